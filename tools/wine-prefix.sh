@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Creates the build's private 32-bit Wine prefix once and configures it for
+# unattended runs: no crash dialogs, no window manager needed, fixed fonts.
+# Usage: wine-prefix.sh <prefix-dir>
+set -euo pipefail
+prefix=$1
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+export LC_ALL=C.UTF-8
+if [ -f "$prefix/.kv-ready" ]; then exit 0; fi
+mkdir -p "$prefix"
+DISPLAY= wineboot -i >/dev/null 2>&1 || true
+reg() { wine reg add "$@" /f >/dev/null 2>&1; }
+# A crashed test must end, not wait for someone to close a dialog.
+reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
+reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 1
+reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d 'winedbg --auto %ld %ld'
+# Xvfb has no window manager: Wine draws captions and frames itself.
+reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
+reg 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y
+# Stable metrics: the Windows font names map to fixed Debian fonts.
+for pair in "Arial=Liberation Sans" "Times New Roman=Liberation Serif" \
+            "Courier New=Liberation Mono" "Verdana=Liberation Sans" \
+            "Microsoft Sans Serif=Liberation Sans" "Segoe UI=Liberation Sans"; do
+  reg 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}"
+done
+# Pinned user locale (English, United States) so dates and numbers format alike everywhere.
+reg 'HKCU\Control Panel\International' /v Locale /t REG_SZ /d 00000409
+reg 'HKCU\Control Panel\International' /v sShortDate /t REG_SZ /d 'M/d/yyyy'
+wineserver -w
+touch "$prefix/.kv-ready"
