@@ -1,0 +1,42 @@
+// Texts, numbers and result codes shared by the OBD control and both servers.
+// Free of Win32 types; the COM and GDI helpers live in ComHelpers.h and
+// GdiHelpers.h.
+#pragma once
+
+#include <cstdint>
+
+#include "obdshared/CWString.h"
+
+// Result codes of the data server's events (the 0x405xx family).
+constexpr std::uint32_t kResultSuccess = 0x40500;
+constexpr std::uint32_t kResultGeneralFailure = 0x40507;
+
+// The code itself when it is one the control knows, else general failure.
+std::uint32_t NormalizeDataResult(std::uint32_t result);
+// Interface-facility HRESULTs map onto the 0x405xx family; all else fails.
+std::uint32_t ResultFromHresult(std::int32_t hr);
+
+// "No DTC" for 0, else letter, digit and three hexadecimal digits (P0133).
+void FormatDtcCode(std::uint16_t code, CWString& text);
+// hh:mm:ss.mmm, or **:mm:ss.mmm from 100 hours on; negative gets "-".
+void FormatSignedTime(std::int32_t milliseconds, CWString& text);
+// The shortest of six forms with its caption ("min:sec" ...).
+void FormatElapsedTime(std::int32_t milliseconds, CWString& text, CWString& caption);
+// Decimals 1 to 8 print that many; any other count rounds to an integer.
+void FormatNumber(double value, std::int32_t decimals, CWString& text);
+// Date and time as "DD MON YYYY hh:mm AM"; month outside 1..12 shows "---".
+void FormatDateTimeFields(int day, int month, int year, int hour, int minute, CWString& text);
+// Characters outside 32..126 are replaced (replace) or removed; TRUE when any.
+int SanitizeText(CWString& text, int replace, wchar_t replacement);
+int IsPrintable(std::uint16_t ch);
+// The text (or string-table entry of an id) with one character appended.
+CWString TextPlusChar(const wchar_t* textOrId, wchar_t ch);
+
+const wchar_t* SkipWhitespace(const wchar_t* start, const wchar_t* end);
+const wchar_t* SkipTrailingWhitespace(const wchar_t* end, const wchar_t* begin);
+
+// Truncates, then rounds up from .5 (2.5 -> 3, -2.5 -> -2).
+std::int32_t RoundToInt(double value);
+int NearlyEqual(double a, double b);
+// The low 16 bits as a signed number.
+double Int16ToDouble(std::int32_t pattern);
