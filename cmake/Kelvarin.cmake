@@ -45,12 +45,16 @@ function(kv_add_idl name idl)
   endif()
 endfunction()
 
-# kv_add_com_dll(<target> SOURCES ... [RC file.rc] [IDL name ...] [LIBS ...])
-# An in-process server with the four standard exports. The .rc names the
+# kv_add_com_dll(<target> SOURCES ... [RC file.rc] [IDL name ...] [LIBS ...]
+#                [NO_REGISTER] [OWN_EXPORTS])
+# An in-process server with the four standard exports, taken from our COM
+# layer (kvcom_server: the class table comes from kvcom::moduleDefinition())
+# unless OWN_EXPORTS says the DLL defines them itself. The .rc names the
 # type library and registry script by file name; generated/interfaces and the
-# component's folder are on windres' search path.
+# component's folder are on windres' search path. NO_REGISTER leaves the DLL
+# out of the registration fixture (for tests that register it themselves).
 function(kv_add_com_dll target)
-  cmake_parse_arguments(A "" "RC" "SOURCES;IDL;LIBS" ${ARGN})
+  cmake_parse_arguments(A "NO_REGISTER;OWN_EXPORTS" "RC" "SOURCES;IDL;LIBS" ${ARGN})
   add_library(${target} SHARED ${A_SOURCES} ${A_RC} ${CMAKE_SOURCE_DIR}/cmake/com-exports.def)
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".dll")
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -69,7 +73,12 @@ function(kv_add_com_dll target)
     set_source_files_properties(${A_RC} PROPERTIES OBJECT_DEPENDS "${deps};${rgs}")
   endif()
   target_link_libraries(${target} PRIVATE ${A_LIBS} ole32 oleaut32 uuid)
-  set_property(GLOBAL APPEND PROPERTY KV_COM_DLLS $<TARGET_FILE:${target}>)
+  if(NOT A_OWN_EXPORTS AND TARGET kvcom_server)
+    target_link_libraries(${target} PRIVATE kvcom_server)
+  endif()
+  if(NOT A_NO_REGISTER)
+    set_property(GLOBAL APPEND PROPERTY KV_COM_DLLS $<TARGET_FILE:${target}>)
+  endif()
 endfunction()
 
 # kv_add_test(<target> SOURCES ... [LABELS unit|com|ui|sim] [LIBS ...]

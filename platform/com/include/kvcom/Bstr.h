@@ -1,0 +1,79 @@
+// Owning holder of one BSTR.
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kvcom {
+
+class unique_bstr {
+public:
+    unique_bstr() noexcept = default;
+    // Copies text; get() stays null when memory runs out.
+    explicit unique_bstr(const wchar_t* text) noexcept
+        : s_(text ? SysAllocString(text) : nullptr) {}
+    explicit unique_bstr(std::wstring_view text) noexcept
+        : s_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+    unique_bstr(unique_bstr&& other) noexcept : s_(std::exchange(other.s_, nullptr)) {}
+    unique_bstr& operator=(unique_bstr&& other) noexcept {
+        if (this != &other)
+            attach(std::exchange(other.s_, nullptr));
+        return *this;
+    }
+    unique_bstr(const unique_bstr&) = delete;
+    unique_bstr& operator=(const unique_bstr&) = delete;
+    ~unique_bstr() { reset(); }
+
+    static unique_bstr adopt(BSTR s) noexcept {
+        unique_bstr r;
+        r.s_ = s;
+        return r;
+    }
+
+    BSTR get() const noexcept { return s_; }
+    // Never null: an empty text for a null BSTR.
+    const wchar_t* c_str() const noexcept { return s_ ? s_ : L""; }
+    UINT length() const noexcept { return SysStringLen(s_); }
+    bool empty() const noexcept { return length() == 0; }
+    std::wstring str() const { return std::wstring(c_str(), length()); }
+
+    void reset() noexcept {
+        if (BSTR old = std::exchange(s_, nullptr))
+            SysFreeString(old);
+    }
+    void attach(BSTR s) noexcept {
+        BSTR old = std::exchange(s_, s);
+        if (old)
+            SysFreeString(old);
+    }
+    [[nodiscard]] BSTR release() noexcept { return std::exchange(s_, nullptr); }
+    BSTR* put() noexcept {
+        reset();
+        return &s_;
+    }
+
+    unique_bstr copy() const noexcept {
+        return s_ ? adopt(SysAllocStringLen(s_, SysStringLen(s_))) : unique_bstr();
+    }
+    // A caller-owned copy for an [out] parameter; E_OUTOFMEMORY when it cannot be made.
+    HRESULT copy_to(BSTR* out) const noexcept {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (!s_)
+            return S_OK;
+        *out = SysAllocStringLen(s_, SysStringLen(s_));
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    BSTR s_ = nullptr;
+};
+
+using Bstr = unique_bstr;
+
+} // namespace kvcom

@@ -1,0 +1,77 @@
+// Owning holder of one SAFEARRAY.
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <utility>
+
+namespace kvcom {
+
+class unique_safearray {
+public:
+    unique_safearray() noexcept = default;
+    unique_safearray(unique_safearray&& other) noexcept : a_(std::exchange(other.a_, nullptr)) {}
+    unique_safearray& operator=(unique_safearray&& other) noexcept {
+        if (this != &other)
+            attach(std::exchange(other.a_, nullptr));
+        return *this;
+    }
+    unique_safearray(const unique_safearray&) = delete;
+    unique_safearray& operator=(const unique_safearray&) = delete;
+    ~unique_safearray() { reset(); }
+
+    static unique_safearray adopt(SAFEARRAY* a) noexcept {
+        unique_safearray r;
+        r.a_ = a;
+        return r;
+    }
+    // One-dimensional array with lower bound 0; empty holder when it cannot be made.
+    static unique_safearray vector(VARTYPE vt, ULONG count) noexcept {
+        return adopt(SafeArrayCreateVector(vt, 0, count));
+    }
+
+    SAFEARRAY* get() const noexcept { return a_; }
+    explicit operator bool() const noexcept { return a_ != nullptr; }
+    VARTYPE vt() const noexcept {
+        VARTYPE vt = VT_EMPTY;
+        if (a_)
+            SafeArrayGetVartype(a_, &vt);
+        return vt;
+    }
+    // Element count of the first dimension.
+    ULONG count() const noexcept {
+        LONG lo = 0, hi = -1;
+        if (!a_ || FAILED(SafeArrayGetLBound(a_, 1, &lo)) || FAILED(SafeArrayGetUBound(a_, 1, &hi)))
+            return 0;
+        return static_cast<ULONG>(hi - lo + 1);
+    }
+
+    void reset() noexcept {
+        if (SAFEARRAY* old = std::exchange(a_, nullptr))
+            SafeArrayDestroy(old);
+    }
+    void attach(SAFEARRAY* a) noexcept {
+        SAFEARRAY* old = std::exchange(a_, a);
+        if (old)
+            SafeArrayDestroy(old);
+    }
+    [[nodiscard]] SAFEARRAY* release() noexcept { return std::exchange(a_, nullptr); }
+    SAFEARRAY** put() noexcept {
+        reset();
+        return &a_;
+    }
+    HRESULT copy_to(SAFEARRAY** out) const noexcept {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        return a_ ? SafeArrayCopy(a_, out) : S_OK;
+    }
+
+private:
+    SAFEARRAY* a_ = nullptr;
+};
+
+using SafeArray = unique_safearray;
+
+} // namespace kvcom

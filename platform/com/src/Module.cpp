@@ -1,0 +1,203 @@
+#include "kvcom/Module.h"
+
+#include "kvcom/ClassFactory.h"
+#include "kvcom/Registrar.h"
+#include "kvcom/Result.h"
+
+#include <oleauto.h>
+
+#include <atomic>
+#include <cwchar>
+#include <vector>
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace kvcom {
+namespace {
+
+std::atomic<LONG> g_locks{0};
+std::atomic<HINSTANCE> g_resources{nullptr};
+
+// UnRegisterTypeLib fails for a library that is not registered; that is no failure here.
+bool typeLibRegistered(const TLIBATTR& attr) {
+    wchar_t guid[40];
+    if (!StringFromGUID2(attr.guid, guid, 40))
+        return false;
+    wchar_t key[96];
+    swprintf(key, 96, L"TypeLib\\%ls\\%x.%x", guid, attr.wMajorVerNum, attr.wMinorVerNum);
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(h);
+    return true;
+}
+
+// A REGISTRY resource as text: UTF-16 with its mark, else UTF-8, else the ANSI code page.
+std::wstring resourceText(const void* data, DWORD size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes + 2), (size - 2) / 2);
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        bytes += 3;
+        size -= 3;
+    }
+    const char* text = reinterpret_cast<const char*>(bytes);
+    UINT codePage = CP_UTF8;
+    int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, static_cast<int>(size),
+                                nullptr, 0);
+    if (n <= 0) {
+        codePage = CP_ACP;
+        n = MultiByteToWideChar(codePage, 0, text, static_cast<int>(size), nullptr, 0);
+    }
+    std::wstring out(n > 0 ? n : 0, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(codePage, 0, text, static_cast<int>(size), out.data(), n);
+    return out;
+}
+
+BOOL CALLBACK collectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<WORD>*>(param)->push_back(
+            static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)));
+    return TRUE;
+}
+
+HRESULT runScripts(bool registering) {
+    std::vector<WORD> ids;
+    HINSTANCE module = Module::instance();
+    EnumResourceNamesW(module, L"REGISTRY", collectName, reinterpret_cast<LONG_PTR>(&ids));
+    const std::wstring path = Module::path();
+    HRESULT first = S_OK;
+    for (WORD id : ids) {
+        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), L"REGISTRY");
+        HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+        const void* data = loaded ? LockResource(loaded) : nullptr;
+        HRESULT hr = E_FAIL;
+        if (!data)
+            hr = detail::last_error();
+        else
+            hr = Registrar::run(resourceText(data, SizeofResource(module, found)), path,
+                                registering);
+        if (FAILED(hr)) {
+            KV_REPORT_(hr, "registry script");
+            if (registering)
+                return hr;
+            if (SUCCEEDED(first))
+                first = hr;
+        }
+    }
+    return first;
+}
+
+bool hasTypeLib() {
+    return FindResourceW(Module::instance(), MAKEINTRESOURCEW(1), L"TYPELIB") != nullptr;
+}
+
+} // namespace
+
+LONG Module::lock() noexcept {
+    return ++g_locks;
+}
+LONG Module::unlock() noexcept {
+    return --g_locks;
+}
+LONG Module::lockCount() noexcept {
+    return g_locks.load();
+}
+
+HINSTANCE Module::instance() noexcept {
+    return reinterpret_cast<HINSTANCE>(&__ImageBase);
+}
+
+HINSTANCE Module::resourceInstance() noexcept {
+    HINSTANCE r = g_resources.load();
+    return r ? r : instance();
+}
+
+void Module::setResourceInstance(HINSTANCE resources) noexcept {
+    g_resources = resources;
+}
+
+std::wstring Module::path() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(instance(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::recursive_mutex& Module::windowCreationLock() noexcept {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+HRESULT Module::getClassObject(const ModuleDefinition& def, REFCLSID clsid, REFIID iid,
+                               void** out) noexcept {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    for (const ClassEntry& entry : def.classes) {
+        if (!IsEqualCLSID(*entry.clsid, clsid))
+            continue;
+        com_ptr<ClassFactory> factory;
+        RETURN_IF_FAILED(ClassFactory::Create(factory));
+        factory->setCreator(entry.create);
+        return factory->QueryInterface(iid, out);
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+HRESULT Module::canUnloadNow() noexcept {
+    return lockCount() == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT Module::registerServer() noexcept {
+    try {
+        RETURN_IF_FAILED(runScripts(true));
+        if (!hasTypeLib())
+            return S_OK;
+        const std::wstring path = Module::path();
+        com_ptr<ITypeLib> typeLib;
+        HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, typeLib.put());
+        if (SUCCEEDED(hr))
+            hr = RegisterTypeLib(typeLib.get(), const_cast<wchar_t*>(path.c_str()), nullptr);
+        if (FAILED(hr)) {
+            runScripts(false);
+            RETURN_HR(hr);
+        }
+        return S_OK;
+    }
+    CATCH_RETURN()
+}
+
+HRESULT Module::unregisterServer() noexcept {
+    try {
+        HRESULT first = S_OK;
+        if (hasTypeLib()) {
+            const std::wstring path = Module::path();
+            com_ptr<ITypeLib> typeLib;
+            TLIBATTR* attr = nullptr;
+            HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, typeLib.put());
+            if (SUCCEEDED(hr))
+                hr = typeLib->GetLibAttr(&attr);
+            if (SUCCEEDED(hr)) {
+                if (typeLibRegistered(*attr))
+                    hr = UnRegisterTypeLib(attr->guid, attr->wMajorVerNum, attr->wMinorVerNum,
+                                           attr->lcid, attr->syskind);
+                typeLib->ReleaseTLibAttr(attr);
+            }
+            first = KV_REPORT_(hr, "UnRegisterTypeLib");
+        }
+        HRESULT hr = runScripts(false);
+        return FAILED(first) ? first : hr;
+    }
+    CATCH_RETURN()
+}
+
+} // namespace kvcom

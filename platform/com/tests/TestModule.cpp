@@ -1,0 +1,14 @@
+// Class table of the test component DLL.
+#include "TestObject.h"
+
+namespace kvcom {
+
+const ModuleDefinition& moduleDefinition() {
+    static const ClassEntry classes[] = {
+        classEntry<kvcomtest::TestObject>(CLSID_TestObject),
+    };
+    static const ModuleDefinition definition{classes, &LIBID_KvComTestLib};
+    return definition;
+}
+
+} // namespace kvcom
