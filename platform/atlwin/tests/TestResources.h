@@ -1,0 +1,7 @@
+#pragma once
+
+#define IDD_TEST_MODAL 100
+#define IDD_TEST_PANE 101
+#define IDC_FIRST_EDIT 1001
+#define IDC_SECOND_EDIT 1002
+#define IDC_PANE_BUTTON 1003
