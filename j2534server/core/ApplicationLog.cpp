@@ -1,0 +1,189 @@
+#include "ApplicationLog.h"
+
+#include "ElapsedTimer.h"
+#include "ModuleText.h"
+#include "StringIds.h"
+
+namespace qm8800 {
+
+namespace {
+
+void SystemLocalTime(SYSTEMTIME* now) {
+    GetLocalTime(now);
+}
+
+} // namespace
+
+ApplicationLog::ApplicationLog(CElapsedTimer& clock, LocalTimeSource local_time)
+    : clock_(clock), local_time_(local_time ? local_time : &SystemLocalTime) {}
+
+ApplicationLog::~ApplicationLog() = default;
+
+void ApplicationLog::Initialize() {
+    enabled_ = false;
+    Clear();
+}
+
+void ApplicationLog::MarkRequest() {
+    request_mark_ = clock_.Elapsed();
+}
+
+void ApplicationLog::LogStart() {
+    if (!enabled_)
+        return;
+    try {
+        SYSTEMTIME now{};
+        local_time_(&now);
+        Add(kText, FormatStartLine(now));
+    } catch (...) {
+    }
+}
+
+void ApplicationLog::LogId(UINT id) {
+    if (!enabled_)
+        return;
+    try {
+        Add(kText, LoadText(id));
+    } catch (...) {
+    }
+}
+
+void ApplicationLog::LogText(const std::wstring& text) {
+    if (!enabled_)
+        return;
+    try {
+        Add(kText, text);
+    } catch (...) {
+    }
+}
+
+void ApplicationLog::LogIdText(UINT id, const std::wstring& text) {
+    if (!enabled_)
+        return;
+    try {
+        Add(kText, FormatText(id, text.c_str()));
+    } catch (...) {
+    }
+}
+
+void ApplicationLog::LogIdNumber(UINT id, long number) {
+    if (!enabled_)
+        return;
+    try {
+        Add(kText, FormatText(id, number));
+    } catch (...) {
+    }
+}
+
+void ApplicationLog::LogSent(const PASSTHRU_MSG& message) {
+    if (!enabled_)
+        return;
+    try {
+        Add(kSent, FormatMessageDump(message));
+    } catch (...) {
+    }
+}
+
+void ApplicationLog::LogReceived(const PASSTHRU_MSG& message) {
+    if (!enabled_)
+        return;
+    try {
+        Add(kReceived, FormatMessageDump(message));
+    } catch (...) {
+    }
+}
+
+void ApplicationLog::Clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto& slot : ring_)
+        slot.reset();
+    head_ = tail_ = count_ = 0;
+}
+
+void ApplicationLog::Restart() {
+    Clear();
+    LogStart();
+}
+
+std::wstring ApplicationLog::FormatStartLine(const SYSTEMTIME& now) {
+    // A proper 12-hour clock: 0 is 12 AM, 12 is 12 PM.
+    const int hour24 = now.wHour % 24;
+    const int hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
+    const wchar_t* half = hour24 < 12 ? L"AM" : L"PM";
+    return FormatText(IDS_LOG_START, int(now.wMonth), int(now.wDay), int(now.wYear), hour12,
+                      int(now.wMinute), int(now.wSecond), half);
+}
+
+std::wstring ApplicationLog::FormatMessageDump(const PASSTHRU_MSG& message) {
+    std::wstring text =
+        FormatWide(L"RxStatus:%8.8X  TxFlags:%8.8X  Time:%ld  Size:%ld  Extra:%ld  Data:",
+                   message.RxStatus, message.TxFlags, long(message.Timestamp),
+                   long(message.DataSize), long(message.ExtraDataIndex));
+    const size_t size =
+        message.DataSize < sizeof(message.Data) ? message.DataSize : sizeof(message.Data);
+    text.reserve(text.size() + size * 3);
+    for (size_t i = 0; i < size; ++i) {
+        if (i > 0)
+            text += L' ';
+        text += FormatWide(L"%2.2X", unsigned(message.Data[i]));
+    }
+    return text;
+}
+
+void ApplicationLog::Add(int kind, std::wstring text) {
+    const std::uint64_t time = clock_.Elapsed();
+    const std::uint64_t mark = request_mark_;
+    std::lock_guard<std::mutex> hold(lock_);
+    if (count_ > 0) {
+        tail_ = (tail_ + 1) % kCapacity;
+        if (tail_ == head_)
+            head_ = (head_ + 1) % kCapacity;
+    } else {
+        head_ = tail_ = 0;
+    }
+    if (!ring_[tail_])
+        ring_[tail_] = std::make_unique<Entry>();
+    Entry& entry = *ring_[tail_];
+    entry.text = text.empty() ? std::wstring(L"-") : std::move(text);
+    entry.time = time;
+    entry.since_request = static_cast<std::int64_t>(time - mark);
+    entry.kind = kind;
+    if (count_ < kCapacity)
+        ++count_;
+}
+
+std::wstring ApplicationLog::FormatLine(const Entry& entry) {
+    static const wchar_t kPrefix[] = L"<>|";
+    std::wstring line(1, entry.kind >= 0 && entry.kind <= 2 ? kPrefix[entry.kind] : L'?');
+    line += FormatWide(L"%10.10I64u", static_cast<unsigned long long>(entry.time % 10000000000ull));
+    if (entry.since_request >= 0 && entry.since_request < 1000)
+        line += FormatWide(L"  +%3.3ld  ", long(entry.since_request));
+    else
+        line += FormatWide(L"  +%I64d  ", static_cast<long long>(entry.since_request));
+    line += entry.text;
+    return line;
+}
+
+std::vector<std::wstring> ApplicationLog::GetLines() {
+    std::vector<std::wstring> lines;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        lines.reserve(count_ ? count_ : 1);
+        for (size_t i = 0, slot = head_; i < count_; ++i, slot = (slot + 1) % kCapacity)
+            lines.push_back(FormatLine(*ring_[slot]));
+    }
+    if (lines.empty()) {
+        Entry empty;
+        empty.time = clock_.Elapsed();
+        empty.text = LoadText(IDS_LOG_EMPTY);
+        lines.push_back(FormatLine(empty));
+    }
+    return lines;
+}
+
+ApplicationLog& ModuleLog() {
+    static ApplicationLog log(ComponentClock());
+    return log;
+}
+
+} // namespace qm8800

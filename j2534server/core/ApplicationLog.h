@@ -1,0 +1,81 @@
+#pragma once
+// The component's in-memory trace: time-stamped text lines and dumps of the
+// J2534 messages sent and received, at most 1000 lines (oldest overwritten).
+#include "J2534Types.h"
+
+#include <windows.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qm8800 {
+
+class CElapsedTimer;
+
+class ApplicationLog {
+public:
+    enum Kind : int { kReceived = 0, kSent = 1, kText = 2 };
+    static constexpr size_t kCapacity = 1000;
+
+    using LocalTimeSource = void (*)(SYSTEMTIME*);
+
+    explicit ApplicationLog(CElapsedTimer& clock, LocalTimeSource local_time = nullptr);
+    ~ApplicationLog();
+    ApplicationLog(const ApplicationLog&) = delete;
+    ApplicationLog& operator=(const ApplicationLog&) = delete;
+
+    // Empty and disabled (every new controller starts the log this way).
+    void Initialize();
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool IsEnabled() const { return enabled_; }
+
+    void MarkRequest();
+    void LogStart();
+    void LogId(UINT id);
+    void LogText(const std::wstring& text);
+    void LogIdText(UINT id, const std::wstring& text);
+    void LogIdNumber(UINT id, long number);
+    void LogSent(const PASSTHRU_MSG& message);
+    void LogReceived(const PASSTHRU_MSG& message);
+
+    void Clear();
+    void Restart(); // Clear, then the start line.
+
+    // The formatted lines, oldest first; one "<Log is empty>" line when empty.
+    std::vector<std::wstring> GetLines();
+
+    // Formatting pieces, exposed for the host-facing layer and tests.
+    static std::wstring FormatStartLine(const SYSTEMTIME& now);
+    static std::wstring FormatMessageDump(const PASSTHRU_MSG& message);
+
+private:
+    struct Entry {
+        std::wstring text;
+        std::uint64_t time = 0;
+        std::int64_t since_request = 0;
+        int kind = kText;
+    };
+
+    void Add(int kind, std::wstring text);
+    static std::wstring FormatLine(const Entry& entry);
+
+    CElapsedTimer& clock_;
+    LocalTimeSource local_time_;
+    std::atomic<bool> enabled_{false};
+    std::atomic<std::uint64_t> request_mark_{0};
+    std::mutex lock_;
+    std::array<std::unique_ptr<Entry>, kCapacity> ring_;
+    size_t head_ = 0;
+    size_t tail_ = 0;
+    size_t count_ = 0;
+};
+
+// The one log of the loaded module.
+ApplicationLog& ModuleLog();
+
+} // namespace qm8800

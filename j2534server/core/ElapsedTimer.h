@@ -1,0 +1,29 @@
+#pragma once
+// The component's millisecond clock. Tick deltas are accumulated in 64 bits,
+// so the clock keeps counting across any number of wraps of the 32-bit tick
+// counter (as long as it is read at least once per wrap period).
+#include <cstdint>
+#include <mutex>
+
+namespace qm8800 {
+
+class CElapsedTimer {
+public:
+    using TickSource = std::uint32_t (*)();
+
+    explicit CElapsedTimer(TickSource ticks = nullptr);
+
+    void Restart();
+    std::uint64_t Elapsed();
+
+private:
+    TickSource ticks_;
+    std::mutex lock_;
+    std::uint32_t last_tick_ = 0;
+    std::uint64_t elapsed_ = 0;
+};
+
+// The one clock of the module: engine and log time stamps come from it.
+CElapsedTimer& ComponentClock();
+
+} // namespace qm8800

@@ -1,0 +1,22 @@
+#pragma once
+// Texts of the component come from its own string table. The module whose
+// resources are used is set once by the DLL (tests use their own exe, which
+// carries the same string table).
+#include <windows.h>
+
+#include <string>
+
+namespace qm8800 {
+
+void SetTextModule(HINSTANCE module);
+HINSTANCE TextModule();
+
+// The entry's text, empty when the table does not hold the id.
+std::wstring LoadText(UINT id);
+
+// printf-style formatting of a wide format ("%s" takes a wide string).
+std::wstring FormatWide(const wchar_t* format, ...);
+// The entry's text used as a printf format; empty when the id is missing.
+std::wstring FormatText(UINT id, ...);
+
+} // namespace qm8800

@@ -1,0 +1,71 @@
+#pragma once
+// Base of a worker thread that a derived class completes with Initialize,
+// Run and Uninitialize. Every wait of the worker goes through WaitFor/Sleep
+// below, which return early when the owner closes the thread, so closing is
+// bounded. A thread that still runs after the bound is never killed (it may
+// be inside a vendor DLL or hold a lock): it is abandoned instead, keeps the
+// module loaded and frees itself when it finally returns.
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+namespace qm8800 {
+
+class CWorkerThread {
+public:
+    CWorkerThread();
+    virtual ~CWorkerThread();
+    CWorkerThread(const CWorkerThread&) = delete;
+    CWorkerThread& operator=(const CWorkerThread&) = delete;
+
+    // Creates the thread suspended at the priority, resumes it and waits up
+    // to 1000 ms for its start; true when it runs.
+    virtual bool Start(int priority);
+    // Sets the cancel flag, then Close with 1000 ms.
+    virtual void Cancel();
+    // Asks the thread to end and waits up to the bound; true when it ended.
+    virtual bool Close(DWORD milliseconds);
+    virtual bool IsRunning() const;
+    // Clears the started flag; the thread is left to end on its own.
+    virtual void Terminate();
+
+    bool IsStarted() const { return started_; }
+    bool IsCancelled() const { return cancel_; }
+    bool IsClosing() const { return close_; }
+    DWORD ThreadId() const { return thread_id_; }
+    DWORD ExitCode() const;
+
+    // Closes the worker within the bound and destroys it; a worker that is
+    // still running is abandoned and destroys itself when its thread ends.
+    static void Dispose(std::unique_ptr<CWorkerThread> worker, DWORD milliseconds);
+
+protected:
+    virtual bool Initialize() = 0;
+    virtual void Run() = 0;
+    virtual void Uninitialize() = 0;
+
+    // Waits for the handle or for the close request. WAIT_OBJECT_0 when the
+    // handle was signalled, WAIT_TIMEOUT, or WAIT_ABANDONED when closing.
+    DWORD WaitFor(HANDLE handle, DWORD milliseconds) const;
+    // Sleeps unless closing; false when the close request cut it short.
+    bool Sleep(DWORD milliseconds) const;
+
+private:
+    enum class Life { kRunning, kFinished, kAbandoned };
+    static DWORD WINAPI ThreadProc(void* self);
+    void EndOfThread();
+
+    DWORD thread_id_ = 0;
+    HANDLE start_event_ = nullptr;
+    HANDLE stop_event_ = nullptr;
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> started_{false};
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> close_{false};
+    std::atomic<bool> init_failed_{false};
+    std::atomic<Life> life_{Life::kFinished};
+    HMODULE pinned_module_ = nullptr;
+};
+
+} // namespace qm8800
