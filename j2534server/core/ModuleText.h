@@ -14,7 +14,7 @@ HINSTANCE TextModule();
 // The entry's text, empty when the table does not hold the id.
 std::wstring LoadText(UINT id);
 
-// printf-style formatting of a wide format ("%s" takes a wide string).
+// printf-style formatting (CWString: "%s" takes a wide string).
 std::wstring FormatWide(const wchar_t* format, ...);
 // The entry's text used as a printf format; empty when the id is missing.
 std::wstring FormatText(UINT id, ...);
