@@ -6,11 +6,17 @@
 
 namespace qm8800 {
 
-void SetTextModule(HINSTANCE module) { CWString::SetResourceModule(module); }
+void SetTextModule(HINSTANCE module) {
+    CWString::SetResourceModule(module);
+}
 
-HINSTANCE TextModule() { return static_cast<HINSTANCE>(CWString::GetResourceModule()); }
+HINSTANCE TextModule() {
+    return static_cast<HINSTANCE>(CWString::GetResourceModule());
+}
 
-std::wstring LoadText(UINT id) { return CWString(static_cast<unsigned int>(id)); }
+std::wstring LoadText(UINT id) {
+    return CWString(static_cast<unsigned int>(id));
+}
 
 std::wstring FormatWide(const wchar_t* format, ...) {
     CWString out;

@@ -1,0 +1,43 @@
+#pragma once
+// ISO 15765-4 (OBD on CAN), 11-bit or 29-bit identifiers.
+#include "ObdProtocol.h"
+
+#include <vector>
+
+namespace qm8800 {
+
+class Iso15765Protocol : public ObdProtocol {
+public:
+    static constexpr int kOption29Bit = 2;
+
+    Iso15765Protocol(ProtocolHost& host, unsigned long baud_rate, int flags)
+        : ObdProtocol(host, baud_rate, 50), is_29bit_((flags & kOption29Bit) != 0) {}
+
+    void FormatMessage(const J1979Request& request, PASSTHRU_MSG* message) const override;
+    unsigned long GetConnectFlags() const override { return is_29bit_ ? CAN_29BIT_ID : 0; }
+    int GetEcuIdType() const override { return is_29bit_ ? 3 : 2; }
+    unsigned long GetJ2534ProtocolId() const override { return ISO15765; }
+    unsigned GetRequestSpacing() const override { return 30; }
+    int GetProtocolKind() const override { return 5; }
+    std::wstring GetName() const override {
+        return is_29bit_ ? L"ISO 15765 (CAN) 29-Bit" : L"ISO 15765 (CAN) 11-Bit";
+    }
+    bool IsCan() const override { return true; }
+    EnumResult ProcessMessage(const PASSTHRU_MSG& message, J1979Response* response,
+                              bool* got) override;
+    // On a raw CAN channel (29-bit): which ECUs answer a functional request.
+    long ProbeEcus() override;
+    long InitializeChannel() override;
+
+    const std::vector<std::uint8_t>& ProbedAddresses() const { return addresses_; }
+
+private:
+    long ProbeOnChannel();
+    EnumResult OnNegativeResponse(std::uint32_t ecu, std::uint8_t code, bool* got);
+    void OnPositiveResponse(std::uint32_t ecu, unsigned long size);
+
+    bool is_29bit_;
+    std::vector<std::uint8_t> addresses_;
+};
+
+} // namespace qm8800
