@@ -1,0 +1,86 @@
+// Byte streams for the OBD record stream: an abstract stream with a sticky
+// error, a memory stream, and the little-endian field helpers every
+// Serialize uses. Plain C++: the IStream face is a thin adapter on top.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "obdshared/CWString.h"
+
+// HRESULT values, spelled out so this layer needs no Win32 header.
+using StreamResult = std::int32_t;
+constexpr StreamResult kStreamOk = 0;
+constexpr StreamResult kStreamShortRead = 1; // S_FALSE
+constexpr StreamResult kStreamFail = static_cast<StreamResult>(0x80004005);
+constexpr StreamResult kStreamOutOfMemory = static_cast<StreamResult>(0x8007000E);
+
+class CByteStream {
+public:
+    virtual ~CByteStream() = default;
+    // kStreamOk when all n bytes were read, kStreamShortRead when fewer.
+    virtual StreamResult Read(void* dest, std::uint32_t n, std::uint32_t* got) = 0;
+    virtual StreamResult Write(const void* src, std::uint32_t n) = 0;
+    // Bytes left to read; kUnknownRemaining when the stream cannot tell.
+    virtual std::uint64_t Remaining() const = 0;
+    static constexpr std::uint64_t kUnknownRemaining = std::numeric_limits<std::uint64_t>::max();
+
+    // The first error of a pass; once set, field reads leave their targets
+    // alone and every count reads as zero.
+    bool Failed() const { return error_ != kStreamOk; }
+    StreamResult Error() const { return error_; }
+    void SetError(StreamResult hr) {
+        if (error_ == kStreamOk) {
+            error_ = hr;
+        }
+    }
+
+private:
+    StreamResult error_ = kStreamOk;
+};
+
+class CMemoryStream : public CByteStream {
+public:
+    CMemoryStream() = default;
+    explicit CMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    StreamResult Read(void* dest, std::uint32_t n, std::uint32_t* got) override;
+    StreamResult Write(const void* src, std::uint32_t n) override;
+    std::uint64_t Remaining() const override { return bytes_.size() - pos_; }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    std::size_t Position() const { return pos_; }
+    void Rewind() { pos_ = 0; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t pos_ = 0;
+};
+
+// Stream strings: u32 byte count n = 2 x characters + 2, the UTF-16LE
+// characters and a 0 terminator; n = 0 reads as an empty text.
+StreamResult WriteStreamString(CByteStream& stream, const CWString& text);
+StreamResult ReadStreamString(CByteStream& stream, CWString& text);
+
+// Field helpers: write when !loading, else read. A failed read records the
+// error in the stream and leaves the target unchanged.
+void IoBytes(CByteStream& s, bool loading, void* data, std::uint32_t n);
+void IoU8(CByteStream& s, bool loading, std::uint8_t& v);
+void IoU16(CByteStream& s, bool loading, std::uint16_t& v);
+void IoU32(CByteStream& s, bool loading, std::uint32_t& v);
+void IoI32(CByteStream& s, bool loading, std::int32_t& v);
+void IoF64(CByteStream& s, bool loading, double& v);
+void IoString(CByteStream& s, bool loading, CWString& text);
+
+// A list count. Loading: false (and the stream failed) when the count's
+// elements, at least minElementBytes each, cannot fit in what is left, so no
+// loop or allocation ever follows an untrusted count.
+bool IoCount(CByteStream& s, bool loading, std::uint32_t& count, std::uint32_t minElementBytes);
+// True when `count` elements of `elementBytes` may be reserved up front.
+bool CanReserve(const CByteStream& s, std::uint32_t count, std::uint32_t elementBytes);
+
+// Lists of fixed-size numbers: count, then the elements. Loading empties the
+// list first.
+void IoI32List(CByteStream& s, bool loading, std::vector<std::int32_t>& list);
+void IoU8List(CByteStream& s, bool loading, std::vector<std::uint8_t>& list);
+void IoU16List(CByteStream& s, bool loading, std::vector<std::uint16_t>& list);

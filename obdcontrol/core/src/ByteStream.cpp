@@ -1,0 +1,252 @@
+#include "obdcore/ByteStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+StreamResult CMemoryStream::Read(void* dest, std::uint32_t n, std::uint32_t* got) {
+    const std::size_t take = std::min<std::size_t>(n, bytes_.size() - pos_);
+    if (take > 0) {
+        std::memcpy(dest, bytes_.data() + pos_, take);
+    }
+    pos_ += take;
+    if (got) {
+        *got = static_cast<std::uint32_t>(take);
+    }
+    return take == n ? kStreamOk : kStreamShortRead;
+}
+
+StreamResult CMemoryStream::Write(const void* src, std::uint32_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(src);
+    if (pos_ == bytes_.size()) {
+        bytes_.insert(bytes_.end(), p, p + n);
+    } else {
+        if (pos_ + n > bytes_.size()) {
+            bytes_.resize(pos_ + n);
+        }
+        std::memcpy(bytes_.data() + pos_, p, n);
+    }
+    pos_ += n;
+    return kStreamOk;
+}
+
+StreamResult WriteStreamString(CByteStream& stream, const CWString& text) {
+    // Text ends at its first NUL.
+    const std::size_t chars = std::wcslen(text.c_str());
+    std::vector<std::uint8_t> bytes((chars + 1) * 2, 0);
+    for (std::size_t i = 0; i < chars; ++i) {
+        const auto c = static_cast<std::uint16_t>(text[i]);
+        bytes[2 * i] = static_cast<std::uint8_t>(c & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(c >> 8);
+    }
+    const std::uint32_t n = static_cast<std::uint32_t>(bytes.size());
+    const std::uint8_t len[4] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                 static_cast<std::uint8_t>(n >> 16),
+                                 static_cast<std::uint8_t>(n >> 24)};
+    const StreamResult hr = stream.Write(len, 4);
+    if (hr < 0) {
+        return hr;
+    }
+    return stream.Write(bytes.data(), n);
+}
+
+StreamResult ReadStreamString(CByteStream& stream, CWString& text) {
+    std::uint8_t len[4];
+    StreamResult hr = stream.Read(len, 4, nullptr);
+    if (hr != kStreamOk) {
+        text.clear();
+        return hr == kStreamShortRead ? kStreamFail : hr;
+    }
+    const std::uint32_t n =
+        len[0] | (len[1] << 8) | (len[2] << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
+    if (n == 0) {
+        text.clear();
+        return kStreamOk;
+    }
+    if (n < 2) {
+        text.clear();
+        return kStreamOutOfMemory;
+    }
+    // Never allocate for bytes the stream does not hold.
+    const std::uint64_t remaining = stream.Remaining();
+    if (remaining != CByteStream::kUnknownRemaining && n > remaining) {
+        text.clear();
+        return kStreamFail;
+    }
+    constexpr std::uint32_t kMaxUnknownLength = 16u << 20;
+    if (remaining == CByteStream::kUnknownRemaining && n > kMaxUnknownLength) {
+        text.clear();
+        return kStreamOutOfMemory;
+    }
+    std::vector<std::uint8_t> bytes(n);
+    hr = stream.Read(bytes.data(), n, nullptr);
+    if (hr != kStreamOk) {
+        text.clear();
+        return hr == kStreamShortRead ? kStreamFail : hr;
+    }
+    CWString out;
+    for (std::uint32_t i = 0; i + 1 < n; i += 2) {
+        const auto c = static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (c == 0) {
+            break;
+        }
+        out.push_back(c);
+    }
+    text.swap(out);
+    return kStreamOk;
+}
+
+void IoBytes(CByteStream& s, bool loading, void* data, std::uint32_t n) {
+    if (s.Failed()) {
+        return;
+    }
+    if (!loading) {
+        const StreamResult hr = s.Write(data, n);
+        if (hr < 0) {
+            s.SetError(hr);
+        }
+        return;
+    }
+    std::vector<std::uint8_t> tmp(n);
+    const StreamResult hr = n ? s.Read(tmp.data(), n, nullptr) : kStreamOk;
+    if (hr != kStreamOk) {
+        s.SetError(hr == kStreamShortRead ? kStreamFail : hr);
+        return;
+    }
+    if (n) {
+        std::memcpy(data, tmp.data(), n);
+    }
+}
+
+namespace {
+
+template <class T> void IoLittleEndian(CByteStream& s, bool loading, T& v) {
+    std::uint8_t b[sizeof(T)];
+    std::uint64_t u = 0;
+    if (!loading) {
+        std::memcpy(&u, &v, sizeof(T));
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            b[i] = static_cast<std::uint8_t>(u >> (8 * i));
+        }
+        IoBytes(s, false, b, sizeof(T));
+        return;
+    }
+    if (s.Failed()) {
+        return;
+    }
+    IoBytes(s, true, b, sizeof(T));
+    if (s.Failed()) {
+        return;
+    }
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        u |= static_cast<std::uint64_t>(b[i]) << (8 * i);
+    }
+    std::memcpy(&v, &u, sizeof(T));
+}
+
+} // namespace
+
+void IoU8(CByteStream& s, bool loading, std::uint8_t& v) {
+    IoBytes(s, loading, &v, 1);
+}
+void IoU16(CByteStream& s, bool loading, std::uint16_t& v) {
+    IoLittleEndian(s, loading, v);
+}
+void IoU32(CByteStream& s, bool loading, std::uint32_t& v) {
+    IoLittleEndian(s, loading, v);
+}
+void IoI32(CByteStream& s, bool loading, std::int32_t& v) {
+    IoLittleEndian(s, loading, v);
+}
+void IoF64(CByteStream& s, bool loading, double& v) {
+    IoLittleEndian(s, loading, v);
+}
+
+void IoString(CByteStream& s, bool loading, CWString& text) {
+    if (s.Failed()) {
+        return;
+    }
+    if (!loading) {
+        const StreamResult hr = WriteStreamString(s, text);
+        if (hr < 0) {
+            s.SetError(hr);
+        }
+        return;
+    }
+    CWString read;
+    const StreamResult hr = ReadStreamString(s, read);
+    if (hr != kStreamOk) {
+        s.SetError(hr);
+        return;
+    }
+    text.swap(read);
+}
+
+bool IoCount(CByteStream& s, bool loading, std::uint32_t& count, std::uint32_t minElementBytes) {
+    if (!loading) {
+        IoU32(s, false, count);
+        return !s.Failed();
+    }
+    std::uint32_t n = 0;
+    IoU32(s, true, n);
+    if (s.Failed()) {
+        count = 0;
+        return false;
+    }
+    const std::uint64_t remaining = s.Remaining();
+    const std::uint64_t need =
+        static_cast<std::uint64_t>(n) * (minElementBytes ? minElementBytes : 1);
+    if ((remaining != CByteStream::kUnknownRemaining && need > remaining) ||
+        (remaining == CByteStream::kUnknownRemaining && n > (1u << 24))) {
+        s.SetError(kStreamFail);
+        count = 0;
+        return false;
+    }
+    count = n;
+    return true;
+}
+
+bool CanReserve(const CByteStream& s, std::uint32_t count, std::uint32_t elementBytes) {
+    const std::uint64_t remaining = s.Remaining();
+    return remaining != CByteStream::kUnknownRemaining &&
+           static_cast<std::uint64_t>(count) * elementBytes <= remaining;
+}
+
+namespace {
+
+template <class T, class F>
+void IoNumberList(CByteStream& s, bool loading, std::vector<T>& list, F io) {
+    std::uint32_t count = static_cast<std::uint32_t>(list.size());
+    if (!loading) {
+        IoCount(s, false, count, sizeof(T));
+        for (T& v : list) {
+            io(s, false, v);
+        }
+        return;
+    }
+    list.clear();
+    if (!IoCount(s, true, count, sizeof(T))) {
+        return;
+    }
+    if (CanReserve(s, count, sizeof(T))) {
+        list.reserve(count);
+    }
+    for (std::uint32_t i = 0; i < count && !s.Failed(); ++i) {
+        T v{};
+        io(s, true, v);
+        if (!s.Failed()) {
+            list.push_back(v);
+        }
+    }
+}
+
+} // namespace
+
+void IoI32List(CByteStream& s, bool loading, std::vector<std::int32_t>& list) {
+    IoNumberList(s, loading, list, IoI32);
+}
+void IoU8List(CByteStream& s, bool loading, std::vector<std::uint8_t>& list) {
+    IoNumberList(s, loading, list, IoU8);
+}
+void IoU16List(CByteStream& s, bool loading, std::vector<std::uint16_t>& list) {
+    IoNumberList(s, loading, list, IoU16);
+}
