@@ -35,7 +35,7 @@ namespace kvcom {
 
 const ModuleDefinition& moduleDefinition() {
     static const ClassEntry classes[] = {classEntry<ScratchObject>(CLSID_Scratch)};
-    static const ModuleDefinition definition{classes, &LIBID_KvComScratchLib};
+    static const ModuleDefinition definition{classes};
     return definition;
 }
 

@@ -7,7 +7,7 @@ const ModuleDefinition& moduleDefinition() {
     static const ClassEntry classes[] = {
         classEntry<kvcomtest::TestObject>(CLSID_TestObject),
     };
-    static const ModuleDefinition definition{classes, &LIBID_KvComTestLib};
+    static const ModuleDefinition definition{classes};
     return definition;
 }
 

@@ -1,24 +1,24 @@
 // The test component's class: exercises the layer the way components use it.
 #pragma once
 
+#include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
+#include "kvcom/ConnectionPointContainer.h"
+#include "kvcom/Dual.h"
+#include "kvcom/PersistStreamInit.h"
+#include "kvcom/ProvideClassInfo2.h"
+#include "kvcom/SupportErrorInfo.h"
 #include "kvcomtest.h"
 
 namespace kvcomtest {
 
-class TestObject : public kvcom::ComObject<TestObject, ITestObject, ITestOther> {
+class TestObject
+    : public kvcom::ComObject<TestObject, kvcom::Dual<ITestObject>, kvcom::Dual<ITestOther>,
+                              kvcom::SupportErrorInfo<ITestObject, IUnknown>,
+                              kvcom::ConnectionPointContainer<DIID__ITestObjectEvents>,
+                              kvcom::ProvideClassInfo2<CLSID_TestObject, DIID__ITestObjectEvents>,
+                              kvcom::PersistStreamInit<TestObject, CLSID_TestObject>> {
 public:
-    HRESULT FinalConstruct();
-    void FinalRelease();
-
-    // IDispatch (both duals)
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-    STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
-                               DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                        VARIANT* result, EXCEPINFO* excep, UINT* argErr) override;
-
     // ITestObject
     STDMETHODIMP Add(LONG a, LONG b, LONG* sum) override;
     STDMETHODIMP Concat(BSTR a, BSTR b, BSTR* joined) override;
@@ -37,8 +37,18 @@ public:
     // ITestOther
     STDMETHODIMP Twice(LONG value, LONG* result) override;
 
+    // Persistence
+    HRESULT LoadState(IStream* stream);
+    HRESULT SaveState(IStream* stream);
+    HRESULT InitNewState();
+
 private:
+    HRESULT Fire_Tick(LONG index, const wchar_t* text);
+    HRESULT Fire_Flag(VARIANT_BOOL value);
+    HRESULT fireTicks(LONG count);
+
     LONG value_ = 0;
+    kvcom::Bstr name_;
 };
 
 } // namespace kvcomtest

@@ -21,9 +21,6 @@ struct ClassEntry {
 
 struct ModuleDefinition {
     std::span<const ClassEntry> classes;
-    // The type library the module's duals serve IDispatch from (may be null:
-    // then TYPELIB 1 of the module is used).
-    const GUID* libid = nullptr;
 };
 
 // Defined once by each COM DLL: its class table. The exports in kvcom call it.

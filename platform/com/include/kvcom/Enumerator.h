@@ -1,0 +1,101 @@
+// An IEnumXxx over a snapshot of owned items (IEnumConnections,
+// IEnumConnectionPoints, ...). Traits say how an item is copied out (taking a
+// reference) and dropped.
+#pragma once
+
+#include "kvcom/ComObject.h"
+
+#include <vector>
+
+namespace kvcom {
+
+template <class P> struct InterfaceItemTraits {
+    static void copy(P*& to, P* const& from) noexcept {
+        to = from;
+        if (to)
+            to->AddRef();
+    }
+    static void drop(P*& item) noexcept {
+        if (item)
+            item->Release();
+        item = nullptr;
+    }
+};
+
+struct ConnectDataTraits {
+    static void copy(CONNECTDATA& to, const CONNECTDATA& from) noexcept {
+        to = from;
+        if (to.pUnk)
+            to.pUnk->AddRef();
+    }
+    static void drop(CONNECTDATA& item) noexcept {
+        if (item.pUnk)
+            item.pUnk->Release();
+        item.pUnk = nullptr;
+    }
+};
+
+template <class IEnum, class Item, class Traits>
+class Enumerator : public ComObject<Enumerator<IEnum, Item, Traits>, IEnum> {
+public:
+    ~Enumerator() override {
+        for (Item& item : items_)
+            Traits::drop(item);
+    }
+
+    // Makes an enumerator holding its own references on copies of items.
+    static HRESULT make(const std::vector<Item>& items, IEnum** out) noexcept {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        com_ptr<Enumerator> e;
+        HRESULT hr = Enumerator::Create(e);
+        if (FAILED(hr))
+            return hr;
+        try {
+            e->items_.resize(items.size());
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+            Traits::copy(e->items_[i], items[i]);
+        *out = e.release();
+        return S_OK;
+    }
+
+    STDMETHODIMP Next(ULONG count, Item* out, ULONG* fetched) override {
+        if (!out || (!fetched && count != 1))
+            return E_POINTER;
+        ULONG n = 0;
+        while (n < count && pos_ < items_.size())
+            Traits::copy(out[n++], items_[pos_++]);
+        if (fetched)
+            *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    STDMETHODIMP Skip(ULONG count) override {
+        const size_t left = items_.size() - pos_;
+        if (count > left) {
+            pos_ = items_.size();
+            return S_FALSE;
+        }
+        pos_ += count;
+        return S_OK;
+    }
+    STDMETHODIMP Reset() override {
+        pos_ = 0;
+        return S_OK;
+    }
+    STDMETHODIMP Clone(IEnum** out) override {
+        HRESULT hr = make(items_, out);
+        if (SUCCEEDED(hr))
+            static_cast<Enumerator*>(*out)->pos_ = pos_;
+        return hr;
+    }
+
+private:
+    std::vector<Item> items_;
+    size_t pos_ = 0;
+};
+
+} // namespace kvcom

@@ -1,0 +1,206 @@
+// Events of the registered test object reach advised dispatch sinks with the
+// type library's dispids, in advise order, from the caller's thread and from a
+// worker thread, and survive sinks that unadvise during a fire.
+#include "EventSink.h"
+#include "kvcom/ComPtr.h"
+
+#include "TestSupport.h"
+
+#include <ocidl.h>
+#include <olectl.h>
+
+#include <utility>
+
+namespace {
+
+using kvcom::com_ptr;
+using kvcomtest::EventCall;
+using kvcomtest::EventSink;
+using kvcomtest::Hr;
+
+template <class T> ULONG refCount(T* p) {
+    p->AddRef();
+    return p->Release();
+}
+
+class EventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
+        ASSERT_EQ(Hr{S_OK}, Hr{object_.create_instance(CLSID_TestObject)});
+        auto container = object_.query<IConnectionPointContainer>();
+        ASSERT_TRUE(container);
+        ASSERT_EQ(Hr{S_OK},
+                  Hr{container->FindConnectionPoint(DIID__ITestObjectEvents, point_.put())});
+    }
+
+    com_ptr<EventSink> advise(int id, DWORD* cookie) {
+        com_ptr<EventSink> sink;
+        EXPECT_EQ(Hr{S_OK}, Hr{EventSink::Create(sink)});
+        sink->id = id;
+        sink->log = &log_;
+        EXPECT_EQ(Hr{S_OK}, Hr{point_->Advise(sink->identity(), cookie)});
+        return sink;
+    }
+
+    static std::vector<int> sinksOf(const std::vector<EventCall>& calls, DISPID id) {
+        std::vector<int> out;
+        for (const EventCall& c : calls)
+            if (c.id == id)
+                out.push_back(c.sink);
+        return out;
+    }
+
+    kvcomtest::ComScope com_;
+    com_ptr<ITestObject> object_;
+    com_ptr<IConnectionPoint> point_;
+    kvcomtest::EventLog log_;
+};
+
+TEST_F(EventsTest, FiresEachEventToEverySinkInAdviseOrderOnTheCallersThread) {
+    DWORD c1, c2, c3;
+    auto s1 = advise(1, &c1), s2 = advise(2, &c2), s3 = advise(3, &c3);
+    ASSERT_EQ(Hr{S_OK}, Hr{object_->FireTick(2)});
+
+    std::vector<EventCall> calls = log_.take();
+    ASSERT_EQ(9u, calls.size());
+    const struct {
+        int sink;
+        DISPID id;
+        std::vector<std::wstring> args;
+    } expected[] = {
+        {1, 1, {L"3:0", L"8:tick 0"}},
+        {2, 1, {L"3:0", L"8:tick 0"}},
+        {3, 1, {L"3:0", L"8:tick 0"}},
+        {1, 1, {L"3:1", L"8:tick 1"}},
+        {2, 1, {L"3:1", L"8:tick 1"}},
+        {3, 1, {L"3:1", L"8:tick 1"}},
+        {1, 2, {L"11:1"}},
+        {2, 2, {L"11:1"}},
+        {3, 2, {L"11:1"}},
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(expected[i].sink, calls[i].sink) << i;
+        EXPECT_EQ(expected[i].id, calls[i].id) << i;
+        EXPECT_EQ(expected[i].args, calls[i].args) << i;
+        EXPECT_EQ(GetCurrentThreadId(), calls[i].thread) << i;
+        EXPECT_TRUE(calls[i].protocolOk) << i;
+    }
+}
+
+TEST_F(EventsTest, FiresFromTheComponentsWorkerThread) {
+    DWORD c1, c2;
+    auto s1 = advise(1, &c1), s2 = advise(2, &c2);
+    ASSERT_EQ(Hr{S_OK}, Hr{object_->FireFromWorker(3)});
+    std::vector<EventCall> calls = log_.take();
+    ASSERT_EQ(8u, calls.size());
+    EXPECT_EQ((std::vector<int>{1, 2, 1, 2, 1, 2}), sinksOf(calls, 1));
+    EXPECT_EQ((std::vector<int>{1, 2}), sinksOf(calls, 2));
+    for (const EventCall& c : calls) {
+        EXPECT_NE(GetCurrentThreadId(), c.thread);
+        EXPECT_EQ(calls[0].thread, c.thread);
+        EXPECT_TRUE(c.protocolOk);
+    }
+}
+
+TEST_F(EventsTest, SinksUnadvisingDuringAFireLoseNoOtherSinksEvents) {
+    DWORD c1, c2, c3;
+    auto s1 = advise(1, &c1), s2 = advise(2, &c2), s3 = advise(3, &c3);
+    IConnectionPoint* point = point_.get();
+    // Sink 1 leaves at its first call; sink 2 removes sink 3 at its first call.
+    s1->onCall = [point, c1, done = false](EventSink&, DISPID) mutable {
+        if (!std::exchange(done, true)) {
+            EXPECT_EQ(Hr{S_OK}, Hr{point->Unadvise(c1)});
+        }
+    };
+    s2->onCall = [point, c3, done = false](EventSink&, DISPID) mutable {
+        if (!std::exchange(done, true)) {
+            EXPECT_EQ(Hr{S_OK}, Hr{point->Unadvise(c3)});
+        }
+    };
+    s1.reset(); // the point's reference alone keeps sink 1 alive into its unadvise
+    ASSERT_EQ(Hr{S_OK}, Hr{object_->FireTick(3)});
+    std::vector<EventCall> calls = log_.take();
+    // The fire in progress still reaches sink 3 (it was advised when it began).
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 2, 2}), sinksOf(calls, 1));
+    EXPECT_EQ((std::vector<int>{2}), sinksOf(calls, 2));
+
+    ASSERT_EQ(Hr{S_OK}, Hr{object_->FireTick(1)});
+    calls = log_.take();
+    EXPECT_EQ((std::vector<int>{2}), sinksOf(calls, 1));
+    EXPECT_EQ(Hr{CONNECT_E_NOCONNECTION}, Hr{point_->Unadvise(c1)});
+    EXPECT_EQ(Hr{S_OK}, Hr{point_->Unadvise(c2)});
+}
+
+TEST_F(EventsTest, AdviseHoldsTheSinkAndUnadviseOrTheObjectsEndReleasesIt) {
+    DWORD cookie = 0;
+    auto sink = advise(1, &cookie);
+    EXPECT_NE(0u, cookie);
+    EXPECT_EQ(2u, refCount(sink.get()));
+    ASSERT_EQ(Hr{S_OK}, Hr{point_->Unadvise(cookie)});
+    EXPECT_EQ(1u, refCount(sink.get()));
+
+    DWORD again = 0;
+    auto same = advise(2, &again);
+    EXPECT_NE(cookie, again) << "cookies are not reused";
+    point_.reset();
+    object_.reset();
+    EXPECT_EQ(1u, refCount(same.get())) << "the object's end releases its sinks";
+}
+
+TEST_F(EventsTest, ConnectionPointRefusals) {
+    com_ptr<EventSink> deaf;
+    ASSERT_EQ(Hr{S_OK}, Hr{EventSink::Create(deaf)});
+    deaf->answersEvents = false;
+    DWORD cookie = 77;
+    EXPECT_EQ(Hr{CONNECT_E_CANNOTCONNECT}, Hr{point_->Advise(deaf->identity(), &cookie)});
+    EXPECT_EQ(0u, cookie);
+    EXPECT_EQ(Hr{E_POINTER}, Hr{point_->Advise(nullptr, &cookie)});
+    EXPECT_EQ(Hr{E_POINTER}, Hr{point_->Advise(deaf->identity(), nullptr)});
+    EXPECT_EQ(Hr{CONNECT_E_NOCONNECTION}, Hr{point_->Unadvise(0)});
+    EXPECT_EQ(Hr{CONNECT_E_NOCONNECTION}, Hr{point_->Unadvise(12345)});
+
+    auto container = object_.query<IConnectionPointContainer>();
+    IConnectionPoint* none = reinterpret_cast<IConnectionPoint*>(0x1);
+    EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040200)},
+              Hr{container->FindConnectionPoint(IID_IPropertyNotifySink, &none)});
+    EXPECT_EQ(nullptr, none);
+    EXPECT_EQ(Hr{E_POINTER}, Hr{container->FindConnectionPoint(DIID__ITestObjectEvents, nullptr)});
+}
+
+TEST_F(EventsTest, PointAndConnectionsAreEnumerable) {
+    IID iid = IID_NULL;
+    ASSERT_EQ(Hr{S_OK}, Hr{point_->GetConnectionInterface(&iid)});
+    EXPECT_TRUE(IsEqualIID(DIID__ITestObjectEvents, iid));
+    com_ptr<IConnectionPointContainer> owner;
+    ASSERT_EQ(Hr{S_OK}, Hr{point_->GetConnectionPointContainer(owner.put())});
+    EXPECT_TRUE(kvcom::same_object(owner.get(), object_.get()));
+
+    com_ptr<IEnumConnectionPoints> points;
+    ASSERT_EQ(Hr{S_OK}, Hr{owner->EnumConnectionPoints(points.put())});
+    IConnectionPoint* got[2] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(Hr{S_FALSE}, Hr{points->Next(2, got, &fetched)});
+    ASSERT_EQ(1u, fetched);
+    EXPECT_EQ(point_.get(), got[0]);
+    got[0]->Release();
+
+    DWORD c1, c2, c3;
+    auto s1 = advise(1, &c1), s2 = advise(2, &c2), s3 = advise(3, &c3);
+    point_->Unadvise(c2);
+    com_ptr<IEnumConnections> connections;
+    ASSERT_EQ(Hr{S_OK}, Hr{point_->EnumConnections(connections.put())});
+    CONNECTDATA data[3] = {};
+    EXPECT_EQ(Hr{S_FALSE}, Hr{connections->Next(3, data, &fetched)});
+    ASSERT_EQ(2u, fetched);
+    EXPECT_EQ(c1, data[0].dwCookie);
+    EXPECT_EQ(c3, data[1].dwCookie);
+    EXPECT_TRUE(kvcom::same_object(data[0].pUnk, s1->identity()));
+    EXPECT_TRUE(kvcom::same_object(data[1].pUnk, s3->identity()));
+    for (ULONG i = 0; i < fetched; ++i)
+        data[i].pUnk->Release();
+    EXPECT_EQ(Hr{S_OK}, Hr{connections->Reset()});
+    EXPECT_EQ(Hr{S_FALSE}, Hr{connections->Skip(5)});
+}
+
+} // namespace
