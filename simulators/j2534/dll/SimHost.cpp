@@ -1,0 +1,163 @@
+#include "SimHost.h"
+
+#include "../core/CallLogFormat.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace j2534sim {
+
+namespace {
+
+std::wstring moduleFolder() {
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&moduleFolder), &self);
+    wchar_t path[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
+    std::wstring s(path, n);
+    size_t slash = s.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? L"." : s.substr(0, slash);
+}
+
+struct FileHandle {
+    HANDLE h;
+    explicit FileHandle(HANDLE handle) : h(handle) {}
+    ~FileHandle() {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+};
+
+std::optional<std::string> readFile(const std::wstring& path) {
+    FileHandle f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (f.h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string text;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(f.h, buf, sizeof buf, &got, nullptr) && got > 0) {
+        text.append(buf, got);
+        if (text.size() > (1u << 20))
+            return std::nullopt; // no scenario is that large
+    }
+    return text;
+}
+
+std::string narrow(const std::wstring& w) {
+    int n = WideCharToMultiByte(CP_ACP, 0, w.c_str(), int(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(size_t(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.c_str(), int(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+} // namespace
+
+SimHost& SimHost::instance() {
+    static SimHost host;
+    return host;
+}
+
+SimHost::SimHost()
+#ifdef KV_J2534_API_0202
+    : device_(false)
+#else
+    : device_(true)
+#endif
+{
+    logPath_ = configured(kCallLogEnv, kCallLogValue);
+}
+
+std::wstring SimHost::configured(const wchar_t* env, const wchar_t* value) const {
+    wchar_t buf[1024];
+    DWORD n = GetEnvironmentVariableW(env, buf, 1024);
+    if (n > 0 && n < 1024)
+        return std::wstring(buf, n);
+    DWORD size = sizeof buf;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kSettingsKey, value, RRF_RT_REG_SZ, nullptr, buf, &size) ==
+        ERROR_SUCCESS)
+        return buf;
+    return {};
+}
+
+long SimHost::loadScenario() {
+    {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        logPath_ = configured(kCallLogEnv, kCallLogValue);
+    }
+    std::wstring path = configured(kScenarioEnv, kScenarioValue);
+    if (path.empty())
+        path = moduleFolder() + L"\\scenarios\\typical-can.txt";
+    std::optional<std::string> text = readFile(path);
+    if (!text)
+        return device_.fail(ERR_FAILED, "Cannot read scenario " + narrow(path));
+    size_t slash = path.find_last_of(L"\\/");
+    std::wstring folder = slash == std::wstring::npos ? L"." : path.substr(0, slash);
+    std::string why;
+    std::optional<std::string> full = expandIncludes(
+        *text,
+        [&folder](const std::string& name) {
+            std::wstring wide(name.begin(), name.end());
+            return readFile(folder + L"\\" + wide);
+        },
+        why);
+    if (!full)
+        return device_.fail(ERR_FAILED, "Scenario " + narrow(path) + ": " + why);
+    ParseResult r = parseScenario(*full);
+    if (!r.scenario)
+        return device_.fail(ERR_FAILED, "Scenario " + narrow(path) + ", " + r.error);
+    device_.setScenario(*r.scenario);
+    return STATUS_NOERROR;
+}
+
+void SimHost::log(const std::string& line) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (logPath_.empty())
+        return;
+    FileHandle f(CreateFileW(logPath_.c_str(), FILE_APPEND_DATA,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (f.h == INVALID_HANDLE_VALUE)
+        return;
+    std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(f.h, text.data(), DWORD(text.size()), &written, nullptr);
+}
+
+Call::Call(const char* function, std::string args)
+    : function_(function), args_(std::move(args)), start_(SimHost::instance().now()) {}
+
+bool Call::faulted(long& status) {
+    SimHost& host = SimHost::instance();
+    std::optional<CallFault> f = host.device().takeCallFault(function_);
+    if (!f)
+        return false;
+    if (f->kind == CallFaultKind::Status) {
+        status = host.device().fail(f->status, f->text);
+        return true;
+    }
+    uint32_t code =
+        f->kind == CallFaultKind::AccessViolation ? EXCEPTION_ACCESS_VIOLATION : f->exceptionCode;
+    host.log(calllog::raiseLine(host.now(), function_, args_, code));
+    if (f->kind == CallFaultKind::AccessViolation) {
+        // A real write to an unmapped page, as a faulty driver would do.
+        volatile uintptr_t address = 0x10;
+        *reinterpret_cast<volatile int*>(address) = 0;
+    }
+    RaiseException(code, 0, 0, nullptr);
+    status = ERR_FAILED; // reached only if a handler continued execution
+    return true;
+}
+
+long Call::done(long status, const std::string& outputs) {
+    SimHost& host = SimHost::instance();
+    host.log(calllog::line(start_, host.now(), function_, args_, status, outputs));
+    return status;
+}
+
+} // namespace j2534sim

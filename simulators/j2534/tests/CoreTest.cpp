@@ -1,0 +1,2 @@
+#include "../core/Bytes.h"
+#include <gtest/gtest.h>

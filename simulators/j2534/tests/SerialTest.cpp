@@ -1,0 +1,1 @@
+#include "PassThruApi.h"
