@@ -24,6 +24,7 @@ extern "C" {
 // ---- Messages -----------------------------------------------------------
 
 #define J2534_MAX_DATA_SIZE 4128
+#define PASSTHRU_MSG_DATA_SIZE J2534_MAX_DATA_SIZE
 
 typedef struct {
     J2534_ULONG ProtocolID;
