@@ -32,19 +32,25 @@ int CKelvarinSettings::GetComPort(LPCSTR name) const {
     return (port >= 1 && port <= kMaxComPort) ? port : 0;
 }
 
-int CKelvarinSettings::GetGasAnalyzerPort() const { return GetComPort(kvreg::kGasAnalyzerPort); }
+int CKelvarinSettings::GetGasAnalyzerPort() const {
+    return GetComPort(kvreg::kGasAnalyzerPort);
+}
 
 BOOL CKelvarinSettings::SetGasAnalyzerPort(int port) const {
     return WriteInt(kvreg::kSettings, kvreg::kGasAnalyzerPort, port);
 }
 
-int CKelvarinSettings::GetScanToolPort() const { return GetComPort(kvreg::kScanToolPort); }
+int CKelvarinSettings::GetScanToolPort() const {
+    return GetComPort(kvreg::kScanToolPort);
+}
 
 BOOL CKelvarinSettings::SetScanToolPort(int port) const {
     return WriteInt(kvreg::kSettings, kvreg::kScanToolPort, port);
 }
 
-int CKelvarinSettings::GetN6Port() const { return GetComPort(kvreg::kN6Port); }
+int CKelvarinSettings::GetN6Port() const {
+    return GetComPort(kvreg::kN6Port);
+}
 
 BOOL CKelvarinSettings::SetN6Port(int port) const {
     return WriteInt(kvreg::kSettings, kvreg::kN6Port, port);

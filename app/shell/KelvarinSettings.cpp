@@ -33,7 +33,9 @@ void EnsureDirectory(const CString& path) {
         ::CreateDirectoryA(path, nullptr);
 }
 
-int DefaultMessageHandler(LPCSTR text, UINT type) { return AfxMessageBox(text, type); }
+int DefaultMessageHandler(LPCSTR text, UINT type) {
+    return AfxMessageBox(text, type);
+}
 
 } // namespace
 
@@ -44,7 +46,9 @@ CKelvarinSettings* GetAppSettings() {
     return &settings;
 }
 
-CKelvarinSettings* GetSettingsObject() { return GetAppSettings(); }
+CKelvarinSettings* GetSettingsObject() {
+    return GetAppSettings();
+}
 
 // The fixed roots are known from the start, so an accessor used before Load
 // still works on the program's own keys.
@@ -209,8 +213,7 @@ void CKelvarinSettings::GetHelpFilePath(CString& path) const {
     ReadMachineString(kvreg::kSettings, kvreg::kHelpFile, path);
 }
 
-void CKelvarinSettings::RegisterSoundEvent(LPCSTR eventName, LPCSTR label,
-                                           LPCSTR waveFile) const {
+void CKelvarinSettings::RegisterSoundEvent(LPCSTR eventName, LPCSTR label, LPCSTR waveFile) const {
     {
         CRegistryKey key;
         if (key.Create(CString(kvreg::kSoundLabelsKey) + eventName))

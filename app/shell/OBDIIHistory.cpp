@@ -16,7 +16,9 @@ CString Indexed(LPCSTR name, int index) {
     return text;
 }
 
-BOOL SameText(const CString& a, const CString& b) { return CompareNoCaseCollate(a, b) == 0; }
+BOOL SameText(const CString& a, const CString& b) {
+    return CompareNoCaseCollate(a, b) == 0;
+}
 
 } // namespace
 

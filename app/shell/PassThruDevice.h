@@ -57,7 +57,8 @@ private:
 };
 
 // Registry keys the vendors announce their interfaces under.
-inline constexpr char kPassThruSupport0404Key[] = "HKEY_LOCAL_MACHINE\\Software\\PassThruSupport.04.04";
+inline constexpr char kPassThruSupport0404Key[] =
+    "HKEY_LOCAL_MACHINE\\Software\\PassThruSupport.04.04";
 inline constexpr char kPassThruSupportLegacyKey[] = "HKEY_LOCAL_MACHINE\\Software\\PassThruSupport";
 
 // Empties the list, then lists the interfaces of the 04.04 layout followed by

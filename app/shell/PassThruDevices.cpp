@@ -11,8 +11,8 @@ namespace {
 
 // Protocol flags of the 04.04 layout, in the order of the protocol text.
 const char* const kProtocolFlags[] = {
-    "CAN",          "ISO15765",    "J1850PWM",     "J1850VPW",    "ISO9141",
-    "ISO14230",     "SCI_A_ENGINE", "SCI_A_TRANS", "SCI_B_ENGINE", "SCI_B_TRANS",
+    "CAN",      "ISO15765",     "J1850PWM",    "J1850VPW",     "ISO9141",
+    "ISO14230", "SCI_A_ENGINE", "SCI_A_TRANS", "SCI_B_ENGINE", "SCI_B_TRANS",
 };
 
 // The maker's own interfaces are not offered through the older layout.
@@ -27,8 +27,8 @@ constexpr int kLegacyGapLimit = 10;
 BOOL ReadTrimmed(CRegistryKey& key, LPCSTR name, CString& value) {
     DWORD type = REG_NONE;
     DWORD size = 0;
-    if (!key.QueryValue(name, &type, nullptr, &size) ||
-        (type != REG_SZ && type != REG_EXPAND_SZ) || !key.QueryString(name, value)) {
+    if (!key.QueryValue(name, &type, nullptr, &size) || (type != REG_SZ && type != REG_EXPAND_SZ) ||
+        !key.QueryString(name, value)) {
         value.Empty();
         return FALSE;
     }

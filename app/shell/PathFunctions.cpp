@@ -18,8 +18,8 @@ using HtmlHelpAFn = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
 HWND CallHtmlHelp(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
     static HtmlHelpAFn fn = [] {
         HMODULE library = ::LoadLibraryA("hhctrl.ocx");
-        return library ? reinterpret_cast<HtmlHelpAFn>(reinterpret_cast<void*>(
-                             ::GetProcAddress(library, "HtmlHelpA")))
+        return library ? reinterpret_cast<HtmlHelpAFn>(
+                             reinterpret_cast<void*>(::GetProcAddress(library, "HtmlHelpA")))
                        : nullptr;
     }();
     return fn ? fn(owner, file, command, data) : nullptr;
@@ -100,10 +100,8 @@ CString MakeSafeFileName(const CString& text, const CString& replacement, BOOL s
 void ShowHelpFile(HWND /*window*/, UINT /*unused*/) {
     if (CallHtmlHelp(nullptr, HelpFilePath(), HH_DISPLAY_TOPIC, 0))
         return;
-    CString text = LoadShellString(IDS_KV_HELP_FILE_MISSING);
-    if (text.IsEmpty())
-        text = "Cannot find the help file.  Installation is incomplete or invalid.";
-    GetAppSettings()->ShowMessage(text, MB_OK | MB_ICONEXCLAMATION);
+    GetAppSettings()->ShowMessage(LoadShellString(AFX_IDP_FAILED_TO_LAUNCH_HELP),
+                                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ShowHelpContextId(HWND owner, LPCSTR windowName, DWORD contextId) {
@@ -127,13 +125,17 @@ void LaunchProgram(LPCSTR commandLine) {
         // A quoted program path starts the folder with its quote.
         folder.TrimLeft('"');
     }
+    // An option such as "/config" after the program makes the text before it
+    // no folder at all; then the program starts without one rather than not at all.
+    if (!folder.IsEmpty() && !IsDirectory(folder))
+        folder.Empty();
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     CString writable = command; // CreateProcess may write into the command line
-    BOOL started = ::CreateProcessA(nullptr, writable.GetBuffer(0), nullptr, nullptr, FALSE, 0,
-                                    nullptr, folder.IsEmpty() ? nullptr : (LPCSTR)folder,
-                                    &startup, &process);
+    BOOL started =
+        ::CreateProcessA(nullptr, writable.GetBuffer(0), nullptr, nullptr, FALSE, 0, nullptr,
+                         folder.IsEmpty() ? nullptr : (LPCSTR)folder, &startup, &process);
     writable.ReleaseBuffer();
     if (started) {
         kvshell::unique_handle thread(process.hThread);
@@ -214,4 +216,6 @@ CString GetFileErrorText(int cause) {
     return LoadShellString(IDS_KV_FILE_ERROR_UNDEFINED);
 }
 
-CString GetFileErrorText(const CFileException& error) { return GetFileErrorText(error.m_cause); }
+CString GetFileErrorText(const CFileException& error) {
+    return GetFileErrorText(error.m_cause);
+}

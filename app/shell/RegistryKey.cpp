@@ -24,7 +24,9 @@ const RootName kRoots[] = {
     {"HKEY_DYN_DATA", HKEY_DYN_DATA},
 };
 
-CString TextBefore(const CString& text, int pos) { return pos < 0 ? text : text.Left(pos); }
+CString TextBefore(const CString& text, int pos) {
+    return pos < 0 ? text : text.Left(pos);
+}
 
 } // namespace
 
@@ -109,9 +111,8 @@ BOOL CRegistryKey::Create(LPCSTR keyName, DWORD* disposition, LPCSTR className, 
         DWORD ignored = 0;
         char emptyClass[] = "";
         LONG rc = ::RegCreateKeyExA(m_root, m_keyPath, 0,
-                                    className ? const_cast<LPSTR>(className) : emptyClass,
-                                    options, access, security, &m_key,
-                                    disposition ? disposition : &ignored);
+                                    className ? const_cast<LPSTR>(className) : emptyClass, options,
+                                    access, security, &m_key, disposition ? disposition : &ignored);
         if (!Store(rc)) {
             m_key = nullptr;
             return FALSE;
@@ -145,7 +146,9 @@ BOOL CRegistryKey::DeleteKey(LPCSTR name) {
     return Store(rc);
 }
 
-BOOL CRegistryKey::DeleteValue(LPCSTR name) { return Store(::RegDeleteValueA(m_key, name)); }
+BOOL CRegistryKey::DeleteValue(LPCSTR name) {
+    return Store(::RegDeleteValueA(m_key, name));
+}
 
 BOOL CRegistryKey::EnumerateKey(DWORD index, CString& name, CString& className) {
     char nameBuf[512] = {};
@@ -175,7 +178,9 @@ BOOL CRegistryKey::EnumerateValue(DWORD index, CString& name, DWORD* type, LPBYT
     }
 }
 
-LONG CRegistryKey::GetErrorCode() const { return m_lastError; }
+LONG CRegistryKey::GetErrorCode() const {
+    return m_lastError;
+}
 
 BOOL CRegistryKey::GetKeySecurity(SECURITY_INFORMATION info, PSECURITY_DESCRIPTOR descriptor,
                                   DWORD* size) {
@@ -249,9 +254,9 @@ BOOL CRegistryKey::NotifyChange(HANDLE event, DWORD filter, BOOL watchSubtree, B
 BOOL CRegistryKey::QueryInfo() {
     char classBuf[512] = {};
     DWORD classLen = sizeof(classBuf);
-    if (!Store(::RegQueryInfoKeyA(m_key, classBuf, &classLen, nullptr, &m_subKeys,
-                                  &m_maxSubKeyName, &m_maxClassName, &m_values, &m_maxValueName,
-                                  &m_maxValueData, &m_securityBytes, &m_lastWrite)))
+    if (!Store(::RegQueryInfoKeyA(m_key, classBuf, &classLen, nullptr, &m_subKeys, &m_maxSubKeyName,
+                                  &m_maxClassName, &m_values, &m_maxValueName, &m_maxValueData,
+                                  &m_securityBytes, &m_lastWrite)))
         return FALSE;
     m_className = classBuf;
     return TRUE;
@@ -285,9 +290,13 @@ BOOL CRegistryKey::SetDouble(LPCSTR name, double value) {
     return SetValue(name, REG_BINARY, reinterpret_cast<const BYTE*>(&value), sizeof(value));
 }
 
-DWORD CRegistryKey::GetSubKeyCount() { return QueryInfo() ? m_subKeys : 0; }
+DWORD CRegistryKey::GetSubKeyCount() {
+    return QueryInfo() ? m_subKeys : 0;
+}
 
-DWORD CRegistryKey::GetValueCount() { return QueryInfo() ? m_values : 0; }
+DWORD CRegistryKey::GetValueCount() {
+    return QueryInfo() ? m_values : 0;
+}
 
 BOOL CRegistryKey::QueryStringList(LPCSTR name, CStringArray& list) {
     try {

@@ -17,7 +17,7 @@ CString Numbered(LPCSTR name, int number) {
 
 struct TextMember {
     const char* name;
-    CString CSearchHistoryEntry::* member;
+    CString CSearchHistoryEntry::*member;
 };
 
 // The text members in the order they are read and written.

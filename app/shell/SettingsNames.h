@@ -121,14 +121,14 @@ inline constexpr char kSearchMode[] = "Mode";
 
 // Per-user "Settings" flags read with IsSettingEnabled (missing means on).
 inline constexpr const char* kEnabledFlags[] = {
-    "Toolbar Visible",       "Doc Toolbar Visible",   "Status Bar Visible",
-    "Print Mode Detailed",   "Print Customer Info",   "Print Vehicle Info",
-    "Print RO Info",         "Print Symptom Info",    "Print Shop Info",
-    "Print Technician Info", "Print RO Notes",        "Print Diagnostic Notes",
-    "Print Web Surfer",      "Print Tech Notes",      "Email Setup Dlg Prompt",
-    "Email Customer Info",   "Email Vehicle Info",    "Email RO Info",
-    "Email Symptom Info",    "Email Shop Info",       "Email Technician Info",
-    "Email Record Notes",    "Email RoNotes",         "Email Web Surfer",
+    "Toolbar Visible",       "Doc Toolbar Visible", "Status Bar Visible",
+    "Print Mode Detailed",   "Print Customer Info", "Print Vehicle Info",
+    "Print RO Info",         "Print Symptom Info",  "Print Shop Info",
+    "Print Technician Info", "Print RO Notes",      "Print Diagnostic Notes",
+    "Print Web Surfer",      "Print Tech Notes",    "Email Setup Dlg Prompt",
+    "Email Customer Info",   "Email Vehicle Info",  "Email RO Info",
+    "Email Symptom Info",    "Email Shop Info",     "Email Technician Info",
+    "Email Record Notes",    "Email RoNotes",       "Email Web Surfer",
     "Email Tech Notes",
 };
 

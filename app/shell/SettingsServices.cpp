@@ -99,9 +99,13 @@ CString GetPartnerKeyPrefix(int databaseSelected) {
     }
 }
 
-int GetMaxSplashPages() { return 10; }
+int GetMaxSplashPages() {
+    return 10;
+}
 
-void GetVCIMDIManager(CString& path) { ReadMakerString(kvreg::kVciKey, kvreg::kMDIManager, path); }
+void GetVCIMDIManager(CString& path) {
+    ReadMakerString(kvreg::kVciKey, kvreg::kMDIManager, path);
+}
 
 void GetFVCIResolverDllLocation(CString& path) {
     ReadMakerString(kvreg::kMakerSuiteKey, kvreg::kFVCIResolverDll, path);

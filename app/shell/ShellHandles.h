@@ -7,8 +7,7 @@
 
 namespace kvshell {
 
-template <typename Handle, typename Closer, Handle Invalid>
-class UniqueHandle {
+template <typename Handle, typename Closer, Handle Invalid> class UniqueHandle {
 public:
     UniqueHandle() = default;
     explicit UniqueHandle(Handle h) : m_h(h) {}

@@ -23,5 +23,3 @@
 #define IDS_KV_OBDII_DIR_MISSING 62690
 #define IDS_KV_SNAPLIST_CONFIG_FOLDER 62691
 #define IDS_KV_LAUNCH_FAILED 62742
-// The framework's own text; the framework's resources hold it.
-#define IDS_KV_HELP_FILE_MISSING 57347

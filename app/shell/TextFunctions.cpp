@@ -21,12 +21,17 @@ int CharBytes(const CString& text, int pos) {
 
 BOOL IsPrintableAt(const CString& text, int pos, int bytes) {
     unsigned int code = static_cast<unsigned char>(text[pos]);
+    // Some run-times count the tab as printable; no control character is.
+    if (code < 0x20 || code == 0x7F)
+        return FALSE;
     if (bytes == 2)
         code = (code << 8) | static_cast<unsigned char>(text[pos + 1]);
     return _ismbcprint(code) != 0;
 }
 
-BOOL IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+BOOL IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Digits of text from first on, at most limit; FALSE on anything else.
 BOOL ParseDigits(const CString& text, int first, unsigned long long limit,
@@ -180,9 +185,13 @@ int CompareIntegerStrings(const CString& a, const CString& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-int CompareDoubles(double a, double b) { return a > b ? 1 : -1; }
+int CompareDoubles(double a, double b) {
+    return a > b ? 1 : -1;
+}
 
-CString FormatDateTime(const COleDateTime& date) { return date.Format("%m/%d/%Y %H:%M:%S"); }
+CString FormatDateTime(const COleDateTime& date) {
+    return date.Format("%m/%d/%Y %H:%M:%S");
+}
 
 void FormatIPAddress(DWORD address, CString& text) {
     text.Format("%3.3d.%3.3d.%3.3d.%3.3d", static_cast<int>((address >> 24) & 0xFF),
@@ -214,13 +223,12 @@ BOOL ParseIPAddress(const CString& text, DWORD& address) {
 }
 
 void FormatWindowPlacement(const WINDOWPLACEMENT& p, CString& text) {
-    text.Format("%i,%i,%i,%i,%i,%i,%i,%i,%i,%i", static_cast<int>(p.flags),
-                static_cast<int>(p.showCmd), static_cast<int>(p.ptMinPosition.x),
-                static_cast<int>(p.ptMinPosition.y), static_cast<int>(p.ptMaxPosition.x),
-                static_cast<int>(p.ptMaxPosition.y), static_cast<int>(p.rcNormalPosition.left),
-                static_cast<int>(p.rcNormalPosition.top),
-                static_cast<int>(p.rcNormalPosition.right),
-                static_cast<int>(p.rcNormalPosition.bottom));
+    text.Format(
+        "%i,%i,%i,%i,%i,%i,%i,%i,%i,%i", static_cast<int>(p.flags), static_cast<int>(p.showCmd),
+        static_cast<int>(p.ptMinPosition.x), static_cast<int>(p.ptMinPosition.y),
+        static_cast<int>(p.ptMaxPosition.x), static_cast<int>(p.ptMaxPosition.y),
+        static_cast<int>(p.rcNormalPosition.left), static_cast<int>(p.rcNormalPosition.top),
+        static_cast<int>(p.rcNormalPosition.right), static_cast<int>(p.rcNormalPosition.bottom));
 }
 
 BOOL ParseWindowPlacement(const CString& text, WINDOWPLACEMENT& placement) {

@@ -53,8 +53,8 @@ BOOL CKelvarinSettings::ReadTextFile(LPCSTR path, CStringArray& lines) const {
 
 void CKelvarinSettings::WriteTextFile(LPCSTR path, const CStringArray& lines) const {
     CStdioFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
-                             CFile::typeText))
+    if (!file.Open(path,
+                   CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText))
         return;
     try {
         for (INT_PTR i = 0; i < lines.GetSize(); ++i) {

@@ -82,8 +82,8 @@ void WriteRaw(const std::string& fullName, const std::string& value, DWORD type,
     std::string sub;
     HKEY root = RootOf(fullName, sub);
     KeyHolder k;
-    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) !=
+        ERROR_SUCCESS)
         throw std::runtime_error("cannot create " + fullName);
     if (RegSetValueExA(k.h, value.empty() ? nullptr : value.c_str(), 0, type,
                        static_cast<const BYTE*>(data), size) != ERROR_SUCCESS)
@@ -117,9 +117,17 @@ void CreateKey(const std::string& fullName) {
     std::string sub;
     HKEY root = RootOf(fullName, sub);
     KeyHolder k;
-    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) !=
+        ERROR_SUCCESS)
         throw std::runtime_error("cannot create " + fullName);
+}
+
+void RemoveIfEmpty(const std::string& fullName) {
+    if (SubKeyNames(fullName).empty() && ValueNames(fullName).empty()) {
+        std::string sub;
+        HKEY root = RootOf(fullName, sub);
+        RegDeleteKeyA(root, sub.c_str());
+    }
 }
 
 std::vector<std::string> SubKeyNames(const std::string& fullName) {
@@ -132,8 +140,7 @@ std::vector<std::string> SubKeyNames(const std::string& fullName) {
     char name[512];
     for (DWORD i = 0;; ++i) {
         DWORD len = sizeof(name);
-        if (RegEnumKeyExA(k.h, i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegEnumKeyExA(k.h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         names.emplace_back(name);
     }
@@ -150,8 +157,7 @@ std::vector<std::string> ValueNames(const std::string& fullName) {
     char name[512];
     for (DWORD i = 0;; ++i) {
         DWORD len = sizeof(name);
-        if (RegEnumValueA(k.h, i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegEnumValueA(k.h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         names.emplace_back(name);
     }
@@ -164,17 +170,27 @@ KeySnapshot::KeySnapshot(std::string fullName) : m_name(std::move(fullName)) {
     KeyHolder k;
     if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, &k.h) == ERROR_SUCCESS)
         m_root = Capture(k.h);
+    for (size_t slash = m_name.rfind('\\'); slash != std::string::npos && slash > 0;
+         slash = m_name.rfind('\\', slash - 1)) {
+        std::string parent = m_name.substr(0, slash);
+        if (parent.find('\\') == std::string::npos || KeyExists(parent))
+            break;
+        m_missingParents.push_back(parent);
+    }
 }
 
 KeySnapshot::~KeySnapshot() {
     DeleteTree(m_name);
-    if (!m_root)
+    if (!m_root) {
+        for (const std::string& parent : m_missingParents)
+            RemoveIfEmpty(parent);
         return;
+    }
     std::string sub;
     HKEY root = RootOf(m_name, sub);
     KeyHolder k;
-    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h,
-                        nullptr) == ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) ==
+        ERROR_SUCCESS)
         Restore(k.h, *m_root);
 }
 
@@ -199,8 +215,7 @@ std::unique_ptr<KeySnapshot::Node> KeySnapshot::Capture(HKEY key) {
     }
     for (DWORD i = 0;; ++i) {
         DWORD len = sizeof(name);
-        if (RegEnumKeyExA(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegEnumKeyExA(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         KeyHolder child;
         if (RegOpenKeyExA(key, name, 0, KEY_READ, &child.h) == ERROR_SUCCESS)
@@ -211,8 +226,8 @@ std::unique_ptr<KeySnapshot::Node> KeySnapshot::Capture(HKEY key) {
 
 void KeySnapshot::Restore(HKEY key, const Node& node) {
     for (const auto& [name, value] : node.values)
-        RegSetValueExA(key, name.empty() ? nullptr : name.c_str(), 0, value.type,
-                       value.data.data(), static_cast<DWORD>(value.data.size()));
+        RegSetValueExA(key, name.empty() ? nullptr : name.c_str(), 0, value.type, value.data.data(),
+                       static_cast<DWORD>(value.data.size()));
     for (const auto& [name, child] : node.children) {
         KeyHolder k;
         if (RegCreateKeyExA(key, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h,
@@ -279,8 +294,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot write " + path);
     DWORD put = 0;

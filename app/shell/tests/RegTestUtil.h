@@ -32,11 +32,14 @@ void WriteString(const std::string& fullName, const std::string& value, const st
 void DeleteRawValue(const std::string& fullName, const std::string& value);
 void DeleteTree(const std::string& fullName);
 void CreateKey(const std::string& fullName);
+// Deletes a key that holds neither values nor sub-keys.
+void RemoveIfEmpty(const std::string& fullName);
 std::vector<std::string> SubKeyNames(const std::string& fullName);
 std::vector<std::string> ValueNames(const std::string& fullName);
 
 // Everything below a key, captured at construction and restored at
-// destruction (a key that did not exist is removed again).
+// destruction (a key that did not exist is removed again, and so are the
+// parents that did not exist when they are left empty).
 class KeySnapshot {
 public:
     explicit KeySnapshot(std::string fullName);
@@ -53,7 +56,8 @@ private:
     static void Restore(HKEY key, const Node& node);
 
     std::string m_name;
-    std::unique_ptr<Node> m_root; // null when the key did not exist
+    std::unique_ptr<Node> m_root;              // null when the key did not exist
+    std::vector<std::string> m_missingParents; // deepest first
 };
 
 // "Z:\..." for a Unix path handed in by CMake.

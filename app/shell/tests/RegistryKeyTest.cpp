@@ -18,7 +18,10 @@ protected:
         kvtest::DeleteTree(m_base);
         kvtest::CreateKey(m_base);
     }
-    void TearDown() override { kvtest::DeleteTree(m_base); }
+    void TearDown() override {
+        kvtest::DeleteTree(m_base);
+        kvtest::RemoveIfEmpty("HKEY_CURRENT_USER\\Software\\KelvarinTests");
+    }
 
     std::string m_sub;
     std::string m_base;
@@ -49,7 +52,8 @@ TEST_F(RegistryKeyTest, RelativeNamesResolveAgainstTheOpenKey) {
 
 TEST_F(RegistryKeyTest, StringReadsStayWithinTheirBufferAndAreTerminated) {
     const std::string exact(512, 'x'); // fills the whole read without a terminator
-    kvtest::WriteRaw(m_base, "Exact", REG_SZ, exact.data(), 512);
+    // Binary, so no conversion stands between the bytes and the buffer.
+    kvtest::WriteRaw(m_base, "Exact", REG_BINARY, exact.data(), 512);
     kvtest::WriteString(m_base, "Longest", std::string(511, 'y'));
     kvtest::WriteString(m_base, "TooLong", std::string(599, 'z'));
     kvtest::WriteDword(m_base, "Number", 0x00434241);
