@@ -18,27 +18,41 @@ find_path(KV_STDOLE_DIR stdole2.tlb
           PATHS /usr/lib/i386-linux-gnu/wine/i386-windows /usr/lib/wine/i386-windows
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-# kv_add_idl(<name> <file.idl>): widl yields <name>.h, <name>_i.c and <name>.tlb
-# under generated/interfaces; the library target kvidl_<name> carries the GUIDs
-# and the include path. A test reads the .tlb back and checks its LIBID.
+# kv_add_idl(<name> <file.idl> [HEADER_ONLY] [IMPORTS <name> ...]): widl yields
+# <name>.h, <name>_i.c and <name>.tlb under generated/interfaces; the library
+# target kvidl_<name> carries the GUIDs and the include path. A test reads the
+# .tlb back and checks its LIBID. HEADER_ONLY: an IDL without a library block
+# (interfaces other IDLs import), no .tlb. IMPORTS: IDLs this one imports or
+# whose .tlb it importlibs (found in generated/interfaces), built first.
 function(kv_add_idl name idl)
+  cmake_parse_arguments(A "HEADER_ONLY" "" "IMPORTS" ${ARGN})
   get_filename_component(idl_abs ${idl} ABSOLUTE)
   get_filename_component(idl_dir ${idl_abs} DIRECTORY)
   set(out ${KV_GEN_DIR}/interfaces)
+  set(outputs ${out}/${name}.h ${out}/${name}_i.c)
+  set(tlb_args "")
+  if(NOT A_HEADER_ONLY)
+    list(APPEND outputs ${out}/${name}.tlb)
+    set(tlb_args -t -T ${out}/${name}.tlb)
+  endif()
   add_custom_command(
-    OUTPUT ${out}/${name}.h ${out}/${name}_i.c ${out}/${name}.tlb
+    OUTPUT ${outputs}
     COMMAND ${KV_WIDL} --win32 -I ${idl_dir} -I ${CMAKE_SOURCE_DIR}/interfaces
-            -I ${KV_SYSTEM_IDL_DIR} -L ${KV_STDOLE_DIR}
-            -h -H ${out}/${name}.h -u -U ${out}/${name}_i.c -t -T ${out}/${name}.tlb ${idl_abs}
+            -I ${KV_SYSTEM_IDL_DIR} -L ${KV_STDOLE_DIR} -L ${out}
+            -h -H ${out}/${name}.h -u -U ${out}/${name}_i.c ${tlb_args} ${idl_abs}
     DEPENDS ${idl_abs}
     IMPLICIT_DEPENDS C ${idl_abs}
     COMMENT "widl ${name}.idl"
     VERBATIM)
   add_library(kvidl_${name} STATIC ${out}/${name}_i.c ${out}/${name}.h)
   target_include_directories(kvidl_${name} PUBLIC ${out})
-  add_custom_target(kvtlb_${name} DEPENDS ${out}/${name}.tlb)
+  add_custom_target(kvtlb_${name} DEPENDS ${outputs})
   add_dependencies(kvidl_${name} kvtlb_${name})
-  if(TARGET tlbcheck)
+  foreach(imp IN LISTS A_IMPORTS)
+    add_dependencies(kvtlb_${name} kvtlb_${imp})
+    target_link_libraries(kvidl_${name} PUBLIC kvidl_${imp})
+  endforeach()
+  if(TARGET tlbcheck AND NOT A_HEADER_ONLY)
     add_test(NAME tlb_libid_${name}
              COMMAND tlbcheck ${out}/${name}.tlb ${idl_abs})
     set_tests_properties(tlb_libid_${name} PROPERTIES LABELS unit TIMEOUT 60)

@@ -171,6 +171,29 @@ STDMETHODIMP TestObject::put_Name(BSTR name) {
     return S_OK;
 }
 
+STDMETHODIMP TestObject::UserSetsToolbar(LONG state) {
+    if (state < 0 || state > 2)
+        return kvcom::setErrorDescription(E_INVALIDARG, L"No such tool bar state.");
+    toolbarState_ = state;
+    VARIANT arg;
+    arg.vt = VT_I4;
+    arg.lVal = state;
+    return point(1).fire(1, &arg, 1);
+}
+
+STDMETHODIMP TestObject::GetState(LONG* state) {
+    RETURN_HR_IF_NULL(E_POINTER, state);
+    *state = toolbarState_;
+    return S_OK;
+}
+
+STDMETHODIMP TestObject::SetState(LONG state) {
+    if (state < 0 || state > 2)
+        return kvcom::setErrorDescription(E_INVALIDARG, L"No such tool bar state.");
+    toolbarState_ = state; // the host mirrors a state: no event
+    return S_OK;
+}
+
 STDMETHODIMP TestObject::Twice(LONG value, LONG* result) {
     RETURN_HR_IF_NULL(E_POINTER, result);
     *result = value * 2;

@@ -13,11 +13,12 @@
 namespace kvcomtest {
 
 class TestObject
-    : public kvcom::ComObject<TestObject, kvcom::Dual<ITestObject>, kvcom::Dual<ITestOther>,
-                              kvcom::SupportErrorInfo<ITestObject, IUnknown>,
-                              kvcom::ConnectionPointContainer<DIID__ITestObjectEvents>,
-                              kvcom::ProvideClassInfo2<CLSID_TestObject, DIID__ITestObjectEvents>,
-                              kvcom::PersistStreamInit<TestObject, CLSID_TestObject>> {
+    : public kvcom::ComObject<
+          TestObject, kvcom::Dual<ITestObject>, kvcom::Dual<ITestOther>,
+          kvcom::Dual<IVerticalToolbar>, kvcom::SupportErrorInfo<ITestObject, IUnknown>,
+          kvcom::ConnectionPointContainer<DIID__ITestObjectEvents, DIID_IVerticalToolbarEvents>,
+          kvcom::ProvideClassInfo2<CLSID_TestObject, DIID__ITestObjectEvents>,
+          kvcom::PersistStreamInit<TestObject, CLSID_TestObject>> {
 public:
     // ITestObject
     STDMETHODIMP Add(LONG a, LONG b, LONG* sum) override;
@@ -33,9 +34,14 @@ public:
     STDMETHODIMP get_Name(BSTR* name) override;
     STDMETHODIMP put_Name(BSTR name) override;
     STDMETHODIMP FailDescribed(BSTR text) override;
+    STDMETHODIMP UserSetsToolbar(LONG state) override;
 
     // ITestOther
     STDMETHODIMP Twice(LONG value, LONG* result) override;
+
+    // IVerticalToolbar
+    STDMETHODIMP GetState(LONG* state) override;
+    STDMETHODIMP SetState(LONG state) override;
 
     // Persistence
     HRESULT LoadState(IStream* stream);
@@ -48,6 +54,7 @@ private:
     HRESULT fireTicks(LONG count);
 
     LONG value_ = 0;
+    LONG toolbarState_ = 2;
     kvcom::Bstr name_;
 };
 

@@ -178,12 +178,15 @@ TEST_F(EventsTest, PointAndConnectionsAreEnumerable) {
 
     com_ptr<IEnumConnectionPoints> points;
     ASSERT_EQ(Hr{S_OK}, Hr{owner->EnumConnectionPoints(points.put())});
-    IConnectionPoint* got[2] = {};
+    IConnectionPoint* got[3] = {};
     ULONG fetched = 0;
-    EXPECT_EQ(Hr{S_FALSE}, Hr{points->Next(2, got, &fetched)});
-    ASSERT_EQ(1u, fetched);
-    EXPECT_EQ(point_.get(), got[0]);
+    EXPECT_EQ(Hr{S_FALSE}, Hr{points->Next(3, got, &fetched)});
+    ASSERT_EQ(2u, fetched);
+    EXPECT_EQ(point_.get(), got[0]) << "points in declared order";
+    ASSERT_EQ(Hr{S_OK}, Hr{got[1]->GetConnectionInterface(&iid)});
+    EXPECT_TRUE(IsEqualIID(DIID_IVerticalToolbarEvents, iid));
     got[0]->Release();
+    got[1]->Release();
 
     DWORD c1, c2, c3;
     auto s1 = advise(1, &c1), s2 = advise(2, &c2), s3 = advise(3, &c3);

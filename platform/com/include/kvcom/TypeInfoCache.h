@@ -1,6 +1,8 @@
-// The module's type library and one cached ITypeInfo per interface or class,
-// from the module's embedded TYPELIB 1 or the registered library useLibrary()
-// names.
+// The type information IDispatch and IProvideClassInfo2 serve, one cached
+// ITypeInfo per interface or class. Looked up in the libraries named by
+// useLibrary(), then in every TYPELIB resource of this binary (1 is its own
+// library; a control also embeds the contract libraries it implements), then
+// in the library the registry names for the interface.
 #pragma once
 
 #include <windows.h>
@@ -12,8 +14,8 @@ class TypeInfoCache {
 public:
     // A new reference on the type info of guid.
     static HRESULT get(REFGUID guid, ITypeInfo** out) noexcept;
-    // Loads type information from this library instead (a host binary with no
-    // embedded type library, or a test); call before the first get().
+    // Searches this registered library first (a binary without embedded
+    // libraries, or a test).
     static HRESULT useLibrary(REFGUID libid, WORD major, WORD minor) noexcept;
 };
 
