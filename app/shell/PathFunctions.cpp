@@ -129,6 +129,10 @@ void LaunchProgram(LPCSTR commandLine) {
     // no folder at all; then the program starts without one rather than not at all.
     if (!folder.IsEmpty() && !IsDirectory(folder))
         folder.Empty();
+    // An unquoted program path with blanks would let CreateProcess try each
+    // shorter prefix first ("C:\Program.exe"); quote a path that names a file.
+    if (!command.IsEmpty() && command[0] != '"' && command.Find(' ') >= 0 && FileExists(command))
+        command = "\"" + command + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};

@@ -140,4 +140,19 @@ TEST(LaunchProgram, StartsAProgramAndReportsAFailureWithItsCode) {
     GetAppSettings()->SetMessageHandler(nullptr);
 }
 
+TEST(LaunchProgram, ProgramPathWithBlanksIsNotTakenForAShorterOne) {
+    GetAppSettings()->SetMessageHandler(CaptureMessage);
+    g_messages.clear();
+    std::string base = kvtest::MakeTempFolder("kvshell-launch");
+    ASSERT_TRUE(CreateDirectoryA((base + "kv tools").c_str(), nullptr));
+    const std::string program = base + "kv tools\config tool.exe";
+    ASSERT_TRUE(CopyFileA("C:\\windows\\system32\\hostname.exe", program.c_str(), FALSE));
+    // What an unquoted command line would find first: not a program at all.
+    kvtest::WriteFileBytes(base + "kv.exe", "not a program");
+    LaunchProgram(program.c_str());
+    EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+    GetAppSettings()->SetMessageHandler(nullptr);
+    kvtest::RemoveFolderTree(base);
+}
+
 } // namespace

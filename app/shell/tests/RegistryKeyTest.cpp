@@ -38,6 +38,15 @@ TEST_F(RegistryKeyTest, OpensBareRootAndRefusesUnknownRoots) {
     EXPECT_FALSE(key.Open("HKEY_Current_User\\Software"));
 }
 
+TEST_F(RegistryKeyTest, KeyNamesLongerThanTheWorkBufferAreRefused) {
+    CRegistryKey key;
+    std::string name = m_base + "\\";
+    name += std::string(CRegistryKey::kMaxKeyName + 1 - name.size(), 'k');
+    EXPECT_FALSE(key.Open(name.c_str()));
+    EXPECT_FALSE(key.Create(name.c_str()));
+    EXPECT_EQ(key.GetHandle(), nullptr);
+}
+
 TEST_F(RegistryKeyTest, RelativeNamesResolveAgainstTheOpenKey) {
     kvtest::CreateKey(m_base + "\\A\\B");
     kvtest::CreateKey(m_base + "\\A\\C\\D");
