@@ -48,10 +48,8 @@ TEST(CleanPrintableText, NormalisesLineBreaksAndControlCharacters) {
 
 TEST(BlankNonPrintable, BlanksControlCharactersThenTrims) {
     const TextCase cases[] = {
-        {"\tFord\x7f", "Ford"},
-        {"Land\x01Rover", "Land Rover"},
-        {"  2008  ", "2008"},
-        {"\x02\x03", ""},
+        {"\tFord\x7f", "Ford"}, {"Land\x01Rover", "Land Rover"}, {"  2008  ", "2008"},
+        {"\x02\x03", ""},       {"Citro\xEBn", "Citro\xEBn"}, // letters of the code page stay
     };
     for (const TextCase& c : cases) {
         CString text(c.input);
