@@ -4,6 +4,7 @@
 // operation below except Lock/Unlock/Hold expects the caller to hold it.
 #include "EcuRecord.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,7 +81,7 @@ private:
     std::map<std::uint32_t, std::unique_ptr<EcuRecord>> ecus_;
     std::map<std::uint32_t, std::unique_ptr<EcuRecord>>::iterator cursor_;
     bool cursor_valid_ = false;
-    bool ecus_found_ = false;
+    std::atomic<bool> ecus_found_{false};
     std::map<std::uint8_t, std::unique_ptr<ByteList>> requested_freeze_frame_pids_;
     std::uint8_t onboard_control_tid_ = 0;
     bool info_item_valid_[kInfoItemCount] = {};

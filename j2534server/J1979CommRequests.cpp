@@ -1,0 +1,129 @@
+// The request methods of IJ1979Comm: each checks the state, hands one service
+// request to the engine and returns; the outcome arrives as an event.
+#include "ControllerErrors.h"
+#include "QM8800Controller.h"
+
+namespace qm8800 {
+
+namespace {
+
+// A one-dimensional array with at least one element of T's size.
+template <class T> bool ReadArray(SAFEARRAY* array, std::vector<T>* out) {
+    if (!array || SafeArrayGetDim(array) != 1 || SafeArrayGetElemsize(array) != sizeof(T))
+        return false;
+    LONG lower = 0, upper = -1;
+    if (FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
+        FAILED(SafeArrayGetUBound(array, 1, &upper)) || upper < lower)
+        return false;
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(array, &data)))
+        return false;
+    const T* first = static_cast<const T*>(data);
+    try {
+        out->assign(first, first + (static_cast<size_t>(upper) - lower + 1));
+    } catch (...) {
+        SafeArrayUnaccessData(array);
+        return false;
+    }
+    SafeArrayUnaccessData(array);
+    return !out->empty();
+}
+
+} // namespace
+
+STDMETHODIMP CQM8800Controller::RequestECUs() {
+    if (!EngineConnected())
+        return NotConnected();
+    if (engine_->IsBusy())
+        return InProgress();
+    return Submit({Service::kEcuScan});
+}
+
+STDMETHODIMP CQM8800Controller::RequestCurrentPIDs() {
+    return SubmitWhenReady({Service::kSupportedPids});
+}
+
+STDMETHODIMP CQM8800Controller::RequestCurrentPIDValues(SAFEARRAY* pids) {
+    if (HRESULT hr = ReadyCheck(); FAILED(hr))
+        return hr;
+    ServiceArgs args{Service::kPidValues};
+    if (!ReadArray(pids, &args.bytes))
+        return InvalidArg();
+    return Submit(std::move(args));
+}
+
+STDMETHODIMP CQM8800Controller::RequestFreezeFramePIDs(BYTE frame) {
+    return SubmitWhenReady({Service::kFreezeFramePids, frame});
+}
+
+STDMETHODIMP CQM8800Controller::RequestFeezeFramePIDValues(BYTE frame, SAFEARRAY* pids) {
+    if (HRESULT hr = ReadyCheck(); FAILED(hr))
+        return hr;
+    ServiceArgs args{Service::kFreezeFrameValues, frame};
+    if (!ReadArray(pids, &args.bytes))
+        return InvalidArg();
+    return Submit(std::move(args));
+}
+
+STDMETHODIMP CQM8800Controller::RequestStoredDTCs() {
+    return SubmitWhenReady({Service::kStoredDtcs});
+}
+
+STDMETHODIMP CQM8800Controller::RequestClearEmissionsInfo() {
+    return SubmitWhenReady({Service::kClearDtcs});
+}
+
+STDMETHODIMP CQM8800Controller::RequestO2SensorTIDs(BYTE sensors) {
+    return SubmitWhenReady({Service::kO2SensorTids, sensors});
+}
+
+STDMETHODIMP CQM8800Controller::RequestO2SensorTestResults(BYTE sensors) {
+    if (HRESULT hr = ReadyCheck(); FAILED(hr))
+        return hr;
+    if (sensors == 0)
+        return InvalidArg();
+    return Submit({Service::kO2SensorResults, sensors});
+}
+
+STDMETHODIMP CQM8800Controller::RequestOBDMonitoringTIDs() {
+    return SubmitWhenReady({Service::kMonitorTids});
+}
+
+STDMETHODIMP CQM8800Controller::RequestOBDMonitoringTIDResults(SAFEARRAY* tids) {
+    if (HRESULT hr = ReadyCheck(); FAILED(hr))
+        return hr;
+    ServiceArgs args{Service::kMonitorResults};
+    if (!ReadArray(tids, &args.bytes))
+        return InvalidArg();
+    return Submit(std::move(args));
+}
+
+STDMETHODIMP CQM8800Controller::RequestPendingDTCs() {
+    return SubmitWhenReady({Service::kPendingDtcs});
+}
+
+STDMETHODIMP CQM8800Controller::RequestOnboardControlTIDs() {
+    return SubmitWhenReady({Service::kOnboardControlTids});
+}
+
+STDMETHODIMP CQM8800Controller::RequestOnboardControl(BYTE test_id) {
+    return SubmitWhenReady({Service::kOnboardControl, test_id});
+}
+
+STDMETHODIMP CQM8800Controller::RequestVehicleInfoEnums() {
+    return SubmitWhenReady({Service::kInfoTypes});
+}
+
+STDMETHODIMP CQM8800Controller::RequestVehicleInfoValues(SAFEARRAY* items) {
+    if (HRESULT hr = ReadyCheck(); FAILED(hr))
+        return hr;
+    ServiceArgs args{Service::kInfoValues};
+    if (!ReadArray(items, &args.items))
+        return InvalidArg();
+    for (std::int32_t item : args.items)
+        if (item < kInfoVin || item > kInfoIpt)
+            return InvalidArg();
+    return Submit(std::move(args));
+}
+
+} // namespace qm8800

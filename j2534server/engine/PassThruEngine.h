@@ -1,0 +1,96 @@
+#pragma once
+// The pass-thru engine: binds the vendor's J2534 DLL, keeps the channel and
+// runs the commands the controller posts, one at a time, on its worker.
+#include "CommEvents.h"
+#include "EcuStore.h"
+#include "EnumResult.h"
+#include "ServiceRequest.h"
+#include "WorkerThread.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace qm8800 {
+
+// What the controller and its engine share. The engine may outlive the
+// controller (a worker stuck in the vendor's DLL is abandoned, not killed),
+// so it holds these by shared ownership.
+struct EngineLink {
+    EcuStore store;
+    CProxyIJ1979CommEvents events;
+    std::atomic<bool> auto_reconnect{false};
+    // The last in-use performance tracking answer had the 20-counter form.
+    std::atomic<bool> supports_20_element_ipt{false};
+};
+
+class CPassThruEngine : public CWorkerThread {
+public:
+    enum Command { kConnect = 1, kDisconnect = 2, kCancel = 3, kQuit = 4, kRunRequest = 5 };
+    struct Hint {
+        int protocol = 0, ecu_id_type = 0, fast_init = 0, baud = 0;
+    };
+
+    explicit CPassThruEngine(std::shared_ptr<EngineLink> link);
+    ~CPassThruEngine() override;
+
+    bool SetDllPath(int version, const std::wstring& path);
+    void SetDllVersion(int version);
+    // The path the next load uses; a DLL already loaded stays in use.
+    void StoreDllPath(const std::wstring& path);
+    bool Connect(const Hint& hint);
+    bool SubmitRequest(std::unique_ptr<ServiceRequest> request);
+    void Disconnect();
+    void CancelRequest();
+    void Quit();
+
+    bool IsConnected() const { return connected_; }
+    bool IsBusy() const { return busy_; }
+    bool IsDllLoaded() const { return dll_loaded_; }
+    void GetProtocolInfo(long* kind, long* ecu_id_type, bool* fast_init, long* baud) const;
+    bool GetVersionStrings(std::wstring* firmware, std::wstring* dll, std::wstring* api) const;
+    std::wstring GetVersionText() const;
+    std::wstring GetDllPath() const;
+
+protected:
+    bool Initialize() override { return true; }
+    void Run() override;
+    void Uninitialize() override {}
+
+private:
+    struct Posted {
+        Command command;
+        Hint hint;
+        std::unique_ptr<ServiceRequest> request;
+    };
+
+    bool Post(Posted posted);
+    bool CommandWaiting() const { return waiting_ > 0; }
+    EnumResult DoConnect(const Hint& hint);
+    void DoDisconnect();
+    void RunRequest(std::unique_ptr<ServiceRequest> request);
+    bool LoadJ2534Dll();
+    void UnloadJ2534Dll();
+    void Shutdown();
+
+    std::shared_ptr<EngineLink> link_;
+    mutable std::mutex lock_;
+    HANDLE command_event_ = nullptr;
+    std::deque<Posted> queue_;
+    std::atomic<int> waiting_{0};
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> quitting_{false};
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> dll_loaded_{false};
+    std::atomic<bool> versions_read_{false};
+    bool is_0404_ = true;
+    int dll_version_ = 1;
+    std::wstring dll_path_;
+    std::wstring firmware_version_, dll_version_text_, api_version_, version_text_;
+    HMODULE dll_ = nullptr;
+    Hint current_protocol_;
+};
+
+} // namespace qm8800
