@@ -157,6 +157,41 @@ HRESULT Module::canUnloadNow() noexcept {
     return lockCount() == 0 ? S_OK : S_FALSE;
 }
 
+namespace {
+std::mutex g_classObjectsLock;
+std::vector<DWORD> g_classObjectCookies;
+} // namespace
+
+HRESULT Module::registerClassObjects(const ModuleDefinition& def, DWORD context,
+                                     DWORD flags) noexcept {
+    try {
+        std::lock_guard<std::mutex> guard(g_classObjectsLock);
+        for (const ClassEntry& entry : def.classes) {
+            com_ptr<IUnknown> factory;
+            HRESULT hr = getClassObject(def, *entry.clsid, IID_IUnknown, factory.put_void());
+            DWORD cookie = 0;
+            if (SUCCEEDED(hr))
+                hr = CoRegisterClassObject(*entry.clsid, factory.get(), context, flags, &cookie);
+            if (FAILED(hr)) {
+                for (DWORD c : g_classObjectCookies)
+                    CoRevokeClassObject(c);
+                g_classObjectCookies.clear();
+                RETURN_HR(hr);
+            }
+            g_classObjectCookies.push_back(cookie);
+        }
+        return S_OK;
+    }
+    CATCH_RETURN()
+}
+
+void Module::revokeClassObjects() noexcept {
+    std::lock_guard<std::mutex> guard(g_classObjectsLock);
+    for (DWORD c : g_classObjectCookies)
+        CoRevokeClassObject(c);
+    g_classObjectCookies.clear();
+}
+
 HRESULT Module::registerServer() noexcept {
     try {
         RETURN_IF_FAILED(runScripts(true));

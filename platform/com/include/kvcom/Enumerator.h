@@ -5,6 +5,9 @@
 
 #include "kvcom/ComObject.h"
 
+#include <oaidl.h>
+#include <ocidl.h>
+
 #include <vector>
 
 namespace kvcom {
@@ -33,6 +36,15 @@ struct ConnectDataTraits {
             item.pUnk->Release();
         item.pUnk = nullptr;
     }
+};
+
+// Deep copies (VariantCopy) of the collection's values.
+struct VariantItemTraits {
+    static void copy(VARIANT& to, const VARIANT& from) noexcept {
+        VariantInit(&to);
+        VariantCopy(&to, const_cast<VARIANT*>(&from));
+    }
+    static void drop(VARIANT& item) noexcept { VariantClear(&item); }
 };
 
 template <class IEnum, class Item, class Traits>
@@ -97,5 +109,19 @@ private:
     std::vector<Item> items_;
     size_t pos_ = 0;
 };
+
+// The _NewEnum (DISPID_NEWENUM, -4) of a collection: an IEnumVARIANT over
+// copies of values, handed out as IUnknown.
+using VariantEnumerator = Enumerator<IEnumVARIANT, VARIANT, VariantItemTraits>;
+
+inline HRESULT makeVariantEnumerator(const std::vector<VARIANT>& values, IUnknown** out) noexcept {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    IEnumVARIANT* e = nullptr;
+    HRESULT hr = VariantEnumerator::make(values, &e);
+    *out = e;
+    return hr;
+}
 
 } // namespace kvcom

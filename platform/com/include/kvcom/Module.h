@@ -21,6 +21,8 @@ struct ClassEntry {
 
 struct ModuleDefinition {
     std::span<const ClassEntry> classes;
+    // DllUnregisterServer answers S_OK even when something could not be removed.
+    bool unregisterAlwaysSucceeds = false;
 };
 
 // Defined once by each COM DLL: its class table. The exports in kvcom call it.
@@ -51,6 +53,11 @@ public:
     static HRESULT getClassObject(const ModuleDefinition& def, REFCLSID clsid, REFIID iid,
                                   void** out) noexcept;
     static HRESULT canUnloadNow() noexcept;
+    // A program's own class objects (CoRegisterClassObject per entry; an empty
+    // table registers nothing). Revoke undoes what register did.
+    static HRESULT registerClassObjects(const ModuleDefinition& def, DWORD context,
+                                        DWORD flags) noexcept;
+    static void revokeClassObjects() noexcept;
     // Registry scripts (REGISTRY resources) with %MODULE%, then TYPELIB 1.
     static HRESULT registerServer() noexcept;
     // Removes what registerServer wrote; S_OK also when nothing was there.

@@ -1,12 +1,14 @@
 // Everything of the COM layer in one include.
 #pragma once
 
+#include "kvcom/Advise.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ClassFactory.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ComPtr.h"
 #include "kvcom/ConnectionPoint.h"
 #include "kvcom/ConnectionPointContainer.h"
+#include "kvcom/CriticalSection.h"
 #include "kvcom/Dual.h"
 #include "kvcom/Enumerator.h"
 #include "kvcom/ErrorInfo.h"
@@ -20,5 +22,6 @@
 #include "kvcom/SafeArrayData.h"
 #include "kvcom/StreamIo.h"
 #include "kvcom/SupportErrorInfo.h"
+#include "kvcom/TextConversion.h"
 #include "kvcom/TypeInfoCache.h"
 #include "kvcom/Variant.h"
