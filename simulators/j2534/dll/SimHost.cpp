@@ -103,7 +103,9 @@ long SimHost::loadScenario() {
         *text,
         [&folder](const std::string& name) {
             std::wstring wide(name.begin(), name.end());
-            return readFile(folder + L"\\" + wide);
+            bool absolute = !wide.empty() && (wide[0] == L'/' || wide[0] == L'\\' ||
+                                              (wide.size() > 1 && wide[1] == L':'));
+            return readFile(absolute ? wide : folder + L"\\" + wide);
         },
         why);
     if (!full)
