@@ -25,7 +25,9 @@ bool sameTextNoCase(const char* a, const char* b) {
 }
 } // namespace
 
-Device::Device(bool api0404) : api0404_(api0404), epoch_(std::chrono::steady_clock::now()) {}
+Device::Device(bool api0404)
+    : api0404_(api0404), epoch_(std::chrono::steady_clock::now()),
+      scheduler_(std::make_unique<Scheduler>()) {}
 
 Device::~Device() = default;
 
@@ -35,11 +37,24 @@ uint64_t Device::nowUs() const {
                         .count());
 }
 
-void Device::setScenario(const Scenario& scenario) {
+void Device::setScenario(const Scenario& scenario, const std::string& identity,
+                         const std::vector<uint32_t>& cleared) {
     Lock lock(mutex_);
+    if (scenario_ && identity == identity_)
+        return;
+    scheduler_->clear();
     scenario_ = scenario;
+    identity_ = identity;
     callCounts_.clear();
     readCalls_ = 0;
+    vehicle_ = std::make_unique<Vehicle>(*scenario_, *scheduler_);
+    vehicle_->onEcuFrame = [this](const CanFrame& f) { onEcuFrame(f); };
+    vehicle_->onEcuMessage = [this](const BusMessage& m) { onEcuMessage(m); };
+    vehicle_->applyCleared(cleared);
+    vehicle_->onCodesCleared = [this] {
+        if (onCodesCleared)
+            onCodesCleared(vehicle_->clearedEcus());
+    };
 }
 
 bool Device::isOpen() const {
@@ -84,15 +99,13 @@ Channel* Device::channel(J2534_ULONG id) {
 }
 
 void Device::advance() {
-    if (scheduler_)
-        scheduler_->runUntil(nowUs());
+    scheduler_->runUntil(nowUs());
 }
 
 void Device::waitUntil(Lock& lock, uint64_t timeUs) {
     uint64_t wake = timeUs;
-    if (scheduler_)
-        if (auto next = scheduler_->nextTime())
-            wake = std::min(wake, *next);
+    if (auto next = scheduler_->nextTime())
+        wake = std::min(wake, *next);
     uint64_t now = nowUs();
     if (wake > now)
         changed_.wait_for(lock, std::chrono::microseconds(wake - now));
@@ -100,10 +113,9 @@ void Device::waitUntil(Lock& lock, uint64_t timeUs) {
 
 void Device::closeAll() {
     channels_.clear();
-    if (scheduler_)
-        scheduler_->clear();
-    vehicle_.reset();
-    scheduler_.reset();
+    scheduler_->clear();
+    if (vehicle_)
+        vehicle_->resetBus();
     programmingVoltage_.clear();
     open_ = false;
 }
@@ -117,13 +129,9 @@ long Device::open(const void* name, J2534_ULONG* deviceId) {
     const char* n = static_cast<const char*>(name);
     if (n && *n && !sameTextNoCase(n, kDeviceName))
         return error(ERR_DEVICE_NOT_CONNECTED, std::string("No device named ") + n);
-    if (!scenario_)
+    if (!scenario_ || !vehicle_)
         return error(ERR_FAILED, "No vehicle scenario is configured");
-    scheduler_ = std::make_unique<Scheduler>();
     scheduler_->runUntil(nowUs());
-    vehicle_ = std::make_unique<Vehicle>(*scenario_, *scheduler_);
-    vehicle_->onEcuFrame = [this](const CanFrame& f) { onEcuFrame(f); };
-    vehicle_->onEcuMessage = [this](const BusMessage& m) { onEcuMessage(m); };
     open_ = true;
     *deviceId = kDeviceId;
     return ok();

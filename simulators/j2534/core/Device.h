@@ -27,8 +27,14 @@ public:
     // Microseconds since the device object was made (message time stamps).
     uint64_t nowUs() const;
 
-    // The scenario the next open plays; resets the call-fault counters.
-    void setScenario(const Scenario& scenario);
+    // The scenario the next open plays. A scenario of another identity (its
+    // text) starts a new vehicle and new call-fault counters; the same one
+    // keeps both, so the vehicle keeps its cleared codes between sessions.
+    // cleared: ECUs whose codes an earlier session of this scenario cleared.
+    void setScenario(const Scenario& scenario, const std::string& identity,
+                     const std::vector<uint32_t>& cleared = {});
+    // Called (under the device lock) with the cleared ECUs after a $04.
+    std::function<void(const std::vector<uint32_t>&)> onCodesCleared;
     bool isOpen() const;
     // The fault scripted for this call of the function, counting the call.
     std::optional<CallFault> takeCallFault(const std::string& function);
@@ -94,6 +100,7 @@ private:
     std::condition_variable changed_;
 
     std::optional<Scenario> scenario_;
+    std::string identity_;
     std::map<std::string, uint32_t> callCounts_;
     uint32_t readCalls_ = 0;
     bool open_ = false;

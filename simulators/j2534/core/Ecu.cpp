@@ -95,8 +95,11 @@ std::vector<EcuReply> Ecu::handle(const Bytes& request, uint64_t nowUs) {
             a.resize(cut->second);
         out.push_back({std::move(a), at});
     }
-    if (sid == 0x04)
+    if (sid == 0x04) {
         clearCodes();
+        if (onCleared)
+            onCleared();
+    }
     return out;
 }
 
@@ -482,6 +485,7 @@ std::vector<Bytes> Ecu::mode09Legacy(uint8_t type) const {
 }
 
 void Ecu::clearCodes() {
+    cleared_ = true;
     def_.storedDtcs.clear();
     def_.pendingDtcs.clear();
     def_.mil = false;

@@ -5,6 +5,7 @@
 
 #include "Scenario.h"
 
+#include <functional>
 #include <set>
 
 namespace j2534sim {
@@ -24,6 +25,11 @@ public:
     // The answers to one request, in order; empty when the ECU stays silent.
     std::vector<EcuReply> handle(const Bytes& request, uint64_t nowUs);
 
+    // Codes cleared by $04 (also when replaying a clear from an earlier session).
+    void clearCodes();
+    bool codesCleared() const { return cleared_; }
+    std::function<void()> onCleared;
+
     // The receive fault for an answer of this response service id, if any.
     const ReceiveFault* receiveFault(uint8_t responseSid) const;
 
@@ -40,11 +46,11 @@ private:
     Bytes pidBytes(uint8_t pid, uint64_t nowUs) const;
     std::set<uint8_t> supportedPids() const;
     std::set<uint8_t> supportedInfoTypes() const;
-    void clearCodes();
 
     EcuDefinition def_;
     bool can_;
     uint32_t requests_ = 0;
+    bool cleared_ = false;
 };
 
 // Four bitmap bytes of the ids base+1 .. base+0x20 among ids (bit 7 of the

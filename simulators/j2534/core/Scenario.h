@@ -127,6 +127,7 @@ struct Scenario {
     uint32_t vbattMv = 12600;
     bool vehicleOff = false;
     bool busSilent = false;
+    bool keepClearedCodes = false; // codes cleared by $04 stay cleared after the DLL is reloaded
     std::optional<DropFault> drop;
     std::vector<EcuDefinition> ecus;
 

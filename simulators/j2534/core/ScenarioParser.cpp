@@ -399,6 +399,9 @@ bool parseTopLine(const Args& a, Scenario& sc) {
     } else if (k == "l_line") {
         a.expectCount(2);
         sc.lLine = a.on(1);
+    } else if (k == "keep_cleared_codes") {
+        a.expectCount(2);
+        sc.keepClearedCodes = a.on(1);
     } else if (k == "last_error") {
         a.expectCount(2);
         sc.lastErrorText = a.at(1);

@@ -28,16 +28,47 @@ bool samePhysical(VehicleBus a, VehicleBus b) {
 Vehicle::Vehicle(const Scenario& scenario, Scheduler& scheduler)
     : scenario_(scenario), scheduler_(scheduler) {
     const bool can = scenario_.bus == VehicleBus::Can;
-    for (const EcuDefinition& d : scenario_.ecus)
+    for (const EcuDefinition& d : scenario_.ecus) {
         ecus_.push_back(std::make_unique<Ecu>(d, can));
-    if (can) {
-        for (auto& e : ecus_)
-            canNodes_.push_back(std::make_unique<EcuCanNode>(*e, scenario_.can29Bit, scheduler_,
-                                                             [this](const CanFrame& f) {
-                                                                 if (canReach() && onEcuFrame)
-                                                                     onEcuFrame(f);
-                                                             }));
+        ecus_.back()->onCleared = [this] {
+            if (onCodesCleared)
+                onCodesCleared();
+        };
     }
+    buildCanNodes();
+}
+
+void Vehicle::buildCanNodes() {
+    canNodes_.clear();
+    if (scenario_.bus != VehicleBus::Can)
+        return;
+    for (auto& e : ecus_)
+        canNodes_.push_back(std::make_unique<EcuCanNode>(*e, scenario_.can29Bit, scheduler_,
+                                                         [this](const CanFrame& f) {
+                                                             if (canReach() && onEcuFrame)
+                                                                 onEcuFrame(f);
+                                                         }));
+}
+
+void Vehicle::resetBus() {
+    buildCanNodes();
+    klineInitialised_ = false;
+    klineSessionUntil_ = 0;
+    busFreeAt_ = 0;
+}
+
+std::vector<uint32_t> Vehicle::clearedEcus() const {
+    std::vector<uint32_t> out;
+    for (const auto& e : ecus_)
+        if (e->codesCleared())
+            out.push_back(e->address());
+    return out;
+}
+
+void Vehicle::applyCleared(const std::vector<uint32_t>& addresses) {
+    for (auto& e : ecus_)
+        if (std::find(addresses.begin(), addresses.end(), e->address()) != addresses.end())
+            e->clearCodes();
 }
 
 Vehicle::~Vehicle() = default;

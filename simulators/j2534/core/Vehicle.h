@@ -68,8 +68,17 @@ public:
 
     Ecu* ecuByKey(uint32_t key);
 
+    // Forgets transport and session state (the device closed); the ECUs
+    // keep what requests changed.
+    void resetBus();
+    // Addresses of the ECUs whose codes were cleared, and replaying them.
+    std::vector<uint32_t> clearedEcus() const;
+    void applyCleared(const std::vector<uint32_t>& addresses);
+    std::function<void()> onCodesCleared;
+
 private:
     bool klineSessionOpen(uint64_t t) const;
+    void buildCanNodes();
     void answerSerial(const Bytes& request, bool functional, uint8_t target, uint64_t endUs);
 
     Scenario scenario_;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace j2534sim {
@@ -71,6 +73,41 @@ SimHost::SimHost()
 #endif
 {
     logPath_ = configured(kCallLogEnv, kCallLogValue);
+    device_.onCodesCleared = [this](const std::vector<uint32_t>& ecus) {
+        if (!keepCleared_)
+            return;
+        // Kept in the process environment, which outlives this DLL, so that
+        // a reloaded simulator plays the same vehicle with its codes cleared.
+        std::wstring v(identity_.begin(), identity_.end());
+        v += L':';
+        for (uint32_t a : ecus) {
+            wchar_t buf[16];
+            swprintf(buf, 16, L"%X,", static_cast<unsigned>(a));
+            v += buf;
+        }
+        SetEnvironmentVariableW(kClearedEnv, v.c_str());
+    };
+}
+
+std::vector<uint32_t> SimHost::clearedFor(const std::string& identity) const {
+    wchar_t buf[512];
+    DWORD n = GetEnvironmentVariableW(kClearedEnv, buf, 512);
+    std::vector<uint32_t> out;
+    if (n == 0 || n >= 512)
+        return out;
+    std::string v(buf, buf + n);
+    if (v.rfind(identity + ":", 0) != 0)
+        return out;
+    size_t pos = identity.size() + 1;
+    while (pos < v.size()) {
+        size_t comma = v.find(',', pos);
+        if (comma == std::string::npos)
+            break;
+        if (auto a = parseHex(v.substr(pos, comma - pos)))
+            out.push_back(*a);
+        pos = comma + 1;
+    }
+    return out;
 }
 
 std::wstring SimHost::configured(const wchar_t* env, const wchar_t* value) const {
@@ -109,11 +146,18 @@ long SimHost::loadScenario() {
         },
         why);
     if (!full)
-        return device_.fail(ERR_FAILED, "Scenario " + narrow(path) + ": " + why);
+        return device_.fail(ERR_FAILED, "Scenario: " + why + " (" + narrow(path) + ")");
     ParseResult r = parseScenario(*full);
     if (!r.scenario)
-        return device_.fail(ERR_FAILED, "Scenario " + narrow(path) + ", " + r.error);
-    device_.setScenario(*r.scenario);
+        return device_.fail(ERR_FAILED, "Scenario " + r.error + " (" + narrow(path) + ")");
+    // The scenario's identity is its text: the same text keeps the vehicle,
+    // and codes cleared by an earlier load of this DLL stay cleared.
+    char identity[32];
+    std::snprintf(identity, sizeof identity, "%zx", std::hash<std::string>{}(*full));
+    identity_ = identity;
+    keepCleared_ = r.scenario->keepClearedCodes;
+    device_.setScenario(*r.scenario, identity,
+                        keepCleared_ ? clearedFor(identity) : std::vector<uint32_t>{});
     return STATUS_NOERROR;
 }
 

@@ -18,6 +18,8 @@ inline constexpr wchar_t kScenarioValue[] = L"Scenario";
 inline constexpr wchar_t kCallLogValue[] = L"CallLog";
 inline constexpr wchar_t kScenarioEnv[] = L"KV_J2534_SCENARIO";
 inline constexpr wchar_t kCallLogEnv[] = L"KV_J2534_LOG";
+// Set by the simulator itself: the ECUs whose codes a session cleared.
+inline constexpr wchar_t kClearedEnv[] = L"KV_J2534_CLEARED";
 
 class SimHost {
 public:
@@ -34,10 +36,13 @@ public:
 private:
     SimHost();
     std::wstring configured(const wchar_t* env, const wchar_t* value) const;
+    std::vector<uint32_t> clearedFor(const std::string& identity) const;
 
     Device device_;
     std::mutex logMutex_;
     std::wstring logPath_;
+    std::string identity_;
+    bool keepCleared_ = false;
 };
 
 // One logged PassThru call: arguments are formatted when it starts, the

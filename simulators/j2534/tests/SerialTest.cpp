@@ -8,7 +8,9 @@ using namespace simtest;
 
 namespace {
 
-const char* testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+const char* testName() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
 
 // The pass filter of the OBD answers on J1850 and ISO 9141: second header byte 6A or 6B.
 void passObdAnswers(Session& s, unsigned long ch, unsigned long protocol) {
@@ -43,7 +45,8 @@ TEST(Iso9141, FiveBaudInitGivesKeyBytesThenTheEcuAnswers) {
 
     // Stored codes come three to a message, zero-filled.
     ASSERT_EQ(STATUS_NOERROR, s.write(ch, makeMsg(ISO9141, 0, {0x68, 0x6A, 0xF1, 0x03})));
-    EXPECT_EQ((std::vector<std::string>{"48 6B 10 43 01 30 03 01 03 02", "48 6B 10 43 04 20 00 00 00 00"}),
+    EXPECT_EQ((std::vector<std::string>{"48 6B 10 43 01 30 03 01 03 02",
+                                        "48 6B 10 43 04 20 00 00 00 00"}),
               hexAll(s.readUntilQuiet(ch)));
 
     // VIN: a count of five messages, then five numbered 4-byte messages.
@@ -89,7 +92,8 @@ TEST(Iso14230, FastInitAnswersStartCommunicationAndNegativeAnswersCarryTheirCode
     ASSERT_EQ(STATUS_NOERROR, s.write(ch, makeMsg(ISO14230, 0, {0xC2, 0x33, 0xF1, 0x01, 0x0C})));
     EXPECT_EQ(std::vector<std::string>{"84 F1 10 41 0C 0D 48"}, hexAll(s.readUntilQuiet(ch)));
     ASSERT_EQ(STATUS_NOERROR, s.write(ch, makeMsg(ISO14230, 0, {0xC1, 0x33, 0xF1, 0x04})));
-    EXPECT_EQ((std::vector<std::string>{"81 F1 10 44", "83 F1 18 7F 04 22"}), hexAll(s.readUntilQuiet(ch)));
+    EXPECT_EQ((std::vector<std::string>{"81 F1 10 44", "83 F1 18 7F 04 22"}),
+              hexAll(s.readUntilQuiet(ch)));
 }
 
 TEST(Iso14230, WithoutInitTheEcusDoNotListen) {
