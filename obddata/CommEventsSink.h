@@ -1,0 +1,31 @@
+// The sink this server advises on the J2534 server's IJ1979CommEvents. It
+// lives inside the controller; it counts the calls in flight so that the
+// controller, going away, can wait for a worker-thread call to leave.
+#pragma once
+
+#include "kvatlwin/EventSink.h"
+
+#include <atomic>
+
+namespace vehilink {
+
+class VehicleController;
+
+class CommEventsSink final : public kvatl::SimpleEventSink {
+public:
+    static constexpr UINT kSinkId = 102;
+
+    explicit CommEventsSink(VehicleController& owner);
+
+    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                        VARIANT* result, EXCEPINFO* excep, UINT* argErr) override;
+
+    // Waits until no other thread is inside Invoke (calls from this thread's
+    // own stack are not waited for).
+    void WaitForCallsToLeave() noexcept;
+
+private:
+    std::atomic<LONG> inFlight_{0};
+};
+
+} // namespace vehilink

@@ -1,0 +1,249 @@
+// The data sequence: requests queue commands, StartDataSequence runs them one
+// after another, and each completion from the J2534 server advances it.
+#include "VehicleController.h"
+
+#include "DataEventIds.h"
+#include "DdpAccess.h"
+#include "ErrorText.h"
+#include "SafeArrayArgs.h"
+
+#include "obdshared/FormatHelpers.h"
+
+#include <algorithm>
+
+namespace vehilink {
+
+namespace {
+constexpr std::uint32_t kResultDisconnecting = 0x40505;
+} // namespace
+
+HRESULT VehicleController::enqueue(CommandPtr command) {
+    if (!command)
+        return E_OUTOFMEMORY;
+    try {
+        commandList_.Append(std::move(command));
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+STDMETHODIMP VehicleController::InitializeDataSequence() {
+    LockScope guard(objectLock_);
+    // A running command must stay until its completion arrives; the client
+    // ends a running sequence with EndDataSequence first.
+    if (runningCommand_)
+        return BadState();
+    commandList_.DeleteAll();
+    return S_OK;
+}
+
+STDMETHODIMP VehicleController::RequestECUs() {
+    LockScope guard(objectLock_);
+    return enqueue(MakePlainCommand(*this, kCmdEcus));
+}
+
+STDMETHODIMP VehicleController::RequestCurrentDDPs() {
+    LockScope guard(objectLock_);
+    return enqueue(MakePlainCommand(*this, kCmdCurrentPids));
+}
+
+STDMETHODIMP VehicleController::RequestFreezeFrameDDPs(BYTE nFrameNumber) {
+    LockScope guard(objectLock_);
+    return enqueue(MakeByteCommand(*this, kCmdFreezeFramePids, nFrameNumber));
+}
+
+STDMETHODIMP VehicleController::RequestStoredDTCs() {
+    LockScope guard(objectLock_);
+    return enqueue(MakePlainCommand(*this, kCmdStoredDtcs));
+}
+
+STDMETHODIMP VehicleController::RequestO2SensorTIDs(BYTE uSensorFlags) {
+    LockScope guard(objectLock_);
+    return enqueue(MakeByteCommand(*this, kCmdO2SensorTids, uSensorFlags));
+}
+
+STDMETHODIMP VehicleController::RequestOBDMonitoringTIDs() {
+    LockScope guard(objectLock_);
+    return enqueue(MakePlainCommand(*this, kCmdMonitorTids));
+}
+
+STDMETHODIMP VehicleController::RequestPendingDTCs() {
+    LockScope guard(objectLock_);
+    return enqueue(MakePlainCommand(*this, kCmdPendingDtcs));
+}
+
+STDMETHODIMP VehicleController::RequestVehicleInfoTypes() {
+    LockScope guard(objectLock_);
+    return enqueue(MakePlainCommand(*this, kCmdInfoTypes));
+}
+
+STDMETHODIMP VehicleController::RequestO2SensorTestResults(BYTE uSensorFlags) {
+    LockScope guard(objectLock_);
+    if (!usableLocked() || !connectedLocked())
+        return BadState();
+    return enqueue(MakeByteCommand(*this, kCmdO2SensorResults, uSensorFlags));
+}
+
+STDMETHODIMP VehicleController::RequestOBDMonitoringTIDResults(SAFEARRAY* items) {
+    if (!items)
+        return NullPointer();
+    LockScope guard(objectLock_);
+    if (!usableLocked() || !connectedLocked())
+        return BadState();
+    std::vector<BYTE> tids;
+    HRESULT hr = ReadByteArray(items, tids);
+    if (hr == E_INVALIDARG)
+        return InvalidArg();
+    if (FAILED(hr))
+        return hr;
+    return enqueue(MakeByteListCommand(*this, kCmdMonitorResults, std::move(tids)));
+}
+
+STDMETHODIMP VehicleController::RequestVehicleInfoValues(SAFEARRAY* penumItems) {
+    if (!penumItems)
+        return NullPointer();
+    LockScope guard(objectLock_);
+    if (!usableLocked() || !connectedLocked())
+        return BadState();
+    std::vector<LONG> types;
+    HRESULT hr = ReadLongArray(penumItems, types);
+    if (hr == E_INVALIDARG)
+        return InvalidArg();
+    if (FAILED(hr))
+        return hr;
+    for (LONG t : types)
+        if (t < 0 || t > 3)
+            return InvalidArg();
+    return enqueue(MakeInfoValuesCommand(*this, std::move(types)));
+}
+
+HRESULT VehicleController::valueRequest(SAFEARRAY* items, std::vector<LONG>& ddps,
+                                        std::vector<BYTE>& pids, bool freezeFrame, BYTE frame) {
+    ddps.clear();
+    pids.clear();
+    if (!items)
+        return NullPointer();
+    if (!usableLocked() || !connectedLocked())
+        return BadState();
+    std::vector<LONG> requested;
+    HRESULT hr = ReadLongArray(items, requested);
+    if (hr == E_INVALIDARG)
+        return InvalidArg();
+    if (FAILED(hr))
+        return hr;
+    try {
+        for (LONG ddp : requested) {
+            if (!IsDdpNumber(ddp))
+                return InvalidArg(); // the numbers taken so far stay in the lists
+            ddps.push_back(ddp);
+            const BYTE pid = DdpPid(ddp);
+            if (std::find(pids.begin(), pids.end(), pid) == pids.end())
+                pids.push_back(pid);
+        }
+        if (pids.empty())
+            return InvalidArg();
+        return enqueue(freezeFrame ? MakeFreezeFrameValuesCommand(*this, frame, pids)
+                                   : MakeByteListCommand(*this, kCmdCurrentPidValues, pids));
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+STDMETHODIMP VehicleController::RequestCurrentDDPValues(SAFEARRAY* items) {
+    LockScope guard(objectLock_);
+    return valueRequest(items, currentDdps_, currentPids_, false, 0);
+}
+
+STDMETHODIMP VehicleController::RequestFreezeFrameDDPValues(BYTE nFrameNumber, SAFEARRAY* items) {
+    LockScope guard(objectLock_);
+    return valueRequest(items, freezeFrameDdps_, freezeFramePids_, true, nFrameNumber);
+}
+
+STDMETHODIMP VehicleController::SetContinuousRetrievalMode(VARIANT_BOOL bContinuous) {
+    LockScope guard(objectLock_);
+    continuousRetrieval_ = bContinuous != 0;
+    return S_OK;
+}
+
+HRESULT VehicleController::startSequenceLocked() {
+    if (!comm_ || commandList_.Count() == 0 || runningCommand_)
+        return BadState();
+    commandList_.ResetCursor();
+    runningCommand_ = commandList_.Current();
+    kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
+    HRESULT hr = runningCommand_->Execute(comm.get());
+    if (FAILED(hr))
+        dropQueueLocked();
+    return hr;
+}
+
+STDMETHODIMP VehicleController::StartDataSequence() {
+    LockScope guard(objectLock_);
+    return startSequenceLocked();
+}
+
+STDMETHODIMP VehicleController::EndDataSequence() {
+    LockScope guard(objectLock_);
+    if (!comm_)
+        return BadState();
+    return comm_->Cancel();
+}
+
+void VehicleController::endSequenceLocked(std::uint32_t result) {
+    if (continuousRetrieval_ && result == kResultSuccess) {
+        runningCommand_.reset();
+        HRESULT hr = startSequenceLocked();
+        if (FAILED(hr))
+            FireResultEvent(kEvOnEndDataSequence, static_cast<LONG>(ResultFromHresult(hr)));
+        return;
+    }
+    if (runningCommand_) {
+        runningCommand_.reset();
+        FireResultEvent(kEvOnEndDataSequence, static_cast<LONG>(result));
+    }
+}
+
+void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool frameEvent,
+                                            DISPID frameId, LONG frame) {
+    if (!comm_ || !runningCommand_ || runningCommand_->GetKind() != kind)
+        return; // nothing of this kind is running: the event is not ours
+    if (TakesTickSample(kind))
+        tickClock_.Sample(GetTickCount());
+    // Kept alive through the completion: the client's handler may call back.
+    CommandPtr finished = runningCommand_;
+    const HRESULT fired =
+        frameEvent ? FireFrameEvent(frameId, frame, result) : finished->Complete(result);
+    if (runningCommand_ != finished || !comm_)
+        return; // the client ended or replaced the sequence from its handler
+    const std::uint32_t r = FAILED(fired) ? kResultGeneralFailure
+                                          : NormalizeDataResult(static_cast<std::uint32_t>(result));
+
+    if (disconnectInProgress_) {
+        commandList_.DeleteAll();
+        endSequenceLocked(kResultDisconnecting);
+        kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
+        if (FAILED(comm->Disconnect())) {
+            disconnectInProgress_ = false;
+            runningCommand_.reset();
+            FireResultEvent(kEvOnRequestDisconnect, static_cast<LONG>(kResultSuccess));
+        }
+        return;
+    }
+    if (r != kResultSuccess) {
+        endSequenceLocked(r); // the rest stays queued and is not run
+        return;
+    }
+    CommandPtr next = commandList_.Next();
+    if (!next) {
+        endSequenceLocked(kResultSuccess);
+        return;
+    }
+    runningCommand_ = next;
+    kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
+    HRESULT hr = next->Execute(comm.get());
+    if (FAILED(hr))
+        endSequenceLocked(ResultFromHresult(hr));
+}
+
+} // namespace vehilink
