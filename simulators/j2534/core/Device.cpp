@@ -139,6 +139,7 @@ long Device::open(const void* name, J2534_ULONG* deviceId) {
 
 long Device::close(J2534_ULONG deviceId) {
     Lock lock(mutex_);
+    advance(); // what happened on the bus until now comes first
     if (!open_ || deviceId != kDeviceId)
         return error(ERR_INVALID_DEVICE_ID, "Invalid device id");
     closeAll();
@@ -149,6 +150,7 @@ long Device::close(J2534_ULONG deviceId) {
 long Device::connect(J2534_ULONG deviceId, J2534_ULONG protocol, J2534_ULONG flags,
                      J2534_ULONG baud, J2534_ULONG* channelId) {
     Lock lock(mutex_);
+    advance(); // what happened on the bus until now comes first
     if (!open_ || deviceId != kDeviceId)
         return error(ERR_INVALID_DEVICE_ID, "Invalid device id");
     if (!channelId)
@@ -186,6 +188,7 @@ long Device::connect(J2534_ULONG deviceId, J2534_ULONG protocol, J2534_ULONG fla
 
 long Device::disconnect(J2534_ULONG channelId) {
     Lock lock(mutex_);
+    advance(); // what happened on the bus until now comes first
     if (!channels_.erase(uint32_t(channelId)))
         return error(ERR_INVALID_CHANNEL_ID, "Invalid channel id");
     changed_.notify_all();
@@ -286,6 +289,7 @@ long Device::writeMsgs(J2534_ULONG channelId, const PASSTHRU_MSG* msgs, J2534_UL
 long Device::startPeriodicMsg(J2534_ULONG channelId, const PASSTHRU_MSG* msg, J2534_ULONG* msgId,
                               J2534_ULONG intervalMs) {
     Lock lock(mutex_);
+    advance(); // what happened on the bus until now comes first
     Channel* ch = channel(channelId);
     if (!ch)
         return error(ERR_INVALID_CHANNEL_ID, "Invalid channel id");
@@ -310,6 +314,7 @@ long Device::startPeriodicMsg(J2534_ULONG channelId, const PASSTHRU_MSG* msg, J2
 
 long Device::stopPeriodicMsg(J2534_ULONG channelId, J2534_ULONG msgId) {
     Lock lock(mutex_);
+    advance(); // what happened on the bus until now comes first
     Channel* ch = channel(channelId);
     if (!ch)
         return error(ERR_INVALID_CHANNEL_ID, "Invalid channel id");
@@ -322,6 +327,7 @@ long Device::startMsgFilter(J2534_ULONG channelId, J2534_ULONG type, const PASST
                             const PASSTHRU_MSG* pattern, const PASSTHRU_MSG* flow,
                             J2534_ULONG* filterId) {
     Lock lock(mutex_);
+    advance(); // what happened on the bus until now comes first
     Channel* ch = channel(channelId);
     if (!ch)
         return error(ERR_INVALID_CHANNEL_ID, "Invalid channel id");
@@ -337,6 +343,7 @@ long Device::startMsgFilter(J2534_ULONG channelId, J2534_ULONG type, const PASST
 
 long Device::stopMsgFilter(J2534_ULONG channelId, J2534_ULONG filterId) {
     Lock lock(mutex_);
+    advance(); // what happened on the bus until now comes first
     Channel* ch = channel(channelId);
     if (!ch)
         return error(ERR_INVALID_CHANNEL_ID, "Invalid channel id");

@@ -8,6 +8,7 @@ namespace j2534sim {
 
 long Device::ioctl(J2534_ULONG channelId, J2534_ULONG ioctlId, void* input, void* output) {
     Lock lock(mutex_);
+    advance(); // what happened on the bus until now comes first
     if (ioctlId == READ_VBATT || ioctlId == READ_PROG_VOLTAGE) {
         // Device-level: the device id (or any of its channels) names the device.
         bool known = open_ && (channelId == kDeviceId || channel(channelId));

@@ -455,6 +455,7 @@ ParseResult parseScenario(const std::string& text) {
     std::string line;
     int lineNo = 0;
     EcuDefinition* ecu = nullptr;
+    bool baudGiven = false;
     try {
         while (std::getline(in, line)) {
             ++lineNo;
@@ -481,6 +482,8 @@ ParseResult parseScenario(const std::string& text) {
                     ecu->name = a.at(2);
                 continue;
             }
+            if (a.at(0) == "baud")
+                baudGiven = true;
             if (parseTopLine(a, sc))
                 continue;
             if (!ecu)
@@ -489,6 +492,10 @@ ParseResult parseScenario(const std::string& text) {
         }
         if (sc.ecus.empty())
             throw ParseError{"the vehicle has no ECU"};
+        if (!baudGiven) // the bus's usual rate
+            sc.baud = sc.bus == VehicleBus::Can        ? 500000
+                      : sc.bus == VehicleBus::J1850Pwm ? 41600
+                                                       : 10400;
         for (const EcuDefinition& e : sc.ecus) {
             if (sc.bus == VehicleBus::Can && !sc.can29Bit &&
                 (e.address < 0x7E8 || e.address > 0x7EF))
