@@ -321,4 +321,58 @@ TEST(ClearedCodes, StayClearedAfterTheDllIsReloadedWhenTheScenarioSaysSo) {
     SetEnvironmentVariableW(L"KV_J2534_CLEARED", nullptr);
 }
 
+TEST(ConfigProgram, SetStoresTheScenarioPathInTheRegistry) {
+    const wchar_t key[] = L"Software\\Kelvarin\\J2534 Simulator";
+    wchar_t before[1024] = {};
+    DWORD size = sizeof before;
+    bool had = RegGetValueW(HKEY_LOCAL_MACHINE, key, L"Scenario", RRF_RT_REG_SZ, nullptr, before,
+                            &size) == ERROR_SUCCESS;
+    // Another spelling of the same file, so that a simulator started meanwhile still finds it.
+    std::wstring same = winPath(std::string(KV_SCENARIO_DIR) + "/./typical-can.txt");
+    std::wstring cmd = L"\"" + winPath(KV_SIM_CFG) + L"\" /set \"" + same + L"\"";
+    STARTUPINFOW si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &si, &pi));
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD exitCode = 99;
+    GetExitCodeProcess(pi.hProcess, &exitCode);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(0u, exitCode);
+    wchar_t after[1024] = {};
+    size = sizeof after;
+    ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, key, L"Scenario", RRF_RT_REG_SZ,
+                                          nullptr, after, &size));
+    EXPECT_EQ(same, std::wstring(after));
+    if (had) {
+        HKEY k = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, &k));
+        RegSetValueExW(k, L"Scenario", 0, REG_SZ, reinterpret_cast<const BYTE*>(before),
+                       DWORD((wcslen(before) + 1) * sizeof(wchar_t)));
+        RegCloseKey(k);
+    }
+}
+
+TEST(Registration, TheDeviceIsAnnouncedUnderPassThruSupport0404) {
+    const wchar_t key[] = L"Software\\PassThruSupport.04.04\\Kelvarin Vehicle Simulator";
+    wchar_t text[1024] = {};
+    DWORD size = sizeof text;
+    ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, key, L"FunctionLibrary",
+                                          RRF_RT_REG_SZ, nullptr, text, &size));
+    EXPECT_EQ(winPath(KV_SIM_DLL), std::wstring(text));
+    size = sizeof text;
+    ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_LOCAL_MACHINE, key, L"Vendor", RRF_RT_REG_SZ,
+                                          nullptr, text, &size));
+    EXPECT_EQ(std::wstring(L"Kelvarin"), text);
+    for (const wchar_t* p :
+         {L"CAN", L"ISO15765", L"ISO9141", L"ISO14230", L"J1850VPW", L"J1850PWM"}) {
+        DWORD v = 0;
+        size = sizeof v;
+        EXPECT_EQ(ERROR_SUCCESS,
+                  RegGetValueW(HKEY_LOCAL_MACHINE, key, p, RRF_RT_REG_DWORD, nullptr, &v, &size));
+        EXPECT_EQ(1u, v);
+    }
+}
+
 } // namespace

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 using namespace j2534sim;
 
 TEST(Dtc, TextAndBytesRoundTrip) {
@@ -145,4 +149,30 @@ TEST(IsoTp, FramesAndReassembly) {
     EXPECT_FALSE(isotp::singlePayload(sf));
     EXPECT_EQ(100u, isotp::stminUs(0xF1));
     EXPECT_EQ(20000u, isotp::stminUs(20));
+}
+
+TEST(ShippedScenarios, EveryFileParsesWithItsIncludes) {
+    namespace fs = std::filesystem;
+    auto read = [](const fs::path& p) -> std::optional<std::string> {
+        std::ifstream in(p, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    size_t count = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(KV_SCENARIO_DIR)) {
+        if (e.path().extension() != ".txt")
+            continue;
+        ++count;
+        std::string error;
+        auto text = expandIncludes(
+            read(e.path()).value_or(""),
+            [&](const std::string& name) { return read(e.path().parent_path() / name); }, error);
+        ASSERT_TRUE(text) << e.path() << ": " << error;
+        ParseResult r = parseScenario(*text);
+        EXPECT_TRUE(r.scenario) << e.path() << ": " << r.error;
+    }
+    EXPECT_GE(count, 5u);
 }

@@ -140,4 +140,35 @@ TEST(WrongBus, ACanCarIsSilentOnJ1850AndKline) {
     EXPECT_EQ(ERR_FAILED, s.api.Ioctl(kline, FAST_INIT, &start, &answer));
 }
 
+TEST(J1850Pwm, NodeAddressAndFunctionalLookupTableThenAnswers) {
+    std::string path = writeScenario("pwm.txt", "protocol j1850pwm\necu 10\n  pid 05 7A\n");
+    Session s(path, testName());
+    ASSERT_EQ(STATUS_NOERROR, s.openStatus) << s.lastError();
+    unsigned long ch = 0;
+    ASSERT_EQ(STATUS_NOERROR, s.api.Connect(s.device, J1850PWM, 0, 41600, &ch));
+    SCONFIG node{NODE_ADDRESS, 0xF1};
+    SCONFIG_LIST list{1, &node};
+    ASSERT_EQ(STATUS_NOERROR, s.api.Ioctl(ch, SET_CONFIG, &list, nullptr));
+    unsigned char functional = 0x6B;
+    SBYTE_ARRAY table{1, &functional};
+    ASSERT_EQ(STATUS_NOERROR, s.api.Ioctl(ch, ADD_TO_FUNCT_MSG_LOOKUP_TABLE, &table, nullptr));
+    passObdAnswers(s, ch, J1850PWM);
+    ASSERT_EQ(STATUS_NOERROR, s.write(ch, makeMsg(J1850PWM, 0, {0x61, 0x6A, 0xF1, 0x01, 0x05})));
+    EXPECT_EQ(std::vector<std::string>{"41 6B 10 41 05 7A"}, hexAll(s.readUntilQuiet(ch)));
+    // The lookup table exists on PWM channels only.
+    unsigned long vpw = 0;
+    ASSERT_EQ(ERR_CHANNEL_IN_USE, s.api.Connect(s.device, J1850VPW, 0, 10400, &vpw));
+    unsigned long can = 0;
+    ASSERT_EQ(STATUS_NOERROR, s.api.Connect(s.device, CAN, 0, 500000, &can));
+    EXPECT_EQ(ERR_NOT_SUPPORTED, s.api.Ioctl(can, ADD_TO_FUNCT_MSG_LOOKUP_TABLE, &table, nullptr));
+}
+
+TEST(Iso9141, WithoutAnLLineOnlyKLineOnlyConnectsSucceed) {
+    Session s(scenarioPath("kline-no-l-line.txt"), testName());
+    ASSERT_EQ(STATUS_NOERROR, s.openStatus);
+    unsigned long ch = 0;
+    EXPECT_EQ(ERR_NOT_SUPPORTED, s.api.Connect(s.device, ISO9141, 0, 10400, &ch));
+    EXPECT_EQ(STATUS_NOERROR, s.api.Connect(s.device, ISO9141, ISO9141_K_LINE_ONLY, 10400, &ch));
+}
+
 } // namespace
