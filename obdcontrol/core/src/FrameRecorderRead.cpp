@@ -1,0 +1,512 @@
+// The reading side of the frame recorder: lookups, time searches, the plot
+// windows of the strip charts, the recording indicator and the stream.
+#include "obdcore/FrameRecorder.h"
+
+#include "obdcore/ValueTexts.h"
+
+#include <algorithm>
+
+namespace {
+
+const CTriggerSettings& Settings(const CTriggerSettings* t) {
+    static const CTriggerSettings defaults;
+    return t ? *t : defaults;
+}
+
+} // namespace
+
+template <class Pred>
+std::int32_t CFrameRecorder::SearchForward(std::int32_t from, std::int32_t count,
+                                           Pred atOrAfter) const {
+    // Binary search over ring offsets; times ascend along the ring.
+    std::int32_t lo = 0, hi = count;
+    while (lo < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        if (atOrAfter(TimeAt(Mod(std::int64_t{from} + mid)))) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return lo;
+}
+
+const CResultFrame* CFrameRecorder::GetFrameOfKind(std::int32_t kind) const {
+    const CResultFrame* f = nullptr;
+    switch (kind) {
+    case 1:
+    case 5:
+    case 9:
+        f = &latestCurrentData_;
+        break;
+    case 2:
+        f = &latestStoredDtcs_;
+        break;
+    case 3:
+        f = &latestPendingDtcs_;
+        break;
+    case 4:
+        f = &latestFreezeFrame_;
+        break;
+    case 6:
+        f = &latestMonitorTests_;
+        break;
+    case 7:
+        f = &latestInUseCounters_;
+        break;
+    case 8:
+        f = &latestO2Tests_;
+        break;
+    default:
+        return nullptr;
+    }
+    return f->timeStamp == kNoValue ? nullptr : f;
+}
+
+std::int32_t CFrameRecorder::GetTickOfKind(std::int32_t kind) const {
+    const CResultFrame* f = GetFrameOfKind(kind);
+    if (!f || f->EntryCount() == 0) {
+        return kNoValue;
+    }
+    return f->timeStamp;
+}
+
+bool CFrameRecorder::GetCurrentValue(std::uint32_t ecuId, std::int32_t ddp, bool& on) const {
+    const auto* set = dynamic_cast<const CCurrentDataSet*>(latestCurrentData_.FindEcuEntry(ecuId));
+    std::uint32_t raw = 0;
+    if (!set || !set->Lookup(ddp, raw)) {
+        return false;
+    }
+    on = raw != 0;
+    return true;
+}
+
+void CFrameRecorder::GetStoredDtcs(std::uint32_t ecuId, std::vector<std::uint16_t>& codes) const {
+    codes.clear();
+    if (const auto* set = dynamic_cast<const CDtcSet*>(latestStoredDtcs_.FindEcuEntry(ecuId))) {
+        codes = set->codes;
+    }
+}
+
+void CFrameRecorder::GetPendingDtcs(std::uint32_t ecuId, std::vector<std::uint16_t>& codes) const {
+    codes.clear();
+    if (const auto* set = dynamic_cast<const CDtcSet*>(latestPendingDtcs_.FindEcuEntry(ecuId))) {
+        codes = set->codes;
+    }
+}
+
+const CResultFrame* CFrameRecorder::GetFirstFrame() {
+    if (frameCount_ <= 0) {
+        return nullptr;
+    }
+    iterator_ = oldest_;
+    return At(iterator_);
+}
+
+const CResultFrame* CFrameRecorder::GetNextFrame() {
+    if (frameCount_ <= 0 || iterator_ < 0 || iterator_ == newest_) {
+        return nullptr;
+    }
+    iterator_ = Mod(iterator_ + 1);
+    return At(iterator_);
+}
+
+const CResultFrame* CFrameRecorder::GetFrameAt(std::int32_t position) const {
+    return At(PosToIndex(position));
+}
+
+std::int32_t CFrameRecorder::FindFrameByTime(std::int32_t relativeTime) const {
+    if (frameCount_ <= 0) {
+        return 0;
+    }
+    const std::int64_t target = std::int64_t{triggerTime_} + relativeTime;
+    const std::int32_t offset =
+        SearchForward(oldest_, frameCount_, [&](std::int32_t t) { return t >= target; });
+    // The newest frame when none is at or after the target.
+    const std::int32_t hiOffset = std::min(offset, frameCount_ - 1);
+    return hiOffset - Dist(triggerIndex_, oldest_);
+}
+
+bool CFrameRecorder::GetCursorPosition(std::int32_t& position) const {
+    if (cursor_ == kNoValue) {
+        return false;
+    }
+    position = cursor_;
+    return true;
+}
+
+std::int32_t CFrameRecorder::GetCursorTime() const {
+    if (cursor_ == kNoValue) {
+        return kNoValue;
+    }
+    return TimeAt(PosToIndex(cursor_)) - triggerTime_;
+}
+
+bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
+    const CTriggerSettings& t = Settings(triggerSettings_);
+    const std::int32_t B = Dist(triggerIndex_, windowFirst_);
+    const std::int32_t A = Dist(windowLast_, triggerIndex_);
+    constexpr std::int32_t kFrames = 300;
+    constexpr std::int32_t kMs = 60000;
+    if (!live_) {
+        w.currentPos = cursor_;
+        w.currentTime = TimeAt(PosToIndex(cursor_)) - triggerTime_;
+        std::int32_t lo, hi;
+        if (A + B + 1 <= kFrames) {
+            lo = -B;
+            hi = A;
+        } else if (cursor_ > A - 150) {
+            hi = A;
+            lo = std::max(A - 299, -B);
+        } else if (cursor_ < -B + 150) {
+            lo = -B;
+            hi = std::min(-B + 299, A);
+        } else {
+            hi = std::min(cursor_ + 150, A);
+            lo = std::max(hi - 299, -B);
+        }
+        w.firstPos = lo;
+        w.lastPos = hi;
+        w.startIndex = PosToIndex(lo);
+        w.endIndex = PosToIndex(hi);
+        w.startTime = TimeAt(w.startIndex) - triggerTime_;
+        w.endTime = TimeAt(w.endIndex) - triggerTime_;
+        return true;
+    }
+    if (!started_) {
+        return false;
+    }
+    const std::int32_t tN = TimeAt(newest_);
+    if (triggered_) {
+        std::int32_t lo, hi;
+        if (t.framesAfterTrigger + B + 1 <= kFrames) {
+            lo = -B;
+            hi = t.framesAfterTrigger;
+        } else {
+            hi = A;
+            lo = A - 299;
+            if (lo < -B) {
+                lo = -B;
+                hi = std::min(-B + 300, t.framesAfterTrigger);
+            }
+        }
+        const std::int32_t D = triggerTime_ - windowStartTime_;
+        const std::int32_t cur = tN - triggerTime_;
+        std::int32_t loT, hiT;
+        if (D + AfterMs() <= kMs) {
+            loT = -D;
+            hiT = AfterMs();
+        } else {
+            hiT = cur;
+            loT = cur - kMs;
+            if (loT < -D) {
+                loT = -D;
+                hiT = std::min(-D + kMs, AfterMs());
+            }
+        }
+        if (TimeFormat()) {
+            const std::int32_t before = B + 1; // windowFirst .. triggerIndex
+            const std::int32_t s = SearchForward(windowFirst_, before, [&](std::int32_t time) {
+                return std::int64_t{time} - triggerTime_ >= loT;
+            });
+            w.startIndex = s < before ? Mod(std::int64_t{windowFirst_} + s) : triggerIndex_;
+            const std::int32_t after = A + 1; // triggerIndex .. windowLast
+            const std::int32_t e = SearchForward(triggerIndex_, after, [&](std::int32_t time) {
+                return std::int64_t{time} - triggerTime_ > hiT;
+            });
+            w.endIndex = Mod(std::int64_t{triggerIndex_} + std::max(e - 1, 0));
+        } else {
+            w.startIndex = PosToIndex(lo);
+            w.endIndex = PosToIndex(hi);
+        }
+        w.firstPos = lo + 1;
+        w.lastPos = hi + 1;
+        w.currentPos = A + 1;
+        w.startTime = loT;
+        w.endTime = hiT;
+        w.currentTime = cur;
+        return true;
+    }
+    if (TimeFormat()) {
+        const std::int32_t beforeMs = BeforeMs();
+        const std::int32_t winMs = std::min(t.totalSeconds * 1000, kMs);
+        auto measure = [&](std::int32_t time) {
+            return std::int64_t{time} - firstStoredTime_ - beforeMs;
+        };
+        const std::int32_t cur = static_cast<std::int32_t>(measure(tN));
+        const std::int32_t hiT = std::max(cur, winMs - beforeMs);
+        const std::int32_t loT = std::max(-beforeMs, hiT - winMs);
+        const std::int32_t s = SearchForward(
+            oldest_, frameCount_, [&](std::int32_t time) { return measure(time) >= loT; });
+        w.startIndex = Mod(std::int64_t{oldest_} + std::min(s, frameCount_ - 1));
+        w.endIndex = newest_;
+        w.firstPos = Dist(w.startIndex, oldest_) + 1;
+        w.lastPos = Dist(newest_, oldest_) + 1;
+        w.currentPos = heldMinusOne_ + 1;
+        w.startTime = loT;
+        w.endTime = hiT;
+        w.currentTime = cur;
+        return true;
+    }
+    const std::int32_t before = BeforeFrames();
+    const std::int32_t width = t.totalFrames >= kFrames ? 299 : t.totalFrames - 1;
+    const std::int32_t g = heldMinusOne_ - before;
+    const std::int32_t hi = std::max(g, width - before - 1);
+    const std::int32_t lo = std::max(-before, hi - width + 1);
+    w.startIndex = Mod(std::int64_t{newest_} - g + lo);
+    w.endIndex = newest_;
+    w.firstPos = lo + 1;
+    w.lastPos = hi + 1;
+    w.currentPos = g + 1;
+    w.startTime = TimeAt(w.startIndex);
+    w.endTime = tN;
+    w.currentTime = tN;
+    return true;
+}
+
+bool CFrameRecorder::GetFrameAxis(std::int32_t& first, std::int32_t& last,
+                                  std::int32_t& current) const {
+    PlotWindow w;
+    if (!GetPlotWindow(w)) {
+        return false;
+    }
+    first = w.firstPos;
+    last = w.lastPos;
+    current = w.currentPos;
+    return true;
+}
+
+bool CFrameRecorder::GetTimeAxis(std::int32_t& start, std::int32_t& end,
+                                 std::int32_t& current) const {
+    PlotWindow w;
+    if (!GetPlotWindow(w)) {
+        return false;
+    }
+    start = w.startTime;
+    end = w.endTime;
+    current = w.currentTime;
+    return true;
+}
+
+void CFrameRecorder::GetPlotSeries(std::uint32_t ecuId, std::int32_t ddp, std::int32_t kind,
+                                   double* x, double* y, std::int32_t capacity,
+                                   std::int32_t& count) const {
+    count = 0;
+    if (kind == 4 || kind == 9) {
+        kind = 1;
+    }
+    if (kind != 1 || !x || !y || capacity <= 0 || !ddpInfoMap_ || frameCount_ <= 0) {
+        return;
+    }
+    std::int32_t startIndex, endIndex, position, reference;
+    if (live_) {
+        PlotWindow w;
+        if (!GetPlotWindow(w)) {
+            return;
+        }
+        startIndex = w.startIndex;
+        endIndex = w.endIndex;
+        reference = triggered_ ? triggerTime_ : BeforeMs();
+        position = w.firstPos;
+    } else {
+        startIndex = windowFirst_;
+        endIndex = windowLast_;
+        reference = triggerTime_;
+        position = -Dist(triggerIndex_, windowFirst_);
+    }
+    const auto info = ddpInfoMap_->find(ddp);
+    if (info == ddpInfoMap_->end() || !info->second) {
+        return;
+    }
+    const bool timeFormat = TimeFormat();
+    for (std::int32_t i = 0, idx = startIndex; i < ringSize_; ++i, idx = Mod(idx + 1), ++position) {
+        const CResultFrame* f = At(idx);
+        if (f && f->GetKind() == kKindCurrentData) {
+            const auto* set = dynamic_cast<const CCurrentDataSet*>(f->FindEcuEntry(ecuId));
+            if (set) {
+                bool found = false;
+                std::uint32_t raw = 0;
+                double value = 0;
+                FormatItemValueText(ddp, set, *info->second, found, raw, nullptr, value);
+                if (found && count < capacity) {
+                    x[count] = timeFormat ? static_cast<double>(f->timeStamp) - reference
+                                          : static_cast<double>(position);
+                    y[count] = value;
+                    ++count;
+                }
+            }
+        }
+        if (idx == newest_ || idx == endIndex) {
+            break;
+        }
+    }
+}
+
+bool CFrameRecorder::GetRecordingStatus(RecordingStatus& s) const {
+    const CTriggerSettings& t = Settings(triggerSettings_);
+    s.timeFormat = TimeFormat() ? 1 : 0;
+    const std::int32_t B = Dist(triggerIndex_, windowFirst_);
+    const std::int32_t A = Dist(windowLast_, triggerIndex_);
+    if (triggered_) {
+        s.triggered = 1;
+        s.ready = 1;
+        s.progress = A;
+        if (s.timeFormat) {
+            s.progressTime = TimeAt(windowLast_) - triggerTime_;
+            s.windowEnd = AfterMs();
+            s.windowStart = windowStartTime_ - triggerTime_;
+        } else {
+            s.windowEnd = t.framesAfterTrigger;
+            s.windowStart = -B;
+            s.progressTime = TimeAt(windowLast_);
+        }
+        return true;
+    }
+    s.triggered = 0;
+    s.ready = 0;
+    if (!started_) {
+        return false;
+    }
+    if (s.timeFormat) {
+        s.windowStart = -BeforeMs();
+        s.windowEnd = AfterMs();
+        const std::int64_t e = std::int64_t{BeforeMs()} + TimeAt(oldest_) - TimeAt(newest_);
+        if (e < 0) {
+            s.ready = 1;
+            s.progressTime = 0;
+        } else {
+            s.progressTime = static_cast<std::int32_t>(-e);
+        }
+        s.progress = heldMinusOne_ + 1;
+    } else {
+        s.windowEnd = t.framesAfterTrigger;
+        s.windowStart = -BeforeFrames();
+        const std::int32_t e = Dist(newest_, oldest_);
+        if (e < BeforeFrames()) {
+            s.progress = e - BeforeFrames();
+        } else {
+            s.ready = 1;
+            s.progress = 0;
+        }
+        s.progressTime = TimeAt(newest_);
+    }
+    return true;
+}
+
+void CFrameRecorder::Serialize(CByteStream& s, bool loading, std::uint32_t version) {
+    constexpr std::uint32_t kMinFrameBytes = 12;
+    constexpr std::uint32_t kRangeBytes = 56;
+    if (!loading) {
+        std::uint32_t n =
+            frameCount_ > 0 ? static_cast<std::uint32_t>(Dist(windowLast_, windowFirst_)) + 1 : 0;
+        IoCount(s, false, n, kMinFrameBytes);
+        for (std::uint32_t i = 0, idx = static_cast<std::uint32_t>(windowFirst_); i < n;
+             ++i, idx = static_cast<std::uint32_t>(Mod(idx + 1))) {
+            if (const CResultFrame* f = At(static_cast<std::int32_t>(idx))) {
+                const_cast<CResultFrame*>(f)->Serialize(s, false, version);
+            } else {
+                CResultFrame empty;
+                empty.Serialize(s, false, version);
+            }
+        }
+        std::uint32_t m = static_cast<std::uint32_t>(valueRanges_.size());
+        IoCount(s, false, m, kRangeBytes);
+        for (auto& [id, r] : valueRanges_) {
+            std::uint32_t ddp = static_cast<std::uint32_t>(id);
+            std::uint32_t valid = static_cast<std::uint32_t>(r.valid);
+            IoU32(s, false, ddp);
+            IoU32(s, false, valid);
+            for (double* d :
+                 {&r.minimum, &r.maximum, &r.minimum2, &r.maximum2, &r.spare1, &r.spare2}) {
+                IoF64(s, false, *d);
+            }
+        }
+        for (std::int32_t* v : {&cursor_, &cursorMin_, &cursorMax_, &triggerTime_,
+                                &firstStoredTime_, &windowStartTime_}) {
+            IoI32(s, false, *v);
+        }
+        std::uint32_t ordinal =
+            n ? static_cast<std::uint32_t>(Dist(triggerIndex_, windowFirst_)) : 0;
+        IoU32(s, false, ordinal);
+        for (CResultFrame* f :
+             {&startCurrentData_, &startStoredDtcs_, &startPendingDtcs_, &latestFreezeFrame_,
+              &latestO2Tests_, &latestMonitorTests_, &latestInUseCounters_}) {
+            f->Serialize(s, false, version);
+        }
+        return;
+    }
+
+    std::uint32_t n = 0;
+    if (!IoCount(s, true, n, kMinFrameBytes)) {
+        return;
+    }
+    if (n == 0) {
+        Clear();
+    } else {
+        Reset();
+        AllocateRing(static_cast<std::int32_t>(n));
+        for (std::uint32_t i = 0; i < n && !s.Failed(); ++i) {
+            auto frame = std::make_unique<CResultFrame>();
+            frame->Serialize(s, true, version);
+            ring_[i] = std::move(frame);
+        }
+        if (s.Failed()) {
+            return;
+        }
+        frameCount_ = static_cast<std::int32_t>(n);
+        oldest_ = 0;
+        newest_ = static_cast<std::int32_t>(n) - 1;
+    }
+    std::uint32_t m = 0;
+    if (!IoCount(s, true, m, kRangeBytes)) {
+        return;
+    }
+    valueRanges_.clear();
+    for (std::uint32_t i = 0; i < m && !s.Failed(); ++i) {
+        std::uint32_t ddp = 0, valid = 0;
+        CValueRange r;
+        IoU32(s, true, ddp);
+        IoU32(s, true, valid);
+        for (double* d : {&r.minimum, &r.maximum, &r.minimum2, &r.maximum2, &r.spare1, &r.spare2}) {
+            IoF64(s, true, *d);
+        }
+        r.valid = static_cast<std::int32_t>(valid);
+        if (!s.Failed()) {
+            valueRanges_[static_cast<std::int32_t>(ddp)] = r;
+        }
+    }
+    std::int32_t cursor = 0, cursorMin = 0, cursorMax = 0;
+    IoI32(s, true, cursor);
+    IoI32(s, true, cursorMin);
+    IoI32(s, true, cursorMax);
+    IoI32(s, true, triggerTime_);
+    IoI32(s, true, firstStoredTime_);
+    IoI32(s, true, windowStartTime_);
+    std::uint32_t ordinal = 0;
+    IoU32(s, true, ordinal);
+    if (s.Failed()) {
+        return;
+    }
+    // Positions must stay inside the loaded window, so that every cursor walk
+    // is bounded by the frames that are there.
+    const std::int64_t first = -static_cast<std::int64_t>(ordinal);
+    const std::int64_t last = static_cast<std::int64_t>(n ? n - 1 : 0) - ordinal;
+    const bool cursorOk = cursor == kNoValue || (cursor >= cursorMin && cursor <= cursorMax);
+    if ((n > 0 && ordinal >= n) || (n == 0 && ordinal != 0) || cursorMin < first ||
+        cursorMax > last || cursorMin > cursorMax || !cursorOk) {
+        s.SetError(kStreamFail);
+        return;
+    }
+    cursor_ = cursor;
+    cursorMin_ = cursorMin;
+    cursorMax_ = cursorMax;
+    triggerIndex_ = static_cast<std::int32_t>(ordinal);
+    windowFirst_ = 0;
+    windowLast_ = n ? static_cast<std::int32_t>(n) - 1 : 0;
+    live_ = 0;
+    for (CResultFrame* f :
+         {&startCurrentData_, &startStoredDtcs_, &startPendingDtcs_, &latestFreezeFrame_,
+          &latestO2Tests_, &latestMonitorTests_, &latestInUseCounters_}) {
+        f->Serialize(s, true, version);
+    }
+}
