@@ -5,8 +5,6 @@
 #include "ModuleText.h"
 #include "StringIds.h"
 
-#include <cwctype>
-
 namespace qm8800 {
 
 namespace {
@@ -25,15 +23,26 @@ CPassThruEngine::CPassThruEngine(std::shared_ptr<EngineLink> link) : link_(std::
 
 CPassThruEngine::~CPassThruEngine() {
     Close(kCommandSliceMs);
-    if (!IsRunning())
+    if (!IsRunning() || GetCurrentThreadId() == ThreadId())
         UnloadJ2534Dll();
     if (command_event_)
         CloseHandle(command_event_);
 }
 
+ApplicationLog& CPassThruEngine::Log() {
+    return ModuleLog();
+}
+
+std::uint64_t CPassThruEngine::NowMs() {
+    return ComponentClock().Elapsed();
+}
+
+// Client thread --------------------------------------------------------------
+
 bool CPassThruEngine::SetDllPath(int version, const std::wstring& path) {
     if (dll_loaded_ && SamePathIgnoringCase(path, GetDllPath()))
         return true;
+    // The worker must never use entry points that are being replaced.
     if (busy_ || connected_)
         return false;
     {
@@ -65,9 +74,10 @@ bool CPassThruEngine::Post(Posted posted) {
     if (!IsStarted() || quitting_)
         return false;
     try {
+        // Commands queue up: one posted while another waits is never lost.
         std::lock_guard<std::mutex> hold(lock_);
-        busy_ = true;
         queue_.push_back(std::move(posted));
+        busy_ = true;
         ++waiting_;
     } catch (...) {
         return false;
@@ -127,98 +137,95 @@ std::wstring CPassThruEngine::GetVersionText() const {
     return version_text_;
 }
 
+// Worker ---------------------------------------------------------------------
+
+bool CPassThruEngine::Take(Posted* posted) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (queue_.empty())
+        return false;
+    *posted = std::move(queue_.front());
+    queue_.pop_front();
+    --waiting_;
+    return true;
+}
+
+void CPassThruEngine::Finished() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (queue_.empty())
+        busy_ = false;
+}
+
 void CPassThruEngine::Run() {
     for (;;) {
         const DWORD wait = WaitFor(command_event_, kCommandSliceMs);
         if (wait == WAIT_ABANDONED)
             break; // the owner closes the worker
-        if (wait == WAIT_TIMEOUT)
-            continue; // keep-alive of a connected channel joins here with the walk
-        for (;;) {
-            Posted posted{kQuit, Hint{}, nullptr};
-            {
-                std::lock_guard<std::mutex> hold(lock_);
-                if (queue_.empty())
-                    break;
-                posted = std::move(queue_.front());
-                queue_.pop_front();
-                --waiting_;
-            }
-            auto done = [&] {
-                std::lock_guard<std::mutex> hold(lock_);
-                if (queue_.empty())
-                    busy_ = false;
-            };
-            switch (posted.command) {
-            case kConnect: {
-                const EnumResult result = DoConnect(posted.hint);
-                done();
-                link_->events.Fire_OnRequestConnect(result);
-                break;
-            }
-            case kDisconnect:
-                DoDisconnect();
-                break;
-            case kCancel:
-                done();
-                link_->events.Fire_OnCancelCompleted();
-                break;
-            case kRunRequest:
-                RunRequest(std::move(posted.request));
-                break;
-            case kQuit:
-                done();
+        if (wait == WAIT_TIMEOUT) {
+            KeepAlive();
+            continue;
+        }
+        Posted posted{kQuit, Hint{}, nullptr};
+        while (Take(&posted)) {
+            if (posted.command == kQuit) {
+                Finished();
                 Shutdown();
                 return;
             }
+            Dispatch(posted);
         }
     }
     Shutdown();
 }
 
-void CPassThruEngine::RunRequest(std::unique_ptr<ServiceRequest> request) {
-    // Without an open channel a request cannot run.
-    const EnumResult result = connected_ ? kResultGeneralFailure : kResultConnectionLost;
-    if (!connected_)
-        ModuleLog().LogId(IDS_NO_CONNECTION);
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (queue_.empty())
-            busy_ = false;
+void CPassThruEngine::Dispatch(Posted& posted) {
+    switch (posted.command) {
+    case kConnect: {
+        const EnumResult result = DoConnect(posted.hint);
+        Finished();
+        link_->events.Fire_OnRequestConnect(result);
+        break;
     }
-    request->Complete(result);
+    case kDisconnect:
+        DoDisconnect();
+        break;
+    case kCancel:
+        Finished();
+        link_->events.Fire_OnCancelCompleted();
+        break;
+    case kRunRequest:
+        RunRequest(*posted.request);
+        posted.request.reset();
+        break;
+    case kQuit:
+        break;
+    }
 }
 
-EnumResult CPassThruEngine::DoConnect(const Hint& hint) {
-    if (connected_)
-        return kResultOk;
-    ApplicationLog& log = ModuleLog();
-    log.LogStart();
-    (void)hint;
-    if (!dll_loaded_) {
-        const std::wstring path = GetDllPath();
-        if (path.empty()) {
-            log.LogIdText(IDS_LOAD_DLL_FAILED, path);
-            return kResultGeneralFailure;
+void CPassThruEngine::RunRequest(ServiceRequest& request) {
+    EnumResult result = ExecuteRequest(request);
+    if (result == kResultNoResponse && link_->auto_reconnect) {
+        ModuleLog().LogId(IDS_RECONNECTING);
+        StatusMessage(IDS_RECONNECTING);
+        if (Reconnect() != kResultOk) {
+            result = kResultNoResponse;
+        } else {
+            ModuleLog().LogId(IDS_RECONNECTED);
+            StatusMessage(IDS_RECONNECTED);
+            request.Reset();
+            result = ExecuteRequest(request);
         }
-        if (!LoadJ2534Dll())
-            return kResultGeneralFailure;
     }
-    // No protocol entry has been tried on this channel: the connection is not made.
-    UnloadJ2534Dll();
-    return kResultConnectionLost;
+    Finished();
+    request.Complete(result);
 }
 
-void CPassThruEngine::DoDisconnect() {
-    ModuleLog().MarkRequest();
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (queue_.empty())
-            busy_ = false;
-    }
-    Shutdown();
-    link_->events.Fire_OnRequestDisconnect(kResultOk);
+bool CPassThruEngine::SleepUnlessCommand(DWORD ms) {
+    if (CommandWaiting())
+        return false;
+    return Sleep(ms) && !CommandWaiting();
 }
+
+// The DLL ----------------------------------------------------------------------
 
 bool CPassThruEngine::LoadJ2534Dll() {
     ApplicationLog& log = ModuleLog();
@@ -228,43 +235,24 @@ bool CPassThruEngine::LoadJ2534Dll() {
             return false;
         }
         UnloadJ2534Dll();
-        const std::wstring path = GetDllPath();
-        HMODULE module = LoadLibraryW(path.c_str());
-        if (!module) {
-            log.LogIdText(IDS_LOAD_DLL_FAILED, path);
-            return false;
-        }
-        dll_ = module;
-        static const char* const k0404[] = {"PassThruOpen", "PassThruClose", "PassThruConnect",
-                                            "PassThruReadVersion"};
-        static const char* const k0202[] = {"PassThruConnect", "PassThruReadVersion"};
-        static const char* const kBoth[] = {
-            "PassThruDisconnect",       "PassThruReadMsgs",        "PassThruWriteMsgs",
-            "PassThruStartPeriodicMsg", "PassThruStopPeriodicMsg", "PassThruStartMsgFilter",
-            "PassThruStopMsgFilter",    "PassThruGetLastError",    "PassThruIoctl"};
-        auto resolve = [&](const char* name) {
-            if (GetProcAddress(module, name))
-                return true;
-            log.LogIdText(IDS_LOAD_DLL_FAILED, std::wstring(name, name + strlen(name)));
-            return false;
-        };
+        std::wstring path;
         bool is_0404;
         {
             std::lock_guard<std::mutex> hold(lock_);
+            path = dll_path_;
             is_0404 = is_0404_;
         }
-        if (is_0404) {
-            for (const char* name : k0404)
-                if (!resolve(name))
-                    return false;
-        } else {
-            for (const char* name : k0202)
-                if (!resolve(name))
-                    return false;
+        std::string missing;
+        switch (library_.Load(path, is_0404, &missing)) {
+        case J2534Library::LoadResult::kNoModule:
+            log.LogIdText(IDS_LOAD_DLL_FAILED, path);
+            return false;
+        case J2534Library::LoadResult::kMissingEntry:
+            log.LogIdText(IDS_LOAD_DLL_FAILED, std::wstring(missing.begin(), missing.end()));
+            return false;
+        case J2534Library::LoadResult::kLoaded:
+            break;
         }
-        for (const char* name : kBoth)
-            if (!resolve(name))
-                return false;
         log.LogIdText(IDS_LOADED_DLL, path);
         dll_loaded_ = true;
         return true;
@@ -274,22 +262,33 @@ bool CPassThruEngine::LoadJ2534Dll() {
 }
 
 void CPassThruEngine::UnloadJ2534Dll() {
-    if (dll_) {
-        FreeLibrary(dll_);
-        dll_ = nullptr;
+    if (library_.IsLoaded()) {
+        if (library_.Is0404() && device_open_)
+            library_.Close(device_id_);
+        library_.Unload();
         ModuleLog().LogId(IDS_UNLOADED_DLL);
     }
     dll_loaded_ = false;
-    versions_read_ = false;
+    device_open_ = false;
+    device_id_ = 0;
     std::lock_guard<std::mutex> hold(lock_);
+    versions_read_ = false;
     version_text_.clear();
 }
 
 void CPassThruEngine::Shutdown() {
-    connected_ = false;
+    CloseChannel();
     UnloadJ2534Dll();
     auto hold = link_->store.Hold();
     link_->store.ClearAll();
+}
+
+void CPassThruEngine::StatusMessage(UINT id) {
+    StatusText(LoadText(id));
+}
+
+void CPassThruEngine::StatusText(const std::wstring& text) {
+    link_->events.Fire_OnCommStatusMessage(text);
 }
 
 } // namespace qm8800

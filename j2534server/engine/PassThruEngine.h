@@ -1,9 +1,12 @@
 #pragma once
-// The pass-thru engine: binds the vendor's J2534 DLL, keeps the channel and
-// runs the commands the controller posts, one at a time, on its worker.
+// The pass-thru engine: binds the vendor's J2534 DLL, finds the vehicle's
+// protocol, keeps one channel and runs the commands the controller posts,
+// one at a time, on its own worker thread.
 #include "CommEvents.h"
 #include "EcuStore.h"
 #include "EnumResult.h"
+#include "J2534Library.h"
+#include "ObdProtocol.h"
 #include "ServiceRequest.h"
 #include "WorkerThread.h"
 
@@ -26,7 +29,7 @@ struct EngineLink {
     std::atomic<bool> supports_20_element_ipt{false};
 };
 
-class CPassThruEngine : public CWorkerThread {
+class CPassThruEngine : public CWorkerThread, public ProtocolHost {
 public:
     enum Command { kConnect = 1, kDisconnect = 2, kCancel = 3, kQuit = 4, kRunRequest = 5 };
     struct Hint {
@@ -36,6 +39,7 @@ public:
     explicit CPassThruEngine(std::shared_ptr<EngineLink> link);
     ~CPassThruEngine() override;
 
+    // Client thread.
     bool SetDllPath(int version, const std::wstring& path);
     void SetDllVersion(int version);
     // The path the next load uses; a DLL already loaded stays in use.
@@ -54,6 +58,16 @@ public:
     std::wstring GetVersionText() const;
     std::wstring GetDllPath() const;
 
+    // ProtocolHost (worker thread).
+    J2534Calls& Calls() override { return library_; }
+    unsigned long ChannelId() const override { return channel_id_; }
+    bool IsChannelOpen() const override { return connected_; }
+    ApplicationLog& Log() override;
+    std::uint64_t NowMs() override;
+
+    // A posted command is the abort signal of every wait and loop.
+    bool CommandWaiting() const { return waiting_ > 0 || IsClosing(); }
+
 protected:
     bool Initialize() override { return true; }
     void Run() override;
@@ -65,15 +79,41 @@ private:
         Hint hint;
         std::unique_ptr<ServiceRequest> request;
     };
+    enum class WalkMode { kNormal, kReconnect };
 
     bool Post(Posted posted);
-    bool CommandWaiting() const { return waiting_ > 0; }
+    bool Take(Posted* posted);
+    void Finished();
+    void Dispatch(Posted& posted);
+    void RunRequest(ServiceRequest& request);
+
+    // Connection (EngineConnect.cpp).
     EnumResult DoConnect(const Hint& hint);
     void DoDisconnect();
-    void RunRequest(std::unique_ptr<ServiceRequest> request);
+    EnumResult TryProtocols(WalkMode mode);
+    EnumResult TryEntry(int index, WalkMode mode);
+    long ConnectChannel(int kind, unsigned long protocol_id, unsigned long flags,
+                        unsigned long baud);
+    EnumResult WaitBusIdle(int kind);
+    EnumResult Reconnect();
+    void CloseChannel();
+    void DisconnectProbeChannel();
+    void ReadVersion();
+    void SetLastJ2534Error(long status);
+    void StatusMessage(UINT id);
+    void StatusText(const std::wstring& text);
+
+    // Requests (EngineRequests.cpp).
+    EnumResult ExecuteRequest(ServiceRequest& request);
+    void WaitRequestSpacing();
+    EnumResult WriteRequest(const J1979Request& request);
+    EnumResult ReadResponse(ServiceRequest& request, J1979Response* response);
+    void KeepAlive();
+
     bool LoadJ2534Dll();
     void UnloadJ2534Dll();
     void Shutdown();
+    bool SleepUnlessCommand(DWORD ms);
 
     std::shared_ptr<EngineLink> link_;
     mutable std::mutex lock_;
@@ -85,12 +125,25 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<bool> dll_loaded_{false};
     std::atomic<bool> versions_read_{false};
+
+    // Guarded by lock_ (read by the client).
     bool is_0404_ = true;
     int dll_version_ = 1;
     std::wstring dll_path_;
     std::wstring firmware_version_, dll_version_text_, api_version_, version_text_;
-    HMODULE dll_ = nullptr;
     Hint current_protocol_;
+
+    // Worker only (and SetDllPath while idle).
+    J2534Library library_;
+    std::unique_ptr<ObdProtocol> protocol_;
+    unsigned long device_id_ = 0;
+    bool device_open_ = false;
+    unsigned long channel_id_ = 0;
+    Hint hint_;
+    bool hinted_ = false;
+    std::wstring last_error_;
+    std::uint64_t last_response_tick_ = 0;
+    std::uint64_t last_buffer_empty_log_ = 0;
 };
 
 } // namespace qm8800

@@ -37,6 +37,10 @@ struct ServiceArgs {
     std::vector<std::int32_t> items;
 };
 
+// The request the engine sends when the line has been quiet: mode $01 PID
+// $00, answered by any ECU; it leaves the store as it is.
+std::unique_ptr<ServiceRequest> CreateKeepAliveRequest();
+
 // Null when the service cannot be built.
 std::unique_ptr<ServiceRequest> CreateServiceRequest(const ServiceArgs& args,
                                                      const std::shared_ptr<EngineLink>& link);

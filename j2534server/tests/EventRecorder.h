@@ -65,6 +65,10 @@ public:
         return S_OK;
     }
 
+    void Clear() {
+        std::lock_guard<std::mutex> hold(lock_);
+        calls_.clear();
+    }
     std::vector<EventCall> Calls() {
         std::lock_guard<std::mutex> hold(lock_);
         return calls_;

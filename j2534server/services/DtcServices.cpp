@@ -1,0 +1,128 @@
+#include "DtcServices.h"
+
+#include "StringIds.h"
+
+namespace qm8800 {
+
+DtcRequest::DtcRequest(std::shared_ptr<EngineLink> link, std::uint8_t mode)
+    : ServiceBase(std::move(link)), dtc_mode_(mode) {
+    Reset();
+}
+
+void DtcRequest::Reset() {
+    phase_ = false;
+    auto hold = Store().Hold();
+    if (dtc_mode_ == 0x03)
+        Store().ClearStoredDtcs();
+    else
+        Store().ClearPendingDtcs();
+}
+
+bool DtcRequest::BuildRequest(J1979Request* request) {
+    if (dtc_mode_ == 0x03) {
+        BeginRequest(request, 0x01);
+        request->AddByte(0x01);
+        phase_ = false;
+        Log().LogId(IDS_REQ_MODE1_PID1_FOR_MODE3);
+    } else {
+        BeginRequest(request, dtc_mode_);
+        phase_ = true;
+        Log().LogId(IDS_REQ_MODE7_DTCS);
+    }
+    ClearAnswered();
+    return true;
+}
+
+EnumResult DtcRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1)
+        return kResultOk;
+    if (!phase_)
+        return response.data[0] == 0x41 ? MarkAnswered(*ecu) : kResultOk;
+    if (response.data[0] != dtc_mode_ + 0x40)
+        return kResultOk;
+    auto& list = dtc_mode_ == 0x03 ? ecu->stored_dtcs : ecu->pending_dtcs;
+    auto code_at = [&](size_t i) {
+        return static_cast<std::uint16_t>((response.data[i] << 8) | response.data[i + 1]);
+    };
+    if (can_) {
+        const EnumResult result = MarkAnswered(*ecu);
+        const size_t count = response.length >= 2 ? response.data[1] : 0;
+        // Exactly count codes: padding after them is never taken for codes.
+        if (count >= 1 && response.length >= count * 2 + 2)
+            for (size_t i = 0; i < count; ++i)
+                if (std::uint16_t code = code_at(2 + 2 * i))
+                    list.push_back(code);
+        return result;
+    }
+    if (response.length < 7)
+        return kResultBadMessageCount;
+    for (size_t i = 1; i <= 5; i += 2)
+        if (std::uint16_t code = code_at(i))
+            list.push_back(code);
+    return kResultOk; // one ECU may send several messages: read to the end
+}
+
+EnumResult DtcRequest::Continue(bool* more, J1979Request* request) {
+    *more = false;
+    if (phase_)
+        return kResultOk;
+    bool answered;
+    {
+        auto hold = Store().Hold();
+        answered = Store().AnyEcuAnswered();
+    }
+    if (!answered) {
+        Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+        return kResultNoResponse;
+    }
+    phase_ = true;
+    BeginRequest(request, 0x03);
+    Log().LogId(IDS_REQ_MODE3_DTCS);
+    ClearAnswered();
+    *more = true;
+    return kResultOk;
+}
+
+void DtcRequest::Complete(EnumResult result) {
+    Events().FireResult(dtc_mode_ == 0x03 ? kDispOnRequestStoredDTCs : kDispOnRequestPendingDTCs,
+                        result);
+}
+
+bool ClearDtcRequest::BuildRequest(J1979Request* request) {
+    BeginRequest(request, 0x04);
+    {
+        auto hold = Store().Hold();
+        Store().ResetClearStatus();
+    }
+    ClearAnswered();
+    Log().LogId(IDS_REQ_MODE4_CLEAR);
+    return true;
+}
+
+EnumResult ClearDtcRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1 || response.data[0] != 0x44)
+        return kResultOk;
+    ecu->clear_status = 0;
+    ecu->clear_answered = true;
+    return MarkAnswered(*ecu);
+}
+
+EnumResult ClearDtcRequest::OnNegativeResponse(const J1979Response& response, EnumResult) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 2 || response.data[1] != 0x04)
+        return kResultOk;
+    ecu->clear_status = response.data[0] == 0x7F && response.length > 2 ? response.data[2] : -2;
+    ecu->clear_answered = true;
+    return MarkAnswered(*ecu);
+}
+
+void ClearDtcRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestClearEmissionsCompleted, result);
+}
+
+} // namespace qm8800

@@ -1,0 +1,267 @@
+#include "Mode01Services.h"
+
+#include "PidLengths.h"
+#include "StringIds.h"
+
+#include <algorithm>
+
+namespace qm8800 {
+
+namespace {
+bool Contains(const ByteList& list, std::uint8_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+} // namespace
+
+// EcuScanRequest ---------------------------------------------------------------
+
+EcuScanRequest::EcuScanRequest(std::shared_ptr<EngineLink> link) : ServiceBase(std::move(link)) {
+    auto hold = Store().Hold();
+    Store().ClearAll();
+}
+
+bool EcuScanRequest::BuildRequest(J1979Request* request) {
+    BeginRequest(request, 0x01);
+    request->AddByte(0x00);
+    Log().LogId(IDS_SCANNING_ECUS);
+    ClearAnswered();
+    return true;
+}
+
+EnumResult EcuScanRequest::ParseResponse(const J1979Response& response) {
+    bool added;
+    {
+        auto hold = Store().Hold();
+        added = Store().AddEcu(response.ecu_id);
+    }
+    if (added) {
+        Log().LogIdNumber(IDS_MODE1_PID0_RESPONSE, static_cast<long>(response.ecu_id));
+        Events().Fire_OnNewECU(response.ecu_id);
+    }
+    return kResultOk; // the scan lasts the whole response period
+}
+
+EnumResult EcuScanRequest::Continue(bool* more, J1979Request*) {
+    *more = false;
+    size_t count;
+    {
+        auto hold = Store().Hold();
+        count = Store().GetEcuCount();
+        if (count > 0)
+            Store().SetEcusFound(true);
+    }
+    Log().LogIdNumber(IDS_ECUS_RESPONDING, static_cast<long>(count));
+    if (count == 0) {
+        Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+        return kResultNoResponse;
+    }
+    return kResultOk;
+}
+
+void EcuScanRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestECUs, result);
+}
+
+// SupportedPidsRequest -----------------------------------------------------------
+
+SupportedPidsRequest::SupportedPidsRequest(std::shared_ptr<EngineLink> link)
+    : ServiceBase(std::move(link)) {
+    Reset();
+}
+
+void SupportedPidsRequest::Reset() {
+    base_ = 0;
+    more_ranges_ = false;
+    auto hold = Store().Hold();
+    Store().ClearSupportedPids();
+}
+
+bool SupportedPidsRequest::BuildRequest(J1979Request* request) {
+    BeginRequest(request, 0x01);
+    if (can_) {
+        for (int pid = 0x00; pid <= 0xA0; pid += 0x20)
+            request->AddByte(static_cast<std::uint8_t>(pid));
+        limit_ = 6;
+    } else {
+        request->AddByte(0x00);
+        limit_ = 1;
+    }
+    base_ = 0;
+    Log().LogId(IDS_REQ_MODE1_PIDS);
+    ClearAnswered();
+    return true;
+}
+
+EnumResult SupportedPidsRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1 || response.data[0] != 0x41)
+        return kResultOk;
+    if (base_ == 0 && (response.length <= 5 || response.data[1] != 0x00))
+        return kResultOk;
+    const size_t records = (response.length - 1) / 5;
+    if (records > limit_)
+        return kResultBadMessageCount;
+    const int highest = can_ ? std::min(base_ + 0xA0, 0xE0) : base_;
+    for (size_t r = 0; r < records; ++r) {
+        const std::uint8_t* record = &response.data[1 + 5 * r];
+        const int base = record[0];
+        if (base < base_ || base > highest || (base - base_) % 0x20 != 0)
+            return kResultOk; // the rest of the message is ignored
+        const bool next = DecodeBitmap(record[0], record + 1, &ecu->supported_pids);
+        if (r + 1 == records && next && highest < 0xE0)
+            more_ranges_ = true;
+    }
+    return MarkAnswered(*ecu);
+}
+
+EnumResult SupportedPidsRequest::OnNegativeResponse(const J1979Response& response, EnumResult) {
+    return NegativeRule(response, base_ != 0);
+}
+
+EnumResult SupportedPidsRequest::Continue(bool* more, J1979Request* request) {
+    *more = false;
+    auto hold = Store().Hold();
+    if (base_ == 0 && !Store().AnyEcuAnswered()) {
+        hold.unlock();
+        Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+        return kResultNoResponse;
+    }
+    if (more_ranges_) {
+        const int next = base_ + (can_ ? 0xC0 : 0x20);
+        if (next <= 0xE0) {
+            BeginRequest(request, 0x01);
+            const int last = can_ ? std::min(next + 0xA0, 0xE0) : next;
+            for (int b = next; b <= last; b += 0x20)
+                request->AddByte(static_cast<std::uint8_t>(b));
+            base_ = next;
+            more_ranges_ = false;
+            Store().ClearAnswered();
+            *more = true;
+            return kResultOk;
+        }
+    }
+    Store().ForEach([](EcuRecord& ecu) { ecu.supported_pids_valid = true; });
+    return kResultOk;
+}
+
+void SupportedPidsRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestCurrentPIDs, result);
+}
+
+// PidValuesRequest ---------------------------------------------------------------
+
+PidValuesRequest::PidValuesRequest(std::shared_ptr<EngineLink> link, ByteList pids)
+    : ServiceBase(std::move(link)), pids_(std::move(pids)) {
+    {
+        auto hold = Store().Hold();
+        Store().RequestedCurrentPids() = pids_;
+    }
+    Reset();
+}
+
+void PidValuesRequest::Reset() {
+    position_ = 0;
+    auto hold = Store().Hold();
+    Store().ClearPidValues(pids_);
+}
+
+bool PidValuesRequest::AddNextPids(J1979Request* request) {
+    const size_t per_request = can_ ? 6 : 1;
+    current_.clear();
+    while (position_ < pids_.size() && current_.size() < per_request) {
+        current_.push_back(pids_[position_++]);
+        request->AddByte(current_.back());
+    }
+    return !current_.empty();
+}
+
+bool PidValuesRequest::BuildRequest(J1979Request* request) {
+    BeginRequest(request, 0x01);
+    if (pids_.empty())
+        return false;
+    position_ = 0;
+    AddNextPids(request);
+    Log().LogId(IDS_REQ_MODE1_VALUES);
+    ClearAnswered();
+    return true;
+}
+
+EnumResult PidValuesRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1 || response.data[0] != 0x41)
+        return kResultOk;
+    const EnumResult result = MarkAnswered(*ecu);
+    size_t pos = 1;
+    for (size_t n = 0; n < current_.size() && pos < response.length; ++n) {
+        const std::uint8_t pid = response.data[pos];
+        if (pid == 0x00 || !Contains(current_, pid))
+            break;
+        const unsigned length = PidDataLength(pid, *ecu);
+        if (pos + length >= response.length)
+            break; // the record would run past the message
+        auto& slot = ecu->pid_values[pid];
+        slot.fill(0);
+        std::copy_n(&response.data[pos + 1], std::min<size_t>(length, slot.size()), slot.begin());
+        if (ecu->IsPidSupported(pid)) {
+            ecu->pid_valid[pid] = true;
+            if (pid == 0x1D) {
+                const std::uint8_t sensors = response.data[pos + 1];
+                if (sensors & 0x30)
+                    ecu->banks_1_and_3 = true;
+                if (sensors > 0x3F)
+                    ecu->banks_2_and_4 = true;
+            }
+        }
+        pos += 1 + length;
+    }
+    return result;
+}
+
+EnumResult PidValuesRequest::Continue(bool* more, J1979Request* request) {
+    *more = false;
+    auto hold = Store().Hold();
+    if (!Store().AnyEcuAnswered()) {
+        hold.unlock();
+        Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+        return kResultNoResponse;
+    }
+    if (position_ >= pids_.size())
+        return kResultOk;
+    BeginRequest(request, 0x01);
+    AddNextPids(request);
+    Store().ClearAnswered();
+    *more = true;
+    return kResultOk;
+}
+
+void PidValuesRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestCurrentPIDValues, result);
+}
+
+// KeepAliveRequest ---------------------------------------------------------------
+
+bool KeepAliveRequest::BuildRequest(J1979Request* request) {
+    request->SetMode(0x01);
+    request->AddByte(0x00);
+    answered_ = false;
+    return true;
+}
+
+EnumResult KeepAliveRequest::ParseResponse(const J1979Response&) {
+    answered_ = true;
+    return kResultNoResponse;
+}
+
+EnumResult KeepAliveRequest::OnNegativeResponse(const J1979Response&, EnumResult) {
+    answered_ = true;
+    return kResultNoResponse;
+}
+
+EnumResult KeepAliveRequest::Continue(bool* more, J1979Request*) {
+    *more = false;
+    return answered_ ? kResultOk : kResultNoResponse;
+}
+
+} // namespace qm8800

@@ -1,0 +1,44 @@
+#include "ServiceBase.h"
+
+namespace qm8800 {
+
+void ServiceBase::BeginRequest(J1979Request* request, std::uint8_t mode) {
+    protocol_id_ = request->ProtocolId();
+    can_ = IsCanProtocol(protocol_id_);
+    mode_ = mode;
+    request->SetMode(mode);
+}
+
+void ServiceBase::ClearAnswered() {
+    auto hold = Store().Hold();
+    Store().ClearAnswered();
+}
+
+EnumResult ServiceBase::MarkAnswered(EcuRecord& ecu) {
+    ecu.answered = true;
+    return AnsweredResult();
+}
+
+EnumResult ServiceBase::NegativeRule(const J1979Response& response, bool answered_rule_allowed) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 2 || response.data[1] != mode_)
+        return kResultOk;
+    ecu->answered = true;
+    if ((can_ || protocol_id_ == ISO14230) && answered_rule_allowed)
+        return AnsweredResult();
+    return kResultBadMessageCount;
+}
+
+EnumResult ServiceBase::OnNegativeResponse(const J1979Response& response, EnumResult) {
+    return NegativeRule(response, true);
+}
+
+bool ServiceBase::DecodeBitmap(std::uint8_t base, const std::uint8_t* bitmap, ByteList* out) {
+    for (int bit = 0; bit < 31; ++bit)
+        if (bitmap[bit / 8] & (0x80 >> (bit % 8)))
+            out->push_back(static_cast<std::uint8_t>(base + bit + 1));
+    return (bitmap[3] & 0x01) != 0;
+}
+
+} // namespace qm8800

@@ -1,0 +1,66 @@
+#pragma once
+// What every J1979 service shares: the store and events of its engine, the
+// request being built, the answered rule and the bitmap decoding.
+#include "ApplicationLog.h"
+#include "CommEvents.h"
+#include "EcuStore.h"
+#include "PassThruEngine.h"
+#include "ServiceRequest.h"
+
+#include <memory>
+
+namespace qm8800 {
+
+// Service kinds (the engine reads 15 and 16: calibration ids and CVNs).
+enum ServiceKind : int {
+    kKindEcuScan = 0,
+    kKindSupportedPids = 1,
+    kKindPidValues = 2,
+    kKindFreezeFramePids = 3,
+    kKindFreezeFrameValues = 4,
+    kKindDtc = 5,
+    kKindClearDtc = 6,
+    kKindO2SensorTids = 7,
+    kKindO2SensorResults = 8,
+    kKindMonitorTids = 9,
+    kKindMonitorResults = 10,
+    kKindOnboardControlTids = 11,
+    kKindOnboardControl = 12,
+    kKindInfoTypes = 13,
+    kKindInfoValuesFirst = 14, // 14 VIN, 15 CALID, 16 CVN, 17 IPT
+};
+
+class ServiceBase : public ServiceRequest {
+public:
+    explicit ServiceBase(std::shared_ptr<EngineLink> link) : link_(std::move(link)) {}
+
+    EnumResult OnNegativeResponse(const J1979Response& response, EnumResult code) override;
+
+protected:
+    EcuStore& Store() { return link_->store; }
+    CProxyIJ1979CommEvents& Events() { return link_->events; }
+    ApplicationLog& Log() { return ModuleLog(); }
+
+    void BeginRequest(J1979Request* request, std::uint8_t mode);
+    void ClearAnswered();
+    // Marks the ECU answered; cycle complete (kResultNoResponse) when every
+    // known ECU has answered, else keep reading. Store lock held.
+    EnumResult MarkAnswered(EcuRecord& ecu);
+    EnumResult AnsweredResult() {
+        return Store().AllEcusAnswered() ? kResultNoResponse : kResultOk;
+    }
+    // The negative-response rule with an extra condition for the answered
+    // rule on CAN and ISO 14230 (SupportedPidsRequest asks for base > 0).
+    EnumResult NegativeRule(const J1979Response& response, bool answered_rule_allowed);
+
+    // Bitmap record: bit 7 of a stands for base+1 ... bit 1 of d for base+31;
+    // bit 0 of d (base+32) only says that the next range is supported.
+    static bool DecodeBitmap(std::uint8_t base, const std::uint8_t* bitmap, ByteList* out);
+
+    std::shared_ptr<EngineLink> link_;
+    unsigned long protocol_id_ = 0;
+    bool can_ = false;
+    std::uint8_t mode_ = 0;
+};
+
+} // namespace qm8800

@@ -1,0 +1,69 @@
+#pragma once
+// The controller against the J2534 simulator DLL: a scenario and a fresh
+// call log per test, chosen through the simulator's environment variables.
+#include "ControllerFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace qm8800::testing {
+
+constexpr DISPID kEvRequestConnect = 0x6;
+constexpr long kEnumOk = 0x40500;
+
+class SimulatorTest : public ControllerTest {
+protected:
+    void UseScenario(const std::string& file, const std::string& log_name) {
+        const std::wstring scenario = WindowsPath(std::string(QM8800_SCENARIOS) + "/" + file);
+        log_path_ = std::string(QM8800_TEST_OUT) + "/" + log_name + ".log";
+        std::remove(log_path_.c_str());
+        SetEnvironmentVariableW(L"KV_J2534_SCENARIO", scenario.c_str());
+        SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(log_path_).c_str());
+    }
+    // Configures the simulator DLL, connects and waits for the outcome.
+    long ConnectSimulator(bool api_0404 = true) {
+        Advise(sink_);
+        comm_->put_J2534DLLVersion(api_0404 ? J2534_DLL_VERSION_1 : J2534_DLL_VERSION_0);
+        SetPath(WindowsPath(api_0404 ? QM8800_SIM_DLL : QM8800_SIM_DLL_0202));
+        if (j1979_->ConnectToVehicle() != S_OK)
+            return -1;
+        EventCall call{};
+        if (!sink_.WaitFor(kEvRequestConnect, &call, 120000) || call.numbers.empty())
+            return -2;
+        return call.numbers[0];
+    }
+    // The call log's lines for one function, without their time stamps.
+    std::vector<std::string> Calls(const std::string& function) const {
+        std::vector<std::string> out;
+        std::ifstream in(log_path_);
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t first = line.find(' ');
+            const size_t second = line.find(' ', first + 1);
+            if (second == std::string::npos)
+                continue;
+            std::string call = line.substr(second + 1);
+            if (function.empty() || call.rfind(function + "(", 0) == 0)
+                out.push_back(call);
+        }
+        return out;
+    }
+    static std::string Args(const std::string& call) {
+        return call.substr(call.find('(') + 1, call.rfind(") = ") - call.find('(') - 1);
+    }
+    // Waits for an event and returns its result argument (the last number).
+    long WaitResult(DISPID id, size_t nth = 1) {
+        for (int i = 0; i < 1200; ++i) {
+            size_t seen = 0;
+            for (const auto& c : sink_.Calls())
+                if (c.id == id && ++seen == nth)
+                    return c.numbers.empty() ? -3 : c.numbers.back();
+            ::Sleep(100);
+        }
+        return -2;
+    }
+
+    std::string log_path_;
+};
+
+} // namespace qm8800::testing
