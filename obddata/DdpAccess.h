@@ -1,5 +1,5 @@
-// What this server needs of the shared DDP table: PID lookup, decoding and
-// the description fields, by DDP number (0..351; callers check the range).
+// The DDP table as the COM methods need it: PID lookup, decoding into a
+// VARIANT and the description fields, by DDP number (0..351).
 #pragma once
 
 #include <windows.h>
@@ -35,8 +35,6 @@ struct DdpFacts {
     const wchar_t* offText = L"";
     const wchar_t* valueErrorText = L"";
 };
-// False while the shared table is not part of the build.
-bool DdpTableAvailable() noexcept;
 bool GetDdpFacts(LONG ddp, DdpFacts& facts) noexcept;
 
 } // namespace vehilink

@@ -118,8 +118,6 @@ HRESULT VehicleController::ddpValues(ULONG ecuId, bool freezeFrame, BYTE frame,
     LockScope guard(objectLock_);
     if (!usableLocked())
         return BadState();
-    if (!DdpTableAvailable())
-        return E_NOTIMPL;
     kvcom::unique_safearray states, values;
     HRESULT hr = freezeFrame
                      ? comm_->GetFreezeFramePIDValuesByECU(ecuId, frame, states.put(), values.put())
@@ -215,8 +213,7 @@ STDMETHODIMP VehicleController::GetDDPInfo(LONG enumDDP, BSTR* bstrShortDescript
     DdpFacts f;
     if (!IsDdpNumber(enumDDP))
         return InvalidArg();
-    if (!GetDdpFacts(enumDDP, f))
-        return E_NOTIMPL;
+    GetDdpFacts(enumDDP, f);
     *bstrShortDescription = *bstrLongDescription = *bstrAcronym = *bstrValueError = nullptr;
     if (FAILED(bstrOut(f.shortDescription, bstrShortDescription)) ||
         FAILED(bstrOut(f.longDescription, bstrLongDescription)) ||
@@ -243,8 +240,7 @@ STDMETHODIMP VehicleController::GetFloatDDPInfo(LONG enumDDP, double* dMinValue,
     DdpFacts f;
     if (!IsDdpNumber(enumDDP))
         return InvalidArg();
-    if (!GetDdpFacts(enumDDP, f))
-        return E_NOTIMPL;
+    GetDdpFacts(enumDDP, f);
     if (f.dataType != 1)
         return InvalidArg();
     *dMinValue = f.minimum;
@@ -268,8 +264,7 @@ STDMETHODIMP VehicleController::GetIntegerDDPInfo(LONG enumDDP, double* dMinValu
     DdpFacts f;
     if (!IsDdpNumber(enumDDP))
         return InvalidArg();
-    if (!GetDdpFacts(enumDDP, f))
-        return E_NOTIMPL;
+    GetDdpFacts(enumDDP, f);
     if (f.dataType != 2)
         return InvalidArg();
     *dMinValue = f.minimum;
@@ -289,8 +284,7 @@ STDMETHODIMP VehicleController::GetBooleanDDPInfo(LONG enumDDP, BSTR* bstrOnValu
     DdpFacts f;
     if (!IsDdpNumber(enumDDP))
         return InvalidArg();
-    if (!GetDdpFacts(enumDDP, f))
-        return E_NOTIMPL;
+    GetDdpFacts(enumDDP, f);
     *bstrOnValue = *bstrOffValue = nullptr;
     if (FAILED(bstrOut(f.onText, bstrOnValue)) || FAILED(bstrOut(f.offText, bstrOffValue))) {
         SysFreeString(*bstrOnValue);
