@@ -6,6 +6,7 @@
 
 #include "kvcom/ComObject.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
         }
         return t;
     }
+    // Called for each event on the thread that delivers it, after recording.
+    std::function<void(const EventRecord&)> onEvent;
+
     void Clear() {
         std::lock_guard<std::mutex> g(lock_);
         events_.clear();
@@ -80,8 +84,12 @@ public:
             else
                 e.args.push_back(v.lVal);
         }
-        std::lock_guard<std::mutex> g(lock_);
-        events_.push_back(std::move(e));
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            events_.push_back(e);
+        }
+        if (onEvent)
+            onEvent(e);
         return S_OK;
     }
 
