@@ -96,11 +96,13 @@ function(kv_add_com_dll target)
 endfunction()
 
 # kv_add_test(<target> SOURCES ... [LABELS unit|com|ui|sim] [LIBS ...]
-#             [TIMEOUT s] [REGISTERED] [ARGS ...])
+#             [TIMEOUT s] [REGISTERED] [FOCUS] [ARGS ...])
 # A GoogleTest executable run under Wine as one ctest test. REGISTERED tests
-# run after every COM DLL has been registered into the prefix.
+# run after every COM DLL has been registered into the prefix. FOCUS tests
+# depend on keyboard focus or the active window, which any other test's window
+# on the shared display can take: they run alone.
 function(kv_add_test target)
-  cmake_parse_arguments(A "REGISTERED;NO_MAIN" "TIMEOUT" "SOURCES;LABELS;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(A "REGISTERED;NO_MAIN;FOCUS" "TIMEOUT" "SOURCES;LABELS;LIBS;ARGS" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   if(A_NO_MAIN)
     target_link_libraries(${target} PRIVATE gmock gtest ${A_LIBS})
@@ -117,6 +119,9 @@ function(kv_add_test target)
   set_tests_properties(${target} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
   if(A_REGISTERED OR "com" IN_LIST A_LABELS OR "ui" IN_LIST A_LABELS OR "sim" IN_LIST A_LABELS)
     set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED kv_registered)
+  endif()
+  if(A_FOCUS)
+    set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
 
