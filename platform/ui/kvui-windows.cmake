@@ -1,0 +1,9 @@
+# The dialog, control, drawing, printing, containment and data-transfer half
+# of kvui (its own list, so both halves of the framework grow independently).
+target_sources(kvui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/src/CGdiObject.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CImageList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CSharedFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/COleDataSource.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/COleDataObject.cpp)
+target_link_libraries(kvui PUBLIC comdlg32 winspool msimg32)
