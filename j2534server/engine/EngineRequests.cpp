@@ -39,7 +39,6 @@ EnumResult CPassThruEngine::ExecuteRequest(ServiceRequest& service) {
         log.LogId(IDS_REQUEST_NOT_BUILT);
         return kResultGeneralFailure;
     }
-    const int kind = service.GetKind();
     const int protocol_kind = protocol_->GetProtocolKind();
     for (;;) {
         WaitRequestSpacing();
@@ -62,7 +61,7 @@ EnumResult CPassThruEngine::ExecuteRequest(ServiceRequest& service) {
                 if (p == kResultNoResponse) {
                     reading = false;
                 } else if (p == kResultOk) {
-                    if (IsCalibrationRead(request, kind) && protocol_kind >= 1 &&
+                    if (IsCalibrationRead(request, service.GetKind()) && protocol_kind >= 1 &&
                         protocol_kind <= 3)
                         protocol_->StartResponsePeriod(0x09);
                 } else {

@@ -2,6 +2,8 @@
 
 #include "DtcServices.h"
 #include "Mode01Services.h"
+#include "Mode09Services.h"
+#include "TestServices.h"
 
 namespace qm8800 {
 
@@ -28,9 +30,24 @@ std::unique_ptr<ServiceRequest> CreateServiceRequest(const ServiceArgs& args,
         return std::make_unique<DtcRequest>(link, 0x07);
     case Service::kClearDtcs:
         return std::make_unique<ClearDtcRequest>(link);
-    default:
-        return nullptr;
+    case Service::kO2SensorTids:
+        return std::make_unique<O2SensorTidsRequest>(link, args.number);
+    case Service::kO2SensorResults:
+        return std::make_unique<O2SensorResultsRequest>(link, args.number);
+    case Service::kMonitorTids:
+        return std::make_unique<MonitorTidsRequest>(link);
+    case Service::kMonitorResults:
+        return std::make_unique<MonitorResultsRequest>(link, args.bytes);
+    case Service::kOnboardControlTids:
+        return std::make_unique<OnboardControlTidsRequest>(link);
+    case Service::kOnboardControl:
+        return std::make_unique<OnboardControlRequest>(link, args.number);
+    case Service::kInfoTypes:
+        return std::make_unique<InfoTypesRequest>(link);
+    case Service::kInfoValues:
+        return std::make_unique<InfoValuesRequest>(link, args.items);
     }
+    return nullptr;
 }
 
 } // namespace qm8800

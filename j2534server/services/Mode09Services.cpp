@@ -1,0 +1,360 @@
+#include "Mode09Services.h"
+
+#include "StringIds.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qm8800 {
+
+namespace {
+// Data type (ISO 15765, and the second step elsewhere) of each item; the
+// message-count type is the one before it.
+std::uint8_t DataType(std::int32_t item) {
+    return static_cast<std::uint8_t>(2 + 2 * item);
+}
+} // namespace
+
+// InfoTypesRequest ---------------------------------------------------------------
+
+void InfoTypesRequest::Reset() {
+    base_ = 0;
+    more_ranges_ = false;
+    limit_ = 1;
+}
+
+bool InfoTypesRequest::BuildRequest(J1979Request* request) {
+    BeginRequest(request, 0x09);
+    if (can_) {
+        for (int type = 0x00; type <= 0xA0; type += 0x20)
+            request->AddByte(static_cast<std::uint8_t>(type));
+        limit_ = 6;
+    } else {
+        request->AddByte(0x00);
+        limit_ = 1;
+    }
+    base_ = 0;
+    more_ranges_ = false;
+    {
+        auto hold = Store().Hold();
+        Store().ClearInfoTypes();
+        Store().ClearAnswered();
+    }
+    Log().LogId(IDS_REQ_MODE9_TYPES);
+    return true;
+}
+
+EnumResult InfoTypesRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1 || response.data[0] != 0x49)
+        return kResultOk;
+    const size_t skip = can_ ? 1 : 2; // the byte after the type on non-CAN
+    if (response.length < skip)
+        return kResultOk;
+    const size_t records = (response.length - skip) / 5;
+    if (records > limit_)
+        return kResultBadMessageCount;
+    const size_t stride = can_ ? 5 : 6;
+    const int highest = can_ ? std::min(base_ + 0xA0, 0xE0) : base_;
+    for (size_t r = 0; r < records; ++r) {
+        const size_t at = 1 + stride * r;
+        if (at + stride > response.length)
+            break;
+        const std::uint8_t* record = &response.data[at];
+        const int base = record[0];
+        if (base < base_ || base > highest || (base - base_) % 0x20 != 0)
+            return kResultOk;
+        const bool next = DecodeBitmap(record[0], record + (can_ ? 1 : 2), &ecu->info_types);
+        if (r + 1 == records && next && highest < 0xE0)
+            more_ranges_ = true;
+    }
+    return MarkAnswered(*ecu);
+}
+
+EnumResult InfoTypesRequest::Continue(bool* more, J1979Request* request) {
+    *more = false;
+    auto hold = Store().Hold();
+    if (more_ranges_ && Store().AnyEcuAnswered()) {
+        const int next = base_ + (can_ ? 0xC0 : 0x20);
+        if (next <= 0xE0) {
+            BeginRequest(request, 0x09);
+            const int last = can_ ? std::min(next + 0xA0, 0xE0) : next;
+            for (int b = next; b <= last; b += 0x20)
+                request->AddByte(static_cast<std::uint8_t>(b));
+            base_ = next;
+            more_ranges_ = false;
+            Store().ClearAnswered();
+            *more = true;
+            return kResultOk;
+        }
+    }
+    Store().ForEach([](EcuRecord& ecu) { ecu.info_types_valid = true; });
+    Store().BuildInfoItems(can_);
+    return kResultOk;
+}
+
+void InfoTypesRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestInfoTypes, result);
+}
+
+// InfoValuesRequest ---------------------------------------------------------------
+
+InfoValuesRequest::InfoValuesRequest(std::shared_ptr<EngineLink> link,
+                                     std::vector<std::int32_t> items)
+    : ServiceBase(std::move(link)), items_(std::move(items)) {
+    {
+        auto hold = Store().Hold();
+        Store().RequestedInfoItems() = items_;
+    }
+    Reset();
+}
+
+void InfoValuesRequest::Reset() {
+    position_ = 0;
+    auto hold = Store().Hold();
+    Store().ClearInfoItems(items_);
+}
+
+void InfoValuesRequest::AskItem(J1979Request* request, bool count_step) {
+    BeginRequest(request, 0x09);
+    type_ = static_cast<std::uint8_t>(DataType(Current()) - (count_step ? 1 : 0));
+    request->AddByte(type_);
+    count_step_ = count_step;
+    preamble_ = false;
+}
+
+void InfoValuesRequest::AskPreamble(J1979Request* request) {
+    BeginRequest(request, 0x01);
+    request->AddByte(0x00);
+    preamble_ = true;
+}
+
+bool InfoValuesRequest::BuildRequest(J1979Request* request) {
+    if (items_.empty())
+        return false;
+    position_ = 0;
+    vin_high_first_ = false;
+    // The first request also fixes whether this protocol is CAN.
+    BeginRequest(request, 0x09);
+    AskItem(request, !can_);
+    ClearAnswered();
+    Log().LogId(IDS_REQ_MODE9_VALUES);
+    return true;
+}
+
+EnumResult InfoValuesRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu)
+        return kResultOk;
+    if (preamble_) {
+        if (response.length == 0)
+            return kResultBadMessageCount;
+        if (response.data[0] == 0x41)
+            ecu->answered = true;
+        return AnsweredResult();
+    }
+    if (response.length < 3)
+        return kResultBadMessageCount;
+    if (response.data[0] != 0x49 || response.data[1] != type_)
+        return kResultOk;
+    EnumResult r = can_          ? ParseCan(*ecu, response)
+                   : count_step_ ? ParseCount(*ecu, response)
+                                 : ParseData(*ecu, response);
+    if (r != kResultOk)
+        return r;
+    return AnsweredResult();
+}
+
+EnumResult InfoValuesRequest::ParseCan(EcuRecord& ecu, const J1979Response& response) {
+    const std::uint32_t length = response.length;
+    const std::uint8_t* data = response.data.data();
+    const std::uint32_t count = data[2];
+    switch (Current()) {
+    case kInfoVin:
+        if (count == 1 && length >= 20)
+            ecu.SetVin(data + 3);
+        else if (count != 0)
+            return kResultBadMessageCount;
+        break;
+    case kInfoCalid:
+        if (length < count * EcuRecord::kCalidSize + 3)
+            return kResultBadMessageCount;
+        for (std::uint32_t i = 0; i < count; ++i)
+            ecu.AddCalid(data + 3 + i * EcuRecord::kCalidSize);
+        break;
+    case kInfoCvn:
+        if (length < count * EcuRecord::kCvnSize + 3)
+            return kResultBadMessageCount;
+        for (std::uint32_t i = 0; i < count; ++i)
+            ecu.AddCvn(data + 3 + i * EcuRecord::kCvnSize);
+        break;
+    case kInfoIpt: {
+        std::uint8_t ipt[EcuRecord::kIptSize] = {};
+        if (length == 43 && count >= 16) {
+            std::memcpy(ipt, data + 3, 40);
+            link_->supports_20_element_ipt = true;
+        } else {
+            const std::uint32_t from = length == 34 ? 2 : 3;
+            if (from + 32 > length)
+                return kResultBadMessageCount; // never read past the message
+            std::memcpy(ipt, data + from, 32);
+            link_->supports_20_element_ipt = false;
+        }
+        ecu.SetIpt(ipt);
+        break;
+    }
+    default:
+        return kResultBadMessageCount;
+    }
+    ecu.answered = true;
+    return kResultOk;
+}
+
+EnumResult InfoValuesRequest::ParseCount(EcuRecord& ecu, const J1979Response& response) {
+    const std::uint8_t count = response.data[2];
+    bool valid = false;
+    switch (Current()) {
+    case kInfoVin:
+        valid = count > 4;
+        break;
+    case kInfoCalid:
+        valid = count != 0 && count % 4 == 0;
+        break;
+    case kInfoCvn:
+        valid = count != 0;
+        break;
+    case kInfoIpt:
+        valid = count >= 8;
+        link_->supports_20_element_ipt = false;
+        break;
+    default:
+        break;
+    }
+    if (!valid)
+        return kResultBadMessageCount;
+    ecu.info_assembly.expected_messages = count;
+    ecu.answered = true;
+    return kResultOk;
+}
+
+EnumResult InfoValuesRequest::ParseData(EcuRecord& ecu, const J1979Response& response) {
+    if (response.length < 7)
+        return kResultBadMessageCount;
+    const std::uint8_t* bytes = &response.data[3];
+    InfoAssembly& a = ecu.info_assembly;
+    const unsigned n = a.next_message;
+    switch (Current()) {
+    case kInfoVin:
+        if (n == 1) {
+            if (bytes[0] != 0) {
+                vin_high_first_ = true;
+                std::memcpy(&a.vin[0], bytes, 4);
+            } else {
+                a.vin[0] = bytes[3]; // three fill bytes first
+            }
+        } else if (n >= 2 && n <= 4) {
+            std::memcpy(&a.vin[(vin_high_first_ ? 4 : 1) + 4 * (n - 2)], bytes, 4);
+        } else if (n == 5) {
+            if (vin_high_first_)
+                a.vin[16] = bytes[0];
+            else
+                std::memcpy(&a.vin[13], bytes, 4);
+            ecu.SetVin(a.vin.data());
+            ecu.answered = true;
+        }
+        break;
+    case kInfoCalid:
+        if (n >= 1) {
+            std::memcpy(&a.calid[((n - 1) % 4) * 4], bytes, 4);
+            if ((n - 1) % 4 == 3)
+                ecu.AddCalid(a.calid.data());
+        }
+        if (n == a.expected_messages)
+            ecu.answered = true;
+        break;
+    case kInfoCvn:
+        ecu.AddCvn(bytes);
+        if (n == a.expected_messages)
+            ecu.answered = true;
+        break;
+    case kInfoIpt:
+        if (n >= 1 && n <= 8)
+            std::memcpy(&a.ipt[4 * (n - 1)], bytes, 4);
+        if (n == 8) {
+            std::uint8_t ipt[EcuRecord::kIptSize] = {};
+            std::memcpy(ipt, a.ipt.data(), 32);
+            ecu.SetIpt(ipt);
+            ecu.answered = true;
+        }
+        break;
+    default:
+        break;
+    }
+    a.next_message = static_cast<std::uint8_t>(n + 1);
+    return kResultOk;
+}
+
+EnumResult InfoValuesRequest::Continue(bool* more, J1979Request* request) {
+    *more = false;
+    auto hold = Store().Hold();
+    const bool answered = Store().AnyEcuAnswered();
+    auto next_item = [&](bool count_step) {
+        ++position_;
+        if (position_ >= items_.size())
+            return false;
+        AskItem(request, count_step);
+        *more = true;
+        return true;
+    };
+    // Each new request starts with no ECU answered.
+    struct ClearOnMore {
+        bool* more;
+        EcuStore& store;
+        ~ClearOnMore() {
+            if (*more)
+                store.ClearAnswered();
+        }
+    } clear_on_more{more, Store()};
+    if (can_) {
+        Store().SetInfoItemValid(Current());
+        next_item(false);
+        return kResultOk;
+    }
+    if (preamble_) {
+        if (!answered) {
+            hold.unlock();
+            Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+            return kResultNoResponse;
+        }
+        AskItem(request, true);
+        *more = true;
+        return kResultOk;
+    }
+    if (!answered) {
+        if (position_ + 1 < items_.size()) {
+            ++position_;
+            AskPreamble(request);
+            *more = true;
+        } else {
+            Store().SetInfoItemValid(Current());
+        }
+        return kResultOk;
+    }
+    if (count_step_) {
+        Store().ForEach([](EcuRecord& ecu) { ecu.info_assembly.next_message = 1; });
+        AskItem(request, false);
+        *more = true;
+        return kResultOk;
+    }
+    Store().SetInfoItemValid(Current());
+    next_item(true);
+    return kResultOk;
+}
+
+void InfoValuesRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestInfoValues, result);
+}
+
+} // namespace qm8800

@@ -1,0 +1,52 @@
+#pragma once
+// Mode $09: supported information types and the values of VIN, calibration
+// ids, calibration verification numbers and in-use performance tracking.
+#include "ServiceBase.h"
+
+#include <vector>
+
+namespace qm8800 {
+
+class InfoTypesRequest : public ServiceBase {
+public:
+    using ServiceBase::ServiceBase;
+    bool BuildRequest(J1979Request* request) override;
+    int GetKind() const override { return kKindInfoTypes; }
+    EnumResult ParseResponse(const J1979Response& response) override;
+    EnumResult Continue(bool* more, J1979Request* request) override;
+    void Reset() override;
+    void Complete(EnumResult result) override;
+
+private:
+    int base_ = 0;
+    bool more_ranges_ = false;
+    size_t limit_ = 1;
+};
+
+class InfoValuesRequest : public ServiceBase {
+public:
+    InfoValuesRequest(std::shared_ptr<EngineLink> link, std::vector<std::int32_t> items);
+    bool BuildRequest(J1979Request* request) override;
+    int GetKind() const override { return kKindInfoValuesFirst + Current(); }
+    EnumResult ParseResponse(const J1979Response& response) override;
+    EnumResult Continue(bool* more, J1979Request* request) override;
+    void Reset() override;
+    void Complete(EnumResult result) override;
+
+private:
+    std::int32_t Current() const { return position_ < items_.size() ? items_[position_] : 0; }
+    void AskItem(J1979Request* request, bool count_step);
+    void AskPreamble(J1979Request* request);
+    EnumResult ParseCan(EcuRecord& ecu, const J1979Response& response);
+    EnumResult ParseCount(EcuRecord& ecu, const J1979Response& response);
+    EnumResult ParseData(EcuRecord& ecu, const J1979Response& response);
+
+    std::vector<std::int32_t> items_;
+    size_t position_ = 0;
+    std::uint8_t type_ = 0;
+    bool count_step_ = false;
+    bool preamble_ = false;
+    bool vin_high_first_ = false;
+};
+
+} // namespace qm8800

@@ -1,0 +1,472 @@
+#include "TestServices.h"
+
+#include "StringIds.h"
+
+#include <algorithm>
+
+namespace qm8800 {
+
+namespace {
+std::uint16_t Word(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>((at[0] << 8) | at[1]);
+}
+void AddZeros(J1979Request* request, int count) {
+    for (int i = 0; i < count; ++i)
+        request->AddByte(0x00);
+}
+} // namespace
+
+// O2SensorTidsRequest ----------------------------------------------------------------
+
+O2SensorTidsRequest::O2SensorTidsRequest(std::shared_ptr<EngineLink> link, std::uint8_t sensors)
+    : ServiceBase(std::move(link)), sensors_(sensors) {
+    if (sensors_ == 0) {
+        // Where the sensors are comes from PID $13, else PID $1D.
+        std::uint8_t two_banks = 0, four_banks = 0;
+        auto hold = Store().Hold();
+        Store().ForEach([&](EcuRecord& ecu) {
+            if (!ecu.supported_pids_valid)
+                return;
+            if (ecu.IsPidSupported(0x13))
+                two_banks |= ecu.GetPidByte(0x13);
+            else
+                four_banks |= ecu.GetPidByte(0x1D);
+        });
+        sensors_ = two_banks ? two_banks : four_banks;
+    }
+    Reset();
+}
+
+bool O2SensorTidsRequest::NextSensor() {
+    while (next_bit_ < 8) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << next_bit_++);
+        if (sensors_ & bit) {
+            current_ = bit;
+            return true;
+        }
+    }
+    current_ = 0;
+    return false;
+}
+
+void O2SensorTidsRequest::Reset() {
+    next_bit_ = 0;
+    NextSensor();
+    base_ = 0;
+    more_ranges_ = false;
+    auto hold = Store().Hold();
+    Store().ClearO2SensorTids();
+}
+
+void O2SensorTidsRequest::Ask(J1979Request* request) {
+    BeginRequest(request, 0x05);
+    request->AddBytes(static_cast<std::uint8_t>(base_), current_);
+}
+
+bool O2SensorTidsRequest::BuildRequest(J1979Request* request) {
+    if (current_ == 0 || built_on_can_)
+        return false;
+    Ask(request);
+    built_on_can_ = can_;
+    Log().LogId(IDS_REQ_MODE5_TIDS);
+    ClearAnswered();
+    return true;
+}
+
+EnumResult O2SensorTidsRequest::ParseResponse(const J1979Response& response) {
+    if (can_)
+        return kResultNoResponse;
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1 || response.data[0] != 0x45)
+        return kResultOk;
+    if (response.length > 6) {
+        if (response.data[1] != base_ || response.data[2] != current_)
+            return kResultOk;
+        ByteList tids;
+        if (DecodeBitmap(static_cast<std::uint8_t>(base_), &response.data[3], &tids))
+            more_ranges_ = true;
+        for (std::uint8_t tid : tids)
+            ecu->AddO2SensorTid(current_, tid);
+    }
+    return MarkAnswered(*ecu);
+}
+
+EnumResult O2SensorTidsRequest::Continue(bool* more, J1979Request* request) {
+    *more = false;
+    auto hold = Store().Hold();
+    if (more_ranges_) {
+        more_ranges_ = false;
+        if (base_ + 0x20 <= 0xE0) {
+            base_ += 0x20;
+            Ask(request);
+            Store().ClearAnswered();
+            *more = true;
+            return kResultOk;
+        }
+    }
+    Store().ForEach([&](EcuRecord& ecu) { ecu.EnsureO2SensorTids(current_); });
+    if (!NextSensor())
+        return kResultOk;
+    base_ = 0;
+    Ask(request);
+    Store().ClearAnswered();
+    *more = true;
+    return kResultOk;
+}
+
+void O2SensorTidsRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestO2SensorTIDs, result);
+}
+
+// O2SensorResultsRequest -------------------------------------------------------------
+
+O2SensorResultsRequest::O2SensorResultsRequest(std::shared_ptr<EngineLink> link,
+                                               std::uint8_t sensors)
+    : ServiceBase(std::move(link)), sensors_(sensors) {
+    Reset();
+}
+
+bool O2SensorResultsRequest::NextQualifyingSensor() {
+    while (next_bit_ < 8) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << next_bit_++);
+        if (!(sensors_ & bit))
+            continue;
+        Store().CollectO2SensorTids(bit, &tids_);
+        if (!tids_.empty()) {
+            current_ = bit;
+            tid_position_ = 0;
+            tid_ = tids_[0];
+            return true;
+        }
+    }
+    current_ = 0;
+    tid_ = 0;
+    return false;
+}
+
+void O2SensorResultsRequest::Reset() {
+    next_bit_ = 0;
+    auto hold = Store().Hold();
+    Store().ClearO2SensorResults();
+    NextQualifyingSensor();
+}
+
+void O2SensorResultsRequest::Ask(J1979Request* request) {
+    BeginRequest(request, 0x05);
+    request->AddBytes(tid_, current_);
+}
+
+bool O2SensorResultsRequest::BuildRequest(J1979Request* request) {
+    if (tid_ == 0)
+        return false;
+    Ask(request);
+    Log().LogId(IDS_REQ_MODE5_RESULTS);
+    ClearAnswered();
+    return true;
+}
+
+EnumResult O2SensorResultsRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1 || response.data[0] != 0x45)
+        return kResultOk;
+    if (response.length < 4)
+        return kResultBadMessageCount;
+    if (response.data[1] != tid_ || response.data[2] != current_)
+        return kResultOk;
+    const std::uint16_t minimum = response.length > 4 ? response.data[4] : 0;
+    const std::uint16_t maximum = response.length > 5 ? response.data[5] : 0;
+    ecu->SetO2SensorResult(current_, tid_, response.data[3], minimum, maximum);
+    return MarkAnswered(*ecu);
+}
+
+EnumResult O2SensorResultsRequest::Continue(bool* more, J1979Request* request) {
+    *more = false;
+    auto hold = Store().Hold();
+    if (++tid_position_ < tids_.size()) {
+        tid_ = tids_[tid_position_];
+    } else if (!NextQualifyingSensor()) {
+        return kResultOk;
+    }
+    Ask(request);
+    Store().ClearAnswered();
+    *more = true;
+    return kResultOk;
+}
+
+void O2SensorResultsRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestO2SensorTestResults, result);
+}
+
+// MonitorTidsRequest ---------------------------------------------------------------------
+
+MonitorTidsRequest::MonitorTidsRequest(std::shared_ptr<EngineLink> link)
+    : ServiceBase(std::move(link)) {
+    Reset();
+}
+
+void MonitorTidsRequest::Reset() {
+    base_ = 0;
+    more_ranges_ = false;
+    auto hold = Store().Hold();
+    Store().ClearMonitorTids();
+}
+
+bool MonitorTidsRequest::BuildRequest(J1979Request* request) {
+    BeginRequest(request, 0x06);
+    if (can_) {
+        for (int id = 0x00; id <= 0xA0; id += 0x20)
+            request->AddByte(static_cast<std::uint8_t>(id));
+        limit_ = 6;
+    } else {
+        request->AddByte(0x00);
+        limit_ = 1;
+    }
+    base_ = 0;
+    Log().LogId(IDS_REQ_MODE6_TIDS);
+    ClearAnswered();
+    return true;
+}
+
+EnumResult MonitorTidsRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1 || response.data[0] != 0x46)
+        return kResultOk;
+    const size_t size = can_ ? 5 : 6;
+    const size_t records = (response.length - 1) / size;
+    if (records > limit_)
+        return kResultBadMessageCount;
+    const int highest = can_ ? std::min(base_ + 0xA0, 0xE0) : base_;
+    for (size_t r = 0; r < records; ++r) {
+        const std::uint8_t* record = &response.data[1 + size * r];
+        const int base = record[0];
+        if (base < base_ || base > highest || (base - base_) % 0x20 != 0)
+            return kResultOk;
+        const bool next = DecodeBitmap(record[0], record + (can_ ? 1 : 2), &ecu->monitor_tids);
+        if (r + 1 == records && next && highest < 0xE0)
+            more_ranges_ = true;
+    }
+    return MarkAnswered(*ecu);
+}
+
+EnumResult MonitorTidsRequest::Continue(bool* more, J1979Request* request) {
+    *more = false;
+    auto hold = Store().Hold();
+    if (more_ranges_) {
+        const int next = base_ + (can_ ? 0xC0 : 0x20);
+        if (next <= 0xE0) {
+            BeginRequest(request, 0x06);
+            const int last = can_ ? std::min(next + 0xA0, 0xE0) : next;
+            for (int b = next; b <= last; b += 0x20)
+                request->AddByte(static_cast<std::uint8_t>(b));
+            base_ = next;
+            more_ranges_ = false;
+            Store().ClearAnswered();
+            *more = true;
+            return kResultOk;
+        }
+    }
+    Store().ForEach([](EcuRecord& ecu) { ecu.monitor_tids_valid = true; });
+    return kResultOk;
+}
+
+void MonitorTidsRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestOBDMonitorTIDs, result);
+}
+
+// MonitorResultsRequest -----------------------------------------------------------------
+
+MonitorResultsRequest::MonitorResultsRequest(std::shared_ptr<EngineLink> link, ByteList tids)
+    : ServiceBase(std::move(link)), tids_(std::move(tids)) {
+    auto hold = Store().Hold();
+    Store().RequestedMonitorTids() = tids_;
+}
+
+void MonitorResultsRequest::Reset() {
+    position_ = 0;
+    auto hold = Store().Hold();
+    Store().ClearMonitorResults();
+}
+
+bool MonitorResultsRequest::BuildRequest(J1979Request* request) {
+    if (tids_.empty())
+        return false;
+    position_ = 0;
+    tid_ = tids_[0];
+    BeginRequest(request, 0x06);
+    request->AddByte(tid_);
+    Log().LogId(IDS_REQ_MODE6_RESULTS);
+    ClearAnswered();
+    return true;
+}
+
+EnumResult MonitorResultsRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    const size_t size = can_ ? 9 : 6;
+    if (!ecu || response.length < 1 + size || response.data[0] != 0x46)
+        return kResultOk;
+    const size_t records = (response.length - 1) / size;
+    auto& results = ecu->monitor_results[tid_];
+    if (!can_) {
+        if (records > 1)
+            return kResultBadMessageCount;
+        if (response.data[1] != tid_)
+            return kResultOk;
+        const std::uint8_t cid = response.data[2];
+        MonitorResult& result = results[cid & 0x7F];
+        result.value = Word(&response.data[3]);
+        if (cid & 0x80) {
+            result.minimum = Word(&response.data[5]);
+            result.has_minimum = true;
+        } else {
+            result.maximum = Word(&response.data[5]);
+            result.has_maximum = true;
+        }
+        return kResultOk; // one test id may bring several messages
+    }
+    for (size_t r = 0; r < records; ++r) {
+        const std::uint8_t* record = &response.data[1 + size * r];
+        if (record[0] != tid_)
+            break;
+        MonitorResult& result = results[record[1]];
+        result.unit_and_scaling = record[2];
+        result.value = Word(record + 3);
+        result.minimum = Word(record + 5);
+        result.maximum = Word(record + 7);
+        result.has_minimum = result.has_maximum = true;
+    }
+    return MarkAnswered(*ecu);
+}
+
+EnumResult MonitorResultsRequest::Continue(bool* more, J1979Request* request) {
+    *more = false;
+    if (++position_ >= tids_.size())
+        return kResultOk;
+    tid_ = tids_[position_];
+    BeginRequest(request, 0x06);
+    request->AddByte(tid_);
+    ClearAnswered();
+    *more = true;
+    return kResultOk;
+}
+
+void MonitorResultsRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestOBDMonitorResults, result);
+}
+
+// OnboardControlTidsRequest ---------------------------------------------------------------
+
+OnboardControlTidsRequest::OnboardControlTidsRequest(std::shared_ptr<EngineLink> link)
+    : ServiceBase(std::move(link)) {
+    Reset();
+}
+
+void OnboardControlTidsRequest::Reset() {
+    auto hold = Store().Hold();
+    Store().ClearOnboardControl();
+}
+
+bool OnboardControlTidsRequest::BuildRequest(J1979Request* request) {
+    BeginRequest(request, 0x08);
+    request->AddByte(0x00);
+    if (!can_)
+        AddZeros(request, 5);
+    Log().LogId(IDS_REQ_MODE8_TIDS);
+    ClearAnswered();
+    return true;
+}
+
+EnumResult OnboardControlTidsRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1 || response.data[0] != 0x48)
+        return kResultOk;
+    const EnumResult result = MarkAnswered(*ecu);
+    const size_t size = can_ ? 5 : 6;
+    const size_t records = (response.length - 1) / size;
+    if (records > (can_ ? 6u : 1u))
+        return kResultBadMessageCount;
+    for (size_t r = 0; r < records; ++r) {
+        const std::uint8_t* record = &response.data[1 + size * r];
+        if (record[0] != r * 0x20)
+            break;
+        DecodeBitmap(record[0], record + (can_ ? 1 : 2), &ecu->control_tids);
+    }
+    return result;
+}
+
+EnumResult OnboardControlTidsRequest::Continue(bool* more, J1979Request*) {
+    *more = false;
+    auto hold = Store().Hold();
+    Store().ForEach([](EcuRecord& ecu) { ecu.control_tids_valid = true; });
+    return kResultOk;
+}
+
+void OnboardControlTidsRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestOnboardControlTIDs, result);
+}
+
+// OnboardControlRequest ------------------------------------------------------------------
+
+OnboardControlRequest::OnboardControlRequest(std::shared_ptr<EngineLink> link, std::uint8_t test_id)
+    : ServiceBase(std::move(link)), test_id_(test_id) {
+    Reset();
+}
+
+void OnboardControlRequest::Reset() {
+    auto hold = Store().Hold();
+    Store().ResetOnboardControlResults();
+    Store().SetOnboardControlTestId(test_id_);
+}
+
+bool OnboardControlRequest::BuildRequest(J1979Request* request) {
+    BeginRequest(request, 0x08);
+    request->AddByte(test_id_);
+    if (!can_)
+        AddZeros(request, 5);
+    Log().LogId(IDS_REQ_MODE8_TEST);
+    ClearAnswered();
+    return true;
+}
+
+EnumResult OnboardControlRequest::ParseResponse(const J1979Response& response) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 2 || response.data[0] != 0x48 || response.data[1] != test_id_)
+        return kResultOk;
+    const EnumResult result = MarkAnswered(*ecu);
+    ecu->control_answered = true;
+    if (can_) {
+        ecu->control_result = 0;
+        ecu->control_value = response.length >= 3 ? response.data[2] : 0;
+    } else if (response.length < 7) {
+        ecu->control_result = -2;
+        ecu->control_value = 0;
+    } else {
+        ecu->control_result = 0;
+        ecu->control_value = response.data[2];
+    }
+    return result;
+}
+
+EnumResult OnboardControlRequest::OnNegativeResponse(const J1979Response& response, EnumResult) {
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 2 || response.data[1] != 0x08)
+        return kResultOk;
+    ecu->answered = true;
+    if (!can_ && protocol_id_ != ISO14230)
+        return kResultBadMessageCount; // keep reading
+    ecu->control_answered = true;
+    ecu->control_result = response.length > 2 ? response.data[2] : -2;
+    return AnsweredResult();
+}
+
+void OnboardControlRequest::Complete(EnumResult result) {
+    Events().FireResult(kDispOnRequestOnboardControlCompleted, result);
+}
+
+} // namespace qm8800

@@ -1,0 +1,113 @@
+#pragma once
+// Modes $05 (oxygen sensor tests), $06 (on-board monitoring) and $08
+// (on-board control).
+#include "ServiceBase.h"
+
+namespace qm8800 {
+
+class O2SensorTidsRequest : public ServiceBase {
+public:
+    O2SensorTidsRequest(std::shared_ptr<EngineLink> link, std::uint8_t sensors);
+    bool BuildRequest(J1979Request* request) override;
+    int GetKind() const override { return kKindO2SensorTids; }
+    EnumResult ParseResponse(const J1979Response& response) override;
+    EnumResult Continue(bool* more, J1979Request* request) override;
+    void Reset() override;
+    void Complete(EnumResult result) override;
+
+private:
+    bool NextSensor();
+    void Ask(J1979Request* request);
+
+    std::uint8_t sensors_;
+    int next_bit_ = 0;
+    std::uint8_t current_ = 0;
+    int base_ = 0;
+    bool more_ranges_ = false;
+    bool built_on_can_ = false;
+};
+
+class O2SensorResultsRequest : public ServiceBase {
+public:
+    O2SensorResultsRequest(std::shared_ptr<EngineLink> link, std::uint8_t sensors);
+    bool BuildRequest(J1979Request* request) override;
+    int GetKind() const override { return kKindO2SensorResults; }
+    EnumResult ParseResponse(const J1979Response& response) override;
+    EnumResult Continue(bool* more, J1979Request* request) override;
+    void Reset() override;
+    void Complete(EnumResult result) override;
+
+private:
+    bool NextQualifyingSensor(); // store lock held
+    void Ask(J1979Request* request);
+
+    std::uint8_t sensors_;
+    int next_bit_ = 0;
+    std::uint8_t current_ = 0;
+    ByteList tids_;
+    size_t tid_position_ = 0;
+    std::uint8_t tid_ = 0;
+};
+
+class MonitorTidsRequest : public ServiceBase {
+public:
+    explicit MonitorTidsRequest(std::shared_ptr<EngineLink> link);
+    bool BuildRequest(J1979Request* request) override;
+    int GetKind() const override { return kKindMonitorTids; }
+    EnumResult ParseResponse(const J1979Response& response) override;
+    EnumResult Continue(bool* more, J1979Request* request) override;
+    void Reset() override;
+    void Complete(EnumResult result) override;
+
+private:
+    int base_ = 0;
+    bool more_ranges_ = false;
+    size_t limit_ = 1;
+};
+
+class MonitorResultsRequest : public ServiceBase {
+public:
+    MonitorResultsRequest(std::shared_ptr<EngineLink> link, ByteList tids);
+    bool BuildRequest(J1979Request* request) override;
+    int GetKind() const override { return kKindMonitorResults; }
+    EnumResult ParseResponse(const J1979Response& response) override;
+    EnumResult Continue(bool* more, J1979Request* request) override;
+    void Reset() override;
+    void Complete(EnumResult result) override;
+
+private:
+    ByteList tids_;
+    size_t position_ = 0;
+    std::uint8_t tid_ = 0;
+};
+
+class OnboardControlTidsRequest : public ServiceBase {
+public:
+    explicit OnboardControlTidsRequest(std::shared_ptr<EngineLink> link);
+    bool BuildRequest(J1979Request* request) override;
+    int GetKind() const override { return kKindOnboardControlTids; }
+    EnumResult ParseResponse(const J1979Response& response) override;
+    EnumResult Continue(bool* more, J1979Request* request) override;
+    void Reset() override;
+    void Complete(EnumResult result) override;
+};
+
+class OnboardControlRequest : public ServiceBase {
+public:
+    OnboardControlRequest(std::shared_ptr<EngineLink> link, std::uint8_t test_id);
+    bool BuildRequest(J1979Request* request) override;
+    int GetKind() const override { return kKindOnboardControl; }
+    EnumResult ParseResponse(const J1979Response& response) override;
+    EnumResult Continue(bool* more, J1979Request*) override {
+        *more = false;
+        return kResultOk;
+    }
+    EnumResult OnNegativeResponse(const J1979Response& response, EnumResult code) override;
+    void Reset() override;
+    void Complete(EnumResult result) override;
+
+private:
+    std::uint8_t test_id_;
+};
+
+} // namespace qm8800
