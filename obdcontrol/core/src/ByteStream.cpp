@@ -58,6 +58,11 @@ StreamResult ReadStreamString(CByteStream& stream, CWString& text) {
     }
     const std::uint32_t n =
         len[0] | (len[1] << 8) | (len[2] << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
+    return ReadStreamStringBody(stream, n, text);
+}
+
+StreamResult ReadStreamStringBody(CByteStream& stream, std::uint32_t n, CWString& text) {
+    StreamResult hr = kStreamOk;
     if (n == 0) {
         text.clear();
         return kStreamOk;

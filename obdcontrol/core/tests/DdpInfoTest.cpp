@@ -5,12 +5,6 @@
 
 namespace {
 
-std::uint32_t FloatBits(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
 TEST(DdpInfo, FloatUnitsAndDecimals) {
     CFloatDdpInfo f;
     f.ddpNumber = 28;

@@ -61,6 +61,8 @@ private:
 // characters and a 0 terminator; n = 0 reads as an empty text.
 StreamResult WriteStreamString(CByteStream& stream, const CWString& text);
 StreamResult ReadStreamString(CByteStream& stream, CWString& text);
+// The part after the byte count, for readers that looked at the count first.
+StreamResult ReadStreamStringBody(CByteStream& stream, std::uint32_t n, CWString& text);
 
 // Field helpers: write when !loading, else read. A failed read records the
 // error in the stream and leaves the target unchanged.

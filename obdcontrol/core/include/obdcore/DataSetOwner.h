@@ -12,4 +12,6 @@ public:
     virtual void SetRestartPending() = 0;
     // Posts the control's "recording stopped" message (1139) to its window.
     virtual void PostStopReport() = 0;
+    // The vehicle talks ISO 15765 (CAN): it has no service $05 results.
+    virtual bool IsCanProtocol() { return false; }
 };
