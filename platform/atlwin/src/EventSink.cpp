@@ -110,7 +110,7 @@ HRESULT EventSinkBase::Advise(IUnknown* source) {
     DWORD cookie = 0;
     hr = point->Advise(static_cast<IDispatch*>(this), &cookie);
     if (FAILED(hr)) {
-        m_state = State::Idle;
+        m_state = State::Closed;
         return hr;
     }
     m_cookie = cookie;
@@ -133,7 +133,7 @@ HRESULT EventSinkBase::Unadvise(IUnknown* source) {
         return hr;
     }
     m_cookie = kNoCookie;
-    m_state = State::Idle;
+    m_state = State::Closed;
     return S_OK;
 }
 
@@ -183,7 +183,7 @@ STDMETHODIMP EventSinkBase::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
         if (result)
             ::VariantInit(result);
         State state = m_state;
-        if (state != State::Advised && state != State::Advising)
+        if (state == State::Unadvising || state == State::Closed)
             return S_OK;
         auto it = m_handlers.find(id);
         if (it == m_handlers.end())

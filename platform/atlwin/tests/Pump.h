@@ -14,7 +14,8 @@ inline bool PumpUntil(const std::function<bool()>& done,
     DWORD start = ::GetTickCount();
     while (!done()) {
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (::GetTickCount() - start <= timeoutMs &&
+               ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (filter && filter(msg))
                 continue;
             ::TranslateMessage(&msg);
@@ -31,7 +32,7 @@ inline bool PumpUntil(const std::function<bool()>& done,
 
 inline void PumpPending() {
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    for (int i = 0; i < 10000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }

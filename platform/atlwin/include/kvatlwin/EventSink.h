@@ -102,7 +102,9 @@ private:
         return hr;
     }
 
-    enum class State { Idle, Advising, Advised, Unadvising };
+    // Idle: never advised by us (a host may have advised us), events taken;
+    // Closed: unadvised, events dropped, also late ones from a snapshot.
+    enum class State { Idle, Advising, Advised, Unadvising, Closed };
 
     UINT m_sinkId;
     IID m_eventIid;

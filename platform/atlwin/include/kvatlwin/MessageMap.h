@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <olectl.h>
 
 #include <functional>
 #include <utility>
@@ -12,21 +13,9 @@
 
 namespace kvatl {
 
-// Reflected notifications arrive at the child as OCM__BASE + the original number.
-constexpr UINT OCM__BASE = WM_USER + 0x1c00;
-constexpr UINT OCM_COMMAND = OCM__BASE + WM_COMMAND;
-constexpr UINT OCM_NOTIFY = OCM__BASE + WM_NOTIFY;
-constexpr UINT OCM_DRAWITEM = OCM__BASE + WM_DRAWITEM;
-constexpr UINT OCM_MEASUREITEM = OCM__BASE + WM_MEASUREITEM;
-constexpr UINT OCM_COMPAREITEM = OCM__BASE + WM_COMPAREITEM;
-constexpr UINT OCM_DELETEITEM = OCM__BASE + WM_DELETEITEM;
-constexpr UINT OCM_VKEYTOITEM = OCM__BASE + WM_VKEYTOITEM;
-constexpr UINT OCM_CHARTOITEM = OCM__BASE + WM_CHARTOITEM;
-constexpr UINT OCM_HSCROLL = OCM__BASE + WM_HSCROLL;
-constexpr UINT OCM_VSCROLL = OCM__BASE + WM_VSCROLL;
-constexpr UINT OCM_PARENTNOTIFY = OCM__BASE + WM_PARENTNOTIFY;
-constexpr UINT OCM_CTLCOLORMSGBOX = OCM__BASE + WM_CTLCOLORMSGBOX;
-constexpr UINT OCM_CTLCOLORSTATIC = OCM__BASE + WM_CTLCOLORSTATIC;
+// Reflected notifications arrive at the child as OCM__BASE (0x2000) + the
+// original number; the OCM_* numbers come from <olectl.h>.
+static_assert(OCM__BASE == 0x2000);
 
 // Anything that can answer messages for a map number: windows, and objects
 // that own windows and take the messages their children leave unhandled.

@@ -1,0 +1,66 @@
+#include "kvatlwin/SystemAtl.h"
+
+#include <mutex>
+
+namespace kvatl {
+
+namespace {
+
+struct AtlEntries {
+    HMODULE module = nullptr;
+    BOOL(WINAPI* init)() = nullptr;
+    HRESULT(WINAPI* getControl)(HWND, IUnknown**) = nullptr;
+    HRESULT(WINAPI* getHost)(HWND, IUnknown**) = nullptr;
+    HRESULT(WINAPI* attach)(IUnknown*, HWND, IUnknown**) = nullptr;
+    bool ready = false;
+};
+
+template <class F> void Bind(HMODULE m, const char* name, F& f) {
+    f = reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(m, name)));
+}
+
+const AtlEntries& Entries() {
+    // Loaded once and kept for the process: its window class must outlive
+    // every host window.
+    static const AtlEntries entries = [] {
+        AtlEntries e;
+        e.module = ::LoadLibraryA("atl.dll");
+        if (!e.module)
+            return e;
+        Bind(e.module, "AtlAxWinInit", e.init);
+        Bind(e.module, "AtlAxGetControl", e.getControl);
+        Bind(e.module, "AtlAxGetHost", e.getHost);
+        Bind(e.module, "AtlAxAttachControl", e.attach);
+        e.ready = e.init && e.getControl && e.getHost && e.attach && e.init();
+        return e;
+    }();
+    return entries;
+}
+
+} // namespace
+
+bool SystemAtl::Available() {
+    return Entries().ready;
+}
+
+HRESULT SystemAtl::AxGetControl(HWND host, IUnknown** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    return Available() ? Entries().getControl(host, out) : E_NOTIMPL;
+}
+
+HRESULT SystemAtl::AxGetHost(HWND host, IUnknown** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    return Available() ? Entries().getHost(host, out) : E_NOTIMPL;
+}
+
+HRESULT SystemAtl::AxAttachControl(IUnknown* control, HWND host, IUnknown** container) {
+    if (container)
+        *container = nullptr;
+    return Available() ? Entries().attach(control, host, container) : E_NOTIMPL;
+}
+
+} // namespace kvatl
