@@ -351,22 +351,27 @@ TEST_F(ControlTest, ScreenshotOfTheHostWindowShowsBothControls) {
     com_ptr<IUnknown> compositeHost;
     ASSERT_EQ(kvatl::AxGetHost(composite, compositeHost.put()), S_OK);
     compositeHost.query<kvatl::IKvAxHost>()->SetAmbientBackColor(RGB(200, 240, 200));
-    ::SetForegroundWindow(frame);
-    ::RedrawWindow(frame, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    PumpUntil([] { return false; }, nullptr, 300);
-
     std::string path = std::string(KV_ARTIFACTS_DIR) + "/kvatlwin_host_window.bmp";
     std::string winPath = "Z:" + path;
     for (char& c : winPath)
         if (c == '/')
             c = '\\';
-    RECT frameRc{}, ctlRc{};
-    ::GetWindowRect(frame, &frameRc);
-    ::GetWindowRect(windowed, &ctlRc);
+    // Other test programs share the display: keep the frame on top while it
+    // is taken, and take it again if something was in the way.
     COLORREF probe = 0;
-    ASSERT_TRUE(SaveWindowBitmap(
-        frame, winPath, &probe, POINT{ctlRc.left - frameRc.left + 6, ctlRc.top - frameRc.top + 6}));
+    for (int attempt = 0; attempt < 5 && probe != RGB(255, 220, 120); ++attempt) {
+        ::SetWindowPos(frame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(frame);
+        ::RedrawWindow(frame, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        PumpUntil([] { return false; }, nullptr, 300);
+        RECT frameRc{}, ctlRc{};
+        ::GetWindowRect(frame, &frameRc);
+        ::GetWindowRect(windowed, &ctlRc);
+        ASSERT_TRUE(
+            SaveWindowBitmap(frame, winPath, &probe,
+                             POINT{ctlRc.left - frameRc.left + 6, ctlRc.top - frameRc.top + 6}));
+    }
     EXPECT_EQ(probe, RGB(255, 220, 120)) << "the control is really on screen";
 }
 

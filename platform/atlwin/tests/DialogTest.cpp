@@ -120,30 +120,41 @@ TEST(Dialog, ModelessPaneInAFrameTabsBetweenItsControls) {
     ASSERT_NE(pane.Create(frame.m_hWnd), nullptr) << GetLastError();
     EXPECT_TRUE(pane.sawInit);
     EXPECT_EQ(::GetParent(pane.m_hWnd), frame.m_hWnd);
-    ::SetForegroundWindow(frame.m_hWnd);
-    ::SetActiveWindow(frame.m_hWnd);
     HWND first = pane.GetDlgItem(IDC_FIRST_EDIT);
     HWND second = pane.GetDlgItem(IDC_SECOND_EDIT);
     HWND button = pane.GetDlgItem(IDC_PANE_BUTTON);
-    ::SetFocus(first);
-    ASSERT_EQ(::GetFocus(), first);
 
-    auto tab = [&](bool navigate) {
-        ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_TAB, 1);
-        bool done = false;
-        kvtest::PumpUntil([&] { return done; },
-                          [&](MSG& m) {
-                              if (m.message == WM_KEYDOWN && m.wParam == VK_TAB)
-                                  done = true;
-                              return navigate && pane.IsDialogMessage(&m);
-                          });
-        kvtest::PumpPending();
-        return ::GetFocus();
+    // One Tab from control `from`. Other test programs share the display and
+    // may take the activation away: then the step is tried again.
+    auto tab = [&](HWND from, bool navigate) -> HWND {
+        HWND now = nullptr;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ::SetForegroundWindow(frame.m_hWnd);
+            ::SetActiveWindow(frame.m_hWnd);
+            ::SetFocus(from);
+            if (::GetFocus() != from) {
+                kvtest::PumpUntil([] { return false; }, nullptr, 50);
+                continue;
+            }
+            ::PostMessageA(from, WM_KEYDOWN, VK_TAB, 1);
+            bool done = false;
+            kvtest::PumpUntil([&] { return done; },
+                              [&](MSG& m) {
+                                  if (m.message == WM_KEYDOWN && m.wParam == VK_TAB)
+                                      done = true;
+                                  return navigate && pane.IsDialogMessage(&m);
+                              });
+            kvtest::PumpPending();
+            now = ::GetFocus();
+            if (now)
+                return now;
+        }
+        return now;
     };
-    EXPECT_EQ(tab(false), first) << "without the dialog manager Tab goes nowhere";
-    EXPECT_EQ(tab(true), second);
-    EXPECT_EQ(tab(true), button);
-    EXPECT_EQ(tab(true), first);
+    EXPECT_EQ(tab(first, false), first) << "without the dialog manager Tab goes nowhere";
+    EXPECT_EQ(tab(first, true), second);
+    EXPECT_EQ(tab(second, true), button);
+    EXPECT_EQ(tab(button, true), first);
     pane.DestroyWindow();
     EXPECT_EQ(pane.m_hWnd, nullptr);
 }
