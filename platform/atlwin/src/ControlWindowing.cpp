@@ -71,6 +71,40 @@ void DrawInactive(const DrawInfo& di) {
 
 } // namespace
 
+HRESULT CompositeControlCore::TranslateAccelerator(HWND dialog, MSG* msg) {
+    if (!dialog || !msg || (msg->hwnd != dialog && !::IsChild(dialog, msg->hwnd)))
+        return S_FALSE;
+    if (msg->message == WM_SYSCHAR)
+        return ::IsDialogMessageA(dialog, msg) ? S_OK : S_FALSE;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
+        return S_FALSE;
+    UINT claimedBy = 0;
+    switch (msg->wParam) {
+    case VK_TAB:
+        claimedBy = DLGC_WANTTAB;
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        claimedBy = DLGC_WANTARROWS;
+        break;
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_EXECUTE:
+    case VK_CANCEL:
+        claimedBy = 0;
+        break;
+    default:
+        return S_FALSE;
+    }
+    LRESULT code =
+        ::SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | claimedBy))
+        return S_FALSE;
+    return ::IsDialogMessageA(dialog, msg) ? S_OK : S_FALSE;
+}
+
 HRESULT CompositeControlCore::Draw(HWND dialog, const DrawInfo& di) {
     if (!dialog || !::IsWindow(dialog) || !di.active) {
         DrawInactive(di);

@@ -215,3 +215,79 @@ TEST_F(ControlTest, UnknownNameMakesNoHostWindow) {
 }
 
 } // namespace
+
+namespace {
+
+LONG RegValue(const wchar_t* key, const wchar_t* name, std::wstring& value) {
+    wchar_t buf[512] = {};
+    DWORD size = sizeof(buf);
+    LONG rc = ::RegGetValueW(HKEY_CLASSES_ROOT, key, name, RRF_RT_REG_SZ, nullptr, buf, &size);
+    value = buf;
+    return rc;
+}
+
+TEST_F(ControlTest, RegistrationWritesTheControlKeys) {
+    for (const wchar_t* clsid : {L"CLSID\\{7D3D3CBE-F89F-4238-9B3B-C0E2900085D3}",
+                                 L"CLSID\\{26065E33-A251-4742-90BC-D7E336C43252}"}) {
+        SCOPED_TRACE(testing::Message() << static_cast<const void*>(clsid));
+        std::wstring base = clsid;
+        std::wstring v;
+        for (const wchar_t* sub : {L"\\Control", L"\\Insertable", L"\\Programmable"}) {
+            HKEY key = nullptr;
+            EXPECT_EQ(::RegOpenKeyExW(HKEY_CLASSES_ROOT, (base + sub).c_str(), 0, KEY_READ, &key),
+                      ERROR_SUCCESS);
+            if (key)
+                ::RegCloseKey(key);
+        }
+        EXPECT_EQ(RegValue((base + L"\\MiscStatus").c_str(), nullptr, v), ERROR_SUCCESS);
+        EXPECT_EQ(v, L"0");
+        EXPECT_EQ(RegValue((base + L"\\MiscStatus\\1").c_str(), nullptr, v), ERROR_SUCCESS);
+        EXPECT_EQ(v, L"131473");
+        EXPECT_EQ(RegValue((base + L"\\ToolboxBitmap32").c_str(), nullptr, v), ERROR_SUCCESS);
+        EXPECT_NE(v.find(L"kvatltestctl.dll, 101"), std::wstring::npos) << v.size();
+        EXPECT_EQ(RegValue((base + L"\\InprocServer32").c_str(), L"ThreadingModel", v),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(v, L"Apartment");
+    }
+    com_ptr<IOleObject> object;
+    ASSERT_EQ(object.create_instance(CLSID_KvAtlTestCtl), S_OK);
+    DWORD misc = 0;
+    EXPECT_EQ(object->GetMiscStatus(DVASPECT_CONTENT, &misc), S_OK);
+    EXPECT_EQ(misc, 131473u);
+    EXPECT_TRUE(misc & OLEMISC_SETCLIENTSITEFIRST);
+}
+
+TEST_F(ControlTest, CompositeTakesDialogKeysThroughTheSiteAndLeavesTypingAlone) {
+    HWND host = MakeHost("KvAxWin", "KvAtlTest.Composite", 10, 10, 340, 160);
+    ASSERT_NE(host, nullptr);
+    com_ptr<IUnknown> control = ControlOf(host);
+    com_ptr<IOleInPlaceActiveObject> active = control.query<IOleInPlaceActiveObject>();
+    com_ptr<IOleControl> oleControl = control.query<IOleControl>();
+    ASSERT_TRUE(active);
+    ASSERT_TRUE(oleControl);
+    CONTROLINFO info{sizeof(info)};
+    EXPECT_EQ(oleControl->GetControlInfo(&info), S_OK);
+    EXPECT_EQ(info.dwFlags, static_cast<DWORD>(CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE));
+    EXPECT_EQ(oleControl->GetControlInfo(nullptr), E_POINTER);
+    EXPECT_EQ(active->TranslateAccelerator(nullptr), E_POINTER);
+
+    HWND dialog = ControlWindow(control.get());
+    HWND edit = ::GetDlgItem(dialog, 1001);
+    HWND button = ::GetDlgItem(dialog, 1003);
+    ASSERT_NE(edit, nullptr);
+    HWND focus = nullptr;
+    for (int attempt = 0; attempt < 20 && focus != edit; ++attempt) {
+        ::SetForegroundWindow(frame);
+        ::SetFocus(edit);
+        focus = ::GetFocus();
+    }
+    ASSERT_EQ(focus, edit);
+    MSG typing{edit, WM_KEYDOWN, 'A', 1, 0, {}};
+    EXPECT_EQ(active->TranslateAccelerator(&typing), S_FALSE);
+    MSG tab{edit, WM_KEYDOWN, VK_TAB, 1, 0, {}};
+    EXPECT_EQ(active->TranslateAccelerator(&tab), S_OK);
+    EXPECT_EQ(::GetFocus(), button);
+    ::DestroyWindow(host);
+}
+
+} // namespace

@@ -24,6 +24,11 @@ public:
     // Active: the dialog and its children printed into di.hdc; inactive: a
     // grey box with a black frame and the centred words "ATL Composite Control".
     static HRESULT Draw(HWND dialog, const DrawInfo& di);
+    // Dialog keys (Tab, arrows, Return, Escape, mnemonics) that the focus
+    // control does not claim for itself go to the dialog manager: S_OK.
+    // Everything else is left to the host's loop (S_FALSE), so typing still
+    // gets its WM_CHAR.
+    static HRESULT TranslateAccelerator(HWND dialog, MSG* msg);
 
 private:
     unique_hbrush m_brush;
@@ -72,7 +77,7 @@ protected:
     }
     HRESULT OnDraw(const DrawInfo& di) override { return CompositeControlCore::Draw(m_hWnd, di); }
     HRESULT OnTranslateAccelerator(MSG* msg) override {
-        return (m_hWnd && ::IsDialogMessageA(m_hWnd, msg)) ? S_OK : S_FALSE;
+        return CompositeControlCore::TranslateAccelerator(m_hWnd, msg);
     }
     DWORD ControlInfoFlags() const override { return CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE; }
     void OnAmbientChanged(DISPID id) override {
