@@ -50,6 +50,8 @@
 #define AFX_IDW_PANE_LAST 59903
 #define AFX_IDD_PREVIEW_TOOLBAR 30723
 
+#define AFX_IDM_FIRST_MDICHILD 0xFF00
+
 // Status bar indicator strings
 #define ID_SEPARATOR 0
 #define ID_INDICATOR_EXT 59136

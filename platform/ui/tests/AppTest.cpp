@@ -1,0 +1,404 @@
+// The test application driven through its real windows: start-up, command
+// routing, update UI, documents, threads, and a screenshot.
+#include "app/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string TmpPath(const char* leaf) {
+    std::string p = std::string("Z:") + KVUI_TEST_TMP + "/" + leaf;
+    for (char& c : p)
+        if (c == '/')
+            c = '\\';
+    return p;
+}
+
+void WriteNote(const std::string& path, const char* text) {
+    CStdioFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+    f.WriteString(text);
+}
+
+std::string ReadFirstLine(const std::string& path) {
+    CStdioFile f(path.c_str(), CFile::modeRead | CFile::typeText);
+    CString line;
+    f.ReadString(line);
+    return line.GetString();
+}
+
+CMainFrame* MainFrame() {
+    return static_cast<CMainFrame*>(theApp.m_pMainWnd);
+}
+
+int CountMdiChildren() {
+    int n = 0;
+    for (HWND h = ::GetWindow(MainFrame()->m_hWndMDIClient, GW_CHILD); h;
+         h = ::GetWindow(h, GW_HWNDNEXT))
+        if (::GetWindow(h, GW_OWNER) == nullptr) // icon titles are owned
+            ++n;
+    return n;
+}
+
+CDocument* FindDoc(const char* title) {
+    for (POSITION tp = theApp.GetFirstDocTemplatePosition(); tp;) {
+        CDocTemplate* t = theApp.GetNextDocTemplate(tp);
+        for (POSITION p = t->GetFirstDocPosition(); p;) {
+            CDocument* d = t->GetNextDoc(p);
+            if (d->GetTitle() == title)
+                return d;
+        }
+    }
+    return nullptr;
+}
+
+CFrameWnd* FrameOf(CDocument* doc) {
+    POSITION p = doc->GetFirstViewPosition();
+    return p ? doc->GetNextView(p)->GetParentFrame() : nullptr;
+}
+
+void Activate(CDocument* doc) {
+    MainFrame()->MDIActivate(FrameOf(doc));
+    PumpAndIdle();
+}
+
+void Command(UINT id) {
+    MainFrame()->SendMessage(WM_COMMAND, id, 0);
+}
+
+std::string RegValue(HKEY root, const char* key) {
+    char buf[512] = {};
+    LONG size = sizeof(buf);
+    if (::RegQueryValueA(root, key, buf, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    return buf;
+}
+
+const std::string kRecentKey = "Software\\KvuiTest\\Kvui Test\\Recent File List";
+
+// The program itself, as a second process would run it.
+int RunAsProgram(const std::string& role) {
+    if (role == "first") {
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, kRecentKey.c_str());
+        std::string file = TmpPath("persist.kvn");
+        WriteNote(file, "persisted note");
+        std::string cmd = "\"" + file + "\"";
+        CString line(cmd.c_str());
+        if (!AfxWinInit(::GetModuleHandle(nullptr), nullptr, line.GetBuffer(0), SW_SHOW) ||
+            !theApp.InitInstance())
+            return 10;
+        theApp.m_pMainWnd->PostMessage(WM_CLOSE);
+        return theApp.Run();
+    }
+    // Second start: the list is read back and shown in the File menu.
+    CString empty;
+    if (!AfxWinInit(::GetModuleHandle(nullptr), nullptr, empty.GetBuffer(0), SW_SHOW) ||
+        !theApp.InitInstance())
+        return 20;
+    int code = 0;
+    CString expected(TmpPath("persist.kvn").c_str());
+    if (!theApp.m_pRecentFileList || theApp.m_pRecentFileList->GetCount() < 1 ||
+        (*theApp.m_pRecentFileList)[0].CompareNoCase(expected) != 0)
+        code = 21;
+    HMENU file = ::GetSubMenu(::GetMenu(theApp.m_pMainWnd->m_hWnd), 0);
+    theApp.m_pMainWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    char text[512] = {};
+    ::GetMenuStringA(file, ID_FILE_MRU_FIRST, text, sizeof(text), MF_BYCOMMAND);
+    if (code == 0 && std::string(text).find("persist.kvn") == std::string::npos)
+        code = 22;
+    theApp.m_pMainWnd->PostMessage(WM_CLOSE);
+    int run = theApp.Run();
+    return code ? code : run;
+}
+
+// The running application shared by the in-process tests.
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        WriteNote(TmpPath("cmdline.kvn"), "from the command line");
+        WriteNote(TmpPath("bad.kvn"), "BAD note");
+        // A foreign owner of ".kvs" must keep it.
+        ::RegSetValueA(HKEY_CLASSES_ROOT, ".kvs", REG_SZ, "Other.Sheet", 0);
+        ::RegDeleteKeyA(HKEY_CLASSES_ROOT, ".kvn");
+        std::string cmd = "\"" + TmpPath("cmdline.kvn") + "\"";
+        m_cmd = cmd.c_str();
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandle(nullptr), nullptr, m_cmd.GetBuffer(0), SW_SHOW));
+        ASSERT_TRUE(theApp.InitInstance());
+        PumpAndIdle();
+    }
+    void TearDown() override {
+        if (theApp.m_pMainWnd) {
+            theApp.m_answers.assign(20, IDNO);
+            theApp.m_pMainWnd->SendMessage(WM_CLOSE);
+            PumpAndIdle();
+        }
+        theApp.ExitInstance();
+    }
+
+private:
+    CString m_cmd;
+};
+
+TEST(Startup, TwoTemplatesMainFrameBarsAndTwoDocuments) {
+    int templates = 0;
+    for (POSITION p = theApp.GetFirstDocTemplatePosition(); p; theApp.GetNextDocTemplate(p))
+        ++templates;
+    EXPECT_EQ(templates, 2);
+    ASSERT_NE(MainFrame(), nullptr);
+    EXPECT_TRUE(MainFrame()->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)));
+    EXPECT_STREQ(MainFrame()->GetRuntimeClass()->m_lpszClassName, "CMainFrame");
+    EXPECT_TRUE(::IsWindowVisible(MainFrame()->m_wndToolBar.m_hWnd));
+    EXPECT_TRUE(::IsWindowVisible(MainFrame()->m_wndStatusBar.m_hWnd));
+    EXPECT_EQ(MainFrame()->GetControlBar(AFX_IDW_STATUS_BAR), &MainFrame()->m_wndStatusBar);
+    EXPECT_EQ(CountMdiChildren(), 2);
+    CDocument* fresh = FindDoc("Note1");
+    CDocument* fromFile = FindDoc("cmdline.kvn");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_TRUE(fresh->GetPathName().IsEmpty());
+    EXPECT_EQ(fromFile->GetPathName().CompareNoCase(TmpPath("cmdline.kvn").c_str()), 0);
+    EXPECT_STREQ(static_cast<CNoteDoc*>(fromFile)->m_text, "from the command line");
+    EXPECT_TRUE(FrameOf(fromFile)->IsKindOf(RUNTIME_CLASS(CChildFrame)));
+    // The file the program opened heads the recent list.
+    ASSERT_NE(theApp.m_pRecentFileList, nullptr);
+    EXPECT_EQ((*theApp.m_pRecentFileList)[0].CompareNoCase(TmpPath("cmdline.kvn").c_str()), 0);
+}
+
+TEST(Startup, ShellTypesFromDocumentStringsClaimOnlyFreeExtensions) {
+    EXPECT_EQ(RegValue(HKEY_CLASSES_ROOT, "KvuiTest.Note"), "Kvui Test Note");
+    EXPECT_EQ(RegValue(HKEY_CLASSES_ROOT, ".kvn"), "KvuiTest.Note");
+    EXPECT_EQ(RegValue(HKEY_CLASSES_ROOT, ".kvs"), "Other.Sheet");
+    std::string open = RegValue(HKEY_CLASSES_ROOT, "KvuiTest.Note\\shell\\open\\command");
+    EXPECT_NE(open.find("\"%1\""), std::string::npos) << open;
+    std::string print = RegValue(HKEY_CLASSES_ROOT, "KvuiTest.Note\\shell\\print\\command");
+    EXPECT_NE(print.find("/p \"%1\""), std::string::npos) << print;
+}
+
+TEST(Startup, RecentFileListPersistsAcrossStarts) {
+    char exe[MAX_PATH];
+    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    for (const char* role : {"first", "second"}) {
+        ::SetEnvironmentVariableA("KVUI_TESTAPP_ROLE", role);
+        STARTUPINFOA si{sizeof(si)};
+        PROCESS_INFORMATION pi{};
+        std::string cmd = std::string("\"") + exe + "\"";
+        ASSERT_TRUE(::CreateProcessA(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &si, &pi));
+        ::SetEnvironmentVariableA("KVUI_TESTAPP_ROLE", nullptr);
+        ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0) << role;
+        DWORD code = 99;
+        ::GetExitCodeProcess(pi.hProcess, &code);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+        EXPECT_EQ(code, 0u) << role;
+    }
+    HKEY key;
+    ASSERT_EQ(::RegOpenKeyA(HKEY_CURRENT_USER, kRecentKey.c_str(), &key), ERROR_SUCCESS);
+    char value[MAX_PATH] = {};
+    DWORD size = sizeof(value);
+    EXPECT_EQ(
+        ::RegQueryValueExA(key, "File1", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size),
+        ERROR_SUCCESS);
+    ::RegCloseKey(key);
+    EXPECT_EQ(CString(value).CompareNoCase(TmpPath("persist.kvn").c_str()), 0) << value;
+}
+
+TEST(Routing, EachCommandReachesExactlyItsHandlerInTheActiveChild) {
+    CDocument* fromFile = FindDoc("cmdline.kvn");
+    CDocument* fresh = FindDoc("Note1");
+    ASSERT_TRUE(fromFile && fresh);
+    Activate(fromFile);
+    HandlerLog().clear();
+    for (UINT id : {ID_TEST_VIEW, ID_TEST_DOC, ID_TEST_CHILD, ID_TEST_FRAME, ID_TEST_APP})
+        Command(id);
+    EXPECT_EQ(HandlerLog(), (std::vector<std::string>{
+                                "view:cmdline.kvn:32771", "doc:cmdline.kvn:32772",
+                                "child:cmdline.kvn:32776", "frame:main:32773", "app:app:32774"}));
+    Activate(fresh);
+    HandlerLog().clear();
+    Command(ID_TEST_VIEW);
+    Command(ID_TEST_DOC);
+    EXPECT_EQ(HandlerLog(), (std::vector<std::string>{"view:Note1:32771", "doc:Note1:32772"}));
+
+    // A form view of the other template takes the view command; its document has none.
+    CDocument* sheet = theApp.m_pSheetTemplate->OpenDocumentFile(nullptr);
+    ASSERT_NE(sheet, nullptr);
+    PumpAndIdle();
+    HandlerLog().clear();
+    Command(ID_TEST_VIEW);
+    Command(ID_TEST_DOC);
+    EXPECT_EQ(HandlerLog(), (std::vector<std::string>{"formview:Sheet1:32771"}));
+    CFrameWnd* sheetFrame = FrameOf(sheet);
+    ASSERT_NE(sheetFrame, nullptr);
+    EXPECT_NE(sheetFrame->GetDlgItem(AFX_IDW_PANE_FIRST)->GetDlgItem(IDC_SHEET_EDIT), nullptr);
+    sheetFrame->SendMessage(WM_CLOSE);
+    PumpAndIdle();
+    EXPECT_EQ(FindDoc("Sheet1"), nullptr);
+}
+
+TEST(UpdateUI, IdleUpdateGreysToolBarButtonsAndMenuItems) {
+    Activate(FindDoc("cmdline.kvn"));
+    PumpAndIdle();
+    CToolBar& bar = MainFrame()->m_wndToolBar;
+    auto enabled = [&](UINT id) {
+        return (bar.SendMessage(TB_GETSTATE, id) & TBSTATE_ENABLED) != 0;
+    };
+    EXPECT_TRUE(enabled(ID_TEST_VIEW));
+    EXPECT_FALSE(enabled(ID_TEST_GREY));      // the view's handler greys it
+    EXPECT_FALSE(enabled(ID_TEST_NOHANDLER)); // nobody handles it
+    EXPECT_FALSE(enabled(ID_TEST_VIEWWINS));  // the view's handler beats the frame's
+    EXPECT_TRUE(enabled(ID_FILE_SAVE));       // the document's framework command
+    // Dialog-bar controls: 1007 greyed by the frame, 1008 has no handler.
+    EXPECT_FALSE(
+        ::IsWindowEnabled(::GetDlgItem(MainFrame()->m_wndDialogBar.m_hWnd, IDC_BAR_USERS)));
+    EXPECT_FALSE(
+        ::IsWindowEnabled(::GetDlgItem(MainFrame()->m_wndDialogBar.m_hWnd, IDC_BAR_ORPHAN)));
+    // Status panes: the update handler's text; prompts only into the pane with id 0.
+    CStatusBar& status = MainFrame()->m_wndStatusBar;
+    EXPECT_STREQ(status.GetPaneText(0), "Technician: Ada");
+    MainFrame()->SetMessageText(ID_TEST_VIEW);
+    EXPECT_STREQ(status.GetPaneText(1), "Handled by the active view");
+    EXPECT_STREQ(status.GetPaneText(0), "Technician: Ada");
+
+    HMENU menu = ::GetMenu(MainFrame()->m_hWnd);
+    HMENU test = ::GetSubMenu(menu, 1);
+    ASSERT_NE(test, nullptr);
+    MainFrame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), MAKELPARAM(1, 0));
+    EXPECT_TRUE(::GetMenuState(test, ID_TEST_GREY, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(::GetMenuState(test, ID_TEST_NOHANDLER, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(::GetMenuState(test, ID_TEST_VIEW, MF_BYCOMMAND) & MF_GRAYED);
+    // A disabled command sent anyway is dropped.
+    HandlerLog().clear();
+    Command(ID_TEST_GREY);
+    EXPECT_TRUE(HandlerLog().empty());
+    // The File menu gets the recent files.
+    HMENU file = ::GetSubMenu(menu, 0);
+    MainFrame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    char text[512] = {};
+    ::GetMenuStringA(file, ID_FILE_MRU_FIRST, text, sizeof(text), MF_BYCOMMAND);
+    EXPECT_NE(std::string(text).find("cmdline.kvn"), std::string::npos) << text;
+}
+
+TEST(Documents, ModifiedTitleAndClosePromptHonoursTheAnswer) {
+    theApp.OnFileNew();
+    PumpAndIdle();
+    CDocument* doc = FindDoc("Note2");
+    ASSERT_NE(doc, nullptr);
+    CFrameWnd* frame = FrameOf(doc);
+    HWND frameWnd = frame->m_hWnd;
+    EXPECT_STREQ(frame->GetWindowText(), "Note2");
+    Command(ID_TEST_MODIFY);
+    PumpAndIdle();
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_STREQ(frame->GetWindowText(), "Note2*");
+
+    int children = CountMdiChildren();
+    theApp.m_prompts.clear();
+    theApp.m_answers = {IDCANCEL};
+    ::SendMessage(frameWnd, WM_CLOSE, 0, 0);
+    PumpAndIdle();
+    ASSERT_EQ(theApp.m_prompts.size(), 1u);
+    EXPECT_EQ(theApp.m_prompts[0], "Save changes to Note2?");
+    EXPECT_TRUE(::IsWindow(frameWnd));
+    EXPECT_EQ(FindDoc("Note2"), doc);
+
+    theApp.m_answers = {IDNO};
+    ::SendMessage(frameWnd, WM_CLOSE, 0, 0);
+    PumpAndIdle();
+    EXPECT_FALSE(::IsWindow(frameWnd));
+    EXPECT_EQ(FindDoc("Note2"), nullptr);
+    EXPECT_EQ(CountMdiChildren(), children - 1);
+
+    // Yes saves through the document before it closes.
+    std::string path = TmpPath("tosave.kvn");
+    WriteNote(path, "original");
+    CDocument* saved = theApp.OpenDocumentFile(path.c_str());
+    ASSERT_NE(saved, nullptr);
+    saved->SetModifiedFlag(TRUE);
+    HWND savedFrame = FrameOf(saved)->m_hWnd;
+    theApp.m_prompts.clear();
+    theApp.m_answers = {IDYES};
+    ::SendMessage(savedFrame, WM_CLOSE, 0, 0);
+    PumpAndIdle();
+    ASSERT_EQ(theApp.m_prompts.size(), 1u);
+    EXPECT_EQ(theApp.m_prompts[0], "Save changes to tosave.kvn?");
+    EXPECT_FALSE(::IsWindow(savedFrame));
+    EXPECT_EQ(ReadFirstLine(path), "SAVED");
+}
+
+TEST(Documents, FailingOpenLeavesNoFrameOrDocument) {
+    int children = CountMdiChildren();
+    int docs = theApp.GetOpenDocumentCount();
+    EXPECT_EQ(theApp.OpenDocumentFile(TmpPath("bad.kvn").c_str()), nullptr);
+    PumpAndIdle();
+    EXPECT_EQ(CountMdiChildren(), children);
+    EXPECT_EQ(theApp.GetOpenDocumentCount(), docs);
+    EXPECT_EQ(theApp.OpenDocumentFile(TmpPath("missing.kvn").c_str()), nullptr);
+    EXPECT_EQ(CountMdiChildren(), children);
+    // Opening an open file again brings back the same document.
+    EXPECT_EQ(theApp.OpenDocumentFile(TmpPath("cmdline.kvn").c_str()), FindDoc("cmdline.kvn"));
+    EXPECT_EQ(CountMdiChildren(), children);
+}
+
+TEST(Screenshot, MainFrameWithTwoChildrenToolBarAndStatusBar) {
+    MainFrame()->MoveWindow(0, 0, 800, 560);
+    Command(ID_WINDOW_TILE_HORZ);
+    PumpAndIdle();
+    ::RedrawWindow(MainFrame()->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    ::Sleep(300);
+    PumpAndIdle();
+    CRect r;
+    MainFrame()->GetWindowRect(&r);
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = r.Width();
+    bi.bmiHeader.biHeight = r.Height();
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ASSERT_TRUE(::BitBlt(mem, 0, 0, r.Width(), r.Height(), screen, r.left, r.top, SRCCOPY));
+    ::GdiFlush();
+    int stride = (r.Width() * 3 + 3) & ~3;
+    size_t bytes = static_cast<size_t>(stride) * r.Height();
+    std::set<unsigned> colours;
+    const unsigned char* p = static_cast<const unsigned char*>(bits);
+    for (size_t i = 0; i + 2 < bytes; i += 3 * 7)
+        colours.insert(p[i] | (p[i + 1] << 8) | (p[i + 2] << 16));
+    std::string out = std::string(KVUI_ARTIFACTS_DIR) + "/kvui_testapp.bmp";
+    std::ofstream f(out, std::ios::binary);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+    fh.bfSize = static_cast<DWORD>(fh.bfOffBits + bytes);
+    f.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
+    f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof(bi.bmiHeader));
+    f.write(static_cast<const char*>(bits), static_cast<std::streamsize>(bytes));
+    f.close();
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(f.good());
+    EXPECT_GT(colours.size(), 8u) << "the capture looks blank";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    char role[32] = {};
+    if (::GetEnvironmentVariableA("KVUI_TESTAPP_ROLE", role, sizeof(role)) > 0)
+        return RunAsProgram(role);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+    return RUN_ALL_TESTS();
+}

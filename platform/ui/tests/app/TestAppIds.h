@@ -1,0 +1,25 @@
+// Resource and command ids of the framework's test application.
+#pragma once
+
+#define IDR_MAINFRAME 128
+#define IDR_NOTETYPE 129
+#define IDR_SHEETTYPE 130
+#define IDD_SHEETFORM 300
+#define IDD_DIALOGBAR 301
+
+#define ID_TEST_VIEW 32771
+#define ID_TEST_DOC 32772
+#define ID_TEST_FRAME 32773
+#define ID_TEST_APP 32774
+#define ID_TEST_GREY 32775
+#define ID_TEST_CHILD 32776
+#define ID_TEST_NOHANDLER 32777
+#define ID_TEST_VIEWWINS 32778
+#define ID_TEST_MODIFY 32779
+
+#define IDC_BAR_USERS 1007
+#define IDC_BAR_ORPHAN 1008
+#define IDC_SHEET_EDIT 1010
+#define IDC_SHEET_BUTTON 1011
+
+#define ID_INDICATOR_TECH 62209
