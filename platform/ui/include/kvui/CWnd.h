@@ -7,6 +7,7 @@
 
 #include "kvui/CCmdTarget.h"
 #include "kvui/CString.h"
+#include "kvui/CDC.h"
 #include "kvui/Types.h"
 
 #include <commctrl.h>

@@ -14,6 +14,7 @@
 #include "kvui/CTime.h"
 #include "kvui/CFile.h"
 #include "kvui/Types.h"
+#include "kvui/CDC.h"
 #include "kvui/CCmdTarget.h"
 #include "kvui/CWnd.h"
 #include "kvui/CWinThread.h"
