@@ -170,10 +170,13 @@ STDMETHODIMP VehicleController::DisconnectFromVehicle() {
     // A running command is cancelled first; the cancel's completion comes
     // back here for the disconnect itself.
     kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
-    HRESULT hr = runningCommand_ ? comm->Cancel() : comm->Disconnect();
+    const bool cancelFirst = static_cast<bool>(runningCommand_);
+    disconnectSent_ = !cancelFirst;
+    HRESULT hr = cancelFirst ? comm->Cancel() : comm->Disconnect();
     if (FAILED(hr)) {
         dropQueueLocked();
         disconnectInProgress_ = false;
+        disconnectSent_ = false;
         return BadState();
     }
     return S_OK;
@@ -183,7 +186,10 @@ STDMETHODIMP VehicleController::CancelRequestInProgress() {
     LockScope guard(objectLock_);
     if (!comm_)
         return S_OK;
-    return comm_->Cancel();
+    HRESULT hr = comm_->Cancel();
+    if (SUCCEEDED(hr) && runningCommand_)
+        cancelPending_ = true;
+    return hr;
 }
 
 } // namespace vehilink

@@ -172,6 +172,11 @@ private:
     CommandPtr runningCommand_;
     DataSequence commandList_;
     bool disconnectInProgress_ = false;
+    // Set while the J2534 server has the disconnect itself (not a cancel first).
+    bool disconnectSent_ = false;
+    // A cancel of the running command was asked for; the server ends that
+    // command (aborted) and then reports the cancel.
+    bool cancelPending_ = false;
     mutable ObjectLock objectLock_;
 };
 

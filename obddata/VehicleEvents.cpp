@@ -54,10 +54,14 @@ HRESULT VehicleController::OnCommStatusMessage(BSTR message) {
 HRESULT VehicleController::OnCommCancelCompleted() {
     LockScope guard(objectLock_);
     dropQueueLocked();
+    cancelPending_ = false;
     if (disconnectInProgress_) {
-        // The cancel was the first half of a disconnect: now disconnect.
-        disconnectInProgress_ = false;
-        DisconnectFromVehicle();
+        // The cancel was the first half of a disconnect: now disconnect,
+        // unless the cancelled command's end already did.
+        if (!disconnectSent_) {
+            disconnectInProgress_ = false;
+            DisconnectFromVehicle();
+        }
         return S_OK;
     }
     FireNoArgEvent(kEvOnCancelCompleted);
@@ -101,6 +105,8 @@ HRESULT VehicleController::OnCommResult(DISPID id, LONG result) {
         clearDeviceStateLocked();
         dropQueueLocked();
         disconnectInProgress_ = false;
+        disconnectSent_ = false;
+        cancelPending_ = false;
         FireResultEvent(kEvOnRequestDisconnect, result);
         break;
     case kCommOnRequestECUs:

@@ -169,6 +169,8 @@ STDMETHODIMP VehicleController::SetContinuousRetrievalMode(VARIANT_BOOL bContinu
 HRESULT VehicleController::startSequenceLocked() {
     if (!comm_ || commandList_.Count() == 0 || runningCommand_)
         return BadState();
+    // A server that takes a new request has no cancel of ours left to report.
+    cancelPending_ = false;
     commandList_.ResetCursor();
     runningCommand_ = commandList_.Current();
     kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
@@ -187,7 +189,10 @@ STDMETHODIMP VehicleController::EndDataSequence() {
     LockScope guard(objectLock_);
     if (!comm_)
         return BadState();
-    return comm_->Cancel();
+    HRESULT hr = comm_->Cancel();
+    if (SUCCEEDED(hr) && runningCommand_)
+        cancelPending_ = true;
+    return hr;
 }
 
 void VehicleController::endSequenceLocked(std::uint32_t result) {
@@ -227,7 +232,15 @@ void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool
             disconnectInProgress_ = false;
             runningCommand_.reset();
             FireResultEvent(kEvOnRequestDisconnect, static_cast<LONG>(kResultSuccess));
+        } else {
+            disconnectSent_ = true;
         }
+        return;
+    }
+    if (cancelPending_) {
+        // The client ended the sequence: nothing more runs and no end of
+        // sequence is reported; the server's cancel report follows.
+        dropQueueLocked();
         return;
     }
     if (r != kResultSuccess) {

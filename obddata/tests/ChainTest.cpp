@@ -4,6 +4,8 @@
 
 #include "QM8800Comm.h"
 
+#include "kvcom/SafeArrayData.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -48,6 +50,14 @@ protected:
     }
     static std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
+    void connect() {
+        ASSERT_EQ(Hr{S_OK}, Hr{data->ConnectToVehicle()});
+        EventRecord done{};
+        ASSERT_TRUE(waitFor(0x1F, 60000, &done));
+        ASSERT_EQ(0x40500, done.args[0]);
+        client->Clear();
+    }
+
     // The first event with that dispid, waiting up to the time-out.
     bool waitFor(DISPID id, int milliseconds, EventRecord* out = nullptr) {
         for (int waited = 0; waited < milliseconds; waited += 20) {
@@ -74,14 +84,10 @@ protected:
 } // namespace
 
 TEST_F(Chain, ConnectsAndRunsAnEcuScanAndCurrentDataSequence) {
-    ASSERT_EQ(Hr{S_OK}, Hr{data->ConnectToVehicle()});
-    EventRecord connect{};
-    ASSERT_TRUE(waitFor(0x1F, 60000, &connect));
-    ASSERT_EQ(0x40500, connect.args[0]);
+    connect();
     VARIANT_BOOL connected = 0;
     ASSERT_EQ(Hr{S_OK}, Hr{data->IsConnected(&connected)});
     EXPECT_EQ(1, connected);
-    client->Clear();
 
     kvcom::unique_safearray ddps = LongArray({28, 39, 40, 1});
     ASSERT_EQ(Hr{S_OK}, Hr{data->RequestECUs()});
@@ -99,4 +105,112 @@ TEST_F(Chain, ConnectsAndRunsAnEcuScanAndCurrentDataSequence) {
     EXPECT_EQ((std::vector<std::string>{"1E:40500", "5:40500", "6:40500", "3:40500"}), completions);
     EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(), "4:7E8"));
     EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(), "4:7E9"));
+}
+
+namespace {
+
+struct Decoded {
+    std::vector<VARIANT_BOOL> states;
+    std::vector<VARTYPE> types;
+    std::vector<double> numbers;
+};
+
+Decoded values(IJ1979Data* data, ULONG ecu) {
+    Decoded d;
+    kvcom::unique_safearray states, values;
+    EXPECT_EQ(Hr{S_OK}, Hr{data->GetCurrentDDPValuesByECU(ecu, states.put(), values.put())});
+    kvcom::SafeArrayData<VARIANT_BOOL> s(states.get());
+    kvcom::SafeArrayData<VARIANT> v(values.get());
+    for (size_t i = 0; i < s.size(); ++i)
+        d.states.push_back(s[i]);
+    for (size_t i = 0; i < v.size(); ++i) {
+        d.types.push_back(v[i].vt);
+        d.numbers.push_back(v[i].vt == VT_R4     ? v[i].fltVal
+                            : v[i].vt == VT_BOOL ? v[i].boolVal
+                                                 : v[i].lVal);
+    }
+    return d;
+}
+
+} // namespace
+
+TEST_F(Chain, DecodedValuesAreTheScenariosWithTheirTypes) {
+    connect();
+    kvcom::unique_safearray ddps = LongArray({28, 39, 40, 1, 0});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestECUs()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestCurrentDDPs()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestCurrentDDPValues(ddps.get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    EventRecord end{};
+    ASSERT_TRUE(waitFor(0x3, 60000, &end));
+    ASSERT_EQ(0x40500, end.args[0]);
+
+    // Engine ECU: coolant 0x7B = 123 C, rpm sweeping 750..2000, speed
+    // 0..60 km/h, MIL on with two stored codes.
+    Decoded ecm = values(data.get(), 0x7E8);
+    EXPECT_EQ((std::vector<VARIANT_BOOL>{1, 1, 1, 1, 1}), ecm.states);
+    EXPECT_EQ((std::vector<VARTYPE>{VT_R4, VT_R4, VT_R4, VT_BOOL, VT_I4}), ecm.types);
+    EXPECT_FLOAT_EQ(123 * 1.8f - 40, static_cast<float>(ecm.numbers[0]));
+    EXPECT_GE(ecm.numbers[1], 750);
+    EXPECT_LE(ecm.numbers[1], 2000);
+    EXPECT_GE(ecm.numbers[2], 0);
+    EXPECT_LE(ecm.numbers[2], 60 * 0.62 + 0.01);
+    EXPECT_EQ(1, ecm.numbers[3]);
+    EXPECT_EQ(2, ecm.numbers[4]);
+
+    // Transmission ECU: coolant 0x78 = 120 C; it reports no engine speed.
+    Decoded tcm = values(data.get(), 0x7E9);
+    EXPECT_FLOAT_EQ(120 * 1.8f - 40, static_cast<float>(tcm.numbers[0]));
+    EXPECT_EQ(0, tcm.states[1]);
+    EXPECT_EQ(VT_I4, tcm.types[1]);
+
+    // The supported DDPs come from the PIDs each ECU supports.
+    kvcom::unique_safearray supported;
+    ASSERT_EQ(Hr{S_OK}, Hr{data->GetCurrentDDPsByECU(0x7E8, supported.put())});
+    kvcom::SafeArrayData<LONG> list(supported.get());
+    std::vector<LONG> ddpList(list.begin(), list.end());
+    for (LONG want : {0L, 1L, 28L, 39L, 40L, 43L, 136L})
+        EXPECT_NE(ddpList.end(), std::find(ddpList.begin(), ddpList.end(), want)) << want;
+
+    LONG idType = 0, type = 0;
+    kvcom::unique_bstr name;
+    ASSERT_EQ(Hr{S_OK}, Hr{data->GetECUInfo(0x7E8, &idType, &type, name.put())});
+    EXPECT_EQ(2, idType);
+    EXPECT_EQ(1, type);
+    EXPECT_STREQ(L"ECM1", name.c_str());
+    ASSERT_EQ(Hr{S_OK}, Hr{data->GetECUInfo(0x7E9, &idType, &type, name.put())});
+    EXPECT_EQ(3, type);
+    EXPECT_STREQ(L"TCM/ECM2", name.c_str());
+}
+
+TEST_F(Chain, ContinuousRetrievalRepeatsUntilEndDataSequenceCancels) {
+    connect();
+    kvcom::unique_safearray ddps = LongArray({39});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestCurrentDDPValues(ddps.get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->SetContinuousRetrievalMode(VARIANT_TRUE)});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    for (int waited = 0; waited < 60000; waited += 20) {
+        size_t passes = 0;
+        for (const EventRecord& e : client->Events())
+            passes += e.id == 0x6 ? 1 : 0;
+        if (passes >= 3)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(Hr{S_OK}, Hr{data->EndDataSequence()});
+    ASSERT_TRUE(waitFor(0x14, 60000));
+    // Every pass succeeded but perhaps the one the cancel aborted; nothing
+    // ended the sequence.
+    std::vector<LONG> passes;
+    for (const EventRecord& e : client->Events()) {
+        EXPECT_NE(0x3, e.id) << "no end of sequence in continuous mode or after a cancel";
+        if (e.id == 0x6)
+            passes.push_back(e.args[0]);
+    }
+    ASSERT_GE(passes.size(), 3u);
+    for (size_t i = 0; i + 1 < passes.size(); ++i)
+        EXPECT_EQ(0x40500, passes[i]);
+    EXPECT_TRUE(passes.back() == 0x40500 || passes.back() == 0x40505) << passes.back();
+    EXPECT_EQ(0x14, client->Events().back().id);
+    EXPECT_EQ(Hr{kBadState}, Hr{data->StartDataSequence()}) << "the cancel emptied the queue";
 }

@@ -137,6 +137,45 @@ TEST_F(ControllerFixture, EndDataSequenceCancelsAndReportsTheCancel) {
     EXPECT_EQ(Hr{kBadState}, Hr{data->StartDataSequence()});
 }
 
+TEST_F(ControllerFixture, ACommandAbortedByTheCancelEndsNothingBeforeTheCancelReport) {
+    kvcom::unique_safearray ddps = LongArray({39});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestCurrentDDPValues(ddps.get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->SetContinuousRetrievalMode(VARIANT_TRUE)});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->EndDataSequence()});
+    // The server ends the running request as aborted, then reports the cancel.
+    fake->FireFromWorker(kCommCurrentValues, {0x40505});
+    fake->FireFromWorker(kCommCancel, {});
+    EXPECT_EQ((Trace{"6:40505", "14"}), client->Trace());
+    EXPECT_EQ((Trace{"RequestCurrentPIDValues(12)", "Cancel"}), fake->Calls()) << "no restart";
+    // A completion that beat the cancel does not restart the pass either.
+    client->Clear();
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestCurrentDDPValues(ddps.get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->CancelRequestInProgress()});
+    fake->FireFromWorker(kCommCurrentValues, {0x40500});
+    fake->FireFromWorker(kCommCancel, {});
+    EXPECT_EQ((Trace{"6:40500", "14"}), client->Trace());
+    // And the next sequence runs normally.
+    client->Clear();
+    ASSERT_EQ(Hr{S_OK}, Hr{data->SetContinuousRetrievalMode(0)});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestCurrentDDPValues(ddps.get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    fake->FireFromWorker(kCommCurrentValues, {0x40500});
+    EXPECT_EQ((Trace{"6:40500", "3:40500"}), client->Trace());
+}
+
+TEST_F(ControllerFixture, DisconnectWhileRunningWithTheAbortedCommandDisconnectsOnce) {
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestECUs()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->DisconnectFromVehicle()});
+    fake->FireFromWorker(kCommEcus, {0x40505});
+    fake->FireFromWorker(kCommCancel, {});
+    EXPECT_EQ((Trace{"RequestECUs", "Cancel", "Disconnect"}), fake->Calls());
+    fake->FireFromWorker(kCommDisconnect, {0x40500});
+    EXPECT_EQ((Trace{"1E:40505", "3:40505", "20:40500"}), client->Trace());
+}
+
 TEST_F(ControllerFixture, DisconnectWhileRunningCancelsThenDisconnects) {
     ASSERT_EQ(Hr{S_OK}, Hr{data->RequestECUs()});
     ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
