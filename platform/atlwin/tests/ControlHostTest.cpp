@@ -17,6 +17,7 @@ class HostedControl : public ControlTest, public ::testing::WithParamInterface<H
 
 TEST_P(HostedControl, CreatedActivatedSizedWithTheHostAndDestroyedWithIt) {
     const HostKind& kind = GetParam();
+    bool composite = std::wstring(kind.progId).find(L"Composite") != std::wstring::npos;
     LONG before = LiveOthers();
     HWND host = MakeHost(kind.hostClass, kind.progIdA, 10, 10, 240, 120);
     ASSERT_NE(host, nullptr) << GetLastError();
@@ -25,7 +26,8 @@ TEST_P(HostedControl, CreatedActivatedSizedWithTheHostAndDestroyedWithIt) {
         ASSERT_TRUE(control);
         com_ptr<ITestCtl> ctl = control.query<ITestCtl>();
         ASSERT_TRUE(ctl);
-        EXPECT_EQ(LiveOthers(), before + 1);
+        // The composite's template hosts a windowed test control of its own.
+        EXPECT_EQ(LiveOthers(), before + (composite ? 2 : 1));
 
         HWND window = ControlWindow(control.get());
         ASSERT_NE(window, nullptr) << "in-place active controls have a window";
@@ -47,6 +49,16 @@ TEST_P(HostedControl, CreatedActivatedSizedWithTheHostAndDestroyedWithIt) {
         HWND viaInPlace = nullptr;
         EXPECT_EQ(inPlace->GetWindow(&viaInPlace), S_OK);
         EXPECT_EQ(viaInPlace, window);
+
+        if (composite) {
+            HWND nestedHost = ::GetDlgItem(window, 1005);
+            ASSERT_NE(nestedHost, nullptr);
+            com_ptr<IUnknown> nested = ControlOf(nestedHost);
+            ASSERT_TRUE(nested.query<ITestCtl>());
+            HWND nestedWindow = ControlWindow(nested.get());
+            EXPECT_EQ(::GetParent(nestedWindow), nestedHost);
+            EXPECT_TRUE(::IsWindowVisible(nestedWindow));
+        }
     }
     ::DestroyWindow(host);
     PumpPending();

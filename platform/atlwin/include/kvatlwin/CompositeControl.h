@@ -1,11 +1,13 @@
 // A composite ActiveX control: a dialog template (WS_CHILD | DS_CONTROL)
 // becomes the control's window at in-place activation, its children made
-// from the template (and in WM_INITDIALOG). The ambient back colour paints
+// from the template (and in WM_INITDIALOG), ActiveX controls among them as
+// "KvAxWin" windows whose text names the control. The ambient back colour paints
 // the dialog and its static children; Tab, Return and Escape work through
 // the dialog manager; the extent starts as the template's size. T names its
 // template as `static constexpr UINT IDD`.
 #pragma once
 
+#include "kvatlwin/AxHost.h"
 #include "kvatlwin/Control.h"
 #include "kvatlwin/DialogImpl.h"
 #include "kvatlwin/GdiHolder.h"
@@ -68,6 +70,7 @@ protected:
 
     HWND ControlWindow() const override { return m_hWnd; }
     HWND CreateControlWindow(HWND parent, const RECT&) override {
+        AxWinInit(); // the template may host controls of its own
         m_core.RebuildBrush(*this);
         return this->Create(parent);
     }
