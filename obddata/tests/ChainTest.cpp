@@ -24,7 +24,8 @@ std::wstring windowsPath(std::string p) {
 class Chain : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetEnvironmentVariableA("KV_J2534_SCENARIO", narrow(windowsPath(KV_SCENARIO)).c_str());
+        const std::string scenario = std::string(KV_SCENARIO_DIR) + "/" + scenarioFile();
+        SetEnvironmentVariableA("KV_J2534_SCENARIO", narrow(windowsPath(scenario)).c_str());
         ASSERT_EQ(Hr{S_OK}, Hr{server.create_instance(L"QM8800Comm.QM8800Controller")});
         kvcom::unique_bstr path(windowsPath(KV_SIM_DLL).c_str());
         ASSERT_EQ(Hr{S_OK}, Hr{server->put_J2534DLLPath(path.get())});
@@ -49,6 +50,7 @@ protected:
             point->Unadvise(cookie);
     }
     static std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+    virtual const char* scenarioFile() const { return "typical-can.txt"; }
 
     void connect() {
         ASSERT_EQ(Hr{S_OK}, Hr{data->ConnectToVehicle()});
@@ -214,3 +216,71 @@ TEST_F(Chain, ContinuousRetrievalRepeatsUntilEndDataSequenceCancels) {
     EXPECT_EQ(0x14, client->Events().back().id);
     EXPECT_EQ(Hr{kBadState}, Hr{data->StartDataSequence()}) << "the cancel emptied the queue";
 }
+
+TEST_F(Chain, StoredCodesAndTheVinComeThroughTheSequence) {
+    connect();
+    kvcom::unique_safearray vin = LongArray({0});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestStoredDTCs()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestVehicleInfoValues(vin.get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    EventRecord end{};
+    ASSERT_TRUE(waitFor(0x3, 60000, &end));
+    EXPECT_EQ(0x40500, end.args[0]);
+    EXPECT_EQ((std::vector<std::string>{"9:40500", "13:40500", "3:40500"}), client->Trace());
+    kvcom::unique_safearray codes;
+    ASSERT_EQ(Hr{S_OK}, Hr{data->GetStoredDTCsByECU(0x7E8, codes.put())});
+    ASSERT_TRUE(codes);
+    kvcom::SafeArrayData<SHORT> c(codes.get());
+    EXPECT_EQ((std::vector<SHORT>{0x0301, 0x0420}), std::vector<SHORT>(c.begin(), c.end()));
+    kvcom::unique_bstr text;
+    ASSERT_EQ(Hr{S_OK}, Hr{data->GetVIN(text.put())});
+    EXPECT_STREQ(L"1KV0A1B29A1234567", text.c_str());
+}
+
+namespace {
+
+struct ProtocolCase {
+    const char* scenario;
+    LONG idType;
+    // ECU by its address (the low byte for 29-bit identifiers).
+    std::vector<std::pair<ULONG, std::pair<LONG, std::wstring>>> ecus;
+};
+
+class ChainProtocols : public Chain, public ::testing::WithParamInterface<ProtocolCase> {
+protected:
+    const char* scenarioFile() const override { return GetParam().scenario; }
+};
+
+} // namespace
+
+TEST_P(ChainProtocols, ClassifiesTheEcusTheScanFinds) {
+    connect();
+    kvcom::unique_safearray list;
+    ASSERT_EQ(Hr{S_OK}, Hr{data->GetECUList(list.put())});
+    ASSERT_TRUE(list);
+    kvcom::SafeArrayData<ULONG> ids(list.get());
+    ASSERT_EQ(GetParam().ecus.size(), ids.size());
+    for (ULONG id : ids) {
+        LONG idType = -1, type = -1;
+        kvcom::unique_bstr name;
+        ASSERT_EQ(Hr{S_OK}, Hr{data->GetECUInfo(id, &idType, &type, name.put())}) << id;
+        EXPECT_EQ(GetParam().idType, idType);
+        bool known = false;
+        for (const auto& e : GetParam().ecus) {
+            if (e.first == (id & 0xFF) || e.first == id) {
+                known = true;
+                EXPECT_EQ(e.second.first, type) << std::hex << id;
+                EXPECT_EQ(narrow(e.second.second), narrow(name.c_str())) << std::hex << id;
+            }
+        }
+        EXPECT_TRUE(known) << std::hex << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, ChainProtocols,
+    ::testing::Values(
+        ProtocolCase{"typical-can.txt", 2, {{0x7E8, {1, L"ECM1"}}, {0x7E9, {3, L"TCM/ECM2"}}}},
+        ProtocolCase{"can29-250k.txt", 3, {{0x10, {1, L"Engine"}}, {0x18, {2, L"Transmission"}}}},
+        ProtocolCase{"kline-iso9141.txt", 1, {{0x10, {1, L"Engine"}}}},
+        ProtocolCase{"j1850vpw.txt", 1, {{0x10, {1, L"Engine"}}}}));
