@@ -79,6 +79,9 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
+    // A context made by hand may name only the template: its view class serves.
+    if (context && !context->m_pNewViewClass && context->m_pNewDocTemplate)
+        context->m_pNewViewClass = context->m_pNewDocTemplate->m_pViewClass;
     if (context && context->m_pNewViewClass)
         return CreateView(context, AFX_IDW_PANE_FIRST) != nullptr;
     return TRUE;
@@ -284,7 +287,45 @@ BOOL CFrameWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result
     BOOL handled = CWnd::OnWndMsg(msg, wParam, lParam, result);
     if (msg == WM_INITMENUPOPUP && !HIWORD(lParam))
         m_nIdleFlags |= idleMenu;
+    if (!handled && msg == WM_NOTIFY)
+        handled = OnBarNotify(reinterpret_cast<NMHDR*>(lParam), result);
     return handled;
+}
+
+BOOL CFrameWnd::OnBarNotify(NMHDR* hdr, LRESULT* result) {
+    if (!hdr)
+        return FALSE;
+    // Tool tips of bar buttons: the text after the "\n" of the command's string.
+    if (hdr->code == TTN_NEEDTEXTA || hdr->code == TTN_NEEDTEXTW) {
+        auto* tipA = reinterpret_cast<NMTTDISPINFOA*>(hdr);
+        auto* tipW = reinterpret_cast<NMTTDISPINFOW*>(hdr);
+        UINT flags = hdr->code == TTN_NEEDTEXTA ? tipA->uFlags : tipW->uFlags;
+        if (flags & TTF_IDISHWND)
+            return FALSE;
+        CString full, tip;
+        if (full.LoadString(static_cast<UINT>(hdr->idFrom))) {
+            int nl = full.Find(_T('\n'));
+            tip = nl >= 0 ? full.Mid(nl + 1) : full;
+        }
+        if (hdr->code == TTN_NEEDTEXTA)
+            lstrcpynA(tipA->szText, CStringA(tip), 80);
+        else
+            lstrcpynW(tipW->szText, CStringW(tip), 80);
+        *result = 0;
+        return TRUE;
+    }
+    // Fly-by prompts of tool bars that ask for them.
+    if (hdr->code == static_cast<UINT>(TBN_HOTITEMCHANGE)) {
+        auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(hdr->hwndFrom));
+        if (bar && (bar->m_dwStyle & CBRS_FLYBY)) {
+            auto* hot = reinterpret_cast<NMTBHOTITEM*>(hdr);
+            SetMessageText((hot->dwFlags & HICF_LEAVING) ? static_cast<UINT>(AFX_IDS_IDLEMESSAGE)
+                                                         : static_cast<UINT>(hot->idNew));
+        }
+        *result = 0;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void CFrameWnd::OnClose() {

@@ -252,6 +252,7 @@ TEST(UpdateUI, IdleUpdateGreysToolBarButtonsAndMenuItems) {
     EXPECT_FALSE(enabled(ID_TEST_NOHANDLER)); // nobody handles it
     EXPECT_FALSE(enabled(ID_TEST_VIEWWINS));  // the view's handler beats the frame's
     EXPECT_TRUE(enabled(ID_FILE_SAVE));       // the document's framework command
+    EXPECT_STREQ(bar.GetButtonText(4), "View");
     // Dialog-bar controls: 1007 greyed by the frame, 1008 has no handler.
     EXPECT_FALSE(
         ::IsWindowEnabled(::GetDlgItem(MainFrame()->m_wndDialogBar.m_hWnd, IDC_BAR_USERS)));
@@ -262,6 +263,21 @@ TEST(UpdateUI, IdleUpdateGreysToolBarButtonsAndMenuItems) {
     EXPECT_STREQ(status.GetPaneText(0), "Technician: Ada");
     MainFrame()->SetMessageText(ID_TEST_VIEW);
     EXPECT_STREQ(status.GetPaneText(1), "Handled by the active view");
+    EXPECT_STREQ(status.GetPaneText(0), "Technician: Ada");
+
+    // Tool tips and fly-by prompts of the tool bar's buttons.
+    NMTTDISPINFOA tip{};
+    tip.hdr = NMHDR{nullptr, ID_TEST_VIEW, static_cast<UINT>(TTN_NEEDTEXTA)};
+    MainFrame()->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+    EXPECT_STREQ(tip.szText, "View");
+    NMTBHOTITEM hot{};
+    hot.hdr = NMHDR{bar.m_hWnd, AFX_IDW_TOOLBAR, static_cast<UINT>(TBN_HOTITEMCHANGE)};
+    hot.idNew = ID_TEST_DOC;
+    MainFrame()->SendMessage(WM_NOTIFY, AFX_IDW_TOOLBAR, reinterpret_cast<LPARAM>(&hot));
+    EXPECT_STREQ(status.GetPaneText(1), "Handled by the document");
+    hot.dwFlags = HICF_LEAVING;
+    MainFrame()->SendMessage(WM_NOTIFY, AFX_IDW_TOOLBAR, reinterpret_cast<LPARAM>(&hot));
+    EXPECT_STREQ(status.GetPaneText(1), "Ready");
     EXPECT_STREQ(status.GetPaneText(0), "Technician: Ada");
 
     HMENU menu = ::GetMenu(MainFrame()->m_hWnd);
@@ -342,6 +358,87 @@ TEST(Documents, FailingOpenLeavesNoFrameOrDocument) {
     // Opening an open file again brings back the same document.
     EXPECT_EQ(theApp.OpenDocumentFile(TmpPath("cmdline.kvn").c_str()), FindDoc("cmdline.kvn"));
     EXPECT_EQ(CountMdiChildren(), children);
+}
+
+class CAutoCommandLine : public CCommandLineInfo {
+public:
+    void ParseParam(LPCTSTR param, BOOL isFlag, BOOL isLast) override {
+        CString entry;
+        entry.Format("%s|%d|%d", param, isFlag, isLast);
+        seen.push_back(entry.GetString());
+        if (isFlag && CString(param).CompareNoCase("auto") == 0)
+            autoMode = true;
+        else
+            CCommandLineInfo::ParseParam(param, isFlag, isLast);
+    }
+    std::vector<std::string> seen;
+    bool autoMode = false;
+};
+
+TEST(Startup, DerivedCommandLineInfoGetsEachArgumentWithoutItsMarker) {
+    CAutoCommandLine info;
+    LPTSTR saved = theApp.m_lpCmdLine;
+    CString line("/AUTO -p \"Z:\\with space\\file.kvn\"");
+    theApp.m_lpCmdLine = line.GetBuffer(0);
+    theApp.ParseCommandLine(info);
+    theApp.m_lpCmdLine = saved;
+    EXPECT_EQ(info.seen,
+              (std::vector<std::string>{"AUTO|1|0", "p|1|0", "Z:\\with space\\file.kvn|0|1"}));
+    EXPECT_TRUE(info.autoMode);
+    EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FilePrint);
+    EXPECT_STREQ(info.m_strFileName, "Z:\\with space\\file.kvn");
+}
+
+TEST(Frames, HandMadeFrameTakesTheViewClassFromItsTemplate) {
+    CDocument* doc = FindDoc("Note1");
+    ASSERT_NE(doc, nullptr);
+    int viewsBefore = 0;
+    for (POSITION p = doc->GetFirstViewPosition(); p; doc->GetNextView(p))
+        ++viewsBefore;
+    CCreateContext context;
+    context.m_pNewDocTemplate = theApp.m_pNoteTemplate; // no view class given
+    context.m_pCurrentDoc = doc;
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(RUNTIME_CLASS(CChildFrame)->CreateObject());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->LoadFrame(IDR_NOTETYPE, WS_CHILD | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                                 nullptr, &context));
+    frame->InitialUpdateFrame(doc, TRUE);
+    PumpAndIdle();
+    CWnd* pane = CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsKindOf(RUNTIME_CLASS(CNoteView)));
+    EXPECT_EQ(static_cast<CView*>(pane)->GetDocument(), doc);
+    int viewsWith = 0;
+    for (POSITION p = doc->GetFirstViewPosition(); p; doc->GetNextView(p))
+        ++viewsWith;
+    EXPECT_EQ(viewsWith, viewsBefore + 1);
+    // Closing one of two frames of a modified document asks nothing and keeps it.
+    doc->SetModifiedFlag(TRUE);
+    theApp.m_prompts.clear();
+    HWND h = frame->m_hWnd;
+    ::SendMessage(h, WM_CLOSE, 0, 0);
+    PumpAndIdle();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_TRUE(theApp.m_prompts.empty());
+    EXPECT_EQ(FindDoc("Note1"), doc);
+    doc->SetModifiedFlag(FALSE);
+}
+
+TEST(Frames, FormViewMadeByHandStaysHiddenUntilShown) {
+    CFrameWnd* frame = FrameOf(FindDoc("Note1"));
+    ASSERT_NE(frame, nullptr);
+    CWnd* made = dynamic_cast<CWnd*>(RUNTIME_CLASS(CSheetView)->CreateObject());
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->Create(nullptr, _T(""), WS_CHILD, CRect(5, 5, 205, 105), frame, 4321));
+    HWND h = made->m_hWnd;
+    EXPECT_FALSE(::IsWindowVisible(h));
+    EXPECT_EQ(::GetParent(h), frame->m_hWnd);
+    EXPECT_EQ(::GetDlgCtrlID(h), 4321);
+    EXPECT_NE(::GetDlgItem(h, IDC_SHEET_EDIT), nullptr);
+    made->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(::IsWindowVisible(h));
+    made->DestroyWindow(); // the view deletes itself
+    EXPECT_FALSE(::IsWindow(h));
 }
 
 TEST(Screenshot, MainFrameWithTwoChildrenToolBarAndStatusBar) {

@@ -82,6 +82,8 @@ public:
 
 protected:
     virtual HWND LayoutClientWindow() const;
+    // Tool tips and fly-by prompts of the bars' buttons.
+    BOOL OnBarNotify(NMHDR* hdr, LRESULT* result);
     CView* m_pViewActive = nullptr;
     CCreateContext* m_pPendingContext = nullptr;
     UINT m_nIDTracking = 0;

@@ -146,7 +146,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     if (CMDIFrameWnd::OnCreate(cs) == -1)
         return -1;
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
-                               WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS))
+                               WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY))
         return -1;
     static const UINT buttons[] = {ID_FILE_NEW,  ID_FILE_OPEN,      ID_FILE_SAVE,
                                    ID_SEPARATOR, ID_TEST_VIEW,      ID_TEST_GREY,
