@@ -7,7 +7,18 @@ prefix=$1
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 export LC_ALL=C.UTF-8
-if [ -f "$prefix/.kv-ready" ]; then exit 0; fi
+# Wine's own TrueType fonts (Marlett for caption buttons, Tahoma, MS Sans
+# Serif) are found only inside the prefix's Fonts folder; without them caption
+# buttons draw as letters.
+install_fonts() {
+  local fonts="$prefix/drive_c/windows/Fonts"
+  [ -d "$fonts" ] || return 0
+  for f in /usr/share/wine/fonts/*.ttf; do
+    [ -f "$f" ] && cp -u "$f" "$fonts/"
+  done
+  return 0
+}
+if [ -f "$prefix/.kv-ready" ]; then install_fonts; exit 0; fi
 mkdir -p "$prefix"
 DISPLAY= wineboot -i >/dev/null 2>&1 || true
 reg() { wine reg add "$@" /f >/dev/null 2>&1; }
@@ -28,4 +39,5 @@ done
 reg 'HKCU\Control Panel\International' /v Locale /t REG_SZ /d 00000409
 reg 'HKCU\Control Panel\International' /v sShortDate /t REG_SZ /d 'M/d/yyyy'
 wineserver -w
+install_fonts
 touch "$prefix/.kv-ready"
