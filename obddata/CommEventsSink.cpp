@@ -10,9 +10,11 @@ namespace {
 thread_local int t_sinkDepth = 0;
 } // namespace
 
-CommEventsSink::CommEventsSink(VehicleController& owner)
-    : kvatl::SimpleEventSink(kSinkId, DIID_IJ1979CommEvents) {
-    VehicleController* o = &owner;
+CommEventsSink::CommEventsSink(VehicleController& owner) noexcept
+    : kvatl::SimpleEventSink(kSinkId, DIID_IJ1979CommEvents), owner_(owner) {}
+
+HRESULT CommEventsSink::Init() noexcept try {
+    VehicleController* o = &owner_;
     auto result = [o](DISPID id) {
         return [o, id](long r) -> HRESULT { return o->OnCommResult(id, r); };
     };
@@ -44,6 +46,9 @@ CommEventsSink::CommEventsSink(VehicleController& owner)
     On(kCommOnRequestOnboardControlCompleted, result(kCommOnRequestOnboardControlCompleted));
     On(kCommOnRequestInfoTypes, result(kCommOnRequestInfoTypes));
     On(kCommOnRequestInfoValues, result(kCommOnRequestInfoValues));
+    return S_OK;
+} catch (...) {
+    return E_OUTOFMEMORY;
 }
 
 STDMETHODIMP CommEventsSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags,

@@ -15,7 +15,9 @@ class CommEventsSink final : public kvatl::SimpleEventSink {
 public:
     static constexpr UINT kSinkId = 102;
 
-    explicit CommEventsSink(VehicleController& owner);
+    explicit CommEventsSink(VehicleController& owner) noexcept;
+    // Builds the handler table; E_OUTOFMEMORY when it cannot.
+    HRESULT Init() noexcept;
 
     STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                         VARIANT* result, EXCEPINFO* excep, UINT* argErr) override;
@@ -25,6 +27,7 @@ public:
     void WaitForCallsToLeave() noexcept;
 
 private:
+    VehicleController& owner_;
     std::atomic<LONG> inFlight_{0};
 };
 

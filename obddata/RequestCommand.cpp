@@ -6,7 +6,7 @@
 #include "kvcom/SafeArray.h"
 #include "kvcom/SafeArrayData.h"
 
-#include <new>
+#include <memory>
 
 namespace vehilink {
 
@@ -136,9 +136,13 @@ private:
     std::vector<LONG> types_;
 };
 
-template <class T, class... Args> CommandPtr make(Args&&... args) {
-    T* raw = new (std::nothrow) T(std::forward<Args>(args)...);
-    return CommandPtr(raw);
+// Empty when memory runs out: the callers turn that into E_OUTOFMEMORY.
+template <class T, class... Args> CommandPtr make(Args&&... args) noexcept {
+    try {
+        return std::make_shared<T>(std::forward<Args>(args)...);
+    } catch (...) {
+        return CommandPtr();
+    }
 }
 
 } // namespace

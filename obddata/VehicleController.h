@@ -32,6 +32,7 @@ class VehicleController final
 public:
     VehicleController();
     ~VehicleController() override;
+    HRESULT FinalConstruct() noexcept { return commEventsSink_.Init(); }
     void FinalRelease();
 
     // IJ1979Data: device and connection

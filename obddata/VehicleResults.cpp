@@ -148,15 +148,19 @@ STDMETHODIMP VehicleController::GetECUInfo(ULONG ECUId, LONG* enumECUIdType, LON
 
     *enumECUIdType = idType;
     const EcuClass c = ClassifyEcu(ECUId, idType);
-    CWString text;
-    if (c.classified) {
-        *enumECUType = c.type;
-        if (c.fixedText)
-            text = c.fixedText;
-        else
-            text.LoadString(c.textId);
+    try {
+        CWString text;
+        if (c.classified) {
+            *enumECUType = c.type;
+            if (c.fixedText)
+                text = c.fixedText;
+            else
+                text.LoadString(c.textId);
+        }
+        *bstrDescription = SysAllocString(text.c_str());
+    } catch (...) {
+        *bstrDescription = nullptr;
     }
-    *bstrDescription = SysAllocString(text.c_str());
     return *bstrDescription ? S_OK : E_OUTOFMEMORY;
 }
 
