@@ -1,0 +1,84 @@
+#include "obdcore/ComRecordStream.h"
+
+#include "obdshared/ComHelpers.h"
+
+CComByteStream::CComByteStream(IStream* stream) : stream_(stream) {
+    if (stream_) {
+        stream_->AddRef();
+    }
+}
+
+CComByteStream::~CComByteStream() {
+    if (stream_) {
+        stream_->Release();
+    }
+}
+
+StreamResult CComByteStream::Read(void* dest, std::uint32_t n, std::uint32_t* got) {
+    ULONG read = 0;
+    const HRESULT hr = stream_ ? stream_->Read(dest, n, &read) : E_POINTER;
+    if (got) {
+        *got = read;
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return read == n ? kStreamOk : kStreamShortRead;
+}
+
+StreamResult CComByteStream::Write(const void* src, std::uint32_t n) {
+    ULONG written = 0;
+    const HRESULT hr = stream_ ? stream_->Write(src, n, &written) : E_POINTER;
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return written == n ? kStreamOk : STG_E_MEDIUMFULL;
+}
+
+std::uint64_t CComByteStream::Remaining() const {
+    if (!stream_) {
+        return 0;
+    }
+    STATSTG stat{};
+    if (FAILED(stream_->Stat(&stat, STATFLAG_NONAME))) {
+        return kUnknownRemaining;
+    }
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER position{};
+    if (FAILED(stream_->Seek(zero, STREAM_SEEK_CUR, &position))) {
+        return kUnknownRemaining;
+    }
+    return stat.cbSize.QuadPart > position.QuadPart ? stat.cbSize.QuadPart - position.QuadPart : 0;
+}
+
+HRESULT LoadObdRecord(IStream* stream, const CObdRecord::ConfigFactory& factory,
+                      std::unique_ptr<CObdRecord>& record) {
+    if (!stream) {
+        return E_POINTER;
+    }
+    CComByteStream bytes(stream);
+    ObdRecordReadResult result = ReadObdRecord(bytes, factory);
+    if (!result.record) {
+        SetErrorFromResource(result.errorTextId ? result.errorTextId : kTextGeneralFailure);
+        return E_FAIL;
+    }
+    record = std::move(result.record);
+    return S_OK;
+}
+
+HRESULT SaveObdRecord(IStream* stream, CObdRecord& record) {
+    if (!stream) {
+        return E_POINTER;
+    }
+    CComByteStream bytes(stream);
+    try {
+        record.Write(bytes);
+    } catch (const std::exception&) {
+        bytes.SetError(kStreamFail);
+    }
+    if (bytes.Failed()) {
+        SetErrorFromResource(kTextGeneralFailure);
+        return E_FAIL;
+    }
+    return S_OK;
+}
