@@ -307,6 +307,8 @@ TEST(Documents, ModifiedTitleAndClosePromptHonoursTheAnswer) {
     CFrameWnd* frame = FrameOf(doc);
     HWND frameWnd = frame->m_hWnd;
     EXPECT_STREQ(frame->GetWindowText(), "Note2");
+    // The framework's own calls (OnNewDocument) reach the document's override.
+    EXPECT_GE(static_cast<CNoteDoc*>(doc)->m_flagCalls, 1);
     Command(ID_TEST_MODIFY);
     PumpAndIdle();
     EXPECT_TRUE(doc->IsModified());
@@ -439,6 +441,23 @@ TEST(Frames, FormViewMadeByHandStaysHiddenUntilShown) {
     EXPECT_TRUE(::IsWindowVisible(h));
     made->DestroyWindow(); // the view deletes itself
     EXPECT_FALSE(::IsWindow(h));
+}
+
+TEST(Frames, ClosingTheMainFrameAsksForModifiedDocumentsAndCancelKeepsAll) {
+    CDocument* doc = FindDoc("Note1");
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(TRUE);
+    int children = CountMdiChildren();
+    theApp.m_prompts.clear();
+    theApp.m_answers = {IDCANCEL};
+    MainFrame()->SendMessage(WM_CLOSE);
+    PumpAndIdle();
+    ASSERT_NE(theApp.m_pMainWnd, nullptr);
+    EXPECT_TRUE(::IsWindow(MainFrame()->m_hWnd));
+    EXPECT_EQ(CountMdiChildren(), children);
+    ASSERT_EQ(theApp.m_prompts.size(), 1u);
+    EXPECT_EQ(theApp.m_prompts[0], "Save changes to Note1?");
+    doc->SetModifiedFlag(FALSE);
 }
 
 TEST(Screenshot, MainFrameWithTwoChildrenToolBarAndStatusBar) {

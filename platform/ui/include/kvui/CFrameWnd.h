@@ -17,6 +17,8 @@ struct CCreateContext;
 #define FWS_PREFIXTITLE 0x00004000L
 #define FWS_SNAPTOBARS 0x00002000L
 
+// Frames delete themselves when their window is gone (PostNcDestroy): make
+// them with new or by run-time class, never as members or on the stack.
 class CFrameWnd : public CWnd {
 public:
     static const CRect rectDefault;

@@ -6,6 +6,7 @@
 class CDocument;
 struct CCreateContext;
 
+// Views delete themselves when their window is gone, like frames.
 class CView : public CWnd {
 public:
     CView() = default;

@@ -20,7 +20,13 @@ public:
     BOOL OnSaveDocument(LPCTSTR path) override;
     void OnDocCommand();
     void OnModify() { SetModifiedFlag(TRUE); }
+    // Counts every change of the flag, the framework's own included.
+    void SetModifiedFlag(BOOL modified = TRUE) override {
+        ++m_flagCalls;
+        CDocument::SetModifiedFlag(modified);
+    }
     CString m_text;
+    int m_flagCalls = 0;
 };
 
 class CNoteView : public CView {
