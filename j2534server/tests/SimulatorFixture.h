@@ -20,6 +20,39 @@ protected:
         SetEnvironmentVariableW(L"KV_J2534_SCENARIO", scenario.c_str());
         SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(log_path_).c_str());
     }
+    // A scenario of the test's own: the shipped one with extra lines.
+    void UseVariant(const std::string& base, const std::string& extra, const std::string& name) {
+        const std::string file = std::string(QM8800_TEST_OUT) + "/" + name + ".txt";
+        std::ofstream out(file, std::ios::trunc);
+        const std::wstring include = WindowsPath(std::string(QM8800_SCENARIOS) + "/" + base);
+        out << "include " << std::string(include.begin(), include.end()) << "\n" << extra << "\n";
+        out.close();
+        log_path_ = std::string(QM8800_TEST_OUT) + "/" + name + ".log";
+        std::remove(log_path_.c_str());
+        SetEnvironmentVariableW(L"KV_J2534_SCENARIO", WindowsPath(file).c_str());
+        SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(log_path_).c_str());
+    }
+    std::vector<std::wstring> AppLog() {
+        std::vector<std::wstring> out;
+        SAFEARRAY* lines = nullptr;
+        if (comm_->GetApplicationLog(&lines) != S_OK || !lines)
+            return out;
+        LONG upper = -1;
+        SafeArrayGetUBound(lines, 1, &upper);
+        BSTR* items = nullptr;
+        SafeArrayAccessData(lines, reinterpret_cast<void**>(&items));
+        for (LONG i = 0; i <= upper; ++i)
+            out.emplace_back(items[i], SysStringLen(items[i]));
+        SafeArrayUnaccessData(lines);
+        SafeArrayDestroy(lines);
+        return out;
+    }
+    bool LogHas(const std::wstring& text) {
+        for (const auto& line : AppLog())
+            if (line.find(text) != std::wstring::npos)
+                return true;
+        return false;
+    }
     // Configures the simulator DLL, connects and waits for the outcome.
     long ConnectSimulator(bool api_0404 = true) {
         Advise(sink_);

@@ -1,0 +1,212 @@
+// Faults of the simulated vehicle and of the vendor DLL: the server reports
+// them with the right results and keeps working.
+#include "SimulatorFixture.h"
+
+namespace {
+
+using namespace qm8800::testing;
+
+constexpr long kNoResponse = 0x40501;
+constexpr long kAborted = 0x40505;
+constexpr long kLost = 0x40506;
+constexpr long kBadMessage = 0x40508;
+constexpr long kWriteFailed = 0x4050C;
+constexpr long kException = 0x4050D;
+constexpr long kNotOpened = 0x40513;
+constexpr DISPID kEvCurrentPids = 0x5;
+constexpr DISPID kEvCommStatusChange = 0x1;
+constexpr DISPID kEvCancel = 0x9;
+
+SAFEARRAY* Pids(std::initializer_list<BYTE> bytes) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    BYTE* data = nullptr;
+    SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+    std::copy(bytes.begin(), bytes.end(), data);
+    SafeArrayUnaccessData(array);
+    return array;
+}
+
+std::string TestName() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+class FaultTest : public SimulatorTest {
+protected:
+    long ConnectCan(const std::string& extra) {
+        UseVariant("typical-can.txt", extra, TestName());
+        comm_->EnableApplicationLogging(1);
+        j1979_->SetProtocolHint(5, 2, 0, 500000);
+        return ConnectSimulator();
+    }
+    void TearDown() override {
+        if (comm_)
+            comm_->EnableApplicationLogging(0);
+        SimulatorTest::TearDown();
+    }
+};
+
+TEST_F(FaultTest, AccessViolationInTheDllFailsOneRequestOnly) {
+    ASSERT_EQ(ConnectCan("fault call PassThruWriteMsgs access_violation after 1 times 1"), kEnumOk);
+    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    EXPECT_EQ(WaitResult(kEvCurrentPids), kException);
+    EXPECT_TRUE(LogHas(L"Exception in call to J2534 DLL: PassThruWriteMsgs"));
+    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    EXPECT_EQ(WaitResult(kEvCurrentPids, 2), kEnumOk);
+}
+
+TEST_F(FaultTest, J2534ErrorsCarryTheDevicesText) {
+    ASSERT_EQ(ConnectCan("fault call PassThruIoctl status ERR_FAILED after 2 times 1 text "
+                         "\"Interface buffer fault\""),
+              kEnumOk);
+    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    EXPECT_EQ(WaitResult(kEvCurrentPids), kWriteFailed);
+    EXPECT_TRUE(LogHas(L"PassThruIoctl failed: Interface buffer fault"));
+}
+
+TEST_F(FaultTest, ReadErrorDuringTheScanFailsThatEntry) {
+    ASSERT_EQ(ConnectCan("fault call PassThruReadMsgs status ERR_FAILED times 1 text \"USB "
+                         "transfer failed\""),
+              kEnumOk); // the walk goes on and finds the car again
+    EXPECT_TRUE(LogHas(L"PassThruReadMsgs failed: USB transfer failed"));
+    EXPECT_TRUE(LogHas(L"Connect failed: Failure result code: 263435")); // 0x4050B
+}
+
+TEST_F(FaultTest, OpenThatRaisesIsReportedAndTheNextConnectWorks) {
+    ASSERT_EQ(ConnectCan("fault call PassThruOpen access_violation"), kNotOpened);
+    EXPECT_TRUE(LogHas(L"J2534 PassThruOpen() failed."));
+    // The failed connect unloaded the DLL; with the fault gone the same
+    // object connects.
+    sink_.Clear();
+    UseScenario("typical-can.txt", TestName() + "-2");
+    ASSERT_EQ(j1979_->ConnectToVehicle(), S_OK);
+    EXPECT_EQ(WaitResult(kEvRequestConnect), kEnumOk);
+}
+
+TEST_F(FaultTest, SilentVehicleWithoutReconnect) {
+    ASSERT_EQ(ConnectCan("fault drop after 1 for 1"), kEnumOk);
+    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    EXPECT_EQ(WaitResult(kEvCurrentPids), kNoResponse);
+    EXPECT_TRUE(LogHas(L"*** Vehicle failed to respond"));
+}
+
+TEST_F(FaultTest, SilentVehicleReconnectsOnceWhenEnabled) {
+    ASSERT_EQ(ConnectCan("fault drop after 1 for 1"), kEnumOk);
+    ASSERT_EQ(j1979_->SetAutoReconnect(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    EXPECT_EQ(WaitResult(kEvCurrentPids), kEnumOk);
+    std::vector<std::wstring> messages;
+    for (const auto& c : sink_.Calls())
+        if (c.id == 0x2)
+            messages.push_back(c.text);
+    auto reconnecting = std::find(messages.begin(), messages.end(),
+                                  L"*** Vehicle failed to respond - reconnecting...");
+    ASSERT_NE(reconnecting, messages.end());
+    EXPECT_NE(std::find(reconnecting, messages.end(), L"Reconnected..."), messages.end());
+    // The reconnect tried exactly the entry in use.
+    EXPECT_EQ(Calls("PassThruConnect").size(), 2u);
+}
+
+TEST_F(FaultTest, KeepAliveNoticesAVehicleThatStoppedAnswering) {
+    ASSERT_EQ(ConnectCan("fault drop after 1 for 1000"), kEnumOk);
+    EXPECT_EQ(WaitResult(kEvCommStatusChange), kLost);
+    BOOL connected = 1;
+    EXPECT_EQ(j1979_->IsConnected(&connected), S_OK);
+    EXPECT_EQ(connected, 0);
+    EXPECT_EQ(j1979_->RequestCurrentPIDs(), static_cast<HRESULT>(0x80040506));
+    EXPECT_TRUE(LogHas(L"Sending keepalive message (Mode 1 PID 0)"));
+    EXPECT_EQ(Calls("PassThruClose").size(), 1u); // the DLL was unloaded
+}
+
+TEST_F(FaultTest, KeepAliveLeavesResultsReadable) {
+    ASSERT_EQ(ConnectCan(""), kEnumOk);
+    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(WaitResult(kEvCurrentPids), kEnumOk);
+    // Long enough for at least one keep-alive on the quiet line.
+    for (int i = 0; i < 60 && !LogHas(L"Sending keepalive message"); ++i)
+        ::Sleep(100);
+    ASSERT_TRUE(LogHas(L"Sending keepalive message"));
+    SAFEARRAY* pids = nullptr;
+    ASSERT_EQ(j1979_->GetCurrentPIDsByECU(0x7E8, &pids), S_OK);
+    ASSERT_NE(pids, nullptr);
+    SafeArrayDestroy(pids);
+}
+
+TEST_F(FaultTest, CancelStopsARunningRequest) {
+    ASSERT_EQ(ConnectCan("ecu 7E8\n  delay_ms 400"), kEnumOk);
+    ASSERT_EQ(j1979_->RequestCurrentPIDValues(Pids({0x05, 0x0C, 0x0D})), S_OK);
+    ASSERT_EQ(j1979_->Cancel(), S_OK);
+    EXPECT_EQ(WaitResult(0x7), kAborted);
+    EventCall cancel{};
+    ASSERT_TRUE(sink_.WaitFor(kEvCancel, &cancel));
+    // The request's completion comes first, then the cancel's.
+    const auto calls = sink_.Calls();
+    auto values =
+        std::find_if(calls.begin(), calls.end(), [](const EventCall& c) { return c.id == 0x7; });
+    auto cancelled = std::find_if(calls.begin(), calls.end(),
+                                  [](const EventCall& c) { return c.id == kEvCancel; });
+    EXPECT_LT(values - calls.begin(), cancelled - calls.begin());
+    // Nothing runs now: a cancel posts nothing.
+    sink_.Clear();
+    ASSERT_EQ(j1979_->Cancel(), S_OK);
+    ::Sleep(300);
+    EXPECT_TRUE(sink_.Calls().empty());
+}
+
+TEST_F(FaultTest, NegativeAnswerToClearIsKeptPerEcu) {
+    ASSERT_EQ(ConnectCan("ecu 7E8\n  nrc 04 22"), kEnumOk);
+    ASSERT_EQ(j1979_->RequestClearEmissionsInfo(), S_OK);
+    EXPECT_EQ(WaitResult(0xc), kEnumOk);
+    LONG status = 0;
+    ASSERT_EQ(j1979_->GetEmissionsClearStatus(0x7E8, &status), S_OK);
+    EXPECT_EQ(status, 0x22);
+    ASSERT_EQ(j1979_->GetEmissionsClearStatus(0x7E9, &status), S_OK);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(FaultTest, TruncatedVinIsDroppedAsMalformed) {
+    ASSERT_EQ(ConnectCan("ecu 7E8\n  fault truncate 09 10"), kEnumOk);
+    SAFEARRAY* items = SafeArrayCreateVector(VT_I4, 0, 1);
+    ASSERT_EQ(j1979_->RequestVehicleInfoValues(items), S_OK);
+    SafeArrayDestroy(items);
+    EXPECT_EQ(WaitResult(0x19), kBadMessage);
+    SAFEARRAY* vin = nullptr;
+    EXPECT_EQ(j1979_->GetVehicleInfoValueByECU(0x7E8, 0, &vin), static_cast<HRESULT>(0x8004050F));
+}
+
+TEST_F(FaultTest, ReleaseDuringARequestStopsTheWorkerAndUnloadsTheDll) {
+    ASSERT_EQ(ConnectCan("ecu 7E8\n  delay_ms 400"), kEnumOk);
+    ASSERT_EQ(j1979_->RequestCurrentPIDValues(Pids({0x05, 0x0C, 0x0D, 0x04})), S_OK);
+    Unadvise();
+    j1979_.reset();
+    comm_.reset();
+    const auto calls = Calls("");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().rfind("PassThruClose(", 0), 0u); // nothing after the close
+}
+
+TEST_F(FaultTest, HintedWalksStartWhereTheHintSays) {
+    UseVariant("typical-can.txt", "", TestName());
+    ASSERT_EQ(j1979_->SetProtocolHint(1, 1, 0, 10400), S_OK);
+    ASSERT_EQ(ConnectSimulator(), kEnumOk);
+    std::vector<std::string> protocols;
+    for (const auto& c : Calls("PassThruConnect"))
+        protocols.push_back(c.substr(c.find("ProtocolID="), 12));
+    // VPW hinted and failed: PWM next, not VPW again.
+    EXPECT_EQ(protocols,
+              (std::vector<std::string>{"ProtocolID=1", "ProtocolID=2", "ProtocolID=6"}));
+}
+
+TEST_F(FaultTest, OldInterfaceDllHasNoDevice) {
+    UseVariant("typical-can.txt", "", TestName());
+    ASSERT_EQ(j1979_->SetProtocolHint(5, 2, 0, 500000), S_OK);
+    ASSERT_EQ(ConnectSimulator(false), kEnumOk);
+    EXPECT_TRUE(Calls("PassThruOpen").empty());
+    kvcom::Bstr version;
+    ASSERT_EQ(comm_->get_DeviceVersion(version.put()), S_OK);
+    EXPECT_EQ(version.str(), L"DLL: <unknown>");
+    ASSERT_EQ(j1979_->Disconnect(), S_OK);
+    ASSERT_EQ(WaitResult(0x8), kEnumOk);
+    EXPECT_TRUE(Calls("PassThruClose").empty());
+}
+
+} // namespace
