@@ -1,0 +1,158 @@
+// Time for connect + ECU scan + one full supported-PID and value pass on the
+// simulated two-ECU CAN car with no response delay, against the sum of the
+// waits ISO 15765 timing requires: the 50 ms settle after the channel opens,
+// a full response period (5 x 50 ms) for every request that not every ECU
+// answers (the scan always), and the 30 ms request spacing before every
+// further request. The ratio shows what the server adds.
+#include "QM8800Comm.h"
+
+#include <windows.h>
+#include <ocidl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring WindowsPath(std::string path) {
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return L"Z:" + std::wstring(path.begin(), path.end());
+}
+
+class Sink : public IDispatch {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+            IsEqualIID(iid, DIID_IJ1979CommEvents)) {
+            *out = static_cast<IDispatch*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+        *n = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        if (p && p->cArgs >= 1 && p->rgvarg[0].vt == VT_I4) {
+            last_id = id;
+            last_result = p->rgvarg[0].lVal;
+            SetEvent(done);
+        }
+        return S_OK;
+    }
+    long Wait(DISPID id) {
+        for (;;) {
+            if (WaitForSingleObject(done, 60000) != WAIT_OBJECT_0)
+                return -1;
+            if (last_id == id)
+                return last_result;
+        }
+    }
+    HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    volatile DISPID last_id = 0;
+    volatile long last_result = 0;
+};
+
+} // namespace
+
+int main() {
+    const std::string out = QM8800_BENCH_OUT;
+    const std::string scenario = out + "/bench-can.txt";
+    const std::string log = out + "/bench-can.log";
+    {
+        std::ofstream file(scenario, std::ios::trunc);
+        const std::wstring base = WindowsPath(std::string(QM8800_SCENARIOS) + "/typical-can.txt");
+        file << "include " << std::string(base.begin(), base.end()) << "\n"
+             << "ecu 7E8\n  delay_ms 0\necu 7E9\n  delay_ms 0\n";
+    }
+    std::remove(log.c_str());
+    SetEnvironmentVariableW(L"KV_J2534_SCENARIO", WindowsPath(scenario).c_str());
+    SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(log).c_str());
+
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IQM8800Comm* comm = nullptr;
+    IJ1979Comm* j1979 = nullptr;
+    CLSID clsid{};
+    if (FAILED(CLSIDFromProgID(L"QM8800Comm.QM8800Controller", &clsid)) ||
+        FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IQM8800Comm,
+                                reinterpret_cast<void**>(&comm))) ||
+        FAILED(comm->QueryInterface(IID_IJ1979Comm, reinterpret_cast<void**>(&j1979)))) {
+        std::printf("QM8800Comm is not registered (run build/register.sh)\n");
+        return 1;
+    }
+    IConnectionPointContainer* container = nullptr;
+    IConnectionPoint* point = nullptr;
+    Sink sink;
+    DWORD cookie = 0;
+    comm->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+    container->FindConnectionPoint(DIID_IJ1979CommEvents, &point);
+    point->Advise(&sink, &cookie);
+    BSTR path = SysAllocString(WindowsPath(QM8800_SIM_DLL).c_str());
+    comm->put_J2534DLLPath(path);
+    SysFreeString(path);
+    j1979->SetProtocolHint(5, 2, 0, 500000);
+    comm->EnableApplicationLogging(1);
+
+    const auto start = std::chrono::steady_clock::now();
+    j1979->ConnectToVehicle();
+    const long connect = sink.Wait(0x6);
+    j1979->RequestCurrentPIDs();
+    const long pids = sink.Wait(0x5);
+    // Every PID the first ECU supports, as one value pass.
+    SAFEARRAY* supported = nullptr;
+    j1979->GetCurrentPIDsByECU(0x7E8, &supported);
+    j1979->RequestCurrentPIDValues(supported);
+    const long values = sink.Wait(0x7);
+    const double measured =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (supported)
+        SafeArrayDestroy(supported);
+
+    int requests = 0;
+    std::ifstream calls(log);
+    for (std::string line; std::getline(calls, line);)
+        if (line.find("PassThruWriteMsgs(") != std::string::npos)
+            ++requests;
+    // Requests whose answers left the response period to run out.
+    int full_periods = 0;
+    SAFEARRAY* lines = nullptr;
+    if (SUCCEEDED(comm->GetApplicationLog(&lines)) && lines) {
+        LONG upper = -1;
+        SafeArrayGetUBound(lines, 1, &upper);
+        BSTR* items = nullptr;
+        SafeArrayAccessData(lines, reinterpret_cast<void**>(&items));
+        for (LONG i = 0; i <= upper; ++i)
+            if (std::wstring(items[i]).find(L"End response period") != std::wstring::npos)
+                ++full_periods;
+        SafeArrayUnaccessData(lines);
+        SafeArrayDestroy(lines);
+    }
+    const double required = 50.0 + 250.0 * full_periods + 30.0 * (requests > 0 ? requests - 1 : 0);
+    std::printf("results: connect %lX, supported PIDs %lX, values %lX\n", connect, pids, values);
+    std::printf("requests written: %d, of them waiting out the response period: %d\n", requests,
+                full_periods);
+    std::printf("measured: %.1f ms, required by the protocol: %.1f ms, ratio %.2f\n", measured,
+                required, measured / required);
+
+    point->Unadvise(cookie);
+    point->Release();
+    container->Release();
+    j1979->Release();
+    comm->Release();
+    CoUninitialize();
+    return connect == 0x40500 && pids == 0x40500 && values == 0x40500 ? 0 : 1;
+}
