@@ -152,6 +152,15 @@ TEST_F(FaultTest, CancelStopsARunningRequest) {
     EXPECT_TRUE(sink_.Calls().empty());
 }
 
+TEST_F(FaultTest, ACommandPostedBehindARequestNeverSwallowsIt) {
+    ASSERT_EQ(ConnectCan("ecu 7E8\n  delay_ms 400"), kEnumOk);
+    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(j1979_->Disconnect(), S_OK);
+    // The request completes (superseded), then the disconnect runs.
+    EXPECT_EQ(WaitResult(kEvCurrentPids), kAborted);
+    EXPECT_EQ(WaitResult(0x8), kEnumOk);
+}
+
 TEST_F(FaultTest, NegativeAnswerToClearIsKeptPerEcu) {
     ASSERT_EQ(ConnectCan("ecu 7E8\n  nrc 04 22"), kEnumOk);
     ASSERT_EQ(j1979_->RequestClearEmissionsInfo(), S_OK);
