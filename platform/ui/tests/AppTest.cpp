@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <string>
@@ -458,6 +459,58 @@ TEST(Frames, ClosingTheMainFrameAsksForModifiedDocumentsAndCancelKeepsAll) {
     ASSERT_EQ(theApp.m_prompts.size(), 1u);
     EXPECT_EQ(theApp.m_prompts[0], "Save changes to Note1?");
     doc->SetModifiedFlag(FALSE);
+}
+
+TEST(Frames, WindowListGoesOnlyIntoThePopupWithWindowCommands) {
+    Activate(FindDoc("Note1"));
+    HMENU menu = ::GetMenu(MainFrame()->m_hWnd);
+    auto holdsChildList = [](HMENU popup) {
+        for (int i = 0; i < ::GetMenuItemCount(popup); ++i)
+            if (::GetMenuItemID(popup, i) >= AFX_IDM_FIRST_MDICHILD &&
+                ::GetMenuItemID(popup, i) != static_cast<UINT>(-1))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(holdsChildList(::GetSubMenu(menu, 0)));
+    EXPECT_FALSE(holdsChildList(::GetSubMenu(menu, 1)));
+    EXPECT_TRUE(holdsChildList(::GetSubMenu(menu, 2)));
+}
+
+struct BoxSeen {
+    HWND owner = nullptr;
+    bool found = false;
+};
+
+UINT AnswerBox(LPVOID param) {
+    auto* s = static_cast<BoxSeen*>(param);
+    for (int i = 0; i < 200 && !s->found; ++i) {
+        HWND box = ::FindWindowA("#32770", "Kvui Test");
+        if (box) {
+            s->found = true;
+            s->owner = ::GetWindow(box, GW_OWNER);
+            ::PostMessage(box, WM_COMMAND, IDNO, 0);
+            break;
+        }
+        ::Sleep(50);
+    }
+    return 0;
+}
+
+TEST(MessageBoxes, TheRealBoxHasTheProgramsTitleAndTheMainWindowAsOwner) {
+    HWND main = MainFrame()->m_hWnd;
+    BoxSeen seen;
+    // Another thread finds the box and answers it, as a user would.
+    CWinThread* answerer =
+        AfxBeginThread(&AnswerBox, &seen, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(answerer, nullptr);
+    answerer->m_bAutoDelete = FALSE;
+    answerer->ResumeThread();
+    std::unique_ptr<CWinThread> hold(answerer);
+    int answer = theApp.CWinApp::DoMessageBox(_T("Really?"), MB_YESNO, 0);
+    EXPECT_EQ(::WaitForSingleObject(*answerer, 15000), WAIT_OBJECT_0);
+    EXPECT_TRUE(seen.found);
+    EXPECT_EQ(seen.owner, main);
+    EXPECT_EQ(answer, IDNO);
 }
 
 TEST(Screenshot, MainFrameWithTwoChildrenToolBarAndStatusBar) {
