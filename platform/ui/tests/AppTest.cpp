@@ -496,6 +496,25 @@ UINT AnswerBox(LPVOID param) {
     return 0;
 }
 
+TEST(ControlBars, ToolBarFromItsResourceAndBitmap) {
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(MainFrame(), TBSTYLE_FLAT, WS_CHILD | CBRS_ALIGN_TOP, CRect(), 4000));
+    ASSERT_TRUE(bar.LoadToolBar(IDR_TOOLBAR2));
+    ASSERT_EQ(bar.GetCount(), 3);
+    EXPECT_EQ(bar.GetItemID(0), static_cast<UINT>(ID_TEST_VIEW));
+    EXPECT_EQ(bar.GetItemID(1), static_cast<UINT>(ID_SEPARATOR));
+    EXPECT_EQ(bar.GetItemID(2), static_cast<UINT>(ID_TEST_DOC));
+    EXPECT_EQ(bar.CommandToIndex(ID_TEST_DOC), 2);
+    UINT id, style;
+    int image;
+    bar.GetButtonInfo(2, id, style, image);
+    EXPECT_EQ(image, 1);
+    EXPECT_EQ(MainFrame()->GetControlBar(4000), &bar);
+    EXPECT_FALSE(bar.LoadToolBar(4242)) << "no such resource";
+    bar.DestroyWindow();
+    EXPECT_EQ(MainFrame()->GetControlBar(4000), nullptr);
+}
+
 TEST(MessageBoxes, TheRealBoxHasTheProgramsTitleAndTheMainWindowAsOwner) {
     HWND main = MainFrame()->m_hWnd;
     BoxSeen seen;
