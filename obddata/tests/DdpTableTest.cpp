@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-using namespace vehilink;
+using namespace ddp;
 
 namespace {
 
@@ -179,6 +179,11 @@ TEST(DdpTable, EveryRowIsConsistent) {
         if (d.byteCount > 1)
             EXPECT_EQ(8 * d.byteCount, d.bitCount) << n;
         EXPECT_GT(d.pid, 0) << n;
+        // Units index the engineering-units table (0 to 56).
+        EXPECT_GE(d.unit, 0) << n;
+        EXPECT_LE(d.unit, 56) << n;
+        EXPECT_GE(d.displayUnit, 0) << n;
+        EXPECT_LE(d.displayUnit, 56) << n;
         EXPECT_LE(d.pid, 0x8C) << n;
         EXPECT_GT(std::wcslen(d.longDescription), 0u) << n;
         EXPECT_GT(std::wcslen(d.shortDescription), 0u) << n;
