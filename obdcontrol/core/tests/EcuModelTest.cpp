@@ -157,6 +157,8 @@ TEST(EcuRecord, TextsAndQueries) {
     r.SetVehicleInfoSupported(4); // ignored
     EXPECT_FALSE(r.IsVehicleInfoSupported(4));
     EXPECT_TRUE(r.IsVehicleInfoSupported(3));
+    EXPECT_FALSE(r.IsVehicleInfoSupported(-1));
+    r.SetVehicleInfoSupported(-1); // ignored, nothing written before the flags
 }
 
 TEST(EcuRecord, AssignmentKeepsIdentityOfTheTarget) {

@@ -76,6 +76,21 @@ TEST_F(DataSet, StopRefusesFramesAndReports) {
     EXPECT_FALSE(ds.Live().IsLive());
 }
 
+TEST_F(DataSet, StoppingWithoutStoredFramesIsSafe) {
+    ds.Start(config, nullptr, nullptr);
+    Add(Frame(0, 1)); // only the first frame, which is not stored
+    ds.Stop();
+    EXPECT_EQ(ds.Live().FrameCount(), 0);
+    EXPECT_FALSE(ds.MoveCursorToEnd());
+    EXPECT_FALSE(ds.StepCursorForward());
+    PlotWindow w;
+    ds.GetPlotWindow(w);
+    const Bytes b = WriteBytes(ds);
+    CObdDataSet loaded;
+    EXPECT_TRUE(ReadBytes(loaded, b));
+    EXPECT_EQ(WriteBytes(loaded), b);
+}
+
 TEST_F(DataSet, SnaplistWithPendingCodesIsValidLate) {
     config.pendingDtcs = 1;
     ds.Start(config, nullptr, nullptr);

@@ -68,6 +68,9 @@ TEST(InUseTracking, Rows) {
         {2, 2, 3, L"Catalyst Monitor Bank 1", L"CATCOMP1", L"CATCOND1"},
         {6, 10, 11, L"EGR Monitor", L"EGRCOMP", L"EGRCOND"},
         {10, 18, 19, L"Secondary O2 Sensor Monitor Bank 2", L"SO2SCOMP2", L"SO2SCOND2"},
+        // Outside the table: row 0.
+        {-1, 0, 0, L"OBD Monitoring Conditions Encountered Counts", L"OBDCOND", L""},
+        {11, 0, 0, L"OBD Monitoring Conditions Encountered Counts", L"OBDCOND", L""},
     };
     for (const auto& r : rows) {
         int comp = -1, cond = -1;
@@ -93,6 +96,13 @@ TEST(O2SensorPositions, MasksIndexesAndTexts) {
     FillO2SensorLocationMasks(all);
     EXPECT_EQ(all, (std::vector<std::uint8_t>{1, 2, 4, 8, 16, 32, 64, 128}));
     EXPECT_EQ(O2SensorLocationMask(7), 128);
+    // Negative and too large positions name no sensor.
+    EXPECT_EQ(O2SensorLocationMask(-1), 0);
+    EXPECT_EQ(O2SensorLocationMask(8), 0);
+    EXPECT_FALSE(IsO2SensorLocationPresent(0xFF, -1));
+    CWString none(L"stale");
+    GetO2SensorLocationText(true, -1, none);
+    EXPECT_EQ(none, L"");
     EXPECT_TRUE(IsO2SensorLocationPresent(0x21, 5));
     EXPECT_FALSE(IsO2SensorLocationPresent(0x21, 4));
 

@@ -141,6 +141,8 @@ TEST(ResultSets, CopiesAndCounters) {
     EXPECT_EQ(c.GetConditionCount(10), 19);
     EXPECT_EQ(c.GetCompletionCount(11), 0);
     EXPECT_EQ(c.GetCompletionCount(0), 0);
+    EXPECT_EQ(c.GetCompletionCount(-1), 0);
+    EXPECT_EQ(c.GetConditionCount(-5), 0);
     EXPECT_EQ(c.GetConditionCount(1), 1);
 }
 
