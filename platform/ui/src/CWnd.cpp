@@ -484,13 +484,10 @@ void CWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu) {
         ui.m_nID = ::GetMenuItemID(popup, static_cast<int>(ui.m_nIndex));
         if (ui.m_nID == 0 || ui.m_nID == static_cast<UINT>(-1))
             continue; // separators and popups
-        UINT before = ui.m_nIndexMax;
         ui.DoUpdate(target, TRUE);
-        // A handler may have added or removed items (the recent-file list).
+        // A handler that adds or removes items (the recent-file list) moves
+        // m_nIndex past them itself; the count is read again.
         ui.m_nIndexMax = static_cast<UINT>(::GetMenuItemCount(popup));
-        if (ui.m_nIndexMax != before) {
-            ui.m_nIndex += ui.m_nIndexMax - before;
-        }
     }
 }
 

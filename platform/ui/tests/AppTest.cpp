@@ -294,10 +294,17 @@ TEST(UpdateUI, IdleUpdateGreysToolBarButtonsAndMenuItems) {
     EXPECT_TRUE(HandlerLog().empty());
     // The File menu gets the recent files.
     HMENU file = ::GetSubMenu(menu, 0);
+    theApp.AddToRecentFileList(TmpPath("second.kvn").c_str());
+    theApp.AddToRecentFileList(TmpPath("cmdline.kvn").c_str());
+    ::EnableMenuItem(file, ID_APP_EXIT, MF_BYCOMMAND | MF_GRAYED);
     MainFrame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
     char text[512] = {};
     ::GetMenuStringA(file, ID_FILE_MRU_FIRST, text, sizeof(text), MF_BYCOMMAND);
     EXPECT_NE(std::string(text).find("cmdline.kvn"), std::string::npos) << text;
+    // Items after the list are still updated: Exit has a handler, so it stays enabled.
+    int items = ::GetMenuItemCount(file);
+    EXPECT_EQ(::GetMenuItemID(file, items - 1), static_cast<UINT>(ID_APP_EXIT));
+    EXPECT_FALSE(::GetMenuState(file, ID_APP_EXIT, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 TEST(Documents, ModifiedTitleAndClosePromptHonoursTheAnswer) {
