@@ -10,7 +10,9 @@
 #include <comutil.h>
 #include <olectl.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 using namespace kvatl;
 using namespace kvtest;
@@ -195,6 +197,29 @@ TEST_F(EventSinkTest, SourceFiringDuringUnadviseReachesOnlyTheSinksStillAdvised)
     EXPECT_EQ(staying, 2);
     source.fireDuringUnadvise = DISPID_UNKNOWN;
     EXPECT_EQ(second.Unadvise(source.unk()), S_OK);
+}
+
+TEST_F(EventSinkTest, EventsFiredFromAWorkerThreadReachTheHandler) {
+    std::atomic<int> calls{0};
+    std::atomic<DWORD> thread{0};
+    DispEventSink sink(1, DIID__ITestCtlEvents, library);
+    sink.On(1, [&](short, long l, double, bool, BSTR, TestShade) {
+        calls += static_cast<int>(l);
+        thread = GetCurrentThreadId();
+    });
+    ASSERT_EQ(sink.Advise(source.unk()), S_OK);
+    ASSERT_EQ(sink.LoadTypeInfo(), S_OK);
+    _bstr_t text(L"w");
+    std::atomic<DWORD> workerId{0};
+    std::thread worker([&] {
+        workerId = GetCurrentThreadId();
+        for (int i = 0; i < 50; ++i)
+            source.Fire(1, {I2(0), I4(2), R8(0), Bool(0), Str(text), I4(1)});
+    });
+    worker.join();
+    EXPECT_EQ(calls, 100);
+    EXPECT_EQ(thread.load(), workerId.load()) << "the handler runs on the firing thread";
+    EXPECT_EQ(sink.Unadvise(source.unk()), S_OK);
 }
 
 struct Receiver {
