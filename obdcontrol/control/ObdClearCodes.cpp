@@ -1,0 +1,396 @@
+// Clearing the emissions information (service $04) with its recheck, and
+// enabling the evaporative system leak test (service $08, test id 1).
+#include "ObdController.h"
+
+#include "ObdTexts.h"
+
+#include "kvcom/SafeArray.h"
+#include "obdshared/FormatHelpers.h"
+
+namespace {
+constexpr std::uint32_t kOk = 0x40500;
+constexpr std::uint32_t kCancelled = 0x40505;
+constexpr UINT kClearRecheckMs = 3000;
+
+enum : UINT {
+    kTxtCleared = 581,
+    kTxtGeneralFailure = 582,
+    kTxtNoResponse = 583,
+    kTxtInvalidResponse = 584,
+    kTxtNegative = 585,
+    kTxtLeakCannotEnable = 592,
+    kTxtLeakEnabledEcu = 593,
+    kTxtLeakNotSupportedEcu = 594,
+    kTxtLeakEnabled = 595,
+    kTxtLeakNoneEnabled = 596,
+    kTxtKoeo = 632,
+    kTxtStillPresent = 633,
+    kTxtClearing = 363,
+    kTxtNotAllCleared = 364,
+    kTxtAllCleared = 365,
+    kTxtLeakEnabling = 366,
+    kTxtLeakUnknown = 367,
+    kTxtLeakUnsupported = 368,
+};
+
+CWString EcuLine(CEcuRecord& ecu, UINT id, const wchar_t* third = nullptr, unsigned code = 0) {
+    CWString name, idText, line;
+    ecu.FormatEcuName(name);
+    ecu.FormatEcuId(idText);
+    if (third)
+        line.FormatResource(id, name.c_str(), idText.c_str(), third);
+    else
+        line.FormatResource(id, name.c_str(), idText.c_str(), code);
+    return line;
+}
+
+// The primary ECU first, then every other in list order.
+std::vector<CEcuRecord*> PrimaryFirst(CEcuList& list) {
+    std::vector<CEcuRecord*> out;
+    for (CEcuRecord* e = list.GetFirstEx(); e; e = list.GetNextOther())
+        out.push_back(e);
+    return out;
+}
+
+bool HasLeakTid(const CEcuRecord& ecu) {
+    for (std::uint8_t t : ecu.onboardControlTids)
+        if (t == 1)
+            return true;
+    return false;
+}
+} // namespace
+
+void CObdController::RunClearCodesDialog() {
+    if (!data_) {
+        ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        ShowErrorMessageId(IDS_ERR_BAD_STATE);
+        return;
+    }
+    if (operationMode_ != 0) {
+        ObdError(IDS_ERR_BUSY, 0x8004050E);
+        ShowErrorMessageId(IDS_ERR_BUSY);
+        return;
+    }
+    clearResult_ = 0;
+    INT_PTR result = clearCodesDialog_.Run(m_hWnd, m_hWnd);
+    SetIdle();
+    RestoreCursor();
+    if (clearCodesDialog_.ResultShown() && !IsVehicleConnected())
+        ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+    (void)result;
+}
+
+void CObdController::StartClearCodes() {
+    clearCodesDialog_.AddStatusLine(CWString(kTxtClearing).c_str());
+    ShowWaitCursor();
+    operationMode_ = 4;
+    operationStep_ = 0;
+    operationPurpose_ = 0;
+    HRESULT hr = data_ ? data_->RequestClearEmissionsInfo() : E_FAIL;
+    if (FAILED(hr)) {
+        SetIdle();
+        RestoreCursor();
+        clearCodesDialog_.ShowResult(ErrorText(hr).c_str());
+    }
+}
+
+void CObdController::OnClearCompleted(std::uint32_t rawCode) {
+    if (operationMode_ != 4)
+        return;
+    if (operationStep_ == 6) {
+        SetIdle();
+        clearCodesDialog_.End(clearResult_);
+        RestoreCursor();
+        return;
+    }
+    if (operationStep_ != 0)
+        return;
+    SetIdle();
+    if (!clearCodesDialog_.IsOpen())
+        return;
+    const std::uint32_t code = NormalizeDataResult(rawCode);
+    if (code == kCancelled) {
+        clearCodesDialog_.End(clearResult_);
+        return;
+    }
+    if (code != kOk) {
+        RestoreCursor();
+        clearCodesDialog_.ShowResult(FormatResultText(code).c_str());
+        return;
+    }
+    std::vector<CWString> lines;
+    bool allCleared = true;
+    for (CEcuRecord* ecu : PrimaryFirst(EcuList())) {
+        LONG status = 0;
+        if (FAILED(data_->GetEmissionsClearStatus(ecu->ecuId, &status))) {
+            lines.push_back(EcuLine(*ecu, kTxtGeneralFailure));
+            allCleared = false;
+            continue;
+        }
+        if (status == 0) {
+            lines.push_back(EcuLine(*ecu, kTxtCleared));
+            continue;
+        }
+        allCleared = false;
+        if (status == -1)
+            lines.push_back(EcuLine(*ecu, kTxtNoResponse));
+        else if (status == -2)
+            lines.push_back(EcuLine(*ecu, kTxtInvalidResponse));
+        else {
+            const std::uint8_t nrc = static_cast<std::uint8_t>(status);
+            CWString text =
+                (nrc == 0x21 || nrc == 0x22) ? CWString(kTxtKoeo) : FormatNegativeResponseText(nrc);
+            lines.push_back(EcuLine(*ecu, kTxtNegative, text.c_str()));
+        }
+    }
+    if (allCleared && !lines.empty()) {
+        operationMode_ = 4;
+        operationStep_ = 7;
+        ::SetTimer(m_hWnd, TIMER_CLEAR, kClearRecheckMs, nullptr);
+        clearTimerRunning_ = true;
+        return;
+    }
+    RestoreCursor();
+    for (const CWString& line : lines)
+        clearCodesDialog_.AddStatusLine(line.c_str());
+    clearCodesDialog_.AddStatusLine(CWString(kTxtKoeo).c_str());
+    clearCodesDialog_.ShowResult(CWString(kTxtNotAllCleared).c_str());
+}
+
+void CObdController::StartClearRecheck() {
+    operationMode_ = 4;
+    operationStep_ = 5;
+    HRESULT hr = BeginSequence();
+    BOOL requested = FALSE;
+    if (SUCCEEDED(hr)) {
+        requestedDdps_ = {0};
+        fetcher_.RequestCurrentDDPValues(requestedDdps_, &requested);
+    }
+    if (SUCCEEDED(hr) && requested) {
+        hr = data_->SetAutoReconnect(VARIANT_FALSE);
+        if (SUCCEEDED(hr))
+            hr = data_->StartDataSequence();
+    }
+    if (FAILED(hr) || !requested) {
+        SetIdle();
+        RestoreCursor();
+        clearCodesDialog_.ShowResult(CWString(kTxtNotAllCleared).c_str());
+    }
+}
+
+void CObdController::OnClearRecheck(std::uint32_t rawCode) {
+    if (operationMode_ != 4)
+        return;
+    if (operationStep_ == 6) {
+        SetIdle();
+        clearCodesDialog_.End(clearResult_);
+        return;
+    }
+    if (operationStep_ != 5)
+        return;
+    SetIdle();
+    data_->EndDataSequence();
+    RestoreCursor();
+    bool clear = NormalizeDataResult(rawCode) == kOk;
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        if (!clear)
+            break;
+        SAFEARRAY* states = nullptr;
+        SAFEARRAY* values = nullptr;
+        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
+        auto s = kvcom::unique_safearray::adopt(states);
+        auto v = kvcom::unique_safearray::adopt(values);
+        if (FAILED(hr) || !fetchrules::ArePairedArrays(states, values, 1)) {
+            clear = false;
+            break;
+        }
+        LONG lo = 0, hi = 0;
+        fetchrules::IsUsableVector(states, lo, hi);
+        SHORT state = 0;
+        VARIANT value;
+        ::VariantInit(&value);
+        VARTYPE vt = VT_EMPTY;
+        ::SafeArrayGetVartype(states, &vt);
+        if (vt == VT_VARIANT) {
+            VARIANT sv;
+            ::VariantInit(&sv);
+            ::SafeArrayGetElement(states, &lo, &sv);
+            state = static_cast<SHORT>(fetchrules::VariantBits(sv));
+            ::VariantClear(&sv);
+        } else {
+            ::SafeArrayGetElement(states, &lo, &state);
+        }
+        if (state && SUCCEEDED(::SafeArrayGetElement(values, &lo, &value))) {
+            if (value.vt != VT_I4 || value.lVal > 0)
+                clear = false;
+        }
+        ::VariantClear(&value);
+    }
+    clearCodesDialog_.ShowResult(CWString(clear ? kTxtAllCleared : kTxtStillPresent).c_str());
+}
+
+void CObdController::RunLeakTestDialog() {
+    if (!data_) {
+        ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        ShowErrorMessageId(IDS_ERR_BAD_STATE);
+        return;
+    }
+    if (operationMode_ != 0) {
+        ObdError(IDS_ERR_BUSY, 0x8004050E);
+        ShowErrorMessageId(IDS_ERR_BUSY);
+        return;
+    }
+    leakTestDialog_.Run(m_hWnd, m_hWnd);
+    SetIdle();
+    if (leakTestDialog_.ResultShown() && !IsVehicleConnected())
+        ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+    RestoreCursor();
+}
+
+void CObdController::StartLeakTest() {
+    leakTestDialog_.AddStatusLine(CWString(kTxtLeakEnabling).c_str());
+    operationMode_ = 5;
+    operationStep_ = 1;
+    HRESULT hr = data_ ? data_->RequestOnboardControlTIDs() : E_FAIL;
+    if (FAILED(hr)) {
+        SetIdle();
+        leakTestDialog_.ShowResult(ErrorText(hr).c_str());
+        return;
+    }
+    ShowWaitCursor();
+}
+
+void CObdController::OnControlTids(std::uint32_t rawCode) {
+    if (operationMode_ != 5)
+        return;
+    if (operationStep_ != 1) {
+        SetIdle();
+        leakTestDialog_.End(1);
+        return;
+    }
+    SetIdle();
+    if (!leakTestDialog_.IsOpen())
+        return;
+    const std::uint32_t code = NormalizeDataResult(rawCode);
+    if (code == kCancelled) {
+        leakTestDialog_.End(1);
+        return;
+    }
+    if (code != kOk) {
+        RestoreCursor();
+        leakTestDialog_.ShowResult(FormatResultText(code).c_str());
+        return;
+    }
+    HRESULT hr = EcuList().Count() ? S_OK : E_FAIL;
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        ecu->onboardControlTids.clear();
+        SAFEARRAY* raw = nullptr;
+        hr = data_->GetOnboardControlTIDsByECU(ecu->ecuId, &raw);
+        if (FAILED(hr))
+            break;
+        if (!raw)
+            continue;
+        auto tids = kvcom::unique_safearray::adopt(raw);
+        LONG lo = 0, hi = 0;
+        if (!fetchrules::IsUsableVector(raw, lo, hi)) {
+            hr = ObdError(IDS_ERR_GENERAL, E_FAIL);
+            break;
+        }
+        for (LONG i = lo; i <= hi; ++i) {
+            BYTE b = 0;
+            ::SafeArrayGetElement(raw, &i, &b);
+            ecu->onboardControlTids.push_back(b);
+        }
+    }
+    if (FAILED(hr)) {
+        RestoreCursor();
+        CWString text;
+        text.FormatResource(kTxtLeakUnknown, ErrorText(hr).c_str());
+        leakTestDialog_.ShowResult(text.c_str());
+        return;
+    }
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        if (!HasLeakTid(*ecu))
+            continue;
+        operationMode_ = 5;
+        operationStep_ = 5;
+        operationPurpose_ = 0;
+        hr = data_->RequestOnboardControl(1);
+        if (FAILED(hr)) {
+            SetIdle();
+            RestoreCursor();
+            leakTestDialog_.ShowResult(ErrorText(hr).c_str());
+        }
+        return;
+    }
+    RestoreCursor();
+    leakTestDialog_.ShowResult(CWString(kTxtLeakUnsupported).c_str());
+}
+
+void CObdController::OnControlCompleted(std::uint32_t rawCode) {
+    if (operationMode_ != 5)
+        return;
+    const LONG step = operationStep_;
+    SetIdle();
+    RestoreCursor();
+    if (step != 5) {
+        leakTestDialog_.End(1);
+        return;
+    }
+    if (!leakTestDialog_.IsOpen())
+        return;
+    const std::uint32_t code = NormalizeDataResult(rawCode);
+    if (code == kCancelled) {
+        leakTestDialog_.End(1);
+        return;
+    }
+    if (code != kOk) {
+        leakTestDialog_.ShowResult(FormatResultText(code).c_str());
+        return;
+    }
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        ecu->onboardControlResult = -1;
+        ecu->onboardControlValue = 0;
+        if (!HasLeakTid(*ecu))
+            continue;
+        LONG result = 0;
+        BYTE value = 0;
+        HRESULT hr = data_->GetOnboardControlResultsByECU(ecu->ecuId, 1, &result, &value);
+        if (FAILED(hr)) {
+            leakTestDialog_.ShowResult(ErrorText(hr).c_str());
+            return;
+        }
+        ecu->onboardControlResult = result;
+        ecu->onboardControlValue = value;
+    }
+    std::vector<CWString> lines;
+    int enabled = 0;
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        if (!HasLeakTid(*ecu)) {
+            lines.push_back(EcuLine(*ecu, kTxtLeakNotSupportedEcu));
+            continue;
+        }
+        const LONG r = ecu->onboardControlResult;
+        if (r == -2)
+            lines.push_back(EcuLine(*ecu, kTxtInvalidResponse));
+        else if (r == -1)
+            lines.push_back(EcuLine(*ecu, kTxtNoResponse));
+        else if (r != 0)
+            lines.push_back(
+                EcuLine(*ecu, kTxtNegative,
+                        FormatNegativeResponseText(static_cast<std::uint8_t>(r)).c_str()));
+        else if (ecu->onboardControlValue != 0)
+            lines.push_back(EcuLine(*ecu, kTxtLeakCannotEnable, nullptr, ecu->onboardControlValue));
+        else {
+            lines.push_back(EcuLine(*ecu, kTxtLeakEnabledEcu));
+            ++enabled;
+        }
+    }
+    if (enabled > 0) {
+        leakTestDialog_.ShowResult(CWString(kTxtLeakEnabled).c_str());
+        return;
+    }
+    for (const CWString& line : lines)
+        leakTestDialog_.AddStatusLine(line.c_str());
+    leakTestDialog_.ShowResult(CWString(kTxtLeakNoneEnabled).c_str());
+}

@@ -1,0 +1,265 @@
+// The control's own answers on the OLE interfaces: keyboard, verbs, control
+// information, property pages, quick activation and its record stream.
+#include "ObdController.h"
+
+#include "HealthConfig.h"
+#include "ObdTexts.h"
+
+#include "obdshared/ComHelpers.h"
+
+namespace {
+
+constexpr UINT kWmForwardMsg = 0x037F;
+constexpr DWORD kMiscStatus = 131473;
+
+// The OBD record stream over an IStream.
+class ComByteStream : public CByteStream {
+public:
+    explicit ComByteStream(IStream* stream) : stream_(stream) {}
+    StreamResult Read(void* dest, std::uint32_t n, std::uint32_t* got) override {
+        ULONG read = 0;
+        HRESULT hr = stream_->Read(dest, n, &read);
+        if (got)
+            *got = read;
+        if (FAILED(hr))
+            return hr;
+        return read == n ? kStreamOk : kStreamShortRead;
+    }
+    StreamResult Write(const void* src, std::uint32_t n) override {
+        ULONG written = 0;
+        HRESULT hr = stream_->Write(src, n, &written);
+        if (FAILED(hr))
+            return hr;
+        return written == n ? kStreamOk : STG_E_MEDIUMFULL;
+    }
+    std::uint64_t Remaining() const override {
+        STATSTG stat{};
+        LARGE_INTEGER zero{};
+        ULARGE_INTEGER pos{};
+        if (FAILED(stream_->Stat(&stat, STATFLAG_NONAME)) ||
+            FAILED(stream_->Seek(zero, STREAM_SEEK_CUR, &pos)) ||
+            pos.QuadPart > stat.cbSize.QuadPart)
+            return kUnknownRemaining;
+        return stat.cbSize.QuadPart - pos.QuadPart;
+    }
+
+private:
+    IStream* stream_;
+};
+
+std::optional<CWString> HeaderText(const kvcom::unique_bstr& b) {
+    if (!b.get())
+        return std::nullopt;
+    return CWString(b.c_str());
+}
+
+kvcom::unique_bstr FromHeader(const std::optional<CWString>& text) {
+    return text ? kvcom::unique_bstr(text->c_str()) : kvcom::unique_bstr();
+}
+
+} // namespace
+
+// ---- Property pages and quick activation -----------------------------------
+
+void* ObdControlExtras::kvcomCast(ObdControlExtras* self, REFIID iid) {
+    if (IsEqualIID(iid, IID_ISpecifyPropertyPages))
+        return static_cast<ISpecifyPropertyPages*>(self);
+    if (IsEqualIID(iid, IID_IQuickActivate))
+        return static_cast<IQuickActivate*>(self);
+    return nullptr;
+}
+
+STDMETHODIMP ObdControlExtras::GetPages(CAUUID* pages) {
+    if (!pages)
+        return E_POINTER;
+    pages->cElems = 0;
+    pages->pElems = nullptr;
+    return S_OK;
+}
+
+STDMETHODIMP ObdControlExtras::QuickActivate(QACONTAINER* container, QACONTROL* control) {
+    if (!container || !control)
+        return E_POINTER;
+    if (container->cbSize < sizeof(QACONTAINER) || control->cbSize < sizeof(QACONTROL))
+        return E_INVALIDARG;
+    CObdController& owner = Owner();
+    HRESULT hr = owner.SetClientSite(container->pClientSite);
+    if (FAILED(hr))
+        return hr;
+    owner.AdviseHostSink(container->pUnkEventSink);
+    control->dwMiscStatus = kMiscStatus;
+    control->dwViewStatus = VIEWSTATUS_SOLIDBKGND | VIEWSTATUS_OPAQUE;
+    control->dwEventCookie = 0;
+    control->dwPropNotifyCookie = 0;
+    control->dwPointerActivationPolicy = 0;
+    return S_OK;
+}
+
+STDMETHODIMP ObdControlExtras::SetContentExtent(LPSIZEL size) {
+    return Owner().SetContentExtentImpl(size);
+}
+
+STDMETHODIMP ObdControlExtras::GetContentExtent(LPSIZEL size) {
+    return Owner().GetContentExtentImpl(size);
+}
+
+HRESULT CObdController::SetContentExtentImpl(LPSIZEL size) {
+    return SetExtent(DVASPECT_CONTENT, size);
+}
+
+HRESULT CObdController::GetContentExtentImpl(LPSIZEL size) {
+    return static_cast<IOleObject*>(this)->GetExtent(DVASPECT_CONTENT, size);
+}
+
+// ---- Keyboard, verbs, control information ----------------------------------
+
+STDMETHODIMP CObdController::TranslateAccelerator(LPMSG msg) {
+    if (!msg)
+        return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
+    if (msg->message != WM_KEYDOWN)
+        return S_FALSE;
+    switch (msg->wParam) {
+    case VK_TAB:
+        for (HWND w = msg->hwnd; w && w != m_hWnd; w = ::GetParent(w)) {
+            if (::SendMessageW(w, kWmForwardMsg, 0, reinterpret_cast<LPARAM>(msg)) == 1)
+                return S_OK;
+        }
+        return S_FALSE;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        ::SendMessageW(msg->hwnd, WM_KEYDOWN, msg->wParam, static_cast<LPARAM>(msg->wParam));
+        return S_OK;
+    default:
+        return S_FALSE;
+    }
+}
+
+STDMETHODIMP CObdController::DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index,
+                                    HWND parent, LPCRECT pos) {
+    HRESULT hr = CComControlBase::DoVerb(verb, msg, site, index, parent, pos);
+    if (verb == OLEIVERB_INPLACEACTIVATE && m_hWnd)
+        ::PostMessageW(m_hWnd, WM_SETFOCUS, 0, 0);
+    return hr;
+}
+
+STDMETHODIMP CObdController::GetControlInfo(CONTROLINFO* info) {
+    if (!info)
+        return E_POINTER;
+    return CComControlBase::GetControlInfo(info);
+}
+
+void CObdController::OnBeforeInPlaceDeactivate() {
+    DisconnectFromVehicle();
+    Cleanup();
+}
+
+void CObdController::OnBeforeClose() {
+    DisconnectFromVehicle();
+    Cleanup();
+}
+
+void CObdController::OnAmbientChanged(DISPID id) {
+    CComCompositeControl<CObdController>::OnAmbientChanged(id);
+    if (m_hWnd)
+        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            ::InvalidateRect(child, nullptr, TRUE);
+}
+
+// ---- Record stream ---------------------------------------------------------
+
+HRESULT CObdController::SaveState(IStream* stream) {
+    if (!PrepareForSave())
+        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+    ShowWaitCursor();
+    try {
+        CObdRecord& r = *record_;
+        r.header.progId = HeaderText(progId_);
+        r.header.description = HeaderText(description_);
+        r.header.timeStamp = timeStamp_;
+        r.header.recordType = HeaderText(recordType_);
+        r.header.equipmentMaker = HeaderText(equipmentMaker_);
+        r.header.equipmentId = HeaderText(equipmentId_);
+        r.header.auxiliaryText = HeaderText(auxiliary_);
+        r.unitSystem = static_cast<std::uint32_t>(unitSystem_);
+        r.protocol = static_cast<std::uint32_t>(protocol_);
+        r.ecuIdType = static_cast<std::uint32_t>(ecuIdType_);
+        r.fastInit = fastInit_ ? 1 : 0;
+        r.baudRate = static_cast<std::uint32_t>(baudRate_);
+        r.vinText = vinText_;
+        r.viewKind = currentViewKind_ == 4   ? kViewSnaplist
+                     : currentViewKind_ == 5 ? kViewVehicleInformation
+                                             : kViewVehicleHealth;
+        ComByteStream out(stream);
+        r.Write(out);
+        if (out.Failed()) {
+            RestoreCursor();
+            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+        }
+    } catch (...) {
+        RestoreCursor();
+        return ObdError(IDS_ERR_GENERAL, E_FAIL);
+    }
+    modified_ = false;
+    RestoreCursor();
+    if (liveMode_) {
+        if (currentViewKind_ == 3)
+            healthDataValid_ = false;
+        ShowStartView();
+    }
+    return S_OK;
+}
+
+HRESULT CObdController::LoadState(IStream* stream) {
+    // A record read while an operation fills the data would pull the ECU
+    // lists from under the fetcher.
+    if (operationMode_ != 0)
+        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+    ShowWaitCursor();
+    liveMode_ = FALSE;
+    ComByteStream in(stream);
+    ObdRecordReadResult result = ReadObdRecord(in, []() -> std::unique_ptr<CSnaplistConfigBase> {
+        return std::make_unique<CSnaplistConfig>();
+    });
+    if (!result.record) {
+        RestoreCursor();
+        return ObdError(result.errorTextId ? result.errorTextId : IDS_ERR_GENERAL, E_FAIL);
+    }
+    StopFrameQueue();
+    HideCurrentView();
+    activeDataSet_ = nullptr;
+    record_ = std::move(result.record);
+    CObdRecord& r = *record_;
+    r.healthDataSet.SetOwner(this, &r.ecuList);
+    r.snaplistDataSet.SetOwner(this, &r.ecuList);
+    if (!r.healthConfig)
+        r.healthConfig = BuildHealthConfiguration();
+    progId_ = FromHeader(r.header.progId);
+    description_ = FromHeader(r.header.description);
+    timeStamp_ = r.header.timeStamp;
+    recordType_ = FromHeader(r.header.recordType);
+    equipmentMaker_ = FromHeader(r.header.equipmentMaker);
+    equipmentId_ = FromHeader(r.header.equipmentId);
+    auxiliary_ = FromHeader(r.header.auxiliaryText);
+    unitSystem_ = static_cast<std::int32_t>(r.unitSystem);
+    protocol_ = static_cast<std::int32_t>(r.protocol);
+    ecuIdType_ = static_cast<std::int32_t>(r.ecuIdType);
+    fastInit_ = r.fastInit != 0;
+    baudRate_ = static_cast<std::int32_t>(r.baudRate);
+    isCan_ = protocol_ == 5;
+    vinText_ = r.vinText;
+    modified_ = false;
+    if (r.viewKind == kViewVehicleHealth) {
+        healthViewExists_ = true;
+        shownDataSet_ = &r.healthDataSet.dataSet;
+        currentViewKind_ = 3;
+    } else if (r.viewKind == kViewSnaplist) {
+        shownDataSet_ = &r.snaplistDataSet.dataSet;
+        currentViewKind_ = 4;
+    } else if (r.viewKind == kViewVehicleInformation) {
+        currentViewKind_ = 5;
+        UpdateTitle();
+    }
+    RestoreCursor();
+    return S_OK;
+}

@@ -1,0 +1,347 @@
+// CObdController: the generic OBD-II diagnostics control (coclass
+// ObdController). A composite ActiveX control on dialog 103 that the host
+// hands the OBD data server (IJ1979Data); it connects, scans the emission
+// ECUs, retrieves data one operation at a time through private window
+// messages and tells the host through IObdControllerEvents. It also answers
+// the host/control contract (record header, note, printing, export, vertical
+// tool bar).
+#pragma once
+
+#include "ObdControl.h"
+#include "ObdControlIds.h"
+#include "ObdDataEventSink.h"
+#include "ObdResultFetcher.h"
+#include "OperationDialog.h"
+#include "VehicleHistory.h"
+#include "ViewPane.h"
+
+#include "kvatlwin/CompositeControl.h"
+#include "kvcom/Bstr.h"
+#include "kvcom/ComObject.h"
+#include "kvcom/ConnectionPointContainer.h"
+#include "kvcom/Dual.h"
+#include "kvcom/ProvideClassInfo2.h"
+#include "kvcom/SupportErrorInfo.h"
+
+#include "obdcore/DataSetOwner.h"
+#include "obdcore/FrameQueue.h"
+#include "obdcore/ObdRecord.h"
+
+#include <memory>
+#include <vector>
+
+class CObdController;
+
+using ObdPoints =
+    kvcom::ConnectionPointContainer<IID_IPropertyNotifySink, DIID_IObdControllerEvents,
+                                    DIID_IVerticalToolbarEvents>;
+
+// The property-pages and quick-activation faces of the control (no pages;
+// quick activation sites the control and advises the host's event sink).
+class ObdControlExtras : public ISpecifyPropertyPages, public IQuickActivate {
+public:
+    static void* kvcomCast(ObdControlExtras* self, REFIID iid);
+    STDMETHODIMP GetPages(CAUUID* pages) override;
+    STDMETHODIMP QuickActivate(QACONTAINER* container, QACONTROL* control) override;
+    STDMETHODIMP SetContentExtent(LPSIZEL size) override;
+    STDMETHODIMP GetContentExtent(LPSIZEL size) override;
+
+protected:
+    virtual CObdController& Owner() = 0;
+};
+
+class CObdController
+    : public kvcom::ComObject<
+          CObdController, kvcom::Dual<IObdControl>, kvatl::CComCompositeControl<CObdController>,
+          kvcom::SupportErrorInfo<IObdControl, IUnknown>, ObdPoints, ObdControlExtras,
+          kvcom::ProvideClassInfo2<CLSID_ObdController, GUID_NULL>, kvcom::Dual<IDiagnosticResult>,
+          kvcom::Dual<IDiagnosticInfo>, kvcom::Dual<IDiagnosticPrint>,
+          kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>>,
+      public IDataSetOwner {
+public:
+    static constexpr UINT IDD = IDD_OBDCONTROLLER;
+    using MainDispatch = IObdControl;
+    static constexpr long kMaxHistory = 10;
+
+    CObdController();
+    ~CObdController() override;
+    HRESULT FinalConstruct();
+    void FinalRelease();
+
+    // IObdControl
+    STDMETHODIMP GetSystemID(BSTR* id) override;
+    STDMETHODIMP GetDirectory(BSTR* directory) override;
+    STDMETHODIMP SetDirectory(BSTR directory) override;
+    STDMETHODIMP Initialize() override;
+    STDMETHODIMP SetVehicleInterface(IJ1979Data* data) override;
+    STDMETHODIMP ReleaseVehicleInterface() override;
+    STDMETHODIMP put_LiveMode(BOOL value) override;
+    STDMETHODIMP get_LiveMode(BOOL* value) override;
+    STDMETHODIMP put_ReadOnlyMode(BOOL value) override;
+    STDMETHODIMP get_ReadOnlyMode(BOOL* value) override;
+    STDMETHODIMP put_SnaplistDirectory(BSTR value) override;
+    STDMETHODIMP get_SnaplistDirectory(BSTR* value) override;
+    STDMETHODIMP put_ReadinessTestWarningEnabled(BOOL value) override;
+    STDMETHODIMP get_ReadinessTestWarningEnabled(BOOL* value) override;
+    STDMETHODIMP ClearVehicleHistory() override;
+    STDMETHODIMP AddVehicleHistory(BSTR vin, BSTR vehicle, BSTR customer, INT protocol,
+                                   INT ecuIdType, INT baudRate, BOOL fastInit,
+                                   DATE timeStamp) override;
+    STDMETHODIMP get_MaxVehicleHistoryItems(long* value) override;
+    STDMETHODIMP SetMRUVehicleProtocol(INT protocol, INT ecuIdType, INT baudRate,
+                                       BOOL fastInit) override;
+    STDMETHODIMP IsConnected(BOOL* connected) override;
+    STDMETHODIMP ConnectToVehicle() override;
+    STDMETHODIMP DisconnectFromVehicle() override;
+    STDMETHODIMP ScanECUs() override;
+
+    // IDiagnosticResult
+    STDMETHODIMP GetProgID(BSTR* value) override;
+    STDMETHODIMP GetDescription(BSTR* value) override;
+    STDMETHODIMP GetTimeStamp(DATE* value) override;
+    STDMETHODIMP GetRecordType(BSTR* value) override;
+    STDMETHODIMP GetEquipmentID(BSTR* value) override;
+    STDMETHODIMP GetEquipmentMfg(BSTR* value) override;
+    STDMETHODIMP GetReserved(BSTR* value) override;
+    STDMETHODIMP GetAuxiliaryInfo(BSTR* value) override;
+    // IDiagnosticInfo
+    STDMETHODIMP GedAdaze(BSTR* note) override;
+    STDMETHODIMP SedAdaze(BSTR note) override;
+    STDMETHODIMP GetRecordDataType(long* type) override;
+    STDMETHODIMP SetRecordDataType(long type) override;
+    // IDiagnosticPrint
+    STDMETHODIMP PrintPage(OLE_HANDLE dc, long page, long reserved, long left, long top, long right,
+                           long bottom, short* morePages, long* bottomReached) override;
+    STDMETHODIMP BeginPrint() override;
+    STDMETHODIMP EndPrint() override;
+    // IDiagnosticExport
+    STDMETHODIMP GetExportFormats(VARIANT* formats) override;
+    STDMETHODIMP Export(long format, VARIANT* data) override;
+    STDMETHODIMP BeginExport() override { return S_OK; }
+    STDMETHODIMP EndExport() override { return S_OK; }
+    // IVerticalToolbar
+    STDMETHODIMP GetState(long* state) override;
+    STDMETHODIMP SetState(long state) override;
+
+    // The OLE overrides of the control base.
+    STDMETHODIMP TranslateAccelerator(LPMSG msg) override;
+    STDMETHODIMP DoVerb(LONG verb, LPMSG msg, IOleClientSite* site, LONG index, HWND parent,
+                        LPCRECT pos) override;
+    STDMETHODIMP GetControlInfo(CONTROLINFO* info) override;
+
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
+
+    // IDataSetOwner
+    void SetModified() override;
+    bool IsMenuOrViewBusy() override;
+    void SetRestartPending() override { restartPending_ = true; }
+    void PostStopReport() override;
+    bool IsCanProtocol() override { return isCan_; }
+
+    // What the fetcher, the sink and the dialogs read of the control.
+    IJ1979Data* DataServer() const { return data_.get(); }
+    CEcuList& EcuList() { return record_->ecuList; }
+    CEcuList& SavedEcuList() { return record_->savedEcuList; }
+    CObdDataSet* ActiveDataSet() const { return activeDataSet_; }
+    CFrameQueue& FrameQueue() { return *frameQueue_; }
+    HWND Window() const { return m_hWnd; }
+    LONG OperationMode() const { return operationMode_; }
+    LONG OperationStep() const { return operationStep_; }
+    const std::vector<std::int32_t>& RequestedDdps() const { return requestedDdps_; }
+    std::int32_t Protocol() const { return protocol_; }
+    CObdResultFetcher& Fetcher() { return fetcher_; }
+    // Sink handlers that act on the data server's thread.
+    void ShowCommStatusMessage(const wchar_t* text);
+    void OnCurrentDataResult(std::uint32_t code);
+    void OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t code);
+    void OnDtcsResult(int mode, std::uint32_t code);
+    void OnO2SensorTestResultsResult(std::uint32_t code);
+    void OnObdMonitorResultsResult(std::uint32_t code);
+    void OnRequestInfoValuesResult(std::uint32_t code);
+
+    // Status strip texts.
+    CWString GetProtocolText() const;
+    CWString GetVinText() const;
+    HRESULT GetSupports20ElementIpt(BOOL* supports);
+
+    // Quick activation advises the host's sink on the events point.
+    HRESULT AdviseHostSink(IUnknown* sink);
+    HRESULT SetContentExtentImpl(LPSIZEL size);
+    HRESULT GetContentExtentImpl(LPSIZEL size);
+
+protected:
+    const CLSID& ControlClsid() const override { return CLSID_ObdController; }
+    IConnectionPoint* PropertyNotifyPoint() override { return &point(0); }
+    HRESULT LoadState(IStream* stream) override;
+    HRESULT SaveState(IStream* stream) override;
+    void OnBeforeInPlaceDeactivate() override;
+    void OnBeforeClose() override;
+    void OnAmbientChanged(DISPID id) override;
+
+private:
+    CObdController& Owner() override { return *this; }
+
+    // Events to the host (window thread only).
+    void FireBool(DISPID id, VARIANT_BOOL value);
+    void FireDataValid(bool valid) { FireBool(1, valid ? 1 : 0); }
+    void FireDataReady();
+    void FirePrintReady(bool ready) { FireBool(3, ready ? 1 : 0); }
+    void FireConnectionStatusChange(VARIANT_BOOL connected) { FireBool(4, connected); }
+    void FireClearVehicleHistory();
+    void FireReadinessWarningStateChanged(bool enabled) { FireBool(6, enabled ? 1 : 0); }
+    void FireToolbarStateChanged(long state);
+
+    // Cleanup before deactivation and at destruction.
+    void Cleanup();
+    void AttachEventSink();
+    void DetachEventSink();
+    void ReadDeviceText(CWString& text);
+    void ReadDeviceMfgName(CWString& text);
+    bool IsVehicleConnected();
+
+    // Views (the panes themselves are the views' own).
+    void ShowVehicleSelection();
+    void ShowStartView();
+    void ShowVehicleHealthView();
+    void HideCurrentView();
+    void UpdateTitle();
+    bool PrepareForSave();
+    void StopAndStampData();
+    void LayoutCurrentView(const RECT& rc);
+    bool CanPrint() const;
+
+    // Operation sequencing.
+    void SetIdle() { operationMode_ = operationStep_ = 0; }
+    void ShowWaitCursor();
+    void RestoreCursor();
+    void StopFrameQueue();
+    void StartFrameQueue();
+    void EndModalDialogs();
+    void ReportError(HRESULT hr);
+    void ShowErrorMessageId(UINT id);
+    void ShowErrorMessage(UINT titleId, std::uint32_t code);
+    void AbortToVehicleSelection(UINT titleId, std::uint32_t code);
+    void ReadProtocolInfo();
+    void ClearProtocolInfo();
+    bool OperationDialogOpen() const;
+    HRESULT StartEcuScan();
+    HRESULT StartNewScan();
+    bool RequestVinAndReadiness();
+    HRESULT FetchEcuList();
+    HRESULT FetchVin();
+    HRESULT OnReadinessValuesReady();
+    void ReturnToMainMenu();
+    HRESULT BeginSequence();
+    HRESULT RunSequence(LONG mode, LONG step, LONG purpose, bool continuous,
+                        bool autoReconnect = false);
+
+    // Vehicle health retrieval.
+    void StartVehicleHealth();
+    void HealthStep1();
+    bool RequestFreezeFrameDtc();
+    bool RequestSupportValues();
+    bool RequestO2SensorTids();
+    void BeginHealthData();
+    void StartHealthRetrieval();
+    void PrepareDataSet();
+    void ApplyDdpScaleFactors();
+    HRESULT OnSupportValuesReady();
+    void OnNewFrames();
+    void OnHealthRetrieved();
+    void OnRecordingFinished();
+    void DispatchHealthStep(LONG step);
+
+    // Clear codes and the leak test.
+    void RunClearCodesDialog();
+    void RunLeakTestDialog();
+    void StartClearCodes();
+    void OnClearCompleted(std::uint32_t code);
+    void StartClearRecheck();
+    void OnClearRecheck(std::uint32_t code);
+    void StartLeakTest();
+    void OnControlTids(std::uint32_t code);
+    void OnControlCompleted(std::uint32_t code);
+
+    // Message handlers.
+    LRESULT OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnConnectRequest();
+    void OnRequestConnect(std::uint32_t code);
+    void OnEndDataSequence(std::uint32_t code);
+    void OnCancelCompleted();
+    void OnCommStatusChange(std::uint32_t code);
+    void OnDeferredMessage();
+    void OnReadinessCheck();
+    LRESULT OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnSetCursor(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnTimer(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnSetFocus(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    void OnToolbarCommand(long state);
+
+    // Record header.
+    kvcom::unique_bstr progId_;
+    kvcom::unique_bstr description_;
+    DATE timeStamp_ = 0;
+    kvcom::unique_bstr recordType_;
+    kvcom::unique_bstr equipmentMaker_;
+    kvcom::unique_bstr equipmentId_;
+    kvcom::unique_bstr auxiliary_;
+
+    CWString directoryText_;
+    CWString systemId_;
+    kvcom::unique_bstr storedDirectory_;
+    CViewPane* currentView_ = nullptr;
+    BOOL liveMode_ = FALSE;
+    BOOL readOnlyMode_ = FALSE;
+    BOOL readinessWarningEnabled_ = TRUE;
+    bool modified_ = false;
+    bool cursorSaved_ = false;
+    HCURSOR savedCursor_ = nullptr;
+    LONG currentViewKind_ = 0;
+    std::int32_t unitSystem_ = 0;
+    long toolbarState_ = 2;
+    bool menuTracking_ = false;
+
+    // Vehicle and protocol.
+    CVehicleHistoryList history_;
+    bool recentProtocolKnown_ = false;
+    std::int32_t recentProtocol_ = 0, recentEcuIdType_ = 0, recentBaudRate_ = 0;
+    bool recentFastInit_ = false;
+    std::int32_t protocol_ = 0, ecuIdType_ = 0, baudRate_ = 0;
+    bool fastInit_ = false, isCan_ = false;
+    CWString vinText_;
+
+    // Data: the control's record (ECU lists, configurations, data sets).
+    std::unique_ptr<CObdRecord> record_;
+    CObdDataSet* activeDataSet_ = nullptr;
+    CObdDataSet* shownDataSet_ = nullptr;
+    bool healthDataValid_ = false;
+    bool healthViewExists_ = false;
+    std::vector<std::int32_t> requestedDdps_;
+
+    // Data server.
+    kvcom::com_ptr<IJ1979Data> data_;
+    std::unique_ptr<CObdDataEventSink> sink_;
+
+    // Operation state.
+    LONG operationMode_ = 0;
+    LONG operationStep_ = 0;
+    LONG operationPurpose_ = 0;
+    bool disconnectPending_ = false;
+    bool disconnectDone_ = false;
+    bool inNewFrames_ = false, newFramesAgain_ = false, dataValidFired_ = false;
+    bool clearTimerRunning_ = false;
+    bool deferredMessagePending_ = false;
+    UINT deferredMessageId_ = 0;
+    std::uint32_t deferredResult_ = 0;
+    bool restartPending_ = false;
+    bool readinessWarningPosted_ = false;
+    std::unique_ptr<CFrameQueue> frameQueue_;
+    CObdResultFetcher fetcher_;
+    COperationDialog connectDialog_;
+    COperationDialog retrievingDialog_;
+    COperationDialog clearCodesDialog_;
+    COperationDialog leakTestDialog_;
+    INT_PTR clearResult_ = 0;
+};

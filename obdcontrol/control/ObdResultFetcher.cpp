@@ -1,0 +1,615 @@
+#include "ObdResultFetcher.h"
+
+#include "ObdController.h"
+#include "ObdControlIds.h"
+
+#include "kvcom/SafeArray.h"
+#include "obdshared/ComHelpers.h"
+
+#include <cstring>
+#include <new>
+
+namespace fetchrules {
+
+bool IsUsableVector(SAFEARRAY* array, LONG& lower, LONG& upper) {
+    if (!array || ::SafeArrayGetDim(array) != 1)
+        return false;
+    if (FAILED(::SafeArrayGetLBound(array, 1, &lower)) ||
+        FAILED(::SafeArrayGetUBound(array, 1, &upper)))
+        return false;
+    return upper >= lower;
+}
+
+bool ArePairedArrays(SAFEARRAY* states, SAFEARRAY* values, std::size_t expected) {
+    LONG sl = 0, su = 0, vl = 0, vu = 0;
+    if (!IsUsableVector(states, sl, su) || !IsUsableVector(values, vl, vu))
+        return false;
+    if (sl != vl || su != vu)
+        return false;
+    return static_cast<std::size_t>(su - sl + 1) == expected;
+}
+
+std::uint32_t VariantBits(const VARIANT& v) {
+    switch (v.vt) {
+    case VT_I4:
+        return static_cast<std::uint32_t>(v.lVal);
+    case VT_R4: {
+        std::uint32_t bits = 0;
+        static_assert(sizeof(bits) == sizeof(v.fltVal));
+        std::memcpy(&bits, &v.fltVal, sizeof(bits));
+        return bits;
+    }
+    case VT_BOOL:
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(v.boolVal));
+    default:
+        return 0;
+    }
+}
+
+} // namespace fetchrules
+
+namespace {
+
+using fetchrules::ArePairedArrays;
+using fetchrules::IsUsableVector;
+
+// Owns an array a data server call returned.
+struct ArrayHolder {
+    SAFEARRAY* array = nullptr;
+    ArrayHolder() = default;
+    ArrayHolder(const ArrayHolder&) = delete;
+    ArrayHolder& operator=(const ArrayHolder&) = delete;
+    ~ArrayHolder() { reset(); }
+    SAFEARRAY** put() {
+        reset();
+        return &array;
+    }
+    void reset() {
+        if (array)
+            ::SafeArrayDestroy(array);
+        array = nullptr;
+    }
+};
+
+// Reads element i of a usable array of integers (any width) as 32 bits.
+bool ReadElement(SAFEARRAY* array, LONG index, std::int64_t& value) {
+    VARTYPE vt = VT_EMPTY;
+    if (FAILED(::SafeArrayGetVartype(array, &vt)))
+        vt = VT_EMPTY;
+    union {
+        BYTE b;
+        SHORT s;
+        LONG l;
+        VARIANT v;
+    } u{};
+    if (vt == VT_VARIANT) {
+        ::VariantInit(&u.v);
+        if (FAILED(::SafeArrayGetElement(array, &index, &u.v)))
+            return false;
+        value = static_cast<std::int32_t>(fetchrules::VariantBits(u.v));
+        ::VariantClear(&u.v);
+        return true;
+    }
+    if (FAILED(::SafeArrayGetElement(array, &index, &u)))
+        return false;
+    switch (::SafeArrayGetElemsize(array)) {
+    case 1:
+        value = u.b;
+        return true;
+    case 2:
+        value = (vt == VT_UI2) ? static_cast<std::int64_t>(static_cast<USHORT>(u.s)) : u.s;
+        return true;
+    case 4:
+        value = (vt == VT_UI4 || vt == VT_UINT) ? static_cast<std::int64_t>(static_cast<ULONG>(u.l))
+                                                : u.l;
+        return true;
+    default:
+        return false;
+    }
+}
+
+HRESULT Fail102() {
+    SetErrorFromResource(IDS_ERR_GENERAL);
+    return E_FAIL;
+}
+
+// A one-dimensional array (lower bound 0) of the list, I4 or UI1 elements.
+kvcom::unique_safearray MakeRequestArray(VARTYPE vt, const std::vector<std::int32_t>& list) {
+    kvcom::unique_safearray array = kvcom::unique_safearray::vector(vt, list.size());
+    if (!array)
+        return array;
+    for (LONG i = 0; i < static_cast<LONG>(list.size()); ++i) {
+        if (vt == VT_UI1) {
+            BYTE b = static_cast<BYTE>(list[i]);
+            ::SafeArrayPutElement(array.get(), &i, &b);
+        } else {
+            LONG l = list[i];
+            ::SafeArrayPutElement(array.get(), &i, &l);
+        }
+    }
+    return array;
+}
+
+} // namespace
+
+HRESULT CObdResultFetcher::RequestCurrentDDPs() {
+    return owner_->DataServer()->RequestCurrentDDPs();
+}
+
+HRESULT CObdResultFetcher::RequestCurrentDDPValues(const std::vector<std::int32_t>& ddps,
+                                                   BOOL* requested) {
+    *requested = FALSE;
+    if (ddps.empty())
+        return S_OK;
+    kvcom::unique_safearray array = MakeRequestArray(VT_I4, ddps);
+    if (array && SUCCEEDED(owner_->DataServer()->RequestCurrentDDPValues(array.get())))
+        *requested = TRUE;
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::RequestFreezeFrameDDPs(std::uint8_t frame) {
+    freezeFrameNumber_ = frame;
+    return owner_->DataServer()->RequestFreezeFrameDDPs(frame);
+}
+
+HRESULT CObdResultFetcher::RequestFreezeFrameDDPValues(std::uint8_t frame,
+                                                       const std::vector<std::int32_t>& ddps,
+                                                       BOOL* requested) {
+    *requested = FALSE;
+    freezeFrameDdps_ = ddps;
+    freezeFrameNumber_ = frame;
+    if (ddps.empty())
+        return S_OK;
+    kvcom::unique_safearray array = MakeRequestArray(VT_I4, ddps);
+    if (array && SUCCEEDED(owner_->DataServer()->RequestFreezeFrameDDPValues(frame, array.get())))
+        *requested = TRUE;
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::RequestStoredDTCs() {
+    return owner_->DataServer()->RequestStoredDTCs();
+}
+
+HRESULT CObdResultFetcher::RequestPendingDTCs() {
+    return owner_->DataServer()->RequestPendingDTCs();
+}
+
+HRESULT CObdResultFetcher::RequestO2SensorTIDs(std::uint8_t flags) {
+    return owner_->DataServer()->RequestO2SensorTIDs(flags);
+}
+
+HRESULT CObdResultFetcher::RequestO2SensorTestResults(BOOL* requested) {
+    *requested = FALSE;
+    CObdDataSet* set = owner_->ActiveDataSet();
+    if (!set || set->o2Selection == 0)
+        return S_OK;
+    const std::uint8_t mask = owner_->EcuList().GetO2TidLocations();
+    if (mask == 0)
+        return S_OK;
+    HRESULT hr = owner_->DataServer()->RequestO2SensorTestResults(mask);
+    if (FAILED(hr))
+        return hr;
+    *requested = TRUE;
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::RequestOBDMonitoringTIDs() {
+    return owner_->DataServer()->RequestOBDMonitoringTIDs();
+}
+
+HRESULT CObdResultFetcher::RequestOBDMonitoringTIDResults(BOOL* requested) {
+    *requested = FALSE;
+    CObdDataSet* set = owner_->ActiveDataSet();
+    if (!set || set->monitorTids.empty())
+        return S_OK;
+    std::vector<std::int32_t> tids(set->monitorTids.begin(), set->monitorTids.end());
+    kvcom::unique_safearray array = MakeRequestArray(VT_UI1, tids);
+    if (array && SUCCEEDED(owner_->DataServer()->RequestOBDMonitoringTIDResults(array.get())))
+        *requested = TRUE;
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::RequestVehicleInfoTypes() {
+    return owner_->DataServer()->RequestVehicleInfoTypes();
+}
+
+HRESULT CObdResultFetcher::RequestVehicleInfoValues(const std::vector<std::int32_t>& types) {
+    vehicleInfoTypes_ = types;
+    kvcom::unique_safearray array = MakeRequestArray(VT_I4, types);
+    if (!array)
+        return E_OUTOFMEMORY;
+    return owner_->DataServer()->RequestVehicleInfoValues(array.get());
+}
+
+std::int32_t CObdResultFetcher::GetProtocol() const {
+    return owner_->Protocol();
+}
+
+std::unique_ptr<CResultFrame> CObdResultFetcher::NewFrame() {
+    auto frame = std::make_unique<CResultFrame>();
+    LONG tick = 0;
+    if (SUCCEEDED(owner_->DataServer()->GetCurrentDDPTickCount(&tick)))
+        frame->timeStamp = tick;
+    return frame;
+}
+
+void CObdResultFetcher::HandOver(std::unique_ptr<CResultFrame> frame) {
+    if (!frame || frame->EntryCount() == 0)
+        return;
+    CFrameQueue& queue = owner_->FrameQueue();
+    bool wasEmpty = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(queue.Lock());
+        wasEmpty = queue.Count() == 0;
+        queue.Push(frame);
+    }
+    if (wasEmpty)
+        ::PostMessageW(owner_->Window(), WM_OBD_NEW_FRAMES, 0, 0);
+}
+
+HRESULT CObdResultFetcher::FetchCurrentDDPs() {
+    try {
+        for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+            ArrayHolder items;
+            HRESULT hr = owner_->DataServer()->GetCurrentDDPsByECU(ecu->ecuId, items.put());
+            if (FAILED(hr))
+                return hr;
+            ecu->supportedDdps.clear();
+            if (!items.array)
+                continue;
+            LONG lo = 0, hi = 0;
+            if (!IsUsableVector(items.array, lo, hi))
+                return Fail102();
+            for (LONG i = lo; i <= hi; ++i) {
+                std::int64_t v = 0;
+                if (!ReadElement(items.array, i, v))
+                    return Fail102();
+                ecu->supportedDdps.push_back(static_cast<std::int32_t>(v));
+            }
+        }
+    } catch (...) {
+        return Fail102();
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchValueFrame(bool freeze, std::uint8_t frameNumber) {
+    CObdDataSet* set = owner_->ActiveDataSet();
+    const std::vector<std::int32_t> ddps =
+        freeze ? freezeFrameDdps_ : (set ? set->requestedDdps : std::vector<std::int32_t>{});
+    try {
+        std::unique_ptr<CResultFrame> frame = NewFrame();
+        for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+            ArrayHolder states, values;
+            HRESULT hr = freeze ? owner_->DataServer()->GetFreezeFrameDDPValuesByECU(
+                                      ecu->ecuId, frameNumber, states.put(), values.put())
+                                : owner_->DataServer()->GetCurrentDDPValuesByECU(
+                                      ecu->ecuId, states.put(), values.put());
+            if (FAILED(hr))
+                return hr;
+            if (!states.array || !values.array)
+                continue;
+            if (!ArePairedArrays(states.array, values.array, ddps.size()))
+                return Fail102();
+            std::unique_ptr<CCurrentDataSet> result;
+            if (freeze) {
+                auto ff =
+                    std::make_unique<CFreezeFrameSet>(static_cast<std::uint32_t>(ddps.size()));
+                ff->frameNumber = frameNumber;
+                result = std::move(ff);
+            } else {
+                result = std::make_unique<CCurrentDataSet>(static_cast<std::uint32_t>(ddps.size()));
+            }
+            LONG lo = 0, hi = 0;
+            IsUsableVector(states.array, lo, hi);
+            for (LONG i = lo; i <= hi; ++i) {
+                std::int64_t state = 0;
+                if (!ReadElement(states.array, i, state))
+                    return Fail102();
+                if (state == 0)
+                    continue;
+                VARIANT value;
+                ::VariantInit(&value);
+                if (FAILED(::SafeArrayGetElement(values.array, &i, &value)))
+                    return Fail102();
+                result->Add(ddps[i - lo], fetchrules::VariantBits(value));
+                ::VariantClear(&value);
+            }
+            frame->AddEcuSet(ecu->ecuId, std::move(result));
+        }
+        HandOver(std::move(frame));
+    } catch (...) {
+        return Fail102();
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchCurrentDDPValues() {
+    return FetchValueFrame(false, 0);
+}
+
+HRESULT CObdResultFetcher::FetchFreezeFrameDDPValues(std::uint8_t frame) {
+    if (frame != freezeFrameNumber_)
+        return E_FAIL;
+    return FetchValueFrame(true, frame);
+}
+
+HRESULT CObdResultFetcher::FetchFreezeFrameDDPs(std::uint8_t frame) {
+    if (frame != freezeFrameNumber_)
+        return E_FAIL;
+    try {
+        for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+            ArrayHolder items;
+            HRESULT hr =
+                owner_->DataServer()->GetFreezeFrameDDPsByECU(ecu->ecuId, frame, items.put());
+            if (FAILED(hr))
+                return hr;
+            ecu->freezeFrameDdps.clear();
+            if (!items.array)
+                continue;
+            LONG lo = 0, hi = 0;
+            if (!IsUsableVector(items.array, lo, hi))
+                return Fail102();
+            for (LONG i = lo; i <= hi; ++i) {
+                std::int64_t v = 0;
+                if (!ReadElement(items.array, i, v))
+                    return Fail102();
+                ecu->freezeFrameDdps.push_back(static_cast<std::int32_t>(v));
+            }
+        }
+    } catch (...) {
+        return Fail102();
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchFreezeFrameDtc(std::uint8_t frame) {
+    if (frame != freezeFrameNumber_)
+        return E_FAIL;
+    for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+        ArrayHolder states, values;
+        HRESULT hr = owner_->DataServer()->GetFreezeFrameDDPValuesByECU(ecu->ecuId, frame,
+                                                                        states.put(), values.put());
+        if (FAILED(hr))
+            return hr;
+        if (!states.array || !values.array)
+            continue;
+        if (!ArePairedArrays(states.array, values.array, freezeFrameDdps_.size()))
+            return Fail102();
+        LONG lo = 0, hi = 0;
+        IsUsableVector(states.array, lo, hi);
+        std::int64_t state = 0;
+        if (!ReadElement(states.array, lo, state))
+            return Fail102();
+        if (state == 0)
+            continue;
+        VARIANT value;
+        ::VariantInit(&value);
+        if (FAILED(::SafeArrayGetElement(values.array, &lo, &value)))
+            return Fail102();
+        ecu->SetFreezeFrameDtc(static_cast<std::uint16_t>(fetchrules::VariantBits(value) & 0xFFFF));
+        ::VariantClear(&value);
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchDTCs(int mode) {
+    try {
+        std::unique_ptr<CResultFrame> frame = NewFrame();
+        for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+            ArrayHolder codes;
+            HRESULT hr = mode == 3
+                             ? owner_->DataServer()->GetStoredDTCsByECU(ecu->ecuId, codes.put())
+                             : owner_->DataServer()->GetPendingDTCsByECU(ecu->ecuId, codes.put());
+            if (FAILED(hr))
+                return hr;
+            auto set = std::make_unique<CDtcSet>(mode == 3 ? 3 : 7);
+            if (codes.array) {
+                LONG lo = 0, hi = 0;
+                if (!IsUsableVector(codes.array, lo, hi))
+                    return Fail102();
+                for (LONG i = lo; i <= hi; ++i) {
+                    std::int64_t v = 0;
+                    if (!ReadElement(codes.array, i, v))
+                        return Fail102();
+                    set->codes.push_back(static_cast<std::uint16_t>(v));
+                }
+            }
+            frame->AddEcuSet(ecu->ecuId, std::move(set));
+        }
+        HandOver(std::move(frame));
+    } catch (...) {
+        return Fail102();
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchO2SensorTIDs() {
+    CObdDataSet* set = owner_->ActiveDataSet();
+    if (!set)
+        return S_OK;
+    for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+        for (int n = 0; n < 8; ++n) {
+            const std::uint8_t location = static_cast<std::uint8_t>(1u << n);
+            if (!(set->o2Selection & location))
+                continue;
+            ArrayHolder tids;
+            HRESULT hr =
+                owner_->DataServer()->GetO2SensorTIDsByECU(ecu->ecuId, location, tids.put());
+            if (FAILED(hr))
+                return hr;
+            if (!tids.array)
+                continue;
+            LONG lo = 0, hi = 0;
+            if (!IsUsableVector(tids.array, lo, hi))
+                return Fail102();
+            for (LONG i = lo; i <= hi; ++i) {
+                std::int64_t v = 0;
+                if (!ReadElement(tids.array, i, v))
+                    return Fail102();
+                ecu->AddO2SensorTid(location, static_cast<std::uint8_t>(v));
+            }
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchO2SensorTestResults() {
+    try {
+        std::unique_ptr<CResultFrame> frame = NewFrame();
+        HRESULT last = S_OK;
+        for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+            std::unique_ptr<CTestResultSet> set;
+            for (int n = 0; n < 8; ++n) {
+                const std::uint8_t location = static_cast<std::uint8_t>(1u << n);
+                auto it = ecu->o2SensorTids.find(location);
+                if (it == ecu->o2SensorTids.end())
+                    continue;
+                for (std::uint8_t tid : it->second) {
+                    USHORT value = 0, minimum = 0, maximum = 0;
+                    last = owner_->DataServer()->GetO2SensorTestResultsByECU(
+                        ecu->ecuId, tid, location, &value, &minimum, &maximum);
+                    if (FAILED(last))
+                        break;
+                    if (!set)
+                        set = std::make_unique<CTestResultSet>(1);
+                    set->AddResult(location, tid, 0, value, minimum, maximum, 2);
+                }
+            }
+            if (set)
+                frame->AddEcuSet(ecu->ecuId, std::move(set));
+        }
+        if (FAILED(last))
+            return Fail102();
+        HandOver(std::move(frame));
+    } catch (...) {
+        return Fail102();
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchOBDMonitoringTIDs() {
+    for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+        ArrayHolder tids;
+        HRESULT hr = owner_->DataServer()->GetOBDMonitoringTIDsByECU(ecu->ecuId, tids.put());
+        if (FAILED(hr))
+            return hr;
+        ecu->monitoringTids.clear();
+        if (!tids.array)
+            continue;
+        LONG lo = 0, hi = 0;
+        if (!IsUsableVector(tids.array, lo, hi))
+            return Fail102();
+        for (LONG i = lo; i <= hi; ++i) {
+            std::int64_t v = 0;
+            if (!ReadElement(tids.array, i, v))
+                return Fail102();
+            ecu->monitoringTids.push_back(static_cast<std::uint8_t>(v));
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchOBDMonitoringResults() {
+    try {
+        std::unique_ptr<CResultFrame> frame = NewFrame();
+        for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+            std::unique_ptr<CTestResultSet> set;
+            for (std::uint8_t tid : ecu->monitoringTids) {
+                ArrayHolder cids;
+                if (FAILED(owner_->DataServer()->GetOBDMonitoringCIDListByECU(ecu->ecuId, tid,
+                                                                              cids.put())))
+                    return Fail102();
+                if (!cids.array)
+                    continue;
+                LONG lo = 0, hi = 0;
+                if (!IsUsableVector(cids.array, lo, hi))
+                    return Fail102();
+                for (LONG i = lo; i <= hi; ++i) {
+                    std::int64_t cid = 0;
+                    if (!ReadElement(cids.array, i, cid))
+                        return Fail102();
+                    LONG testType = 0;
+                    USHORT value = 0, minimum = 0, maximum = 0;
+                    BYTE scaling = 0;
+                    if (FAILED(owner_->DataServer()->GetOBDMonitoringResultByECU(
+                            ecu->ecuId, tid, static_cast<BYTE>(cid), &testType, &value, &minimum,
+                            &maximum, &scaling)))
+                        break;
+                    if (!set)
+                        set = std::make_unique<CTestResultSet>(0);
+                    set->AddResult(tid, static_cast<std::uint8_t>(cid), scaling, value, minimum,
+                                   maximum, testType);
+                }
+            }
+            if (set)
+                frame->AddEcuSet(ecu->ecuId, std::move(set));
+        }
+        HandOver(std::move(frame));
+    } catch (...) {
+        return Fail102();
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchVehicleInfoTypes() {
+    for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+        ArrayHolder types;
+        HRESULT hr = owner_->DataServer()->GetVehicleInfoEnumsByECU(ecu->ecuId, types.put());
+        if (FAILED(hr))
+            return hr;
+        ecu->ClearVehicleInfoSupported();
+        if (!types.array)
+            continue;
+        LONG lo = 0, hi = 0;
+        if (!IsUsableVector(types.array, lo, hi))
+            return Fail102();
+        for (LONG i = lo; i <= hi; ++i) {
+            std::int64_t v = 0;
+            if (!ReadElement(types.array, i, v))
+                return Fail102();
+            if (v >= 0 && v <= 3)
+                ecu->SetVehicleInfoSupported(static_cast<int>(v));
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CObdResultFetcher::FetchVehicleInfoValues() {
+    try {
+        for (std::int32_t type : vehicleInfoTypes_) {
+            std::unique_ptr<CResultFrame> frame;
+            for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+                ArrayHolder bytes;
+                if (FAILED(owner_->DataServer()->GetVehicleInfoValueByECU(ecu->ecuId, type,
+                                                                          bytes.put())))
+                    return Fail102();
+                if (!bytes.array)
+                    continue;
+                LONG lo = 0, hi = 0;
+                if (!IsUsableVector(bytes.array, lo, hi) || type != 3)
+                    return Fail102();
+                const LONG count = hi - lo + 1;
+                if (count < 32)
+                    return Fail102();
+                const int counters = count >= 40 ? 20 : 16;
+                auto set = std::make_unique<CInUseCountersSet>();
+                for (int j = 0; j < counters; ++j) {
+                    std::int64_t high = 0, low = 0;
+                    if (!ReadElement(bytes.array, lo + 2 * j, high) ||
+                        !ReadElement(bytes.array, lo + 2 * j + 1, low))
+                        return Fail102();
+                    set->counters[j] =
+                        static_cast<std::uint16_t>((high & 0xFF) * 256 + (low & 0xFF));
+                }
+                if (!frame)
+                    frame = NewFrame();
+                frame->AddEcuSet(ecu->ecuId, std::move(set));
+            }
+            HandOver(std::move(frame));
+        }
+    } catch (...) {
+        return Fail102();
+    }
+    return S_OK;
+}

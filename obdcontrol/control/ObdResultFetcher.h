@@ -1,0 +1,75 @@
+// CObdResultFetcher: asks the OBD data server for results and copies what
+// comes back, either into the ECU records (supported lists) or into one
+// time-stamped result frame per answer, which it hands to the control's
+// window through the frame queue (message 1140 on the empty-to-non-empty
+// transition). Value fetches run on the data server's event thread.
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CObdController;
+class CResultFrame;
+class CEcuList;
+
+class CObdResultFetcher {
+public:
+    CObdResultFetcher() = default;
+    virtual ~CObdResultFetcher() = default;
+    CObdResultFetcher(const CObdResultFetcher&) = delete;
+    CObdResultFetcher& operator=(const CObdResultFetcher&) = delete;
+
+    void SetOwner(CObdController* owner) { owner_ = owner; }
+
+    HRESULT RequestCurrentDDPs();
+    HRESULT RequestCurrentDDPValues(const std::vector<std::int32_t>& ddps, BOOL* requested);
+    HRESULT RequestFreezeFrameDDPs(std::uint8_t frame);
+    HRESULT RequestFreezeFrameDDPValues(std::uint8_t frame, const std::vector<std::int32_t>& ddps,
+                                        BOOL* requested);
+    HRESULT RequestStoredDTCs();
+    HRESULT RequestPendingDTCs();
+    HRESULT RequestO2SensorTIDs(std::uint8_t flags);
+    HRESULT RequestO2SensorTestResults(BOOL* requested);
+    HRESULT RequestOBDMonitoringTIDs();
+    HRESULT RequestOBDMonitoringTIDResults(BOOL* requested);
+    HRESULT RequestVehicleInfoTypes();
+    HRESULT RequestVehicleInfoValues(const std::vector<std::int32_t>& types);
+    std::int32_t GetProtocol() const;
+
+    HRESULT FetchCurrentDDPs();
+    HRESULT FetchCurrentDDPValues();
+    HRESULT FetchFreezeFrameDDPs(std::uint8_t frame);
+    HRESULT FetchFreezeFrameDtc(std::uint8_t frame);
+    HRESULT FetchFreezeFrameDDPValues(std::uint8_t frame);
+    HRESULT FetchDTCs(int mode);
+    HRESULT FetchO2SensorTIDs();
+    HRESULT FetchO2SensorTestResults();
+    HRESULT FetchOBDMonitoringTIDs();
+    HRESULT FetchOBDMonitoringResults();
+    HRESULT FetchVehicleInfoTypes();
+    HRESULT FetchVehicleInfoValues();
+
+private:
+    HRESULT FetchValueFrame(bool freeze, std::uint8_t frame);
+    std::unique_ptr<CResultFrame> NewFrame();
+    void HandOver(std::unique_ptr<CResultFrame> frame);
+
+    CObdController* owner_ = nullptr;
+    std::uint8_t freezeFrameNumber_ = 0;
+    std::vector<std::int32_t> freezeFrameDdps_;
+    std::vector<std::int32_t> vehicleInfoTypes_;
+};
+
+// Array checks shared with the sequencing (readiness and support values).
+namespace fetchrules {
+// One dimension, upper bound not below lower, data reachable.
+bool IsUsableVector(SAFEARRAY* array, LONG& lower, LONG& upper);
+// Both usable, same bounds, `expected` elements.
+bool ArePairedArrays(SAFEARRAY* states, SAFEARRAY* values, std::size_t expected);
+// The 32 bits a value variant carries: I4 and R4 unchanged, BOOL sign-widened, else 0.
+std::uint32_t VariantBits(const VARIANT& v);
+} // namespace fetchrules

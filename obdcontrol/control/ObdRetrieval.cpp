@@ -1,0 +1,413 @@
+// Vehicle health retrieval: supported items, support values, the data set's
+// preparation, value retrieval, new frames and the end of the recording.
+#include "ObdController.h"
+
+#include "obddata/DdpTable.h"
+#include "HealthConfig.h"
+#include "ObdTexts.h"
+
+#include "kvcom/SafeArray.h"
+#include "obdcore/ReadinessTables.h"
+#include "obdshared/FormatHelpers.h"
+
+#include <algorithm>
+
+using vehilink::DdpDefinition;
+using vehilink::DdpRecord;
+using vehilink::IsValidDdp;
+
+namespace {
+constexpr std::uint32_t kOk = 0x40500;
+
+const CSnaplistConfig& Health(const CObdRecord& r) {
+    return static_cast<const CSnaplistConfig&>(*r.healthConfig);
+}
+
+bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+// The first data byte of a decoded value (the raw byte for integer DDPs).
+std::uint8_t FirstByte(std::uint32_t bits) {
+    return static_cast<std::uint8_t>(bits & 0xFF);
+}
+} // namespace
+
+void CObdController::StartVehicleHealth() {
+    RestoreCursor();
+    if (!IsVehicleConnected()) {
+        ShowErrorMessageId(IDS_COMM_LOST);
+        return;
+    }
+    LONG count = 0;
+    if (operationMode_ != 0 || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
+        ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
+        return;
+    }
+    record_->healthDataSet.Reset();
+    activeDataSet_ = &record_->healthDataSet.dataSet;
+    INT_PTR result = retrievingDialog_.Run(m_hWnd, m_hWnd);
+    SetIdle();
+    if (result != 0 || !IsVehicleConnected()) {
+        healthViewExists_ = false;
+        healthDataValid_ = false;
+        activeDataSet_ = nullptr;
+        if (IsVehicleConnected())
+            ShowStartView();
+        else
+            ShowVehicleSelection();
+        return;
+    }
+    ::PostMessageW(m_hWnd, WM_OBD_HEALTH_DONE, 0, 0);
+}
+
+void CObdController::HealthStep1() {
+    const CSnaplistConfig& config = Health(*record_);
+    retrievingDialog_.AddStatusLine(CWString(IDS_HEALTH_SUPPORTED).c_str());
+    HRESULT hr = BeginSequence();
+    bool any = false;
+    if (SUCCEEDED(hr) && !config.requestedDdps.empty()) {
+        hr = fetcher_.RequestCurrentDDPs();
+        any = true;
+    }
+    if (SUCCEEDED(hr) && config.freezeFrames) {
+        hr = fetcher_.RequestFreezeFrameDDPs(0);
+        any = true;
+    }
+    if (SUCCEEDED(hr) && config.obdMonitorTests) {
+        hr = fetcher_.RequestOBDMonitoringTIDs();
+        any = true;
+    }
+    if (SUCCEEDED(hr) && !config.vehicleInfoTypes.empty()) {
+        hr = fetcher_.RequestVehicleInfoTypes();
+        any = true;
+    }
+    if (SUCCEEDED(hr) && any)
+        hr = RunSequence(3, 1, 1, false);
+    if (FAILED(hr)) {
+        SetIdle();
+        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+    } else if (!any) {
+        SetIdle();
+        retrievingDialog_.ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
+    }
+}
+
+void CObdController::DispatchHealthStep(LONG step) {
+    switch (step) {
+    case 1:
+        if (!RequestFreezeFrameDtc() && !RequestSupportValues())
+            BeginHealthData();
+        break;
+    case 2:
+        if (!RequestSupportValues())
+            BeginHealthData();
+        break;
+    case 3:
+        if (isCan_ || !activeDataSet_ || activeDataSet_->o2Selection == 0 || !RequestO2SensorTids())
+            BeginHealthData();
+        break;
+    case 4:
+        BeginHealthData();
+        break;
+    case 5:
+        retrievingDialog_.End(0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CObdController::RequestFreezeFrameDtc() {
+    const CSnaplistConfig& config = Health(*record_);
+    if (!config.freezeFrames && !config.confirmedDtcs && !config.pendingDtcs)
+        return false;
+    bool found = false;
+    for (CEcuRecord* ecu : EcuList().Records())
+        if (ecu->HasFreezeFrameDdp(24)) {
+            found = true;
+            break;
+        }
+    if (!found || FAILED(BeginSequence()))
+        return false;
+    BOOL requested = FALSE;
+    fetcher_.RequestFreezeFrameDDPValues(0, {24}, &requested);
+    return requested && SUCCEEDED(RunSequence(3, 2, operationPurpose_, false));
+}
+
+bool CObdController::RequestSupportValues() {
+    CObdDataSet* set = activeDataSet_;
+    if (!set)
+        return false;
+    set->DetectO2Layout();
+    if (FAILED(BeginSequence()))
+        return false;
+    requestedDdps_.clear();
+    if (!Health(*record_).readinessMonitors.empty())
+        for (int m = 0; m < kReadinessMonitorCount; ++m)
+            requestedDdps_.push_back(GetMonitorSupportedDdp(m));
+    if (set->o2Layout == 19)
+        requestedDdps_.push_back(46);
+    else if (set->o2Layout == 29)
+        requestedDdps_.push_back(64);
+    if (EcuList().AnyHasDdp(149))
+        for (std::int32_t d : {149, 150, 151, 152})
+            requestedDdps_.push_back(d);
+    if (EcuList().AnyHasDdp(153))
+        requestedDdps_.push_back(153);
+    if (requestedDdps_.empty())
+        return false;
+    BOOL requested = FALSE;
+    fetcher_.RequestCurrentDDPValues(requestedDdps_, &requested);
+    return requested && SUCCEEDED(RunSequence(3, 3, operationPurpose_, false));
+}
+
+HRESULT CObdController::OnSupportValuesReady() {
+    CObdDataSet* set = activeDataSet_;
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        ecu->supportedMonitors.clear();
+        SAFEARRAY* states = nullptr;
+        SAFEARRAY* values = nullptr;
+        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
+        auto s = kvcom::unique_safearray::adopt(states);
+        auto v = kvcom::unique_safearray::adopt(values);
+        if (FAILED(hr))
+            return hr;
+        if (!fetchrules::ArePairedArrays(states, values, requestedDdps_.size()))
+            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+        LONG lo = 0, hi = 0;
+        fetchrules::IsUsableVector(states, lo, hi);
+        for (LONG i = lo; i <= hi; ++i) {
+            VARIANT sv, vv;
+            ::VariantInit(&sv);
+            ::VariantInit(&vv);
+            SHORT state = 0;
+            VARTYPE vt = VT_EMPTY;
+            ::SafeArrayGetVartype(states, &vt);
+            if (vt == VT_VARIANT) {
+                ::SafeArrayGetElement(states, &i, &sv);
+                state = static_cast<SHORT>(fetchrules::VariantBits(sv));
+                ::VariantClear(&sv);
+            } else {
+                ::SafeArrayGetElement(states, &i, &state);
+            }
+            if (!state || FAILED(::SafeArrayGetElement(values, &i, &vv)))
+                continue;
+            const std::uint32_t bits = fetchrules::VariantBits(vv);
+            ::VariantClear(&vv);
+            const std::int32_t ddp = requestedDdps_[i - lo];
+            const std::uint8_t b = FirstByte(bits);
+            for (int m = 0; m < kReadinessMonitorCount; ++m)
+                if (ddp == GetMonitorSupportedDdp(m) && (bits & 1))
+                    ecu->supportedMonitors.push_back(m);
+            switch (ddp) {
+            case 46:
+            case 64:
+                ecu->o2SensorMap = b;
+                if (b && set)
+                    set->AddO2Selection(b);
+                break;
+            case 149:
+                ecu->equivalenceRatioScale = b ? b / 65535.0 : 3.05e-05;
+                break;
+            case 150:
+                ecu->o2VoltageScale = b ? b / 65535.0 : 0.000122;
+                break;
+            case 151:
+                ecu->o2CurrentScale = b ? b / 32768.0 : 0.00390625;
+                break;
+            case 152:
+                ecu->mapScale = b ? b * 10.0 / 255.0 : 1.0;
+                break;
+            case 153:
+                ecu->mafScale = b ? b * 10.0 / 65535.0 : 0.01;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (set)
+        set->PruneO2Ddps(Health(*record_));
+    return S_OK;
+}
+
+bool CObdController::RequestO2SensorTids() {
+    CObdDataSet* set = activeDataSet_;
+    if (!set || set->o2Selection == 0 || FAILED(BeginSequence()))
+        return false;
+    if (FAILED(fetcher_.RequestO2SensorTIDs(set->o2Selection)))
+        return false;
+    return SUCCEEDED(RunSequence(3, 4, 1, false));
+}
+
+void CObdController::PrepareDataSet() {
+    CObdDataSet* set = activeDataSet_;
+    if (!set)
+        return;
+    set->ddpInfoMap.clear();
+    auto add = [&](std::int32_t ddp) {
+        if (!IsValidDdp(ddp) || set->ddpInfoMap.count(ddp))
+            return;
+        const DdpDefinition& d = DdpRecord(ddp);
+        std::unique_ptr<CDdpInfo> info = CDdpInfo::Create(d.dataType);
+        if (!info)
+            return;
+        info->ddpNumber = ddp;
+        info->shortName = CWString(d.shortDescription ? d.shortDescription : L"");
+        info->longName = CWString(d.longDescription ? d.longDescription : L"");
+        info->acronym = CWString(d.acronym ? d.acronym : L"");
+        info->pid = static_cast<std::uint8_t>(d.pid);
+        info->minimum = d.minimum;
+        info->maximum = d.maximum;
+        info->defaultDisplayLow = info->displayLow = d.minimumDisplay;
+        info->defaultDisplayHigh = info->displayHigh = d.maximumDisplay;
+        info->tolerance = d.tolerance;
+        info->precisionDigits = d.precisionDigits;
+        info->format = d.format;
+        info->defaultUnit = info->currentUnit = d.displayUnit;
+        info->twoBankO2Layout = set->o2Layout != 29;
+        set->AddDdpInfo(ddp, std::move(info));
+    };
+    for (std::int32_t ddp : Health(*record_).requestedDdps)
+        add(ddp);
+    for (std::int32_t ddp : set->freezeFrameDdps)
+        add(ddp);
+    ApplyDdpScaleFactors();
+}
+
+void CObdController::ApplyDdpScaleFactors() {
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        auto scale = [&](std::int32_t ddp, double value) {
+            data_->SetDDPScaleFactor(ecu->ecuId, ddp, value);
+        };
+        for (std::int32_t d = 70; d <= 77; ++d)
+            scale(d, ecu->equivalenceRatioScale);
+        for (std::int32_t d = 94; d <= 101; ++d)
+            scale(d, ecu->equivalenceRatioScale);
+        scale(138, ecu->equivalenceRatioScale);
+        for (std::int32_t d = 78; d <= 85; ++d)
+            scale(d, ecu->o2VoltageScale);
+        for (std::int32_t d = 102; d <= 109; ++d)
+            scale(d, ecu->o2CurrentScale);
+        scale(38, ecu->mapScale);
+        scale(43, ecu->mafScale);
+    }
+}
+
+void CObdController::BeginHealthData() {
+    CObdDataSet* set = activeDataSet_;
+    if (!set) {
+        retrievingDialog_.ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
+        return;
+    }
+    StopFrameQueue();
+    SavedEcuList() = EcuList();
+    PrepareDataSet();
+    CTriggerSettings trigger = set->triggerSettings;
+    trigger.condition = 1;
+    trigger.totalFrames = 1;
+    trigger.framesAfterTrigger = 0;
+    set->Start(Health(*record_), &trigger, nullptr);
+    ShowVehicleHealthView();
+    StartHealthRetrieval();
+}
+
+void CObdController::StartHealthRetrieval() {
+    CObdDataSet* set = activeDataSet_;
+    const CSnaplistConfig& config = Health(*record_);
+    bool any = false;
+    HRESULT hr = BeginSequence();
+    BOOL requested = FALSE;
+    if (SUCCEEDED(hr) && !config.requestedDdps.empty()) {
+        fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
+        any = any || requested;
+    }
+    if (SUCCEEDED(hr) && config.freezeFrames && EcuList().AnyHasFreezeFrame() &&
+        !set->freezeFrameDdps.empty()) {
+        fetcher_.RequestFreezeFrameDDPValues(0, set->freezeFrameDdps, &requested);
+        any = any || requested;
+    }
+    if (SUCCEEDED(hr) && config.confirmedDtcs) {
+        hr = fetcher_.RequestStoredDTCs();
+        any = true;
+    }
+    if (SUCCEEDED(hr) && config.pendingDtcs) {
+        hr = fetcher_.RequestPendingDTCs();
+        any = true;
+    }
+    if (SUCCEEDED(hr) && !config.o2SensorTests.empty() && !isCan_) {
+        hr = fetcher_.RequestO2SensorTestResults(&requested);
+        any = any || requested;
+    }
+    if (SUCCEEDED(hr) && config.obdMonitorTests) {
+        fetcher_.RequestOBDMonitoringTIDResults(&requested);
+        any = any || requested;
+    }
+    if (SUCCEEDED(hr) && !config.vehicleInfoTypes.empty() && set->GetInfoTypeFlag(3)) {
+        hr = fetcher_.RequestVehicleInfoValues({3});
+        any = true;
+    }
+    if (FAILED(hr)) {
+        SetIdle();
+        RestoreCursor();
+        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+        return;
+    }
+    if (!any) {
+        retrievingDialog_.ShowResult(CWString(IDS_NOTHING_SUPPORTED).c_str());
+        SetIdle();
+        return;
+    }
+    StartFrameQueue();
+    retrievingDialog_.AddStatusLine(CWString(IDS_HEALTH_RETRIEVING).c_str());
+    hr = RunSequence(3, 5, 1, false, true);
+    if (FAILED(hr)) {
+        SetIdle();
+        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+    }
+}
+
+void CObdController::OnNewFrames() {
+    if (inNewFrames_) {
+        newFramesAgain_ = true;
+        return;
+    }
+    inNewFrames_ = true;
+    do {
+        newFramesAgain_ = false;
+        CObdDataSet* set = activeDataSet_;
+        if (!set)
+            break;
+        bool added = false;
+        {
+            std::lock_guard<std::recursive_mutex> guard(frameQueue_->Lock());
+            while (std::unique_ptr<CResultFrame> frame = frameQueue_->Pop()) {
+                std::lock_guard<std::recursive_mutex> setGuard(set->Lock());
+                if (set->AddFrame(frame))
+                    added = true;
+            }
+        }
+        if (added)
+            SetModified();
+    } while (newFramesAgain_);
+    inNewFrames_ = false;
+}
+
+void CObdController::OnHealthRetrieved() {
+    CObdDataSet* set = activeDataSet_;
+    if (currentViewKind_ != 3 || !set)
+        return;
+    if (IsMenuOrViewBusy()) {
+        SetRestartPending();
+        return;
+    }
+    set->MarkComplete();
+    set->StopAndReport();
+}
+
+void CObdController::OnRecordingFinished() {
+    StopAndStampData();
+    healthDataValid_ = currentViewKind_ == 3;
+    ::PostMessageW(m_hWnd, WM_OBD_DATA_COMPLETE, 0, 0);
+}

@@ -1,0 +1,506 @@
+// Operation sequencing: connect, the emission ECU scan with VIN and
+// readiness, the end-of-sequence and after-cancel dispatch, loss of
+// communication, and the sink handlers that act on the data server's thread.
+#include "ObdController.h"
+
+#include "ObdTexts.h"
+
+#include "kvcom/SafeArray.h"
+#include "obdcore/ReadinessTables.h"
+#include "obdshared/ComHelpers.h"
+#include "obdshared/FormatHelpers.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::uint32_t kOk = 0x40500;
+constexpr std::uint32_t kCancelled = 0x40505;
+constexpr std::uint32_t kNoConnection = 0x40506;
+
+struct ArrayPair {
+    SAFEARRAY* states = nullptr;
+    SAFEARRAY* values = nullptr;
+    ArrayPair() = default;
+    ArrayPair(const ArrayPair&) = delete;
+    ArrayPair& operator=(const ArrayPair&) = delete;
+    ~ArrayPair() {
+        if (states)
+            ::SafeArrayDestroy(states);
+        if (values)
+            ::SafeArrayDestroy(values);
+    }
+};
+
+// State i and the 32 bits of value i of a pair checked by the fetch rules.
+bool ReadPair(const ArrayPair& p, LONG i, bool& state, std::uint32_t& bits) {
+    VARIANT v;
+    ::VariantInit(&v);
+    VARTYPE vt = VT_EMPTY;
+    ::SafeArrayGetVartype(p.states, &vt);
+    if (vt == VT_VARIANT) {
+        if (FAILED(::SafeArrayGetElement(p.states, &i, &v)))
+            return false;
+        state = fetchrules::VariantBits(v) != 0;
+        ::VariantClear(&v);
+    } else {
+        SHORT s = 0;
+        if (FAILED(::SafeArrayGetElement(p.states, &i, &s)))
+            return false;
+        state = s != 0;
+    }
+    if (FAILED(::SafeArrayGetElement(p.values, &i, &v)))
+        return false;
+    bits = fetchrules::VariantBits(v);
+    ::VariantClear(&v);
+    return true;
+}
+
+bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+} // namespace
+
+HRESULT CObdController::BeginSequence() {
+    return data_->InitializeDataSequence();
+}
+
+HRESULT CObdController::RunSequence(LONG mode, LONG step, LONG purpose, bool continuous,
+                                    bool autoReconnect) {
+    // The data server enables reconnection only for VARIANT_TRUE (-1); a
+    // plain TRUE (1) would leave it off.
+    HRESULT hr = data_->SetAutoReconnect(autoReconnect ? VARIANT_TRUE : VARIANT_FALSE);
+    if (SUCCEEDED(hr))
+        hr = data_->SetContinuousRetrievalMode(continuous ? VARIANT_TRUE : VARIANT_FALSE);
+    if (FAILED(hr))
+        return hr;
+    operationMode_ = mode;
+    operationStep_ = step;
+    operationPurpose_ = purpose;
+    hr = data_->StartDataSequence();
+    if (FAILED(hr))
+        SetIdle();
+    return hr;
+}
+
+// ---- Connect ---------------------------------------------------------------
+
+LRESULT CObdController::OnConnectRequest() {
+    if (!data_) {
+        connectDialog_.ShowResult(CWString(IDS_ERR_BAD_STATE).c_str());
+        return 0;
+    }
+    HRESULT hr = data_->ConnectToVehicle();
+    if (FAILED(hr) && connectDialog_.IsOpen()) {
+        if ((static_cast<std::uint32_t>(hr) & 0x7FFFF) == 0x40510)
+            connectDialog_.ShowResult(CWString(IDS_NO_DEVICE_SELECTED).c_str());
+        else
+            connectDialog_.ShowResult(ErrorText(hr).c_str());
+    }
+    return 0;
+}
+
+void CObdController::OnRequestConnect(std::uint32_t code) {
+    SetIdle();
+    if (!connectDialog_.IsOpen())
+        return;
+    code = NormalizeDataResult(code);
+    if (code == kOk) {
+        ReadProtocolInfo();
+        HRESULT hr = StartEcuScan();
+        if (FAILED(hr))
+            connectDialog_.ShowResult(ErrorText(hr).c_str());
+    } else if (code == kCancelled) {
+        ::PostMessageW(connectDialog_.m_hWnd, WM_OBD_DIALOG_CLOSE, 0, 0);
+    } else {
+        connectDialog_.ShowResult(FormatResultText(code).c_str());
+    }
+}
+
+HRESULT CObdController::StartEcuScan() {
+    if (!data_) {
+        HRESULT hr = ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        ReportError(hr);
+        return hr;
+    }
+    if (operationMode_ != 0) {
+        HRESULT hr = ObdError(IDS_ERR_BUSY, 0x8004050E);
+        ReportError(hr);
+        return hr;
+    }
+    HRESULT hr = BeginSequence();
+    if (SUCCEEDED(hr))
+        hr = data_->RequestECUs();
+    if (SUCCEEDED(hr))
+        hr = fetcher_.RequestCurrentDDPs();
+    if (SUCCEEDED(hr) && protocol_ != 2)
+        hr = fetcher_.RequestVehicleInfoTypes();
+    if (SUCCEEDED(hr)) {
+        connectDialog_.AddStatusLine(CWString(IDS_SCANNING).c_str());
+        hr = RunSequence(2, 1, 0, false);
+    }
+    if (FAILED(hr)) {
+        SetIdle();
+        ReportError(hr);
+    }
+    return hr;
+}
+
+HRESULT CObdController::StartNewScan() {
+    if (!data_) {
+        ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        ShowErrorMessageId(IDS_NO_DEVICE_SELECTED);
+        return 0x80040507;
+    }
+    if (operationMode_ != 0) {
+        ObdError(IDS_ERR_BUSY, 0x8004050E);
+        ShowErrorMessageId(IDS_ERR_BUSY);
+        return 0x8004050E;
+    }
+    data_->SetProtocolHint(0, 0, VARIANT_FALSE, 0);
+    return ConnectToVehicle();
+}
+
+HRESULT CObdController::FetchEcuList() {
+    EcuList().Clear();
+    SAFEARRAY* raw = nullptr;
+    HRESULT hr = data_->GetECUList(&raw);
+    if (FAILED(hr))
+        return hr;
+    if (!raw)
+        return S_OK;
+    auto ids = kvcom::unique_safearray::adopt(raw);
+    LONG lo = 0, hi = 0;
+    if (!fetchrules::IsUsableVector(raw, lo, hi))
+        return ObdError(IDS_ERR_GENERAL, E_FAIL);
+    for (LONG i = lo; i <= hi; ++i) {
+        ULONG id = 0;
+        if (FAILED(::SafeArrayGetElement(raw, &i, &id)))
+            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+        LONG idType = 0, ecuType = 0;
+        kvcom::unique_bstr description;
+        if (FAILED(data_->GetECUInfo(id, &idType, &ecuType, description.put())))
+            continue;
+        EcuList().Add(id, idType, static_cast<std::uint32_t>(ecuType),
+                      CWString(description.c_str()));
+    }
+    EcuList().IncludeAll();
+    SavedEcuList() = EcuList();
+    return S_OK;
+}
+
+bool CObdController::RequestVinAndReadiness() {
+    HRESULT hr = BeginSequence();
+    bool vinRequested = false;
+    std::vector<std::int32_t> types;
+    EcuList().CollectVehicleInfoTypes(types);
+    if (SUCCEEDED(hr) && Contains(types, 0)) {
+        hr = fetcher_.RequestVehicleInfoValues({0});
+        vinRequested = SUCCEEDED(hr);
+    }
+    BOOL valuesRequested = FALSE;
+    if (SUCCEEDED(hr)) {
+        requestedDdps_.clear();
+        for (int monitor = 0; monitor < kReadinessMonitorCount; ++monitor) {
+            if (!EcuList().AnySupportsMonitorDdp(monitor))
+                continue;
+            for (std::int32_t ddp : {GetMonitorSupportedDdp(monitor), GetMonitorReadyDdp(monitor),
+                                     GetMonitorCompletedDdp(monitor)})
+                if (EcuList().AnyHasDdp(ddp))
+                    requestedDdps_.push_back(ddp);
+        }
+        if (!requestedDdps_.empty())
+            fetcher_.RequestCurrentDDPValues(requestedDdps_, &valuesRequested);
+    }
+    if (SUCCEEDED(hr) && (valuesRequested || vinRequested)) {
+        connectDialog_.AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
+        hr = RunSequence(2, 5, 0, false);
+        if (SUCCEEDED(hr))
+            return true;
+    }
+    if (FAILED(hr))
+        connectDialog_.ShowResult(ErrorText(hr).c_str());
+    return false;
+}
+
+HRESULT CObdController::FetchVin() {
+    HRESULT last = S_OK;
+    bool any = false;
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        SAFEARRAY* raw = nullptr;
+        last = data_->GetVehicleInfoValueByECU(ecu->ecuId, 0, &raw);
+        if (FAILED(last) || !raw)
+            continue;
+        auto bytes = kvcom::unique_safearray::adopt(raw);
+        LONG lo = 0, hi = 0;
+        if (!fetchrules::IsUsableVector(raw, lo, hi) || hi - lo + 1 < 17)
+            continue;
+        std::wstring vin;
+        for (LONG i = lo; i < lo + 17; ++i) {
+            BYTE b = 0;
+            ::SafeArrayGetElement(raw, &i, &b);
+            vin.push_back((b >= 32 && b <= 126) ? static_cast<wchar_t>(b) : L'*');
+        }
+        ecu->vin = CWString(vin);
+        any = true;
+    }
+    if (!any)
+        return FAILED(last) ? last : S_OK;
+    for (CEcuRecord* ecu : EcuList().Records())
+        if (!ecu->vin.empty()) {
+            vinText_ = ecu->vin;
+            break;
+        }
+    SavedEcuList() = EcuList();
+    return S_OK;
+}
+
+HRESULT CObdController::OnReadinessValuesReady() {
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        ecu->supportedMonitors.clear();
+        ecu->monitorsReady.clear();
+        ecu->monitorsCompleteThisCycle.clear();
+        ArrayPair p;
+        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &p.states, &p.values);
+        if (FAILED(hr))
+            return hr;
+        if (!fetchrules::ArePairedArrays(p.states, p.values, requestedDdps_.size()))
+            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+        LONG lo = 0, hi = 0;
+        fetchrules::IsUsableVector(p.states, lo, hi);
+        for (LONG i = lo; i <= hi; ++i) {
+            bool state = false;
+            std::uint32_t bits = 0;
+            if (!ReadPair(p, i, state, bits))
+                return ObdError(IDS_ERR_GENERAL, E_FAIL);
+            if (!state)
+                continue;
+            const bool value = (bits & 1) != 0;
+            const std::int32_t ddp = requestedDdps_[i - lo];
+            for (int m = 0; m < kReadinessMonitorCount; ++m) {
+                if (ddp == GetMonitorSupportedDdp(m) && value)
+                    ecu->supportedMonitors.push_back(m);
+                else if (ddp == GetMonitorReadyDdp(m) && !value)
+                    ecu->monitorsReady.push_back(m);
+                else if (ddp == GetMonitorCompletedDdp(m) && !value)
+                    ecu->monitorsCompleteThisCycle.push_back(m);
+            }
+        }
+    }
+    SavedEcuList() = EcuList();
+    return S_OK;
+}
+
+void CObdController::OnReadinessCheck() {
+    if (!readinessWarningEnabled_ || readinessWarningPosted_)
+        return;
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        for (int m = 0; m < kReadinessMonitorCount; ++m) {
+            if (!Contains(ecu->supportedMonitors, m))
+                continue;
+            const bool notReady = ecu->HasDdp(GetMonitorReadyDdp(m)) && !ecu->IsMonitorReady(m);
+            const bool notComplete =
+                ecu->HasDdp(GetMonitorCompletedDdp(m)) && !ecu->IsMonitorCompleteThisCycle(m);
+            if (notReady || notComplete) {
+                readinessWarningPosted_ = true;
+                ::PostMessageW(m_hWnd, WM_OBD_READINESS_WARNING, 0, 0);
+                return;
+            }
+        }
+    }
+}
+
+// ---- Dispatch at the end of a sequence and after a cancel -------------------
+
+void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
+    const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
+    if (mode == 1 || mode == 4 || mode == 7 || mode == 8 ||
+        (mode == 3 && purpose == 1 && step == 6) || (mode == 6 && step == 6))
+        return;
+    SetIdle();
+    StopFrameQueue();
+    const std::uint32_t code = NormalizeDataResult(rawCode);
+    if (code == kCancelled)
+        return;
+    if (code != kOk) {
+        RestoreCursor();
+        CWString text = FormatResultText(code);
+        if (mode == 2) {
+            connectDialog_.ShowResult(text.c_str());
+        } else if (mode == 3) {
+            if (currentView_)
+                currentView_->OnConnectionChanged();
+            if (purpose == 1) {
+                retrievingDialog_.ShowResult(text.c_str());
+            } else if (purpose == 2) {
+                const UINT title = step == 1 ? 243 : (step >= 2 && step <= 5 ? 244 : 0);
+                if (IsMenuOrViewBusy()) {
+                    deferredMessagePending_ = true;
+                    deferredMessageId_ = title;
+                    deferredResult_ = code;
+                } else {
+                    AbortToVehicleSelection(title, code);
+                }
+            }
+        } else if (mode == 6 && (step == 1 || step == 5)) {
+            retrievingDialog_.ShowResult(CWString(437).c_str());
+        }
+        return;
+    }
+    if (mode == 2) {
+        if (step == 1 && RequestVinAndReadiness())
+            return;
+        connectDialog_.Complete(CWString(IDS_CONNECTED).c_str());
+    } else if (mode == 3) {
+        DispatchHealthStep(step);
+    }
+}
+
+void CObdController::OnCancelCompleted() {
+    const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
+    SetIdle();
+    StopFrameQueue();
+    if (mode == 1 || disconnectPending_) {
+        if (connectDialog_.IsOpen())
+            ::PostMessageW(connectDialog_.m_hWnd, WM_OBD_DIALOG_CLOSE, 0, 0);
+        else if (retrievingDialog_.IsOpen())
+            retrievingDialog_.End(1);
+        else if (IsVehicleConnected())
+            ShowStartView();
+        else
+            ShowVehicleSelection();
+        return;
+    }
+    if (((mode == 3 && purpose == 1) || mode == 6) && step == 6 && retrievingDialog_.IsOpen()) {
+        retrievingDialog_.End(1);
+        return;
+    }
+    if (mode == 4 && step == 6)
+        clearCodesDialog_.End(clearResult_);
+    if (mode == 5 && step == 6)
+        leakTestDialog_.End(1);
+}
+
+void CObdController::ReturnToMainMenu() {
+    FireDataValid(false);
+    FirePrintReady(false);
+    if (operationMode_ != 0 && data_) {
+        operationMode_ = 1;
+        if (SUCCEEDED(data_->EndDataSequence()))
+            return;
+    }
+    ::PostMessageW(m_hWnd, WM_OBD_RETURN_MAIN, 0, 0);
+}
+
+// ---- Loss of communication and deferred messages ---------------------------
+
+void CObdController::OnCommStatusChange(std::uint32_t code) {
+    if (NormalizeDataResult(code) != kNoConnection)
+        return;
+    ClearProtocolInfo();
+    FireConnectionStatusChange(VARIANT_FALSE);
+    FireDataValid(false);
+    FirePrintReady(false);
+    if (IsMenuOrViewBusy()) {
+        if (!deferredMessagePending_) {
+            deferredMessagePending_ = true;
+            deferredMessageId_ = IDS_COMM_LOST;
+            deferredResult_ = kOk;
+        }
+        return;
+    }
+    EndModalDialogs();
+    const CWString text(IDS_COMM_LOST);
+    if (connectDialog_.IsOpen()) {
+        connectDialog_.ShowResult(text.c_str());
+    } else if (retrievingDialog_.IsOpen()) {
+        retrievingDialog_.ShowResult(text.c_str());
+    } else if (clearCodesDialog_.IsOpen()) {
+        clearCodesDialog_.ShowResult(text.c_str());
+    } else if (leakTestDialog_.IsOpen()) {
+        leakTestDialog_.ShowResult(text.c_str());
+    } else {
+        ShowErrorMessageId(IDS_COMM_LOST);
+        ShowVehicleSelection();
+    }
+}
+
+void CObdController::OnDeferredMessage() {
+    if (deferredMessagePending_) {
+        deferredMessagePending_ = false;
+        if (deferredMessageId_ == IDS_COMM_LOST) {
+            ShowErrorMessageId(IDS_COMM_LOST);
+            ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+        } else {
+            AbortToVehicleSelection(deferredMessageId_, deferredResult_);
+        }
+        if (restartPending_) {
+            restartPending_ = false;
+            ::PostMessageW(m_hWnd, IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION,
+                           0, 0);
+        }
+        return;
+    }
+    if (restartPending_) {
+        restartPending_ = false;
+        if (IsVehicleConnected() && activeDataSet_)
+            activeDataSet_->StopAndReport();
+        else
+            ::PostMessageW(m_hWnd, IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION,
+                           0, 0);
+    }
+}
+
+// ---- Handlers on the data server's thread ----------------------------------
+
+void CObdController::ShowCommStatusMessage(const wchar_t* text) {
+    if (connectDialog_.IsOpen())
+        connectDialog_.AddStatusLine(text);
+    else if (retrievingDialog_.IsOpen())
+        retrievingDialog_.AddStatusLine(text);
+}
+
+void CObdController::OnCurrentDataResult(std::uint32_t code) {
+    if (code != kOk)
+        return;
+    const LONG mode = operationMode_, step = operationStep_;
+    if (mode == 2)
+        ::PostMessageW(m_hWnd, WM_OBD_READINESS_VALUES, kOk, 0);
+    else if (mode == 3 && step == 5)
+        fetcher_.FetchCurrentDDPValues();
+    else if (mode == 3 && step == 3)
+        ::PostMessageW(m_hWnd, WM_OBD_SUPPORT_VALUES, kOk, 0);
+    else if (mode == 4 && step == 5)
+        ::PostMessageW(m_hWnd, WM_OBD_CLEAR_RECHECK, kOk, 0);
+}
+
+void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t code) {
+    if (code != kOk || operationMode_ != 3)
+        return;
+    if (operationStep_ == 5)
+        fetcher_.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
+    else if (operationStep_ == 2)
+        ::PostMessageW(m_hWnd, WM_OBD_FREEZE_DTC, kOk, 0);
+}
+
+void CObdController::OnDtcsResult(int mode, std::uint32_t code) {
+    if ((operationMode_ == 3 || operationStep_ == 5) && code == kOk)
+        fetcher_.FetchDTCs(mode);
+}
+
+void CObdController::OnO2SensorTestResultsResult(std::uint32_t code) {
+    if ((operationMode_ == 3 || operationStep_ == 5) && code == kOk)
+        fetcher_.FetchO2SensorTestResults();
+}
+
+void CObdController::OnObdMonitorResultsResult(std::uint32_t code) {
+    if ((operationMode_ == 3 || operationStep_ == 5) && code == kOk)
+        fetcher_.FetchOBDMonitoringResults();
+}
+
+void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
+    const LONG mode = operationMode_;
+    if (mode == 2 || mode == 6)
+        ::PostMessageW(m_hWnd, WM_OBD_INFO_VALUES, code, 0);
+    else if ((mode == 3 || operationStep_ == 1) && NormalizeDataResult(code) == kOk)
+        fetcher_.FetchVehicleInfoValues();
+}

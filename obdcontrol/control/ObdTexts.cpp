@@ -1,0 +1,77 @@
+#include "ObdTexts.h"
+
+#include "ObdControlIds.h"
+
+#include "kvcom/ErrorInfo.h"
+#include "obdshared/ComHelpers.h"
+#include "obdshared/FormatHelpers.h"
+
+HRESULT ObdError(UINT stringId, HRESULT hr) {
+    return kvcom::setErrorDescription(hr, stringId);
+}
+
+CWString FormatResultText(std::uint32_t code) {
+    code = NormalizeDataResult(code);
+    if (code == 0x40500)
+        return CWString();
+    UINT id = IDS_RESULT_UNKNOWN;
+    if (code >= 0x40501 && code <= 0x4050D)
+        id = IDS_RESULT_FIRST + (code - 0x40501);
+    else if (code == 0x40511)
+        id = IDS_RESULT_CONDITIONS;
+    else if (code == 0x40512)
+        id = IDS_RESULT_NOT_SUPPORTED;
+    else if (code == 0x40513)
+        id = IDS_RESULT_NO_DEVICE;
+    return CWString(id);
+}
+
+CWString FormatNegativeResponseText(std::uint8_t code) {
+    UINT id = IDS_NRC_OTHER;
+    switch (code) {
+    case 0x10:
+    case 0x33:
+    case 0x35:
+    case 0x36:
+    case 0x40:
+    case 0x50:
+    case 0x51:
+    case 0x52:
+    case 0x72:
+    case 0x74:
+    case 0x75:
+        id = IDS_NRC_REJECTED;
+        break;
+    case 0x11:
+        id = IDS_NRC_NOT_SUPPORTED;
+        break;
+    case 0x12:
+    case 0x31:
+    case 0x41:
+    case 0x42:
+    case 0x43:
+    case 0x53:
+    case 0x76:
+    case 0x79:
+        id = IDS_NRC_FORMAT;
+        break;
+    case 0x21:
+    case 0x22:
+    case 0x23:
+    case 0x37:
+        id = IDS_NRC_CONDITIONS;
+        break;
+    default:
+        break;
+    }
+    CWString text;
+    text.FormatResource(id, static_cast<unsigned int>(code));
+    return text;
+}
+
+CWString ErrorText(HRESULT hr) {
+    CWString text;
+    if (GetErrorInfoText(text) && !text.empty())
+        return text;
+    return FormatHresultText(hr);
+}

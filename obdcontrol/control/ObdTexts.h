@@ -1,0 +1,18 @@
+// Error information and the result texts of the control.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "obdshared/CWString.h"
+
+// Sets the string as the thread's error information (description only) and
+// returns hr.
+HRESULT ObdError(UINT stringId, HRESULT hr);
+// The text of a data server result code (after normalisation).
+CWString FormatResultText(std::uint32_t code);
+// The text of an ECU's negative response code.
+CWString FormatNegativeResponseText(std::uint8_t code);
+// The text of a failing HRESULT: its error information, else its number.
+CWString ErrorText(HRESULT hr);
