@@ -5,5 +5,15 @@ target_sources(kvui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/src/CImageList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/CSharedFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/COleDataSource.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/COleDataObject.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/src/COleDataObject.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/DataExchange.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/DialogTemplate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/DialogControls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CPropertySheet.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CButton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CListCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CTreeCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CCommonCtrls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CMenu.cpp)
 target_link_libraries(kvui PUBLIC comdlg32 winspool msimg32)

@@ -3,3 +3,14 @@ kv_add_test(kvui_data_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/GdiObjectTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ClipboardTest.cpp
     LABELS ui
     LIBS kvui)
+
+kv_add_test(kvui_windows_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows/DialogTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/windows/WindowsTest.rc
+    LABELS ui FOCUS
+    TIMEOUT 240
+    LIBS kvui)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/windows/WindowsTest.rc PROPERTIES
+    INCLUDE_DIRECTORIES "${KVUI_RC_INCLUDE};${CMAKE_CURRENT_LIST_DIR}/windows")
+target_compile_definitions(kvui_windows_test PRIVATE
+    KVUI_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
