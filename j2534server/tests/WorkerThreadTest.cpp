@@ -15,6 +15,7 @@ struct Trace {
     std::atomic<bool> uninitialized{false};
     std::atomic<bool> destroyed{false};
     std::atomic<bool> wait_cut_short{false};
+    std::atomic<bool> release_stuck_call{false};
     std::atomic<DWORD> run_thread{0};
 };
 
@@ -39,7 +40,10 @@ protected:
         if (work_ == Work::kAbortableSleep)
             trace_->wait_cut_short = !Sleep(60000);
         else if (work_ == Work::kStuckCall)
-            ::Sleep(1500); // like a vendor call that cannot be interrupted
+            // Like a vendor call that cannot be interrupted: it returns only
+            // when the test lets it, however slow the machine is.
+            while (!trace_->release_stuck_call)
+                ::Sleep(5);
     }
     void Uninitialize() override { trace_->uninitialized = true; }
 
@@ -97,6 +101,7 @@ TEST(WorkerThread, AStuckWorkerIsNeverKilledAndFreesItselfWhenDone) {
     CWorkerThread::Dispose(std::move(worker), 50);
     EXPECT_FALSE(trace->uninitialized); // still inside its call
     EXPECT_FALSE(trace->destroyed);
+    trace->release_stuck_call = true;
     // It was not terminated: it finishes its work and destroys itself.
     EXPECT_TRUE(WaitUntil(trace->destroyed, 30000));
     EXPECT_TRUE(trace->uninitialized);
