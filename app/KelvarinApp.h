@@ -1,0 +1,113 @@
+// The application object of Kelvarin.exe: single instance, start-up, the
+// document templates, the partner systems and the one open routine.
+#pragma once
+
+#include "kvui/kvui.h"
+
+#include <array>
+#include <memory>
+
+class CCorvelShopDataPtr;
+class CImporterBase;
+class CMainFrame;
+
+struct CShopMgtSystemInfo {
+    int index = 0;
+    bool installed = false;
+    bool selected = false;
+    int nameId = 0;
+    CString name;
+};
+
+// The 23 templates, in the order they are built.
+enum class KvTemplate {
+    EventFile = 0, AGShopMgt, CorvelShopMgt, AGFile, CorvelFile,
+    ImageBmp, ImageJpg, ImageTif, ImageTga, ImagePng, ImagePcx, ImageWpg,
+    LiveGas, LiveEngine, LiveScanTool, HomePage, LiveCamera, LiveGenericOBD, LiveN6,
+    AGROBrowser, CorvelROBrowser, LiveS2, LiveBrava,
+    Count
+};
+
+class CKelvarinApp : public CWinApp {
+public:
+    enum Partner { Ashgrove = 0, Corvel = 1 };
+    static constexpr char kInstanceName[] = "RXNZPPJSWMSDYMMSCSRABEYFDXLCGKI";
+
+    CKelvarinApp();
+    ~CKelvarinApp() override;
+
+    BOOL InitInstance() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    int ExitInstance() override;
+    int DoMessageBox(LPCTSTR prompt, UINT type, UINT promptId) override;
+
+    // Start-up steps, in the order InitInstance runs them.
+    BOOL CheckSingleInstance();
+    void InitOleAndControls();
+    void LoadSettingsAndTitle();
+    void DetectAGShopManagement();
+    void DetectShopManagement();
+    void SelectPartner();
+    void BuildTemplates();
+    BOOL CreateMainFrame();
+    void OfferCrossRefCleanup();
+    void RegisterShellFileTypesIfOurs();
+    BOOL ProcessCommandLine();
+    void ShowMainFrame();
+    void DetectAGRepairInfoViewer();
+
+    // File commands
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnUpdateFilePrintSetup(CCmdUI* ui);
+    BOOL OnOpenRecentFile(UINT id);
+
+    // The one open routine: classify the path, then open it by its kind.
+    BOOL OpenPathByKind(const CString& path);
+    void OpenFileOfKind(const CString& path, const CString& extension, int kind,
+                        CImporterBase* importer);
+    CMultiDocTemplate* OpenStoredFile(const CString& path);
+    CMultiDocTemplate* GetEventFileTemplate() const { return Template(KvTemplate::EventFile); }
+    CMultiDocTemplate* Template(KvTemplate which) const {
+        return m_templates[static_cast<size_t>(which)];
+    }
+
+    // Open documents, by key (a normalised full path for event files).
+    BOOL IsShopDocumentInOpenList(const CString& key) const;
+    BOOL IsFileInOpenList(const CString& key) const;
+    void ActivateOpenDocument(const CString& key, BOOL shopDocuments);
+    void AddOpenFileKey(const CString& key) { m_openFileKeys.AddTail(key); }
+    void RemoveOpenFileKey(const CString& key);
+    void AddOpenShopDocKey(const CString& key) { m_openShopDocKeys.AddTail(key); }
+    void RemoveOpenShopDocKey(const CString& key);
+
+    BOOL IsIdleTimeElapsed() const;
+    BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }
+    BOOL IsCorvelPresent() const { return m_shopMgtSystems[Corvel].selected; }
+    CString GetProductTitle() const { return m_productTitle; }
+    CMainFrame* GetMainFrame() const;
+
+    std::array<CShopMgtSystemInfo, 2> m_shopMgtSystems;
+    CStringList m_openShopDocKeys;
+    CStringList m_openFileKeys;
+    CCorvelShopDataPtr* m_pCorvelShopData = nullptr;
+    BOOL m_comModuleInitialised = FALSE;
+    BOOL m_agRepairInfoViewerInstalled = FALSE;
+    time_t m_lastInputTime = 0;
+    char m_instanceName[260] = {};
+    CString m_productTitle;
+    int m_windowsVersion = 0;
+
+private:
+    CMultiDocTemplate* AddTemplate(KvTemplate which, UINT id, CRuntimeClass* doc,
+                                   CRuntimeClass* frame, CRuntimeClass* view, bool registered);
+    static void RemoveKey(CStringList& list, const CString& key);
+
+    std::array<CMultiDocTemplate*, static_cast<size_t>(KvTemplate::Count)> m_templates{};
+    std::vector<std::unique_ptr<CMultiDocTemplate>> m_keptTemplates;
+    HANDLE m_instanceMutex = nullptr;
+    bool m_oleInitialised = false;
+};
+
+CKelvarinApp* GetKelvarinApp();

@@ -1,0 +1,290 @@
+// The File commands of the application and the one routine every file
+// open goes through (File > Open, recent files, the command line).
+#include "KelvarinApp.h"
+
+#include "MainFrame.h"
+#include "resource.h"
+
+#include "corvel/Corvel.h"
+#include "documents/EventStorage.h"
+#include "documents/KelvarinDocArchDoc.h"
+#include "liveviews/DataImporter.h"
+#include "liveviews/ImgKelvarinDoc.h"
+#include "shell/KelvarinSettings.h"
+#include "shell/PathFunctions.h"
+#include "shopmgmt/ShopMgmt.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+
+namespace {
+
+// A shell shortcut's target, or the path itself.
+CString ResolveShortcut(HWND owner, const CString& path) {
+    if (GetFileExtension(path).CompareNoCase("lnk") != 0)
+        return path;
+    IShellLinkA* link = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  reinterpret_cast<void**>(&link))))
+        return path;
+    CString target = path;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        CStringW wide(path);
+        char out[MAX_PATH] = {};
+        if (SUCCEEDED(file->Load(wide, STGM_READ)) &&
+            SUCCEEDED(link->Resolve(owner, SLR_ANY_MATCH | SLR_NO_UI)) &&
+            SUCCEEDED(link->GetPath(out, MAX_PATH, nullptr, 0)) && out[0])
+            target = out;
+        file->Release();
+    }
+    link->Release();
+    return target;
+}
+
+} // namespace
+
+void CKelvarinApp::OnFileNew() {
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->m_pTargetDocument)
+        frame->m_pTargetDocument->CommitROViewer();
+    if (CMultiDocTemplate* tmpl = GetEventFileTemplate())
+        tmpl->OpenDocumentFile(nullptr, TRUE);
+    if (frame)
+        frame->ResetTargetROViewerPage();
+}
+
+void CKelvarinApp::OnFileOpen() {
+    CString filter;
+    filter.LoadString(IDS_OPEN_FILTER);
+    filter.Replace('|', '\0');
+    CString folder;
+    GetAppSettings()->GetSaveDirectory(folder);
+    char file[MAX_PATH] = {};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 2;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : static_cast<LPCSTR>(folder);
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    if (!::GetOpenFileNameA(&ofn)) {
+        if (::CommDlgExtendedError() != 0)
+            AfxMessageBox(IDS_COMMON_DIALOG_ERROR, MB_OK);
+        return;
+    }
+    OpenPathByKind(file);
+}
+
+BOOL CKelvarinApp::OnOpenRecentFile(UINT id) {
+    if (!m_pRecentFileList)
+        return FALSE;
+    int index = static_cast<int>(id - ID_FILE_MRU_FIRST);
+    if (index < 0 || index >= m_pRecentFileList->GetCount())
+        return FALSE;
+    // An entry may be quoted ("C:\a b.evn"): only then is the closing quote cut.
+    CString entry = (*m_pRecentFileList)[index];
+    if (!entry.IsEmpty() && entry[0] == '"') {
+        entry = entry.Mid(1);
+        int quote = entry.ReverseFind('"');
+        if (quote >= 0)
+            entry = entry.Left(quote);
+    }
+    if (entry.GetLength() > MAX_PATH)
+        entry = entry.Left(MAX_PATH);
+    return OpenPathByKind(entry);
+}
+
+BOOL CKelvarinApp::OpenPathByKind(const CString& given) {
+    char full[MAX_PATH] = {};
+    CString path = AfxFullPath(full, given) ? CString(full) : given;
+    path = ResolveShortcut(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, path);
+    CString extension = GetFileExtension(path);
+    CDataImporter importer(m_pMainWnd);
+    CImporterBase* chosen = importer.SelectImporter(path, extension);
+    if (importer.GetKind() == CDataImporter::KindNone) {
+        AfxMessageBox(IDS_FILE_TYPE_NOT_SUPPORTED, MB_OK);
+        return FALSE;
+    }
+    if (!chosen) {
+        AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK);
+        return FALSE;
+    }
+    OpenFileOfKind(path, extension, importer.GetKind(), chosen);
+    return TRUE;
+}
+
+void CKelvarinApp::OpenFileOfKind(const CString& path, const CString& extension, int kind,
+                                  CImporterBase* importer) {
+    if (kind == CDataImporter::KindEventFile) {
+        // Open documents are known by their full path, so a file of the same
+        // name in another folder is a different document.
+        CString key = NormalizeDocumentKey(path);
+        if (IsShopDocumentInOpenList(key)) {
+            ActivateOpenDocument(key, TRUE);
+            return;
+        }
+        if (IsFileInOpenList(key)) {
+            ActivateOpenDocument(key, FALSE);
+            return;
+        }
+        CMultiDocTemplate* tmpl = OpenStoredFile(path);
+        if (!tmpl)
+            return;
+        CDocument* open = nullptr;
+        if (tmpl->MatchDocType(path, open) == CDocTemplate::yesAlreadyOpen && open) {
+            POSITION p = open->GetFirstViewPosition();
+            if (CView* view = p ? open->GetNextView(p) : nullptr)
+                if (CFrameWnd* frame = view->GetParentFrame())
+                    frame->ActivateFrame(-1);
+            return;
+        }
+        if (!tmpl->OpenDocumentFile(path, TRUE))
+            AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK);
+        return;
+    }
+    if (kind == CDataImporter::KindImage) {
+        static const struct {
+            const char* ext;
+            int imageKind;
+            KvTemplate tmpl;
+        } kinds[] = {{"bmp", CImgKelvarinDoc::Bmp, KvTemplate::ImageBmp},
+                     {"jpg", CImgKelvarinDoc::Jpg, KvTemplate::ImageJpg},
+                     {"wpg", CImgKelvarinDoc::Wpg, KvTemplate::ImageWpg},
+                     {"tif", CImgKelvarinDoc::Tif, KvTemplate::ImageTif},
+                     {"png", CImgKelvarinDoc::Png, KvTemplate::ImagePng},
+                     {"pcx", CImgKelvarinDoc::Pcx, KvTemplate::ImagePcx},
+                     {"tga", CImgKelvarinDoc::Tga, KvTemplate::ImageTga}};
+        for (const auto& k : kinds) {
+            if (::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, extension, -1, k.ext, -1) !=
+                CSTR_EQUAL)
+                continue;
+            if (!Template(k.tmpl))
+                break;
+            auto* doc = dynamic_cast<CImgKelvarinDoc*>(CWinApp::OpenDocumentFile(path));
+            if (doc)
+                doc->m_nImageKind = k.imageKind;
+            else
+                AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK);
+            return;
+        }
+        AfxMessageBox(IDS_FILE_TYPE_NOT_SUPPORTED, MB_OK);
+        return;
+    }
+    if (kind == CDataImporter::KindSnapshot) {
+        auto* snapshot = dynamic_cast<CSnapshotImporter*>(importer);
+        if (!snapshot || !snapshot->IsValid()) {
+            AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK);
+            return;
+        }
+        snapshot->Import();
+        IUnknown* record = snapshot->GetControl(0);
+        auto* doc = dynamic_cast<CKelvarinDocArchDoc*>(
+            GetEventFileTemplate()->OpenDocumentFile(nullptr, TRUE));
+        if (!doc)
+            return;
+        CString first, second, vehicle;
+        snapshot->GetIdentity1(first);
+        snapshot->GetIdentity2(second);
+        FormatVehicleDescription(*snapshot, vehicle);
+        if (CROViewerPageTab* page = doc->GetROViewerPage()) {
+            page->SetVehicleItem1(first);
+            page->SetVehicleItem2(second);
+            page->SetVehicleItem3(vehicle);
+        }
+        if (CMainFrame* frame = GetMainFrame())
+            frame->RefreshUserBarFromRepairOrder();
+        if (CDiagnosticsPage* page = doc->GetDiagnosticsPage())
+            page->AddRecordFromControl(record);
+        return;
+    }
+    AfxMessageBox(IDS_FILE_TYPE_NOT_SUPPORTED, MB_OK);
+}
+
+CMultiDocTemplate* CKelvarinApp::OpenStoredFile(const CString& path) {
+    CString error;
+    if (!CEventStorage::IsValidEvnFile(path, error)) {
+        AfxMessageBox(error, MB_OK | MB_ICONERROR);
+        return nullptr;
+    }
+    int type = 0;
+    HRESULT hr = ReadEvnDocumentType(path, type);
+    if (FAILED(hr)) {
+        AfxMessageBox(hr == STG_E_LOCKVIOLATION ? IDS_FILE_LOCKED : IDS_FILE_CONTENT_INVALID,
+                      MB_OK | MB_ICONERROR);
+        return nullptr;
+    }
+    if (type == 3 && IsAshgrovePresent())
+        return Template(KvTemplate::AGFile);
+    if (type == 4 && IsCorvelPresent())
+        return Template(KvTemplate::CorvelFile);
+    return GetEventFileTemplate();
+}
+
+void CKelvarinApp::OnUpdateFilePrintSetup(CCmdUI* ui) {
+    // Administrative rights of the current user come with the user
+    // database; until then every user may set up the printer.
+    ui->Enable(TRUE);
+}
+
+void CKelvarinApp::OnFilePrintSetup() {
+    // The program's own print setup comes with the printing work; the
+    // system's dialog serves every document until then.
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof(pd);
+    pd.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    pd.Flags = PD_PRINTSETUP;
+    if (::PrintDlgA(&pd)) {
+        if (pd.hDevMode)
+            ::GlobalFree(pd.hDevMode);
+        if (pd.hDevNames)
+            ::GlobalFree(pd.hDevNames);
+    }
+}
+
+BOOL CKelvarinApp::IsShopDocumentInOpenList(const CString& key) const {
+    return m_openShopDocKeys.Find(key) != nullptr;
+}
+
+BOOL CKelvarinApp::IsFileInOpenList(const CString& key) const {
+    return m_openFileKeys.Find(key) != nullptr;
+}
+
+void CKelvarinApp::RemoveKey(CStringList& list, const CString& key) {
+    if (POSITION p = list.Find(key))
+        list.RemoveAt(p);
+}
+
+void CKelvarinApp::RemoveOpenFileKey(const CString& key) { RemoveKey(m_openFileKeys, key); }
+
+void CKelvarinApp::RemoveOpenShopDocKey(const CString& key) { RemoveKey(m_openShopDocKeys, key); }
+
+void CKelvarinApp::ActivateOpenDocument(const CString& key, BOOL shopDocuments) {
+    auto activate = [](CDocument* doc) {
+        POSITION v = doc->GetFirstViewPosition();
+        if (CView* view = v ? doc->GetNextView(v) : nullptr)
+            if (CFrameWnd* frame = view->GetParentFrame())
+                frame->ActivateFrame(-1);
+    };
+    for (POSITION t = GetFirstDocTemplatePosition(); t;) {
+        CDocTemplate* tmpl = GetNextDocTemplate(t);
+        for (POSITION d = tmpl->GetFirstDocPosition(); d;) {
+            CDocument* doc = tmpl->GetNextDoc(d);
+            if (shopDocuments) {
+                auto* shop = dynamic_cast<CShopMgtDocument*>(doc);
+                if (shop && shop->GetRODocumentKey() == key) {
+                    activate(doc);
+                    return;
+                }
+            } else {
+                auto* file = dynamic_cast<CKvFileDocument*>(doc);
+                if (file && file->GetFileKey() == key) {
+                    activate(doc);
+                    return;
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,433 @@
+// Construction and creation of the main frame: tool bars, user bar, status
+// bar, document bar, home page and the backdrop.
+#include "MainFrame.h"
+
+#include "KelvarinApp.h"
+#include "SplashScreen.h"
+#include "resource.h"
+
+#include "documents/KelvarinDocArchDoc.h"
+#include "liveviews/LiveViews.h"
+#include "shell/KelvarinSettings.h"
+#include "shell/SettingsNames.h"
+#include "shopmgmt/ShopMgmt.h"
+
+namespace {
+
+constexpr UINT_PTR kPartnerTimer = 3;
+constexpr UINT kPartnerInterval = 120000;
+constexpr UINT kStartVCIResolver = WM_USER + 154;
+
+// Member order of the tool bars: kinds 2, 1, 4, 16, 8, 32, 48, 64, 80, 96, 112, 128.
+constexpr int kKindOrder[CMainFrame::kToolbarCount] = {2, 1, 4, 16, 8, 32, 48, 64, 80, 96, 112, 128};
+
+int SlotOfKind(int kind) {
+    for (int i = 0; i < CMainFrame::kToolbarCount; ++i)
+        if (kKindOrder[i] == kind)
+            return i;
+    return -1;
+}
+
+UINT BandOfKind(int kind) {
+    switch (kind) {
+    case 1: return ID_BAND_MAIN;
+    case 2: return ID_BAND_DIAGNOSTICS;
+    case 4: return ID_BAND_CAPTURE;
+    case 8: return ID_BAND_DEVICES;
+    case 16: return ID_BAND_ROVIEWER;
+    case 32: return ID_BAND_HOMEPAGE;
+    case 48: return ID_BAND_IMAGE;
+    case 64: return ID_BAND_ROBROWSER;
+    case 80: return ID_BAND_PARTSLABOR;
+    case 96: return ID_BAND_SHOPROVIEWER;
+    case 112: return ID_BAND_SPARE;
+    default: return ID_BAND_WEBPAGE;
+    }
+}
+
+// Image list from a tool bar strip: the grey background becomes the button
+// face, black is transparent.
+HIMAGELIST LoadStripImages(UINT bitmapId) {
+    HBITMAP bitmap = static_cast<HBITMAP>(::LoadImage(
+        AfxGetResourceHandle(), MAKEINTRESOURCE(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap)
+        return nullptr;
+    DIBSECTION dib{};
+    if (::GetObject(bitmap, sizeof(dib), &dib) == sizeof(dib) && dib.dsBm.bmBitsPixel == 24) {
+        COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+        auto* bits = static_cast<BYTE*>(dib.dsBm.bmBits);
+        for (int y = 0; y < dib.dsBm.bmHeight; ++y) {
+            BYTE* row = bits + y * dib.dsBm.bmWidthBytes;
+            for (int x = 0; x < dib.dsBm.bmWidth; ++x) {
+                BYTE* p = row + x * 3;
+                if (p[0] == 191 && p[1] == 191 && p[2] == 191) {
+                    p[0] = GetBValue(face);
+                    p[1] = GetGValue(face);
+                    p[2] = GetRValue(face);
+                }
+            }
+        }
+    }
+    HIMAGELIST list = ImageList_Create(25, 20, ILC_COLOR24 | ILC_MASK, 32, 4);
+    if (list)
+        ImageList_AddMasked(list, bitmap, RGB(0, 0, 0));
+    ::DeleteObject(bitmap);
+    return list;
+}
+
+struct ButtonSpec {
+    UINT command;
+    BYTE style;
+    int image;
+    const char* text;
+    const char* menuText;
+};
+
+} // namespace
+
+CMainFrame::CMainFrame() : m_pApp(GetKelvarinApp()), m_pSettings(GetAppSettings()) {
+    m_statusBarVisible = m_pSettings->IsSettingEnabled("Status Bar Visible") != FALSE;
+    m_documentBarVisible = m_pSettings->IsSettingEnabled("Doc Toolbar Visible") != FALSE;
+    m_mainToolbarVisible = m_pSettings->IsSettingEnabled("Toolbar Visible") != FALSE;
+    m_wideScreen = ::GetSystemMetrics(SM_CXSCREEN) >= 1024;
+    m_buttonWidth = m_buttonHeight = m_wideScreen ? 50 : 40;
+    m_ashgrovePresent = m_pApp && m_pApp->IsAshgrovePresent();
+    m_corvelPresent = m_pApp && m_pApp->IsCorvelPresent();
+    m_homePageAvailable = m_pSettings->IsSplashPageEnabled();
+    m_menu.LoadToolbar(IDR_MENU_IMAGES_MAIN);
+    m_menu.AddToolbar(IDR_MENU_IMAGES_DOC);
+    m_menu.AddToolbar(IDR_MENU_IMAGES_VIEW);
+    // Optional buttons of the main tool bar, by screen width and partner.
+    m_showROList = m_showTechNotes = m_ashgrovePresent;
+    m_showNew = m_wideScreen || (!m_ashgrovePresent && !m_corvelPresent);
+    m_showSearch = m_wideScreen;
+    m_showFullScreen = m_wideScreen && !m_ashgrovePresent && !m_corvelPresent;
+    // Gas, engine, scan tool, generic OBD and N6 items, the VCI and Brava.
+    m_deviceButtonCount = 0;
+    for (KvDevice d : {KvDevice::GasAnalyzer, KvDevice::EngineAnalyzer, KvDevice::ScanTool})
+        if (m_pSettings->IsDeviceShown(d))
+            ++m_deviceButtonCount;
+    ++m_deviceButtonCount; // generic OBD
+    if (m_pSettings->IsDeviceShown(KvDevice::N6Analyzer))
+        ++m_deviceButtonCount;
+    m_deviceButtonCount += 2; // VCI, Brava
+    MapCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!CSpawnMDIFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | WS_MAXIMIZE;
+    return TRUE;
+}
+
+CMainFrmToolBar* CMainFrame::GetToolBar(int kind) const {
+    int slot = SlotOfKind(kind);
+    return slot < 0 ? nullptr : m_toolBars[static_cast<size_t>(slot)].get();
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
+    if (CSpawnMDIFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    EnableDocking(CBRS_ALIGN_TOP);
+    if (!m_wndReBar.Create(this, RBS_BANDBORDERS,
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP,
+                           AFX_IDW_REBAR))
+        return -1;
+    if (!CreateToolBar(KindMain))
+        return -1;
+    if (!m_wndUserBar.Create(this, IDD_USER_BAR, CBRS_TOP, AFX_IDW_DIALOGBAR))
+        return -1;
+    m_wndReBar.AddBar(&m_wndUserBar, nullptr, nullptr, RBBS_NOGRIPPER);
+    m_wndUserBar.FillUserList();
+    if (m_deviceButtonCount > 0 && !CreateToolBar(KindDevices))
+        return -1;
+    if (!CreateToolBar(KindDiagnostics))
+        return -1;
+    if (m_deviceButtonCount > 0 && !CreateToolBar(KindCapture))
+        return -1;
+    for (int kind : {48, 16, 64, 80, 96, 112, 128})
+        if (!CreateToolBar(kind))
+            return -1;
+    if (!CreateStatusBar())
+        return -1;
+    ShowControlBar(&m_wndStatusBar, m_statusBarVisible && !m_fullScreen, FALSE);
+    if (!m_wndDocumentBar.Create(this, IDD_DOCUMENT_BAR, 0x2804, TRUE))
+        return -1;
+    ShowControlBar(&m_wndDocumentBar, m_documentBarVisible && !m_fullScreen, FALSE);
+    if (m_homePageAvailable) {
+        if (!CreateToolBar(KindHomePage))
+            return -1;
+        CreateHomePageFrame();
+    }
+    ShowMainToolbarSet(m_mainToolbarVisible);
+    if (m_wndBackdrop.SubclassWindow(m_hWndMDIClient))
+        m_wndBackdrop.LoadBackdropBitmap();
+    if (m_ashgrovePresent || m_corvelPresent)
+        m_partnerTimer = SetTimer(kPartnerTimer, kPartnerInterval);
+    PostMessage(kStartVCIResolver);
+    // The menu bar and its popups are drawn by the frame's menu object.
+    m_menu.ConvertMenu(GetMenu());
+    DrawMenuBar();
+    RecalcLayout();
+    return 0;
+}
+
+void CMainFrame::OnDestroy() {
+    if (m_partnerTimer)
+        KillTimer(m_partnerTimer);
+    m_partnerTimer = 0;
+    if (m_wndBackdrop.m_hWnd)
+        m_wndBackdrop.UnsubclassWindow();
+    CSpawnMDIFrameWnd::OnDestroy();
+}
+
+CMainFrmToolBar* CMainFrame::CreateToolBar(int kind) {
+    int slot = SlotOfKind(kind);
+    if (slot < 0)
+        return nullptr;
+    auto bar = std::make_unique<CMainFrmToolBar>();
+    if (!bar->CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0),
+                       AFX_IDW_TOOLBAR))
+        return nullptr;
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    bar->SetKind(kind);
+    bar->SetButtonSizes(m_buttonWidth, m_buttonHeight, 25, 20);
+    static HIMAGELIST normal = LoadStripImages(IDB_TOOLBAR_IMAGES);
+    static HIMAGELIST disabled = LoadStripImages(IDB_TOOLBAR_IMAGES_DISABLED);
+    bar->SetImageList(normal);
+    bar->SetHotImageList(normal);
+    bar->SetDisabledImageList(disabled);
+
+    std::vector<ButtonSpec> buttons;
+    auto add = [&](UINT c, int image, const char* text, BYTE style = 0,
+                   const char* menu = nullptr) {
+        buttons.push_back({c, style, image, text, menu ? menu : text});
+    };
+    switch (kind) {
+    case KindMain:
+        if (m_showROList)
+            add(ID_AG_ROLIST, 0, "RO List");
+        if (m_corvelPresent)
+            add(ID_CORVEL_ROLIST, 32, "Tallis");
+        if (m_showNew)
+            add(ID_FILE_NEW, 1, "New");
+        add(ID_FILE_OPEN, 2, "Open");
+        if (m_showSearch)
+            add(ID_FILE_SEARCH, 19, "Search");
+        add(ID_FILE_SAVE, 3, "Save");
+        if (m_ashgrovePresent)
+            add(ID_PRINT_MENU_BUTTON, 26, "Print", BTNS_DROPDOWN);
+        else
+            add(ID_FILE_PRINT_DIRECT, 4, "Print");
+        if (m_homePageAvailable)
+            add(ID_HOME_BUTTON, 27, "Home", BTNS_DROPDOWN);
+        if (m_showTechNotes)
+            add(ID_TECH_NOTES, 10, "DAdaze");
+        if (m_showFullScreen)
+            add(ID_VIEW_FULLSCREEN, 11, "Screen", 0, "Full Screen");
+        break;
+    case KindDiagnostics:
+        add(ID_DATA_IMPORT, 9, "Import");
+        add(ID_DATA_MEMO, 10, "Memo");
+        add(ID_VIEW_RECORDLIST, 13, "List");
+        add(ID_VIEW_RECORDNOTES, 20, "Notes");
+        break;
+    case KindCapture:
+    case KindImage:
+        add(ID_DATA_CAPTURE, 8, "Capture");
+        break;
+    case KindDevices:
+        add(ID_TOOLS_VCI, 28, "VCI");
+        if (m_pSettings->IsDeviceShown(KvDevice::ScanTool))
+            add(ID_TOOLS_SCANTOOL, 7, "Scan");
+        if (m_pSettings->IsDeviceShown(KvDevice::EngineAnalyzer))
+            add(ID_TOOLS_ENGINE, 6, "Engine");
+        add(ID_TOOLS_GENERICOBD, 25, "OBD II");
+        if (m_pSettings->IsDeviceShown(KvDevice::GasAnalyzer))
+            add(ID_TOOLS_GAS, 5, "5-Gas");
+        if (m_pSettings->IsDeviceShown(KvDevice::N6Analyzer))
+            add(ID_TOOLS_N6, 22, "NVH");
+        add(ID_TOOLS_BRAVA, 29, "Brava");
+        break;
+    case KindROViewer:
+        add(ID_DATA_IMPORT, 9, "Import");
+        break;
+    case KindHomePage:
+        add(ID_BROWSER_BACK, 14, "Back");
+        add(ID_BROWSER_FORWARD, 15, "Forward");
+        add(ID_BROWSER_STOP, 16, "Stop");
+        add(ID_BROWSER_REFRESH, 17, "Refresh");
+        break;
+    case KindROBrowser:
+        add(ID_ROBROWSER_REFRESH, 23, "Refresh");
+        add(ID_ROBROWSER_PREVIEW, 24, "Preview");
+        break;
+    case KindPartsLabor:
+    case KindSpare:
+        add(ID_REFRESH, 23, "Refresh");
+        break;
+    case KindShopROViewer:
+        add(ID_DATA_IMPORT, 9, "Import");
+        add(ID_REFRESH, 23, "Refresh");
+        break;
+    case KindWebPage:
+        add(ID_WEB_BACK, 14, "Back");
+        add(ID_WEB_FORWARD, 15, "Forward");
+        add(ID_WEB_STOP, 16, "Stop");
+        add(ID_WEB_REFRESH, 17, "Refresh");
+        add(ID_WEB_CLOSETAB, 30, "Close Tab");
+        break;
+    default:
+        return nullptr;
+    }
+    for (const ButtonSpec& b : buttons) {
+        bar->AddButton(b.command, b.style, b.image, b.text);
+        bar->AddMenuItem(b.command, b.menuText);
+    }
+    bar->AddDropDownButton(BandOfKind(kind));
+    bar->SendMessage(TB_AUTOSIZE);
+    CMainFrmToolBar* made = bar.get();
+    m_toolBars[static_cast<size_t>(slot)] = std::move(bar);
+    AddBandForBar(made);
+    return made;
+}
+
+void CMainFrame::AddBandForBar(CMainFrmToolBar* bar) {
+    m_wndReBar.AddBar(bar, nullptr, nullptr, RBBS_NOGRIPPER | RBBS_CHILDEDGE);
+    int last = m_wndReBar.GetBandCount() - 1;
+    REBARBANDINFO band{};
+    band.cbSize = sizeof(band);
+    band.fMask = RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_IDEALSIZE;
+    band.fStyle = RBBS_CHILDEDGE | RBBS_NOGRIPPER;
+    band.cxMinChild = static_cast<UINT>(bar->GetRequiredWidth());
+    band.cyMinChild = band.cyMaxChild = static_cast<UINT>(bar->GetFirstButtonHeight() + 5);
+    band.cx = band.cxIdeal = static_cast<UINT>(bar->GetOrdinaryButtonsWidth() + 5);
+    m_wndReBar.SendMessage(RB_SETBANDINFO, static_cast<WPARAM>(last),
+                           reinterpret_cast<LPARAM>(&band));
+}
+
+int CMainFrame::MeasureStatusText(const CString& text) {
+    CClientDC dc(m_wndStatusBar.m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, m_wndStatusBar.GetTextFont());
+    RECT r{0, 0, 0, 0};
+    ::DrawTextA(dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    return r.right - r.left;
+}
+
+BOOL CMainFrame::CreateStatusBar() {
+    static const UINT indicators[] = {IDS_PANE_VEHICLE,  IDS_PANE_CUSTOMER_LABEL,
+                                      IDS_PANE_CUSTOMER, IDS_PANE_RO_LABEL,
+                                      IDS_PANE_RO,       IDS_PANE_TECH_LABEL,
+                                      IDS_PANE_TECH};
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(indicators, 7))
+        return FALSE;
+    auto measured = [this](UINT id) {
+        CString text;
+        text.LoadString(id);
+        return MeasureStatusText("   " + text);
+    };
+    m_wndStatusBar.SetPaneInfo(0, IDS_PANE_VEHICLE, SBPS_STRETCH, 150);
+    m_wndStatusBar.SetPaneInfo(1, IDS_PANE_CUSTOMER_LABEL, SBPS_NOBORDERS,
+                               measured(IDS_PANE_CUSTOMER_LABEL));
+    m_wndStatusBar.SetPaneInfo(2, IDS_PANE_CUSTOMER, SBPS_NORMAL, 150);
+    m_wndStatusBar.SetPaneInfo(3, IDS_PANE_RO_LABEL, SBPS_NOBORDERS, measured(IDS_PANE_RO_LABEL));
+    m_wndStatusBar.SetPaneInfo(4, IDS_PANE_RO, SBPS_NORMAL, 80);
+    m_wndStatusBar.SetPaneInfo(5, IDS_PANE_TECH_LABEL, SBPS_NOBORDERS,
+                               measured(IDS_PANE_TECH_LABEL));
+    m_wndStatusBar.SetPaneInfo(6, IDS_PANE_TECH, SBPS_NORMAL, 170);
+    for (int i = 0; i < 7; ++i) {
+        CStatusPaneItem item;
+        item.opaqueText = TRUE;
+        m_wndStatusBar.AppendPaneItem(item);
+    }
+    return TRUE;
+}
+
+void CMainFrame::ShowMainToolbarSet(BOOL show) {
+    // The main set: the main tool bar, the device bar and the user bar; the
+    // context bars wait for the view kinds that use them.
+    for (int kind : kKindOrder) {
+        CMainFrmToolBar* bar = GetToolBar(kind);
+        if (!bar)
+            continue;
+        bool inMainSet = kind == KindMain || kind == KindDevices ||
+                         (kind == KindHomePage && m_pHomePageFrame);
+        int count = m_wndReBar.GetBandCount();
+        for (int i = 0; i < count; ++i) {
+            REBARBANDINFO info{};
+            info.cbSize = sizeof(info);
+            info.fMask = RBBIM_CHILD;
+            m_wndReBar.SendMessage(RB_GETBANDINFO, i, reinterpret_cast<LPARAM>(&info));
+            if (info.hwndChild == bar->m_hWnd)
+                m_wndReBar.SendMessage(RB_SHOWBAND, i, show && inMainSet);
+        }
+    }
+    int count = m_wndReBar.GetBandCount();
+    for (int i = 0; i < count; ++i) {
+        REBARBANDINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = RBBIM_CHILD;
+        m_wndReBar.SendMessage(RB_GETBANDINFO, i, reinterpret_cast<LPARAM>(&info));
+        if (info.hwndChild == m_wndUserBar.m_hWnd)
+            m_wndReBar.SendMessage(RB_SHOWBAND, i, show);
+    }
+    ShowControlBar(&m_wndReBar, show, FALSE);
+    RecalcLayout();
+}
+
+void CMainFrame::CreateHomePageFrame() {
+    CMultiDocTemplate* tmpl = m_pApp ? m_pApp->Template(KvTemplate::HomePage) : nullptr;
+    CFrameWnd* frame = tmpl ? tmpl->CreateNewFrame(nullptr, nullptr) : nullptr;
+    m_pHomePageFrame = dynamic_cast<CSplashScreenFrame*>(frame);
+    if (!m_pHomePageFrame) {
+        m_pSettings->WriteInt(kvreg::kSettings, kvreg::kSplashPageEnabled, 0);
+        m_homePageAvailable = FALSE;
+        AfxMessageBox(IDS_HOME_PAGE_UNAVAILABLE, MB_ICONINFORMATION);
+        return;
+    }
+    tmpl->InitialUpdateFrame(m_pHomePageFrame, nullptr, TRUE);
+    m_pHomePageFrame->ActivateFrame(SW_SHOWMAXIMIZED);
+    m_nActiveViewKind = 8;
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL) {
+    SetWindowText(m_pApp ? m_pApp->GetProductTitle() : CString());
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+        if (m_nActiveViewKind == 7)
+            return FALSE;
+        OnHelp();
+        return TRUE;
+    }
+    return CSpawnMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+    if (id == kPartnerTimer) {
+        PostMessage(WM_USER + 144);
+        return;
+    }
+    CSpawnMDIFrameWnd::OnTimer(id);
+}
+
+void CMainFrame::OnClose() {
+    m_closing = TRUE;
+    CSpawnMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::RefreshUserBarFromRepairOrder() {
+    if (m_pSettings->ReadInt(kvreg::kSettings, "Confirm User Option", 1) != 0)
+        m_wndUserBar.FillUserList();
+}
+
+void CMainFrame::ResetTargetROViewerPage() {
+    if (m_pTargetDocument)
+        RefreshUserBarFromRepairOrder();
+}

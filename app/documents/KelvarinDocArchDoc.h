@@ -1,0 +1,36 @@
+// Documents of the main tabbed view: the base of event files and of the
+// partners' shop-management documents, and the event file document.
+#pragma once
+
+#include "DocumentPages.h"
+
+class CKelvarinDocArchDoc : public CDocument {
+public:
+    CKelvarinDocArchDoc() = default;
+    CROViewerPageTab* GetROViewerPage() { return &m_roViewer; }
+    CDiagnosticsPage* GetDiagnosticsPage() { return &m_diagnostics; }
+    void CommitROViewer() { m_roViewer.CommitEdits(); }
+
+    int m_nLayout = 1; // while 0 the tabbed view ignores WM_SIZE
+    BOOL m_bFrameActive = FALSE;
+
+private:
+    CROViewerPageTab m_roViewer;
+    CDiagnosticsPage m_diagnostics;
+};
+
+// An event file (".evn"). Listed among the application's open event files
+// under its normalised full path while it is open.
+class CKvFileDocument : public CKelvarinDocArchDoc {
+public:
+    CKvFileDocument() = default;
+    ~CKvFileDocument() override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCTSTR path) override;
+    void OnCloseDocument() override;
+    const CString& GetFileKey() const { return m_fileKey; }
+
+private:
+    void ForgetKey();
+    CString m_fileKey;
+};
