@@ -77,13 +77,12 @@ void CMainFrmToolBar::TrackDropDownMenu(POINT at, CWnd* frame) {
     for (const MenuItem& item : m_menuItems) {
         UINT state = MF_STRING;
         int index = CommandToIndex(item.command);
-        if (index >= 0 &&
-            !(SendMessage(TB_GETSTATE, item.command, 0) & TBSTATE_ENABLED))
+        if (index >= 0 && !(SendMessage(TB_GETSTATE, item.command, 0) & TBSTATE_ENABLED))
             state |= MF_GRAYED;
         ::AppendMenuA(menu, state, item.command, item.text);
     }
-    UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x,
-                                                     at.y, 0, frame->m_hWnd, nullptr));
+    UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
+                                                     0, frame->m_hWnd, nullptr));
     ::DestroyMenu(menu);
     if (chosen)
         frame->PostMessage(WM_COMMAND, chosen, 0);
@@ -171,7 +170,8 @@ void CColorStatusBar::OnPaint() {
             line(r.left, r.bottom - 1, r.right, r.bottom - 1, bottomRight);
         }
         r.DeflateRect(1, 1);
-        dc.FillSolidRect(&r, item->fillBackground ? item->background : ::GetSysColor(COLOR_BTNFACE));
+        dc.FillSolidRect(&r,
+                         item->fillBackground ? item->background : ::GetSysColor(COLOR_BTNFACE));
         ::SetBkMode(mem, item->opaqueText ? OPAQUE : TRANSPARENT);
         ::SetBkColor(mem, item->fillBackground ? item->background : ::GetSysColor(COLOR_BTNFACE));
         ::SetTextColor(mem, (style & SBPS_DISABLED) ? RGB(128, 128, 128) : item->text);

@@ -33,7 +33,9 @@ BOOL EnableControlContainer() {
     return host.ready;
 }
 
-BOOL IsControlContainerReady() { return Host().ready; }
+BOOL IsControlContainerReady() {
+    return Host().ready;
+}
 
 IUnknown* GetHostedControl(HWND host) {
     IUnknown* control = nullptr;

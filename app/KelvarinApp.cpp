@@ -46,7 +46,9 @@ HWND FindFirstInstance() {
 }
 } // namespace
 
-CKelvarinApp* GetKelvarinApp() { return dynamic_cast<CKelvarinApp*>(AfxGetApp()); }
+CKelvarinApp* GetKelvarinApp() {
+    return dynamic_cast<CKelvarinApp*>(AfxGetApp());
+}
 
 CKelvarinApp::CKelvarinApp() {
     m_shopMgtSystems[Ashgrove].index = 0;
@@ -75,7 +77,9 @@ CKelvarinApp::~CKelvarinApp() {
         ::CloseHandle(m_instanceMutex);
 }
 
-CMainFrame* CKelvarinApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+CMainFrame* CKelvarinApp::GetMainFrame() const {
+    return dynamic_cast<CMainFrame*>(m_pMainWnd);
+}
 
 BOOL CKelvarinApp::InitInstance() {
     if (CheckSingleInstance())
@@ -246,12 +250,11 @@ void CKelvarinApp::BuildTemplates() {
     AddTemplate(T::LiveEngine, IDR_LIVE_ENGINE, nullptr,
                 RUNTIME_CLASS(CLiveEngineAnalyzerChildFrame),
                 RUNTIME_CLASS(CLiveEngineAnalyzerView), false);
-    AddTemplate(T::LiveScanTool, IDR_LIVE_SCANTOOL, nullptr,
-                RUNTIME_CLASS(CLiveScanToolChildFrame), RUNTIME_CLASS(CLiveScanToolView), false);
+    AddTemplate(T::LiveScanTool, IDR_LIVE_SCANTOOL, nullptr, RUNTIME_CLASS(CLiveScanToolChildFrame),
+                RUNTIME_CLASS(CLiveScanToolView), false);
     AddTemplate(T::HomePage, IDR_HOMEPAGE, nullptr, RUNTIME_CLASS(CSplashScreenFrame),
                 RUNTIME_CLASS(CSplashScreenView), false);
-    AddTemplate(T::LiveCamera, IDR_LIVE_CAMERA, nullptr,
-                RUNTIME_CLASS(CLiveImageCaptureChildFrame),
+    AddTemplate(T::LiveCamera, IDR_LIVE_CAMERA, nullptr, RUNTIME_CLASS(CLiveImageCaptureChildFrame),
                 RUNTIME_CLASS(CLiveImageCaptureView), false);
     AddTemplate(T::LiveGenericOBD, IDR_LIVE_GENERICOBD, nullptr,
                 RUNTIME_CLASS(CLiveGenericOBDChildFrame), RUNTIME_CLASS(CLiveGenericOBDView),
@@ -326,14 +329,14 @@ void CKelvarinApp::DetectAGRepairInfoViewer() {
         m_agRepairInfoViewerInstalled = FALSE;
         return;
     }
-    HWND host = ::CreateWindowExA(0, "ATLAXWin", kAshgroveRIViewerProgID,
-                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
-                                      WS_TABSTOP,
-                                  0, 0, 0, 0, m_pMainWnd->m_hWnd, nullptr, m_hInstance, nullptr);
+    HWND host =
+        ::CreateWindowExA(0, "ATLAXWin", kAshgroveRIViewerProgID,
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP, 0,
+                          0, 0, 0, m_pMainWnd->m_hWnd, nullptr, m_hInstance, nullptr);
     IUnknown* control = host ? GetHostedControl(host) : nullptr;
     IUnknown* viewer = nullptr;
-    if (!control || FAILED(control->QueryInterface(IID_IAshgroveRIViewer,
-                                                   reinterpret_cast<void**>(&viewer))))
+    if (!control ||
+        FAILED(control->QueryInterface(IID_IAshgroveRIViewer, reinterpret_cast<void**>(&viewer))))
         m_agRepairInfoViewerInstalled = FALSE;
     if (viewer)
         viewer->Release();
@@ -360,7 +363,9 @@ BOOL CKelvarinApp::PreTranslateMessage(MSG* msg) {
     return result;
 }
 
-BOOL CKelvarinApp::IsIdleTimeElapsed() const { return ::time(nullptr) - m_lastInputTime >= 120; }
+BOOL CKelvarinApp::IsIdleTimeElapsed() const {
+    return ::time(nullptr) - m_lastInputTime >= 120;
+}
 
 int CKelvarinApp::ExitInstance() {
     if (m_comModuleInitialised)

@@ -21,10 +21,29 @@ struct CShopMgtSystemInfo {
 
 // The 23 templates, in the order they are built.
 enum class KvTemplate {
-    EventFile = 0, AGShopMgt, CorvelShopMgt, AGFile, CorvelFile,
-    ImageBmp, ImageJpg, ImageTif, ImageTga, ImagePng, ImagePcx, ImageWpg,
-    LiveGas, LiveEngine, LiveScanTool, HomePage, LiveCamera, LiveGenericOBD, LiveN6,
-    AGROBrowser, CorvelROBrowser, LiveS2, LiveBrava,
+    EventFile = 0,
+    AGShopMgt,
+    CorvelShopMgt,
+    AGFile,
+    CorvelFile,
+    ImageBmp,
+    ImageJpg,
+    ImageTif,
+    ImageTga,
+    ImagePng,
+    ImagePcx,
+    ImageWpg,
+    LiveGas,
+    LiveEngine,
+    LiveScanTool,
+    HomePage,
+    LiveCamera,
+    LiveGenericOBD,
+    LiveN6,
+    AGROBrowser,
+    CorvelROBrowser,
+    LiveS2,
+    LiveBrava,
     Count
 };
 

@@ -257,9 +257,13 @@ void CKelvarinApp::RemoveKey(CStringList& list, const CString& key) {
         list.RemoveAt(p);
 }
 
-void CKelvarinApp::RemoveOpenFileKey(const CString& key) { RemoveKey(m_openFileKeys, key); }
+void CKelvarinApp::RemoveOpenFileKey(const CString& key) {
+    RemoveKey(m_openFileKeys, key);
+}
 
-void CKelvarinApp::RemoveOpenShopDocKey(const CString& key) { RemoveKey(m_openShopDocKeys, key); }
+void CKelvarinApp::RemoveOpenShopDocKey(const CString& key) {
+    RemoveKey(m_openShopDocKeys, key);
+}
 
 void CKelvarinApp::ActivateOpenDocument(const CString& key, BOOL shopDocuments) {
     auto activate = [](CDocument* doc) {

@@ -19,7 +19,8 @@ constexpr UINT kPartnerInterval = 120000;
 constexpr UINT kStartVCIResolver = WM_USER + 154;
 
 // Member order of the tool bars: kinds 2, 1, 4, 16, 8, 32, 48, 64, 80, 96, 112, 128.
-constexpr int kKindOrder[CMainFrame::kToolbarCount] = {2, 1, 4, 16, 8, 32, 48, 64, 80, 96, 112, 128};
+constexpr int kKindOrder[CMainFrame::kToolbarCount] = {2,  1,  4,  16, 8,   32,
+                                                       48, 64, 80, 96, 112, 128};
 
 int SlotOfKind(int kind) {
     for (int i = 0; i < CMainFrame::kToolbarCount; ++i)
@@ -30,26 +31,39 @@ int SlotOfKind(int kind) {
 
 UINT BandOfKind(int kind) {
     switch (kind) {
-    case 1: return ID_BAND_MAIN;
-    case 2: return ID_BAND_DIAGNOSTICS;
-    case 4: return ID_BAND_CAPTURE;
-    case 8: return ID_BAND_DEVICES;
-    case 16: return ID_BAND_ROVIEWER;
-    case 32: return ID_BAND_HOMEPAGE;
-    case 48: return ID_BAND_IMAGE;
-    case 64: return ID_BAND_ROBROWSER;
-    case 80: return ID_BAND_PARTSLABOR;
-    case 96: return ID_BAND_SHOPROVIEWER;
-    case 112: return ID_BAND_SPARE;
-    default: return ID_BAND_WEBPAGE;
+    case 1:
+        return ID_BAND_MAIN;
+    case 2:
+        return ID_BAND_DIAGNOSTICS;
+    case 4:
+        return ID_BAND_CAPTURE;
+    case 8:
+        return ID_BAND_DEVICES;
+    case 16:
+        return ID_BAND_ROVIEWER;
+    case 32:
+        return ID_BAND_HOMEPAGE;
+    case 48:
+        return ID_BAND_IMAGE;
+    case 64:
+        return ID_BAND_ROBROWSER;
+    case 80:
+        return ID_BAND_PARTSLABOR;
+    case 96:
+        return ID_BAND_SHOPROVIEWER;
+    case 112:
+        return ID_BAND_SPARE;
+    default:
+        return ID_BAND_WEBPAGE;
     }
 }
 
 // Image list from a tool bar strip: the grey background becomes the button
 // face, black is transparent.
 HIMAGELIST LoadStripImages(UINT bitmapId) {
-    HBITMAP bitmap = static_cast<HBITMAP>(::LoadImage(
-        AfxGetResourceHandle(), MAKEINTRESOURCE(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    HBITMAP bitmap =
+        static_cast<HBITMAP>(::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(bitmapId),
+                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bitmap)
         return nullptr;
     DIBSECTION dib{};
@@ -189,8 +203,8 @@ CMainFrmToolBar* CMainFrame::CreateToolBar(int kind) {
     if (slot < 0)
         return nullptr;
     auto bar = std::make_unique<CMainFrmToolBar>();
-    if (!bar->CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0),
-                       AFX_IDW_TOOLBAR))
+    if (!bar->CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
+                       CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
         return nullptr;
     bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     bar->SetKind(kind);
@@ -319,10 +333,9 @@ int CMainFrame::MeasureStatusText(const CString& text) {
 }
 
 BOOL CMainFrame::CreateStatusBar() {
-    static const UINT indicators[] = {IDS_PANE_VEHICLE,  IDS_PANE_CUSTOMER_LABEL,
-                                      IDS_PANE_CUSTOMER, IDS_PANE_RO_LABEL,
-                                      IDS_PANE_RO,       IDS_PANE_TECH_LABEL,
-                                      IDS_PANE_TECH};
+    static const UINT indicators[] = {
+        IDS_PANE_VEHICLE, IDS_PANE_CUSTOMER_LABEL, IDS_PANE_CUSTOMER, IDS_PANE_RO_LABEL,
+        IDS_PANE_RO,      IDS_PANE_TECH_LABEL,     IDS_PANE_TECH};
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(indicators, 7))
         return FALSE;
@@ -355,8 +368,8 @@ void CMainFrame::ShowMainToolbarSet(BOOL show) {
         CMainFrmToolBar* bar = GetToolBar(kind);
         if (!bar)
             continue;
-        bool inMainSet = kind == KindMain || kind == KindDevices ||
-                         (kind == KindHomePage && m_pHomePageFrame);
+        bool inMainSet =
+            kind == KindMain || kind == KindDevices || (kind == KindHomePage && m_pHomePageFrame);
         int count = m_wndReBar.GetBandCount();
         for (int i = 0; i < count; ++i) {
             REBARBANDINFO info{};

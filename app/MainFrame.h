@@ -27,9 +27,18 @@ struct MainFrameRoute {
 class CMainFrame : public CSpawnMDIFrameWnd {
 public:
     enum ToolbarKind {
-        KindMain = 1, KindDiagnostics = 2, KindCapture = 4, KindDevices = 8, KindROViewer = 16,
-        KindHomePage = 32, KindImage = 48, KindROBrowser = 64, KindPartsLabor = 80,
-        KindShopROViewer = 96, KindSpare = 112, KindWebPage = 128
+        KindMain = 1,
+        KindDiagnostics = 2,
+        KindCapture = 4,
+        KindDevices = 8,
+        KindROViewer = 16,
+        KindHomePage = 32,
+        KindImage = 48,
+        KindROBrowser = 64,
+        KindPartsLabor = 80,
+        KindShopROViewer = 96,
+        KindSpare = 112,
+        KindWebPage = 128
     };
     static constexpr int kToolbarCount = 12;
 

@@ -19,7 +19,9 @@ std::vector<MainFrameRoute>& Routes() {
 }
 } // namespace
 
-const std::vector<MainFrameRoute>& CMainFrame::GetRoutes() { return Routes(); }
+const std::vector<MainFrameRoute>& CMainFrame::GetRoutes() {
+    return Routes();
+}
 
 const MainFrameRoute* CMainFrame::FindRoute(UINT id) {
     for (const MainFrameRoute& r : Routes())
@@ -57,8 +59,8 @@ void CMainFrame::MapCommands() {
     later(ID_DATA_CAPTURE, "CMainFrame::OnDataCapture");
     built(ID_TOOLS_GAS, "CMainFrame::OnToolsGasAnalyzer", &CMainFrame::OnToolsGasAnalyzer,
           &CMainFrame::OnUpdateTools);
-    built(ID_TOOLS_ENGINE, "CMainFrame::OnToolsEngineAnalyzer",
-          &CMainFrame::OnToolsEngineAnalyzer, &CMainFrame::OnUpdateTools);
+    built(ID_TOOLS_ENGINE, "CMainFrame::OnToolsEngineAnalyzer", &CMainFrame::OnToolsEngineAnalyzer,
+          &CMainFrame::OnUpdateTools);
     built(ID_TOOLS_SCANTOOL, "CMainFrame::OnToolsScanTool", &CMainFrame::OnToolsScanTool,
           &CMainFrame::OnUpdateTools);
     built(ID_TOOLS_CAMERA, "CMainFrame::OnToolsCamera", &CMainFrame::OnToolsCamera,
@@ -135,7 +137,9 @@ void CMainFrame::OnUpdateUnavailable(CCmdUI* ui) {
     ui->SetCheck(0);
 }
 
-void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) {
+    ui->Enable(TRUE);
+}
 
 void CMainFrame::OnAppAbout() {
     CString title;
@@ -143,7 +147,9 @@ void CMainFrame::OnAppAbout() {
     AfxMessageBox(title + "\nVersion 5.2", MB_OK | MB_ICONINFORMATION);
 }
 
-void CMainFrame::OnHelp() { ShowHelpFile(m_hWnd); }
+void CMainFrame::OnHelp() {
+    ShowHelpFile(m_hWnd);
+}
 
 // --- live device frames
 
@@ -155,8 +161,8 @@ void CMainFrame::OpenLiveFrame(KvTemplate which, CLiveViewChildFrame*& frame, in
     }
     frame = nullptr;
     CMultiDocTemplate* tmpl = m_pApp ? m_pApp->Template(which) : nullptr;
-    auto* made = tmpl ? dynamic_cast<CLiveViewChildFrame*>(tmpl->CreateNewFrame(nullptr, nullptr))
-                      : nullptr;
+    auto* made =
+        tmpl ? dynamic_cast<CLiveViewChildFrame*>(tmpl->CreateNewFrame(nullptr, nullptr)) : nullptr;
     if (!made)
         return;
     made->m_pMainFrame = this;
@@ -166,28 +172,38 @@ void CMainFrame::OpenLiveFrame(KvTemplate which, CLiveViewChildFrame*& frame, in
     m_nActiveViewKind = kind;
 }
 
-void CMainFrame::OnToolsGasAnalyzer() { OpenLiveFrame(KvTemplate::LiveGas, m_pGasFrame, 1); }
+void CMainFrame::OnToolsGasAnalyzer() {
+    OpenLiveFrame(KvTemplate::LiveGas, m_pGasFrame, 1);
+}
 void CMainFrame::OnToolsEngineAnalyzer() {
     OpenLiveFrame(KvTemplate::LiveEngine, m_pEngineFrame, 2);
 }
 void CMainFrame::OnToolsScanTool() {
     OpenLiveFrame(KvTemplate::LiveScanTool, m_pScanToolFrame, 3);
 }
-void CMainFrame::OnToolsCamera() { OpenLiveFrame(KvTemplate::LiveCamera, m_pCameraFrame, 4); }
+void CMainFrame::OnToolsCamera() {
+    OpenLiveFrame(KvTemplate::LiveCamera, m_pCameraFrame, 4);
+}
 void CMainFrame::OnToolsGenericOBD() {
     OpenLiveFrame(KvTemplate::LiveGenericOBD, m_pGenericOBDFrame, 5);
 }
-void CMainFrame::OnToolsN6() { OpenLiveFrame(KvTemplate::LiveN6, m_pN6Frame, 6); }
-void CMainFrame::OnToolsVCI() { OpenLiveFrame(KvTemplate::LiveS2, m_pS2Frame, 7); }
-void CMainFrame::OnToolsBravaB5() { OpenLiveFrame(KvTemplate::LiveBrava, m_pBravaFrame, 11); }
+void CMainFrame::OnToolsN6() {
+    OpenLiveFrame(KvTemplate::LiveN6, m_pN6Frame, 6);
+}
+void CMainFrame::OnToolsVCI() {
+    OpenLiveFrame(KvTemplate::LiveS2, m_pS2Frame, 7);
+}
+void CMainFrame::OnToolsBravaB5() {
+    OpenLiveFrame(KvTemplate::LiveBrava, m_pBravaFrame, 11);
+}
 
 void CMainFrame::OnUpdateTools(CCmdUI* ui) {
     static const struct {
         UINT id;
         int kind;
-    } kinds[] = {{ID_TOOLS_GAS, 1},     {ID_TOOLS_ENGINE, 2},     {ID_TOOLS_SCANTOOL, 3},
-                 {ID_TOOLS_CAMERA, 4},  {ID_TOOLS_GENERICOBD, 5}, {ID_TOOLS_N6, 6},
-                 {ID_TOOLS_VCI, 7},     {ID_TOOLS_BRAVA, 11}};
+    } kinds[] = {{ID_TOOLS_GAS, 1},    {ID_TOOLS_ENGINE, 2},     {ID_TOOLS_SCANTOOL, 3},
+                 {ID_TOOLS_CAMERA, 4}, {ID_TOOLS_GENERICOBD, 5}, {ID_TOOLS_N6, 6},
+                 {ID_TOOLS_VCI, 7},    {ID_TOOLS_BRAVA, 11}};
     ui->Enable(TRUE);
     for (const auto& k : kinds)
         if (k.id == ui->m_nID)
@@ -246,7 +262,9 @@ void CMainFrame::ShowHomePage() {
     m_nActiveViewKind = 8;
 }
 
-void CMainFrame::OnHomeButton() { ShowHomePage(); }
+void CMainFrame::OnHomeButton() {
+    ShowHomePage();
+}
 
 void CMainFrame::OnUpdateShowHomePage(CCmdUI* ui) {
     ui->Enable(m_homePageAvailable && m_pHomePageFrame);
@@ -285,8 +303,12 @@ void CMainFrame::OnCorvelROList() {
     OpenROBrowser(KvTemplate::CorvelROBrowser, "Unable to communicate with CORVEL Tallis.");
 }
 
-void CMainFrame::OnUpdateAshgroveROList(CCmdUI* ui) { ui->Enable(m_ashgrovePresent); }
-void CMainFrame::OnUpdateCorvelROList(CCmdUI* ui) { ui->Enable(m_corvelPresent); }
+void CMainFrame::OnUpdateAshgroveROList(CCmdUI* ui) {
+    ui->Enable(m_ashgrovePresent);
+}
+void CMainFrame::OnUpdateCorvelROList(CCmdUI* ui) {
+    ui->Enable(m_corvelPresent);
+}
 
 void CMainFrame::OnWindowClose() {
     if (m_nActiveViewKind == 8)
@@ -316,9 +338,15 @@ void CMainFrame::OnUpdateWindowCloseAll(CCmdUI* ui) {
     ui->Enable(any);
 }
 
-void CMainFrame::OnWindowCascade() { ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
-void CMainFrame::OnWindowTile() { ::SendMessage(m_hWndMDIClient, WM_MDITILE, 1, 0); }
-void CMainFrame::OnWindowArrange() { ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
+void CMainFrame::OnWindowCascade() {
+    ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0);
+}
+void CMainFrame::OnWindowTile() {
+    ::SendMessage(m_hWndMDIClient, WM_MDITILE, 1, 0);
+}
+void CMainFrame::OnWindowArrange() {
+    ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+}
 
 void CMainFrame::OnToolbarDropDown(NMHDR* hdr, LRESULT* result) {
     auto* tb = reinterpret_cast<NMTOOLBAR*>(hdr);
@@ -351,11 +379,20 @@ void CMainFrame::OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu) {
     // the update handlers then decide every item of the new contents.
     if (!sysMenu && popup && ::GetMenuItemCount(popup) > 0) {
         switch (::GetMenuItemID(popup, 0)) {
-        case ID_HELP_APPLICATION: RebuildHelpMenu(popup); break;
-        case ID_WINDOW_CLOSE: RebuildWindowMenu(popup); break;
-        case ID_SETUP_N6: TrimSetupMenu(popup); break;
-        case ID_TOOLS_N6: TrimToolsMenu(popup); break;
-        default: break;
+        case ID_HELP_APPLICATION:
+            RebuildHelpMenu(popup);
+            break;
+        case ID_WINDOW_CLOSE:
+            RebuildWindowMenu(popup);
+            break;
+        case ID_SETUP_N6:
+            TrimSetupMenu(popup);
+            break;
+        case ID_TOOLS_N6:
+            TrimToolsMenu(popup);
+            break;
+        default:
+            break;
         }
     }
     CSpawnMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);

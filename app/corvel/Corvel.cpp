@@ -9,7 +9,9 @@ constexpr char kServerPathValue[] = "serverpath";
 constexpr char kDriver[] = "Firebird/InterBase(r) driver";
 } // namespace
 
-CCorvelConnection::~CCorvelConnection() { Disconnect(); }
+CCorvelConnection::~CCorvelConnection() {
+    Disconnect();
+}
 
 int CCorvelConnection::GetCorvelServerPath(CString& path) {
     CRegistryKey key;
@@ -43,9 +45,8 @@ int CCorvelConnection::Connect(bool silent) {
         GetAppSettings()->ReadString("Settings", "Corvel User", "reporter", user);
         GetAppSettings()->ReadString("Settings", "Corvel Password", "", password);
         CString connect;
-        connect.Format("DRIVER=%s;UID=%s;PWD=%s;DBNAME=%s", kDriver,
-                       static_cast<LPCSTR>(user), static_cast<LPCSTR>(password),
-                       static_cast<LPCSTR>(path));
+        connect.Format("DRIVER=%s;UID=%s;PWD=%s;DBNAME=%s", kDriver, static_cast<LPCSTR>(user),
+                       static_cast<LPCSTR>(password), static_cast<LPCSTR>(path));
         SQLCHAR out[1024] = {};
         SQLSMALLINT outLength = 0;
         if (!SQL_SUCCEEDED(::SQLDriverConnect(

@@ -17,7 +17,9 @@ void CChildFrame::ActivateFrame(int showCmd) {
     CSpawnMDIChildWnd::ActivateFrame(showCmd);
 }
 
-BOOL CFileOnlyView::OnEraseBkgnd(HDC) { return TRUE; }
+BOOL CFileOnlyView::OnEraseBkgnd(HDC) {
+    return TRUE;
+}
 
 void CFileOnlyView::OnDraw(CDC* dc) {
     CRect client;

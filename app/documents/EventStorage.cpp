@@ -66,8 +66,8 @@ HRESULT ReadEvnDocumentType(LPCSTR path, int& type) {
     type = 0;
     CStringW wide(path);
     Unknown<IStorage> storage;
-    HRESULT hr = ::StgOpenStorage(wide, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
-                                  &storage.p);
+    HRESULT hr =
+        ::StgOpenStorage(wide, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage.p);
     if (FAILED(hr))
         return hr;
     Unknown<IStream> stream;

@@ -3,9 +3,13 @@
 #include "EventStorage.h"
 #include "../KelvarinApp.h"
 
-CKvFileDocument::~CKvFileDocument() { ForgetKey(); }
+CKvFileDocument::~CKvFileDocument() {
+    ForgetKey();
+}
 
-BOOL CKvFileDocument::OnNewDocument() { return CKelvarinDocArchDoc::OnNewDocument(); }
+BOOL CKvFileDocument::OnNewDocument() {
+    return CKelvarinDocArchDoc::OnNewDocument();
+}
 
 BOOL CKvFileDocument::OnOpenDocument(LPCTSTR path) {
     CString error;

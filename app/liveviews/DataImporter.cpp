@@ -71,11 +71,24 @@ bool CSnapshotImporter::Open() {
     size_t headerSize = 0;
     size_t frameSize = 0;
     switch (magic) {
-    case 0xDEADBEEF: headerSize = 0; frameSize = 120; break;
-    case 0xFEEDDEED: headerSize = 141; frameSize = 120; break;
-    case 0xEFACEBAD: headerSize = 141; frameSize = 155; break;
-    case 0xEFACEBAE: headerSize = 327; frameSize = 155; break;
-    default: return false;
+    case 0xDEADBEEF:
+        headerSize = 0;
+        frameSize = 120;
+        break;
+    case 0xFEEDDEED:
+        headerSize = 141;
+        frameSize = 120;
+        break;
+    case 0xEFACEBAD:
+        headerSize = 141;
+        frameSize = 155;
+        break;
+    case 0xEFACEBAE:
+        headerSize = 327;
+        frameSize = 155;
+        break;
+    default:
+        return false;
     }
     size_t at = 4 + headerSize;
     size_t counts = magic == 0xEFACEBAE ? 9 : 5;

@@ -22,7 +22,9 @@ CLiveView* CLiveViewChildFrame::GetLiveView() const {
     return dynamic_cast<CLiveView*>(m_pViewActive);
 }
 
-void CLiveViewChildFrame::ShowAndConnect() { ActivateFrame(SW_SHOWMAXIMIZED); }
+void CLiveViewChildFrame::ShowAndConnect() {
+    ActivateFrame(SW_SHOWMAXIMIZED);
+}
 
 BOOL CLiveViewChildFrame::IsViewConnected() const {
     CLiveView* view = GetLiveView();

@@ -104,9 +104,9 @@ BOOL COwnerDrawMenu::ReadToolbar(UINT resourceId, std::vector<UINT>& commands, S
 }
 
 BOOL COwnerDrawMenu::AddBitmapImages(UINT resourceId, const std::vector<UINT>& commands) {
-    HBITMAP bitmap = static_cast<HBITMAP>(::LoadImage(AfxGetResourceHandle(),
-                                                      MAKEINTRESOURCE(resourceId), IMAGE_BITMAP,
-                                                      0, 0, LR_CREATEDIBSECTION));
+    HBITMAP bitmap =
+        static_cast<HBITMAP>(::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId),
+                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!bitmap)
         return FALSE;
     int first = ImageList_AddMasked(m_images, bitmap, RGB(192, 192, 192));
@@ -190,8 +190,8 @@ void COwnerDrawMenu::ConvertLevel(HMENU menu, bool outermost) {
         if (mii.hSubMenu) {
             ConvertLevel(mii.hSubMenu, false);
             if (text[0])
-                rec = AddItem(text, outermost ? COwnerDrawMenuItem::TopPopup
-                                              : COwnerDrawMenuItem::Popup);
+                rec = AddItem(text,
+                              outermost ? COwnerDrawMenuItem::TopPopup : COwnerDrawMenuItem::Popup);
         } else if (mii.fType & MFT_SEPARATOR) {
             rec = AddItem("--", COwnerDrawMenuItem::Separator);
         } else {
@@ -264,8 +264,7 @@ void COwnerDrawMenu::Frame(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bot
     ::LineTo(dc, r.right - 1, r.top - 1);
 }
 
-void COwnerDrawMenu::DrawText(HDC dc, const COwnerDrawMenuItem& rec, RECT r,
-                              COLORREF color) const {
+void COwnerDrawMenu::DrawText(HDC dc, const COwnerDrawMenuItem& rec, RECT r, COLORREF color) const {
     ::SetTextColor(dc, color);
     const char* tab = std::strchr(rec.text, '\t');
     int head = tab ? static_cast<int>(tab - rec.text) : lstrlen(rec.text);

@@ -57,7 +57,9 @@ void CSpawnMDIFrameWnd::OnDestroy() {
     CMDIFrameWnd::OnDestroy();
 }
 
-void CSpawnMDIFrameWnd::OnInitMenu(HMENU) { Default(); }
+void CSpawnMDIFrameWnd::OnInitMenu(HMENU) {
+    Default();
+}
 
 void CSpawnMDIFrameWnd::OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu) {
     CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);

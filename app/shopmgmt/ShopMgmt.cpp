@@ -12,7 +12,9 @@ const IID IID_IAshgroveLedgerPlus = {
 const IID IID_IAshgroveRIViewer = {
     0xE35DAFAE, 0x7E59, 0x4AE1, {0xB1, 0x51, 0xFE, 0x74, 0xB2, 0x4C, 0x54, 0xBE}};
 
-CShopMgtDocument::~CShopMgtDocument() { SetRODocumentKey(CString()); }
+CShopMgtDocument::~CShopMgtDocument() {
+    SetRODocumentKey(CString());
+}
 
 void CShopMgtDocument::SetRODocumentKey(const CString& key) {
     CKelvarinApp* app = GetKelvarinApp();
@@ -34,4 +36,6 @@ BOOL CCrossRefCleanupDlg::IsCrossRefCleanupDue() {
     return FALSE;
 }
 
-INT_PTR CCrossRefCleanupDlg::DoModal() { return IDCANCEL; }
+INT_PTR CCrossRefCleanupDlg::DoModal() {
+    return IDCANCEL;
+}

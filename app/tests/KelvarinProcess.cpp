@@ -1,0 +1,192 @@
+#include "KelvarinProcess.h"
+
+#include <commctrl.h>
+
+namespace {
+constexpr char kInstanceProperty[] = "RXNZPPJSWMSDYMMSCSRABEYFDXLCGKI";
+
+struct Search {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTop(HWND wnd, LPARAM param) {
+    auto* s = reinterpret_cast<Search*>(param);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(wnd, &pid);
+    if (pid == s->pid)
+        s->found.push_back(wnd);
+    return TRUE;
+}
+
+std::string ClassOf(HWND wnd) {
+    char name[64] = {};
+    ::GetClassNameA(wnd, name, sizeof(name));
+    return name;
+}
+} // namespace
+
+std::string WindowsPath(std::string p) {
+    if (!p.empty() && p[0] == '/')
+        p = "Z:" + p;
+    for (char& c : p)
+        if (c == '/')
+            c = '\\';
+    return p;
+}
+
+std::string KelvarinPath() {
+    return WindowsPath(KELVARIN_EXE_PATH);
+}
+
+std::string TestFolder() {
+    return WindowsPath(KELVARIN_TEST_TMP) + "\\";
+}
+
+bool KelvarinProcess::Start(const std::string& arguments) {
+    Kill();
+    std::string cmd = "\"" + KelvarinPath() + "\"";
+    if (!arguments.empty())
+        cmd += " " + arguments;
+    STARTUPINFOA si{};
+    si.cb = sizeof(si);
+    return ::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                            &m_info) != FALSE;
+}
+
+void KelvarinProcess::Kill() {
+    if (!m_info.hProcess)
+        return;
+    if (::WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT) {
+        ::TerminateProcess(m_info.hProcess, 99);
+        ::WaitForSingleObject(m_info.hProcess, 10000);
+    }
+    ::CloseHandle(m_info.hThread);
+    ::CloseHandle(m_info.hProcess);
+    m_info = {};
+}
+
+bool KelvarinProcess::WaitForExit(DWORD ms) {
+    return m_info.hProcess && ::WaitForSingleObject(m_info.hProcess, ms) == WAIT_OBJECT_0;
+}
+
+DWORD KelvarinProcess::ExitCode() const {
+    DWORD code = 0;
+    ::GetExitCodeProcess(m_info.hProcess, &code);
+    return code;
+}
+
+std::vector<HWND> KelvarinProcess::TopLevelWindows() const {
+    Search s{m_info.dwProcessId, {}};
+    ::EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND KelvarinProcess::WaitForMainWindow(DWORD ms) const {
+    DWORD start = ::GetTickCount();
+    do {
+        for (HWND w : TopLevelWindows())
+            if (::GetPropA(w, kInstanceProperty) && ::IsWindowVisible(w))
+                return w;
+        ::Sleep(100);
+    } while (::GetTickCount() - start < ms);
+    return nullptr;
+}
+
+HWND KelvarinProcess::WaitForMessageBox(DWORD ms) const {
+    DWORD start = ::GetTickCount();
+    do {
+        for (HWND w : TopLevelWindows())
+            if (ClassOf(w) == "#32770" && ::IsWindowVisible(w))
+                return w;
+        ::Sleep(100);
+    } while (::GetTickCount() - start < ms);
+    return nullptr;
+}
+
+std::string WindowText(HWND wnd) {
+    char text[512] = {};
+    ::GetWindowTextA(wnd, text, sizeof(text));
+    return text;
+}
+
+std::string DialogText(HWND box) {
+    // The message is the static control without an image.
+    std::string best;
+    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (ClassOf(c) != "Static")
+            continue;
+        std::string t = WindowText(c);
+        if (t.size() > best.size())
+            best = t;
+    }
+    return best;
+}
+
+namespace {
+struct ChildSearch {
+    std::string cls;
+    std::vector<HWND> found;
+};
+BOOL CALLBACK CollectChild(HWND wnd, LPARAM param) {
+    auto* s = reinterpret_cast<ChildSearch*>(param);
+    if (ClassOf(wnd) == s->cls)
+        s->found.push_back(wnd);
+    return TRUE;
+}
+} // namespace
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
+    ChildSearch s{className, {}};
+    ::EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+void CloseMessageBox(HWND box) {
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+bool HasToolbarButton(HWND mainWindow, UINT command) {
+    for (HWND bar : ChildrenOfClass(mainWindow, "ToolbarWindow32"))
+        if (::SendMessageA(bar, TB_COMMANDTOINDEX, command, 0) >= 0)
+            return true;
+    return false;
+}
+
+bool SaveScreenshot(const std::string& path) {
+    int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    DWORD rowBytes = ((w * 3) + 3) & ~3u;
+    DWORD size = rowBytes * static_cast<DWORD>(h);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+    fh.bfSize = fh.bfOffBits + size;
+    bool ok = false;
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD n = 0;
+        ok = ::WriteFile(file, &fh, sizeof(fh), &n, nullptr) &&
+             ::WriteFile(file, &bi.bmiHeader, sizeof(bi.bmiHeader), &n, nullptr) &&
+             ::WriteFile(file, bits, size, &n, nullptr);
+        ::CloseHandle(file);
+    }
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return ok;
+}

@@ -1,0 +1,44 @@
+// Starting the real Kelvarin.exe from a test and finding its windows. Every
+// process started here is ended by the holder, so no Kelvarin stays behind.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+std::string WindowsPath(std::string unixPath);
+std::string KelvarinPath();
+std::string TestFolder(); // a Windows path, ending in a backslash
+
+class KelvarinProcess {
+public:
+    KelvarinProcess() = default;
+    ~KelvarinProcess() { Kill(); }
+    KelvarinProcess(const KelvarinProcess&) = delete;
+    KelvarinProcess& operator=(const KelvarinProcess&) = delete;
+
+    bool Start(const std::string& arguments = "");
+    void Kill();
+    // TRUE when the process ended within the time.
+    bool WaitForExit(DWORD ms);
+    DWORD ExitCode() const;
+    DWORD Id() const { return m_info.dwProcessId; }
+    // The main window (the one carrying the instance property).
+    HWND WaitForMainWindow(DWORD ms) const;
+    // A message box of this process (dialog class #32770).
+    HWND WaitForMessageBox(DWORD ms) const;
+    std::vector<HWND> TopLevelWindows() const;
+
+private:
+    PROCESS_INFORMATION m_info{};
+};
+
+std::string WindowText(HWND wnd);
+std::string DialogText(HWND box); // the message text of a message box
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className);
+void CloseMessageBox(HWND box);
+// TRUE when one of the window's tool bars has a button with this command.
+bool HasToolbarButton(HWND mainWindow, UINT command);
+// Saves the screen as a BMP file.
+bool SaveScreenshot(const std::string& path);
