@@ -56,10 +56,14 @@ STDMETHODIMP CommEventsSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags
                                     UINT* argErr) {
     ++inFlight_;
     ++t_sinkDepth;
+    // A client that lets go of the controller from inside one of its events
+    // must not destroy it under this call: the last release waits for the end.
+    owner_.AddRef();
     HRESULT hr =
         kvatl::SimpleEventSink::Invoke(id, iid, lcid, flags, params, result, excep, argErr);
     --t_sinkDepth;
     --inFlight_;
+    owner_.Release(); // may destroy the controller and this sink: touch nothing after
     return hr;
 }
 

@@ -84,3 +84,27 @@ TEST_F(ControllerFixture, ReleasingTheObjectWhileBoundUnadvisesFromTheServer) {
     fake->FireFromWorker(0x6, {0x40500}); // nobody left to call
     EXPECT_TRUE(client->Trace().empty());
 }
+
+TEST_F(ControllerFixture, AClientMayLetGoOfTheControllerFromInsideAnEvent) {
+    point->Unadvise(cookie);
+    point.reset();
+    kvcom::com_ptr<IConnectionPointContainer> cpc = data.query<IConnectionPointContainer>();
+    kvcom::com_ptr<IConnectionPoint> cp;
+    ASSERT_EQ(Hr{S_OK}, Hr{cpc->FindConnectionPoint(DIID_IJ1979DataEvents, cp.put())});
+    DWORD c = 0;
+    ASSERT_EQ(Hr{S_OK}, Hr{cp->Advise(client.get(), &c)});
+    cp.reset();
+    cpc.reset();
+    // The client holds the only reference and drops it in the event.
+    IJ1979Data* last = data.release();
+    client->onEvent = [&](const EventRecord& e) {
+        if (e.id == 0x1F && last) {
+            last->Release();
+            last = nullptr;
+        }
+    };
+    fake->FireFromWorker(0x6, {0x40500});
+    client->onEvent = nullptr;
+    EXPECT_EQ(nullptr, last);
+    EXPECT_EQ(0u, fake->SinkCount()) << "the controller went away and unadvised";
+}
