@@ -6,8 +6,6 @@
 
 namespace vehilink {
 
-using namespace ddp;
-
 BYTE DdpPid(LONG ddp) noexcept {
     return IsDdpNumber(ddp) ? static_cast<BYTE>(DdpRecord(ddp).pid & 0xFF) : 0;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-using namespace ddp;
+using namespace vehilink;
 
 namespace {
 

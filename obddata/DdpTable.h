@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace ddp {
+namespace vehilink {
 
 constexpr int kDdpTableSize = 352;
 
@@ -56,4 +56,4 @@ inline DdpDefinition GetDdpDefinition(std::int32_t ddp) noexcept {
 // The lowest DDP whose key acronym equals text without regard to letter case.
 bool FindDdpByAcronym(const wchar_t* text, std::int32_t& ddp) noexcept;
 
-} // namespace ddp
+} // namespace vehilink

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ddp {
+namespace vehilink {
 
 namespace {
 
@@ -75,4 +75,4 @@ DdpValue DecodeDdpValue(std::int32_t ddp, const std::uint8_t* block, std::size_t
     return out;
 }
 
-} // namespace ddp
+} // namespace vehilink

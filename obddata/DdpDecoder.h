@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace ddp {
+namespace vehilink {
 
 struct DdpValue {
     std::int32_t type = 0;    // kDdpTypeFloat, kDdpTypeInteger, kDdpTypeBoolean; 0: none
@@ -19,4 +19,4 @@ struct DdpValue {
 DdpValue DecodeDdpValue(std::int32_t ddp, const std::uint8_t* block, std::size_t size,
                         double scale) noexcept;
 
-} // namespace ddp
+} // namespace vehilink

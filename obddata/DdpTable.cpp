@@ -5,7 +5,7 @@
 
 #include <cwctype>
 
-namespace ddp {
+namespace vehilink {
 
 namespace {
 
@@ -743,4 +743,4 @@ bool FindDdpByAcronym(const wchar_t* text, std::int32_t& ddp) noexcept {
     return false;
 }
 
-} // namespace ddp
+} // namespace vehilink
