@@ -1,10 +1,20 @@
 // Umbrella header of the window and control layer.
 #pragma once
 
+#include "kvatlwin/AxHost.h"
+#include "kvatlwin/CompositeControl.h"
 #include "kvatlwin/ContainedWindow.h"
+#include "kvatlwin/Control.h"
+#include "kvatlwin/ControlBase.h"
 #include "kvatlwin/DialogImpl.h"
+#include "kvatlwin/DispatchDriver.h"
+#include "kvatlwin/EventArgs.h"
+#include "kvatlwin/EventSink.h"
+#include "kvatlwin/GdiHolder.h"
 #include "kvatlwin/MessageMap.h"
 #include "kvatlwin/Module.h"
+#include "kvatlwin/SystemAtl.h"
+#include "kvatlwin/Units.h"
 #include "kvatlwin/Window.h"
 #include "kvatlwin/WindowImpl.h"
 #include "kvatlwin/WndClassInfo.h"
