@@ -96,6 +96,13 @@ STDMETHODIMP VehicleController::ReleaseVehicleInterface() {
             return S_OK;
         old = std::move(comm_);
         clearDeviceStateLocked();
+        // The queue stays, but nothing the released server was doing can
+        // complete any more: a running command, a cancel or a disconnect
+        // would otherwise wait for ever.
+        runningCommand_.reset();
+        disconnectInProgress_ = false;
+        disconnectSent_ = false;
+        cancelPending_ = false;
     }
     // Unadvised outside the lock: the server's worker may be waiting for it.
     if (commEventsSink_.IsAdvised())

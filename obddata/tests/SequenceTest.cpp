@@ -257,3 +257,17 @@ TEST_F(ControllerFixture, ReleasingTheInterfaceUnadvisesAndDropsItsEvents) {
     ASSERT_EQ(Hr{S_OK}, Hr{data->SetVehicleInterface(fake.get())});
     EXPECT_EQ(1u, fake->SinkCount());
 }
+
+TEST_F(ControllerFixture, AReleasedServerLeavesTheQueueButNothingWaitingOnIt) {
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestECUs()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->DisconnectFromVehicle()}); // cancel asked, never answered
+    ASSERT_EQ(Hr{S_OK}, Hr{data->ReleaseVehicleInterface()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->SetVehicleInterface(fake.get())});
+    kvcom::unique_bstr name;
+    EXPECT_EQ(Hr{S_OK}, Hr{data->GetInterfaceDeviceName(name.put())}) << "usable again";
+    EXPECT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()}) << "the queue runs again";
+    EXPECT_EQ((Trace{"RequestECUs", "Cancel", "RequestECUs"}), fake->Calls());
+    fake->FireFromWorker(kCommEcus, {0x40500});
+    EXPECT_EQ((Trace{"1E:40500", "3:40500"}), client->Trace());
+}
