@@ -123,6 +123,9 @@ TEST(CStringCompare, CompareAndCollateTable) {
 
 TEST(CStringEdit, ExtractionTrimAndSearch) {
     CStringA s("  Hello, World \t\r\n");
+    size_t two = 2;
+    EXPECT_EQ(s[two], 'H');
+    EXPECT_EQ(s[3], 'e');
     s.TrimRight();
     EXPECT_STREQ(s, "  Hello, World");
     s.TrimLeft();

@@ -43,6 +43,7 @@ public:
     T GetAt(int index) const { return m_s.at(static_cast<size_t>(index)); }
     void SetAt(int index, T ch) { m_s.at(static_cast<size_t>(index)) = ch; }
     T operator[](int index) const { return GetAt(index); }
+    T operator[](size_t index) const { return m_s.at(index); }
     operator const T*() const { return m_s.c_str(); }
     const T* GetString() const { return m_s.c_str(); }
     const std::basic_string<T>& str() const { return m_s; }
