@@ -73,14 +73,15 @@ HRESULT PidValueArrays(const ByteList& pids, Source source, SAFEARRAY** states,
 
 } // namespace
 
-// The store lock, the connected-check and the ECU.
-#define WITH_ECU(id, ecu)                                                                          \
-    auto hold = Store().Hold();                                                                    \
-    if (HRESULT hr = ConnectedCheck(); FAILED(hr))                                                 \
-        return hr;                                                                                 \
-    EcuRecord* ecu = Store().FindEcu(id);                                                          \
-    if (!ecu)                                                                                      \
-        return InvalidArg();
+// The ECU lookup of the getters: the connected-check, then the ECU; the
+// caller holds the store lock.
+HRESULT CQM8800Controller::LookUpEcu(ULONG id, EcuRecord** ecu) {
+    *ecu = nullptr;
+    if (HRESULT hr = ConnectedCheck(); FAILED(hr))
+        return hr;
+    *ecu = Store().FindEcu(id);
+    return *ecu ? S_OK : InvalidArg();
+}
 
 STDMETHODIMP CQM8800Controller::GetECUCount(LONG* count) {
     if (!count)
@@ -126,7 +127,10 @@ STDMETHODIMP CQM8800Controller::GetCurrentPIDsByECU(ULONG id, SAFEARRAY** items)
     if (!items)
         return NullPointer();
     *items = nullptr;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     if (!ecu->supported_pids_valid)
         return NotRetrieved();
     return MakeArray<BYTE>(VT_UI1, ecu->supported_pids, items);
@@ -160,7 +164,10 @@ STDMETHODIMP CQM8800Controller::GetFreezeFramePIDsByECU(ULONG id, BYTE frame, SA
     if (!items)
         return NullPointer();
     *items = nullptr;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     const FreezeFrameRecord* record = ecu->FindFreezeFrame(frame);
     if (!record)
         return NotRetrieved();
@@ -173,7 +180,10 @@ STDMETHODIMP CQM8800Controller::GetFreezeFramePIDValuesByECU(ULONG id, BYTE fram
     if (!states || !values)
         return NullPointer();
     *states = *values = nullptr;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     const ByteList* pids = Store().RequestedFreezeFramePids(frame);
     if (!pids || pids->empty())
         return NotRetrieved();
@@ -192,7 +202,10 @@ STDMETHODIMP CQM8800Controller::GetStoredDTCsByECU(ULONG id, SAFEARRAY** items) 
     if (!items)
         return NullPointer();
     *items = nullptr;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     return MakeArray<SHORT>(VT_I2, ecu->stored_dtcs, items);
 }
 
@@ -200,14 +213,20 @@ STDMETHODIMP CQM8800Controller::GetPendingDTCsByECU(ULONG id, SAFEARRAY** items)
     if (!items)
         return NullPointer();
     *items = nullptr;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     return MakeArray<SHORT>(VT_I2, ecu->pending_dtcs, items);
 }
 
 STDMETHODIMP CQM8800Controller::GetEmissionsClearStatus(ULONG id, LONG* result) {
     if (!result)
         return NullPointer();
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     *result = ecu->clear_answered ? ecu->clear_status : -1;
     return S_OK;
 }
@@ -216,7 +235,10 @@ STDMETHODIMP CQM8800Controller::GetO2SensorTIDsByECU(ULONG id, BYTE sensor, SAFE
     if (!items)
         return NullPointer();
     *items = nullptr;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     ByteList tids;
     ecu->GetO2SensorTids(sensor, &tids);
     return MakeArray<BYTE>(VT_UI1, tids, items);
@@ -227,7 +249,10 @@ STDMETHODIMP CQM8800Controller::GetO2SensorTestResultsByECU(ULONG id, BYTE tid, 
                                                             USHORT* maximum) {
     if (!value || !minimum || !maximum)
         return NullPointer();
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     O2SensorResult result;
     if (!ecu->GetO2SensorResult(tid, sensor, &result))
         return NotRetrieved();
@@ -241,7 +266,10 @@ STDMETHODIMP CQM8800Controller::GetOBDMonitoringTIDsByECU(ULONG id, SAFEARRAY** 
     if (!items)
         return NullPointer();
     *items = nullptr;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     if (!ecu->monitor_tids_valid)
         return NotRetrieved();
     return MakeArray<BYTE>(VT_UI1, ecu->monitor_tids, items);
@@ -297,7 +325,10 @@ STDMETHODIMP CQM8800Controller::GetOnboardControlTIDsByECU(ULONG id, SAFEARRAY**
     if (!items)
         return NullPointer();
     *items = nullptr;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     if (!ecu->control_tids_valid)
         return NotRetrieved();
     return MakeArray<BYTE>(VT_UI1, ecu->control_tids, items);
@@ -309,7 +340,10 @@ STDMETHODIMP CQM8800Controller::GetOnboardControlResultsByECU(ULONG id, BYTE tid
         return NullPointer();
     *result = -1;
     *value = 0;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     if (tid != Store().OnboardControlTestId())
         return InvalidArg();
     if (ecu->control_answered) {
@@ -323,7 +357,10 @@ STDMETHODIMP CQM8800Controller::GetVehicleInfoEnumsByECU(ULONG id, SAFEARRAY** i
     if (!items)
         return NullPointer();
     *items = nullptr;
-    WITH_ECU(id, ecu)
+    auto hold = Store().Hold();
+    EcuRecord* ecu = nullptr;
+    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
+        return hr;
     if (!ecu->info_types_valid)
         return NotRetrieved();
     return MakeArray<ULONG>(VT_UI4, ecu->info_items, items);
@@ -382,7 +419,5 @@ STDMETHODIMP CQM8800Controller::IsSupports20ElementIPT(BOOL* supports) {
     *supports = link_->supports_20_element_ipt ? 1 : 0;
     return S_OK;
 }
-
-#undef WITH_ECU
 
 } // namespace qm8800

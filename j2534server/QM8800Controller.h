@@ -114,6 +114,7 @@ private:
     // Store lock held by the caller where the getters need it.
     HRESULT ConnectedCheck() const;
     HRESULT ReadyCheck() const;
+    HRESULT LookUpEcu(ULONG id, EcuRecord** ecu);
     HRESULT Submit(ServiceArgs args);
     HRESULT SubmitWhenReady(ServiceArgs args);
     HRESULT EnsureEngine();

@@ -164,6 +164,34 @@ TEST_F(CanCar, CodesFreezeFrameAndClearing) {
     EXPECT_EQ(codes, nullptr);
 }
 
+TEST_F(CanCar, ArrayArgumentsAreChecked) {
+    SAFEARRAY* empty = SafeArrayCreateVector(VT_UI1, 0, 0);
+    EXPECT_EQ(j1979_->RequestCurrentPIDValues(empty), E_INVALIDARG);
+    SafeArrayDestroy(empty);
+    SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
+    SAFEARRAY* square = SafeArrayCreate(VT_UI1, 2, bounds);
+    EXPECT_EQ(j1979_->RequestCurrentPIDValues(square), E_INVALIDARG);
+    EXPECT_EQ(TakeErrorText(), L"J1979: Invalid parameter in function call.");
+    SafeArrayDestroy(square);
+    EXPECT_EQ(j1979_->RequestCurrentPIDValues(nullptr), E_INVALIDARG);
+    // The connect's progress texts, in order.
+    std::vector<std::wstring> messages;
+    for (const auto& c : sink_.Calls())
+        if (c.id == 0x2)
+            messages.push_back(c.text);
+    EXPECT_EQ(messages, (std::vector<std::wstring>{
+                            L"Connecting to vehicle interface device...",
+                            L"Attempting to connect with protocol ISO 15765 (CAN) 11-Bit baud rate "
+                            L"500K...",
+                            L"Connected"}));
+    // A connect while connected answers at once without touching the vehicle.
+    const size_t calls = Calls("").size();
+    sink_.Clear();
+    ASSERT_EQ(j1979_->ConnectToVehicle(), S_OK);
+    EXPECT_EQ(WaitResult(kEvRequestConnect), kEnumOk);
+    EXPECT_EQ(Calls("").size(), calls);
+}
+
 TEST_F(CanCar, DisconnectClosesTheDevice) {
     ASSERT_EQ(j1979_->Disconnect(), S_OK);
     ASSERT_EQ(WaitResult(0x8), kEnumOk);

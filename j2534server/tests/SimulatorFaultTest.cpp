@@ -205,6 +205,19 @@ TEST_F(FaultTest, HintedWalksStartWhereTheHintSays) {
               (std::vector<std::string>{"ProtocolID=1", "ProtocolID=2", "ProtocolID=6"}));
 }
 
+TEST_F(FaultTest, KLineHintOnACanCarTriesTheWholeTableAfterwards) {
+    UseVariant("typical-can.txt", "", TestName());
+    ASSERT_EQ(j1979_->SetProtocolHint(3, 0, 0, 10400), S_OK);
+    ASSERT_EQ(ConnectSimulator(), kEnumOk);
+    std::vector<std::string> protocols;
+    for (const auto& c : Calls("PassThruConnect"))
+        protocols.push_back(c.substr(c.find("ProtocolID="), 12));
+    ASSERT_GE(protocols.size(), 4u);
+    EXPECT_EQ(protocols.front(), "ProtocolID=3");
+    EXPECT_EQ(std::vector<std::string>(protocols.end() - 3, protocols.end()),
+              (std::vector<std::string>{"ProtocolID=1", "ProtocolID=2", "ProtocolID=6"}));
+}
+
 TEST_F(FaultTest, OldInterfaceDllHasNoDevice) {
     UseVariant("typical-can.txt", "", TestName());
     ASSERT_EQ(j1979_->SetProtocolHint(5, 2, 0, 500000), S_OK);
