@@ -130,3 +130,6 @@ private:
 };
 
 CKelvarinApp* GetKelvarinApp();
+// The path a recent-file entry stands for: a quoted entry loses its quotes,
+// any other entry is taken as it is (a quote inside a name stays).
+CString RecentFileEntryPath(const CString& entry);

@@ -84,8 +84,12 @@ BOOL CKelvarinApp::OnOpenRecentFile(UINT id) {
     int index = static_cast<int>(id - ID_FILE_MRU_FIRST);
     if (index < 0 || index >= m_pRecentFileList->GetCount())
         return FALSE;
+    return OpenPathByKind(RecentFileEntryPath((*m_pRecentFileList)[index]));
+}
+
+CString RecentFileEntryPath(const CString& given) {
     // An entry may be quoted ("C:\a b.evn"): only then is the closing quote cut.
-    CString entry = (*m_pRecentFileList)[index];
+    CString entry = given;
     if (!entry.IsEmpty() && entry[0] == '"') {
         entry = entry.Mid(1);
         int quote = entry.ReverseFind('"');
@@ -94,7 +98,7 @@ BOOL CKelvarinApp::OnOpenRecentFile(UINT id) {
     }
     if (entry.GetLength() > MAX_PATH)
         entry = entry.Left(MAX_PATH);
-    return OpenPathByKind(entry);
+    return entry;
 }
 
 BOOL CKelvarinApp::OpenPathByKind(const CString& given) {

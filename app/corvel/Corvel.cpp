@@ -1,12 +1,12 @@
 #include "Corvel.h"
 
-#include "../shell/KelvarinSettings.h"
 #include "../shell/RegistryKey.h"
 
 namespace {
 constexpr char kServerKey[] = "HKEY_LOCAL_MACHINE\\software\\corvel\\tallis";
 constexpr char kServerPathValue[] = "serverpath";
 constexpr char kDriver[] = "Firebird/InterBase(r) driver";
+constexpr char kDefaultUser[] = "reporter";
 } // namespace
 
 CCorvelConnection::~CCorvelConnection() {
@@ -21,6 +21,28 @@ int CCorvelConnection::GetCorvelServerPath(CString& path) {
         return 2;
     key.Close();
     return 0;
+}
+
+CString CCorvelConnection::BuildConnectString(const CString& user, const CString& password,
+                                              const CString& path) {
+    CString connect;
+    connect.Format("DRIVER=%s;UID=%s;PWD=%s;DBNAME=%s", kDriver, static_cast<LPCSTR>(user),
+                   static_cast<LPCSTR>(password), static_cast<LPCSTR>(path));
+    return connect;
+}
+
+void CCorvelConnection::ReadCorvelCredentials(CString& user, CString& password) {
+    user = kDefaultUser;
+    password.Empty();
+    PCREDENTIALA found = nullptr;
+    if (!::CredReadA(kCredentialTarget, CRED_TYPE_GENERIC, 0, &found) || !found)
+        return;
+    if (found->UserName && found->UserName[0])
+        user = found->UserName;
+    if (found->CredentialBlob && found->CredentialBlobSize)
+        password = CString(reinterpret_cast<const char*>(found->CredentialBlob),
+                           static_cast<int>(found->CredentialBlobSize));
+    ::CredFree(found);
 }
 
 int CCorvelConnection::Connect(bool silent) {
@@ -40,19 +62,23 @@ int CCorvelConnection::Connect(bool silent) {
     if (!code && GetCorvelServerPath(path) != 0)
         code = 5;
     if (!code) {
-        // User name and password are installation settings.
+        // The installation keeps the account in the user's protected
+        // credential store, never as a plain setting.
         CString user, password;
-        GetAppSettings()->ReadString("Settings", "Corvel User", "reporter", user);
-        GetAppSettings()->ReadString("Settings", "Corvel Password", "", password);
-        CString connect;
-        connect.Format("DRIVER=%s;UID=%s;PWD=%s;DBNAME=%s", kDriver, static_cast<LPCSTR>(user),
-                       static_cast<LPCSTR>(password), static_cast<LPCSTR>(path));
+        ReadCorvelCredentials(user, password);
+        CString connect = BuildConnectString(user, password, path);
+        ::SecureZeroMemory(password.GetBuffer(0), password.GetLength());
+        password.ReleaseBuffer(0);
         SQLCHAR out[1024] = {};
         SQLSMALLINT outLength = 0;
-        if (!SQL_SUCCEEDED(::SQLDriverConnect(
-                m_dbc, nullptr,
-                reinterpret_cast<SQLCHAR*>(const_cast<char*>(static_cast<LPCSTR>(connect))),
-                SQL_NTS, out, sizeof(out), &outLength, SQL_DRIVER_NOPROMPT))) {
+        SQLRETURN rc = ::SQLDriverConnect(
+            m_dbc, nullptr,
+            reinterpret_cast<SQLCHAR*>(const_cast<char*>(static_cast<LPCSTR>(connect))), SQL_NTS,
+            out, sizeof(out), &outLength, SQL_DRIVER_NOPROMPT);
+        ::SecureZeroMemory(connect.GetBuffer(0), connect.GetLength());
+        connect.ReleaseBuffer(0);
+        ::SecureZeroMemory(out, sizeof(out));
+        if (!SQL_SUCCEEDED(rc)) {
             code = 6;
             if (!silent)
                 ::MessageBoxA(nullptr,

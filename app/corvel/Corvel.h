@@ -4,6 +4,8 @@
 
 #include "../shopmgmt/ShopMgmt.h"
 
+#include <wincred.h>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -21,6 +23,13 @@ public:
     BOOL IsConnected() const { return m_connected; }
     // 0 and the path; 1 without the key, 2 without the value.
     static int GetCorvelServerPath(CString& path);
+
+    // The generic credential that holds the database account: its user name
+    // (when empty, the default account) and its secret as the password.
+    static constexpr char kCredentialTarget[] = "Kelvarin/Corvel";
+    static void ReadCorvelCredentials(CString& user, CString& password);
+    static CString BuildConnectString(const CString& user, const CString& password,
+                                      const CString& path);
 
 private:
     SQLHENV m_env = SQL_NULL_HENV;
