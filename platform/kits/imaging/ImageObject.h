@@ -1,0 +1,86 @@
+// The image object of the imaging kit: holds one picture, shows it in an
+// optional child window, loads and saves it through Windows' codecs and fires
+// mouse and key events on the connected sinks.
+#pragma once
+
+#include "WicCodec.h"
+#include "kvkits/ImagingKit.h"
+#include "kvcom/ComObject.h"
+#include "kvcom/ComPtr.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvkits {
+
+// Answered only by our own objects, so the exports can tell them from others.
+// {6C1F4E52-9B3A-4D7E-8F21-3A5B7C9D0E14}
+inline constexpr IID IID_KvImageObjectSelf = {
+    0x6c1f4e52, 0x9b3a, 0x4d7e, {0x8f, 0x21, 0x3a, 0x5b, 0x7c, 0x9d, 0x0e, 0x14}};
+
+class ImageObject : public kvcom::ComObject<ImageObject, IImagingKit> {
+public:
+    void FinalRelease();
+    HRESULT QueryExtraInterface(REFIID iid, void** out) {
+        if (!IsEqualIID(iid, IID_KvImageObjectSelf))
+            return E_NOINTERFACE;
+        AddRef();
+        *out = this;
+        return S_OK;
+    }
+
+    DWORD connect(IUnknown* sink);
+    bool disconnect(DWORD cookie);
+
+    STDMETHODIMP CreateControlWindow(HWND parent, long x, long y, long width, long height) override;
+    STDMETHODIMP GetWindowHandle(HWND* window) override;
+    STDMETHODIMP put_Visible(long visible) override;
+    STDMETHODIMP get_Visible(long* visible) override;
+    STDMETHODIMP put_ScrollBars(long value) override;
+    STDMETHODIMP put_AutoSize(long value) override;
+    STDMETHODIMP put_BorderType(long value) override;
+    STDMETHODIMP get_DisplaySetting(long index, long* value) override;
+    STDMETHODIMP put_FileName(BSTR path) override;
+    STDMETHODIMP get_FileName(BSTR* path) override;
+    STDMETHODIMP LoadFromMemory(const BYTE* data, long size) override;
+    STDMETHODIMP LoadFromBuffer(HGLOBAL image) override;
+    STDMETHODIMP SetDIB(HGLOBAL packedDib) override;
+    STDMETHODIMP CopyDIB(HGLOBAL* packedDib) override;
+    STDMETHODIMP get_ImagError(long* code) override;
+    STDMETHODIMP GetImageWidth(long* width) override;
+    STDMETHODIMP GetImageHeight(long* height) override;
+    STDMETHODIMP put_SaveFileName(BSTR path) override;
+    STDMETHODIMP put_SaveFileType(long type) override;
+    STDMETHODIMP get_SaveFileType(long* type) override;
+    STDMETHODIMP put_SaveMultiPage(long value) override;
+    STDMETHODIMP put_SaveToBuffer(long toBuffer) override;
+    STDMETHODIMP SaveImage() override;
+    STDMETHODIMP GetSaveBuffer(HGLOBAL* buffer) override;
+    STDMETHODIMP FreeSaveBuffer() override;
+
+    // Used by the control window.
+    void paint(HDC dc, const RECT& client) const;
+    void fire(DISPID dispid, std::vector<long> args);
+    void windowGone() { window_ = nullptr; }
+
+private:
+    void finishLoad(long code, Picture&& picture);
+    void releaseSaveBuffer();
+
+    Picture picture_;
+    long lastError_ = 0;
+    std::wstring fileName_;
+    std::wstring saveFileName_;
+    long saveType_ = kSaveBmp;
+    long saveToBuffer_ = 0;
+    long saveMultiPage_ = 0;
+    HGLOBAL saveBuffer_ = nullptr;
+    long display_[3] = {};
+    long visible_ = -1;
+    HWND window_ = nullptr;
+    DWORD nextCookie_ = 1;
+    std::vector<std::pair<DWORD, kvcom::com_ptr<IDispatch>>> sinks_;
+};
+
+} // namespace kvkits

@@ -1,0 +1,107 @@
+// The imaging kit's image object as callers see it: loaded at run time from
+// the library registered for CLSID_ImagingKit and bound through its exports.
+#pragma once
+
+#include <windows.h>
+#include <objbase.h>
+
+namespace kvkits {
+
+// {4BD5A3A1-7FFE-11D4-A13A-004005FA6275}
+inline constexpr CLSID CLSID_ImagingKit = {
+    0x4bd5a3a1, 0x7ffe, 0x11d4, {0xa1, 0x3a, 0x00, 0x40, 0x05, 0xfa, 0x62, 0x75}};
+// {4BD5A3AE-7FFE-11D4-A13A-004005FA6275}: the dispinterface events are fired on.
+inline constexpr IID DIID_ImagingKitEvents = {
+    0x4bd5a3ae, 0x7ffe, 0x11d4, {0xa1, 0x3a, 0x00, 0x40, 0x05, 0xfa, 0x62, 0x75}};
+
+inline constexpr wchar_t kImagingKitLibraryName[] = L"ImagXpr6.dll";
+inline constexpr wchar_t kImagingKitServerKey[] =
+    L"Software\\Classes\\CLSID\\{4BD5A3A1-7FFE-11D4-A13A-004005FA6275}\\InprocServer32";
+
+// Last error codes (get_ImagError): 0 means the last load or save succeeded.
+enum ImagingKitError : long {
+    kImagOk = 0,
+    kImagCannotOpenFile = -1,
+    kImagUnknownFileType = -2,
+    kImagReadError = -6,
+    kImagWriteError = -7,
+    kImagInvalidFormat = -11,
+    kImagNoImage = -12,
+    kImagNotSupported = -17,
+    kImagInvalidFileName = -34,
+};
+
+// Save file types (put_SaveFileType). A save to a file whose extension names
+// one of the formats uses that format; otherwise the save file type decides.
+enum ImagingKitSaveType : long {
+    kSaveTiff = 1,
+    kSaveBmp = 5,
+    kSavePng = 6,
+    kSaveJpeg = 8,
+    kSaveRecord = 10, // the format of image records: lossless (PNG)
+};
+
+// Event dispids fired on the sink's IDispatch::Invoke.
+enum ImagingKitDispid : DISPID {
+    kDispidClick = -600,
+    kDispidDblClick = -601,
+    kDispidKeyUp = -604,
+    kDispidMouseDown = -605,
+    kDispidMouseMove = -606,
+    kDispidMouseUp = -607,
+};
+
+// {4BD5A3AD-7FFE-11D4-A13A-004005FA6275}
+struct IImagingKit : public IUnknown {
+    // Control window.
+    virtual HRESULT STDMETHODCALLTYPE CreateControlWindow(HWND parent, long x, long y, long width,
+                                                          long height) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetWindowHandle(HWND* window) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Visible(long visible) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Visible(long* visible) = 0;
+    // Display settings: scroll bars, auto size, border type (kept and reported).
+    virtual HRESULT STDMETHODCALLTYPE put_ScrollBars(long value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AutoSize(long value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderType(long value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DisplaySetting(long index, long* value) = 0;
+
+    // Loading. Setting the file name loads the file; the empty name releases
+    // the image. Results go to the last error code, not the HRESULT.
+    virtual HRESULT STDMETHODCALLTYPE put_FileName(BSTR path) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FileName(BSTR* path) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LoadFromMemory(const BYTE* data, long size) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LoadFromBuffer(HGLOBAL image) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetDIB(HGLOBAL packedDib) = 0;
+    // A new packed 24-bit DIB (GMEM_MOVEABLE) the caller frees.
+    virtual HRESULT STDMETHODCALLTYPE CopyDIB(HGLOBAL* packedDib) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ImagError(long* code) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetImageWidth(long* width) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetImageHeight(long* height) = 0;
+
+    // Saving.
+    virtual HRESULT STDMETHODCALLTYPE put_SaveFileName(BSTR path) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SaveFileType(long type) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SaveFileType(long* type) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SaveMultiPage(long value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SaveToBuffer(long toBuffer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SaveImage() = 0;
+    // The buffer of the last save to memory; owned by the object until
+    // FreeSaveBuffer or the next save.
+    virtual HRESULT STDMETHODCALLTYPE GetSaveBuffer(HGLOBAL* buffer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FreeSaveBuffer() = 0;
+};
+
+// Library exports, found with GetProcAddress by these names.
+// IX_ConnectEvents creates an image object, connects the sink (queried for
+// DIID_ImagingKitEvents; may be null) and returns the object and a cookie.
+// sinkRefCount may be null; when given it receives the sink's count after
+// the connection took its reference.
+using IX_ConnectEventsProc = HRESULT(WINAPI*)(IImagingKit** image, DWORD* cookie, IUnknown* sink,
+                                              LONG* sinkRefCount);
+// Releases the connection the cookie names; the caller still releases image.
+using IX_DisConnectEventsProc = HRESULT(WINAPI*)(IImagingKit* image, DWORD cookie);
+
+} // namespace kvkits
+
+__CRT_UUID_DECL(kvkits::IImagingKit, 0x4bd5a3ad, 0x7ffe, 0x11d4, 0xa1, 0x3a, 0x00, 0x40, 0x05, 0xfa,
+                0x62, 0x75)

@@ -1,0 +1,352 @@
+// The imaging kit driven as its callers drive it: found through its
+// registered in-process server path, bound through its exports, loading and
+// saving real files whose contents are checked with Windows' codecs.
+#include "TestPictures.h"
+
+#include "kvcom/Bstr.h"
+#include "kvcom/ComPtr.h"
+#include "kvkits/ImagingKit.h"
+
+#include <gtest/gtest.h>
+#include <shlwapi.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace kitstest;
+using kvcom::com_ptr;
+using kvkits::IImagingKit;
+
+namespace {
+
+std::wstring registeredPath() {
+    wchar_t value[MAX_PATH] = {};
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kvkits::kImagingKitServerKey, nullptr, RRF_RT_REG_SZ,
+                     nullptr, value, &size) != ERROR_SUCCESS)
+        return {};
+    return value;
+}
+
+std::wstring windowsPath(const char* unixPath) {
+    std::wstring out = L"Z:";
+    for (const char* p = unixPath; *p; ++p)
+        out += (*p == '/') ? L'\\' : wchar_t(*p);
+    return out;
+}
+
+// Records every event the kit fires.
+class EventSink : public IDispatch {
+public:
+    struct Event {
+        DISPID id;
+        std::vector<long> args;
+    };
+    std::vector<Event> events;
+    LONG refs = 1;
+    bool answersEvents = true;
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!out)
+            return E_POINTER;
+        *out = nullptr;
+        if (IsEqualIID(iid, IID_IUnknown) ||
+            (answersEvents && IsEqualIID(iid, kvkits::DIID_ImagingKitEvents))) {
+            *out = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&refs)); }
+    STDMETHODIMP_(ULONG) Release() override { return ULONG(InterlockedDecrement(&refs)); }
+    STDMETHODIMP GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        Event e{id, {}};
+        for (UINT i = params ? params->cArgs : 0; i-- > 0;)
+            e.args.push_back(params->rgvarg[i].lVal);
+        events.push_back(e);
+        return S_OK;
+    }
+};
+
+class ImagingKit : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        std::wstring path = registeredPath();
+        library_ = path.empty() ? nullptr : LoadLibraryW(path.c_str());
+        if (library_) {
+            connect_ = reinterpret_cast<kvkits::IX_ConnectEventsProc>(
+                reinterpret_cast<void*>(GetProcAddress(library_, "IX_ConnectEvents")));
+            disconnect_ = reinterpret_cast<kvkits::IX_DisConnectEventsProc>(
+                reinterpret_cast<void*>(GetProcAddress(library_, "IX_DisConnectEvents")));
+        }
+        folder_ = tempFolder();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(library_, nullptr) << "kit not found through its registered path";
+        ASSERT_NE(connect_, nullptr);
+        ASSERT_NE(disconnect_, nullptr);
+        ASSERT_EQ(connect_(kit_.put(), &cookie_, nullptr, nullptr), S_OK);
+        ASSERT_TRUE(kit_);
+    }
+
+    long loadFile(const std::wstring& path) {
+        kvcom::Bstr name(path.c_str());
+        EXPECT_EQ(kit_->put_FileName(name.get()), S_OK);
+        return lastError();
+    }
+    long saveFile(const std::wstring& path) {
+        kvcom::Bstr name(path.c_str());
+        EXPECT_EQ(kit_->put_SaveFileName(name.get()), S_OK);
+        EXPECT_EQ(kit_->SaveImage(), S_OK);
+        return lastError();
+    }
+    long lastError() {
+        long code = 12345;
+        EXPECT_EQ(kit_->get_ImagError(&code), S_OK);
+        return code;
+    }
+    void expectSize(long width, long height) {
+        long w = 0, h = 0;
+        ASSERT_EQ(kit_->GetImageWidth(&w), S_OK);
+        ASSERT_EQ(kit_->GetImageHeight(&h), S_OK);
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+    }
+
+    static HMODULE library_;
+    static kvkits::IX_ConnectEventsProc connect_;
+    static kvkits::IX_DisConnectEventsProc disconnect_;
+    static std::wstring folder_;
+    com_ptr<IImagingKit> kit_;
+    DWORD cookie_ = 0;
+};
+
+HMODULE ImagingKit::library_ = nullptr;
+kvkits::IX_ConnectEventsProc ImagingKit::connect_ = nullptr;
+kvkits::IX_DisConnectEventsProc ImagingKit::disconnect_ = nullptr;
+std::wstring ImagingKit::folder_;
+
+void expectPattern(const Decoded& image, int tolerance, const char* what) {
+    ASSERT_EQ(image.hr, S_OK) << what;
+    ASSERT_EQ(image.width, kWidth) << what;
+    ASSERT_EQ(image.height, kHeight) << what;
+    const UINT points[][2] = {{0, 0}, {36, 0}, {0, 22}, {36, 22}, {18, 11}, {5, 17}};
+    for (const auto& p : points) {
+        Rgb want = patternAt(p[0], p[1]), got = image.at(p[0], p[1]);
+        EXPECT_LE(std::abs(want.r - got.r), tolerance) << what << " at " << p[0] << "," << p[1];
+        EXPECT_LE(std::abs(want.g - got.g), tolerance) << what << " at " << p[0] << "," << p[1];
+        EXPECT_LE(std::abs(want.b - got.b), tolerance) << what << " at " << p[0] << "," << p[1];
+    }
+}
+
+struct Format {
+    const char* name;
+    const wchar_t* ext;
+    const GUID* container;
+    bool lossy;
+};
+const Format kFormats[] = {
+    {"BMP", L".bmp", &GUID_ContainerFormatBmp, false},
+    {"PNG", L".png", &GUID_ContainerFormatPng, false},
+    {"TIFF", L".tif", &GUID_ContainerFormatTiff, false},
+    {"JPEG", L".jpg", &GUID_ContainerFormatJpeg, true},
+};
+constexpr int kJpegTolerance = 24;
+
+} // namespace
+
+TEST_F(ImagingKit, IsRegisteredAtTheBuiltLibrary) {
+    std::wstring path = registeredPath();
+    EXPECT_EQ(_wcsicmp(path.c_str(), windowsPath(KV_IMAGING_DLL).c_str()), 0) << path;
+    wchar_t loaded[MAX_PATH] = {};
+    GetModuleFileNameW(library_, loaded, MAX_PATH);
+    EXPECT_EQ(_wcsicmp(PathFindFileNameW(loaded), kvkits::kImagingKitLibraryName), 0);
+}
+
+TEST_F(ImagingKit, WindowsCodecsRoundTripEveryFormat) {
+    // What the kit relies on: the codecs here write and read all four formats.
+    for (const Format& f : kFormats) {
+        std::wstring path = folder_ + L"wic" + f.ext;
+        ASSERT_EQ(writePattern(path, *f.container), S_OK) << f.name << " encoder";
+        expectPattern(decodeWithWic(path), f.lossy ? kJpegTolerance : 0, f.name);
+    }
+}
+
+TEST_F(ImagingKit, LoadsEachFormatAndSavesEachFormat) {
+    for (const Format& from : kFormats) {
+        std::wstring source = folder_ + L"source" + from.ext;
+        ASSERT_EQ(writePattern(source, *from.container), S_OK) << from.name;
+        ASSERT_EQ(loadFile(source), 0) << from.name;
+        expectSize(kWidth, kHeight);
+        for (const Format& to : kFormats) {
+            std::string what = std::string(from.name) + " -> " + to.name;
+            std::wstring target = folder_ + L"out" + from.ext + L"-" + to.ext + to.ext;
+            ASSERT_EQ(saveFile(target), 0) << what;
+            int tolerance = (from.lossy || to.lossy) ? 2 * kJpegTolerance : 0;
+            expectPattern(decodeWithWic(target), tolerance, what.c_str());
+        }
+    }
+}
+
+TEST_F(ImagingKit, LoadsABmpFileImageFromMemoryAndCopiesItAsADib) {
+    std::vector<BYTE> bmp = patternBmpBytes();
+    ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    ASSERT_EQ(lastError(), 0);
+    expectSize(kWidth, kHeight);
+    long type = 0;
+    EXPECT_EQ(kit_->get_SaveFileType(&type), S_OK);
+    EXPECT_EQ(type, kvkits::kSaveBmp);
+
+    HGLOBAL dib = nullptr;
+    ASSERT_EQ(kit_->CopyDIB(&dib), S_OK);
+    // Hand the DIB back: the same picture comes out of a PNG save.
+    com_ptr<IImagingKit> other;
+    DWORD cookie = 0;
+    ASSERT_EQ(connect_(other.put(), &cookie, nullptr, nullptr), S_OK);
+    ASSERT_EQ(other->SetDIB(dib), S_OK);
+    GlobalFree(dib);
+    long code = -1;
+    other->get_ImagError(&code);
+    ASSERT_EQ(code, 0);
+    std::wstring target = folder_ + L"fromdib.png";
+    kvcom::Bstr name(target.c_str());
+    other->put_SaveFileName(name.get());
+    ASSERT_EQ(other->SaveImage(), S_OK);
+    other->get_ImagError(&code);
+    ASSERT_EQ(code, 0);
+    expectPattern(decodeWithWic(target), 0, "DIB -> PNG");
+}
+
+TEST_F(ImagingKit, SavesToMemoryInTheChosenType) {
+    std::vector<BYTE> bmp = patternBmpBytes();
+    ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    const long types[] = {kvkits::kSaveRecord, kvkits::kSaveTiff, kvkits::kSaveJpeg};
+    for (long type : types) {
+        ASSERT_EQ(kit_->put_SaveToBuffer(1), S_OK);
+        ASSERT_EQ(kit_->put_SaveFileType(type), S_OK);
+        ASSERT_EQ(kit_->SaveImage(), S_OK);
+        ASSERT_EQ(lastError(), 0) << type;
+        HGLOBAL buffer = nullptr;
+        ASSERT_EQ(kit_->GetSaveBuffer(&buffer), S_OK);
+        const BYTE* data = static_cast<const BYTE*>(GlobalLock(buffer));
+        Decoded image = decodeWithWic(data, GlobalSize(buffer));
+        GlobalUnlock(buffer);
+        expectPattern(image, type == kvkits::kSaveJpeg ? kJpegTolerance : 0, "buffer");
+        EXPECT_EQ(kit_->FreeSaveBuffer(), S_OK);
+        EXPECT_EQ(kit_->GetSaveBuffer(&buffer), E_FAIL);
+    }
+}
+
+TEST_F(ImagingKit, BadFilesGiveAnErrorCodeAndKeepThePicture) {
+    std::vector<BYTE> bmp = patternBmpBytes();
+    std::wstring png = folder_ + L"good.png";
+    ASSERT_EQ(writePattern(png, GUID_ContainerFormatPng), S_OK);
+    std::vector<BYTE> pngBytes = readBytes(png);
+    ASSERT_GT(pngBytes.size(), 80u);
+
+    std::vector<BYTE> truncatedPng(pngBytes.begin(), pngBytes.begin() + 60);
+    std::vector<BYTE> truncatedBmp(bmp.begin(), bmp.begin() + 40);
+    std::vector<BYTE> hugeBmp = bmp; // header claims 60000 x 60000
+    const LONG huge = 60000;
+    memcpy(&hugeBmp[18], &huge, 4);
+    memcpy(&hugeBmp[22], &huge, 4);
+    std::vector<BYTE> garbage(300, 0x5a);
+    const struct {
+        const wchar_t* name;
+        std::vector<BYTE> bytes;
+    } cases[] = {{L"truncated.png", truncatedPng},
+                 {L"truncated.bmp", truncatedBmp},
+                 {L"huge.bmp", hugeBmp},
+                 {L"garbage.png", garbage},
+                 {L"empty.jpg", {}}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(loadFile(png), 0);
+        std::wstring path = folder_ + c.name;
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        long code = loadFile(path);
+        EXPECT_NE(code, 0) << c.name;
+        EXPECT_TRUE(code == kvkits::kImagUnknownFileType || code == kvkits::kImagInvalidFormat ||
+                    code == kvkits::kImagReadError)
+            << c.name << " gave " << code;
+        expectSize(kWidth, kHeight); // the earlier picture stays
+        // The same bytes from memory fail the same way.
+        ASSERT_EQ(kit_->LoadFromMemory(c.bytes.data(), long(c.bytes.size())), S_OK);
+        EXPECT_NE(lastError(), 0) << c.name << " from memory";
+    }
+    EXPECT_EQ(loadFile(folder_ + L"missing.png"), kvkits::kImagCannotOpenFile);
+    EXPECT_EQ(loadFile(folder_.substr(0, folder_.size() - 1)), kvkits::kImagCannotOpenFile);
+    // The empty name releases the picture.
+    EXPECT_EQ(loadFile(L""), 0);
+    expectSize(0, 0);
+}
+
+TEST_F(ImagingKit, SaveErrors) {
+    EXPECT_EQ(saveFile(folder_ + L"nothing.png"), kvkits::kImagNoImage);
+    ASSERT_EQ(loadFile(folder_ + L"missing.bmp"), kvkits::kImagCannotOpenFile);
+    std::vector<BYTE> bmp = patternBmpBytes();
+    ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    EXPECT_EQ(saveFile(L""), kvkits::kImagInvalidFileName);
+    EXPECT_EQ(saveFile(folder_ + L"no-such-folder\\x.png"), kvkits::kImagCannotOpenFile);
+    ASSERT_EQ(kit_->put_SaveFileType(77), S_OK);
+    EXPECT_EQ(saveFile(folder_ + L"odd.xyz"), kvkits::kImagNotSupported);
+    EXPECT_EQ(GetFileAttributesW((folder_ + L"odd.xyz").c_str()), INVALID_FILE_ATTRIBUTES);
+    // An unknown extension falls back to the save file type.
+    ASSERT_EQ(kit_->put_SaveFileType(kvkits::kSavePng), S_OK);
+    ASSERT_EQ(saveFile(folder_ + L"typed.dat"), 0);
+    expectPattern(decodeWithWic(folder_ + L"typed.dat"), 0, "typed.dat");
+}
+
+TEST_F(ImagingKit, FiresEventsOnConnectedSinksUntilDisconnected) {
+    EventSink refuses;
+    refuses.answersEvents = false;
+    com_ptr<IImagingKit> none;
+    DWORD cookie = 0;
+    EXPECT_EQ(connect_(none.put(), &cookie, &refuses, nullptr), E_NOINTERFACE);
+    EXPECT_FALSE(none);
+
+    EventSink sink;
+    com_ptr<IImagingKit> kit;
+    LONG count = 0;
+    ASSERT_EQ(connect_(kit.put(), &cookie, &sink, &count), S_OK);
+    EXPECT_NE(cookie, 0u);
+    EXPECT_EQ(count, 2); // ours and the kit's
+
+    HWND parent = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_EQ(kit->put_Visible(0), S_OK);
+    ASSERT_EQ(kit->CreateControlWindow(parent, 5, 6, 120, 80), S_OK);
+    HWND view = nullptr;
+    ASSERT_EQ(kit->GetWindowHandle(&view), S_OK);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(GetParent(view), parent);
+    EXPECT_FALSE(IsWindowVisible(view));
+
+    SendMessageW(view, WM_RBUTTONUP, 0, MAKELPARAM(10, 20));
+    SendMessageW(view, WM_KEYUP, VK_DELETE, 0);
+    ASSERT_EQ(sink.events.size(), 2u);
+    EXPECT_EQ(sink.events[0].id, kvkits::kDispidMouseUp);
+    EXPECT_EQ(sink.events[0].args, (std::vector<long>{2, 0, 10, 20}));
+    EXPECT_EQ(sink.events[1].id, kvkits::kDispidKeyUp);
+    EXPECT_EQ(sink.events[1].args, (std::vector<long>{VK_DELETE, 0}));
+
+    EXPECT_EQ(disconnect_(kit.get(), cookie), S_OK);
+    EXPECT_EQ(sink.refs, 1);
+    SendMessageW(view, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(sink.events.size(), 2u);
+    EXPECT_EQ(disconnect_(kit.get(), cookie), S_FALSE);
+
+    kit.reset(); // takes its window with it
+    EXPECT_FALSE(IsWindow(view));
+    DestroyWindow(parent);
+}
