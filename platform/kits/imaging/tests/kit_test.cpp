@@ -91,6 +91,20 @@ protected:
         folder_ = tempFolder();
     }
 
+    static void TearDownTestSuite() {
+        // Leave no pictures behind in the prefix's temp folder.
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((folder_ + L"*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileW((folder_ + found.cFileName).c_str());
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(folder_.c_str());
+    }
+
     void SetUp() override {
         ASSERT_NE(library_, nullptr) << "kit not found through its registered path";
         ASSERT_NE(connect_, nullptr);
