@@ -15,5 +15,12 @@ target_sources(kvui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/src/CListCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/CTreeCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/CCommonCtrls.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/CMenu.cpp)
-target_link_libraries(kvui PUBLIC comdlg32 winspool msimg32)
+    ${CMAKE_CURRENT_LIST_DIR}/src/CMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CFileDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CPrintDialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CDC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CMetaFilePrinterDC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CViewPrint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CPreviewView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/COleControlSite.cpp)
+target_link_libraries(kvui PUBLIC kvatlwin comdlg32 winspool msimg32)

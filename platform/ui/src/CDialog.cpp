@@ -354,9 +354,10 @@ BOOL CDialog::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) 
 }
 
 COleControlSite* CDialog::GetControlSite(int id) const {
-    return m_controls ? m_controls->Find(id) : nullptr;
+    return COleControlSite::FromHandle(::GetDlgItem(m_hWnd, id));
 }
 
 IUnknown* CDialog::GetDlgItemUnknown(int id) const {
-    return m_controls ? m_controls->Unknown(id) : nullptr;
+    COleControlSite* site = GetControlSite(id);
+    return site ? site->GetControlUnknown() : nullptr;
 }

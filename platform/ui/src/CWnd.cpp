@@ -180,6 +180,14 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
+const MSG* CWnd::GetCurrentMessage() {
+    thread_local MSG current{};
+    if (!t_current.hwnd)
+        return nullptr;
+    current = MSG{t_current.hwnd, t_current.msg, t_current.wParam, t_current.lParam, 0, {}};
+    return &current;
+}
+
 void CWnd::HookCreation(CWnd* wnd) {
     KvuiWndBinder::Hook(wnd);
 }

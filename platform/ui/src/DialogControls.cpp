@@ -1,6 +1,7 @@
 #include "DialogControls.h"
 
 #include "kvui/CDialog.h"
+#include "kvui/COleControlSite.h"
 
 #include <string>
 
@@ -31,11 +32,29 @@ void ApplyListData(HWND dlg, const kvui::DlgInitEntry& e) {
 void KvuiDialogControls::Initialise(CDialog* dlg) {
     for (const kvui::DlgInitEntry& e : dlgInit)
         ApplyListData(dlg->m_hWnd, e);
+    // The template's ActiveX controls, each with its persisted state.
+    for (const kvui::TemplateControl& c : activeX) {
+        RECT r = c.dialogUnits;
+        ::MapDialogRect(dlg->m_hWnd, &r);
+        const kvui::DlgInitEntry* state = nullptr;
+        for (const kvui::DlgInitEntry& e : dlgInit)
+            if (e.id == c.id && e.msg == kvui::kDlgInitLoadFromStream)
+                state = &e;
+        HRESULT why = S_OK;
+        COleControlSite* site = COleControlSite::Create(
+            c.classText.c_str(), c.style, r, dlg, static_cast<UINT>(c.id),
+            state ? state->data.data() : nullptr,
+            state ? static_cast<ULONG>(state->data.size()) : 0, nullptr, &why);
+        if (!site)
+            failures.push_back({c.id, why});
+    }
 }
 
-COleControlSite* KvuiDialogControls::Find(int) const {
-    return nullptr;
+COleControlSite* KvuiDialogControls::Find(HWND dlg, int id) const {
+    return COleControlSite::FromHandle(::GetDlgItem(dlg, id));
 }
-IUnknown* KvuiDialogControls::Unknown(int) const {
-    return nullptr;
+
+IUnknown* KvuiDialogControls::Unknown(HWND dlg, int id) const {
+    COleControlSite* site = Find(dlg, id);
+    return site ? site->GetControlUnknown() : nullptr;
 }

@@ -18,9 +18,11 @@ struct KvuiDialogControls {
 
     // At WM_INITDIALOG, before the program's OnInitDialog.
     void Initialise(CDialog* dlg);
-    COleControlSite* Find(int id) const;
-    IUnknown* Unknown(int id) const;
+    COleControlSite* Find(HWND dlg, int id) const;
+    IUnknown* Unknown(HWND dlg, int id) const;
 
     std::vector<kvui::TemplateControl> activeX;
     std::vector<kvui::DlgInitEntry> dlgInit;
+    // ActiveX controls that could not be made (id, reason).
+    std::vector<std::pair<int, HRESULT>> failures;
 };

@@ -7,6 +7,9 @@ kv_add_test(kvui_data_test
 kv_add_test(kvui_windows_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows/DialogTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/windows/ControlsTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/windows/FileDialogTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/windows/PrintTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/windows/HostedControlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/windows/WindowsTest.rc
     LABELS ui FOCUS
     TIMEOUT 240

@@ -10,16 +10,19 @@
 #pragma once
 
 #include "kvui/CException.h"
+#include "kvui/COleControlSite.h"
 #include "kvui/CWnd.h"
 
 #include <memory>
 #include <vector>
 
 class CDataExchange;
-class COleControlSite;
 struct KvuiDialogControls;
 
-class CDialog : public CWnd {
+// ActiveX controls of the template (class "{CLSID}" or a ProgID, their
+// persisted state in the template's DLGINIT) are made before OnInitDialog;
+// their events go to the dialog's event map (MapEvent).
+class CDialog : public CWnd, public COleEventContainer {
 public:
     CDialog();
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);

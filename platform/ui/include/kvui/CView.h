@@ -5,6 +5,9 @@
 
 class CDocument;
 struct CCreateContext;
+struct CPrintInfo;
+struct CPrintPreviewState;
+class CPreviewView;
 
 // Views delete themselves when their window is gone, like frames.
 class CView : public CWnd {
@@ -18,7 +21,25 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     virtual void OnDraw(CDC*) {}
-    virtual void OnPrepareDC(CDC*) {}
+    // Printing and preview (the print loop and the preview are in
+    // CViewPrint.cpp and CPreviewView.cpp). info is NULL on the screen.
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
+    virtual BOOL OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+    // The print dialog (or, direct, the default printer); FALSE on cancel or no printer.
+    BOOL DoPreparePrinting(CPrintInfo* info);
+    virtual void OnBeginPrinting(CDC*, CPrintInfo*) {}
+    virtual void OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+    virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
+    virtual void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view);
+    // ID_FILE_PRINT (dialog) and ID_FILE_PRINT_DIRECT (default printer).
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    // The whole job: OnPreparePrinting, then the page loop; FALSE when cancelled or failed.
+    BOOL PrintJob(CPrintInfo& info);
+    // Replaces this view in its frame by a preview view of previewClass under
+    // the tool bar from toolBarId; FALSE on failure (state stays the caller's).
+    BOOL DoPrintPreview(UINT toolBarId, CView* printView, CRuntimeClass* previewClass,
+                        CPrintPreviewState* state);
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
     virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);

@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 class CFrameWnd;
+class CFile;
 
 class CWnd : public CCmdTarget {
 public:
@@ -134,6 +135,20 @@ public:
     CFrameWnd* GetTopLevelFrame() const;
     virtual BOOL IsFrameWnd() const { return FALSE; }
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+
+    // The message this thread's window procedure is handling now, or NULL.
+    static const MSG* GetCurrentMessage();
+
+    // An ActiveX control by ProgID or CLSID as this object's window (child id
+    // of parent), fresh or loaded from a persisted stream (COleControlSite.h).
+    BOOL CreateControl(LPCTSTR progId, LPCTSTR windowName, DWORD style, const RECT& rect,
+                       CWnd* parent, UINT id, CFile* persist = nullptr, BOOL storage = FALSE,
+                       BSTR licenseKey = nullptr);
+    BOOL CreateControl(REFCLSID clsid, LPCTSTR windowName, DWORD style, const RECT& rect,
+                       CWnd* parent, UINT id, CFile* persist = nullptr, BOOL storage = FALSE,
+                       BSTR licenseKey = nullptr);
+    // The control of an ActiveX control window (borrowed), or NULL.
+    IUnknown* GetControlUnknown() const;
 
     // Frees the temporary wrappers this thread made (called at idle).
     static void DeleteTempMap();
