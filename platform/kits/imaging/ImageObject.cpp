@@ -330,6 +330,10 @@ void ImageObject::paint(HDC dc, const RECT& client) const {
         h = ch;
         w = long((long long)picture_.width * ch / picture_.height);
     }
+    drawAt(dc, client.left + (cw - w) / 2, client.top + (ch - h) / 2, w, h, HALFTONE);
+}
+
+void ImageObject::drawAt(HDC dc, int x, int y, int width, int height, int mode) const {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = LONG(picture_.width);
@@ -337,10 +341,61 @@ void ImageObject::paint(HDC dc, const RECT& client) const {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-    SetStretchBltMode(dc, HALFTONE);
-    StretchDIBits(dc, client.left + (cw - w) / 2, client.top + (ch - h) / 2, w, h, 0, 0,
-                  int(picture_.width), int(picture_.height), picture_.bits.data(), &info,
-                  DIB_RGB_COLORS, SRCCOPY);
+    int oldMode = SetStretchBltMode(dc, mode);
+    StretchDIBits(dc, x, y, width, height, 0, 0, int(picture_.width), int(picture_.height),
+                  picture_.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    if (oldMode)
+        SetStretchBltMode(dc, oldMode);
+}
+
+STDMETHODIMP ImageObject::put_PrintLeft(long twips) {
+    print_[0] = twips;
+    return S_OK;
+}
+STDMETHODIMP ImageObject::put_PrintTop(long twips) {
+    print_[1] = twips;
+    return S_OK;
+}
+STDMETHODIMP ImageObject::put_PrintWidth(long twips) {
+    if (twips < 0)
+        return E_INVALIDARG;
+    print_[2] = twips;
+    return S_OK;
+}
+STDMETHODIMP ImageObject::put_PrintHeight(long twips) {
+    if (twips < 0)
+        return E_INVALIDARG;
+    print_[3] = twips;
+    return S_OK;
+}
+
+STDMETHODIMP ImageObject::PrintToDC(HDC dc) {
+    if (!dc)
+        return E_INVALIDARG;
+    if (picture_.empty())
+        return E_FAIL;
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    if (dpiX <= 0 || dpiY <= 0)
+        return E_FAIL;
+    auto toX = [&](long twips) { return MulDiv(twips, dpiX, 1440); };
+    auto toY = [&](long twips) { return MulDiv(twips, dpiY, 1440); };
+    const int width = print_[2] ? toX(print_[2]) : MulDiv(int(picture_.width), dpiX, 96);
+    const int height = print_[3] ? toY(print_[3]) : MulDiv(int(picture_.height), dpiY, 96);
+    drawAt(dc, toX(print_[0]), toY(print_[1]), width, height, COLORONCOLOR);
+    return S_OK;
+}
+
+STDMETHODIMP ImageObject::get_ImageWidthTwips(long* twips) {
+    if (!twips)
+        return E_POINTER;
+    *twips = long(picture_.width) * 15;
+    return S_OK;
+}
+STDMETHODIMP ImageObject::get_ImageHeightTwips(long* twips) {
+    if (!twips)
+        return E_POINTER;
+    *twips = long(picture_.height) * 15;
+    return S_OK;
 }
 
 } // namespace kvkits

@@ -58,6 +58,13 @@ public:
     STDMETHODIMP SaveImage() override;
     STDMETHODIMP GetSaveBuffer(HGLOBAL* buffer) override;
     STDMETHODIMP FreeSaveBuffer() override;
+    STDMETHODIMP put_PrintLeft(long twips) override;
+    STDMETHODIMP put_PrintTop(long twips) override;
+    STDMETHODIMP put_PrintWidth(long twips) override;
+    STDMETHODIMP put_PrintHeight(long twips) override;
+    STDMETHODIMP PrintToDC(HDC dc) override;
+    STDMETHODIMP get_ImageWidthTwips(long* twips) override;
+    STDMETHODIMP get_ImageHeightTwips(long* twips) override;
 
     // Used by the control window.
     void paint(HDC dc, const RECT& client) const;
@@ -67,6 +74,7 @@ public:
 private:
     void finishLoad(long code, Picture&& picture);
     void releaseSaveBuffer();
+    void drawAt(HDC dc, int x, int y, int width, int height, int mode) const;
 
     Picture picture_;
     long lastError_ = 0;
@@ -77,6 +85,7 @@ private:
     long saveMultiPage_ = 0;
     HGLOBAL saveBuffer_ = nullptr;
     long display_[3] = {};
+    long print_[4] = {}; // left, top, width, height in twips
     long visible_ = -1;
     HWND window_ = nullptr;
     DWORD nextCookie_ = 1;

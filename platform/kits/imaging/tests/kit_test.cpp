@@ -364,3 +364,48 @@ TEST_F(ImagingKit, FiresEventsOnConnectedSinksUntilDisconnected) {
     EXPECT_FALSE(IsWindow(view));
     DestroyWindow(parent);
 }
+
+TEST_F(ImagingKit, PrintsIntoTheTwipsRectangle) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(kit_->PrintToDC(dc), E_FAIL); // nothing loaded yet
+    std::vector<BYTE> bmp = patternBmpBytes();
+    ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    long twips = 0;
+    ASSERT_EQ(kit_->get_ImageWidthTwips(&twips), S_OK);
+    EXPECT_EQ(twips, long(kWidth) * 15);
+
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, -200, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(target, nullptr);
+    HGDIOBJ old = SelectObject(dc, target);
+    memset(bits, 0xff, 200 * 200 * 4);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    const int left = 10, top = 20; // in pixels; one picture pixel to one device pixel
+    ASSERT_EQ(kit_->put_PrintLeft(left * 1440 / dpi), S_OK);
+    ASSERT_EQ(kit_->put_PrintTop(top * 1440 / dpi), S_OK);
+    ASSERT_EQ(kit_->put_PrintWidth(long(kWidth) * 1440 / dpi), S_OK);
+    ASSERT_EQ(kit_->put_PrintHeight(long(kHeight) * 1440 / dpi), S_OK);
+    EXPECT_EQ(kit_->PrintToDC(dc), S_OK);
+    GdiFlush();
+    auto pixel = [&](int x, int y) {
+        const BYTE* p = static_cast<const BYTE*>(bits) + (size_t(y) * 200 + x) * 4;
+        return Rgb{p[2], p[1], p[0]};
+    };
+    const int points[][2] = {{0, 0}, {18, 11}, {36, 22}};
+    for (const auto& p : points) {
+        Rgb want = patternAt(p[0], p[1]), got = pixel(left + p[0], top + p[1]);
+        EXPECT_LE(std::abs(want.r - got.r), 2) << p[0] << "," << p[1];
+        EXPECT_LE(std::abs(want.g - got.g), 2) << p[0] << "," << p[1];
+        EXPECT_LE(std::abs(want.b - got.b), 2) << p[0] << "," << p[1];
+    }
+    Rgb outside = pixel(left + 40, top + 5); // untouched
+    EXPECT_EQ(outside.r + outside.g + outside.b, 3 * 255);
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+}

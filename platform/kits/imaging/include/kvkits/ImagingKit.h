@@ -89,6 +89,17 @@ struct IImagingKit : public IUnknown {
     // FreeSaveBuffer or the next save.
     virtual HRESULT STDMETHODCALLTYPE GetSaveBuffer(HGLOBAL* buffer) = 0;
     virtual HRESULT STDMETHODCALLTYPE FreeSaveBuffer() = 0;
+
+    // Printing: the rectangle on the device in twips (1/1440 inch); a zero
+    // width or height prints the picture at its size at 96 pixels per inch.
+    virtual HRESULT STDMETHODCALLTYPE put_PrintLeft(long twips) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PrintTop(long twips) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PrintWidth(long twips) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PrintHeight(long twips) = 0;
+    virtual HRESULT STDMETHODCALLTYPE PrintToDC(HDC dc) = 0;
+    // The picture's size in twips at 96 pixels per inch.
+    virtual HRESULT STDMETHODCALLTYPE get_ImageWidthTwips(long* twips) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ImageHeightTwips(long* twips) = 0;
 };
 
 // Library exports, found with GetProcAddress by these names.
