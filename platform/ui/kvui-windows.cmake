@@ -22,5 +22,7 @@ target_sources(kvui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/src/CMetaFilePrinterDC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/CViewPrint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/CPreviewView.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/COleControlSite.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/src/COleControlSite.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/COleDispatchSink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/CHtmlView.cpp)
 target_link_libraries(kvui PUBLIC kvatlwin comdlg32 winspool msimg32)

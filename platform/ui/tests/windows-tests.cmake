@@ -10,6 +10,7 @@ kv_add_test(kvui_windows_test
             ${CMAKE_CURRENT_LIST_DIR}/windows/FileDialogTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/windows/PrintTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/windows/HostedControlTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/windows/HtmlViewTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/windows/WindowsTest.rc
     LABELS ui FOCUS
     TIMEOUT 240

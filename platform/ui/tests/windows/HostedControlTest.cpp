@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "kvui/CDialog.h"
+#include "kvui/COleDispatchSink.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,71 @@ TEST_F(Ole, CreateControlByProgIdAndClsidAsChildWindows) {
     HWND h = byProgId.m_hWnd;
     EXPECT_TRUE(byProgId.DestroyWindow());
     EXPECT_EQ(nullptr, COleControlSite::FromHandle(h));
+    host.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// An automation sink by dispatch map, advised on the control's events.
+class TypedListener {
+public:
+    TypedListener() : m_sink(kEvents) { m_sink.MapDispatch(1, this, &TypedListener::OnTyped); }
+    void OnTyped(short s, long l, double d, BOOL b, LPCTSTR text, long shade) {
+        m_seen = std::to_string(s) + "/" + std::to_string(l) + "/" + std::to_string(d) + "/" +
+                 std::to_string(b) + "/" + text + "/" + std::to_string(shade);
+    }
+    static constexpr IID kEvents = {
+        0x391962C7, 0xE8C5, 0x4DE3, {0x8B, 0x4C, 0x75, 0x36, 0x2D, 0xF3, 0x6A, 0x32}};
+    COleDispatchSink m_sink;
+    std::string m_seen;
+};
+
+TEST_F(Ole, DispatchMapSinkGetsNormalisedBoolAndAnsiText) {
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                              100, nullptr, nullptr));
+    CWnd control;
+    ASSERT_TRUE(
+        control.CreateControl("KvAtlTest.TestCtl", nullptr, 0, CRect(0, 0, 100, 50), &host, 1041));
+    TypedListener listener;
+    IDispatch* me = listener.m_sink.GetIDispatch(FALSE);
+    void* asSource = nullptr;
+    ASSERT_EQ(S_OK, me->QueryInterface(TypedListener::kEvents, &asSource));
+    EXPECT_EQ(static_cast<void*>(me), asSource) << "the source interface is the sink's IDispatch";
+    me->Release();
+    DWORD cookie = 0;
+    ASSERT_TRUE(AfxConnectionAdvise(control.GetControlUnknown(), TypedListener::kEvents, me, FALSE,
+                                    &cookie));
+    EXPECT_NE(0u, cookie);
+    VARIANT typed[6];
+    for (VARIANT& a : typed)
+        ::VariantInit(&a);
+    typed[5].vt = VT_I2;
+    typed[5].iVal = -3;
+    typed[4].vt = VT_I4;
+    typed[4].lVal = 12;
+    typed[3].vt = VT_R8;
+    typed[3].dblVal = 0.25;
+    typed[2].vt = VT_BOOL;
+    typed[2].boolVal = VARIANT_TRUE;
+    typed[1].vt = VT_BSTR;
+    typed[1].bstrVal = ::SysAllocString(L"caf\x00e9");
+    typed[0].vt = VT_I4;
+    typed[0].lVal = 2;
+    EXPECT_EQ(S_OK,
+              Call(control.GetControlUnknown(), kFireTyped, DISPATCH_METHOD, typed, 6, nullptr));
+    ::VariantClear(&typed[1]);
+    EXPECT_EQ("-3/12/0.250000/1/caf\xe9/2", listener.m_seen) << "VARIANT_TRUE arrives as 1";
+    EXPECT_TRUE(AfxConnectionUnadvise(control.GetControlUnknown(), TypedListener::kEvents, me,
+                                      FALSE, cookie));
+    EXPECT_FALSE(AfxConnectionUnadvise(control.GetControlUnknown(), TypedListener::kEvents, me,
+                                       FALSE, cookie))
+        << "a second disconnect fails quietly";
+    // Unknown dispids are accepted and ignored.
+    DISPPARAMS none{};
+    EXPECT_EQ(S_OK, me->Invoke(99, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr));
     host.DestroyWindow();
 }
 
