@@ -81,6 +81,9 @@ public:
     void OnFilePrintSetup();
     void OnUpdateFilePrintSetup(CCmdUI* ui);
     BOOL OnOpenRecentFile(UINT id);
+    // The framework maps its default File New, Open and recent-file handlers
+    // first; the program's own are asked before them.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // The one open routine: classify the path, then open it by its kind.
     BOOL OpenPathByKind(const CString& path);

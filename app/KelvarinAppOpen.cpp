@@ -78,6 +78,24 @@ void CKelvarinApp::OnFileOpen() {
     OpenPathByKind(file);
 }
 
+BOOL CKelvarinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    bool own = nCode == CN_COMMAND && (nID == ID_FILE_NEW || nID == ID_FILE_OPEN ||
+                                       (nID >= ID_FILE_MRU_FIRST && nID <= ID_FILE_MRU_LAST));
+    if (!own)
+        return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (pHandlerInfo) {
+        pHandlerInfo->pTarget = this;
+        return TRUE;
+    }
+    if (nID == ID_FILE_NEW)
+        OnFileNew();
+    else if (nID == ID_FILE_OPEN)
+        OnFileOpen();
+    else
+        OnOpenRecentFile(nID);
+    return TRUE;
+}
+
 BOOL CKelvarinApp::OnOpenRecentFile(UINT id) {
     if (!m_pRecentFileList)
         return FALSE;

@@ -360,3 +360,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Two event files of the same name in two folders, opened one after the
+// other from the recent-file list: each is its own document, and opening one
+// again only brings it forward.
+class RecentFilesOfTheSameName : public KelvarinStartup {
+protected:
+    static constexpr char kRecentKey[] = "Software\\Darnovel\\Kelvarin\\Recent File List";
+    void SetUp() override {
+        KelvarinStartup::SetUp();
+        DeleteTree(HKEY_CURRENT_USER, kRecentKey);
+    }
+    void TearDown() override {
+        KelvarinStartup::TearDown();
+        DeleteTree(HKEY_CURRENT_USER, kRecentKey);
+    }
+    static int ChildrenTitled(HWND main, const std::string& part) {
+        int count = 0;
+        for (HWND c : MdiChildren(main))
+            if (WindowText(c).find(part) != std::string::npos)
+                ++count;
+        return count;
+    }
+    static bool WaitForChildren(HWND main, const std::string& part, int count) {
+        DWORD start = ::GetTickCount();
+        while (ChildrenTitled(main, part) < count && ::GetTickCount() - start < 20000)
+            ::Sleep(100);
+        return ChildrenTitled(main, part) == count;
+    }
+};
+
+TEST_F(RecentFilesOfTheSameName, OpenAsTwoDocumentsAndAreNotOpenedTwice) {
+    std::string one = TestFolder() + "shop one\\", two = TestFolder() + "shop two\\";
+    ::CreateDirectoryA(one.c_str(), nullptr);
+    ::CreateDirectoryA(two.c_str(), nullptr);
+    WriteEventFile(one + "ro1.evn");
+    WriteEventFile(two + "ro1.evn");
+    // The first entry quoted, as a path with a blank may be stored, the second not.
+    SetString(HKEY_CURRENT_USER, kRecentKey, "File1", "\"" + one + "ro1.evn\"");
+    SetString(HKEY_CURRENT_USER, kRecentKey, "File2", two + "ro1.evn");
+    ASSERT_TRUE(first.Start());
+    HWND main = first.WaitForMainWindow(kStartMs);
+    ASSERT_NE(main, nullptr);
+    // Each file opened goes to the top of the list, so the other one is
+    // second both times.
+    constexpr UINT kRecentSecond = 57617;
+    ::PostMessageA(main, WM_COMMAND, kRecentSecond, 0);
+    EXPECT_TRUE(WaitForChildren(main, "ro1", 1));
+    ::PostMessageA(main, WM_COMMAND, kRecentSecond, 0);
+    EXPECT_TRUE(WaitForChildren(main, "ro1", 2)) << "the other folder's file was not opened";
+    for (UINT again : {kRecentSecond - 1, kRecentSecond})
+        ::PostMessageA(main, WM_COMMAND, again, 0);
+    ::Sleep(2000);
+    EXPECT_EQ(ChildrenTitled(main, "ro1"), 2);
+    EXPECT_EQ(first.WaitForMessageBox(500), nullptr);
+}
