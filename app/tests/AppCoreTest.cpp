@@ -57,7 +57,7 @@ TEST(OpenDocumentKeys, SameNameInAnotherFolderIsAnotherDocument) {
 
 constexpr char kType[] = "Kelvarin.Document";
 constexpr char kExtension[] = ".evn";
-constexpr char kBackup[] = "Software\\KelvarinTests\\ShellTypesBackup";
+constexpr char kBackup[] = "Software\\KelvarinCoreTestShellTypesBackup";
 constexpr char kExe[] = "C:\\Program Files\\Kelvarin\\Kelvarin.exe";
 constexpr char kOtherOpen[] = "\"C:\\Other\\other.exe\" \"%1\"";
 
@@ -114,7 +114,8 @@ protected:
             }
             ::RegCloseKey(source);
         }
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\KelvarinTests");
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kBackup);
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, kBackup);
     }
     static void Clear() {
         ::RegDeleteTreeA(HKEY_CLASSES_ROOT, kType);
