@@ -106,6 +106,40 @@ TEST_F(Clipboard, BitmapTextAndCsvRoundTrip) {
     ::ReleaseDC(nullptr, screen);
 }
 
+TEST_F(Clipboard, MetafileAndTheProgramsOwnFormatsRoundTrip) {
+    const CLIPFORMAT tsv = static_cast<CLIPFORMAT>(::RegisterClipboardFormat("Tsv"));
+    const CLIPFORMAT ro = static_cast<CLIPFORMAT>(::RegisterClipboardFormat("DNV_ROVIEWER"));
+    HDC rec = ::CreateEnhMetaFile(nullptr, nullptr, nullptr, nullptr);
+    ::Rectangle(rec, 0, 0, 50, 40);
+    HENHMETAFILE emf = ::CloseEnhMetaFile(rec);
+    auto* source = new COleDataSource;
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_ENHMF;
+    medium.hEnhMetaFile = emf;
+    source->CacheData(CF_ENHMETAFILE, &medium);
+    source->CacheGlobalData(tsv, TextBlock("a\tb\r\n"));
+    source->CacheGlobalData(ro, TextBlock("RO-1234"));
+    ASSERT_TRUE(source->SetClipboard());
+
+    COleDataObject data;
+    ASSERT_TRUE(data.AttachClipboard());
+    STGMEDIUM got{};
+    FORMATETC fe{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF};
+    ASSERT_TRUE(data.GetData(CF_ENHMETAFILE, &got, &fe));
+    ENHMETAHEADER header{};
+    ASSERT_TRUE(::GetEnhMetaFileHeader(got.hEnhMetaFile, sizeof header, &header));
+    EXPECT_GT(header.nRecords, 2u);
+    ::ReleaseStgMedium(&got);
+    HGLOBAL t = data.GetGlobalData(tsv);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ("a\tb\r\n", ReadText(t));
+    ::GlobalFree(t);
+    HGLOBAL r = data.GetGlobalData(ro);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ("RO-1234", ReadText(r));
+    ::GlobalFree(r);
+}
+
 TEST_F(Clipboard, UnicodeTextFromTheSystemClipboardReadsBack) {
     const wchar_t text[] = L"Kelvarin \x00e9";
     HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, sizeof text);

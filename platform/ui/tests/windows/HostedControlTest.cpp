@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "kvui/CDialog.h"
+#include "kvui/COleDispatchDriver.h"
 #include "kvui/COleDispatchSink.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,47 @@ TEST_F(Ole, DispatchMapSinkGetsNormalisedBoolAndAnsiText) {
     // Unknown dispids are accepted and ignored.
     DISPPARAMS none{};
     EXPECT_EQ(S_OK, me->Invoke(99, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr));
+    host.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Ole, DispatchDriverCallsByDispidAndRaisesOnFailure) {
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                              100, nullptr, nullptr));
+    CWnd control;
+    ASSERT_TRUE(control.CreateControl(_T("KvAtlTest.TestCtl"), nullptr, 0, CRect(0, 0, 100, 50),
+                                      &host, 184));
+    IDispatch* disp = nullptr;
+    ASSERT_EQ(S_OK, control.GetControlUnknown()->QueryInterface(IID_IDispatch,
+                                                                reinterpret_cast<void**>(&disp)));
+    COleDispatchDriver grid(disp); // takes the reference
+    grid.SetProperty(kCounter, VT_I4, 17L);
+    long counter = 0;
+    grid.GetProperty(kCounter, VT_I4, &counter);
+    EXPECT_EQ(17, counter);
+    grid.SetProperty(DISPID_CAPTION, VT_BSTR, _T("Driven"));
+    CString caption;
+    grid.GetProperty(DISPID_CAPTION, VT_BSTR, &caption);
+    EXPECT_STREQ(_T("Driven"), caption);
+    long written = 0;
+    grid.InvokeHelper(kFireByRef, DISPATCH_METHOD, VT_I4, &written, VTS_I4, 6L);
+    EXPECT_EQ(6, written) << "no sink changed the value";
+
+    bool raised = false;
+    try {
+        grid.InvokeHelper(4711, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_NONE);
+    } catch (COleException& e) {
+        raised = true;
+        EXPECT_EQ(DISP_E_MEMBERNOTFOUND, e.m_sc);
+    }
+    EXPECT_TRUE(raised);
+    COleDispatchDriver empty;
+    EXPECT_THROW(empty.GetProperty(kCounter, VT_I4, &counter), COleException);
+    grid.ReleaseDispatch();
     host.DestroyWindow();
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cderr.h>
+
 #include <string>
 #include <vector>
 
@@ -212,6 +214,33 @@ TEST_F(PreviewFrame, ShowsPageOneThenTwoInItsOwnPreviewView) {
     EXPECT_TRUE(m_view->IsWindowVisible());
     EXPECT_EQ(AFX_IDW_PANE_FIRST, m_view->GetDlgCtrlID());
     EXPECT_EQ(nullptr, ::GetDlgItem(m_frame->m_hWnd, AFX_IDW_PREVIEW_BAR));
+}
+
+} // namespace
+
+namespace {
+
+// What this Wine offers: without a CUPS printer there is no default printer
+// (PDERR_NODEFAULTPRN) and direct printing fails cleanly; with one, its
+// device context is a printer's.
+TEST(Printing, DefaultPrinterOrACleanRefusal) {
+    CPrintDialog pd(FALSE);
+    if (!pd.GetDefaults()) {
+        EXPECT_EQ(static_cast<DWORD>(PDERR_NODEFAULTPRN), ::CommDlgExtendedError());
+        auto* view = new PagesView;
+        ASSERT_TRUE(view->CreateEx(0, nullptr, "print", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        CPrintInfo info;
+        info.m_bDirect = TRUE;
+        view->m_target = nullptr;
+        EXPECT_FALSE(view->PrintJob(info)) << "no printer: the job is refused, nothing printed";
+        EXPECT_TRUE(view->m_pagesPrinted.empty());
+        view->DestroyWindow();
+        return;
+    }
+    EXPECT_FALSE(pd.GetDeviceName().IsEmpty());
+    HDC dc = pd.CreatePrinterDC();
+    ASSERT_NE(nullptr, dc);
+    EXPECT_EQ(DT_RASPRINTER, ::GetDeviceCaps(dc, TECHNOLOGY));
 }
 
 } // namespace
