@@ -2,7 +2,7 @@
 // preparation, value retrieval, new frames and the end of the recording.
 #include "ObdController.h"
 
-#include "obddata/DdpTable.h"
+#include "DdpTable.h"
 #include "HealthConfig.h"
 #include "ObdTexts.h"
 
