@@ -332,6 +332,17 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
         FireConnectionStatusChange(VARIANT_FALSE);
     }
     disconnectPending_ = false;
+    // An operation under way can no longer complete: end it, and let its
+    // dialog say so rather than wait for events that will not come.
+    if (operationMode_ != 0) {
+        SetIdle();
+        StopFrameQueue();
+        const CWString text = FormatResultText(0x40506);
+        for (COperationDialog* d :
+             {&connectDialog_, &retrievingDialog_, &clearCodesDialog_, &leakTestDialog_})
+            if (d->IsOpen() && !d->ResultShown())
+                d->ShowResult(text.c_str());
+    }
     return S_OK;
 }
 

@@ -5,6 +5,7 @@
 #include "ObdTexts.h"
 
 #include "kvatlwin/MessageMap.h"
+#include "kvcom/ErrorInfo.h"
 #include "obdshared/FormatHelpers.h"
 
 namespace {
@@ -352,6 +353,8 @@ bool CObdController::OperationDialogOpen() const {
 
 void CObdController::ReportError(HRESULT hr) {
     CWString text = ErrorText(hr);
+    // Reading the text took the error information: give it back to the caller.
+    kvcom::setErrorDescription(hr, text.c_str());
     EndModalDialogs();
     if (connectDialog_.IsOpen() || retrievingDialog_.IsOpen())
         return;

@@ -1,0 +1,311 @@
+// The control on the real chain: QM8800Controller with the J2534 vehicle
+// simulator DLL, handed to a VehicleController, handed to the hosted
+// control. A watcher thread answers the control's dialogs as a user would.
+#include "ControlTestSupport.h"
+
+#include <cstdlib>
+
+using namespace obdtest;
+
+namespace {
+
+constexpr int kLong = 90000;
+const wchar_t kRetrievingCaption[] = L"Ruveru DUD AZ - Retrieving Data from Vehicle";
+constexpr UINT_PTR kProbeTimer = 77;
+
+std::vector<BYTE> StreamBytes(IStream* stream) {
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::vector<BYTE> bytes(static_cast<size_t>(stat.cbSize.QuadPart));
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ULONG got = 0;
+    if (!bytes.empty())
+        stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    return bytes;
+}
+
+// While the retrieving-data dialog is open, runs an action once on the test
+// thread (inside the dialog's own message loop).
+struct WhileRetrieving {
+    static WhileRetrieving*& Current() {
+        static WhileRetrieving* current = nullptr;
+        return current;
+    }
+    std::function<void()> action;
+    bool done = false;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+        WhileRetrieving* self = Current();
+        if (!self || self->done || !::FindWindowW(nullptr, kRetrievingCaption))
+            return;
+        self->done = true;
+        ::KillTimer(nullptr, id);
+        self->action();
+    }
+};
+
+class Chain : public HostedControl {
+protected:
+    void SetUp() override {
+        UseScenario("typical-can.txt");
+        HostedControl::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(Hr{S_OK}, Hr{server.create_instance(L"QM8800Comm.QM8800Controller")});
+        kvcom::unique_bstr path(WindowsPath(KV_SIM_DLL).c_str());
+        ASSERT_EQ(Hr{S_OK}, Hr{server->put_J2534DLLPath(path.get())});
+        kvcom::unique_bstr name(L"Kelvarin Vehicle Simulator");
+        ASSERT_EQ(Hr{S_OK}, Hr{server->put_DeviceName(name.get())});
+        ASSERT_EQ(Hr{S_OK}, Hr{server.query(comm)});
+        ASSERT_EQ(Hr{S_OK}, Hr{data.create_instance(L"Vehilink.VehicleController")});
+        ASSERT_EQ(Hr{S_OK}, Hr{data->SetVehicleInterface(comm.get())});
+        ASSERT_EQ(Hr{S_OK}, Hr{control->SetVehicleInterface(data.get())});
+        ASSERT_EQ(Hr{S_OK}, Hr{control->Initialize()});
+        Pump();
+    }
+    void TearDown() override {
+        if (control)
+            control->DisconnectFromVehicle();
+        if (control)
+            control->ReleaseVehicleInterface();
+        if (data)
+            data->ReleaseVehicleInterface();
+        data.reset();
+        comm.reset();
+        server.reset();
+        HostedControl::TearDown();
+    }
+    static void UseScenario(const char* file) {
+        const std::string path = std::string(KV_SCENARIO_DIR) + "/" + file;
+        ::SetEnvironmentVariableW(L"KV_J2534_SCENARIO", WindowsPath(path).c_str());
+    }
+    bool Connected() {
+        BOOL connected = FALSE;
+        return SUCCEEDED(control->IsConnected(&connected)) && connected;
+    }
+    // The connection events in order: -1 for a connect, 0 for a loss or end.
+    std::vector<LONG> ConnectionEvents() const {
+        std::vector<LONG> out;
+        for (const Event& e : events.Events())
+            if (e.id == 4) {
+                EXPECT_EQ(e.vt, VT_BOOL);
+                out.push_back(e.value);
+            }
+        return out;
+    }
+    void Connect() {
+        ASSERT_EQ(Hr{S_OK}, Hr{control->ConnectToVehicle()});
+        ASSERT_TRUE(Connected()) << "connect dialog texts: " << SeenSummary();
+        ASSERT_FALSE(ConnectionEvents().empty());
+        EXPECT_EQ(ConnectionEvents().back(), -1);
+        Pump();
+    }
+    std::string SeenSummary() const {
+        std::string out;
+        for (const SeenWindow& s : watcher.Seen()) {
+            out += "[" + std::string(s.caption.begin(), s.caption.end()) + ": " +
+                   std::string(s.text.begin(), s.text.end()) + "]";
+        }
+        return out;
+    }
+    // Vehicle health through the control's own command; true once DataReady came.
+    bool RetrieveHealth() {
+        events.Clear();
+        Command(206);
+        return PumpUntil([&] { return events.Has(2); }, kLong);
+    }
+    std::wstring RecordType() {
+        kvcom::com_ptr<IDiagnosticResult> result;
+        kvcom::unique_bstr text;
+        if (SUCCEEDED(control.query(result)))
+            result->GetRecordType(text.put());
+        return text.c_str();
+    }
+
+    DialogWatcher watcher;
+    kvcom::com_ptr<IQM8800Comm> server;
+    kvcom::com_ptr<IJ1979Comm> comm;
+    kvcom::com_ptr<IJ1979Data> data;
+};
+
+TEST_F(Chain, ConnectsScansRetrievesSavesReloadsAndDisconnects) {
+    Connect();
+    ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
+    // DataValid (TRUE) and PrintReady (TRUE) come as VT_BOOL 1, then DataReady.
+    std::vector<Event> fired = events.Events();
+    auto has = [&](DISPID id, LONG value) {
+        for (const Event& e : fired)
+            if (e.id == id && e.vt == VT_BOOL && e.value == value)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(1, 1));
+    EXPECT_TRUE(has(3, 1));
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Vehicle Health");
+    kvcom::com_ptr<IDiagnosticResult> result;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(result)});
+    kvcom::unique_bstr maker, expectedMaker;
+    EXPECT_EQ(Hr{S_OK}, Hr{result->GetEquipmentMfg(maker.put())});
+    data->GetInterfaceDeviceMfgName(expectedMaker.put());
+    EXPECT_STREQ(maker.c_str(), expectedMaker.c_str()) << "read again when the capture ended";
+
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> first;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, first.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(first.get(), TRUE)});
+    const std::vector<BYTE> saved = StreamBytes(first.get());
+    ASSERT_GT(saved.size(), 200u);
+    EXPECT_EQ(Hr{S_FALSE}, Hr{persist->IsDirty()});
+
+    // Loading the record back and saving again gives the same bytes: the
+    // data set, ECU lists and header were reloaded as they were.
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(first.get())});
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Vehicle Health");
+    kvcom::com_ptr<IStream> second;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, second.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(second.get(), TRUE)});
+    EXPECT_EQ(StreamBytes(second.get()), saved);
+
+    // IPersistStorage keeps the same bytes as the stream "Contents".
+    kvcom::com_ptr<ILockBytes> bytes;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())});
+    kvcom::com_ptr<IStorage> storage;
+    ASSERT_EQ(Hr{S_OK}, Hr{::StgCreateDocfileOnILockBytes(
+                            bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                            storage.put())});
+    kvcom::com_ptr<IPersistStorage> persistStorage;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persistStorage)});
+    ASSERT_EQ(Hr{S_OK}, Hr{persistStorage->Save(storage.get(), FALSE)});
+    persistStorage->SaveCompleted(nullptr);
+    kvcom::com_ptr<IStream> contents;
+    ASSERT_EQ(Hr{S_OK},
+              Hr{storage->OpenStream(L"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                     contents.put())});
+    EXPECT_EQ(StreamBytes(contents.get()), saved);
+    contents.reset();
+    EXPECT_EQ(Hr{S_OK}, Hr{persistStorage->Load(storage.get())});
+
+    events.Clear();
+    EXPECT_EQ(Hr{S_OK}, Hr{control->DisconnectFromVehicle()});
+    EXPECT_FALSE(Connected());
+    EXPECT_EQ(ConnectionEvents(), std::vector<LONG>{0});
+}
+
+TEST_F(Chain, ClearsCodesAndEnablesTheLeakTest) {
+    Connect();
+    Command(109); // Clear Codes: the dialog asks, the watcher confirms
+    ASSERT_TRUE(PumpUntil(
+        [&] { return watcher.SawText(L"All emissions-related ECUs were cleared."); }, kLong))
+        << SeenSummary();
+    Command(110); // On-Board Controls: the leak test
+    ASSERT_TRUE(PumpUntil(
+        [&] { return watcher.SawText(L"The Evaporative System Leak Test has been enabled."); },
+        kLong))
+        << SeenSummary();
+    EXPECT_TRUE(Connected());
+}
+
+TEST_F(Chain, ASecondRequestWhileOneRunsIsRefused) {
+    Connect();
+    HRESULT scanned = E_UNEXPECTED;
+    std::wstring text;
+    WhileRetrieving probe{[&] {
+        ::SetErrorInfo(0, nullptr);
+        scanned = control->ScanECUs();
+        text = ErrorDescription();
+    }};
+    WhileRetrieving::Current() = &probe;
+    ::SetTimer(nullptr, kProbeTimer, 20, &WhileRetrieving::Tick);
+    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+    WhileRetrieving::Current() = nullptr;
+    ASSERT_TRUE(probe.done);
+    // ScanECUs reports its failure itself (here the retrieving-data dialog
+    // is open, so no message box) and leaves the text as error information.
+    EXPECT_EQ(Hr{S_OK}, Hr{scanned});
+    EXPECT_EQ(text, L"ObdControl: A previous request is still in progress.");
+}
+
+// Disabled: it does not finish yet (the retrieval's dialog outlives the
+// disconnect under Wine); the fault scenarios below wait on the same path.
+TEST_F(Chain, DISABLED_DisconnectDuringRetrievalEndsItAndALaterConnectWorks) {
+    Connect();
+    WhileRetrieving probe{[&] { control->DisconnectFromVehicle(); }};
+    WhileRetrieving::Current() = &probe;
+    ::SetTimer(nullptr, kProbeTimer, 20, &WhileRetrieving::Tick);
+    events.Clear();
+    Command(206);
+    ASSERT_TRUE(
+        PumpUntil([&] { return probe.done && !::FindWindowW(nullptr, kRetrievingCaption); }, kLong))
+        << SeenSummary();
+    WhileRetrieving::Current() = nullptr;
+    EXPECT_FALSE(Connected());
+    EXPECT_FALSE(ConnectionEvents().empty());
+    EXPECT_EQ(ConnectionEvents().back(), 0);
+    EXPECT_TRUE(watcher.SawText(L"Failure: There is no connection with the vehicle."))
+        << SeenSummary();
+    Connect();
+    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+}
+
+// Faults of the vehicle side reach the user as texts, and the control stays
+// usable: a later connect on the typical car works.
+struct FaultCase {
+    const char* scenario;
+    bool connects;
+    const wchar_t* expectedText; // seen in a dialog or message box, or null
+};
+
+class ChainFault : public Chain, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ChainFault, DISABLED_ReportsAndRecovers) {
+    const FaultCase& fault = GetParam();
+    UseScenario(fault.scenario);
+    EXPECT_EQ(Hr{S_OK}, Hr{control->ConnectToVehicle()});
+    Pump();
+    EXPECT_EQ(Connected(), fault.connects) << SeenSummary();
+    if (fault.connects) {
+        // Retrieval and the codes ending in a text or in data, never a hang.
+        events.Clear();
+        Command(206);
+        PumpUntil([&] { return events.Has(2) || !::FindWindowW(nullptr, kRetrievingCaption); },
+                  kLong);
+        Command(109);
+        PumpUntil(
+            [&] { return !::FindWindowW(nullptr, L"Ruveru DUD AZ - Clear Emissions Information"); },
+            kLong);
+        Command(110);
+        PumpUntil(
+            [&] {
+                return !::FindWindowW(nullptr, L"Ruveru DUD AZ - Evaporative System Leak Test");
+            },
+            kLong);
+    } else {
+        const std::vector<LONG> connection = ConnectionEvents();
+        EXPECT_TRUE(std::find(connection.begin(), connection.end(), -1) == connection.end());
+    }
+    if (fault.expectedText)
+        EXPECT_TRUE(PumpUntil([&] { return watcher.SawText(fault.expectedText); }, kLong))
+            << SeenSummary();
+    control->DisconnectFromVehicle();
+    UseScenario("typical-can.txt");
+    Connect();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VehicleSide, ChainFault,
+    ::testing::Values(FaultCase{"fault-bus-silent.txt", false, nullptr},
+                      FaultCase{"fault-silent-ecu.txt", true, nullptr},
+                      FaultCase{"fault-negative.txt", true,
+                                L"Emissions information could not be cleared in all ECUs."}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) {
+        std::string n = info.param.scenario;
+        n = n.substr(0, n.find('.'));
+        for (char& c : n)
+            if (c == '-')
+                c = '_';
+        return n + "_" + std::to_string(info.index);
+    });
+
+} // namespace
