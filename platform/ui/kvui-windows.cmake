@@ -25,5 +25,6 @@ target_sources(kvui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/src/COleControlSite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/COleDispatchSink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/CHtmlView.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/COleDispatchDriver.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/src/COleDispatchDriver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/COleAdviseSink.cpp)
 target_link_libraries(kvui PUBLIC kvatlwin comdlg32 winspool msimg32)

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "kvui/CDialog.h"
+#include "kvui/COleAdviseSink.h"
 #include "kvui/COleDispatchDriver.h"
 #include "kvui/COleDispatchSink.h"
 
@@ -314,6 +315,37 @@ TEST_F(Ole, DispatchDriverCallsByDispidAndRaisesOnFailure) {
     COleDispatchDriver empty;
     EXPECT_THROW(empty.GetProperty(kCounter, VT_I4, &counter), COleException);
     grid.ReleaseDispatch();
+    host.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Ole, AdviseSinkHearsTheControlsDataChanges) {
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                              100, nullptr, nullptr));
+    CWnd control;
+    ASSERT_TRUE(control.CreateControl(_T("KvAtlTest.TestCtl"), nullptr, 0, CRect(0, 0, 100, 50),
+                                      &host, 1130));
+    COleAdviseSink sink;
+    int changes = 0;
+    sink.onDataChange = [&](FORMATETC*, STGMEDIUM*) { ++changes; };
+    ASSERT_EQ(S_OK, sink.DataAdvise(control.GetControlUnknown()));
+    EXPECT_NE(0u, sink.Cookie());
+    COleDispatchDriver driver;
+    IDispatch* disp = nullptr;
+    ASSERT_EQ(S_OK, control.GetControlUnknown()->QueryInterface(IID_IDispatch,
+                                                                reinterpret_cast<void**>(&disp)));
+    driver.AttachDispatch(disp);
+    driver.SetProperty(kCounter, VT_I4, 3L);
+    EXPECT_EQ(1, changes) << "a modified control tells its data sinks";
+    EXPECT_EQ(S_OK, sink.DataUnadvise(control.GetControlUnknown()));
+    EXPECT_EQ(S_FALSE, sink.DataUnadvise(control.GetControlUnknown()));
+    driver.SetProperty(kCounter, VT_I4, 4L);
+    EXPECT_EQ(1, changes);
+    driver.ReleaseDispatch();
     host.DestroyWindow();
 }
 
