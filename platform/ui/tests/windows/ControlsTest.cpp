@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "kvui/CComboBox.h"
+#include "kvui/CDC.h"
 #include "kvui/CCommonCtrls.h"
 #include "kvui/CListBox.h"
 #include "kvui/CListCtrl.h"
@@ -252,6 +253,68 @@ TEST(Menu, LoadSubMenusCheckEnableModifyAndRemove) {
         EXPECT_TRUE(temp->DestroyMenu());
     }
     EXPECT_TRUE(::IsMenu(h)) << "a wrapped handle is not destroyed";
+}
+
+} // namespace
+
+namespace {
+
+// A report list painted by the program: custom draw colours row 1's
+// background, and a second, owner-drawn list paints each row itself.
+class ShadedList : public CListCtrl {
+public:
+    ShadedList() { MapNotifyReflect(NM_CUSTOMDRAW, &ShadedList::OnCustomDraw); }
+    void OnCustomDraw(NMHDR* hdr, LRESULT* result) {
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(hdr);
+        *result = CDRF_DODEFAULT;
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+            *result = CDRF_NOTIFYITEMDRAW;
+        } else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+            ++m_items;
+            if (cd->nmcd.dwItemSpec == 1)
+                cd->clrTextBk = RGB(255, 200, 0);
+        }
+    }
+    int m_items = 0;
+};
+
+class RowPainter : public CListCtrl {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT di) override {
+        ++m_drawn;
+        CDC* dc = CDC::FromHandle(di->hDC);
+        dc->FillSolidRect(&di->rcItem, di->itemID % 2 ? RGB(0, 0, 200) : RGB(0, 200, 0));
+    }
+    int m_drawn = 0;
+};
+
+TEST_F(ControlHost, ReportListCustomDrawAndOwnerDraw) {
+    ShadedList shaded;
+    ASSERT_TRUE(shaded.Create(WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &m_host, 1056));
+    shaded.InsertColumn(0, _T("Row"), LVCFMT_LEFT, 280);
+    for (int i = 0; i < 3; ++i)
+        shaded.InsertItem(i, _T("row"));
+    RowPainter painted;
+    ASSERT_TRUE(painted.Create(WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED,
+                               CRect(310, 0, 610, 200), &m_host, 1057));
+    painted.InsertColumn(0, _T("Row"), LVCFMT_LEFT, 280);
+    for (int i = 0; i < 3; ++i)
+        painted.InsertItem(i, _T("row"));
+    auto shot = kvtest::CaptureWindow(m_host.m_hWnd);
+    EXPECT_TRUE(kvtest::SaveCapture(shot, "kvui_drawn_lists"));
+    EXPECT_GE(shaded.m_items, 3);
+    EXPECT_GE(painted.m_drawn, 3);
+    CRect frame, list, row;
+    m_host.GetWindowRect(&frame);
+    shaded.GetWindowRect(&list);
+    shaded.GetItemRect(1, &row, LVIR_LABEL);
+    COLORREF bk = shot.At(list.left - frame.left + row.right - 4,
+                          list.top - frame.top + (row.top + row.bottom) / 2);
+    EXPECT_EQ(RGB(255, 200, 0), bk) << "custom draw coloured row 1";
+    painted.GetWindowRect(&list);
+    painted.GetItemRect(1, &row, LVIR_BOUNDS);
+    EXPECT_EQ(RGB(0, 0, 200), shot.At(list.left - frame.left + row.left + 10,
+                                      list.top - frame.top + (row.top + row.bottom) / 2));
 }
 
 } // namespace
