@@ -193,3 +193,68 @@ TEST(SharedFile, FixedMemoryRefusesToGrow) {
 }
 
 } // namespace
+
+#include "kvui/CDC.h"
+
+namespace {
+
+// A memory context to draw on and read back.
+struct Canvas {
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+    Canvas(int cx, int cy) {
+        CClientDC screen(static_cast<HWND>(nullptr));
+        dc.CreateCompatibleDC(&screen);
+        bitmap.CreateCompatibleBitmap(&screen, cx, cy);
+        old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, cx, cy, RGB(255, 255, 255));
+    }
+    ~Canvas() { dc.SelectObject(old); }
+};
+
+TEST(DeviceContext, SelectReturnsThePreviousObjectAndDrawingHelpersPaint) {
+    Canvas c(40, 40);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen* before = c.dc.SelectObject(&red);
+    ASSERT_NE(nullptr, before);
+    EXPECT_EQ(red.m_hObject, c.dc.SelectObject(before)->m_hObject) << "the old object comes back";
+
+    c.dc.Draw3dRect(CRect(5, 5, 25, 25), RGB(0, 0, 255), RGB(0, 128, 0));
+    EXPECT_EQ(RGB(0, 0, 255), c.dc.GetPixel(5, 10)) << "left edge";
+    EXPECT_EQ(RGB(0, 0, 255), c.dc.GetPixel(10, 5)) << "top edge";
+    EXPECT_EQ(RGB(0, 128, 0), c.dc.GetPixel(24, 10)) << "right edge";
+    EXPECT_EQ(RGB(0, 128, 0), c.dc.GetPixel(10, 24)) << "bottom edge";
+    EXPECT_EQ(RGB(255, 255, 255), c.dc.GetPixel(15, 15));
+
+    // The halftone brush alternates pixels (splitter tracking with PATINVERT).
+    CBrush* half = CDC::GetHalftoneBrush();
+    ASSERT_NE(nullptr, half);
+    EXPECT_EQ(half, CDC::GetHalftoneBrush());
+    CBrush* prev = c.dc.SelectObject(half);
+    c.dc.SetTextColor(RGB(0, 0, 0));
+    c.dc.SetBkColor(RGB(255, 255, 255));
+    c.dc.PatBlt(30, 30, 4, 4, PATCOPY);
+    c.dc.SelectObject(prev);
+    EXPECT_NE(c.dc.GetPixel(30, 30), c.dc.GetPixel(31, 30));
+    EXPECT_EQ(c.dc.GetPixel(30, 30), c.dc.GetPixel(31, 31));
+}
+
+TEST(DeviceContext, TwipsAreYUpAndWordBreakMeasuresSeveralLines) {
+    Canvas c(200, 200);
+    c.dc.SetMapMode(MM_TWIPS);
+    CRect r(0, 0, 10, 10);
+    c.dc.DPtoLP(&r);
+    EXPECT_GT(r.right, 0);
+    EXPECT_LT(r.bottom, 0) << "device y down is logical y negative";
+    c.dc.SetMapMode(MM_TEXT);
+    CRect box(0, 0, 60, 0);
+    int h = c.dc.DrawText(_T("several words that cannot fit one line"), &box,
+                          DT_CALCRECT | DT_WORDBREAK);
+    TEXTMETRIC tm{};
+    c.dc.GetTextMetrics(&tm);
+    EXPECT_GE(h, 2 * tm.tmHeight) << "wrapped onto more lines";
+    EXPECT_EQ(h, box.Height());
+}
+
+} // namespace
