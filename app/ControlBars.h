@@ -68,11 +68,6 @@ private:
     std::vector<CString> m_titles;
 };
 
-class CUserSelectionDialogBar : public CDialogBar {
-public:
-    void FillUserList();
-};
-
 class CBackdropWnd : public CWnd {
 public:
     ~CBackdropWnd() override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ControlBars.h"
+#include "UserSelectionDialogBar.h"
 #include "shell/SpawnMDIFrameWnd.h"
 
 #include <array>

@@ -3,6 +3,13 @@
 // kvui/FrameworkIds.h.
 #pragma once
 
+#include "areas/frame_ids.h"
+#include "areas/style_ids.h"
+#include "areas/users_ids.h"
+#include "areas/mainview_ids.h"
+#include "areas/pages_ids.h"
+#include "areas/dialogs_ids.h"
+
 // Main frame: menu, accelerators, icon, owner-draw images, user bar template.
 #define IDR_MAINFRAME 128
 #define IDD_USER_BAR 128

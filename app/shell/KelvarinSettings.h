@@ -108,6 +108,8 @@ public:
     BOOL GetJ2534ReadinessWarning() const;
     BOOL SetJ2534ReadinessWarning(BOOL on) const;
 
+    // Users and the current user.
+
     // OBD-II vehicle history.
     void WriteOBDIIHistory(const COBDIIHistoryEntry& entry) const;
     BOOL ReadOBDIIHistory(COBDIIHistoryEntry& entry) const;
@@ -162,6 +164,8 @@ public:
     void GetSearchHistory(CSearchHistoryArray& entries) const;
     void AddSearchHistory(const CSearchHistoryEntry& entry) const;
 
+    // Repair-order viewer and shop-management settings.
+
     // Messages to the user.
     void SetMessageHandler(MessageHandler handler) { m_messageHandler = handler; }
     int ShowMessage(LPCSTR text, UINT type) const;
@@ -179,6 +183,8 @@ private:
     void WriteTextFile(LPCSTR path, const CStringArray& lines) const;
     void WriteSearchHistoryEntry(CRegistryKey& key, const CSearchHistoryEntry& entry,
                                  int number) const;
+
+    // Users.
 
     CString m_strUserRoot;
     CString m_strProductKey;
@@ -209,6 +215,9 @@ private:
     CString m_strSaveFilesFolder;
     CString m_strSnaplistFolder;
     MessageHandler m_messageHandler = nullptr;
+
+    // Repair-order viewer and shop-management state.
+
 };
 
 // The one settings object of the program.
