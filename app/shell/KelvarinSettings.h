@@ -109,6 +109,9 @@ public:
     BOOL SetJ2534ReadinessWarning(BOOL on) const;
 
     // Users and the current user.
+    // Whether the current user may use the administrative functions (options,
+    // print setup).
+    BOOL IsCurrentUserAdministrative() const { return m_bCurrentUserAdministrative; }
 
     // OBD-II vehicle history.
     void WriteOBDIIHistory(const COBDIIHistoryEntry& entry) const;
@@ -185,6 +188,7 @@ private:
                                  int number) const;
 
     // Users.
+    BYTE m_bCurrentUserAdministrative = 1;
 
     CString m_strUserRoot;
     CString m_strProductKey;
