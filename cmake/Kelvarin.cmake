@@ -123,6 +123,11 @@ function(kv_add_test target)
   if(A_FOCUS)
     set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
   endif()
+  # The program's settings live under fixed keys of the prefix's registry:
+  # tests of the settings store or of the program never run side by side.
+  if("kvshell" IN_LIST A_LIBS OR "kelvarin_core" IN_LIST A_LIBS)
+    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK kelvarin_settings)
+  endif()
 endfunction()
 
 # Writes build/register.sh (all COM DLLs into the prefix, run by the run
