@@ -1,2 +1,17 @@
 # Sources and tests of one area of the program, kept apart so that parallel
 # work on the areas does not collide in one list.
+
+# The shop's users and the current user in the settings store.
+target_sources(kvshell PRIVATE
+  shell/UserInfo.cpp shell/UserSettings.cpp shell/AdministratorsGroup.cpp)
+
+# The users on the program's real registry keys.
+set(kv_users_shell_rc ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests/ShellTests.rc)
+set_source_files_properties(${kv_users_shell_rc} PROPERTIES
+  INCLUDE_DIRECTORIES "${KVSHELL_RC_INCLUDE};${KVUI_RC_INCLUDE}"
+  OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shell/ShellStrings.rc)
+kv_add_test(kvshell_users_test
+  SOURCES shell/tests/UserSettingsTest.cpp shell/tests/SettingsFixture.cpp
+          shell/tests/RegTestUtil.cpp ${kv_users_shell_rc}
+  LABELS unit LIBS kvshell)
+target_include_directories(kvshell_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

@@ -98,12 +98,22 @@ void CKelvarinSettings::LoadGeneral() {
         CRegistryKey key;
         key.Create(m_strUsersRoot + "0");
     }
+    m_bCurrentUserAdministrative = AdministrativeRight(1);
+    {
+        // The user chosen last, while that user can still be read.
+        CUserInfo stored;
+        SetCurrentUser(ReadCurrentUserID(stored) ? stored.m_nUserID : GetGenericUserID());
+    }
 
     m_bSplashPageEnabled = ReadInt(kvreg::kSettings, kvreg::kSplashPageEnabled, 1) != 0;
     if (m_bSplashPageEnabled && CountSplashPages() == 0)
         m_bSplashPageEnabled = FALSE;
 
     m_nUserCount = 0;
+    {
+        CUserInfoArray users;
+        GetUserList(users);
+    }
     m_nSearchHistoryLimit = 10;
 }
 

@@ -8,6 +8,7 @@
 #include "OBDIIHistoryEntry.h"
 #include "PassThruDevice.h"
 #include "SearchHistoryEntry.h"
+#include "UserInfo.h"
 
 class CRegistryKey;
 
@@ -110,8 +111,30 @@ public:
 
     // Users and the current user.
     // Whether the current user may use the administrative functions (options,
-    // print setup).
+    // print setup): the user carries the administrative flag and the Windows
+    // account running the program is a local administrator.
     BOOL IsCurrentUserAdministrative() const { return m_bCurrentUserAdministrative; }
+    // Asks whether the Windows account belongs to the local Administrators
+    // group; replaceable so a test can play a standard account. Null restores
+    // the real check.
+    using AdministratorCheck = BOOL (*)();
+    void SetAdministratorCheck(AdministratorCheck check) { m_administratorCheck = check; }
+    // Every stored user in registry order; the stored user count follows.
+    void GetUserList(CUserInfoArray& users);
+    // TRUE when all four values of the user were read.
+    BOOL ReadUser(long id, CUserInfo& user) const;
+    // TRUE when "Current User ID" and that user could be read.
+    BOOL ReadCurrentUserID(CUserInfo& user) const;
+    // Makes that user current, or the generic user when it cannot be read.
+    void SetCurrentUser(long id);
+    void GetGenericUser(CUserInfo& user) const;
+    long GetGenericUserID() const { return 0; }
+    // Stores the user database dialog's list: rows without a stored id get
+    // new ids (written back into the list), stored users missing from the
+    // list are deleted. Returns the number of users stored before.
+    int SaveUserList(CUserInfoArray& users);
+    // Stores a partner system's technicians under the partner's own ids.
+    void SaveImportedUserList(CUserInfoArray& users);
 
     // OBD-II vehicle history.
     void WriteOBDIIHistory(const COBDIIHistoryEntry& entry) const;
@@ -188,7 +211,18 @@ private:
                                  int number) const;
 
     // Users.
+    CString UsersKeyName() const;
+    CString UserKeyName(long id) const;
+    // The right a user's administrative flag gives on this Windows account.
+    BYTE AdministrativeRight(BYTE userFlag) const;
+    // Rewrites what differs of a stored user; writes a new one whole (FALSE
+    // at the first write that fails).
+    void UpdateStoredUser(const CUserInfo& stored, const CUserInfo& entry) const;
+    BOOL WriteNewUser(const CUserInfo& user) const;
+    // Deletes every user key whose id is not in the list.
+    void DeleteUsersNotIn(const CUserInfoArray& users) const;
     BYTE m_bCurrentUserAdministrative = 1;
+    AdministratorCheck m_administratorCheck = nullptr;
 
     CString m_strUserRoot;
     CString m_strProductKey;
@@ -221,7 +255,6 @@ private:
     MessageHandler m_messageHandler = nullptr;
 
     // Repair-order viewer and shop-management state.
-
 };
 
 // The one settings object of the program.

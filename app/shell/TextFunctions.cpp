@@ -66,6 +66,11 @@ void FromVector(const std::vector<CString>& items, CStringArray& out) {
 
 } // namespace
 
+int CompareCollate(CString a, CString b) {
+    return _mbscoll(reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(a)),
+                    reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(b)));
+}
+
 void BlankNonPrintable(CString& text) {
     CString result;
     for (int pos = 0; pos < text.GetLength();) {

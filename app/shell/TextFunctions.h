@@ -15,6 +15,8 @@ CString JoinWithSpace(const CString& a, const CString& b);
 BOOL AddUniqueString(CStringArray& array, const CString& text, BOOL replace);
 void SortStringsAscending(const CStringArray& in, CStringArray& out);
 void SortStringsDescendingUnique(const CStringArray& in, CStringArray& out);
+// The locale's case-sensitive collation order of two texts (0 when equal).
+int CompareCollate(CString a, CString b);
 
 // Digits only, no sign or blanks; FALSE (and 0) when the text is not a
 // number or does not fit an int.
