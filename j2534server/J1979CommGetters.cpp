@@ -71,17 +71,15 @@ HRESULT PidValueArrays(const ByteList& pids, Source source, SAFEARRAY** states,
     return S_OK;
 }
 
-} // namespace
-
-// The ECU lookup of the getters: the connected-check, then the ECU; the
-// caller holds the store lock.
-HRESULT CQM8800Controller::LookUpEcu(ULONG id, EcuRecord** ecu) {
-    *ecu = nullptr;
-    if (HRESULT hr = ConnectedCheck(); FAILED(hr))
-        return hr;
-    *ecu = Store().FindEcu(id);
-    return *ecu ? S_OK : InvalidArg();
+// Clears an array output; false for a null one.
+bool ClearOut(SAFEARRAY** out) {
+    if (!out)
+        return false;
+    *out = nullptr;
+    return true;
 }
+
+} // namespace
 
 STDMETHODIMP CQM8800Controller::GetECUCount(LONG* count) {
     if (!count)
@@ -124,16 +122,12 @@ STDMETHODIMP CQM8800Controller::SetECUFilter(SAFEARRAY*) {
 }
 
 STDMETHODIMP CQM8800Controller::GetCurrentPIDsByECU(ULONG id, SAFEARRAY** items) {
-    if (!items)
+    if (!ClearOut(items))
         return NullPointer();
-    *items = nullptr;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    if (!ecu->supported_pids_valid)
-        return NotRetrieved();
-    return MakeArray<BYTE>(VT_UI1, ecu->supported_pids, items);
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        return ecu.supported_pids_valid ? MakeArray<BYTE>(VT_UI1, ecu.supported_pids, items)
+                                        : NotRetrieved();
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetCurrentPIDValuesByECU(ULONG id, SAFEARRAY** states,
@@ -141,37 +135,28 @@ STDMETHODIMP CQM8800Controller::GetCurrentPIDValuesByECU(ULONG id, SAFEARRAY** s
     if (!states || !values)
         return NullPointer();
     *states = *values = nullptr;
-    auto hold = Store().Hold();
-    if (HRESULT hr = ConnectedCheck(); FAILED(hr))
-        return hr;
     const ByteList& pids = Store().RequestedCurrentPids();
-    if (pids.empty())
-        return NotRetrieved();
-    EcuRecord* ecu = Store().FindEcu(id);
-    if (!ecu)
-        return InvalidArg();
-    return PidValueArrays(
-        pids,
-        [&](std::uint8_t pid, size_t* size, bool* valid) {
-            *size = EcuRecord::kPidValueSize;
-            *valid = ecu->pid_valid[pid];
-            return ecu->pid_values[pid].data();
-        },
-        states, values);
+    return OnEcu(
+        id, [&] { return pids.empty() ? NotRetrieved() : S_OK; },
+        [&](EcuRecord& ecu) {
+            return PidValueArrays(
+                pids,
+                [&](std::uint8_t pid, size_t* size, bool* valid) {
+                    *size = EcuRecord::kPidValueSize;
+                    *valid = ecu.pid_valid[pid];
+                    return ecu.pid_values[pid].data();
+                },
+                states, values);
+        });
 }
 
 STDMETHODIMP CQM8800Controller::GetFreezeFramePIDsByECU(ULONG id, BYTE frame, SAFEARRAY** items) {
-    if (!items)
+    if (!ClearOut(items))
         return NullPointer();
-    *items = nullptr;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    const FreezeFrameRecord* record = ecu->FindFreezeFrame(frame);
-    if (!record)
-        return NotRetrieved();
-    return MakeArray<BYTE>(VT_UI1, record->supported_pids, items);
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        const FreezeFrameRecord* record = ecu.FindFreezeFrame(frame);
+        return record ? MakeArray<BYTE>(VT_UI1, record->supported_pids, items) : NotRetrieved();
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetFreezeFramePIDValuesByECU(ULONG id, BYTE frame,
@@ -180,68 +165,53 @@ STDMETHODIMP CQM8800Controller::GetFreezeFramePIDValuesByECU(ULONG id, BYTE fram
     if (!states || !values)
         return NullPointer();
     *states = *values = nullptr;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    const ByteList* pids = Store().RequestedFreezeFramePids(frame);
-    if (!pids || pids->empty())
-        return NotRetrieved();
-    const FreezeFrameRecord* record = ecu->FindFreezeFrame(frame);
-    return PidValueArrays(
-        *pids,
-        [&](std::uint8_t pid, size_t* size, bool* valid) -> const std::uint8_t* {
-            *size = 4;
-            *valid = record && record->valid[pid];
-            return record ? record->values[pid].data() : nullptr;
-        },
-        states, values);
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        const ByteList* pids = Store().RequestedFreezeFramePids(frame);
+        if (!pids || pids->empty())
+            return NotRetrieved();
+        const FreezeFrameRecord* record = ecu.FindFreezeFrame(frame);
+        return PidValueArrays(
+            *pids,
+            [&](std::uint8_t pid, size_t* size, bool* valid) -> const std::uint8_t* {
+                *size = 4;
+                *valid = record && record->valid[pid];
+                return record ? record->values[pid].data() : nullptr;
+            },
+            states, values);
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetStoredDTCsByECU(ULONG id, SAFEARRAY** items) {
-    if (!items)
+    if (!ClearOut(items))
         return NullPointer();
-    *items = nullptr;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    return MakeArray<SHORT>(VT_I2, ecu->stored_dtcs, items);
+    return OnEcu(id,
+                 [&](EcuRecord& ecu) { return MakeArray<SHORT>(VT_I2, ecu.stored_dtcs, items); });
 }
 
 STDMETHODIMP CQM8800Controller::GetPendingDTCsByECU(ULONG id, SAFEARRAY** items) {
-    if (!items)
+    if (!ClearOut(items))
         return NullPointer();
-    *items = nullptr;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    return MakeArray<SHORT>(VT_I2, ecu->pending_dtcs, items);
+    return OnEcu(id,
+                 [&](EcuRecord& ecu) { return MakeArray<SHORT>(VT_I2, ecu.pending_dtcs, items); });
 }
 
 STDMETHODIMP CQM8800Controller::GetEmissionsClearStatus(ULONG id, LONG* result) {
     if (!result)
         return NullPointer();
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    *result = ecu->clear_answered ? ecu->clear_status : -1;
-    return S_OK;
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        *result = ecu.clear_answered ? ecu.clear_status : -1;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetO2SensorTIDsByECU(ULONG id, BYTE sensor, SAFEARRAY** items) {
-    if (!items)
+    if (!ClearOut(items))
         return NullPointer();
-    *items = nullptr;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    ByteList tids;
-    ecu->GetO2SensorTids(sensor, &tids);
-    return MakeArray<BYTE>(VT_UI1, tids, items);
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        ByteList tids;
+        ecu.GetO2SensorTids(sensor, &tids);
+        return MakeArray<BYTE>(VT_UI1, tids, items);
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetO2SensorTestResultsByECU(ULONG id, BYTE tid, BYTE sensor,
@@ -249,46 +219,35 @@ STDMETHODIMP CQM8800Controller::GetO2SensorTestResultsByECU(ULONG id, BYTE tid, 
                                                             USHORT* maximum) {
     if (!value || !minimum || !maximum)
         return NullPointer();
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    O2SensorResult result;
-    if (!ecu->GetO2SensorResult(tid, sensor, &result))
-        return NotRetrieved();
-    *value = result.value;
-    *minimum = result.minimum;
-    *maximum = result.maximum;
-    return S_OK;
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        O2SensorResult result;
+        if (!ecu.GetO2SensorResult(tid, sensor, &result))
+            return NotRetrieved();
+        *value = result.value;
+        *minimum = result.minimum;
+        *maximum = result.maximum;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetOBDMonitoringTIDsByECU(ULONG id, SAFEARRAY** items) {
-    if (!items)
+    if (!ClearOut(items))
         return NullPointer();
-    *items = nullptr;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    if (!ecu->monitor_tids_valid)
-        return NotRetrieved();
-    return MakeArray<BYTE>(VT_UI1, ecu->monitor_tids, items);
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        return ecu.monitor_tids_valid ? MakeArray<BYTE>(VT_UI1, ecu.monitor_tids, items)
+                                      : NotRetrieved();
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetOBDMonitoringCIDListByECU(ULONG id, BYTE tid,
                                                              SAFEARRAY** items) {
-    if (!items)
+    if (!ClearOut(items))
         return NullPointer();
-    *items = nullptr;
-    auto hold = Store().Hold();
-    if (HRESULT hr = ConnectedCheck(); FAILED(hr))
-        return hr;
-    if (Store().RequestedMonitorTids().empty())
-        return NotRetrieved();
-    EcuRecord* ecu = Store().FindEcu(id);
-    if (!ecu)
-        return InvalidArg();
-    return MakeArray<BYTE>(VT_UI1, ecu->GetMonitorComponentIds(tid), items);
+    return OnEcu(
+        id, [&] { return Store().RequestedMonitorTids().empty() ? NotRetrieved() : S_OK; },
+        [&](EcuRecord& ecu) {
+            return MakeArray<BYTE>(VT_UI1, ecu.GetMonitorComponentIds(tid), items);
+        });
 }
 
 STDMETHODIMP CQM8800Controller::GetOBDMonitoringResult(ULONG id, BYTE tid, BYTE component,
@@ -297,41 +256,33 @@ STDMETHODIMP CQM8800Controller::GetOBDMonitoringResult(ULONG id, BYTE tid, BYTE 
                                                        BYTE* scaling) {
     if (!test_type || !value || !minimum || !maximum || !scaling)
         return NullPointer();
-    auto hold = Store().Hold();
-    if (HRESULT hr = ConnectedCheck(); FAILED(hr))
-        return hr;
-    if (Store().RequestedMonitorTids().empty())
-        return NotRetrieved();
-    EcuRecord* ecu = Store().FindEcu(id);
-    if (!ecu)
-        return InvalidArg();
-    MonitorResult result;
-    if (!ecu->GetMonitorResult(tid, component, &result)) {
-        *test_type = 1;
-        *value = *minimum = *maximum = 0;
-        *scaling = 0;
-        return S_OK;
-    }
-    // A result that carries a minimum limit is kind 2, a maximum-only one 0.
-    *test_type = result.has_minimum ? 2 : 0;
-    *value = result.value;
-    *minimum = result.minimum;
-    *maximum = result.maximum;
-    *scaling = result.unit_and_scaling;
-    return S_OK;
+    return OnEcu(
+        id, [&] { return Store().RequestedMonitorTids().empty() ? NotRetrieved() : S_OK; },
+        [&](EcuRecord& ecu) {
+            MonitorResult result;
+            if (!ecu.GetMonitorResult(tid, component, &result)) {
+                *test_type = 1;
+                *value = *minimum = *maximum = 0;
+                *scaling = 0;
+                return S_OK;
+            }
+            // A result that carries a minimum limit is kind 2, a maximum-only one 0.
+            *test_type = result.has_minimum ? 2 : 0;
+            *value = result.value;
+            *minimum = result.minimum;
+            *maximum = result.maximum;
+            *scaling = result.unit_and_scaling;
+            return S_OK;
+        });
 }
 
 STDMETHODIMP CQM8800Controller::GetOnboardControlTIDsByECU(ULONG id, SAFEARRAY** items) {
-    if (!items)
+    if (!ClearOut(items))
         return NullPointer();
-    *items = nullptr;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    if (!ecu->control_tids_valid)
-        return NotRetrieved();
-    return MakeArray<BYTE>(VT_UI1, ecu->control_tids, items);
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        return ecu.control_tids_valid ? MakeArray<BYTE>(VT_UI1, ecu.control_tids, items)
+                                      : NotRetrieved();
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetOnboardControlResultsByECU(ULONG id, BYTE tid, LONG* result,
@@ -340,56 +291,46 @@ STDMETHODIMP CQM8800Controller::GetOnboardControlResultsByECU(ULONG id, BYTE tid
         return NullPointer();
     *result = -1;
     *value = 0;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    if (tid != Store().OnboardControlTestId())
-        return InvalidArg();
-    if (ecu->control_answered) {
-        *result = ecu->control_result;
-        *value = ecu->control_value;
-    }
-    return S_OK;
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        if (tid != Store().OnboardControlTestId())
+            return InvalidArg();
+        if (ecu.control_answered) {
+            *result = ecu.control_result;
+            *value = ecu.control_value;
+        }
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetVehicleInfoEnumsByECU(ULONG id, SAFEARRAY** items) {
-    if (!items)
+    if (!ClearOut(items))
         return NullPointer();
-    *items = nullptr;
-    auto hold = Store().Hold();
-    EcuRecord* ecu = nullptr;
-    if (HRESULT hr = LookUpEcu(id, &ecu); FAILED(hr))
-        return hr;
-    if (!ecu->info_types_valid)
-        return NotRetrieved();
-    return MakeArray<ULONG>(VT_UI4, ecu->info_items, items);
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        return ecu.info_types_valid ? MakeArray<ULONG>(VT_UI4, ecu.info_items, items)
+                                    : NotRetrieved();
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetVehicleInfoValueByECU(ULONG id, INT item, SAFEARRAY** value) {
-    if (!value)
+    if (!ClearOut(value))
         return NullPointer();
-    *value = nullptr;
-    auto hold = Store().Hold();
-    if (HRESULT hr = ConnectedCheck(); FAILED(hr))
-        return hr;
-    if (item < kInfoVin || item > kInfoIpt)
-        return InvalidArg();
-    if (!Store().IsInfoItemValid(item))
-        return NotRetrieved();
-    EcuRecord* ecu = Store().FindEcu(id);
-    if (!ecu)
-        return InvalidArg();
-    const size_t size = ecu->GetInfoValueSize(item);
-    if (size == 0)
-        return S_OK;
-    try {
-        ByteList bytes(size);
-        ecu->GetInfoValue(item, bytes.data(), bytes.size());
-        return MakeArray<BYTE>(VT_UI1, bytes, value);
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    auto itemRetrieved = [&] {
+        if (item < kInfoVin || item > kInfoIpt)
+            return InvalidArg();
+        return Store().IsInfoItemValid(item) ? S_OK : NotRetrieved();
+    };
+    return OnEcu(id, itemRetrieved, [&](EcuRecord& ecu) {
+        const size_t size = ecu.GetInfoValueSize(item);
+        if (size == 0)
+            return S_OK;
+        try {
+            ByteList bytes(size);
+            ecu.GetInfoValue(item, bytes.data(), bytes.size());
+            return MakeArray<BYTE>(VT_UI1, bytes, value);
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetVIN(BSTR* vin) {

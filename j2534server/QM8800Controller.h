@@ -3,6 +3,7 @@
 // vehicle through IJ1979Comm, events on IJ1979CommEvents.
 #include "QM8800Comm.h"
 
+#include "ControllerErrors.h"
 #include "PassThruEngine.h"
 #include "ServiceFactory.h"
 
@@ -114,7 +115,22 @@ private:
     // Store lock held by the caller where the getters need it.
     HRESULT ConnectedCheck() const;
     HRESULT ReadyCheck() const;
-    HRESULT LookUpEcu(ULONG id, EcuRecord** ecu);
+    // The frame of a per-ECU getter: under the store lock, the connected-check,
+    // then the getter's own check of what was requested, then the ECU, then
+    // the getter's work on that ECU.
+    template <class Work, class Check> HRESULT OnEcu(ULONG id, Check check, Work work) {
+        auto hold = Store().Hold();
+        if (HRESULT hr = ConnectedCheck(); FAILED(hr))
+            return hr;
+        if (HRESULT hr = check(); FAILED(hr))
+            return hr;
+        EcuRecord* ecu = Store().FindEcu(id);
+        return ecu ? work(*ecu) : InvalidArg();
+    }
+    template <class Work> HRESULT OnEcu(ULONG id, Work work) {
+        return OnEcu(
+            id, [] { return S_OK; }, work);
+    }
     HRESULT Submit(ServiceArgs args);
     HRESULT SubmitWhenReady(ServiceArgs args);
     HRESULT EnsureEngine();

@@ -65,28 +65,18 @@ void EcuScanRequest::Complete(EnumResult result) {
 // SupportedPidsRequest -----------------------------------------------------------
 
 SupportedPidsRequest::SupportedPidsRequest(std::shared_ptr<EngineLink> link)
-    : ServiceBase(std::move(link)) {
+    : SupportedRangeWalk(std::move(link)) {
     Reset();
 }
 
 void SupportedPidsRequest::Reset() {
-    base_ = 0;
-    more_ranges_ = false;
+    ResetRanges();
     auto hold = Store().Hold();
     Store().ClearSupportedPids();
 }
 
 bool SupportedPidsRequest::BuildRequest(J1979Request* request) {
-    BeginRequest(request, 0x01);
-    if (can_) {
-        for (int pid = 0x00; pid <= 0xA0; pid += 0x20)
-            request->AddByte(static_cast<std::uint8_t>(pid));
-        limit_ = 6;
-    } else {
-        request->AddByte(0x00);
-        limit_ = 1;
-    }
-    base_ = 0;
+    BeginRanges(request, 0x01);
     Log().LogId(IDS_REQ_MODE1_PIDS);
     ClearAnswered();
     return true;
@@ -97,49 +87,34 @@ EnumResult SupportedPidsRequest::ParseResponse(const J1979Response& response) {
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1 || response.data[0] != 0x41)
         return kResultOk;
-    if (base_ == 0 && (response.length <= 5 || response.data[1] != 0x00))
+    if (RangeBase() == 0 && (response.length <= 5 || response.data[1] != 0x00))
         return kResultOk;
-    const size_t records = (response.length - 1) / 5;
-    if (records > limit_)
+    switch (DecodeRanges(response, (response.length - 1) / 5, 5, 1, &ecu->supported_pids)) {
+    case RangeRecords::TooMany:
         return kResultBadMessageCount;
-    const int highest = can_ ? std::min(base_ + 0xA0, 0xE0) : base_;
-    for (size_t r = 0; r < records; ++r) {
-        const std::uint8_t* record = &response.data[1 + 5 * r];
-        const int base = record[0];
-        if (base < base_ || base > highest || (base - base_) % 0x20 != 0)
-            return kResultOk; // the rest of the message is ignored
-        const bool next = DecodeBitmap(record[0], record + 1, &ecu->supported_pids);
-        if (r + 1 == records && next && highest < 0xE0)
-            more_ranges_ = true;
+    case RangeRecords::Ignored:
+        return kResultOk;
+    case RangeRecords::Decoded:
+        break;
     }
     return MarkAnswered(*ecu);
 }
 
 EnumResult SupportedPidsRequest::OnNegativeResponse(const J1979Response& response, EnumResult) {
-    return NegativeRule(response, base_ != 0);
+    return NegativeRule(response, RangeBase() != 0);
 }
 
 EnumResult SupportedPidsRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     auto hold = Store().Hold();
-    if (base_ == 0 && !Store().AnyEcuAnswered()) {
+    if (RangeBase() == 0 && !Store().AnyEcuAnswered()) {
         hold.unlock();
         Log().LogId(IDS_VEHICLE_NO_RESPONSE);
         return kResultNoResponse;
     }
-    if (more_ranges_) {
-        const int next = base_ + (can_ ? 0xC0 : 0x20);
-        if (next <= 0xE0) {
-            BeginRequest(request, 0x01);
-            const int last = can_ ? std::min(next + 0xA0, 0xE0) : next;
-            for (int b = next; b <= last; b += 0x20)
-                request->AddByte(static_cast<std::uint8_t>(b));
-            base_ = next;
-            more_ranges_ = false;
-            Store().ClearAnswered();
-            *more = true;
-            return kResultOk;
-        }
+    if (NextRanges(request)) {
+        *more = true;
+        return kResultOk;
     }
     Store().ForEach([](EcuRecord& ecu) { ecu.supported_pids_valid = true; });
     return kResultOk;

@@ -2,6 +2,7 @@
 // Modes $01/$02: the ECU scan, supported PIDs, PID values and freeze frames;
 // and the keep-alive.
 #include "ServiceBase.h"
+#include "SupportedRangeWalk.h"
 
 namespace qm8800 {
 
@@ -16,7 +17,7 @@ public:
     void Complete(EnumResult result) override;
 };
 
-class SupportedPidsRequest : public ServiceBase {
+class SupportedPidsRequest : public SupportedRangeWalk {
 public:
     explicit SupportedPidsRequest(std::shared_ptr<EngineLink> link);
     bool BuildRequest(J1979Request* request) override;
@@ -26,11 +27,6 @@ public:
     EnumResult OnNegativeResponse(const J1979Response& response, EnumResult code) override;
     void Reset() override;
     void Complete(EnumResult result) override;
-
-private:
-    int base_ = 0;
-    bool more_ranges_ = false;
-    size_t limit_ = 1;
 };
 
 class PidValuesRequest : public ServiceBase {

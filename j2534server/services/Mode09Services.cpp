@@ -18,23 +18,11 @@ std::uint8_t DataType(std::int32_t item) {
 // InfoTypesRequest ---------------------------------------------------------------
 
 void InfoTypesRequest::Reset() {
-    base_ = 0;
-    more_ranges_ = false;
-    limit_ = 1;
+    ResetRanges();
 }
 
 bool InfoTypesRequest::BuildRequest(J1979Request* request) {
-    BeginRequest(request, 0x09);
-    if (can_) {
-        for (int type = 0x00; type <= 0xA0; type += 0x20)
-            request->AddByte(static_cast<std::uint8_t>(type));
-        limit_ = 6;
-    } else {
-        request->AddByte(0x00);
-        limit_ = 1;
-    }
-    base_ = 0;
-    more_ranges_ = false;
+    BeginRanges(request, 0x09);
     {
         auto hold = Store().Hold();
         Store().ClearInfoTypes();
@@ -52,22 +40,14 @@ EnumResult InfoTypesRequest::ParseResponse(const J1979Response& response) {
     const size_t skip = can_ ? 1 : 2; // the byte after the type on non-CAN
     if (response.length < skip)
         return kResultOk;
-    const size_t records = (response.length - skip) / 5;
-    if (records > limit_)
+    switch (DecodeRanges(response, (response.length - skip) / 5, can_ ? 5 : 6, skip,
+                         &ecu->info_types)) {
+    case RangeRecords::TooMany:
         return kResultBadMessageCount;
-    const size_t stride = can_ ? 5 : 6;
-    const int highest = can_ ? std::min(base_ + 0xA0, 0xE0) : base_;
-    for (size_t r = 0; r < records; ++r) {
-        const size_t at = 1 + stride * r;
-        if (at + stride > response.length)
-            break;
-        const std::uint8_t* record = &response.data[at];
-        const int base = record[0];
-        if (base < base_ || base > highest || (base - base_) % 0x20 != 0)
-            return kResultOk;
-        const bool next = DecodeBitmap(record[0], record + (can_ ? 1 : 2), &ecu->info_types);
-        if (r + 1 == records && next && highest < 0xE0)
-            more_ranges_ = true;
+    case RangeRecords::Ignored:
+        return kResultOk;
+    case RangeRecords::Decoded:
+        break;
     }
     return MarkAnswered(*ecu);
 }
@@ -75,19 +55,9 @@ EnumResult InfoTypesRequest::ParseResponse(const J1979Response& response) {
 EnumResult InfoTypesRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     auto hold = Store().Hold();
-    if (more_ranges_ && Store().AnyEcuAnswered()) {
-        const int next = base_ + (can_ ? 0xC0 : 0x20);
-        if (next <= 0xE0) {
-            BeginRequest(request, 0x09);
-            const int last = can_ ? std::min(next + 0xA0, 0xE0) : next;
-            for (int b = next; b <= last; b += 0x20)
-                request->AddByte(static_cast<std::uint8_t>(b));
-            base_ = next;
-            more_ranges_ = false;
-            Store().ClearAnswered();
-            *more = true;
-            return kResultOk;
-        }
+    if (Store().AnyEcuAnswered() && NextRanges(request)) {
+        *more = true;
+        return kResultOk;
     }
     Store().ForEach([](EcuRecord& ecu) { ecu.info_types_valid = true; });
     Store().BuildInfoItems(can_);

@@ -2,25 +2,21 @@
 // Mode $09: supported information types and the values of VIN, calibration
 // ids, calibration verification numbers and in-use performance tracking.
 #include "ServiceBase.h"
+#include "SupportedRangeWalk.h"
 
 #include <vector>
 
 namespace qm8800 {
 
-class InfoTypesRequest : public ServiceBase {
+class InfoTypesRequest : public SupportedRangeWalk {
 public:
-    using ServiceBase::ServiceBase;
+    using SupportedRangeWalk::SupportedRangeWalk;
     bool BuildRequest(J1979Request* request) override;
     int GetKind() const override { return kKindInfoTypes; }
     EnumResult ParseResponse(const J1979Response& response) override;
     EnumResult Continue(bool* more, J1979Request* request) override;
     void Reset() override;
     void Complete(EnumResult result) override;
-
-private:
-    int base_ = 0;
-    bool more_ranges_ = false;
-    size_t limit_ = 1;
 };
 
 class InfoValuesRequest : public ServiceBase {

@@ -202,28 +202,18 @@ void O2SensorResultsRequest::Complete(EnumResult result) {
 // MonitorTidsRequest ---------------------------------------------------------------------
 
 MonitorTidsRequest::MonitorTidsRequest(std::shared_ptr<EngineLink> link)
-    : ServiceBase(std::move(link)) {
+    : SupportedRangeWalk(std::move(link)) {
     Reset();
 }
 
 void MonitorTidsRequest::Reset() {
-    base_ = 0;
-    more_ranges_ = false;
+    ResetRanges();
     auto hold = Store().Hold();
     Store().ClearMonitorTids();
 }
 
 bool MonitorTidsRequest::BuildRequest(J1979Request* request) {
-    BeginRequest(request, 0x06);
-    if (can_) {
-        for (int id = 0x00; id <= 0xA0; id += 0x20)
-            request->AddByte(static_cast<std::uint8_t>(id));
-        limit_ = 6;
-    } else {
-        request->AddByte(0x00);
-        limit_ = 1;
-    }
-    base_ = 0;
+    BeginRanges(request, 0x06);
     Log().LogId(IDS_REQ_MODE6_TIDS);
     ClearAnswered();
     return true;
@@ -235,18 +225,14 @@ EnumResult MonitorTidsRequest::ParseResponse(const J1979Response& response) {
     if (!ecu || response.length < 1 || response.data[0] != 0x46)
         return kResultOk;
     const size_t size = can_ ? 5 : 6;
-    const size_t records = (response.length - 1) / size;
-    if (records > limit_)
+    switch (DecodeRanges(response, (response.length - 1) / size, size, can_ ? 1 : 2,
+                         &ecu->monitor_tids)) {
+    case RangeRecords::TooMany:
         return kResultBadMessageCount;
-    const int highest = can_ ? std::min(base_ + 0xA0, 0xE0) : base_;
-    for (size_t r = 0; r < records; ++r) {
-        const std::uint8_t* record = &response.data[1 + size * r];
-        const int base = record[0];
-        if (base < base_ || base > highest || (base - base_) % 0x20 != 0)
-            return kResultOk;
-        const bool next = DecodeBitmap(record[0], record + (can_ ? 1 : 2), &ecu->monitor_tids);
-        if (r + 1 == records && next && highest < 0xE0)
-            more_ranges_ = true;
+    case RangeRecords::Ignored:
+        return kResultOk;
+    case RangeRecords::Decoded:
+        break;
     }
     return MarkAnswered(*ecu);
 }
@@ -254,19 +240,9 @@ EnumResult MonitorTidsRequest::ParseResponse(const J1979Response& response) {
 EnumResult MonitorTidsRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     auto hold = Store().Hold();
-    if (more_ranges_) {
-        const int next = base_ + (can_ ? 0xC0 : 0x20);
-        if (next <= 0xE0) {
-            BeginRequest(request, 0x06);
-            const int last = can_ ? std::min(next + 0xA0, 0xE0) : next;
-            for (int b = next; b <= last; b += 0x20)
-                request->AddByte(static_cast<std::uint8_t>(b));
-            base_ = next;
-            more_ranges_ = false;
-            Store().ClearAnswered();
-            *more = true;
-            return kResultOk;
-        }
+    if (NextRanges(request)) {
+        *more = true;
+        return kResultOk;
     }
     Store().ForEach([](EcuRecord& ecu) { ecu.monitor_tids_valid = true; });
     return kResultOk;

@@ -2,6 +2,7 @@
 // Modes $05 (oxygen sensor tests), $06 (on-board monitoring) and $08
 // (on-board control).
 #include "ServiceBase.h"
+#include "SupportedRangeWalk.h"
 
 namespace qm8800 {
 
@@ -49,7 +50,7 @@ private:
     std::uint8_t tid_ = 0;
 };
 
-class MonitorTidsRequest : public ServiceBase {
+class MonitorTidsRequest : public SupportedRangeWalk {
 public:
     explicit MonitorTidsRequest(std::shared_ptr<EngineLink> link);
     bool BuildRequest(J1979Request* request) override;
@@ -58,11 +59,6 @@ public:
     EnumResult Continue(bool* more, J1979Request* request) override;
     void Reset() override;
     void Complete(EnumResult result) override;
-
-private:
-    int base_ = 0;
-    bool more_ranges_ = false;
-    size_t limit_ = 1;
 };
 
 class MonitorResultsRequest : public ServiceBase {

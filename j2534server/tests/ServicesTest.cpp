@@ -3,6 +3,9 @@
 #include "DtcServices.h"
 #include "Mode01Services.h"
 #include "Mode09Services.h"
+#include "TestServices.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -135,5 +138,62 @@ TEST_F(ServicesTest, CanIptFormsAndTruncatedAnswers) {
     EXPECT_EQ(info.ParseResponse(Answer(0x7E8, {0x49, 0x08, 16, 0x01, 0x02})),
               kResultBadMessageCount);
 }
+
+// The three walks over supported-id ranges on CAN: six ranges asked at once,
+// then the rest; records outside the asked ranges and too many records.
+struct RangeWalkCase {
+    const char* name;
+    std::function<std::unique_ptr<ServiceRequest>(std::shared_ptr<EngineLink>)> make;
+    std::uint8_t answer;
+    ByteList EcuRecord::*ids;
+    bool EcuRecord::*valid;
+};
+
+class RangeWalkTest : public ServicesTest, public ::testing::WithParamInterface<RangeWalkCase> {};
+
+TEST_P(RangeWalkTest, CanAsksSixRangesThenTheLastTwo) {
+    const RangeWalkCase& c = GetParam();
+    auto service = c.make(link_);
+    J1979Request request = Start(*service, ISO15765);
+    EXPECT_EQ(ByteList(request.Bytes() + 1, request.Bytes() + request.Length()),
+              (ByteList{0x00, 0x20, 0x40, 0x60, 0x80, 0xA0}));
+    // Ids 01 and A1, and the next-range bit after A0.
+    EXPECT_EQ(service->ParseResponse(
+                  Answer(0x7E8, {c.answer, 0x00, 0x80, 0, 0, 0x01, 0xA0, 0x80, 0, 0, 0x01})),
+              kResultNoResponse);
+    bool more = false;
+    ASSERT_EQ(service->Continue(&more, &request), kResultOk);
+    ASSERT_TRUE(more);
+    EXPECT_EQ(ByteList(request.Bytes() + 1, request.Bytes() + request.Length()),
+              (ByteList{0xC0, 0xE0}));
+    // A record below the asked ranges ends the message: nothing of it is kept.
+    EXPECT_EQ(service->ParseResponse(Answer(0x7E8, {c.answer, 0xA0, 0xFF, 0xFF, 0xFF, 0xFF})),
+              kResultOk);
+    // Seven records where two ranges were asked.
+    std::vector<std::uint8_t> seven = {c.answer};
+    for (int r = 0; r < 7; ++r)
+        seven.insert(seven.end(), {0xC0, 0, 0, 0, 0});
+    EXPECT_EQ(service->ParseResponse(Answer(0x7E8, seven)), kResultBadMessageCount);
+    EXPECT_EQ(service->ParseResponse(Answer(0x7E8, {c.answer, 0xC0, 0x80, 0, 0, 0})),
+              kResultNoResponse);
+    ASSERT_EQ(service->Continue(&more, &request), kResultOk);
+    EXPECT_FALSE(more);
+    EXPECT_EQ(Ecu().*c.ids, (ByteList{0x01, 0xA1, 0xC1}));
+    EXPECT_TRUE(Ecu().*c.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RangeWalkTest,
+    ::testing::Values(
+        RangeWalkCase{"SupportedPids",
+                      [](auto link) { return std::make_unique<SupportedPidsRequest>(link); }, 0x41,
+                      &EcuRecord::supported_pids, &EcuRecord::supported_pids_valid},
+        RangeWalkCase{"MonitorTids",
+                      [](auto link) { return std::make_unique<MonitorTidsRequest>(link); }, 0x46,
+                      &EcuRecord::monitor_tids, &EcuRecord::monitor_tids_valid},
+        RangeWalkCase{"InfoTypes",
+                      [](auto link) { return std::make_unique<InfoTypesRequest>(link); }, 0x49,
+                      &EcuRecord::info_types, &EcuRecord::info_types_valid}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
