@@ -48,11 +48,8 @@ INT_PTR CFileDialog::DoModal() {
     return ok ? IDOK : IDCANCEL;
 }
 
-UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg != WM_INITDIALOG)
-        return 0;
-    auto* ofn = reinterpret_cast<OPENFILENAME*>(lParam);
-    auto* self = reinterpret_cast<CFileDialog*>(ofn->lCustData);
+UINT_PTR CCommonDialog::BindInitDialog(CCommonDialog* self, HWND hWnd, WPARAM wParam,
+                                       LPARAM lParam) {
     if (!self || !self->SubclassWindow(hWnd))
         return TRUE;
     LRESULT result = TRUE;
@@ -61,6 +58,14 @@ UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT msg, WPARAM wParam, LPAR
     } catch (...) {
     }
     return static_cast<UINT_PTR>(result);
+}
+
+UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_INITDIALOG)
+        return 0;
+    auto* ofn = reinterpret_cast<OPENFILENAME*>(lParam);
+    auto* self = reinterpret_cast<CFileDialog*>(ofn->lCustData);
+    return BindInitDialog(self, hWnd, wParam, lParam);
 }
 
 BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -5,19 +5,11 @@
 namespace {
 
 CString FromWide(const wchar_t* w) {
-#ifdef UNICODE
-    return CString(w ? w : L"");
-#else
-    return KvAnsiFromWide(w ? w : L"");
-#endif
+    return KvTextFromWide(w);
 }
 
 CStringW ToWide(LPCTSTR t) {
-#ifdef UNICODE
-    return CStringW(t);
-#else
-    return KvWideFromAnsi(t);
-#endif
+    return KvWideFromText(t);
 }
 
 CString TextOf(const VARIANT* v) {

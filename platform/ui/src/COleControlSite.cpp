@@ -3,6 +3,7 @@
 
 #include <kvatlwin/AxHost.h>
 
+#include <functional>
 #include <mutex>
 #include <ocidl.h>
 #include <olectl.h>
@@ -209,9 +210,12 @@ COleControlSite::~COleControlSite() {
         m_control->Release();
 }
 
-HRESULT COleControlSite::SetAmbientBackColor(OLE_COLOR color) {
+namespace {
+
+// The host of a control window, as our own host's interface.
+HRESULT WithHost(HWND window, const std::function<HRESULT(kvatl::IKvAxHost*)>& work) {
     IUnknown* unk = nullptr;
-    HRESULT hr = kvatl::AxGetHost(m_host, &unk);
+    HRESULT hr = kvatl::AxGetHost(window, &unk);
     if (FAILED(hr))
         return hr;
     kvatl::IKvAxHost* host = nullptr;
@@ -219,24 +223,21 @@ HRESULT COleControlSite::SetAmbientBackColor(OLE_COLOR color) {
     unk->Release();
     if (FAILED(hr))
         return hr;
-    hr = host->SetAmbientBackColor(color);
+    hr = work(host);
     host->Release();
     return hr;
 }
 
+} // namespace
+
+HRESULT COleControlSite::SetAmbientBackColor(OLE_COLOR color) {
+    return WithHost(m_host,
+                    [&](kvatl::IKvAxHost* host) { return host->SetAmbientBackColor(color); });
+}
+
 HRESULT COleControlSite::SetAmbientForeColor(OLE_COLOR color) {
-    IUnknown* unk = nullptr;
-    HRESULT hr = kvatl::AxGetHost(m_host, &unk);
-    if (FAILED(hr))
-        return hr;
-    kvatl::IKvAxHost* host = nullptr;
-    hr = unk->QueryInterface(__uuidof(kvatl::IKvAxHost), reinterpret_cast<void**>(&host));
-    unk->Release();
-    if (FAILED(hr))
-        return hr;
-    hr = host->SetAmbientForeColor(color);
-    host->Release();
-    return hr;
+    return WithHost(m_host,
+                    [&](kvatl::IKvAxHost* host) { return host->SetAmbientForeColor(color); });
 }
 
 namespace {

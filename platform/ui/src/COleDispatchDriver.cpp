@@ -7,19 +7,11 @@
 namespace {
 
 CString FromWide(const wchar_t* w) {
-#ifdef UNICODE
-    return CString(w ? w : L"");
-#else
-    return KvAnsiFromWide(w ? w : L"");
-#endif
+    return KvTextFromWide(w);
 }
 
 BSTR ToBstr(LPCTSTR t) {
-#ifdef UNICODE
-    return ::SysAllocString(t ? t : L"");
-#else
-    return ::SysAllocString(KvWideFromAnsi(t ? t : ""));
-#endif
+    return ::SysAllocString(KvWideFromText(t));
 }
 
 BOOL CopyMessage(const CString& text, LPTSTR buffer, UINT maxChars) {

@@ -33,14 +33,7 @@ UINT_PTR CALLBACK CPrintDialog::HookProc(HWND hWnd, UINT msg, WPARAM wParam, LPA
     // program's own controls on a custom template.
     auto* pd = reinterpret_cast<PRINTDLG*>(lParam);
     auto* self = reinterpret_cast<CPrintDialog*>(pd->lCustData);
-    if (!self || !self->SubclassWindow(hWnd))
-        return TRUE;
-    LRESULT result = TRUE;
-    try {
-        self->HandleInitDialog(wParam, lParam, &result);
-    } catch (...) {
-    }
-    return static_cast<UINT_PTR>(result);
+    return BindInitDialog(self, hWnd, wParam, lParam);
 }
 
 INT_PTR CPrintDialog::DoModal() {

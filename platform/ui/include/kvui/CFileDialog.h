@@ -18,6 +18,9 @@ protected:
     // The system dialog ends itself: its child does nothing on OK and Cancel.
     void OnOK() override {}
     void OnCancel() override {}
+    // The hooks' WM_INITDIALOG: binds the system dialog's window to self and
+    // runs the program's own initialisation.
+    static UINT_PTR BindInitDialog(CCommonDialog* self, HWND hWnd, WPARAM wParam, LPARAM lParam);
 };
 
 class CFileDialog : public CCommonDialog {

@@ -20,47 +20,35 @@
 namespace kvui {
 
 template <class T> struct SinkArg;
+// A number argument converted to the handler's type.
+template <class T, VARTYPE Vt> struct SinkNumberArg {
+    static bool Get(VARIANT& v, T& out, CString&) {
+        VARIANT c;
+        ::VariantInit(&c);
+        if (FAILED(::VariantChangeType(&c, &v, 0, Vt)))
+            return false;
+        if constexpr (Vt == VT_I2)
+            out = c.iVal;
+        else if constexpr (Vt == VT_R8)
+            out = c.dblVal;
+        else
+            out = c.lVal;
+        return true;
+    }
+};
+template <> struct SinkArg<long> : SinkNumberArg<long, VT_I4> {};
+template <> struct SinkArg<short> : SinkNumberArg<short, VT_I2> {};
+template <> struct SinkArg<double> : SinkNumberArg<double, VT_R8> {};
 template <> struct SinkArg<int> { // BOOL
-    static bool Get(VARIANT& v, int& out, CString&) {
+    static bool Get(VARIANT& v, int& out, CString& keep) {
         if (v.vt == VT_BOOL) {
             out = v.boolVal != VARIANT_FALSE ? 1 : 0;
             return true;
         }
-        VARIANT c;
-        ::VariantInit(&c);
-        if (FAILED(::VariantChangeType(&c, &v, 0, VT_I4)))
+        long number = 0;
+        if (!SinkArg<long>::Get(v, number, keep))
             return false;
-        out = c.lVal;
-        return true;
-    }
-};
-template <> struct SinkArg<long> {
-    static bool Get(VARIANT& v, long& out, CString&) {
-        VARIANT c;
-        ::VariantInit(&c);
-        if (FAILED(::VariantChangeType(&c, &v, 0, VT_I4)))
-            return false;
-        out = c.lVal;
-        return true;
-    }
-};
-template <> struct SinkArg<short> {
-    static bool Get(VARIANT& v, short& out, CString&) {
-        VARIANT c;
-        ::VariantInit(&c);
-        if (FAILED(::VariantChangeType(&c, &v, 0, VT_I2)))
-            return false;
-        out = c.iVal;
-        return true;
-    }
-};
-template <> struct SinkArg<double> {
-    static bool Get(VARIANT& v, double& out, CString&) {
-        VARIANT c;
-        ::VariantInit(&c);
-        if (FAILED(::VariantChangeType(&c, &v, 0, VT_R8)))
-            return false;
-        out = c.dblVal;
+        out = number;
         return true;
     }
 };

@@ -174,3 +174,18 @@ using CString = CStringT<TCHAR>;
 // Narrow <-> wide through the system code page (CP_ACP).
 CStringW KvWideFromAnsi(const char* text, int length = -1);
 CStringA KvAnsiFromWide(const wchar_t* text, int length = -1);
+// Wide text (null taken as empty) as the build's own text, and back.
+inline CString KvTextFromWide(const wchar_t* text) {
+#ifdef UNICODE
+    return CString(text ? text : L"");
+#else
+    return KvAnsiFromWide(text ? text : L"");
+#endif
+}
+inline CStringW KvWideFromText(LPCTSTR text) {
+#ifdef UNICODE
+    return CStringW(text ? text : L"");
+#else
+    return KvWideFromAnsi(text ? text : "");
+#endif
+}
