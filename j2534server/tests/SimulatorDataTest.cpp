@@ -5,24 +5,6 @@ namespace {
 
 using namespace qm8800::testing;
 
-template <class T> std::vector<T> Items(SAFEARRAY* array, VARTYPE expected_vt) {
-    std::vector<T> out;
-    if (!array)
-        return out;
-    VARTYPE vt = VT_EMPTY;
-    SafeArrayGetVartype(array, &vt);
-    EXPECT_EQ(vt, expected_vt);
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(array, 1, &lower);
-    SafeArrayGetUBound(array, 1, &upper);
-    T* data = nullptr;
-    SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
-    out.assign(data, data + (upper - lower + 1));
-    SafeArrayUnaccessData(array);
-    SafeArrayDestroy(array);
-    return out;
-}
-
 SAFEARRAY* ByteArray(std::initializer_list<BYTE> bytes) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
     BYTE* data = nullptr;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace qm8800::testing {
 
@@ -98,5 +99,27 @@ protected:
 
     std::string log_path_;
 };
+
+// The elements of a one-dimensional array, which is destroyed; its element
+// type checked unless expected_vt is VT_EMPTY.
+template <class T> std::vector<T> Items(SAFEARRAY* array, VARTYPE expected_vt = VT_EMPTY) {
+    std::vector<T> out;
+    if (!array)
+        return out;
+    if (expected_vt != VT_EMPTY) {
+        VARTYPE vt = VT_EMPTY;
+        SafeArrayGetVartype(array, &vt);
+        EXPECT_EQ(vt, expected_vt);
+    }
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(array, 1, &lower);
+    SafeArrayGetUBound(array, 1, &upper);
+    T* data = nullptr;
+    SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+    out.assign(data, data + (upper - lower + 1));
+    SafeArrayUnaccessData(array);
+    SafeArrayDestroy(array);
+    return out;
+}
 
 } // namespace qm8800::testing

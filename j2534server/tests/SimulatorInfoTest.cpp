@@ -6,21 +6,6 @@ namespace {
 
 using namespace qm8800::testing;
 
-template <class T> std::vector<T> Items(SAFEARRAY* array) {
-    std::vector<T> out;
-    if (!array)
-        return out;
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(array, 1, &lower);
-    SafeArrayGetUBound(array, 1, &upper);
-    T* data = nullptr;
-    SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
-    out.assign(data, data + (upper - lower + 1));
-    SafeArrayUnaccessData(array);
-    SafeArrayDestroy(array);
-    return out;
-}
-
 template <class T> SAFEARRAY* Vector(VARTYPE vt, std::initializer_list<T> values) {
     SAFEARRAY* array = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(values.size()));
     T* data = nullptr;
