@@ -15,3 +15,12 @@ kv_add_test(kvshell_users_test
           shell/tests/RegTestUtil.cpp ${kv_users_shell_rc}
   LABELS unit LIBS kvshell)
 target_include_directories(kvshell_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# The user bar and the user database dialogs on their real templates, inside
+# the test process with the program's resources linked in.
+kv_add_test(kelvarin_users_test
+  SOURCES tests/UserBarTest.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+  LABELS ui
+  LIBS kelvarin_core advapi32)
+add_dependencies(kelvarin_users_test kelvarin_images)
+target_include_directories(kelvarin_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
