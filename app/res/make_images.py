@@ -450,6 +450,9 @@ def main():
         check.rect(x, y, x, y + 2, (128, 128, 128), None)
         check.put(x + 1, y + 3, (255, 255, 255))
     write_bmp(os.path.join(out, "check176.bmp"), check)
+    # Document bar tabs, 18 pixels each: 0 shop-management documents, 8 the others.
+    tabs = [g_list] + [lambda c, x, y: None] * 7 + [g_notes]
+    write_bmp(os.path.join(out, "docbar264.bmp"), draw_strip(tabs, 18, 16, MENU_BACK, 1, 0))
     icons = {"app": g_app_icon, "evn": g_notes, "shop": g_list, "image": g_capture,
              "live": g_obd, "home": g_home, "browser": g_tallis}
     for name, glyph in icons.items():
