@@ -233,11 +233,11 @@ CMainFrmToolBar* CMainFrame::CreateToolBar(int kind) {
             add(ID_FILE_SEARCH, 19, "Search");
         add(ID_FILE_SAVE, 3, "Save");
         if (m_ashgrovePresent)
-            add(ID_PRINT_MENU_BUTTON, 26, "Print", BTNS_DROPDOWN);
+            add(ID_PRINT_MENU_BUTTON, 26, "Print", TBSTYLE_DROPDOWN);
         else
             add(ID_FILE_PRINT_DIRECT, 4, "Print");
         if (m_homePageAvailable)
-            add(ID_HOME_BUTTON, 27, "Home", BTNS_DROPDOWN);
+            add(ID_HOME_BUTTON, 27, "Home", TBSTYLE_DROPDOWN);
         if (m_showTechNotes)
             add(ID_TECH_NOTES, 10, "DAdaze");
         if (m_showFullScreen)
@@ -301,8 +301,7 @@ CMainFrmToolBar* CMainFrame::CreateToolBar(int kind) {
         bar->AddButton(b.command, b.style, b.image, b.text);
         bar->AddMenuItem(b.command, b.menuText);
     }
-    bar->AddDropDownButton(BandOfKind(kind));
-    bar->SendMessage(TB_AUTOSIZE);
+    bar->AddDropDownButton(BandOfKind(kind), 31);
     CMainFrmToolBar* made = bar.get();
     m_toolBars[static_cast<size_t>(slot)] = std::move(bar);
     AddBandForBar(made);
@@ -361,34 +360,28 @@ BOOL CMainFrame::CreateStatusBar() {
     return TRUE;
 }
 
-void CMainFrame::ShowMainToolbarSet(BOOL show) {
-    // The main set: the main tool bar, the device bar and the user bar; the
-    // context bars wait for the view kinds that use them.
-    for (int kind : kKindOrder) {
-        CMainFrmToolBar* bar = GetToolBar(kind);
-        if (!bar)
-            continue;
-        bool inMainSet =
-            kind == KindMain || kind == KindDevices || (kind == KindHomePage && m_pHomePageFrame);
-        int count = m_wndReBar.GetBandCount();
-        for (int i = 0; i < count; ++i) {
-            REBARBANDINFO info{};
-            info.cbSize = sizeof(info);
-            info.fMask = RBBIM_CHILD;
-            m_wndReBar.SendMessage(RB_GETBANDINFO, i, reinterpret_cast<LPARAM>(&info));
-            if (info.hwndChild == bar->m_hWnd)
-                m_wndReBar.SendMessage(RB_SHOWBAND, i, show && inMainSet);
-        }
-    }
+void CMainFrame::ShowBand(HWND child, BOOL show) {
     int count = m_wndReBar.GetBandCount();
     for (int i = 0; i < count; ++i) {
         REBARBANDINFO info{};
         info.cbSize = sizeof(info);
         info.fMask = RBBIM_CHILD;
         m_wndReBar.SendMessage(RB_GETBANDINFO, i, reinterpret_cast<LPARAM>(&info));
-        if (info.hwndChild == m_wndUserBar.m_hWnd)
+        if (info.hwndChild == child)
             m_wndReBar.SendMessage(RB_SHOWBAND, i, show);
     }
+}
+
+void CMainFrame::ShowMainToolbarSet(BOOL show) {
+    // The main set: the main tool bar, the device bar and the user bar; the
+    // context bars wait for the view kinds that use them.
+    for (int kind : kKindOrder) {
+        bool inMainSet =
+            kind == KindMain || kind == KindDevices || (kind == KindHomePage && m_pHomePageFrame);
+        if (CMainFrmToolBar* bar = GetToolBar(kind))
+            ShowBand(bar->m_hWnd, show && inMainSet);
+    }
+    ShowBand(m_wndUserBar.m_hWnd, show);
     ShowControlBar(&m_wndReBar, show, FALSE);
     RecalcLayout();
 }

@@ -120,6 +120,7 @@ private:
     void TrimSetupMenu(HMENU popup);
     void CreateHomePageFrame();
     void AddBandForBar(CMainFrmToolBar* bar);
+    void ShowBand(HWND child, BOOL show);
 
     CKelvarinApp* m_pApp;
     CKelvarinSettings* m_pSettings;

@@ -359,7 +359,7 @@ void CMainFrame::OnToolbarDropDown(NMHDR* hdr, LRESULT* result) {
     if (id >= ID_BAND_MAIN && id <= ID_BAND_WEBPAGE) {
         for (auto& bar : m_toolBars)
             if (bar && bar->m_hWnd == hdr->hwndFrom)
-                bar->TrackDropDownMenu(POINT{r.left, r.bottom}, this);
+                bar->TrackDropDownMenu(r);
     } else if (id == ID_PRINT_MENU_BUTTON) {
         HMENU menu = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_PRINT_MENU));
         if (menu) {

@@ -22,7 +22,9 @@
 #define IDD_DOCUMENT_BAR 263
 #define IDR_PRINT_MENU 352
 #define IDC_USER_COMBO 1007
-#define IDC_DOCUMENT_TABS 1008
+#define IDC_DOCUMENT_TABS 1037
+#define IDC_NO_DOCUMENT_TEXT 1086
+#define IDB_DOCUMENT_BAR 264
 
 // Document templates (document string, menu, accelerators and icon each).
 #define IDR_KVFILE 136

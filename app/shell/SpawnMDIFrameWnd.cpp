@@ -5,21 +5,27 @@ constexpr UINT_PTR kHotTrackTimer = 1;
 constexpr UINT kHotTrackInterval = 100;
 constexpr int kSetTimerAttempts = 9999;
 
+// The owner-draw messages reach the window's menu object first; what it
+// does not draw goes on to the framework.
+template <class AddFn> void RouteOwnerDraw(COwnerDrawMenu& menu, AddFn add) {
+    add(WM_DRAWITEM, [&menu](WPARAM, LPARAM l, LRESULT& r) {
+        if (!menu.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(l)))
+            return FALSE;
+        r = TRUE;
+        return TRUE;
+    });
+    add(WM_MEASUREITEM, [&menu](WPARAM, LPARAM l, LRESULT& r) {
+        if (!menu.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(l)))
+            return FALSE;
+        r = TRUE;
+        return TRUE;
+    });
+}
+
 } // namespace
 
 CSpawnMDIFrameWnd::CSpawnMDIFrameWnd() {
-    AddMessage(WM_DRAWITEM, [this](WPARAM, LPARAM l, LRESULT& r) {
-        if (!m_menu.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(l)))
-            return FALSE;
-        r = TRUE;
-        return TRUE;
-    });
-    AddMessage(WM_MEASUREITEM, [this](WPARAM, LPARAM l, LRESULT& r) {
-        if (!m_menu.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(l)))
-            return FALSE;
-        r = TRUE;
-        return TRUE;
-    });
+    RouteOwnerDraw(m_menu, [this](UINT msg, MessageFn fn) { AddMessage(msg, std::move(fn)); });
     AddMessage(WM_INITMENU, [this](WPARAM w, LPARAM, LRESULT& r) {
         OnInitMenu(reinterpret_cast<HMENU>(w));
         r = 0;
@@ -143,18 +149,7 @@ void CSpawnMDIFrameWnd::OnTimer(UINT_PTR id) {
 // --- the child frame base
 
 CSpawnMDIChildWnd::CSpawnMDIChildWnd() {
-    AddMessage(WM_DRAWITEM, [this](WPARAM, LPARAM l, LRESULT& r) {
-        if (!m_menu.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(l)))
-            return FALSE;
-        r = TRUE;
-        return TRUE;
-    });
-    AddMessage(WM_MEASUREITEM, [this](WPARAM, LPARAM l, LRESULT& r) {
-        if (!m_menu.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(l)))
-            return FALSE;
-        r = TRUE;
-        return TRUE;
-    });
+    RouteOwnerDraw(m_menu, [this](UINT msg, MessageFn fn) { AddMessage(msg, std::move(fn)); });
     MapMessage(WM_MENUCHAR, &CSpawnMDIChildWnd::OnMenuChar);
 }
 
