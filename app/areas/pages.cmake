@@ -1,2 +1,15 @@
 # Sources and tests of one area of the program, kept apart so that parallel
 # work on the areas does not collide in one list.
+
+# Start page and its connectivity worker.
+target_sources(kelvarin_core PRIVATE shell/InternetConnectThread.cpp)
+target_link_libraries(kelvarin_core PUBLIC wininet ws2_32)
+
+kv_add_test(kelvarin_startpage_test
+  SOURCES tests/StartPageTest.cpp tests/LoopbackHttpServer.cpp shell/tests/RegTestUtil.cpp
+          ${KV_APP_RC}
+  LABELS ui
+  TIMEOUT 600
+  NO_MAIN
+  LIBS kelvarin_core ws2_32 wininet advapi32)
+add_dependencies(kelvarin_startpage_test kelvarin_images)
