@@ -398,6 +398,7 @@ void CMainFrame::CreateHomePageFrame() {
     }
     tmpl->InitialUpdateFrame(m_pHomePageFrame, nullptr, TRUE);
     m_pHomePageFrame->ActivateFrame(SW_SHOWMAXIMIZED);
+    m_pHomePageFrame->ShowView();
     m_nActiveViewKind = 8;
 }
 
