@@ -1,2 +1,23 @@
 # Sources and tests of one area of the program, kept apart so that parallel
 # work on the areas does not collide in one list.
+
+# Print preview view, print setup and the folder picker.
+target_sources(kvshell PRIVATE
+  shell/KVWPreviewView.cpp shell/KVWPrintSetupDlg.cpp shell/SelectFolderDialog.cpp)
+target_link_libraries(kvshell PUBLIC imagehlp comdlg32)
+
+set(KV_MAINVIEW_TEST_TMP ${CMAKE_CURRENT_BINARY_DIR}/tests/tmp_mainview)
+file(MAKE_DIRECTORY ${KV_MAINVIEW_TEST_TMP})
+
+# Print setup on its template, the preview view and the folder picker, with
+# the program's resources linked in and scripted message boxes.
+kv_add_test(kelvarin_print_setup_test
+  SOURCES tests/PrintSetupTest.cpp tests/FolderPickerTest.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+  LABELS ui
+  LIBS kvshell advapi32 comdlg32)
+add_dependencies(kelvarin_print_setup_test kelvarin_images)
+target_include_directories(kelvarin_print_setup_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/shell ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_print_setup_test PRIVATE
+  MAINVIEW_TEST_TMP="${KV_MAINVIEW_TEST_TMP}")
