@@ -10,11 +10,13 @@
 #include "documents/KelvarinDocArchDoc.h"
 #include "liveviews/DataImporter.h"
 #include "liveviews/ImgKelvarinDoc.h"
+#include "shell/KVWPrintSetupDlg.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 #include "shopmgmt/ShopMgmt.h"
 
 #include <commdlg.h>
+#include <memory>
 #include <shlobj.h>
 
 namespace {
@@ -246,23 +248,41 @@ CMultiDocTemplate* CKelvarinApp::OpenStoredFile(const CString& path) {
 }
 
 void CKelvarinApp::OnUpdateFilePrintSetup(CCmdUI* ui) {
-    // Administrative rights of the current user come with the user
-    // database; until then every user may set up the printer.
-    ui->Enable(TRUE);
+    // An administrative function: only for users with the right.
+    CKelvarinSettings* settings = GetAppSettings();
+    ui->Enable(settings && settings->IsCurrentUserAdministrative());
 }
 
 void CKelvarinApp::OnFilePrintSetup() {
-    // The program's own print setup comes with the printing work; the
-    // system's dialog serves every document until then.
-    PRINTDLGA pd{};
-    pd.lStructSize = sizeof(pd);
-    pd.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-    pd.Flags = PD_PRINTSETUP;
-    if (::PrintDlgA(&pd)) {
-        if (pd.hDevMode)
-            ::GlobalFree(pd.hDevMode);
-        if (pd.hDevNames)
-            ::GlobalFree(pd.hDevNames);
+    // The document of the active child's view decides which dialog runs.
+    CDocument* doc = nullptr;
+    if (auto* main = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd))
+        if (CMDIChildWnd* child = main->MDIGetActive())
+            if (CView* view = child->GetActiveView())
+                doc = view->GetDocument();
+    bool programs = false;
+    if (doc) {
+        const CRuntimeClass* cls = doc->GetRuntimeClass();
+        bool file = cls == RUNTIME_CLASS(CKvFileDocument);
+        if (IsAshgrovePresent())
+            programs = file || cls == RUNTIME_CLASS(CAGShopMgtDocument);
+        else if (IsCorvelPresent())
+            programs = file || cls == RUNTIME_CLASS(CCorvelShopMgtDocument);
+        else
+            programs = true;
+    }
+    std::unique_ptr<CPrintDialog> dlg;
+    if (programs)
+        dlg = std::make_unique<CKVWPrintSetupDlg>(TRUE, 0, m_pMainWnd);
+    else
+        dlg = std::make_unique<CPrintDialog>(TRUE, 0, m_pMainWnd);
+    // The dialog starts from the application's printer defaults and, on OK,
+    // its choice becomes them.
+    CopyPrinterDeviceDefaults(&dlg->m_pd.hDevNames, &dlg->m_pd.hDevMode);
+    if (dlg->DoModal() == IDOK) {
+        SetPrinterDeviceDefaults(dlg->m_pd.hDevNames, dlg->m_pd.hDevMode);
+        dlg->m_pd.hDevNames = nullptr;
+        dlg->m_pd.hDevMode = nullptr;
     }
 }
 
