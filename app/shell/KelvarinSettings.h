@@ -7,6 +7,7 @@
 
 #include "OBDIIHistoryEntry.h"
 #include "PassThruDevice.h"
+#include "ROSearchCriteria.h"
 #include "SearchHistoryEntry.h"
 #include "UserInfo.h"
 
@@ -191,6 +192,34 @@ public:
     void AddSearchHistory(const CSearchHistoryEntry& entry) const;
 
     // Repair-order viewer and shop-management settings.
+    // Row names of the repair-order viewer's sections: the defaults when
+    // nothing is stored, FALSE for a stored list that gives no name.
+    BOOL GetROBrowserVehicleFields(CStringArray& names) const;
+    void SetROBrowserVehicleFields(const CStringArray& names) const;
+    BOOL GetROBrowserROInfoFields(CStringArray& names) const;
+    void SetROBrowserROInfoFields(const CStringArray& names) const;
+    BOOL GetROBrowserCustomerFields(CStringArray& names) const;
+    void SetROBrowserCustomerFields(const CStringArray& names) const;
+    void SetROBrowserSymptomsFields(const CStringArray& names) const;
+    BOOL GetROBrowserNotesFields(CStringArray& names) const;
+    void SetROBrowserNotesFields(const CStringArray& names) const;
+    // The shop information printed on reports, as names and values.
+    BOOL GetROBrowserShopInfo(CStringArray& names, CStringArray& values) const;
+    void SetROBrowserShopInfo(const CStringArray& names, const CStringArray& values) const;
+    // The partner's repair-order browser: its frame's placement, its list
+    // view's columns and sort state (sort orders in the caller's array of
+    // sortOrderSlots ints), the parts-and-labor column widths and the last
+    // search.
+    void GetShopWindowPlacement(CString& placement) const;
+    BOOL SetShopWindowPlacement(LPCSTR placement) const;
+    BOOL GetListViewColumnState(CList<int, int>& widths, int* sortOrders, int sortOrderSlots,
+                                int& sortColumn) const;
+    void SetListViewColumnState(const CList<int, int>& widths, const int* sortOrders,
+                                int sortOrderSlots, int sortColumn) const;
+    BOOL GetListViewColumnWidths(CList<int, int>& widths) const;
+    void SetListViewColumnWidths(const CList<int, int>& widths) const;
+    void GetROSearchCriteria(CROSearchCriteria& criteria) const;
+    void SetROSearchCriteria(const CROSearchCriteria& criteria) const;
 
     // Messages to the user.
     void SetMessageHandler(MessageHandler handler) { m_messageHandler = handler; }
@@ -255,6 +284,13 @@ private:
     MessageHandler m_messageHandler = nullptr;
 
     // Repair-order viewer and shop-management state.
+    // A row-name list below the product key: whether one is stored, reading
+    // it (TRUE when it gave a name) and writing it.
+    BOOL HasFieldList(LPCSTR subKey) const;
+    BOOL ReadFieldList(LPCSTR subKey, CStringArray& names) const;
+    void WriteFieldList(LPCSTR subKey, const CStringArray& names) const;
+    BOOL GetFieldList(LPCSTR subKey, const UINT* defaults, size_t defaultCount,
+                      CStringArray& names) const;
 };
 
 // The one settings object of the program.
