@@ -280,6 +280,23 @@ TEST_F(SettingsTest, ListViewStateAsStoredByEarlierRuns) {
     EXPECT_EQ(sortColumn, -1);
 }
 
+TEST_F(SettingsTest, ListViewStateWithFewerSortOrdersThanColumns) {
+    // Orders beyond the caller's array are neither written nor read.
+    const std::string key = Machine("Plenmoor\\ListViewInfo");
+    const int orders[] = {-1, 0};
+    settings->SetListViewColumnState(List({30, 40, 50}), orders, 2, 1);
+    EXPECT_EQ(ReadRaw(key, "Count").AsDword(), 3u);
+    EXPECT_EQ(ReadRaw(key, "Width3").AsDword(), 50u);
+    EXPECT_EQ(ReadRaw(key, "SortOrder2").AsDword(), 0u);
+    EXPECT_FALSE(ReadRaw(key, "SortOrder3").present);
+
+    CList<int, int> widths;
+    int sortColumn = 0;
+    EXPECT_TRUE(settings->GetListViewColumnState(widths, nullptr, 0, sortColumn));
+    EXPECT_EQ(Items(widths), (std::vector<int>{30, 40, 50}));
+    EXPECT_EQ(sortColumn, 1);
+}
+
 TEST_F(SettingsTest, EmptyColumnListsStoreNothing) {
     const int orders[] = {1};
     settings->SetListViewColumnState(CList<int, int>(), orders, 1, 4);
