@@ -5,6 +5,9 @@
 target_sources(kvshell PRIVATE
   shell/UserInfo.cpp shell/UserSettings.cpp shell/AdministratorsGroup.cpp)
 
+# The user database dialogs, on the program's resource templates.
+target_sources(kelvarin_core PRIVATE shell/UserDatabaseDlg.cpp shell/EditUserProfileDlg.cpp)
+
 # The users on the program's real registry keys.
 set(kv_users_shell_rc ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests/ShellTests.rc)
 set_source_files_properties(${kv_users_shell_rc} PROPERTIES
@@ -19,8 +22,13 @@ target_include_directories(kvshell_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 # The user bar and the user database dialogs on their real templates, inside
 # the test process with the program's resources linked in.
 kv_add_test(kelvarin_users_test
-  SOURCES tests/UserBarTest.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+  SOURCES tests/UserBarTest.cpp tests/UserDatabaseDlgTest.cpp shell/tests/RegTestUtil.cpp
+          ${KV_APP_RC}
   LABELS ui
-  LIBS kelvarin_core advapi32)
+  LIBS kelvarin_core advapi32 comctl32)
 add_dependencies(kelvarin_users_test kelvarin_images)
 target_include_directories(kelvarin_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# The program's resource script is rebuilt when this area's resources change.
+set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/areas/users.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/users_ids.h)
