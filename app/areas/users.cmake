@@ -8,6 +8,11 @@ target_sources(kvshell PRIVATE
 # The user database dialogs, on the program's resource templates.
 target_sources(kelvarin_core PRIVATE shell/UserDatabaseDlg.cpp shell/EditUserProfileDlg.cpp)
 
+# The partners' technicians as users, with the technician calls of the
+# partners' data access.
+target_sources(kelvarin_core PRIVATE
+  shell/TechnicianImport.cpp shopmgmt/AGDataAccess.cpp corvel/CorvelDataAccess.cpp)
+
 # The users on the program's real registry keys.
 set(kv_users_shell_rc ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests/ShellTests.rc)
 set_source_files_properties(${kv_users_shell_rc} PROPERTIES
@@ -22,11 +27,13 @@ target_include_directories(kvshell_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 # The user bar and the user database dialogs on their real templates, inside
 # the test process with the program's resources linked in.
 kv_add_test(kelvarin_users_test
-  SOURCES tests/UserBarTest.cpp tests/UserDatabaseDlgTest.cpp shell/tests/RegTestUtil.cpp
-          ${KV_APP_RC}
+  SOURCES tests/UserBarTest.cpp tests/UserDatabaseDlgTest.cpp tests/TechnicianImportTest.cpp
+          shell/tests/RegTestUtil.cpp ${KV_APP_RC}
   LABELS ui
-  LIBS kelvarin_core advapi32 comctl32)
-add_dependencies(kelvarin_users_test kelvarin_images)
+  LIBS kelvarin_core advapi32 comctl32 ole32)
+add_dependencies(kelvarin_users_test kelvarin_images AshgroveStandIn)
+target_compile_definitions(kelvarin_users_test PRIVATE
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:AshgroveStandIn>")
 target_include_directories(kelvarin_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 
 # The program's resource script is rebuilt when this area's resources change.
