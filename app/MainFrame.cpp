@@ -10,6 +10,7 @@
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
+#include "shell/TechnicianImport.h"
 #include "shopmgmt/ShopMgmt.h"
 
 namespace {
@@ -154,6 +155,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
         return -1;
     if (!m_wndUserBar.Create(this, IDD_USER_BAR, CBRS_TOP, AFX_IDW_DIALOGBAR))
         return -1;
+    if (m_ashgrovePresent)
+        ImportAGTechnicians();
+    else if (m_corvelPresent)
+        ImportCorvelTechnicians();
     m_wndReBar.AddBar(&m_wndUserBar, nullptr, nullptr, RBBS_NOGRIPPER);
     m_wndUserBar.FillUserList();
     if (m_deviceButtonCount > 0 && !CreateToolBar(KindDevices))
