@@ -13,3 +13,18 @@ kv_add_test(kelvarin_startpage_test
   NO_MAIN
   LIBS kelvarin_core ws2_32 wininet advapi32)
 add_dependencies(kelvarin_startpage_test kelvarin_images)
+
+# Imaging kit binding and the open and import file dialog.
+target_sources(kelvarin_core PRIVATE shell/ImagingKitEventSink.cpp shell/ImagingKitSession.cpp
+               shell/CustomFileDialog.cpp shell/KvFileInfoDlg.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvimagingkit shlwapi)
+
+# The dialog takes the foreground, and the kit's registration is changed for
+# a while: alone.
+kv_add_test(kelvarin_opendialog_test
+  SOURCES tests/OpenFileDialogTest.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  LIBS kelvarin_core comctl32 advapi32)
+add_dependencies(kelvarin_opendialog_test kelvarin_images ImagXpr6)
