@@ -45,6 +45,39 @@ const GUID* containerForSaveType(long type) {
     }
 }
 
+// The frame's pixels as 24-bit BGR rows. Windows' converter does not take
+// every format (palette pictures among them) straight to 24 bits: those go
+// through 32-bit BGRA.
+long copyAs24Bit(IWICImagingFactory* f, IWICBitmapFrameDecode* frame, Picture& result) {
+    com_ptr<IWICFormatConverter> converter;
+    if (FAILED(f->CreateFormatConverter(converter.put())))
+        return kImagNotSupported;
+    if (SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
+                                        nullptr, 0.0, WICBitmapPaletteTypeCustom)) &&
+        SUCCEEDED(converter->CopyPixels(nullptr, result.stride(), UINT(result.bits.size()),
+                                        result.bits.data())))
+        return kImagOk;
+    com_ptr<IWICFormatConverter> wide;
+    if (FAILED(f->CreateFormatConverter(wide.put())))
+        return kImagNotSupported;
+    if (FAILED(wide->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+        return kImagNotSupported;
+    const UINT wideStride = result.width * 4;
+    std::vector<BYTE> bgra(size_t(wideStride) * result.height);
+    if (FAILED(wide->CopyPixels(nullptr, wideStride, UINT(bgra.size()), bgra.data())))
+        return kImagReadError;
+    for (UINT y = 0; y < result.height; ++y)
+        for (UINT x = 0; x < result.width; ++x) {
+            const BYTE* from = &bgra[size_t(y) * wideStride + x * 4];
+            BYTE* to = &result.bits[size_t(y) * result.stride() + x * 3];
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    return kImagOk;
+}
+
 long decodeWith(IWICImagingFactory* f, IWICBitmapDecoder* decoder, Picture& picture) {
     com_ptr<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, frame.put())))
@@ -53,20 +86,13 @@ long decodeWith(IWICImagingFactory* f, IWICBitmapDecoder* decoder, Picture& pict
     if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > 32768 ||
         height > 32768)
         return kImagInvalidFormat;
-    com_ptr<IWICFormatConverter> converter;
-    if (FAILED(f->CreateFormatConverter(converter.put())))
-        return kImagNotSupported;
-    if (FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR,
-                                     WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom)))
-        return kImagNotSupported;
     Picture result;
     result.width = width;
     result.height = height;
     result.bits.resize(size_t(result.stride()) * height);
-    if (FAILED(converter->CopyPixels(nullptr, result.stride(), UINT(result.bits.size()),
-                                     result.bits.data())))
-        return kImagReadError;
+    long code = copyAs24Bit(f, frame.get(), result);
+    if (code != kImagOk)
+        return code;
     GUID container{};
     if (SUCCEEDED(decoder->GetContainerFormat(&container)))
         result.sourceSaveType = saveTypeForContainer(container);

@@ -11,6 +11,7 @@
 #include <shlwapi.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,44 @@ TEST_F(ImagingKit, LoadsABmpFileImageFromMemoryAndCopiesItAsADib) {
     other->get_ImagError(&code);
     ASSERT_EQ(code, 0);
     expectPattern(decodeWithWic(target), 0, "DIB -> PNG");
+}
+
+// Palette pictures (1, 4 and 8 bits) load with their colours.
+TEST_F(ImagingKit, LoadsPalettePicturesWithTheirColours) {
+    for (WORD bits : {WORD(1), WORD(4), WORD(8)}) {
+        const LONG width = 5, height = 3;
+        const DWORD colours = 1u << bits;
+        const DWORD row = ((width * bits + 31) / 32) * 4;
+        std::vector<BYTE> bmp(14 + 40 + colours * 4 + row * height);
+        BITMAPFILEHEADER file{0x4D42, DWORD(bmp.size()), 0, 0, 14 + 40 + colours * 4};
+        BITMAPINFOHEADER info{40, width, height, 1, bits, BI_RGB, 0, 0, 0, 0, 0};
+        std::memcpy(bmp.data(), &file, 14);
+        std::memcpy(bmp.data() + 14, &info, 40);
+        RGBQUAD* table = reinterpret_cast<RGBQUAD*>(bmp.data() + 54);
+        table[0] = RGBQUAD{10, 20, 30, 0};
+        table[1] = RGBQUAD{200, 150, 100, 0};
+        // Every pixel of the bottom row is colour 1, the rest colour 0.
+        BYTE* pixels = bmp.data() + file.bfOffBits;
+        for (LONG x = 0; x < width; ++x) {
+            int bit = x * bits;
+            pixels[bit / 8] |= BYTE(1 << (8 - bits - bit % 8));
+        }
+        ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+        ASSERT_EQ(lastError(), 0) << bits << " bits";
+        expectSize(width, height);
+        HGLOBAL dib = nullptr;
+        ASSERT_EQ(kit_->CopyDIB(&dib), S_OK);
+        const BYTE* copy = static_cast<const BYTE*>(GlobalLock(dib));
+        const BYTE* bottom = copy + 40; // 24-bit rows, bottom-up, no table
+        const BYTE* top = bottom + 2 * (((width * 24 + 31) / 32) * 4);
+        EXPECT_EQ((std::vector<int>{bottom[0], bottom[1], bottom[2]}),
+                  (std::vector<int>{200, 150, 100}))
+            << bits << " bits";
+        EXPECT_EQ((std::vector<int>{top[12], top[13], top[14]}), (std::vector<int>{10, 20, 30}))
+            << bits << " bits";
+        GlobalUnlock(dib);
+        GlobalFree(dib);
+    }
 }
 
 TEST_F(ImagingKit, SavesToMemoryInTheChosenType) {
