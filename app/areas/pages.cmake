@@ -28,3 +28,18 @@ kv_add_test(kelvarin_opendialog_test
   NO_MAIN
   LIBS kelvarin_core comctl32 advapi32)
 add_dependencies(kelvarin_opendialog_test kelvarin_images ImagXpr6)
+
+# Record export, clipboard and control persistence.
+target_sources(kelvarin_core PRIVATE shell/RecordKinds.cpp shell/PackedDib.cpp
+               shell/RecordExport.cpp shell/ControlPersistence.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract)
+
+# Uses the real clipboard and changes the kit's registration for a while: alone.
+kv_add_test(kelvarin_recordexport_test
+  SOURCES tests/RecordExportTest.cpp tests/RecordPictureTest.cpp shell/tests/RegTestUtil.cpp
+          ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  LIBS kelvarin_core windowscodecs advapi32)
+add_dependencies(kelvarin_recordexport_test kelvarin_images ImagXpr6)
