@@ -6,6 +6,12 @@ target_sources(kvshell PRIVATE
   shell/KVWPreviewView.cpp shell/KVWPrintSetupDlg.cpp shell/SelectFolderDialog.cpp)
 target_link_libraries(kvshell PUBLIC imagehlp comdlg32)
 
+# The main tab control and tabbed view, its printing and e-mail, and the web
+# page tabs.
+target_sources(kelvarin_core PRIVATE
+  shell/KelvarinTabCtrl.cpp shell/KelvarinView.cpp shell/KelvarinViewCommands.cpp
+  shell/KelvarinViewPrint.cpp shell/KelvarinViewMail.cpp shell/ROWebSurferPageTab.cpp)
+
 set(KV_MAINVIEW_TEST_TMP ${CMAKE_CURRENT_BINARY_DIR}/tests/tmp_mainview)
 file(MAKE_DIRECTORY ${KV_MAINVIEW_TEST_TMP})
 
@@ -21,3 +27,15 @@ target_include_directories(kelvarin_print_setup_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/shell ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_compile_definitions(kelvarin_print_setup_test PRIVATE
   MAINVIEW_TEST_TMP="${KV_MAINVIEW_TEST_TMP}")
+
+# The main tabbed view in real windows: tabs, commands, web tabs, timer,
+# printing into metafile printers and print preview.
+kv_add_test(kelvarin_mainview_test
+  SOURCES tests/MainTabbedViewTest.cpp tests/MainViewPrintTest.cpp tests/MainViewFixture.cpp
+          tests/MessageBoxScript.cpp tests/MainViewKelvarinApp.cpp shell/tests/RegTestUtil.cpp
+          ${KV_APP_RC}
+  LABELS ui
+  LIBS kelvarin_core advapi32 comdlg32)
+add_dependencies(kelvarin_mainview_test kelvarin_images)
+target_include_directories(kelvarin_mainview_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/shell ${CMAKE_CURRENT_SOURCE_DIR}/tests)

@@ -1,6 +1,12 @@
-// The application object of the print setup and folder picker tests: message
-// boxes are answered by the test's script.
+// The application object of the print setup, folder picker and tabbed view
+// tests: message boxes are answered by the test's script. It is made once
+// the test program runs (not during static initialisation, which the
+// framework's own statics must finish first).
 #include "MessageBoxScript.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -12,6 +18,15 @@ public:
     }
 };
 
-MainViewTestApp theApp;
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { m_app = std::make_unique<MainViewTestApp>(); }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<MainViewTestApp> m_app;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 } // namespace
