@@ -79,12 +79,24 @@ void CUserDatabaseDlg::InsertRow(const CUserInfo& user) {
     auto record = std::make_unique<RowRecord>();
     record->id = user.m_nUserID;
     record->administrative = user.m_bAdministrative ? 1 : 0;
+    if (PlaceRow(user, record.get()) >= 0)
+        m_records.push_back(std::move(record));
+}
+
+int CUserDatabaseDlg::PlaceRow(const CUserInfo& user, RowRecord* record) {
+    // The list sorts a row by its last name as it is inserted.
     int row = m_list.InsertItem(m_list.GetItemCount(), user.m_strLastName);
     if (row < 0)
-        return;
-    m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(record.get()));
-    m_records.push_back(std::move(record));
+        return -1;
+    m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(record));
     SetRowTexts(row, user);
+    return row;
+}
+
+void CUserDatabaseDlg::FreeRecord(RowRecord* record) {
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                   [record](const auto& r) { return r.get() == record; }),
+                    m_records.end());
 }
 
 void CUserDatabaseDlg::SetRowTexts(int row, const CUserInfo& user) {
@@ -168,14 +180,18 @@ void CUserDatabaseDlg::OnEditProfile() {
     profile.GetUser(user.m_strLastName, user.m_strFirstName, user.m_strTechNumber,
                     user.m_bAdministrative);
     user = CleanedUser(user);
-    if (IsPermittedName(user)) {
-        SetRowTexts(row, user);
-        if (record)
-            record->administrative = user.m_bAdministrative;
+    if (IsPermittedName(user) && record) {
+        // Inserted again so that a new last name takes its place in the order.
+        record->administrative = user.m_bAdministrative;
+        m_list.DeleteItem(row);
+        if (PlaceRow(user, record) < 0)
+            FreeRecord(record);
     } else {
-        AfxMessageBox(IDS_USER_NAME_NOT_PERMITTED, MB_ICONERROR);
+        if (!IsPermittedName(user))
+            AfxMessageBox(IDS_USER_NAME_NOT_PERMITTED, MB_ICONERROR);
+        m_list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
     }
-    m_list.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    UpdateCount();
     UpdateButtons();
 }
 
@@ -192,9 +208,7 @@ void CUserDatabaseDlg::OnDeleteUser() {
                       MB_YESNO | MB_ICONQUESTION) == IDYES) {
         RowRecord* record = RecordOf(row);
         m_list.DeleteItem(row);
-        m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
-                                       [record](const auto& r) { return r.get() == record; }),
-                        m_records.end());
+        FreeRecord(record);
     }
     UpdateCount();
     UpdateButtons();

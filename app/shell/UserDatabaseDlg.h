@@ -39,6 +39,9 @@ private:
     int SelectedRow() const;
     RowRecord* RecordOf(int row) const;
     void InsertRow(const CUserInfo& user);
+    // Adds a row for the user carrying record; its index, or -1.
+    int PlaceRow(const CUserInfo& user, RowRecord* record);
+    void FreeRecord(RowRecord* record);
     void SetRowTexts(int row, const CUserInfo& user);
     void UpdateButtons();
     void UpdateCount();

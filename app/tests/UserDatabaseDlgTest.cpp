@@ -276,12 +276,20 @@ TEST_F(UserDatabaseDialog, ShowsTheStoredUsersAndStoresNewOnesUnderTheNextIds) {
                                                "Smith|John|42|Yes", "Young|Yan|2|No"};
         EXPECT_EQ(Rows(dlg), rows);
         EXPECT_EQ(WindowText(::GetDlgItem(dlg, IDC_USER_COUNT)), "4");
+        // A renamed row moves to its place in the order.
+        SelectRow(dlg, FindRow(dlg, "Brown"));
+        user.Click(dlg, IDC_USER_EDIT_PROFILE);
+        user.FillProfile("Zimmer", "Bob", "1", true);
+        user.WaitUntil([&] { return FindRow(dlg, "Zimmer") == 3; });
+        const std::vector<std::string> renamed = {"Doe|Jane|7|No", "Smith|John|42|Yes",
+                                                  "Young|Yan|2|No", "Zimmer|Bob|1|Yes"};
+        EXPECT_EQ(Rows(dlg), renamed);
         user.Click(dlg, IDOK);
     });
     EXPECT_EQ(result, IDOK);
     // New rows take the next ids in the order the list shows them.
     const std::map<long, std::string> expected = {
-        {3, "Smith|John|42|1"}, {5, "Doe|Jane|7|0"}, {6, "Brown|Bob|1|1"}, {7, "Young|Yan|2|0"}};
+        {3, "Smith|John|42|1"}, {5, "Doe|Jane|7|0"}, {6, "Young|Yan|2|0"}, {7, "Zimmer|Bob|1|1"}};
     EXPECT_EQ(StoredUsers(), expected);
 }
 
