@@ -10,6 +10,7 @@
 #include "documents/KelvarinDocArchDoc.h"
 #include "liveviews/DataImporter.h"
 #include "liveviews/ImgKelvarinDoc.h"
+#include "shell/CustomFileDialog.h"
 #include "shell/KVWPrintSetupDlg.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
@@ -59,25 +60,17 @@ void CKelvarinApp::OnFileNew() {
 void CKelvarinApp::OnFileOpen() {
     CString filter;
     filter.LoadString(IDS_OPEN_FILTER);
-    filter.Replace('|', '\0');
     CString folder;
     GetAppSettings()->GetSaveDirectory(folder);
-    char file[MAX_PATH] = {};
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 2;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : static_cast<LPCSTR>(folder);
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    if (!::GetOpenFileNameA(&ofn)) {
+    CCustomFileDialog dialog(TRUE, FALSE, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, nullptr,
+                             2, nullptr, m_pMainWnd);
+    dialog.m_ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : static_cast<LPCSTR>(folder);
+    if (dialog.DoModal() != IDOK) {
         if (::CommDlgExtendedError() != 0)
             AfxMessageBox(IDS_COMMON_DIALOG_ERROR, MB_OK);
         return;
     }
-    OpenPathByKind(file);
+    OpenPathByKind(dialog.GetPathName());
 }
 
 BOOL CKelvarinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
