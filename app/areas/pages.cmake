@@ -43,3 +43,17 @@ kv_add_test(kelvarin_recordexport_test
   NO_MAIN
   LIBS kelvarin_core windowscodecs advapi32)
 add_dependencies(kelvarin_recordexport_test kelvarin_images ImagXpr6)
+
+# The real program's start page and File > Open. It starts the program, which
+# takes the foreground and the single-instance name: alone.
+kv_add_test(kelvarin_programpages_test
+  SOURCES tests/ProgramPagesTest.cpp tests/KelvarinProcess.cpp tests/LoopbackHttpServer.cpp
+          shell/tests/RegTestUtil.cpp
+  LABELS ui
+  FOCUS
+  TIMEOUT 300
+  LIBS ws2_32 ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_programpages_test Kelvarin)
+target_compile_definitions(kelvarin_programpages_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")
