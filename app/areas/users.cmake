@@ -39,3 +39,20 @@ target_include_directories(kelvarin_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DI
 # The program's resource script is rebuilt when this area's resources change.
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/users.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/users_ids.h)
+
+# The real program and its users; it takes the foreground and the
+# single-instance name, so it runs alone.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/users_tmp)
+kv_add_test(kelvarin_users_program_test
+  SOURCES tests/UserProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_users_program_test Kelvarin)
+target_include_directories(kelvarin_users_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_users_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/users_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_users_program_test PROPERTIES RUN_SERIAL TRUE)

@@ -1,0 +1,115 @@
+// The real Kelvarin.exe and its users: the bar comes up on the stored current
+// user, falls back to the generic user for an id that is gone, and a user
+// chosen in the bar is the current user at the next start.
+#include "KelvarinProcess.h"
+#include "RegTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr DWORD kStartMs = 60000;
+constexpr int kUserCombo = 1007;
+const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
+const std::string kUsers = kProduct + "\\Users";
+
+void StoreUser(long id, const std::string& last, const std::string& first,
+               const std::string& number) {
+    const std::string key = kUsers + "\\" + std::to_string(id);
+    kvtest::WriteString(key, "User Last Name", last);
+    kvtest::WriteString(key, "User First Name", first);
+    kvtest::WriteString(key, "User ID", number);
+    kvtest::WriteDword(key, "User Administrative", 0);
+}
+
+HWND UserCombo(HWND main) {
+    for (HWND combo : ChildrenOfClass(main, "ComboBox"))
+        if (::GetDlgCtrlID(combo) == kUserCombo)
+            return combo;
+    return nullptr;
+}
+
+// The text of the selected entry (the program's window lies in another
+// process; the system carries the text across).
+std::string Selected(HWND combo) {
+    LRESULT index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    wchar_t text[256] = {};
+    if (index >= 0 && ::SendMessageW(combo, CB_GETLBTEXTLEN, index, 0) < 255)
+        ::SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+    char narrow[512] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof(narrow), nullptr, nullptr);
+    return narrow;
+}
+
+DWORD StoredCurrentId() {
+    return kvtest::ReadRaw(kUsers, "Current User ID").AsDword();
+}
+
+class KelvarinUsers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_snapshot = std::make_unique<kvtest::KeySnapshot>(kProduct);
+        kvtest::DeleteTree(kProduct);
+        StoreUser(4, "Smith", "John", "42");
+        StoreUser(9, "Adams", "", "7");
+    }
+    void TearDown() override {
+        m_program.Kill();
+        m_snapshot.reset();
+    }
+
+    // Starts the program; its user combo box, or null.
+    HWND Start() {
+        if (!m_program.Start())
+            return nullptr;
+        HWND main = m_program.WaitForMainWindow(kStartMs);
+        return main ? UserCombo(main) : nullptr;
+    }
+
+    std::unique_ptr<kvtest::KeySnapshot> m_snapshot;
+    KelvarinProcess m_program;
+};
+
+TEST_F(KelvarinUsers, TheBarComesUpOnTheStoredCurrentUserOrTheGenericUser) {
+    const struct {
+        DWORD stored;
+        const char* shown;
+        DWORD storedAfter;
+    } cases[] = {
+        {4, "Smith, John [42]", 4}, {77, "Generic User", 0}, // a user that no longer exists
+    };
+    for (const auto& c : cases) {
+        kvtest::WriteDword(kUsers, "Current User ID", c.stored);
+        HWND combo = Start();
+        ASSERT_NE(combo, nullptr) << c.stored;
+        EXPECT_EQ(::SendMessageA(combo, CB_GETCOUNT, 0, 0), 3) << c.stored;
+        EXPECT_EQ(Selected(combo), c.shown) << c.stored;
+        EXPECT_EQ(StoredCurrentId(), c.storedAfter) << c.stored;
+        m_program.Kill();
+    }
+}
+
+TEST_F(KelvarinUsers, AUserChosenInTheBarIsCurrentAtTheNextStart) {
+    HWND combo = Start();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(Selected(combo), "Generic User");
+    LRESULT adams = ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>("Adams [7]"));
+    ASSERT_GE(adams, 0);
+    ::SendMessageA(combo, CB_SETCURSEL, adams, 0);
+    ::SendMessageA(::GetParent(combo), WM_COMMAND, MAKEWPARAM(kUserCombo, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(combo));
+    for (int i = 0; i < 500 && StoredCurrentId() != 9; ++i)
+        ::Sleep(20);
+    EXPECT_EQ(StoredCurrentId(), 9u);
+    m_program.Kill();
+
+    combo = Start();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(Selected(combo), "Adams [7]");
+}
+
+} // namespace
