@@ -31,7 +31,8 @@ target_compile_definitions(kelvarin_print_setup_test PRIVATE
 # The main tabbed view in real windows: tabs, commands, web tabs, timer,
 # printing into metafile printers and print preview.
 kv_add_test(kelvarin_mainview_test
-  SOURCES tests/MainTabbedViewTest.cpp tests/MainViewPrintTest.cpp tests/MainViewFixture.cpp
+  SOURCES tests/MainTabbedViewTest.cpp tests/MainViewPrintTest.cpp tests/ChildFrameTest.cpp
+          tests/MainViewFixture.cpp
           tests/MessageBoxScript.cpp tests/MainViewKelvarinApp.cpp shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
   LABELS ui

@@ -1,42 +1,190 @@
 #include "ChildFrame.h"
 
-BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!CSpawnMDIChildWnd::PreCreateWindow(cs))
-        return FALSE;
-    cs.style |= WS_MAXIMIZE;
-    return TRUE;
+#include "KelvarinDocArchDoc.h"
+#include "../MainFrame.h"
+#include "../corvel/Corvel.h"
+#include "../resource.h"
+#include "../shopmgmt/ShopMgmt.h"
+
+namespace {
+
+// The main frame's side of a child's activation: its document bar and the
+// document its commands go to.
+CDocumentBar* DocumentBarOf(CWnd* main) {
+    if (auto* link = dynamic_cast<IMainViewFrame*>(main))
+        return link->GetDocumentBar();
+    if (auto* frame = dynamic_cast<CMainFrame*>(main))
+        return frame->m_wndDocumentBar.m_hWnd ? &frame->m_wndDocumentBar : nullptr;
+    return nullptr;
+}
+
+void SetTargetDocument(CWnd* main, CDocument* doc) {
+    if (auto* link = dynamic_cast<IMainViewFrame*>(main))
+        link->SetActiveDocumentFrame(doc);
+    else if (auto* frame = dynamic_cast<CMainFrame*>(main))
+        frame->m_pTargetDocument = dynamic_cast<CKelvarinDocArchDoc*>(doc);
+}
+
+CKelvarinView* TabbedViewOf(CDocument* doc) {
+    if (!doc)
+        return nullptr;
+    POSITION pos = doc->GetFirstViewPosition();
+    while (pos)
+        if (auto* view = dynamic_cast<CKelvarinView*>(doc->GetNextView(pos)))
+            return view;
+    return nullptr;
+}
+
+void SetDocumentActive(CDocument* doc, BOOL active) {
+    if (auto* kv = dynamic_cast<CKelvarinDocArchDoc*>(doc))
+        kv->m_bFrameActive = active;
+}
+
+} // namespace
+
+int CChildFrame::s_frameCount = 0;
+
+CChildFrame::CChildFrame() : m_pMainFrame(AfxGetMainWnd()) {
+    ++s_frameCount;
+}
+
+CChildFrame::~CChildFrame() {
+    // The last document frame gone: the main frame hears it once.
+    if (s_frameCount-- == 1 && m_pMainFrame && ::IsWindow(m_pMainFrame->m_hWnd))
+        m_pMainFrame->PostMessage(WM_USER + 100);
 }
 
 void CChildFrame::ActivateFrame(int showCmd) {
-    // The first (or only) document frame comes up maximised.
-    BOOL maximized = FALSE;
-    CMDIFrameWnd* main = GetMDIFrame();
-    CMDIChildWnd* active = main ? main->MDIGetActive(&maximized) : nullptr;
-    if (showCmd == -1 && (!active || active == this || maximized))
-        showCmd = SW_SHOWMAXIMIZED;
-    CSpawnMDIChildWnd::ActivateFrame(showCmd);
+    // The only document frame comes up maximised, whatever was asked.
+    CSpawnMDIChildWnd::ActivateFrame(s_frameCount == 1 ? SW_SHOWMAXIMIZED : showCmd);
 }
 
-BOOL CFileOnlyView::OnEraseBkgnd(HDC) {
-    return TRUE;
+BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) {
+    if (context)
+        m_pDocument = context->m_pCurrentDoc;
+    return CSpawnMDIChildWnd::OnCreateClient(cs, context);
 }
 
-void CFileOnlyView::OnDraw(CDC* dc) {
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, ::GetSysColor(COLOR_WINDOW));
-    CRect band(client.left, client.top, client.right, client.top + 28);
-    dc->FillSolidRect(&band, RGB(30, 80, 180));
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(RGB(255, 255, 255));
-    CDocument* doc = GetDocument();
-    CString title = doc ? doc->GetTitle() : CString();
-    CRect text = band;
-    text.DeflateRect(8, 0);
-    dc->DrawText(title, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-    CRect body(client.left + 8, band.bottom + 8, client.right - 8, client.bottom);
-    CString path = doc ? doc->GetPathName() : CString();
-    dc->DrawText(path.IsEmpty() ? CString("New repair order") : path, -1, &body,
-                 DT_LEFT | DT_TOP | DT_SINGLELINE | DT_PATH_ELLIPSIS);
+void CChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
+    CSpawnMDIChildWnd::OnUpdateFrameTitle(addToTitle);
+    CDocument* doc = GetActiveDocument();
+    bool modified = doc && doc->IsModified();
+    CString text;
+    GetWindowText(text);
+    // A title the base left alone still carries the asterisk of last time.
+    if (m_bStarShown && text.GetLength() > 0 && text[text.GetLength() - 1] == _T('*'))
+        text = text.Left(text.GetLength() - 1);
+    if (modified)
+        text += _T("*");
+    CString shown;
+    GetWindowText(shown);
+    if (shown != text)
+        SetWindowText(text);
+    m_bStarShown = modified;
+}
+
+LRESULT CChildFrame::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) {
+    CDocument* doc = GetActiveDocument();
+    BOOL modified = doc && doc->IsModified();
+    if (modified != m_bLastModified) {
+        m_bLastModified = modified;
+        DelayUpdateFrameTitle();
+    }
+    CSpawnMDIChildWnd::OnIdleUpdateCmdUI(wParam, lParam);
+    return 0;
+}
+
+void CChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    CSpawnMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+    CWnd* main = AfxGetMainWnd();
+    if (activated == this) {
+        if (CDocumentBar* bar = DocumentBarOf(main))
+            bar->SelectDocumentTab(this);
+        if (m_pDocument) {
+            SetDocumentActive(m_pDocument, TRUE);
+            SetTargetDocument(main, m_pDocument);
+            if (CKelvarinView* view = TabbedViewOf(m_pDocument))
+                view->UpdatePageToolbars();
+        } else {
+            SetTargetDocument(main, nullptr);
+        }
+    } else if (deactivated == this) {
+        SetDocumentActive(m_pDocument, FALSE);
+        if (CDocumentBar* bar = DocumentBarOf(main))
+            bar->DeselectDocumentTab(this);
+    }
+}
+
+CString GetChildFrameMenuText(CFrameWnd* frame) {
+    CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
+    if (!doc)
+        return CString();
+    if (doc->IsKindOf(RUNTIME_CLASS(CAGShopMgtDocument)) ||
+        doc->IsKindOf(RUNTIME_CLASS(CCorvelShopMgtDocument))) {
+        if (auto* kv = dynamic_cast<CKelvarinDocArchDoc*>(doc))
+            return kv->GetTitle();
+    }
+    CString text;
+    frame->GetWindowText(text);
+    return text;
+}
+
+// --- the event file's tabbed view
+
+void CFileOnlyView::CreatePages() {
+    if (CWnd* viewer = CreateROViewerPage())
+        AddPage(viewer, kPageROViewer, -1);
+    if (CWnd* diagnostics = CreateDiagnosticsPage())
+        AddPage(diagnostics, kPageDiagnostics, -1);
+}
+
+void CFileOnlyView::OnInitialUpdate() {
+    CKelvarinView::OnInitialUpdate();
+    auto* source = dynamic_cast<IRepairOrderDocument*>(GetDocument());
+    if (!source)
+        return;
+    int values[8] = {};
+    BOOL visible[2] = {};
+    if (m_pDiagnosticsPage && source->GetDiagnosticsLayout(values, visible))
+        m_pDiagnosticsPage->SetLayout(values, visible);
+    int stored = source->GetStoredTab();
+    CKelvarinTabCtrl* tabs = GetTabCtrl();
+    if (!tabs || stored == tabs->GetCurSel() || stored < 0 || stored >= GetPageCount())
+        return;
+    if (CWnd* current = GetPage(tabs->GetCurSel()))
+        current->ShowWindow(SW_HIDE);
+    tabs->SetCurSel(stored);
+    if (CWnd* page = GetPage(stored))
+        page->ShowWindow(SW_SHOW);
+    // As if the user had chosen the tab.
+    NMHDR change{tabs->m_hWnd, static_cast<UINT_PTR>(tabs->GetDlgCtrlID()), TCN_SELCHANGE};
+    SendMessage(WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+}
+
+void CFileOnlyView::OnSectionsAdded() {
+    if (!m_pROViewerPage)
+        return;
+    for (int i = 0; i < m_pROViewerPage->GetSectionCount(); ++i) {
+        IROSectionWindow* section = m_pROViewerPage->GetSection(i);
+        if (!section)
+            continue;
+        switch (section->GetType()) {
+        case 5: // technician
+            section->SetState1(FALSE);
+            section->SetState2(TRUE);
+            section->SetDisplayMode(2);
+            break;
+        case 0: // vehicle
+            section->SetState2(TRUE);
+            section->SetDisplayMode(0);
+            section->SetState1(TRUE);
+            section->SetState3(TRUE);
+            break;
+        default:
+            section->SetState2(TRUE);
+            section->SetDisplayMode(0);
+            section->SetState1(TRUE);
+            break;
+        }
+    }
 }

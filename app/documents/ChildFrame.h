@@ -1,19 +1,48 @@
-// The frame of an event file's or shop-management document's view, and the
-// view that shows a file's repair order until the tabbed view takes over.
+// The MDI child frame of every document that shows a repair order, and the
+// tabbed view of an event file (RO viewer and diagnostics pages, the stored
+// tab and the diagnostics layout restored on first display).
 #pragma once
 
+#include "../shell/KelvarinView.h"
 #include "../shell/SpawnMDIFrameWnd.h"
 
 class CChildFrame : public CSpawnMDIChildWnd {
 public:
-    CChildFrame() = default;
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    CChildFrame();
+    ~CChildFrame() override;
+
     void ActivateFrame(int showCmd = -1) override;
+    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) override;
+    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override;
+
+    // Child frames that exist now, in the whole process.
+    static int GetFrameCount() { return s_frameCount; }
+    CDocument* GetShownDocument() const { return m_pDocument; }
+
+private:
+    static int s_frameCount;
+    CDocument* m_pDocument = nullptr;
+    CWnd* m_pMainFrame;
+    BOOL m_bLastModified = FALSE;
+    bool m_bStarShown = false;
 };
 
-class CFileOnlyView : public CView {
+// The text of a child frame in the Window menu.
+CString GetChildFrameMenuText(CFrameWnd* frame);
+
+// The tabbed view of an event file.
+class CFileOnlyView : public CKelvarinView {
 public:
     CFileOnlyView() = default;
-    void OnDraw(CDC* dc) override;
-    BOOL OnEraseBkgnd(HDC dc) override;
+
+    void CreatePages() override;
+    void OnInitialUpdate() override;
+    void OnSectionsAdded() override;
+
+protected:
+    // The pages come with the event file's page classes; none until then.
+    virtual CWnd* CreateROViewerPage() { return nullptr; }
+    virtual CWnd* CreateDiagnosticsPage() { return nullptr; }
 };

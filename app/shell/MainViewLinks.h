@@ -48,8 +48,25 @@ public:
     virtual std::vector<const ROWSection*> GetSections() const = 0;
     // The customer's e-mail address, empty when there is none.
     virtual CString GetEmailAddress() const = 0;
-    // The tab the file stored and the diagnostics page's layout.
+    // The tab the file stored ("FileOnlyViewTab").
     virtual int GetStoredTab() const { return 0; }
+    // The diagnostics tab's layout the file stored: eight values (pane
+    // heights, column widths, active record) and two pane-visible flags.
+    virtual BOOL GetDiagnosticsLayout(int values[8], BOOL visible[2]) const {
+        (void)values, (void)visible;
+        return FALSE;
+    }
+};
+
+// One of the RO viewer's section windows.
+class IROSectionWindow {
+public:
+    virtual ~IROSectionWindow() = default;
+    virtual int GetType() const = 0;
+    virtual void SetState1(BOOL on) = 0;
+    virtual void SetState2(BOOL on) = 0;
+    virtual void SetState3(BOOL on) = 0;
+    virtual void SetDisplayMode(int mode) = 0;
 };
 
 // The RO viewer page (kind 0).
@@ -63,6 +80,9 @@ public:
     // The sections the e-mail settings select, as text.
     virtual void AppendSectionsText(CString& text) = 0;
     virtual void AddToDezaveDire(const CString& name, const CString& address) = 0;
+    // Its section windows, in order.
+    virtual int GetSectionCount() const { return 0; }
+    virtual IROSectionWindow* GetSection(int) const { return nullptr; }
 };
 
 // The integrated diagnostics page (kind 1).
@@ -93,6 +113,10 @@ public:
     // Prints into rest (twips) of this page; TRUE asks for another page.
     virtual BOOL PrintRecords(CDC* dc, CPrintInfo* info, const CRect& rest, BOOL pageEmpty) = 0;
     virtual void EndPrinting() = 0;
+    // The layout an event file stored for the page.
+    virtual void SetLayout(const int values[8], const BOOL visible[2]) {
+        (void)values, (void)visible;
+    }
 };
 
 // A web page tab (kind 5).

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ public:
     }
     CString GetEmailAddress() const override { return email; }
     int GetStoredTab() const override { return storedTab; }
+    BOOL GetDiagnosticsLayout(int values[8], BOOL visible[2]) const override {
+        if (!hasLayout)
+            return FALSE;
+        std::copy(layout, layout + 8, values);
+        std::copy(panes, panes + 2, visible);
+        return TRUE;
+    }
+    bool hasLayout = false;
+    int layout[8] = {};
+    BOOL panes[2] = {};
     BOOL OnSaveDocument(LPCTSTR path) override {
         ++saves;
         if (!saveWorks)
@@ -69,6 +80,9 @@ public:
     void AddToDezaveDire(const CString& name, const CString& address) override {
         calls.push_back("DezaveDire:" + std::string(name) + "|" + std::string(address));
     }
+    int GetSectionCount() const override { return static_cast<int>(sections.size()); }
+    IROSectionWindow* GetSection(int i) const override { return sections.at(i).get(); }
+    std::vector<std::unique_ptr<IROSectionWindow>> sections;
     std::vector<std::string> calls;
     std::vector<int> sectionIds;
     CString sectionsText = "Vehicle: 2004 Sedan\n";
@@ -100,6 +114,12 @@ public:
         return FALSE;
     }
     void EndPrinting() override { calls.push_back("EndPrinting"); }
+    void SetLayout(const int values[8], const BOOL visible[2]) override {
+        layout.assign(values, values + 8);
+        panes.assign(visible, visible + 2);
+    }
+    std::vector<int> layout;
+    std::vector<BOOL> panes;
     std::vector<std::string> calls;
     std::vector<CString> recordNames;
     CString note;
