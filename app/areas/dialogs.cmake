@@ -1,2 +1,25 @@
 # Sources and tests of one area of the program, kept apart so that parallel
 # work on the areas does not collide in one list.
+
+# Custom controls, the about box, the vehicle database editor, the Modify
+# Vehicle dialog and the options dialog.
+target_sources(kelvarin_core PRIVATE
+  shell/KvAboutDlg.cpp shell/TransparentBitmapStatic.cpp shell/IPAddressEdit.cpp
+  shell/HistoryComboBox.cpp shell/MemDC.cpp)
+
+set_source_files_properties(${KV_APP_RC} PROPERTIES
+  INCLUDE_DIRECTORIES "${KV_APP_RC_INCLUDE}")
+set(kv_dialogs_test_rc ${CMAKE_CURRENT_SOURCE_DIR}/tests/DialogsTest.rc)
+set_source_files_properties(${kv_dialogs_test_rc} PROPERTIES
+  INCLUDE_DIRECTORIES "${CMAKE_CURRENT_SOURCE_DIR}/tests;${KVUI_RC_INCLUDE}")
+# Real windows under the display, driven by control ids; the settings they
+# store are put back after each case.
+kv_add_test(kelvarin_dialogs_test
+  SOURCES tests/CustomControlsTest.cpp tests/DialogsTestSupport.cpp
+          shell/tests/RegTestUtil.cpp ${KV_APP_RC} ${kv_dialogs_test_rc}
+  LABELS ui FOCUS
+  TIMEOUT 300
+  LIBS kelvarin_core advapi32 gdi32 comctl32)
+add_dependencies(kelvarin_dialogs_test kelvarin_images)
+target_include_directories(kelvarin_dialogs_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
