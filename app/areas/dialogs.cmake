@@ -5,17 +5,22 @@
 # Vehicle dialog and the options dialog.
 target_sources(kelvarin_core PRIVATE
   shell/KvAboutDlg.cpp shell/TransparentBitmapStatic.cpp shell/IPAddressEdit.cpp
-  shell/HistoryComboBox.cpp shell/MemDC.cpp)
+  shell/HistoryComboBox.cpp shell/MemDC.cpp
+  shell/SingleColumnStringListCtrl.cpp shell/VehicleListPropPage.cpp shell/VehicleYearsPropPage.cpp
+  shell/VehicleMakesPropPage.cpp shell/VehicleModelsPropPage.cpp shell/VehicleSetupPropSheetDlg.cpp)
 
 set_source_files_properties(${KV_APP_RC} PROPERTIES
   INCLUDE_DIRECTORIES "${KV_APP_RC_INCLUDE}")
+# The program's resource script includes this area's resources.
+set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/areas/dialogs.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/dialogs_ids.h)
 set(kv_dialogs_test_rc ${CMAKE_CURRENT_SOURCE_DIR}/tests/DialogsTest.rc)
 set_source_files_properties(${kv_dialogs_test_rc} PROPERTIES
   INCLUDE_DIRECTORIES "${CMAKE_CURRENT_SOURCE_DIR}/tests;${KVUI_RC_INCLUDE}")
 # Real windows under the display, driven by control ids; the settings they
 # store are put back after each case.
 kv_add_test(kelvarin_dialogs_test
-  SOURCES tests/CustomControlsTest.cpp tests/DialogsTestSupport.cpp
+  SOURCES tests/CustomControlsTest.cpp tests/VehicleDatabaseEditorTest.cpp tests/DialogsTestSupport.cpp
           shell/tests/RegTestUtil.cpp ${KV_APP_RC} ${kv_dialogs_test_rc}
   LABELS ui FOCUS
   TIMEOUT 300
