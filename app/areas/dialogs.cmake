@@ -7,7 +7,8 @@ target_sources(kelvarin_core PRIVATE
   shell/KvAboutDlg.cpp shell/TransparentBitmapStatic.cpp shell/IPAddressEdit.cpp
   shell/HistoryComboBox.cpp shell/MemDC.cpp
   shell/SingleColumnStringListCtrl.cpp shell/VehicleListPropPage.cpp shell/VehicleYearsPropPage.cpp
-  shell/VehicleMakesPropPage.cpp shell/VehicleModelsPropPage.cpp shell/VehicleSetupPropSheetDlg.cpp)
+  shell/VehicleMakesPropPage.cpp shell/VehicleModelsPropPage.cpp shell/VehicleSetupPropSheetDlg.cpp
+  shell/ModifyVehicleDlg.cpp)
 
 set_source_files_properties(${KV_APP_RC} PROPERTIES
   INCLUDE_DIRECTORIES "${KV_APP_RC_INCLUDE}")
@@ -20,7 +21,8 @@ set_source_files_properties(${kv_dialogs_test_rc} PROPERTIES
 # Real windows under the display, driven by control ids; the settings they
 # store are put back after each case.
 kv_add_test(kelvarin_dialogs_test
-  SOURCES tests/CustomControlsTest.cpp tests/VehicleDatabaseEditorTest.cpp tests/DialogsTestSupport.cpp
+  SOURCES tests/CustomControlsTest.cpp tests/VehicleDatabaseEditorTest.cpp
+          tests/ModifyVehicleDlgTest.cpp tests/DialogsTestSupport.cpp
           shell/tests/RegTestUtil.cpp ${KV_APP_RC} ${kv_dialogs_test_rc}
   LABELS ui FOCUS
   TIMEOUT 300
