@@ -8,7 +8,11 @@ target_sources(kelvarin_core PRIVATE
   shell/HistoryComboBox.cpp shell/MemDC.cpp
   shell/SingleColumnStringListCtrl.cpp shell/VehicleListPropPage.cpp shell/VehicleYearsPropPage.cpp
   shell/VehicleMakesPropPage.cpp shell/VehicleModelsPropPage.cpp shell/VehicleSetupPropSheetDlg.cpp
-  shell/ModifyVehicleDlg.cpp)
+  shell/ModifyVehicleDlg.cpp
+  shell/SetupOptionPage.cpp shell/SetupOptionTabCtrl.cpp shell/SetupOptionsDlg.cpp
+  shell/SetupOptionsUrlList.cpp shell/SetupOptionsUrlEdit.cpp shell/EnvironmentOptionPage.cpp
+  shell/ShopManagementOptionPage.cpp shell/UserDirectoriesOptionPage.cpp shell/EmailOptionPage.cpp
+  shell/VCIKeypadOptionPage.cpp)
 
 set_source_files_properties(${KV_APP_RC} PROPERTIES
   INCLUDE_DIRECTORIES "${KV_APP_RC_INCLUDE}")
@@ -22,7 +26,7 @@ set_source_files_properties(${kv_dialogs_test_rc} PROPERTIES
 # store are put back after each case.
 kv_add_test(kelvarin_dialogs_test
   SOURCES tests/CustomControlsTest.cpp tests/VehicleDatabaseEditorTest.cpp
-          tests/ModifyVehicleDlgTest.cpp tests/DialogsTestSupport.cpp
+          tests/ModifyVehicleDlgTest.cpp tests/OptionsDlgTest.cpp tests/DialogsTestSupport.cpp
           shell/tests/RegTestUtil.cpp ${KV_APP_RC} ${kv_dialogs_test_rc}
   LABELS ui FOCUS
   TIMEOUT 300

@@ -308,8 +308,9 @@ TEST_F(DialogTest, ModifyVehicleEmptyOdometerAfterOkIsNoReading) {
         for (int id : {IDC_KV_MV_VIN, IDC_KV_MV_ODOMETER_IN, IDC_KV_MV_LICENSE,
                        IDC_KV_MV_ODOMETER_OUT, IDC_KV_MV_VIN_LABEL, IDC_KV_MV_ODOMETER_IN_LABEL,
                        IDC_KV_MV_LICENSE_LABEL, IDC_KV_MV_ODOMETER_OUT_LABEL})
-            hidden = hidden && !::IsWindowVisible(::GetDlgItem(h, id));
-        listsShown = ::IsWindowVisible(::GetDlgItem(h, IDC_KV_MV_ENGINE)) != FALSE;
+            hidden = hidden && !(::GetWindowLongA(::GetDlgItem(h, id), GWL_STYLE) & WS_VISIBLE);
+        listsShown =
+            (::GetWindowLongA(::GetDlgItem(h, IDC_KV_MV_ENGINE), GWL_STYLE) & WS_VISIBLE) != 0;
         ::SetDlgItemTextA(h, IDC_KV_MV_ODOMETER_IN, "");
         ClickButton(h, IDC_KV_MV_OK);
     });

@@ -299,7 +299,7 @@ TEST_F(DialogTest, EditorButtonsFollowTheSelectionAndF2EditsOnlyOneRow) {
         for (HWND b = ::GetWindow(sheet.m_hWnd, GW_CHILD); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
             char cls[32] = {}, text[64] = {};
             ::GetClassNameA(b, cls, sizeof cls);
-            if (_stricmp(cls, "Button") || !::IsWindowVisible(b))
+            if (_stricmp(cls, "Button") || !(::GetWindowLongA(b, GWL_STYLE) & WS_VISIBLE))
                 continue;
             ::GetWindowTextA(b, text, sizeof text);
             RECT r;
@@ -309,7 +309,8 @@ TEST_F(DialogTest, EditorButtonsFollowTheSelectionAndF2EditsOnlyOneRow) {
         std::sort(buttons.begin(), buttons.end());
         for (auto& b : buttons)
             order.push_back(b.second);
-        okVisible = ::IsWindowVisible(::GetDlgItem(sheet.m_hWnd, IDOK));
+        okVisible =
+            (::GetWindowLongA(::GetDlgItem(sheet.m_hWnd, IDOK), GWL_STYLE) & WS_VISIBLE) != 0;
         Select(makes, {});
     });
     WhenIdle([&] {
