@@ -205,6 +205,54 @@ TEST_F(OptionsTest, StartPageListMenuOffersWhatTheRowCountAllows) {
     EXPECT_EQ((std::vector<std::string>{"http://y.example/", "http://x.example/"}), afterEmptyEdit);
 }
 
+bool BrowseStub(const CString&, CString& chosen) {
+    chosen = "C:\\pages\\home.htm";
+    return true;
+}
+
+TEST_F(OptionsTest, StartPageCommandsInsertBrowseAndDeleteRowsThatOkStores) {
+    using L = CSetupOptionsUrlList;
+    WriteString(kUserRoot + "Settings", "Splash Page1", "http://a.example/");
+    WriteString(kUserRoot + "Settings", "Splash Page2", "http://b.example/");
+    WriteString(kUserRoot + "Settings", "Splash Page3", "http://d.example/");
+    CSetupOptionsDlg dlg;
+    std::vector<std::string> afterInsert, afterBrowse, afterDelete;
+    int selectedAfterInsert = -1;
+    WhenIdle([&] {
+        auto* env = static_cast<CEnvironmentOptionPage*>(dlg.FindPage(IDD_KV_OPTIONS_ENVIRONMENT));
+        CSetupOptionsUrlList& urls = env->Urls();
+        urls.SetBrowse(&BrowseStub);
+        urls.SetCurSel(0);
+        urls.RunCommand(L::InsertAfter);
+        HWND edit = ::GetDlgItem(urls.m_hWnd, 1);
+        ASSERT_TRUE(edit) << "a new row is edited at once";
+        ::SetWindowTextA(edit, "http://c.example/");
+        ::SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
+        afterInsert = ListRows(urls.m_hWnd);
+        selectedAfterInsert = urls.GetCurSel();
+        urls.SetCurSel(3);
+        urls.RunCommand(L::Browse);
+        afterBrowse = ListRows(urls.m_hWnd);
+        urls.SetCurSel(0);
+        urls.RunCommand(L::Delete);
+        afterDelete = ListRows(urls.m_hWnd);
+        ClickButton(dlg.m_hWnd, IDOK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ((std::vector<std::string>{"http://a.example/", "http://c.example/",
+                                        "http://b.example/", "http://d.example/"}),
+              afterInsert);
+    EXPECT_EQ(1, selectedAfterInsert);
+    EXPECT_EQ("C:\\pages\\home.htm", afterBrowse[3]);
+    EXPECT_EQ(
+        (std::vector<std::string>{"http://c.example/", "http://b.example/", "C:\\pages\\home.htm"}),
+        afterDelete);
+    EXPECT_EQ("http://c.example/", SettingText("Splash Page1"));
+    EXPECT_EQ("http://b.example/", SettingText("Splash Page2"));
+    EXPECT_EQ("C:\\pages\\home.htm", SettingText("Splash Page3"));
+    EXPECT_EQ("blank", SettingText("Splash Page4"));
+}
+
 TEST_F(OptionsTest, ShopManagementOffersTheDetectedSystemsAndStoresTheChoice) {
     ASSERT_EQ(nullptr, AfxGetApp()) << "this test makes the application object";
     static CKelvarinApp app;
