@@ -380,4 +380,34 @@ TEST_F(UserDatabaseDialog, DoubleClickOpensTheProfileOfTheSelectedRow) {
     EXPECT_EQ(result, IDOK);
 }
 
+// Without a help file (none is installed here) the Help button and F1 of
+// both dialogs end in the message that the help file cannot be found.
+std::atomic<int> g_helpMessages{0};
+int CountHelpMessage(LPCSTR text, UINT) {
+    if (std::string(text).find("Cannot find the help file.") == 0)
+        ++g_helpMessages;
+    return IDOK;
+}
+
+TEST_F(UserDatabaseDialog, HelpButtonAndF1AskForTheHelpFile) {
+    StoreUser(3, "Smith", "John", "42", 1);
+    g_helpMessages = 0;
+    GetAppSettings()->SetMessageHandler(CountHelpMessage);
+    INT_PTR result = Run([](DialogUser& user, HWND dlg) {
+        user.Click(dlg, IDC_USER_DATABASE_HELP);
+        user.WaitUntil([] { return g_helpMessages == 1; });
+        HELPINFO info{sizeof(info)};
+        ::SendMessage(dlg, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(g_helpMessages, 2);
+        user.Click(dlg, IDC_USER_ADD);
+        HWND profile = user.WaitForDialog(kProfileTitle);
+        ::SendMessage(profile, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(g_helpMessages, 3);
+        user.FillProfile("", "", "", false, IDCANCEL);
+        user.Click(dlg, IDCANCEL);
+    });
+    GetAppSettings()->SetMessageHandler(nullptr);
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 } // namespace
