@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
+#include <thread>
 
 namespace kvtest {
 namespace {
@@ -290,6 +292,70 @@ TEST_F(MainViewTest, ContextMenuCommandsActOnTheSelectedWebPage) {
     // Not a web page: the address is "blank".
     view->OnTabMenuCommand(ID_WEB_ADD_TO_DEZAVEDIRE);
     EXPECT_EQ("DezaveDire:|blank", view->roPage->calls.back());
+}
+
+} // namespace
+} // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+// Right-clicks a tab as the user would; whether a menu came up (a watcher
+// closes any menu at once so the test never waits on it).
+bool RightClickShowsMenu(CKelvarinView* view, int tab) {
+    CKelvarinTabCtrl* tabs = view->GetTabCtrl();
+    CRect r;
+    tabs->GetItemRect(tab, &r);
+    std::atomic<bool> stop{false}, sawMenu{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            if (HWND menu = ::FindWindowA("#32768", nullptr)) {
+                if (::IsWindowVisible(menu)) {
+                    sawMenu = true;
+                    ::PostMessage(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+                }
+            }
+            ::Sleep(20);
+        }
+    });
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = at;
+    ::ClientToScreen(tabs->m_hWnd, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    tabs->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    Pump(100);
+    stop = true;
+    watcher.join();
+    return sawMenu;
+}
+
+TEST_F(MainViewTest, ContextMenuOnlyOnTheSelectedWebPageTab) {
+    view->OnInitialUpdate();
+    view->AddROWebSurferPage("http://a.example/");
+    view->AddROWebSurferPage("http://b.example/");
+    ASSERT_EQ(3, view->GetCurrentPage());
+    EXPECT_FALSE(RightClickShowsMenu(view, 2)) << "a web tab that is not the selected one";
+    EXPECT_FALSE(RightClickShowsMenu(view, 0)) << "not a web tab";
+    EXPECT_TRUE(RightClickShowsMenu(view, 3));
+    EXPECT_EQ(4, view->GetPageCount()) << "a dismissed menu does nothing";
+    view->SelectPage(0);
+    EXPECT_FALSE(RightClickShowsMenu(view, 0));
+}
+
+TEST_F(MainViewTest, NoLayoutWhileTheDocumentHoldsItBack) {
+    view->OnInitialUpdate();
+    CRect before;
+    view->GetTabCtrl()->GetWindowRect(&before);
+    doc->m_nLayout = 0;
+    view->MoveWindow(0, 0, 500, 400);
+    CRect held;
+    view->GetTabCtrl()->GetWindowRect(&held);
+    EXPECT_EQ(before.Size(), held.Size());
+    doc->m_nLayout = 1;
+    view->MoveWindow(0, 0, 501, 401);
+    CRect after;
+    view->GetTabCtrl()->GetWindowRect(&after);
+    EXPECT_EQ(CSize(499, 399), after.Size());
 }
 
 } // namespace
