@@ -51,7 +51,7 @@ set_target_properties(MapiStandIn PROPERTIES PREFIX "" OUTPUT_NAME MAPI32
 target_link_options(MapiStandIn PRIVATE -Wl,--enable-stdcall-fixup)
 kv_add_test(kelvarin_mail_test
   SOURCES tests/MainViewMailTest.cpp tests/MainViewFixture.cpp tests/MessageBoxScript.cpp
-          tests/MainViewKelvarinApp.cpp ${KV_APP_RC}
+          tests/MainViewKelvarinApp.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
   LABELS ui
   LIBS kelvarin_core advapi32)
 set_target_properties(kelvarin_mail_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_MAIL_TEST_DIR})

@@ -3,6 +3,7 @@
 #include "KelvarinView.h"
 
 #include "KelvarinSettings.h"
+#include "SetupOptionsDlg.h"
 #include "app/resource.h"
 
 #include <mapi.h>
@@ -125,12 +126,19 @@ void CKelvarinView::SendMail(const std::vector<CString>& attachments, const CStr
 void CKelvarinView::OnSendRecord() {
     if (SelectedKind() != kPageDiagnostics || !m_pDiagnosticsPage)
         return;
+    CKelvarinSettings* settings = m_pSettings ? m_pSettings : GetAppSettings();
+    if (!settings || settings->IsSettingEnabled("Email Setup Dlg Prompt")) {
+        // What the message holds is asked for first, on the e-mail page alone.
+        CSetupOptionsDlg options(this);
+        options.SetSinglePage(IDD_KV_OPTIONS_EMAIL);
+        if (options.DoModal() != IDOK)
+            return;
+    }
     std::vector<CString> attachments = m_pDiagnosticsPage->GetSelectedRecordNames();
     CString subject, body;
     subject.LoadString(IDS_MAIL_SUBJECT_RECORD);
     if (m_pROViewerPage)
         m_pROViewerPage->AppendSectionsText(body);
-    CKelvarinSettings* settings = m_pSettings ? m_pSettings : GetAppSettings();
     CString note = m_pDiagnosticsPage->GetNoteText();
     if ((!settings || settings->IsSettingEnabled("Email Record Notes")) && !note.IsEmpty()) {
         CString rule, caption;

@@ -5,13 +5,16 @@
 // Run with the library disabled, the missing-MAPI message is shown.
 #include "MainViewFixture.h"
 #include "resource.h"
+#include "shell/tests/RegTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace kvtest {
 namespace {
@@ -74,9 +77,15 @@ bool StandInFound() {
     return ok;
 }
 
+const std::string kSettings =
+    "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
+
 class Mail : public MainViewTest {
 protected:
     void SetUp() override {
+        m_keep = std::make_unique<KeySnapshot>(kSettings);
+        // No options page before each record unless a case asks for it.
+        WriteDword(kSettings, "Email Setup Dlg Prompt", 0);
         ::DeleteFileA(kLog.c_str());
         ::SetEnvironmentVariableA("KV_MAPI_LOG", kLog.c_str());
         ::SetEnvironmentVariableA("KV_MAPI_RESULT", nullptr);
@@ -87,12 +96,49 @@ protected:
         MainViewTest::TearDown();
         for (const auto& f : m_files)
             ::DeleteFileA(f.c_str());
+        m_keep.reset();
     }
     std::string Track(const std::string& path) {
         m_files.push_back(path);
         return MakeFile(path);
     }
     std::vector<std::string> m_files;
+    std::unique_ptr<KeySnapshot> m_keep;
+};
+
+// Answers the first dialog of this process that comes up; whether one did.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(int button)
+        : m_thread([this, button] {
+              DWORD me = ::GetCurrentProcessId();
+              for (int i = 0; i < 500 && !m_stop; ++i, ::Sleep(20)) {
+                  HWND dlg = nullptr;
+                  while ((dlg = ::FindWindowExA(nullptr, dlg, "#32770", nullptr))) {
+                      DWORD pid = 0;
+                      ::GetWindowThreadProcessId(dlg, &pid);
+                      if (pid == me && ::IsWindowVisible(dlg)) {
+                          char caption[64] = {};
+                          ::GetWindowTextA(dlg, caption, sizeof caption);
+                          m_caption = caption;
+                          m_seen = true;
+                          ::Sleep(100);
+                          ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+                          return;
+                      }
+                  }
+              }
+          }) {}
+    ~DialogAnswer() {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool Seen() const { return m_seen; }
+
+private:
+    std::atomic<bool> m_stop{false}, m_seen{false};
+    std::string m_caption;
+    std::thread m_thread;
 };
 
 TEST_F(Mail, RecordGoesWithSectionsNoteRecipientAndAttachments) {
@@ -139,6 +185,31 @@ TEST_F(Mail, EmptyNoteAddsNoBlockAndNoAddressNoRecipient) {
                                         "text=Vehicle: 2004 Sedan~"}),
               calls);
 }
+
+struct PromptCase {
+    int button;
+    bool sent;
+};
+
+class MailPrompt : public Mail, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(MailPrompt, OptionsPageFirstWhenTheSettingAsks) {
+    if (NoMailRun())
+        GTEST_SKIP() << "mail library disabled for this run";
+    DeleteRawValue(kSettings, "Email Setup Dlg Prompt"); // missing: on
+    view->SelectPage(1);
+    bool seen = false;
+    {
+        DialogAnswer answer(GetParam().button);
+        Command(ID_SEND_RECORD);
+        seen = answer.Seen();
+    }
+    EXPECT_TRUE(seen) << "the options dialog came up";
+    EXPECT_EQ(GetParam().sent, !LoggedCalls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MailPrompt,
+                         ::testing::Values(PromptCase{IDOK, true}, PromptCase{IDCANCEL, false}));
 
 TEST_F(Mail, SendRecordOnlyFromTheDiagnosticsTab) {
     if (NoMailRun())
