@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -461,6 +462,29 @@ TEST_F(StartPage, ConnectRunsTheCheckAgainOnADialUpLineThatIsDown) {
     EXPECT_FALSE(IsEnabled(view, ID_CONNECT_INTERNET));
     SystemState::dialUp = FALSE;
     EXPECT_FALSE(IsEnabled(view, ID_CONNECT_INTERNET));
+}
+
+std::vector<std::string> g_messages;
+
+int CaptureMessage(LPCSTR text, UINT) {
+    g_messages.push_back(text);
+    return IDOK;
+}
+
+TEST_F(StartPage, F1OpensTheProgramsHelpAndIsNotPassedOn) {
+    PointCheckAt("http://127.0.0.1:" + std::to_string(kvtest::ClosedLoopbackPort()) + "/");
+    kvtest::WriteString(kMachineSettings, "PMPHelpWithAG", m_folder + "no-such-help.chm");
+    CSplashScreenView* view = OpenStartPage();
+    ASSERT_NE(view, nullptr);
+    GetAppSettings()->SetMessageHandler(CaptureMessage);
+    g_messages.clear();
+    MSG f1{view->m_hWnd, WM_KEYDOWN, VK_F1, 0, 0, {0, 0}};
+    EXPECT_TRUE(view->PreTranslateMessage(&f1));
+    MSG other{view->m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+    EXPECT_FALSE(view->PreTranslateMessage(&other));
+    GetAppSettings()->SetMessageHandler(nullptr);
+    // The help file is missing here: the user is told so.
+    ASSERT_EQ(g_messages.size(), 1u);
 }
 
 } // namespace
