@@ -7,6 +7,8 @@
 
 BOOL CKelvarinTabCtrl::Create(DWORD style, const RECT& rect, CKelvarinView* parent, UINT id) {
     m_pView = parent;
+    m_pMenuDrawer = std::make_unique<COwnerDrawMenu>();
+    m_pMenuDrawer->LoadToolbar(IDR_MAINFRAME);
     return CTabCtrl::Create(style, rect, parent, id);
 }
 
@@ -42,6 +44,16 @@ void CKelvarinTabCtrl::SetTabText(int index, const CString& text, int maxLength)
 }
 
 BOOL CKelvarinTabCtrl::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (msg == WM_DRAWITEM && m_pMenuDrawer &&
+        reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->CtlType == ODT_MENU) {
+        *result = m_pMenuDrawer->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        return TRUE;
+    }
+    if (msg == WM_MEASUREITEM && m_pMenuDrawer &&
+        reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)->CtlType == ODT_MENU) {
+        *result = m_pMenuDrawer->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        return TRUE;
+    }
     if (msg == WM_RBUTTONDOWN) {
         OnRightButtonDown(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
         *result = 0;
@@ -66,6 +78,8 @@ void CKelvarinTabCtrl::OnRightButtonDown(CPoint point) {
     ::AppendMenu(menu, MF_STRING, ID_WEB_CLOSETAB, close);
     ::AppendMenu(menu, MF_STRING, ID_WEB_REFRESH, refresh);
     ::AppendMenu(menu, MF_STRING, ID_WEB_ADD_TO_DEZAVEDIRE, keep);
+    if (m_pMenuDrawer)
+        m_pMenuDrawer->ConvertMenu(menu);
     CPoint at;
     ::GetCursorPos(&at);
     UINT chosen = static_cast<UINT>(

@@ -6,6 +6,10 @@
 #include "kvui/kvui.h"
 #include "kvui/CTabCtrl.h"
 
+#include "OwnerDrawMenu.h"
+
+#include <memory>
+
 class CKelvarinView;
 
 class CKelvarinTabCtrl : public CTabCtrl {
@@ -28,4 +32,6 @@ private:
     void OnRightButtonDown(CPoint point);
 
     CKelvarinView* m_pView = nullptr;
+    // Draws the context menu with the main tool bar's images.
+    std::unique_ptr<COwnerDrawMenu> m_pMenuDrawer;
 };
