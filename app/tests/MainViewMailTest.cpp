@@ -118,9 +118,6 @@ public:
                       DWORD pid = 0;
                       ::GetWindowThreadProcessId(dlg, &pid);
                       if (pid == me && ::IsWindowVisible(dlg)) {
-                          char caption[64] = {};
-                          ::GetWindowTextA(dlg, caption, sizeof caption);
-                          m_caption = caption;
                           m_seen = true;
                           ::Sleep(100);
                           ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
@@ -137,7 +134,6 @@ public:
 
 private:
     std::atomic<bool> m_stop{false}, m_seen{false};
-    std::string m_caption;
     std::thread m_thread;
 };
 

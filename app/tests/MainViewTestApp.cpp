@@ -1,7 +1,6 @@
-// The application object of the print setup, folder picker and tabbed view
-// tests: message boxes are answered by the test's script. It is made once
-// the test program runs (not during static initialisation, which the
-// framework's own statics must finish first).
+// The application object of the print setup and folder picker tests: message boxes are answered by
+// the test's script. It is made once the test program runs (not during static initialisation, which
+// the framework's own statics must finish first).
 #include "MessageBoxScript.h"
 
 #include <gtest/gtest.h>
