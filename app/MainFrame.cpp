@@ -17,7 +17,6 @@ namespace {
 
 constexpr UINT_PTR kPartnerTimer = 3;
 constexpr UINT kPartnerInterval = 120000;
-constexpr UINT kStartVCIResolver = WM_USER + 154;
 
 // Member order of the tool bars: kinds 2, 1, 4, 16, 8, 32, 48, 64, 80, 96, 112, 128.
 constexpr int kKindOrder[CMainFrame::kToolbarCount] = {2,  1,  4,  16, 8,   32,
@@ -109,6 +108,7 @@ CMainFrame::CMainFrame() : m_pApp(GetKelvarinApp()), m_pSettings(GetAppSettings(
     m_ashgrovePresent = m_pApp && m_pApp->IsAshgrovePresent();
     m_corvelPresent = m_pApp && m_pApp->IsCorvelPresent();
     m_homePageAvailable = m_pSettings->IsSplashPageEnabled();
+    m_verticalToolbarState = m_pSettings->GetVerticalToolbarState();
     m_menu.LoadToolbar(IDR_MENU_IMAGES_MAIN);
     m_menu.AddToolbar(IDR_MENU_IMAGES_DOC);
     m_menu.AddToolbar(IDR_MENU_IMAGES_VIEW);
@@ -161,6 +161,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
         ImportCorvelTechnicians();
     m_wndReBar.AddBar(&m_wndUserBar, nullptr, nullptr, RBBS_NOGRIPPER);
     m_wndUserBar.FillUserList();
+    m_wndUserBar.SetUserChangedHandler([this] { OnCurrentUserChanged(); });
     if (m_deviceButtonCount > 0 && !CreateToolBar(KindDevices))
         return -1;
     if (!CreateToolBar(KindDiagnostics))
@@ -180,13 +181,22 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
         if (!CreateToolBar(KindHomePage))
             return -1;
         CreateHomePageFrame();
+        if (m_mainToolbarVisible)
+            ShowHomePageToolbars();
+    } else if (m_mainToolbarVisible) {
+        for (int kind : {2, 4, 16, 48, 64, 80, 96, 112, 128})
+            if (CMainFrmToolBar* bar = GetToolBar(kind))
+                ShowBand(bar->m_hWnd, FALSE);
     }
-    ShowMainToolbarSet(m_mainToolbarVisible);
+    if (m_mainToolbarVisible)
+        ShowMainToolbarSet();
+    else
+        HideMainToolbarSet();
     if (m_wndBackdrop.SubclassWindow(m_hWndMDIClient))
         m_wndBackdrop.LoadBackdropBitmap();
     if (m_ashgrovePresent || m_corvelPresent)
         m_partnerTimer = SetTimer(kPartnerTimer, kPartnerInterval);
-    PostMessage(kStartVCIResolver);
+    PostMessage(WM_KV_START_VCI_RESOLVER);
     // The menu bar and its popups are drawn by the frame's menu object.
     m_menu.ConvertMenu(GetMenu());
     DrawMenuBar();
@@ -365,32 +375,6 @@ BOOL CMainFrame::CreateStatusBar() {
     return TRUE;
 }
 
-void CMainFrame::ShowBand(HWND child, BOOL show) {
-    int count = m_wndReBar.GetBandCount();
-    for (int i = 0; i < count; ++i) {
-        REBARBANDINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = RBBIM_CHILD;
-        m_wndReBar.SendMessage(RB_GETBANDINFO, i, reinterpret_cast<LPARAM>(&info));
-        if (info.hwndChild == child)
-            m_wndReBar.SendMessage(RB_SHOWBAND, i, show);
-    }
-}
-
-void CMainFrame::ShowMainToolbarSet(BOOL show) {
-    // The main set: the main tool bar, the device bar and the user bar; the
-    // context bars wait for the view kinds that use them.
-    for (int kind : kKindOrder) {
-        bool inMainSet =
-            kind == KindMain || kind == KindDevices || (kind == KindHomePage && m_pHomePageFrame);
-        if (CMainFrmToolBar* bar = GetToolBar(kind))
-            ShowBand(bar->m_hWnd, show && inMainSet);
-    }
-    ShowBand(m_wndUserBar.m_hWnd, show);
-    ShowControlBar(&m_wndReBar, show, FALSE);
-    RecalcLayout();
-}
-
 void CMainFrame::CreateHomePageFrame() {
     CMultiDocTemplate* tmpl = m_pApp ? m_pApp->Template(KvTemplate::HomePage) : nullptr;
     CFrameWnd* frame = tmpl ? tmpl->CreateNewFrame(nullptr, nullptr) : nullptr;
@@ -398,6 +382,20 @@ void CMainFrame::CreateHomePageFrame() {
     if (!m_pHomePageFrame) {
         m_pSettings->WriteInt(kvreg::kSettings, kvreg::kSplashPageEnabled, 0);
         m_homePageAvailable = FALSE;
+        // No home page tool bar either.
+        if (CMainFrmToolBar* bar = GetToolBar(KindHomePage)) {
+            int count = m_wndReBar.GetBandCount();
+            for (int i = count - 1; i >= 0; --i) {
+                REBARBANDINFO info{};
+                info.cbSize = sizeof(info);
+                info.fMask = RBBIM_CHILD;
+                m_wndReBar.SendMessage(RB_GETBANDINFO, i, reinterpret_cast<LPARAM>(&info));
+                if (info.hwndChild == bar->m_hWnd)
+                    m_wndReBar.SendMessage(RB_DELETEBAND, i);
+            }
+            bar->DestroyWindow();
+            m_toolBars[static_cast<size_t>(SlotOfKind(KindHomePage))].reset();
+        }
         AfxMessageBox(IDS_HOME_PAGE_UNAVAILABLE, MB_ICONINFORMATION);
         return;
     }
@@ -423,7 +421,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
 
 void CMainFrame::OnTimer(UINT_PTR id) {
     if (id == kPartnerTimer) {
-        PostMessage(WM_USER + 144);
+        PostMessage(WM_KV_PARTNER_REFRESH);
         return;
     }
     CSpawnMDIFrameWnd::OnTimer(id);
@@ -437,6 +435,7 @@ void CMainFrame::OnClose() {
 void CMainFrame::RefreshUserBarFromRepairOrder() {
     if (m_pSettings->ReadInt(kvreg::kSettings, "Confirm User Option", 1) != 0)
         m_wndUserBar.FillUserList();
+    m_wndUserBar.SetUserChangedHandler([this] { OnCurrentUserChanged(); });
 }
 
 void CMainFrame::ResetTargetROViewerPage() {

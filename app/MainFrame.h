@@ -4,6 +4,7 @@
 
 #include "ControlBars.h"
 #include "UserSelectionDialogBar.h"
+#include "documents/AddRecordDlg.h"
 #include "shell/SpawnMDIFrameWnd.h"
 
 #include <array>
@@ -12,7 +13,10 @@
 class CKelvarinApp;
 class CKelvarinDocArchDoc;
 class CKelvarinSettings;
+class CImgKelvarinDoc;
+class CLiveView;
 class CLiveViewChildFrame;
+class CLiveGenericOBDView;
 class CROBrowserFrame;
 class CSplashScreenFrame;
 enum class KvTemplate;
@@ -24,6 +28,15 @@ struct MainFrameRoute {
     const char* handler;
     bool available;
 };
+
+// Private messages of the main frame.
+inline constexpr UINT WM_KV_CHILD_FRAME_CLOSED = WM_USER + 100;  // 1124
+inline constexpr UINT WM_KV_DEVICE_DATA_INVALID = WM_USER + 101; // 1125, to the Add Record dialog
+inline constexpr UINT WM_KV_USER_CHANGED = WM_USER + 115;        // 1139, to Search Files
+inline constexpr UINT WM_KV_VERTICAL_TOOLBAR = WM_USER + 123;    // 1147
+inline constexpr UINT WM_KV_RECORD_STORED = WM_USER + 125;       // 1149, to a new file's view
+inline constexpr UINT WM_KV_PARTNER_REFRESH = WM_USER + 144;     // 1168
+inline constexpr UINT WM_KV_START_VCI_RESOLVER = WM_USER + 154;  // 1178
 
 class CMainFrame : public CSpawnMDIFrameWnd {
 public:
@@ -43,8 +56,31 @@ public:
     };
     static constexpr int kToolbarCount = 12;
 
+    // Active view kinds.
+    enum ViewKind {
+        ViewNone = 0,
+        ViewGas = 1,
+        ViewEngine = 2,
+        ViewScanTool = 3,
+        ViewCamera = 4,
+        ViewGenericOBD = 5,
+        ViewN6 = 6,
+        ViewS2 = 7,
+        ViewHomePage = 8,
+        ViewDocument = 9,
+        ViewImage = 10,
+        ViewBrava = 11,
+        ViewROBrowser = 12
+    };
+
+    // The live devices, in the order of their frame members.
+    enum Device { Gas = 0, Engine, ScanTool, Camera, GenericOBD, N6, S2, Brava, DeviceCount };
+
     CMainFrame();
     ~CMainFrame() override;
+    // The new, visible event file a capture stores into; null when none
+    // could be made.
+    virtual CKelvarinDocArchDoc* OpenNewEventFile();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -58,10 +94,80 @@ public:
     CMainFrmToolBar* CreateToolBar(int kind);
     BOOL CreateStatusBar();
     CMainFrmToolBar* GetToolBar(int kind) const;
+    // TRUE when the bar of that kind is a shown band of the rebar.
+    BOOL IsToolBarShown(int kind) const;
     int MeasureStatusText(const CString& text);
-    void ShowMainToolbarSet(BOOL show);
     void RefreshUserBarFromRepairOrder();
     void ResetTargetROViewerPage();
+
+    // Active view kind bookkeeping, called by the frames, views and documents.
+    int GetActiveViewKind() const { return m_nActiveViewKind; }
+    void SetActiveLiveFrame(CFrameWnd* frame);
+    void SetROBrowserActive(CFrameWnd* frame);
+    void SetActiveDocumentFrame(CKelvarinDocArchDoc* doc);
+    void SetActiveImageFrame(CImgKelvarinDoc* doc);
+    void SetHomePageActive();
+    void OnLiveFrameClosed(CFrameWnd* frame);
+    void OnROBrowserClosed(CFrameWnd* frame);
+    void ForgetDocumentFrame(CKelvarinDocArchDoc* doc);
+    CImgKelvarinDoc* ForgetImageFrame(CImgKelvarinDoc* doc);
+    CKelvarinDocArchDoc* GetTargetDocument() const;
+    CKelvarinDocArchDoc* GetLastCaptureDocument() const { return m_pLastCaptureDocument; }
+    CDocument* GetActiveViewDocument() const;
+    void CommitTargetROViewer();
+    void UpdateDeviceToolbars();
+    void UpdateUserBar(long userId);
+    void OnCurrentUserChanged();
+    CLiveViewChildFrame* GetDeviceFrame(Device device) const { return m_devices[device].frame; }
+
+    // Tool bar sets: one context bar beside the main set.
+    void ShowDiagnosticsTabToolbars() { ShowContextToolbars(KindDiagnostics); }
+    void ShowLiveViewToolbars() { ShowContextToolbars(KindCapture); }
+    void ShowROViewerTabToolbars() { ShowContextToolbars(KindROViewer); }
+    void ShowHomePageToolbars();
+    void ShowImageViewToolbars() { ShowContextToolbars(KindImage); }
+    void ShowROBrowserToolbars() { ShowContextToolbars(KindROBrowser); }
+    void ShowRepairInfoTabToolbars() { ShowContextToolbars(KindPartsLabor); }
+    void ShowShopROViewerTabToolbars() { ShowContextToolbars(KindShopROViewer); }
+    void ShowWebSurferTabToolbars() { ShowContextToolbars(KindWebPage); }
+    void ShowServiceInfoTabToolbars() { ShowContextToolbars(0); }
+    int GetCurrentContextKind() const { return m_currentContextKind; }
+    void ShowMainToolbarSet();
+    void HideMainToolbarSet();
+    void OnSetPreviewMode(BOOL entering);
+
+    // The vertical tool bar of the device controls.
+    void SetVerticalToolbarState(int state);
+    int GetVerticalToolbarState() const { return m_verticalToolbarState; }
+    void HideVerticalToolbar() { SetVerticalToolbarState(0); }
+    void RestoreVerticalToolbarState();
+
+    // Full-screen mode.
+    BOOL IsFullScreen() const { return m_fullScreen; }
+    void EnterFullScreen();
+    void LeaveFullScreen();
+
+    // Record capture.
+    void SetGasAnalyzerDataValid(BOOL valid) { SetDeviceDataValid(Gas, valid); }
+    void SetEngineAnalyzerDataValid(BOOL valid) { SetDeviceDataValid(Engine, valid); }
+    void SetScanToolDataValid(BOOL valid) { SetDeviceDataValid(ScanTool, valid); }
+    void SetCameraDataValid(BOOL valid) { SetDeviceDataValid(Camera, valid); }
+    void SetGenericOBDDataValid(BOOL valid) { SetDeviceDataValid(GenericOBD, valid); }
+    void SetN6DataValid(BOOL valid) { SetDeviceDataValid(N6, valid); }
+    void SetS2DataValid(BOOL valid) { SetDeviceDataValid(S2, valid); }
+    BOOL IsActiveDeviceDataValid() const;
+    BOOL CaptureGasAnalyzerRecord();
+    BOOL CaptureScanToolRecord();
+    void CaptureGenericOBDRecord();
+    BOOL CaptureImageRecord(IUnknown* control);
+    BOOL FillAddRecordAndStore(IUnknown* control, int origin, int recordKind);
+    // Stores the control's record in the document, or in a new event file
+    // when doc is null (the new document comes back through doc). FALSE,
+    // after telling the user, when the record could not be stored; the
+    // record then stays in the device view.
+    BOOL StoreRecordInEventFile(IUnknown* control, const CString& notes, CKelvarinDocArchDoc*& doc);
+    BOOL AddCapturedRecord(IUnknown* control, const CString& notes, CKelvarinDocArchDoc* doc);
+    CAddRecordDlg& GetAddRecordDialog() { return m_dlgAddRecord; }
 
     // The command map as the frame registered it (for the program's own checks).
     static const std::vector<MainFrameRoute>& GetRoutes();
@@ -75,29 +181,77 @@ public:
     CReBar m_wndReBar;
 
 private:
+    struct DeviceSlot {
+        CLiveViewChildFrame* frame = nullptr;
+        HWND hwnd = nullptr;
+        BOOL dataValid = FALSE;
+    };
+
     void MapCommands();
     void OnAppAbout();
     void OnHelp();
     void OnUnavailable();
     void OnUpdateUnavailable(CCmdUI* ui);
     void OnUpdateAlwaysEnabled(CCmdUI* ui);
-    void OnToolsGasAnalyzer();
-    void OnToolsEngineAnalyzer();
-    void OnToolsScanTool();
-    void OnToolsCamera();
+
+    // Devices (MainFrameDevices.cpp).
+    void OnToolsGasAnalyzer() { OpenDevice(Gas); }
+    void OnToolsEngineAnalyzer() { OpenDevice(Engine); }
+    void OnToolsScanTool() { OpenDevice(ScanTool); }
+    void OnToolsCamera() { OpenDevice(Camera); }
     void OnToolsGenericOBD();
-    void OnToolsN6();
-    void OnToolsBravaB5();
+    void OnToolsN6() { OpenDevice(N6); }
+    void OnToolsBravaB5() { OpenDevice(Brava); }
     void OnToolsVCI();
     void OnUpdateTools(CCmdUI* ui);
-    void OpenLiveFrame(KvTemplate which, CLiveViewChildFrame*& frame, int kind);
+    void OpenDevice(Device device);
+    CLiveViewChildFrame* CreateDeviceFrame(Device device);
+    void DestroyDeviceFrame(Device device);
+    BOOL IsDeviceEnabled(Device device) const;
+    Device DeviceOfFrame(const CFrameWnd* frame) const;
+    template <class View> View* DeviceView(Device device) const;
+
+    // Active view kinds, tool bar sets and panes (MainFrameViewKinds.cpp).
+    void ShowContextToolbars(int kind);
+    void ShowBand(HWND child, BOOL show);
+    void UpdateReBar();
+    void ResetStatusPaneColors();
+    void ClearStatusPanes();
+    void SetPane(int index, const CString& text, UINT style);
+    void FillLivePanes();
+    void FillDocumentPanes();
+    void FillVCIPanes();
+    // Pane 0 of the VCI: its configuration and resolution, with its colours.
+    CString VCIStatusText(COLORREF& background, COLORREF& text) const;
+    void OnControlToolbarHide() { RequestVerticalToolbarState(0); }
+    void OnControlToolbarMinimize() { RequestVerticalToolbarState(1); }
+    void OnControlToolbarMaximize() { RequestVerticalToolbarState(2); }
+    void OnUpdateControlToolbar(CCmdUI* ui);
+    void RequestVerticalToolbarState(int state);
+    LRESULT OnVerticalToolbarState(WPARAM wParam, LPARAM lParam);
+    void OnViewFullScreen();
+    void OnUpdateViewFullScreen(CCmdUI* ui);
+    void OnCancelFullScreen();
+    LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
+
+    // Capture (MainFrameCapture.cpp).
+    void SetDeviceDataValid(Device device, BOOL valid);
+    void OnDataCapture();
+    void OnUpdateDataCapture(CCmdUI* ui);
+    BOOL CaptureFromView(Device device, int origin);
+    BOOL ReadTimeStamp(IUnknown* control, DATE& stamp);
+    void AddOBDIIHistoryEntry(CLiveGenericOBDView* view, DATE stamp);
+    CKelvarinDocArchDoc* NewCaptureDocument();
+    BOOL AddRecordToDocument(IUnknown* control, const CString& notes, CKelvarinDocArchDoc* doc);
+    void ReportCaptureProblem(UINT textId, HRESULT hr = S_OK);
+
+    // View, window and partner commands (MainFrameCommands.cpp).
     void OnViewMainToolbar();
     void OnUpdateViewMainToolbar(CCmdUI* ui);
     void OnViewStatusBar();
     void OnUpdateViewStatusBar(CCmdUI* ui);
     void OnViewDocumentBar();
     void OnUpdateViewDocumentBar(CCmdUI* ui);
-    void OnCancelFullScreen();
     void OnHomeButton();
     void ShowHomePage();
     void OnUpdateShowHomePage(CCmdUI* ui);
@@ -120,26 +274,27 @@ private:
     void TrimSetupMenu(HMENU popup);
     void CreateHomePageFrame();
     void AddBandForBar(CMainFrmToolBar* bar);
-    void ShowBand(HWND child, BOOL show);
+    LRESULT OnChildFrameClosed(WPARAM wParam, LPARAM lParam);
 
     CKelvarinApp* m_pApp;
     CKelvarinSettings* m_pSettings;
     std::array<std::unique_ptr<CMainFrmToolBar>, kToolbarCount> m_toolBars;
     CBackdropWnd m_wndBackdrop;
-    CLiveViewChildFrame* m_pGasFrame = nullptr;
-    CLiveViewChildFrame* m_pEngineFrame = nullptr;
-    CLiveViewChildFrame* m_pScanToolFrame = nullptr;
-    CLiveViewChildFrame* m_pCameraFrame = nullptr;
-    CLiveViewChildFrame* m_pGenericOBDFrame = nullptr;
-    CLiveViewChildFrame* m_pN6Frame = nullptr;
-    CLiveViewChildFrame* m_pS2Frame = nullptr;
-    CLiveViewChildFrame* m_pBravaFrame = nullptr;
+    CAddRecordDlg m_dlgAddRecord;
+    std::array<DeviceSlot, DeviceCount> m_devices{};
     CSplashScreenFrame* m_pHomePageFrame = nullptr;
     CROBrowserFrame* m_pROBrowserFrame = nullptr;
+    CKelvarinDocArchDoc* m_pLastCaptureDocument = nullptr;
+    CImgKelvarinDoc* m_pActiveImageDocument = nullptr;
     bool m_statusBarVisible = true;
     bool m_documentBarVisible = true;
     bool m_mainToolbarVisible = true;
     bool m_fullScreen = false;
+    int m_currentContextKind = 0;
+    int m_verticalToolbarState = 2;
+    std::unique_ptr<CToolBar> m_fullScreenToolBar;
+    RECT m_fullScreenRect{};
+    WINDOWPLACEMENT m_savedPlacement{};
     int m_buttonWidth = 50;
     int m_buttonHeight = 50;
     BOOL m_wideScreen = TRUE;

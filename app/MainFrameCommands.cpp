@@ -1,6 +1,5 @@
-// The main frame's command map, its menus and the handlers of the commands
-// whose work is in this build. Commands whose work comes later are mapped to
-// their handler and stay disabled.
+// The main frame's View, Window and partner commands, the tool bar drop-downs
+// and the menus rebuilt at each opening.
 #include "MainFrame.h"
 
 #include "KelvarinApp.h"
@@ -11,124 +10,6 @@
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 #include "shopmgmt/ShopMgmt.h"
-
-namespace {
-std::vector<MainFrameRoute>& Routes() {
-    static std::vector<MainFrameRoute> routes;
-    return routes;
-}
-} // namespace
-
-const std::vector<MainFrameRoute>& CMainFrame::GetRoutes() {
-    return Routes();
-}
-
-const MainFrameRoute* CMainFrame::FindRoute(UINT id) {
-    for (const MainFrameRoute& r : Routes())
-        if (id >= r.first && id <= r.last)
-            return &r;
-    return nullptr;
-}
-
-void CMainFrame::MapCommands() {
-    bool record = Routes().empty();
-    auto route = [&](UINT first, UINT last, const char* handler, bool available) {
-        if (record)
-            Routes().push_back({first, last, handler, available});
-    };
-    // A command whose work is in this build: handler and update handler.
-    auto built = [&](UINT id, const char* name, void (CMainFrame::*fn)(),
-                     void (CMainFrame::*update)(CCmdUI*) = nullptr) {
-        route(id, id, name, true);
-        MapCommand(id, fn);
-        if (update)
-            MapUpdate(id, update);
-    };
-    // A command whose work comes later: it reaches its named handler, which
-    // has nothing to do yet, and its update keeps it disabled.
-    auto later = [&](UINT id, const char* name) {
-        route(id, id, name, false);
-        MapCommand(id, &CMainFrame::OnUnavailable);
-        MapUpdate(id, &CMainFrame::OnUpdateUnavailable);
-    };
-
-    built(ID_APP_ABOUT, "CMainFrame::OnAppAbout", &CMainFrame::OnAppAbout);
-    built(ID_HELP_APPLICATION, "CMainFrame::OnHelp", &CMainFrame::OnHelp);
-    built(ID_HELP, "CMainFrame::OnHelp", &CMainFrame::OnHelp);
-    later(ID_FILE_SEARCH, "CMainFrame::OnFileSearch");
-    later(ID_DATA_CAPTURE, "CMainFrame::OnDataCapture");
-    built(ID_TOOLS_GAS, "CMainFrame::OnToolsGasAnalyzer", &CMainFrame::OnToolsGasAnalyzer,
-          &CMainFrame::OnUpdateTools);
-    built(ID_TOOLS_ENGINE, "CMainFrame::OnToolsEngineAnalyzer", &CMainFrame::OnToolsEngineAnalyzer,
-          &CMainFrame::OnUpdateTools);
-    built(ID_TOOLS_SCANTOOL, "CMainFrame::OnToolsScanTool", &CMainFrame::OnToolsScanTool,
-          &CMainFrame::OnUpdateTools);
-    built(ID_TOOLS_CAMERA, "CMainFrame::OnToolsCamera", &CMainFrame::OnToolsCamera,
-          &CMainFrame::OnUpdateTools);
-    built(ID_TOOLS_GENERICOBD, "CMainFrame::OnToolsGenericOBD", &CMainFrame::OnToolsGenericOBD,
-          &CMainFrame::OnUpdateTools);
-    built(ID_TOOLS_N6, "CMainFrame::OnToolsN6", &CMainFrame::OnToolsN6, &CMainFrame::OnUpdateTools);
-    built(ID_TOOLS_BRAVA, "CMainFrame::OnToolsBravaB5", &CMainFrame::OnToolsBravaB5,
-          &CMainFrame::OnUpdateTools);
-    built(ID_TOOLS_VCI, "CMainFrame::OnToolsVCI", &CMainFrame::OnToolsVCI,
-          &CMainFrame::OnUpdateTools);
-    later(ID_SETUP_GAS, "CMainFrame::OnSetupGasAnalyzer");
-    later(ID_SETUP_ENGINE, "CMainFrame::OnSetupEngineAnalyzer");
-    later(ID_SETUP_SCANTOOL, "CMainFrame::OnSetupScanTool");
-    later(ID_SETUP_CAMERA, "CMainFrame::OnSetupCamera");
-    later(ID_SETUP_J2534, "CMainFrame::OnSetupJ2534");
-    later(ID_SETUP_N6, "CMainFrame::OnSetupN6");
-    later(ID_SETUP_VCI, "CMainFrame::OnSetupVCI");
-    later(ID_SETUP_USERS, "CMainFrame::OnSetupUsers");
-    later(ID_SETUP_VEHICLEDB, "CMainFrame::OnSetupVehicleDatabase");
-    later(ID_SETUP_OPTIONS, "CMainFrame::OnSetupOptions");
-    built(ID_VIEW_MAINTOOLBAR, "CMainFrame::OnViewMainToolbar", &CMainFrame::OnViewMainToolbar,
-          &CMainFrame::OnUpdateViewMainToolbar);
-    built(ID_VIEW_STATUSBAR, "CMainFrame::OnViewStatusBar", &CMainFrame::OnViewStatusBar,
-          &CMainFrame::OnUpdateViewStatusBar);
-    built(ID_VIEW_DOCUMENTBAR, "CMainFrame::OnViewDocumentBar", &CMainFrame::OnViewDocumentBar,
-          &CMainFrame::OnUpdateViewDocumentBar);
-    later(ID_VIEW_FULLSCREEN, "CMainFrame::OnViewFullScreen");
-    built(ID_CANCEL_FULLSCREEN, "CMainFrame::OnCancelFullScreen", &CMainFrame::OnCancelFullScreen);
-    later(ID_CONTROL_TOOLBAR_HIDE, "CMainFrame::OnControlToolbarHide");
-    later(ID_CONTROL_TOOLBAR_MINIMIZE, "CMainFrame::OnControlToolbarMinimize");
-    later(ID_CONTROL_TOOLBAR_MAXIMIZE, "CMainFrame::OnControlToolbarMaximize");
-    built(ID_HOME_BUTTON, "CMainFrame::OnHomeButton", &CMainFrame::OnHomeButton,
-          &CMainFrame::OnUpdateShowHomePage);
-    route(ID_BAND_MAIN, ID_BAND_WEBPAGE, "CMainFrame::OnUpdateToolbarDropDown", true);
-    MapUpdateRange(ID_BAND_MAIN, ID_BAND_WEBPAGE, &CMainFrame::OnUpdateAlwaysEnabled);
-    route(ID_PRINT_MENU_BUTTON, ID_PRINT_MENU_BUTTON, "CMainFrame::OnUpdatePrintMenuButton", true);
-    MapUpdate(ID_PRINT_MENU_BUTTON, &CMainFrame::OnUpdateAlwaysEnabled);
-    built(ID_AG_ROLIST, "CMainFrame::OnAshgroveROList", &CMainFrame::OnAshgroveROList,
-          &CMainFrame::OnUpdateAshgroveROList);
-    built(ID_CORVEL_ROLIST, "CMainFrame::OnCorvelROList", &CMainFrame::OnCorvelROList,
-          &CMainFrame::OnUpdateCorvelROList);
-    built(ID_WINDOW_CLOSE, "CMainFrame::OnWindowClose", &CMainFrame::OnWindowClose,
-          &CMainFrame::OnUpdateWindowClose);
-    built(ID_WINDOW_CLOSEALL, "CMainFrame::OnWindowCloseAll", &CMainFrame::OnWindowCloseAll,
-          &CMainFrame::OnUpdateWindowCloseAll);
-    built(ID_WINDOW_CASCADE_ALL, "CMainFrame::OnWindowCascade", &CMainFrame::OnWindowCascade,
-          &CMainFrame::OnUpdateAlwaysEnabled);
-    built(ID_WINDOW_TILE_ALL, "CMainFrame::OnWindowTile", &CMainFrame::OnWindowTile,
-          &CMainFrame::OnUpdateAlwaysEnabled);
-    built(ID_WINDOW_ARRANGE_ALL, "CMainFrame::OnWindowArrange", &CMainFrame::OnWindowArrange,
-          &CMainFrame::OnUpdateAlwaysEnabled);
-    built(ID_WINDOW_HOMEPAGE, "CMainFrame::ShowHomePage", &CMainFrame::ShowHomePage,
-          &CMainFrame::OnUpdateShowHomePage);
-    later(ID_WINDOWS_DIALOG, "CMainFrame::OnWindowsDialog");
-    later(ID_TESTER_INFO, "CMainFrame::OnTesterInfo");
-    route(ID_VIEW_RECORDLIST, ID_VIEW_RECORDLIST, "CMainFrame::OnUpdateNoRecordView", false);
-    route(ID_VIEW_RECORDNOTES, ID_VIEW_RECORDNOTES, "CMainFrame::OnUpdateNoRecordView", false);
-    MapUpdate(ID_VIEW_RECORDLIST, &CMainFrame::OnUpdateUnavailable);
-    MapUpdate(ID_VIEW_RECORDNOTES, &CMainFrame::OnUpdateUnavailable);
-    MapNotify(TBN_DROPDOWN, AFX_IDW_TOOLBAR, &CMainFrame::OnToolbarDropDown);
-    // The application's File commands, for the record of who handles them.
-    route(ID_FILE_NEW, ID_FILE_NEW, "CKelvarinApp::OnFileNew", true);
-    route(ID_FILE_OPEN, ID_FILE_OPEN, "CKelvarinApp::OnFileOpen", true);
-    route(ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, "CKelvarinApp::OnFilePrintSetup", true);
-    route(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, "CKelvarinApp::OnOpenRecentFile", true);
-    route(ID_APP_EXIT, ID_APP_EXIT, "CWinApp::OnAppExit", true);
-}
 
 void CMainFrame::OnUnavailable() {}
 
@@ -151,65 +32,6 @@ void CMainFrame::OnHelp() {
     ShowHelpFile(m_hWnd);
 }
 
-// --- live device frames
-
-void CMainFrame::OpenLiveFrame(KvTemplate which, CLiveViewChildFrame*& frame, int kind) {
-    if (frame && ::IsWindow(frame->m_hWnd)) {
-        frame->ActivateFrame(-1);
-        m_nActiveViewKind = kind;
-        return;
-    }
-    frame = nullptr;
-    CMultiDocTemplate* tmpl = m_pApp ? m_pApp->Template(which) : nullptr;
-    auto* made =
-        tmpl ? dynamic_cast<CLiveViewChildFrame*>(tmpl->CreateNewFrame(nullptr, nullptr)) : nullptr;
-    if (!made)
-        return;
-    made->m_pMainFrame = this;
-    tmpl->InitialUpdateFrame(made, nullptr, TRUE);
-    made->ShowAndConnect();
-    frame = made;
-    m_nActiveViewKind = kind;
-}
-
-void CMainFrame::OnToolsGasAnalyzer() {
-    OpenLiveFrame(KvTemplate::LiveGas, m_pGasFrame, 1);
-}
-void CMainFrame::OnToolsEngineAnalyzer() {
-    OpenLiveFrame(KvTemplate::LiveEngine, m_pEngineFrame, 2);
-}
-void CMainFrame::OnToolsScanTool() {
-    OpenLiveFrame(KvTemplate::LiveScanTool, m_pScanToolFrame, 3);
-}
-void CMainFrame::OnToolsCamera() {
-    OpenLiveFrame(KvTemplate::LiveCamera, m_pCameraFrame, 4);
-}
-void CMainFrame::OnToolsGenericOBD() {
-    OpenLiveFrame(KvTemplate::LiveGenericOBD, m_pGenericOBDFrame, 5);
-}
-void CMainFrame::OnToolsN6() {
-    OpenLiveFrame(KvTemplate::LiveN6, m_pN6Frame, 6);
-}
-void CMainFrame::OnToolsVCI() {
-    OpenLiveFrame(KvTemplate::LiveS2, m_pS2Frame, 7);
-}
-void CMainFrame::OnToolsBravaB5() {
-    OpenLiveFrame(KvTemplate::LiveBrava, m_pBravaFrame, 11);
-}
-
-void CMainFrame::OnUpdateTools(CCmdUI* ui) {
-    static const struct {
-        UINT id;
-        int kind;
-    } kinds[] = {{ID_TOOLS_GAS, 1},    {ID_TOOLS_ENGINE, 2},     {ID_TOOLS_SCANTOOL, 3},
-                 {ID_TOOLS_CAMERA, 4}, {ID_TOOLS_GENERICOBD, 5}, {ID_TOOLS_N6, 6},
-                 {ID_TOOLS_VCI, 7},    {ID_TOOLS_BRAVA, 11}};
-    ui->Enable(TRUE);
-    for (const auto& k : kinds)
-        if (k.id == ui->m_nID)
-            ui->SetCheck(m_nActiveViewKind == k.kind ? 1 : 0);
-}
-
 // --- view commands
 
 void CMainFrame::OnViewMainToolbar() {
@@ -217,7 +39,10 @@ void CMainFrame::OnViewMainToolbar() {
         return;
     m_mainToolbarVisible = !m_mainToolbarVisible;
     m_pSettings->SetSettingEnabled("Toolbar Visible", m_mainToolbarVisible);
-    ShowMainToolbarSet(m_mainToolbarVisible);
+    if (m_mainToolbarVisible)
+        ShowMainToolbarSet();
+    else
+        HideMainToolbarSet();
 }
 
 void CMainFrame::OnUpdateViewMainToolbar(CCmdUI* ui) {
@@ -249,17 +74,14 @@ void CMainFrame::OnUpdateViewDocumentBar(CCmdUI* ui) {
     ui->SetCheck(!m_fullScreen && m_wndDocumentBar.IsVisible() ? 1 : 0);
 }
 
-void CMainFrame::OnCancelFullScreen() {
-    // Full-screen mode comes with the view kinds; nothing to leave yet.
-}
-
 // --- home page, partners, windows
 
 void CMainFrame::ShowHomePage() {
     if (!m_homePageAvailable || !m_pHomePageFrame)
         return;
     m_pHomePageFrame->ActivateFrame(SW_SHOWMAXIMIZED);
-    m_nActiveViewKind = 8;
+    m_nActiveViewKind = ViewHomePage;
+    UpdateDeviceToolbars();
 }
 
 void CMainFrame::OnHomeButton() {
@@ -443,14 +265,14 @@ void CMainFrame::RebuildWindowMenu(HMENU popup) {
         CLiveViewChildFrame* frame;
         UINT text;
         UINT command;
-    } devices[] = {{m_pScanToolFrame, IDS_WND_SCAN_TOOL, ID_TOOLS_SCANTOOL},
-                   {m_pEngineFrame, IDS_WND_ENGINE_ANALYZER, ID_TOOLS_ENGINE},
-                   {m_pGenericOBDFrame, IDS_WND_GENERIC_OBD, ID_TOOLS_GENERICOBD},
-                   {m_pGasFrame, IDS_WND_GAS_ANALYZER, ID_TOOLS_GAS},
-                   {m_pN6Frame, IDS_WND_N6, ID_TOOLS_N6},
-                   {m_pS2Frame, IDS_WND_VCI, ID_TOOLS_VCI},
-                   {m_pCameraFrame, IDS_WND_CAMERA, ID_TOOLS_CAMERA},
-                   {m_pBravaFrame, IDS_WND_BRAVA, ID_TOOLS_BRAVA}};
+    } devices[] = {{m_devices[ScanTool].frame, IDS_WND_SCAN_TOOL, ID_TOOLS_SCANTOOL},
+                   {m_devices[Engine].frame, IDS_WND_ENGINE_ANALYZER, ID_TOOLS_ENGINE},
+                   {m_devices[GenericOBD].frame, IDS_WND_GENERIC_OBD, ID_TOOLS_GENERICOBD},
+                   {m_devices[Gas].frame, IDS_WND_GAS_ANALYZER, ID_TOOLS_GAS},
+                   {m_devices[N6].frame, IDS_WND_N6, ID_TOOLS_N6},
+                   {m_devices[S2].frame, IDS_WND_VCI, ID_TOOLS_VCI},
+                   {m_devices[Camera].frame, IDS_WND_CAMERA, ID_TOOLS_CAMERA},
+                   {m_devices[Brava].frame, IDS_WND_BRAVA, ID_TOOLS_BRAVA}};
     bool anyItem = homeAdded;
     bool firstDevice = true;
     for (const auto& d : devices) {
@@ -484,4 +306,43 @@ void CMainFrame::RebuildWindowMenu(HMENU popup) {
     windows.LoadString(IDS_WINDOWS_DIALOG);
     ::AppendMenuA(popup, MF_STRING, ID_WINDOWS_DIALOG, windows);
     m_menu.ConvertMenu(popup);
+}
+
+// A frame that closed: when no document or device window is left, the page
+// tool bars go and the main set comes back.
+LRESULT CMainFrame::OnChildFrameClosed(WPARAM, LPARAM) {
+    HWND home = m_pHomePageFrame ? m_pHomePageFrame->m_hWnd : nullptr;
+    bool anyVisible = false, otherThanHome = false;
+    for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child) || ::GetWindow(child, GW_OWNER))
+            continue;
+        anyVisible = true;
+        if (home && child != home)
+            otherThanHome = true;
+    }
+    if (m_fullScreen) {
+        if (!otherThanHome)
+            LeaveFullScreen();
+        if (m_fullScreen)
+            return 0;
+    }
+    if (anyVisible)
+        return 0;
+    for (int kind : {16, 2, 48, 80, 112, 96})
+        if (CMainFrmToolBar* bar = GetToolBar(kind))
+            ShowBand(bar->m_hWnd, FALSE);
+    if (m_deviceButtonCount > 0)
+        if (CMainFrmToolBar* bar = GetToolBar(KindCapture))
+            ShowBand(bar->m_hWnd, FALSE);
+    if (m_homePageAvailable)
+        if (CMainFrmToolBar* bar = GetToolBar(KindHomePage))
+            ShowBand(bar->m_hWnd, FALSE);
+    if (m_mainToolbarVisible) {
+        if (CMainFrmToolBar* bar = GetToolBar(KindMain))
+            ShowBand(bar->m_hWnd, TRUE);
+        ShowBand(m_wndUserBar.m_hWnd, TRUE);
+    }
+    UpdateReBar();
+    return 0;
 }

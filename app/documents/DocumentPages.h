@@ -16,23 +16,50 @@ public:
     void SetVehicleItem3(CString text) { m_vehicleItems[2] = text; }
     const CString& GetVehicleItem(int index) const { return m_vehicleItems[index]; }
     // Ends an edit in progress (nothing to end while the page has no editor).
-    void CommitEdits() {}
+    void CommitEdits() { ++m_commits; }
+    // The text of an item of the first section of a type (0 Vehicle,
+    // 1 Customer, 2 Repair Order, 5 Technician); empty when there is none.
+    CString GetSectionItemText(int sectionType, int item) const;
+    void SetSectionItemText(int sectionType, int item, const CString& text);
+
+    HWND m_hWnd = nullptr; // the page window, once the tabbed view made it
+    int m_commits = 0;
 
 private:
+    static constexpr int kSections = 9, kItems = 4;
     CString m_vehicleItems[3];
+    CString m_items[kSections][kItems];
 };
+
+inline CString CROViewerPageTab::GetSectionItemText(int sectionType, int item) const {
+    if (sectionType == 0 && item >= 0 && item < 3)
+        return m_vehicleItems[item];
+    if (sectionType < 0 || sectionType >= kSections || item < 0 || item >= kItems)
+        return CString();
+    return m_items[sectionType][item];
+}
+
+inline void CROViewerPageTab::SetSectionItemText(int sectionType, int item, const CString& text) {
+    if (sectionType == 0 && item >= 0 && item < 3)
+        m_vehicleItems[item] = text;
+    else if (sectionType >= 0 && sectionType < kSections && item >= 0 && item < kItems)
+        m_items[sectionType][item] = text;
+}
 
 class CDiagnosticsPage {
 public:
     // A record from a device control or an imported snapshot's record object.
     virtual ~CDiagnosticsPage() = default;
     virtual BOOL AddRecordFromControl(IUnknown* control) {
-        if (!control)
+        if (!control || !m_acceptRecords)
             return FALSE;
         ++m_recordCount;
         return TRUE;
     }
     BOOL HasRecords() const { return m_recordCount > 0; }
+    int GetRecordCount() const { return m_recordCount; }
+
+    BOOL m_acceptRecords = TRUE; // FALSE: the page's storage refuses records
 
 private:
     int m_recordCount = 0;

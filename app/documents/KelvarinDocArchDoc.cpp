@@ -3,6 +3,11 @@
 #include "EventStorage.h"
 #include "../KelvarinApp.h"
 
+CView* CKelvarinDocArchDoc::GetKelvarinView() const {
+    POSITION pos = GetFirstViewPosition();
+    return pos ? GetNextView(pos) : nullptr;
+}
+
 CKvFileDocument::~CKvFileDocument() {
     ForgetKey();
 }

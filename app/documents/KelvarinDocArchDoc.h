@@ -10,11 +10,16 @@ public:
     CROViewerPageTab* GetROViewerPage() { return &m_roViewer; }
     CDiagnosticsPage* GetDiagnosticsPage() { return &m_diagnostics; }
     void CommitROViewer() { m_roViewer.CommitEdits(); }
+    void SetVerticalToolbarState(int state) { m_verticalToolbarState = state; }
+    int GetVerticalToolbarState() const { return m_verticalToolbarState; }
+    // The main tabbed view of the document (its first view).
+    CView* GetKelvarinView() const;
 
     int m_nLayout = 1; // while 0 the tabbed view ignores WM_SIZE
     BOOL m_bFrameActive = FALSE;
 
 private:
+    int m_verticalToolbarState = 2;
     CROViewerPageTab m_roViewer;
     CDiagnosticsPage m_diagnostics;
 };

@@ -1,5 +1,19 @@
 #include "LiveViews.h"
 
+#include "../MainFrame.h"
+
+CLiveView::~CLiveView() {
+    SetControlUnknown(nullptr);
+}
+
+void CLiveView::SetControlUnknown(IUnknown* control) {
+    if (control)
+        control->AddRef();
+    if (m_control)
+        m_control->Release();
+    m_control = control;
+}
+
 void CLiveView::OnDraw(CDC* dc) {
     CRect client;
     GetClientRect(&client);
@@ -34,4 +48,16 @@ BOOL CLiveViewChildFrame::IsViewConnected() const {
 void CLiveViewChildFrame::ApplyDeviceSettings() {
     if (CLiveView* view = GetLiveView())
         view->ApplyDeviceSettings();
+}
+
+void CLiveViewChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    CSpawnMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+    if (activate && m_pMainFrame)
+        m_pMainFrame->SetActiveLiveFrame(this);
+}
+
+void CLiveViewChildFrame::OnDestroy() {
+    if (m_pMainFrame)
+        m_pMainFrame->OnLiveFrameClosed(this);
+    CSpawnMDIChildWnd::OnDestroy();
 }

@@ -1,10 +1,20 @@
 #include "FrameTestHarness.h"
 
+#include "resource.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
 
-CKelvarinApp& TestApp() {
-    static CKelvarinApp app; // the one application object of this process
+int CTestKelvarinApp::DoMessageBox(LPCTSTR prompt, UINT, UINT) {
+    shown.push_back(prompt ? prompt : "");
+    if (answers.empty())
+        return IDOK;
+    int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
+CTestKelvarinApp& TestApp() {
+    static CTestKelvarinApp app; // the one application object of this process
     static bool built = false;
     if (!built) {
         built = true;
@@ -32,20 +42,72 @@ bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
     return true;
 }
 
-CMainFrame* FrameHarness::Create(BOOL homePage) {
-    CKelvarinApp& app = TestApp();
+namespace {
+struct FindDialog {
+    const char* caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindDialogProc(HWND wnd, LPARAM param) {
+    auto* find = reinterpret_cast<FindDialog*>(param);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(wnd, &pid);
+    char text[256] = {}, cls[64] = {};
+    ::GetWindowTextA(wnd, text, sizeof(text));
+    ::GetClassNameA(wnd, cls, sizeof(cls));
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(wnd) && std::string(cls) == "#32770" &&
+        std::string(text) == find->caption) {
+        find->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+DialogAnswer::DialogAnswer(const char* caption, UINT button) {
+    std::string title = caption;
+    m_thread = std::thread([this, title, button] {
+        while (!m_stop) {
+            FindDialog find{title.c_str()};
+            ::EnumWindows(&FindDialogProc, reinterpret_cast<LPARAM>(&find));
+            if (find.found) {
+                m_seen = true;
+                ::PostMessageA(find.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+                return;
+            }
+            ::Sleep(20);
+        }
+    });
+}
+
+DialogAnswer::~DialogAnswer() {
+    m_stop = true;
+    m_thread.join();
+}
+
+CKelvarinDocArchDoc* CTestMainFrame::OpenNewEventFile() {
+    return refuseNewFiles ? nullptr : CMainFrame::OpenNewEventFile();
+}
+
+CTestMainFrame* FrameHarness::Create(BOOL homePage) {
+    CTestKelvarinApp& app = TestApp();
+    app.shown.clear();
+    app.answers.clear();
     CKelvarinSettings* settings = GetAppSettings();
     settings->WriteInt(kvreg::kSettings, kvreg::kSplashPageEnabled, homePage ? 1 : 0);
     for (const char* flag : {"Toolbar Visible", "Status Bar Visible", "Doc Toolbar Visible"})
         settings->WriteInt(kvreg::kSettings, flag, 1);
     settings->SetVerticalToolbarState(2);
-    if (!app.CreateMainFrame())
+    settings->LoadGeneral();
+    auto* frame = new CTestMainFrame; // the frame deletes itself with its window
+    app.m_pMainWnd = frame;
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        app.m_pMainWnd = nullptr;
         return nullptr;
-    m_frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-    if (m_frame) {
-        m_frame->ShowWindow(SW_SHOWNORMAL);
-        m_frame->UpdateWindow();
     }
+    m_frame = frame;
+    m_frame->ShowWindow(SW_SHOWNORMAL);
+    m_frame->UpdateWindow();
     PumpMessages();
     return m_frame;
 }
@@ -56,7 +118,7 @@ void FrameHarness::Destroy() {
     CKelvarinApp& app = TestApp();
     app.CloseAllDocuments(TRUE);
     if (::IsWindow(m_frame->m_hWnd))
-        m_frame->DestroyWindow(); // the frame deletes itself
+        m_frame->DestroyWindow();
     app.m_pMainWnd = nullptr;
     m_frame = nullptr;
     PumpMessages();
