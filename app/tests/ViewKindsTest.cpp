@@ -24,9 +24,11 @@ const int kContextKinds[] = {2, 4, 16, 32, 48, 64, 80, 96, 112, 128};
 class ViewKinds : public ::testing::Test {
 protected:
     void SetUp() override {
-        frame = harness.Create(TRUE);
+        frame = harness.Create(WithHomePage());
         ASSERT_NE(frame, nullptr);
     }
+    // The home page takes the activation when the last other window closes.
+    virtual BOOL WithHomePage() const { return TRUE; }
     std::vector<int> ShownContextBars() const {
         std::vector<int> shown;
         for (int kind : kContextKinds)
@@ -121,7 +123,10 @@ void PrintTo(const DeviceCase& c, std::ostream* os) {
 
 const char kStatus[] = "          Status:";
 
-class DeviceKinds : public ViewKinds, public ::testing::WithParamInterface<DeviceCase> {};
+class DeviceKinds : public ViewKinds, public ::testing::WithParamInterface<DeviceCase> {
+protected:
+    BOOL WithHomePage() const override { return FALSE; }
+};
 
 TEST_P(DeviceKinds, OpeningADeviceSetsItsKindToolbarsAndPanes) {
     const DeviceCase& c = GetParam();
