@@ -7,6 +7,7 @@
 #include "resource.h"
 
 #include "documents/KelvarinDocArchDoc.h"
+#include "corvel/Corvel.h"
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
@@ -428,8 +429,65 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 }
 
 void CMainFrame::OnClose() {
+    // The generic OBD view is still letting go of the vehicle: not now.
+    if (auto* obd = DeviceView<CLiveGenericOBDView>(GenericOBD))
+        if (obd->IsHostReady())
+            return;
     m_closing = TRUE;
+    CWaitCursor wait;
+    // The worker posts nothing more, then it is stopped (at most a second).
+    m_resolver.m_hNotifyWnd = nullptr;
+    if (m_resolver.IsRunning())
+        m_resolver.CancelResolution();
+    m_resolver.Stop();
+    // The browser is asked to close once; one that stays is destroyed below.
+    if (m_pROBrowserFrame && ::IsWindow(m_pROBrowserFrame->m_hWnd)) {
+        HWND browser = m_pROBrowserFrame->m_hWnd;
+        ::SendMessage(browser, WM_CLOSE, 0, 0);
+        if (!::IsWindow(browser))
+            m_pROBrowserFrame = nullptr;
+    }
+    // The frames delete themselves with their windows: destroyed here, never
+    // deleted a second time.
+    for (Device device : {Gas, Engine, ScanTool, S2, Camera, GenericOBD}) {
+        DestroyDeviceFrame(device);
+    }
+    if (m_pROBrowserFrame) {
+        HWND browser = m_pROBrowserFrame->m_hWnd;
+        m_pROBrowserFrame = nullptr;
+        if (::IsWindow(browser))
+            ::SendMessage(m_hWndMDIClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(browser), 0);
+    }
+    DestroyDeviceFrame(N6);
+    if ((m_ashgrovePresent || m_corvelPresent) && m_partnerTimer) {
+        KillTimer(m_partnerTimer);
+        m_partnerTimer = 0;
+    }
+    DestroyDeviceFrame(Brava);
     CSpawnMDIFrameWnd::OnClose();
+}
+
+LRESULT CMainFrame::OnPartnerRefresh(WPARAM, LPARAM) {
+    // Ticks that piled up while the user interface was busy make one refresh.
+    MSG queued;
+    while (::PeekMessage(&queued, m_hWnd, WM_KV_PARTNER_REFRESH, WM_KV_PARTNER_REFRESH, PM_REMOVE))
+        ;
+    if (!m_pApp)
+        return 0;
+    for (POSITION t = m_pApp->GetFirstDocTemplatePosition(); t;) {
+        CDocTemplate* tmpl = m_pApp->GetNextDocTemplate(t);
+        for (POSITION d = tmpl->GetFirstDocPosition(); d;) {
+            CDocument* doc = tmpl->GetNextDoc(d);
+            if (m_ashgrovePresent) {
+                if (auto* shop = dynamic_cast<CAGShopMgtDocument*>(doc))
+                    shop->OnIdleRefresh();
+            } else if (m_corvelPresent) {
+                if (auto* shop = dynamic_cast<CCorvelShopMgtDocument*>(doc))
+                    shop->OnIdleRefresh();
+            }
+        }
+    }
+    return 0;
 }
 
 void CMainFrame::RefreshUserBarFromRepairOrder() {

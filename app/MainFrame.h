@@ -5,6 +5,7 @@
 #include "ControlBars.h"
 #include "UserSelectionDialogBar.h"
 #include "documents/AddRecordDlg.h"
+#include "liveviews/VCIResolver.h"
 #include "shell/SpawnMDIFrameWnd.h"
 
 #include <array>
@@ -37,6 +38,13 @@ inline constexpr UINT WM_KV_VERTICAL_TOOLBAR = WM_USER + 123;    // 1147
 inline constexpr UINT WM_KV_RECORD_STORED = WM_USER + 125;       // 1149, to a new file's view
 inline constexpr UINT WM_KV_PARTNER_REFRESH = WM_USER + 144;     // 1168
 inline constexpr UINT WM_KV_START_VCI_RESOLVER = WM_USER + 154;  // 1178
+// 1188 from the S2 view: WPARAM is a CString* the frame takes over and frees
+// (see CMainFrame::PostVCIApplicationBusy).
+inline constexpr UINT WM_KV_VCI_APPLICATION_BUSY = WM_USER + 164;
+
+// The connection kind (0 none, 1 Ethernet, 2 USB, 3 wireless) and serial
+// number in a VCI configuration string.
+void ParseVCIConfiguration(const CString& configuration, int& kind, unsigned long& serial);
 
 class CMainFrame : public CSpawnMDIFrameWnd {
 public:
@@ -169,6 +177,17 @@ public:
     BOOL AddCapturedRecord(IUnknown* control, const CString& notes, CKelvarinDocArchDoc* doc);
     CAddRecordDlg& GetAddRecordDialog() { return m_dlgAddRecord; }
 
+    // The VCI.
+    CFVCIResolver& GetVCIResolver() { return m_resolver; }
+    DWORD GetVCIIPAddress() const { return m_vciIPAddress; }
+    int GetVCIConnectionKind() const { return m_vciConnectionKind; }
+    unsigned long GetVCISerialNumber() const { return m_vciSerial; }
+    void RestartResolving();
+    void EnableVCIApplications(BOOL enable);
+    // Hands the frame a copy of the application's name with message 1188.
+    static BOOL PostVCIApplicationBusy(HWND frame, const CString& application);
+    BOOL IsPartnerTimerRunning() const { return m_partnerTimer != 0; }
+
     // The command map as the frame registered it (for the program's own checks).
     static const std::vector<MainFrameRoute>& GetRoutes();
     static const MainFrameRoute* FindRoute(UINT id);
@@ -275,6 +294,30 @@ private:
     void CreateHomePageFrame();
     void AddBandForBar(CMainFrmToolBar* bar);
     LRESULT OnChildFrameClosed(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPartnerRefresh(WPARAM wParam, LPARAM lParam);
+    void OnSetupUsers();
+    void OnSetupVehicleDatabase();
+    void OnSetupOptions();
+    void OnUpdateSetupOptions(CCmdUI* ui);
+
+    // The VCI (MainFrameVCI.cpp).
+    void MapVCIMessages();
+    void OnSetupVCI();
+    LRESULT OnStartVCIResolver(WPARAM, LPARAM);
+    LRESULT OnVCIResolved(WPARAM, LPARAM);
+    LRESULT OnVCIResolveFailed(WPARAM, LPARAM);
+    LRESULT OnVCIResolveCancelled(WPARAM, LPARAM);
+    LRESULT OnVCIApplicationBusy(WPARAM, LPARAM);
+    LRESULT OnVCIReconnectRequest(WPARAM, LPARAM);
+    LRESULT OnVCIApplicationState(WPARAM, LPARAM);
+    LRESULT OnVCIConfigurationChanged(WPARAM, LPARAM);
+    LRESULT OnInvalidVCIConfiguration(WPARAM, LPARAM);
+    LRESULT OnVCIVersionMismatch(WPARAM, LPARAM);
+    LRESULT OnOpenScanToolRequest(WPARAM, LPARAM);
+    LRESULT OnOpenVCIRequest(WPARAM, LPARAM);
+    LRESULT OnLaunchVCISelector(WPARAM, LPARAM);
+    LRESULT OnVCISelectorSaved(WPARAM, LPARAM);
+    LRESULT OnVCISelectorCancelled(WPARAM, LPARAM);
 
     CKelvarinApp* m_pApp;
     CKelvarinSettings* m_pSettings;
@@ -306,4 +349,11 @@ private:
          m_showFullScreen = FALSE;
     UINT_PTR m_partnerTimer = 0;
     BOOL m_closing = FALSE;
+    CFVCIResolver m_resolver;
+    unsigned long m_vciSerial = 0;
+    int m_vciConnectionKind = 0;
+    DWORD m_vciIPAddress = 0;
+    CString m_vciConfiguration;
+    int m_vciApplicationState = 0;
+    BOOL m_vciGroupsRead = FALSE;
 };

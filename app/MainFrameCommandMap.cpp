@@ -83,6 +83,12 @@ void CMainFrame::MapCommands() {
          &F::OnUpdateAlwaysEnabled},
         {ID_WINDOW_HOMEPAGE, "CMainFrame::ShowHomePage", &F::ShowHomePage,
          &F::OnUpdateShowHomePage},
+        {ID_SETUP_VCI, "CMainFrame::OnSetupVCI", &F::OnSetupVCI, &F::OnUpdateAlwaysEnabled},
+        {ID_SETUP_USERS, "CMainFrame::OnSetupUsers", &F::OnSetupUsers, nullptr},
+        {ID_SETUP_VEHICLEDB, "CMainFrame::OnSetupVehicleDatabase", &F::OnSetupVehicleDatabase,
+         nullptr},
+        {ID_SETUP_OPTIONS, "CMainFrame::OnSetupOptions", &F::OnSetupOptions,
+         &F::OnUpdateSetupOptions},
     };
     static const Later later[] = {
         {ID_FILE_SEARCH, "CMainFrame::OnFileSearch"},
@@ -92,10 +98,6 @@ void CMainFrame::MapCommands() {
         {ID_SETUP_CAMERA, "CMainFrame::OnSetupCamera"},
         {ID_SETUP_J2534, "CMainFrame::OnSetupJ2534"},
         {ID_SETUP_N6, "CMainFrame::OnSetupN6"},
-        {ID_SETUP_VCI, "CMainFrame::OnSetupVCI"},
-        {ID_SETUP_USERS, "CMainFrame::OnSetupUsers"},
-        {ID_SETUP_VEHICLEDB, "CMainFrame::OnSetupVehicleDatabase"},
-        {ID_SETUP_OPTIONS, "CMainFrame::OnSetupOptions"},
         {ID_WINDOWS_DIALOG, "CMainFrame::OnWindowsDialog"},
         {ID_TESTER_INFO, "CMainFrame::OnTesterInfo"},
     };
@@ -129,6 +131,8 @@ void CMainFrame::MapCommands() {
     MapMessage(WM_KV_VERTICAL_TOOLBAR, &F::OnVerticalToolbarState);
     MapMessage(WM_KV_CHILD_FRAME_CLOSED, &F::OnChildFrameClosed);
     MapMessage(WM_GETMINMAXINFO, &F::OnGetMinMaxInfo);
+    MapMessage(WM_KV_PARTNER_REFRESH, &F::OnPartnerRefresh);
+    MapVCIMessages();
     // The application's File commands, for the record of who handles them.
     route(ID_FILE_NEW, ID_FILE_NEW, "CKelvarinApp::OnFileNew", true);
     route(ID_FILE_OPEN, ID_FILE_OPEN, "CKelvarinApp::OnFileOpen", true);

@@ -9,6 +9,9 @@
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
+#include "shell/SetupOptionsDlg.h"
+#include "shell/UserDatabaseDlg.h"
+#include "shell/VehicleSetupPropSheetDlg.h"
 #include "shopmgmt/ShopMgmt.h"
 
 void CMainFrame::OnUnavailable() {}
@@ -345,4 +348,29 @@ LRESULT CMainFrame::OnChildFrameClosed(WPARAM, LPARAM) {
     }
     UpdateReBar();
     return 0;
+}
+
+// --- Setup menu
+
+void CMainFrame::OnSetupUsers() {
+    CUserDatabaseDlg dialog(this);
+    if (dialog.DoModal() == IDOK)
+        m_wndUserBar.FillUserList();
+}
+
+void CMainFrame::OnSetupVehicleDatabase() {
+    CVehicleSetupPropSheetDlg dialog(this);
+    dialog.DoModal();
+}
+
+// An administrative function: only for a user with the administrative right.
+void CMainFrame::OnSetupOptions() {
+    if (!m_pSettings->IsCurrentUserAdministrative())
+        return;
+    CSetupOptionsDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnUpdateSetupOptions(CCmdUI* ui) {
+    ui->Enable(m_pSettings->IsCurrentUserAdministrative());
 }

@@ -172,6 +172,9 @@ void CMainFrame::OnToolsVCI() {
     frame->ActivateFrame(-1);
     frame->ShowAndConnect();
     frame->ApplyDeviceSettings();
+    if (m_vciIPAddress != 0)
+        if (auto* view = DeviceView<CLiveS2View>(S2))
+            view->OpenConnection();
     ShowLiveViewToolbars();
     UpdateDeviceToolbars();
 }

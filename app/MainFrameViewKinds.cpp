@@ -630,9 +630,3 @@ LRESULT CMainFrame::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
     }
     return result;
 }
-
-CString CMainFrame::VCIStatusText(COLORREF& background, COLORREF& text) const {
-    background = ::GetSysColor(COLOR_MENU);
-    text = ::GetSysColor(COLOR_MENUTEXT);
-    return LoadText(IDS_VCI_NO_CONFIGURATION);
-}

@@ -2,15 +2,21 @@
 # work on the areas does not collide in one list.
 target_sources(kelvarin_core PRIVATE MainFrameToolBar.cpp MainFrameDocumentBar.cpp
   MainFrameCommandMap.cpp MainFrameViewKinds.cpp MainFrameDevices.cpp MainFrameCapture.cpp
-  documents/AddRecordDlg.cpp)
+  documents/AddRecordDlg.cpp MainFrameVCI.cpp liveviews/VCIResolver.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract kvcom)
 
 # The real main frame and its bars inside the test process, with the
 # program's resources linked in.
 kv_add_test(kelvarin_frame_test
   SOURCES tests/FrameTestHarness.cpp tests/MainFrameToolBarTest.cpp tests/DocumentBarTest.cpp
-          tests/ViewKindsTest.cpp tests/CaptureTest.cpp ${KV_APP_RC}
+          tests/ViewKindsTest.cpp tests/CaptureTest.cpp tests/ShutdownTest.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   LIBS kelvarin_core advapi32)
 add_dependencies(kelvarin_frame_test kelvarin_images)
+# A VCI resolver library that resolves, fails or hangs as its request says.
+add_library(VCIResolverStandIn SHARED tests/VCIResolverStandIn.cpp)
+set_target_properties(VCIResolverStandIn PROPERTIES PREFIX "")
+add_dependencies(kelvarin_frame_test VCIResolverStandIn)
+target_compile_definitions(kelvarin_frame_test PRIVATE
+  VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")

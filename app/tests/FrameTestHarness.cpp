@@ -26,6 +26,8 @@ CTestKelvarinApp& TestApp() {
 void PumpMessages() {
     MSG msg;
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue; // a closed main frame ends no loop of the tests
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
@@ -106,6 +108,7 @@ CTestMainFrame* FrameHarness::Create(BOOL homePage) {
         return nullptr;
     }
     m_frame = frame;
+    m_hwnd = frame->m_hWnd;
     m_frame->ShowWindow(SW_SHOWNORMAL);
     m_frame->UpdateWindow();
     PumpMessages();
@@ -117,9 +120,10 @@ void FrameHarness::Destroy() {
         return;
     CKelvarinApp& app = TestApp();
     app.CloseAllDocuments(TRUE);
-    if (::IsWindow(m_frame->m_hWnd))
+    if (IsAlive())
         m_frame->DestroyWindow();
     app.m_pMainWnd = nullptr;
     m_frame = nullptr;
+    m_hwnd = nullptr;
     PumpMessages();
 }

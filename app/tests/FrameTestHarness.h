@@ -59,7 +59,10 @@ public:
     CTestMainFrame* Create(BOOL homePage = TRUE);
     void Destroy();
     CTestMainFrame* Frame() const { return m_frame; }
+    // FALSE once the frame's window is gone (a close destroys and deletes it).
+    bool IsAlive() const { return m_hwnd && ::IsWindow(m_hwnd); }
 
 private:
     CTestMainFrame* m_frame = nullptr;
+    HWND m_hwnd = nullptr;
 };

@@ -1,0 +1,64 @@
+// The binding of the outside VCI resolver library: it resolves the VCI's
+// network address from its service name on a worker thread and posts the
+// outcome (1185 resolved, 1186 failed, 1187 cancelled) to its owner window.
+#pragma once
+
+#include "kvui/kvui.h"
+
+#include <atomic>
+
+class CKelvarinSettings;
+
+class CFVCIResolver {
+public:
+    static constexpr UINT kResolved = WM_USER + 161;
+    static constexpr UINT kFailed = WM_USER + 162;
+    static constexpr UINT kCancelled = WM_USER + 163;
+    static constexpr DWORD kCloseWaitMs = 1000;
+
+    CFVCIResolver() = default;
+    ~CFVCIResolver();
+    CFVCIResolver(const CFVCIResolver&) = delete;
+    CFVCIResolver& operator=(const CFVCIResolver&) = delete;
+
+    BOOL Load();
+    BOOL Start(LPCSTR request);
+    BOOL Cancel();
+    // Ends the worker (waiting at most kCloseWaitMs) and frees the library.
+    BOOL Stop();
+    // The library's own cancel, for a resolution that is running.
+    void CancelResolution();
+    void GetResult(CString& result1, CString& result2) const;
+
+    BOOL IsLoaded() const { return m_loaded; }
+    BOOL IsRunning() const { return m_running; }
+    UINT GetFailureReason() const { return m_failureReason; }
+
+    HWND m_hNotifyWnd = nullptr; // the owner; cleared by it before it stops the worker
+    CKelvarinSettings* m_pSettings = nullptr;
+
+private:
+    using InitFn = int(__cdecl*)();
+    using ExecuteFn = void(__cdecl*)(const char*, char*, char*);
+    using StateFn = int(__cdecl*)();
+    using CancelFn = void(__cdecl*)();
+
+    static DWORD WINAPI WorkerEntry(LPVOID self);
+    void Run();
+    void CloseWorker(BOOL cancel);
+    void Post(UINT message);
+    void FreeLibrary();
+
+    HMODULE m_library = nullptr;
+    InitFn m_init = nullptr;
+    ExecuteFn m_execute = nullptr;
+    StateFn m_updateState = nullptr;
+    CancelFn m_cancel = nullptr;
+    std::atomic<BOOL> m_loaded{FALSE}, m_running{FALSE};
+    std::atomic<bool> m_cancelFlag{false}, m_closeFlag{false};
+    UINT m_failureReason = 0;
+    HANDLE m_worker = nullptr;
+    char m_request[512] = {};
+    char m_buffer1[256] = {}, m_buffer2[256] = {};
+    char m_result1[100] = {}, m_result2[100] = {};
+};
