@@ -5,6 +5,7 @@
 #include "RegistryKey.h"
 #include "SettingsNames.h"
 #include "SettingsServices.h"
+#include "ShellStrings.h"
 #include "TextFunctions.h"
 
 #include <cstdlib>
@@ -211,6 +212,7 @@ int CKelvarinSettings::SaveUserList(CUserInfoArray& users) {
     m_nUserCount = static_cast<int>(users.GetSize());
 
     bool currentStays = false;
+    bool writeFailed = false;
     for (INT_PTR i = 0; i < users.GetSize(); ++i) {
         CUserInfo& entry = users[i];
         INT_PTR found = -1;
@@ -231,8 +233,22 @@ int CKelvarinSettings::SaveUserList(CUserInfoArray& users) {
             }
             continue;
         }
+        if (writeFailed)
+            continue;
+        long given = entry.m_nUserID;
         entry.m_nUserID = ++highest;
-        WriteNewUser(entry);
+        if (!WriteNewUser(entry)) {
+            // The rest of the new users are not tried, and no user is deleted:
+            // the deletion would also take the half-written key of this one.
+            entry.m_nUserID = given;
+            writeFailed = true;
+        }
+    }
+    if (writeFailed) {
+        CUserInfoArray now;
+        GetUserList(now);
+        ShowMessage(LoadShellString(IDS_KV_USERS_NOT_SAVED), MB_OK | MB_ICONERROR);
+        return static_cast<int>(stored.GetSize());
     }
     DeleteUsersNotIn(users);
     if (!currentStays)

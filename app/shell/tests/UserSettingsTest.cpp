@@ -203,6 +203,42 @@ TEST_F(UserSettingsTest, SavingTheDialogsListAddsRenamesAndDeletes) {
     EXPECT_TRUE(KeyExists(UserKey(0)));
 }
 
+// Under a volatile "Users" key the registry refuses every lasting sub-key, so
+// writing a new user fails while the users already stored stay readable.
+TEST_F(UserSettingsTest, ANewUserThatCannotBeWrittenStopsTheSaveAndDeletesNobody) {
+    DeleteTree(UsersKey());
+    const std::string sub = UsersKey().substr(std::string("HKEY_LOCAL_MACHINE\\").size());
+    for (const std::string& name : {sub, sub + "\\2", sub + "\\4", sub + "\\6"}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr,
+                                    REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+            << name;
+        ::RegCloseKey(key);
+    }
+    StoreUser(2, "Smith", "John", "42", 0);
+    StoreUser(4, "Doe", "Jane", "7", 0);
+    StoreUser(6, "Brown", "Bob", "9", 0);
+    settings->SetCurrentUser(6);
+    CUserInfoArray list;
+    list.Add(MakeUser(2, "Smith", "John", "43", 0));
+    list.Add(MakeUser(-1, "Adams", "Ann", "1", 1));
+    list.Add(MakeUser(-1, "Zed", "Zoe", "3", 0));
+    list.Add(MakeUser(4, "Doe", "Janet", "7", 0));
+    settings->SaveUserList(list);
+    const std::map<long, std::string> expected = {
+        {2, "Smith|John|43|0"}, {4, "Doe|Janet|7|0"}, {6, "Brown|Bob|9|0"}};
+    EXPECT_EQ(Stored(), expected) << "user 6, left out of the list, is kept";
+    EXPECT_EQ(list[1].m_nUserID, -1) << "no id is handed out for a user not stored";
+    EXPECT_EQ(list[2].m_nUserID, -1);
+    EXPECT_EQ(settings->GetUserCount(), 3);
+    EXPECT_EQ(settings->GetCurrentUserID(), 6);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "A new user could not be saved.  No user was deleted; the users "
+                           "already stored keep their changes.");
+    DeleteTree(UsersKey()); // the lasting key comes back when the fixture restores it
+}
+
 TEST_F(UserSettingsTest, DeletingTheCurrentUserMakesTheGenericUserCurrent) {
     StoreUser(2, "Smith", "John", "42", 0);
     StoreUser(3, "Doe", "Jane", "7", 0);
