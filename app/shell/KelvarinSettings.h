@@ -169,7 +169,8 @@ public:
     void WriteVehicleYears(const CStringArray& years) const;
     void ReadVehicleMakes(CStringArray& makes) const;
     void WriteVehicleMakes(const CStringArray& makes) const;
-    void ReadVehicleModels(CString make, CStringArray& models) const;
+    // FALSE when the make's models file exists but could not be read whole.
+    BOOL ReadVehicleModels(CString make, CStringArray& models) const;
     void WriteVehicleModels(CString make, const CStringArray& models) const;
     void DeleteVehicleModels(CString make) const;
     void AddVehicleYear(CString year) const;

@@ -90,11 +90,11 @@ void CKelvarinSettings::WriteVehicleMakes(const CStringArray& makes) const {
     WriteTextFile(m_strMakesFile, sorted);
 }
 
-void CKelvarinSettings::ReadVehicleModels(CString make, CStringArray& models) const {
+BOOL CKelvarinSettings::ReadVehicleModels(CString make, CStringArray& models) const {
     models.RemoveAll();
     CString path;
-    if (GetModelsFilePath(make, path))
-        ReadTextFile(path, models);
+    // A make that cannot name a file has no models.
+    return GetModelsFilePath(make, path) ? ReadTextFile(path, models) : TRUE;
 }
 
 void CKelvarinSettings::WriteVehicleModels(CString make, const CStringArray& models) const {

@@ -2,6 +2,7 @@
 
 #include "KelvarinSettings.h"
 #include "PathFunctions.h"
+#include "SettingsServices.h"
 #include "TextFunctions.h"
 #include "resource.h"
 
@@ -49,8 +50,9 @@ void CVehicleMakesPropPage::DeleteSelected() {
         if (!(m_list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED))
             continue;
         CStringArray models;
-        m_pSettings->ReadVehicleModels(m_list.GetItemText(i, 0), models);
-        if (models.GetSize() == 0)
+        // Models that could not be read are asked about like any others.
+        if (m_pSettings->ReadVehicleModels(m_list.GetItemText(i, 0), models) &&
+            models.GetSize() == 0)
             continue;
         CString question, caption;
         question.LoadString(IDS_KV_VEHICLE_DELETE_MODELS);
@@ -71,6 +73,16 @@ void CVehicleMakesPropPage::OnRenamed(const CString& oldText, const CString& new
     MoveMakeModels(*m_pSettings, oldText, newText);
 }
 
+namespace {
+
+void ReportModelsNotMoved(const CKelvarinSettings& settings, const CString& oldMake) {
+    CString text;
+    text.Format(LoadShellString(IDS_KV_VEHICLE_MODELS_NOT_MOVED), static_cast<LPCSTR>(oldMake));
+    settings.ShowMessage(text, MB_OK | MB_ICONWARNING);
+}
+
+} // namespace
+
 void CVehicleMakesPropPage::MoveMakeModels(const CKelvarinSettings& settings,
                                            const CString& oldMake, const CString& newMake) {
     CString from, to;
@@ -80,20 +92,29 @@ void CVehicleMakesPropPage::MoveMakeModels(const CKelvarinSettings& settings,
     // Only the letter case changes, or no models wait under the new name:
     // the file itself moves.
     if (from.CompareNoCase(to) == 0 || !FileExists(to)) {
-        ::MoveFileA(from, to);
+        if (!::MoveFileA(from, to))
+            ReportModelsNotMoved(settings, oldMake);
         return;
     }
+    // Lists not read whole are not merged: writing them would drop models.
     CStringArray merged, moving;
-    settings.ReadVehicleModels(newMake, merged);
-    settings.ReadVehicleModels(oldMake, moving);
+    if (!settings.ReadVehicleModels(newMake, merged) ||
+        !settings.ReadVehicleModels(oldMake, moving)) {
+        ReportModelsNotMoved(settings, oldMake);
+        return;
+    }
     for (INT_PTR i = 0; i < moving.GetSize(); ++i)
         AddUniqueString(merged, moving.GetAt(i), FALSE);
     settings.WriteVehicleModels(newMake, merged);
     // The old file goes only once the new one holds every model.
     CStringArray check;
-    settings.ReadVehicleModels(newMake, check);
-    for (INT_PTR i = 0; i < moving.GetSize(); ++i)
+    bool whole = settings.ReadVehicleModels(newMake, check) != FALSE;
+    for (INT_PTR i = 0; whole && i < moving.GetSize(); ++i)
         if (AddUniqueString(check, moving.GetAt(i), FALSE))
-            return;
+            whole = false;
+    if (!whole) {
+        ReportModelsNotMoved(settings, oldMake);
+        return;
+    }
     settings.DeleteVehicleModels(oldMake);
 }

@@ -136,6 +136,57 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Cougar\r\nfocus\r\nMustang\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct BlockedMoveCase {
+    const char* name;
+    bool folderUnderNewName; // the file cannot be moved onto a folder
+    bool oldFileUnreadable;  // held open by another with only deleting shared
+};
+
+class BlockedModelsMoveTest : public DialogTest,
+                              public ::testing::WithParamInterface<BlockedMoveCase> {};
+
+TEST_P(BlockedModelsMoveTest, ModelsThatCannotMoveStayUnderTheOldName) {
+    const BlockedMoveCase& c = GetParam();
+    WriteDbFile("makes.txt", Lines({"Audi", "Ford"}));
+    WriteDbFile("Ford_models.txt", Lines({"Focus", "Mustang"}));
+    if (c.folderUnderNewName)
+        ASSERT_TRUE(::CreateDirectoryA((DbFolder() + "Mercury_models.txt").c_str(), nullptr));
+    else
+        WriteDbFile("Mercury_models.txt", Lines({"Cougar"}));
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    if (c.oldFileUnreadable) {
+        holder = ::CreateFileA((DbFolder() + "Ford_models.txt").c_str(), GENERIC_READ,
+                               FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+    }
+    settings->SetLastVehicleTab(1);
+    CVehicleSetupPropSheetDlg sheet;
+    auto& makes = sheet.m_makesPage.List();
+    WhenIdle([&] {
+        Rename(makes, "Ford", "Mercury");
+        ClickButton(sheet.m_hWnd, IDCANCEL);
+    });
+    sheet.DoModal();
+    if (holder != INVALID_HANDLE_VALUE)
+        ::CloseHandle(holder);
+    EXPECT_EQ(Lines({"Focus", "Mustang"}), ReadDbFile("Ford_models.txt"));
+    if (c.folderUnderNewName)
+        ::RemoveDirectoryA((DbFolder() + "Mercury_models.txt").c_str());
+    else
+        EXPECT_EQ(Lines({"Cougar"}), ReadDbFile("Mercury_models.txt"));
+    EXPECT_EQ(Lines({"Audi", "Mercury"}), ReadDbFile("makes.txt"));
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("The models of Ford could not be moved to the new name.  They are kept under the "
+              "old name.",
+              messages[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, BlockedModelsMoveTest,
+                         ::testing::Values(BlockedMoveCase{"FolderUnderTheNewName", true, false},
+                                           BlockedMoveCase{"OldFileUnreadableWhileMerging", false,
+                                                           true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DialogTest, RenamingAMakeToAnotherInOtherLetterCaseIsRefused) {
     WriteDbFile("makes.txt", Lines({"Audi", "Ford"}));
     WriteDbFile("Audi_models.txt", Lines({"A4"}));
