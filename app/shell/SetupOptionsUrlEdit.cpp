@@ -22,10 +22,9 @@ CSetupOptionsUrlEdit* CSetupOptionsUrlEdit::Begin(CSetupOptionsUrlList* list, in
     ::InflateRect(&r, 1, 1);
     if (!editor->CreateEx(0, _T("EDIT"), _T(""),
                           WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_WANTRETURN, r,
-                          list, 1)) {
-        editor.release(); // a failed creation may have run PostNcDestroy already
-        return nullptr;
-    }
+                          list, 1))
+        return nullptr; // no window owns the editor: it goes with the holder
+    editor->m_bOwnedByWindow = true;
     CSetupOptionsUrlEdit* self = editor.release(); // owned by its window from here on
     self->SendMessage(WM_SETFONT, list->SendMessage(WM_GETFONT), TRUE);
     CString text;
@@ -61,7 +60,10 @@ void CSetupOptionsUrlEdit::End(bool accept) {
 }
 
 void CSetupOptionsUrlEdit::PostNcDestroy() {
-    delete this; // the editor lives as long as its window
+    // The editor lives as long as its window; a window destroyed while being
+    // created leaves the editor to Begin.
+    if (m_bOwnedByWindow)
+        delete this;
 }
 
 LRESULT CSetupOptionsUrlEdit::OnKeyDown(WPARAM key, LPARAM) {

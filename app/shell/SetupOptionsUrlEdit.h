@@ -26,4 +26,5 @@ private:
     CSetupOptionsUrlList* m_pList;
     int m_row;
     bool m_bEnded = false;
+    bool m_bOwnedByWindow = false; // set once the window exists
 };
