@@ -7,6 +7,17 @@
 #include "kvui/CFileDialog.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+struct MenuDestroyer {
+    void operator()(HMENU menu) const { ::DestroyMenu(menu); }
+};
+using MenuHolder = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
+
+} // namespace
 
 CSetupOptionsUrlList::CSetupOptionsUrlList() {
     MapMessage(WM_LBUTTONDBLCLK, &CSetupOptionsUrlList::OnDoubleClick);
@@ -67,19 +78,21 @@ LRESULT CSetupOptionsUrlList::OnRightButton(WPARAM, LPARAM) {
     static const char* const names[] = {"",        "Insert Before", "Insert After", "Insert Last",
                                         "Move Up", "Move Down",     "Edit",         "Browse",
                                         "Delete"};
-    HMENU menu = ::CreatePopupMenu();
+    MenuHolder menu(::CreatePopupMenu());
+    if (!menu)
+        return 0;
     for (UINT id : MenuCommands()) {
         if (id == 0)
-            ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuA(menu.get(), MF_SEPARATOR, 0, nullptr);
         else
-            ::AppendMenuA(menu, MF_STRING, id,
+            ::AppendMenuA(menu.get(), MF_STRING, id,
                           (id == InsertBefore && GetCount() == 0) ? "Insert New" : names[id]);
     }
     POINT p;
     ::GetCursorPos(&p);
     UINT chosen = static_cast<UINT>(::TrackPopupMenu(
-        menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, m_hWnd, nullptr));
-    ::DestroyMenu(menu);
+        menu.get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, m_hWnd, nullptr));
+    menu.reset();
     if (chosen)
         RunCommand(chosen);
     return 0;
@@ -145,7 +158,8 @@ void CSetupOptionsUrlList::RunCommand(UINT command) {
 
 bool CSetupOptionsUrlList::BrowseForFile(const CString& start, CString& chosen) {
     CFileDialog dlg(TRUE, nullptr, start.IsEmpty() ? nullptr : static_cast<LPCSTR>(start),
-                    OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                    // The program loads DLLs later: its current folder stays put.
+                    OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
                     "All Files (*.*)|*.*|HTML (.htm;.html)|*.htm;*.html||");
     if (dlg.DoModal() != IDOK)
         return false;

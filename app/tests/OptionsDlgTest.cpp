@@ -9,7 +9,10 @@
 #include "UserDirectoriesOptionPage.h"
 #include "resource.h"
 
+#include <dlgs.h>
+
 #include <map>
+#include <thread>
 
 using namespace kvtest;
 
@@ -251,6 +254,64 @@ TEST_F(OptionsTest, StartPageCommandsInsertBrowseAndDeleteRowsThatOkStores) {
     EXPECT_EQ("http://b.example/", SettingText("Splash Page2"));
     EXPECT_EQ("C:\\pages\\home.htm", SettingText("Splash Page3"));
     EXPECT_EQ("blank", SettingText("Splash Page4"));
+}
+
+std::string CurrentFolder() {
+    char folder[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, folder);
+    return folder;
+}
+
+// The real file dialog, answered from a second thread as a user would: the
+// chosen file replaces the row, and the program's current folder (where DLLs
+// are looked for later) is the same as before.
+TEST_F(OptionsTest, BrowsingForAStartPageLeavesTheCurrentFolderAlone) {
+    WriteDbFile("home.htm", "<html></html>");
+    WriteDbFile("other.htm", "<html></html>");
+    const std::string before = CurrentFolder();
+    ASSERT_NE(0, _stricmp(before.c_str(), DbFolder().substr(0, DbFolder().size() - 1).c_str()));
+    const std::string chosenPath = DbFolder() + "other.htm";
+    WriteString(kUserRoot + "Settings", "Splash Page1", DbFolder() + "home.htm");
+    CSetupOptionsDlg dlg;
+    std::vector<std::string> rows;
+    bool answered = false;
+    WhenIdle([&] {
+        auto* env = static_cast<CEnvironmentOptionPage*>(dlg.FindPage(IDD_KV_OPTIONS_ENVIRONMENT));
+        CSetupOptionsUrlList& urls = env->Urls();
+        urls.SetCurSel(0);
+        std::thread user([&] {
+            HWND open = nullptr;
+            for (int i = 0; i < 500 && !open; ++i) {
+                open = FindVisibleWindow("Open");
+                if (!open)
+                    ::Sleep(20);
+            }
+            if (!open)
+                return;
+            ::Sleep(300);
+            HWND name = ::GetDlgItem(open, edt1);
+            if (!name) // newer layouts keep the name in a combo box
+                name = ::GetDlgItem(open, cmb13);
+            ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosenPath.c_str()));
+            ::PostMessage(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(::GetDlgItem(open, IDOK)));
+            answered = true;
+            for (int i = 0; i < 250 && ::IsWindow(open); ++i)
+                ::Sleep(20);
+            if (::IsWindow(open)) // never leave the test hanging
+                ::PostMessage(open, WM_COMMAND, IDCANCEL, 0);
+        });
+        urls.RunCommand(CSetupOptionsUrlList::Browse);
+        user.join();
+        rows = ListRows(urls.m_hWnd);
+        ClickButton(dlg.m_hWnd, IDCANCEL);
+    });
+    dlg.DoModal();
+    ASSERT_TRUE(answered) << "no file dialog appeared";
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(0, _stricmp(chosenPath.c_str(), rows[0].c_str())) << rows[0];
+    EXPECT_EQ(before, CurrentFolder());
+    ::SetCurrentDirectoryA(before.c_str()); // the later cases start where this one did
 }
 
 TEST_F(OptionsTest, ShopManagementOffersTheDetectedSystemsAndStoresTheChoice) {
