@@ -91,7 +91,7 @@ void CSplashScreenFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* dea
     CMainFrame* main = GetMainFrame();
     if (!main)
         return;
-    main->m_nActiveViewKind = 8; // the home page
+    main->SetHomePageActive(); // its tool bars and status panes
     if (m_pView)
         main->SetActiveView(m_pView, FALSE);
     ::SetActiveWindow(main->m_hWnd);
@@ -245,6 +245,8 @@ void CSplashScreenView::StopBrowser() {
 
 void CSplashScreenView::OnDocumentComplete(LPCTSTR url) {
     m_strLoaded = url ? url : "";
+    if (CMainFrame* main = m_pFrame ? m_pFrame->GetMainFrame() : nullptr)
+        main->UpdateDeviceToolbars();
 }
 
 void CSplashScreenView::OnBack() {
