@@ -44,14 +44,16 @@ void SetDocumentActive(CDocument* doc, BOOL active) {
 
 int CChildFrame::s_frameCount = 0;
 
-CChildFrame::CChildFrame() : m_pMainFrame(AfxGetMainWnd()) {
+CChildFrame::CChildFrame() {
+    CWnd* main = AfxGetMainWnd();
+    m_hMainFrame = main ? main->m_hWnd : nullptr;
     ++s_frameCount;
 }
 
 CChildFrame::~CChildFrame() {
     // The last document frame gone: the main frame hears it once.
-    if (s_frameCount-- == 1 && m_pMainFrame && ::IsWindow(m_pMainFrame->m_hWnd))
-        m_pMainFrame->PostMessage(WM_USER + 100);
+    if (s_frameCount-- == 1 && m_hMainFrame && ::IsWindow(m_hMainFrame))
+        ::PostMessage(m_hMainFrame, WM_USER + 100, 0, 0);
 }
 
 void CChildFrame::ActivateFrame(int showCmd) {

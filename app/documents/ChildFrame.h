@@ -24,7 +24,8 @@ public:
 private:
     static int s_frameCount;
     CDocument* m_pDocument = nullptr;
-    CWnd* m_pMainFrame;
+    // The main frame's window, not its object: that may be gone first.
+    HWND m_hMainFrame;
     BOOL m_bLastModified = FALSE;
     bool m_bStarShown = false;
 };

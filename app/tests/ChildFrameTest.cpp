@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <ostream>
 
 namespace kvtest {
@@ -173,6 +175,33 @@ TEST_F(EventFrames, LastFrameClosingTellsTheMainFrameOnce) {
     two->MDIDestroy();
     Pump(100);
     EXPECT_EQ(1, main->lastFrameClosed);
+    EXPECT_EQ(0, CChildFrame::GetFrameCount());
+}
+
+// A main frame whose object the test owns: its window going leaves the
+// object's memory in place for the test to reuse.
+class KeptMDIFrame : public TestMDIFrame {
+protected:
+    void PostNcDestroy() override {}
+};
+
+TEST_F(EventFrames, FrameOutlivingItsMainFrameTellsNoOtherWindow) {
+    alignas(KeptMDIFrame) unsigned char storage[sizeof(KeptMDIFrame)];
+    auto* gone = new (storage) KeptMDIFrame;
+    ASSERT_TRUE(gone->Create(nullptr, "Old Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    const size_t handleAt = reinterpret_cast<unsigned char*>(&gone->m_hWnd) - storage;
+    AfxGetApp()->m_pMainWnd = gone;
+    auto frame = std::make_unique<CChildFrame>();
+    AfxGetApp()->m_pMainWnd = main;
+    gone->DestroyWindow();
+    gone->~KeptMDIFrame();
+    // The freed memory now holds another window's object.
+    std::memset(storage, 0, sizeof(storage));
+    std::memcpy(storage + handleAt, &main->m_hWnd, sizeof(HWND));
+    ASSERT_EQ(1, CChildFrame::GetFrameCount());
+    frame.reset();
+    Pump(100);
+    EXPECT_EQ(0, main->lastFrameClosed) << "only the frame's own main frame hears it";
     EXPECT_EQ(0, CChildFrame::GetFrameCount());
 }
 
