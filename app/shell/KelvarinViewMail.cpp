@@ -30,9 +30,26 @@ constexpr MapiText kMapiTexts[] = {
     {MAPI_E_INVALID_RECIPS, IDS_MAPI_INVALID_RECIPS},
 };
 
+// The program's folder, then the system's: never the current folder, where
+// a document may have been opened from.
+HMODULE LoadMapi() {
+    constexpr DWORD kSafeSearch =
+        LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+    HMODULE module = ::LoadLibraryExA("MAPI32.DLL", nullptr, kSafeSearch);
+    if (module || ::GetLastError() != ERROR_INVALID_PARAMETER)
+        return module;
+    // A system without those search flags: the system folder's library by
+    // its full path.
+    char folder[MAX_PATH] = {};
+    UINT n = ::GetSystemDirectoryA(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH - 12)
+        return nullptr;
+    return ::LoadLibraryA((CString(folder) + _T("\\MAPI32.DLL")));
+}
+
 // The library, freed on every way out.
 struct MapiLibrary {
-    HMODULE module = ::LoadLibraryA("MAPI32.DLL");
+    HMODULE module = LoadMapi();
     ~MapiLibrary() {
         if (module)
             ::FreeLibrary(module);
@@ -81,6 +98,13 @@ void CKelvarinView::SendMail(const std::vector<CString>& attachments, const CStr
     if (!send) {
         AfxMessageBox(AFX_IDP_INVALID_MAPI_DLL);
         return;
+    }
+    // A path cut to fit would name another file.
+    for (const CString& path : attachments) {
+        if (path.GetLength() >= MAX_PATH) {
+            AfxMessageBox(IDS_MAIL_PATH_TOO_LONG, MB_ICONWARNING);
+            return;
+        }
     }
     BeginWaitCursor();
     std::vector<std::array<char, MAX_PATH>> paths(attachments.size()), names(attachments.size());

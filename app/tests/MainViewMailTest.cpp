@@ -324,6 +324,27 @@ TEST_F(Mail, SendFileOfANeverSavedDocumentDoesNothing) {
     EXPECT_TRUE(ScriptedMessageBoxes::Get().Shown().empty());
 }
 
+TEST_F(Mail, AttachmentPathTooLongIsRefusedAndNothingSent) {
+    if (NoMailRun())
+        GTEST_SKIP() << "mail library disabled for this run";
+    ASSERT_TRUE(StandInFound()) << "the stand-in MAPI32.DLL beside the test is the one loaded";
+    // Cut to fit, this path would name the other file beside it.
+    std::string folder = WinPath(MAINVIEW_TEST_TMP) + "\\";
+    std::string shorter =
+        Track(folder + std::string(MAX_PATH - 1 - folder.size() - 4, 'a') + ".evn");
+    std::string longPath = shorter + ".bak";
+    view->diagPage->recordNames = {longPath.c_str()};
+    view->SelectPage(1);
+    Command(ID_SEND_RECORD);
+    EXPECT_EQ(std::vector<std::string>{}, LoggedCalls()) << "no message goes with a cut path";
+    auto shown = ScriptedMessageBoxes::Get().Shown();
+    ASSERT_EQ(1u, shown.size());
+    CString refused;
+    refused.LoadString(IDS_MAIL_PATH_TOO_LONG);
+    EXPECT_FALSE(refused.IsEmpty());
+    EXPECT_EQ(std::string(refused), shown[0].text);
+}
+
 // Run with the mail library disabled (a system without MAPI).
 TEST_F(Mail, MissingMailLibraryIsReported) {
     if (!NoMailRun())
