@@ -6,6 +6,7 @@
 #include "UserSelectionDialogBar.h"
 #include "documents/AddRecordDlg.h"
 #include "liveviews/VCIResolver.h"
+#include "shell/MainViewLinks.h"
 #include "shell/SpawnMDIFrameWnd.h"
 
 #include <array>
@@ -46,7 +47,7 @@ inline constexpr UINT WM_KV_VCI_APPLICATION_BUSY = WM_USER + 164;
 // number in a VCI configuration string.
 void ParseVCIConfiguration(const CString& configuration, int& kind, unsigned long& serial);
 
-class CMainFrame : public CSpawnMDIFrameWnd {
+class CMainFrame : public CSpawnMDIFrameWnd, public IMainViewFrame {
 public:
     enum ToolbarKind {
         KindMain = 1,
@@ -113,6 +114,11 @@ public:
     void SetActiveLiveFrame(CFrameWnd* frame);
     void SetROBrowserActive(CFrameWnd* frame);
     void SetActiveDocumentFrame(CKelvarinDocArchDoc* doc);
+    // The tabbed views' side of the frame.
+    void SetActiveDocumentFrame(CDocument* doc) override;
+    CDocumentBar* GetDocumentBar() override {
+        return m_wndDocumentBar.m_hWnd ? &m_wndDocumentBar : nullptr;
+    }
     void SetActiveImageFrame(CImgKelvarinDoc* doc);
     void SetHomePageActive();
     void OnLiveFrameClosed(CFrameWnd* frame);
@@ -123,21 +129,21 @@ public:
     CKelvarinDocArchDoc* GetLastCaptureDocument() const { return m_pLastCaptureDocument; }
     CDocument* GetActiveViewDocument() const;
     void CommitTargetROViewer();
-    void UpdateDeviceToolbars();
+    void UpdateDeviceToolbars() override;
     void UpdateUserBar(long userId);
     void OnCurrentUserChanged();
     CLiveViewChildFrame* GetDeviceFrame(Device device) const { return m_devices[device].frame; }
 
     // Tool bar sets: one context bar beside the main set.
-    void ShowDiagnosticsTabToolbars() { ShowContextToolbars(KindDiagnostics); }
+    void ShowDiagnosticsTabToolbars() override { ShowContextToolbars(KindDiagnostics); }
     void ShowLiveViewToolbars() { ShowContextToolbars(KindCapture); }
-    void ShowROViewerTabToolbars() { ShowContextToolbars(KindROViewer); }
+    void ShowROViewerTabToolbars() override { ShowContextToolbars(KindROViewer); }
     void ShowHomePageToolbars();
     void ShowImageViewToolbars() { ShowContextToolbars(KindImage); }
-    void ShowROBrowserToolbars() { ShowContextToolbars(KindROBrowser); }
+    void ShowROBrowserToolbars() override { ShowContextToolbars(KindROBrowser); }
     void ShowRepairInfoTabToolbars() { ShowContextToolbars(KindPartsLabor); }
     void ShowShopROViewerTabToolbars() { ShowContextToolbars(KindShopROViewer); }
-    void ShowWebSurferTabToolbars() { ShowContextToolbars(KindWebPage); }
+    void ShowWebSurferTabToolbars() override { ShowContextToolbars(KindWebPage); }
     void ShowServiceInfoTabToolbars() { ShowContextToolbars(0); }
     int GetCurrentContextKind() const { return m_currentContextKind; }
     void ShowMainToolbarSet();

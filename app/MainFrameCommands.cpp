@@ -1,6 +1,7 @@
 // The main frame's View, Window and partner commands, the tool bar drop-downs
 // and the menus rebuilt at each opening.
 #include "MainFrame.h"
+#include "shell/KvAboutDlg.h"
 
 #include "KelvarinApp.h"
 #include "SplashScreen.h"
@@ -26,9 +27,8 @@ void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) {
 }
 
 void CMainFrame::OnAppAbout() {
-    CString title;
-    title.LoadString(IDS_PRODUCT_TITLE);
-    AfxMessageBox(title + "\nVersion 5.2", MB_OK | MB_ICONINFORMATION);
+    CKvAboutDlg about;
+    about.DoModal();
 }
 
 void CMainFrame::OnHelp() {

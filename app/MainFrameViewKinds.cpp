@@ -97,6 +97,10 @@ void CMainFrame::SetActiveDocumentFrame(CKelvarinDocArchDoc* doc) {
     UpdateDeviceToolbars();
 }
 
+void CMainFrame::SetActiveDocumentFrame(CDocument* doc) {
+    SetActiveDocumentFrame(dynamic_cast<CKelvarinDocArchDoc*>(doc));
+}
+
 void CMainFrame::SetActiveImageFrame(CImgKelvarinDoc* doc) {
     m_pActiveImageDocument = doc;
     if (!doc)

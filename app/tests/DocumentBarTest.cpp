@@ -2,6 +2,7 @@
 // a click on a tab activates its document's frame, and the bar follows the
 // selection and the closing of the documents.
 #include "FrameTestHarness.h"
+#include "documents/KelvarinDocArchDoc.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -87,11 +88,26 @@ TEST_F(DocumentBar, ShowsOneTabPerDocumentAndNoneWhenEmpty) {
     EXPECT_TRUE(EmptyTextShown());
 }
 
+TEST_F(DocumentBar, AnEventFilesTabbedViewPutsItsOwnTabAndTargetsItsDocument) {
+    CDocument* doc = TestApp().GetEventFileTemplate()->OpenDocumentFile(nullptr, TRUE);
+    ASSERT_NE(doc, nullptr);
+    PumpMessages();
+    ASSERT_EQ(bar->GetTabCount(), 1) << "the view's own tab, once";
+    EXPECT_EQ(bar->GetTabFrame(0), FrameOf(doc));
+    EXPECT_EQ(frame->GetActiveViewKind(), CMainFrame::ViewDocument);
+    EXPECT_EQ(static_cast<CDocument*>(frame->GetTargetDocument()), doc);
+    FrameOf(doc)->SendMessage(WM_CLOSE);
+    PumpMessages();
+    EXPECT_EQ(bar->GetTabCount(), 0);
+}
+
 TEST_F(DocumentBar, ADocumentWithoutTitleShowsItsFileName) {
     CDocument* doc = TestApp().GetEventFileTemplate()->OpenDocumentFile(nullptr, TRUE);
     ASSERT_NE(doc, nullptr);
     doc->SetPathName("C:\\shop\\orders\\ro7.evn", FALSE);
     doc->SetTitle("");
+    // The view put its tab when it opened, under its title then.
+    bar->RemoveDocumentTab(FirstView(doc));
     bar->AddDocumentTab(FirstView(doc), 8);
     ASSERT_EQ(bar->GetTabCount(), 1);
     EXPECT_STREQ(bar->GetTabText(0), "ro7.evn");
