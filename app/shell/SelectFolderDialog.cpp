@@ -8,10 +8,10 @@ extern "C" BOOL WINAPI MakeSureDirectoryPathExists(PCSTR dirPath);
 
 namespace {
 
-// The picker runs modally, one at a time: its window procedure before ours
-// and the object it belongs to.
-WNDPROC g_oldPickerProc = nullptr;
-CSelectFolderDialog* g_activePicker = nullptr;
+// Kept on the picker's window: the object it belongs to and its window
+// procedure before ours.
+const TCHAR kPickerObject[] = _T("KvFolderPickerObject");
+const TCHAR kPickerOldProc[] = _T("KvFolderPickerOldProc");
 
 CRect ChildRect(HWND dlg, int id) {
     CRect r;
@@ -21,6 +21,13 @@ CRect ChildRect(HWND dlg, int id) {
     ::GetWindowRect(child, &r);
     ::MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
     return r;
+}
+
+// "X:\..." only: a relative folder would be taken from whatever the current
+// folder happens to be.
+bool IsAbsoluteFolder(const CString& folder) {
+    return folder.GetLength() >= 3 && ::IsCharAlpha(folder[0]) && folder[1] == _T(':') &&
+           folder[2] == _T('\\');
 }
 
 bool FolderExists(const CString& folder) {
@@ -54,15 +61,16 @@ CSelectFolderDialog::CSelectFolderDialog(BOOL modeFlag, LPCTSTR initialFolder, D
 CSelectFolderDialog::~CSelectFolderDialog() {
     if (m_folderEdit.m_hWnd)
         m_folderEdit.DestroyWindow();
-    if (g_activePicker == this)
-        g_activePicker = nullptr;
+    if (HWND dlg = m_hWnd ? Picker() : nullptr)
+        if (::GetProp(dlg, kPickerObject) == this)
+            ::RemoveProp(dlg, kPickerObject);
 }
 
 void CSelectFolderDialog::OnInitDone() {
     HWND dlg = Picker();
-    g_activePicker = this;
-    g_oldPickerProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtr(dlg, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PickerProc)));
+    ::SetProp(dlg, kPickerObject, this);
+    ::SetProp(dlg, kPickerOldProc, reinterpret_cast<HANDLE>(::GetWindowLongPtr(dlg, GWLP_WNDPROC)));
+    ::SetWindowLongPtr(dlg, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PickerProc));
 
     // OK goes to the left of Cancel, on its line.
     CRect ok = ChildRect(dlg, IDOK), cancel = ChildRect(dlg, IDCANCEL);
@@ -126,7 +134,7 @@ bool CSelectFolderDialog::AcceptFolder() {
         m_folderEdit.GetWindowText(folder);
     if (folder.IsEmpty())
         folder = GetFolderPath();
-    if (folder.Find(_T("\\\\")) >= 0) {
+    if (folder.Find(_T("\\\\")) >= 0 || !IsAbsoluteFolder(folder)) {
         AfxMessageBox(LoadText(IDS_FOLDER_NOT_VALID), MB_OK | MB_ICONERROR);
         return false;
     }
@@ -134,13 +142,14 @@ bool CSelectFolderDialog::AcceptFolder() {
         folder = folder.Left(folder.GetLength() - 1);
     if (!FolderExists(folder)) {
         CString question = folder + _T("\n\n") + LoadText(IDS_FOLDER_CREATE_PROMPT);
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            KvMakeSureDirectoryPathExists(folder + _T("\\"));
-            if (!FolderExists(folder)) {
-                AfxMessageBox(LoadText(IDS_FOLDER_NOT_CREATED) + _T("\n") + folder,
-                              MB_OK | MB_ICONERROR);
-                return false;
-            }
+        // No: nothing chosen yet, the picker stays open.
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+        KvMakeSureDirectoryPathExists(folder + _T("\\"));
+        if (!FolderExists(folder)) {
+            AfxMessageBox(LoadText(IDS_FOLDER_NOT_CREATED) + _T("\n") + folder,
+                          MB_OK | MB_ICONERROR);
+            return false;
         }
     }
     m_selectedFolder = folder + _T("\\");
@@ -149,8 +158,10 @@ bool CSelectFolderDialog::AcceptFolder() {
 
 LRESULT CALLBACK CSelectFolderDialog::PickerProc(HWND hWnd, UINT msg, WPARAM wParam,
                                                  LPARAM lParam) {
-    WNDPROC old = g_oldPickerProc;
-    CSelectFolderDialog* self = g_activePicker;
+    auto old = reinterpret_cast<WNDPROC>(::GetProp(hWnd, kPickerOldProc));
+    auto* self = static_cast<CSelectFolderDialog*>(::GetProp(hWnd, kPickerObject));
+    if (!old)
+        return ::DefWindowProc(hWnd, msg, wParam, lParam);
     try {
         if (self && msg == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {
             if (self->AcceptFolder())
@@ -165,7 +176,8 @@ LRESULT CALLBACK CSelectFolderDialog::PickerProc(HWND hWnd, UINT msg, WPARAM wPa
         if (msg == WM_NCDESTROY) {
             // The dialog goes: its own procedure comes back.
             ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-            g_activePicker = nullptr;
+            ::RemoveProp(hWnd, kPickerObject);
+            ::RemoveProp(hWnd, kPickerOldProc);
         }
     } catch (...) {
         return 0;

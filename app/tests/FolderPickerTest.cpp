@@ -1,7 +1,8 @@
 // The folder picker driven as a user would, from a second thread: a folder is
 // typed into its folder box and "Select" pressed. Invalid and uncreatable
-// folders keep it open with their message; a missing folder is created on Yes
-// and taken as typed on No. Nested folders come from the image-help function.
+// folders keep it open with their message, as does a relative folder; a
+// missing folder is created on Yes and, on No, the picker stays open. Nested folders come from the
+// image-help function.
 #include "MessageBoxScript.h"
 #include "SelectFolderDialog.h"
 #include "areas/mainview_ids.h"
@@ -53,6 +54,19 @@ void RemoveTree(const std::string& path) {
     ::RemoveDirectoryA(path.c_str());
 }
 
+std::string Expand(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 6, "<root>") == 0) {
+            out += Root();
+            i += 5;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 struct PickCase {
     const char* name;
     std::string typed;       // what the box holds on Select
@@ -60,6 +74,7 @@ struct PickCase {
     bool closes;             // "Select" ends the picker
     std::string chosen;      // below the test root, when it closes
     std::vector<std::string> messages;
+    std::string notMade = {}; // a folder the case must not create
 };
 
 void PrintTo(const PickCase& c, std::ostream* os) {
@@ -78,21 +93,12 @@ protected:
         ASSERT_NE(INVALID_HANDLE_VALUE, f);
         ::CloseHandle(f);
     }
-    void TearDown() override { RemoveTree(Root()); }
-};
-
-std::string Expand(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 6, "<root>") == 0) {
-            out += Root();
-            i += 5;
-        } else {
-            out += text[i];
-        }
+    void TearDown() override {
+        RemoveTree(Root());
+        if (!GetParam().notMade.empty())
+            RemoveTree(Expand(GetParam().notMade));
     }
-    return out;
-}
+};
 
 TEST_P(FolderPicker, TypedFolderIsCheckedOnSelect) {
     const PickCase& c = GetParam();
@@ -128,10 +134,12 @@ TEST_P(FolderPicker, TypedFolderIsCheckedOnSelect) {
     if (c.closes) {
         std::string chosen = Expand(c.chosen);
         EXPECT_EQ(chosen, std::string(dlg.GetSelectedFolder()));
-        // A folder answered No is taken without being made.
-        bool answeredNo = !c.answers.empty() && c.answers.front() == IDNO;
-        EXPECT_EQ(!answeredNo, IsFolder(chosen.substr(0, chosen.size() - 1)));
+        EXPECT_TRUE(IsFolder(chosen.substr(0, chosen.size() - 1)));
+    } else {
+        EXPECT_EQ("", std::string(dlg.GetSelectedFolder())) << "nothing chosen";
     }
+    if (!c.notMade.empty())
+        EXPECT_FALSE(IsFolder(Expand(c.notMade)));
     std::vector<std::string> shown;
     for (const auto& m : kvtest::ScriptedMessageBoxes::Get().Shown())
         shown.push_back(m.text);
@@ -153,12 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "<root>\\existing\\",
                  {}},
-        PickCase{"MissingFolderAnsweredNoIsTakenAsTyped",
+        PickCase{"MissingFolderAnsweredNoKeepsThePickerOpen",
                  "<root>\\missing",
                  {IDNO},
-                 true,
-                 "<root>\\missing\\",
-                 {std::string("<root>\\missing") + kCreate}},
+                 false,
+                 "",
+                 {std::string("<root>\\missing") + kCreate},
+                 "<root>\\missing"},
+        // Taken from the current folder, whatever that is: refused, not made.
+        PickCase{"RelativeFolderIsRefused",
+                 "..\\kv_picker_relative\\x",
+                 {IDYES},
+                 false,
+                 "",
+                 {"Folder is not valid."},
+                 "..\\kv_picker_relative"},
         PickCase{"MissingNestedFolderAnsweredYesIsCreated",
                  "<root>\\new\\nested\\deep",
                  {IDYES},
