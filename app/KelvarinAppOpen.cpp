@@ -272,11 +272,8 @@ void CKelvarinApp::OnFilePrintSetup() {
     // The dialog starts from the application's printer defaults and, on OK,
     // its choice becomes them.
     CopyPrinterDeviceDefaults(&dlg->m_pd.hDevNames, &dlg->m_pd.hDevMode);
-    if (dlg->DoModal() == IDOK) {
-        SetPrinterDeviceDefaults(dlg->m_pd.hDevNames, dlg->m_pd.hDevMode);
-        dlg->m_pd.hDevNames = nullptr;
-        dlg->m_pd.hDevMode = nullptr;
-    }
+    if (dlg->DoModal() == IDOK)
+        AdoptPrintSetupChoice(*dlg);
 }
 
 BOOL CKelvarinApp::IsShopDocumentInOpenList(const CString& key) const {

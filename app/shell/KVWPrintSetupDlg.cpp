@@ -41,6 +41,11 @@ HGLOBAL CopyBlock(HGLOBAL source) {
         ::GlobalUnlock(copy);
     if (from)
         ::GlobalUnlock(source);
+    if (!from || !to) {
+        // Not a copy at all: nothing rather than an unfilled block.
+        ::GlobalFree(copy);
+        return nullptr;
+    }
     return copy;
 }
 
@@ -86,6 +91,16 @@ BOOL CopyPrinterDeviceDefaults(HGLOBAL* devNames, HGLOBAL* devMode) {
     *devNames = CopyBlock(pd.hDevNames);
     *devMode = CopyBlock(pd.hDevMode);
     return *devNames != nullptr;
+}
+
+void AdoptPrintSetupChoice(CPrintDialog& dlg) {
+    SetPrinterDeviceDefaults(dlg.m_pd.hDevNames, dlg.m_pd.hDevMode);
+    dlg.m_pd.hDevNames = nullptr;
+    dlg.m_pd.hDevMode = nullptr;
+    // The orientation OK wrote went into the blocks just replaced.
+    if (auto* setup = dynamic_cast<CKVWPrintSetupDlg*>(&dlg))
+        CKVWPrintSetupDlg::SetPrinterOrientation(setup->m_bLandscape ? DMORIENT_LANDSCAPE
+                                                                     : DMORIENT_PORTRAIT);
 }
 
 const CKVWPrintSetupDlg::ContentBox CKVWPrintSetupDlg::kContentBoxes[10] = {
@@ -169,6 +184,7 @@ void CKVWPrintSetupDlg::OnOK() {
                                           m_boxes[i].GetCheck() == BST_CHECKED);
     }
     bool landscape = m_landscape.GetCheck() == BST_CHECKED;
+    m_bLandscape = landscape;
     CPrintDialog::OnOK();
     // Inside the system's dialog, OK is its own to end the dialog with.
     if (m_pd.lCustData == reinterpret_cast<LPARAM>(this))

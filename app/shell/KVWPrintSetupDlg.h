@@ -20,6 +20,11 @@ void SetPrinterDeviceDefaults(HGLOBAL devNames, HGLOBAL devMode);
 // FALSE when there are none.
 BOOL CopyPrinterDeviceDefaults(HGLOBAL* devNames, HGLOBAL* devMode);
 
+// After OK in a print setup dialog: its blocks become the application's
+// defaults (taken over from the dialog), with the program's orientation
+// choice kept in them.
+void AdoptPrintSetupChoice(CPrintDialog& dlg);
+
 class CKVWPrintSetupDlg : public CPrintDialog {
 public:
     explicit CKVWPrintSetupDlg(BOOL setupOnly = TRUE, DWORD flags = 0, CWnd* parent = nullptr);

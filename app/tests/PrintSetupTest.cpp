@@ -84,6 +84,12 @@ protected:
         EXPECT_TRUE(m_dlg->Create(IDD_KVW_PRINT_SETUP, nullptr));
         return *m_dlg;
     }
+    // Started from a copy of the printer defaults, as the program starts it.
+    void OpenOnACopy() {
+        m_dlg = std::make_unique<CKVWPrintSetupDlg>(TRUE, 0, nullptr);
+        EXPECT_TRUE(CopyPrinterDeviceDefaults(&m_dlg->m_pd.hDevNames, &m_dlg->m_pd.hDevMode));
+        EXPECT_TRUE(m_dlg->Create(IDD_KVW_PRINT_SETUP, nullptr));
+    }
     void Click(int id) {
         HWND button = ::GetDlgItem(m_dlg->m_hWnd, id);
         ::SendMessage(button, BM_CLICK, 0, 0);
@@ -148,20 +154,24 @@ TEST_F(PrintSetup, CancelLeavesFlagsAndOrientationAlone) {
     EXPECT_EQ(DMORIENT_PORTRAIT, CKVWPrintSetupDlg::GetPrinterOrientation());
 }
 
+// As File > Print Setup runs it: the dialog on a copy of the defaults, and
+// on OK its copy becomes them.
 TEST_F(PrintSetup, LandscapeOnOkGoesIntoThePrinterDefaults) {
     SetPrinterDeviceDefaults(MakeDevNames(), MakeDevMode(DMORIENT_PORTRAIT));
-    Open();
+    OpenOnACopy();
     EXPECT_TRUE(Checked(IDC_PRINT_PORTRAIT));
     Click(IDC_PRINT_LANDSCAPE);
     Press(IDOK);
+    AdoptPrintSetupChoice(*m_dlg);
     EXPECT_EQ(DMORIENT_LANDSCAPE, CKVWPrintSetupDlg::GetPrinterOrientation());
     // The next setup shows it, and portrait goes back the same way.
     m_dlg->DestroyWindow();
-    Open();
+    OpenOnACopy();
     EXPECT_TRUE(Checked(IDC_PRINT_LANDSCAPE));
     EXPECT_FALSE(Checked(IDC_PRINT_PORTRAIT));
     Click(IDC_PRINT_PORTRAIT);
     Press(IDOK);
+    AdoptPrintSetupChoice(*m_dlg);
     EXPECT_EQ(DMORIENT_PORTRAIT, CKVWPrintSetupDlg::GetPrinterOrientation());
 }
 
