@@ -5,6 +5,17 @@
 #include "KelvarinView.h"
 #include "app/resource.h"
 
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+struct MenuDestroyer {
+    void operator()(HMENU menu) const { ::DestroyMenu(menu); }
+};
+
+} // namespace
+
 BOOL CKelvarinTabCtrl::Create(DWORD style, const RECT& rect, CKelvarinView* parent, UINT id) {
     m_pView = parent;
     m_pMenuDrawer = std::make_unique<COwnerDrawMenu>();
@@ -72,7 +83,8 @@ void CKelvarinTabCtrl::OnRightButtonDown(CPoint point) {
     close.LoadString(IDS_TAB_CLOSE);
     refresh.LoadString(IDS_TAB_REFRESH);
     keep.LoadString(IDS_TAB_ADD_TO_DEZAVEDIRE);
-    HMENU menu = ::CreatePopupMenu();
+    std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer> holder(::CreatePopupMenu());
+    HMENU menu = holder.get();
     if (!menu)
         return;
     ::AppendMenu(menu, MF_STRING, ID_WEB_CLOSETAB, close);
@@ -85,6 +97,6 @@ void CKelvarinTabCtrl::OnRightButtonDown(CPoint point) {
     UINT chosen = static_cast<UINT>(
         ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x,
                          at.y, 0, m_hWnd, nullptr));
-    ::DestroyMenu(menu);
+    holder.reset();
     m_pView->OnTabMenuCommand(chosen);
 }

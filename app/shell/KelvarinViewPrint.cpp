@@ -11,6 +11,8 @@
 
 #include "kvui/CPreviewView.h"
 
+#include <memory>
+
 namespace {
 
 // Section types in the order the report shows them (the shop section heads
@@ -112,10 +114,14 @@ void CKelvarinView::OnFilePrintPreview() {
     m_bPrintPreview = TRUE;
     if (m_pDiagnosticsPage)
         m_pDiagnosticsPage->SetPreviewFlag(TRUE);
-    auto* state = new CPrintPreviewState;
-    if (!DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CKVWPreviewView), state)) {
+    auto state = std::make_unique<CPrintPreviewState>();
+    // The preview owns the state once it is up.
+    if (DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CKVWPreviewView),
+                       state.get())) {
+        state.release();
+    } else {
         AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
-        delete state;
+        state.reset();
         m_bPrintPreview = FALSE;
         if (m_pDiagnosticsPage)
             m_pDiagnosticsPage->SetPreviewFlag(FALSE);
