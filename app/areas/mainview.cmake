@@ -36,6 +36,7 @@ kv_add_test(kelvarin_mainview_test
           tests/MessageBoxScript.cpp tests/MainViewKelvarinApp.cpp shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
   LABELS ui
+  FOCUS # the start-up tick gives the RO viewer the focus
   LIBS kelvarin_core advapi32 comdlg32)
 add_dependencies(kelvarin_mainview_test kelvarin_images)
 target_include_directories(kelvarin_mainview_test PRIVATE

@@ -116,38 +116,70 @@ void ShowHelpTopic(LPCSTR topic) {
         ShowHelpFile(nullptr);
 }
 
-void LaunchProgram(LPCSTR commandLine) {
-    CString command(commandLine ? commandLine : "");
-    int slash = std::max(command.ReverseFind('/'), command.ReverseFind('\\'));
-    CString folder;
-    if (slash > 0) {
-        folder = command.Left(slash);
-        // A quoted program path starts the folder with its quote.
-        folder.TrimLeft('"');
+namespace {
+
+// The program a command line names and the arguments after it: a quoted
+// path, or the longest blank-ended prefix that names an existing file, so
+// that "C:\Program Files\Vendor\cfg.exe /config" is never taken for
+// "C:\Program.exe". FALSE when no prefix names a file.
+BOOL SplitCommandLine(const CString& command, CString& program, CString& arguments) {
+    if (!command.IsEmpty() && command[0] == '"') {
+        int close = command.Find('"', 1);
+        if (close < 0)
+            return FALSE;
+        program = command.Mid(1, close - 1);
+        arguments = command.Mid(close + 1);
+        arguments.TrimLeft();
+        return FileExists(program);
     }
-    // An option such as "/config" after the program makes the text before it
-    // no folder at all; then the program starts without one rather than not at all.
-    if (!folder.IsEmpty() && !IsDirectory(folder))
-        folder.Empty();
-    // An unquoted program path with blanks would let CreateProcess try each
-    // shorter prefix first ("C:\Program.exe"); quote a path that names a file.
-    if (!command.IsEmpty() && command[0] != '"' && command.Find(' ') >= 0 && FileExists(command))
-        command = "\"" + command + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    CString writable = command; // CreateProcess may write into the command line
-    BOOL started =
-        ::CreateProcessA(nullptr, writable.GetBuffer(0), nullptr, nullptr, FALSE, 0, nullptr,
-                         folder.IsEmpty() ? nullptr : (LPCSTR)folder, &startup, &process);
-    writable.ReleaseBuffer();
-    if (started) {
-        kvshell::unique_handle thread(process.hThread);
-        kvshell::unique_handle child(process.hProcess);
-        return;
+    for (int end = command.GetLength(); end > 0; --end) {
+        if (end < command.GetLength() && command[end] != ' ')
+            continue;
+        CString candidate = command.Left(end);
+        candidate.TrimRight();
+        if (!candidate.IsEmpty() && FileExists(candidate)) {
+            program = candidate;
+            arguments = command.Mid(end);
+            arguments.TrimLeft();
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+} // namespace
+
+void LaunchProgram(LPCSTR commandLine) {
+    CString program, arguments;
+    BOOL started = FALSE;
+    DWORD error = ERROR_FILE_NOT_FOUND;
+    if (SplitCommandLine(CString(commandLine ? commandLine : ""), program, arguments)) {
+        CString folder;
+        int slash = std::max(program.ReverseFind('/'), program.ReverseFind('\\'));
+        if (slash > 0)
+            folder = program.Left(slash);
+        if (!folder.IsEmpty() && !IsDirectory(folder))
+            folder.Empty();
+        // The verified program by name, and a command line that quotes it.
+        CString writable = "\"" + program + "\"";
+        if (!arguments.IsEmpty())
+            writable += " " + arguments;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        started =
+            ::CreateProcessA(program, writable.GetBuffer(0), nullptr, nullptr, FALSE, 0, nullptr,
+                             folder.IsEmpty() ? nullptr : (LPCSTR)folder, &startup, &process);
+        writable.ReleaseBuffer();
+        if (started) {
+            kvshell::unique_handle thread(process.hThread);
+            kvshell::unique_handle child(process.hProcess);
+            return;
+        }
+        error = ::GetLastError();
     }
     CString text;
-    text.Format(LoadShellString(IDS_KV_LAUNCH_FAILED), static_cast<long>(::GetLastError()));
+    text.Format(LoadShellString(IDS_KV_LAUNCH_FAILED), static_cast<long>(error));
     GetAppSettings()->ShowMessage(text, MB_OK | MB_ICONERROR);
 }
 

@@ -149,8 +149,17 @@ TEST(LaunchProgram, ProgramPathWithBlanksIsNotTakenForAShorterOne) {
     ASSERT_TRUE(CopyFileA("C:\\windows\\system32\\hostname.exe", program.c_str(), FALSE));
     // What an unquoted command line would find first: not a program at all.
     kvtest::WriteFileBytes(base + "kv.exe", "not a program");
-    LaunchProgram(program.c_str());
-    EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+    // Alone, with arguments after it, and quoted with arguments.
+    for (const std::string& command :
+         {program, program + " /config", "\"" + program + "\" /config", program + "  "}) {
+        g_messages.clear();
+        LaunchProgram(command.c_str());
+        EXPECT_TRUE(g_messages.empty()) << command << ": " << g_messages[0];
+    }
+    // Only the decoy's name fits a prefix: nothing runs, the failure is told.
+    g_messages.clear();
+    LaunchProgram((base + "kv tools\\missing tool.exe /config").c_str());
+    EXPECT_EQ(g_messages.size(), 1u);
     GetAppSettings()->SetMessageHandler(nullptr);
     kvtest::RemoveFolderTree(base);
 }
