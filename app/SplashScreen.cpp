@@ -12,6 +12,15 @@
 
 namespace {
 
+// An existing local HTML file named by a plain path (not a network path).
+BOOL IsLocalHtmlPage(const CString& address) {
+    if (address.GetLength() < 3 || address[1] != ':' || address[2] != '\\')
+        return FALSE;
+    CString extension = GetFileExtension(address);
+    extension.MakeLower();
+    return (extension == "htm" || extension == "html") && FileExists(address);
+}
+
 constexpr char kSplashPageLast[] = "Splash Page Last";
 constexpr char kSplashPageOffline[] = "Splash Page Offline";
 constexpr char kConnectionCheckPage[] = "Connection Check Page";
@@ -203,9 +212,10 @@ void CSplashScreenView::NavigateToPage(int number) {
         address = offline;
         m_nCurrentPage = 1;
     }
-    // Start pages come from the settings: only web pages and the offline page
-    // are shown, and a web page only while there is a connection.
-    BOOL navigable = IsNavigableAddress(address, offline);
+    // Start pages come from the settings: web pages, the offline page and
+    // local HTML pages an administrator chose; a web page only while there is
+    // a connection.
+    BOOL navigable = IsNavigableAddress(address, offline) || IsLocalHtmlPage(address);
     if (navigable && (FileExists(address) || IsOnline())) {
         m_pSettings->WriteInt(kvreg::kSettings, kSplashPageLast, m_nCurrentPage);
         Go(address);

@@ -356,9 +356,12 @@ TEST_F(StartPage, AFailedCheckShowsTheOfflinePageAndNoWebPageAfterwards) {
         int page;
         bool shown;
     };
-    // A web page needs a connection; of the local files only the offline page
-    // is ever shown; other schemes never are.
-    for (Choice c : {Choice{1, false}, Choice{4, true}, Choice{5, false}, Choice{6, false}}) {
+    // A web page needs a connection; local HTML pages are shown, other local
+    // files and other schemes never are.
+    SetPage(7, m_folder + "notes.txt");
+    kvtest::WriteFileBytes(m_folder + "notes.txt", "not a page");
+    for (Choice c :
+         {Choice{1, false}, Choice{4, true}, Choice{5, true}, Choice{6, false}, Choice{7, false}}) {
         view->NavigateToPage(2); // reset to a refused page first
         ASSERT_TRUE(view->WasLastActionStop());
         kvtest::WriteDword(kUserSettings, "Splash Page Last", 0);
