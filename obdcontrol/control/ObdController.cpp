@@ -297,6 +297,9 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
 STDMETHODIMP CObdController::DisconnectFromVehicle() {
     if (!data_ || !IsVehicleConnected())
         return S_OK;
+    // Taken before the wait: the data server's completion (1132) sets the
+    // control idle, so the operation state no longer tells afterwards.
+    const bool operationRunning = operationMode_ != 0;
     disconnectPending_ = true;
     disconnectDone_ = false;
     HRESULT hr = data_->DisconnectFromVehicle();
@@ -334,7 +337,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
     disconnectPending_ = false;
     // An operation under way can no longer complete: end it, and let its
     // dialog say so rather than wait for events that will not come.
-    if (operationMode_ != 0) {
+    if (operationRunning) {
         SetIdle();
         StopFrameQueue();
         const CWString text = FormatResultText(0x40506);

@@ -1,6 +1,7 @@
 #include "ObdDataEventSink.h"
 
 #include "ObdController.h"
+#include "DataEventIds.h"
 #include "ObdControlIds.h"
 #include "Vehilink.h"
 
@@ -21,34 +22,37 @@ CObdDataEventSink::CObdDataEventSink(CObdController& owner)
     auto post = [this](UINT msg) {
         return [this, msg](long code) { Post(msg, static_cast<WPARAM>(code)); };
     };
-    On(0x3, post(WM_OBD_END_SEQUENCE));
-    On(0x1F, post(WM_OBD_REQUEST_CONNECT));
-    On(0x20, post(WM_OBD_REQUEST_DISCONNECT));
-    On(0x1, post(WM_OBD_COMM_STATUS));
-    On(0x2, [this](BSTR text) { owner_.ShowCommStatusMessage(text); });
-    On(0x4, [this](unsigned long ecu) { Post(WM_OBD_NEW_ECU, ecu); });
-    On(0x1E, post(WM_OBD_REQUEST_ECUS));
-    On(0x5, post(WM_OBD_CURRENT_DDPS));
-    On(0x6, [this](long code) { owner_.OnCurrentDataResult(Normalized(code)); });
-    On(0x7, [this](long frame, long code) {
+    On(vehilink::kEvOnEndDataSequence, post(WM_OBD_END_SEQUENCE));
+    On(vehilink::kEvOnRequestConnect, post(WM_OBD_REQUEST_CONNECT));
+    On(vehilink::kEvOnRequestDisconnect, post(WM_OBD_REQUEST_DISCONNECT));
+    On(vehilink::kEvOnCommStatusChange, post(WM_OBD_COMM_STATUS));
+    On(vehilink::kEvOnCommStatusMessage, [this](BSTR text) { owner_.ShowCommStatusMessage(text); });
+    On(vehilink::kEvOnNewECU, [this](unsigned long ecu) { Post(WM_OBD_NEW_ECU, ecu); });
+    On(vehilink::kEvOnRequestECUs, post(WM_OBD_REQUEST_ECUS));
+    On(vehilink::kEvOnCurrentDataDDPs, post(WM_OBD_CURRENT_DDPS));
+    On(vehilink::kEvOnCurrentData,
+       [this](long code) { owner_.OnCurrentDataResult(Normalized(code)); });
+    On(vehilink::kEvOnFreezeFrameDDPs, [this](long frame, long code) {
         Post(WM_OBD_FREEZE_DDPS, static_cast<WPARAM>(code), static_cast<LPARAM>(frame));
     });
-    On(0x8, [this](long frame, long code) {
+    On(vehilink::kEvOnFreezeFrameData, [this](long frame, long code) {
         owner_.OnFreezeFrameDataResult(static_cast<std::uint32_t>(frame), Normalized(code));
     });
-    On(0x9, [this](long code) { owner_.OnDtcsResult(3, Normalized(code)); });
-    On(0xA, post(WM_OBD_CLEAR_DONE));
-    On(0xF, [this](long code) { owner_.OnDtcsResult(7, Normalized(code)); });
-    On(0xB, post(WM_OBD_O2_TIDS));
-    On(0xC, [this](long code) { owner_.OnO2SensorTestResultsResult(Normalized(code)); });
-    On(0xD, post(WM_OBD_MONITOR_TIDS));
-    On(0xE, [this](long code) { owner_.OnObdMonitorResultsResult(Normalized(code)); });
-    On(0x10, post(WM_OBD_CONTROL_TIDS));
-    On(0x11, post(WM_OBD_CONTROL_DONE));
-    On(0x12, post(WM_OBD_INFO_TYPES));
-    On(0x13,
+    On(vehilink::kEvOnStoredDTCs, [this](long code) { owner_.OnDtcsResult(3, Normalized(code)); });
+    On(vehilink::kEvOnClearEmissionsCompleted, post(WM_OBD_CLEAR_DONE));
+    On(vehilink::kEvOnPendingDTCs, [this](long code) { owner_.OnDtcsResult(7, Normalized(code)); });
+    On(vehilink::kEvOnO2SensorTIDs, post(WM_OBD_O2_TIDS));
+    On(vehilink::kEvOnO2SensorTestResults,
+       [this](long code) { owner_.OnO2SensorTestResultsResult(Normalized(code)); });
+    On(vehilink::kEvOnOBDMonitorTIDs, post(WM_OBD_MONITOR_TIDS));
+    On(vehilink::kEvOnOBDMonitorResults,
+       [this](long code) { owner_.OnObdMonitorResultsResult(Normalized(code)); });
+    On(vehilink::kEvOnOnboardControlTIDs, post(WM_OBD_CONTROL_TIDS));
+    On(vehilink::kEvOnOnboardControlCompleted, post(WM_OBD_CONTROL_DONE));
+    On(vehilink::kEvOnVehicleInfoTypes, post(WM_OBD_INFO_TYPES));
+    On(vehilink::kEvOnRequestInfoValues,
        [this](long code) { owner_.OnRequestInfoValuesResult(static_cast<std::uint32_t>(code)); });
-    On(0x14, [this]() { Post(WM_OBD_CANCEL_DONE, 0); });
+    On(vehilink::kEvOnCancelCompleted, [this]() { Post(WM_OBD_CANCEL_DONE, 0); });
 }
 
 void CObdDataEventSink::Post(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -3,6 +3,7 @@
 // control. A watcher thread answers the control's dialogs as a user would.
 #include "ControlTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace obdtest;
@@ -227,9 +228,9 @@ TEST_F(Chain, ASecondRequestWhileOneRunsIsRefused) {
     EXPECT_EQ(text, L"ObdControl: A previous request is still in progress.");
 }
 
-// Disabled: it does not finish yet (the retrieval's dialog outlives the
-// disconnect under Wine); the fault scenarios below wait on the same path.
-TEST_F(Chain, DISABLED_DisconnectDuringRetrievalEndsItAndALaterConnectWorks) {
+// A disconnect while the retrieving-data dialog waits for values ends the
+// operation with its text in that dialog; the next connect works.
+TEST_F(Chain, DisconnectDuringRetrievalEndsItAndALaterConnectWorks) {
     Connect();
     WhileRetrieving probe{[&] { control->DisconnectFromVehicle(); }};
     WhileRetrieving::Current() = &probe;
@@ -249,63 +250,89 @@ TEST_F(Chain, DISABLED_DisconnectDuringRetrievalEndsItAndALaterConnectWorks) {
     EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
 }
 
-// Faults of the vehicle side reach the user as texts, and the control stays
-// usable: a later connect on the typical car works.
+// Faults of the vehicle side reach the user as texts in the operation's
+// dialog, the window thread keeps answering, and a later connect on the
+// typical car works.
 struct FaultCase {
     const char* scenario;
-    bool connects;
-    const wchar_t* expectedText; // seen in a dialog or message box, or null
+    const wchar_t* connectText; // the connect dialog's failure, or null when it connects
+    bool healthData;            // vehicle health still ends with its data
+    const wchar_t* clearText;   // texts of the clear-codes dialog (result, then a detail line)
+    const wchar_t* clearLine;
+    const wchar_t* leakText;
 };
 
 class ChainFault : public Chain, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(ChainFault, DISABLED_ReportsAndRecovers) {
+TEST_P(ChainFault, ReportsAndRecovers) {
     const FaultCase& fault = GetParam();
     UseScenario(fault.scenario);
     EXPECT_EQ(Hr{S_OK}, Hr{control->ConnectToVehicle()});
     Pump();
-    EXPECT_EQ(Connected(), fault.connects) << SeenSummary();
-    if (fault.connects) {
-        // Retrieval and the codes ending in a text or in data, never a hang.
-        events.Clear();
-        Command(206);
-        PumpUntil([&] { return events.Has(2) || !::FindWindowW(nullptr, kRetrievingCaption); },
-                  kLong);
-        Command(109);
-        PumpUntil(
-            [&] { return !::FindWindowW(nullptr, L"Ruveru DUD AZ - Clear Emissions Information"); },
-            kLong);
-        Command(110);
-        PumpUntil(
-            [&] {
-                return !::FindWindowW(nullptr, L"Ruveru DUD AZ - Evaporative System Leak Test");
-            },
-            kLong);
-    } else {
+    EXPECT_EQ(Connected(), fault.connectText == nullptr) << SeenSummary();
+    if (fault.connectText) {
+        EXPECT_TRUE(watcher.SawText(fault.connectText)) << SeenSummary();
         const std::vector<LONG> connection = ConnectionEvents();
         EXPECT_TRUE(std::find(connection.begin(), connection.end(), -1) == connection.end());
-    }
-    if (fault.expectedText)
-        EXPECT_TRUE(PumpUntil([&] { return watcher.SawText(fault.expectedText); }, kLong))
+    } else {
+        events.Clear();
+        Command(206);
+        const bool data = PumpUntil(
+            [&] {
+                return events.Has(2) || watcher.SawText(L"Failure") ||
+                       watcher.SawText(L"Lost communication");
+            },
+            kLong);
+        EXPECT_TRUE(data) << "the retrieval ended neither with data nor with a text";
+        EXPECT_EQ(events.Has(2), fault.healthData) << SeenSummary();
+        EXPECT_TRUE(PumpUntil([&] { return !::FindWindowW(nullptr, kRetrievingCaption); }, kLong));
+        Command(109);
+        EXPECT_TRUE(PumpUntil([&] { return watcher.SawText(fault.clearText); }, kLong))
             << SeenSummary();
+        EXPECT_TRUE(watcher.SawText(fault.clearLine)) << SeenSummary();
+        Command(110);
+        EXPECT_TRUE(PumpUntil([&] { return watcher.SawText(fault.leakText); }, kLong))
+            << SeenSummary();
+        EXPECT_TRUE(Connected()) << SeenSummary();
+    }
+    // The window thread still answers at once.
+    DWORD_PTR answer = 0;
+    EXPECT_NE(
+        0, ::SendMessageTimeoutW(ControlWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
     control->DisconnectFromVehicle();
     UseScenario("typical-can.txt");
     Connect();
 }
 
+const wchar_t kNotAllCleared[] = L"Emissions information could not be cleared in all ECUs.";
+
 INSTANTIATE_TEST_SUITE_P(
     VehicleSide, ChainFault,
-    ::testing::Values(FaultCase{"fault-bus-silent.txt", false, nullptr},
-                      FaultCase{"fault-silent-ecu.txt", true, nullptr},
-                      FaultCase{"fault-negative.txt", true,
-                                L"Emissions information could not be cleared in all ECUs."}),
+    ::testing::Values(
+        // No ECU answers anything: the connect fails.
+        FaultCase{"fault-bus-silent.txt", L"Failure: There is no connection with the vehicle.",
+                  false, nullptr, nullptr, nullptr},
+        // Both ECUs answer the connect's probes, then fall silent during the scan.
+        FaultCase{"fault-silent-mid-scan.txt",
+                  L"Lost communication with vehicle.  Vehicle did not respond within a timeout "
+                  L"period.",
+                  false, nullptr, nullptr, nullptr},
+        // The transmission ECU drops out after the scan's first requests.
+        FaultCase{"fault-silent-ecu.txt", nullptr, true, kNotAllCleared,
+                  L"Error: No response from ECU",
+                  L"The Evaporative System Leak Test has been enabled."},
+        // Negative responses to $04, $06, $08 and $09.
+        FaultCase{"fault-negative.txt", nullptr, true, kNotAllCleared,
+                  L"Vehicle state may prevent clearing of emissions info.",
+                  L"The Evaporative System Leak Test is not supported by the emissions-related "
+                  L"ECUs on this vehicle."}),
     [](const ::testing::TestParamInfo<FaultCase>& info) {
         std::string n = info.param.scenario;
         n = n.substr(0, n.find('.'));
         for (char& c : n)
             if (c == '-')
                 c = '_';
-        return n + "_" + std::to_string(info.index);
+        return n;
     });
 
 } // namespace
