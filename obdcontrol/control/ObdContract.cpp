@@ -18,13 +18,6 @@ HRESULT CopyHeader(const kvcom::unique_bstr& value, BSTR* out) {
     return (*out || !value.get()) ? S_OK : E_OUTOFMEMORY;
 }
 
-// The current local time as an automation date; false when it has no form.
-bool LocalNow(DATE& date) {
-    SYSTEMTIME now;
-    ::GetLocalTime(&now);
-    return ::SystemTimeToVariantTime(&now, &date) != FALSE;
-}
-
 } // namespace
 
 // ---- IDiagnosticResult -----------------------------------------------------
@@ -223,6 +216,8 @@ void CObdController::ShowVehicleSelection() {
     HideCurrentView();
     healthViewExists_ = false;
     healthDataValid_ = false;
+    infoViewExists_ = false;
+    vehicleInfoValid_ = FALSE;
     currentViewKind_ = 1;
     UpdateTitle();
     FireDataValid(false);

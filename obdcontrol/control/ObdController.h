@@ -227,6 +227,8 @@ private:
     bool OperationDialogOpen() const;
     HRESULT StartEcuScan();
     HRESULT StartNewScan();
+    void ConnectToRecentVehicle(WPARAM index);
+    void ConnectToMostRecentVehicle();
     bool RequestVinAndReadiness();
     HRESULT FetchEcuList();
     HRESULT FetchVin();
@@ -251,6 +253,14 @@ private:
     void OnHealthRetrieved();
     void OnRecordingFinished();
     void DispatchHealthStep(LONG step);
+
+    // Vehicle information (calibration ids and verification numbers).
+    void ShowVehicleInfo();
+    void StartVehicleInfo();
+    void RequestCalibrationInfo();
+    HRESULT FetchCalibrationIds();
+    HRESULT FetchCalibrationVerificationNumbers();
+    void DestroyInfoView();
 
     // Clear codes and the leak test.
     void RunClearCodesDialog();
@@ -318,6 +328,9 @@ private:
     CObdDataSet* shownDataSet_ = nullptr;
     bool healthDataValid_ = false;
     bool healthViewExists_ = false;
+    bool infoViewExists_ = false;
+    BOOL vehicleInfoValid_ = FALSE;
+    DATE dataTime_ = 0;
     std::vector<std::int32_t> requestedDdps_;
 
     // Data server.

@@ -23,10 +23,6 @@ const CSnaplistConfig& Health(const CObdRecord& r) {
     return static_cast<const CSnaplistConfig&>(*r.healthConfig);
 }
 
-bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
-
 // The first data byte of a decoded value (the raw byte for integer DDPs).
 std::uint8_t FirstByte(std::uint32_t bits) {
     return static_cast<std::uint8_t>(bits & 0xFF);

@@ -160,6 +160,38 @@ HRESULT CObdController::StartNewScan() {
     return ConnectToVehicle();
 }
 
+void CObdController::ConnectToRecentVehicle(WPARAM index) {
+    const CVehicleHistoryEntry* entry = history_.At(index);
+    if (!entry) {
+        StartNewScan();
+        return;
+    }
+    HWND focus = ::GetFocus();
+    if (!data_ || operationMode_ != 0) {
+        const UINT id = data_ ? IDS_ERR_BUSY : IDS_ERR_BAD_STATE;
+        const HRESULT hr = data_ ? static_cast<HRESULT>(0x8004050E) : 0x80040507;
+        ShowErrorMessageId(id);
+        // Set after the message box, whose loop may run other calls.
+        ObdError(id, hr);
+        if (focus && ::IsWindow(focus))
+            ::SetFocus(focus);
+        return;
+    }
+    if (SUCCEEDED(data_->SetProtocolHint(entry->protocol, entry->ecuIdType,
+                                         entry->fastInit ? VARIANT_TRUE : VARIANT_FALSE,
+                                         entry->baudRate)))
+        ConnectToVehicle();
+}
+
+void CObdController::ConnectToMostRecentVehicle() {
+    if (!data_ || operationMode_ != 0 || !recentProtocolKnown_)
+        return;
+    if (SUCCEEDED(data_->SetProtocolHint(recentProtocol_, recentEcuIdType_,
+                                         recentFastInit_ ? VARIANT_TRUE : VARIANT_FALSE,
+                                         recentBaudRate_)))
+        ConnectToVehicle();
+}
+
 HRESULT CObdController::FetchEcuList() {
     EcuList().Clear();
     SAFEARRAY* raw = nullptr;
@@ -342,7 +374,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
                 }
             }
         } else if (mode == 6 && (step == 1 || step == 5)) {
-            retrievingDialog_.ShowResult(CWString(437).c_str());
+            retrievingDialog_.ShowResult(CWString(IDS_INFO_ERROR).c_str());
         }
         return;
     }
@@ -352,6 +384,11 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
         connectDialog_.Complete(CWString(IDS_CONNECTED).c_str());
     } else if (mode == 3) {
         DispatchHealthStep(step);
+    } else if (mode == 6) {
+        if (step == 1)
+            RequestCalibrationInfo();
+        else if (step == 5)
+            retrievingDialog_.End(0);
     }
 }
 

@@ -75,3 +75,9 @@ CWString ErrorText(HRESULT hr) {
         return text;
     return FormatHresultText(hr);
 }
+
+bool LocalNow(DATE& date) {
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return ::SystemTimeToVariantTime(&now, &date) != FALSE;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oaidl.h>
 
 #include <cstdint>
 
@@ -16,3 +17,5 @@ CWString FormatResultText(std::uint32_t code);
 CWString FormatNegativeResponseText(std::uint8_t code);
 // The text of a failing HRESULT: its error information, else its number.
 CWString ErrorText(HRESULT hr);
+// The current local time as an automation date; false when it has no form.
+bool LocalNow(DATE& date);

@@ -86,10 +86,31 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             }
             return 0;
         case WM_OBD_INFO_VALUES:
-            if (operationMode_ == 2 && NormalizeDataResult(code) == 0x40500) {
-                HRESULT hr = FetchVin();
+            if (NormalizeDataResult(code) == 0x40500 &&
+                (operationMode_ == 2 || operationMode_ == 6)) {
+                HRESULT hr = S_OK;
+                if (operationMode_ == 2) {
+                    hr = FetchVin();
+                } else {
+                    hr = FetchCalibrationIds();
+                    if (SUCCEEDED(hr))
+                        hr = FetchCalibrationVerificationNumbers();
+                }
                 if (FAILED(hr))
                     ReportError(hr);
+            }
+            return 0;
+        case WM_OBD_VEHICLE_INFO:
+        case WM_OBD_VEHICLE_INFO_VIEW:
+            ShowVehicleInfo();
+            return 0;
+        case WM_OBD_INFO_START:
+            StartVehicleInfo();
+            return 0;
+        case WM_OBD_INFO_CANCEL:
+            if (operationMode_ == 6 && data_) {
+                operationStep_ = 6;
+                data_->CancelRequestInProgress();
             }
             return 0;
         case WM_OBD_RECORDING_DONE:
@@ -192,6 +213,9 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
         case WM_OBD_CLEAR_RECHECK:
             OnClearRecheck(code);
             return 0;
+        case WM_OBD_RECENT_VEHICLE:
+            ConnectToRecentVehicle(wParam);
+            return 0;
         case WM_OBD_CANCEL_DONE:
             OnCancelCompleted();
             return 0;
@@ -245,6 +269,15 @@ LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         return 0;
     case ID_ONBOARD_CONTROLS:
         ::PostMessageW(m_hWnd, WM_OBD_LEAK_DIALOG, 0, 0);
+        return 0;
+    case ID_VEHICLE_INFO:
+        ::PostMessageW(m_hWnd, WM_OBD_VEHICLE_INFO, 0, 0);
+        return 0;
+    case ID_BACK_MAIN_MENU:
+        ReturnToMainMenu();
+        return 0;
+    case ID_MOST_RECENT_VEHICLE & 0x3FFF:
+        ConnectToMostRecentVehicle();
         return 0;
     case ID_CLEAR_VEHICLE_HISTORY & 0x3FFF:
         FireClearVehicleHistory();

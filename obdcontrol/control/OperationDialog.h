@@ -26,6 +26,11 @@ public:
     // Runs modally; the control window receives the start and cancel messages.
     INT_PTR Run(HWND owner, HWND control);
     bool IsOpen() const { return open_.load(); }
+    // The retrieving-data dialog serves two operations with their own messages.
+    void SetMessages(UINT start, UINT cancel) {
+        setup_.startMessage = start;
+        setup_.cancelMessage = cancel;
+    }
     void SetDeviceText(const wchar_t* text) { deviceText_ = text ? text : L""; }
     const std::wstring& DeviceText() const { return deviceText_; }
 

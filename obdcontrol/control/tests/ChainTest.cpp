@@ -4,7 +4,9 @@
 #include "ControlTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace obdtest;
 
@@ -226,6 +228,116 @@ TEST_F(Chain, ASecondRequestWhileOneRunsIsRefused) {
     // is open, so no message box) and leaves the text as error information.
     EXPECT_EQ(Hr{S_OK}, Hr{scanned});
     EXPECT_EQ(text, L"ObdControl: A previous request is still in progress.");
+}
+
+// Vehicle information reads every ECU's calibration ids and verification
+// numbers; they travel with the record, and the view is shown again later
+// without a second retrieval.
+TEST_F(Chain, VehicleInformationReadsCalibrationsIntoTheRecord) {
+    Connect();
+    events.Clear();
+    Command(111);
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(2); }, kLong)) << SeenSummary();
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Vehicle Info");
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> record;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)});
+    const std::vector<BYTE> saved = StreamBytes(record.get());
+    auto holds = [&](std::vector<BYTE> piece) {
+        return std::search(saved.begin(), saved.end(), piece.begin(), piece.end()) != saved.end();
+    };
+    // Calibration ids are 16-byte blocks (the text padded with zeros), the
+    // verification numbers 4 bytes each, from both ECUs.
+    for (const char* id : {"KVECM0901A", "KVECMOBD01", "KVTCM0902B"}) {
+        std::vector<BYTE> block(16, 0);
+        std::copy(id, id + std::strlen(id), block.begin());
+        EXPECT_TRUE(holds(block)) << id;
+    }
+    for (std::vector<BYTE> cvn :
+         {std::vector<BYTE>{0x1A, 0x2B, 0x3C, 0x4D}, std::vector<BYTE>{0x5E, 0x6F, 0x70, 0x81},
+          std::vector<BYTE>{0x0B, 0xAD, 0xF0, 0x0D}})
+        EXPECT_TRUE(holds(cvn)) << int(cvn[0]);
+
+    // Back to the start view and to the information again: no retrieval.
+    Command(112);
+    Pump();
+    events.Clear();
+    const size_t dialogs = watcher.Seen().size();
+    Command(111);
+    Pump();
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Vehicle Info");
+    EXPECT_FALSE(events.Has(2));
+    EXPECT_EQ(watcher.Seen().size(), dialogs);
+}
+
+// A record loaded while a retrieval fills the data set would pull the ECU
+// lists from under it: Load is refused until the operation has ended.
+TEST_F(Chain, LoadWhileAnOperationRunsIsRefused) {
+    Connect();
+    ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> record;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)});
+    const std::vector<BYTE> saved = StreamBytes(record.get());
+
+    HRESULT loaded = E_UNEXPECTED;
+    std::wstring text;
+    WhileRetrieving probe{[&] {
+        ::SetErrorInfo(0, nullptr);
+        loaded = persist->Load(record.get());
+        text = ErrorDescription();
+    }};
+    WhileRetrieving::Current() = &probe;
+    ::SetTimer(nullptr, kProbeTimer, 20, &WhileRetrieving::Tick);
+    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+    WhileRetrieving::Current() = nullptr;
+    ASSERT_TRUE(probe.done);
+    EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040507)}, Hr{loaded});
+    EXPECT_EQ(text, L"ObdControl: The application is in an abnormal or incorrect state.");
+    // Refused before reading: the stream is where it was, and once idle the
+    // same record loads.
+    EXPECT_EQ(StreamBytes(record.get()), saved);
+    EXPECT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Vehicle Health");
+}
+
+// The vehicle health values are the one retrieval that lets the data server
+// reconnect on its own: a request the vehicle misses there is sent again
+// after a reconnect (a second ISO 15765 connect in the device's call log),
+// and the retrieval still ends with its data.
+TEST_F(Chain, HealthRetrievalReconnectsAfterAMissedRequest) {
+    wchar_t folder[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    const std::wstring log = std::wstring(folder) + L"obdctl-reconnect-calls.log";
+    ::DeleteFileW(log.c_str());
+    ::SetEnvironmentVariableW(L"KV_J2534_LOG", log.c_str());
+    UseScenario("fault-drop-during-health.txt");
+    Connect();
+    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+    EXPECT_FALSE(watcher.SawText(L"Lost communication")) << SeenSummary();
+    EXPECT_TRUE(Connected());
+    control->DisconnectFromVehicle();
+    ::SetEnvironmentVariableW(L"KV_J2534_LOG", nullptr);
+
+    std::string calls;
+    if (FILE* f = ::_wfopen(log.c_str(), L"rb")) {
+        char buffer[4096];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            calls.append(buffer, got);
+        std::fclose(f);
+    }
+    ::DeleteFileW(log.c_str());
+    int canConnects = 0;
+    for (size_t at = calls.find("PassThruConnect("); at != std::string::npos;
+         at = calls.find("PassThruConnect(", at + 1))
+        if (calls.compare(calls.find("ProtocolID=", at), 13, "ProtocolID=6,") == 0)
+            ++canConnects;
+    EXPECT_EQ(canConnects, 2) << "one connect and one reconnect on ISO 15765";
 }
 
 // A disconnect while the retrieving-data dialog waits for values ends the

@@ -414,3 +414,101 @@ TEST_F(ControlState, RecordStreamNeedsShownData) {
     EXPECT_EQ(Hr{S_OK}, Hr{result->GetProgID(text.put())});
     EXPECT_STREQ(text.c_str(), L"ObdControl.ObdController");
 }
+
+namespace {
+
+const wchar_t kNoDeviceText[] = L"There is no J2534 device selected.";
+
+// Advised sinks on the data server's event point.
+size_t DataEventConnections(IUnknown* server) {
+    kvcom::com_ptr<IConnectionPointContainer> container;
+    kvcom::com_ptr<IConnectionPoint> point;
+    kvcom::com_ptr<IEnumConnections> connections;
+    if (FAILED(server->QueryInterface(IID_IConnectionPointContainer,
+                                      reinterpret_cast<void**>(container.put()))) ||
+        FAILED(container->FindConnectionPoint(DIID_IJ1979DataEvents, point.put())) ||
+        FAILED(point->EnumConnections(connections.put())))
+        return 1000;
+    size_t count = 0;
+    CONNECTDATA data{};
+    ULONG fetched = 0;
+    while (connections->Next(1, &data, &fetched) == S_OK && fetched == 1) {
+        ++count;
+        data.pUnk->Release();
+    }
+    return count;
+}
+
+ULONG References(IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+}
+
+} // namespace
+
+// The history keeps its first ten entries. Choosing an entry without a data
+// server is refused with text 103; choosing past the last entry starts a new
+// scan instead, which without a data server says that no device is selected.
+TEST_F(ControlState, VehicleHistoryKeepsItsFirstTenEntries) {
+    DialogWatcher watcher;
+    ASSERT_EQ(Hr{S_OK}, Hr{control->Initialize()});
+    for (int i = 0; i < 11; ++i) {
+        kvcom::unique_bstr vin(L"1FTEST00000000" + std::to_wstring(100 + i));
+        ASSERT_EQ(Hr{S_OK}, Hr{control->AddVehicleHistory(vin.get(), nullptr, nullptr, 5, 2, 500000,
+                                                          FALSE, 45000.0)});
+    }
+    struct Case {
+        WPARAM index;
+        bool cleared;
+        const wchar_t* text;
+    } cases[] = {{0, false, kText103},
+                 {9, false, kText103},
+                 {10, false, kNoDeviceText},
+                 {11, false, kNoDeviceText},
+                 {0, true, kNoDeviceText}};
+    for (const Case& c : cases) {
+        if (c.cleared) {
+            ASSERT_EQ(Hr{S_OK}, Hr{control->ClearVehicleHistory()});
+        }
+        const size_t before = watcher.Seen().size();
+        ::SetErrorInfo(0, nullptr);
+        ::SendMessageW(ControlWindow(), WM_USER + 158, c.index, 0);
+        const std::vector<SeenWindow> seen = watcher.Seen();
+        ASSERT_EQ(seen.size(), before + 1) << "index " << c.index;
+        EXPECT_NE(seen.back().text.find(c.text), std::wstring::npos)
+            << "index " << c.index << ": "
+            << std::string(seen.back().text.begin(), seen.back().text.end());
+        if (c.text == kText103) {
+            EXPECT_EQ(ErrorDescription(), kText103) << "index " << c.index;
+        }
+    }
+}
+
+// A second data server handed over without a release replaces the first:
+// the first gets its reference back and loses the control's event sink.
+TEST_F(ControlState, ASecondDataServerReleasesTheFirst) {
+    kvcom::com_ptr<IJ1979Data> first, second;
+    ASSERT_EQ(Hr{S_OK}, Hr{first.create_instance(L"Vehilink.VehicleController")});
+    ASSERT_EQ(Hr{S_OK}, Hr{second.create_instance(L"Vehilink.VehicleController")});
+    const ULONG firstAlone = References(first.get());
+    const ULONG secondAlone = References(second.get());
+    ASSERT_EQ(DataEventConnections(first.get()), 0u);
+
+    ASSERT_EQ(Hr{S_OK}, Hr{control->SetVehicleInterface(first.get())});
+    EXPECT_EQ(DataEventConnections(first.get()), 1u);
+    EXPECT_GT(References(first.get()), firstAlone);
+    // The same pointer again changes nothing.
+    const ULONG held = References(first.get());
+    ASSERT_EQ(Hr{S_OK}, Hr{control->SetVehicleInterface(first.get())});
+    EXPECT_EQ(References(first.get()), held);
+    EXPECT_EQ(DataEventConnections(first.get()), 1u);
+
+    ASSERT_EQ(Hr{S_OK}, Hr{control->SetVehicleInterface(second.get())});
+    EXPECT_EQ(DataEventConnections(first.get()), 0u);
+    EXPECT_EQ(References(first.get()), firstAlone);
+    EXPECT_EQ(DataEventConnections(second.get()), 1u);
+
+    EXPECT_EQ(Hr{S_OK}, Hr{control->ReleaseVehicleInterface()});
+    EXPECT_EQ(DataEventConnections(second.get()), 0u);
+    EXPECT_EQ(References(second.get()), secondAlone);
+}

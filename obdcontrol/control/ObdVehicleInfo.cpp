@@ -1,0 +1,170 @@
+// Vehicle information: the calibration ids and calibration verification
+// numbers (service $09, types 1 and 2) read under the retrieving-data dialog.
+#include "ObdController.h"
+
+#include "ObdTexts.h"
+
+#include "kvcom/SafeArray.h"
+#include "obdshared/FormatHelpers.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::uint32_t kOk = 0x40500;
+
+// The array's bytes cut into pieces of N from its first element; a last
+// piece shorter than N is dropped.
+template <std::size_t N>
+HRESULT CutPieces(SAFEARRAY* raw, std::vector<std::array<std::uint8_t, N>>& out) {
+    if (!raw)
+        return S_OK;
+    if (::SafeArrayGetDim(raw) != 1)
+        return ObdError(IDS_ERR_GENERAL, E_FAIL);
+    LONG lo = 0, hi = -1;
+    ::SafeArrayGetLBound(raw, 1, &lo);
+    ::SafeArrayGetUBound(raw, 1, &hi);
+    std::array<std::uint8_t, N> piece{};
+    std::size_t filled = 0;
+    for (LONG i = lo; i <= hi; ++i) {
+        BYTE b = 0;
+        if (FAILED(::SafeArrayGetElement(raw, &i, &b)))
+            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+        piece[filled++] = b;
+        if (filled == N) {
+            out.push_back(piece);
+            filled = 0;
+        }
+    }
+    return S_OK;
+}
+} // namespace
+
+void CObdController::ShowVehicleInfo() {
+    if (infoViewExists_ && currentViewKind_ != 5) {
+        HideCurrentView();
+        currentViewKind_ = 5;
+        UpdateTitle();
+        FireDataValid(vehicleInfoValid_ != FALSE);
+        FirePrintReady(true);
+        return;
+    }
+    HWND focus = ::GetFocus();
+    LONG count = 0;
+    if (!IsVehicleConnected()) {
+        ShowErrorMessageId(IDS_COMM_LOST);
+    } else if (operationMode_ != 0 || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
+        ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
+    } else {
+        retrievingDialog_.SetMessages(WM_OBD_INFO_START, WM_OBD_INFO_CANCEL);
+        const INT_PTR result = retrievingDialog_.Run(m_hWnd, m_hWnd);
+        retrievingDialog_.SetMessages(WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL);
+        SetIdle();
+        if (result != 0 || !IsVehicleConnected()) {
+            DestroyInfoView();
+            if (IsVehicleConnected()) {
+                vehicleInfoValid_ = FALSE;
+                ShowStartView();
+                FirePrintReady(false);
+                FireDataValid(false);
+            } else {
+                ShowVehicleSelection();
+            }
+            return;
+        }
+        vehicleInfoValid_ = TRUE;
+        CWString device, maker;
+        ReadDeviceText(device);
+        ReadDeviceMfgName(maker);
+        equipmentId_ = kvcom::unique_bstr(device.c_str());
+        equipmentMaker_ = kvcom::unique_bstr(maker.c_str());
+        if (!LocalNow(dataTime_))
+            dataTime_ = 0;
+        // The view itself is the views' own; the control keeps its kind.
+        HideCurrentView();
+        infoViewExists_ = true;
+        currentViewKind_ = 5;
+        UpdateTitle();
+        FireDataValid(true);
+        FirePrintReady(true);
+        FireDataReady();
+        return;
+    }
+    if (focus && ::IsWindow(focus))
+        ::SetFocus(focus);
+}
+
+void CObdController::StartVehicleInfo() {
+    retrievingDialog_.AddStatusLine(CWString(IDS_INFO_RETRIEVING).c_str());
+    HRESULT hr = data_ ? BeginSequence() : ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+    if (SUCCEEDED(hr))
+        hr = fetcher_.RequestVehicleInfoTypes();
+    if (SUCCEEDED(hr))
+        hr = RunSequence(6, 1, 3, false);
+    if (FAILED(hr)) {
+        SetIdle();
+        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+    }
+}
+
+void CObdController::RequestCalibrationInfo() {
+    std::vector<std::int32_t> supported;
+    EcuList().CollectVehicleInfoTypes(supported);
+    std::vector<std::int32_t> types;
+    for (std::int32_t t : {1, 2})
+        if (std::find(supported.begin(), supported.end(), t) != supported.end())
+            types.push_back(t);
+    if (types.empty()) {
+        SetIdle();
+        retrievingDialog_.ShowResult(CWString(IDS_INFO_NOT_SUPPORTED).c_str());
+        return;
+    }
+    HRESULT hr = BeginSequence();
+    if (SUCCEEDED(hr))
+        hr = fetcher_.RequestVehicleInfoValues(types);
+    if (SUCCEEDED(hr))
+        hr = RunSequence(6, 5, 3, false);
+    if (FAILED(hr)) {
+        SetIdle();
+        vehicleInfoValid_ = FALSE;
+        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+    }
+}
+
+HRESULT CObdController::FetchCalibrationIds() {
+    for (CEcuRecord* ecu : EcuList().Records())
+        ecu->calibrationIds.clear();
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        SAFEARRAY* raw = nullptr;
+        if (FAILED(data_->GetVehicleInfoValueByECU(ecu->ecuId, 1, &raw)))
+            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+        auto held = kvcom::unique_safearray::adopt(raw);
+        HRESULT hr = CutPieces(raw, ecu->calibrationIds);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CObdController::FetchCalibrationVerificationNumbers() {
+    for (CEcuRecord* ecu : EcuList().Records())
+        ecu->cvns.clear();
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        SAFEARRAY* raw = nullptr;
+        if (FAILED(data_->GetVehicleInfoValueByECU(ecu->ecuId, 2, &raw)))
+            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+        auto held = kvcom::unique_safearray::adopt(raw);
+        HRESULT hr = CutPieces(raw, ecu->cvns);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+void CObdController::DestroyInfoView() {
+    if (currentViewKind_ == 5) {
+        currentView_ = nullptr;
+        currentViewKind_ = 0;
+        UpdateTitle();
+    }
+    infoViewExists_ = false;
+}
