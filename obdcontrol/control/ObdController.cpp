@@ -130,7 +130,7 @@ STDMETHODIMP CObdController::SetVehicleInterface(IJ1979Data* data) {
 void CObdController::AttachEventSink() {
     if (sink_)
         return;
-    sink_ = std::make_unique<CObdDataEventSink>(*this);
+    sink_ = CObdDataEventSink::Create(*this);
     if (FAILED(sink_->Advise(data_.get())))
         sink_.reset();
 }

@@ -335,7 +335,7 @@ private:
 
     // Data server.
     kvcom::com_ptr<IJ1979Data> data_;
-    std::unique_ptr<CObdDataEventSink> sink_;
+    CObdDataEventSink::Holder sink_;
 
     // Operation state.
     LONG operationMode_ = 0;

@@ -55,6 +55,24 @@ CObdDataEventSink::CObdDataEventSink(CObdController& owner)
     On(vehilink::kEvOnCancelCompleted, [this]() { Post(WM_OBD_CANCEL_DONE, 0); });
 }
 
+CObdDataEventSink::Holder CObdDataEventSink::Create(CObdController& owner) {
+    return Holder(new CObdDataEventSink(owner));
+}
+
+STDMETHODIMP CObdDataEventSink::QueryInterface(REFIID iid, void** out) {
+    HRESULT hr = DispEventSink::QueryInterface(iid, out);
+    if (SUCCEEDED(hr))
+        AddRef();
+    return hr;
+}
+
+STDMETHODIMP_(ULONG) CObdDataEventSink::Release() {
+    const ULONG left = --refs_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
 void CObdDataEventSink::Post(UINT msg, WPARAM wParam, LPARAM lParam) {
     // Without a window the event is lost, as nobody could act on it.
     HWND window = owner_.Window();

@@ -6,14 +6,34 @@
 
 #include "kvatlwin/EventSink.h"
 
+#include <atomic>
+#include <memory>
+
 class CObdController;
 
+// The sink counts its references: the data server's worker thread holds one
+// while it fires, so the control's release after an unadvise never frees a
+// sink that another thread is still calling.
 class CObdDataEventSink : public kvatl::DispEventSink {
 public:
+    struct Releaser {
+        void operator()(CObdDataEventSink* sink) const { sink->Release(); }
+    };
+    using Holder = std::unique_ptr<CObdDataEventSink, Releaser>;
+
     static constexpr UINT kSinkId = 104;
-    explicit CObdDataEventSink(CObdController& owner);
+    // The holder owns the first reference.
+    static Holder Create(CObdController& owner);
+
+    // The base answers without counting; here every answer holds a reference.
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override;
 
 private:
+    explicit CObdDataEventSink(CObdController& owner);
+    ~CObdDataEventSink() override = default;
     void Post(UINT msg, WPARAM wParam, LPARAM lParam = 0);
     CObdController& owner_;
+    std::atomic<ULONG> refs_{1};
 };
