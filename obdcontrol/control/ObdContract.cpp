@@ -178,6 +178,10 @@ void CObdController::UpdateTitle() {
         break;
     case 4:
         id = IDS_RECORD_SNAPLIST;
+        if (shownConfig_ && shownConfig_->kind == 2)
+            id = !shownConfig_->confirmedDtcs ? IDS_RECORD_DTC_PENDING
+                 : shownConfig_->pendingDtcs  ? IDS_RECORD_DTC_BOTH
+                                              : IDS_RECORD_DTC_CONFIRMED;
         break;
     case 5:
         id = IDS_RECORD_VEHICLE_INFO;
@@ -243,6 +247,8 @@ void CObdController::ShowVehicleHealthView() {
 }
 
 void CObdController::HideCurrentView() {
+    if (currentViewKind_ == 4)
+        DestroyCurrentDataView();
     currentView_ = nullptr;
     currentViewKind_ = 0;
     shownDataSet_ = nullptr;

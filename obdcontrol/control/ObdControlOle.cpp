@@ -228,6 +228,8 @@ HRESULT CObdController::LoadState(IStream* stream) {
     StopFrameQueue();
     HideCurrentView();
     activeDataSet_ = nullptr;
+    activeConfig_ = shownConfig_ = nullptr;
+    snaplistViewExists_ = false;
     record_ = std::move(result.record);
     CObdRecord& r = *record_;
     r.healthDataSet.SetOwner(this, &r.ecuList);
@@ -255,6 +257,8 @@ HRESULT CObdController::LoadState(IStream* stream) {
         currentViewKind_ = 3;
     } else if (r.viewKind == kViewSnaplist) {
         shownDataSet_ = &r.snaplistDataSet.dataSet;
+        shownConfig_ = r.snaplistConfig.get();
+        snaplistViewExists_ = true;
         currentViewKind_ = 4;
     } else if (r.viewKind == kViewVehicleInformation) {
         currentViewKind_ = 5;

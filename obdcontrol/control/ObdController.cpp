@@ -73,6 +73,7 @@ void CObdController::Cleanup() {
     currentView_ = nullptr;
     currentViewKind_ = 0;
     activeDataSet_ = shownDataSet_ = nullptr;
+    activeConfig_ = shownConfig_ = nullptr;
     if (frameQueue_) {
         std::lock_guard<std::recursive_mutex> guard(frameQueue_->Lock());
         frameQueue_->SetAccepting(false);

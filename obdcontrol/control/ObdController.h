@@ -10,6 +10,7 @@
 #include "ObdControl.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
+#include "HealthConfig.h"
 #include "ObdResultFetcher.h"
 #include "OperationDialog.h"
 #include "VehicleHistory.h"
@@ -254,6 +255,17 @@ private:
     void OnRecordingFinished();
     void DispatchHealthStep(LONG step);
 
+    // Snaplist runs.
+    const CSnaplistConfigBase& ActiveConfig() const;
+    void OnRunSnaplist(std::int32_t id);
+    bool LoadSnaplist(std::int32_t id, CSnaplistConfig& config);
+    bool ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::int32_t condition);
+    bool StartSnaplist();
+    void BeginSnaplistData();
+    void StartSnaplistRetrieval();
+    void ShowCurrentDataView();
+    void DestroyCurrentDataView();
+
     // Vehicle information (calibration ids and verification numbers).
     void ShowVehicleInfo();
     void StartVehicleInfo();
@@ -324,7 +336,12 @@ private:
 
     // Data: the control's record (ECU lists, configurations, data sets).
     std::unique_ptr<CObdRecord> record_;
+    const CSnaplistConfigBase* activeConfig_ = nullptr;
+    const CSnaplistConfigBase* shownConfig_ = nullptr;
     CObdDataSet* activeDataSet_ = nullptr;
+    bool snaplistViewExists_ = false;
+    bool dtcTriggerWarningAccepted_ = false;
+    std::int32_t dtcTriggerWarningSnaplistId_ = 0;
     CObdDataSet* shownDataSet_ = nullptr;
     bool healthDataValid_ = false;
     bool healthViewExists_ = false;

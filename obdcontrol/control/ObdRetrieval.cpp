@@ -41,6 +41,7 @@ void CObdController::StartVehicleHealth() {
         return;
     }
     record_->healthDataSet.Reset();
+    activeConfig_ = record_->healthConfig.get();
     activeDataSet_ = &record_->healthDataSet.dataSet;
     INT_PTR result = retrievingDialog_.Run(m_hWnd, m_hWnd);
     SetIdle();
@@ -48,6 +49,7 @@ void CObdController::StartVehicleHealth() {
         healthViewExists_ = false;
         healthDataValid_ = false;
         activeDataSet_ = nullptr;
+        activeConfig_ = nullptr;
         if (IsVehicleConnected())
             ShowStartView();
         else
@@ -90,6 +92,12 @@ void CObdController::HealthStep1() {
 }
 
 void CObdController::DispatchHealthStep(LONG step) {
+    if (operationPurpose_ == 2) {
+        if ((step == 1 && !RequestFreezeFrameDtc() && !RequestSupportValues()) ||
+            (step == 2 && !RequestSupportValues()) || step == 3)
+            BeginSnaplistData();
+        return;
+    }
     switch (step) {
     case 1:
         if (!RequestFreezeFrameDtc() && !RequestSupportValues())
@@ -115,7 +123,7 @@ void CObdController::DispatchHealthStep(LONG step) {
 }
 
 bool CObdController::RequestFreezeFrameDtc() {
-    const CSnaplistConfig& config = Health(*record_);
+    const CSnaplistConfigBase& config = ActiveConfig();
     if (!config.freezeFrames && !config.confirmedDtcs && !config.pendingDtcs)
         return false;
     bool found = false;
@@ -139,7 +147,7 @@ bool CObdController::RequestSupportValues() {
     if (FAILED(BeginSequence()))
         return false;
     requestedDdps_.clear();
-    if (!Health(*record_).readinessMonitors.empty())
+    if (!ActiveConfig().readinessMonitors.empty())
         for (int m = 0; m < kReadinessMonitorCount; ++m)
             requestedDdps_.push_back(GetMonitorSupportedDdp(m));
     if (set->o2Layout == 19)
@@ -224,7 +232,7 @@ HRESULT CObdController::OnSupportValuesReady() {
         }
     }
     if (set)
-        set->PruneO2Ddps(Health(*record_));
+        set->PruneO2Ddps(ActiveConfig());
     return S_OK;
 }
 
@@ -265,7 +273,7 @@ void CObdController::PrepareDataSet() {
         info->twoBankO2Layout = set->o2Layout != 29;
         set->AddDdpInfo(ddp, std::move(info));
     };
-    for (std::int32_t ddp : Health(*record_).requestedDdps)
+    for (std::int32_t ddp : ActiveConfig().requestedDdps)
         add(ddp);
     for (std::int32_t ddp : set->freezeFrameDdps)
         add(ddp);
@@ -304,7 +312,7 @@ void CObdController::BeginHealthData() {
     trigger.condition = 1;
     trigger.totalFrames = 1;
     trigger.framesAfterTrigger = 0;
-    set->Start(Health(*record_), &trigger, nullptr);
+    set->Start(ActiveConfig(), &trigger, nullptr);
     ShowVehicleHealthView();
     StartHealthRetrieval();
 }
@@ -386,8 +394,30 @@ void CObdController::OnNewFrames() {
         }
         if (added)
             SetModified();
+        if (added && operationPurpose_ == 2 && operationMode_ == 3 && set->IsStopDue()) {
+            // The recording is complete: let the data server end its
+            // sequence before the data set finishes.
+            if (data_)
+                data_->EndDataSequence();
+            const DWORD until = ::GetTickCount() + 1000;
+            while (static_cast<LONG>(until - ::GetTickCount()) > 0) {
+                MSG msg;
+                while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageW(&msg);
+                }
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            }
+            set->StopAndReport();
+        }
     } while (newFramesAgain_);
     inNewFrames_ = false;
+    CObdDataSet* shown = activeDataSet_;
+    if (!dataValidFired_ && operationPurpose_ == 2 && shown && shown->IsDataValid()) {
+        dataValidFired_ = true;
+        FireDataValid(true);
+        RestoreCursor();
+    }
 }
 
 void CObdController::OnHealthRetrieved() {

@@ -100,6 +100,9 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
                     ReportError(hr);
             }
             return 0;
+        case WM_OBD_RUN_SNAPLIST:
+            OnRunSnaplist(static_cast<std::int32_t>(wParam));
+            return 0;
         case WM_OBD_VEHICLE_INFO:
         case WM_OBD_VEHICLE_INFO_VIEW:
             ShowVehicleInfo();

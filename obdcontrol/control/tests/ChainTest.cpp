@@ -272,6 +272,73 @@ TEST_F(Chain, VehicleInformationReadsCalibrationsIntoTheRecord) {
     EXPECT_EQ(watcher.Seen().size(), dialogs);
 }
 
+// A snaplist run records frames continuously: its first valid data reach the
+// host once, a save finishes the recording and stamps the record, the record
+// reloads into the same bytes, and the start view ends the run.
+TEST_F(Chain, SnaplistRunRecordsFramesIntoTheRecord) {
+    constexpr UINT kRunSnaplist = WM_USER + 106;
+    Connect();
+    events.Clear();
+    ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
+    auto validCount = [&] {
+        int n = 0;
+        for (const Event& e : events.Events())
+            if (e.id == 1 && e.vt == VT_BOOL && e.value == 1)
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return validCount() > 0; }, kLong)) << SeenSummary();
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Snaplist");
+    // More frames come in; DataValid (TRUE) stays the one of the first batch.
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(validCount(), 1);
+
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> record;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
+    events.Clear();
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)}) << SeenSummary();
+    std::vector<std::pair<DISPID, LONG>> fired;
+    for (const Event& e : events.Events())
+        fired.emplace_back(e.id, e.value);
+    const std::vector<std::pair<DISPID, LONG>> finished{{3, 1}, {1, 1}, {3, 1}};
+    EXPECT_EQ(fired, finished) << "PrintReady, DataValid, PrintReady (all TRUE)";
+    DATE stamp = 0;
+    kvcom::com_ptr<IDiagnosticResult> result;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(result)});
+    EXPECT_EQ(Hr{S_OK}, Hr{result->GetTimeStamp(&stamp)});
+    EXPECT_GT(stamp, 40000.0);
+    const std::vector<BYTE> saved = StreamBytes(record.get());
+
+    // A recording holds its frames: the saved record reloads and saves again
+    // byte for byte, and a second save of the same stopped data too.
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Snaplist");
+    kvcom::com_ptr<IStream> again;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, again.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(again.get(), TRUE)});
+    EXPECT_EQ(StreamBytes(again.get()), saved);
+
+    // Leaving for the start view; the vehicle still answers a new request.
+    Command(112);
+    Pump();
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ");
+    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+}
+
+// A snaplist the control does not know is refused with its text; the start
+// view stays usable.
+TEST_F(Chain, AnUnknownSnaplistIsReported) {
+    Connect();
+    ::SendMessageW(ControlWindow(), WM_USER + 106, 4711, 0);
+    EXPECT_TRUE(watcher.SawText(L"The configuration file for the selected snaplist no longer "
+                                L"exists."))
+        << SeenSummary();
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ");
+    EXPECT_TRUE(Connected());
+}
+
 // A record loaded while a retrieval fills the data set would pull the ECU
 // lists from under it: Load is refused until the operation has ended.
 TEST_F(Chain, LoadWhileAnOperationRunsIsRefused) {

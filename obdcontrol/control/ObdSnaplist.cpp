@@ -1,0 +1,218 @@
+// Snaplist runs: the continuous retrieval of what a snaplist configuration
+// selects into the snaplist data set, recorded with its trigger and shown as
+// the current-data view.
+#include "ObdController.h"
+
+#include "ObdTexts.h"
+
+#include <algorithm>
+
+namespace {
+
+void AppendOnce(std::vector<std::int32_t>& list, std::int32_t id) {
+    if (std::find(list.begin(), list.end(), id) == list.end())
+        list.push_back(id);
+}
+
+// The standard snaplists the control has without the snaplist files: 1001
+// the stored trouble codes, 1102 engine speed and vehicle speed. 0 when the
+// id is one of them, 1 (no such configuration) otherwise.
+int LoadStandardSnaplist(std::int32_t id, CSnaplistConfig& config) {
+    config = CSnaplistConfig();
+    config.id = id;
+    config.viewKind = 2;
+    if (id == 1001) {
+        config.kind = 2;
+        config.name = CWString(L"Confirmed DTCs");
+        config.confirmedDtcs = 1;
+        return 0;
+    }
+    if (id == 1102) {
+        config.kind = 1;
+        config.name = CWString(L"Engine and Vehicle Speed");
+        config.currentDataDdps = {39, 40};
+    } else {
+        return 1;
+    }
+    for (std::int32_t ddp : config.currentDataDdps)
+        AppendOnce(config.requestedDdps, ddp);
+    for (std::int32_t ddp : config.driveInfoDdps)
+        AppendOnce(config.requestedDdps, ddp);
+    return 0;
+}
+
+} // namespace
+
+const CSnaplistConfigBase& CObdController::ActiveConfig() const {
+    return activeConfig_ ? *activeConfig_ : *record_->healthConfig;
+}
+
+bool CObdController::LoadSnaplist(std::int32_t id, CSnaplistConfig& config) {
+    const int code = LoadStandardSnaplist(id, config);
+    if (code == 0)
+        return true;
+    ShowErrorMessageId(code == 1   ? IDS_SNAPLIST_MISSING
+                       : code == 2 ? IDS_SNAPLIST_INVALID
+                                   : IDS_SNAPLIST_NOT_CREATED);
+    return false;
+}
+
+bool CObdController::ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::int32_t condition) {
+    if ((condition != 2 && condition != 3) || config.confirmedDtcs || config.pendingDtcs ||
+        (dtcTriggerWarningAccepted_ && dtcTriggerWarningSnaplistId_ == config.id))
+        return true;
+    RestoreCursor();
+    const int answer = ::MessageBoxW(m_hWnd, CWString(IDS_DTC_TRIGGER_WARNING).c_str(),
+                                     CWString(IDS_PROJNAME).c_str(), MB_YESNO | MB_ICONEXCLAMATION);
+    if (answer != IDYES)
+        return false;
+    dtcTriggerWarningAccepted_ = true;
+    dtcTriggerWarningSnaplistId_ = config.id;
+    return true;
+}
+
+void CObdController::OnRunSnaplist(std::int32_t id) {
+    auto config = std::make_unique<CSnaplistConfig>();
+    bool started = false;
+    if (LoadSnaplist(id, *config)) {
+        record_->snaplistConfig = std::move(config);
+        if (!ConfirmDtcTrigger(*record_->snaplistConfig,
+                               record_->snaplistDataSet.dataSet.triggerSettings.condition)) {
+            ShowStartView();
+            return;
+        }
+        started = StartSnaplist();
+    }
+    if (!started) {
+        if (IsVehicleConnected())
+            ShowStartView();
+        else
+            ShowVehicleSelection();
+    }
+}
+
+bool CObdController::StartSnaplist() {
+    const CSnaplistConfigBase& config = *record_->snaplistConfig;
+    activeConfig_ = shownConfig_ = &config;
+    activeDataSet_ = shownDataSet_ = &record_->snaplistDataSet.dataSet;
+    snaplistViewExists_ = false;
+    record_->snaplistDataSet.Reset();
+    dataTime_ = 0;
+    LONG count = 0;
+    HRESULT hr = S_OK;
+    if (!data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
+        hr = ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+    } else if (operationMode_ != 0) {
+        hr = ObdError(IDS_ERR_BUSY, 0x8004050E);
+    } else {
+        restartPending_ = false;
+        hr = BeginSequence();
+        const bool ddps = !config.requestedDdps.empty();
+        if (SUCCEEDED(hr) && ddps)
+            hr = fetcher_.RequestCurrentDDPs();
+        if (SUCCEEDED(hr) && config.confirmedDtcs)
+            hr = fetcher_.RequestFreezeFrameDDPs(0);
+        if (SUCCEEDED(hr)) {
+            if (ddps)
+                hr = RunSequence(3, 1, 2, false);
+            else if (config.confirmedDtcs || config.pendingDtcs || config.freezeFrames) {
+                operationPurpose_ = 2;
+                BeginSnaplistData();
+            } else
+                hr = ObdError(IDS_SNAPLIST_NO_DDPS, 0x80040507);
+        }
+    }
+    if (SUCCEEDED(hr)) {
+        ShowWaitCursor();
+        return true;
+    }
+    if (currentView_)
+        currentView_->OnConnectionChanged();
+    SetIdle();
+    ReportError(hr);
+    return false;
+}
+
+void CObdController::BeginSnaplistData() {
+    CObdDataSet* set = activeDataSet_;
+    if (!set || !activeConfig_)
+        return;
+    dataTime_ = 0;
+    PrepareDataSet();
+    const CTriggerSettings trigger = set->triggerSettings;
+    set->Start(*activeConfig_, &trigger, nullptr);
+    ShowCurrentDataView();
+    StartSnaplistRetrieval();
+}
+
+void CObdController::StartSnaplistRetrieval() {
+    CObdDataSet* set = activeDataSet_;
+    const CSnaplistConfigBase& config = ActiveConfig();
+    HRESULT hr = BeginSequence();
+    bool any = false;
+    BOOL requested = FALSE;
+    if (SUCCEEDED(hr) && !config.requestedDdps.empty()) {
+        hr = fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
+        any = any || requested;
+    }
+    if (SUCCEEDED(hr) && config.confirmedDtcs) {
+        hr = fetcher_.RequestStoredDTCs();
+        any = true;
+    }
+    if (SUCCEEDED(hr) && config.pendingDtcs) {
+        hr = fetcher_.RequestPendingDTCs();
+        any = true;
+    }
+    if (SUCCEEDED(hr) && any) {
+        StartFrameQueue();
+        hr = RunSequence(3, 5, 2, true);
+    }
+    if (FAILED(hr)) {
+        SetIdle();
+        ReportError(hr);
+    } else if (!any) {
+        SetIdle();
+        ShowStartView();
+        RestoreCursor();
+        ::MessageBoxW(m_hWnd, CWString(IDS_NOTHING_SUPPORTED).c_str(),
+                      CWString(IDS_PROJNAME).c_str(), MB_OK | MB_ICONINFORMATION);
+    }
+}
+
+// The current-data view itself is the views' own; the control keeps its
+// kind, the shown context and the events.
+void CObdController::ShowCurrentDataView() {
+    if (currentViewKind_ == 4)
+        return;
+    if (currentViewKind_ == 3) {
+        currentView_ = nullptr;
+        currentViewKind_ = 0;
+    } else {
+        const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
+        HideCurrentView();
+        // Leaving the view ends the operation state, but this view is the
+        // running acquisition's own.
+        operationMode_ = mode;
+        operationStep_ = step;
+        operationPurpose_ = purpose;
+    }
+    const bool running = snaplistViewExists_;
+    snaplistViewExists_ = true;
+    shownConfig_ = activeConfig_;
+    shownDataSet_ = activeDataSet_;
+    currentViewKind_ = 4;
+    UpdateTitle();
+    FireDataValid(running && shownDataSet_ && shownDataSet_->IsDataValid());
+    FirePrintReady(false);
+}
+
+void CObdController::DestroyCurrentDataView() {
+    snaplistViewExists_ = false;
+    if (activeDataSet_ == &record_->snaplistDataSet.dataSet) {
+        activeDataSet_ = nullptr;
+        activeConfig_ = nullptr;
+    }
+    shownDataSet_ = nullptr;
+    shownConfig_ = nullptr;
+    record_->snaplistDataSet.Reset();
+}
