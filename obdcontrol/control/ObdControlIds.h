@@ -12,11 +12,15 @@
 #define IDD_LEAKTEST 297
 #define IDD_VEHICLESELECT 222
 #define IDR_CONTEXTMENUS 291
+#define IDD_READINESS_WARNING 392
 
 // Controls of the operation dialogs.
 #define IDC_STATUS_LIST 1001
 #define IDC_RESULT_TEXT 1002
 #define IDC_DEVICE_TEXT 1003
+#define IDC_READINESS_NO_WARNING 352
+// The text of a message dialog, where a message box has its own.
+#define IDC_WARNING_TEXT 65535
 
 // Error texts of the control's methods.
 #define IDS_ERR_NULL_POINTER 101

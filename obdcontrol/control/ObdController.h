@@ -13,6 +13,7 @@
 #include "HealthConfig.h"
 #include "ObdResultFetcher.h"
 #include "OperationDialog.h"
+#include "ReadinessWarningDialog.h"
 #include "VehicleHistory.h"
 #include "ViewPane.h"
 
@@ -294,6 +295,7 @@ private:
     void OnCommStatusChange(std::uint32_t code);
     void OnDeferredMessage();
     void OnReadinessCheck();
+    void OnReadinessWarning();
     LRESULT OnCommand(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnSetCursor(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
@@ -373,5 +375,6 @@ private:
     COperationDialog retrievingDialog_;
     COperationDialog clearCodesDialog_;
     COperationDialog leakTestDialog_;
+    CReadinessWarningDlg readinessWarningDialog_;
     INT_PTR clearResult_ = 0;
 };

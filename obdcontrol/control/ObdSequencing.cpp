@@ -341,6 +341,21 @@ void CObdController::OnReadinessCheck() {
     }
 }
 
+void CObdController::OnReadinessWarning() {
+    if (readinessWarningDialog_.IsOpen())
+        return;
+    const bool wasConnected = IsVehicleConnected();
+    const INT_PTR result = readinessWarningDialog_.Run(m_hWnd);
+    if (result == 3)
+        return;
+    if (wasConnected && !IsVehicleConnected())
+        ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+    if (readinessWarningDialog_.NoMoreWarnings()) {
+        readinessWarningEnabled_ = FALSE;
+        FireReadinessWarningStateChanged(false);
+    }
+}
+
 // ---- Dispatch at the end of a sequence and after a cancel -------------------
 
 void CObdController::OnEndDataSequence(std::uint32_t rawCode) {

@@ -244,8 +244,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             OnReadinessCheck();
             return 0;
         case WM_OBD_READINESS_WARNING:
-            // The warning dialog belongs to the start view's issue; the check
-            // above decides and posts once per connection.
+            OnReadinessWarning();
             return 0;
         default:
             handled = FALSE;
@@ -378,7 +377,10 @@ void CObdController::StartFrameQueue() {
 }
 
 void CObdController::EndModalDialogs() {
-    leakTestDialog_.End(1);
+    if (leakTestDialog_.IsOpen())
+        leakTestDialog_.End(1);
+    else
+        readinessWarningDialog_.Abort();
     clearCodesDialog_.End(1);
 }
 

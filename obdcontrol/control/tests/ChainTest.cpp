@@ -339,6 +339,54 @@ TEST_F(Chain, AnUnknownSnaplistIsReported) {
     EXPECT_TRUE(Connected());
 }
 
+// Monitors not complete after the connect scan: the warning shows once per
+// connection. Its check box turns the property off and tells the host, and
+// then no later connect warns.
+class ChainReadiness : public Chain, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChainReadiness, WarnsOncePerConnectionUntilSwitchedOff) {
+    const bool tick = GetParam();
+    const wchar_t warning[] = L"Not all of the OBD II I/M Readiness Tests have completed";
+    auto warnings = [&] {
+        int n = 0;
+        for (const SeenWindow& s : watcher.Seen())
+            if (s.text.find(warning) != std::wstring::npos)
+                ++n;
+        return n;
+    };
+    UseScenario("readiness-incomplete.txt");
+    if (tick)
+        watcher.TickWhenOpen(352);
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return warnings() == 1; }, kLong)) << SeenSummary();
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(warnings(), 1);
+    std::vector<LONG> switched;
+    for (const Event& e : events.Events())
+        if (e.id == 6) {
+            EXPECT_EQ(e.vt, VT_BOOL);
+            switched.push_back(e.value);
+        }
+    EXPECT_EQ(switched, tick ? std::vector<LONG>{0} : std::vector<LONG>{});
+    BOOL enabled = -5;
+    EXPECT_EQ(Hr{S_OK}, Hr{control->get_ReadinessTestWarningEnabled(&enabled)});
+    EXPECT_EQ(enabled, tick ? FALSE : TRUE);
+    EXPECT_TRUE(Connected());
+
+    control->DisconnectFromVehicle();
+    Connect();
+    if (!tick) {
+        EXPECT_TRUE(PumpUntil([&] { return warnings() == 2; }, kLong)) << SeenSummary();
+    }
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_EQ(warnings(), tick ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, ChainReadiness, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SwitchedOff" : "LeftOn");
+                         });
+
 // A record loaded while a retrieval fills the data set would pull the ECU
 // lists from under it: Load is refused until the operation has ended.
 TEST_F(Chain, LoadWhileAnOperationRunsIsRefused) {

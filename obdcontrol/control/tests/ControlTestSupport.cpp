@@ -86,6 +86,8 @@ void DialogWatcher::Visit(HWND dialog) {
             seen_.push_back(s);
             answered_.push_back(dialog);
         }
+        if (HWND box = tickId_ ? ::GetDlgItem(dialog, tickId_) : nullptr)
+            ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return;
     }

@@ -159,6 +159,8 @@ public:
         cancelCaption_ = captionPart;
     }
     bool SawText(const std::wstring& part) const;
+    // Ticks this check box of a message dialog before answering it.
+    void TickWhenOpen(int controlId) { tickId_ = controlId; }
 
 private:
     void Run();
@@ -168,6 +170,7 @@ private:
     mutable std::mutex lock_;
     std::vector<SeenWindow> seen_;
     std::wstring cancelCaption_;
+    std::atomic<int> tickId_{0};
     std::vector<HWND> answered_;
     std::thread thread_;
 };
