@@ -47,6 +47,8 @@ CObdController::CObdController()
     equipmentMaker_ = kvcom::unique_bstr(L"");
     equipmentId_ = kvcom::unique_bstr(CWString(IDS_EQUIPMENT_DEFAULT).c_str());
     auxiliary_ = kvcom::unique_bstr(L"");
+    contextMenus_.menu =
+        ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS));
 }
 
 HRESULT CObdController::FinalConstruct() {

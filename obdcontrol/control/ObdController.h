@@ -303,6 +303,13 @@ private:
     LRESULT OnSetFocus(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void OnToolbarCommand(long state);
 
+    // Context menus (menu resource 291).
+    void ShowPopup(int position);
+    void ShowVehicleSelectMenu();
+    void ShowVehicleInfoMenu();
+    void FillIdentifiedVehicles(HMENU menu) const;
+    bool PreFilterCommand(WPARAM wParam);
+
     // Record header.
     kvcom::unique_bstr progId_;
     kvcom::unique_bstr description_;
@@ -326,6 +333,17 @@ private:
     std::int32_t unitSystem_ = 0;
     long toolbarState_ = 2;
     bool menuTracking_ = false;
+    struct MenuHolder {
+        HMENU menu = nullptr;
+        MenuHolder() = default;
+        MenuHolder(const MenuHolder&) = delete;
+        MenuHolder& operator=(const MenuHolder&) = delete;
+        ~MenuHolder() {
+            if (menu)
+                ::DestroyMenu(menu);
+        }
+    } contextMenus_;
+    HMENU openPopup_ = nullptr;
 
     // Vehicle and protocol.
     CVehicleHistoryList history_;

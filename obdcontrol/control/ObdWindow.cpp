@@ -216,6 +216,18 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
         case WM_OBD_CLEAR_RECHECK:
             OnClearRecheck(code);
             return 0;
+        case WM_OBD_VEHICLE_SELECT_MENU:
+            ShowVehicleSelectMenu();
+            return 0;
+        case WM_OBD_MAIN_MENU:
+            ShowPopup(9);
+            return 0;
+        case WM_OBD_SNAPLIST_EDIT_MENU:
+            ShowPopup(11);
+            return 0;
+        case WM_OBD_VEHICLE_INFO_MENU:
+            ShowVehicleInfoMenu();
+            return 0;
         case WM_OBD_RECENT_VEHICLE:
             ConnectToRecentVehicle(wParam);
             return 0;
@@ -258,6 +270,8 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
 }
 
 LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+    if (PreFilterCommand(wParam))
+        return 0;
     const UINT id = LOWORD(wParam) & 0x3FFF;
     switch (id) {
     case ID_NEW_SCAN:

@@ -512,3 +512,104 @@ TEST_F(ControlState, ASecondDataServerReleasesTheFirst) {
     EXPECT_EQ(DataEventConnections(second.get()), 0u);
     EXPECT_EQ(References(second.get()), secondAlone);
 }
+
+namespace {
+
+struct MenuItem {
+    UINT id;
+    ULONG_PTR data;
+    std::wstring text;
+    bool grayed;
+};
+
+// Reads a popup as the user sees it while it is tracked.
+std::vector<MenuItem> ReadMenu(HMENU menu) {
+    std::vector<MenuItem> items;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_DATA | MIIM_STRING | MIIM_STATE;
+        info.dwTypeData = text;
+        info.cch = 127;
+        ::GetMenuItemInfoW(menu, i, TRUE, &info);
+        items.push_back({info.wID, info.dwItemData, text, (info.fState & MFS_GRAYED) != 0});
+    }
+    return items;
+}
+
+} // namespace
+
+// The vehicle-selection popup lists the history's entries (at most ten, with
+// the index as item data); choosing one connects to that entry, refused here
+// for the missing data server. The tool bar item of the current state is
+// grayed, and an empty history shows a grayed "<none>".
+TEST_F(ControlState, VehicleSelectPopupListsTheHistory) {
+    DialogWatcher watcher;
+    ASSERT_EQ(Hr{S_OK}, Hr{control->Initialize()});
+    for (int i = 0; i < 12; ++i) {
+        // 15 characters: padded to 17 before the description.
+        kvcom::unique_bstr vin(L"1FTEST000000" + std::to_wstring(100 + i));
+        kvcom::unique_bstr car(L"car " + std::to_wstring(i));
+        ASSERT_EQ(Hr{S_OK}, Hr{control->AddVehicleHistory(vin.get(), car.get(), nullptr, 5, 2,
+                                                          500000, FALSE, 45000.0)});
+    }
+    struct Seen {
+        std::vector<MenuItem> top, vehicles, toolbar;
+    };
+    auto openAndRead = [&]() {
+        Seen seen;
+        std::thread reader([&] {
+            HWND menu = nullptr;
+            for (int i = 0; i < 500 && !menu; ++i) {
+                ::Sleep(10);
+                menu = ::FindWindowW(L"#32768", nullptr);
+            }
+            if (!menu)
+                return;
+            HMENU popup = reinterpret_cast<HMENU>(::SendMessageW(menu, 0x01E1, 0, 0));
+            if (popup) {
+                seen.top = ReadMenu(popup);
+                seen.vehicles = ReadMenu(::GetSubMenu(popup, 2));
+                seen.toolbar = ReadMenu(::GetSubMenu(popup, ::GetMenuItemCount(popup) - 1));
+            }
+            ::PostMessageW(ControlWindow(), WM_CANCELMODE, 0, 0);
+        });
+        ::SendMessageW(ControlWindow(), WM_USER + 159, 0, 0);
+        reader.join();
+        return seen;
+    };
+
+    Seen full = openAndRead();
+    ASSERT_EQ(full.vehicles.size(), 10u);
+    for (size_t i = 0; i < full.vehicles.size(); ++i) {
+        EXPECT_EQ(full.vehicles[i].id, 219 + i);
+        EXPECT_EQ(full.vehicles[i].data, i);
+        EXPECT_EQ(full.vehicles[i].text,
+                  L"1FTEST000000" + std::to_wstring(100 + i) + L"    car " + std::to_wstring(i));
+    }
+    ASSERT_GE(full.top.size(), 2u);
+    EXPECT_EQ(full.top[1].id, 32809u);
+    EXPECT_TRUE(full.top[1].grayed) << "no recent protocol yet";
+    ASSERT_EQ(full.toolbar.size(), 3u);
+    EXPECT_FALSE(full.toolbar[0].grayed);
+    EXPECT_FALSE(full.toolbar[1].grayed);
+    EXPECT_TRUE(full.toolbar[2].grayed) << "the state after construction is 2";
+
+    // The tenth item leads to its entry: refused for the missing data server.
+    const size_t before = watcher.Seen().size();
+    ::SendMessageW(ControlWindow(), WM_COMMAND, 228, 0);
+    Pump();
+    ASSERT_EQ(watcher.Seen().size(), before + 1);
+    EXPECT_EQ(watcher.Seen().back().text, kText103);
+
+    ASSERT_EQ(Hr{S_OK}, Hr{control->SetMRUVehicleProtocol(5, 2, 500000, FALSE)});
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ClearVehicleHistory()});
+    ASSERT_EQ(Hr{S_OK}, Hr{control->SetMRUVehicleProtocol(5, 2, 500000, FALSE)});
+    Seen empty = openAndRead();
+    ASSERT_EQ(empty.vehicles.size(), 1u);
+    EXPECT_EQ(empty.vehicles[0].text, L"<none>");
+    EXPECT_TRUE(empty.vehicles[0].grayed);
+    ASSERT_GE(empty.top.size(), 2u);
+    EXPECT_FALSE(empty.top[1].grayed) << "a recent protocol is known";
+}

@@ -1,0 +1,127 @@
+// The control's context menus: showing a popup of menu resource 291, the
+// vehicle-selection popup with the recent vehicles, and the command
+// pre-filter that turns recent-vehicle items into connect requests.
+#include "ObdController.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kToolbarIds[] = {ID_TOOLBAR_HIDE, ID_TOOLBAR_MINIMIZE, ID_TOOLBAR_MAXIMIZE};
+
+void EmptyMenu(HMENU menu) {
+    while (::GetMenuItemCount(menu) > 0)
+        ::DeleteMenu(menu, 0, MF_BYPOSITION);
+}
+
+std::wstring DateText(DATE date) {
+    SYSTEMTIME st{};
+    if (date == 0 || !::VariantTimeToSystemTime(date, &st))
+        return L"";
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%02u/%02u/%04u", st.wMonth, st.wDay, st.wYear);
+    return text;
+}
+
+} // namespace
+
+void CObdController::ShowPopup(int position) {
+    HMENU popup = contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    if (!popup || !m_hWnd)
+        return;
+    openPopup_ = popup;
+    if (HMENU toolbar = ::GetSubMenu(popup, ::GetMenuItemCount(popup) - 1))
+        for (long state = 0; state < 3; ++state)
+            ::EnableMenuItem(toolbar, kToolbarIds[state],
+                             MF_BYCOMMAND | (state == toolbarState_ ? MF_GRAYED : MF_ENABLED));
+    POINT at{};
+    ::GetCursorPos(&at);
+    menuTracking_ = true;
+    ::TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+    menuTracking_ = false;
+    ::PostMessageW(m_hWnd, WM_OBD_MENU_CLOSED, 0, 0);
+}
+
+void CObdController::ShowVehicleSelectMenu() {
+    HMENU popup = contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, 8) : nullptr;
+    if (!popup)
+        return;
+    ::EnableMenuItem(popup, ID_MOST_RECENT_VEHICLE,
+                     MF_BYCOMMAND | (recentProtocolKnown_ ? MF_ENABLED : MF_GRAYED));
+    if (HMENU vehicles = ::GetSubMenu(popup, 2)) {
+        EmptyMenu(vehicles);
+        FillIdentifiedVehicles(vehicles);
+        if (::GetMenuItemCount(vehicles) == 0)
+            ::InsertMenuW(vehicles, 0, MF_BYPOSITION | MF_STRING | MF_GRAYED | MF_DISABLED,
+                          ID_NOTHING, CWString(IDS_NONE).c_str());
+    }
+    ShowPopup(8);
+}
+
+// One item per history entry with a text: the VIN padded to 17 characters
+// when any entry has one, then the vehicle description, else the customer
+// description, else the date; cut to 47 characters. The item data is the
+// entry's index in the history.
+void CObdController::FillIdentifiedVehicles(HMENU menu) const {
+    bool anyVin = false, anyVehicle = false, anyCustomer = false, anyDate = false;
+    for (std::size_t i = 0; const CVehicleHistoryEntry* e = history_.At(i); ++i) {
+        anyVin = anyVin || !e->vin.empty();
+        anyVehicle = anyVehicle || !e->vehicleDescription.empty();
+        anyCustomer = anyCustomer || !e->customerDescription.empty();
+        anyDate = anyDate || e->timeStamp != 0;
+    }
+    UINT command = ID_RECENT_VEHICLE_FIRST;
+    for (std::size_t i = 0; const CVehicleHistoryEntry* e = history_.At(i); ++i) {
+        std::wstring text;
+        if (anyVin) {
+            text = e->vin.c_str();
+            text.resize(std::max<std::size_t>(text.size(), 17), L' ');
+        }
+        std::wstring second = anyVehicle    ? e->vehicleDescription.c_str()
+                              : anyCustomer ? e->customerDescription.c_str()
+                              : anyDate     ? DateText(e->timeStamp)
+                                            : L"";
+        if (!second.empty())
+            text += (text.empty() ? L"" : L"  ") + second;
+        while (!text.empty() && text.back() == L' ')
+            text.pop_back();
+        if (text.size() > 47)
+            text.resize(47);
+        if (text.empty() || command > ID_RECENT_VEHICLE_LAST)
+            continue;
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_STRING | MIIM_DATA;
+        item.wID = command++;
+        item.dwItemData = static_cast<ULONG_PTR>(i);
+        item.dwTypeData = text.data();
+        ::InsertMenuItemW(menu, ::GetMenuItemCount(menu), TRUE, &item);
+    }
+}
+
+void CObdController::ShowVehicleInfoMenu() {
+    const int position = liveMode_ ? 7 : 10;
+    HMENU popup = contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    if (!popup)
+        return;
+    ::EnableMenuItem(popup, ID_SELECT_ECUS,
+                     MF_BYCOMMAND | (EcuList().Count() < 2 ? MF_GRAYED : MF_ENABLED));
+    ShowPopup(position);
+}
+
+bool CObdController::PreFilterCommand(WPARAM wParam) {
+    const UINT id = LOWORD(wParam) & 0x3FFF;
+    if (id >= ID_RECENT_VEHICLE_FIRST && id <= ID_RECENT_VEHICLE_LAST) {
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_DATA;
+        if (openPopup_ && ::GetMenuItemInfoW(openPopup_, id, FALSE, &item))
+            ::PostMessageW(m_hWnd, WM_OBD_RECENT_VEHICLE, item.dwItemData, 0);
+        return true;
+    }
+    if ((LOWORD(wParam) & 0x4000) && id >= 1000) {
+        ::PostMessageW(m_hWnd, WM_OBD_OPEN_SNAPLIST_EDITOR, id, 0);
+        return true;
+    }
+    return false;
+}
