@@ -12,6 +12,7 @@
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
 #include "ObdResultFetcher.h"
+#include "MessageDialog.h"
 #include "OperationDialog.h"
 #include "ReadinessWarningDialog.h"
 #include "VehicleHistory.h"
@@ -241,7 +242,9 @@ private:
                         bool autoReconnect = false);
 
     // Vehicle health retrieval.
+    void ShowVehicleHealth();
     void StartVehicleHealth();
+    void OnVehicleSelectCommand();
     void HealthStep1();
     bool RequestFreezeFrameDtc();
     bool RequestSupportValues();
@@ -394,5 +397,6 @@ private:
     COperationDialog clearCodesDialog_;
     COperationDialog leakTestDialog_;
     CReadinessWarningDlg readinessWarningDialog_;
+    CMessageDlg messageDialog_;
     INT_PTR clearResult_ = 0;
 };

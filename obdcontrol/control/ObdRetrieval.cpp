@@ -29,6 +29,57 @@ std::uint8_t FirstByte(std::uint32_t bits) {
 }
 } // namespace
 
+// Vehicle Health from the start view: an existing health view is shown
+// again when the user does not want it refreshed; from the current data the
+// health view comes back as it was.
+void CObdController::ShowVehicleHealth() {
+    RestoreCursor();
+    if (currentViewKind_ == 2 && healthViewExists_) {
+        HWND owner = ::GetActiveWindow();
+        const INT_PTR answer = messageDialog_.Run(owner ? owner : m_hWnd, IDS_REFRESH_HEALTH, 0x44);
+        if (answer == 3)
+            return;
+        if (answer != 6) {
+            HideCurrentView();
+            shownConfig_ = record_->healthConfig.get();
+            shownDataSet_ = &record_->healthDataSet.dataSet;
+            currentViewKind_ = 3;
+            UpdateTitle();
+            FireDataValid(healthDataValid_);
+            FirePrintReady(true);
+            FireDataValid(healthDataValid_);
+            FirePrintReady(healthDataValid_);
+            return;
+        }
+    } else if (currentViewKind_ == 4 && healthViewExists_) {
+        // The current-data view only steps aside; its acquisition runs on.
+        currentView_ = nullptr;
+        shownConfig_ = record_->healthConfig.get();
+        shownDataSet_ = &record_->healthDataSet.dataSet;
+        currentViewKind_ = 3;
+        UpdateTitle();
+        FireDataValid(false);
+        FirePrintReady(false);
+        return;
+    } else if (currentViewKind_ != 2) {
+        return;
+    }
+    StartVehicleHealth();
+}
+
+void CObdController::OnVehicleSelectCommand() {
+    if (IsVehicleConnected()) {
+        if (messageDialog_.IsOpen())
+            return;
+        HWND owner = ::GetActiveWindow();
+        const INT_PTR answer =
+            messageDialog_.Run(owner ? owner : m_hWnd, IDS_TERMINATE_COMMUNICATION, 0x44);
+        if (answer != 6 && IsVehicleConnected())
+            return;
+    }
+    ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+}
+
 void CObdController::StartVehicleHealth() {
     RestoreCursor();
     if (!IsVehicleConnected()) {

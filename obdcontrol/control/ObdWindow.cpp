@@ -158,7 +158,16 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             }
             return 0;
         case WM_OBD_VEHICLE_HEALTH:
-            StartVehicleHealth();
+            ShowVehicleHealth();
+            return 0;
+        case WM_OBD_HEALTH_REFRESH:
+            if (currentViewKind_ == 3) {
+                StartVehicleHealth();
+                if (currentViewKind_ == 3 && healthViewExists_) {
+                    FireDataValid(healthDataValid_);
+                    FirePrintReady(true);
+                }
+            }
             return 0;
         case WM_OBD_HEALTH_START:
             HealthStep1();
@@ -292,6 +301,13 @@ LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     case ID_BACK_MAIN_MENU:
         ReturnToMainMenu();
         return 0;
+    case ID_VEHICLE_SELECT:
+        OnVehicleSelectCommand();
+        return 0;
+    case ID_PANE_REFRESH:
+        ::PostMessageW(
+            m_hWnd, currentViewKind_ == 5 ? WM_OBD_VEHICLE_INFO_VIEW : WM_OBD_HEALTH_REFRESH, 0, 0);
+        return 0;
     case ID_MOST_RECENT_VEHICLE & 0x3FFF:
         ConnectToMostRecentVehicle();
         return 0;
@@ -391,7 +407,9 @@ void CObdController::StartFrameQueue() {
 }
 
 void CObdController::EndModalDialogs() {
-    if (leakTestDialog_.IsOpen())
+    if (messageDialog_.IsOpen())
+        messageDialog_.Abort();
+    else if (leakTestDialog_.IsOpen())
         leakTestDialog_.End(1);
     else
         readinessWarningDialog_.Abort();

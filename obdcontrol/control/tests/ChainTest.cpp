@@ -113,9 +113,10 @@ protected:
         return out;
     }
     // Vehicle health through the control's own command; true once DataReady came.
-    bool RetrieveHealth() {
+    // 206 from the start view; 164 refreshes the vehicle health view.
+    bool RetrieveHealth(WORD command = 206) {
         events.Clear();
-        Command(206);
+        Command(command);
         return PumpUntil([&] { return events.Has(2); }, kLong);
     }
     std::wstring RecordType() {
@@ -322,8 +323,7 @@ TEST_F(Chain, SnaplistRunRecordsFramesIntoTheRecord) {
 
     // Leaving for the start view; the vehicle still answers a new request.
     Command(112);
-    Pump();
-    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ");
+    EXPECT_TRUE(PumpUntil([&] { return RecordType() == L"Ruveru DUD AZ"; }, kLong));
     EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
 }
 
@@ -387,6 +387,64 @@ INSTANTIATE_TEST_SUITE_P(Monitors, ChainReadiness, ::testing::Bool(),
                              return std::string(info.param ? "SwitchedOff" : "LeftOn");
                          });
 
+// "Vehicle Select" while connected asks first: Yes ends the connection and
+// shows the vehicle selection, No keeps both.
+struct SelectCase {
+    int answer;
+    bool connectedAfter;
+};
+
+class ChainVehicleSelect : public Chain, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(ChainVehicleSelect, AsksBeforeEndingTheConnection) {
+    const SelectCase& c = GetParam();
+    Connect();
+    watcher.AnswerWith(c.answer);
+    events.Clear();
+    Command(108);
+    EXPECT_TRUE(watcher.SawText(L"Do you want to terminate communication with the vehicle?"))
+        << SeenSummary();
+    PumpUntil([&] { return Connected() == c.connectedAfter; }, kLong);
+    Pump();
+    EXPECT_EQ(Connected(), c.connectedAfter);
+    EXPECT_EQ(ConnectionEvents(), c.connectedAfter ? std::vector<LONG>{} : std::vector<LONG>{0});
+    watcher.AnswerWith(IDOK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ChainVehicleSelect,
+                         ::testing::Values(SelectCase{IDOK, false}, SelectCase{7, true}),
+                         [](const ::testing::TestParamInfo<SelectCase>& info) {
+                             return std::string(info.param.connectedAfter ? "No" : "Yes");
+                         });
+
+// From the start view an existing vehicle health view is shown again when the
+// user does not want it refreshed: nothing is retrieved, and the host hears
+// DataValid, PrintReady, DataValid, PrintReady with the data's validity. Yes
+// retrieves anew.
+TEST_F(Chain, VehicleHealthShownAgainWithoutARefresh) {
+    Connect();
+    ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
+    Command(112);
+    ASSERT_TRUE(PumpUntil([&] { return RecordType() == L"Ruveru DUD AZ"; }, kLong));
+    watcher.AnswerWith(7);
+    events.Clear();
+    Command(206);
+    ASSERT_TRUE(PumpUntil([&] { return RecordType() == L"Ruveru DUD AZ Vehicle Health"; }, kLong));
+    Pump();
+    EXPECT_TRUE(watcher.SawText(L"Do you want to refresh Vehicle Health data?")) << SeenSummary();
+    std::vector<std::pair<DISPID, LONG>> fired;
+    for (const Event& e : events.Events())
+        fired.emplace_back(e.id, e.value);
+    const std::vector<std::pair<DISPID, LONG>> shownAgain{{1, 1}, {3, 1}, {1, 1}, {3, 1}};
+    EXPECT_EQ(fired, shownAgain);
+    EXPECT_FALSE(::FindWindowW(nullptr, kRetrievingCaption));
+
+    watcher.AnswerWith(IDOK);
+    Command(112);
+    ASSERT_TRUE(PumpUntil([&] { return RecordType() == L"Ruveru DUD AZ"; }, kLong));
+    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+}
+
 // A record loaded while a retrieval fills the data set would pull the ECU
 // lists from under it: Load is refused until the operation has ended.
 TEST_F(Chain, LoadWhileAnOperationRunsIsRefused) {
@@ -408,7 +466,7 @@ TEST_F(Chain, LoadWhileAnOperationRunsIsRefused) {
     }};
     WhileRetrieving::Current() = &probe;
     ::SetTimer(nullptr, kProbeTimer, 20, &WhileRetrieving::Tick);
-    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+    EXPECT_TRUE(RetrieveHealth(164)) << SeenSummary();
     WhileRetrieving::Current() = nullptr;
     ASSERT_TRUE(probe.done);
     EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040507)}, Hr{loaded});

@@ -88,7 +88,9 @@ void DialogWatcher::Visit(HWND dialog) {
         }
         if (HWND box = tickId_ ? ::GetDlgItem(dialog, tickId_) : nullptr)
             ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
-        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        // A message box has no such button: it keeps its OK.
+        const int answer = ::GetDlgItem(dialog, answerId_) ? answerId_.load() : IDOK;
+        ::PostMessageW(dialog, WM_COMMAND, answer, 0);
         return;
     }
     HWND ok = ::GetDlgItem(dialog, IDOK);

@@ -161,6 +161,8 @@ public:
     bool SawText(const std::wstring& part) const;
     // Ticks this check box of a message dialog before answering it.
     void TickWhenOpen(int controlId) { tickId_ = controlId; }
+    // The button that answers a message box or message dialog (OK unless told).
+    void AnswerWith(int buttonId) { answerId_ = buttonId; }
 
 private:
     void Run();
@@ -171,6 +173,7 @@ private:
     std::vector<SeenWindow> seen_;
     std::wstring cancelCaption_;
     std::atomic<int> tickId_{0};
+    std::atomic<int> answerId_{IDOK};
     std::vector<HWND> answered_;
     std::thread thread_;
 };
