@@ -25,6 +25,19 @@ long IdOfKeyName(const CString& name) {
     return id > 0 ? id : 0;
 }
 
+// The names of an open key's sub-keys, in the registry's order.
+std::vector<CString> SubKeyNames(CRegistryKey& key) {
+    std::vector<CString> names;
+    DWORD count = key.GetSubKeyCount();
+    for (DWORD i = 0; i < count; ++i) {
+        CString name, className;
+        if (!key.EnumerateKey(i, name, className))
+            break;
+        names.push_back(name);
+    }
+    return names;
+}
+
 CString Cleaned(CString text) {
     BlankNonPrintable(text);
     return text;
@@ -57,11 +70,7 @@ void CKelvarinSettings::GetUserList(CUserInfoArray& users) {
     CRegistryKey key;
     if (!key.Open(UsersKeyName(), nullptr, KEY_READ))
         return;
-    DWORD count = key.GetSubKeyCount();
-    for (DWORD i = 0; i < count; ++i) {
-        CString name, className;
-        if (!key.EnumerateKey(i, name, className))
-            break;
+    for (const CString& name : SubKeyNames(key)) {
         long id = IdOfKeyName(name);
         if (id == 0)
             continue;
@@ -108,11 +117,7 @@ void CKelvarinSettings::SetCurrentUser(long id) {
         return;
     long current = -1;
     if (id > 0) {
-        DWORD count = key.GetSubKeyCount();
-        for (DWORD i = 0; i < count; ++i) {
-            CString name, className;
-            if (!key.EnumerateKey(i, name, className))
-                break;
+        for (const CString& name : SubKeyNames(key)) {
             CUserInfo user;
             if (IdOfKeyName(name) != id || !ReadUser(id, user))
                 continue;
@@ -186,11 +191,7 @@ void CKelvarinSettings::DeleteUsersNotIn(const CUserInfoArray& users) const {
         CRegistryKey key;
         if (!key.Open(UsersKeyName(), nullptr, KEY_READ))
             return;
-        DWORD count = key.GetSubKeyCount();
-        for (DWORD i = 0; i < count; ++i) {
-            CString name, className;
-            if (!key.EnumerateKey(i, name, className))
-                break;
+        for (const CString& name : SubKeyNames(key)) {
             long id = IdOfKeyName(name);
             if (id > 0 && !kept.count(id))
                 doomed.push_back(name);
