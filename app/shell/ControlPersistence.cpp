@@ -115,10 +115,10 @@ bool SupportsErrorInfo(IUnknown* object) {
 }
 
 CString GetComErrorDescription() {
-    IErrorInfo* raw = nullptr;
-    if (::GetErrorInfo(0, &raw) != S_OK || !raw)
+    // GetErrorInfo hands its reference over.
+    kvcom::com_ptr<IErrorInfo> error;
+    if (::GetErrorInfo(0, error.put()) != S_OK || !error)
         return CString();
-    kvcom::com_ptr<IErrorInfo> error(raw);
     BSTR text = nullptr;
     kvcom::unique_bstr description;
     if (SUCCEEDED(error->GetDescription(&text)))

@@ -420,10 +420,13 @@ TEST(RecordNotesAndErrors, NotesReachTheControlAndErrorTextsAreRead) {
     IErrorInfo* info = nullptr;
     create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
     ::SetErrorInfo(0, info);
-    info->Release();
     create->Release();
     EXPECT_STREQ(GetComErrorDescription(), "Vehicle link lost");
     EXPECT_STREQ(GetComErrorDescription(), ""); // the error object is taken once
+    // The reference the thread handed over is given back: only ours is left.
+    EXPECT_EQ(info->AddRef(), 2u);
+    info->Release();
+    info->Release();
 }
 
 } // namespace
