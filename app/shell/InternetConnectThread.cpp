@@ -171,16 +171,11 @@ CInternetConnectThread* CInternetConnectThread::Start(HWND notify, LPCSTR checkA
                                                       DWORD readyTimeoutMs) {
     auto worker = std::make_unique<CInternetConnectThread>(notify);
     worker->SetCheckAddress(checkAddress);
-    if (!worker->CreateThread(CREATE_SUSPENDED, 0))
+    // The ready event first, so that a thread never has to be taken back.
+    worker->m_hReady = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    if (!worker->m_hReady || !worker->CreateThread(CREATE_SUSPENDED, 0))
         return nullptr;
     worker->SetThreadPriority(THREAD_PRIORITY_IDLE);
-    worker->m_hReady = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    if (!worker->m_hReady) {
-        // Never resumed: it can go at once.
-        ::TerminateThread(worker->m_hThread, 0);
-        ::WaitForSingleObject(worker->m_hThread, INFINITE);
-        return nullptr;
-    }
     worker->ResumeThread();
     if (::WaitForSingleObject(worker->m_hReady, readyTimeoutMs) != WAIT_OBJECT_0 ||
         !worker->m_hHidden) {
