@@ -15,6 +15,10 @@
 #include "MessageDialog.h"
 #include "OperationDialog.h"
 #include "ReadinessWarningDialog.h"
+// Commands
+#include "SelectEcusDialog.h"
+#include "TriggerSetupDialog.h"
+#include "obdsnaplists/DataSetCache.h"
 #include "VehicleHistory.h"
 #include "ViewPane.h"
 
@@ -399,4 +403,37 @@ private:
     CReadinessWarningDlg readinessWarningDialog_;
     CMessageDlg messageDialog_;
     INT_PTR clearResult_ = 0;
+
+    // Commands: the pane and menu commands and the panes' requests.
+public:
+    // The shared mouse-wheel scroll setting (lines per notch).
+    static int WheelScrollLines();
+
+private:
+    bool OnViewCommand(UINT id);
+    CViewPane* ShownDataView() const;
+    std::vector<CViewPane*> ViewsToRefresh() const;
+    bool ShowsTroubleCodeSnaplist() const;
+    void OnShowAll();
+    void OnShowDetail();
+    void OnResetSubviews();
+    void OnSelectEcus();
+    void OnToggleView();
+    void SendToSnaplistEditor(UINT id);
+    void OnRecordingCompleted();
+    void ShowItemsMenu();
+    void ShowItemMenu(WPARAM subview, LPARAM request);
+    void OnNavigate(WPARAM target);
+    void OnTriggerSetup();
+    LRESULT OnSettingChange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+
+    std::int32_t contextSubview_ = 0;
+    std::uint16_t contextItem_ = 0;
+    bool showCursors_ = false;
+    bool showGridLines_ = false;
+    bool snaplistDataValid_ = false;
+    CSelectEcusDlg selectEcusDialog_;
+    CTriggerSetupDlg triggerSetupDialog_;
+    CTriggerSettings triggerSettings_;
+    CDataSetCache dataSetCache_;
 };

@@ -106,6 +106,8 @@ void CObdController::ShowVehicleInfoMenu() {
         return;
     ::EnableMenuItem(popup, ID_SELECT_ECUS,
                      MF_BYCOMMAND | (EcuList().Count() < 2 ? MF_GRAYED : MF_ENABLED));
+    ::CheckMenuItem(popup, ID_SHOW_DETAIL,
+                    MF_BYCOMMAND | (record_->viewSettings.showDetail ? MF_CHECKED : MF_UNCHECKED));
     ShowPopup(position);
 }
 

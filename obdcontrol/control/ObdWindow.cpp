@@ -29,6 +29,7 @@ BOOL CObdController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
             .Message(WM_SETCURSOR, &CObdController::OnSetCursor)
             .Message(WM_TIMER, &CObdController::OnTimer)
             .Message(WM_SETFOCUS, &CObdController::OnSetFocus)
+            .Message(WM_SETTINGCHANGE, &CObdController::OnSettingChange)
             .ChainBase<kvatl::CComCompositeControl<CObdController>>();
     return map.Dispatch(*this, hWnd, msg, wParam, lParam, lResult, mapId);
 }
@@ -117,7 +118,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             }
             return 0;
         case WM_OBD_RECORDING_DONE:
-            OnRecordingFinished();
+            OnRecordingCompleted();
             return 0;
         case WM_OBD_NEW_FRAMES:
             OnNewFrames();
@@ -267,6 +268,23 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
         case WM_OBD_READINESS_WARNING:
             OnReadinessWarning();
             return 0;
+        case WM_OBD_ITEMS_MENU:
+        case WM_OBD_FRAME_MENU:
+            ShowItemsMenu();
+            return 0;
+        case WM_OBD_ITEM_MENU:
+            ShowItemMenu(wParam, lParam);
+            return 0;
+        case WM_OBD_NAVIGATE:
+            OnNavigate(wParam);
+            return 0;
+        case WM_OBD_TRIGGER_SETUP:
+            OnTriggerSetup();
+            return 0;
+        case WM_OBD_REFRESH_TOOLBAR:
+            if (currentView_)
+                currentView_->RefreshToolBar();
+            return 0;
         default:
             handled = FALSE;
             return 0;
@@ -330,6 +348,8 @@ LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
             SetModified();
         return 0;
     default:
+        if (OnViewCommand(id))
+            return 0;
         handled = FALSE;
         return 0;
     }

@@ -77,6 +77,11 @@ void DialogWatcher::Visit(HWND dialog) {
             return;
     }
     const std::wstring caption = TextOf(dialog);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (std::find(ignored_.begin(), ignored_.end(), caption) != ignored_.end())
+            return;
+    }
     HWND list = ::GetDlgItem(dialog, kStatusList);
     if (!list) {
         // A message box: its text is the static control with id 0xFFFF.

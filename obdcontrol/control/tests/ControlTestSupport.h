@@ -163,6 +163,11 @@ public:
     void TickWhenOpen(int controlId) { tickId_ = controlId; }
     // The button that answers a message box or message dialog (OK unless told).
     void AnswerWith(int buttonId) { answerId_ = buttonId; }
+    // Leaves dialogs with this caption to the test itself.
+    void Ignore(const std::wstring& caption) {
+        std::lock_guard<std::mutex> guard(lock_);
+        ignored_.push_back(caption);
+    }
 
 private:
     void Run();
@@ -175,6 +180,7 @@ private:
     std::atomic<int> tickId_{0};
     std::atomic<int> answerId_{IDOK};
     std::vector<HWND> answered_;
+    std::vector<std::wstring> ignored_;
     std::thread thread_;
 };
 

@@ -1,0 +1,326 @@
+// The commands of the control's context menus and of its panes' tool bars,
+// and the requests the panes post: subview and data-format commands for the
+// shown data view, the view settings, "Select ECUs...", the item context
+// menus, navigation and the trigger setup.
+#include "ObdController.h"
+
+#include "CommandRules.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cwctype>
+
+namespace {
+
+// Lines per mouse-wheel notch, read from the user's desktop settings; 3 when
+// the value cannot be read.
+int ReadWheelScrollLines() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return 3;
+    wchar_t text[129] = {};
+    DWORD type = 0, size = 256;
+    const LONG rc = ::RegQueryValueExW(key, L"WheelScrollLines", nullptr, &type,
+                                       reinterpret_cast<BYTE*>(text), &size);
+    ::RegCloseKey(key);
+    if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+        return 3;
+    wchar_t* end = nullptr;
+    const long lines = std::wcstol(text, &end, 10);
+    return end == text ? 3 : static_cast<int>(lines);
+}
+
+std::atomic<int>& WheelLines() {
+    static std::atomic<int> lines{ReadWheelScrollLines()};
+    return lines;
+}
+
+bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+bool IsSubviewCommand(UINT id) {
+    switch (id) {
+    case ID_SUBVIEW_DTCS:
+    case ID_SUBVIEW_FREEZE_FRAME:
+    case ID_SUBVIEW_CURRENT_DATA:
+    case ID_SUBVIEW_DRIVE_INFO:
+    case ID_SUBVIEW_READINESS:
+    case ID_SUBVIEW_MONITORS:
+    case ID_SUBVIEW_O2_SENSORS:
+    case ID_SUBVIEW_IN_USE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int CObdController::WheelScrollLines() {
+    return WheelLines().load();
+}
+
+LRESULT CObdController::OnSettingChange(UINT, WPARAM, LPARAM, BOOL& handled) {
+    WheelLines() = ReadWheelScrollLines();
+    handled = FALSE;
+    return 0;
+}
+
+CViewPane* CObdController::ShownDataView() const {
+    return currentViewKind_ == 3 || currentViewKind_ == 4 ? currentView_ : nullptr;
+}
+
+// The views that follow a change of the view settings or of the ECU
+// selection. The views kept hidden behind the shown one rebuild when they
+// are shown again.
+std::vector<CViewPane*> CObdController::ViewsToRefresh() const {
+    std::vector<CViewPane*> views;
+    if (currentView_)
+        views.push_back(currentView_);
+    return views;
+}
+
+bool CObdController::ShowsTroubleCodeSnaplist() const {
+    return currentViewKind_ == 4 && shownConfig_ && shownConfig_->kind == 2;
+}
+
+// The commands that the window's command table does not hold itself; false
+// for a command that is none of them.
+bool CObdController::OnViewCommand(UINT id) {
+    if (IsSubviewCommand(id)) {
+        if (CViewPane* view = ShownDataView())
+            view->OnSubviewCommand(id);
+        return true;
+    }
+    if (id >= ID_FORMAT_FIRST && id <= ID_FORMAT_LAST) {
+        if (CViewPane* view = ShownDataView())
+            view->OnFormatCommand(id, contextSubview_, contextItem_);
+        return true;
+    }
+    if (id >= ID_POPUP_BUTTON_FIRST && id <= ID_POPUP_BUTTON_LAST) {
+        CViewPane* view = ShownDataView();
+        if (view && openPopup_)
+            view->OnPopupCommand(openPopup_, contextSubview_, contextItem_, id);
+        return true;
+    }
+    switch (id) {
+    case ID_SHOW_ALL & 0x3FFF:
+    case ID_SHOW_ALL_BUTTON:
+        OnShowAll();
+        return true;
+    case ID_SHOW_DETAIL & 0x3FFF:
+    case ID_SHOW_DETAIL_BUTTON:
+        OnShowDetail();
+        return true;
+    case ID_RESET_SUBVIEWS & 0x3FFF:
+        OnResetSubviews();
+        return true;
+    case ID_SELECT_ECUS & 0x3FFF:
+        OnSelectEcus();
+        return true;
+    case ID_CURSORS & 0x3FFF:
+        if (currentViewKind_ == 4) {
+            showCursors_ = !showCursors_;
+            if (currentView_)
+                currentView_->ShowCursors(showCursors_);
+        }
+        return true;
+    case ID_GRID_LINES & 0x3FFF:
+        if (currentViewKind_ == 4) {
+            showGridLines_ = !showGridLines_;
+            if (currentView_)
+                currentView_->ShowGridLines(showGridLines_);
+        }
+        return true;
+    case ID_EDIT_SNAPLIST:
+        ::PostMessageW(m_hWnd, WM_OBD_EDIT_SNAPLIST, 0, 0);
+        return true;
+    case ID_TOGGLE_VIEW_BUTTON:
+    case ID_TOGGLE_VIEW:
+        OnToggleView();
+        return true;
+    case ID_SNAPLIST_CLEAR_CODES:
+        ::PostMessageW(m_hWnd, WM_OBD_CLEAR_FROM_SNAPLIST, 0, 0);
+        return true;
+    case ID_NOTHING & 0x3FFF:
+        return true;
+    default:
+        break;
+    }
+    if (id >= ID_EDITOR_SAVE_AND_RETURN && id <= ID_EDITOR_DESELECT_ALL) {
+        SendToSnaplistEditor(id);
+        return true;
+    }
+    return false;
+}
+
+void CObdController::OnShowAll() {
+    record_->viewSettings.ToggleShowUnsupported();
+    for (CViewPane* view : ViewsToRefresh())
+        view->ApplyShowAllSetting();
+    SetModified();
+}
+
+void CObdController::OnShowDetail() {
+    record_->viewSettings.ToggleShowDetail(EcuList().Count() > 1);
+    for (CViewPane* view : ViewsToRefresh())
+        view->ApplyDetailSetting();
+    SetModified();
+}
+
+void CObdController::OnResetSubviews() {
+    record_->viewSettings.Reset();
+    // From the defaults one toggle switches the detail on, with its columns.
+    if (EcuList().Count() >= 1)
+        record_->viewSettings.ToggleShowDetail(EcuList().Count() > 1);
+    for (CViewPane* view : ViewsToRefresh()) {
+        view->ApplyShowAllSetting();
+        view->ApplyDetailSetting();
+    }
+    SetModified();
+}
+
+void CObdController::OnSelectEcus() {
+    if (selectEcusDialog_.IsOpen())
+        return;
+    selectEcusDialog_.SetEcus(EcuList(), record_->viewSettings.showDetail != 0);
+    HWND owner = ::GetActiveWindow();
+    if (selectEcusDialog_.Run(owner ? owner : m_hWnd) != IDOK)
+        return;
+    const std::vector<std::uint32_t>& marked = selectEcusDialog_.MarkedIds();
+    bool changed = false;
+    for (CEcuRecord* ecu : EcuList().Records()) {
+        const bool listed = std::find(marked.begin(), marked.end(), ecu->ecuId) != marked.end();
+        if ((ecu->includedInViews != 0) != listed) {
+            ecu->includedInViews = listed ? 1 : 0;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    for (CViewPane* view : ViewsToRefresh())
+        view->RefreshEcuSelection();
+    SetModified();
+}
+
+void CObdController::OnToggleView() {
+    if (currentViewKind_ == 3 && snaplistViewExists_)
+        ShowCurrentDataView();
+    else if (currentViewKind_ == 4 && healthViewExists_)
+        ShowVehicleHealth();
+}
+
+void CObdController::SendToSnaplistEditor(UINT id) {
+    if (currentViewKind_ == 6 && currentView_ && currentView_->Window())
+        ::SendMessageW(currentView_->Window(), WM_OBD_EDITOR_COMMAND, id, 0);
+}
+
+// A recording completed: the capture is stamped and the data of the view
+// that recorded it become valid.
+void CObdController::OnRecordingCompleted() {
+    StopAndStampData();
+    if (currentViewKind_ == 4)
+        snaplistDataValid_ = true;
+    else
+        healthDataValid_ = true;
+    ::PostMessageW(m_hWnd, WM_OBD_DATA_COMPLETE, 0, 0);
+}
+
+void CObdController::ShowItemsMenu() {
+    const int position =
+        obdcommands::ItemsPopupPosition(liveMode_ != FALSE, ShowsTroubleCodeSnaplist());
+    HMENU popup = contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    if (!popup)
+        return;
+    if (CViewPane* view = ShownDataView())
+        view->PrepareItemsPopup(popup);
+    ShowPopup(position);
+}
+
+void CObdController::ShowItemMenu(WPARAM subview, LPARAM request) {
+    contextSubview_ = static_cast<std::int32_t>(subview);
+    const std::uint32_t bits = static_cast<std::uint32_t>(request);
+    contextItem_ = obdcommands::ItemOfRequest(bits);
+    const std::int32_t format = obdcommands::FormatKindOfRequest(bits);
+    CViewPane* view = ShownDataView();
+    const std::int32_t kind = view ? view->GetSubviewKind(contextSubview_) : 8;
+    const int position =
+        obdcommands::ItemPopupPosition(kind, format, liveMode_ != FALSE, ShowsTroubleCodeSnaplist(),
+                                       view && view->IsDisplayPaused());
+    HMENU popup =
+        position >= 0 && contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    if (!popup)
+        return;
+    view->PrepareItemPopup(popup, contextSubview_, format, contextItem_);
+    ShowPopup(position);
+}
+
+void CObdController::OnNavigate(WPARAM target) {
+    switch (target) {
+    case 1:
+        ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+        break;
+    case 2:
+        ReturnToMainMenu();
+        break;
+    case 3:
+        ::PostMessageW(m_hWnd, WM_OBD_VEHICLE_HEALTH, 0, 0);
+        break;
+    case 4:
+        if (currentViewKind_ == 6)
+            SendToSnaplistEditor(ID_EDITOR_SAVE_AND_RETURN);
+        else if (currentViewKind_ == 3 && snaplistViewExists_)
+            ShowCurrentDataView();
+        break;
+    default:
+        break;
+    }
+}
+
+void CObdController::OnTriggerSetup() {
+    if (operationMode_ == 1 || disconnectPending_ || triggerSetupDialog_.IsOpen())
+        return;
+    CObdDataSet& set = record_->snaplistDataSet.dataSet;
+    const CTriggerSettings current = set.triggerSettings;
+    triggerSetupDialog_.Init(false, current.windowFormat == 1, current.condition,
+                             current.totalSeconds, current.totalFrames,
+                             100 - current.beforeTriggerPercent, current.dtcText);
+    HWND owner = ::GetActiveWindow();
+    if (triggerSetupDialog_.Run(owner ? owner : m_hWnd) != IDOK || !IsVehicleConnected())
+        return;
+    const CTriggerSetupDlg& d = triggerSetupDialog_;
+    const bool timeFormat = d.TimeFormat();
+    if (d.Condition() == current.condition && timeFormat == (current.windowFormat == 1) &&
+        d.Frames() == current.totalFrames && d.Seconds() == current.totalSeconds &&
+        d.BeforePercent() == current.beforeTriggerPercent &&
+        EqualNoCase(d.DtcText(), current.dtcText))
+        return;
+
+    dtcTriggerWarningAccepted_ = false;
+    triggerSettings_ = current;
+    triggerSettings_.dtcCodes = d.DtcCodes();
+    triggerSettings_.dtcText = d.DtcText();
+    triggerSettings_.condition = d.Condition();
+    triggerSettings_.windowFormat = timeFormat ? 1 : 0;
+    triggerSettings_.totalFrames = d.Frames();
+    triggerSettings_.totalSeconds = d.Seconds();
+    triggerSettings_.beforeTriggerPercent = d.BeforePercent();
+    if (timeFormat)
+        triggerSettings_.secondsAfterTrigger =
+            obdcommands::SecondsAfterTrigger(d.AfterPercent(), d.Seconds());
+    else
+        triggerSettings_.framesAfterTrigger =
+            obdcommands::FramesAfterTrigger(d.AfterPercent(), d.Frames());
+
+    const std::int32_t id = record_->snaplistConfig ? record_->snaplistConfig->id : 0;
+    CViewState view;
+    CTriggerSettings cached;
+    if (!dataSetCache_.Lookup(id, view, cached))
+        view = set.viewState;
+    dataSetCache_.Store(id, view, triggerSettings_);
+    ::PostMessageW(m_hWnd, WM_OBD_TRIGGER_CHANGED, 0, 0);
+}

@@ -1,0 +1,54 @@
+// The trigger setup of a live snaplist recording: recording window in frames
+// or seconds, the share before the trigger and the trigger condition with
+// its trouble codes. The control runs it editable; Accept ends it with
+// IDOK, Cancel with IDCANCEL.
+#pragma once
+
+#include "kvatlwin/DialogImpl.h"
+
+#include "obdshared/CWString.h"
+
+#include <cstdint>
+#include <vector>
+
+class CTriggerSetupDlg : public kvatl::CDialogImpl {
+public:
+    static constexpr std::int32_t kMinFrames = 3, kMaxFrames = 25000;
+    static constexpr std::int32_t kMinSeconds = 2, kMaxSeconds = 900;
+
+    CTriggerSetupDlg();
+    void Init(bool readOnly, bool timeFormat, std::int32_t condition, std::int32_t seconds,
+              std::int32_t frames, std::int32_t afterPercent, const CWString& dtcText);
+    INT_PTR Run(HWND owner);
+    bool IsOpen() const { return open_; }
+
+    // Results after Accept.
+    std::int32_t Condition() const { return condition_; }
+    bool TimeFormat() const { return timeFormat_; }
+    std::int32_t Frames() const { return frames_; }
+    std::int32_t Seconds() const { return seconds_; }
+    std::int32_t BeforePercent() const { return beforePercent_; }
+    std::int32_t AfterPercent() const { return 100 - beforePercent_; }
+    const std::vector<std::uint16_t>& DtcCodes() const { return dtcCodes_; }
+    const CWString& DtcText() const { return dtcText_; }
+
+    // Reads a list of trouble codes ("P0301, p0302 $1234"); false when it
+    // is empty or malformed.
+    static bool ParseDtcList(const std::wstring& text, std::vector<std::uint16_t>& codes);
+
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
+
+private:
+    void ShowDuration(HWND hWnd);
+    void TakeDuration(HWND hWnd);
+    bool Accept(HWND hWnd);
+
+    bool readOnly_ = false;
+    bool timeFormat_ = true;
+    std::int32_t condition_ = 0;
+    std::int32_t frames_ = 0, seconds_ = 0, beforePercent_ = 0;
+    CWString dtcText_;
+    std::vector<std::uint16_t> dtcCodes_;
+    bool open_ = false;
+};

@@ -1,0 +1,110 @@
+// The rules of the item context menus and of the trigger setup.
+#include "../CommandRules.h"
+#include "../TriggerSetupDialog.h"
+
+#include <gtest/gtest.h>
+
+using namespace obdcommands;
+
+TEST(ItemPopupPosition, BySubviewKindFormatAndMode) {
+    struct Case {
+        std::int32_t kind, format;
+        bool live, dtcSnaplist, paused;
+        int position;
+    } cases[] = {
+        // Current data, freeze frame and drive information by format.
+        {0, 0, false, false, false, 0},
+        {0, 0, true, false, false, 1},
+        {1, 1, false, false, false, 5},
+        {2, 1, true, false, false, 6},
+        {0, 5, false, false, false, 5},
+        {0, 7, true, false, false, 6},
+        {0, 6, false, false, false, 12},
+        {0, 6, false, false, true, 12},
+        {1, 6, true, false, false, 6},
+        {2, 6, true, false, true, 13},
+        // Trouble codes.
+        {3, 0, true, true, false, 14},
+        {3, 0, true, false, false, 3},
+        {3, 0, false, true, false, 15},
+        {3, 0, false, false, false, 15},
+        // Readiness and in-use tracking; monitors and oxygen sensors.
+        {4, 0, true, false, false, 3},
+        {7, 6, false, false, false, 3},
+        {5, 0, false, false, false, 2},
+        {6, 6, true, false, true, 2},
+        // No such subview.
+        {8, 0, true, false, false, -1},
+        {-1, 0, false, false, false, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ItemPopupPosition(c.kind, c.format, c.live, c.dtcSnaplist, c.paused), c.position)
+            << "kind " << c.kind << " format " << c.format << " live " << c.live << " dtc "
+            << c.dtcSnaplist << " paused " << c.paused;
+}
+
+TEST(ItemPopupPosition, ItemsSelection) {
+    EXPECT_EQ(ItemsPopupPosition(false, false), 3);
+    EXPECT_EQ(ItemsPopupPosition(true, false), 4);
+    EXPECT_EQ(ItemsPopupPosition(true, true), 14);
+    EXPECT_EQ(ItemsPopupPosition(false, true), 15);
+}
+
+TEST(ItemPopupPosition, RequestBits) {
+    struct Case {
+        std::uint32_t lParam;
+        std::uint16_t item;
+        std::int32_t format;
+    } cases[] = {
+        {0x00000000, 0, 0}, {0x0006002A, 42, 6}, {0x0007FFFF, 0xFFFF, 7},
+        {0x00080005, 5, 0}, {0xFFFF0003, 3, 0},  {0x00010000, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ItemOfRequest(c.lParam), c.item) << std::hex << c.lParam;
+        EXPECT_EQ(FormatKindOfRequest(c.lParam), c.format) << std::hex << c.lParam;
+    }
+}
+
+TEST(TriggerRounding, AfterTheTrigger) {
+    struct Case {
+        std::int32_t percent, total, frames, seconds;
+    } cases[] = {
+        {50, 100, 50, 50},   {100, 100, 99, 100}, {0, 100, 0, 0},          {25, 3, 1, 1},
+        {50, 3, 2, 2},       {50, 5, 3, 3},       {49, 5, 2, 2},           {99, 100, 99, 99},
+        {100, 3, 2, 3},      {50, 1, 0, 1},       {30, 25000, 7500, 7500}, {15, 30, 5, 5},
+        {83, 900, 747, 747},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FramesAfterTrigger(c.percent, c.total), c.frames)
+            << c.percent << "% of " << c.total << " frames";
+        EXPECT_EQ(SecondsAfterTrigger(c.percent, c.total), c.seconds)
+            << c.percent << "% of " << c.total << " s";
+    }
+}
+
+TEST(TriggerSetup, ParsesTroubleCodeLists) {
+    struct Case {
+        const wchar_t* text;
+        bool ok;
+        std::vector<std::uint16_t> codes;
+    } cases[] = {
+        {L"P0301, p0302 $1234", true, {0x0301, 0x0302, 0x1234}},
+        {L"  C0123\t", true, {0x4123}},
+        {L"B0001U3FFF", true, {0x8001, 0xFFFF}},
+        {L"P0301,", false, {}},
+        {L"P0", false, {}},
+        {L"P0000", false, {}},
+        {L"X1234", false, {}},
+        {L"PC123", false, {}},
+        {L"   ", false, {}},
+        {L"P0301 x", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint16_t> codes{7};
+        const bool ok = CTriggerSetupDlg::ParseDtcList(c.text, codes);
+        EXPECT_EQ(ok, c.ok) << std::string(c.text, c.text + std::wcslen(c.text));
+        if (c.ok) {
+            EXPECT_EQ(codes, c.codes);
+        }
+    }
+}

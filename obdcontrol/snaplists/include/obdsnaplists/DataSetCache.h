@@ -1,0 +1,35 @@
+// The view state and trigger settings of the last snaplists run, by snaplist
+// id, so that running a snaplist again starts as the user left it. Holds at
+// most ten entries; a new id pushes out the one used longest ago.
+#pragma once
+
+#include "obdcore/TriggerSettings.h"
+#include "obdcore/ViewSettings.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CDataSetCache {
+public:
+    static constexpr std::size_t kCapacity = 10;
+
+    // Copies of the stored values for the id; false (outputs untouched) when
+    // the id has no entry.
+    bool Lookup(std::int32_t snaplistId, CViewState& viewState, CTriggerSettings& trigger) const;
+    void Store(std::int32_t snaplistId, const CViewState& viewState,
+               const CTriggerSettings& trigger);
+    std::size_t Count() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::int32_t snaplistId = 0;
+        std::uint32_t number = 0;
+        CViewState viewState;
+        CTriggerSettings trigger;
+    };
+    Entry* Find(std::int32_t snaplistId) const;
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::uint32_t runningNumber_ = 0;
+};
