@@ -189,7 +189,7 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
     if (operationStep_ != 5)
         return;
     SetIdle();
-    data_->EndDataSequence();
+    EndSequenceQuietly();
     RestoreCursor();
     bool clear = NormalizeDataResult(rawCode) == kOk;
     for (CEcuRecord* ecu : EcuList().Records()) {

@@ -199,8 +199,7 @@ void CObdController::UpdateTitle() {
 void CObdController::StopAndStampData() {
     EndModalDialogs();
     SetIdle();
-    if (data_)
-        data_->EndDataSequence();
+    EndSequenceQuietly();
     CWString device, maker;
     ReadDeviceText(device);
     ReadDeviceMfgName(maker);

@@ -308,12 +308,20 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
     HRESULT hr = data_->DisconnectFromVehicle();
     if (SUCCEEDED(hr) && m_hWnd) {
         // Wait for the data server's completion (1132) or the time-out,
-        // dispatching every window's messages meanwhile.
+        // dispatching every window's messages meanwhile. A timer message
+        // only arrives when no posted message waits, and a running snaplist
+        // posts new frames all the time: the elapsed time decides, the timer
+        // only wakes the loop.
         ::SetTimer(m_hWnd, TIMER_DISCONNECT, kDisconnectWaitMs, nullptr);
+        const DWORD started = ::GetTickCount();
         bool timedOut = false;
         bool quit = false;
         MSG msg;
         while (!disconnectDone_ && !timedOut) {
+            if (::GetTickCount() - started >= kDisconnectWaitMs) {
+                timedOut = true;
+                break;
+            }
             BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
             if (got == 0) {
                 quit = true;

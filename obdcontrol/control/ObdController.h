@@ -242,6 +242,8 @@ private:
     HRESULT OnReadinessValuesReady();
     void ReturnToMainMenu();
     HRESULT BeginSequence();
+    void EndSequenceQuietly();
+    void WaitForOutstandingCancel();
     HRESULT RunSequence(LONG mode, LONG step, LONG purpose, bool continuous,
                         bool autoReconnect = false);
 
@@ -387,6 +389,10 @@ private:
     LONG operationPurpose_ = 0;
     bool disconnectPending_ = false;
     bool disconnectDone_ = false;
+    // A sequence the control ended on its own (end of a capture, of a clear)
+    // whose cancel report is still to come; see EndSequenceQuietly.
+    bool cancelOutstanding_ = false;
+    DWORD cancelOutstandingSince_ = 0;
     bool inNewFrames_ = false, newFramesAgain_ = false, dataValidFired_ = false;
     bool clearTimerRunning_ = false;
     bool deferredMessagePending_ = false;

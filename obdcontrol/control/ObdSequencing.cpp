@@ -61,7 +61,30 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
 } // namespace
 
 HRESULT CObdController::BeginSequence() {
+    WaitForOutstandingCancel();
     return data_->InitializeDataSequence();
+}
+
+void CObdController::EndSequenceQuietly() {
+    if (data_ && SUCCEEDED(data_->EndDataSequence())) {
+        cancelOutstanding_ = true;
+        cancelOutstandingSince_ = ::GetTickCount();
+    }
+}
+
+void CObdController::WaitForOutstandingCancel() {
+    // Until the data server reports the cancel of a sequence ended a moment
+    // ago, it still holds that sequence and refuses a new one; and its late
+    // report must not end the new operation. Only that report is taken from
+    // the queue; it comes within one request's time, if at all.
+    constexpr DWORD kCancelReportWaitMs = 2000;
+    while (cancelOutstanding_ && ::GetTickCount() - cancelOutstandingSince_ < kCancelReportWaitMs) {
+        MSG msg;
+        if (::PeekMessageW(&msg, m_hWnd, WM_OBD_CANCEL_DONE, WM_OBD_CANCEL_DONE, PM_REMOVE))
+            break;
+        ::Sleep(10);
+    }
+    cancelOutstanding_ = false;
 }
 
 HRESULT CObdController::RunSequence(LONG mode, LONG step, LONG purpose, bool continuous,
@@ -408,6 +431,16 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
 }
 
 void CObdController::OnCancelCompleted() {
+    if (cancelOutstanding_) {
+        cancelOutstanding_ = false;
+        // The report of a sequence the control ended on its own: what it
+        // belonged to is over, and whatever runs now is not what it ends.
+        if (operationMode_ != 1 && !disconnectPending_) {
+            if (operationMode_ == 0)
+                StopFrameQueue();
+            return;
+        }
+    }
     const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
     SetIdle();
     StopFrameQueue();

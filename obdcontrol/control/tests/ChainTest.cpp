@@ -153,9 +153,7 @@ TEST_F(Chain, VehicleInformationReadsCalibrationsIntoTheRecord) {
 // A snaplist run records frames continuously: its first valid data reach the
 // host once, a save finishes the recording and stamps the record, the record
 // reloads into the same bytes, and the start view ends the run.
-// Disabled: it passed in every run but one, where it hung inside (the suite
-// hit its time-out); the cause is not found yet.
-TEST_F(Chain, DISABLED_SnaplistRunRecordsFramesIntoTheRecord) {
+TEST_F(Chain, SnaplistRunRecordsFramesIntoTheRecord) {
     constexpr UINT kRunSnaplist = WM_USER + 106;
     Connect();
     events.Clear();
