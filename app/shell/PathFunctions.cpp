@@ -8,6 +8,7 @@
 #include <htmlhelp.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -17,7 +18,14 @@ using HtmlHelpAFn = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
 // call fails. The library stays loaded: help windows run from it.
 HWND CallHtmlHelp(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
     static HtmlHelpAFn fn = [] {
-        HMODULE library = ::LoadLibraryA("hhctrl.ocx");
+        // From the system folder only: a bare name would search the current
+        // folder, where an event file's folder could hold a planted library.
+        char folder[MAX_PATH] = {};
+        const UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH - 12)
+            return static_cast<HtmlHelpAFn>(nullptr);
+        const std::string path = std::string(folder, length) + "\\hhctrl.ocx";
+        HMODULE library = ::LoadLibraryA(path.c_str());
         return library ? reinterpret_cast<HtmlHelpAFn>(
                              reinterpret_cast<void*>(::GetProcAddress(library, "HtmlHelpA")))
                        : nullptr;
