@@ -129,9 +129,9 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible) {
 
 CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCTSTR path, CDocument*& match) {
     match = nullptr;
-    TCHAR full[MAX_PATH];
-    if (!AfxFullPath(full, path))
-        lstrcpyn(full, path, MAX_PATH);
+    TCHAR buffer[MAX_PATH];
+    const CString full =
+        AfxFullPath(buffer, path) ? CString(buffer) : CString(path ? path : _T(""));
     for (POSITION p = GetFirstDocPosition(); p;) {
         CDocument* doc = GetNextDoc(p);
         if (doc->GetPathName().CompareNoCase(full) == 0) {

@@ -28,12 +28,12 @@ void CDocument::SetTitle(LPCTSTR title) {
 }
 
 void CDocument::SetPathName(LPCTSTR path, BOOL addToMRU) {
+    // A path too long for the full-path form is kept whole: cut short it
+    // would name another file.
     TCHAR full[MAX_PATH];
-    if (!AfxFullPath(full, path))
-        lstrcpyn(full, path, MAX_PATH);
-    m_strPathName = full;
+    m_strPathName = AfxFullPath(full, path) ? CString(full) : CString(path ? path : _T(""));
     // The title is the file name.
-    CString name(full);
+    CString name(m_strPathName);
     int slash = std::max(name.ReverseFind(_T('\\')), name.ReverseFind(_T('/')));
     SetTitle(name.Mid(slash + 1));
     if (addToMRU)

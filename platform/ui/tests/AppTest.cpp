@@ -356,6 +356,21 @@ TEST(Documents, ModifiedTitleAndClosePromptHonoursTheAnswer) {
     EXPECT_EQ(ReadFirstLine(path), "SAVED");
 }
 
+// A name too long for the full-path form stays whole: cut short it would
+// name another file; a short one becomes its full path.
+TEST(Documents, PathNamesAreKeptWhole) {
+    const std::string longPath = "Z:\\" + std::string(300, 'a') + "\\record.kvn";
+    CNoteDoc doc;
+    doc.SetPathName(longPath.c_str(), FALSE);
+    EXPECT_EQ(std::string(doc.GetPathName()), longPath);
+    EXPECT_STREQ(doc.GetTitle(), "record.kvn");
+    doc.SetPathName("short.kvn", FALSE);
+    char full[MAX_PATH] = {};
+    ::GetFullPathNameA("short.kvn", MAX_PATH, full, nullptr);
+    EXPECT_STREQ(doc.GetPathName(), full);
+    EXPECT_STREQ(doc.GetTitle(), "short.kvn");
+}
+
 TEST(Documents, FailingOpenLeavesNoFrameOrDocument) {
     int children = CountMdiChildren();
     int docs = theApp.GetOpenDocumentCount();
