@@ -208,9 +208,9 @@ void CObdController::OnSelectEcus() {
 }
 
 void CObdController::OnToggleView() {
-    if (currentViewKind_ == 3 && snaplistViewExists_)
+    if (currentViewKind_ == 3 && snaplistDataView_)
         ShowCurrentDataView();
-    else if (currentViewKind_ == 4 && healthViewExists_)
+    else if (currentViewKind_ == 4 && healthDataView_)
         ShowVehicleHealth();
 }
 
@@ -273,7 +273,7 @@ void CObdController::OnNavigate(WPARAM target) {
     case 4:
         if (currentViewKind_ == 6)
             SendToSnaplistEditor(ID_EDITOR_SAVE_AND_RETURN);
-        else if (currentViewKind_ == 3 && snaplistViewExists_)
+        else if (currentViewKind_ == 3 && snaplistDataView_)
             ShowCurrentDataView();
         break;
     default:

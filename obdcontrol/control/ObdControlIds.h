@@ -209,3 +209,6 @@
 #define ID_RESET_SUBVIEWS 32795
 #define ID_CURSORS 32813
 #define ID_GRID_LINES 32814
+
+// The view panes' templates and messages.
+#include "../views/ViewIds.h"

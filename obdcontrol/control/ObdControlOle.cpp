@@ -201,10 +201,16 @@ HRESULT CObdController::SaveState(IStream* stream) {
         return ObdError(IDS_ERR_GENERAL, E_FAIL);
     }
     modified_ = false;
+    SetDirty(false);
     RestoreCursor();
     if (liveMode_) {
+        // What was saved is no longer the live data's to report.
         if (currentViewKind_ == 3)
             healthDataValid_ = false;
+        else if (currentViewKind_ == 4)
+            snaplistDataValid_ = false;
+        else if (currentViewKind_ == 5)
+            vehicleInfoValid_ = FALSE;
         ShowStartView();
     }
     return S_OK;
@@ -226,10 +232,9 @@ HRESULT CObdController::LoadState(IStream* stream) {
         return ObdError(result.errorTextId ? result.errorTextId : IDS_ERR_GENERAL, E_FAIL);
     }
     StopFrameQueue();
-    HideCurrentView();
-    activeDataSet_ = nullptr;
-    activeConfig_ = shownConfig_ = nullptr;
-    snaplistViewExists_ = false;
+    // Every view shows data of the record that is replaced.
+    DestroyViews();
+    ClearContexts();
     record_ = std::move(result.record);
     CObdRecord& r = *record_;
     r.healthDataSet.SetOwner(this, &r.ecuList);
@@ -251,19 +256,9 @@ HRESULT CObdController::LoadState(IStream* stream) {
     isCan_ = protocol_ == 5;
     vinText_ = r.vinText;
     modified_ = false;
-    if (r.viewKind == kViewVehicleHealth) {
-        healthViewExists_ = true;
-        shownDataSet_ = &r.healthDataSet.dataSet;
-        currentViewKind_ = 3;
-    } else if (r.viewKind == kViewSnaplist) {
-        shownDataSet_ = &r.snaplistDataSet.dataSet;
-        shownConfig_ = r.snaplistConfig.get();
-        snaplistViewExists_ = true;
-        currentViewKind_ = 4;
-    } else if (r.viewKind == kViewVehicleInformation) {
-        currentViewKind_ = 5;
-        UpdateTitle();
-    }
+    ShowLoadedView(r.viewKind);
+    if (m_hWnd)
+        ::PostMessageW(m_hWnd, WM_SIZE, SIZE_RESTORED, 0);
     RestoreCursor();
     return S_OK;
 }

@@ -38,7 +38,8 @@ CObdController::CObdController()
       leakTestDialog_(IDD_LEAKTEST, {WM_OBD_LEAK_CONFIRMED, WM_OBD_LEAK_CANCEL, true}) {
     fetcher_.SetOwner(this);
     CWString::SetResourceModule(kvcom::Module::resourceInstance());
-    ++g_liveInstances;
+    if (g_liveInstances++ == 0)
+        LoadSharedBitmaps();
     frameQueue_ = std::make_unique<CFrameQueue>(100);
     ClearProtocolInfo();
     progId_ = kvcom::unique_bstr(L"ObdControl.ObdController");
@@ -68,14 +69,13 @@ void CObdController::FinalRelease() {
 }
 
 CObdController::~CObdController() {
-    --g_liveInstances;
+    if (--g_liveInstances == 0)
+        FreeSharedBitmaps();
 }
 
 void CObdController::Cleanup() {
-    currentView_ = nullptr;
-    currentViewKind_ = 0;
-    activeDataSet_ = shownDataSet_ = nullptr;
-    activeConfig_ = shownConfig_ = nullptr;
+    DestroyViews();
+    ClearContexts();
     if (frameQueue_) {
         std::lock_guard<std::recursive_mutex> guard(frameQueue_->Lock());
         frameQueue_->SetAccepting(false);
@@ -490,14 +490,6 @@ void CObdController::ClearProtocolInfo() {
     vinText_.clear();
     protocol_ = ecuIdType_ = baudRate_ = 0;
     fastInit_ = isCan_ = false;
-}
-
-void CObdController::SetModified() {
-    if (readOnlyMode_)
-        return;
-    modified_ = true;
-    SetDirty(true);
-    SendOnDataChange();
 }
 
 bool CObdController::IsMenuOrViewBusy() {

@@ -22,6 +22,12 @@
 #include "VehicleHistory.h"
 #include "ViewPane.h"
 
+#include "DataViewFrame.h"
+#include "SnaplistEditor.h"
+#include "StartView.h"
+#include "VehicleInfoView.h"
+#include "VehicleSelectionPane.h"
+
 #include "kvatlwin/CompositeControl.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
@@ -177,6 +183,15 @@ public:
     HRESULT SetContentExtentImpl(LPSIZEL size);
     HRESULT GetContentExtentImpl(LPSIZEL size);
 
+    // Views
+    // The way from the vehicle selection view to the shown view, as view
+    // kinds; the views' title bars show it as links.
+    const std::vector<std::int32_t>& GetNavigationPath() const { return navigationPath_; }
+    // The bitmaps the views draw (the first instance loads them, the last
+    // frees them).
+    static void LoadSharedBitmaps();
+    static void FreeSharedBitmaps();
+
 protected:
     const CLSID& ControlClsid() const override { return CLSID_ObdController; }
     IConnectionPoint* PropertyNotifyPoint() override { return &point(0); }
@@ -207,16 +222,47 @@ private:
     void ReadDeviceMfgName(CWString& text);
     bool IsVehicleConnected();
 
-    // Views (the panes themselves are the views' own).
+    // Views
     void ShowVehicleSelection();
     void ShowStartView();
-    void ShowVehicleHealthView();
+    void ShowHealthDataView();
+    void ShowCurrentDataView();
+    void ShowLoadedView(std::uint32_t viewKind);
+    void CreateVehicleInfoView(bool live);
+    void OpenViewWindow(CPaneWindow& view, bool statusTexts, bool focus);
+    void ShowViewAgain(CPaneWindow& view);
     void HideCurrentView();
+    void DestroyViews();
+    void DestroyCurrentDataView();
+    void DestroyHealthView();
+    void DestroyInfoView();
+    void DestroySelectionView();
+    void DestroyStartView();
+    void DestroySnaplistEditor();
+    void ForgetView(const CViewPane* view);
+    void ClearContexts();
+    void SaveHealthLayout();
     void UpdateTitle();
     bool PrepareForSave();
     void StopAndStampData();
     void LayoutCurrentView(const RECT& rc);
     bool CanPrint() const;
+    void RefreshVehicleHealth();
+    void OnSubviewMessage(WPARAM messageId, LPARAM style);
+    std::unique_ptr<CVehicleSelectionPane> selectionView_;
+    std::unique_ptr<CStartView> startView_;
+    std::unique_ptr<CDataViewFrame> healthDataView_;
+    std::unique_ptr<CDataViewFrame> snaplistDataView_;
+    std::unique_ptr<CVehicleInfoView> vehicleInfoView_;
+    std::unique_ptr<CSnaplistEditor> snaplistEditor_;
+    // The acquisition and shown contexts' views and named data sets.
+    CDataViewFrame* activeDataView_ = nullptr;
+    CNamedDataSet* activeDataSetHolder_ = nullptr;
+    CViewPane* shownView_ = nullptr;
+    CNamedDataSet* shownDataSetHolder_ = nullptr;
+    std::vector<std::int32_t> navigationPath_;
+    CViewState savedHealthLayout_;
+    bool savedHealthLayoutValid_ = false;
 
     // Operation sequencing.
     void SetIdle() { operationMode_ = operationStep_ = 0; }
@@ -249,7 +295,7 @@ private:
 
     // Vehicle health retrieval.
     void ShowVehicleHealth();
-    void StartVehicleHealth();
+    bool StartVehicleHealth();
     void OnVehicleSelectCommand();
     void HealthStep1();
     bool RequestFreezeFrameDtc();
@@ -262,7 +308,6 @@ private:
     HRESULT OnSupportValuesReady();
     void OnNewFrames();
     void OnHealthRetrieved();
-    void OnRecordingFinished();
     void DispatchHealthStep(LONG step);
 
     // Snaplist runs.
@@ -273,8 +318,6 @@ private:
     bool StartSnaplist();
     void BeginSnaplistData();
     void StartSnaplistRetrieval();
-    void ShowCurrentDataView();
-    void DestroyCurrentDataView();
 
     // Vehicle information (calibration ids and verification numbers).
     void ShowVehicleInfo();
@@ -282,7 +325,6 @@ private:
     void RequestCalibrationInfo();
     HRESULT FetchCalibrationIds();
     HRESULT FetchCalibrationVerificationNumbers();
-    void DestroyInfoView();
 
     // Clear codes and the leak test.
     void RunClearCodesDialog();
@@ -368,13 +410,10 @@ private:
     const CSnaplistConfigBase* activeConfig_ = nullptr;
     const CSnaplistConfigBase* shownConfig_ = nullptr;
     CObdDataSet* activeDataSet_ = nullptr;
-    bool snaplistViewExists_ = false;
     bool dtcTriggerWarningAccepted_ = false;
     std::int32_t dtcTriggerWarningSnaplistId_ = 0;
     CObdDataSet* shownDataSet_ = nullptr;
     bool healthDataValid_ = false;
-    bool healthViewExists_ = false;
-    bool infoViewExists_ = false;
     BOOL vehicleInfoValid_ = FALSE;
     DATE dataTime_ = 0;
     std::vector<std::int32_t> requestedDdps_;

@@ -29,44 +29,6 @@ std::uint8_t FirstByte(std::uint32_t bits) {
 }
 } // namespace
 
-// Vehicle Health from the start view: an existing health view is shown
-// again when the user does not want it refreshed; from the current data the
-// health view comes back as it was.
-void CObdController::ShowVehicleHealth() {
-    RestoreCursor();
-    if (currentViewKind_ == 2 && healthViewExists_) {
-        HWND owner = ::GetActiveWindow();
-        const INT_PTR answer = messageDialog_.Run(owner ? owner : m_hWnd, IDS_REFRESH_HEALTH, 0x44);
-        if (answer == 3)
-            return;
-        if (answer != 6) {
-            HideCurrentView();
-            shownConfig_ = record_->healthConfig.get();
-            shownDataSet_ = &record_->healthDataSet.dataSet;
-            currentViewKind_ = 3;
-            UpdateTitle();
-            FireDataValid(healthDataValid_);
-            FirePrintReady(true);
-            FireDataValid(healthDataValid_);
-            FirePrintReady(healthDataValid_);
-            return;
-        }
-    } else if (currentViewKind_ == 4 && healthViewExists_) {
-        // The current-data view only steps aside; its acquisition runs on.
-        currentView_ = nullptr;
-        shownConfig_ = record_->healthConfig.get();
-        shownDataSet_ = &record_->healthDataSet.dataSet;
-        currentViewKind_ = 3;
-        UpdateTitle();
-        FireDataValid(false);
-        FirePrintReady(false);
-        return;
-    } else if (currentViewKind_ != 2) {
-        return;
-    }
-    StartVehicleHealth();
-}
-
 void CObdController::OnVehicleSelectCommand() {
     if (IsVehicleConnected()) {
         if (messageDialog_.IsOpen())
@@ -80,34 +42,45 @@ void CObdController::OnVehicleSelectCommand() {
     ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
 }
 
-void CObdController::StartVehicleHealth() {
+// Runs the retrieving-data dialog over a new vehicle health retrieval; false
+// when the retrieval was refused before the dialog.
+bool CObdController::StartVehicleHealth() {
     RestoreCursor();
-    if (!IsVehicleConnected()) {
-        ShowErrorMessageId(IDS_COMM_LOST);
-        return;
-    }
+    HWND focus = ::GetFocus();
+    auto refuse = [&](UINT text) {
+        ShowErrorMessageId(text);
+        if (focus && ::IsWindow(focus))
+            ::SetFocus(focus);
+        return false;
+    };
+    if (!IsVehicleConnected())
+        return refuse(IDS_COMM_LOST);
     LONG count = 0;
-    if (operationMode_ != 0 || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
-        ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
-        return;
-    }
+    if (operationMode_ != 0 || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0)
+        return refuse(IDS_RESULT_GENERIC_ERROR);
+    // The layout lives in the data set, which starts afresh.
+    SaveHealthLayout();
     record_->healthDataSet.Reset();
     activeConfig_ = record_->healthConfig.get();
+    activeDataSetHolder_ = &record_->healthDataSet;
     activeDataSet_ = &record_->healthDataSet.dataSet;
+    navigationPath_ = {1, 2, 3};
     INT_PTR result = retrievingDialog_.Run(m_hWnd, m_hWnd);
     SetIdle();
     if (result != 0 || !IsVehicleConnected()) {
-        healthViewExists_ = false;
-        healthDataValid_ = false;
-        activeDataSet_ = nullptr;
+        DestroyHealthView();
         activeConfig_ = nullptr;
+        activeDataView_ = nullptr;
+        activeDataSetHolder_ = nullptr;
+        activeDataSet_ = nullptr;
         if (IsVehicleConnected())
             ShowStartView();
         else
             ShowVehicleSelection();
-        return;
+        return true;
     }
     ::PostMessageW(m_hWnd, WM_OBD_HEALTH_DONE, 0, 0);
+    return true;
 }
 
 void CObdController::HealthStep1() {
@@ -364,7 +337,12 @@ void CObdController::BeginHealthData() {
     trigger.totalFrames = 1;
     trigger.framesAfterTrigger = 0;
     set->Start(ActiveConfig(), &trigger, nullptr);
-    ShowVehicleHealthView();
+    if (currentViewKind_ == 3) {
+        // A refresh: the new view replaces the shown one.
+        StopFrameQueue();
+        DestroyHealthView();
+    }
+    ShowHealthDataView();
     StartHealthRetrieval();
 }
 
@@ -481,10 +459,4 @@ void CObdController::OnHealthRetrieved() {
     }
     set->MarkComplete();
     set->StopAndReport();
-}
-
-void CObdController::OnRecordingFinished() {
-    StopAndStampData();
-    healthDataValid_ = currentViewKind_ == 3;
-    ::PostMessageW(m_hWnd, WM_OBD_DATA_COMPLETE, 0, 0);
 }

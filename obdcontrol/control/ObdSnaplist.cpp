@@ -94,8 +94,9 @@ void CObdController::OnRunSnaplist(std::int32_t id) {
 bool CObdController::StartSnaplist() {
     const CSnaplistConfigBase& config = *record_->snaplistConfig;
     activeConfig_ = shownConfig_ = &config;
+    activeDataSetHolder_ = shownDataSetHolder_ = &record_->snaplistDataSet;
     activeDataSet_ = shownDataSet_ = &record_->snaplistDataSet.dataSet;
-    snaplistViewExists_ = false;
+    activeDataView_ = nullptr;
     record_->snaplistDataSet.Reset();
     dataTime_ = 0;
     LONG count = 0;
@@ -105,6 +106,8 @@ bool CObdController::StartSnaplist() {
     } else if (operationMode_ != 0) {
         hr = ObdError(IDS_ERR_BUSY, 0x8004050E);
     } else {
+        if (currentView_)
+            currentView_->DisableCommands();
         restartPending_ = false;
         hr = BeginSequence();
         const bool ddps = !config.requestedDdps.empty();
@@ -139,8 +142,16 @@ void CObdController::BeginSnaplistData() {
         return;
     dataTime_ = 0;
     PrepareDataSet();
-    const CTriggerSettings trigger = set->triggerSettings;
-    set->Start(*activeConfig_, &trigger, nullptr);
+    // A snaplist run before starts with the trigger and layout it was left with.
+    CViewState cachedLayout;
+    CTriggerSettings trigger;
+    const bool cached = dataSetCache_.Lookup(activeConfig_->id, cachedLayout, trigger);
+    if (!cached)
+        trigger = set->triggerSettings;
+    set->Start(*activeConfig_, &trigger, cached ? &cachedLayout : nullptr);
+    // The cached items name ECUs of an earlier scan: bind them to this one's.
+    if (cached)
+        set->ResolveViewItemEcus(EcuList());
     ShowCurrentDataView();
     StartSnaplistRetrieval();
 }
@@ -177,42 +188,4 @@ void CObdController::StartSnaplistRetrieval() {
         ::MessageBoxW(m_hWnd, CWString(IDS_NOTHING_SUPPORTED).c_str(),
                       CWString(IDS_PROJNAME).c_str(), MB_OK | MB_ICONINFORMATION);
     }
-}
-
-// The current-data view itself is the views' own; the control keeps its
-// kind, the shown context and the events.
-void CObdController::ShowCurrentDataView() {
-    if (currentViewKind_ == 4)
-        return;
-    if (currentViewKind_ == 3) {
-        currentView_ = nullptr;
-        currentViewKind_ = 0;
-    } else {
-        const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
-        HideCurrentView();
-        // Leaving the view ends the operation state, but this view is the
-        // running acquisition's own.
-        operationMode_ = mode;
-        operationStep_ = step;
-        operationPurpose_ = purpose;
-    }
-    const bool running = snaplistViewExists_;
-    snaplistViewExists_ = true;
-    shownConfig_ = activeConfig_;
-    shownDataSet_ = activeDataSet_;
-    currentViewKind_ = 4;
-    UpdateTitle();
-    FireDataValid(running && shownDataSet_ && shownDataSet_->IsDataValid());
-    FirePrintReady(false);
-}
-
-void CObdController::DestroyCurrentDataView() {
-    snaplistViewExists_ = false;
-    if (activeDataSet_ == &record_->snaplistDataSet.dataSet) {
-        activeDataSet_ = nullptr;
-        activeConfig_ = nullptr;
-    }
-    shownDataSet_ = nullptr;
-    shownConfig_ = nullptr;
-    record_->snaplistDataSet.Reset();
 }

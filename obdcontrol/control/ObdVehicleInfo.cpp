@@ -40,10 +40,14 @@ HRESULT CutPieces(SAFEARRAY* raw, std::vector<std::array<std::uint8_t, N>>& out)
 } // namespace
 
 void CObdController::ShowVehicleInfo() {
-    if (infoViewExists_ && currentViewKind_ != 5) {
+    const std::vector<std::int32_t> previousPath = navigationPath_;
+    navigationPath_ = {1, 2, 5};
+    if (vehicleInfoView_ && currentViewKind_ != 5) {
         HideCurrentView();
+        currentView_ = vehicleInfoView_.get();
         currentViewKind_ = 5;
         UpdateTitle();
+        ShowViewAgain(*vehicleInfoView_);
         FireDataValid(vehicleInfoValid_ != FALSE);
         FirePrintReady(true);
         return;
@@ -79,16 +83,17 @@ void CObdController::ShowVehicleInfo() {
         equipmentMaker_ = kvcom::unique_bstr(maker.c_str());
         if (!LocalNow(dataTime_))
             dataTime_ = 0;
-        // The view itself is the views' own; the control keeps its kind.
-        HideCurrentView();
-        infoViewExists_ = true;
-        currentViewKind_ = 5;
-        UpdateTitle();
+        if (vehicleInfoView_)
+            vehicleInfoView_->Refresh();
+        else
+            CreateVehicleInfoView(true);
         FireDataValid(true);
         FirePrintReady(true);
         FireDataReady();
         return;
     }
+    // Refused: the shown view, and the way to it, stay as they were.
+    navigationPath_ = previousPath;
     if (focus && ::IsWindow(focus))
         ::SetFocus(focus);
 }
@@ -158,13 +163,4 @@ HRESULT CObdController::FetchCalibrationVerificationNumbers() {
             return hr;
     }
     return S_OK;
-}
-
-void CObdController::DestroyInfoView() {
-    if (currentViewKind_ == 5) {
-        currentView_ = nullptr;
-        currentViewKind_ = 0;
-        UpdateTitle();
-    }
-    infoViewExists_ = false;
 }

@@ -162,13 +162,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             ShowVehicleHealth();
             return 0;
         case WM_OBD_HEALTH_REFRESH:
-            if (currentViewKind_ == 3) {
-                StartVehicleHealth();
-                if (currentViewKind_ == 3 && healthViewExists_) {
-                    FireDataValid(healthDataValid_);
-                    FirePrintReady(true);
-                }
-            }
+            RefreshVehicleHealth();
             return 0;
         case WM_OBD_HEALTH_START:
             HealthStep1();
@@ -284,6 +278,9 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
         case WM_OBD_REFRESH_TOOLBAR:
             if (currentView_)
                 currentView_->RefreshToolBar();
+            return 0;
+        case WM_OBD_SUBVIEW_MESSAGE:
+            OnSubviewMessage(wParam, lParam);
             return 0;
         default:
             handled = FALSE;

@@ -11,6 +11,14 @@
 
 class CViewPane {
 public:
+    // The pane's status texts (protocol, VIN) are read again.
+    virtual void UpdateStatusTexts() {}
+    // The pane's commands are disabled while an operation starts;
+    // OnConnectionChanged enables them again.
+    virtual void DisableCommands() {}
+    // A recorded playback runs in the pane.
+    virtual bool IsPlaying() const { return false; }
+
     virtual ~CViewPane() = default;
     virtual HWND Window() const = 0;
     virtual bool CanPrint() const { return false; }

@@ -64,8 +64,9 @@ void DialogWatcher::Run() {
     while (!stop_) {
         Found found{::GetCurrentProcessId(), {}};
         ::EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
-        for (HWND d : found.dialogs)
-            Visit(d);
+        if (!held_)
+            for (HWND d : found.dialogs)
+                Visit(d);
         ::Sleep(50);
     }
 }

@@ -168,6 +168,8 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         ignored_.push_back(caption);
     }
+    // While held, dialogs are left open (and not read).
+    void Hold(bool hold) { held_ = hold; }
 
 private:
     void Run();
@@ -179,6 +181,7 @@ private:
     std::wstring cancelCaption_;
     std::atomic<int> tickId_{0};
     std::atomic<int> answerId_{IDOK};
+    std::atomic<bool> held_{false};
     std::vector<HWND> answered_;
     std::vector<std::wstring> ignored_;
     std::thread thread_;
