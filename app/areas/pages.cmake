@@ -6,7 +6,8 @@ target_sources(kelvarin_core PRIVATE shell/InternetConnectThread.cpp)
 target_link_libraries(kelvarin_core PUBLIC wininet ws2_32)
 
 kv_add_test(kelvarin_startpage_test
-  SOURCES tests/StartPageTest.cpp tests/LoopbackHttpServer.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/StartPageTest.cpp tests/OleTestMain.cpp tests/LoopbackHttpServer.cpp
+          shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
   LABELS ui
   TIMEOUT 600
@@ -22,7 +23,7 @@ target_link_libraries(kelvarin_core PUBLIC kvimagingkit shlwapi)
 # The dialog takes the foreground, and the kit's registration is changed for
 # a while: alone.
 kv_add_test(kelvarin_opendialog_test
-  SOURCES tests/OpenFileDialogTest.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+  SOURCES tests/OpenFileDialogTest.cpp tests/OleTestMain.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   NO_MAIN
@@ -36,7 +37,8 @@ target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract)
 
 # Uses the real clipboard and changes the kit's registration for a while: alone.
 kv_add_test(kelvarin_recordexport_test
-  SOURCES tests/RecordExportTest.cpp tests/RecordPictureTest.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/RecordExportTest.cpp tests/RecordPictureTest.cpp tests/OleTestMain.cpp
+          shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
   LABELS ui
   FOCUS

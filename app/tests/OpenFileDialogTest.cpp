@@ -10,6 +10,8 @@
 
 #include "../shell/tests/RegTestUtil.h"
 
+#include "CapturedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -28,20 +30,10 @@ namespace {
 const std::string kServerKey = "HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{4BD5A3A1-7FFE-"
                                "11D4-A13A-004005FA6275}\\InprocServer32";
 
-std::mutex g_lock;
-std::vector<std::string> g_messages;
-
-int CaptureMessage(LPCSTR text, UINT) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_messages.push_back(text);
-    return IDOK;
-}
-
-std::string LoadText(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return std::string(s);
-}
+using kvtest::CaptureMessage;
+std::mutex& g_lock = kvtest::CapturedMessagesLock();
+std::vector<std::string>& g_messages = kvtest::CapturedMessages();
+constexpr auto LoadText = &kvtest::ResourceText;
 
 std::string ModulePath(HMODULE module) {
     char path[MAX_PATH] = {};
@@ -417,11 +409,3 @@ TEST(ImagingKitEventSink, AnswersTheEventsInterfaceAndIgnoresEvents) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::OleInitialize(nullptr);
-    ::testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    ::OleUninitialize();
-    return result;
-}

@@ -12,6 +12,8 @@
 
 #include "../shell/tests/RegTestUtil.h"
 
+#include "CapturedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <wincodec.h>
@@ -23,18 +25,9 @@
 
 namespace {
 
-std::vector<std::string> g_messages;
-
-int CaptureMessage(LPCSTR text, UINT) {
-    g_messages.push_back(text);
-    return IDOK;
-}
-
-std::string Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return std::string(s);
-}
+using kvtest::CaptureMessage;
+std::vector<std::string>& g_messages = kvtest::CapturedMessages();
+constexpr auto Text = &kvtest::ResourceText;
 
 // --- tables
 
@@ -430,11 +423,3 @@ TEST(RecordNotesAndErrors, NotesReachTheControlAndErrorTextsAreRead) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::OleInitialize(nullptr);
-    ::testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    ::OleUninitialize();
-    return result;
-}

@@ -8,6 +8,8 @@
 
 #include "../shell/tests/RegTestUtil.h"
 
+#include "CapturedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <wincodec.h>
@@ -20,18 +22,9 @@
 
 namespace {
 
-std::vector<std::string> g_messages;
-
-int CaptureMessage(LPCSTR text, UINT) {
-    g_messages.push_back(text);
-    return IDOK;
-}
-
-std::string Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return std::string(s);
-}
+using kvtest::CaptureMessage;
+std::vector<std::string>& g_messages = kvtest::CapturedMessages();
+constexpr auto Text = &kvtest::ResourceText;
 
 // A packed DIB: header, masks after a 40-byte header for bit fields, colour
 // table, pixels in a pattern.

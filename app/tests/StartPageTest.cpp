@@ -10,6 +10,8 @@
 
 #include "../shell/tests/RegTestUtil.h"
 
+#include "CapturedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -467,12 +469,8 @@ TEST_F(StartPage, ConnectRunsTheCheckAgainOnADialUpLineThatIsDown) {
     EXPECT_FALSE(IsEnabled(view, ID_CONNECT_INTERNET));
 }
 
-std::vector<std::string> g_messages;
-
-int CaptureMessage(LPCSTR text, UINT) {
-    g_messages.push_back(text);
-    return IDOK;
-}
+using kvtest::CaptureMessage;
+std::vector<std::string>& g_messages = kvtest::CapturedMessages();
 
 TEST_F(StartPage, F1OpensTheProgramsHelpAndIsNotPassedOn) {
     PointCheckAt("http://127.0.0.1:" + std::to_string(kvtest::ClosedLoopbackPort()) + "/");
@@ -491,11 +489,3 @@ TEST_F(StartPage, F1OpensTheProgramsHelpAndIsNotPassedOn) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::OleInitialize(nullptr);
-    ::testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    ::OleUninitialize();
-    return result;
-}

@@ -5,6 +5,7 @@
 #include "shell/KelvarinSettings.h"
 
 #include "RegTestUtil.h"
+#include "StoredUsers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,10 @@
 
 namespace {
 
+using kvtest::StoreUser;
+
 const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 const std::string kUsers = kProduct + "\\Users";
-
-void StoreUser(long id, const std::string& last, const std::string& first,
-               const std::string& number) {
-    const std::string key = kUsers + "\\" + std::to_string(id);
-    kvtest::WriteString(key, "User Last Name", last);
-    kvtest::WriteString(key, "User First Name", first);
-    kvtest::WriteString(key, "User ID", number);
-    kvtest::WriteDword(key, "User Administrative", 0);
-}
 
 void PumpMessages() {
     MSG msg;

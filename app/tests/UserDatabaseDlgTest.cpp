@@ -6,6 +6,7 @@
 #include "shell/UserDatabaseDlg.h"
 
 #include "RegTestUtil.h"
+#include "StoredUsers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,35 +23,13 @@
 
 namespace {
 
+using kvtest::StoredUsers;
+using kvtest::StoreUser;
+
 const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 const std::string kUsers = kProduct + "\\Users";
 constexpr char kDatabaseTitle[] = "User Database";
 constexpr char kProfileTitle[] = "Edit User Profile";
-
-void StoreUser(long id, const std::string& last, const std::string& first,
-               const std::string& number, DWORD administrative) {
-    const std::string key = kUsers + "\\" + std::to_string(id);
-    kvtest::WriteString(key, "User Last Name", last);
-    kvtest::WriteString(key, "User First Name", first);
-    kvtest::WriteString(key, "User ID", number);
-    kvtest::WriteDword(key, "User Administrative", administrative);
-}
-
-// id -> "last|first|number|administrative" as stored.
-std::map<long, std::string> StoredUsers() {
-    std::map<long, std::string> users;
-    for (const std::string& name : kvtest::SubKeyNames(kUsers)) {
-        long id = std::atol(name.c_str());
-        if (id <= 0)
-            continue;
-        const std::string key = kUsers + "\\" + name;
-        users[id] = kvtest::ReadRaw(key, "User Last Name").AsString() + "|" +
-                    kvtest::ReadRaw(key, "User First Name").AsString() + "|" +
-                    kvtest::ReadRaw(key, "User ID").AsString() + "|" +
-                    std::to_string(kvtest::ReadRaw(key, "User Administrative").AsDword());
-    }
-    return users;
-}
 
 std::string WindowText(HWND window) {
     char text[512] = {};

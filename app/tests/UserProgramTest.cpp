@@ -3,6 +3,7 @@
 // chosen in the bar is the current user at the next start.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
+#include "StoredUsers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,12 @@
 
 namespace {
 
+using kvtest::StoreUser;
+
 constexpr DWORD kStartMs = 60000;
 constexpr int kUserCombo = 1007;
 const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 const std::string kUsers = kProduct + "\\Users";
-
-void StoreUser(long id, const std::string& last, const std::string& first,
-               const std::string& number) {
-    const std::string key = kUsers + "\\" + std::to_string(id);
-    kvtest::WriteString(key, "User Last Name", last);
-    kvtest::WriteString(key, "User First Name", first);
-    kvtest::WriteString(key, "User ID", number);
-    kvtest::WriteDword(key, "User Administrative", 0);
-}
 
 HWND UserCombo(HWND main) {
     for (HWND combo : ChildrenOfClass(main, "ComboBox"))
