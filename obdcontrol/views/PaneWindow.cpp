@@ -53,8 +53,10 @@ BOOL CPaneWindow::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPa
             ShowNavigationPath();
         return FALSE;
     case WM_COMMAND:
+        // Posted, not sent: the command may well destroy this pane.
         if (owner_)
-            lResult = ::SendMessageW(owner_, msg, wParam, lParam);
+            ::PostMessageW(owner_, msg, wParam, lParam);
+        lResult = 0;
         return TRUE;
     default:
         return FALSE;

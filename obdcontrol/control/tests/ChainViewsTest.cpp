@@ -13,6 +13,10 @@ constexpr UINT kSubviewMessage = 1193;
 constexpr WORD kVehicleHealth = 206;
 constexpr WORD kBackToMainMenu = 112;
 constexpr WORD kToggleView = 166;
+constexpr WORD kVehicleInfo = 111;
+constexpr WORD kRefresh = 164;
+constexpr WORD kVehicleSelect = 108;
+constexpr int kInfoPane = 357;
 constexpr int kStartPane = 213;
 constexpr int kSelectionPane = 211;
 constexpr int kDataPane = 230;
@@ -127,6 +131,55 @@ TEST_F(ChainViews, HealthViewSurvivesTheSnaplistsViewAndComesBack) {
     EXPECT_EQ(Events(), (Fired{{1, 1}, {3, 1}, {1, 1}, {3, 1}}));
     EXPECT_EQ(watcher.Seen().size(), dialogs + 1) << "only the question, no retrieval";
     watcher.AnswerWith(IDOK);
+}
+
+// The vehicle information view is refreshed in place; the vehicle selection
+// view ends every view, so that the next vehicle health retrieval asks
+// nothing.
+TEST_F(ChainViews, VehicleSelectionEndsEveryView) {
+    Connect();
+    ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
+    Command(kBackToMainMenu);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+    events.Clear();
+    Command(kVehicleInfo);
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(2); }, kLong)) << SeenSummary();
+    ASSERT_TRUE(Shows(kInfoPane));
+    const HWND info = ShownPane();
+    EXPECT_EQ(PathOf(info), L"1 2 5");
+    events.Clear();
+    Command(kRefresh);
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(2); }, kLong)) << SeenSummary();
+    EXPECT_EQ(ShownPane(), info) << "the same view, refreshed";
+    EXPECT_EQ(Events(), (Fired{{1, 1}, {3, 1}, {2, 0}}));
+
+    events.Clear();
+    Command(kVehicleSelect); // answered Yes
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kSelectionPane); }, kLong)) << SeenSummary();
+    EXPECT_EQ(PathOf(ShownPane()), L"1");
+    EXPECT_TRUE(Panes(kDataPane).empty());
+    EXPECT_TRUE(Panes(kInfoPane).empty());
+    EXPECT_FALSE(Connected());
+
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+    ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
+    EXPECT_FALSE(watcher.SawText(L"Do you want to refresh Vehicle Health data?"));
+    EXPECT_EQ(Panes(kDataPane).size(), 1u);
+}
+
+// A trouble-code snaplist names its kind of codes in the record type.
+TEST_F(ChainViews, TroubleCodeSnaplistNamesItsCodes) {
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+    ::PostMessageW(ControlWindow(), kRunSnaplist, 1001, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kDataPane); }, kLong)) << SeenSummary();
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ - Confirmed DTCs");
+    EXPECT_EQ(PathOf(ShownPane()), L"1 2 4");
+    Command(kBackToMainMenu);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong)) << SeenSummary();
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ");
+    EXPECT_TRUE(Panes(kDataPane).empty());
 }
 
 // Runs an action once on the test thread while the control's message dialog
