@@ -336,7 +336,11 @@ void CObdController::BeginHealthData() {
     trigger.condition = 1;
     trigger.totalFrames = 1;
     trigger.framesAfterTrigger = 0;
-    set->Start(ActiveConfig(), &trigger, nullptr);
+    // The layout the user left the last vehicle health view with, when it
+    // still fits; its items are bound to this scan's ECUs.
+    set->Start(ActiveConfig(), &trigger, savedHealthLayoutValid_ ? &savedHealthLayout_ : nullptr);
+    if (savedHealthLayoutValid_)
+        set->ResolveViewItemEcus(EcuList());
     if (currentViewKind_ == 3) {
         // A refresh: the new view replaces the shown one.
         StopFrameQueue();

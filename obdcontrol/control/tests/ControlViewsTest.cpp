@@ -20,6 +20,7 @@ constexpr HRESULT kBadState = static_cast<HRESULT>(0x80040507);
 const wchar_t kText103[] = L"ObdControl: The application is in an abnormal or incorrect state.";
 constexpr UINT kShowStart = 1127;
 constexpr UINT kShowInfo = 1171;
+constexpr UINT kVehicleHealth = 1155;
 constexpr UINT kSubviewMessage = 1193;
 constexpr WORD kUnitsEnglish = 32817;
 constexpr WORD kUnitsMetric = 32818;
@@ -271,6 +272,51 @@ TEST_F(Views, LiveSaveReturnsToTheStartView) {
     EXPECT_EQ(Events(), (Fired{{1, 0}, {3, 1}}));
     EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Vehicle Info");
 }
+
+// From the start view, an existing vehicle health view whose data are not
+// valid: No shows it again with the validity it has; Yes would retrieve,
+// which without a connection is refused and changes nothing.
+struct AgainCase {
+    const char* name;
+    int answer;
+    Pane shown;
+    Fired fired;
+};
+
+class ViewsHealthAgain : public Views, public ::testing::WithParamInterface<AgainCase> {};
+
+TEST_P(ViewsHealthAgain, AnswerToTheRefreshQuestion) {
+    const AgainCase& c = GetParam();
+    Load(1);
+    const HWND health = PaneWindow(kData);
+    ASSERT_NE(health, nullptr);
+    Post(kShowStart);
+    ASSERT_EQ(ShownPane(), kStart);
+    EXPECT_EQ(PaneWindow(kData), health) << "hidden and kept";
+    watcher.AnswerWith(c.answer);
+    events.Clear();
+    Post(kVehicleHealth);
+    PumpUntil([&] { return watcher.Seen().size() >= (c.answer == 7 ? 1u : 2u); }, 10000);
+    Pump();
+    EXPECT_TRUE(watcher.SawText(L"Do you want to refresh Vehicle Health data?"));
+    EXPECT_EQ(ShownPane(), c.shown);
+    EXPECT_EQ(PaneWindow(kData), health);
+    EXPECT_EQ(Events(), c.fired);
+    if (c.shown == kData) {
+        EXPECT_EQ(PathOf(kData), L"1 2 3");
+        EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Vehicle Health");
+    } else {
+        EXPECT_TRUE(watcher.SawText(L"Communication with the vehicle has been lost"))
+            << "refused for want of a connection";
+    }
+    watcher.AnswerWith(IDOK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ViewsHealthAgain,
+    ::testing::Values(AgainCase{"No", 7, kData, Fired{{1, 0}, {3, 1}, {1, 0}, {3, 0}}},
+                      AgainCase{"Yes", IDOK, kStart, Fired{}}),
+    [](const ::testing::TestParamInfo<AgainCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Views, FailedLoadLeavesTheNormalCursor) {
     const HCURSOR arrow = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
