@@ -80,12 +80,12 @@ void CObdController::RunClearCodesDialog() {
     (void)result;
 }
 
-void CObdController::StartClearCodes() {
+void CObdController::StartClearCodes(LONG purpose) {
     clearCodesDialog_.AddStatusLine(CWString(kTxtClearing).c_str());
     ShowWaitCursor();
     operationMode_ = 4;
     operationStep_ = 0;
-    operationPurpose_ = 0;
+    operationPurpose_ = purpose;
     HRESULT hr = data_ ? data_->RequestClearEmissionsInfo() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();

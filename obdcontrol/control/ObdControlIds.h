@@ -181,9 +181,10 @@
 #define WM_OBD_TRIGGER_SETUP 1191
 #define WM_OBD_TRIGGER_CHANGED 1194
 #define WM_OBD_CLEAR_FROM_SNAPLIST 1198
+// Snaplist switching and clearing codes from the snaplist view.
+#define WM_OBD_SWITCH_SNAPLIST 1190
+#define WM_OBD_CLEAR_SNAPLIST_CONFIRMED 1196
 #define WM_OBD_REFRESH_TOOLBAR 1206
-// Sent to the snaplist editor's window with a command id.
-#define WM_OBD_EDITOR_COMMAND 1188
 
 #define ID_SUBVIEW_DTCS 113
 #define ID_SUBVIEW_CURRENT_DATA 114

@@ -264,6 +264,25 @@ private:
     CViewState savedHealthLayout_;
     bool savedHealthLayoutValid_ = false;
 
+    // Snaplist editing and switching, and clearing codes from the snaplist
+    // view.
+    void OnEditSnaplist();
+    void OnOpenSnaplistEditor(std::int32_t id);
+    void OpenSnaplistEditor();
+    void OnSnaplistEditorClosed(std::int32_t id);
+    void OnSwitchSnaplist(std::int32_t id);
+    void OnTriggerSettingsChanged();
+    void RestartSnaplistWhenIdle();
+    void RestartSnaplist();
+    void OnClearFromSnaplist();
+    void OnClearFromSnaplistConfirmed();
+    void RequestClearCodes();
+    bool EndSequenceFor(LONG mode, LONG purpose = 0);
+    std::int32_t pendingSnaplistId_ = 0;
+    std::int32_t editorSnaplistId_ = 0;
+    LONG editorReturnView_ = 0;
+    CSnaplistConfig editorConfig_;
+
     // Operation sequencing.
     void SetIdle() { operationMode_ = operationStep_ = 0; }
     void ShowWaitCursor();
@@ -329,7 +348,7 @@ private:
     // Clear codes and the leak test.
     void RunClearCodesDialog();
     void RunLeakTestDialog();
-    void StartClearCodes();
+    void StartClearCodes(LONG purpose = 0);
     void OnClearCompleted(std::uint32_t code);
     void StartClearRecheck();
     void OnClearRecheck(std::uint32_t code);

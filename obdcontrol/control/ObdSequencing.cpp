@@ -455,6 +455,17 @@ void CObdController::OnCancelCompleted() {
             ShowVehicleSelection();
         return;
     }
+    if (mode == 7 || mode == 8 || (mode == 4 && purpose == 2)) {
+        if (!IsVehicleConnected())
+            ShowVehicleSelection();
+        else if (mode == 7)
+            OpenSnaplistEditor();
+        else if (mode == 8)
+            RestartSnaplist();
+        else
+            RequestClearCodes();
+        return;
+    }
     if (((mode == 3 && purpose == 1) || mode == 6) && step == 6 && retrievingDialog_.IsOpen()) {
         retrievingDialog_.End(1);
         return;

@@ -275,6 +275,27 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
         case WM_OBD_TRIGGER_SETUP:
             OnTriggerSetup();
             return 0;
+        case WM_OBD_TRIGGER_CHANGED:
+            OnTriggerSettingsChanged();
+            return 0;
+        case WM_OBD_EDIT_SNAPLIST:
+            OnEditSnaplist();
+            return 0;
+        case WM_OBD_OPEN_SNAPLIST_EDITOR:
+            OnOpenSnaplistEditor(static_cast<std::int32_t>(wParam));
+            return 0;
+        case WM_OBD_EDITOR_CLOSED:
+            OnSnaplistEditorClosed(static_cast<std::int32_t>(wParam));
+            return 0;
+        case WM_OBD_SWITCH_SNAPLIST:
+            OnSwitchSnaplist(static_cast<std::int32_t>(wParam));
+            return 0;
+        case WM_OBD_CLEAR_FROM_SNAPLIST:
+            OnClearFromSnaplist();
+            return 0;
+        case WM_OBD_CLEAR_SNAPLIST_CONFIRMED:
+            OnClearFromSnaplistConfirmed();
+            return 0;
         case WM_OBD_REFRESH_TOOLBAR:
             if (currentView_)
                 currentView_->RefreshToolBar();

@@ -239,4 +239,68 @@ INSTANTIATE_TEST_SUITE_P(Connection, ChainSubviewMessage, ::testing::Bool(),
                              return std::string(info.param ? "LostMeanwhile" : "StillConnected");
                          });
 
+// The running snaplist from its own view: edited (the sequence ends first,
+// the editor opens on the way there, and Save and Return runs the snaplist
+// again), switched to another snaplist, its codes cleared (the snaplist then
+// runs again), and a snaplist that does not exist refused with its text.
+TEST_F(ChainViews, TheRunningSnaplistIsEditedSwitchedAndClearedFromItsView) {
+    constexpr UINT kEditSnaplist = 1181, kSwitchSnaplist = 1190, kClearFromSnaplist = 1198;
+    constexpr int kEditorPane = 360;
+    constexpr WORD kSaveAndReturn = 212;
+    auto runningAgain = [&] {
+        return Shows(kDataPane) && events.Has(1) && Events().back() == Fired::value_type{1, 1};
+    };
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+    events.Clear();
+    ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
+    ASSERT_TRUE(PumpUntil(runningAgain, kLong)) << SeenSummary();
+
+    events.Clear();
+    ::PostMessageW(ControlWindow(), kEditSnaplist, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kEditorPane); }, kLong)) << SeenSummary();
+    EXPECT_EQ(PathOf(ShownPane()), L"1 2 4 6");
+    EXPECT_EQ(Events(), (Fired{{1, 0}, {3, 0}}));
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ");
+    EXPECT_TRUE(Panes(kDataPane).empty()) << "the snaplist's view is gone";
+
+    events.Clear();
+    Command(kSaveAndReturn);
+    ASSERT_TRUE(PumpUntil(runningAgain, kLong)) << SeenSummary();
+    EXPECT_EQ(PathOf(ShownPane()), L"1 2 4");
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Snaplist");
+    EXPECT_TRUE(Panes(kEditorPane).empty());
+
+    events.Clear();
+    ::PostMessageW(ControlWindow(), kSwitchSnaplist, 1001, 0);
+    ASSERT_TRUE(PumpUntil([&] { return RecordType() == L"Ruveru DUD AZ - Confirmed DTCs"; }, kLong))
+        << SeenSummary();
+    const Fired switched = Events();
+    ASSERT_GE(switched.size(), 2u);
+    EXPECT_EQ((Fired{switched.begin(), switched.begin() + 2}), (Fired{{1, 0}, {3, 0}}));
+
+    const size_t dialogs = watcher.Seen().size();
+    ::PostMessageW(ControlWindow(), kClearFromSnaplist, 0, 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return watcher.SawText(L"All emissions-related ECUs were cleared."); }, kLong))
+        << SeenSummary();
+    EXPECT_GT(watcher.Seen().size(), dialogs);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Shows(kDataPane) && RecordType() == L"Ruveru DUD AZ - Confirmed DTCs"; },
+        kLong))
+        << SeenSummary();
+    EXPECT_TRUE(Connected());
+
+    ::PostMessageW(ControlWindow(), kSwitchSnaplist, 4711, 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return watcher.SawText(
+                L"The configuration file for the selected snaplist no longer exists.");
+        },
+        kLong));
+    Pump();
+    EXPECT_TRUE(Shows(kDataPane));
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ - Confirmed DTCs");
+}
+
 } // namespace

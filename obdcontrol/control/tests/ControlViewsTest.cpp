@@ -461,4 +461,23 @@ TEST(ObdControlResources, SharedBitmapsAndViewTemplates) {
     ::FreeLibrary(module);
 }
 
+// The snaplist editor opened from the vehicle selection view's menu: the path
+// leads through it, and leaving it returns to where it was opened.
+TEST_F(Views, TheSnaplistEditorReturnsToTheViewItWasOpenedFrom) {
+    ASSERT_EQ(ShownPane(), kSelection);
+    events.Clear();
+    Post(1178, 1102);
+    ASSERT_EQ(ShownPane(), kEditor);
+    EXPECT_EQ(PathOf(kEditor), L"1 6");
+    EXPECT_EQ(Events(), (Fired{{1, 0}, {3, 0}}));
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ");
+    EXPECT_EQ(PaneWindow(kSelection), nullptr) << "the selection view is destroyed";
+
+    Command(215); // Cancel
+    Pump();
+    EXPECT_EQ(PaneWindow(kEditor), nullptr);
+    EXPECT_EQ(ShownPane(), kSelection);
+    EXPECT_EQ(PathOf(kSelection), L"1");
+}
+
 } // namespace

@@ -1,0 +1,175 @@
+// Editing the running snaplist, switching to another one, restarting it with
+// new trigger settings, and clearing codes from the snaplist view. Each ends
+// the running sequence first; its cancel report then carries the operation
+// on (mode 7 the editor, 8 the restart, 4 with purpose 2 the clear).
+#include "ObdController.h"
+
+#include "ObdTexts.h"
+
+namespace {
+constexpr INT_PTR kDeclined = 1;
+} // namespace
+
+// Ends the running sequence for the operation that follows its cancel
+// report. FALSE when nothing runs or the data server refused: the caller
+// goes on at once.
+bool CObdController::EndSequenceFor(LONG mode, LONG purpose) {
+    if (operationMode_ == 0 || !data_)
+        return false;
+    operationMode_ = mode;
+    operationStep_ = 0;
+    operationPurpose_ = purpose;
+    if (SUCCEEDED(data_->EndDataSequence()))
+        return true;
+    SetIdle();
+    return false;
+}
+
+// ---- The snaplist editor ---------------------------------------------------
+
+void CObdController::OnEditSnaplist() {
+    if (currentViewKind_ != 4 || !snaplistDataView_ || !record_->snaplistConfig)
+        return;
+    CSnaplistConfig check;
+    if (!LoadSnaplist(record_->snaplistConfig->id, check))
+        return;
+    editorSnaplistId_ = record_->snaplistConfig->id;
+    editorReturnView_ = 4;
+    FireDataValid(false);
+    FirePrintReady(false);
+    if (!EndSequenceFor(7))
+        OpenSnaplistEditor();
+}
+
+void CObdController::OnOpenSnaplistEditor(std::int32_t id) {
+    editorSnaplistId_ = id;
+    editorReturnView_ = currentViewKind_;
+    FireDataValid(false);
+    FirePrintReady(false);
+    OpenSnaplistEditor();
+}
+
+void CObdController::OpenSnaplistEditor() {
+    dtcTriggerWarningAccepted_ = false;
+    if (!LoadSnaplist(editorSnaplistId_, editorConfig_)) {
+        ShowStartView();
+        return;
+    }
+    // The path so far leads to the editor; the title bar reads it when the
+    // window is made.
+    std::vector<std::int32_t> path = navigationPath_;
+    HideCurrentView();
+    path.push_back(6);
+    navigationPath_ = path;
+    if (!snaplistEditor_)
+        snaplistEditor_ = std::make_unique<CSnaplistEditor>(m_hWnd, *this);
+    // The standard snaplists have no file of their own: a copy the user
+    // saves goes to the snaplist directory.
+    kvcom::unique_bstr directory;
+    get_SnaplistDirectory(directory.put());
+    snaplistEditor_->SetConfiguration(CWString(directory.c_str()), editorConfig_.id);
+    currentView_ = snaplistEditor_.get();
+    currentViewKind_ = 6;
+    UpdateTitle();
+    OpenViewWindow(*snaplistEditor_, false, true);
+}
+
+void CObdController::OnSnaplistEditorClosed(std::int32_t id) {
+    if (currentViewKind_ == 6)
+        HideCurrentView();
+    else
+        DestroySnaplistEditor();
+    switch (editorReturnView_) {
+    case 1:
+        ShowVehicleSelection();
+        break;
+    case 4:
+        ::PostMessageW(m_hWnd, WM_OBD_RUN_SNAPLIST, static_cast<WPARAM>(id), 0);
+        break;
+    default:
+        // The start view, and the views the editor can only have been
+        // opened over by its menu.
+        ShowStartView();
+        break;
+    }
+}
+
+// ---- Switching and restarting ----------------------------------------------
+
+void CObdController::OnSwitchSnaplist(std::int32_t id) {
+    dtcTriggerWarningAccepted_ = false;
+    // A recording under way is not thrown away for another snaplist.
+    if (record_->snaplistDataSet.dataSet.state == 3)
+        return;
+    pendingSnaplistId_ = id;
+    CSnaplistConfig scratch;
+    if (!LoadSnaplist(id, scratch))
+        return;
+    if (!ConfirmDtcTrigger(scratch, record_->snaplistDataSet.dataSet.triggerSettings.condition))
+        return;
+    FireDataValid(false);
+    FirePrintReady(false);
+    RestartSnaplistWhenIdle();
+}
+
+void CObdController::OnTriggerSettingsChanged() {
+    dtcTriggerWarningAccepted_ = false;
+    if (!record_->snaplistConfig)
+        return;
+    pendingSnaplistId_ = record_->snaplistConfig->id;
+    CSnaplistConfig scratch;
+    if (!LoadSnaplist(pendingSnaplistId_, scratch))
+        return;
+    if (!ConfirmDtcTrigger(scratch, triggerSettings_.condition))
+        return;
+    CObdDataSet& set = record_->snaplistDataSet.dataSet;
+    {
+        std::lock_guard<std::recursive_mutex> guard(set.Lock());
+        set.Stop();
+        set.triggerSettings = triggerSettings_;
+    }
+    snaplistDataValid_ = false;
+    FireDataValid(false);
+    FirePrintReady(false);
+    RestartSnaplistWhenIdle();
+}
+
+void CObdController::RestartSnaplistWhenIdle() {
+    if (!EndSequenceFor(8))
+        RestartSnaplist();
+}
+
+void CObdController::RestartSnaplist() {
+    HideCurrentView();
+    ::PostMessageW(m_hWnd, WM_OBD_RUN_SNAPLIST, static_cast<WPARAM>(pendingSnaplistId_), 0);
+}
+
+// ---- Clearing codes from the snaplist view ----------------------------------
+
+void CObdController::OnClearFromSnaplist() {
+    if (!IsVehicleConnected() || !snaplistDataView_ || !record_->snaplistConfig ||
+        record_->snaplistConfig->kind != 2)
+        return;
+    const std::int32_t id = record_->snaplistConfig->id;
+    clearResult_ = 0;
+    clearCodesDialog_.SetMessages(WM_OBD_CLEAR_SNAPLIST_CONFIRMED, WM_OBD_CLEAR_CANCEL);
+    const INT_PTR result = clearCodesDialog_.Run(m_hWnd, m_hWnd);
+    clearCodesDialog_.SetMessages(WM_OBD_CLEAR_CONFIRMED, WM_OBD_CLEAR_CANCEL);
+    if (result == kDeclined) {
+        RestoreCursor();
+        return;
+    }
+    if (IsVehicleConnected())
+        ::PostMessageW(m_hWnd, WM_OBD_SWITCH_SNAPLIST, static_cast<WPARAM>(id), 0);
+    else
+        ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+}
+
+void CObdController::OnClearFromSnaplistConfirmed() {
+    if (!EndSequenceFor(4, 2))
+        RequestClearCodes();
+}
+
+void CObdController::RequestClearCodes() {
+    StartClearCodes(2);
+}
