@@ -167,6 +167,10 @@ void CObdController::HideCurrentView() {
         ClearContexts();
         break;
     case 4:
+        // A snaplist still acquiring would go on with nobody to take its
+        // frames, and the data server would refuse every later request.
+        if (operationMode_ == 3 && operationPurpose_ == 2)
+            EndSequenceQuietly();
         DestroyCurrentDataView();
         break;
     case 5:
@@ -355,6 +359,10 @@ void CObdController::ShowVehicleHealth() {
 void CObdController::RefreshVehicleHealth() {
     if (currentViewKind_ != 3)
         return;
+    if (snaplistDataView_ && record_->snaplistDataSet.dataSet.state == 3) {
+        ShowErrorMessageId(IDS_HEALTH_SNAPLIST_RECORDING);
+        return;
+    }
     if (StartVehicleHealth() && currentViewKind_ == 3 && healthDataView_) {
         FireDataValid(healthDataValid_);
         FirePrintReady(true);

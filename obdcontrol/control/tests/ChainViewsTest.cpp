@@ -303,4 +303,34 @@ TEST_F(ChainViews, TheRunningSnaplistIsEditedSwitchedAndClearedFromItsView) {
     EXPECT_EQ(RecordType(), L"Ruveru DUD AZ - Confirmed DTCs");
 }
 
+// Showing the vehicle information again from a running snaplist ends the
+// snaplist's retrieval with its view: the vehicle then answers a new request.
+TEST_F(ChainViews, LeavingARunningSnaplistForTheVehicleInfoEndsItsRetrieval) {
+    constexpr WORD kVehicleInfo = 111;
+    constexpr int kInfoPane = 357;
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+    events.Clear();
+    Command(kVehicleInfo);
+    ASSERT_TRUE(PumpUntil([&] { return events.Has(2); }, kLong)) << SeenSummary();
+    Command(kBackToMainMenu);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+
+    events.Clear();
+    ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return Shows(kDataPane) && events.Has(1) && Events().back() == Fired::value_type{1, 1};
+        },
+        kLong))
+        << SeenSummary();
+    Command(kVehicleInfo);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kInfoPane); }, kLong));
+    EXPECT_TRUE(Panes(kDataPane).empty());
+
+    Command(kBackToMainMenu);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+}
+
 } // namespace
