@@ -279,6 +279,8 @@ private:
     void RequestClearCodes();
     bool EndSequenceFor(LONG mode, LONG purpose = 0);
     std::int32_t pendingSnaplistId_ = 0;
+    // The pause between a complete recording and its report.
+    bool recordingPause_ = false;
     std::int32_t editorSnaplistId_ = 0;
     LONG editorReturnView_ = 0;
     CSnaplistConfig editorConfig_;

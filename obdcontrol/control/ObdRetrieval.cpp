@@ -432,6 +432,9 @@ void CObdController::OnNewFrames() {
             // sequence before the data set finishes.
             if (data_)
                 data_->EndDataSequence();
+            // Messages run meanwhile; a record loaded among them would free
+            // this data set (the load is refused until the pause is over).
+            recordingPause_ = true;
             const DWORD until = ::GetTickCount() + 1000;
             while (static_cast<LONG>(until - ::GetTickCount()) > 0) {
                 MSG msg;
@@ -441,7 +444,9 @@ void CObdController::OnNewFrames() {
                 }
                 ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
             }
-            set->StopAndReport();
+            recordingPause_ = false;
+            if (set == &record_->snaplistDataSet.dataSet || set == &record_->healthDataSet.dataSet)
+                set->StopAndReport();
         }
     } while (newFramesAgain_);
     inNewFrames_ = false;

@@ -72,6 +72,12 @@ bool CObdController::ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::i
 }
 
 void CObdController::OnRunSnaplist(std::int32_t id) {
+    // Refused before anything is replaced: a run under way keeps its
+    // configuration and data set, which the fetcher is reading.
+    if (operationMode_ != 0) {
+        ReportError(ObdError(IDS_ERR_BUSY, 0x8004050E));
+        return;
+    }
     auto config = std::make_unique<CSnaplistConfig>();
     bool started = false;
     if (LoadSnaplist(id, *config)) {

@@ -333,4 +333,34 @@ TEST_F(ChainViews, LeavingARunningSnaplistForTheVehicleInfoEndsItsRetrieval) {
     EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
 }
 
+// Another snaplist asked for while one runs is refused with its text, and the
+// running one keeps its data: a save still finishes its recording.
+TEST_F(ChainViews, ASecondSnaplistWhileOneRunsLeavesTheRunningOne) {
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+    events.Clear();
+    ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return Shows(kDataPane) && events.Has(1) && Events().back() == Fired::value_type{1, 1};
+        },
+        kLong))
+        << SeenSummary();
+    const HWND running = ShownPane();
+
+    ::SendMessageW(ControlWindow(), kRunSnaplist, 1001, 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return watcher.SawText(L"ObdControl: A previous request is still in progress."); },
+        kLong))
+        << SeenSummary();
+    EXPECT_EQ(ShownPane(), running);
+    EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Snaplist");
+
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> record;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
+    EXPECT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)}) << SeenSummary();
+}
+
 } // namespace
