@@ -76,7 +76,7 @@ void CObdController::RunClearCodesDialog() {
     SetIdle();
     RestoreCursor();
     if (clearCodesDialog_.ResultShown() && !IsVehicleConnected())
-        ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+        PostPrivate(WM_OBD_SHOW_SELECTION);
     (void)result;
 }
 
@@ -91,6 +91,32 @@ void CObdController::StartClearCodes(LONG purpose) {
         SetIdle();
         RestoreCursor();
         clearCodesDialog_.ShowResult(ErrorText(hr).c_str());
+    }
+}
+
+void CObdController::KillClearTimer() {
+    if (clearTimerRunning_ && m_hWnd)
+        ::KillTimer(m_hWnd, TIMER_CLEAR);
+    clearTimerRunning_ = false;
+}
+
+void CObdController::OnClearCancel() {
+    KillClearTimer();
+    if (operationMode_ != 4)
+        return;
+    if (operationStep_ == 7) {
+        // Cleared, the recheck not yet started: nothing runs that the data
+        // server could cancel or report, so the dialog finishes now.
+        SetIdle();
+        clearCodesDialog_.End(clearResult_);
+        RestoreCursor();
+        return;
+    }
+    operationStep_ = 6;
+    if (FAILED(RequestCancel())) {
+        SetIdle();
+        clearCodesDialog_.End(clearResult_);
+        RestoreCursor();
     }
 }
 
@@ -243,7 +269,7 @@ void CObdController::RunLeakTestDialog() {
     leakTestDialog_.Run(m_hWnd, m_hWnd);
     SetIdle();
     if (leakTestDialog_.ResultShown() && !IsVehicleConnected())
-        ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+        PostPrivate(WM_OBD_SHOW_SELECTION);
     RestoreCursor();
 }
 

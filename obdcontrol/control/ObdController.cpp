@@ -17,6 +17,7 @@ CWString& SnaplistDirectory() {
 }
 
 constexpr UINT kDisconnectWaitMs = 5500;
+constexpr UINT kTxtCanceling = 636;
 
 CWString BstrText(BSTR text) {
     return CWString(text ? text : L"");
@@ -34,7 +35,8 @@ HRESULT CopyOut(const CWString& text, BSTR* out) {
 CObdController::CObdController()
     : connectDialog_(IDD_CONNECT, {WM_OBD_CONNECT_REQUEST, WM_OBD_CONNECT_CANCEL, false}),
       retrievingDialog_(IDD_RETRIEVING, {WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL, false}),
-      clearCodesDialog_(IDD_CLEARCODES, {WM_OBD_CLEAR_CONFIRMED, WM_OBD_CLEAR_CANCEL, true}),
+      clearCodesDialog_(IDD_CLEARCODES,
+                        {WM_OBD_CLEAR_CONFIRMED, WM_OBD_CLEAR_CANCEL, true, kTxtCanceling}),
       leakTestDialog_(IDD_LEAKTEST, {WM_OBD_LEAK_CONFIRMED, WM_OBD_LEAK_CANCEL, true}) {
     fetcher_.SetOwner(this);
     CWString::SetResourceModule(kvcom::Module::resourceInstance());
@@ -65,6 +67,9 @@ HRESULT CObdController::FinalConstruct() {
 }
 
 void CObdController::FinalRelease() {
+    // A host that never released the data server: its events must not
+    // reach a control that is going away.
+    DetachEventSink();
     Cleanup();
 }
 
@@ -139,8 +144,10 @@ void CObdController::AttachEventSink() {
 }
 
 void CObdController::DetachEventSink() {
-    if (sink_ && data_)
-        sink_->Unadvise(data_.get());
+    // The close waits for an event the data server's thread is delivering
+    // right now: such a fetch still uses the data server and the lists.
+    if (sink_)
+        sink_->Close(data_.get());
     sink_.reset();
 }
 
@@ -149,7 +156,29 @@ STDMETHODIMP CObdController::ReleaseVehicleInterface() {
         DetachEventSink();
         data_.reset();
     }
+    // Nothing can answer the operation that ran: the messages still queued
+    // for it must find the control idle, and its dialog must not wait.
+    AbandonOperation(CWString(IDS_ERR_BAD_STATE));
     return S_OK;
+}
+
+void CObdController::AbandonOperation(const CWString& text) {
+    KillCancelWatch();
+    KillClearTimer();
+    SetIdle();
+    StopFrameQueue();
+    RestoreCursor();
+    for (COperationDialog* d :
+         {&connectDialog_, &retrievingDialog_, &clearCodesDialog_, &leakTestDialog_})
+        if (d->IsOpen() && !d->ResultShown())
+            d->ShowResult(text.c_str());
+}
+
+void CObdController::PostPrivate(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Without a window a post would become a message of the calling thread
+    // (the data server's worker): the message is dropped instead.
+    if (HWND window = m_hWnd)
+        ::PostMessageW(window, msg, wParam, lParam);
 }
 
 STDMETHODIMP CObdController::put_LiveMode(BOOL value) {
@@ -281,6 +310,10 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
     CWString deviceText = maker + L" - " + name;
     if (deviceText != connectDialog_.DeviceText().c_str())
         connectDialog_.SetDeviceText(deviceText.c_str());
+    // The connect dialog talks to the control's window (start and cancel
+    // messages): without it the dialog could never close.
+    if (!m_hWnd)
+        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
     HWND owner = ::GetActiveWindow();
     if (!owner)
         owner = m_hWnd;
@@ -291,8 +324,8 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
         return S_OK;
     }
     readinessWarningPosted_ = false;
-    ::PostMessageW(m_hWnd, WM_OBD_SHOW_START, 0, 0);
-    ::PostMessageW(m_hWnd, WM_OBD_READINESS_CHECK, 0, 0);
+    PostPrivate(WM_OBD_SHOW_START);
+    PostPrivate(WM_OBD_READINESS_CHECK);
     FireConnectionStatusChange(VARIANT_TRUE);
     return S_OK;
 }
@@ -348,15 +381,8 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
     disconnectPending_ = false;
     // An operation under way can no longer complete: end it, and let its
     // dialog say so rather than wait for events that will not come.
-    if (operationRunning) {
-        SetIdle();
-        StopFrameQueue();
-        const CWString text = FormatResultText(0x40506);
-        for (COperationDialog* d :
-             {&connectDialog_, &retrievingDialog_, &clearCodesDialog_, &leakTestDialog_})
-            if (d->IsOpen() && !d->ResultShown())
-                d->ShowResult(text.c_str());
-    }
+    if (operationRunning)
+        AbandonOperation(FormatResultText(0x40506));
     return S_OK;
 }
 
@@ -497,6 +523,5 @@ bool CObdController::IsMenuOrViewBusy() {
 }
 
 void CObdController::PostStopReport() {
-    if (m_hWnd)
-        ::PostMessageW(m_hWnd, WM_OBD_RECORDING_DONE, 0, 0);
+    PostPrivate(WM_OBD_RECORDING_DONE);
 }

@@ -502,4 +502,27 @@ private:
     CTriggerSetupDlg triggerSetupDialog_;
     CTriggerSettings triggerSettings_;
     CDataSetCache dataSetCache_;
+
+    // Faults: an operation the data server can no longer finish, posts that
+    // need a window, and cancels whose report may never come.
+public:
+    // Posts a private message to the control's window; dropped without one.
+    void PostPrivate(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Timer of the bounded wait for a cancel's report.
+    static constexpr UINT_PTR kCancelWatchTimer = 157;
+
+private:
+    void AbandonOperation(const CWString& text);
+    HRESULT RequestCancel();
+    HRESULT EndSequenceAwaitingCancel();
+    void ArmCancelWatch();
+    void KillCancelWatch();
+    void OnCancelWatchExpired();
+    bool AwaitingCancelReport() const;
+    void DispatchAfterCancel();
+    void KillClearTimer();
+    void OnClearCancel();
+    bool cancelWatchRunning_ = false;
+    DWORD cancelWatchSince_ = 0;
 };

@@ -7,10 +7,20 @@
 
 #include "obdshared/FormatHelpers.h"
 
+#include <chrono>
+
 namespace {
 // {46D4D725-1A18-4F1D-ADA1-DD946454AC3C}: the data server's type library.
 constexpr GUID kDataServerLibid = {
     0x46D4D725, 0x1A18, 0x4F1D, {0xAD, 0xA1, 0xDD, 0x94, 0x64, 0x54, 0xAC, 0x3C}};
+
+// How long a close waits for an event still being delivered: a fetch takes
+// a few data server calls, far less than this.
+constexpr auto kCloseWait = std::chrono::seconds(5);
+
+// Calls of this thread inside some sink: a close made from within an event
+// (through a nested message loop) must not wait for its own call.
+thread_local int t_callsOnThisThread = 0;
 
 std::uint32_t Normalized(long code) {
     return NormalizeDataResult(static_cast<std::uint32_t>(code));
@@ -71,6 +81,41 @@ STDMETHODIMP_(ULONG) CObdDataEventSink::Release() {
     if (left == 0)
         delete this;
     return left;
+}
+
+STDMETHODIMP CObdDataEventSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags,
+                                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                                       UINT* argErr) {
+    {
+        std::lock_guard<std::mutex> guard(callsLock_);
+        if (closed_) {
+            if (result)
+                ::VariantInit(result);
+            return S_OK;
+        }
+        ++callsInside_;
+    }
+    ++t_callsOnThisThread;
+    const HRESULT hr = DispEventSink::Invoke(id, iid, lcid, flags, params, result, excep, argErr);
+    --t_callsOnThisThread;
+    {
+        std::lock_guard<std::mutex> guard(callsLock_);
+        --callsInside_;
+    }
+    callsDone_.notify_all();
+    return hr;
+}
+
+bool CObdDataEventSink::Close(IUnknown* source) {
+    {
+        std::lock_guard<std::mutex> guard(callsLock_);
+        closed_ = true;
+    }
+    if (source)
+        Unadvise(source);
+    std::unique_lock<std::mutex> guard(callsLock_);
+    const int own = t_callsOnThisThread;
+    return callsDone_.wait_for(guard, kCloseWait, [&] { return callsInside_ <= own; });
 }
 
 void CObdDataEventSink::Post(UINT msg, WPARAM wParam, LPARAM lParam) {

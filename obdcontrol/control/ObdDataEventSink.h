@@ -7,7 +7,9 @@
 #include "kvatlwin/EventSink.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class CObdController;
 
@@ -29,6 +31,15 @@ public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
     STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
     STDMETHODIMP_(ULONG) Release() override;
+    // Every event goes through here: once the sink is closed it touches
+    // nothing of its owner, and a close waits for the calls already inside.
+    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                        VARIANT* result, EXCEPINFO* excep, UINT* argErr) override;
+
+    // Unadvises from the data server and waits (bounded) until no event of
+    // another thread is still being delivered to the owner. False when the
+    // wait ran out.
+    bool Close(IUnknown* source);
 
 private:
     explicit CObdDataEventSink(CObdController& owner);
@@ -36,4 +47,8 @@ private:
     void Post(UINT msg, WPARAM wParam, LPARAM lParam = 0);
     CObdController& owner_;
     std::atomic<ULONG> refs_{1};
+    std::mutex callsLock_;
+    std::condition_variable callsDone_;
+    bool closed_ = false;
+    int callsInside_ = 0;
 };

@@ -113,6 +113,12 @@ HRESULT Fail102() {
     return E_FAIL;
 }
 
+// Without a data server (released meanwhile) nothing can be asked.
+HRESULT NoServer() {
+    SetErrorFromResource(IDS_ERR_BAD_STATE);
+    return 0x80040507;
+}
+
 // A one-dimensional array (lower bound 0) of the list, I4 or UI1 elements.
 kvcom::unique_safearray MakeRequestArray(VARTYPE vt, const std::vector<std::int32_t>& list) {
     kvcom::unique_safearray array = kvcom::unique_safearray::vector(vt, list.size());
@@ -133,60 +139,84 @@ kvcom::unique_safearray MakeRequestArray(VARTYPE vt, const std::vector<std::int3
 } // namespace
 
 HRESULT CObdResultFetcher::RequestCurrentDDPs() {
-    return owner_->DataServer()->RequestCurrentDDPs();
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
+    return data->RequestCurrentDDPs();
 }
 
 HRESULT CObdResultFetcher::RequestCurrentDDPValues(const std::vector<std::int32_t>& ddps,
                                                    BOOL* requested) {
     *requested = FALSE;
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return S_OK; // nothing requested
     if (ddps.empty())
         return S_OK;
     kvcom::unique_safearray array = MakeRequestArray(VT_I4, ddps);
-    if (array && SUCCEEDED(owner_->DataServer()->RequestCurrentDDPValues(array.get())))
+    if (array && SUCCEEDED(data->RequestCurrentDDPValues(array.get())))
         *requested = TRUE;
     return S_OK;
 }
 
 HRESULT CObdResultFetcher::RequestFreezeFrameDDPs(std::uint8_t frame) {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     freezeFrameNumber_ = frame;
-    return owner_->DataServer()->RequestFreezeFrameDDPs(frame);
+    return data->RequestFreezeFrameDDPs(frame);
 }
 
 HRESULT CObdResultFetcher::RequestFreezeFrameDDPValues(std::uint8_t frame,
                                                        const std::vector<std::int32_t>& ddps,
                                                        BOOL* requested) {
     *requested = FALSE;
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return S_OK; // nothing requested
     freezeFrameDdps_ = ddps;
     freezeFrameNumber_ = frame;
     if (ddps.empty())
         return S_OK;
     kvcom::unique_safearray array = MakeRequestArray(VT_I4, ddps);
-    if (array && SUCCEEDED(owner_->DataServer()->RequestFreezeFrameDDPValues(frame, array.get())))
+    if (array && SUCCEEDED(data->RequestFreezeFrameDDPValues(frame, array.get())))
         *requested = TRUE;
     return S_OK;
 }
 
 HRESULT CObdResultFetcher::RequestStoredDTCs() {
-    return owner_->DataServer()->RequestStoredDTCs();
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
+    return data->RequestStoredDTCs();
 }
 
 HRESULT CObdResultFetcher::RequestPendingDTCs() {
-    return owner_->DataServer()->RequestPendingDTCs();
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
+    return data->RequestPendingDTCs();
 }
 
 HRESULT CObdResultFetcher::RequestO2SensorTIDs(std::uint8_t flags) {
-    return owner_->DataServer()->RequestO2SensorTIDs(flags);
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
+    return data->RequestO2SensorTIDs(flags);
 }
 
 HRESULT CObdResultFetcher::RequestO2SensorTestResults(BOOL* requested) {
     *requested = FALSE;
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     CObdDataSet* set = owner_->ActiveDataSet();
     if (!set || set->o2Selection == 0)
         return S_OK;
     const std::uint8_t mask = owner_->EcuList().GetO2TidLocations();
     if (mask == 0)
         return S_OK;
-    HRESULT hr = owner_->DataServer()->RequestO2SensorTestResults(mask);
+    HRESULT hr = data->RequestO2SensorTestResults(mask);
     if (FAILED(hr))
         return hr;
     *requested = TRUE;
@@ -194,47 +224,64 @@ HRESULT CObdResultFetcher::RequestO2SensorTestResults(BOOL* requested) {
 }
 
 HRESULT CObdResultFetcher::RequestOBDMonitoringTIDs() {
-    return owner_->DataServer()->RequestOBDMonitoringTIDs();
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
+    return data->RequestOBDMonitoringTIDs();
 }
 
 HRESULT CObdResultFetcher::RequestOBDMonitoringTIDResults(BOOL* requested) {
     *requested = FALSE;
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return S_OK; // nothing requested
     CObdDataSet* set = owner_->ActiveDataSet();
     if (!set || set->monitorTids.empty())
         return S_OK;
     std::vector<std::int32_t> tids(set->monitorTids.begin(), set->monitorTids.end());
     kvcom::unique_safearray array = MakeRequestArray(VT_UI1, tids);
-    if (array && SUCCEEDED(owner_->DataServer()->RequestOBDMonitoringTIDResults(array.get())))
+    if (array && SUCCEEDED(data->RequestOBDMonitoringTIDResults(array.get())))
         *requested = TRUE;
     return S_OK;
 }
 
 HRESULT CObdResultFetcher::RequestVehicleInfoTypes() {
-    return owner_->DataServer()->RequestVehicleInfoTypes();
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
+    return data->RequestVehicleInfoTypes();
 }
 
 HRESULT CObdResultFetcher::RequestVehicleInfoValues(const std::vector<std::int32_t>& types) {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     vehicleInfoTypes_ = types;
     kvcom::unique_safearray array = MakeRequestArray(VT_I4, types);
     if (!array)
         return E_OUTOFMEMORY;
-    return owner_->DataServer()->RequestVehicleInfoValues(array.get());
+    return data->RequestVehicleInfoValues(array.get());
+}
+
+kvcom::com_ptr<IJ1979Data> CObdResultFetcher::Server() const {
+    return kvcom::com_ptr<IJ1979Data>(owner_ ? owner_->DataServer() : nullptr);
 }
 
 std::int32_t CObdResultFetcher::GetProtocol() const {
     return owner_->Protocol();
 }
 
-std::unique_ptr<CResultFrame> CObdResultFetcher::NewFrame() {
+std::unique_ptr<CResultFrame> CObdResultFetcher::NewFrame(IJ1979Data* data) {
     auto frame = std::make_unique<CResultFrame>();
     LONG tick = 0;
-    if (SUCCEEDED(owner_->DataServer()->GetCurrentDDPTickCount(&tick)))
+    if (SUCCEEDED(data->GetCurrentDDPTickCount(&tick)))
         frame->timeStamp = tick;
     return frame;
 }
 
 void CObdResultFetcher::HandOver(std::unique_ptr<CResultFrame> frame) {
-    if (!frame || frame->EntryCount() == 0)
+    // Without a window nobody would ever take the frame from the queue.
+    if (!frame || frame->EntryCount() == 0 || !owner_->Window())
         return;
     CFrameQueue& queue = owner_->FrameQueue();
     bool wasEmpty = false;
@@ -244,14 +291,17 @@ void CObdResultFetcher::HandOver(std::unique_ptr<CResultFrame> frame) {
         queue.Push(frame);
     }
     if (wasEmpty)
-        ::PostMessageW(owner_->Window(), WM_OBD_NEW_FRAMES, 0, 0);
+        owner_->PostPrivate(WM_OBD_NEW_FRAMES);
 }
 
 HRESULT CObdResultFetcher::FetchCurrentDDPs() {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     try {
         for (CEcuRecord* ecu : owner_->EcuList().Records()) {
             ArrayHolder items;
-            HRESULT hr = owner_->DataServer()->GetCurrentDDPsByECU(ecu->ecuId, items.put());
+            HRESULT hr = data->GetCurrentDDPsByECU(ecu->ecuId, items.put());
             if (FAILED(hr))
                 return hr;
             ecu->supportedDdps.clear();
@@ -274,17 +324,20 @@ HRESULT CObdResultFetcher::FetchCurrentDDPs() {
 }
 
 HRESULT CObdResultFetcher::FetchValueFrame(bool freeze, std::uint8_t frameNumber) {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     CObdDataSet* set = owner_->ActiveDataSet();
     const std::vector<std::int32_t> ddps =
         freeze ? freezeFrameDdps_ : (set ? set->requestedDdps : std::vector<std::int32_t>{});
     try {
-        std::unique_ptr<CResultFrame> frame = NewFrame();
+        std::unique_ptr<CResultFrame> frame = NewFrame(data.get());
         for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
             ArrayHolder states, values;
-            HRESULT hr = freeze ? owner_->DataServer()->GetFreezeFrameDDPValuesByECU(
-                                      ecu->ecuId, frameNumber, states.put(), values.put())
-                                : owner_->DataServer()->GetCurrentDDPValuesByECU(
-                                      ecu->ecuId, states.put(), values.put());
+            HRESULT hr =
+                freeze ? data->GetFreezeFrameDDPValuesByECU(ecu->ecuId, frameNumber, states.put(),
+                                                            values.put())
+                       : data->GetCurrentDDPValuesByECU(ecu->ecuId, states.put(), values.put());
             if (FAILED(hr))
                 return hr;
             if (!states.array || !values.array)
@@ -335,13 +388,15 @@ HRESULT CObdResultFetcher::FetchFreezeFrameDDPValues(std::uint8_t frame) {
 }
 
 HRESULT CObdResultFetcher::FetchFreezeFrameDDPs(std::uint8_t frame) {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     if (frame != freezeFrameNumber_)
         return E_FAIL;
     try {
         for (CEcuRecord* ecu : owner_->EcuList().Records()) {
             ArrayHolder items;
-            HRESULT hr =
-                owner_->DataServer()->GetFreezeFrameDDPsByECU(ecu->ecuId, frame, items.put());
+            HRESULT hr = data->GetFreezeFrameDDPsByECU(ecu->ecuId, frame, items.put());
             if (FAILED(hr))
                 return hr;
             ecu->freezeFrameDdps.clear();
@@ -364,12 +419,15 @@ HRESULT CObdResultFetcher::FetchFreezeFrameDDPs(std::uint8_t frame) {
 }
 
 HRESULT CObdResultFetcher::FetchFreezeFrameDtc(std::uint8_t frame) {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     if (frame != freezeFrameNumber_)
         return E_FAIL;
     for (CEcuRecord* ecu : owner_->EcuList().Records()) {
         ArrayHolder states, values;
-        HRESULT hr = owner_->DataServer()->GetFreezeFrameDDPValuesByECU(ecu->ecuId, frame,
-                                                                        states.put(), values.put());
+        HRESULT hr =
+            data->GetFreezeFrameDDPValuesByECU(ecu->ecuId, frame, states.put(), values.put());
         if (FAILED(hr))
             return hr;
         if (!states.array || !values.array)
@@ -394,13 +452,15 @@ HRESULT CObdResultFetcher::FetchFreezeFrameDtc(std::uint8_t frame) {
 }
 
 HRESULT CObdResultFetcher::FetchDTCs(int mode) {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     try {
-        std::unique_ptr<CResultFrame> frame = NewFrame();
+        std::unique_ptr<CResultFrame> frame = NewFrame(data.get());
         for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
             ArrayHolder codes;
-            HRESULT hr = mode == 3
-                             ? owner_->DataServer()->GetStoredDTCsByECU(ecu->ecuId, codes.put())
-                             : owner_->DataServer()->GetPendingDTCsByECU(ecu->ecuId, codes.put());
+            HRESULT hr = mode == 3 ? data->GetStoredDTCsByECU(ecu->ecuId, codes.put())
+                                   : data->GetPendingDTCsByECU(ecu->ecuId, codes.put());
             if (FAILED(hr))
                 return hr;
             auto set = std::make_unique<CDtcSet>(mode == 3 ? 3 : 7);
@@ -425,6 +485,9 @@ HRESULT CObdResultFetcher::FetchDTCs(int mode) {
 }
 
 HRESULT CObdResultFetcher::FetchO2SensorTIDs() {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     CObdDataSet* set = owner_->ActiveDataSet();
     if (!set)
         return S_OK;
@@ -434,8 +497,7 @@ HRESULT CObdResultFetcher::FetchO2SensorTIDs() {
             if (!(set->o2Selection & location))
                 continue;
             ArrayHolder tids;
-            HRESULT hr =
-                owner_->DataServer()->GetO2SensorTIDsByECU(ecu->ecuId, location, tids.put());
+            HRESULT hr = data->GetO2SensorTIDsByECU(ecu->ecuId, location, tids.put());
             if (FAILED(hr))
                 return hr;
             if (!tids.array)
@@ -455,8 +517,11 @@ HRESULT CObdResultFetcher::FetchO2SensorTIDs() {
 }
 
 HRESULT CObdResultFetcher::FetchO2SensorTestResults() {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     try {
-        std::unique_ptr<CResultFrame> frame = NewFrame();
+        std::unique_ptr<CResultFrame> frame = NewFrame(data.get());
         HRESULT last = S_OK;
         for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
             std::unique_ptr<CTestResultSet> set;
@@ -467,8 +532,8 @@ HRESULT CObdResultFetcher::FetchO2SensorTestResults() {
                     continue;
                 for (std::uint8_t tid : it->second) {
                     USHORT value = 0, minimum = 0, maximum = 0;
-                    last = owner_->DataServer()->GetO2SensorTestResultsByECU(
-                        ecu->ecuId, tid, location, &value, &minimum, &maximum);
+                    last = data->GetO2SensorTestResultsByECU(ecu->ecuId, tid, location, &value,
+                                                             &minimum, &maximum);
                     if (FAILED(last))
                         break;
                     if (!set)
@@ -489,9 +554,12 @@ HRESULT CObdResultFetcher::FetchO2SensorTestResults() {
 }
 
 HRESULT CObdResultFetcher::FetchOBDMonitoringTIDs() {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     for (CEcuRecord* ecu : owner_->EcuList().Records()) {
         ArrayHolder tids;
-        HRESULT hr = owner_->DataServer()->GetOBDMonitoringTIDsByECU(ecu->ecuId, tids.put());
+        HRESULT hr = data->GetOBDMonitoringTIDsByECU(ecu->ecuId, tids.put());
         if (FAILED(hr))
             return hr;
         ecu->monitoringTids.clear();
@@ -511,14 +579,16 @@ HRESULT CObdResultFetcher::FetchOBDMonitoringTIDs() {
 }
 
 HRESULT CObdResultFetcher::FetchOBDMonitoringResults() {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     try {
-        std::unique_ptr<CResultFrame> frame = NewFrame();
+        std::unique_ptr<CResultFrame> frame = NewFrame(data.get());
         for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
             std::unique_ptr<CTestResultSet> set;
             for (std::uint8_t tid : ecu->monitoringTids) {
                 ArrayHolder cids;
-                if (FAILED(owner_->DataServer()->GetOBDMonitoringCIDListByECU(ecu->ecuId, tid,
-                                                                              cids.put())))
+                if (FAILED(data->GetOBDMonitoringCIDListByECU(ecu->ecuId, tid, cids.put())))
                     return Fail102();
                 if (!cids.array)
                     continue;
@@ -532,7 +602,7 @@ HRESULT CObdResultFetcher::FetchOBDMonitoringResults() {
                     LONG testType = 0;
                     USHORT value = 0, minimum = 0, maximum = 0;
                     BYTE scaling = 0;
-                    if (FAILED(owner_->DataServer()->GetOBDMonitoringResultByECU(
+                    if (FAILED(data->GetOBDMonitoringResultByECU(
                             ecu->ecuId, tid, static_cast<BYTE>(cid), &testType, &value, &minimum,
                             &maximum, &scaling)))
                         break;
@@ -553,9 +623,12 @@ HRESULT CObdResultFetcher::FetchOBDMonitoringResults() {
 }
 
 HRESULT CObdResultFetcher::FetchVehicleInfoTypes() {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     for (CEcuRecord* ecu : owner_->EcuList().Records()) {
         ArrayHolder types;
-        HRESULT hr = owner_->DataServer()->GetVehicleInfoEnumsByECU(ecu->ecuId, types.put());
+        HRESULT hr = data->GetVehicleInfoEnumsByECU(ecu->ecuId, types.put());
         if (FAILED(hr))
             return hr;
         ecu->ClearVehicleInfoSupported();
@@ -576,13 +649,15 @@ HRESULT CObdResultFetcher::FetchVehicleInfoTypes() {
 }
 
 HRESULT CObdResultFetcher::FetchVehicleInfoValues() {
+    const kvcom::com_ptr<IJ1979Data> data = Server();
+    if (!data)
+        return NoServer();
     try {
         for (std::int32_t type : vehicleInfoTypes_) {
             std::unique_ptr<CResultFrame> frame;
             for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
                 ArrayHolder bytes;
-                if (FAILED(owner_->DataServer()->GetVehicleInfoValueByECU(ecu->ecuId, type,
-                                                                          bytes.put())))
+                if (FAILED(data->GetVehicleInfoValueByECU(ecu->ecuId, type, bytes.put())))
                     return Fail102();
                 if (!bytes.array)
                     continue;
@@ -603,7 +678,7 @@ HRESULT CObdResultFetcher::FetchVehicleInfoValues() {
                         static_cast<std::uint16_t>((high & 0xFF) * 256 + (low & 0xFF));
                 }
                 if (!frame)
-                    frame = NewFrame();
+                    frame = NewFrame(data.get());
                 frame->AddEcuSet(ecu->ecuId, std::move(set));
             }
             HandOver(std::move(frame));

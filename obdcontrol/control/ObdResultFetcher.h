@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include "kvcom/ComPtr.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 class CObdController;
 class CResultFrame;
 class CEcuList;
+struct IJ1979Data;
 
 class CObdResultFetcher {
 public:
@@ -55,7 +58,10 @@ public:
 
 private:
     HRESULT FetchValueFrame(bool freeze, std::uint8_t frame);
-    std::unique_ptr<CResultFrame> NewFrame();
+    std::unique_ptr<CResultFrame> NewFrame(IJ1979Data* data);
+    // The data server for one request or fetch, held while it runs; null
+    // once the control has released it.
+    kvcom::com_ptr<IJ1979Data> Server() const;
     void HandOver(std::unique_ptr<CResultFrame> frame);
 
     CObdController* owner_ = nullptr;

@@ -61,6 +61,8 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
 } // namespace
 
 HRESULT CObdController::BeginSequence() {
+    if (!data_)
+        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
     WaitForOutstandingCancel();
     return data_->InitializeDataSequence();
 }
@@ -89,6 +91,8 @@ void CObdController::WaitForOutstandingCancel() {
 
 HRESULT CObdController::RunSequence(LONG mode, LONG step, LONG purpose, bool continuous,
                                     bool autoReconnect) {
+    if (!data_)
+        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
     // The data server enables reconnection only for VARIANT_TRUE (-1); a
     // plain TRUE (1) would leave it off.
     HRESULT hr = data_->SetAutoReconnect(autoReconnect ? VARIANT_TRUE : VARIANT_FALSE);
@@ -357,7 +361,7 @@ void CObdController::OnReadinessCheck() {
                 ecu->HasDdp(GetMonitorCompletedDdp(m)) && !ecu->IsMonitorCompleteThisCycle(m);
             if (notReady || notComplete) {
                 readinessWarningPosted_ = true;
-                ::PostMessageW(m_hWnd, WM_OBD_READINESS_WARNING, 0, 0);
+                PostPrivate(WM_OBD_READINESS_WARNING);
                 return;
             }
         }
@@ -372,7 +376,7 @@ void CObdController::OnReadinessWarning() {
     if (result == 3)
         return;
     if (wasConnected && !IsVehicleConnected())
-        ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+        PostPrivate(WM_OBD_SHOW_SELECTION);
     if (readinessWarningDialog_.NoMoreWarnings()) {
         readinessWarningEnabled_ = FALSE;
         FireReadinessWarningStateChanged(false);
@@ -383,6 +387,16 @@ void CObdController::OnReadinessWarning() {
 
 void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
     const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
+    if (cancelWatchRunning_ && AwaitingCancelReport()) {
+        // The sequence ended before the cancel reached it: the data server
+        // has nothing left to cancel and will most likely not report one.
+        // Go on now; a report that comes all the same is taken as late.
+        KillCancelWatch();
+        DispatchAfterCancel();
+        cancelOutstanding_ = true;
+        cancelOutstandingSince_ = ::GetTickCount();
+        return;
+    }
     if (mode == 1 || mode == 4 || mode == 7 || mode == 8 ||
         (mode == 3 && purpose == 1 && step == 6) || (mode == 6 && step == 6))
         return;
@@ -441,6 +455,11 @@ void CObdController::OnCancelCompleted() {
             return;
         }
     }
+    KillCancelWatch();
+    DispatchAfterCancel();
+}
+
+void CObdController::DispatchAfterCancel() {
     const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
     SetIdle();
     StopFrameQueue();
@@ -481,10 +500,70 @@ void CObdController::ReturnToMainMenu() {
     FirePrintReady(false);
     if (operationMode_ != 0 && data_) {
         operationMode_ = 1;
-        if (SUCCEEDED(data_->EndDataSequence()))
+        if (SUCCEEDED(EndSequenceAwaitingCancel()))
             return;
     }
-    ::PostMessageW(m_hWnd, WM_OBD_RETURN_MAIN, 0, 0);
+    PostPrivate(WM_OBD_RETURN_MAIN);
+}
+
+// ---- Cancels whose report may not come ------------------------------------
+//
+// The data server reports a cancel (1192) only when its engine was busy at
+// that moment; a cancel that finds nothing running is never reported. A
+// control waiting for that report would stay in its cancel state for good,
+// refusing every request. The watch bounds the wait.
+
+namespace {
+constexpr UINT kCancelReportWaitMs = 3000;
+} // namespace
+
+HRESULT CObdController::RequestCancel() {
+    if (!data_)
+        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+    const HRESULT hr = data_->CancelRequestInProgress();
+    if (SUCCEEDED(hr))
+        ArmCancelWatch();
+    return hr;
+}
+
+HRESULT CObdController::EndSequenceAwaitingCancel() {
+    if (!data_)
+        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+    const HRESULT hr = data_->EndDataSequence();
+    if (SUCCEEDED(hr))
+        ArmCancelWatch();
+    return hr;
+}
+
+bool CObdController::AwaitingCancelReport() const {
+    const LONG mode = operationMode_;
+    return mode == 1 || mode == 7 || mode == 8 || (mode >= 3 && mode <= 6 && operationStep_ == 6);
+}
+
+void CObdController::ArmCancelWatch() {
+    if (!m_hWnd)
+        return;
+    ::SetTimer(m_hWnd, kCancelWatchTimer, kCancelReportWaitMs, nullptr);
+    cancelWatchRunning_ = true;
+    cancelWatchSince_ = ::GetTickCount();
+}
+
+void CObdController::KillCancelWatch() {
+    if (cancelWatchRunning_ && m_hWnd)
+        ::KillTimer(m_hWnd, kCancelWatchTimer);
+    cancelWatchRunning_ = false;
+}
+
+void CObdController::OnCancelWatchExpired() {
+    const bool running = cancelWatchRunning_;
+    KillCancelWatch();
+    if (!running || !AwaitingCancelReport())
+        return;
+    // No report within the bound: the cancel found nothing to cancel.
+    DispatchAfterCancel();
+    // A report that still comes belongs to what has just been given up.
+    cancelOutstanding_ = true;
+    cancelOutstandingSince_ = cancelWatchSince_;
 }
 
 // ---- Loss of communication and deferred messages ---------------------------
@@ -525,14 +604,13 @@ void CObdController::OnDeferredMessage() {
         deferredMessagePending_ = false;
         if (deferredMessageId_ == IDS_COMM_LOST) {
             ShowErrorMessageId(IDS_COMM_LOST);
-            ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
+            PostPrivate(WM_OBD_SHOW_SELECTION);
         } else {
             AbortToVehicleSelection(deferredMessageId_, deferredResult_);
         }
         if (restartPending_) {
             restartPending_ = false;
-            ::PostMessageW(m_hWnd, IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION,
-                           0, 0);
+            PostPrivate(IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION);
         }
         return;
     }
@@ -541,8 +619,7 @@ void CObdController::OnDeferredMessage() {
         if (IsVehicleConnected() && activeDataSet_)
             activeDataSet_->StopAndReport();
         else
-            ::PostMessageW(m_hWnd, IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION,
-                           0, 0);
+            PostPrivate(IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION);
     }
 }
 
@@ -560,13 +637,13 @@ void CObdController::OnCurrentDataResult(std::uint32_t code) {
         return;
     const LONG mode = operationMode_, step = operationStep_;
     if (mode == 2)
-        ::PostMessageW(m_hWnd, WM_OBD_READINESS_VALUES, kOk, 0);
+        PostPrivate(WM_OBD_READINESS_VALUES, kOk);
     else if (mode == 3 && step == 5)
         fetcher_.FetchCurrentDDPValues();
     else if (mode == 3 && step == 3)
-        ::PostMessageW(m_hWnd, WM_OBD_SUPPORT_VALUES, kOk, 0);
+        PostPrivate(WM_OBD_SUPPORT_VALUES, kOk);
     else if (mode == 4 && step == 5)
-        ::PostMessageW(m_hWnd, WM_OBD_CLEAR_RECHECK, kOk, 0);
+        PostPrivate(WM_OBD_CLEAR_RECHECK, kOk);
 }
 
 void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t code) {
@@ -575,7 +652,7 @@ void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t 
     if (operationStep_ == 5)
         fetcher_.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
     else if (operationStep_ == 2)
-        ::PostMessageW(m_hWnd, WM_OBD_FREEZE_DTC, kOk, 0);
+        PostPrivate(WM_OBD_FREEZE_DTC, kOk);
 }
 
 void CObdController::OnDtcsResult(int mode, std::uint32_t code) {
@@ -596,7 +673,7 @@ void CObdController::OnObdMonitorResultsResult(std::uint32_t code) {
 void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
     const LONG mode = operationMode_;
     if (mode == 2 || mode == 6)
-        ::PostMessageW(m_hWnd, WM_OBD_INFO_VALUES, code, 0);
+        PostPrivate(WM_OBD_INFO_VALUES, code);
     else if ((mode == 3 || operationStep_ == 1) && NormalizeDataResult(code) == kOk)
         fetcher_.FetchVehicleInfoValues();
 }

@@ -42,7 +42,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             return OnConnectRequest();
         case WM_OBD_CONNECT_CANCEL:
             if (connectDialog_.IsOpen() && data_) {
-                data_->CancelRequestInProgress();
+                RequestCancel();
                 operationMode_ = 1;
             }
             return 0;
@@ -114,7 +114,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
         case WM_OBD_INFO_CANCEL:
             if (operationMode_ == 6 && data_) {
                 operationStep_ = 6;
-                data_->CancelRequestInProgress();
+                RequestCancel();
             }
             return 0;
         case WM_OBD_RECORDING_DONE:
@@ -127,10 +127,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             StartClearCodes();
             return 0;
         case WM_OBD_CLEAR_CANCEL:
-            if (operationMode_ == 4 && data_) {
-                operationStep_ = 6;
-                data_->CancelRequestInProgress();
-            }
+            OnClearCancel();
             return 0;
         case WM_OBD_CLEAR_DONE:
             OnClearCompleted(code);
@@ -141,7 +138,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
         case WM_OBD_LEAK_CANCEL:
             if (operationMode_ == 5 && (operationStep_ == 1 || operationStep_ == 5) && data_) {
                 operationStep_ = 6;
-                data_->CancelRequestInProgress();
+                RequestCancel();
             }
             return 0;
         case WM_OBD_CONTROL_TIDS:
@@ -170,7 +167,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
         case WM_OBD_HEALTH_CANCEL:
             if (operationMode_ == 3 && operationPurpose_ == 1 && data_) {
                 operationStep_ = 6;
-                data_->CancelRequestInProgress();
+                RequestCancel();
             }
             return 0;
         case WM_OBD_HEALTH_DONE:
@@ -393,6 +390,10 @@ LRESULT CObdController::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
 }
 
 LRESULT CObdController::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
+    if (wParam == kCancelWatchTimer) {
+        OnCancelWatchExpired();
+        return 0;
+    }
     if (wParam == TIMER_CLEAR) {
         ::KillTimer(m_hWnd, TIMER_CLEAR);
         clearTimerRunning_ = false;

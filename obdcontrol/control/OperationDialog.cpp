@@ -2,6 +2,8 @@
 
 #include "ObdControlIds.h"
 
+#include "obdshared/CWString.h"
+
 namespace {
 constexpr UINT_PTR kCompleteTimer = 1;
 constexpr UINT kCompletePauseMs = 1500;
@@ -14,6 +16,7 @@ INT_PTR COperationDialog::Run(HWND owner, HWND control) {
     control_ = control;
     resultShown_ = false;
     started_ = false;
+    canceling_ = false;
     {
         std::lock_guard<std::mutex> guard(linesLock_);
         pendingLines_.clear();
@@ -53,6 +56,7 @@ void COperationDialog::ShowResult(const wchar_t* text) {
     resultShown_ = true;
     ::SetDlgItemTextW(m_hWnd, IDC_RESULT_TEXT, text ? text : L"");
     ::SetDlgItemTextW(m_hWnd, IDCANCEL, L"Close");
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), TRUE);
 }
 
 void COperationDialog::Complete(const wchar_t* finalLine) {
@@ -78,7 +82,7 @@ BOOL COperationDialog::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
     case WM_INITDIALOG:
         ::SetDlgItemTextW(hWnd, IDC_DEVICE_TEXT, deviceText_.c_str());
         FlushLines();
-        if (!setup_.confirmFirst) {
+        if (!setup_.confirmFirst && control_) {
             started_ = true;
             ::PostMessageW(control_, setup_.startMessage, 0, 0);
         }
@@ -101,7 +105,7 @@ BOOL COperationDialog::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         }
         return FALSE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK && setup_.confirmFirst && !started_) {
+        if (LOWORD(wParam) == IDOK && setup_.confirmFirst && !started_ && control_) {
             started_ = true;
             ::EnableWindow(::GetDlgItem(hWnd, IDOK), FALSE);
             ::PostMessageW(control_, setup_.startMessage, 0, 0);
@@ -110,10 +114,17 @@ BOOL COperationDialog::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         }
         if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
             // A shown result, or nothing started yet: Cancel just closes.
-            if (resultShown_ || !started_ || !setup_.cancelMessage)
+            if (resultShown_ || !started_ || !setup_.cancelMessage || !control_) {
                 EndDialog(1);
-            else
+            } else if (!canceling_ || !setup_.cancelingText) {
+                // Said once: a second Cancel would ask the control again.
+                if (setup_.cancelingText) {
+                    canceling_ = true;
+                    AddStatusLine(CWString(setup_.cancelingText).c_str());
+                    ::EnableWindow(::GetDlgItem(hWnd, IDCANCEL), FALSE);
+                }
                 ::SendMessageW(control_, setup_.cancelMessage, 0, 0);
+            }
             lResult = 0;
             return TRUE;
         }

@@ -19,6 +19,7 @@ public:
         UINT startMessage = 0;     // posted to the owner window when the dialog opens
         UINT cancelMessage = 0;    // sent to the owner window on Cancel while running
         bool confirmFirst = false; // OK must be pressed before the start message
+        UINT cancelingText = 0;    // shown, with Cancel disabled, once Cancel was sent
     };
 
     COperationDialog(UINT templateId, Setup setup);
@@ -53,6 +54,7 @@ private:
     std::atomic<bool> open_{false};
     bool resultShown_ = false;
     bool started_ = false;
+    bool canceling_ = false;
     std::wstring deviceText_;
     std::mutex linesLock_;
     std::deque<std::wstring> pendingLines_;

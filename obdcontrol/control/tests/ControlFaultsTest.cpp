@@ -1,0 +1,269 @@
+// The hosted control against a stand-in data server whose events come
+// exactly when the test fires them: releases while an operation runs or an
+// event is being delivered, cancels the data server never reports, and the
+// clear-codes dialog's Cancel.
+#include "ControlTestSupport.h"
+#include "FakeDataServer.h"
+
+#include <thread>
+
+using namespace obdtest;
+
+namespace {
+
+constexpr WORD kClearCodes = 109;
+constexpr WORD kBackToMainMenu = 112;
+const wchar_t kClearCaption[] = L"Ruveru DUD AZ - Clear Emissions Information";
+constexpr int kStatusList = 1001;
+
+class FakeServerControl : public HostedControl {
+protected:
+    void SetUp() override {
+        HostedControl::SetUp();
+        if (HasFatalFailure())
+            return;
+        fake = new FakeDataServer;
+        // A disconnect is reported at once, as the data server does.
+        fake->onDisconnect = [this] { fake->Fire(kOnRequestDisconnect, kResultOk); };
+        fake->connected = false;
+        ASSERT_EQ(Hr{S_OK}, Hr{control->SetVehicleInterface(fake)});
+        ASSERT_TRUE(fake->Advised());
+        ASSERT_EQ(Hr{S_OK}, Hr{control->Initialize()});
+        Pump();
+        fake->connected = true;
+    }
+    void TearDown() override {
+        if (control)
+            control->ReleaseVehicleInterface();
+        if (fake)
+            fake->Release();
+        HostedControl::TearDown();
+    }
+    // The scan's first sequence with its ECUs, ended: the ECU list is filled.
+    void Scan() {
+        const int started = fake->Count("StartDataSequence");
+        ASSERT_EQ(Hr{S_OK}, Hr{control->ScanECUs()});
+        ASSERT_EQ(fake->Count("StartDataSequence"), started + 1) << "the scan did not start";
+        fake->Fire(kOnRequestEcus, kResultOk);
+        fake->Fire(kOnCurrentDataDdps, kResultOk);
+        fake->Fire(kOnEndDataSequence, kResultOk);
+        Pump();
+    }
+    // True when a new scan starts, that is when the control is idle.
+    bool ScanStarts() {
+        const int started = fake->Count("StartDataSequence");
+        control->ScanECUs();
+        Pump();
+        return fake->Count("StartDataSequence") == started + 1;
+    }
+
+    DialogWatcher watcher;
+    FakeDataServer* fake = nullptr;
+};
+
+// Messages of the operation still queued when the host releases the data
+// server find the control idle: nothing reaches for the released server, and
+// a later scan on a new interface starts.
+TEST_F(FakeServerControl, ReleaseDuringAnOperationLeavesItsQueuedMessagesHarmless) {
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ScanECUs()});
+    fake->Fire(kOnRequestEcus, kResultOk);
+    fake->Fire(kOnCurrentDataDdps, kResultOk);
+    fake->Fire(kOnEndDataSequence, kResultOk);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ReleaseVehicleInterface()});
+    EXPECT_FALSE(fake->Advised());
+    Pump();
+    EXPECT_EQ(fake->Count("GetECUList"), 0);
+    EXPECT_EQ(fake->Count("GetCurrentDDPsByECU"), 0);
+    EXPECT_EQ(fake->Count("InitializeDataSequence"), 1);
+    DWORD_PTR answer = 0;
+    EXPECT_NE(
+        0, ::SendMessageTimeoutW(ControlWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
+
+    ASSERT_EQ(Hr{S_OK}, Hr{control->SetVehicleInterface(fake)});
+    EXPECT_TRUE(ScanStarts());
+}
+
+// An event the data server's thread is delivering while the host releases
+// the interface: the release waits until that fetch has finished with the
+// server it started on, so the fetch never reaches a released one.
+TEST_F(FakeServerControl, ReleaseWaitsForAnEventBeingDelivered) {
+    // Monitor 0's supported, ready and complete-this-cycle items: the scan
+    // asks for readiness values, and the control waits for them (step 5).
+    fake->supportedDdps = {2, 5, 117};
+    Scan();
+    ASSERT_EQ(fake->Count("RequestCurrentDDPValues"), 1);
+    ASSERT_EQ(fake->Count("StartDataSequence"), 2);
+
+    std::atomic<bool> entered{false}, release{false};
+    fake->onTickCount = [&] {
+        entered = true;
+        while (!release)
+            ::Sleep(5);
+    };
+    // The server's thread reports stored codes: their fetch starts there.
+    std::thread server([&] { fake->Fire(kOnStoredDtcs, kResultOk); });
+    while (!entered)
+        ::Sleep(5);
+    std::thread later([&] {
+        ::Sleep(300);
+        release = true;
+    });
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ReleaseVehicleInterface()});
+    const int fetchedWhenReleased = fake->Count("GetStoredDTCsByECU");
+    later.join();
+    server.join();
+    EXPECT_EQ(fetchedWhenReleased, 2) << "the release returned while the fetch was still running";
+    EXPECT_FALSE(fake->Advised());
+    // Events fired after the release reach nothing.
+    fake->onTickCount = nullptr;
+    Pump();
+}
+
+// Back to the main menu while a sequence runs: the data server reports the
+// end's cancel only when its engine was busy. Whether the sequence's own end
+// had already come or nothing comes at all, the control does not stay in its
+// cancelling state: a new scan starts afterwards.
+struct ReturnCase {
+    const char* name;
+    bool endAlreadyQueued;
+};
+
+class ReturnToMainMenu : public FakeServerControl,
+                         public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(ReturnToMainMenu, GoesOnWithoutACancelReport) {
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ScanECUs()});
+    if (GetParam().endAlreadyQueued)
+        fake->Fire(kOnEndDataSequence, kResultOk);
+    Command(kBackToMainMenu);
+    EXPECT_EQ(fake->Count("EndDataSequence"), 1);
+    // No cancel report ever comes; the bounded wait is a few seconds.
+    PumpUntil([] { return false; }, GetParam().endAlreadyQueued ? 200 : 6000);
+    EXPECT_TRUE(ScanStarts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ReturnToMainMenu,
+                         ::testing::Values(ReturnCase{"SequenceEndAlreadyQueued", true},
+                                           ReturnCase{"NothingComes", false}),
+                         [](const ::testing::TestParamInfo<ReturnCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+std::vector<std::wstring> StatusLines(HWND dialog) {
+    std::vector<std::wstring> lines;
+    HWND list = ::GetDlgItem(dialog, kStatusList);
+    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t line[512] = {};
+        if (::SendMessageW(list, LB_GETTEXTLEN, i, 0) < 511)
+            ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Waits on the user's thread (not the dialog's) until the condition holds.
+bool WaitFor(const std::function<bool()>& done, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 20) {
+        if (done())
+            return true;
+        ::Sleep(20);
+    }
+    return done();
+}
+
+// Every ECU reported cleared: the recheck comes 3 s later. A Cancel in that
+// window finishes the dialog at once; no recheck starts, and the control is
+// idle.
+TEST_F(FakeServerControl, ClearCancelBeforeTheRecheckFinishesTheDialog) {
+    Scan();
+    bool cleared = false, finished = false;
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        cleared = WaitFor(
+            [&] {
+                dialog = ::FindWindowW(nullptr, kClearCaption);
+                return dialog && fake->Count("GetEmissionsClearStatus") == 2;
+            },
+            10000);
+        if (!cleared)
+            return;
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        // Well inside the 3 s before the recheck.
+        finished = WaitFor([&] { return !::IsWindow(dialog); }, 1500);
+        if (!finished) // let a dialog the control never finishes end all the same
+            fake->Fire(kOnCancelCompleted);
+    });
+    Command(kClearCodes);
+    ASSERT_TRUE(PumpUntil([&] { return !::FindWindowW(nullptr, kClearCaption); }, 15000));
+    user.join();
+    ASSERT_TRUE(cleared);
+    EXPECT_TRUE(finished) << "the dialog waited after its Cancel";
+    EXPECT_EQ(fake->Count("CancelRequestInProgress"), 0) << "there was nothing to cancel";
+    PumpUntil([] { return false; }, 3500);
+    EXPECT_EQ(fake->Count("RequestCurrentDDPValues"), 0) << "the recheck ran after the Cancel";
+    EXPECT_TRUE(ScanStarts());
+}
+
+// A Cancel while the clear runs says "Canceling..." and disables the button:
+// a second Cancel does not ask the data server again. The dialog finishes
+// when the cancel is reported.
+TEST_F(FakeServerControl, ClearCancelWhileClearingIsAskedOnce) {
+    Scan();
+    fake->answerClear = false;
+    bool canceling = false, disabled = false;
+    int cancels = -1;
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        if (!WaitFor(
+                [&] {
+                    dialog = ::FindWindowW(nullptr, kClearCaption);
+                    return dialog && fake->Count("RequestClearEmissionsInfo") == 1;
+                },
+                10000))
+            return;
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        WaitFor([&] { return fake->Count("CancelRequestInProgress") == 1; }, 5000);
+        canceling = WaitFor(
+            [&] {
+                for (const std::wstring& line : StatusLines(dialog))
+                    if (line == L"Canceling...")
+                        return true;
+                return false;
+            },
+            5000);
+        disabled = !::IsWindowEnabled(::GetDlgItem(dialog, IDCANCEL));
+        ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        cancels = fake->Count("CancelRequestInProgress");
+        fake->Fire(kOnCancelCompleted);
+    });
+    Command(kClearCodes);
+    ASSERT_TRUE(PumpUntil([&] { return !::FindWindowW(nullptr, kClearCaption); }, 15000));
+    user.join();
+    EXPECT_TRUE(canceling);
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(ScanStarts());
+}
+
+// Connecting before the control has a window would open a connect dialog
+// whose start and cancel messages go nowhere: the call is refused.
+TEST(ControlWithoutWindow, ConnectIsRefused) {
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    {
+        kvcom::com_ptr<IObdControl> control;
+        ASSERT_EQ(Hr{S_OK}, Hr{control.create_instance(L"ObdControl.ObdController")});
+        FakeDataServer* fake = new FakeDataServer;
+        ASSERT_EQ(Hr{S_OK}, Hr{control->SetVehicleInterface(fake)});
+        ::SetErrorInfo(0, nullptr);
+        EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040507)}, Hr{control->ConnectToVehicle()});
+        EXPECT_EQ(ErrorDescription(),
+                  L"ObdControl: The application is in an abnormal or incorrect state.");
+        control->ReleaseVehicleInterface();
+        control.reset();
+        fake->Release();
+    }
+    ::OleUninitialize();
+}
+
+} // namespace

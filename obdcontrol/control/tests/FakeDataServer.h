@@ -1,0 +1,295 @@
+// A stand-in OBD data server for the control tests: it answers the calls a
+// test needs, counts every call it sees, and fires its events exactly when
+// the test says so, from whichever thread the test calls Fire on. That
+// makes races with the data server's own thread deterministic.
+#pragma once
+
+#include "DataServerStub.h"
+
+#include "kvcom/Bstr.h"
+
+#include <olectl.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace obdtest {
+
+// Event dispids of IJ1979DataEvents.
+enum : DISPID {
+    kOnCommStatusChange = 0x1,
+    kOnEndDataSequence = 0x3,
+    kOnCurrentDataDdps = 0x5,
+    kOnCurrentData = 0x6,
+    kOnStoredDtcs = 0x9,
+    kOnClearEmissionsCompleted = 0xA,
+    kOnCancelCompleted = 0x14,
+    kOnRequestEcus = 0x1E,
+    kOnRequestConnect = 0x1F,
+    kOnRequestDisconnect = 0x20,
+};
+inline constexpr LONG kResultOk = 0x40500;
+
+class FakeDataServer : public DataServerStub,
+                       public IConnectionPointContainer,
+                       public IConnectionPoint {
+public:
+    // Emission ECUs the server reports after a scan.
+    std::vector<ULONG> ecus{0x7E8, 0x7E9};
+    // DDPs every ECU supports (none by default: a scan then needs no values).
+    std::vector<LONG> supportedDdps;
+    std::atomic<bool> connected{true};
+    // Answers a clear at once with success (the event arrives as a post).
+    bool answerClear = true;
+    // Runs inside GetCurrentDDPTickCount, the first call of every value fetch.
+    std::function<void()> onTickCount;
+    // Runs inside DisconnectFromVehicle (for instance to report it).
+    std::function<void()> onDisconnect;
+
+    int Count(const std::string& call) const {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto it = calls_.find(call);
+        return it == calls_.end() ? 0 : it->second;
+    }
+    bool Advised() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return sink_ != nullptr;
+    }
+    ULONG References() const { return refs_; }
+
+    // Fires an event with no or one long argument, or two (frame, code).
+    void Fire(DISPID id) { FireArgs(id, {}); }
+    void Fire(DISPID id, LONG code) { FireArgs(id, {code}); }
+
+    // IUnknown
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!out)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+            IsEqualIID(iid, IID_IJ1979Data))
+            *out = static_cast<IJ1979Data*>(this);
+        else if (IsEqualIID(iid, IID_IConnectionPointContainer))
+            *out = static_cast<IConnectionPointContainer*>(this);
+        else if (IsEqualIID(iid, IID_IConnectionPoint))
+            *out = static_cast<IConnectionPoint*>(this);
+        else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    // IConnectionPointContainer
+    STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
+        if (!point)
+            return E_POINTER;
+        *point = nullptr;
+        if (!IsEqualIID(iid, DIID_IJ1979DataEvents))
+            return CONNECT_E_NOCONNECTION;
+        *point = this;
+        AddRef();
+        return S_OK;
+    }
+    // IConnectionPoint: one sink.
+    STDMETHODIMP GetConnectionInterface(IID* iid) override {
+        if (!iid)
+            return E_POINTER;
+        *iid = DIID_IJ1979DataEvents;
+        return S_OK;
+    }
+    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** c) override {
+        if (!c)
+            return E_POINTER;
+        *c = this;
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override {
+        if (!sink || !cookie)
+            return E_POINTER;
+        IDispatch* dispatch = nullptr;
+        if (FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))))
+            return CONNECT_E_CANNOTCONNECT;
+        std::lock_guard<std::mutex> guard(lock_);
+        if (sink_) {
+            dispatch->Release();
+            return CONNECT_E_ADVISELIMIT;
+        }
+        sink_ = dispatch;
+        *cookie = 1;
+        return S_OK;
+    }
+    STDMETHODIMP Unadvise(DWORD cookie) override {
+        IDispatch* old = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (cookie != 1 || !sink_)
+                return CONNECT_E_NOCONNECTION;
+            old = sink_;
+            sink_ = nullptr;
+        }
+        old->Release();
+        return S_OK;
+    }
+    STDMETHODIMP EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
+
+    // IJ1979Data: what the tests use.
+    STDMETHODIMP IsConnected(VARIANT_BOOL* value) override {
+        Note("IsConnected");
+        if (!value)
+            return E_POINTER;
+        *value = connected ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    STDMETHODIMP DisconnectFromVehicle() override {
+        Note("DisconnectFromVehicle");
+        connected = false;
+        if (onDisconnect)
+            onDisconnect();
+        return S_OK;
+    }
+    STDMETHODIMP RequestECUs() override { return Note("RequestECUs"); }
+    STDMETHODIMP GetECUList(SAFEARRAY** items) override {
+        Note("GetECUList");
+        if (!items)
+            return E_POINTER;
+        *items = ::SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ecus.size()));
+        for (LONG i = 0; i < static_cast<LONG>(ecus.size()); ++i)
+            ::SafeArrayPutElement(*items, &i, &ecus[i]);
+        return S_OK;
+    }
+    STDMETHODIMP GetECUInfo(ULONG, LONG* idType, LONG* ecuType, BSTR* description) override {
+        Note("GetECUInfo");
+        Zero(idType);
+        Zero(ecuType);
+        if (idType)
+            *idType = 2;
+        if (ecuType)
+            *ecuType = 1;
+        if (description)
+            *description = ::SysAllocString(L"Engine");
+        return S_OK;
+    }
+    STDMETHODIMP GetECUCount(LONG* count) override {
+        Note("GetECUCount");
+        if (count)
+            *count = static_cast<LONG>(ecus.size());
+        return S_OK;
+    }
+    STDMETHODIMP RequestCurrentDDPs() override { return Note("RequestCurrentDDPs"); }
+    STDMETHODIMP GetCurrentDDPsByECU(ULONG, SAFEARRAY** items) override {
+        Note("GetCurrentDDPsByECU");
+        if (!items)
+            return E_POINTER;
+        *items = nullptr;
+        if (supportedDdps.empty())
+            return S_OK;
+        *items = ::SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(supportedDdps.size()));
+        for (LONG i = 0; i < static_cast<LONG>(supportedDdps.size()); ++i)
+            ::SafeArrayPutElement(*items, &i, &supportedDdps[i]);
+        return S_OK;
+    }
+    STDMETHODIMP RequestCurrentDDPValues(SAFEARRAY*) override {
+        return Note("RequestCurrentDDPValues");
+    }
+    // One value per request of DDP 0 (number of stored codes): 0 codes.
+    STDMETHODIMP GetCurrentDDPValuesByECU(ULONG, SAFEARRAY** states, SAFEARRAY** values) override {
+        Note("GetCurrentDDPValuesByECU");
+        if (!states || !values)
+            return E_POINTER;
+        *states = ::SafeArrayCreateVector(VT_BOOL, 0, 1);
+        *values = ::SafeArrayCreateVector(VT_VARIANT, 0, 1);
+        LONG at = 0;
+        VARIANT_BOOL state = VARIANT_TRUE;
+        ::SafeArrayPutElement(*states, &at, &state);
+        VARIANT v;
+        ::VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = 0;
+        ::SafeArrayPutElement(*values, &at, &v);
+        return S_OK;
+    }
+    STDMETHODIMP GetCurrentDDPTickCount(LONG* tick) override {
+        Note("GetCurrentDDPTickCount");
+        if (onTickCount)
+            onTickCount();
+        if (tick)
+            *tick = 1000;
+        return S_OK;
+    }
+    STDMETHODIMP GetStoredDTCsByECU(ULONG, SAFEARRAY** items) override {
+        Note("GetStoredDTCsByECU");
+        Zero(items);
+        return S_OK;
+    }
+    STDMETHODIMP RequestClearEmissionsInfo() override {
+        Note("RequestClearEmissionsInfo");
+        if (answerClear)
+            Fire(kOnClearEmissionsCompleted, kResultOk);
+        return S_OK;
+    }
+    STDMETHODIMP GetEmissionsClearStatus(ULONG, LONG* status) override {
+        Note("GetEmissionsClearStatus");
+        if (status)
+            *status = 0;
+        return S_OK;
+    }
+    STDMETHODIMP InitializeDataSequence() override { return Note("InitializeDataSequence"); }
+    STDMETHODIMP StartDataSequence() override { return Note("StartDataSequence"); }
+    // Like a data server whose engine is idle: nothing is reported.
+    STDMETHODIMP EndDataSequence() override { return Note("EndDataSequence"); }
+    STDMETHODIMP CancelRequestInProgress() override { return Note("CancelRequestInProgress"); }
+
+private:
+    HRESULT Note(const char* call) {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++calls_[call];
+        return S_OK;
+    }
+    void FireArgs(DISPID id, std::vector<LONG> args) {
+        IDispatch* sink = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            sink = sink_;
+            if (sink)
+                sink->AddRef();
+        }
+        if (!sink)
+            return;
+        // Arguments travel last first.
+        std::vector<VARIANT> values(args.size());
+        for (size_t i = 0; i < args.size(); ++i) {
+            ::VariantInit(&values[i]);
+            values[i].vt = VT_I4;
+            values[i].lVal = args[args.size() - 1 - i];
+        }
+        DISPPARAMS params{values.empty() ? nullptr : values.data(), nullptr,
+                          static_cast<UINT>(values.size()), 0};
+        VARIANT result;
+        ::VariantInit(&result);
+        sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr,
+                     nullptr);
+        ::VariantClear(&result);
+        sink->Release();
+    }
+
+    std::atomic<ULONG> refs_{1};
+    mutable std::mutex lock_;
+    std::map<std::string, int> calls_;
+    IDispatch* sink_ = nullptr;
+};
+
+} // namespace obdtest
