@@ -331,8 +331,11 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
 }
 
 STDMETHODIMP CObdController::DisconnectFromVehicle() {
-    if (!data_ || !IsVehicleConnected())
+    // A call from inside the wait below (a handler it dispatches) finds the
+    // disconnect under way: the outer call finishes it and tells the host.
+    if (disconnecting_ || !data_ || !IsVehicleConnected())
         return S_OK;
+    disconnecting_ = true;
     // Taken before the wait: the data server's completion (1132) sets the
     // control idle, so the operation state no longer tells afterwards.
     const bool operationRunning = operationMode_ != 0;
@@ -379,6 +382,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
         FireConnectionStatusChange(VARIANT_FALSE);
     }
     disconnectPending_ = false;
+    disconnecting_ = false;
     // An operation under way can no longer complete: end it, and let its
     // dialog say so rather than wait for events that will not come.
     if (operationRunning)

@@ -70,7 +70,8 @@ class CObdController
           kvcom::ProvideClassInfo2<CLSID_ObdController, GUID_NULL>, kvcom::Dual<IDiagnosticResult>,
           kvcom::Dual<IDiagnosticInfo>, kvcom::Dual<IDiagnosticPrint>,
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>>,
-      public IDataSetOwner {
+      public IDataSetOwner,
+      public IResultFetcherOwner {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     using MainDispatch = IObdControl;
@@ -153,16 +154,16 @@ public:
     bool IsCanProtocol() override { return isCan_; }
 
     // What the fetcher, the sink and the dialogs read of the control.
-    IJ1979Data* DataServer() const { return data_.get(); }
-    CEcuList& EcuList() { return record_->ecuList; }
-    CEcuList& SavedEcuList() { return record_->savedEcuList; }
-    CObdDataSet* ActiveDataSet() const { return activeDataSet_; }
-    CFrameQueue& FrameQueue() { return *frameQueue_; }
-    HWND Window() const { return m_hWnd; }
+    IJ1979Data* DataServer() const override { return data_.get(); }
+    CEcuList& EcuList() override { return record_->ecuList; }
+    CEcuList& SavedEcuList() override { return record_->savedEcuList; }
+    CObdDataSet* ActiveDataSet() const override { return activeDataSet_; }
+    CFrameQueue& FrameQueue() override { return *frameQueue_; }
+    HWND Window() const override { return m_hWnd; }
     LONG OperationMode() const { return operationMode_; }
     LONG OperationStep() const { return operationStep_; }
     const std::vector<std::int32_t>& RequestedDdps() const { return requestedDdps_; }
-    std::int32_t Protocol() const { return protocol_; }
+    std::int32_t Protocol() const override { return protocol_; }
     CObdResultFetcher& Fetcher() { return fetcher_; }
     // Sink handlers that act on the data server's thread.
     void ShowCommStatusMessage(const wchar_t* text);
@@ -507,7 +508,7 @@ private:
     // need a window, and cancels whose report may never come.
 public:
     // Posts a private message to the control's window; dropped without one.
-    void PostPrivate(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    void PostPrivate(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) override;
 
     // Timer of the bounded wait for a cancel's report.
     static constexpr UINT_PTR kCancelWatchTimer = 157;
@@ -523,6 +524,7 @@ private:
     void DispatchAfterCancel();
     void KillClearTimer();
     void OnClearCancel();
+    bool disconnecting_ = false;
     bool cancelWatchRunning_ = false;
     DWORD cancelWatchSince_ = 0;
 };

@@ -1,7 +1,13 @@
 #include "ObdResultFetcher.h"
 
-#include "ObdController.h"
 #include "ObdControlIds.h"
+#include "Vehilink.h"
+
+#include "obdcore/EcuList.h"
+#include "obdcore/FrameQueue.h"
+#include "obdcore/ObdDataSet.h"
+#include "obdcore/ResultFrame.h"
+#include "obdcore/ResultSets.h"
 
 #include "kvcom/SafeArray.h"
 #include "obdshared/ComHelpers.h"
@@ -291,7 +297,7 @@ void CObdResultFetcher::HandOver(std::unique_ptr<CResultFrame> frame) {
         queue.Push(frame);
     }
     if (wasEmpty)
-        owner_->PostPrivate(WM_OBD_NEW_FRAMES);
+        owner_->PostPrivate(WM_OBD_NEW_FRAMES, 0, 0);
 }
 
 HRESULT CObdResultFetcher::FetchCurrentDDPs() {
@@ -388,11 +394,11 @@ HRESULT CObdResultFetcher::FetchFreezeFrameDDPValues(std::uint8_t frame) {
 }
 
 HRESULT CObdResultFetcher::FetchFreezeFrameDDPs(std::uint8_t frame) {
+    if (frame != freezeFrameNumber_)
+        return E_FAIL;
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    if (frame != freezeFrameNumber_)
-        return E_FAIL;
     try {
         for (CEcuRecord* ecu : owner_->EcuList().Records()) {
             ArrayHolder items;
@@ -419,11 +425,11 @@ HRESULT CObdResultFetcher::FetchFreezeFrameDDPs(std::uint8_t frame) {
 }
 
 HRESULT CObdResultFetcher::FetchFreezeFrameDtc(std::uint8_t frame) {
+    if (frame != freezeFrameNumber_)
+        return E_FAIL;
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    if (frame != freezeFrameNumber_)
-        return E_FAIL;
     for (CEcuRecord* ecu : owner_->EcuList().Records()) {
         ArrayHolder states, values;
         HRESULT hr =

@@ -14,10 +14,29 @@
 #include <memory>
 #include <vector>
 
-class CObdController;
 class CResultFrame;
 class CEcuList;
+class CFrameQueue;
+class CObdDataSet;
 struct IJ1979Data;
+
+// What the fetcher reads of the control: the data server, the ECU lists, the
+// active data set, the frame queue and the window its wake-up goes to.
+class IResultFetcherOwner {
+public:
+    virtual IJ1979Data* DataServer() const = 0;
+    virtual CEcuList& EcuList() = 0;
+    virtual CEcuList& SavedEcuList() = 0;
+    virtual CObdDataSet* ActiveDataSet() const = 0;
+    virtual CFrameQueue& FrameQueue() = 0;
+    virtual HWND Window() const = 0;
+    // Posts to the window; dropped without one.
+    virtual void PostPrivate(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+    virtual std::int32_t Protocol() const = 0;
+
+protected:
+    ~IResultFetcherOwner() = default;
+};
 
 class CObdResultFetcher {
 public:
@@ -26,7 +45,7 @@ public:
     CObdResultFetcher(const CObdResultFetcher&) = delete;
     CObdResultFetcher& operator=(const CObdResultFetcher&) = delete;
 
-    void SetOwner(CObdController* owner) { owner_ = owner; }
+    void SetOwner(IResultFetcherOwner* owner) { owner_ = owner; }
 
     HRESULT RequestCurrentDDPs();
     HRESULT RequestCurrentDDPValues(const std::vector<std::int32_t>& ddps, BOOL* requested);
@@ -64,7 +83,7 @@ private:
     kvcom::com_ptr<IJ1979Data> Server() const;
     void HandOver(std::unique_ptr<CResultFrame> frame);
 
-    CObdController* owner_ = nullptr;
+    IResultFetcherOwner* owner_ = nullptr;
     std::uint8_t freezeFrameNumber_ = 0;
     std::vector<std::int32_t> freezeFrameDdps_;
     std::vector<std::int32_t> vehicleInfoTypes_;

@@ -69,10 +69,30 @@ CWString FormatNegativeResponseText(std::uint8_t code) {
     return text;
 }
 
+namespace {
+// Each of the control's own error texts goes with one HRESULT: held for
+// another failure, it is left over from an earlier one.
+bool IsOwnTextOfAnotherResult(const CWString& text, HRESULT hr) {
+    static const struct {
+        UINT id;
+        HRESULT hr;
+    } own[] = {{IDS_ERR_NULL_POINTER, E_POINTER},
+               {IDS_ERR_GENERAL, E_FAIL},
+               {IDS_ERR_BAD_STATE, static_cast<HRESULT>(0x80040507)},
+               {IDS_ERR_BUSY, static_cast<HRESULT>(0x8004050E)},
+               {IDS_ERR_INVALID_ARG, E_INVALIDARG}};
+    for (const auto& entry : own)
+        if (text == CWString(entry.id))
+            return entry.hr != hr;
+    return false;
+}
+} // namespace
+
 CWString ErrorText(HRESULT hr) {
     CWString text;
-    if (GetErrorInfoText(text) && !text.empty())
+    if (GetErrorInfoText(text) && !text.empty() && !IsOwnTextOfAnotherResult(text, hr))
         return text;
+    // The error information is taken either way: no later failure shows it.
     return FormatHresultText(hr);
 }
 

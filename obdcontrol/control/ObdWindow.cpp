@@ -36,6 +36,8 @@ BOOL CObdController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
 
 LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     const std::uint32_t code = static_cast<std::uint32_t>(wParam);
+    // Error information left by earlier messages belongs to no failure here.
+    ::SetErrorInfo(0, nullptr);
     try {
         switch (msg) {
         case WM_OBD_CONNECT_REQUEST:

@@ -13,6 +13,7 @@ namespace {
 
 constexpr WORD kClearCodes = 109;
 constexpr WORD kBackToMainMenu = 112;
+constexpr WORD kLeakTest = 110;
 const wchar_t kClearCaption[] = L"Ruveru DUD AZ - Clear Emissions Information";
 constexpr int kStatusList = 1001;
 
@@ -24,7 +25,10 @@ protected:
             return;
         fake = new FakeDataServer;
         // A disconnect is reported at once, as the data server does.
-        fake->onDisconnect = [this] { fake->Fire(kOnRequestDisconnect, kResultOk); };
+        fake->onDisconnect = [this] {
+            fake->connected = false;
+            fake->Fire(kOnRequestDisconnect, kResultOk);
+        };
         fake->connected = false;
         ASSERT_EQ(Hr{S_OK}, Hr{control->SetVehicleInterface(fake)});
         ASSERT_TRUE(fake->Advised());
@@ -244,6 +248,60 @@ TEST_F(FakeServerControl, ClearCancelWhileClearingIsAskedOnce) {
     EXPECT_TRUE(disabled);
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(ScanStarts());
+}
+
+// A failure that carries no error information of its own shows its number,
+// not a text the thread still held from something earlier.
+TEST_F(FakeServerControl, FailureTextIsNotLeftOverErrorInformation) {
+    fake->ecus.clear(); // no ECUs: the leak test cannot tell its support (E_FAIL)
+    kvcom::com_ptr<ICreateErrorInfo> create;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateErrorInfo(create.put())});
+    kvcom::unique_bstr stale(L"Left over from an earlier call");
+    create->SetDescription(stale.get());
+    kvcom::com_ptr<IErrorInfo> info;
+    ASSERT_EQ(Hr{S_OK}, Hr{create.query(info)});
+    ::SetErrorInfo(0, info.get());
+    Command(kLeakTest);
+    ASSERT_TRUE(PumpUntil([&] { return watcher.SawText(L"could not be determined"); }, 15000));
+    EXPECT_FALSE(watcher.SawText(L"Left over")) << "a stale text was shown";
+    EXPECT_TRUE(watcher.SawText(L"80004005"));
+}
+
+std::function<void()>& TickAction() {
+    static std::function<void()> action;
+    return action;
+}
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (TickAction())
+        TickAction()();
+}
+
+// A handler run by the disconnect's own wait that disconnects again (here
+// a timer of the host's) finds the disconnect under way: the data server is
+// asked once, and the host hears of the end once.
+TEST_F(FakeServerControl, DisconnectCalledFromItsOwnWaitRunsOnce) {
+    bool nestedDone = false;
+    TickAction() = [&] {
+        if (!nestedDone) {
+            nestedDone = true;
+            EXPECT_EQ(Hr{S_OK}, Hr{control->DisconnectFromVehicle()});
+        }
+        fake->connected = false;
+        fake->Fire(kOnRequestDisconnect, kResultOk);
+    };
+    fake->onDisconnect = [] { ::SetTimer(nullptr, 0, 50, &Tick); };
+    events.Clear();
+    ASSERT_EQ(Hr{S_OK}, Hr{control->DisconnectFromVehicle()});
+    TickAction() = nullptr;
+    EXPECT_TRUE(nestedDone);
+    EXPECT_EQ(fake->Count("DisconnectFromVehicle"), 1);
+    int ends = 0;
+    for (const Event& e : events.Events())
+        if (e.id == 4 && e.value == 0)
+            ++ends;
+    EXPECT_EQ(ends, 1);
 }
 
 // Connecting before the control has a window would open a connect dialog

@@ -27,6 +27,7 @@ enum : DISPID {
     kOnCurrentData = 0x6,
     kOnStoredDtcs = 0x9,
     kOnClearEmissionsCompleted = 0xA,
+    kOnOnboardControlTids = 0x10,
     kOnCancelCompleted = 0x14,
     kOnRequestEcus = 0x1E,
     kOnRequestConnect = 0x1F,
@@ -45,6 +46,10 @@ public:
     std::atomic<bool> connected{true};
     // Answers a clear at once with success (the event arrives as a post).
     bool answerClear = true;
+    // Answers of the value calls, per ECU; unset, the defaults below.
+    std::function<HRESULT(ULONG ecu, SAFEARRAY** states, SAFEARRAY** values)> valuesOf;
+    std::function<HRESULT(ULONG ecu, SAFEARRAY** items)> ddpsOf;
+    std::function<HRESULT(ULONG ecu, LONG type, SAFEARRAY** bytes)> infoOf;
     // Runs inside GetCurrentDDPTickCount, the first call of every value fetch.
     std::function<void()> onTickCount;
     // Runs inside DisconnectFromVehicle (for instance to report it).
@@ -154,9 +159,9 @@ public:
         *value = connected ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
+    // Still connected until the disconnect is reported (onDisconnect).
     STDMETHODIMP DisconnectFromVehicle() override {
         Note("DisconnectFromVehicle");
-        connected = false;
         if (onDisconnect)
             onDisconnect();
         return S_OK;
@@ -190,11 +195,13 @@ public:
         return S_OK;
     }
     STDMETHODIMP RequestCurrentDDPs() override { return Note("RequestCurrentDDPs"); }
-    STDMETHODIMP GetCurrentDDPsByECU(ULONG, SAFEARRAY** items) override {
+    STDMETHODIMP GetCurrentDDPsByECU(ULONG ecu, SAFEARRAY** items) override {
         Note("GetCurrentDDPsByECU");
         if (!items)
             return E_POINTER;
         *items = nullptr;
+        if (ddpsOf)
+            return ddpsOf(ecu, items);
         if (supportedDdps.empty())
             return S_OK;
         *items = ::SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(supportedDdps.size()));
@@ -206,10 +213,14 @@ public:
         return Note("RequestCurrentDDPValues");
     }
     // One value per request of DDP 0 (number of stored codes): 0 codes.
-    STDMETHODIMP GetCurrentDDPValuesByECU(ULONG, SAFEARRAY** states, SAFEARRAY** values) override {
+    STDMETHODIMP GetCurrentDDPValuesByECU(ULONG ecu, SAFEARRAY** states,
+                                          SAFEARRAY** values) override {
         Note("GetCurrentDDPValuesByECU");
         if (!states || !values)
             return E_POINTER;
+        *states = *values = nullptr;
+        if (valuesOf)
+            return valuesOf(ecu, states, values);
         *states = ::SafeArrayCreateVector(VT_BOOL, 0, 1);
         *values = ::SafeArrayCreateVector(VT_VARIANT, 0, 1);
         LONG at = 0;
@@ -230,6 +241,25 @@ public:
             *tick = 1000;
         return S_OK;
     }
+    STDMETHODIMP GetFreezeFrameDDPsByECU(ULONG, BYTE, SAFEARRAY** items) override {
+        Note("GetFreezeFrameDDPsByECU");
+        Zero(items);
+        return S_OK;
+    }
+    STDMETHODIMP GetFreezeFrameDDPValuesByECU(ULONG, BYTE, SAFEARRAY** states,
+                                              SAFEARRAY** values) override {
+        Note("GetFreezeFrameDDPValuesByECU");
+        Zero(states);
+        Zero(values);
+        return S_OK;
+    }
+    STDMETHODIMP GetVehicleInfoValueByECU(ULONG ecu, LONG type, SAFEARRAY** bytes) override {
+        Note("GetVehicleInfoValueByECU");
+        if (!bytes)
+            return E_POINTER;
+        *bytes = nullptr;
+        return infoOf ? infoOf(ecu, type, bytes) : S_OK;
+    }
     STDMETHODIMP GetStoredDTCsByECU(ULONG, SAFEARRAY** items) override {
         Note("GetStoredDTCsByECU");
         Zero(items);
@@ -245,6 +275,12 @@ public:
         Note("GetEmissionsClearStatus");
         if (status)
             *status = 0;
+        return S_OK;
+    }
+    // Answered at once with success.
+    STDMETHODIMP RequestOnboardControlTIDs() override {
+        Note("RequestOnboardControlTIDs");
+        Fire(kOnOnboardControlTids, kResultOk);
         return S_OK;
     }
     STDMETHODIMP InitializeDataSequence() override { return Note("InitializeDataSequence"); }
