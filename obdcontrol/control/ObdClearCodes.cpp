@@ -391,7 +391,7 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
     }
     std::vector<CWString> lines;
     int enabled = 0;
-    for (CEcuRecord* ecu : EcuList().Records()) {
+    for (CEcuRecord* ecu : PrimaryFirst(EcuList())) {
         if (!HasLeakTid(*ecu)) {
             lines.push_back(EcuLine(*ecu, kTxtLeakNotSupportedEcu));
             continue;
@@ -413,6 +413,8 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
         }
     }
     if (enabled > 0) {
+        // A success stands alone: the progress line goes too.
+        leakTestDialog_.ClearStatusLines();
         leakTestDialog_.ShowResult(CWString(kTxtLeakEnabled).c_str());
         return;
     }

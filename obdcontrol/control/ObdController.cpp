@@ -79,6 +79,11 @@ CObdController::~CObdController() {
 }
 
 void CObdController::Cleanup() {
+    // The operation is over with the control's use: the data server's thread
+    // must find it idle and touch none of the lists emptied below.
+    SetIdle();
+    KillCancelWatch();
+    KillClearTimer();
     DestroyViews();
     ClearContexts();
     if (frameQueue_) {

@@ -537,7 +537,10 @@ HRESULT CObdController::EndSequenceAwaitingCancel() {
 
 bool CObdController::AwaitingCancelReport() const {
     const LONG mode = operationMode_;
-    return mode == 1 || mode == 7 || mode == 8 || (mode >= 3 && mode <= 6 && operationStep_ == 6);
+    // Mode 4 at step 0 with purpose 2: codes to be cleared once the
+    // snaplist's sequence has ended.
+    return mode == 1 || mode == 7 || mode == 8 || (mode >= 3 && mode <= 6 && operationStep_ == 6) ||
+           (mode == 4 && operationStep_ == 0 && operationPurpose_ == 2);
 }
 
 void CObdController::ArmCancelWatch() {

@@ -49,6 +49,15 @@ void COperationDialog::FlushLines() {
                               reinterpret_cast<LPARAM>(line.c_str()));
 }
 
+void COperationDialog::ClearStatusLines() {
+    {
+        std::lock_guard<std::mutex> guard(linesLock_);
+        pendingLines_.clear();
+    }
+    if (m_hWnd)
+        ::SendDlgItemMessageW(m_hWnd, IDC_STATUS_LIST, LB_RESETCONTENT, 0, 0);
+}
+
 void COperationDialog::ShowResult(const wchar_t* text) {
     if (!open_ || !m_hWnd)
         return;

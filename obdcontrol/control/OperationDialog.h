@@ -38,6 +38,7 @@ public:
     // Any thread.
     void AddStatusLine(const wchar_t* text);
     // Window thread.
+    void ClearStatusLines();
     void ShowResult(const wchar_t* text);
     void Complete(const wchar_t* finalLine);
     void End(INT_PTR result);

@@ -267,6 +267,20 @@ TEST_F(FakeServerControl, FailureTextIsNotLeftOverErrorInformation) {
     EXPECT_TRUE(watcher.SawText(L"80004005"));
 }
 
+// A leak test that one of two ECUs accepts shows its success alone: the
+// progress line is gone with it.
+TEST_F(FakeServerControl, LeakTestSuccessShowsNoDetailLines) {
+    Scan();
+    fake->leakResults[0x7E9] = -1;
+    Command(kLeakTest);
+    const std::wstring enabled = L"The Evaporative System Leak Test has been enabled.";
+    ASSERT_TRUE(PumpUntil([&] { return watcher.SawText(enabled); }, 15000));
+    for (const SeenWindow& s : watcher.Seen())
+        if (s.text == enabled)
+            EXPECT_TRUE(s.lines.empty())
+                << "first line: " << std::string(s.lines[0].begin(), s.lines[0].end());
+}
+
 std::function<void()>& TickAction() {
     static std::function<void()> action;
     return action;

@@ -28,6 +28,7 @@ enum : DISPID {
     kOnStoredDtcs = 0x9,
     kOnClearEmissionsCompleted = 0xA,
     kOnOnboardControlTids = 0x10,
+    kOnOnboardControlCompleted = 0x11,
     kOnCancelCompleted = 0x14,
     kOnRequestEcus = 0x1E,
     kOnRequestConnect = 0x1F,
@@ -281,6 +282,32 @@ public:
     STDMETHODIMP RequestOnboardControlTIDs() override {
         Note("RequestOnboardControlTIDs");
         Fire(kOnOnboardControlTids, kResultOk);
+        return S_OK;
+    }
+    // Every ECU offers the leak test (test id 1).
+    STDMETHODIMP GetOnboardControlTIDsByECU(ULONG, SAFEARRAY** tids) override {
+        Note("GetOnboardControlTIDsByECU");
+        if (!tids)
+            return E_POINTER;
+        *tids = ::SafeArrayCreateVector(VT_UI1, 0, 1);
+        LONG at = 0;
+        BYTE id = 1;
+        ::SafeArrayPutElement(*tids, &at, &id);
+        return S_OK;
+    }
+    STDMETHODIMP RequestOnboardControl(BYTE) override {
+        Note("RequestOnboardControl");
+        Fire(kOnOnboardControlCompleted, kResultOk);
+        return S_OK;
+    }
+    // The leak test's result per ECU (0 accepted, -1 no response).
+    std::map<ULONG, LONG> leakResults;
+    STDMETHODIMP GetOnboardControlResultsByECU(ULONG ecu, BYTE, LONG* result,
+                                               BYTE* value) override {
+        Note("GetOnboardControlResultsByECU");
+        Zero(value);
+        if (result)
+            *result = leakResults.count(ecu) ? leakResults[ecu] : 0;
         return S_OK;
     }
     STDMETHODIMP InitializeDataSequence() override { return Note("InitializeDataSequence"); }
