@@ -93,3 +93,24 @@ TEST_F(Chain, TriggerSetupRestartsOnlyOnAChange) {
         EXPECT_EQ(spy.Saw(1194), c.restarts) << c.what;
     }
 }
+
+// "Most Recent Vehicle" while a retrieval runs opens no connect dialog and
+// reports nothing (the connected vehicle's protocol is known, so only the
+// running operation holds it back).
+TEST_F(Chain, MostRecentVehicleWhileAnOperationRunsDoesNothing) {
+    Connect();
+    size_t seenBefore = 0, seenAfter = 0;
+    WhileRetrieving probe{[&] {
+        seenBefore = watcher.Seen().size();
+        ::SendMessageW(ControlWindow(), WM_COMMAND, 32809, 0);
+        seenAfter = watcher.Seen().size();
+    }};
+    WhileRetrieving::Current() = &probe;
+    ::SetTimer(nullptr, kProbeTimer, 20, &WhileRetrieving::Tick);
+    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+    WhileRetrieving::Current() = nullptr;
+    ASSERT_TRUE(probe.done);
+    EXPECT_EQ(seenAfter, seenBefore);
+    EXPECT_TRUE(ConnectionEvents().empty()) << "the retrieval started with no events";
+    EXPECT_TRUE(Connected());
+}
