@@ -75,12 +75,16 @@ CViewPane* CObdController::ShownDataView() const {
 }
 
 // The views that follow a change of the view settings or of the ECU
-// selection. The views kept hidden behind the shown one rebuild when they
-// are shown again.
-std::vector<CViewPane*> CObdController::ViewsToRefresh() const {
+// selection, shown or kept hidden: both data views and, unless only the data
+// views are asked for, the vehicle information view.
+std::vector<CViewPane*> CObdController::ViewsToRefresh(bool withVehicleInfo) const {
     std::vector<CViewPane*> views;
-    if (currentView_)
-        views.push_back(currentView_);
+    if (healthDataView_)
+        views.push_back(healthDataView_.get());
+    if (snaplistDataView_)
+        views.push_back(snaplistDataView_.get());
+    if (withVehicleInfo && vehicleInfoView_)
+        views.push_back(vehicleInfoView_.get());
     return views;
 }
 
@@ -160,14 +164,14 @@ bool CObdController::OnViewCommand(UINT id) {
 
 void CObdController::OnShowAll() {
     record_->viewSettings.ToggleShowUnsupported();
-    for (CViewPane* view : ViewsToRefresh())
+    for (CViewPane* view : ViewsToRefresh(false))
         view->ApplyShowAllSetting();
     SetModified();
 }
 
 void CObdController::OnShowDetail() {
     record_->viewSettings.ToggleShowDetail(EcuList().Count() > 1);
-    for (CViewPane* view : ViewsToRefresh())
+    for (CViewPane* view : ViewsToRefresh(true))
         view->ApplyDetailSetting();
     SetModified();
 }
@@ -177,7 +181,7 @@ void CObdController::OnResetSubviews() {
     // From the defaults one toggle switches the detail on, with its columns.
     if (EcuList().Count() >= 1)
         record_->viewSettings.ToggleShowDetail(EcuList().Count() > 1);
-    for (CViewPane* view : ViewsToRefresh()) {
+    for (CViewPane* view : ViewsToRefresh(true)) {
         view->ApplyShowAllSetting();
         view->ApplyDetailSetting();
     }
@@ -202,7 +206,7 @@ void CObdController::OnSelectEcus() {
     }
     if (!changed)
         return;
-    for (CViewPane* view : ViewsToRefresh())
+    for (CViewPane* view : ViewsToRefresh(true))
         view->RefreshEcuSelection();
     SetModified();
 }

@@ -479,7 +479,7 @@ public:
 private:
     bool OnViewCommand(UINT id);
     CViewPane* ShownDataView() const;
-    std::vector<CViewPane*> ViewsToRefresh() const;
+    std::vector<CViewPane*> ViewsToRefresh(bool withVehicleInfo) const;
     bool ShowsTroubleCodeSnaplist() const;
     void OnShowAll();
     void OnShowDetail();
