@@ -42,20 +42,15 @@ bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
                       [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
-bool IsSubviewCommand(UINT id) {
-    switch (id) {
-    case ID_SUBVIEW_DTCS:
-    case ID_SUBVIEW_FREEZE_FRAME:
-    case ID_SUBVIEW_CURRENT_DATA:
-    case ID_SUBVIEW_DRIVE_INFO:
-    case ID_SUBVIEW_READINESS:
-    case ID_SUBVIEW_MONITORS:
-    case ID_SUBVIEW_O2_SENSORS:
-    case ID_SUBVIEW_IN_USE:
-        return true;
-    default:
-        return false;
-    }
+// The subview command behind an id of the command table (which sees the low
+// 14 bits of an id), 0 when it is none.
+UINT SubviewCommand(UINT id) {
+    for (UINT command :
+         {ID_SUBVIEW_DTCS, ID_SUBVIEW_FREEZE_FRAME, ID_SUBVIEW_CURRENT_DATA, ID_SUBVIEW_DRIVE_INFO,
+          ID_SUBVIEW_READINESS, ID_SUBVIEW_MONITORS, ID_SUBVIEW_O2_SENSORS, ID_SUBVIEW_IN_USE})
+        if ((command & 0x3FFF) == id)
+            return command;
+    return 0;
 }
 
 } // namespace
@@ -95,9 +90,9 @@ bool CObdController::ShowsTroubleCodeSnaplist() const {
 // The commands that the window's command table does not hold itself; false
 // for a command that is none of them.
 bool CObdController::OnViewCommand(UINT id) {
-    if (IsSubviewCommand(id)) {
+    if (const UINT subview = SubviewCommand(id)) {
         if (CViewPane* view = ShownDataView())
-            view->OnSubviewCommand(id);
+            view->OnSubviewCommand(subview);
         return true;
     }
     if (id >= ID_FORMAT_FIRST && id <= ID_FORMAT_LAST) {
