@@ -114,3 +114,51 @@ TEST_F(Chain, MostRecentVehicleWhileAnOperationRunsDoesNothing) {
     EXPECT_TRUE(ConnectionEvents().empty()) << "the retrieval started with no events";
     EXPECT_TRUE(Connected());
 }
+
+// A changed trigger setup of a running snaplist restarts it; the new window
+// comes back with the snaplist (kept in the data-set cache under its id) and
+// is what the next trigger setup shows.
+TEST_F(Chain, TriggerSetupOfARunningSnaplistComesBackWithIt) {
+    watcher.Ignore(kTriggerSetupCaption);
+    Connect();
+    auto valid = [&](LONG value) {
+        for (const Event& e : events.Events())
+            if (e.id == 1 && e.vt == VT_BOOL && e.value == value)
+                return true;
+        return false;
+    };
+    events.Clear();
+    ::PostMessageW(ControlWindow(), WM_USER + 106, 1102, 0);
+    ASSERT_TRUE(PumpUntil([&] { return valid(1); }, kLong)) << SeenSummary();
+
+    events.Clear();
+    {
+        DialogAnswerer answer(kTriggerSetupCaption, [](HWND d) {
+            ::SetDlgItemInt(d, 261, 200, FALSE);
+            ::SendDlgItemMessageW(d, 277, TBM_SETPOS, TRUE, 0);
+            ::PostMessageW(d, WM_COMMAND, IDOK, 0);
+        });
+        ::SendMessageW(ControlWindow(), WM_USER + 167, 0, 0);
+        ASSERT_EQ(answer.Answered(), 1);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return valid(0); }, kLong)) << "the old data are no longer valid";
+    events.Clear();
+    ASSERT_TRUE(PumpUntil([&] { return valid(1); }, kLong)) << "restarted: " << SeenSummary();
+
+    struct Shown {
+        bool frames = false;
+        UINT duration = 0;
+        LRESULT share = -1;
+    } shown;
+    DialogAnswerer answer(kTriggerSetupCaption, [&](HWND d) {
+        shown.frames = ::IsDlgButtonChecked(d, 258) == BST_CHECKED;
+        shown.duration = ::GetDlgItemInt(d, 261, nullptr, FALSE);
+        shown.share = ::SendDlgItemMessageW(d, 277, TBM_GETPOS, 0, 0);
+        ::PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    ::SendMessageW(ControlWindow(), WM_USER + 167, 0, 0);
+    ASSERT_EQ(answer.Answered(), 1);
+    EXPECT_TRUE(shown.frames);
+    EXPECT_EQ(shown.duration, 200u);
+    EXPECT_EQ(shown.share, 0);
+}
