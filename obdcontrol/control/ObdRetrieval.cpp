@@ -329,6 +329,7 @@ void CObdController::BeginHealthData() {
         retrievingDialog_.ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
         return;
     }
+    timeStamp_ = 0;
     StopFrameQueue();
     SavedEcuList() = EcuList();
     PrepareDataSet();
