@@ -19,7 +19,8 @@ bool CObdController::EndSequenceFor(LONG mode, LONG purpose) {
     operationMode_ = mode;
     operationStep_ = 0;
     operationPurpose_ = purpose;
-    if (SUCCEEDED(data_->EndDataSequence()))
+    // Its report may never come: the wait for it is bounded.
+    if (SUCCEEDED(EndSequenceAwaitingCancel()))
         return true;
     SetIdle();
     return false;
