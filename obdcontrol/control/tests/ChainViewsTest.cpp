@@ -59,6 +59,18 @@ protected:
         HWND shown = ShownPane();
         return shown && ::GetDlgCtrlID(shown) == id;
     }
+    // The snaplist's view is shown and its data have become valid.
+    bool SnaplistRunning() const {
+        return Shows(kDataPane) && events.Has(1) && Events().back() == Fired::value_type{1, 1};
+    }
+    // Connects and runs a snaplist from the start view up to its first valid data.
+    void ConnectAndRunSnaplist(WPARAM id) {
+        Connect();
+        ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+        events.Clear();
+        ::PostMessageW(ControlWindow(), kRunSnaplist, id, 0);
+        ASSERT_TRUE(PumpUntil([&] { return SnaplistRunning(); }, kLong)) << SeenSummary();
+    }
 };
 
 // Health view, then a snaplist from the start view: the health view is only
@@ -247,14 +259,10 @@ TEST_F(ChainViews, TheRunningSnaplistIsEditedSwitchedAndClearedFromItsView) {
     constexpr UINT kEditSnaplist = 1181, kSwitchSnaplist = 1190, kClearFromSnaplist = 1198;
     constexpr int kEditorPane = 360;
     constexpr WORD kSaveAndReturn = 212;
-    auto runningAgain = [&] {
-        return Shows(kDataPane) && events.Has(1) && Events().back() == Fired::value_type{1, 1};
-    };
-    Connect();
-    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
-    events.Clear();
-    ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
-    ASSERT_TRUE(PumpUntil(runningAgain, kLong)) << SeenSummary();
+    auto runningAgain = [&] { return SnaplistRunning(); };
+    ConnectAndRunSnaplist(1102);
+    if (HasFatalFailure())
+        return;
 
     events.Clear();
     ::PostMessageW(ControlWindow(), kEditSnaplist, 0, 0);
@@ -318,12 +326,7 @@ TEST_F(ChainViews, LeavingARunningSnaplistForTheVehicleInfoEndsItsRetrieval) {
 
     events.Clear();
     ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return Shows(kDataPane) && events.Has(1) && Events().back() == Fired::value_type{1, 1};
-        },
-        kLong))
-        << SeenSummary();
+    ASSERT_TRUE(PumpUntil([&] { return SnaplistRunning(); }, kLong)) << SeenSummary();
     Command(kVehicleInfo);
     ASSERT_TRUE(PumpUntil([&] { return Shows(kInfoPane); }, kLong));
     EXPECT_TRUE(Panes(kDataPane).empty());
@@ -336,16 +339,9 @@ TEST_F(ChainViews, LeavingARunningSnaplistForTheVehicleInfoEndsItsRetrieval) {
 // Another snaplist asked for while one runs is refused with its text, and the
 // running one keeps its data: a save still finishes its recording.
 TEST_F(ChainViews, ASecondSnaplistWhileOneRunsLeavesTheRunningOne) {
-    Connect();
-    ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
-    events.Clear();
-    ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return Shows(kDataPane) && events.Has(1) && Events().back() == Fired::value_type{1, 1};
-        },
-        kLong))
-        << SeenSummary();
+    ConnectAndRunSnaplist(1102);
+    if (HasFatalFailure())
+        return;
     const HWND running = ShownPane();
 
     ::SendMessageW(ControlWindow(), kRunSnaplist, 1001, 0);
