@@ -1,5 +1,7 @@
 #include "ObdController.h"
 
+#include "BusyMessageWindow.h"
+
 #include "HealthConfig.h"
 #include "ObdTexts.h"
 
@@ -341,6 +343,9 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
     if (disconnecting_ || !data_ || !IsVehicleConnected())
         return S_OK;
     disconnecting_ = true;
+    CBusyMessageWindow busy(currentView_ && currentView_->Window() ? currentView_->Window()
+                                                                   : m_hWnd);
+    busy.Show(IDS_CLOSING);
     // Taken before the wait: the data server's completion (1132) sets the
     // control idle, so the operation state no longer tells afterwards.
     const bool operationRunning = operationMode_ != 0;
