@@ -325,6 +325,7 @@ private:
     bool RequestO2SensorTids();
     void BeginHealthData();
     void StartHealthRetrieval();
+    HRESULT RequestWantedDtcs(const CSnaplistConfigBase& config, bool& any);
     void PrepareDataSet();
     void ApplyDdpScaleFactors();
     HRESULT OnSupportValuesReady();

@@ -366,14 +366,8 @@ void CObdController::StartHealthRetrieval() {
         fetcher_.RequestFreezeFrameDDPValues(0, set->freezeFrameDdps, &requested);
         any = any || requested;
     }
-    if (SUCCEEDED(hr) && config.confirmedDtcs) {
-        hr = fetcher_.RequestStoredDTCs();
-        any = true;
-    }
-    if (SUCCEEDED(hr) && config.pendingDtcs) {
-        hr = fetcher_.RequestPendingDTCs();
-        any = true;
-    }
+    if (SUCCEEDED(hr))
+        hr = RequestWantedDtcs(config, any);
     if (SUCCEEDED(hr) && !config.o2SensorTests.empty() && !isCan_) {
         hr = fetcher_.RequestO2SensorTestResults(&requested);
         any = any || requested;
@@ -404,6 +398,20 @@ void CObdController::StartHealthRetrieval() {
         SetIdle();
         retrievingDialog_.ShowResult(ErrorText(hr).c_str());
     }
+}
+
+// The trouble codes the configuration wants, confirmed then pending.
+HRESULT CObdController::RequestWantedDtcs(const CSnaplistConfigBase& config, bool& any) {
+    HRESULT hr = S_OK;
+    if (config.confirmedDtcs) {
+        hr = fetcher_.RequestStoredDTCs();
+        any = true;
+    }
+    if (SUCCEEDED(hr) && config.pendingDtcs) {
+        hr = fetcher_.RequestPendingDTCs();
+        any = true;
+    }
+    return hr;
 }
 
 void CObdController::OnNewFrames() {

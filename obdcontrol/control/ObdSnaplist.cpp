@@ -174,14 +174,8 @@ void CObdController::StartSnaplistRetrieval() {
         hr = fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
         any = any || requested;
     }
-    if (SUCCEEDED(hr) && config.confirmedDtcs) {
-        hr = fetcher_.RequestStoredDTCs();
-        any = true;
-    }
-    if (SUCCEEDED(hr) && config.pendingDtcs) {
-        hr = fetcher_.RequestPendingDTCs();
-        any = true;
-    }
+    if (SUCCEEDED(hr))
+        hr = RequestWantedDtcs(config, any);
     if (SUCCEEDED(hr) && any) {
         StartFrameQueue();
         hr = RunSequence(3, 5, 2, true);
