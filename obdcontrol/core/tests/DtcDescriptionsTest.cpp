@@ -209,7 +209,7 @@ TEST(DtcDescriptions, WellKnownCodesSayWhatTheyMean) {
         {0x8010, {L"Passenger", L"Frontal", L"Stage 1"}, nullptr},
         {0x8050, {L"Driver", L"Seat Belt"}, nullptr},
         {0xC001, {L"High Speed CAN", L"Bus"}, nullptr},
-        {0xC073, {L"Communication Bus Off"}, nullptr},
+        {0xC073, {L"Communication Bus", L"Off"}, nullptr},
         {0xC100, {L"Lost Communication", L"ECM|PCM"}, nullptr},
         {0xC101, {L"Lost Communication", L"Transmission Control Module"}, nullptr},
         {0xC121, {L"Lost Communication", L"Anti-Lock|ABS"}, nullptr},
