@@ -577,7 +577,7 @@ const DtcRow kDtcRowsP[] = {
     {0x0490, 2, L"Exhaust Gas Recirculation 'A' Control Circuit High", L""},
     {0x0491, 2, L"Secondary Air Injection System Insufficient Flow", L"Bank 1"},
     {0x0492, 2, L"Secondary Air Injection System Insufficient Flow", L"Bank 2"},
-    {0x0493, 2, L"Cooling Fan Overspeed (Fan Clutch Overspeed)", L""},
+    {0x0493, 2, L"Cooling Fan Overspeed", L""},
     {0x0494, 2, L"Cooling Fan Speed Low", L""},
     {0x0495, 2, L"Cooling Fan Speed High", L""},
     {0x0496, 2, L"Evaporative Emission System High Purge Flow", L""},
