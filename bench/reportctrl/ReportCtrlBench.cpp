@@ -115,15 +115,16 @@ Times RunReport(HWND parent, const std::vector<std::wstring>& texts) {
     return t;
 }
 
-struct SortData {
-    HWND list;
-};
-
 int CALLBACK CompareListItems(LPARAM a, LPARAM b, LPARAM param) {
     HWND list = reinterpret_cast<HWND>(param);
-    wchar_t ta[256], tb[256];
-    ListView_GetItemText(list, static_cast<int>(a), 0, ta, 256);
-    ListView_GetItemText(list, static_cast<int>(b), 0, tb, 256);
+    wchar_t ta[256] = {}, tb[256] = {};
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.cchTextMax = 256;
+    item.pszText = ta;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(&item));
+    item.pszText = tb;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(b), reinterpret_cast<LPARAM>(&item));
     return wcscmp(ta, tb);
 }
 
@@ -171,8 +172,8 @@ Times RunListView(HWND parent, const std::vector<std::wstring>& texts) {
     ::UpdateWindow(list);
     t.sort = Now() - start;
 
-    const int visible = std::max(1, static_cast<int>(::SendMessageW(list, LVM_GETCOUNTPERPAGE,
-                                                                    0, 0)));
+    const int visible =
+        std::max(1, static_cast<int>(::SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)));
     wchar_t buf[32];
     start = Now();
     for (int i = 0; i < kRefreshes; ++i) {

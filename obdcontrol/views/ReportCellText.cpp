@@ -84,8 +84,7 @@ CWString ReportCellText::Format(const ReportCell& cell) {
     return out;
 }
 
-bool ReportCellText::Parse(const wchar_t* begin, const wchar_t* end, ReportCell& out,
-                           int textMax) {
+bool ReportCellText::Parse(const wchar_t* begin, const wchar_t* end, ReportCell& out, int textMax) {
     out = ReportCell{};
     const wchar_t* p = begin;
     if (!p || p >= end || *p != L'(')

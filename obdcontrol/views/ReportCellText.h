@@ -36,8 +36,7 @@ public:
     // Reads one stored cell (begin..end, the separator excluded). FALSE when
     // the cell is malformed (no closing parenthesis, a number out of range);
     // out is then an empty cell. textMax bounds the text read (characters).
-    static bool Parse(const wchar_t* begin, const wchar_t* end, ReportCell& out,
-                      int textMax = 256);
+    static bool Parse(const wchar_t* begin, const wchar_t* end, ReportCell& out, int textMax = 256);
 
     // Where cell n lies in a row string: [begin, end) without its separator.
     static bool Locate(const CWString& row, int n, std::size_t& begin, std::size_t& end);

@@ -13,10 +13,15 @@ target_link_libraries(obdreport PUBLIC obdsnapdraw obdshared kvatlwin comctl32 g
     advapi32)
 target_link_libraries(obdviews PUBLIC obdreport)
 
+# Both host the list in a real window; the second one also drives its input
+# and keeps screenshots.
 kv_add_test(obdreport_tests
-    SOURCES tests/ReportModelTest.cpp tests/ReportPaintTest.cpp tests/ReportInputTest.cpp
-            tests/ReportHeaderTest.cpp tests/ReportTreeTest.cpp tests/ReportHelpersTest.cpp
+    SOURCES tests/ReportModelTest.cpp tests/ReportTreeTest.cpp tests/ReportHelpersTest.cpp
     LABELS ui FOCUS
     LIBS obdreport obdsnapreport)
-target_compile_definitions(obdreport_tests PRIVATE
+kv_add_test(obdreport_ui_tests
+    SOURCES tests/ReportPaintTest.cpp tests/ReportInputTest.cpp tests/ReportHeaderTest.cpp
+    LABELS ui FOCUS
+    LIBS obdreport obdsnapreport)
+target_compile_definitions(obdreport_ui_tests PRIVATE
     KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")

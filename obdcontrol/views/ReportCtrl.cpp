@@ -33,8 +33,7 @@ CWString Bounded(const wchar_t* text, std::size_t max) {
 
 CWndClassInfo& CReportCtrl::GetWndClassInfo() {
     static CWndClassInfo info{kvatl::WndClassSpec{"ReportCtrl", nullptr,
-                                                  CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
-                                                  IDC_ARROW,
+                                                  CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, IDC_ARROW,
                                                   reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)}};
     return info;
 }
@@ -113,9 +112,8 @@ LRESULT CReportCtrl::OnCreate(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     bHandled = FALSE;
     if (!m_ownHeader) {
         m_header = std::make_unique<CReportCtrlHeader>(this);
-        if (!m_header->Create(m_hWnd, RECT{},
-                              nullptr, WS_CHILD | HDS_BUTTONS | HDS_DRAGDROP | HDS_FULLDRAG |
-                                           CCS_TOP)) {
+        if (!m_header->Create(m_hWnd, RECT{}, nullptr,
+                              WS_CHILD | HDS_BUTTONS | HDS_DRAGDROP | HDS_FULLDRAG | CCS_TOP)) {
             m_header.reset();
             return -1;
         }
@@ -149,8 +147,7 @@ LRESULT CReportCtrl::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 CReportHeaderCtrl* CReportCtrl::GetHeaderCtrl() const {
-    return m_header && m_header->m_hWnd && ::IsWindow(m_header->m_hWnd) ? m_header.get()
-                                                                         : nullptr;
+    return m_header && m_header->m_hWnd && ::IsWindow(m_header->m_hWnd) ? m_header.get() : nullptr;
 }
 
 LRESULT CReportCtrl::Notify(NMHDR* hdr) {
@@ -198,8 +195,8 @@ int CReportCtrl::GetWheelScrollLines() {
     wchar_t text[32] = {};
     DWORD size = sizeof(text) - sizeof(wchar_t);
     DWORD type = 0;
-    if (::RegQueryValueExW(key, L"WheelScrollLines", nullptr, &type,
-                           reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS &&
+    if (::RegQueryValueExW(key, L"WheelScrollLines", nullptr, &type, reinterpret_cast<BYTE*>(text),
+                           &size) == ERROR_SUCCESS &&
         type == REG_SZ) {
         text[31] = 0;
         wchar_t* end = nullptr;
@@ -588,8 +585,8 @@ ReportRow* CReportCtrl::GetRow(int item, int column, UINT mask) {
         if (m_rowCaching) {
             if (ReportRow* cached = GetCachedRow(item)) {
                 ReportCell cell;
-                if (column < 0 || (ReportCellText::Read(cached->cells, column, cell) &&
-                                   !cell.IsEmpty()))
+                if (column < 0 ||
+                    (ReportCellText::Read(cached->cells, column, cell) && !cell.IsEmpty()))
                     return cached;
                 RequestRow(cached, item, column, mask);
                 return cached;
@@ -1233,7 +1230,8 @@ void CReportCtrl::RebuildPalette() {
                     RGBQUAD table[256];
                     const UINT got = ::GetDIBColorTable(dc, 0, static_cast<UINT>(n), table);
                     for (UINT i = 0; i < got; ++i)
-                        colours.push_back(RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue));
+                        colours.push_back(
+                            RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue));
                     ::SelectObject(dc, old);
                     ::DeleteDC(dc);
                 }
@@ -1255,8 +1253,8 @@ void CReportCtrl::RebuildPalette() {
     lp->palVersion = 0x300;
     lp->palNumEntries = static_cast<WORD>(colours.size());
     for (size_t i = 0; i < colours.size(); ++i)
-        lp->palPalEntry[i] = PALETTEENTRY{GetRValue(colours[i]), GetGValue(colours[i]),
-                                          GetBValue(colours[i]), 0};
+        lp->palPalEntry[i] =
+            PALETTEENTRY{GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i]), 0};
     m_palette.reset(::CreatePalette(lp));
 }
 
@@ -1334,7 +1332,9 @@ BOOL CReportCtrl::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
     EndEdit(TRUE, nullptr);
     m_style = after;
     if (m_hWnd) {
-        ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(after));
+        // The window's own bits (visibility among them) stay as the window has them.
+        const DWORD window = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE));
+        ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>((window & ~remove) | add));
         if (swpFlags)
             ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                            swpFlags | SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |

@@ -73,8 +73,7 @@ public:
     virtual int DrawCellTextFit(HDC hdc, const RECT& rect, ReportItem* item, bool* fits);
     virtual int DrawCellText(HDC hdc, const RECT& rect, ReportItem* item);
     virtual void SortRange(int column, int first, int last, bool ascending);
-    virtual void SortTreeChildren(int column, ReportTreeNode* node, bool ascending,
-                                  bool recursive);
+    virtual void SortTreeChildren(int column, ReportTreeNode* node, bool ascending, bool recursive);
 
     // Columns.
     int InsertColumn(int index, const ReportColumn& column);

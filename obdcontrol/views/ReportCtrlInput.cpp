@@ -56,8 +56,7 @@ bool CReportCtrl::ChangeSelection(int row, bool select, bool notify) {
     const bool now = std::binary_search(m_selected.begin(), m_selected.end(), item);
     if (now == select)
         return false;
-    if (notify && NotifyItem(kRnSelecting, item, -1, select ? kRsSelected : 0, nullptr, nullptr,
-                             0))
+    if (notify && NotifyItem(kRnSelecting, item, -1, select ? kRsSelected : 0, nullptr, nullptr, 0))
         return false;
     if (select)
         m_selected.insert(std::lower_bound(m_selected.begin(), m_selected.end(), item), item);
@@ -356,8 +355,7 @@ LRESULT CReportCtrl::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&
                 BeginEdit(hit.row, hit.position, 1);
         }
     }
-    if (NotifyItem(kRnClick, hit.item, hit.column, 0, hit.node, &hit,
-                   static_cast<UINT>(wParam))) {
+    if (NotifyItem(kRnClick, hit.item, hit.column, 0, hit.node, &hit, static_cast<UINT>(wParam))) {
         bHandled = FALSE;
         (void)msg;
     }
@@ -703,8 +701,7 @@ LRESULT CReportCtrl::OnHeaderNotify(NMHDR* hdr, BOOL& bHandled) {
         ReportColumnNotify nm{};
         nm.hdr.code = static_cast<UINT>(kRnDividerDblClick);
         nm.column = column;
-        if (Notify(&nm.hdr) || IsVirtual() || column < 0 ||
-            (GetColumnId(column) & kColFixedWidth))
+        if (Notify(&nm.hdr) || IsVirtual() || column < 0 || (GetColumnId(column) & kColFixedWidth))
             return 0;
         int widest = 0;
         for (int item = 0; item < GetItemCount(); ++item) {

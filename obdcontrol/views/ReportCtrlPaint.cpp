@@ -125,7 +125,8 @@ void CReportCtrl::Layout(int width, int height) {
     m_headerArea = RECT{0, 0, width, headerHeight};
     int top = headerHeight;
     if (m_style & kRsEntryRow) {
-        m_entryArea = RECT{0, top, width, top + m_rowHeight + 2 * ::GetSystemMetrics(SM_CYDLGFRAME)};
+        m_entryArea =
+            RECT{0, top, width, top + m_rowHeight + 2 * ::GetSystemMetrics(SM_CYDLGFRAME)};
         top = m_entryArea.bottom;
     } else {
         m_entryArea = RECT{0, top, width, top};
@@ -147,9 +148,9 @@ int CReportCtrl::RowDrawHeight(int row) {
                 continue;
             ReportCell cell;
             if (ReportCellText::Read(r->cells, col, cell) && !cell.text.empty())
-                height = std::max(height,
-                                  MeasureTextHeight(cell.text.c_str(),
-                                                    GetColumnWidth(col) - 2 * m_margin, true));
+                height =
+                    std::max(height, MeasureTextHeight(cell.text.c_str(),
+                                                       GetColumnWidth(col) - 2 * m_margin, true));
         }
     }
     return height;
@@ -520,7 +521,8 @@ BOOL CReportCtrl::GetItemRect(int item, int column, RECT* rect, int part) {
         return FALSE;
     const DWORD fmt = m_columns[static_cast<size_t>(column)].format;
     int left = cell.left + m_margin;
-    const int imageW = c.image != -1 ? m_imageSize.cx : (fmt & kColReserveImage ? m_imageSize.cx : 0);
+    const int imageW =
+        c.image != -1 ? m_imageSize.cx : (fmt & kColReserveImage ? m_imageSize.cx : 0);
     if (part == 1) {
         if (c.image == -1 || !m_images)
             return FALSE;
@@ -562,7 +564,8 @@ BOOL CReportCtrl::GetCellContentWidth(int item, int column, RECT* rect, bool tex
     if (!c.text.empty()) {
         HDC dc = ::GetDC(m_hWnd);
         if (dc) {
-            HGDIOBJ old = ::SelectObject(dc, (r->state & kRsBold) ? m_boldFont.get() : m_font.get());
+            HGDIOBJ old =
+                ::SelectObject(dc, (r->state & kRsBold) ? m_boldFont.get() : m_font.get());
             SIZE sz{};
             ::GetTextExtentPoint32W(dc, c.text.c_str(), static_cast<int>(c.text.size()), &sz);
             ::SelectObject(dc, old);
@@ -743,7 +746,8 @@ void CReportCtrl::DrawControl(HDC hdc) {
                 nm.item = item;
                 nm.state = r->state;
                 nm.hdc = hdc;
-                nm.rect = RECT{rowRect.left, rowRect.bottom, rowRect.right, rowRect.bottom + preview};
+                nm.rect =
+                    RECT{rowRect.left, rowRect.bottom, rowRect.right, rowRect.bottom + preview};
                 nm.data = r->data;
                 Notify(&nm.hdr);
             }
@@ -771,8 +775,8 @@ void CReportCtrl::DrawControl(HDC hdc) {
     } else {
         // The empty-list text, one row high, 2 pixels below the header.
         if (!m_emptyText.empty()) {
-            const int width = m_totalWidth > 0 ? std::min<int>(m_rowsArea.right, m_totalWidth)
-                                               : m_rowsArea.right;
+            const int width =
+                m_totalWidth > 0 ? std::min<int>(m_rowsArea.right, m_totalWidth) : m_rowsArea.right;
             RECT band{0, m_rowsArea.top + 2, width, m_rowsArea.top + 2 + m_rowHeight};
             ::SetTextColor(hdc, m_clr[kClrText]);
             ::DrawTextW(hdc, m_emptyText.c_str(), static_cast<int>(m_emptyText.size()), &band,
@@ -859,8 +863,8 @@ void CReportCtrl::DrawRow(HDC hdc, RECT rowRect, const RECT& clip, int row, Repo
                     text = m_clr[kClrSelTextNoFocus];
             }
         }
-        const bool focusedCell = row == m_focusRow && pos == m_focusCol &&
-                                 (row == -1 || (m_style & kRsCellFocus));
+        const bool focusedCell =
+            row == m_focusRow && pos == m_focusCol && (row == -1 || (m_style & kRsCellFocus));
         if (focusedCell) {
             FillSolidRect(hdc, cell, base);
             text = m_clr[kClrText];
@@ -1055,8 +1059,8 @@ int CReportCtrl::DrawCellTextFit(HDC hdc, const RECT& rect, ReportItem* item, bo
     else
         dt |= DT_SINGLELINE | DT_END_ELLIPSIS;
     SIZE sz{};
-    const int len = static_cast<int>(wcsnlen(item->text, static_cast<size_t>(
-                                                             std::max(0, item->textMax))));
+    const int len =
+        static_cast<int>(wcsnlen(item->text, static_cast<size_t>(std::max(0, item->textMax))));
     ::GetTextExtentPoint32W(hdc, item->text, len, &sz);
     if (fits)
         *fits = sz.cx <= width;

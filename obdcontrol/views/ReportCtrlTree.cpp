@@ -9,9 +9,8 @@ ReportTreeNode* CReportCtrl::InsertTreeItem(const ReportItem* record, ReportTree
     if (!record || !(m_style & kRsTreeEdit) || IsVirtual() || !parent)
         return nullptr;
     parent = Node(parent);
-    if (parent != &m_root &&
-        std::none_of(m_nodes.begin(), m_nodes.end(),
-                     [&](const auto& n) { return n.get() == parent; }))
+    if (parent != &m_root && std::none_of(m_nodes.begin(), m_nodes.end(),
+                                          [&](const auto& n) { return n.get() == parent; }))
         return nullptr;
     ReportRow* f = GetRow(GetItemOfRow(m_focusRow));
     ReportTreeNode* focusNode = f ? f->node : nullptr;

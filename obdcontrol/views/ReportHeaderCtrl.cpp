@@ -549,8 +549,7 @@ LRESULT CReportHeaderCtrl::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
-LRESULT CReportHeaderCtrl::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam,
-                                         BOOL& bHandled) {
+LRESULT CReportHeaderCtrl::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     bHandled = FALSE;
     POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     HDHITTESTINFO hit;
@@ -568,11 +567,15 @@ LRESULT CReportHeaderCtrl::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam,
         ::SendMessageW(m_hWnd, HDM_GETITEMRECT, hit.iItem, reinterpret_cast<LPARAM>(&rc));
         m_dragging = true;
         m_downItem = hit.iItem;
-        m_dragLeft = rc.left;
+        // The system header keeps the distance between the point and the
+        // divider; the limits apply to the width, so to the point less it.
+        m_dragLeft = rc.left - (rc.right - pt.x);
         m_dragMin = std::max(0, info.minWidth);
         m_dragMax = info.maxWidth > 0 ? info.maxWidth : 0x4000;
+        bHandled = TRUE;
+        const LRESULT r = DefWindowProc(msg, wParam, lParam);
         if (info.minWidth > 0 || info.maxWidth > 0) {
-            POINT a{rc.left + m_dragMin, 0}, b{rc.left + m_dragMax, 0};
+            POINT a{m_dragLeft + m_dragMin, 0}, b{m_dragLeft + m_dragMax, 0};
             ::ClientToScreen(m_hWnd, &a);
             ::ClientToScreen(m_hWnd, &b);
             RECT confine{a.x, ::GetSystemMetrics(SM_YVIRTUALSCREEN), b.x + 1,
@@ -580,6 +583,7 @@ LRESULT CReportHeaderCtrl::OnLButtonDown(UINT msg, WPARAM wParam, LPARAM lParam,
                              ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
             ::ClipCursor(&confine);
         }
+        return r;
     } else {
         m_downOnItem = true;
         m_downItem = hit.iItem;
@@ -602,10 +606,15 @@ LRESULT CReportHeaderCtrl::OnLButtonDblClk(UINT, WPARAM, LPARAM lParam, BOOL& bH
     return 0;
 }
 
-LRESULT CReportHeaderCtrl::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = FALSE;
-    if (m_dragging)
+LRESULT CReportHeaderCtrl::OnLButtonUp(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
+    LPARAM at = lParam;
+    if (m_dragging) {
         ::ClipCursor(nullptr);
+        // The system header takes the final width from this point.
+        const int x = std::clamp(static_cast<int>(GET_X_LPARAM(lParam)), m_dragLeft + m_dragMin,
+                                 m_dragLeft + m_dragMax);
+        at = MAKELPARAM(x, GET_Y_LPARAM(lParam));
+    }
     if (m_downItem >= 0) {
         RECT rc{};
         ::SendMessageW(m_hWnd, HDM_GETITEMRECT, m_downItem, reinterpret_cast<LPARAM>(&rc));
@@ -614,7 +623,7 @@ LRESULT CReportHeaderCtrl::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     m_dragging = false;
     m_downOnItem = false;
     m_downItem = -1;
-    return 0;
+    return DefWindowProc(msg, wParam, at);
 }
 
 LRESULT CReportHeaderCtrl::OnMouseMove(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {

@@ -60,8 +60,7 @@ HRESULT CCellTextRenderer::EndPrint() {
 }
 
 void CCellTextRenderer::InvalidateRow(int column) {
-    if (column >= 0 && column < m_columnCount &&
-        !m_columns[static_cast<size_t>(column)].stretch) {
+    if (column >= 0 && column < m_columnCount && !m_columns[static_cast<size_t>(column)].stretch) {
         m_columns[static_cast<size_t>(column)].stretch = TRUE;
         ++m_stretchCount;
     }

@@ -15,8 +15,7 @@ struct Capture {
     COLORREF At(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height)
             return CLR_INVALID;
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                      static_cast<size_t>(x)];
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }
     // Pixels of colour c inside [x0,x1) x [y0,y1).
     int Count(COLORREF c, int x0, int y0, int x1, int y1) const {

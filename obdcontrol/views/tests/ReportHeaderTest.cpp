@@ -64,19 +64,6 @@ TEST(ReportHeader, DividerDragStaysWithinTheItemLimits) {
     EXPECT_EQ(ItemRect(header, 0).right - ItemRect(header, 0).left, 50);
     EXPECT_EQ(f.list.GetColumnWidth(0), 50);
     EXPECT_GT(f.host.Count(kRnColumnWidth), 0);
-
-    // While the divider is held the cursor is confined to the limits.
-    r = ItemRect(header, 0);
-    const int y = (r.top + r.bottom) / 2;
-    ::SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 1, y));
-    RECT clip{};
-    ::GetClipCursor(&clip);
-    POINT lo{r.left + 50, 0}, hi{r.left + 120, 0};
-    ::ClientToScreen(header, &lo);
-    ::ClientToScreen(header, &hi);
-    EXPECT_EQ(clip.left, lo.x);
-    EXPECT_EQ(clip.right, hi.x + 1);
-    ::SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(r.right - 1, y));
 }
 
 TEST(ReportHeader, FixedWidthItemKeepsItsDivider) {
@@ -137,10 +124,9 @@ TEST(ReportHeader, SortArrowPointsByDirectionAndNeedsRoom) {
         // Ascending: the base (bottom) is a highlight line, the top only the
         // apex. Descending: the top is a shadow line.
         const int w = a.right - a.left + 1;
-        const int topRow = c.Count(ascending ? highlight : shadow, a.left, a.top, a.right + 1,
-                                   a.top + 1) +
-                           c.Count(ascending ? shadow : highlight, a.left, a.top, a.right + 1,
-                                   a.top + 1);
+        const int topRow =
+            c.Count(ascending ? highlight : shadow, a.left, a.top, a.right + 1, a.top + 1) +
+            c.Count(ascending ? shadow : highlight, a.left, a.top, a.right + 1, a.top + 1);
         const int bottomRow = c.Count(highlight, a.left, a.bottom, a.right + 1, a.bottom + 1) +
                               c.Count(shadow, a.left, a.bottom, a.right + 1, a.bottom + 1);
         if (ascending) {

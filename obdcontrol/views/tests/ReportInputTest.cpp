@@ -137,16 +137,14 @@ TEST(ReportInput, HeaderClicksSortAscendingThenDescending) {
     for (const wchar_t* t : {L"P0300", L"P0101", L"U0100", L"C1234"})
         f.list.AddItem(t);
     ClickHeader(f.list, 0);
-    EXPECT_EQ(Column(f.list, 0),
-              (std::vector<CWString>{L"C1234", L"P0101", L"P0300", L"U0100"}));
+    EXPECT_EQ(Column(f.list, 0), (std::vector<CWString>{L"C1234", L"P0101", L"P0300", L"U0100"}));
     int column = -1;
     bool ascending = false;
     ASSERT_TRUE(f.list.GetSortColumn(&column, &ascending));
     EXPECT_EQ(column, 0);
     EXPECT_TRUE(ascending);
     ClickHeader(f.list, 0);
-    EXPECT_EQ(Column(f.list, 0),
-              (std::vector<CWString>{L"U0100", L"P0300", L"P0101", L"C1234"}));
+    EXPECT_EQ(Column(f.list, 0), (std::vector<CWString>{L"U0100", L"P0300", L"P0101", L"C1234"}));
     f.list.GetSortColumn(&column, &ascending);
     EXPECT_FALSE(ascending);
     ASSERT_GT(f.host.Count(kRnColumnClick), 0);
@@ -175,12 +173,11 @@ public:
         if (m_had)
             Set(m_old.c_str());
         else
-            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop",
-                                 L"WheelScrollLines");
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"WheelScrollLines");
     }
     void Set(const wchar_t* value) {
-        ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"WheelScrollLines",
-                          REG_SZ, value, static_cast<DWORD>((wcslen(value) + 1) * 2));
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"WheelScrollLines", REG_SZ,
+                          value, static_cast<DWORD>((wcslen(value) + 1) * 2));
     }
 
 private:
@@ -219,9 +216,8 @@ TEST(ReportInput, EditingGoesThroughTheParentsEditor) {
         if (static_cast<int>(hdr->code) != kRnBeginEdit)
             return 0;
         auto* edit = reinterpret_cast<ReportEditNotify*>(hdr);
-        editor = ::CreateWindowExW(0, L"EDIT", edit->text, WS_CHILD | WS_VISIBLE,
-                                   edit->rect.left, edit->rect.top,
-                                   edit->rect.right - edit->rect.left,
+        editor = ::CreateWindowExW(0, L"EDIT", edit->text, WS_CHILD | WS_VISIBLE, edit->rect.left,
+                                   edit->rect.top, edit->rect.right - edit->rect.left,
                                    edit->rect.bottom - edit->rect.top, f.list.m_hWnd, nullptr,
                                    nullptr, nullptr);
         edit->editor = editor;
@@ -280,13 +276,10 @@ TEST(ReportInput, SortingKeepsTheSecondaryOrderOnlyWithItsStyle) {
         ASSERT_TRUE(f.list.SortItems(0, true));
         std::vector<CWString> seconds = Column(f.list, 1);
         if (secondary)
-            EXPECT_EQ(seconds,
-                      (std::vector<CWString>{L"0", L"1", L"2", L"3", L"0", L"1"}));
+            EXPECT_EQ(seconds, (std::vector<CWString>{L"0", L"1", L"2", L"3", L"0", L"1"}));
         else
-            EXPECT_NE(seconds,
-                      (std::vector<CWString>{L"0", L"1", L"2", L"3", L"0", L"1"}));
-        EXPECT_EQ(Column(f.list, 0),
-                  (std::vector<CWString>{L"A", L"A", L"A", L"A", L"B", L"B"}));
+            EXPECT_NE(seconds, (std::vector<CWString>{L"0", L"1", L"2", L"3", L"0", L"1"}));
+        EXPECT_EQ(Column(f.list, 0), (std::vector<CWString>{L"A", L"A", L"A", L"A", L"B", L"B"}));
     }
 }
 

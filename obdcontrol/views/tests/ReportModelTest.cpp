@@ -218,8 +218,8 @@ TEST(ReportModel, BadIndicesAndBuffersAreRefused) {
     out.item = 0;
     out.column = 0;
     EXPECT_TRUE(f.list.GetItem(out));
-    for (auto [item, column] : {std::pair{-2, 0}, {2, 0}, {0, -1}, {0, 2}, {INT_MIN, 0},
-                                {0, INT_MAX}}) {
+    for (auto [item, column] :
+         {std::pair{-2, 0}, {2, 0}, {0, -1}, {0, 2}, {INT_MIN, 0}, {0, INT_MAX}}) {
         out.item = item;
         out.column = column;
         EXPECT_FALSE(f.list.GetItem(out)) << item << "," << column;
@@ -246,13 +246,13 @@ TEST(ReportModel, DamagedCellStringsFailToReadAndNeverOverrun) {
         bool readable;
     };
     const Case cases[] = {
-        {L"(1,2,3,4,5,6,0|", false},                       // no closing parenthesis
-        {L"(1,2,3,4|", false},                             // too few numbers
-        {L"(99999999999,-1,-1,-1,-1,-1,0)|", false},       // out of range
-        {L"(-1,-1,-1,-1,2147483647,-1,0)ab|", true},       // length past the cell
-        {L"(-1,-1,-1,-1,3,2147483647,1)abc|", true},       // tip length past the cell
-        {L"(-1,-1,-1,-1,-5,-1,0)|", true},                 // odd negative length
-        {L"", false},                                      // no cell at all
+        {L"(1,2,3,4,5,6,0|", false},                 // no closing parenthesis
+        {L"(1,2,3,4|", false},                       // too few numbers
+        {L"(99999999999,-1,-1,-1,-1,-1,0)|", false}, // out of range
+        {L"(-1,-1,-1,-1,2147483647,-1,0)ab|", true}, // length past the cell
+        {L"(-1,-1,-1,-1,3,2147483647,1)abc|", true}, // tip length past the cell
+        {L"(-1,-1,-1,-1,-5,-1,0)|", true},           // odd negative length
+        {L"", false},                                // no cell at all
         {L"garbage|", false},
     };
     for (const Case& c : cases) {

@@ -114,10 +114,11 @@ TEST(ReportPaint, TreeButtonIsANineByNineBox) {
     // Collapsed: a plus (vertical stroke); expanded: a minus only.
     const COLORREF ink = ::GetSysColor(COLOR_WINDOWTEXT);
     const int cx = box.left + 4;
-    EXPECT_EQ(c.Count(ink, cx, box.top + 1, cx + 1, box.bottom - 1), 1); // expanded: minus
-    f.list.Expand(parent, 0);
+    EXPECT_EQ(c.Count(ink, cx, box.top + 1, cx + 1, box.bottom - 1), 5); // collapsed: plus
+    f.list.Expand(parent, 1);
     c = CaptureClient(f.list.m_hWnd);
-    EXPECT_EQ(c.Count(ink, cx, box.top + 1, cx + 1, box.bottom - 1), 5);
+    SaveCapture(c, "report_tree_button_expanded");
+    EXPECT_EQ(c.Count(ink, cx, box.top + 1, cx + 1, box.bottom - 1), 1);
 }
 
 TEST(ReportPaint, WordWrappedColumnMakesOnlyLongerRowsTaller) {
