@@ -66,6 +66,23 @@ TEST(ReportHeader, DividerDragStaysWithinTheItemLimits) {
     EXPECT_GT(f.host.Count(kRnColumnWidth), 0);
 }
 
+TEST(ReportHeader, DividerWithOnlyAMinimumDragsFreelyAboveIt) {
+    Fixture f(0, 700, 200);
+    ReportColumn c;
+    c.caption = L"Open";
+    c.width = 80;
+    c.minWidth = 50;
+    f.list.InsertColumn(0, c);
+    f.list.ActivateColumn(0, 0);
+    HWND header = HeaderOf(f.list);
+    RECT r = ItemRect(header, 0);
+    Drag(header, r.right - 1, r.right + 400);
+    EXPECT_EQ(f.list.GetColumnWidth(0), 481); // grabbed one pixel left of the divider
+    r = ItemRect(header, 0);
+    Drag(header, r.right - 1, 0);
+    EXPECT_EQ(f.list.GetColumnWidth(0), 50);
+}
+
 TEST(ReportHeader, FixedWidthItemKeepsItsDivider) {
     Fixture f;
     ReportColumn c;

@@ -131,6 +131,31 @@ std::vector<CWString> Column(CReportCtrl& list, int column) {
     return texts;
 }
 
+TEST(ReportInput, ArrowKeysMoveTheSelectionAndEscapeClearsIt) {
+    Fixture f;
+    f.AddColumns(1);
+    f.AddRows(4);
+    ::SetFocus(f.list.m_hWnd);
+    ::SendMessageW(f.list.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(Selected(f.list), std::vector<int>{0});
+    ::SendMessageW(f.list.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::SendMessageW(f.list.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(Selected(f.list), std::vector<int>{2});
+    EXPECT_EQ(f.list.GetFocusedItem(), 2);
+    ::SendMessageW(f.list.m_hWnd, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(Selected(f.list), std::vector<int>{1});
+    EXPECT_GT(f.host.Count(kRnKeyDown), 0);
+    EXPECT_EQ(f.host.received.back().code, kRnSelected);
+    f.host.received.clear();
+    ::SendMessageW(f.list.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(Selected(f.list).empty());
+    EXPECT_EQ(f.host.Codes(), (std::vector<int>{kRnKeyDown, kRnClick}));
+    // A parent that takes the key stops it.
+    f.host.answers[kRnKeyDown] = 1;
+    ::SendMessageW(f.list.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_TRUE(Selected(f.list).empty());
+}
+
 TEST(ReportInput, HeaderClicksSortAscendingThenDescending) {
     Fixture f;
     f.AddColumns(2);
