@@ -18,7 +18,24 @@ install_fonts() {
   done
   return 0
 }
-if [ -f "$prefix/.kv-ready" ]; then install_fonts; exit 0; fi
+# Wine links the prefix's Desktop, Documents and other user folders to the
+# home folder. The program and its tests create and clear files there, so
+# each becomes a folder of the prefix's own, and Wine is kept from linking
+# them again on a later prefix update.
+isolate_user_folders() {
+  local users="$prefix/drive_c/users" link
+  [ -d "$users" ] || return 0
+  for link in "$users"/*/*; do
+    if [ -L "$link" ]; then
+      case "$(readlink "$link")" in
+        "$prefix"/*) ;;
+        *) rm -f "$link" && mkdir -p "$link" ;;
+      esac
+    fi
+  done
+  echo disable > "$prefix/.update-timestamp"
+}
+if [ -f "$prefix/.kv-ready" ]; then install_fonts; isolate_user_folders; exit 0; fi
 mkdir -p "$prefix"
 DISPLAY= wineboot -i >/dev/null 2>&1 || true
 reg() { wine reg add "$@" /f >/dev/null 2>&1; }
@@ -40,4 +57,5 @@ reg 'HKCU\Control Panel\International' /v Locale /t REG_SZ /d 00000409
 reg 'HKCU\Control Panel\International' /v sShortDate /t REG_SZ /d 'M/d/yyyy'
 wineserver -w
 install_fonts
+isolate_user_folders
 touch "$prefix/.kv-ready"
