@@ -4,21 +4,6 @@
 
 #include "obdcore/ReadinessTables.h"
 
-void CSnaplistConfig::Serialize(CByteStream& s, bool loading, std::uint32_t) {
-    IoI32(s, loading, id);
-    IoI32(s, loading, kind);
-    IoI32(s, loading, viewKind);
-    IoString(s, loading, name);
-    for (std::int32_t* f :
-         {&confirmedDtcs, &pendingDtcs, &freezeFrames, &specificResults, &obdMonitorTests}) {
-        IoI32(s, loading, *f);
-    }
-    for (auto* list : {&currentDataDdps, &driveInfoDdps, &o2SensorTests, &readinessMonitors,
-                       &inUseTracking, &vehicleInfoTypes, &requestedDdps}) {
-        IoI32List(s, loading, *list);
-    }
-}
-
 namespace {
 
 void AppendOnce(std::vector<std::int32_t>& list, std::int32_t ddp) {
@@ -31,11 +16,11 @@ void AppendOnce(std::vector<std::int32_t>& list, std::int32_t ddp) {
 std::unique_ptr<CSnaplistConfig> BuildHealthConfiguration() {
     auto config = std::make_unique<CSnaplistConfig>();
     config->id = 1000;
-    config->kind = 1;
-    config->viewKind = 1;
+    config->kind = kSnaplistStandardLive;
+    config->mode = kConfigModeHealth;
     config->currentDataDdps = {0, 63, 172, 46, 64};
     for (int monitor = 0; monitor < kReadinessMonitorCount; ++monitor) {
-        config->readinessMonitors.push_back(monitor);
+        config->monitors.push_back(monitor);
         std::vector<std::int32_t> ddps;
         GetReadinessMonitorDdps(monitor, ddps);
         for (std::int32_t ddp : ddps)
@@ -44,14 +29,12 @@ std::unique_ptr<CSnaplistConfig> BuildHealthConfiguration() {
     AppendOnce(config->currentDataDdps, 0);
     config->driveInfoDdps = {1, 67, 147, 66, 90, 91, 148};
     for (int i = 0; i <= 9; ++i)
-        config->o2SensorTests.push_back(i);
+        config->auxiliaryIds1.push_back(i);
+    config->auxiliaryFlag1 = 1;
     for (int i = 0; i <= 10; ++i)
-        config->vehicleInfoTypes.push_back(i);
-    config->confirmedDtcs = config->pendingDtcs = config->freezeFrames = 1;
-    config->obdMonitorTests = 1;
-    for (std::int32_t ddp : config->currentDataDdps)
-        AppendOnce(config->requestedDdps, ddp);
-    for (std::int32_t ddp : config->driveInfoDdps)
-        AppendOnce(config->requestedDdps, ddp);
+        config->auxiliaryIds2.push_back(i);
+    config->auxiliaryFlag2 = 1;
+    config->confirmedDtcs = config->pendingDtcs = 1;
+    config->BuildRequestList();
     return config;
 }

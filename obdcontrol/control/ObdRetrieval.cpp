@@ -88,19 +88,19 @@ void CObdController::HealthStep1() {
     retrievingDialog_.AddStatusLine(CWString(IDS_HEALTH_SUPPORTED).c_str());
     HRESULT hr = BeginSequence();
     bool any = false;
-    if (SUCCEEDED(hr) && !config.requestedDdps.empty()) {
+    if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
         hr = fetcher_.RequestCurrentDDPs();
         any = true;
     }
-    if (SUCCEEDED(hr) && config.freezeFrames) {
+    if (SUCCEEDED(hr) && config.WantsFreezeFrames()) {
         hr = fetcher_.RequestFreezeFrameDDPs(0);
         any = true;
     }
-    if (SUCCEEDED(hr) && config.obdMonitorTests) {
+    if (SUCCEEDED(hr) && config.WantsMonitorTests()) {
         hr = fetcher_.RequestOBDMonitoringTIDs();
         any = true;
     }
-    if (SUCCEEDED(hr) && !config.vehicleInfoTypes.empty()) {
+    if (SUCCEEDED(hr) && config.WantsVehicleInfo()) {
         hr = fetcher_.RequestVehicleInfoTypes();
         any = true;
     }
@@ -148,7 +148,7 @@ void CObdController::DispatchHealthStep(LONG step) {
 
 bool CObdController::RequestFreezeFrameDtc() {
     const CSnaplistConfigBase& config = ActiveConfig();
-    if (!config.freezeFrames && !config.confirmedDtcs && !config.pendingDtcs)
+    if (!config.WantsFreezeFrames() && !config.confirmedDtcs && !config.pendingDtcs)
         return false;
     bool found = false;
     for (CEcuRecord* ecu : EcuList().Records())
@@ -171,7 +171,7 @@ bool CObdController::RequestSupportValues() {
     if (FAILED(BeginSequence()))
         return false;
     requestedDdps_.clear();
-    if (!ActiveConfig().readinessMonitors.empty())
+    if (!ActiveConfig().monitors.empty())
         for (int m = 0; m < kReadinessMonitorCount; ++m)
             requestedDdps_.push_back(GetMonitorSupportedDdp(m));
     if (set->o2Layout == 19)
@@ -297,7 +297,7 @@ void CObdController::PrepareDataSet() {
         info->twoBankO2Layout = set->o2Layout != 29;
         set->AddDdpInfo(ddp, std::move(info));
     };
-    for (std::int32_t ddp : ActiveConfig().requestedDdps)
+    for (std::int32_t ddp : ActiveConfig().requestDdps)
         add(ddp);
     for (std::int32_t ddp : set->freezeFrameDdps)
         add(ddp);
@@ -357,26 +357,26 @@ void CObdController::StartHealthRetrieval() {
     bool any = false;
     HRESULT hr = BeginSequence();
     BOOL requested = FALSE;
-    if (SUCCEEDED(hr) && !config.requestedDdps.empty()) {
+    if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
         fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
         any = any || requested;
     }
-    if (SUCCEEDED(hr) && config.freezeFrames && EcuList().AnyHasFreezeFrame() &&
+    if (SUCCEEDED(hr) && config.WantsFreezeFrames() && EcuList().AnyHasFreezeFrame() &&
         !set->freezeFrameDdps.empty()) {
         fetcher_.RequestFreezeFrameDDPValues(0, set->freezeFrameDdps, &requested);
         any = any || requested;
     }
     if (SUCCEEDED(hr))
         hr = RequestWantedDtcs(config, any);
-    if (SUCCEEDED(hr) && !config.o2SensorTests.empty() && !isCan_) {
+    if (SUCCEEDED(hr) && config.WantsO2SensorTests() && !isCan_) {
         hr = fetcher_.RequestO2SensorTestResults(&requested);
         any = any || requested;
     }
-    if (SUCCEEDED(hr) && config.obdMonitorTests) {
+    if (SUCCEEDED(hr) && config.WantsMonitorTests()) {
         fetcher_.RequestOBDMonitoringTIDResults(&requested);
         any = any || requested;
     }
-    if (SUCCEEDED(hr) && !config.vehicleInfoTypes.empty() && set->GetInfoTypeFlag(3)) {
+    if (SUCCEEDED(hr) && config.WantsVehicleInfo() && set->GetInfoTypeFlag(3)) {
         hr = fetcher_.RequestVehicleInfoValues({3});
         any = true;
     }

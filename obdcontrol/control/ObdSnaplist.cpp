@@ -5,40 +5,14 @@
 
 #include "ObdTexts.h"
 
-#include <algorithm>
-
 namespace {
 
-void AppendOnce(std::vector<std::int32_t>& list, std::int32_t id) {
-    if (std::find(list.begin(), list.end(), id) == list.end())
-        list.push_back(id);
-}
-
-// The standard snaplists the control has without the snaplist files: 1001
-// the stored trouble codes, 1102 engine speed and vehicle speed. 0 when the
-// id is one of them, 1 (no such configuration) otherwise.
+// The standard snaplists; the snaplist files are not read yet. 0 when the id
+// names one, 1 (no such configuration) otherwise.
 int LoadStandardSnaplist(std::int32_t id, CSnaplistConfig& config) {
     config = CSnaplistConfig();
     config.id = id;
-    config.viewKind = 2;
-    if (id == 1001) {
-        config.kind = 2;
-        config.name = CWString(L"Confirmed DTCs");
-        config.confirmedDtcs = 1;
-        return 0;
-    }
-    if (id == 1102) {
-        config.kind = 1;
-        config.name = CWString(L"Engine and Vehicle Speed");
-        config.currentDataDdps = {39, 40};
-    } else {
-        return 1;
-    }
-    for (std::int32_t ddp : config.currentDataDdps)
-        AppendOnce(config.requestedDdps, ddp);
-    for (std::int32_t ddp : config.driveInfoDdps)
-        AppendOnce(config.requestedDdps, ddp);
-    return 0;
+    return IsStandardSnaplistId(id) && config.LoadStandard() ? 0 : 1;
 }
 
 } // namespace
@@ -118,7 +92,7 @@ bool CObdController::StartSnaplist() {
             currentView_->DisableCommands();
         restartPending_ = false;
         hr = BeginSequence();
-        const bool ddps = !config.requestedDdps.empty();
+        const bool ddps = !config.requestDdps.empty();
         if (SUCCEEDED(hr) && ddps)
             hr = fetcher_.RequestCurrentDDPs();
         if (SUCCEEDED(hr) && config.confirmedDtcs)
@@ -126,7 +100,7 @@ bool CObdController::StartSnaplist() {
         if (SUCCEEDED(hr)) {
             if (ddps)
                 hr = RunSequence(3, 1, 2, false);
-            else if (config.confirmedDtcs || config.pendingDtcs || config.freezeFrames) {
+            else if (config.confirmedDtcs || config.pendingDtcs || config.auxiliaryFlag2) {
                 operationPurpose_ = 2;
                 BeginSnaplistData();
             } else
@@ -170,7 +144,7 @@ void CObdController::StartSnaplistRetrieval() {
     HRESULT hr = BeginSequence();
     bool any = false;
     BOOL requested = FALSE;
-    if (SUCCEEDED(hr) && !config.requestedDdps.empty()) {
+    if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
         hr = fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
         any = any || requested;
     }

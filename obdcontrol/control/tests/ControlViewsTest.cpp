@@ -46,9 +46,7 @@ kvcom::com_ptr<IStream> RecordStream(std::uint32_t viewKind, const wchar_t* reco
     r.healthConfig = BuildHealthConfiguration();
     auto config = std::make_unique<CSnaplistConfig>();
     config->id = 1102;
-    config->kind = 1;
-    config->viewKind = 2;
-    config->name = CWString(L"Engine and Vehicle Speed");
+    config->LoadStandard();
     r.snaplistConfig = std::move(config);
     kvcom::com_ptr<IStream> stream;
     EXPECT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, stream.put())});

@@ -73,7 +73,7 @@ bool CObdDataSet::Start(const CSnaplistConfigBase& config, const CTriggerSetting
     liveRecorder_.SetSources(&ddpInfoMap, &triggerSettings);
     frozenRecorder_.SetSources(&ddpInfoMap, &triggerSettings);
     liveRecorder_.AllocateRing(CFrameRecorder::kRecordingRing);
-    liveRecorder_.SetRequestedKinds(config.kind != 2, config.viewKind == 1,
+    liveRecorder_.SetRequestedKinds(config.kind != kConfigKindTroubleCodes, config.IsHealth(),
                                     config.confirmedDtcs != 0, config.pendingDtcs != 0);
     activeRecorder_ = &liveRecorder_;
     frozen_ = 0;
@@ -110,7 +110,7 @@ bool CObdDataSet::SavedStateStillFits(const CSnaplistConfigBase& config) const {
         }
         return true;
     };
-    if (config.freezeFrames) {
+    if (config.WantsFreezeFrames()) {
         for (CEcuRecord* ecu : ecuList_->Records()) {
             const CFormatItemLists* group = s.FindFreezeFrameFormats(ecu->ecuId);
             if (!group || !itemsFit(*group, [](const CEcuRecord& e, std::int32_t d) {
@@ -135,13 +135,13 @@ void CObdDataSet::SetSubviewFlags(const CSnaplistConfigBase& config) {
     auto& f = viewState.subviewState.subviewFlags;
     f.fill(0);
     f[0] = !config.currentDataDdps.empty();
-    f[1] = config.freezeFrames != 0;
+    f[1] = config.WantsFreezeFrames();
     f[2] = !config.driveInfoDdps.empty();
     f[3] = config.confirmedDtcs || config.pendingDtcs;
-    f[4] = !config.readinessMonitors.empty();
-    f[5] = config.specificResults != 0;
-    f[6] = !config.o2SensorTests.empty() && !(owner_ && owner_->IsCanProtocol());
-    f[7] = !config.inUseTracking.empty();
+    f[4] = !config.monitors.empty();
+    // Specific results (5) and in-use tracking (7): no configuration asks
+    // for them as subviews of their own.
+    f[6] = config.WantsO2SensorTests() && !(owner_ && owner_->IsCanProtocol());
 }
 
 void CObdDataSet::ApplyConfiguration(const CSnaplistConfigBase& config,
@@ -163,7 +163,7 @@ void CObdDataSet::ApplyConfiguration(const CSnaplistConfigBase& config,
     if (!keep) {
         viewState.Reset();
         SetSubviewFlags(config);
-        if (config.freezeFrames) {
+        if (config.WantsFreezeFrames()) {
             for (CEcuRecord* ecu : ecus) {
                 viewState.subviewState.freezeFrameFormats[ecu->ecuId] =
                     std::make_unique<CFormatItemLists>();
@@ -184,7 +184,7 @@ void CObdDataSet::ApplyConfiguration(const CSnaplistConfigBase& config,
     };
     fill(viewState.subviewState.currentDataFormats, config.currentDataDdps);
     fill(viewState.subviewState.driveInfoFormats, config.driveInfoDdps);
-    if (config.freezeFrames) {
+    if (config.WantsFreezeFrames()) {
         for (CEcuRecord* ecu : ecus) {
             CFormatItemLists* group = viewState.subviewState.FindFreezeFrameFormats(ecu->ecuId);
             if (!group) {
@@ -350,7 +350,7 @@ void CObdDataSet::PruneO2Ddps(const CSnaplistConfigBase& config) {
         }
     }
     requestedDdps.clear();
-    for (std::int32_t d : config.requestedDdps) {
+    for (std::int32_t d : config.requestDdps) {
         if (Has(supportedDdps, d)) {
             requestedDdps.push_back(d);
         }

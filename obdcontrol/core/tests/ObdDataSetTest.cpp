@@ -52,7 +52,7 @@ protected:
         g->ddpNumber = 13;
         ds.AddDdpInfo(13, std::move(g));
         config.currentDataDdps = {12, 13};
-        config.requestedDdps = {12, 13};
+        config.requestDdps = {12, 13};
     }
     bool Add(std::unique_ptr<CResultFrame> f) { return ds.AddFrame(f); }
 
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(DataSet, StopRefusesFramesAndReports) {
-    config.viewKind = 1;
+    config.mode = kConfigModeHealth;
     ds.Start(config, nullptr, nullptr);
     EXPECT_TRUE(ds.IsDataValid()); // vehicle health: valid at once
     Add(Frame(0, 1));
@@ -166,7 +166,7 @@ TEST_F(DataSet, OxygenSensorPruning) {
 }
 
 TEST_F(DataSet, UnionsAndRequestedList) {
-    config.requestedDdps = {40, 12, 99, 40};
+    config.requestDdps = {40, 12, 99, 40};
     ecus.Find(0x18)->monitoringTids = {1, 2};
     ecus.Find(0x10)->monitoringTids = {2, 3};
     ecus.Find(0x18)->SetVehicleInfoSupported(2);
@@ -228,9 +228,10 @@ TEST_F(DataSet, IntervalStatistics) {
 }
 
 TEST_F(DataSet, ConfigurationBuildsTheViewItems) {
-    config.freezeFrames = 1;
+    config.mode = kConfigModeHealth; // the health request reads freeze frames
     config.driveInfoDdps = {40};
-    config.o2SensorTests = {1};
+    config.auxiliaryIds1 = {1};
+    config.auxiliaryFlag1 = 1;
     ds.freezeFrameDdps = {24, 12};
     ds.Start(config, nullptr, nullptr);
     const CSubviewState& s = ds.viewState.subviewState;
@@ -248,7 +249,7 @@ TEST_F(DataSet, ConfigurationBuildsTheViewItems) {
     // A saved state whose items still fit stays, its other formats kept.
     // (With freeze frames every ECU's group must hold only its own
     // freeze-frame DDPs, which the TCM's does not.)
-    config.freezeFrames = 0;
+    config.mode = kConfigModeSnaplist;
     // Every item must be supported by its ECU, so the saved state holds only
     // such items (a Standard list with the TCM's unsupported rows would not).
     CViewState saved;

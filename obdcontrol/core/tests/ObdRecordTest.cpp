@@ -46,10 +46,10 @@ void Fill(CObdRecord& r, std::uint32_t viewKind) {
     r.viewKind = viewKind;
     r.vehicleInfoLayout.values[1] = 222;
     auto config = std::make_unique<TestConfig>();
-    config->viewKind = 1;
+    config->mode = kConfigModeHealth;
     config->name = L"Vehicle Health";
     config->currentDataDdps = {12, 28};
-    config->requestedDdps = {12, 28};
+    config->requestDdps = {12, 28};
     config->pendingDtcs = 1;
     CObdDataSet& ds = (viewKind == kViewSnaplist ? r.snaplistDataSet : r.healthDataSet).dataSet;
     (viewKind == kViewSnaplist ? r.snaplistDataSet : r.healthDataSet).name = L"health";

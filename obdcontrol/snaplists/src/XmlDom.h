@@ -1,0 +1,19 @@
+// The system's XML DOM, made ready for files that come from outside.
+#pragma once
+
+#include <windows.h>
+
+#include <msxml.h>
+#include <msxml2.h>
+
+#include "kvcom/ComPtr.h"
+
+// The system headers give these interfaces no compiler-known IIDs.
+__CRT_UUID_DECL(IXMLDOMDocument, 0x2933bf81, 0x7b36, 0x11d2, 0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98,
+                0x3e, 0x60)
+__CRT_UUID_DECL(IXMLDOMDocument2, 0x2933bf95, 0x7b36, 0x11d2, 0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98,
+                0x3e, 0x60)
+
+// A new document of "Microsoft.XMLDOM" that parses synchronously, fetches no
+// external entity or DTD and does not validate.
+HRESULT CreateXmlDocument(kvcom::com_ptr<IXMLDOMDocument>& document);
