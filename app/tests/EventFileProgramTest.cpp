@@ -78,7 +78,7 @@ protected:
 
 TEST_F(ProgramSave, FileSaveWritesAValidFileWithTheSameContent) {
     const Streams original = StreamsOf(path);
-    ASSERT_EQ(original.names.size(), 7u);
+    ASSERT_EQ(original.names.size(), 6u); // three records and three XML streams
     HWND main = OpenInProgram();
     ASSERT_NE(main, nullptr);
     FILETIME opened{};
