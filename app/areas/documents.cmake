@@ -34,3 +34,13 @@ target_include_directories(kelvarin_eventfile_program_test PRIVATE ${CMAKE_CURRE
 target_compile_definitions(kelvarin_eventfile_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")
+
+# An independent reader (Debian's python3-olefile) checks the file the event
+# file test leaves behind.
+find_program(KV_DEBIAN_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+set_tests_properties(kelvarin_eventfile_test PROPERTIES FIXTURES_SETUP kelvarin_eventfile_written)
+add_test(NAME kelvarin_eventfile_olefile_check
+  COMMAND ${KV_DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_eventfile.py
+          ${KV_EVENTFILE_CHECK_DIR})
+set_tests_properties(kelvarin_eventfile_olefile_check PROPERTIES LABELS unit
+  FIXTURES_REQUIRED kelvarin_eventfile_written)
