@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DocumentPages.h"
+#include "EventStorage.h"
 
 class CKelvarinDocArchDoc : public CDocument {
 public:
@@ -25,17 +26,33 @@ private:
 };
 
 // An event file (".evn"). Listed among the application's open event files
-// under its normalised full path while it is open.
+// under its normalised full path while it is open. Its sections, records and
+// layout are read from the file and written back by a save through its
+// storage; the file stays held while the document is open.
 class CKvFileDocument : public CKelvarinDocArchDoc {
 public:
-    CKvFileDocument() = default;
+    CKvFileDocument();
     ~CKvFileDocument() override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCTSTR path) override;
+    BOOL OnSaveDocument(LPCTSTR path) override;
     void OnCloseDocument() override;
     const CString& GetFileKey() const { return m_fileKey; }
 
+    CEventStorage& GetStorage() { return m_storage; }
+    CRecordItemList& GetRecords() { return m_records; }
+    CROWInfoArray& GetSections() { return m_sections; }
+    CDocumentPersistence& GetLayout() { return m_layout; }
+
 private:
     void ForgetKey();
+    void SetFileKey(LPCTSTR path);
+    bool LoadFile(LPCTSTR path);
+    void ShowSectionsOnPage();
+    void TakeSectionsFromPage();
     CString m_fileKey;
+    CEventStorage m_storage;
+    CRecordItemList m_records;
+    CROWInfoArray m_sections;
+    CDocumentPersistence m_layout;
 };

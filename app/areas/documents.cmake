@@ -1,0 +1,46 @@
+# The event file documents: sections, records, the XML streams and the
+# compound-file storage.
+target_sources(kelvarin_core PRIVATE documents/ROWInfo.cpp documents/RecordItem.cpp
+               documents/EvnXmlDom.cpp documents/EvnXmlWriter.cpp documents/EvnXmlReader.cpp)
+
+# The storage, the XML streams and the document on real files, with the
+# program's resources and scripted message boxes.
+set(KV_EVENTFILE_CHECK_DIR ${CMAKE_CURRENT_BINARY_DIR}/tests/eventfile_check)
+file(MAKE_DIRECTORY ${KV_EVENTFILE_CHECK_DIR})
+kv_add_test(kelvarin_eventfile_test
+  SOURCES tests/EventStorageTest.cpp tests/EvnXmlTest.cpp tests/EventDocumentTest.cpp
+          tests/EventFileTestSupport.cpp tests/LoopbackHttpServer.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS unit
+  NO_MAIN
+  LIBS kelvarin_core advapi32 ws2_32)
+add_dependencies(kelvarin_eventfile_test kelvarin_images)
+target_include_directories(kelvarin_eventfile_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_eventfile_test PRIVATE
+  EVENTFILE_CHECK_DIR="${KV_EVENTFILE_CHECK_DIR}")
+
+# The real program's File > Save of an opened event file. It starts the
+# program, which takes the foreground and the single-instance name: alone.
+kv_add_test(kelvarin_eventfile_program_test
+  SOURCES tests/EventFileProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_eventfile_program_test Kelvarin kelvarin_images)
+target_include_directories(kelvarin_eventfile_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_eventfile_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")
+
+# An independent reader (Debian's python3-olefile) checks the file the event
+# file test leaves behind.
+find_program(KV_DEBIAN_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+set_tests_properties(kelvarin_eventfile_test PROPERTIES FIXTURES_SETUP kelvarin_eventfile_written)
+add_test(NAME kelvarin_eventfile_olefile_check
+  COMMAND ${KV_DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_eventfile.py
+          ${KV_EVENTFILE_CHECK_DIR})
+set_tests_properties(kelvarin_eventfile_olefile_check PROPERTIES LABELS unit
+  FIXTURES_REQUIRED kelvarin_eventfile_written)

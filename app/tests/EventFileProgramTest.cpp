@@ -1,0 +1,131 @@
+// File > Save of an opened event file in the real Kelvarin.exe: the file is
+// written anew and stays valid; a save that cannot be made leaves the file as
+// it was and says so.
+#include "EventFileTestSupport.h"
+#include "KelvarinProcess.h"
+
+#include <gtest/gtest.h>
+
+using namespace evntest;
+
+namespace {
+
+constexpr DWORD kStartMs = 60000;
+constexpr UINT kFileSave = 57603;
+
+std::string GoldenFile(const std::string& path) {
+    CEventStorage storage;
+    EXPECT_TRUE(storage.CreateScratchStorage());
+    CRecordItemList records;
+    for (int i = 0; i < 3; ++i) {
+        CRecordItemInfo header = Header(i ? "later" : "first", i);
+        kvcom::com_ptr<IStream> stream;
+        EXPECT_TRUE(storage.CreateRecordStream(header, stream.put()));
+        std::string bytes(2000 + i * 65536, static_cast<char>('k' + i));
+        stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+        auto item = std::make_unique<CRecordItem>(header);
+        item->SetData(stream.get());
+        records.Add(std::move(item));
+    }
+    CDocumentPersistence layout;
+    layout.Selection = 1;
+    layout.TimestampColumnWidth = 123;
+    EXPECT_TRUE(storage.Save(path.c_str(), records, NineSections(), layout, 1, nullptr));
+    return ReadBytes(path);
+}
+
+struct Streams {
+    std::vector<std::string> names, bytes;
+};
+
+Streams StreamsOf(const std::string& path) {
+    Streams s;
+    s.names = RootStreams(path);
+    for (const std::string& n : s.names)
+        s.bytes.push_back(RootStream(path, std::wstring(n.begin(), n.end()).c_str()));
+    return s;
+}
+
+class ProgramSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = TestFolder() + "evnsave\\";
+        ::CreateDirectoryA(folder.c_str(), nullptr);
+        for (const std::string& f : FilesIn(folder))
+            ::DeleteFileA((folder + f).c_str());
+        path = folder + "golden.evn";
+        before = GoldenFile(path);
+        ASSERT_FALSE(before.empty());
+    }
+    void TearDown() override { program.Kill(); }
+    // Starts the program on the file and waits for its document window.
+    HWND OpenInProgram() {
+        if (!program.Start("\"" + path + "\""))
+            return nullptr;
+        HWND main = program.WaitForMainWindow(kStartMs);
+        if (!main)
+            return nullptr;
+        for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 30000; ::Sleep(100))
+            for (HWND client : ChildrenOfClass(main, "MDIClient"))
+                for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+                    if (WindowText(c).find("golden") != std::string::npos)
+                        return main;
+        return nullptr;
+    }
+    KelvarinProcess program;
+    std::string folder, path, before;
+};
+
+TEST_F(ProgramSave, FileSaveWritesAValidFileWithTheSameContent) {
+    const Streams original = StreamsOf(path);
+    ASSERT_EQ(original.names.size(), 6u); // three records and three XML streams
+    HWND main = OpenInProgram();
+    ASSERT_NE(main, nullptr);
+    FILETIME opened{};
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info);
+    opened = info.ftLastWriteTime;
+    ::Sleep(1100); // a new write time shows the save happened
+    ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
+    bool written = false;
+    for (DWORD start = ::GetTickCount(); !written && ::GetTickCount() - start < 30000;) {
+        ::Sleep(200);
+        ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info);
+        written = ::CompareFileTime(&info.ftLastWriteTime, &opened) != 0;
+    }
+    ASSERT_TRUE(written) << "the file was not written";
+    EXPECT_EQ(program.WaitForMessageBox(1500), nullptr) << "a successful save says nothing";
+    program.Kill();
+
+    CString message;
+    EXPECT_TRUE(CEventStorage::IsValidEvnFile(path.c_str(), message));
+    const Streams saved = StreamsOf(path);
+    ASSERT_EQ(saved.names, original.names);
+    for (size_t i = 0; i < saved.names.size(); ++i)
+        EXPECT_EQ(saved.bytes[i], original.bytes[i]) << saved.names[i];
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"golden.evn"});
+}
+
+TEST_F(ProgramSave, ASaveThatCannotBeMadeKeepsTheFileAndTellsTheUser) {
+    HWND main = OpenInProgram();
+    ASSERT_NE(main, nullptr);
+    // The folder goes away under the open document, so nothing can be
+    // written beside the file; the file itself lives on under the new name.
+    const std::string moved = TestFolder() + "evnsave_moved";
+    ::RemoveDirectoryA(moved.c_str());
+    std::string folderNoSlash = folder.substr(0, folder.size() - 1);
+    if (!::MoveFileA(folderNoSlash.c_str(), moved.c_str()))
+        GTEST_SKIP() << "this system does not let a folder with an open file move";
+    ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
+    HWND box = program.WaitForMessageBox(30000);
+    ASSERT_NE(box, nullptr) << "the failed save was not reported";
+    EXPECT_EQ(DialogText(box), "Failed to create file '" + path + "'.");
+    CloseMessageBox(box);
+    program.Kill();
+    EXPECT_EQ(ReadBytes(moved + "\\golden.evn"), before);
+    EXPECT_EQ(FilesIn(moved + "\\"), std::vector<std::string>{"golden.evn"});
+    ::DeleteFileA((moved + "\\golden.evn").c_str());
+    ::RemoveDirectoryA(moved.c_str());
+}
+
+} // namespace
