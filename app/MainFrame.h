@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class CKelvarinApp;
 class CKelvarinDocArchDoc;
@@ -22,14 +23,6 @@ class CLiveGenericOBDView;
 class CROBrowserFrame;
 class CSplashScreenFrame;
 enum class KvTemplate;
-
-// One entry of the frame's command map: the command, the handler the
-// command reaches, and whether the work behind it is in this build.
-struct MainFrameRoute {
-    UINT first, last;
-    const char* handler;
-    bool available;
-};
 
 // Private messages of the main frame.
 inline constexpr UINT WM_KV_CHILD_FRAME_CLOSED = WM_USER + 100;  // 1124
@@ -194,10 +187,6 @@ public:
     static BOOL PostVCIApplicationBusy(HWND frame, const CString& application);
     BOOL IsPartnerTimerRunning() const { return m_partnerTimer != 0; }
 
-    // The command map as the frame registered it (for the program's own checks).
-    static const std::vector<MainFrameRoute>& GetRoutes();
-    static const MainFrameRoute* FindRoute(UINT id);
-
     CKelvarinDocArchDoc* m_pTargetDocument = nullptr;
     int m_nActiveViewKind = 0;
     CColorStatusBar m_wndStatusBar;
@@ -294,6 +283,12 @@ private:
     void OnWindowArrange();
     void OnToolbarDropDown(NMHDR* hdr, LRESULT* result);
     void RebuildWindowMenu(HMENU popup);
+    // The other visible children that the Window menu numbers, in z-order.
+    std::vector<HWND> ListedWindows() const;
+    void OnWindowListItem(UINT id);
+    void OnUpdateWindowListItem(CCmdUI* ui);
+    void OnWindowsDialog();
+    void TrackHomePageMenu(const RECT& button);
     void RebuildHelpMenu(HMENU popup);
     void TrimToolsMenu(HMENU popup);
     void TrimSetupMenu(HMENU popup);

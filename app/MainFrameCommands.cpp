@@ -88,7 +88,17 @@ void CMainFrame::ShowHomePage() {
 }
 
 void CMainFrame::OnHomeButton() {
-    ShowHomePage();
+    if (!m_pHomePageFrame)
+        return;
+    if (m_nActiveViewKind == ViewHomePage) {
+        if (CSplashScreenView* view = m_pHomePageFrame->GetView())
+            view->NavigateToPage(1);
+        return;
+    }
+    CommitTargetROViewer();
+    ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE,
+                  reinterpret_cast<WPARAM>(m_pHomePageFrame->m_hWnd), 0);
+    m_pHomePageFrame->ShowView();
 }
 
 void CMainFrame::OnUpdateShowHomePage(CCmdUI* ui) {
@@ -193,7 +203,7 @@ void CMainFrame::OnToolbarDropDown(NMHDR* hdr, LRESULT* result) {
             ::DestroyMenu(menu);
         }
     } else if (id == ID_HOME_BUTTON) {
-        ShowHomePage();
+        TrackHomePageMenu(r);
     }
 }
 
@@ -290,12 +300,7 @@ void CMainFrame::RebuildWindowMenu(HMENU popup) {
         anyItem = true;
     }
     int number = 0;
-    HWND home = m_pHomePageFrame ? m_pHomePageFrame->m_hWnd : nullptr;
-    for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child && number < 9;
-         child = ::GetWindow(child, GW_HWNDNEXT)) {
-        if (!::IsWindowVisible(child) || child == home || ::GetWindow(child, GW_OWNER) ||
-            dynamic_cast<CLiveViewChildFrame*>(CWnd::FromHandlePermanent(child)))
-            continue;
+    for (HWND child : ListedWindows()) {
         if (number == 0 && anyItem)
             ::AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
         char title[200] = {};

@@ -3,6 +3,8 @@
 // every view, and full-screen mode.
 #include "MainFrame.h"
 
+#include <algorithm>
+
 #include "KelvarinApp.h"
 #include "SplashScreen.h"
 #include "resource.h"
@@ -321,6 +323,10 @@ void CMainFrame::SetPane(int index, const CString& text, UINT style) {
     UINT id = 0, oldStyle = 0;
     int width = 0;
     m_wndStatusBar.GetPaneInfo(index, id, oldStyle, width);
+    // A label pane grows to show its whole text (the status labels are
+    // longer than the repair-order labels the pane was measured for).
+    if ((style & SBPS_NOBORDERS) && !(style & SBPS_STRETCH) && !text.IsEmpty())
+        width = std::max(width, MeasureStatusText(text));
     m_wndStatusBar.SetPaneInfo(index, id, style, width);
     m_wndStatusBar.SetPaneText(index, text, FALSE);
 }
@@ -391,7 +397,12 @@ void CMainFrame::FillLivePanes() {
         break;
     case ViewEngine:
         if (auto* view = DeviceView<CLiveEngineAnalyzerView>(Engine)) {
-            SetPane(0, "Engine Analyzer at IP address " + view->GetTesterIPAddress(), SBPS_STRETCH);
+            // Without a known address the sentence would stop half-way.
+            CString address = view->GetTesterIPAddress();
+            SetPane(0,
+                    address.IsEmpty() ? CString("Engine Analyzer")
+                                      : "Engine Analyzer at IP address " + address,
+                    SBPS_STRETCH);
             statusLine(ConnectedText(view->IsConnected()));
         }
         break;

@@ -100,7 +100,8 @@ void CSplashScreenFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* dea
     CMainFrame* main = GetMainFrame();
     if (!main)
         return;
-    main->SetHomePageActive(); // its tool bars and status panes
+    main->ShowHomePageToolbars();
+    main->SetHomePageActive(); // its status panes
     if (m_pView)
         main->SetActiveView(m_pView, FALSE);
     ::SetActiveWindow(main->m_hWnd);
@@ -130,8 +131,21 @@ CSplashScreenView::CSplashScreenView() : m_pSettings(GetAppSettings()) {
                    &CSplashScreenView::OnUpdateBrowserCommand);
     MapCommand(ID_FILE_PRINT, &CHtmlView::OnFilePrint);
     MapCommand(ID_FILE_PRINT_DIRECT, &CHtmlView::OnFilePrintDirect);
+    MapCommand(ID_FILE_PRINT_PREVIEW, &CSplashScreenView::OnPrintPreview);
+    // Without a browser there is no page to print: the commands say so by
+    // being disabled rather than doing nothing.
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW})
+        MapUpdate(id, &CSplashScreenView::OnUpdatePrint);
     MapCommand(ID_CONNECT_INTERNET, &CSplashScreenView::OnConnect);
     MapUpdate(ID_CONNECT_INTERNET, &CSplashScreenView::OnUpdateConnect);
+}
+
+void CSplashScreenView::OnPrintPreview() {
+    ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DONTPROMPTUSER);
+}
+
+void CSplashScreenView::OnUpdatePrint(CCmdUI* ui) {
+    ui->Enable(GetBrowser() != nullptr);
 }
 
 CSplashScreenView::~CSplashScreenView() {

@@ -86,6 +86,8 @@ private:
     void OnStop();
     void OnRefresh();
     void OnUpdateBrowserCommand(CCmdUI* ui);
+    void OnPrintPreview();
+    void OnUpdatePrint(CCmdUI* ui);
     void OnConnect();
     void OnUpdateConnect(CCmdUI* ui);
     BOOL CanConnect() const;

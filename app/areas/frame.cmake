@@ -2,14 +2,16 @@
 # work on the areas does not collide in one list.
 target_sources(kelvarin_core PRIVATE MainFrameToolBar.cpp MainFrameDocumentBar.cpp
   MainFrameCommandMap.cpp MainFrameViewKinds.cpp MainFrameDevices.cpp MainFrameCapture.cpp
-  documents/AddRecordDlg.cpp MainFrameVCI.cpp liveviews/VCIResolver.cpp)
+  documents/AddRecordDlg.cpp MainFrameVCI.cpp liveviews/VCIResolver.cpp
+  MainFrameWindowMenu.cpp WindowsDlg.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract kvcom)
 
 # The real main frame and its bars inside the test process, with the
 # program's resources linked in.
 kv_add_test(kelvarin_frame_test
   SOURCES tests/FrameTestHarness.cpp tests/MainFrameToolBarTest.cpp tests/DocumentBarTest.cpp
-          tests/ViewKindsTest.cpp tests/CaptureTest.cpp tests/ShutdownTest.cpp ${KV_APP_RC}
+          tests/ViewKindsTest.cpp tests/CaptureTest.cpp tests/ShutdownTest.cpp
+          tests/FrameCommandsTest.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   LIBS kelvarin_core advapi32)

@@ -1,5 +1,7 @@
 #include "ImgKelvarinDoc.h"
 
+#include "../MainFrame.h"
+
 CImgKelvarinDoc::~CImgKelvarinDoc() {
     if (m_picture)
         m_picture->Release();
@@ -30,6 +32,21 @@ BOOL CImgChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
         return FALSE;
     cs.style |= WS_MAXIMIZE;
     return TRUE;
+}
+
+void CImgChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    CSpawnMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CView* view = GetActiveView();
+    // The first activation comes before the view is made the active one.
+    if (!view)
+        view = dynamic_cast<CView*>(
+            CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)));
+    auto* doc = view ? dynamic_cast<CImgKelvarinDoc*>(view->GetDocument()) : nullptr;
+    if (!activate || !main || !doc)
+        return;
+    main->ShowImageViewToolbars();
+    main->SetActiveImageFrame(doc);
 }
 
 void CImgKelvarin::OnDraw(CDC* dc) {

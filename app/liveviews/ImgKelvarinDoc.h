@@ -25,6 +25,8 @@ private:
 class CImgChildFrame : public CSpawnMDIChildWnd {
 public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The main frame shows the image's capture bar and title while it is active.
+    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override;
 };
 
 class CImgKelvarin : public CView {

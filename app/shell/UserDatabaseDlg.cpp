@@ -54,10 +54,19 @@ void CUserDatabaseDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CUserDatabaseDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    m_list.InsertColumn(LastNameColumn, "Last Name", LVCFMT_LEFT, 100);
-    m_list.InsertColumn(FirstNameColumn, "First Name", LVCFMT_LEFT, 100);
-    m_list.InsertColumn(TechNumberColumn, "User ID", LVCFMT_LEFT, 100);
-    m_list.InsertColumn(AdministratorColumn, "Administrator", LVCFMT_CENTER, 100);
+    const struct {
+        int column;
+        LPCTSTR heading;
+        int format;
+    } columns[] = {{LastNameColumn, "Last Name", LVCFMT_LEFT},
+                   {FirstNameColumn, "First Name", LVCFMT_LEFT},
+                   {TechNumberColumn, "User ID", LVCFMT_LEFT},
+                   {AdministratorColumn, "Administrator", LVCFMT_CENTER}};
+    // Each heading whole in the list's font: its text and the header's margins.
+    constexpr int kHeaderMargins = 24;
+    for (const auto& c : columns)
+        m_list.InsertColumn(c.column, c.heading, c.format,
+                            std::max(100, m_list.GetStringWidth(c.heading) + kHeaderMargins));
     CUserInfoArray users;
     GetAppSettings()->GetUserList(users);
     for (INT_PTR i = 0; i < users.GetSize(); ++i)

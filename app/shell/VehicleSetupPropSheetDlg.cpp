@@ -42,6 +42,27 @@ BOOL CVehicleSetupPropSheetDlg::OnInitDialog() {
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&okRect), 2);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&cancelRect), 2);
     int step = okRect.left - cancelRect.left;
+    // The five buttons must fit: a sheet too narrow for them grows, keeping
+    // the buttons' row right-aligned.
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    const int margin = client.right - cancelRect.right;
+    const int leftmost = okRect.left + 3 * step;
+    if (step < 0 && leftmost < margin) {
+        const int grow = margin - leftmost;
+        RECT sheet{};
+        ::GetWindowRect(m_hWnd, &sheet);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, sheet.right - sheet.left + grow,
+                       sheet.bottom - sheet.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::OffsetRect(&okRect, grow, 0);
+        ::OffsetRect(&cancelRect, grow, 0);
+        if (HWND tabs = PropSheet_GetTabControl(m_hWnd)) {
+            RECT t{};
+            ::GetWindowRect(tabs, &t);
+            ::SetWindowPos(tabs, nullptr, 0, 0, t.right - t.left + grow, t.bottom - t.top,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
     HFONT font = reinterpret_cast<HFONT>(::SendMessage(ok, WM_GETFONT, 0, 0));
     auto make = [&](CButton& button, UINT textId, UINT id, const RECT& at, int steps) {
         CString caption;

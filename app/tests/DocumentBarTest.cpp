@@ -120,6 +120,9 @@ TEST_F(DocumentBar, ClickingATabActivatesItsDocument) {
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->RecalcLayout();
     PumpMessages();
+    // The idle update of the command states reaches the bar's controls too.
+    TestApp().OnIdle(0);
+    ASSERT_TRUE(::IsWindowEnabled(bar->GetTabControl())) << "the idle update disabled the tabs";
     ASSERT_EQ(frame->MDIGetActive(), FrameOf(second));
     ASSERT_TRUE(bar->SelectDocumentTab(FrameOf(second)));
     RECT r{};

@@ -42,3 +42,18 @@ void CloseMessageBox(HWND box);
 bool HasToolbarButton(HWND mainWindow, UINT command);
 // Saves the screen as a BMP file.
 bool SaveScreenshot(const std::string& path);
+// Sends a message whose LPARAM points to a buffer, with the buffer copied
+// into and back out of the window's own process (for list, tab and other
+// common-control messages that another process cannot otherwise ask).
+LRESULT SendWithBuffer(HWND wnd, UINT msg, WPARAM wParam, void* buffer, size_t size);
+// The top-level window of this process with that caption, waited for.
+HWND WaitForWindowTitled(const KelvarinProcess& process, const char* title, DWORD ms);
+
+// Registry and file set-up of the cases; a failing step fails the case.
+void SetDword(HKEY root, const char* key, const char* name, DWORD value);
+void SetString(HKEY root, const char* key, const char* name, const std::string& value);
+void DeleteTree(HKEY root, const char* key);
+void DeleteValue(HKEY root, const char* key, const char* name);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// A minimal event file: a compound file with its header stream, then the trailer.
+void WriteEventFile(const std::string& path);

@@ -23,65 +23,6 @@ constexpr char kContentInvalid[] =
 constexpr char kTypeNotSupported[] = "The selected file type is not supported.";
 constexpr UINT kROList = 32860, kTallis = 654, kPrintMenu = 2004, kPrintDirect = 57608;
 
-void SetDword(HKEY root, const char* key, const char* name, DWORD value) {
-    HKEY k = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr), 0);
-    ::RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), sizeof(value));
-    ::RegCloseKey(k);
-}
-
-void SetString(HKEY root, const char* key, const char* name, const std::string& value) {
-    HKEY k = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr), 0);
-    ::RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>(value.size() + 1));
-    ::RegCloseKey(k);
-}
-
-void DeleteTree(HKEY root, const char* key) {
-    ::RegDeleteTreeA(root, key);
-}
-
-void DeleteValue(HKEY root, const char* key, const char* name) {
-    HKEY k = nullptr;
-    if (::RegOpenKeyExA(root, key, 0, KEY_WRITE, &k) == 0) {
-        ::RegDeleteValueA(k, name);
-        ::RegCloseKey(k);
-    }
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
-    DWORD n = 0;
-    ::WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    ::CloseHandle(f);
-}
-
-// A minimal event file: a compound file with its header stream, then the trailer.
-void WriteEventFile(const std::string& path) {
-    std::wstring wide(path.begin(), path.end());
-    IStorage* storage = nullptr;
-    ASSERT_EQ(::StgCreateDocfile(wide.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                 0, &storage),
-              S_OK);
-    IStream* stream = nullptr;
-    ASSERT_EQ(storage->CreateStream(L"StorageHeader",
-                                    STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                    &stream),
-              S_OK);
-    const char xml[] = "<StorageHeader><DocumentType>1</DocumentType></StorageHeader>";
-    stream->Write(xml, sizeof(xml) - 1, nullptr);
-    stream->Release();
-    storage->Release();
-    HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    ::SetFilePointer(f, 0, nullptr, FILE_END);
-    DWORD n = 0;
-    ::WriteFile(f, "Kelvarin2.0, Lang = English", 27, &n, nullptr);
-    ::CloseHandle(f);
-}
-
 std::string SmallBitmap() {
     std::string bmp(54 + 4 * 4 * 3, '\0');
     auto put32 = [&](size_t at, DWORD v) { std::memcpy(&bmp[at], &v, 4); };

@@ -126,6 +126,22 @@ DWORD WindowStyleFor(DWORD style) {
 
 } // namespace
 
+void CControlBar::SetBarStyle(DWORD style) {
+    m_dwStyle = style;
+    if (!(style & CBRS_TOOLTIPS) || !m_hWnd)
+        return;
+    TCHAR cls[32] = {};
+    ::GetClassName(m_hWnd, cls, 32);
+    if (lstrcmpi(cls, TOOLBARCLASSNAME) != 0 || SendMessage(TB_GETTOOLTIPS))
+        return;
+    HWND tips = ::CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr,
+                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                 AfxGetInstanceHandle(), nullptr);
+    if (tips)
+        SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tips));
+}
+
 BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) {
     return CreateEx(parent, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), id);
 }

@@ -331,7 +331,14 @@ LRESULT CDialog::OnKickIdle(WPARAM, LPARAM) {
 BOOL CDialog::HandleInitDialog(WPARAM, LPARAM, LRESULT* result) {
     if (m_controls)
         m_controls->Initialise(this);
+    RECT before{};
+    ::GetWindowRect(m_hWnd, &before);
     *result = OnInitDialog();
+    // A modal dialog that did not place itself opens centred on its owner.
+    RECT after{};
+    if (m_bModal && m_hWnd && ::GetWindowRect(m_hWnd, &after) && ::EqualRect(&before, &after) &&
+        !(GetStyle() & (WS_CHILD | DS_ABSALIGN)))
+        CenterWindow();
     return TRUE;
 }
 

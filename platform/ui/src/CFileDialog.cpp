@@ -76,6 +76,9 @@ BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     try {
         switch (hdr->code) {
         case CDN_INITDONE:
+            // The system dialog is the child's parent; it opens over its owner.
+            if (CWnd* dialog = CWnd::FromHandle(::GetParent(m_hWnd)))
+                dialog->CenterWindow();
             OnInitDone();
             return TRUE;
         case CDN_SELCHANGE:

@@ -238,6 +238,7 @@ INT_PTR CPropertySheet::DoModal() {
         OnInitDialog();
     } catch (...) {
     }
+    CenterWindow();
     if (reEnable)
         ::EnableWindow(owner, FALSE);
     // The sheet is done when it has no current page any more.

@@ -580,6 +580,18 @@ BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result) {
              : FALSE;
 }
 
+namespace {
+// Only a push button stands for a command; a tab control, list, edit or a
+// check box, radio button or group box without a handler stays usable.
+bool IsCommandButton(HWND child) {
+    if ((::SendMessage(child, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) == 0)
+        return false;
+    const LONG kind = ::GetWindowLong(child, GWL_STYLE) & 0x0F;
+    return kind != BS_AUTOCHECKBOX && kind != BS_AUTO3STATE && kind != BS_GROUPBOX &&
+           kind != BS_AUTORADIOBUTTON;
+}
+} // namespace
+
 void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
     CCmdUI ui;
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;
@@ -589,13 +601,50 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
         // Static texts and unnamed controls have no command behind them.
         if (ui.m_nID == 0 || ui.m_nID == 0xFFFF || ui.m_nID == static_cast<UINT>(-1))
             continue;
-        TCHAR cls[16] = {};
-        ::GetClassName(child, cls, 16);
-        BOOL disable = disableIfNoHandler;
-        if (lstrcmpi(cls, _T("Static")) == 0)
-            disable = FALSE;
-        ui.DoUpdate(target, disable);
+        ui.DoUpdate(target, disableIfNoHandler && IsCommandButton(child));
     }
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+    if (!m_hWnd)
+        return;
+    const bool child = (GetStyle() & WS_CHILD) != 0;
+    HWND center = alternateOwner ? alternateOwner->m_hWnd
+                                 : (child ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER));
+    auto usable = [](HWND h) { return h && ::IsWindowVisible(h) && !::IsIconic(h); };
+    if (!child && !usable(center)) {
+        CWnd* main = AfxGetMainWnd();
+        center = main && main != this ? main->m_hWnd : nullptr;
+    }
+    RECT self{}, area{}, around{};
+    ::GetWindowRect(m_hWnd, &self);
+    if (child) {
+        ::GetClientRect(center, &area);
+        around = area;
+    } else {
+        MONITORINFO mi{};
+        mi.cbSize = sizeof(mi);
+        HMONITOR monitor =
+            ::MonitorFromWindow(usable(center) ? center : m_hWnd, MONITOR_DEFAULTTOPRIMARY);
+        ::GetMonitorInfo(monitor, &mi);
+        area = mi.rcWork;
+        if (usable(center))
+            ::GetWindowRect(center, &around);
+        else
+            around = area;
+    }
+    const int w = self.right - self.left, h = self.bottom - self.top;
+    int x = (around.left + around.right - w) / 2, y = (around.top + around.bottom - h) / 2;
+    // Whole on the screen, so that the caption stays reachable.
+    if (x + w > area.right)
+        x = area.right - w;
+    if (x < area.left)
+        x = area.left;
+    if (y + h > area.bottom)
+        y = area.bottom - h;
+    if (y < area.top)
+        y = area.top;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWnd::SendMessageToDescendants(UINT msg, WPARAM wParam, LPARAM lParam, BOOL deep) {

@@ -72,7 +72,9 @@ public:
     void PostNcDestroy() override;
 
     DWORD GetBarStyle() const { return m_dwStyle; }
-    void SetBarStyle(DWORD style) { m_dwStyle = style; }
+    // A tool bar given CBRS_TOOLTIPS after its creation gets its tool tip
+    // control here (buttons added afterwards get their tips).
+    void SetBarStyle(DWORD style);
     void EnableDocking(DWORD) {}
     BOOL IsVisible() const { return m_hWnd && IsWindowVisible(); }
     BOOL IsHorz() const { return (m_dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) == 0; }

@@ -95,6 +95,9 @@ public:
     void SetWindowText(LPCTSTR text) { ::SetWindowText(m_hWnd, text); }
     void GetWindowText(CString& text) const;
     CString GetWindowText() const;
+    // Centres the window on its owner (a child on its parent), else on the
+    // main window, kept inside the work area of the owner's monitor.
+    void CenterWindow(CWnd* alternateOwner = nullptr);
     void MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE) {
         ::MoveWindow(m_hWnd, x, y, cx, cy, repaint);
     }
