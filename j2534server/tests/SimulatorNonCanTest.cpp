@@ -34,6 +34,10 @@ struct Bus {
     const char* extra; // $06 and $08 tests of the ECU, where the car has none
 };
 
+void PrintTo(const Bus& bus, std::ostream* os) {
+    *os << bus.name;
+}
+
 // The J1850 car gets the same tests the K-line car ships with.
 const Bus kBuses[] = {
     {"Iso9141", "kline-iso9141.txt", 3, 1, 10400, ""},

@@ -88,6 +88,10 @@ struct SerialBus {
     Bytes request; // mode $01 PID $0D with the bus's header
 };
 
+void PrintTo(const SerialBus& bus, std::ostream* os) {
+    *os << bus.name;
+}
+
 class ClearTxBuffer : public TransmitFixture, public ::testing::WithParamInterface<SerialBus> {};
 
 TEST_P(ClearTxBuffer, DropsSerialWritesNotYetOnTheWire) {
