@@ -59,6 +59,7 @@ STDMETHODIMP CommEventsSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags
     // A client that lets go of the controller from inside one of its events
     // must not destroy it under this call: the last release waits for the end.
     owner_.AddRef();
+    owner_.OnCommEventArriving(id);
     HRESULT hr =
         kvatl::SimpleEventSink::Invoke(id, iid, lcid, flags, params, result, excep, argErr);
     --t_sinkDepth;

@@ -103,6 +103,7 @@ STDMETHODIMP VehicleController::ReleaseVehicleInterface() {
         disconnectInProgress_ = false;
         disconnectSent_ = false;
         cancelPending_ = false;
+        cancelAnswered_ = false;
     }
     // Unadvised outside the lock: the server's worker may be waiting for it.
     if (commEventsSink_.IsAdvised())

@@ -16,6 +16,7 @@
 #include "kvcom/SupportErrorInfo.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -134,6 +135,8 @@ public:
     HRESULT OnCommFrameResult(DISPID id, LONG frame, LONG result);
     HRESULT OnCommStatusMessage(BSTR message);
     HRESULT OnCommCancelCompleted();
+    // Called by the sink before it hands on each of the server's events.
+    void OnCommEventArriving(DISPID id) noexcept;
 
 private:
     using ScaleRecord = std::array<double, kDdpCount>;
@@ -178,6 +181,11 @@ private:
     // A cancel of the running command was asked for; the server ends that
     // command (aborted) and then reports the cancel.
     bool cancelPending_ = false;
+    // That command ended before the server took the cancel, so its end
+    // reported the cancel to the client. The server's own report follows
+    // as its very next event only when the cancel came in time; it is not
+    // reported twice. Any other event of the server means it is not coming.
+    std::atomic<bool> cancelAnswered_{false};
     mutable ObjectLock objectLock_;
 };
 

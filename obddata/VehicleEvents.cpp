@@ -51,8 +51,15 @@ HRESULT VehicleController::OnCommStatusMessage(BSTR message) {
     return FireTextEvent(kEvOnCommStatusMessage, message);
 }
 
+void VehicleController::OnCommEventArriving(DISPID id) noexcept {
+    if (id != kCommOnCancelCompleted)
+        cancelAnswered_ = false;
+}
+
 HRESULT VehicleController::OnCommCancelCompleted() {
     LockScope guard(objectLock_);
+    if (cancelAnswered_.exchange(false))
+        return S_OK; // reported when the cancelled command ended
     dropQueueLocked();
     cancelPending_ = false;
     if (disconnectInProgress_) {

@@ -14,7 +14,8 @@
 namespace vehilink {
 
 namespace {
-constexpr std::uint32_t kResultDisconnecting = 0x40505;
+// Aborted: a request the server's cancel stopped, or a sequence a disconnect ends.
+constexpr std::uint32_t kResultAborted = 0x40505;
 } // namespace
 
 HRESULT VehicleController::enqueue(CommandPtr command) {
@@ -226,7 +227,7 @@ void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool
 
     if (disconnectInProgress_) {
         commandList_.DeleteAll();
-        endSequenceLocked(kResultDisconnecting);
+        endSequenceLocked(kResultAborted);
         kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
         if (FAILED(comm->Disconnect())) {
             disconnectInProgress_ = false;
@@ -239,8 +240,16 @@ void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool
     }
     if (cancelPending_) {
         // The client ended the sequence: nothing more runs and no end of
-        // sequence is reported; the server's cancel report follows.
+        // sequence is reported. A command the cancel aborted is followed by
+        // the server's cancel report. One that ended otherwise may have ended
+        // before the server took the cancel, which it then never reports: the
+        // cancel is reported here, once.
         dropQueueLocked();
+        if (static_cast<std::uint32_t>(result) != kResultAborted) {
+            cancelPending_ = false;
+            cancelAnswered_ = true;
+            FireNoArgEvent(kEvOnCancelCompleted);
+        }
         return;
     }
     if (r != kResultSuccess) {

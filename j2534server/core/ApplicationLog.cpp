@@ -131,9 +131,10 @@ std::wstring ApplicationLog::FormatMessageDump(const PASSTHRU_MSG& message) {
 }
 
 void ApplicationLog::Add(int kind, std::wstring text) {
-    const std::uint64_t time = clock_.Elapsed();
     const std::uint64_t mark = request_mark_;
     std::lock_guard<std::mutex> hold(lock_);
+    // Read under the lock, so that lines of two threads stay in time order.
+    const std::uint64_t time = clock_.Elapsed();
     if (count_ > 0) {
         tail_ = (tail_ + 1) % kCapacity;
         if (tail_ == head_)

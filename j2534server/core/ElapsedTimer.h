@@ -23,7 +23,9 @@ private:
     std::uint64_t elapsed_ = 0;
 };
 
-// The one clock of the module: engine and log time stamps come from it.
+// The one clock of the module: engine and log time stamps come from it. It
+// counts from its first use and is shared by every controller of the process,
+// so nothing restarts it.
 CElapsedTimer& ComponentClock();
 
 } // namespace qm8800

@@ -18,7 +18,8 @@ bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
 
 CPassThruEngine::CPassThruEngine(std::shared_ptr<EngineLink> link) : link_(std::move(link)) {
     command_event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    ComponentClock().Restart();
+    // The module's clock is never restarted: another controller's engine
+    // measures its waits on it at this very moment.
 }
 
 CPassThruEngine::~CPassThruEngine() {

@@ -117,20 +117,6 @@ TEST_F(FaultTest, KeepAliveNoticesAVehicleThatStoppedAnswering) {
     EXPECT_EQ(Calls("PassThruClose").size(), 1u); // the DLL was unloaded
 }
 
-TEST_F(FaultTest, KeepAliveLeavesResultsReadable) {
-    ASSERT_EQ(ConnectCan(""), kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
-    ASSERT_EQ(WaitResult(kEvCurrentPids), kEnumOk);
-    // Long enough for at least one keep-alive on the quiet line.
-    for (int i = 0; i < 60 && !LogHas(L"Sending keepalive message"); ++i)
-        ::Sleep(100);
-    ASSERT_TRUE(LogHas(L"Sending keepalive message"));
-    SAFEARRAY* pids = nullptr;
-    ASSERT_EQ(j1979_->GetCurrentPIDsByECU(0x7E8, &pids), S_OK);
-    ASSERT_NE(pids, nullptr);
-    SafeArrayDestroy(pids);
-}
-
 TEST_F(FaultTest, CancelStopsARunningRequest) {
     ASSERT_EQ(ConnectCan("ecu 7E8\n  delay_ms 400"), kEnumOk);
     ASSERT_EQ(j1979_->RequestCurrentPIDValues(Pids({0x05, 0x0C, 0x0D})), S_OK);

@@ -38,6 +38,12 @@ struct IsoTpTransmit {
     PASSTHRU_MSG echo;
 };
 
+// A serial (K-line, J1850) write handed to the bus: on the wire from start to
+// end; before start, CLEAR_TX_BUFFER still takes it back.
+struct SerialTransmit {
+    uint64_t token = 0, startUs = 0, endUs = 0;
+};
+
 struct IsoTpReception {
     isotp::Receiver rx;
     uint32_t flowId = 0;
@@ -100,6 +106,8 @@ public:
 
     std::map<uint32_t, IsoTpReception> isoTpRx; // by CAN id
     std::deque<IsoTpTransmit> isoTpTx;          // front is being sent
+    std::deque<SerialTransmit> serialTx;        // in bus order
+    uint64_t nextSerialToken = 1;
 
 private:
     bool applies(uint32_t parameter) const;

@@ -90,6 +90,8 @@ private:
 
     // Ioctl (DeviceIoctl.cpp)
     long ioctlConfig(Channel& ch, J2534_ULONG ioctlId, void* input);
+    // CLEAR_TX_BUFFER of a serial bus: writes not yet on the wire are dropped.
+    void dropQueuedSerial(Channel& ch);
     long fiveBaudInit(Lock& lock, J2534_ULONG channelId, void* input, void* output);
     long fastInit(Lock& lock, J2534_ULONG channelId, void* input, void* output);
     long lookupTable(Channel& ch, J2534_ULONG ioctlId, void* input);

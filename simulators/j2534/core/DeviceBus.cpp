@@ -246,10 +246,17 @@ void Device::transmitSerial(Channel& ch, const PASSTHRU_MSG& m, uint64_t sequenc
     }
     PASSTHRU_MSG copy = m;
     uint32_t channelId = ch.id();
-    scheduler_->at(end, [this, channelId, bus, bytes, copy, end, sequence] {
+    const uint64_t token = ch.nextSerialToken++;
+    ch.serialTx.push_back(SerialTransmit{token, start, end});
+    scheduler_->at(end, [this, channelId, bus, bytes, copy, end, sequence, token] {
         Channel* c = channel(channelId);
         if (!c)
             return;
+        auto queued = std::find_if(c->serialTx.begin(), c->serialTx.end(),
+                                   [token](const SerialTransmit& t) { return t.token == token; });
+        if (queued == c->serialTx.end())
+            return; // taken back from the transmit buffer before it went out
+        c->serialTx.erase(queued);
         if (!bytes.empty())
             vehicle_->testerMessage(bus, c->baud(), bytes, end);
         if (c->loopback())

@@ -2,6 +2,7 @@
 // battery and programming voltages, the J1850 PWM functional lookup table.
 #include "Device.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace j2534sim {
@@ -39,9 +40,11 @@ long Device::ioctl(J2534_ULONG channelId, J2534_ULONG ioctlId, void* input, void
         return fastInit(lock, channelId, input, output);
     case CLEAR_TX_BUFFER:
         advance();
-        // What is still waiting to go out is dropped; a frame on the wire finishes.
+        // What is still waiting to go out is dropped; a frame or a serial
+        // message on the wire finishes.
         while (ch->isoTpTx.size() > 1)
             ch->isoTpTx.pop_back();
+        dropQueuedSerial(*ch);
         return ok();
     case CLEAR_RX_BUFFER:
         advance();
@@ -61,6 +64,14 @@ long Device::ioctl(J2534_ULONG channelId, J2534_ULONG ioctlId, void* input, void
     default:
         return error(ERR_INVALID_IOCTL_ID, "Unknown ioctl id " + std::to_string(ioctlId));
     }
+}
+
+void Device::dropQueuedSerial(Channel& ch) {
+    const uint64_t now = scheduler_->now();
+    while (!ch.serialTx.empty() && ch.serialTx.back().startUs > now)
+        ch.serialTx.pop_back();
+    // The bus is free once the message on the wire (if any) has gone.
+    ch.txFreeAt = ch.serialTx.empty() ? std::min(ch.txFreeAt, now) : ch.serialTx.back().endUs;
 }
 
 long Device::ioctlConfig(Channel& ch, J2534_ULONG ioctlId, void* input) {

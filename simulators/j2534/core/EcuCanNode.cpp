@@ -56,8 +56,11 @@ void EcuCanNode::onFrame(const CanFrame& f) {
             blockSize_ = f.data[1];
             blockLeft_ = blockSize_;
             stminUs_ = isotp::stminUs(f.data[2]);
+            uint64_t at = scheduler_.now() + kFrameGapUs;
+            if (lastConsecutiveUs_)
+                at = std::max(at, *lastConsecutiveUs_ + std::max(stminUs_, kFrameGapUs));
             uint64_t token = ++txToken_;
-            scheduler_.at(scheduler_.now() + kFrameGapUs, [this, token] {
+            scheduler_.at(at, [this, token] {
                 if (token == txToken_)
                     sendConsecutive();
             });
@@ -102,6 +105,7 @@ void EcuCanNode::startNext() {
         tx_ = std::move(m);
         txOffset_ = 6;
         txSeq_ = 1;
+        lastConsecutiveUs_.reset();
         sending_ = true;
         send_(isotp::first(responseId_, extended_, tx_));
         armFlowControlWait();
@@ -128,6 +132,7 @@ void EcuCanNode::sendConsecutive() {
     size_t n = std::min<size_t>(tx_.size() - txOffset_, 7);
     send_(
         isotp::consecutive(responseId_, extended_, txSeq_, tx_.data() + txOffset_, n, true, kPad));
+    lastConsecutiveUs_ = scheduler_.now();
     txOffset_ += n;
     txSeq_ = uint8_t((txSeq_ + 1) & 0x0F);
     if (txOffset_ >= tx_.size()) {

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace j2534sim {
 
@@ -40,6 +41,9 @@ private:
     uint8_t txSeq_ = 1;
     uint8_t blockSize_ = 0, blockLeft_ = 0;
     uint64_t stminUs_ = 0;
+    // When the last consecutive frame of this message went out: STmin also
+    // separates it from the first frame of the next block.
+    std::optional<uint64_t> lastConsecutiveUs_;
     bool sending_ = false, waitingFc_ = false;
     uint64_t txToken_ = 0; // invalidates stale flow-control timeouts
 };
