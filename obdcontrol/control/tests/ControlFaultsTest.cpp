@@ -315,8 +315,10 @@ protected:
     }
     // Vehicle health from the start view; `during` runs on a second thread
     // once the retrieval's first sequence has started. Returns when the
-    // retrieving-data dialog has ended.
-    void RunHealth(const std::function<void()>& during) {
+    // retrieving-data dialog has ended; `leftWaiting` tells that it still
+    // waited without a result long after `during` and had to be cancelled.
+    void RunHealth(const std::function<void()>& during, bool& leftWaiting) {
+        leftWaiting = false;
         ::PostMessageW(ControlWindow(), kShowStartView, 0, 0);
         Pump();
         ASSERT_EQ(ShownPane(), kStartPane);
@@ -324,6 +326,13 @@ protected:
         std::thread user([&] {
             WaitFor([&] { return fake->Count("StartDataSequence") > started; }, 20000);
             during();
+            if (WaitFor([&] { return !::FindWindowW(nullptr, kRetrievingCaption); }, 15000))
+                return;
+            leftWaiting = true;
+            if (HWND dialog = ::FindWindowW(nullptr, kRetrievingCaption))
+                ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            ::Sleep(500);
+            fake->Fire(kOnCancelCompleted, kResultOk);
         });
         ::PostMessageW(ControlWindow(), kVehicleHealth, 0, 0);
         PumpUntil([&] { return fake->Count("StartDataSequence") > started; }, 20000);
@@ -340,11 +349,15 @@ TEST_F(FailurePaths, ARefusedRequestOfAHealthStepShowsItsError) {
     Scan();
     fake->refuse["RequestCurrentDDPValues"] = static_cast<HRESULT>(0x8004050B);
     int startedBefore = 0;
-    RunHealth([&] {
-        startedBefore = fake->Count("StartDataSequence");
-        // Step 1 ends: the support values (readiness monitors) are asked next.
-        fake->Fire(kOnEndDataSequence, kResultOk);
-    });
+    bool leftWaiting = false;
+    RunHealth(
+        [&] {
+            startedBefore = fake->Count("StartDataSequence");
+            // Step 1 ends: the support values (readiness monitors) are asked next.
+            fake->Fire(kOnEndDataSequence, kResultOk);
+        },
+        leftWaiting);
+    EXPECT_FALSE(leftWaiting) << "the dialog waited without a result";
     EXPECT_EQ(fake->Count("RequestCurrentDDPValues"), 1);
     EXPECT_TRUE(watcher.SawText(FakeDataServer::kRefusedText)) << "the error was not shown";
     EXPECT_EQ(fake->Count("StartDataSequence"), startedBefore) << "a later step started";
@@ -355,7 +368,9 @@ TEST_F(FailurePaths, ARefusedRequestOfAHealthStepShowsItsError) {
 // the connection and leads to the vehicle selection view.
 TEST_F(FailurePaths, AFailedHealthSequenceDisconnectsToTheVehicleSelection) {
     Scan();
-    RunHealth([&] { fake->Fire(kOnEndDataSequence, 0x4050B); });
+    bool leftWaiting = false;
+    RunHealth([&] { fake->Fire(kOnEndDataSequence, 0x4050B); }, leftWaiting);
+    EXPECT_FALSE(leftWaiting) << "the dialog waited without a result";
     EXPECT_TRUE(watcher.SawText(
         L"Failure: A read error occurred while receiving a message from the vehicle interface "
         L"device."));
