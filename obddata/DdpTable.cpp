@@ -125,10 +125,12 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {2, 3, 0, 7, 2, 16, L"Wide Range O2 Sensor Current Bank 2 Sensor 2", L"O2S Curr B2 S2", L"O2S22", L"O2SEQA22", 1, 0x39, 27, 27, -128.0, 1, 127.996, 1, -130.0, 130.0, 0.0, 3, 1, 0.00390625, -128.0, 0, L"", L"", L""}, // 107
     {2, 3, 0, 7, 2, 16, L"Wide Range O2 Sensor Current Bank 2 Sensor 3", L"O2S Curr B2 S3", L"O2S23", L"O2SEQA23", 1, 0x3A, 27, 27, -128.0, 1, 127.996, 1, -130.0, 130.0, 0.0, 3, 1, 0.00390625, -128.0, 0, L"", L"", L""}, // 108
     {2, 3, 0, 7, 2, 16, L"Wide Range O2 Sensor Current Bank 2 Sensor 4", L"O2S Curr B2 S4", L"O2S24", L"O2SEQA24", 1, 0x3B, 27, 27, -128.0, 1, 127.996, 1, -130.0, 130.0, 0.0, 3, 1, 0.00390625, -128.0, 0, L"", L"", L""}, // 109
-    {0, 1, 0, 7, 2, 16, L"Catalyst Temperature Bank 1 Sensor 1", L"Cat Temp B1 S1", L"CATEMP11", L"CATEMP11", 1, 0x3C, 5, 6, -40.0, 1, 6513.5, 1, -40.0, 11800.0, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 110
-    {0, 1, 0, 7, 2, 16, L"Catalyst Temperature Bank 1 Sensor 2", L"Cat Temp B1 S2", L"CATEMP12", L"CATEMP12", 1, 0x3E, 5, 6, -40.0, 1, 6513.5, 1, -40.0, 11800.0, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 111
-    {0, 1, 0, 7, 2, 16, L"Catalyst Temperature Bank 2 Sensor 1", L"Cat Temp B2 S1", L"CATEMP21", L"CATEMP21", 1, 0x3D, 5, 6, -40.0, 1, 6513.5, 1, -40.0, 11800.0, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 112
-    {0, 1, 0, 7, 2, 16, L"Catalyst Temperature Bank 2 Sensor 2", L"Cat Temp B2 S2", L"CATEMP22", L"CATEMP22", 1, 0x3F, 5, 6, -40.0, 1, 6513.5, 1, -40.0, 11800.0, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 113
+    // 110-113 (and the two-byte temperatures of PIDs $75-$7C): clamp in the
+    // display unit (6513.5 C = 11756.3 F)
+    {0, 1, 0, 7, 2, 16, L"Catalyst Temperature Bank 1 Sensor 1", L"Cat Temp B1 S1", L"CATEMP11", L"CATEMP11", 1, 0x3C, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11800.0, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 110
+    {0, 1, 0, 7, 2, 16, L"Catalyst Temperature Bank 1 Sensor 2", L"Cat Temp B1 S2", L"CATEMP12", L"CATEMP12", 1, 0x3E, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11800.0, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 111
+    {0, 1, 0, 7, 2, 16, L"Catalyst Temperature Bank 2 Sensor 1", L"Cat Temp B2 S1", L"CATEMP21", L"CATEMP21", 1, 0x3D, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11800.0, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 112
+    {0, 1, 0, 7, 2, 16, L"Catalyst Temperature Bank 2 Sensor 2", L"Cat Temp B2 S2", L"CATEMP22", L"CATEMP22", 1, 0x3F, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11800.0, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 113
     {1, 1, 0, 0, 1, 1, L"Misfire Monitoring Enabled This Drive Cycle", L"Misfire Mon Ena", L"MIS_ENA", L"MIS_ENA", 3, 0x41, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"YES", L"NO", L""}, // 114
     {1, 1, 1, 1, 1, 1, L"Fuel System Monitoring Enabled This Drive Cycle", L"Fuel Sys Mon Ena", L"FUEL_ENA", L"FUEL_ENA", 3, 0x41, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"YES", L"NO", L""}, // 115
     {1, 1, 2, 2, 1, 1, L"Comprehensive Component Monitoring Enabled This Drive Cycle", L"Comp Comp Mon Ena", L"CCM_ENA", L"CCM_ENA", 3, 0x41, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"YES", L"NO", L""}, // 116
@@ -172,8 +174,8 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {0, 0, 0, 7, 1, 8, L"Maximum Value for Air Flow Rate from MAF Sensor", L"Max MAF", L"MAFSCALE", L"MAFSCALE", 2, 0x50, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 1, 1.0, 0.0, 0, L"", L"", L""}, // 153
     {0, 0, 0, 4, 1, 5, L"Type of Fuel Currently Used", L"Fuel Type", L"FUEL_TYP", L"FUEL_TYP", 2, 0x51, 2, 2, 0.0, 0, 0.0, 0, -0.5, 16.5, 0.0, 0, 1, 0.0, 0.0, 0, L"", L"", L""}, // 154
     {0, 0, 0, 7, 1, 8, L"Alcohol Fuel Percentage", L"Alcohol Fuel", L"ALCHPCT", L"ALCHPCT", 1, 0x52, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 155
-    // 156: the scale converts kPa to PSI: display unit PSI
-    {0, 1, 0, 7, 2, 16, L"Absolute Evap System Vapor Pressure", L"Abs Evap Vapor", L"EVAP_VPA", L"EVAP_VPA", 1, 0x53, 21, 24, 0.0, 1, 327.675, 1, 0.0, 12.0, 0.0, 4, 1, 0.0007, 0.0, 0, L"", L"", L""}, // 156
+    // 156: 0.005 kPa per bit in PSI; clamp and range in PSI (327.675 kPa = 47.5252 PSI)
+    {0, 1, 0, 7, 2, 16, L"Absolute Evap System Vapor Pressure", L"Abs Evap Vapor", L"EVAP_VPA", L"EVAP_VPA", 1, 0x53, 21, 24, 0.0, 1, 47.5252, 1, 0.0, 48.0, 0.0, 4, 1, 0.0007251885, 0.0, 0, L"", L"", L""}, // 156
     {0, 1, 0, 7, 2, 16, L"Evap System Vapor Pressure (Wide Range)", L"Evap Vapor", L"EVAP_VPA", L"EVAP_VP_54", 1, 0x54, 20, 25, -32768.0, 1, 32768.0, 1, -800.0, 800.0, 0.0, 0, 1, 0.004, 0.0, 1, L"", L"", L""}, // 157
     {0, 0, 0, 7, 1, 8, L"Short Term Secondary O2 Sensor Fuel Trim Bank 1", L"STSO2FT B1", L"STSO2FT1 ", L"STSO2FT1 ", 1, 0x55, 4, 4, -100.0, 1, 99.21875, 1, -50.0, 50.0, 0.0, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 158
     {1, 1, 0, 7, 1, 8, L"Short Term Secondary O2 Sensor Fuel Trim Bank 3", L"STSO2FT B3", L"STSO2FT3 ", L"STSO2FT3 ", 1, 0x55, 4, 4, -100.0, 1, 99.21875, 1, -50.0, 50.0, 0.0, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 159
@@ -283,14 +285,14 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {1, 1, 0, 7, 1, 8, L"Turbocharger A Compressor Inlet Temperature", L"TC A Comp In T", L"TCA CINT", L"TCA CINT", 1, 0x75, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 245
     // 246: clamp in the display unit (215 C = 419 F)
     {2, 2, 0, 7, 1, 8, L"Turbocharger A Compressor Outlet Temperature", L"TC A Comp Out T", L"TCA COUTT", L"TCA COUTT", 1, 0x75, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 246
-    {3, 4, 0, 7, 2, 16, L"Turbocharger A Turbine Inlet Temperature", L"TC A Turb In T", L"TCA TINT", L"TCA TINT", 1, 0x75, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 0, 1, 0.18, -40.0, 0, L"", L"", L""}, // 247
-    {5, 6, 0, 7, 2, 16, L"Turbocharger A Turbine Outlet Temperature", L"TC A Turb Out T", L"TCA TOUTT", L"TCA TOUTT", 1, 0x75, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 0, 1, 0.18, -40.0, 0, L"", L"", L""}, // 248
+    {3, 4, 0, 7, 2, 16, L"Turbocharger A Turbine Inlet Temperature", L"TC A Turb In T", L"TCA TINT", L"TCA TINT", 1, 0x75, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 0, 1, 0.18, -40.0, 0, L"", L"", L""}, // 247
+    {5, 6, 0, 7, 2, 16, L"Turbocharger A Turbine Outlet Temperature", L"TC A Turb Out T", L"TCA TOUTT", L"TCA TOUTT", 1, 0x75, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 0, 1, 0.18, -40.0, 0, L"", L"", L""}, // 248
     // 249: clamp in the display unit (215 C = 419 F)
     {1, 1, 0, 7, 1, 8, L"Turbocharger B Compressor Inlet Temperature", L"TC B Comp In T", L"TCB CINT", L"TCB CINT", 1, 0x76, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 249
     // 250: clamp in the display unit (215 C = 419 F)
     {2, 2, 0, 7, 1, 8, L"Turbocharger B Compressor Outlet Temperature", L"TC B Comp Out T", L"TCB COUTT", L"TCB COUTT", 1, 0x76, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 250
-    {3, 4, 0, 7, 2, 16, L"Turbocharger B Turbine Inlet Temperature", L"TC B Turb In T", L"TCB TINT", L"TCB TINT", 1, 0x76, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 0, 1, 0.18, -40.0, 0, L"", L"", L""}, // 251
-    {5, 6, 0, 7, 2, 16, L"Turbocharger B Turbine Outlet Temperature", L"TC B Turb Out T", L"TCB TOUTT", L"TCB TOUTT", 1, 0x76, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 0, 1, 0.18, -40.0, 0, L"", L"", L""}, // 252
+    {3, 4, 0, 7, 2, 16, L"Turbocharger B Turbine Inlet Temperature", L"TC B Turb In T", L"TCB TINT", L"TCB TINT", 1, 0x76, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 0, 1, 0.18, -40.0, 0, L"", L"", L""}, // 251
+    {5, 6, 0, 7, 2, 16, L"Turbocharger B Turbine Outlet Temperature", L"TC B Turb Out T", L"TCB TOUTT", L"TCB TOUTT", 1, 0x76, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 0, 1, 0.18, -40.0, 0, L"", L"", L""}, // 252
     // 253: clamp in the display unit (215 C = 419 F)
     {1, 1, 0, 7, 1, 8, L"Charge Air Cooler Temperature Bank 1 Sensor 1", L"CAC Temp B1 S1", L"CACT 11", L"CACT 11", 1, 0x77, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 253
     // 254: clamp in the display unit (215 C = 419 F)
@@ -299,24 +301,24 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {3, 3, 0, 7, 1, 8, L"Charge Air Cooler Temperature Bank 2 Sensor 1", L"CAC Temp B2 S1", L"CACT 21", L"CACT 21", 1, 0x77, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 255
     // 256: clamp in the display unit (215 C = 419 F)
     {4, 4, 0, 7, 1, 8, L"Charge Air Cooler Temperature Bank 2 Sensor 2", L"CAC Temp B2 S2", L"CACT 22", L"CACT 22", 1, 0x77, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 256
-    {1, 2, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 1 Sensor 1", L"EGT B1 S1", L"EGT11", L"EGT11", 1, 0x78, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 257
-    {3, 4, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 1 Sensor 2", L"EGT B1 S2", L"EGT12", L"EGT12", 1, 0x78, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 258
-    {5, 6, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 1 Sensor 3", L"EGT B1 S3", L"EGT13", L"EGT13", 1, 0x78, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 259
-    {7, 8, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 1 Sensor 4", L"EGT B1 S4", L"EGT14", L"EGT14", 1, 0x78, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 260
-    {1, 2, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 1", L"EGT B2 S1", L"EGT21", L"EGT21", 1, 0x79, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 261
-    {3, 4, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 2", L"EGT B2 S2", L"EGT22", L"EGT22", 1, 0x79, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 262
-    {5, 6, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 3", L"EGT B2 S3", L"EGT23", L"EGT23", 1, 0x79, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 263
-    {7, 8, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 4", L"EGT B2 S4", L"EGT24", L"EGT24", 1, 0x79, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 264
+    {1, 2, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 1 Sensor 1", L"EGT B1 S1", L"EGT11", L"EGT11", 1, 0x78, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 257
+    {3, 4, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 1 Sensor 2", L"EGT B1 S2", L"EGT12", L"EGT12", 1, 0x78, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 258
+    {5, 6, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 1 Sensor 3", L"EGT B1 S3", L"EGT13", L"EGT13", 1, 0x78, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 259
+    {7, 8, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 1 Sensor 4", L"EGT B1 S4", L"EGT14", L"EGT14", 1, 0x78, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 260
+    {1, 2, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 1", L"EGT B2 S1", L"EGT21", L"EGT21", 1, 0x79, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 261
+    {3, 4, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 2", L"EGT B2 S2", L"EGT22", L"EGT22", 1, 0x79, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 262
+    {5, 6, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 3", L"EGT B2 S3", L"EGT23", L"EGT23", 1, 0x79, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 263
+    {7, 8, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 4", L"EGT B2 S4", L"EGT24", L"EGT24", 1, 0x79, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 264
     {1, 2, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Delta Pressure", L"DPF1 Delta P", L"DPF1 DP", L"DPF1 DP", 1, 0x7A, 21, 24, -327.68, 1, 327.67, 1, -45.874, 45.874, 0.0, 3, 1, 0.00145, 0.0, 1, L"", L"", L""}, // 265
     {3, 4, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Inlet Pressure", L"DPF1 Inlet P", L"DPF1 INP", L"DPF1 INP", 1, 0x7A, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 266
     {5, 6, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Outlet Pressure", L"DPF1 Outlet P", L"DPF1 OUTP", L"DPF1 OUTP", 1, 0x7A, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 267
     {1, 2, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Delta Pressure", L"DPF2 Delta P", L"DPF2 DP", L"DPF2 DP", 1, 0x7B, 21, 24, -327.68, 1, 327.67, 1, -45.874, 45.874, 0.0, 3, 1, 0.00145, 0.0, 1, L"", L"", L""}, // 268
     {3, 4, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Inlet Pressure", L"DPF2 Inlet P", L"DPF2 INP", L"DPF2 INP", 1, 0x7B, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 269
     {5, 6, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Outlet Pressure", L"DPF2 Outlet P", L"DPF2 OUTP", L"DPF2 OUTP", 1, 0x7B, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 270
-    {1, 2, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Inlet Temperature", L"DPF1 Inlet T", L"DPF1 INT", L"DPF1 INT", 1, 0x7C, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 271
-    {3, 4, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Outlet Temperature", L"DPF1 Outlet T", L"DPF1 OUTT", L"DPF1 OUTT", 1, 0x7C, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 272
-    {5, 6, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Inlet Temperature", L"DPF2 Inlet T", L"DPF2 INT", L"DPF2 INT", 1, 0x7C, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 273
-    {7, 8, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Outlet Temperature", L"DPF2 Outlet T", L"DPF2 OUTT", L"DPF2 OUTT", 1, 0x7C, 5, 6, -40.0, 1, 6553.5, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 274
+    {1, 2, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Inlet Temperature", L"DPF1 Inlet T", L"DPF1 INT", L"DPF1 INT", 1, 0x7C, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 271
+    {3, 4, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Outlet Temperature", L"DPF1 Outlet T", L"DPF1 OUTT", L"DPF1 OUTT", 1, 0x7C, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 272
+    {5, 6, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Inlet Temperature", L"DPF2 Inlet T", L"DPF2 INT", L"DPF2 INT", 1, 0x7C, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 273
+    {7, 8, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Outlet Temperature", L"DPF2 Outlet T", L"DPF2 OUTT", L"DPF2 OUTT", 1, 0x7C, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 274
     {0, 0, 0, 0, 1, 1, L"NOx NTE Control Area Status: Inside", L"NOx NTE Inside", L"NNTE:IN", L"NNTE:IN", 3, 0x7D, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"YES", L"NO", L""}, // 275
     {0, 0, 1, 1, 1, 1, L"NOx NTE Control Area Status: Outside", L"NOx NTE Outside", L"NNTE:OUT", L"NNTE:OUT", 3, 0x7D, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"YES", L"NO", L""}, // 276
     {0, 0, 2, 2, 1, 1, L"NOx NTE Control Area Status: Carve-out Area", L"NOx NTE Carve-out", L"NNTE:CAA", L"NNTE:CAA", 3, 0x7D, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"YES", L"NO", L""}, // 277

@@ -7,6 +7,8 @@
 
 #include "kvatlwin/AxHost.h"
 #include "kvcom/Module.h"
+#include "obdcore/TestScaling.h"
+#include "obdcore/ValueTexts.h"
 #include "obdshared/ComHelpers.h"
 
 namespace {
@@ -42,6 +44,11 @@ CObdController::CObdController()
       leakTestDialog_(IDD_LEAKTEST, {WM_OBD_LEAK_CONFIRMED, WM_OBD_LEAK_CANCEL, true}) {
     fetcher_.SetOwner(this);
     CWString::SetResourceModule(kvcom::Module::resourceInstance());
+    // The texts every value and unit shown or saved may carry ("<No Value>",
+    // "N/A", "<Not Used>", "<unknown>", the time units) are this module's.
+    LoadSharedValueTexts();
+    LoadNoUnitText();
+    LoadTimeUnitTexts();
     if (g_liveInstances++ == 0)
         LoadSharedBitmaps();
     frameQueue_ = std::make_unique<CFrameQueue>(100);

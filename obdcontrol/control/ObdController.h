@@ -293,6 +293,8 @@ private:
     void StopFrameQueue();
     void StartFrameQueue();
     void EndModalDialogs();
+    // An information in the control's message dialog, one OK button.
+    void ShowMessageId(UINT id);
     void ReportError(HRESULT hr);
     void ShowErrorMessageId(UINT id);
     void ShowErrorMessage(UINT titleId, std::uint32_t code);
@@ -323,6 +325,10 @@ private:
     bool RequestFreezeFrameDtc();
     bool RequestSupportValues();
     bool RequestO2SensorTids();
+    // A failing call of a retrieval step ends the retrieval where the user
+    // looks: the retrieving-data dialog (vehicle health) or an error message
+    // (snaplist). True: nothing further is to start.
+    bool FailRetrievalStep(HRESULT hr);
     void BeginHealthData();
     void StartHealthRetrieval();
     HRESULT RequestWantedDtcs(const CSnaplistConfigBase& config, bool& any);

@@ -160,8 +160,13 @@ HRESULT CObdResultFetcher::RequestCurrentDDPValues(const std::vector<std::int32_
     if (ddps.empty())
         return S_OK;
     kvcom::unique_safearray array = MakeRequestArray(VT_I4, ddps);
-    if (array && SUCCEEDED(data->RequestCurrentDDPValues(array.get())))
-        *requested = TRUE;
+    if (!array)
+        return E_OUTOFMEMORY;
+    // A refused request is the caller's failure to show, not a request skipped.
+    const HRESULT hr = data->RequestCurrentDDPValues(array.get());
+    if (FAILED(hr))
+        return hr;
+    *requested = TRUE;
     return S_OK;
 }
 
@@ -185,8 +190,12 @@ HRESULT CObdResultFetcher::RequestFreezeFrameDDPValues(std::uint8_t frame,
     if (ddps.empty())
         return S_OK;
     kvcom::unique_safearray array = MakeRequestArray(VT_I4, ddps);
-    if (array && SUCCEEDED(data->RequestFreezeFrameDDPValues(frame, array.get())))
-        *requested = TRUE;
+    if (!array)
+        return E_OUTOFMEMORY;
+    const HRESULT hr = data->RequestFreezeFrameDDPValues(frame, array.get());
+    if (FAILED(hr))
+        return hr;
+    *requested = TRUE;
     return S_OK;
 }
 
@@ -246,8 +255,12 @@ HRESULT CObdResultFetcher::RequestOBDMonitoringTIDResults(BOOL* requested) {
         return S_OK;
     std::vector<std::int32_t> tids(set->monitorTids.begin(), set->monitorTids.end());
     kvcom::unique_safearray array = MakeRequestArray(VT_UI1, tids);
-    if (array && SUCCEEDED(data->RequestOBDMonitoringTIDResults(array.get())))
-        *requested = TRUE;
+    if (!array)
+        return E_OUTOFMEMORY;
+    const HRESULT hr = data->RequestOBDMonitoringTIDResults(array.get());
+    if (FAILED(hr))
+        return hr;
+    *requested = TRUE;
     return S_OK;
 }
 

@@ -7,6 +7,8 @@
 #include "ObdTexts.h"
 
 #include "kvcom/SafeArray.h"
+#include "obdcore/DdpInfoFactory.h"
+#include "obdcore/EngineeringUnits.h"
 #include "obdcore/ReadinessTables.h"
 #include "obdshared/FormatHelpers.h"
 
@@ -26,6 +28,17 @@ const CSnaplistConfig& Health(const CObdRecord& r) {
 // The first data byte of a decoded value (the raw byte for integer DDPs).
 std::uint8_t FirstByte(std::uint32_t bits) {
     return static_cast<std::uint8_t>(bits & 0xFF);
+}
+
+// The ECU's scalings are per bit in the unit of the J1979 definition (kPa,
+// g/s); the data server decodes into the DDP's display unit (PSI, lb/min), so
+// each scaling is converted first. Only the factor of the conversion applies
+// to a per-bit step, not its offset.
+double ScalingInDisplayUnit(std::int32_t ddp, double perBit) {
+    const DdpDefinition& d = DdpRecord(ddp);
+    if (d.unit == d.displayUnit)
+        return perBit;
+    return ConvertUnits(perBit, d.unit, d.displayUnit) - ConvertUnits(0.0, d.unit, d.displayUnit);
 }
 } // namespace
 
@@ -108,6 +121,7 @@ void CObdController::HealthStep1() {
         hr = RunSequence(3, 1, 1, false);
     if (FAILED(hr)) {
         SetIdle();
+        RestoreCursor();
         retrievingDialog_.ShowResult(ErrorText(hr).c_str());
     } else if (!any) {
         SetIdle();
@@ -156,11 +170,17 @@ bool CObdController::RequestFreezeFrameDtc() {
             found = true;
             break;
         }
-    if (!found || FAILED(BeginSequence()))
+    if (!found)
         return false;
+    HRESULT hr = BeginSequence();
     BOOL requested = FALSE;
-    fetcher_.RequestFreezeFrameDDPValues(0, {24}, &requested);
-    return requested && SUCCEEDED(RunSequence(3, 2, operationPurpose_, false));
+    if (SUCCEEDED(hr))
+        hr = fetcher_.RequestFreezeFrameDDPValues(0, {24}, &requested);
+    if (SUCCEEDED(hr) && !requested)
+        return false;
+    if (SUCCEEDED(hr))
+        hr = RunSequence(3, 2, operationPurpose_, false);
+    return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
 bool CObdController::RequestSupportValues() {
@@ -168,8 +188,9 @@ bool CObdController::RequestSupportValues() {
     if (!set)
         return false;
     set->DetectO2Layout();
-    if (FAILED(BeginSequence()))
-        return false;
+    HRESULT hr = BeginSequence();
+    if (FAILED(hr))
+        return FailRetrievalStep(hr);
     requestedDdps_.clear();
     if (!ActiveConfig().monitors.empty())
         for (int m = 0; m < kReadinessMonitorCount; ++m)
@@ -186,8 +207,12 @@ bool CObdController::RequestSupportValues() {
     if (requestedDdps_.empty())
         return false;
     BOOL requested = FALSE;
-    fetcher_.RequestCurrentDDPValues(requestedDdps_, &requested);
-    return requested && SUCCEEDED(RunSequence(3, 3, operationPurpose_, false));
+    hr = fetcher_.RequestCurrentDDPValues(requestedDdps_, &requested);
+    if (SUCCEEDED(hr) && !requested)
+        return false;
+    if (SUCCEEDED(hr))
+        hr = RunSequence(3, 3, operationPurpose_, false);
+    return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
 HRESULT CObdController::OnSupportValuesReady() {
@@ -262,11 +287,27 @@ HRESULT CObdController::OnSupportValuesReady() {
 
 bool CObdController::RequestO2SensorTids() {
     CObdDataSet* set = activeDataSet_;
-    if (!set || set->o2Selection == 0 || FAILED(BeginSequence()))
+    if (!set || set->o2Selection == 0)
         return false;
-    if (FAILED(fetcher_.RequestO2SensorTIDs(set->o2Selection)))
-        return false;
-    return SUCCEEDED(RunSequence(3, 4, 1, false));
+    HRESULT hr = BeginSequence();
+    if (SUCCEEDED(hr))
+        hr = fetcher_.RequestO2SensorTIDs(set->o2Selection);
+    if (SUCCEEDED(hr))
+        hr = RunSequence(3, 4, 1, false);
+    return FAILED(hr) ? FailRetrievalStep(hr) : true;
+}
+
+bool CObdController::FailRetrievalStep(HRESULT hr) {
+    SetIdle();
+    RestoreCursor();
+    if (operationPurpose_ == 2) {
+        if (currentView_)
+            currentView_->OnConnectionChanged();
+        ReportError(hr);
+    } else {
+        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+    }
+    return true;
 }
 
 void CObdController::PrepareDataSet() {
@@ -274,28 +315,12 @@ void CObdController::PrepareDataSet() {
     if (!set)
         return;
     set->ddpInfoMap.clear();
+    const bool twoBank = set->o2Layout != 29;
     auto add = [&](std::int32_t ddp) {
         if (!IsValidDdp(ddp) || set->ddpInfoMap.count(ddp))
             return;
-        const DdpDefinition& d = DdpRecord(ddp);
-        std::unique_ptr<CDdpInfo> info = CDdpInfo::Create(d.dataType);
-        if (!info)
-            return;
-        info->ddpNumber = ddp;
-        info->shortName = CWString(d.shortDescription ? d.shortDescription : L"");
-        info->longName = CWString(d.longDescription ? d.longDescription : L"");
-        info->acronym = CWString(d.acronym ? d.acronym : L"");
-        info->pid = static_cast<std::uint8_t>(d.pid);
-        info->minimum = d.minimum;
-        info->maximum = d.maximum;
-        info->defaultDisplayLow = info->displayLow = d.minimumDisplay;
-        info->defaultDisplayHigh = info->displayHigh = d.maximumDisplay;
-        info->tolerance = d.tolerance;
-        info->precisionDigits = d.precisionDigits;
-        info->format = d.format;
-        info->defaultUnit = info->currentUnit = d.displayUnit;
-        info->twoBankO2Layout = set->o2Layout != 29;
-        set->AddDdpInfo(ddp, std::move(info));
+        if (std::unique_ptr<CDdpInfo> info = CreateDdpInfoFromTable(ddp, twoBank))
+            set->AddDdpInfo(ddp, std::move(info));
     };
     for (std::int32_t ddp : ActiveConfig().requestDdps)
         add(ddp);
@@ -307,7 +332,7 @@ void CObdController::PrepareDataSet() {
 void CObdController::ApplyDdpScaleFactors() {
     for (CEcuRecord* ecu : EcuList().Records()) {
         auto scale = [&](std::int32_t ddp, double value) {
-            data_->SetDDPScaleFactor(ecu->ecuId, ddp, value);
+            data_->SetDDPScaleFactor(ecu->ecuId, ddp, ScalingInDisplayUnit(ddp, value));
         };
         for (std::int32_t d = 70; d <= 77; ++d)
             scale(d, ecu->equivalenceRatioScale);
@@ -358,12 +383,12 @@ void CObdController::StartHealthRetrieval() {
     HRESULT hr = BeginSequence();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
-        fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
+        hr = fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
         any = any || requested;
     }
     if (SUCCEEDED(hr) && config.WantsFreezeFrames() && EcuList().AnyHasFreezeFrame() &&
         !set->freezeFrameDdps.empty()) {
-        fetcher_.RequestFreezeFrameDDPValues(0, set->freezeFrameDdps, &requested);
+        hr = fetcher_.RequestFreezeFrameDDPValues(0, set->freezeFrameDdps, &requested);
         any = any || requested;
     }
     if (SUCCEEDED(hr))
@@ -373,7 +398,7 @@ void CObdController::StartHealthRetrieval() {
         any = any || requested;
     }
     if (SUCCEEDED(hr) && config.WantsMonitorTests()) {
-        fetcher_.RequestOBDMonitoringTIDResults(&requested);
+        hr = fetcher_.RequestOBDMonitoringTIDResults(&requested);
         any = any || requested;
     }
     if (SUCCEEDED(hr) && config.WantsVehicleInfo() && set->GetInfoTypeFlag(3)) {
@@ -396,6 +421,7 @@ void CObdController::StartHealthRetrieval() {
     hr = RunSequence(3, 5, 1, false, true);
     if (FAILED(hr)) {
         SetIdle();
+        RestoreCursor();
         retrievingDialog_.ShowResult(ErrorText(hr).c_str());
     }
 }

@@ -415,6 +415,12 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
                 currentView_->OnConnectionChanged();
             if (purpose == 1) {
                 retrievingDialog_.ShowResult(text.c_str());
+                // From the start or vehicle health view the connection is
+                // ended: the vehicle selection view is where to go on from.
+                if (currentViewKind_ == 2 || currentViewKind_ == 3) {
+                    DisconnectFromVehicle();
+                    ShowVehicleSelection();
+                }
             } else if (purpose == 2) {
                 const UINT title = step == 1 ? 243 : (step >= 2 && step <= 5 ? 244 : 0);
                 if (IsMenuOrViewBusy()) {

@@ -160,8 +160,6 @@ void CObdController::StartSnaplistRetrieval() {
     } else if (!any) {
         SetIdle();
         ShowStartView();
-        RestoreCursor();
-        ::MessageBoxW(m_hWnd, CWString(IDS_NOTHING_SUPPORTED).c_str(),
-                      CWString(IDS_PROJNAME).c_str(), MB_OK | MB_ICONINFORMATION);
+        ShowMessageId(IDS_NOTHING_SUPPORTED);
     }
 }

@@ -448,13 +448,17 @@ void CObdController::StartFrameQueue() {
 }
 
 void CObdController::EndModalDialogs() {
-    if (messageDialog_.IsOpen())
+    if (triggerSetupDialog_.IsOpen())
+        triggerSetupDialog_.Abort();
+    else if (messageDialog_.IsOpen())
         messageDialog_.Abort();
     else if (leakTestDialog_.IsOpen())
         leakTestDialog_.End(1);
     else
         readinessWarningDialog_.Abort();
     clearCodesDialog_.End(1);
+    if (currentView_)
+        currentView_->EndModalDialog();
 }
 
 bool CObdController::OperationDialogOpen() const {
@@ -480,6 +484,13 @@ void CObdController::ShowErrorMessageId(UINT id) {
     RestoreCursor();
     ::MessageBoxW(m_hWnd, CWString(id).c_str(), CWString(IDS_PROJNAME).c_str(),
                   MB_OK | MB_ICONERROR);
+}
+
+void CObdController::ShowMessageId(UINT id) {
+    if (messageDialog_.IsOpen())
+        return;
+    RestoreCursor();
+    messageDialog_.Run(m_hWnd, id, MB_OK | MB_ICONINFORMATION);
 }
 
 void CObdController::ShowErrorMessage(UINT titleId, std::uint32_t code) {

@@ -21,6 +21,11 @@ public:
               std::int32_t frames, std::int32_t afterPercent, const CWString& dtcText);
     INT_PTR Run(HWND owner);
     bool IsOpen() const { return open_; }
+    // Ends the open dialog with 3 (ended by the control, not the user).
+    void Abort() {
+        if (open_ && m_hWnd)
+            EndDialog(3);
+    }
 
     // Results after Accept.
     std::int32_t Condition() const { return condition_; }

@@ -18,6 +18,9 @@ public:
     virtual void DisableCommands() {}
     // A recorded playback runs in the pane.
     virtual bool IsPlaying() const { return false; }
+    // Ends a modal dialog the pane has open, as the control ends its own
+    // before it reports a failure or a lost connection.
+    virtual void EndModalDialog() {}
 
     virtual ~CViewPane() = default;
     virtual HWND Window() const = 0;

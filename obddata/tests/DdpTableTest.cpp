@@ -54,6 +54,11 @@ TEST(DdpDecoder, DecodesEachKindOfRowFromRawBytes) {
         {92, {0x00, 0x02}, kDdpTypeFloat, 0.002},
         {92, {0x80, 0x00}, kDdpTypeFloat, -32.768},
         {110, {0x0F, 0xA0}, kDdpTypeFloat, 680.0},
+        {110, {0xFF, 0xFF}, kDdpTypeFloat, 11756.3}, // 6513.5 C, clamp in the display unit
+        {113, {0x00, 0x00}, kDdpTypeFloat, -40.0},
+        {156, {0x4E, 0x20}, kDdpTypeFloat, 14.503770}, // 100 kPa in PSI
+        {156, {0xFF, 0xFF}, kDdpTypeFloat, 47.5252},   // 327.675 kPa
+        {257, {0x00, 0xFF, 0xFF}, kDdpTypeFloat, 11756.3},
         {138, {0x80, 0x00}, kDdpTypeFloat, 0.999424},
         {170, {0x00, 0x00}, kDdpTypeFloat, -210.0},
         {170, {0xFF, 0xFF}, kDdpTypeFloat, 301.992}, // clamped
@@ -160,9 +165,14 @@ TEST(DdpTable, MendedRowsScaleAndNameTheirUnitsConsistently) {
     // A kPa-to-PSI scale shows PSI (unit 24).
     for (std::int32_t n : {38, 93, 156, 223, 224})
         EXPECT_EQ(24, DdpRecord(n).displayUnit) << n;
-    // Temperatures in F clamp at 419 (215 C), not at 215 F.
+    // Temperatures in F clamp at 419 (215 C), not at 215 F, and the two-byte
+    // ones at 11756.3 (6513.5 C).
     for (std::int32_t n : {28, 42, 140, 169, 187, 298})
         EXPECT_EQ(419.0, DdpRecord(n).maximum) << n;
+    for (std::int32_t n : {110, 111, 112, 113, 247, 248, 251, 252, 257, 264, 271, 274})
+        EXPECT_EQ(11756.3, DdpRecord(n).maximum) << n;
+    // Absolute EVAP vapour pressure: 0.005 kPa per bit, in PSI.
+    EXPECT_NEAR(0.005 * 0.1450377, DdpRecord(156).scale, 1e-10);
 }
 
 TEST(DdpTable, EveryRowIsConsistent) {

@@ -292,6 +292,119 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
         TickAction()();
 }
 
+// The control's failure paths while a vehicle health retrieval runs and
+// while the trigger setup is open.
+constexpr UINT kShowStartView = 1129;
+constexpr UINT kCommStatus = 1133;
+constexpr UINT kVehicleHealth = 1155;
+constexpr UINT kTriggerSetup = WM_USER + 167;
+constexpr int kSelectionPane = 211;
+constexpr int kStartPane = 213;
+const wchar_t kRetrievingCaption[] = L"Ruveru DUD AZ - Retrieving Data from Vehicle";
+const wchar_t kTriggerCaption[] = L"Trigger Setup";
+
+class FailurePaths : public FakeServerControl {
+protected:
+    // The template id of the one visible view window, 0 when none.
+    int ShownPane() const {
+        int shown = 0;
+        for (HWND w = ::GetWindow(ControlWindow(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
+            if (::IsWindowVisible(w))
+                shown = ::GetDlgCtrlID(w);
+        return shown;
+    }
+    // Vehicle health from the start view; `during` runs on a second thread
+    // once the retrieval's first sequence has started. Returns when the
+    // retrieving-data dialog has ended; `leftWaiting` tells that it still
+    // waited without a result long after `during` and had to be cancelled.
+    void RunHealth(const std::function<void()>& during, bool& leftWaiting) {
+        leftWaiting = false;
+        ::PostMessageW(ControlWindow(), kShowStartView, 0, 0);
+        Pump();
+        ASSERT_EQ(ShownPane(), kStartPane);
+        const int started = fake->Count("StartDataSequence");
+        std::thread user([&] {
+            WaitFor([&] { return fake->Count("StartDataSequence") > started; }, 20000);
+            during();
+            if (WaitFor([&] { return !::FindWindowW(nullptr, kRetrievingCaption); }, 15000))
+                return;
+            leftWaiting = true;
+            if (HWND dialog = ::FindWindowW(nullptr, kRetrievingCaption))
+                ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            ::Sleep(500);
+            fake->Fire(kOnCancelCompleted, kResultOk);
+        });
+        ::PostMessageW(ControlWindow(), kVehicleHealth, 0, 0);
+        PumpUntil([&] { return fake->Count("StartDataSequence") > started; }, 20000);
+        // The retrieval lives inside the dialog; it is over when the dialog is.
+        PumpUntil([&] { return !::FindWindowW(nullptr, kRetrievingCaption); }, 20000);
+        user.join();
+        Pump();
+    }
+};
+
+// A refused value request of a health step ends the retrieval with its error
+// in the retrieving-data dialog; the steps after it do not start.
+TEST_F(FailurePaths, ARefusedRequestOfAHealthStepShowsItsError) {
+    Scan();
+    fake->refuse["RequestCurrentDDPValues"] = static_cast<HRESULT>(0x8004050B);
+    int startedBefore = 0;
+    bool leftWaiting = false;
+    RunHealth(
+        [&] {
+            startedBefore = fake->Count("StartDataSequence");
+            // Step 1 ends: the support values (readiness monitors) are asked next.
+            fake->Fire(kOnEndDataSequence, kResultOk);
+        },
+        leftWaiting);
+    EXPECT_FALSE(leftWaiting) << "the dialog waited without a result";
+    EXPECT_EQ(fake->Count("RequestCurrentDDPValues"), 1);
+    EXPECT_TRUE(watcher.SawText(FakeDataServer::kRefusedText)) << "the error was not shown";
+    EXPECT_EQ(fake->Count("StartDataSequence"), startedBefore) << "a later step started";
+    EXPECT_TRUE(ScanStarts()) << "the control was left busy";
+}
+
+// A health sequence that ends with a failure shows it in the dialog, ends
+// the connection and leads to the vehicle selection view.
+TEST_F(FailurePaths, AFailedHealthSequenceDisconnectsToTheVehicleSelection) {
+    Scan();
+    bool leftWaiting = false;
+    RunHealth([&] { fake->Fire(kOnEndDataSequence, 0x4050B); }, leftWaiting);
+    EXPECT_FALSE(leftWaiting) << "the dialog waited without a result";
+    EXPECT_TRUE(watcher.SawText(
+        L"Failure: A read error occurred while receiving a message from the vehicle interface "
+        L"device."));
+    EXPECT_EQ(fake->Count("DisconnectFromVehicle"), 1);
+    EXPECT_FALSE(fake->connected);
+    EXPECT_EQ(ShownPane(), kSelectionPane);
+}
+
+// A lost connection while the trigger setup is open ends the dialog (the
+// user did not answer it) before the loss is reported.
+TEST_F(FailurePaths, ALostConnectionEndsTheTriggerSetup) {
+    Scan();
+    watcher.Ignore(kTriggerCaption);
+    std::atomic<bool> endedByTest{false};
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        WaitFor([&] { return (dialog = ::FindWindowW(L"#32770", kTriggerCaption)) != nullptr; },
+                20000);
+        fake->connected = false;
+        ::PostMessageW(ControlWindow(), kCommStatus, 0x40506, 0);
+        // Left open, it is closed here so that the test ends all the same.
+        if (!WaitFor([&] { return !::IsWindow(dialog); }, 10000)) {
+            endedByTest = true;
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    ::SendMessageW(ControlWindow(), kTriggerSetup, 0, 0);
+    user.join();
+    Pump();
+    EXPECT_FALSE(endedByTest) << "the trigger setup stayed open";
+    EXPECT_TRUE(watcher.SawText(L"Communication with the vehicle has been lost."));
+    EXPECT_EQ(ShownPane(), kSelectionPane);
+}
+
 // A handler run by the disconnect's own wait that disconnects again (here
 // a timer of the host's) finds the disconnect under way: the data server is
 // asked once, and the host hears of the end once.

@@ -55,6 +55,9 @@ public:
     std::function<void()> onTickCount;
     // Runs inside DisconnectFromVehicle (for instance to report it).
     std::function<void()> onDisconnect;
+    // Calls refused with this HRESULT, with kRefusedText as error information.
+    std::map<std::string, HRESULT> refuse;
+    static constexpr const wchar_t* kRefusedText = L"Stand-in data server refused the request.";
 
     int Count(const std::string& call) const {
         std::lock_guard<std::mutex> guard(lock_);
@@ -213,6 +216,9 @@ public:
     STDMETHODIMP RequestCurrentDDPValues(SAFEARRAY*) override {
         return Note("RequestCurrentDDPValues");
     }
+    STDMETHODIMP RequestFreezeFrameDDPValues(unsigned char, SAFEARRAY*) override {
+        return Note("RequestFreezeFrameDDPValues");
+    }
     // One value per request of DDP 0 (number of stored codes): 0 codes.
     STDMETHODIMP GetCurrentDDPValuesByECU(ULONG ecu, SAFEARRAY** states,
                                           SAFEARRAY** values) override {
@@ -318,9 +324,28 @@ public:
 
 private:
     HRESULT Note(const char* call) {
-        std::lock_guard<std::mutex> guard(lock_);
-        ++calls_[call];
-        return S_OK;
+        HRESULT hr = S_OK;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            ++calls_[call];
+            auto it = refuse.find(call);
+            if (it != refuse.end())
+                hr = it->second;
+        }
+        if (FAILED(hr)) {
+            ICreateErrorInfo* create = nullptr;
+            if (SUCCEEDED(::CreateErrorInfo(&create))) {
+                create->SetDescription(const_cast<LPOLESTR>(kRefusedText));
+                IErrorInfo* info = nullptr;
+                if (SUCCEEDED(
+                        create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
+                    ::SetErrorInfo(0, info);
+                    info->Release();
+                }
+                create->Release();
+            }
+        }
+        return hr;
     }
     void FireArgs(DISPID id, std::vector<LONG> args) {
         IDispatch* sink = nullptr;

@@ -288,6 +288,20 @@ TEST_F(Fetcher, FreezeFrameOfAnotherNumberIsRefused) {
     EXPECT_EQ(fake->Count("GetFreezeFrameDDPsByECU"), 0);
 }
 
+// A value request the data server refuses is the caller's failure: its
+// HRESULT comes back and nothing counts as requested.
+TEST_F(Fetcher, RefusedValueRequestsAreReported) {
+    const HRESULT refused = static_cast<HRESULT>(0x8004050B);
+    fake->refuse["RequestCurrentDDPValues"] = refused;
+    fake->refuse["RequestFreezeFrameDDPValues"] = refused;
+    BOOL requested = TRUE;
+    EXPECT_EQ(refused, fetcher.RequestCurrentDDPValues({12}, &requested));
+    EXPECT_FALSE(requested);
+    requested = TRUE;
+    EXPECT_EQ(refused, fetcher.RequestFreezeFrameDDPValues(0, {12}, &requested));
+    EXPECT_FALSE(requested);
+}
+
 // In-use counters: 39 bytes give 16 counters, 40 give 20, 31 fail.
 struct Counters {
     ULONG bytes;

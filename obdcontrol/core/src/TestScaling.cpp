@@ -124,16 +124,6 @@ constexpr MidRange kMids[] = {
     {0xE1, 0xFF, L"Vehicle manufacturer defined OBDMID", -1, 0, L""},
 };
 
-// Whole numbers round half up (floor(v + 0.5)), so negative signed results
-// keep their value; FormatNumber's truncation would print -1 as 0.
-void FormatScaled(double value, std::int32_t decimals, CWString& text) {
-    if (decimals >= 1 && decimals <= 8) {
-        FormatNumber(value, decimals, text);
-    } else {
-        text.Format(L"%ld", static_cast<long>(std::floor(value + 0.5)));
-    }
-}
-
 const SignedScaling* FindSigned(std::uint8_t id) {
     const auto* end = std::end(kSigned);
     const auto* it =
@@ -208,14 +198,14 @@ void FormatO2SensorTestValues(std::uint8_t tid, std::uint16_t rawValue, std::uin
     value = static_cast<float>(v);
     minimum = static_cast<float>(lo);
     maximum = static_cast<float>(hi);
-    FormatScaled(v, decimals, valueText);
+    FormatNumber(v, decimals, valueText);
     minimumText.clear();
     maximumText.clear();
     if (rawMaximum != 0) {
-        FormatScaled(lo, decimals, minimumText);
-        FormatScaled(hi, decimals, maximumText);
+        FormatNumber(lo, decimals, minimumText);
+        FormatNumber(hi, decimals, maximumText);
     } else if (rawMinimum != 0) {
-        FormatScaled(lo, decimals, minimumText);
+        FormatNumber(lo, decimals, minimumText);
     }
 }
 
@@ -308,9 +298,9 @@ bool DecodeObdMonitorTestValues(std::uint8_t uasid, std::uint16_t rawValue,
         return listed;
     }
     unitText = unit != 0 ? GetUnitName(unit) : CWString();
-    FormatScaled(v, decimals, valueText);
-    FormatScaled(lo, decimals, minimumText);
-    FormatScaled(hi, decimals, maximumText);
+    FormatNumber(v, decimals, valueText);
+    FormatNumber(lo, decimals, minimumText);
+    FormatNumber(hi, decimals, maximumText);
     return listed;
 }
 

@@ -1,5 +1,6 @@
 #include "obdshared/FormatHelpers.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cwctype>
 
@@ -94,7 +95,17 @@ void FormatNumber(double value, std::int32_t decimals, CWString& text) {
         format[2] = static_cast<wchar_t>(L'0' + decimals);
         text.Format(format, value);
     } else {
-        text.Format(L"%ld", static_cast<long>(value + 0.5));
+        // Half away from zero on both sides of 0 (-63.5 shows -64 as 63.5
+        // shows 64); a result of 0 never shows as "-0".
+        double whole = std::round(value);
+        if (whole == 0) {
+            whole = 0;
+        }
+        if (whole > -2147483648.0 && whole < 2147483648.0) {
+            text.Format(L"%ld", static_cast<long>(whole));
+        } else {
+            text.Format(L"%.0f", whole);
+        }
     }
 }
 

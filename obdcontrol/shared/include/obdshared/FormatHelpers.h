@@ -22,7 +22,8 @@ void FormatDtcCode(std::uint16_t code, CWString& text);
 void FormatSignedTime(std::int32_t milliseconds, CWString& text);
 // The shortest of six forms with its caption ("min:sec" ...).
 void FormatElapsedTime(std::int32_t milliseconds, CWString& text, CWString& caption);
-// Decimals 1 to 8 print that many; any other count rounds to an integer.
+// Decimals 1 to 8 print that many; any other count rounds to a whole
+// number, halves away from zero (2.5 -> 3, -2.5 -> -3).
 void FormatNumber(double value, std::int32_t decimals, CWString& text);
 // Date and time as "DD MON YYYY hh:mm AM"; month outside 1..12 shows "---".
 void FormatDateTimeFields(int day, int month, int year, int hour, int minute, CWString& text);
