@@ -57,8 +57,12 @@ public:
     int GetKind() const override { return kKindMonitorTids; }
     EnumResult ParseResponse(const J1979Response& response) override;
     EnumResult Continue(bool* more, J1979Request* request) override;
+    EnumResult OnNegativeResponse(const J1979Response& response, EnumResult code) override;
     void Reset() override;
     void Complete(EnumResult result) override;
+
+private:
+    EnumResult refusal_ = 0; // the first ECU's negative result
 };
 
 class MonitorResultsRequest : public ServiceBase {
@@ -72,6 +76,8 @@ public:
     void Complete(EnumResult result) override;
 
 private:
+    EnumResult EndResults();
+
     ByteList tids_;
     size_t position_ = 0;
     std::uint8_t tid_ = 0;
