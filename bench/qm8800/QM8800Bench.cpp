@@ -69,15 +69,16 @@ public:
     volatile long last_result = 0;
 };
 
-bool RunCase(const char* name, const char* base_file) {
+bool RunCase(const char* name, const char* ecm_lines) {
     const std::string out = QM8800_BENCH_OUT;
     const std::string scenario = out + "/bench-" + name + ".txt";
     const std::string log = out + "/bench-" + name + ".log";
     {
         std::ofstream file(scenario, std::ios::trunc);
-        const std::wstring base = WindowsPath(std::string(QM8800_SCENARIOS) + "/" + base_file);
+        const std::wstring base = WindowsPath(std::string(QM8800_SCENARIOS) + "/typical-can.txt");
         file << "include " << std::string(base.begin(), base.end()) << "\n"
-             << "ecu 7E8\n  delay_ms 0\necu 7E9\n  delay_ms 0\n";
+             << "ecu 7E8\n  delay_ms 0\n"
+             << ecm_lines << "ecu 7E9\n  delay_ms 0\n";
     }
     std::remove(log.c_str());
     SetEnvironmentVariableW(L"KV_J2534_SCENARIO", WindowsPath(scenario).c_str());
@@ -109,6 +110,15 @@ bool RunCase(const char* name, const char* base_file) {
     const auto start = std::chrono::steady_clock::now();
     j1979->ConnectToVehicle();
     const long connect = sink.Wait(0x6);
+    if (connect != 0x40500) {
+        std::printf("%s: connect failed with %lX\n", name, connect);
+        point->Unadvise(cookie);
+        point->Release();
+        container->Release();
+        j1979->Release();
+        comm->Release();
+        return false;
+    }
     j1979->RequestCurrentPIDs();
     const long pids = sink.Wait(0x5);
     // Every PID the first ECU supports, as one value pass.
@@ -162,8 +172,12 @@ bool RunCase(const char* name, const char* base_file) {
 
 int main() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const bool typical = RunCase("can", "typical-can.txt");
-    const bool unanswered = RunCase("listed-never-answered", "listed-never-answered.txt");
+    const bool typical = RunCase("can", "");
+    // As scenarios/listed-never-answered.txt: the engine ECU lists $4F, $51
+    // to $53 and $59 to $5B and never answers them.
+    const bool unanswered = RunCase("listed-never-answered", "  pid 00 BE 3F A0 13\n"
+                                                             "  pid 20 80 03 A0 01\n"
+                                                             "  pid 40 44 02 E0 E0\n");
     CoUninitialize();
     return typical && unanswered ? 0 : 1;
 }
