@@ -28,11 +28,6 @@ inline HRESULT InProgress() {
 inline HRESULT NotRetrieved() {
     return Fail(kHrNotRetrieved, IDS_DATA_NOT_RETRIEVED);
 }
-// An ECU's negative response (an enumResult of the 0x405xx family) as the
-// getter's failure.
-inline HRESULT Refused(long refusal) {
-    return Fail(MAKE_HRESULT(SEVERITY_ERROR, FACILITY_ITF, refusal & 0xFFFF), IDS_ECU_REFUSED);
-}
 inline HRESULT NullPointer() {
     return Fail(E_POINTER, IDS_NULL_POINTER);
 }

@@ -238,8 +238,6 @@ STDMETHODIMP CQM8800Controller::GetOBDMonitoringTIDsByECU(ULONG id, SAFEARRAY** 
     if (!ClearOut(items))
         return NullPointer();
     return OnEcu(id, [&](EcuRecord& ecu) {
-        if (ecu.monitor_tids_refusal != 0)
-            return Refused(ecu.monitor_tids_refusal);
         return ecu.monitor_tids_valid ? MakeArray<BYTE>(VT_UI1, ecu.monitor_tids, items)
                                       : NotRetrieved();
     });

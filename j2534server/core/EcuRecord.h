@@ -109,7 +109,6 @@ public:
     bool pending_dtcs_missing = false;
     std::bitset<256> freeze_values_missing; // by frame number
     bool monitor_results_missing = false;
-    std::int32_t monitor_tids_refusal = 0; // the negative result, 0 when none
     std::bitset<kInfoItemCount> info_missing;
 
     ByteList supported_pids;

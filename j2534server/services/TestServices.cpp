@@ -208,24 +208,8 @@ MonitorTidsRequest::MonitorTidsRequest(std::shared_ptr<EngineLink> link)
 
 void MonitorTidsRequest::Reset() {
     ResetRanges();
-    refusal_ = 0;
     auto hold = Store().Hold();
     Store().ClearMonitorTids();
-    Store().ForEach([](EcuRecord& ecu) { ecu.monitor_tids_refusal = 0; });
-    ClearTook();
-}
-
-EnumResult MonitorTidsRequest::OnNegativeResponse(const J1979Response& response, EnumResult code) {
-    const EnumResult result = NegativeRule(response, true);
-    auto hold = Store().Hold();
-    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
-    if (ecu && response.length >= 2 && response.data[1] == mode_) {
-        // A refusal reads as refused, not as an ECU without test ids.
-        ecu->monitor_tids_refusal = code;
-        if (refusal_ == 0)
-            refusal_ = code;
-    }
-    return result;
 }
 
 bool MonitorTidsRequest::BuildRequest(J1979Request* request) {
@@ -260,13 +244,8 @@ EnumResult MonitorTidsRequest::Continue(bool* more, J1979Request* request) {
         *more = true;
         return kResultOk;
     }
-    bool listed = false;
-    Store().ForEach([&](EcuRecord& ecu) {
-        ecu.monitor_tids_valid = true;
-        listed = listed || (ecu.took && ecu.monitor_tids_refusal == 0);
-    });
-    // Every ECU that answered refused: the request failed with the refusal.
-    return listed || refusal_ == 0 ? kResultOk : refusal_;
+    Store().ForEach([](EcuRecord& ecu) { ecu.monitor_tids_valid = true; });
+    return kResultOk;
 }
 
 void MonitorTidsRequest::Complete(EnumResult result) {

@@ -57,12 +57,8 @@ public:
     int GetKind() const override { return kKindMonitorTids; }
     EnumResult ParseResponse(const J1979Response& response) override;
     EnumResult Continue(bool* more, J1979Request* request) override;
-    EnumResult OnNegativeResponse(const J1979Response& response, EnumResult code) override;
     void Reset() override;
     void Complete(EnumResult result) override;
-
-private:
-    EnumResult refusal_ = 0; // the first ECU's negative result
 };
 
 class MonitorResultsRequest : public ServiceBase {

@@ -14,10 +14,8 @@ using namespace qm8800::testing;
 
 constexpr long kNoResponse = 0x40501;
 constexpr long kConditions = 0x40511;
-constexpr long kNotSupported = 0x40512;
 constexpr long kDeviceNotOpened = 0x40513;
 constexpr HRESULT kNotRetrieved = static_cast<HRESULT>(0x8004050F);
-constexpr HRESULT kRefusedFormat = static_cast<HRESULT>(0x80040512);
 constexpr long kAny = -1000; // the value is not checked
 
 enum class Step {
@@ -266,8 +264,6 @@ const Row kRows[] = {
     // Refusals.
     {"fault-negative.txt", kEnumOk, {}, Step::Clear, kConditions, Read::ClearStatus,
      {{0x7E8, S_OK, 0x22}, {0x7E9, S_OK, 0}}, 10, nullptr},
-    {"fault-negative.txt", kEnumOk, {}, Step::MonitorTids, kNotSupported, Read::MonitorTids,
-     {{0x7E8, kRefusedFormat, 0}, {0x7E9, S_OK, 0}}, 10, nullptr},
     // Malformed answers of one ECU are dropped; the others' data stays, and
     // an ECU whose supported list was cut short still has the values it gave.
     {"fault-malformed-pids.txt", kEnumOk, {Step::CurrentPids}, Step::AllPidValues, kEnumOk,
