@@ -167,7 +167,7 @@ STDMETHODIMP CQM8800Controller::GetFreezeFramePIDValuesByECU(ULONG id, BYTE fram
     *states = *values = nullptr;
     return OnEcu(id, [&](EcuRecord& ecu) {
         const ByteList* pids = Store().RequestedFreezeFramePids(frame);
-        if (!pids || pids->empty())
+        if (!pids || pids->empty() || ecu.freeze_values_missing[frame])
             return NotRetrieved();
         const FreezeFrameRecord* record = ecu.FindFreezeFrame(frame);
         return PidValueArrays(
@@ -184,15 +184,19 @@ STDMETHODIMP CQM8800Controller::GetFreezeFramePIDValuesByECU(ULONG id, BYTE fram
 STDMETHODIMP CQM8800Controller::GetStoredDTCsByECU(ULONG id, SAFEARRAY** items) {
     if (!ClearOut(items))
         return NullPointer();
-    return OnEcu(id,
-                 [&](EcuRecord& ecu) { return MakeArray<SHORT>(VT_I2, ecu.stored_dtcs, items); });
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        return ecu.stored_dtcs_missing ? NotRetrieved()
+                                       : MakeArray<SHORT>(VT_I2, ecu.stored_dtcs, items);
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetPendingDTCsByECU(ULONG id, SAFEARRAY** items) {
     if (!ClearOut(items))
         return NullPointer();
-    return OnEcu(id,
-                 [&](EcuRecord& ecu) { return MakeArray<SHORT>(VT_I2, ecu.pending_dtcs, items); });
+    return OnEcu(id, [&](EcuRecord& ecu) {
+        return ecu.pending_dtcs_missing ? NotRetrieved()
+                                        : MakeArray<SHORT>(VT_I2, ecu.pending_dtcs, items);
+    });
 }
 
 STDMETHODIMP CQM8800Controller::GetEmissionsClearStatus(ULONG id, LONG* result) {
@@ -246,6 +250,8 @@ STDMETHODIMP CQM8800Controller::GetOBDMonitoringCIDListByECU(ULONG id, BYTE tid,
     return OnEcu(
         id, [&] { return Store().RequestedMonitorTids().empty() ? NotRetrieved() : S_OK; },
         [&](EcuRecord& ecu) {
+            if (ecu.monitor_results_missing)
+                return NotRetrieved();
             return MakeArray<BYTE>(VT_UI1, ecu.GetMonitorComponentIds(tid), items);
         });
 }
@@ -259,6 +265,8 @@ STDMETHODIMP CQM8800Controller::GetOBDMonitoringResult(ULONG id, BYTE tid, BYTE 
     return OnEcu(
         id, [&] { return Store().RequestedMonitorTids().empty() ? NotRetrieved() : S_OK; },
         [&](EcuRecord& ecu) {
+            if (ecu.monitor_results_missing)
+                return NotRetrieved();
             MonitorResult result;
             if (!ecu.GetMonitorResult(tid, component, &result)) {
                 *test_type = 1;
@@ -320,6 +328,8 @@ STDMETHODIMP CQM8800Controller::GetVehicleInfoValueByECU(ULONG id, INT item, SAF
         return Store().IsInfoItemValid(item) ? S_OK : NotRetrieved();
     };
     return OnEcu(id, itemRetrieved, [&](EcuRecord& ecu) {
+        if (ecu.info_missing[item])
+            return NotRetrieved();
         const size_t size = ecu.GetInfoValueSize(item);
         if (size == 0)
             return S_OK;

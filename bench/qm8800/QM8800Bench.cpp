@@ -3,7 +3,9 @@
 // waits ISO 15765 timing requires: the 50 ms settle after the channel opens,
 // a full response period (5 x 50 ms) for every request that not every ECU
 // answers (the scan always), and the 30 ms request spacing before every
-// further request. The ratio shows what the server adds.
+// further request. The ratio shows what the server adds. Two cars: the
+// typical one, and one whose engine ECU lists PIDs it never answers, the last
+// request of the value pass holding only such PIDs (as real cars do).
 #include "QM8800Comm.h"
 
 #include <windows.h>
@@ -67,23 +69,21 @@ public:
     volatile long last_result = 0;
 };
 
-} // namespace
-
-int main() {
+bool RunCase(const char* name, const char* ecm_lines) {
     const std::string out = QM8800_BENCH_OUT;
-    const std::string scenario = out + "/bench-can.txt";
-    const std::string log = out + "/bench-can.log";
+    const std::string scenario = out + "/bench-" + name + ".txt";
+    const std::string log = out + "/bench-" + name + ".log";
     {
         std::ofstream file(scenario, std::ios::trunc);
         const std::wstring base = WindowsPath(std::string(QM8800_SCENARIOS) + "/typical-can.txt");
         file << "include " << std::string(base.begin(), base.end()) << "\n"
-             << "ecu 7E8\n  delay_ms 0\necu 7E9\n  delay_ms 0\n";
+             << "ecu 7E8\n  delay_ms 0\n"
+             << ecm_lines << "ecu 7E9\n  delay_ms 0\n";
     }
     std::remove(log.c_str());
     SetEnvironmentVariableW(L"KV_J2534_SCENARIO", WindowsPath(scenario).c_str());
     SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(log).c_str());
 
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     IQM8800Comm* comm = nullptr;
     IJ1979Comm* j1979 = nullptr;
     CLSID clsid{};
@@ -92,7 +92,7 @@ int main() {
                                 reinterpret_cast<void**>(&comm))) ||
         FAILED(comm->QueryInterface(IID_IJ1979Comm, reinterpret_cast<void**>(&j1979)))) {
         std::printf("QM8800Comm is not registered (run build/register.sh)\n");
-        return 1;
+        return false;
     }
     IConnectionPointContainer* container = nullptr;
     IConnectionPoint* point = nullptr;
@@ -110,6 +110,15 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     j1979->ConnectToVehicle();
     const long connect = sink.Wait(0x6);
+    if (connect != 0x40500) {
+        std::printf("%s: connect failed with %lX\n", name, connect);
+        point->Unadvise(cookie);
+        point->Release();
+        container->Release();
+        j1979->Release();
+        comm->Release();
+        return false;
+    }
     j1979->RequestCurrentPIDs();
     const long pids = sink.Wait(0x5);
     // Every PID the first ECU supports, as one value pass.
@@ -142,6 +151,7 @@ int main() {
         SafeArrayDestroy(lines);
     }
     const double required = 50.0 + 250.0 * full_periods + 30.0 * (requests > 0 ? requests - 1 : 0);
+    std::printf("%s:\n", name);
     std::printf("results: connect %lX, supported PIDs %lX, values %lX\n", connect, pids, values);
     std::printf("requests written: %d, of them waiting out the response period: %d\n", requests,
                 full_periods);
@@ -151,8 +161,23 @@ int main() {
     point->Unadvise(cookie);
     point->Release();
     container->Release();
+    j1979->Disconnect();
+    sink.Wait(0x8);
     j1979->Release();
     comm->Release();
+    return connect == 0x40500 && pids == 0x40500 && values == 0x40500;
+}
+
+} // namespace
+
+int main() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool typical = RunCase("can", "");
+    // As scenarios/listed-never-answered.txt: the engine ECU lists $4F, $51
+    // to $53 and $59 to $5B and never answers them.
+    const bool unanswered = RunCase("listed-never-answered", "  pid 00 BE 3F A0 13\n"
+                                                             "  pid 20 80 03 A0 01\n"
+                                                             "  pid 40 44 02 E0 E0\n");
     CoUninitialize();
-    return connect == 0x40500 && pids == 0x40500 && values == 0x40500 ? 0 : 1;
+    return typical && unanswered ? 0 : 1;
 }

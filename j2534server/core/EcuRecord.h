@@ -99,7 +99,17 @@ public:
     void ClearInfoItem(std::int32_t item);
 
     std::uint32_t ecu_id;
-    bool answered = false;
+    bool answered = false; // in the current answer cycle
+    bool took = false;     // some answer of the running service was taken
+
+    // What an ECU that was asked did not answer (or answered malformed): its
+    // getter then says "not retrieved" instead of "nothing".
+    bool supported_pids_malformed = false;
+    bool stored_dtcs_missing = false;
+    bool pending_dtcs_missing = false;
+    std::bitset<256> freeze_values_missing; // by frame number
+    bool monitor_results_missing = false;
+    std::bitset<kInfoItemCount> info_missing;
 
     ByteList supported_pids;
     bool supported_pids_valid = false;

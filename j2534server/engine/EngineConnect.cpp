@@ -181,6 +181,10 @@ EnumResult CPassThruEngine::TryEntry(int index, WalkMode mode) {
             connected_ = false;
             return kEntryFailed;
         }
+        // A hard failure: the device's own text tells the user why.
+        log.LogIdText(IDS_CONNECT_FAILED, last_error_);
+        if (!last_error_.empty())
+            StatusText(last_error_);
         CloseChannel();
         return kResultDeviceNotOpened;
     }

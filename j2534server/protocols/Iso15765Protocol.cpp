@@ -34,16 +34,19 @@ EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Re
                                             bool* got) {
     ApplicationLog& log = host_.Log();
     *got = false;
+    // One ECU's broken message is dropped: the other ECUs' answers still count.
     if (message.ProtocolID != ISO15765) {
         log.LogIdNumber(IDS_WRONG_PROTOCOL, static_cast<long>(message.ProtocolID));
-        return kResultBadMessageCount;
+        return kResultIgnore;
     }
     const unsigned long size = message.DataSize;
     const std::uint8_t* data = message.Data;
     if (message.RxStatus & kRxFirstFrame) {
+        const std::uint32_t from = size >= 4 ? CanId(data) : 0;
         extension_ms_ = kMultiFrameExtension;
         ++multi_frame_count_;
-        log.LogIdNumber(IDS_FIRST_FRAME, size >= 4 ? static_cast<long>(CanId(data)) : 0L);
+        ++first_frames_[from];
+        log.LogIdNumber(IDS_FIRST_FRAME, static_cast<long>(from));
         LogRemaining();
         return kResultOk;
     }
@@ -53,9 +56,14 @@ EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Re
     }
     if (size < 4 || size > 252) {
         log.LogIdNumber(IDS_INVALID_LENGTH, static_cast<long>(size));
-        return kResultBadMessageCount;
+        if (size >= 4 && size <= sizeof(message.Data))
+            EndMultiFrame(CanId(data));
+        return kResultIgnore;
     }
     const std::uint32_t ecu = CanId(data);
+    // Whatever it answers (a late answer of an earlier mode too), the ECU's
+    // message that began with a first frame has now arrived.
+    EndMultiFrame(ecu);
     if (size > 6 && data[4] == 0x7F && data[5] == mode_) {
         response->Assign(ecu, data + 4, size - 4);
         return OnNegativeResponse(ecu, data[6], got);
@@ -63,7 +71,7 @@ EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Re
     if (size > 4 && data[4] == static_cast<std::uint8_t>(mode_ + 0x40)) {
         response->Assign(ecu, data + 4, size - 4);
         *got = true;
-        OnPositiveResponse(ecu, size);
+        OnPositiveResponse(ecu);
         return kResultOk;
     }
     log.LogId(IDS_RESPONSE_IGNORED);
@@ -101,7 +109,7 @@ EnumResult Iso15765Protocol::OnNegativeResponse(std::uint32_t ecu, std::uint8_t 
     }
 }
 
-void Iso15765Protocol::OnPositiveResponse(std::uint32_t ecu, unsigned long size) {
+void Iso15765Protocol::OnPositiveResponse(std::uint32_t ecu) {
     ApplicationLog& log = host_.Log();
     auto pending = pending_ecus_.find(ecu);
     if (pending != pending_ecus_.end()) {
@@ -114,11 +122,22 @@ void Iso15765Protocol::OnPositiveResponse(std::uint32_t ecu, unsigned long size)
         }
         LogRemaining();
     }
-    if (size > 11 && multi_frame_count_ > 0) {
-        if (--multi_frame_count_ == 0) {
-            extension_ms_ = pending_extension_ms_;
-            LogRemaining();
-        }
+}
+
+void Iso15765Protocol::StartResponsePeriod(std::uint8_t mode) {
+    first_frames_.clear();
+    ObdProtocol::StartResponsePeriod(mode);
+}
+
+void Iso15765Protocol::EndMultiFrame(std::uint32_t ecu) {
+    auto open = first_frames_.find(ecu);
+    if (open == first_frames_.end())
+        return;
+    if (--open->second == 0)
+        first_frames_.erase(open);
+    if (multi_frame_count_ > 0 && --multi_frame_count_ == 0) {
+        extension_ms_ = pending_extension_ms_;
+        LogRemaining();
     }
 }
 

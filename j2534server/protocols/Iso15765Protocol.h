@@ -25,6 +25,7 @@ public:
     bool IsCan() const override { return true; }
     EnumResult ProcessMessage(const PASSTHRU_MSG& message, J1979Response* response,
                               bool* got) override;
+    void StartResponsePeriod(std::uint8_t mode) override;
     // On a raw CAN channel (29-bit): which ECUs answer a functional request.
     long ProbeEcus() override;
     long InitializeChannel() override;
@@ -34,10 +35,14 @@ public:
 private:
     long ProbeOnChannel();
     EnumResult OnNegativeResponse(std::uint32_t ecu, std::uint8_t code, bool* got);
-    void OnPositiveResponse(std::uint32_t ecu, unsigned long size);
+    void OnPositiveResponse(std::uint32_t ecu);
+    // A message from an ECU with a first frame outstanding ends the 30 s wait
+    // of that message, whichever request it answers.
+    void EndMultiFrame(std::uint32_t ecu);
 
     bool is_29bit_;
     std::vector<std::uint8_t> addresses_;
+    std::map<std::uint32_t, unsigned> first_frames_; // per ECU, since the request
 };
 
 } // namespace qm8800

@@ -57,9 +57,10 @@ EnumResult ObdProtocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Respons
                                        bool* got) {
     ApplicationLog& log = host_.Log();
     *got = false;
+    // One ECU's broken message is dropped: the other ECUs' answers still count.
     if (message.ProtocolID != GetJ2534ProtocolId()) {
         log.LogIdNumber(IDS_WRONG_PROTOCOL, static_cast<long>(message.ProtocolID));
-        return kResultBadMessageCount;
+        return kResultIgnore;
     }
     const unsigned long size = message.DataSize;
     const std::uint8_t* data = message.Data;
@@ -75,7 +76,7 @@ EnumResult ObdProtocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Respons
     }
     if (size < kMinMessage || size > kMaxMessage) {
         log.LogIdNumber(IDS_INVALID_LENGTH, static_cast<long>(size));
-        return kResultBadMessageCount;
+        return kResultIgnore;
     }
     const std::uint32_t ecu = data[2];
     if (data[3] == positive) {

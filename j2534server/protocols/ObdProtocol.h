@@ -42,8 +42,9 @@ public:
     virtual void StartResponsePeriod(std::uint8_t mode);
     virtual bool IsCan() const { return false; }
     // Ok with got: a positive response for the current request (response
-    // filled); Ok without got: consumed; kResultIgnore; a negative-response
-    // code; kResultBadMessageCount for a malformed message.
+    // filled); Ok without got: consumed; kResultIgnore (also for a message
+    // with a wrong ProtocolID or DataSize, which is logged); a negative-response
+    // code.
     virtual EnumResult ProcessMessage(const PASSTHRU_MSG& message, J1979Response* response,
                                       bool* got);
     virtual long ProbeEcus() { return ERR_FAILED; }

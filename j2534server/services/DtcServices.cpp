@@ -16,6 +16,11 @@ void DtcRequest::Reset() {
         Store().ClearStoredDtcs();
     else
         Store().ClearPendingDtcs();
+    const bool stored = dtc_mode_ == 0x03;
+    Store().ForEach([&](EcuRecord& ecu) {
+        (stored ? ecu.stored_dtcs_missing : ecu.pending_dtcs_missing) = false;
+    });
+    ClearTook();
 }
 
 bool DtcRequest::BuildRequest(J1979Request* request) {
@@ -29,7 +34,9 @@ bool DtcRequest::BuildRequest(J1979Request* request) {
         phase_ = true;
         Log().LogId(IDS_REQ_MODE7_DTCS);
     }
-    ClearAnswered();
+    auto hold = Store().Hold();
+    Store().ClearAnswered();
+    ClearTook();
     return true;
 }
 
@@ -56,8 +63,13 @@ EnumResult DtcRequest::ParseResponse(const J1979Response& response) {
                     list.push_back(code);
         return result;
     }
-    if (response.length < 7)
-        return kResultBadMessageCount;
+    if (response.length < 7) {
+        // One ECU's broken message is dropped; the others' codes still count.
+        hold.unlock();
+        LogMalformed(response.ecu_id);
+        return kResultOk;
+    }
+    ecu->took = true;
     for (size_t i = 1; i <= 5; i += 2)
         if (std::uint16_t code = code_at(i))
             list.push_back(code);
@@ -67,11 +79,12 @@ EnumResult DtcRequest::ParseResponse(const J1979Response& response) {
 EnumResult DtcRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     if (phase_)
-        return kResultOk;
+        return EndCodes();
     bool answered;
     {
         auto hold = Store().Hold();
         answered = Store().AnyEcuAnswered();
+        ClearTook();
     }
     if (!answered) {
         Log().LogId(IDS_VEHICLE_NO_RESPONSE);
@@ -85,6 +98,29 @@ EnumResult DtcRequest::Continue(bool* more, J1979Request* request) {
     return kResultOk;
 }
 
+EnumResult DtcRequest::EndCodes() {
+    // An ECU that did not answer has unknown codes, not none.
+    std::vector<std::uint32_t> silent;
+    bool any;
+    {
+        auto hold = Store().Hold();
+        const bool stored = dtc_mode_ == 0x03;
+        Store().ForEach([&](EcuRecord& ecu) {
+            if (ecu.took)
+                return;
+            (stored ? ecu.stored_dtcs_missing : ecu.pending_dtcs_missing) = true;
+            silent.push_back(ecu.ecu_id);
+        });
+        any = AnyTook();
+    }
+    for (std::uint32_t id : silent)
+        LogNoAnswer(id);
+    if (any)
+        return kResultOk;
+    Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+    return kResultNoResponse;
+}
+
 void DtcRequest::Complete(EnumResult result) {
     Events().FireResult(dtc_mode_ == 0x03 ? kDispOnRequestStoredDTCs : kDispOnRequestPendingDTCs,
                         result);
@@ -92,9 +128,11 @@ void DtcRequest::Complete(EnumResult result) {
 
 bool ClearDtcRequest::BuildRequest(J1979Request* request) {
     BeginRequest(request, 0x04);
+    refusal_ = 0;
     {
         auto hold = Store().Hold();
         Store().ResetClearStatus();
+        ClearTook();
     }
     ClearAnswered();
     Log().LogId(IDS_REQ_MODE4_CLEAR);
@@ -111,14 +149,32 @@ EnumResult ClearDtcRequest::ParseResponse(const J1979Response& response) {
     return MarkAnswered(*ecu);
 }
 
-EnumResult ClearDtcRequest::OnNegativeResponse(const J1979Response& response, EnumResult) {
+EnumResult ClearDtcRequest::OnNegativeResponse(const J1979Response& response, EnumResult code) {
     auto hold = Store().Hold();
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 2 || response.data[1] != 0x04)
         return kResultOk;
+    if (refusal_ == 0)
+        refusal_ = code;
     ecu->clear_status = response.data[0] == 0x7F && response.length > 2 ? response.data[2] : -2;
     ecu->clear_answered = true;
     return MarkAnswered(*ecu);
+}
+
+EnumResult ClearDtcRequest::Continue(bool* more, J1979Request*) {
+    *more = false;
+    // A refusal is a failure of the clear, even when other ECUs cleared.
+    if (refusal_ != 0)
+        return refusal_;
+    bool any;
+    {
+        auto hold = Store().Hold();
+        any = AnyTook();
+    }
+    if (any)
+        return kResultOk;
+    Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+    return kResultNoResponse;
 }
 
 void ClearDtcRequest::Complete(EnumResult result) {

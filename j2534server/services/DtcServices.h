@@ -15,6 +15,8 @@ public:
     void Complete(EnumResult result) override;
 
 private:
+    EnumResult EndCodes();
+
     std::uint8_t dtc_mode_;
     bool phase_ = false; // false while the mode $01 preamble of mode $03 runs
 };
@@ -25,12 +27,12 @@ public:
     bool BuildRequest(J1979Request* request) override;
     int GetKind() const override { return kKindClearDtc; }
     EnumResult ParseResponse(const J1979Response& response) override;
-    EnumResult Continue(bool* more, J1979Request*) override {
-        *more = false;
-        return kResultOk;
-    }
+    EnumResult Continue(bool* more, J1979Request*) override;
     EnumResult OnNegativeResponse(const J1979Response& response, EnumResult code) override;
     void Complete(EnumResult result) override;
+
+private:
+    EnumResult refusal_ = 0; // the first ECU's negative result
 };
 
 } // namespace qm8800

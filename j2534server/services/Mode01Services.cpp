@@ -73,6 +73,21 @@ void SupportedPidsRequest::Reset() {
     ResetRanges();
     auto hold = Store().Hold();
     Store().ClearSupportedPids();
+    Store().ForEach([](EcuRecord& ecu) { ecu.supported_pids_malformed = false; });
+}
+
+bool SupportedPidsRequest::AnswersAnotherRequest(const J1979Response& response) const {
+    // On CAN an answer holds every asked range the ECU supports, so its last
+    // record cannot announce a further range that was asked: such an answer
+    // belongs to an earlier request that asked fewer ranges (such as 01 00).
+    if (!can_)
+        return false;
+    const size_t records = (response.length - 1) / 5;
+    if (records == 0)
+        return false;
+    const std::uint8_t* last = &response.data[1 + 5 * (records - 1)];
+    const int highest = std::min(RangeBase() + 0xA0, 0xE0);
+    return (last[4] & 0x01) != 0 && last[0] + 0x20 <= highest;
 }
 
 bool SupportedPidsRequest::BuildRequest(J1979Request* request) {
@@ -87,8 +102,22 @@ EnumResult SupportedPidsRequest::ParseResponse(const J1979Response& response) {
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1 || response.data[0] != 0x41)
         return kResultOk;
-    if (RangeBase() == 0 && (response.length <= 5 || response.data[1] != 0x00))
+    if (RangeBase() == 0 && response.length >= 2 && response.data[1] != 0x00)
         return kResultOk;
+    if (response.length < 6) {
+        // Too short for one record: that ECU's list cannot be read.
+        hold.unlock();
+        LogMalformed(response.ecu_id);
+        hold.lock();
+        ecu->supported_pids_malformed = true;
+        ecu->answered = true;
+        return AnsweredResult();
+    }
+    if (AnswersAnotherRequest(response)) {
+        hold.unlock();
+        LogLate(response.ecu_id);
+        return kResultOk;
+    }
     switch (DecodeRanges(response, (response.length - 1) / 5, 5, 1, &ecu->supported_pids)) {
     case RangeRecords::TooMany:
         return kResultBadMessageCount;
@@ -139,6 +168,7 @@ void PidValuesRequest::Reset() {
     position_ = 0;
     auto hold = Store().Hold();
     Store().ClearPidValues(pids_);
+    ClearTook();
 }
 
 bool PidValuesRequest::AddNextPids(J1979Request* request) {
@@ -158,7 +188,11 @@ bool PidValuesRequest::BuildRequest(J1979Request* request) {
     position_ = 0;
     AddNextPids(request);
     Log().LogId(IDS_REQ_MODE1_VALUES);
-    ClearAnswered();
+    {
+        auto hold = Store().Hold();
+        Store().ClearAnswered();
+        ClearTook();
+    }
     return true;
 }
 
@@ -167,19 +201,29 @@ EnumResult PidValuesRequest::ParseResponse(const J1979Response& response) {
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1 || response.data[0] != 0x41)
         return kResultOk;
+    // Only an answer that starts with a PID of this request is this request's.
+    if (response.length < 2 || !Contains(current_, response.data[1])) {
+        hold.unlock();
+        LogLate(response.ecu_id);
+        return kResultOk;
+    }
     const EnumResult result = MarkAnswered(*ecu);
+    bool malformed = false;
     size_t pos = 1;
     for (size_t n = 0; n < current_.size() && pos < response.length; ++n) {
         const std::uint8_t pid = response.data[pos];
         if (pid == 0x00 || !Contains(current_, pid))
             break;
         const unsigned length = PidDataLength(pid, *ecu);
-        if (pos + length >= response.length)
-            break; // the record would run past the message
+        if (pos + length >= response.length) {
+            malformed = true; // the record would run past the message
+            break;
+        }
         auto& slot = ecu->pid_values[pid];
         slot.fill(0);
         std::copy_n(&response.data[pos + 1], std::min<size_t>(length, slot.size()), slot.begin());
-        if (ecu->IsPidSupported(pid)) {
+        // An ECU whose supported list could not be read still answered this PID.
+        if (ecu->IsPidSupported(pid) || ecu->supported_pids_malformed) {
             ecu->pid_valid[pid] = true;
             if (pid == 0x1D) {
                 const std::uint8_t sensors = response.data[pos + 1];
@@ -191,19 +235,25 @@ EnumResult PidValuesRequest::ParseResponse(const J1979Response& response) {
         }
         pos += 1 + length;
     }
+    if (malformed) {
+        hold.unlock();
+        LogMalformed(response.ecu_id);
+    }
     return result;
 }
 
 EnumResult PidValuesRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     auto hold = Store().Hold();
-    if (!Store().AnyEcuAnswered()) {
+    // A partial answer is a success: the pass fails only when nothing of it
+    // was answered. PIDs nobody answered stay not valid.
+    if (position_ >= pids_.size()) {
+        if (AnyTook())
+            return kResultOk;
         hold.unlock();
         Log().LogId(IDS_VEHICLE_NO_RESPONSE);
         return kResultNoResponse;
     }
-    if (position_ >= pids_.size())
-        return kResultOk;
     BeginRequest(request, 0x01);
     AddNextPids(request);
     Store().ClearAnswered();

@@ -27,6 +27,9 @@ public:
     EnumResult OnNegativeResponse(const J1979Response& response, EnumResult code) override;
     void Reset() override;
     void Complete(EnumResult result) override;
+
+private:
+    bool AnswersAnotherRequest(const J1979Response& response) const;
 };
 
 class PidValuesRequest : public ServiceBase {
@@ -76,6 +79,7 @@ public:
 
 private:
     bool AddNextPairs(J1979Request* request);
+    EnumResult EndValues();
 
     std::uint8_t frame_;
     ByteList pids_;

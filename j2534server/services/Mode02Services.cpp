@@ -103,6 +103,8 @@ void FreezeFrameValuesRequest::Reset() {
     position_ = 0;
     auto hold = Store().Hold();
     Store().SetRequestedFreezeFramePids(frame_, pids_);
+    Store().ForEach([&](EcuRecord& ecu) { ecu.freeze_values_missing[frame_] = false; });
+    ClearTook();
 }
 
 bool FreezeFrameValuesRequest::AddNextPairs(J1979Request* request) {
@@ -122,7 +124,9 @@ bool FreezeFrameValuesRequest::BuildRequest(J1979Request* request) {
     position_ = 0;
     AddNextPairs(request);
     Log().LogId(IDS_REQ_MODE2_VALUES);
-    ClearAnswered();
+    auto hold = Store().Hold();
+    Store().ClearAnswered();
+    ClearTook();
     return true;
 }
 
@@ -140,8 +144,13 @@ EnumResult FreezeFrameValuesRequest::ParseResponse(const J1979Response& response
         if (pid == 0x00)
             break;
         if (pos + 1 >= response.length || !Contains(current_, pid) ||
-            response.data[pos + 1] != frame_)
+            response.data[pos + 1] != frame_) {
+            if (n == 0) {
+                hold.unlock();
+                LogLate(response.ecu_id);
+            }
             return kResultOk; // the rest is ignored and the ECU not marked
+        }
         const unsigned length = PidDataLength(pid, *ecu);
         if (pos + 1 + length >= response.length)
             break;
@@ -153,18 +162,45 @@ EnumResult FreezeFrameValuesRequest::ParseResponse(const J1979Response& response
         pos += 2 + length;
     }
     ecu->answered = true;
+    ecu->took = true;
     return result;
 }
 
 EnumResult FreezeFrameValuesRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     if (position_ >= pids_.size())
-        return kResultOk;
+        return EndValues();
     BeginRequest(request, 0x02);
     AddNextPairs(request);
     ClearAnswered();
     *more = true;
     return kResultOk;
+}
+
+EnumResult FreezeFrameValuesRequest::EndValues() {
+    // An ECU that holds this frame and did not answer has its values "not
+    // retrieved"; when none of them answered the request failed.
+    std::vector<std::uint32_t> silent;
+    bool expected_any = false, took_any = false;
+    {
+        auto hold = Store().Hold();
+        Store().ForEach([&](EcuRecord& ecu) {
+            const FreezeFrameRecord* record = ecu.FindFreezeFrame(frame_);
+            const bool expected = record && !record->supported_pids.empty();
+            expected_any = expected_any || expected;
+            took_any = took_any || ecu.took;
+            if (expected && !ecu.took) {
+                ecu.freeze_values_missing[frame_] = true;
+                silent.push_back(ecu.ecu_id);
+            }
+        });
+    }
+    for (std::uint32_t id : silent)
+        LogNoAnswer(id);
+    if (!expected_any || took_any)
+        return kResultOk;
+    Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+    return kResultNoResponse;
 }
 
 void FreezeFrameValuesRequest::Complete(EnumResult result) {

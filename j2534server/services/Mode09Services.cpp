@@ -82,8 +82,14 @@ InfoValuesRequest::InfoValuesRequest(std::shared_ptr<EngineLink> link,
 
 void InfoValuesRequest::Reset() {
     position_ = 0;
+    expected_any_ = took_any_ = false;
     auto hold = Store().Hold();
     Store().ClearInfoItems(items_);
+    Store().ForEach([&](EcuRecord& ecu) {
+        for (std::int32_t item : items_)
+            ecu.info_missing[item] = false;
+    });
+    ClearTook();
 }
 
 void InfoValuesRequest::AskItem(J1979Request* request, bool count_step) {
@@ -105,6 +111,11 @@ bool InfoValuesRequest::BuildRequest(J1979Request* request) {
         return false;
     position_ = 0;
     vin_high_first_ = false;
+    expected_any_ = took_any_ = false;
+    {
+        auto hold = Store().Hold();
+        ClearTook();
+    }
     // The first request also fixes whether this protocol is CAN.
     BeginRequest(request, 0x09);
     AskItem(request, !can_);
@@ -132,8 +143,16 @@ EnumResult InfoValuesRequest::ParseResponse(const J1979Response& response) {
     EnumResult r = can_          ? ParseCan(*ecu, response)
                    : count_step_ ? ParseCount(*ecu, response)
                                  : ParseData(*ecu, response);
-    if (r != kResultOk)
+    if (r == kResultBadMessageCount) {
+        // One ECU's broken answer is dropped; it counts as answered (nothing
+        // more will come) but its item is not retrieved.
+        ecu->answered = true;
+        hold.unlock();
+        LogMalformed(response.ecu_id);
+        hold.lock();
+    } else if (r != kResultOk) {
         return r;
+    }
     return AnsweredResult();
 }
 
@@ -179,6 +198,7 @@ EnumResult InfoValuesRequest::ParseCan(EcuRecord& ecu, const J1979Response& resp
         return kResultBadMessageCount;
     }
     ecu.answered = true;
+    ecu.took = true;
     return kResultOk;
 }
 
@@ -233,6 +253,7 @@ EnumResult InfoValuesRequest::ParseData(EcuRecord& ecu, const J1979Response& res
                 std::memcpy(&a.vin[13], bytes, 4);
             ecu.SetVin(a.vin.data());
             ecu.answered = true;
+            ecu.took = true;
         }
         break;
     case kInfoCalid:
@@ -242,12 +263,12 @@ EnumResult InfoValuesRequest::ParseData(EcuRecord& ecu, const J1979Response& res
                 ecu.AddCalid(a.calid.data());
         }
         if (n == a.expected_messages)
-            ecu.answered = true;
+            ecu.answered = ecu.took = true;
         break;
     case kInfoCvn:
         ecu.AddCvn(bytes);
         if (n == a.expected_messages)
-            ecu.answered = true;
+            ecu.answered = ecu.took = true;
         break;
     case kInfoIpt:
         if (n >= 1 && n <= 8)
@@ -256,7 +277,7 @@ EnumResult InfoValuesRequest::ParseData(EcuRecord& ecu, const J1979Response& res
             std::uint8_t ipt[EcuRecord::kIptSize] = {};
             std::memcpy(ipt, a.ipt.data(), 32);
             ecu.SetIpt(ipt);
-            ecu.answered = true;
+            ecu.answered = ecu.took = true;
         }
         break;
     default:
@@ -268,6 +289,39 @@ EnumResult InfoValuesRequest::ParseData(EcuRecord& ecu, const J1979Response& res
 
 EnumResult InfoValuesRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
+    std::vector<std::uint32_t> silent;
+    const EnumResult result = Advance(more, request, &silent);
+    for (std::uint32_t id : silent)
+        LogNoAnswer(id);
+    if (result == kResultNoResponse)
+        Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+    return result;
+}
+
+void InfoValuesRequest::EndItem(std::vector<std::uint32_t>* silent) {
+    // An ECU that lists the item and gave no usable answer has it "not
+    // retrieved", not empty.
+    const std::int32_t item = Current();
+    Store().ForEach([&](EcuRecord& ecu) {
+        const bool expected =
+            ecu.info_types_valid &&
+            std::find(ecu.info_items.begin(), ecu.info_items.end(), item) != ecu.info_items.end();
+        expected_any_ = expected_any_ || expected;
+        took_any_ = took_any_ || ecu.took;
+        if (expected && !ecu.took) {
+            ecu.info_missing[item] = true;
+            silent->push_back(ecu.ecu_id);
+        }
+        ecu.took = false;
+    });
+}
+
+EnumResult InfoValuesRequest::Finished() const {
+    return expected_any_ && !took_any_ ? kResultNoResponse : kResultOk;
+}
+
+EnumResult InfoValuesRequest::Advance(bool* more, J1979Request* request,
+                                      std::vector<std::uint32_t>* silent) {
     auto hold = Store().Hold();
     const bool answered = Store().AnyEcuAnswered();
     auto next_item = [&](bool count_step) {
@@ -289,28 +343,26 @@ EnumResult InfoValuesRequest::Continue(bool* more, J1979Request* request) {
     } clear_on_more{more, Store()};
     if (can_) {
         Store().SetInfoItemValid(Current());
-        next_item(false);
-        return kResultOk;
+        EndItem(silent);
+        return next_item(false) ? kResultOk : Finished();
     }
     if (preamble_) {
-        if (!answered) {
-            hold.unlock();
-            Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+        if (!answered)
             return kResultNoResponse;
-        }
         AskItem(request, true);
         *more = true;
         return kResultOk;
     }
     if (!answered) {
+        EndItem(silent);
         if (position_ + 1 < items_.size()) {
             ++position_;
             AskPreamble(request);
             *more = true;
-        } else {
-            Store().SetInfoItemValid(Current());
+            return kResultOk;
         }
-        return kResultOk;
+        Store().SetInfoItemValid(Current());
+        return Finished();
     }
     if (count_step_) {
         Store().ForEach([](EcuRecord& ecu) { ecu.info_assembly.next_message = 1; });
@@ -319,8 +371,8 @@ EnumResult InfoValuesRequest::Continue(bool* more, J1979Request* request) {
         return kResultOk;
     }
     Store().SetInfoItemValid(Current());
-    next_item(true);
-    return kResultOk;
+    EndItem(silent);
+    return next_item(true) ? kResultOk : Finished();
 }
 
 void InfoValuesRequest::Complete(EnumResult result) {

@@ -36,6 +36,10 @@ private:
     EnumResult ParseCan(EcuRecord& ecu, const J1979Response& response);
     EnumResult ParseCount(EcuRecord& ecu, const J1979Response& response);
     EnumResult ParseData(EcuRecord& ecu, const J1979Response& response);
+    // Store lock held by the three below.
+    EnumResult Advance(bool* more, J1979Request* request, std::vector<std::uint32_t>* silent);
+    void EndItem(std::vector<std::uint32_t>* silent);
+    EnumResult Finished() const;
 
     std::vector<std::int32_t> items_;
     size_t position_ = 0;
@@ -43,6 +47,8 @@ private:
     bool count_step_ = false;
     bool preamble_ = false;
     bool vin_high_first_ = false;
+    bool expected_any_ = false; // some ECU lists an asked item
+    bool took_any_ = false;     // some ECU answered an asked item
 };
 
 } // namespace qm8800

@@ -1,5 +1,7 @@
 #include "ServiceBase.h"
 
+#include "StringIds.h"
+
 namespace qm8800 {
 
 void ServiceBase::BeginRequest(J1979Request* request, std::uint8_t mode) {
@@ -16,7 +18,30 @@ void ServiceBase::ClearAnswered() {
 
 EnumResult ServiceBase::MarkAnswered(EcuRecord& ecu) {
     ecu.answered = true;
+    ecu.took = true;
     return AnsweredResult();
+}
+
+void ServiceBase::ClearTook() {
+    Store().ForEach([](EcuRecord& ecu) { ecu.took = false; });
+}
+
+bool ServiceBase::AnyTook() {
+    bool any = false;
+    Store().ForEach([&](EcuRecord& ecu) { any = any || ecu.took; });
+    return any;
+}
+
+void ServiceBase::LogLate(std::uint32_t ecu_id) {
+    Log().LogIdNumber(IDS_LATE_ANSWER, static_cast<long>(ecu_id));
+}
+
+void ServiceBase::LogMalformed(std::uint32_t ecu_id) {
+    Log().LogIdNumber(IDS_MALFORMED_ANSWER, static_cast<long>(ecu_id));
+}
+
+void ServiceBase::LogNoAnswer(std::uint32_t ecu_id) {
+    Log().LogIdNumber(IDS_ECU_NO_ANSWER, static_cast<long>(ecu_id));
 }
 
 EnumResult ServiceBase::NegativeRule(const J1979Response& response, bool answered_rule_allowed) {
@@ -25,6 +50,7 @@ EnumResult ServiceBase::NegativeRule(const J1979Response& response, bool answere
     if (!ecu || response.length < 2 || response.data[1] != mode_)
         return kResultOk;
     ecu->answered = true;
+    ecu->took = true;
     if ((can_ || protocol_id_ == ISO14230) && answered_rule_allowed)
         return AnsweredResult();
     return kResultBadMessageCount;

@@ -43,6 +43,14 @@ protected:
 
     void BeginRequest(J1979Request* request, std::uint8_t mode);
     void ClearAnswered();
+    // A service run starts with no answer taken from any ECU. Store lock held.
+    void ClearTook();
+    bool AnyTook();
+    // Logs an answer that belongs to another request (it is not taken) or one
+    // too short for its layout; both are dropped.
+    void LogLate(std::uint32_t ecu_id);
+    void LogMalformed(std::uint32_t ecu_id);
+    void LogNoAnswer(std::uint32_t ecu_id);
     // Marks the ECU answered; cycle complete (kResultNoResponse) when every
     // known ECU has answered, else keep reading. Store lock held.
     EnumResult MarkAnswered(EcuRecord& ecu);

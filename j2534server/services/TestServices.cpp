@@ -264,6 +264,8 @@ void MonitorResultsRequest::Reset() {
     position_ = 0;
     auto hold = Store().Hold();
     Store().ClearMonitorResults();
+    Store().ForEach([](EcuRecord& ecu) { ecu.monitor_results_missing = false; });
+    ClearTook();
 }
 
 bool MonitorResultsRequest::BuildRequest(J1979Request* request) {
@@ -274,7 +276,10 @@ bool MonitorResultsRequest::BuildRequest(J1979Request* request) {
     BeginRequest(request, 0x06);
     request->AddByte(tid_);
     Log().LogId(IDS_REQ_MODE6_RESULTS);
-    ClearAnswered();
+    auto hold = Store().Hold();
+    Store().ClearAnswered();
+    Store().ForEach([](EcuRecord& ecu) { ecu.monitor_results_missing = false; });
+    ClearTook();
     return true;
 }
 
@@ -289,8 +294,12 @@ EnumResult MonitorResultsRequest::ParseResponse(const J1979Response& response) {
     if (!can_) {
         if (records > 1)
             return kResultBadMessageCount;
-        if (response.data[1] != tid_)
+        if (response.data[1] != tid_) {
+            hold.unlock();
+            LogLate(response.ecu_id);
             return kResultOk;
+        }
+        ecu->took = true;
         const std::uint8_t cid = response.data[2];
         MonitorResult& result = results[cid & 0x7F];
         result.value = Word(&response.data[3]);
@@ -302,6 +311,11 @@ EnumResult MonitorResultsRequest::ParseResponse(const J1979Response& response) {
             result.has_maximum = true;
         }
         return kResultOk; // one test id may bring several messages
+    }
+    if (response.data[1] != tid_) {
+        hold.unlock();
+        LogLate(response.ecu_id);
+        return kResultOk;
     }
     for (size_t r = 0; r < records; ++r) {
         const std::uint8_t* record = &response.data[1 + size * r];
@@ -320,13 +334,41 @@ EnumResult MonitorResultsRequest::ParseResponse(const J1979Response& response) {
 EnumResult MonitorResultsRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     if (++position_ >= tids_.size())
-        return kResultOk;
+        return EndResults();
     tid_ = tids_[position_];
     BeginRequest(request, 0x06);
     request->AddByte(tid_);
     ClearAnswered();
     *more = true;
     return kResultOk;
+}
+
+EnumResult MonitorResultsRequest::EndResults() {
+    // An ECU that lists an asked test id and answered none has its results
+    // "not retrieved"; when none of them answered the request failed.
+    std::vector<std::uint32_t> silent;
+    bool expected_any = false, took_any = false;
+    {
+        auto hold = Store().Hold();
+        Store().ForEach([&](EcuRecord& ecu) {
+            bool expected = false;
+            for (std::uint8_t tid : tids_)
+                expected = expected || std::find(ecu.monitor_tids.begin(), ecu.monitor_tids.end(),
+                                                 tid) != ecu.monitor_tids.end();
+            expected_any = expected_any || expected;
+            took_any = took_any || ecu.took;
+            if (expected && !ecu.took) {
+                ecu.monitor_results_missing = true;
+                silent.push_back(ecu.ecu_id);
+            }
+        });
+    }
+    for (std::uint32_t id : silent)
+        LogNoAnswer(id);
+    if (!expected_any || took_any)
+        return kResultOk;
+    Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+    return kResultNoResponse;
 }
 
 void MonitorResultsRequest::Complete(EnumResult result) {

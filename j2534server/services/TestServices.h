@@ -72,6 +72,8 @@ public:
     void Complete(EnumResult result) override;
 
 private:
+    EnumResult EndResults();
+
     ByteList tids_;
     size_t position_ = 0;
     std::uint8_t tid_ = 0;

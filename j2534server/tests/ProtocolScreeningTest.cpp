@@ -35,7 +35,7 @@ TEST(ProtocolScreening, KLineAndJ1850) {
     const Screen common[] = {
         {"echo of our request", 0, {0x68, 0x6A, 0xF1, 0x01, 0x00}, 0x01, kResultOk, false},
         {"start of message", 0, {0x48, 0x6B}, 0x02, kResultOk, false},
-        {"too short", 0, {0x48, 0x6B, 0x10}, 0, kResultBadMessageCount, false},
+        {"too short", 0, {0x48, 0x6B, 0x10}, 0, kResultIgnore, false},
         {"another service", 0, {0x48, 0x6B, 0x10, 0x43, 0x01, 0x33}, 0, kResultIgnore, false},
         {"positive", 0, {0x48, 0x6B, 0x10, 0x41, 0x00, 0xBE, 0x1F, 0xA8, 0x13}, 0, kResultOk, true},
     };
@@ -47,12 +47,7 @@ TEST(ProtocolScreening, KLineAndJ1850) {
             c.protocol = p->GetJ2534ProtocolId();
             Check(*p, c);
         }
-        Check(*p, {"wrong protocol",
-                   6,
-                   {0x48, 0x6B, 0x10, 0x41, 0x00},
-                   0,
-                   kResultBadMessageCount,
-                   false});
+        Check(*p, {"wrong protocol", 6, {0x48, 0x6B, 0x10, 0x41, 0x00}, 0, kResultIgnore, false});
         // J1850 and ISO 9141 never report negative responses.
         if (kind != 4)
             Check(*p, {"negative response",
@@ -127,10 +122,10 @@ TEST(ProtocolScreening, Iso15765) {
     auto p = CreateProtocol(5, 0, 500000, fake);
     p->StartResponsePeriod(0x01);
     const Screen cases[] = {
-        {"wrong protocol", 5, {0, 0, 7, 0xE8, 0x41, 0x00}, 0, kResultBadMessageCount, false},
+        {"wrong protocol", 5, {0, 0, 7, 0xE8, 0x41, 0x00}, 0, kResultIgnore, false},
         {"echo", 6, {0, 0, 7, 0xDF, 0x01, 0x00}, 0x01, kResultOk, false},
-        {"too short", 6, {0, 0, 7}, 0, kResultBadMessageCount, false},
-        {"too long", 6, Bytes(253, 0), 0, kResultBadMessageCount, false},
+        {"too short", 6, {0, 0, 7}, 0, kResultIgnore, false},
+        {"too long", 6, Bytes(253, 0), 0, kResultIgnore, false},
         {"another service", 6, {0, 0, 7, 0xE8, 0x43, 0x00}, 0, kResultIgnore, false},
         {"busy", 6, {0, 0, 7, 0xE8, 0x7F, 0x01, 0x21}, 0, kResultWriteFailed, false},
         {"not supported", 6, {0, 0, 7, 0xE8, 0x7F, 0x01, 0x11}, 0, kResultNotSupported, false},

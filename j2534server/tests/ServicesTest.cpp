@@ -64,7 +64,50 @@ TEST_F(ServicesTest, KLineDtcMessagesCarryThreeCodesWithFill) {
     EXPECT_EQ(dtcs.ParseResponse(Answer(0x7E8, {0x47, 0x01, 0x71, 0x00, 0x00, 0x00, 0x00})),
               kResultOk);
     EXPECT_EQ(Ecu().pending_dtcs, (std::vector<std::uint16_t>{0x0133, 0x0420, 0x0301, 0x0171}));
-    EXPECT_EQ(dtcs.ParseResponse(Answer(0x7E8, {0x47, 0x01, 0x33})), kResultBadMessageCount);
+    // A message too short for its codes is dropped; the codes so far stay.
+    EXPECT_EQ(dtcs.ParseResponse(Answer(0x7E8, {0x47, 0x01, 0x33})), kResultOk);
+    EXPECT_EQ(Ecu().pending_dtcs.size(), 4u);
+}
+
+TEST_F(ServicesTest, AnswersOfAnEarlierRequestAreNotTaken) {
+    SupportedPidsRequest pids(link_);
+    J1979Request request = Start(pids, ISO15765);
+    // The scan's 41 00 answer, late: it announces $20, which this request asked.
+    EXPECT_EQ(pids.ParseResponse(Answer(0x7E8, {0x41, 0x00, 0xBE, 0x3F, 0xA8, 0x13})), kResultOk);
+    EXPECT_TRUE(Ecu().supported_pids.empty());
+    EXPECT_FALSE(Ecu().answered);
+    EXPECT_EQ(
+        pids.ParseResponse(Answer(0x7E8, {0x41, 0x00, 0x80, 0, 0, 0x01, 0x20, 0x80, 0, 0, 0})),
+        kResultNoResponse);
+    EXPECT_EQ(Ecu().supported_pids, (ByteList{0x01, 0x21}));
+
+    PidValuesRequest values(link_, {0x0C, 0x0D});
+    Start(values, ISO15765);
+    // A late answer of PIDs not in this request marks nothing.
+    EXPECT_EQ(values.ParseResponse(Answer(0x7E8, {0x41, 0x05, 0x7B})), kResultOk);
+    EXPECT_FALSE(Ecu().answered);
+}
+
+TEST_F(ServicesTest, APartialValuesPassSucceeds) {
+    {
+        auto hold = link_->store.Hold();
+        Ecu().supported_pids = {0x05, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x5B};
+    }
+    PidValuesRequest values(link_, {0x05, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x5B});
+    J1979Request request = Start(values, ISO15765);
+    EXPECT_EQ(values.ParseResponse(Answer(0x7E8, {0x41, 0x05, 0x7B, 0x0C, 0x1A, 0xF8})),
+              kResultNoResponse);
+    bool more = false;
+    ASSERT_EQ(values.Continue(&more, &request), kResultOk);
+    ASSERT_TRUE(more); // 5B alone, listed but never answered
+    ASSERT_EQ(values.Continue(&more, &request), kResultOk);
+    EXPECT_FALSE(more);
+    EXPECT_TRUE(Ecu().pid_valid[0x05]);
+    EXPECT_FALSE(Ecu().pid_valid[0x5B]);
+    // Nothing answered at all: the pass fails.
+    PidValuesRequest silent(link_, {0x05});
+    request = Start(silent, ISO15765);
+    EXPECT_EQ(silent.Continue(&more, &request), kResultNoResponse);
 }
 
 TEST_F(ServicesTest, BankLayoutChangesLaterPidLengths) {
@@ -134,9 +177,9 @@ TEST_F(ServicesTest, CanIptFormsAndTruncatedAnswers) {
     EXPECT_FALSE(link_->supports_20_element_ipt);
     EXPECT_EQ(Ecu().ipt[31], 0x22);
     EXPECT_EQ(Ecu().ipt[32], 0x00);
-    // Too short to hold the counters: dropped, nothing read past its end.
-    EXPECT_EQ(info.ParseResponse(Answer(0x7E8, {0x49, 0x08, 16, 0x01, 0x02})),
-              kResultBadMessageCount);
+    // Too short to hold the counters: dropped, nothing read past its end; the
+    // ECU has answered and the other ECUs' answers still count.
+    EXPECT_EQ(info.ParseResponse(Answer(0x7E8, {0x49, 0x08, 16, 0x01, 0x02})), kResultNoResponse);
 }
 
 // The three walks over supported-id ranges on CAN: six ranges asked at once,

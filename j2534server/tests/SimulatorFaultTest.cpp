@@ -9,7 +9,6 @@ using namespace qm8800::testing;
 constexpr long kNoResponse = 0x40501;
 constexpr long kAborted = 0x40505;
 constexpr long kLost = 0x40506;
-constexpr long kBadMessage = 0x40508;
 constexpr long kWriteFailed = 0x4050C;
 constexpr long kException = 0x4050D;
 constexpr long kNotOpened = 0x40513;
@@ -147,10 +146,10 @@ TEST_F(FaultTest, ACommandPostedBehindARequestNeverSwallowsIt) {
     EXPECT_EQ(WaitResult(0x8), kEnumOk);
 }
 
-TEST_F(FaultTest, NegativeAnswerToClearIsKeptPerEcu) {
+TEST_F(FaultTest, NegativeAnswerToClearFailsTheClearAndIsKeptPerEcu) {
     ASSERT_EQ(ConnectCan("ecu 7E8\n  nrc 04 22"), kEnumOk);
     ASSERT_EQ(j1979_->RequestClearEmissionsInfo(), S_OK);
-    EXPECT_EQ(WaitResult(0xc), kEnumOk);
+    EXPECT_EQ(WaitResult(0xc), 0x40511); // conditions not correct
     LONG status = 0;
     ASSERT_EQ(j1979_->GetEmissionsClearStatus(0x7E8, &status), S_OK);
     EXPECT_EQ(status, 0x22);
@@ -158,14 +157,18 @@ TEST_F(FaultTest, NegativeAnswerToClearIsKeptPerEcu) {
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(FaultTest, TruncatedVinIsDroppedAsMalformed) {
+TEST_F(FaultTest, TruncatedVinIsDroppedAndTheOtherVinKept) {
     ASSERT_EQ(ConnectCan("ecu 7E8\n  fault truncate 09 10"), kEnumOk);
     SAFEARRAY* items = SafeArrayCreateVector(VT_I4, 0, 1);
     ASSERT_EQ(j1979_->RequestVehicleInfoValues(items), S_OK);
     SafeArrayDestroy(items);
-    EXPECT_EQ(WaitResult(0x19), kBadMessage);
+    EXPECT_EQ(WaitResult(0x19), kEnumOk);
     SAFEARRAY* vin = nullptr;
-    EXPECT_EQ(j1979_->GetVehicleInfoValueByECU(0x7E8, 0, &vin), static_cast<HRESULT>(0x8004050F));
+    EXPECT_EQ(j1979_->GetVehicleInfoValueByECU(0x7E8, 0, &vin), S_OK);
+    EXPECT_EQ(vin, nullptr);
+    ASSERT_EQ(j1979_->GetVehicleInfoValueByECU(0x7E9, 0, &vin), S_OK);
+    EXPECT_EQ(Items<BYTE>(vin).size(), 17u);
+    EXPECT_TRUE(LogHas(L"Malformed answer of ECU $7E8 dropped"));
 }
 
 TEST_F(FaultTest, ReleaseDuringARequestStopsTheWorkerAndUnloadsTheDll) {

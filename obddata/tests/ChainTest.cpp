@@ -284,3 +284,40 @@ INSTANTIATE_TEST_SUITE_P(
         ProtocolCase{"can29-250k.txt", 3, {{0x10, {1, L"Engine"}}, {0x18, {2, L"Transmission"}}}},
         ProtocolCase{"kline-iso9141.txt", 1, {{0x10, {1, L"Engine"}}}},
         ProtocolCase{"j1850vpw.txt", 1, {{0x10, {1, L"Engine"}}}}));
+
+namespace {
+
+// A car whose engine ECU lists PIDs it never answers: the last request of
+// every pass holds only such PIDs, and live data must go on regardless.
+class ChainUnansweredPids : public Chain {
+protected:
+    const char* scenarioFile() const override { return "listed-never-answered.txt"; }
+};
+
+} // namespace
+
+TEST_F(ChainUnansweredPids, ContinuousLiveDataGoesOnOverPartialPasses) {
+    connect();
+    // Engine speed and vehicle speed, then six PIDs the ECU lists and never
+    // answers ($51 ... $5B): two requests a pass, the second one unanswered.
+    kvcom::unique_safearray ddps = LongArray({39, 40, 154, 155, 156, 166, 167, 168});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestCurrentDDPValues(ddps.get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->SetContinuousRetrievalMode(VARIANT_TRUE)});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    size_t passes = 0;
+    for (int waited = 0; waited < 60000 && passes < 3; waited += 20) {
+        passes = 0;
+        for (const EventRecord& e : client->Events())
+            passes += e.id == 0x6 ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GE(passes, 3u) << "live data stopped";
+    for (const EventRecord& e : client->Events()) {
+        EXPECT_NE(0x3, e.id) << "the sequence ended";
+        if (e.id == 0x6) {
+            EXPECT_EQ(0x40500, e.args[0]);
+        }
+    }
+    ASSERT_EQ(Hr{S_OK}, Hr{data->EndDataSequence()});
+    ASSERT_TRUE(waitFor(0x14, 60000));
+}

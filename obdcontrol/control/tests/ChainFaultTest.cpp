@@ -171,9 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"fault-silent-ecu.txt", nullptr, true, kNotAllCleared,
                   L"Error: No response from ECU",
                   L"The Evaporative System Leak Test has been enabled."},
-        // Negative responses to $04, $06, $08 and $09.
-        FaultCase{"fault-negative.txt", nullptr, true, kNotAllCleared,
-                  L"Vehicle state may prevent clearing of emissions info.",
+        // Negative responses to $04, $06, $08 and $09: the refused clear is a
+        // failure of the clear.
+        FaultCase{"fault-negative.txt", nullptr, true,
+                  L"Failure: Vehicle conditions are not correct.",
+                  L"Failure: Vehicle conditions are not correct.",
                   L"The Evaporative System Leak Test is not supported by the emissions-related "
                   L"ECUs on this vehicle."}),
     [](const ::testing::TestParamInfo<FaultCase>& info) {

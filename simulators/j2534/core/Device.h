@@ -83,6 +83,7 @@ private:
     void finishWrite(Channel& ch, uint64_t sequence);
     void onEcuFrame(const CanFrame& f);
     void onIsoTpFrame(Channel& ch, const CanFrame& f);
+    void failIsoTpReception(Channel& ch, uint32_t rxId, bool extended);
     void onEcuMessage(const BusMessage& m);
     void deliver(Channel& ch, PASSTHRU_MSG m, uint32_t ecuKey, uint8_t responseSid);
     void schedulePeriodic(uint32_t channelId, uint32_t msgId, uint64_t atUs);

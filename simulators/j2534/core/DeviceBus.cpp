@@ -312,6 +312,18 @@ void Device::onEcuFrame(const CanFrame& f) {
     }
 }
 
+void Device::failIsoTpReception(Channel& ch, uint32_t rxId, bool extended) {
+    // The reader saw the first frame: it learns that the message ended without
+    // data, as a message of the ECU's id alone, instead of waiting for it.
+    ch.isoTpRx.erase(rxId);
+    PASSTHRU_MSG m = blankMsg(ISO15765);
+    m.RxStatus = extended ? CAN_29BIT_ID : 0;
+    m.Timestamp = J2534_ULONG(scheduler_->now());
+    putId(m, rxId);
+    m.DataSize = 4;
+    ch.push(m);
+}
+
 void Device::onIsoTpFrame(Channel& ch, const CanFrame& f) {
     const uint64_t now = scheduler_->now();
     const uint32_t ext = f.extended ? CAN_29BIT_ID : 0;
@@ -361,6 +373,8 @@ void Device::onIsoTpFrame(Channel& ch, const CanFrame& f) {
         const Filter* filter = ch.flowFilterFor(f.id);
         if (!filter)
             return; // nobody to send flow control: the ECU's transfer times out
+        if (ch.isoTpRx.count(f.id))
+            failIsoTpReception(ch, f.id, f.extended); // a new message replaces it
         IsoTpReception& r = ch.isoTpRx[f.id];
         if (!r.rx.start(f)) {
             ch.isoTpRx.erase(f.id);
@@ -383,7 +397,7 @@ void Device::onIsoTpFrame(Channel& ch, const CanFrame& f) {
             return;
         IsoTpReception& r = it->second;
         if (!r.rx.add(f)) {
-            ch.isoTpRx.erase(it);
+            failIsoTpReception(ch, f.id, f.extended);
             return;
         }
         if (r.rx.complete()) {
@@ -424,13 +438,14 @@ void Device::onIsoTpFrame(Channel& ch, const CanFrame& f) {
         });
     }
     uint64_t token = ++r.token;
-    scheduler_->at(now + isotp::kNcrUs, [this, cid, rxId, token] {
+    const bool extended = f.extended;
+    scheduler_->at(now + isotp::kNcrUs, [this, cid, rxId, token, extended] {
         Channel* c = channel(cid);
         if (!c)
             return;
         auto it = c->isoTpRx.find(rxId);
         if (it != c->isoTpRx.end() && it->second.token == token)
-            c->isoTpRx.erase(it); // N_Cr expired: the message is lost
+            failIsoTpReception(*c, rxId, extended); // N_Cr expired
     });
 }
 
