@@ -56,6 +56,14 @@ std::uint32_t VariantBits(const VARIANT& v) {
 
 namespace {
 
+// The data server's answer for an ECU whose answer to this request was lost:
+// that ECU has no result, the others' results stand.
+constexpr HRESULT kHrDataNotRetrieved = static_cast<HRESULT>(0x8004050F);
+
+} // namespace
+
+namespace {
+
 using fetchrules::ArePairedArrays;
 using fetchrules::IsUsableVector;
 
@@ -480,6 +488,9 @@ HRESULT CObdResultFetcher::FetchDTCs(int mode) {
             ArrayHolder codes;
             HRESULT hr = mode == 3 ? data->GetStoredDTCsByECU(ecu->ecuId, codes.put())
                                    : data->GetPendingDTCsByECU(ecu->ecuId, codes.put());
+            // No set, not an empty one: an empty set would read as no codes.
+            if (hr == kHrDataNotRetrieved)
+                continue;
             if (FAILED(hr))
                 return hr;
             auto set = std::make_unique<CDtcSet>(mode == 3 ? 3 : 7);
@@ -517,6 +528,8 @@ HRESULT CObdResultFetcher::FetchO2SensorTIDs() {
                 continue;
             ArrayHolder tids;
             HRESULT hr = data->GetO2SensorTIDsByECU(ecu->ecuId, location, tids.put());
+            if (hr == kHrDataNotRetrieved)
+                continue;
             if (FAILED(hr))
                 return hr;
             if (!tids.array)
@@ -579,6 +592,10 @@ HRESULT CObdResultFetcher::FetchOBDMonitoringTIDs() {
     for (CEcuRecord* ecu : owner_->EcuList().Records()) {
         ArrayHolder tids;
         HRESULT hr = data->GetOBDMonitoringTIDsByECU(ecu->ecuId, tids.put());
+        if (hr == kHrDataNotRetrieved) {
+            ecu->monitoringTids.clear();
+            continue;
+        }
         if (FAILED(hr))
             return hr;
         ecu->monitoringTids.clear();
@@ -648,6 +665,10 @@ HRESULT CObdResultFetcher::FetchVehicleInfoTypes() {
     for (CEcuRecord* ecu : owner_->EcuList().Records()) {
         ArrayHolder types;
         HRESULT hr = data->GetVehicleInfoEnumsByECU(ecu->ecuId, types.put());
+        if (hr == kHrDataNotRetrieved) {
+            ecu->ClearVehicleInfoSupported();
+            continue;
+        }
         if (FAILED(hr))
             return hr;
         ecu->ClearVehicleInfoSupported();

@@ -268,9 +268,8 @@ public:
         return infoOf ? infoOf(ecu, type, bytes) : S_OK;
     }
     STDMETHODIMP GetStoredDTCsByECU(ULONG, SAFEARRAY** items) override {
-        Note("GetStoredDTCsByECU");
         Zero(items);
-        return S_OK;
+        return Note("GetStoredDTCsByECU");
     }
     STDMETHODIMP RequestClearEmissionsInfo() override {
         Note("RequestClearEmissionsInfo");
