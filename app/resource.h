@@ -9,6 +9,7 @@
 #include "areas/mainview_ids.h"
 #include "areas/pages_ids.h"
 #include "areas/dialogs_ids.h"
+#include "areas/liveviews_ids.h"
 
 // Main frame: menu, accelerators, icon, owner-draw images, user bar template.
 #define IDR_MAINFRAME 128

@@ -35,7 +35,7 @@ const RouteCase kRoutes[] = {
     {32780, "CMainFrame::OnSetupEngineAnalyzer", false},
     {32782, "CMainFrame::OnSetupScanTool", false},
     {32843, "CMainFrame::OnSetupCamera", false},
-    {32882, "CMainFrame::OnSetupJ2534", false},
+    {32882, "CMainFrame::OnSetupJ2534", true},
     {32854, "CMainFrame::OnSetupN6", false},
     {32889, "CMainFrame::OnSetupVCI", true},
     {32795, "CMainFrame::OnSetupUsers", true},
