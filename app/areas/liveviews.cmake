@@ -18,3 +18,20 @@ target_include_directories(kelvarin_liveviews_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_liveviews_test PRIVATE
   KV_MARKER_PROGRAM="$<TARGET_FILE:kv_marker_program>")
+
+# Setup > J2534 in the real program; it takes the foreground and the
+# single-instance name, so it runs alone.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp)
+kv_add_test(kelvarin_liveviews_program_test
+  SOURCES tests/J2534SetupProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_liveviews_program_test Kelvarin)
+target_include_directories(kelvarin_liveviews_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_liveviews_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_liveviews_program_test PROPERTIES RUN_SERIAL TRUE)
