@@ -1,6 +1,7 @@
 # Sources and tests of the live device views, kept apart so that parallel
 # work on the areas does not collide in one list.
-target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainFrameJ2534Setup.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainFrameJ2534Setup.cpp
+  liveviews/SW_EditorBase.cpp liveviews/TextLinesWnd.cpp liveviews/MessageLogDlg.cpp)
 
 # A program that only leaves a marker file next to itself with the folder it
 # was started in: stands for a vendor's configuration program.
@@ -9,10 +10,11 @@ add_executable(kv_marker_program tests/MarkerProgram.cpp)
 # The live views' dialogs as real windows, over registry fixtures of their
 # own; the settings and vendor keys are put back after each case.
 kv_add_test(kelvarin_liveviews_test
-  SOURCES tests/J2534SetupDlgTest.cpp tests/DialogsTestSupport.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/J2534SetupDlgTest.cpp tests/MessageLogDlgTest.cpp tests/DialogsTestSupport.cpp
+          shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
   LABELS ui FOCUS
-  LIBS kelvarin_core advapi32 gdi32 comctl32)
+  LIBS kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
 add_dependencies(kelvarin_liveviews_test kelvarin_images kv_marker_program)
 target_include_directories(kelvarin_liveviews_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
