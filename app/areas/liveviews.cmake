@@ -1,7 +1,8 @@
 # Sources and tests of the live device views, kept apart so that parallel
 # work on the areas does not collide in one list.
 target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainFrameJ2534Setup.cpp
-  liveviews/SW_EditorBase.cpp liveviews/TextLinesWnd.cpp liveviews/MessageLogDlg.cpp)
+  liveviews/SW_EditorBase.cpp liveviews/TextLinesWnd.cpp liveviews/MessageLogDlg.cpp
+  liveviews/DeviceVersionCheck.cpp)
 
 # A program that only leaves a marker file next to itself with the folder it
 # was started in: stands for a vendor's configuration program.
@@ -10,7 +11,8 @@ add_executable(kv_marker_program tests/MarkerProgram.cpp)
 # The live views' dialogs as real windows, over registry fixtures of their
 # own; the settings and vendor keys are put back after each case.
 kv_add_test(kelvarin_liveviews_test
-  SOURCES tests/J2534SetupDlgTest.cpp tests/MessageLogDlgTest.cpp tests/DialogsTestSupport.cpp
+  SOURCES tests/J2534SetupDlgTest.cpp tests/MessageLogDlgTest.cpp tests/DeviceVersionTest.cpp
+          tests/DialogsTestSupport.cpp
           shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
   LABELS ui FOCUS
