@@ -304,6 +304,8 @@ private:
     // The VCI (MainFrameVCI.cpp).
     void MapVCIMessages();
     void OnSetupVCI();
+    // Setup > J2534 (liveviews/MainFrameJ2534Setup.cpp).
+    void OnSetupJ2534();
     LRESULT OnStartVCIResolver(WPARAM, LPARAM);
     LRESULT OnVCIResolved(WPARAM, LPARAM);
     LRESULT OnVCIResolveFailed(WPARAM, LPARAM);

@@ -171,7 +171,7 @@ TEST_F(FrameCommands, FullScreenHidesTheBarsAndEscapeLeavesIt) {
 TEST_F(FrameCommands, CommandsWhoseWorkIsNotBuiltAreDisabledAndDoNothing) {
     for (UINT id :
          {ID_FILE_SEARCH, ID_SETUP_GAS, ID_SETUP_ENGINE, ID_SETUP_SCANTOOL, ID_SETUP_CAMERA,
-          ID_SETUP_J2534, ID_SETUP_N6, ID_TESTER_INFO, ID_VIEW_RECORDLIST, ID_VIEW_RECORDNOTES}) {
+          ID_SETUP_N6, ID_TESTER_INFO, ID_VIEW_RECORDLIST, ID_VIEW_RECORDNOTES}) {
         SCOPED_TRACE(id);
         StateCmdUI ui = State(id);
         EXPECT_TRUE(ui.touched) << "no update handler";

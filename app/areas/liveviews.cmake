@@ -1,0 +1,41 @@
+# Sources and tests of the live device views, kept apart so that parallel
+# work on the areas does not collide in one list.
+target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainFrameJ2534Setup.cpp
+  liveviews/SW_EditorBase.cpp liveviews/TextLinesWnd.cpp liveviews/MessageLogDlg.cpp
+  liveviews/DeviceVersionCheck.cpp)
+
+# A program that only leaves a marker file next to itself with the folder it
+# was started in: stands for a vendor's configuration program.
+add_executable(kv_marker_program tests/MarkerProgram.cpp)
+
+# The live views' dialogs as real windows, over registry fixtures of their
+# own; the settings and vendor keys are put back after each case.
+kv_add_test(kelvarin_liveviews_test
+  SOURCES tests/J2534SetupDlgTest.cpp tests/MessageLogDlgTest.cpp tests/DeviceVersionTest.cpp
+          tests/DialogsTestSupport.cpp
+          shell/tests/RegTestUtil.cpp
+          ${KV_APP_RC}
+  LABELS ui FOCUS
+  LIBS kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
+add_dependencies(kelvarin_liveviews_test kelvarin_images kv_marker_program)
+target_include_directories(kelvarin_liveviews_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_liveviews_test PRIVATE
+  KV_MARKER_PROGRAM="$<TARGET_FILE:kv_marker_program>")
+
+# Setup > J2534 in the real program; it takes the foreground and the
+# single-instance name, so it runs alone.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp)
+kv_add_test(kelvarin_liveviews_program_test
+  SOURCES tests/J2534SetupProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_liveviews_program_test Kelvarin)
+target_include_directories(kelvarin_liveviews_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_liveviews_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_liveviews_program_test PROPERTIES RUN_SERIAL TRUE)
