@@ -22,6 +22,28 @@ int ShowBar(HWND window, int bar, int maximum, int page, int position) {
 void CScrollingViewBase::UpdateBars(int w, int h) {
     if (!window_)
         return;
+    // Showing or hiding a bar changes the client area and sends WM_SIZE
+    // again: the nested change is taken once the outer one is done, so the
+    // bars end up following the final client size.
+    if (updating_) {
+        pending_ = true;
+        return;
+    }
+    updating_ = true;
+    for (int round = 0; round < 4; ++round) {
+        pending_ = false;
+        Apply(w, h);
+        if (!pending_)
+            break;
+        RECT client{};
+        ::GetClientRect(window_, &client);
+        w = client.right;
+        h = client.bottom;
+    }
+    updating_ = false;
+}
+
+void CScrollingViewBase::Apply(int w, int h) {
     const int oldVertical = verticalShown_ ? vertical_ : 0;
     const int oldHorizontal = horizontalShown_ ? horizontal_ : 0;
     int newVertical = 0, newHorizontal = 0;

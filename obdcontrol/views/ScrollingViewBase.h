@@ -26,7 +26,10 @@ public:
     LRESULT OnScroll(int bar, WPARAM wParam);
 
 private:
+    void Apply(int w, int h);
+
     HWND window_ = nullptr;
+    bool updating_ = false, pending_ = false;
     int contentWidth_ = 0, contentHeight_ = 0;
     int vertical_ = 0, horizontal_ = 0;
     bool verticalShown_ = false, horizontalShown_ = false;

@@ -62,6 +62,8 @@ void CViewTitleBar::Rebuild() {
 }
 
 void CViewTitleBar::OnInit() {
+    // Found among the view's children by its template number.
+    ::SetWindowLongPtrW(m_hWnd, GWLP_ID, IDD_TITLE_BAR);
     titleStatic_ = ::GetDlgItem(m_hWnd, IDC_TITLE_TEXT);
     pictureWindow_ = ::GetDlgItem(m_hWnd, IDC_TITLE_PICTURE);
     if (pictureWindow_) {

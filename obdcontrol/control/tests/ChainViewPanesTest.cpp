@@ -163,6 +163,11 @@ protected:
         ::SetWindowPos(ControlWindow(), nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
         Pump();
     }
+    void TearDown() override {
+        // The control goes with the host, before COM does.
+        toolbar.reset();
+        Chain::TearDown();
+    }
     HWND Pane(int id) const {
         for (HWND w = ::GetWindow(ControlWindow(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT))
             if (::GetDlgCtrlID(w) == id && ::IsWindowVisible(w))
@@ -323,7 +328,9 @@ TEST_F(ChainViewPanes, EcuListScrollsExactlyWhenItsContentExceedsThePane) {
     ::GetScrollInfo(list, SB_HORZ, &si);
     RECT client{};
     ::GetClientRect(list, &client);
-    EXPECT_EQ(si.nPos, 650 - client.right + 1);
+    EXPECT_EQ(si.nPos, 650 - client.right + 1)
+        << "page " << si.nPage << " client " << client.right << "x" << client.bottom << " style "
+        << std::hex << ::GetWindowLongW(list, GWL_STYLE);
     ::SendMessageW(list, WM_HSCROLL, SB_TOP, 0);
     ::GetScrollInfo(list, SB_HORZ, &si);
     EXPECT_EQ(si.nPos, 0);

@@ -148,8 +148,12 @@ void DialogWatcher::VisitConnectDialog(HWND dialog, const std::wstring& caption)
     }
     HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
     const bool failed = TextOf(cancel) == L"Close";
-    const bool plain = !failed && !::IsWindowVisible(::GetDlgItem(dialog, kConnectFirstLine)) &&
-                       ::IsWindowEnabled(cancel);
+    // The plain message hides the status lines (their own style, not the
+    // dialog's visibility, which is off while it is being made).
+    const bool plain =
+        !failed && ::IsWindowVisible(dialog) &&
+        !(::GetWindowLongW(::GetDlgItem(dialog, kConnectFirstLine), GWL_STYLE) & WS_VISIBLE) &&
+        ::IsWindowEnabled(cancel);
     if (!cancelNow && !failed && !plain)
         return;
     SeenWindow s{caption, TextOf(::GetDlgItem(dialog, kConnectUpperText)), {}};
