@@ -37,8 +37,7 @@ HRESULT CopyOut(const CWString& text, BSTR* out) {
 } // namespace
 
 CObdController::CObdController()
-    : connectDialog_(IDD_CONNECT, {WM_OBD_CONNECT_REQUEST, WM_OBD_CONNECT_CANCEL, false}),
-      retrievingDialog_(IDD_RETRIEVING, {WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL, false}),
+    : retrievingDialog_(IDD_RETRIEVING, {WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL, false}),
       clearCodesDialog_(IDD_CLEARCODES,
                         {WM_OBD_CLEAR_CONFIRMED, WM_OBD_CLEAR_CANCEL, true, kTxtCanceling}),
       leakTestDialog_(IDD_LEAKTEST, {WM_OBD_LEAK_CONFIRMED, WM_OBD_LEAK_CANCEL, true}) {
@@ -182,8 +181,9 @@ void CObdController::AbandonOperation(const CWString& text) {
     SetIdle();
     StopFrameQueue();
     RestoreCursor();
-    for (COperationDialog* d :
-         {&connectDialog_, &retrievingDialog_, &clearCodesDialog_, &leakTestDialog_})
+    if (connectDialog_.IsOpen() && !connectDialog_.ResultShown())
+        connectDialog_.ShowResult(text.c_str());
+    for (COperationDialog* d : {&retrievingDialog_, &clearCodesDialog_, &leakTestDialog_})
         if (d->IsOpen() && !d->ResultShown())
             d->ShowResult(text.c_str());
 }
@@ -249,6 +249,7 @@ STDMETHODIMP CObdController::get_ReadinessTestWarningEnabled(BOOL* value) {
 STDMETHODIMP CObdController::ClearVehicleHistory() {
     recentProtocolKnown_ = false;
     history_.Clear();
+    RefreshRecentVehiclesMenu();
     return S_OK;
 }
 
@@ -265,6 +266,7 @@ STDMETHODIMP CObdController::AddVehicleHistory(BSTR vin, BSTR vehicle, BSTR cust
     entry.fastInit = static_cast<std::int16_t>(fastInit);
     entry.timeStamp = timeStamp;
     history_.Add(std::move(entry));
+    RefreshRecentVehiclesMenu();
     return S_OK;
 }
 
@@ -278,6 +280,7 @@ STDMETHODIMP CObdController::get_MaxVehicleHistoryItems(long* value) {
 STDMETHODIMP CObdController::SetMRUVehicleProtocol(INT protocol, INT ecuIdType, INT baudRate,
                                                    BOOL fastInit) {
     recentProtocolKnown_ = true;
+    RefreshRecentVehiclesMenu();
     recentFastInit_ = fastInit != 0;
     if (protocol < 1 || protocol > 5) {
         recentProtocolKnown_ = false;

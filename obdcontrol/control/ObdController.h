@@ -22,6 +22,7 @@
 #include "VehicleHistory.h"
 #include "ViewPane.h"
 
+#include "ConnectDialog.h"
 #include "DataViewFrame.h"
 #include "SnaplistEditor.h"
 #include "StartView.h"
@@ -188,6 +189,10 @@ public:
     // The way from the vehicle selection view to the shown view, as view
     // kinds; the views' title bars show it as links.
     const std::vector<std::int32_t>& GetNavigationPath() const { return navigationPath_; }
+    // The recent vehicles as menu items (ids from 219, the history index as
+    // item data), and whether the most recent vehicle's protocol is known.
+    void FillVehicleHistoryMenu(HMENU menu) const { FillIdentifiedVehicles(menu); }
+    bool RecentProtocolKnown() const { return recentProtocolKnown_; }
     // The bitmaps the views draw (the first instance loads them, the last
     // frees them).
     static void LoadSharedBitmaps();
@@ -241,6 +246,8 @@ private:
     void DestroyStartView();
     void DestroySnaplistEditor();
     void ForgetView(const CViewPane* view);
+    // The vehicle selection view's recent-vehicles menu follows the history.
+    void RefreshRecentVehiclesMenu();
     void ClearContexts();
     void SaveHealthLayout();
     void UpdateTitle();
@@ -470,7 +477,7 @@ private:
     bool readinessWarningPosted_ = false;
     std::unique_ptr<CFrameQueue> frameQueue_;
     CObdResultFetcher fetcher_;
-    COperationDialog connectDialog_;
+    CConnectDialog connectDialog_;
     COperationDialog retrievingDialog_;
     COperationDialog clearCodesDialog_;
     COperationDialog leakTestDialog_;

@@ -72,6 +72,11 @@ void CObdController::ForgetView(const CViewPane* view) {
     }
 }
 
+void CObdController::RefreshRecentVehiclesMenu() {
+    if (selectionView_)
+        selectionView_->BuildRecentVehiclesMenu();
+}
+
 void CObdController::ClearContexts() {
     activeConfig_ = shownConfig_ = nullptr;
     activeDataView_ = nullptr;

@@ -1,8 +1,15 @@
 #include "PaneWindow.h"
 
 #include "ObdController.h"
+#include "ViewFont.h"
 
 #include <string>
+
+namespace {
+// The control's private messages (WM_USER + 100 to + 182).
+constexpr UINT kFirstPrivate = WM_USER + 100;
+constexpr UINT kLastPrivate = WM_USER + 182;
+} // namespace
 
 CPaneWindow::CPaneWindow(UINT templateId, HWND owner, CObdController& control)
     : kvatl::CDialogImpl(templateId), owner_(owner), control_(control) {}
@@ -27,6 +34,30 @@ void CPaneWindow::RecalcLayout() {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+HFONT CPaneWindow::GetCaptionFont() {
+    if (!captionFont_)
+        captionFont_.reset(obdviews::CreateCaptionFont());
+    return captionFont_.get();
+}
+
+int CPaneWindow::ToolBarWidthOf(long state) {
+    switch (state) {
+    case 1:
+        return 68;
+    case 2:
+        return 150;
+    default:
+        return 0;
+    }
+}
+
+int CPaneWindow::GetToolBarWidth() const {
+    long state = 0;
+    if (FAILED(control_.GetState(&state)))
+        return 0;
+    return ToolBarWidthOf(state);
+}
+
 void CPaneWindow::ShowNavigationPath() {
     std::wstring text;
     for (std::int32_t kind : control_.GetNavigationPath()) {
@@ -37,10 +68,19 @@ void CPaneWindow::ShowNavigationPath() {
     ::SetWindowTextW(m_hWnd, text.c_str());
 }
 
+BOOL CPaneWindow::PassToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+    if (msg != WM_COMMAND && (msg < kFirstPrivate || msg > kLastPrivate))
+        return FALSE;
+    if (owner_)
+        ::PostMessageW(owner_, msg, wParam, lParam);
+    lResult = 0;
+    return TRUE;
+}
+
 BOOL CPaneWindow::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam,
                                        LRESULT& lResult, DWORD mapId) {
     if (mapId != 0)
-        return FALSE;
+        return PassToControl(msg, wParam, lParam, lResult);
     switch (msg) {
     case WM_INITDIALOG:
         lResult = TRUE;
@@ -53,11 +93,7 @@ BOOL CPaneWindow::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPa
             ShowNavigationPath();
         return FALSE;
     case WM_COMMAND:
-        // Posted, not sent: the command may well destroy this pane.
-        if (owner_)
-            ::PostMessageW(owner_, msg, wParam, lParam);
-        lResult = 0;
-        return TRUE;
+        return PassToControl(msg, wParam, lParam, lResult);
     default:
         return FALSE;
     }

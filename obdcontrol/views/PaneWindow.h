@@ -1,11 +1,15 @@
 // The window side every view pane shares: a child dialog of the control's
 // window made from the pane's template, whose commands go on to the owner
-// (the control's window) and which is laid out on its own WM_SIZE.
+// (the control's window) and which is laid out on its own WM_SIZE. It holds
+// what the views have in common: the caption font and the width their
+// vertical tool bar takes by the control's tool bar state.
 #pragma once
 
+#include "ViewIds.h"
 #include "ViewPane.h"
 
 #include "kvatlwin/DialogImpl.h"
+#include "kvatlwin/GdiHolder.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,17 +29,31 @@ public:
     HWND CreatePane(HWND parent);
     void RecalcLayout() override;
 
+    // The caption font, made on first use; every call returns the same
+    // font, which the pane deletes.
+    HFONT GetCaptionFont();
+    void DeleteCaptionFont() { captionFont_.reset(); }
+    // The tool bar's width by the control's tool bar state: 1 minimized
+    // 68, 2 maximized 150, hidden (any other state) 0.
+    int GetToolBarWidth() const;
+    static int ToolBarWidthOf(long state);
+
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
 protected:
     CObdController& Control() const { return control_; }
+    HWND Owner() const { return owner_; }
+    // A message a child left unhandled: commands and the control's private
+    // messages go on to the control, posted (they may destroy this pane).
+    BOOL PassToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
 
 private:
-    // Until the title bar exists, the pane's window text carries the
-    // breadcrumb path the title bar shows ("1 2 4 3").
+    // The pane's window text carries the breadcrumb path its title bar
+    // shows ("1 2 4 3"), for those who look for the path without links.
     void ShowNavigationPath();
 
     HWND owner_;
     CObdController& control_;
+    kvatl::unique_hfont captionFont_;
 };

@@ -1,21 +1,50 @@
-// The start ("Main Menu") view (view kind 2) of a connected vehicle.
+// The start ("Main Menu") view (view kind 2) of a connected vehicle: the
+// ECUs that answered the scan under the title bar with its links, the VIN
+// and protocol strip along the bottom and the tool bar of the operations
+// that start from here. The view starts nothing itself: every command goes
+// to the control.
 #pragma once
 
+#include "EcuListPane.h"
 #include "PaneWindow.h"
 #include "ViewIds.h"
+#include "ViewTitleBar.h"
+#include "ViewToolBar.h"
+#include "VinProtocolStrip.h"
+
+#include <memory>
 
 class CStartView : public CPaneWindow {
 public:
-    CStartView(HWND owner, CObdController& control) : CPaneWindow(IDD_START_VIEW, owner, control) {}
-    void DisableCommands() override { EnableCommands(false); }
-    void OnConnectionChanged() override { EnableCommands(true); }
+    CStartView(HWND owner, CObdController& control);
+    ~CStartView() override;
+
+    void DisableCommands() override;
+    void OnConnectionChanged() override;
+    void UpdateStatusTexts() override;
+    void RecalcLayout() override;
+    bool HasToolBar() const override { return toolBar_ != nullptr; }
+    bool IsBusy() const override { return toolBar_ && toolBar_->IsMenuOpen(); }
+    void OnSnaplistDirectoryChanged() override;
+
+    CViewToolBar* ToolBar() const { return toolBar_.get(); }
+    CViewTitleBar* TitleBar() const { return titleBar_.get(); }
+    CEcuListPane* EcuListPane() const { return ecuListPane_.get(); }
+    CVinProtocolStrip* VinStrip() const { return vinStrip_.get(); }
+    // A tool bar command: the snaplist menus' commands (ids from 1000 with
+    // the run or edit flag) become the control's requests; true when taken.
+    bool OnSnaplistCommand(WPARAM command);
+
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
 
 private:
-    void EnableCommands(bool enable) {
-        if (!m_hWnd)
-            return;
-        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child;
-             child = ::GetWindow(child, GW_HWNDNEXT))
-            ::EnableWindow(child, enable);
-    }
+    void OnInit();
+    void DestroyChildren();
+
+    std::unique_ptr<CViewTitleBar> titleBar_;
+    std::unique_ptr<CEcuListPane> ecuListPane_;
+    std::unique_ptr<CVinProtocolStrip> vinStrip_;
+    std::unique_ptr<CViewToolBar> toolBar_;
+    RECT titleRect_{}, paneRect_{};
 };

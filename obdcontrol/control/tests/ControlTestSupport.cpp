@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kStatusList = 1001;
 constexpr int kResultText = 1002;
+constexpr int kConnectFirstLine = 249;
+constexpr int kConnectUpperText = 363;
 
 std::wstring TextOf(HWND w) {
     wchar_t buffer[1024] = {};
@@ -83,6 +85,10 @@ void DialogWatcher::Visit(HWND dialog) {
         if (std::find(ignored_.begin(), ignored_.end(), caption) != ignored_.end())
             return;
     }
+    if (::GetDlgItem(dialog, kConnectFirstLine)) {
+        VisitConnectDialog(dialog, caption);
+        return;
+    }
     HWND list = ::GetDlgItem(dialog, kStatusList);
     if (!list) {
         // A message box: its text is the static control with id 0xFFFF.
@@ -120,6 +126,39 @@ void DialogWatcher::Visit(HWND dialog) {
             ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
         s.lines.push_back(line);
     }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        seen_.push_back(s);
+        if (!cancelNow)
+            answered_.push_back(dialog);
+    }
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The connect dialog: seven status lines, and once it gave up either the
+// troubleshooting list with "Close" or the plain message with its lines
+// hidden; its reason is the upper text.
+void DialogWatcher::VisitConnectDialog(HWND dialog, const std::wstring& caption) {
+    bool cancelNow = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        cancelNow = !cancelCaption_.empty() && caption.find(cancelCaption_) != std::wstring::npos;
+        if (cancelNow)
+            cancelCaption_.clear();
+    }
+    HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
+    const bool failed = TextOf(cancel) == L"Close";
+    // The plain message hides the status lines (their own style, not the
+    // dialog's visibility, which is off while it is being made).
+    const bool plain =
+        !failed && ::IsWindowVisible(dialog) &&
+        !(::GetWindowLongW(::GetDlgItem(dialog, kConnectFirstLine), GWL_STYLE) & WS_VISIBLE) &&
+        ::IsWindowEnabled(cancel);
+    if (!cancelNow && !failed && !plain)
+        return;
+    SeenWindow s{caption, TextOf(::GetDlgItem(dialog, kConnectUpperText)), {}};
+    for (int i = 0; i < 7; ++i)
+        s.lines.push_back(TextOf(::GetDlgItem(dialog, kConnectFirstLine + i)));
     {
         std::lock_guard<std::mutex> guard(lock_);
         seen_.push_back(s);

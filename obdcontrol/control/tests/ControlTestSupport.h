@@ -174,6 +174,7 @@ public:
 private:
     void Run();
     void Visit(HWND dialog);
+    void VisitConnectDialog(HWND dialog, const std::wstring& caption);
 
     std::atomic<bool> stop_{false};
     mutable std::mutex lock_;

@@ -1,0 +1,78 @@
+// Plays a GIF from the control's resources in a bitmap static it takes over:
+// each frame of an animated GIF is decoded on its own and composed on an
+// off-screen canvas by a worker thread that honours the frames' delays and
+// disposal; other pictures (a one-image GIF, a bitmap, a JPEG) are shown
+// still. The thread is always ended before the canvas goes.
+#pragma once
+
+#include "kvatlwin/WindowImpl.h"
+
+#include <ocidl.h>
+#include <olectl.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class CGifAnimation : public kvatl::CWindowImplRoot {
+public:
+    CGifAnimation();
+    ~CGifAnimation() override;
+
+    // Finds the resource in the control's module and loads it.
+    BOOL LoadResource(LPCWSTR name, LPCWSTR type);
+    // The block may be freed after the call.
+    BOOL Load(HGLOBAL block, DWORD size);
+    // Animated: starts the thread (FALSE); still: renders once (TRUE).
+    BOOL Play();
+    // Ends the thread; the current frame stays for a later Play.
+    void Stop();
+    void Unload();
+
+    bool IsRunning() const { return running_.load(); }
+    bool HasThread() const { return thread_ != nullptr; }
+    std::size_t FrameCount() const { return frames_.size(); }
+    std::size_t CurrentFrame() const { return current_.load(); }
+    // Frames drawn by the thread since the animation was loaded.
+    std::uint32_t FramesDrawn() const { return drawn_.load(); }
+
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
+
+private:
+    struct Frame {
+        IPicture* picture = nullptr;
+        std::int32_t width = 0, height = 0, left = 0, top = 0;
+        std::int32_t delay = -1, disposal = 0;
+    };
+    static unsigned __stdcall ThreadProc(void* self);
+    void FrameLoop();
+    BOOL PrepareCanvas(std::int32_t width, std::int32_t height);
+    void FillRect(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+    void ApplyDisposal(const Frame& frame);
+    void SaveArea(const Frame& frame);
+    void DeleteSavedArea();
+    void DeleteCanvas();
+    void Render(IPicture* picture, std::int32_t x, std::int32_t y, std::int32_t cx,
+                std::int32_t cy);
+
+    std::int32_t width_ = 0, height_ = 0;
+    COLORREF background_ = RGB(255, 255, 255);
+    bool isGif_ = false;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> exit_{false};
+    bool canvasReady_ = false;
+    HDC canvas_ = nullptr;
+    HBITMAP canvasBitmap_ = nullptr, canvasOld_ = nullptr;
+    HDC saved_ = nullptr;
+    HBITMAP savedBitmap_ = nullptr, savedOld_ = nullptr;
+    HANDLE thread_ = nullptr;
+    HANDLE stopEvent_ = nullptr;
+    IPicture* still_ = nullptr;
+    std::vector<Frame> frames_;
+    std::atomic<std::size_t> current_{0};
+    std::atomic<std::uint32_t> drawn_{0};
+    // Held only while a frame is drawn on the canvas or the canvas copied.
+    std::mutex canvasLock_;
+};

@@ -1,0 +1,21 @@
+// The "No Vehicle Connection" bar along the bottom of the vehicle selection
+// view (dialog 374): its text right-aligned; a right click opens the
+// vehicle select popup.
+#pragma once
+
+#include "kvatlwin/DialogImpl.h"
+
+class CNoConnectionBar : public kvatl::CDialogImpl {
+public:
+    CNoConnectionBar(kvatl::CMessageMap* owner, HWND control);
+    ~CNoConnectionBar() override;
+
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
+
+private:
+    kvatl::CMessageMap* owner_;
+    HWND control_;
+    HWND text_ = nullptr;
+    RECT textRect_{};
+};

@@ -1,0 +1,26 @@
+// The strip with the vehicle's VIN and protocol (dialog 358), right-aligned
+// in two rows centred in its height; a right click posts 1186 to its parent.
+#pragma once
+
+#include "kvatlwin/DialogImpl.h"
+
+#include "obdshared/CWString.h"
+
+class CVinProtocolStrip : public kvatl::CDialogImpl {
+public:
+    explicit CVinProtocolStrip(kvatl::CMessageMap* owner);
+    ~CVinProtocolStrip() override;
+
+    void SetTexts(const CWString& vin, const CWString& protocol);
+
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
+
+private:
+    void Layout(int w, int h);
+
+    kvatl::CMessageMap* owner_;
+    HWND vinLabel_ = nullptr, vinValue_ = nullptr, protocolLabel_ = nullptr,
+         protocolValue_ = nullptr;
+    int rowHeight_ = 0, labelWidth_ = 0, valueWidth_ = 0;
+};
