@@ -4,6 +4,14 @@ target_include_directories(obdsnapdraw PUBLIC include)
 target_link_libraries(obdsnapdraw PUBLIC gdi32)
 
 add_library(obdsnapreport STATIC src/CsvWriter.cpp src/CellTextRenderer.cpp
-    src/ReportCtrlCsv.cpp)
+    src/ReportCtrlCsv.cpp src/FitPictureToRect.cpp src/OwnerRoutedReportCtrl.cpp)
 target_include_directories(obdsnapreport PUBLIC include)
 target_link_libraries(obdsnapreport PUBLIC obdreport obdshared oleaut32 gdi32)
+
+# A report list in a real window exported and printed into metafiles.
+kv_add_test(obdsnapreport_tests
+    SOURCES tests/ReportCsvExportTest.cpp tests/ReportPrintTest.cpp tests/OwnerRoutedReportTest.cpp
+    LABELS ui
+    LIBS obdsnapreport obdreport)
+target_include_directories(obdsnapreport_tests PRIVATE
+    ${CMAKE_SOURCE_DIR}/obdcontrol/views/tests)

@@ -3,6 +3,7 @@
 #include "ReportCtrl.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -48,6 +49,7 @@ HRESULT CCellTextRenderer::BeginPrint(CReportCtrl* list) {
     m_rowCount = list->GetRowCount();
     m_measuring = TRUE;
     m_lastPrinted = -1;
+    m_deferredRow = -1;
     m_stretchCount = 0;
     m_columns.assign(static_cast<size_t>(m_columnCount), Column{});
     return S_OK;
@@ -106,17 +108,20 @@ void CCellTextRenderer::Fit(int pageWidth) {
             fixed += c.measured + 100;
     }
     if (total <= a) {
+        // What is left after the advances is spread over every column, so
+        // the last column still ends at the right edge.
         int sum = 0;
         for (Column& c : m_columns) {
             c.printWidth = c.stretch && s > 0 ? c.measured + (a - total) / s : c.measured;
-            sum += c.printWidth;
+            c.advance = c.printWidth + 100;
+            sum += c.advance;
         }
         const int extra = m_columnCount > 0 ? (a - sum) / m_columnCount : 0;
-        for (Column& c : m_columns) {
-            if (extra > 0)
+        if (extra > 0)
+            for (Column& c : m_columns) {
                 c.printWidth += extra;
-            c.advance = c.printWidth + 100;
-        }
+                c.advance += extra;
+            }
     } else if (s > 0 && (a - fixed) / s >= 1000) {
         for (Column& c : m_columns) {
             c.printWidth = c.stretch ? (a - fixed) / s : c.measured;
@@ -239,13 +244,16 @@ HRESULT CCellTextRenderer::PrintPage(HDC dc, int page, short shrink, int left, i
     };
     if (m_rowCount == 0) {
         const int y = top - 2 * m_lineHeight;
-        if (bottom >= y) {
+        // A list deferred once is printed on the next page whatever its room,
+        // so a box that never holds two lines cannot hold the job forever.
+        if (bottom >= y && m_deferredRow != 0) {
             if (shrink) {
                 stateOut = 0;
             } else {
                 auto rec = std::make_unique<PageRecord>();
                 rec->state = -1;
                 m_pages[page] = std::move(rec);
+                m_deferredRow = 0;
                 stateOut = -1;
             }
             usedOut = top;
@@ -255,11 +263,11 @@ HRESULT CCellTextRenderer::PrintPage(HDC dc, int page, short shrink, int left, i
         PrintHeader(dc, left, yy);
         CWString empty = m_list->GetEmptyText();
         empty.TrimLeft();
-        RECT rc{left, yy, right, yy - m_lineHeight};
+        RECT rc{left, yy, right, std::max(bottom, yy - m_lineHeight)};
         ::DrawTextW(dc, empty.c_str(), static_cast<int>(empty.size()), &rc,
                     DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
         stateOut = 0;
-        usedOut = yy - m_lineHeight;
+        usedOut = rc.bottom;
         return finish();
     }
     int first = 0, last = m_rowCount - 1;
@@ -274,46 +282,63 @@ HRESULT CCellTextRenderer::PrintPage(HDC dc, int page, short shrink, int left, i
         first = found->second->firstRow;
         last = found->second->lastRow;
     } else if (page != m_firstPage) {
-        first = m_lastPrinted + 1;
+        // A new page goes on after the nearest page before it, so printing
+        // an earlier page again does not move where the job stands.
+        auto after = m_pages.lower_bound(page);
+        first =
+            after == m_pages.begin() ? m_lastPrinted + 1 : std::prev(after)->second->lastRow + 1;
         if (first > m_rowCount - 1) {
             stateOut = 0;
             usedOut = top;
             return finish();
         }
     }
-    m_lastPrinted = -1;
+    int lastPrinted = first - 1;
     int y = top;
     BOOL header = FALSE;
     for (int row = first; row <= last && row < m_rowCount; ++row) {
         const int h = RowHeight(dc, row);
-        if (bottom >= y - (header ? h : m_lineHeight + h)) {
-            if (!stored) {
+        bool clip = stored;
+        if (!stored && bottom >= y - (header ? h : m_lineHeight + h)) {
+            // The first row of a page that does not fit waits for the next
+            // page; there (or when the caller lets it shrink) it is printed
+            // cut to the box, so the job always moves on.
+            const bool force = !header && (shrink || m_deferredRow == row);
+            if (!force) {
+                if (!header)
+                    m_deferredRow = row;
                 auto rec = std::make_unique<PageRecord>();
                 rec->headerPrinted = header;
                 rec->firstRow = first;
-                rec->lastRow = m_lastPrinted;
+                rec->lastRow = lastPrinted;
                 rec->state = -1;
                 m_pages[page] = std::move(rec);
+                m_lastPrinted = lastPrinted;
+                stateOut = -1;
+                usedOut = y;
+                return finish();
             }
-            stateOut = -1;
-            usedOut = y;
-            return finish();
+            clip = true;
         }
         if (!header) {
             PrintHeader(dc, left, y);
             header = TRUE;
+            if (clip)
+                y = std::max(y, bottom);
         }
-        PrintRow(dc, row, left, y, h);
-        m_lastPrinted = row;
-        y -= h;
+        const int height = clip ? std::min(h, std::max(0, y - bottom)) : h;
+        PrintRow(dc, row, left, y, height);
+        lastPrinted = row;
+        y -= height;
     }
     if (!stored) {
         auto rec = std::make_unique<PageRecord>();
         rec->headerPrinted = header;
         rec->firstRow = first;
-        rec->lastRow = m_lastPrinted;
+        rec->lastRow = lastPrinted;
         rec->state = 0;
         m_pages[page] = std::move(rec);
+        m_lastPrinted = lastPrinted;
         stateOut = 0;
     } else {
         stateOut = found->second->state;

@@ -3,58 +3,166 @@
 #include "obdshared/CWString.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cwchar>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
+// [+-] digits [. digits] or [+-] . digits, then an optional exponent.
+bool IsNumber(const std::wstring& s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i]))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == L'.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == L'e' || s[i] == L'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
+            ++i;
+        std::size_t exp = 0;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i, ++exp;
+        if (exp == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+bool LooksLikeFormula(const std::wstring& s) {
+    if (s.empty())
+        return false;
+    const wchar_t c = s[0];
+    return (c == L'=' || c == L'+' || c == L'-' || c == L'@') && !IsNumber(s);
+}
+
+} // namespace
 
 CCsvWriter::CCsvWriter(int initialBytes, int growthBytes, BOOL plain)
-    : m_plain(plain), m_growth(static_cast<std::size_t>(std::max(2, growthBytes))),
-      m_capacityBytes(static_cast<std::size_t>(std::max(2, initialBytes))) {
-    m_buffer = std::make_unique<wchar_t[]>(m_capacityBytes / sizeof(wchar_t) + 1);
-}
-
-void CCsvWriter::Grow(std::size_t neededChars) {
-    const std::size_t neededBytes = (m_length + neededChars) * sizeof(wchar_t);
-    if (neededBytes < m_capacityBytes)
-        return;
-    std::size_t capacity = m_capacityBytes;
-    while (neededBytes >= capacity)
-        capacity += m_growth;
-    auto bigger = std::make_unique<wchar_t[]>(capacity / sizeof(wchar_t) + 1);
-    std::wmemcpy(bigger.get(), m_buffer.get(), m_length);
-    m_buffer = std::move(bigger);
-    m_capacityBytes = capacity;
-}
-
-void CCsvWriter::Append(const wchar_t* text) {
-    if (!text)
-        return;
-    const std::size_t n = std::wcslen(text);
-    Grow(n);
-    std::wmemcpy(m_buffer.get() + m_length, text, n);
-    m_length += n;
-}
-
-void CCsvWriter::WriteField(const wchar_t* text) {
-    if (m_plain) {
-        Append(text);
-        return;
+    : m_plain(plain), m_growth(static_cast<std::size_t>(std::max(2, growthBytes))) {
+    const std::size_t initial = static_cast<std::size_t>(std::max(2, initialBytes));
+    try {
+        m_text.reserve(initial / sizeof(wchar_t));
+        m_capacityBytes = initial;
+    } catch (const std::exception&) {
+        m_status = E_OUTOFMEMORY;
     }
-    Append(L"\"");
-    Append(text);
-    Append(L"\"");
 }
 
-void CCsvWriter::WriteFieldId(unsigned int stringId) {
+bool CCsvWriter::Reserve(std::size_t addChars) {
+    const std::size_t maxChars = std::numeric_limits<std::size_t>::max() / sizeof(wchar_t) / 2;
+    if (addChars > maxChars || m_text.size() > maxChars - addChars)
+        return false;
+    const std::size_t neededBytes = (m_text.size() + addChars) * sizeof(wchar_t);
+    if (neededBytes < m_capacityBytes)
+        return true;
+    std::size_t capacity = m_capacityBytes;
+    const std::size_t steps = (neededBytes - capacity) / m_growth + 1;
+    if (steps > (std::numeric_limits<std::size_t>::max() - capacity) / m_growth)
+        return false;
+    capacity += steps * m_growth;
+    try {
+        m_text.reserve(capacity / sizeof(wchar_t) + 1);
+    } catch (const std::exception&) {
+        return false;
+    }
+    m_capacityBytes = capacity;
+    return true;
+}
+
+HRESULT CCsvWriter::Append(const wchar_t* text, std::size_t length) {
+    if (FAILED(m_status))
+        return m_status;
+    if (!text || length == 0)
+        return S_OK;
+    if (!Reserve(length)) {
+        m_status = E_OUTOFMEMORY;
+        m_text.clear();
+        return m_status;
+    }
+    m_text.insert(m_text.end(), text, text + length);
+    return S_OK;
+}
+
+HRESULT CCsvWriter::Append(const wchar_t* text) {
+    return Append(text, text ? std::wcslen(text) : 0);
+}
+
+std::wstring CCsvWriter::FieldText(const std::wstring& text, BOOL plain) {
+    std::wstring out;
+    out.reserve(text.size() + 3);
+    if (!plain)
+        out += L'"';
+    if (LooksLikeFormula(text))
+        out += L'\'';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (!plain) {
+            out += c;
+            if (c == L'"')
+                out += L'"';
+        } else if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+            out += L' ';
+            ++i;
+        } else {
+            out += (c == L'\t' || c == L'\r' || c == L'\n') ? L' ' : c;
+        }
+    }
+    if (!plain)
+        out += L'"';
+    return out;
+}
+
+HRESULT CCsvWriter::WriteField(const std::wstring& text) {
+    if (FAILED(m_status))
+        return m_status;
+    std::wstring field;
+    try {
+        field = FieldText(text, m_plain);
+    } catch (const std::exception&) {
+        m_status = E_OUTOFMEMORY;
+        m_text.clear();
+        return m_status;
+    }
+    return Append(field.data(), field.size());
+}
+
+HRESULT CCsvWriter::WriteField(const wchar_t* text) {
+    if (FAILED(m_status))
+        return m_status;
+    try {
+        return WriteField(std::wstring(text ? text : L""));
+    } catch (const std::exception&) {
+        m_status = E_OUTOFMEMORY;
+        m_text.clear();
+        return m_status;
+    }
+}
+
+HRESULT CCsvWriter::WriteFieldId(unsigned int stringId) {
     CWString text(stringId);
-    WriteField(text.c_str());
+    return WriteField(text);
 }
 
-void CCsvWriter::WriteSeparator() {
-    Append(m_plain ? L"\t" : L",");
+HRESULT CCsvWriter::WriteSeparator() {
+    return Append(m_plain ? L"\t" : L",");
 }
 
-void CCsvWriter::WriteEmptyField() {
-    WriteField(L"");
+HRESULT CCsvWriter::WriteEmptyField() {
+    return WriteField(std::wstring());
 }
 
 HRESULT CCsvWriter::GetText(BSTR* out) const {
@@ -63,9 +171,12 @@ HRESULT CCsvWriter::GetText(BSTR* out) const {
     if (*out)
         ::SysFreeString(*out);
     *out = nullptr;
-    if (m_length == 0)
+    if (FAILED(m_status))
+        return m_status;
+    if (m_text.empty())
         return S_OK;
-    const std::size_t n = wcsnlen(m_buffer.get(), m_length);
-    *out = ::SysAllocStringLen(m_buffer.get(), static_cast<UINT>(n));
+    if (m_text.size() > std::numeric_limits<UINT>::max() / sizeof(wchar_t))
+        return E_OUTOFMEMORY;
+    *out = ::SysAllocStringLen(m_text.data(), static_cast<UINT>(m_text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
 }

@@ -29,7 +29,7 @@ TEST(ReportCsv, WriterShapesAndGrowth) {
     quoted.WriteEmptyField();
     quoted.WriteSeparator();
     quoted.WriteField(L"say \"hi\"");
-    EXPECT_EQ(Text(quoted), L"\"" + longField + L"\",\"\",\"say \"hi\"\"");
+    EXPECT_EQ(Text(quoted), L"\"" + longField + L"\",\"\",\"say \"\"hi\"\"\"");
 
     CCsvWriter plain(1000, 1000, TRUE);
     plain.WriteField(L"a");
@@ -71,7 +71,7 @@ TEST(ReportPrint, ColumnsFitThePageWidth) {
         int p0, p1, a0, a1;
     };
     const Case cases[] = {
-        {2000, 3000, false, 10000, 4500, 5500, 4600, 5600},
+        {2000, 3000, false, 10000, 4400, 5400, 4500, 5500},
         {2000, 3000, false, 4000, 1550, 2350, 1600, 2400},
         {900, 5000, true, 5000, 900, 4000, 1000, 4100},
     };

@@ -58,6 +58,7 @@ private:
     BOOL m_measuring = FALSE;
     int m_firstPage = 0;
     int m_lastPrinted = -1;
+    int m_deferredRow = -1; // the row a page could not start with
     int m_stretchCount = 0;
     int m_lineHeight = 0;
     std::map<int, std::unique_ptr<PageRecord>> m_pages;

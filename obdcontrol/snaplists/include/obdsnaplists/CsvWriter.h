@@ -7,7 +7,8 @@
 #include <oleauto.h>
 
 #include <cstddef>
-#include <memory>
+#include <string>
+#include <vector>
 
 class CReportCtrl;
 
@@ -19,25 +20,40 @@ public:
     CCsvWriter(const CCsvWriter&) = delete;
     CCsvWriter& operator=(const CCsvWriter&) = delete;
 
-    void Append(const wchar_t* text);
-    void WriteField(const wchar_t* text);
-    void WriteFieldId(unsigned int stringId);
-    void WriteSeparator();
-    void WriteEmptyField();
-    // Frees *out; null when nothing was written, else a BSTR of the text.
+    // Each write is whole or not at all: when the buffer cannot grow the
+    // writer keeps E_OUTOFMEMORY, ignores every later write and GetText
+    // answers the failure instead of a text with a piece missing.
+    HRESULT Append(const wchar_t* text);
+    HRESULT Append(const wchar_t* text, std::size_t length);
+    // Quoted shape: quotes doubled, commas, tabs, line breaks and NULs kept
+    // inside the quotes. Plain shape: tabs and line breaks become spaces so
+    // the field stays in its cell. In both, a text that a spreadsheet would
+    // take for a formula gets a leading apostrophe; numbers stay as they are.
+    HRESULT WriteField(const wchar_t* text);
+    HRESULT WriteField(const std::wstring& text);
+    HRESULT WriteFieldId(unsigned int stringId);
+    HRESULT WriteSeparator();
+    HRESULT WriteEmptyField();
+    // Frees *out; null when nothing was written, else a BSTR of the whole
+    // text (NULs included).
     HRESULT GetText(BSTR* out) const;
     const wchar_t* LineEnd() const { return kLineEnd; }
-    std::size_t Length() const { return m_length; }
+    std::size_t Length() const { return m_text.size(); }
     BOOL IsPlain() const { return m_plain; }
+    HRESULT Status() const { return m_status; }
+
+    // The field as it is written, without the writer.
+    static std::wstring FieldText(const std::wstring& text, BOOL plain);
 
 private:
-    void Grow(std::size_t neededChars);
+    bool Reserve(std::size_t addChars);
 
     BOOL m_plain;
     std::size_t m_growth;
-    std::size_t m_capacityBytes;
-    std::size_t m_length = 0; // characters written
-    std::unique_ptr<wchar_t[]> m_buffer;
+    std::size_t m_capacityBytes = 0;
+    std::vector<wchar_t> m_text;
+    HRESULT m_status = S_OK;
 };
 
+// S_OK, E_POINTER without a list or writer, or the writer's failure.
 HRESULT WriteReportCtrlCsv(CReportCtrl* list, CCsvWriter* writer);
