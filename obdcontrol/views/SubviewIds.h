@@ -1,0 +1,50 @@
+// Ids of the subviews: private messages, controls, timer, menu commands and
+// the texts of their string table (SubviewStrings.rc).
+#pragma once
+
+// Messages (WM_USER + n).
+#define WM_SUBVIEW_RELAYOUT 1137 // wParam 0 widths, 1 formats, 2 more height
+#define WM_SUBVIEW_SORT 1166     // wParam the clicked key type 1-3
+#define WM_SUBVIEW_CONTEXT 1167  // wParam instance id
+#define WM_SUBVIEW_CONTEXT_SEL 1168
+#define WM_SUBVIEWS_CHANGED 1169
+#define WM_SHOW_MESSAGE_ID 1193 // wParam string id, lParam MB_ICON*
+
+// Alternate map id under which the pane takes its subviews' messages.
+#define SUBVIEW_PANE_MAP 17
+
+// List controls.
+#define IDC_DTC_LIST 158
+#define IDC_EVALUATION_LIST 159
+#define IDC_RESULTS_LIST 167
+#define IDC_TRACKING_LIST 169
+
+#define IDR_SUBVIEW_MENU 291
+
+// Strings.
+#define IDS_SV_DTCS 146
+#define IDS_SV_CURRENT_DATA 206
+#define IDS_SV_DRIVE_INFO 208
+#define IDS_SV_EVALUATIONS 210
+#define IDS_SV_SPECIFIC 212
+#define IDS_SV_O2S 214
+#define IDS_SV_IN_USE 216
+#define IDS_SV_ECU_ID 248
+#define IDS_SV_NO_VALUE 250
+#define IDS_SV_NO_ITEMS 274
+#define IDS_SV_ECU_TYPE 325
+#define IDS_SV_DTC 328
+#define IDS_SV_SYSTEM 330
+#define IDS_SV_GROUP 331
+#define IDS_SV_LOCATION 332
+#define IDS_SV_NO_DTCS 333
+#define IDS_SV_FREEZE_FRAME 417
+#define IDS_SV_TROUBLE_CODES 433
+#define IDS_SV_CONFIRMED_ONLY 434
+#define IDS_SV_PENDING_ONLY 435
+#define IDS_SV_DTC_TYPE 490
+#define IDS_SV_CONFIRMED 491
+#define IDS_SV_PENDING 492
+#define IDS_SV_NO_CONFIRMED 637
+#define IDS_SV_NO_PENDING 639
+#define IDS_SV_FF 648
