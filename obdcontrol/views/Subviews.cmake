@@ -4,13 +4,14 @@ add_library(obdsubviews STATIC
     DtcSubview.cpp
     ObdEvaluationsSubview.cpp
     InUseTrackingSubview.cpp
-    TestResultsSubview.cpp)
+    TestResultsSubview.cpp
+    SubviewPane.cpp)
 target_include_directories(obdsubviews PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(obdsubviews PUBLIC obdreport obdsnapreport obdcore obdshared kvatlwin
     comctl32 gdi32 user32)
 
 kv_add_test(obdsubview_tests
-    SOURCES tests/DtcSubviewTest.cpp tests/ObdEvaluationsSubviewTest.cpp tests/InUseTrackingSubviewTest.cpp tests/TestResultsSubviewTest.cpp tests/SubviewTest.rc
+    SOURCES tests/DtcSubviewTest.cpp tests/ObdEvaluationsSubviewTest.cpp tests/InUseTrackingSubviewTest.cpp tests/TestResultsSubviewTest.cpp tests/SubviewPaneTest.cpp tests/SubviewTest.rc
     LABELS ui FOCUS
     LIBS obdsubviews)
 target_compile_definitions(obdsubview_tests PRIVATE
