@@ -5,6 +5,8 @@
 #include "ObdEvaluationsSubview.h"
 #include "TestResultsSubview.h"
 
+#include "obdsnaplists/CsvWriter.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -81,7 +83,8 @@ BOOL CSubviewPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
                                          .Message(WM_HSCROLL, &M::OnScroll)
                                          .Message(WM_VSCROLL, &M::OnScroll)
                                          .Message(WM_MOUSEWHEEL, &M::OnMouseWheel)
-                                         .Message(WM_SUBVIEW_RELAYOUT, &M::OnRelayoutRequest);
+                                         .Message(WM_SUBVIEW_RELAYOUT, &M::OnRelayoutRequest)
+                                         .Message(WM_SUBVIEW_SORT, &M::OnSortRequest);
     // Messages the subviews leave (map 17) and the pane's own go on to the frame.
     if (mapId == 0 && map.Dispatch(*this, hWnd, msg, wParam, lParam, lResult, 0))
         return TRUE;
@@ -561,4 +564,50 @@ LRESULT CSubviewPane::OnMouseWheel(UINT, WPARAM wParam, LPARAM, BOOL&) {
 
 int CSubviewPane::WheelScrollLines() const {
     return m_wheelLines;
+}
+
+LRESULT CSubviewPane::OnSortRequest(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    const int t = static_cast<int>(wParam);
+    if (t < 1 || t > 3)
+        return 0;
+    CViewSettings& v = m_controller.GetViewSettings();
+    auto direction = [&v](int type) -> std::int32_t& {
+        return v.sortOrder[static_cast<size_t>(type - 1)];
+    };
+    if (t == 1 || t == 2) {
+        if (v.primarySortKey == 1 || v.primarySortKey == 2) {
+            direction(t) = direction(v.primarySortKey) ? 0 : 1;
+            v.primarySortKey = t;
+        } else {
+            v.primarySortKey = t;
+            v.secondarySortKey = 3;
+        }
+    } else if (v.primarySortKey == 3) {
+        direction(3) = direction(3) ? 0 : 1;
+    } else {
+        const int previous = v.primarySortKey;
+        v.primarySortKey = 3;
+        if ((previous == 1 && v.showEcuIdColumn) || (previous == 2 && v.showEcuTypeColumn))
+            v.secondarySortKey = previous;
+        else if (v.showEcuIdColumn)
+            v.secondarySortKey = 1;
+        else if (v.showEcuTypeColumn)
+            v.secondarySortKey = 2;
+        else
+            v.secondarySortKey = 0;
+    }
+    for (const auto& e : m_entries)
+        e->subview->OnSortChanged();
+    return 0;
+}
+
+int CSubviewPane::ExportText(CCsvWriter& writer, int titleOnly) {
+    bool first = true;
+    for (Entry* e : DisplayOrder()) {
+        if (!first)
+            writer.Append(writer.LineEnd());
+        first = false;
+        e->subview->ExportText(writer, titleOnly);
+    }
+    return 0;
 }

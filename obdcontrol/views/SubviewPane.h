@@ -32,6 +32,8 @@ public:
     void StopButtonTimer();
     void LeavePlayback();
     bool IsApplicable(int number) const;
+    // The shown subviews' texts in display order, one line end between two.
+    int ExportText(CCsvWriter& writer, int titleOnly);
     bool IsShown(int number) const;
 
     struct Entry {
@@ -66,6 +68,7 @@ private:
     LRESULT OnScroll(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnMouseWheel(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnRelayoutRequest(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnSortRequest(UINT, WPARAM, LPARAM, BOOL&);
 
     bool CreateSubview(int number);
     void RemoveSubview(int number);

@@ -1,5 +1,8 @@
 #include "SubviewFixture.h"
 #include "SubviewPane.h"
+#include "DtcSubview.h"
+
+#include "obdsnaplists/CsvWriter.h"
 
 #include "obdcore/ResultSets.h"
 
@@ -174,4 +177,44 @@ TEST(SubviewPane, KeysAndTheWheelScrollThePage) {
     EXPECT_EQ(h.pane->VerticalPosition(), 3 * (page / 8));
     // The subviews moved with the page.
     EXPECT_EQ(h.pane->DisplayOrder().front()->current.top, -3 * (page / 8));
+}
+
+TEST(SubviewPane, ClickOnTheDtcColumnUnderAnEcuIdSortMakesItPrimary) {
+    PaneHost h;
+    h.controller.settings.showEcuIdColumn = 1;
+    h.controller.settings.primarySortKey = 1;
+    h.controller.settings.secondarySortKey = 0;
+    h.Create({3});
+    auto* dtc = static_cast<CDtcSubview*>(h.pane->Entries().front()->subview.get());
+    ReportColumnNotify n{};
+    n.hdr.hwndFrom = dtc->List()->m_hWnd;
+    n.hdr.idFrom = IDC_DTC_LIST;
+    n.hdr.code = static_cast<UINT>(kRnColumnClick);
+    n.column = dtc->ListColumn(CDtcSubview::kDtc);
+    ::SendMessageW(dtc->m_hWnd, WM_NOTIFY, IDC_DTC_LIST, reinterpret_cast<LPARAM>(&n));
+    Pump(50);
+    EXPECT_EQ(h.controller.settings.primarySortKey, 3);
+    EXPECT_EQ(h.controller.settings.secondarySortKey, 1);
+    // Sorted by code now, every row names its ECU and no message rows remain.
+    CReportCtrl& list = *dtc->List();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(list.GetItemOfRow(1), dtc->ListColumn(CDtcSubview::kEcuId)), L"$10");
+    // A second click on the same column turns the direction.
+    const int before = h.controller.settings.sortOrder[2];
+    ::SendMessageW(h.pane->m_hWnd, WM_SUBVIEW_SORT, 3, 0);
+    EXPECT_NE(h.controller.settings.sortOrder[2], before);
+}
+
+TEST(SubviewPane, TextExportSeparatesTheSubviewsByOneLineEnd) {
+    PaneHost h;
+    h.Create({7, 3}, 900, 700);
+    CCsvWriter writer(1024, 1024, TRUE);
+    EXPECT_EQ(h.pane->ExportText(writer, 1), 0);
+    BSTR text = nullptr;
+    ASSERT_EQ(writer.GetText(&text), S_OK);
+    const std::wstring all(text);
+    ::SysFreeString(text);
+    // DTCs first (title only), then one line end, then In-Use Tracking.
+    const std::wstring head = L"Trouble Codes\r\n\r\nIn-Use Tracking\r\n";
+    EXPECT_EQ(all.substr(0, head.size()), head);
 }
