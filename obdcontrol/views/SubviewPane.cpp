@@ -611,3 +611,76 @@ int CSubviewPane::ExportText(CCsvWriter& writer, int titleOnly) {
     }
     return 0;
 }
+
+HRESULT CSubviewPane::BeginPrint() {
+    m_pages.clear();
+    m_firstPage = 1;
+    m_continuing = false;
+    m_lastPrinted = nullptr;
+    HRESULT result = S_OK;
+    for (Entry* e : DisplayOrder()) {
+        const HRESULT hr = e->subview->BeginPrint();
+        if (FAILED(hr) && SUCCEEDED(result))
+            result = hr;
+    }
+    return result;
+}
+
+HRESULT CSubviewPane::EndPrint() {
+    m_pages.clear();
+    HRESULT result = S_OK;
+    for (Entry* e : DisplayOrder()) {
+        const HRESULT hr = e->subview->EndPrint();
+        if (FAILED(hr) && SUCCEEDED(result))
+            result = hr;
+    }
+    return result;
+}
+
+HRESULT CSubviewPane::PrintPage(HDC hdc, int page, short shrink, int left, int top, int right,
+                                int bottom, short* more, int* bottomReached) {
+    if (!more || !bottomReached)
+        return E_POINTER;
+    auto known = m_pages.find(page);
+    if (known != m_pages.end()) {
+        short ignored = 0;
+        const HRESULT hr = known->second.subview->PrintPage(hdc, page, shrink, left, top, right,
+                                                            bottom, &ignored, bottomReached);
+        if (FAILED(hr))
+            return hr;
+        *more = known->second.more;
+        return hr;
+    }
+    const std::vector<Entry*> order = DisplayOrder();
+    CSubview* next = nullptr;
+    if (page == m_firstPage || !m_lastPrinted) {
+        next = order.empty() ? nullptr : order.front()->subview.get();
+    } else if (m_continuing) {
+        next = m_lastPrinted;
+    } else {
+        for (size_t i = 0; i + 1 < order.size(); ++i) {
+            if (order[i]->subview.get() == m_lastPrinted)
+                next = order[i + 1]->subview.get();
+        }
+    }
+    if (!next) {
+        *more = 0;
+        *bottomReached = top;
+        return S_OK;
+    }
+    const HRESULT hr =
+        next->PrintPage(hdc, page, shrink, left, top, right, bottom, more, bottomReached);
+    if (FAILED(hr))
+        return hr;
+    m_lastPrinted = next;
+    if (*more == -1) {
+        m_continuing = true;
+        m_pages[page] = {next, -1};
+        return hr;
+    }
+    m_continuing = false;
+    const bool follows = order.back()->subview.get() != next;
+    m_pages[page] = {next, static_cast<short>(follows ? -1 : 0)};
+    *more = follows ? -1 : 0;
+    return hr;
+}

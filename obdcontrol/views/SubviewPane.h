@@ -6,6 +6,7 @@
 #include "Subview.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,12 @@ public:
     bool IsApplicable(int number) const;
     // The shown subviews' texts in display order, one line end between two.
     int ExportText(CCsvWriter& writer, int titleOnly);
+    // Every subview starts on a new page; a page printed again is printed by
+    // the same subview with the same more-pages answer.
+    HRESULT BeginPrint();
+    HRESULT EndPrint();
+    HRESULT PrintPage(HDC hdc, int page, short shrink, int left, int top, int right, int bottom,
+                      short* more, int* bottomReached);
     bool IsShown(int number) const;
 
     struct Entry {
@@ -96,4 +103,12 @@ private:
     int m_firstPressed = -1;
     int m_nextInstanceId = 1;
     std::vector<std::unique_ptr<Entry>> m_entries;
+    struct PrintedPage {
+        CSubview* subview;
+        short more;
+    };
+    std::map<int, PrintedPage> m_pages;
+    int m_firstPage = 1;
+    bool m_continuing = false;
+    CSubview* m_lastPrinted = nullptr;
 };

@@ -218,3 +218,28 @@ TEST(SubviewPane, TextExportSeparatesTheSubviewsByOneLineEnd) {
     const std::wstring head = L"Trouble Codes\r\n\r\nIn-Use Tracking\r\n";
     EXPECT_EQ(all.substr(0, head.size()), head);
 }
+
+TEST(SubviewPane, EverySubviewStartsANewPageAndAReprintRepeatsIt) {
+    PaneHost h;
+    h.Create({3, 7}, 900, 700);
+    HDC screen = ::GetDC(nullptr);
+    HDC page = ::CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
+    ::ReleaseDC(nullptr, screen);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(h.pane->BeginPrint(), S_OK);
+    short more = 0;
+    int bottom = 0;
+    // A page is 1440 units per inch with the y axis up.
+    ASSERT_EQ(h.pane->PrintPage(page, 1, 0, 0, 15840, 12240, 0, &more, &bottom), S_OK);
+    EXPECT_EQ(more, -1); // the In-Use Tracking list follows on its own page
+    ASSERT_EQ(h.pane->PrintPage(page, 2, 0, 0, 15840, 12240, 0, &more, &bottom), S_OK);
+    EXPECT_EQ(more, 0);
+    short again = 5;
+    ASSERT_EQ(h.pane->PrintPage(page, 2, 0, 0, 15840, 12240, 0, &again, &bottom), S_OK);
+    EXPECT_EQ(again, more);
+    ASSERT_EQ(h.pane->PrintPage(page, 3, 0, 0, 15840, 12240, 0, &more, &bottom), S_OK);
+    EXPECT_EQ(more, 0);
+    EXPECT_EQ(bottom, 15840); // nothing left: the top of the page
+    EXPECT_EQ(h.pane->EndPrint(), S_OK);
+    ::DeleteEnhMetaFile(::CloseEnhMetaFile(page));
+}
