@@ -1,0 +1,21 @@
+# The Vehicle Health subviews over report lists, and their tests.
+add_library(obdsubviews STATIC
+    Subview.cpp
+    DtcSubview.cpp
+    ObdEvaluationsSubview.cpp
+    InUseTrackingSubview.cpp
+    TestResultsSubview.cpp
+    SubviewPane.cpp)
+target_include_directories(obdsubviews PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(obdsubviews PUBLIC obdreport obdsnapreport obdcore obdshared kvatlwin
+    comctl32 gdi32 user32)
+
+kv_add_test(obdsubview_tests
+    SOURCES tests/DtcSubviewTest.cpp tests/ObdEvaluationsSubviewTest.cpp tests/InUseTrackingSubviewTest.cpp tests/TestResultsSubviewTest.cpp tests/SubviewPaneTest.cpp tests/SubviewTest.rc
+    LABELS ui FOCUS
+    LIBS obdsubviews)
+target_compile_definitions(obdsubview_tests PRIVATE
+    KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_property(SOURCE tests/SubviewTest.rc APPEND PROPERTY OBJECT_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/SubviewStrings.rc
+    ${CMAKE_SOURCE_DIR}/obdcontrol/core/res/ObdCoreStrings.rc)
