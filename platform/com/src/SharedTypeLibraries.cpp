@@ -79,6 +79,27 @@ HRESULT registerFrom(const std::wstring& resourcePath) {
     return RegisterTypeLib(lib.get(), const_cast<wchar_t*>(resourcePath.c_str()), nullptr);
 }
 
+// The copy the library is registered from while that copy still loads, else
+// this module's own: a new user leaves the registration where it was (a
+// library that moves under running programs could briefly point nowhere).
+std::wstring currentCopyOr(const Embedded& e) {
+    BSTR path = nullptr;
+    if (FAILED(QueryPathOfRegTypeLib(e.libid, e.major, e.minor, e.lcid, &path)) || !path)
+        return e.resourcePath;
+    std::wstring current(path, SysStringLen(path));
+    SysFreeString(path);
+    com_ptr<ITypeLib> lib;
+    TLIBATTR* attr = nullptr;
+    bool same = false;
+    if (SUCCEEDED(LoadTypeLibEx(current.c_str(), REGKIND_NONE, lib.put())) &&
+        SUCCEEDED(lib->GetLibAttr(&attr))) {
+        same = IsEqualGUID(attr->guid, e.libid) && attr->wMajorVerNum == e.major &&
+               attr->wMinorVerNum == e.minor;
+        lib->ReleaseTLibAttr(attr);
+    }
+    return same ? current : e.resourcePath;
+}
+
 struct UsersKey {
     HKEY key = nullptr;
     ~UsersKey() {
@@ -161,7 +182,7 @@ HRESULT SharedTypeLibraries::registerModule(HINSTANCE module,
         std::vector<Embedded> libs;
         RETURN_IF_FAILED(embeddedLibraries(module, modulePath, libs));
         for (const Embedded& e : libs) {
-            RETURN_IF_FAILED(registerFrom(e.resourcePath));
+            RETURN_IF_FAILED(registerFrom(currentCopyOr(e)));
             UsersKey users;
             const std::wstring path = libraryKey(e.libid, e.major, e.minor);
             LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE,

@@ -128,7 +128,19 @@ protected:
     Copy second_;
 };
 
+std::wstring registeredPath(const SharedLibrary& lib) {
+    BSTR where = nullptr;
+    if (FAILED(QueryPathOfRegTypeLib(guidOf(lib.libid), 1, 0, 0, &where)))
+        return L"";
+    std::wstring path = where;
+    SysFreeString(where);
+    return path;
+}
+
 TEST_F(SharedTypeLibraryTest, EachComponentRegistersTheLibrariesAsTheirOwn) {
+    std::vector<std::wstring> before;
+    for (const SharedLibrary& lib : kLibraries)
+        before.push_back(users(lib).empty() ? L"" : registeredPath(lib));
     ASSERT_EQ(Hr{S_OK}, Hr{first_.registerServer()});
     expectRegistered(nullptr);
     ASSERT_EQ(Hr{S_OK}, Hr{second_.registerServer()});
@@ -143,11 +155,15 @@ TEST_F(SharedTypeLibraryTest, EachComponentRegistersTheLibrariesAsTheirOwn) {
                          [&](const std::wstring& u) { return upper(u) == upper(second_.path); }))
             << "one entry per component";
     }
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!before[i].empty())
+            EXPECT_EQ(upper(before[i]), upper(registeredPath(kLibraries[i])))
+                << "a new user leaves the registration where it was";
+    }
 }
 
 TEST_F(SharedTypeLibraryTest, UnregisteringTheLastRegisteredComponentLeavesThemForTheOthers) {
     ASSERT_EQ(Hr{S_OK}, Hr{first_.registerServer()});
-    // The second registers last, so the libraries point at its file.
     ASSERT_EQ(Hr{S_OK}, Hr{second_.registerServer()});
     ASSERT_EQ(Hr{S_OK}, Hr{second_.unregisterServer()});
     second_.remove();
