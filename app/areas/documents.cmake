@@ -11,9 +11,11 @@ kv_add_test(kelvarin_eventfile_test
   SOURCES tests/EventStorageTest.cpp tests/EvnXmlTest.cpp tests/EventDocumentTest.cpp
           tests/EventFileTestSupport.cpp tests/LoopbackHttpServer.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+          tests/EventFileControl.cpp
   LABELS unit
+  REGISTERED
   NO_MAIN
-  LIBS kelvarin_core advapi32 ws2_32)
+  LIBS kelvarin_core advapi32 ws2_32 kvidl_ContractSim)
 add_dependencies(kelvarin_eventfile_test kelvarin_images)
 target_include_directories(kelvarin_eventfile_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_compile_definitions(kelvarin_eventfile_test PRIVATE

@@ -1,5 +1,6 @@
 // The event file storage on real compound files: round trips, the safe
 // save, edge cases of the format, files held by others and bad input.
+#include "EventFileControl.h"
 #include "EventFileTestSupport.h"
 #include "MessageBoxScript.h"
 
@@ -53,6 +54,25 @@ int AddRecord(CEventStorage& storage, Content& content, CRecordItemInfo header,
     item->SetData(stream.get());
     content.data.push_back(bytes);
     return content.records.Add(std::move(item));
+}
+
+// Adds a record whose stream the contract control fills through IPersistStreamInit.
+int AddControlRecord(CEventStorage& storage, Content& content, CRecordItemInfo header,
+                     const std::wstring& data) {
+    kvcom::com_ptr<IStream> stream;
+    EXPECT_TRUE(storage.CreateRecordStream(header, stream.put()));
+    EXPECT_TRUE(SaveRecordThroughControl(stream.get(), header, data));
+    auto item = std::make_unique<CRecordItem>(header);
+    item->SetData(stream.get());
+    content.data.push_back(StreamBytes(stream.get()));
+    return content.records.Add(std::move(item));
+}
+
+std::wstring WidePattern(size_t size, int seed) {
+    std::wstring text(size, L'\0');
+    for (size_t i = 0; i < size; ++i)
+        text[i] = static_cast<wchar_t>(1 + (i * 31 + seed) % 0xD7FF);
+    return text;
 }
 
 std::string Pattern(size_t size, int seed) {
@@ -181,15 +201,25 @@ TEST_F(EventStorageTest, ServiceFileRoundTripsThroughTwoSavesAndASaveUnderANewNa
     c.service.GenericModelId = 11;
     c.service.BodyStyleId = 2;
     c.service.EngineId = 99;
-    AddRecord(storage, c, Header("Idle test", 1), Pattern(70000, 1));
+    const std::wstring firstData = WidePattern(35000, 1);
+    AddControlRecord(storage, c, Header("Idle test", 1), firstData);
     CRecordItemInfo second = Header("", -1);
     second.Timestamp = COleDateTime(0.0);
     second.RecordChecked = 7;
-    AddRecord(storage, c, second, Pattern(10, 2));
+    AddControlRecord(storage, c, second, L"");
     c.records.Find(1)->RecordChecked = 0; // "7" is no check mark
 
     const std::string path = Saved(storage, c, "ro1.evn", 2, &c.service);
     ExpectFileHolds(path, c, true);
+    {
+        // The control takes its record back from the saved file.
+        CEventStorage reopened;
+        ASSERT_TRUE(reopened.Open(path.c_str(), true));
+        kvcom::com_ptr<IStream> data;
+        ASSERT_TRUE(reopened.OpenFileStream(KvWideFromText(reopened.GetRecordInfoAt(0)->StreamName),
+                                            data.put()));
+        EXPECT_TRUE(LoadRecordThroughControl(data.get(), *c.records.Find(0)) == firstData);
+    }
     for (auto& [id, item] : c.records.Items)
         EXPECT_EQ(item->State, kRecordStored);
     // The document's order: hold the file again, then save over it.

@@ -3,6 +3,7 @@
 #include "kvcom/ClassFactory.h"
 #include "kvcom/Registrar.h"
 #include "kvcom/Result.h"
+#include "kvcom/SharedTypeLibraries.h"
 
 #include <oleauto.h>
 
@@ -195,15 +196,20 @@ void Module::revokeClassObjects() noexcept {
 HRESULT Module::registerServer() noexcept {
     try {
         RETURN_IF_FAILED(runScripts(true));
-        if (!hasTypeLib())
-            return S_OK;
         const std::wstring path = Module::path();
-        com_ptr<ITypeLib> typeLib;
-        HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, typeLib.put());
+        HRESULT hr = S_OK;
+        if (hasTypeLib()) {
+            com_ptr<ITypeLib> typeLib;
+            hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, typeLib.put());
+            if (SUCCEEDED(hr))
+                hr = RegisterTypeLib(typeLib.get(), const_cast<wchar_t*>(path.c_str()), nullptr);
+        }
+        // After the own library: interfaces it imports from a shared library
+        // are then registered as the shared library's, not this one's.
         if (SUCCEEDED(hr))
-            hr = RegisterTypeLib(typeLib.get(), const_cast<wchar_t*>(path.c_str()), nullptr);
+            hr = SharedTypeLibraries::registerModule(instance(), path);
         if (FAILED(hr)) {
-            runScripts(false);
+            unregisterServer();
             RETURN_HR(hr);
         }
         return S_OK;
@@ -222,7 +228,12 @@ HRESULT Module::unregisterServer() noexcept {
             if (SUCCEEDED(hr))
                 hr = typeLib->GetLibAttr(&attr);
             if (SUCCEEDED(hr)) {
-                if (typeLibRegistered(*attr))
+                // The registration may name a copy that is gone (another file
+                // of this component, since deleted), which UnRegisterTypeLib
+                // cannot load: point it at this copy first.
+                if (typeLibRegistered(*attr) &&
+                    SUCCEEDED(hr = RegisterTypeLib(typeLib.get(),
+                                                   const_cast<wchar_t*>(path.c_str()), nullptr)))
                     hr = UnRegisterTypeLib(attr->guid, attr->wMajorVerNum, attr->wMinorVerNum,
                                            attr->lcid, attr->syskind);
                 typeLib->ReleaseTLibAttr(attr);
@@ -230,7 +241,12 @@ HRESULT Module::unregisterServer() noexcept {
             first = KV_REPORT_(hr, "UnRegisterTypeLib");
         }
         HRESULT hr = runScripts(false);
-        return FAILED(first) ? first : hr;
+        if (SUCCEEDED(hr) && FAILED(first))
+            hr = first;
+        // Last: removing the own library also removed the Interface keys of
+        // the shared interfaces it imports; a remaining user registers them again.
+        const HRESULT shared = SharedTypeLibraries::unregisterModule(instance(), Module::path());
+        return FAILED(hr) ? hr : shared;
     }
     CATCH_RETURN()
 }

@@ -1,0 +1,42 @@
+// Helpers of the contract control's tests: COM apartment, printable
+// HRESULTs, and the control created by its ProgID.
+#pragma once
+
+#include "ContractSim.h"
+#include "kvcom/ComPtr.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+
+namespace kvcontractsimtest {
+
+inline constexpr wchar_t kProgId[] = L"KelvarinTest.ContractControl";
+
+struct Hr {
+    HRESULT value;
+    bool operator==(const Hr& other) const { return value == other.value; }
+};
+inline void PrintTo(const Hr& hr, std::ostream* os) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr.value));
+    *os << text;
+}
+
+class ComScope {
+public:
+    ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComScope() {
+        if (SUCCEEDED(hr_))
+            CoUninitialize();
+    }
+    HRESULT status() const { return hr_; }
+
+private:
+    HRESULT hr_;
+};
+
+} // namespace kvcontractsimtest
