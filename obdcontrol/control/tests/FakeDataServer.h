@@ -57,6 +57,8 @@ public:
     std::function<void()> onDisconnect;
     // Calls refused with this HRESULT, with kRefusedText as error information.
     std::map<std::string, HRESULT> refuse;
+    // The ECU whose stored codes the data server did not retrieve.
+    ULONG codesLostFor = 0;
     static constexpr const wchar_t* kRefusedText = L"Stand-in data server refused the request.";
 
     int Count(const std::string& call) const {
@@ -267,9 +269,10 @@ public:
         *bytes = nullptr;
         return infoOf ? infoOf(ecu, type, bytes) : S_OK;
     }
-    STDMETHODIMP GetStoredDTCsByECU(ULONG, SAFEARRAY** items) override {
+    STDMETHODIMP GetStoredDTCsByECU(ULONG ecuId, SAFEARRAY** items) override {
         Zero(items);
-        return Note("GetStoredDTCsByECU");
+        const HRESULT hr = Note("GetStoredDTCsByECU");
+        return ecuId == codesLostFor ? static_cast<HRESULT>(0x8004050F) : hr;
     }
     STDMETHODIMP RequestClearEmissionsInfo() override {
         Note("RequestClearEmissionsInfo");

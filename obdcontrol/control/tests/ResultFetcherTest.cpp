@@ -344,26 +344,22 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FetcherCounters,
                              return std::to_string(info.param.bytes) + "Bytes";
                          });
 
-// An empty request list asks nothing; a released data server is reported
-// as a state in which nothing can be fetched, and no request is made.
 // An ECU whose answer was lost has no codes set in the frame (an empty one
 // would read as "no codes"); the fetch goes on. Other refusals still fail it.
 TEST_F(Fetcher, CodesOfAnEcuNotRetrievedAreLeftOut) {
-    fake->refuse["GetStoredDTCsByECU"] = static_cast<HRESULT>(0x8004050F);
+    fake->codesLostFor = 0x7E9;
     EXPECT_EQ(S_OK, fetcher.FetchDTCs(3));
     std::unique_ptr<CResultFrame> frame = Next();
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->EntryCount(), 0u);
-    fake->refuse["GetStoredDTCsByECU"] = S_OK;
-    EXPECT_EQ(S_OK, fetcher.FetchDTCs(3));
-    frame = Next();
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->EntryCount(), 2u) << "an empty set each: no codes";
+    EXPECT_NE(frame->FindEcuEntry(0x7E8), nullptr) << "an empty set: no codes";
+    EXPECT_EQ(frame->FindEcuEntry(0x7E9), nullptr) << "no set: not retrieved";
     const HRESULT refused = static_cast<HRESULT>(0x8004050B);
     fake->refuse["GetStoredDTCsByECU"] = refused;
     EXPECT_EQ(refused, fetcher.FetchDTCs(3));
 }
 
+// An empty request list asks nothing; a released data server is reported
+// as a state in which nothing can be fetched, and no request is made.
 TEST_F(Fetcher, EmptyRequestsAndNoServer) {
     BOOL requested = TRUE;
     EXPECT_EQ(S_OK, fetcher.RequestCurrentDDPValues({}, &requested));
