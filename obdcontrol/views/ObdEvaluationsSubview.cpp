@@ -194,7 +194,7 @@ void CObdEvaluationsSubview::BuildItems() {
     for (CEcuRecord* ecu = m_ecus.GetFirstEx(); ecu; ecu = m_ecus.GetNextOther()) {
         if (!ecu->includedInViews)
             continue;
-        for (std::int32_t monitor : m_config.readinessMonitors) {
+        for (std::int32_t monitor : m_config.monitors) {
             const bool listed = ecu->SupportsMonitor(monitor);
             if (listed || m_settings.showUnsupported)
                 m_items.Add(ecu, monitor, listed ? 1 : 0);

@@ -98,11 +98,11 @@ bool CSubviewPane::IsApplicable(int number) const {
     case 3:
         return m_config.confirmedDtcs || m_config.pendingDtcs;
     case 4:
-        return !m_config.readinessMonitors.empty();
+        return !m_config.monitors.empty();
     case 5:
         return m_config.specificResults != 0;
     case 6:
-        return !m_config.o2SensorTests.empty();
+        return m_config.WantsO2SensorTests();
     case 7:
         return !m_config.inUseTracking.empty();
     default:

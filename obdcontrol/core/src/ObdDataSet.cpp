@@ -139,9 +139,9 @@ void CObdDataSet::SetSubviewFlags(const CSnaplistConfigBase& config) {
     f[2] = !config.driveInfoDdps.empty();
     f[3] = config.confirmedDtcs || config.pendingDtcs;
     f[4] = !config.monitors.empty();
-    // Specific results (5) and in-use tracking (7): no configuration asks
-    // for them as subviews of their own.
+    f[5] = config.specificResults != 0;
     f[6] = config.WantsO2SensorTests() && !(owner_ && owner_->IsCanProtocol());
+    f[7] = !config.inUseTracking.empty();
 }
 
 void CObdDataSet::ApplyConfiguration(const CSnaplistConfigBase& config,

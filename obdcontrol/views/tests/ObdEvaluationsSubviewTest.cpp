@@ -24,7 +24,7 @@ struct EvalHost : Host<CObdEvaluationsSubview> {
         CEcuRecord* ecu = controller.ecus.Find(0x10);
         ecu->supportedDdps = supported;
         ecu->supportedMonitors = listed;
-        data.config.readinessMonitors = asked;
+        data.config.monitors = asked;
         for (int ddp = 1; ddp <= 140; ++ddp) {
             auto info = std::make_unique<CIntegerDdpInfo>();
             info->ddpNumber = ddp;

@@ -88,7 +88,7 @@ struct CannedData {
 
     void Start(CEcuList& ecus) {
         ds.SetOwner(nullptr, &ecus);
-        config.viewKind = 1;
+        config.mode = kConfigModeHealth;
         ds.Start(config, nullptr, nullptr);
     }
     template <class Set> void Add(std::int32_t time, std::uint32_t ecu, std::unique_ptr<Set> set) {

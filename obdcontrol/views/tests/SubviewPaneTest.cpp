@@ -39,9 +39,10 @@ struct PaneHost {
         ecu->supportedMonitors = {0, 3};
         ecu->SetVehicleInfoSupported(3);
         data.config.confirmedDtcs = data.config.pendingDtcs = 1;
-        data.config.readinessMonitors = {0, 3};
+        data.config.monitors = {0, 3};
         data.config.specificResults = 1;
-        data.config.o2SensorTests = {1};
+        data.config.auxiliaryIds1 = {1};
+        data.config.auxiliaryFlag1 = 1;
         data.config.inUseTracking = {1, 2};
         data.Start(controller.ecus);
         auto dtcs = std::make_unique<CDtcSet>(3);

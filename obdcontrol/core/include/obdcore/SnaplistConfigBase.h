@@ -34,6 +34,10 @@ public:
     std::int32_t auxiliaryFlag2 = 0;
     // Derived from the lists, never stored.
     std::vector<std::int32_t> requestDdps;
+    // Set by the controller where a request asks for them; not part of the
+    // stream form.
+    std::int32_t specificResults = 0;
+    std::vector<std::int32_t> inUseTracking;
 
     bool IsHealth() const { return mode == kConfigModeHealth; }
     // The health request also reads freeze frames and the on-board monitor
