@@ -168,6 +168,7 @@ TEST_F(FaultTest, TruncatedVinIsDroppedAndTheOtherVinKept) {
     EXPECT_EQ(vin, nullptr);
     ASSERT_EQ(j1979_->GetVehicleInfoValueByECU(0x7E9, 0, &vin), S_OK);
     EXPECT_EQ(Items<BYTE>(vin).size(), 17u);
+    EXPECT_TRUE(LogHas(L"Malformed answer of ECU $7E8 dropped"));
 }
 
 TEST_F(FaultTest, ReleaseDuringARequestStopsTheWorkerAndUnloadsTheDll) {
