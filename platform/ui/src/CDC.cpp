@@ -52,17 +52,19 @@ BOOL CDC::CreateCompatibleDC(CDC* dc) {
 }
 
 CPen* CDC::SelectObject(CPen* pen) {
-    return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, pen->GetSafeHandle())));
+    return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, CGdiObject::SafeHandle(pen))));
 }
 CBrush* CDC::SelectObject(CBrush* brush) {
-    return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, brush->GetSafeHandle())));
+    return CBrush::FromHandle(
+        static_cast<HBRUSH>(::SelectObject(m_hDC, CGdiObject::SafeHandle(brush))));
 }
 CFont* CDC::SelectObject(CFont* font) {
-    return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, font->GetSafeHandle())));
+    return CFont::FromHandle(
+        static_cast<HFONT>(::SelectObject(m_hDC, CGdiObject::SafeHandle(font))));
 }
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     return CBitmap::FromHandle(
-        static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap->GetSafeHandle())));
+        static_cast<HBITMAP>(::SelectObject(m_hDC, CGdiObject::SafeHandle(bitmap))));
 }
 int CDC::SelectObject(CRgn* region) {
     return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr);

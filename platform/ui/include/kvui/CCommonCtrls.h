@@ -52,7 +52,7 @@ public:
     int GetPos() const { return static_cast<int>(SendMessage(UDM_GETPOS32)); }
     CWnd* SetBuddy(CWnd* buddy) {
         return FromHandle(reinterpret_cast<HWND>(
-            SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy->GetSafeHwnd()))));
+            SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
     }
     CWnd* GetBuddy() const { return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY))); }
     int SetBase(int base) {

@@ -22,7 +22,9 @@ public:
     HDC m_hAttribDC = nullptr;
     BOOL m_bPrinting = FALSE;
 
-    HDC GetSafeHdc() const { return this ? m_hDC : nullptr; }
+    HDC GetSafeHdc() const { return m_hDC; }
+    // The handle of a DC that may be absent (a null pointer gives null).
+    static HDC SafeHdc(const CDC* dc) { return dc ? dc->m_hDC : nullptr; }
     operator HDC() const { return m_hDC; }
     // A non-owning wrapper of dc for the thread's life.
     static CDC* FromHandle(HDC dc);

@@ -16,7 +16,7 @@ public:
     BOOL SetItem(int pos, HDITEM* item) { return Header_SetItem(m_hWnd, pos, item); }
     BOOL GetItemRect(int pos, LPRECT rect) const { return Header_GetItemRect(m_hWnd, pos, rect); }
     CImageList* SetImageList(CImageList* list) {
-        return CImageList::FromHandle(Header_SetImageList(m_hWnd, list->GetSafeHandle()));
+        return CImageList::FromHandle(Header_SetImageList(m_hWnd, CImageList::SafeHandle(list)));
     }
     CImageList* GetImageList() const { return CImageList::FromHandle(Header_GetImageList(m_hWnd)); }
     int HitTest(HDHITTESTINFO* info) {

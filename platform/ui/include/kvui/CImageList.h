@@ -14,7 +14,11 @@ public:
 
     HIMAGELIST m_hImageList = nullptr;
     operator HIMAGELIST() const { return m_hImageList; }
-    HIMAGELIST GetSafeHandle() const { return this ? m_hImageList : nullptr; }
+    HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+    // The handle of a list that may be absent (a null pointer gives null).
+    static HIMAGELIST SafeHandle(const CImageList* list) {
+        return list ? list->m_hImageList : nullptr;
+    }
 
     // flags: ILC_COLOR4/24/32, ILC_MASK, ...
     BOOL Create(int cx, int cy, UINT flags, int initial, int grow);

@@ -89,7 +89,8 @@ public:
 
     // Images and styles
     CImageList* SetImageList(CImageList* list, int which) {
-        return CImageList::FromHandle(ListView_SetImageList(m_hWnd, list->GetSafeHandle(), which));
+        return CImageList::FromHandle(
+            ListView_SetImageList(m_hWnd, CImageList::SafeHandle(list), which));
     }
     CImageList* GetImageList(int which) const {
         return CImageList::FromHandle(ListView_GetImageList(m_hWnd, which));

@@ -17,7 +17,9 @@ public:
 
     HMENU m_hMenu = nullptr;
     operator HMENU() const { return m_hMenu; }
-    HMENU GetSafeHmenu() const { return this ? m_hMenu : nullptr; }
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+    // The handle of a menu that may be absent (a null pointer gives null).
+    static HMENU SafeHmenu(const CMenu* menu) { return menu ? menu->m_hMenu : nullptr; }
 
     BOOL CreateMenu() { return Attach(::CreateMenu()); }
     BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }

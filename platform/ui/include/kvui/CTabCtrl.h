@@ -34,7 +34,7 @@ public:
     }
     int SetMinTabWidth(int cx) { return TabCtrl_SetMinTabWidth(m_hWnd, cx); }
     CImageList* SetImageList(CImageList* list) {
-        return CImageList::FromHandle(TabCtrl_SetImageList(m_hWnd, list->GetSafeHandle()));
+        return CImageList::FromHandle(TabCtrl_SetImageList(m_hWnd, CImageList::SafeHandle(list)));
     }
     int GetRowCount() const { return TabCtrl_GetRowCount(m_hWnd); }
 };

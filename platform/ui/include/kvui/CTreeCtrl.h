@@ -53,7 +53,8 @@ public:
     }
     BOOL SortChildren(HTREEITEM item) { return TreeView_SortChildren(m_hWnd, item, FALSE); }
     CImageList* SetImageList(CImageList* list, int which) {
-        return CImageList::FromHandle(TreeView_SetImageList(m_hWnd, list->GetSafeHandle(), which));
+        return CImageList::FromHandle(
+            TreeView_SetImageList(m_hWnd, CImageList::SafeHandle(list), which));
     }
     CImageList* GetImageList(int which) const {
         return CImageList::FromHandle(TreeView_GetImageList(m_hWnd, which));

@@ -17,7 +17,11 @@ public:
 
     HGDIOBJ m_hObject = nullptr;
     operator HGDIOBJ() const { return m_hObject; }
-    HGDIOBJ GetSafeHandle() const { return this ? m_hObject : nullptr; }
+    HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    // The handle of an object that may be absent (a null pointer gives null).
+    static HGDIOBJ SafeHandle(const CGdiObject* object) {
+        return object ? object->m_hObject : nullptr;
+    }
 
     // Takes ownership of obj; FALSE when this already holds a handle.
     BOOL Attach(HGDIOBJ obj);
