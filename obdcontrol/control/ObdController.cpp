@@ -7,6 +7,7 @@
 
 #include "kvatlwin/AxHost.h"
 #include "kvcom/Module.h"
+#include "obdcore/EngineeringUnits.h"
 #include "obdcore/TestScaling.h"
 #include "obdcore/ValueTexts.h"
 #include "obdshared/ComHelpers.h"
@@ -48,8 +49,11 @@ CObdController::CObdController()
     LoadSharedValueTexts();
     LoadNoUnitText();
     LoadTimeUnitTexts();
-    if (g_liveInstances++ == 0)
+    if (g_liveInstances++ == 0) {
         LoadSharedBitmaps();
+        // Before any view reads a DDP's units.
+        BuildUnitTables();
+    }
     frameQueue_ = std::make_unique<CFrameQueue>(100);
     ClearProtocolInfo();
     progId_ = kvcom::unique_bstr(L"ObdControl.ObdController");

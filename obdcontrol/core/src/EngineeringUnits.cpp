@@ -1,5 +1,9 @@
 #include "obdcore/EngineeringUnits.h"
 
+#include "DdpTable.h"
+
+#include <array>
+
 namespace {
 
 constexpr const wchar_t* kUnitNames[kUnitCount] = {
@@ -45,7 +49,114 @@ constexpr Rule kRules[] = {
     {45, 44, 7.5598728333333333},
 };
 
+// The DDPs whose unit the user may switch, by runs of ids. Every list holds
+// the Metric unit, then the English one; DDP 157 has alternatives without
+// defaults, so the unit systems leave it alone.
+struct UnitRow {
+    std::int32_t first, last, metric, english, altA, altB;
+};
+
+constexpr UnitRow kUnitRows[] = {
+    {28, 28, 5, 6, 5, 6},       // engine coolant temperature
+    {37, 37, 21, 24, 21, 24},   // fuel rail pressure (gauge)
+    {38, 38, 21, 23, 21, 23},   // intake manifold absolute pressure
+    {40, 40, 12, 13, 12, 13},   // vehicle speed
+    {42, 42, 5, 6, 5, 6},       // intake air temperature
+    {43, 43, 44, 45, 44, 45},   // mass air flow
+    {67, 67, 8, 9, 8, 9},       // distance with MIL on
+    {68, 69, 21, 24, 21, 24},   // fuel rail pressure (relative, gauge)
+    {91, 91, 8, 9, 8, 9},       // distance since codes cleared
+    {92, 92, 20, 25, 20, 25},   // evaporative system vapour pressure
+    {93, 93, 21, 23, 21, 23},   // barometric pressure
+    {110, 113, 5, 6, 5, 6},     // catalyst temperatures
+    {140, 140, 5, 6, 5, 6},     // ambient air temperature
+    {156, 156, 21, 25, 21, 25}, // absolute evaporative vapour pressure
+    {157, 157, 0, 0, 20, 25},   // evaporative vapour pressure, second form
+    {166, 166, 21, 24, 21, 24}, // fuel rail pressure absolute
+    {185, 186, 44, 45, 44, 45}, // mass air flow A and B
+    {187, 194, 5, 6, 5, 6},     // coolant and intake air temperatures by sensor
+    {205, 208, 5, 6, 5, 6},     // EGR temperatures
+    {213, 214, 21, 24, 21, 24}, // fuel rail pressure A
+    {215, 215, 5, 6, 5, 6},     // fuel rail temperature A
+    {216, 217, 21, 24, 21, 24}, // fuel rail pressure B
+    {218, 218, 5, 6, 5, 6},     // fuel rail temperature B
+    {219, 222, 21, 24, 21, 24}, // injection control pressures
+    {223, 224, 21, 23, 21, 23}, // turbocharger compressor inlet pressures
+    {225, 228, 21, 24, 21, 24}, // boost pressures
+    {241, 242, 21, 24, 21, 24}, // exhaust pressures
+    {245, 264, 5, 6, 5, 6},     // turbocharger, charge air cooler, exhaust gas temperatures
+    {265, 270, 21, 24, 21, 24}, // particulate filter pressures
+    {271, 274, 5, 6, 5, 6},     // particulate filter temperatures
+    {298, 298, 5, 6, 5, 6},     // manifold surface temperature
+    {305, 306, 21, 24, 21, 24}, // intake manifold absolute pressure A and B
+    {312, 316, 8, 9, 8, 9},     // distances with the inducement system
+};
+
+constexpr bool RowsFitTheDdpTable() {
+    for (const UnitRow& row : kUnitRows) {
+        if (row.first < 0 || row.first > row.last || row.last >= vehilink::kDdpTableSize) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsFitTheDdpTable());
+
+struct UnitTables {
+    std::array<std::int32_t, vehilink::kDdpTableSize> metric{};
+    std::array<std::int32_t, vehilink::kDdpTableSize> english{};
+    std::array<std::array<std::int32_t, 3>, vehilink::kDdpTableSize> alternatives{};
+    std::array<bool, vehilink::kDdpTableSize> hasAlternatives{};
+};
+
+UnitTables& Tables() {
+    static UnitTables tables;
+    return tables;
+}
+
 } // namespace
+
+void BuildUnitTables() {
+    UnitTables& t = Tables();
+    t = UnitTables();
+    for (const UnitRow& row : kUnitRows) {
+        for (std::int32_t ddp = row.first; ddp <= row.last; ++ddp) {
+            t.metric[ddp] = row.metric;
+            t.english[ddp] = row.english;
+            t.alternatives[ddp] = {row.altA, row.altB, 0};
+            t.hasAlternatives[ddp] = true;
+        }
+    }
+}
+
+std::int32_t GetMetricUnit(std::int32_t ddp) {
+    return vehilink::IsValidDdp(ddp) ? Tables().metric[ddp] : 0;
+}
+
+std::int32_t GetEnglishUnit(std::int32_t ddp) {
+    return vehilink::IsValidDdp(ddp) ? Tables().english[ddp] : 0;
+}
+
+const std::int32_t* GetAlternativeUnits(std::int32_t ddp) {
+    if (!vehilink::IsValidDdp(ddp) || !Tables().hasAlternatives[ddp]) {
+        return nullptr;
+    }
+    return Tables().alternatives[ddp].data();
+}
+
+bool SameUnitList(const std::int32_t* a, const std::int32_t* b) {
+    if (!a || !b) {
+        return a == b;
+    }
+    for (;; ++a, ++b) {
+        if (*a != *b) {
+            return false;
+        }
+        if (*a == 0) {
+            return true;
+        }
+    }
+}
 
 CWString GetUnitName(std::int32_t unit) {
     if (unit < 0 || unit >= kUnitCount) {

@@ -1,0 +1,38 @@
+// The outside display controls as the format windows know them: class ids,
+// dispatch and event interfaces, their type library, and the dispids and
+// values the windows use. A shop's own kit registered under these ids takes
+// the place of ours.
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+namespace displayctl {
+
+// {D940E4E4-6079-11CE-88CB-0020AF6845F6} version 1.6
+constexpr GUID kLibId = {
+    0xD940E4E4, 0x6079, 0x11CE, {0x88, 0xCB, 0x00, 0x20, 0xAF, 0x68, 0x45, 0xF6}};
+constexpr WORD kLibMajor = 1, kLibMinor = 6;
+
+constexpr GUID kLabelClsid = {
+    0xD940E4BE, 0x6079, 0x11CE, {0x88, 0xCB, 0x00, 0x20, 0xAF, 0x68, 0x45, 0xF6}};
+constexpr GUID kLabelDispatch = {
+    0xD940E4BF, 0x6079, 0x11CE, {0x88, 0xCB, 0x00, 0x20, 0xAF, 0x68, 0x45, 0xF6}};
+constexpr GUID kLabelEvents = {
+    0xD940E4C0, 0x6079, 0x11CE, {0x88, 0xCB, 0x00, 0x20, 0xAF, 0x68, 0x45, 0xF6}};
+
+// Every control's mouse-up event: button and shift (16-bit), then x and y.
+constexpr DISPID kMouseUp = -607;
+constexpr short kRightButton = 2;
+
+// Label control.
+constexpr DISPID kLabelLook = 1;       // property, VT_I4
+constexpr DISPID kLabelLit = 2;        // property, VT_BOOL
+constexpr DISPID kLabelLitText = 3;    // property, VT_BSTR
+constexpr DISPID kLabelDarkText = 4;   // property, VT_BSTR
+constexpr DISPID kLabelLitColour = 5;  // property, VT_I4
+constexpr DISPID kLabelDarkColour = 6; // property, VT_I4
+constexpr DISPID kLabelSetStyle = 15;  // method (VT_I4)
+constexpr DISPID kLabelPicture = 19;   // method, VT_DISPATCH picture
+
+} // namespace displayctl

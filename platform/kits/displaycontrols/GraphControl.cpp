@@ -1,0 +1,226 @@
+#include "Controls.h"
+
+#include "kvatlwin/GdiHolder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvkit {
+
+namespace {
+
+void Fill(HDC dc, const RECT& rc, COLORREF c) {
+    kvatl::unique_hbrush brush(::CreateSolidBrush(c));
+    ::FillRect(dc, &rc, brush.get());
+}
+
+} // namespace
+
+HRESULT CGraphControl::MakeCollections() {
+    HRESULT hr;
+    if (FAILED(hr = CKitCollection::Make(ObjectRole::Plot, L"plots", State(), plots_)) ||
+        FAILED(hr = CKitCollection::Make(ObjectRole::Axis, L"axes", State(), axes_)) ||
+        FAILED(hr = CKitCollection::Make(ObjectRole::Cursor, L"cursors", State(), cursors_)) ||
+        FAILED(hr = CKitCollection::Make(ObjectRole::Annotation, L"annotations", State(),
+                                         annotations_)))
+        return hr;
+    if (FAILED(hr = axes_->Add()) || FAILED(hr = axes_->Add()) || FAILED(hr = plots_->Add()))
+        return hr;
+    SetChild(10, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(plots_.get())));
+    SetChild(11, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(axes_.get())));
+    SetChild(15, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(cursors_.get())));
+    SetChild(39, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(annotations_.get())));
+    return S_OK;
+}
+
+HRESULT CGraphControl::AcceptValue(DISPID id, VARIANT& value) {
+    if (id == 6) {
+        VARIANT n;
+        ::VariantInit(&n);
+        HRESULT hr = ::VariantChangeTypeEx(&n, &value, 0x409, 0, VT_I4);
+        if (FAILED(hr))
+            return hr;
+        State()->pointLimit = n.lVal > 0 ? static_cast<std::size_t>(n.lVal) : 0;
+    }
+    return S_OK;
+}
+
+void CGraphControl::AxisRange(CKitObject* axis, double& low, double& high) const {
+    low = 0;
+    high = 100;
+    if (axis)
+        axis->Range(low, high);
+    if (!(high > low))
+        high = low + 1;
+}
+
+CKitObject* CGraphControl::YAxisOf(CKitObject* plot) const {
+    if (plot) {
+        const VARIANT* v = plot->Value(13);
+        if (v && v->vt == VT_DISPATCH && v->pdispVal)
+            for (std::size_t i = 0; i < axes_->Count(); ++i)
+                if (static_cast<IDispatch*>(axes_->Item(i)) == v->pdispVal)
+                    return axes_->Item(i);
+    }
+    return axes_->Item(1);
+}
+
+RECT CGraphControl::PlotArea(const RECT& rc) const {
+    RECT a{rc.left + 40, rc.top + 8, rc.right - 8, rc.bottom - 24};
+    if (a.right <= a.left)
+        a.right = a.left + 1;
+    if (a.bottom <= a.top)
+        a.bottom = a.top + 1;
+    return a;
+}
+
+void CGraphControl::Paint(HDC dc, const RECT& rc) {
+    Fill(dc, rc, ToColor(Value(22), RGB(192, 192, 192)));
+    const RECT area = PlotArea(rc);
+    if (::GetObjectType(dc) != OBJ_ENHMETADC)
+        lastArea_ = area;
+    Fill(dc, area, ToColor(Value(1), RGB(0, 0, 0)));
+    double x0, x1;
+    AxisRange(axes_->Item(0), x0, x1);
+    const double w = area.right - area.left, h = area.bottom - area.top;
+    auto px = [&](double x) { return area.left + static_cast<int>((x - x0) / (x1 - x0) * w); };
+
+    // Grid lines of the axes whose tick object (10) has 13 or 14 on.
+    kvatl::unique_hpen grid(::CreatePen(PS_DOT, 1, RGB(96, 96, 96)));
+    HGDIOBJ old = ::SelectObject(dc, grid.get());
+    for (std::size_t a = 0; a < 2 && a < axes_->Count(); ++a) {
+        auto* ticks = static_cast<CKitObject*>(axes_->Item(a)->Child(10));
+        if (!ticks || !(ticks->Bool(13) || ticks->Bool(14)))
+            continue;
+        for (int i = 1; i < 5; ++i) {
+            if (a == 0) {
+                const int x = area.left + static_cast<int>(w * i / 5);
+                ::MoveToEx(dc, x, area.top, nullptr);
+                ::LineTo(dc, x, area.bottom);
+            } else {
+                const int y = area.top + static_cast<int>(h * i / 5);
+                ::MoveToEx(dc, area.left, y, nullptr);
+                ::LineTo(dc, area.right, y);
+            }
+        }
+    }
+    ::SelectObject(dc, old);
+
+    ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    for (std::size_t p = 0; p < plots_->Count(); ++p) {
+        CKitObject* plot = plots_->Item(p);
+        const auto& points = plot->Points();
+        if (points.empty())
+            continue;
+        double y0, y1;
+        AxisRange(YAxisOf(plot), y0, y1);
+        kvatl::unique_hpen pen(::CreatePen(PS_SOLID, 2, ToColor(plot->Value(14), RGB(0, 255, 0))));
+        HGDIOBJ prev = ::SelectObject(dc, pen.get());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const int x = px(points[i].first);
+            const int y = area.bottom - static_cast<int>((points[i].second - y0) / (y1 - y0) * h);
+            if (i == 0)
+                ::MoveToEx(dc, x, y, nullptr);
+            else
+                ::LineTo(dc, x, y);
+        }
+        if (points.size() == 1)
+            ::LineTo(dc, px(points[0].first) + 1,
+                     area.bottom - static_cast<int>((points[0].second - y0) / (y1 - y0) * h));
+        ::SelectObject(dc, prev);
+    }
+    double y0, y1;
+    AxisRange(axes_->Item(1), y0, y1);
+    for (std::size_t c = 0; c < cursors_->Count(); ++c) {
+        CKitObject* cursor = cursors_->Item(c);
+        if (!cursor->Bool(DISPID_ENABLED, true))
+            continue;
+        kvatl::unique_hpen pen(::CreatePen(PS_SOLID, 1, RGB(255, 255, 0)));
+        HGDIOBJ prev = ::SelectObject(dc, pen.get());
+        const int x = px(cursor->Double(1));
+        const int y = area.bottom - static_cast<int>((cursor->Double(2) - y0) / (y1 - y0) * h);
+        ::MoveToEx(dc, x, area.top, nullptr);
+        ::LineTo(dc, x, area.bottom);
+        ::MoveToEx(dc, area.left, y, nullptr);
+        ::LineTo(dc, area.right, y);
+        ::SelectObject(dc, prev);
+    }
+    ::SelectClipRgn(dc, nullptr);
+}
+
+void CGraphControl::FireCursorMoved(std::size_t index) {
+    CKitObject* cursor = cursors_->Item(index);
+    if (!cursor)
+        return;
+    short number = static_cast<short>(index + 1);
+    kvcom::unique_variant x, y;
+    ::VariantCopy(x.put(), const_cast<VARIANT*>(cursor->Value(1)));
+    ::VariantCopy(y.put(), const_cast<VARIANT*>(cursor->Value(2)));
+    VARIANT_BOOL tracking = VARIANT_TRUE;
+    VARIANT args[4];
+    args[0].vt = VT_BYREF | VT_I2;
+    args[0].piVal = &number;
+    args[1].vt = VT_BYREF | VT_VARIANT;
+    args[1].pvarVal = x.get();
+    args[2].vt = VT_BYREF | VT_VARIANT;
+    args[2].pvarVal = y.get();
+    args[3].vt = VT_BYREF | VT_BOOL;
+    args[3].pboolVal = &tracking;
+    point(0).fire(1, args, 4);
+}
+
+bool CGraphControl::OnKitMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
+    const int mx = static_cast<short>(LOWORD(lParam)), my = static_cast<short>(HIWORD(lParam));
+    const RECT& area = lastArea_;
+    const double w = area.right - area.left, h = area.bottom - area.top;
+    if (w <= 0 || h <= 0)
+        return false;
+    double x0, x1, y0, y1;
+    AxisRange(axes_->Item(0), x0, x1);
+    AxisRange(axes_->Item(1), y0, y1);
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        for (std::size_t c = 0; c < cursors_->Count(); ++c) {
+            const int x =
+                area.left + static_cast<int>((cursors_->Item(c)->Double(1) - x0) / (x1 - x0) * w);
+            if (std::abs(mx - x) <= 4 && cursors_->Item(c)->Bool(DISPID_ENABLED, true)) {
+                dragging_ = static_cast<int>(c);
+                ::SetCapture(m_hWnd);
+                result = 0;
+                return true;
+            }
+        }
+        return false;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+        if (dragging_ < 0)
+            return false;
+        CKitObject* cursor = cursors_->Item(static_cast<std::size_t>(dragging_));
+        if (cursor) {
+            const double x =
+                x0 + (std::clamp(mx, int(area.left), int(area.right)) - area.left) / w * (x1 - x0);
+            const double y = y0 + (area.bottom - std::clamp(my, int(area.top), int(area.bottom))) /
+                                      h * (y1 - y0);
+            VARIANT vx, vy;
+            vx.vt = vy.vt = VT_R8;
+            vx.dblVal = x;
+            vy.dblVal = y;
+            cursor->SetValue(1, kvcom::unique_variant::adopt(vx));
+            cursor->SetValue(2, kvcom::unique_variant::adopt(vy));
+            State()->Changed();
+            FireCursorMoved(static_cast<std::size_t>(dragging_));
+        }
+        if (msg == WM_LBUTTONUP) {
+            dragging_ = -1;
+            ::ReleaseCapture();
+            return false; // the mouse-up event follows
+        }
+        result = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace kvkit
