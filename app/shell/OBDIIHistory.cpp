@@ -75,8 +75,9 @@ BOOL CKelvarinSettings::WriteOBDIIHistoryCount(CRegistryKey& key, int count) con
 }
 
 void CKelvarinSettings::WriteOBDIIHistory(const COBDIIHistoryEntry& entry) const {
+    // The most recent protocol is kept also before any vehicle is listed.
     CRegistryKey key;
-    if (key.Open(UserKey(kvreg::kOBDIIHistory), nullptr, KEY_ALL_ACCESS))
+    if (key.Create(UserKey(kvreg::kOBDIIHistory)))
         WriteOBDIIHistoryEntry(key, entry, 0);
 }
 
