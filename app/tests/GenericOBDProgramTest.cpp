@@ -7,6 +7,7 @@
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,6 +52,18 @@ HWND Descendant(HWND parent, const char* className, int id = -1) {
     FoundChild find{className, id};
     ::EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&find));
     return find.found;
+}
+
+std::string Artifact(const char* name) {
+    return WindowsPath(std::string(KELVARIN_ARTIFACTS_DIR) + "/" + name);
+}
+
+bool DataCaptureEnabled(HWND main) {
+    for (HWND bar : ChildrenOfClass(main, "ToolbarWindow32"))
+        if (::SendMessageA(bar, TB_COMMANDTOINDEX, kDataCapture, 0) >= 0 &&
+            ::SendMessageA(bar, TB_ISBUTTONENABLED, kDataCapture, 0))
+            return true;
+    return false;
 }
 
 template <class F> bool WaitFor(F done, DWORD ms) {
@@ -129,6 +142,8 @@ TEST_F(KelvarinGenericOBD, ToolsOpensTheViewWhoseControlConnectsToTheSimulatedCa
     const DWORD protocol = kvtest::ReadRaw(kUserRoot + "\\OBDIIHistory", "ProtocolID0").AsDword();
     EXPECT_NE(0u, protocol);
     EXPECT_EQ(protocol, kvtest::ReadRaw(kUserRoot + "\\OBDIIHistory", "ProtocolID1").AsDword());
+    ::Sleep(1500); // the start view shows the vehicle's VIN and protocol
+    EXPECT_TRUE(SaveScreenshot(Artifact("generic-obd-connected.bmp")));
 
     // The vehicle health: its data valid enables Data Capture, its arrival
     // starts it (the Add Record dialog of the capture).
@@ -137,18 +152,11 @@ TEST_F(KelvarinGenericOBD, ToolsOpensTheViewWhoseControlConnectsToTheSimulatedCa
     ASSERT_NE(nullptr, addRecord) << "windows open: " << OpenBoxes();
     ::PostMessageA(addRecord, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(addRecord); }, 20000));
-    HMENU menu = ::GetMenu(main);
-    ASSERT_NE(nullptr, menu);
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return !(::GetMenuState(menu, kDataCapture, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
-        },
-        10000));
-    EXPECT_TRUE(HasToolbarButton(main, kDataCapture));
+    // Data Capture stays enabled on the main tool bar while the data is valid.
+    EXPECT_TRUE(WaitFor([&] { return DataCaptureEnabled(main); }, 10000));
 
-    ::Sleep(1500); // the health view paints its lists
-    std::string shot = std::string(KELVARIN_ARTIFACTS_DIR) + "/generic-obd-view.bmp";
-    EXPECT_TRUE(SaveScreenshot(WindowsPath(shot))) << shot;
+    ::Sleep(1500); // the health view paints
+    EXPECT_TRUE(SaveScreenshot(Artifact("generic-obd-health.bmp")));
 
     // Device Version Info: the simulator's versions once connected.
     ::PostMessageA(main, WM_COMMAND, kDeviceVersionInfo, 0);
