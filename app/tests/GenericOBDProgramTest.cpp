@@ -105,6 +105,41 @@ protected:
         return all;
     }
 
+    // Tools > generic OBD-II: the control's window in the view's host.
+    HWND OpenView(HWND main) {
+        ::PostMessageA(main, WM_COMMAND, kToolsGenericOBD, 0);
+        HWND host = nullptr;
+        if (!WaitFor([&] { return (host = Descendant(main, "KvAxWin", kViewId)) != nullptr; },
+                     kStartMs))
+            return nullptr;
+        HWND control = nullptr;
+        WaitFor([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; }, kStartMs);
+        return control;
+    }
+    // A new scan; true once the car is the newest of the vehicle history.
+    bool Connect(HWND control) {
+        ::PostMessageA(control, WM_COMMAND, kNewScan, 0);
+        return WaitFor(
+            [&] {
+                return kvtest::ReadRaw(kUserRoot + "\\OBDIIHistory", "VIN1").AsString() ==
+                       kSimulatorVIN;
+            },
+            kVehicleMs);
+    }
+    // A message box of the program whose text holds part, waited for.
+    HWND WaitForBoxSaying(const std::string& part, DWORD ms) const {
+        HWND found = nullptr;
+        WaitFor(
+            [&] {
+                for (HWND wnd : m_program.TopLevelWindows())
+                    if (::IsWindowVisible(wnd) && DialogText(wnd).find(part) != std::string::npos)
+                        found = wnd;
+                return found != nullptr;
+            },
+            ms);
+        return found;
+    }
+
     KelvarinProcess m_program;
 
 private:
@@ -176,6 +211,83 @@ TEST_F(KelvarinGenericOBD, ToolsOpensTheViewWhoseControlConnectsToTheSimulatedCa
     ASSERT_NE(nullptr, logDialog) << "windows open: " << OpenBoxes();
     ::PostMessageA(logDialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(logDialog); }, 20000));
+}
+
+// The simulator registered a second time as the maker's own QM8800, its
+// versions from a scenario of the case's own.
+class KelvarinDeviceVersion : public KelvarinGenericOBD {
+protected:
+    void SetUp() override {
+        KelvarinGenericOBD::SetUp();
+        m_maker = std::make_unique<kvtest::KeySnapshot>(kMakerDevice);
+        const std::string library = kvtest::ReadRaw(kSimulatorDevice, "FunctionLibrary").AsString();
+        ASSERT_FALSE(library.empty()) << "the simulator is not registered";
+        kvtest::WriteString(kMakerDevice, "Vendor", "Darnovel Corporation");
+        kvtest::WriteString(kMakerDevice, "Name", "QM8800 Simulated");
+        kvtest::WriteString(kMakerDevice, "FunctionLibrary", library);
+        kvtest::WriteString(kUserRoot + "\\J2534", "Vendor", "Darnovel Corporation");
+        kvtest::WriteString(kUserRoot + "\\J2534", "Device", "QM8800 Simulated");
+    }
+    void TearDown() override {
+        KelvarinGenericOBD::TearDown();
+        ::SetEnvironmentVariableA("KV_J2534_SCENARIO", nullptr);
+        kvtest::DeleteTree(kMakerDevice);
+        m_maker.reset();
+    }
+    // The typical CAN car reporting these versions.
+    void UseVersions(const char* firmware, const char* dll) {
+        const std::string typical = kvtest::ReadRaw(kSimulatorSettings, "Scenario").AsString();
+        ASSERT_FALSE(typical.empty());
+        const std::string path = WindowsPath(std::string(KELVARIN_TEST_TMP) + "/versions.txt");
+        kvtest::WriteFileBytes(path, "include " + typical + "\nfirmware \"" + firmware +
+                                         "\"\ndll_version \"" + dll + "\"\n");
+        ::SetEnvironmentVariableA("KV_J2534_SCENARIO", path.c_str());
+    }
+
+    const std::string kSimulatorDevice =
+        "HKEY_LOCAL_MACHINE\\Software\\PassThruSupport.04.04\\Kelvarin Vehicle Simulator";
+    const std::string kSimulatorSettings =
+        "HKEY_LOCAL_MACHINE\\Software\\Kelvarin\\J2534 Simulator";
+    const std::string kMakerDevice =
+        "HKEY_LOCAL_MACHINE\\Software\\PassThruSupport.04.04\\Darnovel QM8800 Simulated";
+
+private:
+    std::unique_ptr<kvtest::KeySnapshot> m_maker;
+};
+
+TEST_F(KelvarinDeviceVersion, AnOldQM8800WarnsOnceAndNotAgainInTheSameRun) {
+    UseVersions("09.08", "07.10");
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    HWND control = OpenView(main);
+    ASSERT_NE(nullptr, control) << OpenBoxes();
+    ASSERT_TRUE(Connect(control)) << "windows open: " << OpenBoxes();
+    HWND warning = WaitForBoxSaying("older than the recommended versions", 30000);
+    ASSERT_NE(nullptr, warning) << "windows open: " << OpenBoxes();
+    EXPECT_NE(std::string::npos, DialogText(warning).find("(09.08/07.10)")) << DialogText(warning);
+    CloseMessageBox(warning);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(warning); }, 20000));
+
+    // Closed and opened again: new components, a new connection, no warning.
+    ::PostMessageA(::GetParent(::GetParent(::GetParent(control))), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(control); }, 30000));
+    kvtest::DeleteTree(kUserRoot + "\\OBDIIHistory");
+    control = OpenView(main);
+    ASSERT_NE(nullptr, control) << OpenBoxes();
+    ASSERT_TRUE(Connect(control)) << "windows open: " << OpenBoxes();
+    EXPECT_EQ(nullptr, WaitForBoxSaying("older than the recommended versions", 5000));
+}
+
+TEST_F(KelvarinDeviceVersion, TheLowestAcceptedVersionsPassSilently) {
+    UseVersions("09.09", "07.10");
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    HWND control = OpenView(main);
+    ASSERT_NE(nullptr, control) << OpenBoxes();
+    ASSERT_TRUE(Connect(control)) << "windows open: " << OpenBoxes();
+    EXPECT_EQ(nullptr, WaitForBoxSaying("older than the recommended versions", 5000));
 }
 
 } // namespace
