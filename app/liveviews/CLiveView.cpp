@@ -23,11 +23,15 @@ long CLiveView::SetToolbarState(long state) {
     return m_toolbar->SetState(state);
 }
 
-void CLiveView::OnDestroy() {
-    // The control goes with the view's window: the cached interface too.
+void CLiveView::ForgetControlInterfaces() {
     if (m_toolbar) {
         m_toolbar->Release();
         m_toolbar = nullptr;
     }
+}
+
+void CLiveView::OnDestroy() {
+    // The control goes with the view's window: the cached interface too.
+    ForgetControlInterfaces();
     CFormView::OnDestroy();
 }

@@ -39,6 +39,8 @@ public:
 
 protected:
     void OnDestroy() override;
+    // Drops the interfaces cached from the control, before the control goes.
+    void ForgetControlInterfaces();
     CKelvarinSettings* m_pSettings;
 
 private:

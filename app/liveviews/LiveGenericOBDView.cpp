@@ -81,6 +81,7 @@ int CLiveGenericOBDView::CreateDeviceControl() {
 void CLiveGenericOBDView::ReleaseHost() {
     if (!m_host)
         return;
+    ForgetControlInterfaces();
     try {
         m_host->ReleaseControls();
     } catch (const CComponentCallError& error) {

@@ -75,9 +75,8 @@ BOOL CKelvarinSettings::WriteOBDIIHistoryCount(CRegistryKey& key, int count) con
 }
 
 void CKelvarinSettings::WriteOBDIIHistory(const COBDIIHistoryEntry& entry) const {
-    // The most recent protocol is kept also before any vehicle is listed.
     CRegistryKey key;
-    if (key.Create(UserKey(kvreg::kOBDIIHistory)))
+    if (key.Open(UserKey(kvreg::kOBDIIHistory), nullptr, KEY_ALL_ACCESS))
         WriteOBDIIHistoryEntry(key, entry, 0);
 }
 

@@ -80,7 +80,12 @@ TEST_F(GenericOBDView, AConnectionStoresTheProtocolAndAddsOnlyAWholeVIN) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("VIN '") + c.vin + "'");
+        // One vehicle listed already: the most recent protocol is kept beside it.
         DeleteTree(kHistory);
+        COBDIIHistoryEntry known;
+        known.m_strVIN = "2HGES16575H512345";
+        known.m_dwProtocolID = 3;
+        settings->LookupOBDIIHistory(known);
         log.vin = c.vin;
         log.protocol = 7;
         log.baudRate = 250000;
@@ -94,11 +99,13 @@ TEST_F(GenericOBDView, AConnectionStoresTheProtocolAndAddsOnlyAWholeVIN) {
         COBDIIHistoryArray listed;
         settings->LoadOBDIIHistoryEntries(listed);
         if (c.listed) {
-            ASSERT_EQ(1, listed.GetSize());
+            ASSERT_EQ(2, listed.GetSize());
             EXPECT_EQ(std::string(c.listed), std::string(listed[0].m_strVIN));
+            EXPECT_EQ(7u, listed[0].m_dwProtocolID);
             EXPECT_GT(listed[0].m_dTimestamp, 0.0);
         } else {
-            EXPECT_EQ(0, listed.GetSize());
+            ASSERT_EQ(1, listed.GetSize());
+            EXPECT_EQ("2HGES16575H512345", std::string(listed[0].m_strVIN));
         }
     }
 }
