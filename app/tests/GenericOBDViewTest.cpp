@@ -233,4 +233,35 @@ TEST_F(GenericOBDView, ClosingTheViewTearsTheChainDownAndAReopenedOneBuildsANewO
     EXPECT_EQ(3, ChainStandIns::Alive());
 }
 
+TEST_F(GenericOBDView, TheControlsEventsReachTheViewThroughItsSink) {
+    const VARIANT_BOOL yes = VARIANT_TRUE, no = VARIANT_FALSE;
+    ASSERT_TRUE(ChainStandIns::FireControlEvent(3, &yes)); // PrintReady
+    EXPECT_TRUE(view->IsPrintReady());
+    ASSERT_TRUE(ChainStandIns::FireControlEvent(1, &no)); // DataValid
+    EXPECT_FALSE(view->IsPrintReady());
+
+    WriteDword(kSettings, "J2534ReadinessWarning", 1);
+    ASSERT_TRUE(ChainStandIns::FireControlEvent(6, &no)); // ReadinessWarningStateChanged
+    EXPECT_FALSE(settings->GetJ2534ReadinessWarning());
+    ASSERT_TRUE(ChainStandIns::FireControlEvent(6, &yes));
+    EXPECT_TRUE(settings->GetJ2534ReadinessWarning());
+
+    COBDIIHistoryEntry known;
+    known.m_strVIN = "2HGES16575H512345";
+    settings->LookupOBDIIHistory(known);
+    log.calls.clear();
+    ASSERT_TRUE(ChainStandIns::FireControlEvent(5)); // ClearVehicleHistory
+    COBDIIHistoryArray listed;
+    settings->LoadOBDIIHistoryEntries(listed);
+    EXPECT_EQ(0, listed.GetSize());
+    EXPECT_TRUE(Called("IObdControl::ClearVehicleHistory"));
+    EXPECT_FALSE(Called("IObdControl::AddVehicleHistory(2HGES16575H512345, 0)"));
+
+    ASSERT_TRUE(ChainStandIns::FireControlEvent(4, &no)); // ConnectionStatusChange
+    EXPECT_FALSE(Called("IJ1979Data::GetProtocolInfo"));  // nothing stored when not connected
+    ASSERT_TRUE(ChainStandIns::FireControlEvent(4, &yes));
+    EXPECT_TRUE(Called("IJ1979Data::GetProtocolInfo"));
+    PumpFor(200);
+}
+
 } // namespace

@@ -11,6 +11,7 @@ namespace kvtest {
 namespace {
 
 std::atomic<int> g_alive{0};
+IUnknown* g_controlEvents = nullptr; // borrowed, while advised
 
 std::string Text(BSTR text) {
     return std::string(KvAnsiFromWide(text ? text : L""));
@@ -83,10 +84,14 @@ public:
         if (FAILED(hr))
             return hr;
         m_sink = sink; // borrowed: the host keeps its sinks alive while advised
+        if (m_iid == DIID_IObdControllerEvents)
+            g_controlEvents = sink;
         *cookie = 7;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override {
+        if (m_sink == g_controlEvents)
+            g_controlEvents = nullptr;
         m_sink = nullptr;
         return m_log->Record(("Unadvise(" + m_name + (cookie == 7 ? ")" : ", bad cookie)")).c_str(),
                              S_OK);
@@ -407,6 +412,26 @@ ChainStandIns::~ChainStandIns() {
 
 int ChainStandIns::Alive() {
     return g_alive;
+}
+
+bool ChainStandIns::FireControlEvent(DISPID id, const VARIANT_BOOL* flag) {
+    if (!g_controlEvents)
+        return false;
+    IDispatch* sink = nullptr;
+    if (FAILED(g_controlEvents->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink))))
+        return false;
+    VARIANT arg;
+    ::VariantInit(&arg);
+    DISPPARAMS params{};
+    if (flag) {
+        arg.vt = VT_BOOL;
+        arg.boolVal = *flag;
+        params.rgvarg = &arg;
+        params.cArgs = 1;
+    }
+    HRESULT hr = sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    sink->Release();
+    return SUCCEEDED(hr);
 }
 
 } // namespace kvtest

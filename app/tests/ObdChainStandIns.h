@@ -45,6 +45,9 @@ public:
     bool Registered() const { return m_registered; }
     // Stand-ins still alive (released to zero ones are gone).
     static int Alive();
+    // Fires an event of the control to the sink advised for its events, with
+    // a VARIANT_BOOL argument when given; false without an advised sink.
+    static bool FireControlEvent(DISPID id, const VARIANT_BOOL* flag = nullptr);
 
 private:
     std::vector<DWORD> m_cookies;
