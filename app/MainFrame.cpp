@@ -431,7 +431,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 void CMainFrame::OnClose() {
     // The generic OBD view is still letting go of the vehicle: not now.
     if (auto* obd = DeviceView<CLiveGenericOBDView>(GenericOBD))
-        if (obd->IsHostReady())
+        if (obd->IsReleasingControl())
             return;
     m_closing = TRUE;
     CWaitCursor wait;

@@ -112,7 +112,7 @@ void CMainFrame::OnDataCapture() {
             ReportCaptureProblem(IDS_CAPTURE_NO_RECORD);
             return;
         }
-        if (!FillAddRecordAndStore(control, 6, RecordKindOf(view->GetToolbarState())))
+        if (!FillAddRecordAndStore(control, 6, RecordKindOf(view->GetRecordDataType())))
             return;
         DATE stamp = 0;
         if (ReadTimeStamp(control, stamp))
@@ -132,7 +132,7 @@ BOOL CMainFrame::CaptureFromView(Device device, int origin) {
         ReportCaptureProblem(IDS_CAPTURE_NO_RECORD);
         return FALSE;
     }
-    return FillAddRecordAndStore(control, origin, RecordKindOf(view->GetToolbarState()));
+    return FillAddRecordAndStore(control, origin, RecordKindOf(view->GetRecordDataType()));
 }
 
 BOOL CMainFrame::CaptureGasAnalyzerRecord() {
@@ -150,7 +150,7 @@ void CMainFrame::CaptureGenericOBDRecord() {
         return;
     auto* view = DeviceView<CLiveGenericOBDView>(GenericOBD);
     IUnknown* control = view ? view->GetControlUnknown() : nullptr;
-    if (!control || !FillAddRecordAndStore(control, 6, RecordKindOf(view->GetToolbarState())))
+    if (!control || !FillAddRecordAndStore(control, 6, RecordKindOf(view->GetRecordDataType())))
         return;
     DATE stamp = 0;
     if (ReadTimeStamp(control, stamp))
@@ -268,10 +268,13 @@ void CMainFrame::AddOBDIIHistoryEntry(CLiveGenericOBDView* view, DATE stamp) {
     if (!m_pLastCaptureDocument || !view)
         return;
     COBDIIHistoryEntry entry;
-    if (!view->GetApplicationLogState(entry.m_dwProtocolID, entry.m_dwECUIDType, entry.m_dwBaudRate,
-                                      entry.m_bFastInit))
+    int protocol = 0, ecuIdType = 0, baudRate = 0;
+    if (!view->GetProtocolInfo(&protocol, &ecuIdType, &entry.m_bFastInit, &baudRate))
         return;
-    entry.m_strVIN = view->GetApplicationLog();
+    entry.m_dwProtocolID = static_cast<DWORD>(protocol);
+    entry.m_dwECUIDType = static_cast<DWORD>(ecuIdType);
+    entry.m_dwBaudRate = static_cast<DWORD>(baudRate);
+    entry.m_strVIN = view->GetVIN();
     CROViewerPageTab* page = m_pLastCaptureDocument->GetROViewerPage();
     if (page) {
         for (int i = 0; i < 3; ++i)

@@ -2,7 +2,10 @@
 # work on the areas does not collide in one list.
 target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainFrameJ2534Setup.cpp
   liveviews/SW_EditorBase.cpp liveviews/TextLinesWnd.cpp liveviews/MessageLogDlg.cpp
-  liveviews/DeviceVersionCheck.cpp)
+  liveviews/DeviceVersionCheck.cpp liveviews/CLiveView.cpp liveviews/LiveViewChildFrame.cpp
+  liveviews/ObdControlHost.cpp liveviews/ObdControlEventSink.cpp liveviews/VerticalToolbarSink.cpp
+  liveviews/LiveGenericOBDView.cpp liveviews/LiveGenericOBDChildFrame.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm)
 
 # A program that only leaves a marker file next to itself with the folder it
 # was started in: stands for a vendor's configuration program.
@@ -39,3 +42,34 @@ target_compile_definitions(kelvarin_liveviews_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 set_tests_properties(kelvarin_liveviews_program_test PROPERTIES RUN_SERIAL TRUE)
+
+# The generic OBD chain as the host builds and tears it down, over recording
+# stand-ins of its three components registered as class objects of the test
+# process only (the registry and the real components stay as they are).
+kv_add_test(kelvarin_obdhost_test
+  SOURCES tests/ObdControlHostTest.cpp tests/GenericOBDViewTest.cpp tests/ObdChainStandIns.cpp
+          tests/DialogsTestSupport.cpp
+          tests/OleTestMain.cpp shell/tests/RegTestUtil.cpp
+          ${KV_APP_RC}
+  LABELS com
+  NO_MAIN
+  LIBS kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
+target_include_directories(kelvarin_obdhost_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# Tools > generic OBD-II in the real program over the J2534 simulator's
+# typical CAN car; it takes the foreground and the single-instance name.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/artifacts)
+kv_add_test(kelvarin_obd_program_test
+  SOURCES tests/GenericOBDProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui sim
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_obd_program_test Kelvarin)
+target_include_directories(kelvarin_obd_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_obd_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_obd_program_test PROPERTIES RUN_SERIAL TRUE)

@@ -1,12 +1,14 @@
 #include "LiveViews.h"
 
-#include "../MainFrame.h"
+#include "resource.h"
 
-CLiveView::~CLiveView() {
+CLiveStandInView::CLiveStandInView() : CLiveView(IDD_LIVE_STANDIN) {}
+
+CLiveStandInView::~CLiveStandInView() {
     SetControlUnknown(nullptr);
 }
 
-void CLiveView::SetControlUnknown(IUnknown* control) {
+void CLiveStandInView::SetControlUnknown(IUnknown* control) {
     if (control)
         control->AddRef();
     if (m_control)
@@ -14,7 +16,7 @@ void CLiveView::SetControlUnknown(IUnknown* control) {
     m_control = control;
 }
 
-void CLiveView::OnDraw(CDC* dc) {
+void CLiveStandInView::OnDraw(CDC* dc) {
     CRect client;
     GetClientRect(&client);
     dc->FillSolidRect(&client, RGB(20, 30, 40));
@@ -23,41 +25,4 @@ void CLiveView::OnDraw(CDC* dc) {
     CFrameWnd* frame = GetParentFrame();
     CString title = frame ? frame->GetTitle() : CString();
     dc->DrawText(title + " - not connected", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-}
-
-BOOL CLiveViewChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!CSpawnMDIChildWnd::PreCreateWindow(cs))
-        return FALSE;
-    cs.style |= WS_MAXIMIZE;
-    return TRUE;
-}
-
-CLiveView* CLiveViewChildFrame::GetLiveView() const {
-    return dynamic_cast<CLiveView*>(m_pViewActive);
-}
-
-void CLiveViewChildFrame::ShowAndConnect() {
-    ActivateFrame(SW_SHOWMAXIMIZED);
-}
-
-BOOL CLiveViewChildFrame::IsViewConnected() const {
-    CLiveView* view = GetLiveView();
-    return view ? view->IsConnected() : FALSE;
-}
-
-void CLiveViewChildFrame::ApplyDeviceSettings() {
-    if (CLiveView* view = GetLiveView())
-        view->ApplyDeviceSettings();
-}
-
-void CLiveViewChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
-    CSpawnMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-    if (activate && m_pMainFrame)
-        m_pMainFrame->SetActiveLiveFrame(this);
-}
-
-void CLiveViewChildFrame::OnDestroy() {
-    if (m_pMainFrame)
-        m_pMainFrame->OnLiveFrameClosed(this);
-    CSpawnMDIChildWnd::OnDestroy();
 }

@@ -1,43 +1,42 @@
 // The live device frames and views as start-up and the main frame use them:
-// each device's frame and view class, creatable from its run-time class. The
-// device controls they host come with the live view work.
+// each device's frame and view class, creatable from its run-time class.
 #pragma once
 
-#include "../shell/SpawnMDIFrameWnd.h"
+#include "LiveGenericOBDChildFrame.h"
+#include "LiveGenericOBDView.h"
+#include "LiveViewChildFrame.h"
 
-#include <objbase.h>
-
-class CMainFrame;
-
-class CLiveView : public CView {
+// The views of devices whose controls are not built yet: they hold what a
+// test or the main frame hands them and paint their name.
+class CLiveStandInView : public CLiveView {
 public:
-    CLiveView() = default;
-    ~CLiveView() override;
-    // The hosted device control (borrowed); stand-in views are handed one.
-    IUnknown* GetControlUnknown() const { return m_control; }
+    CLiveStandInView();
+    ~CLiveStandInView() override;
+    IUnknown* GetControlUnknown() const override { return m_control; }
     void SetControlUnknown(IUnknown* control);
-    int GetToolbarState() const { return m_toolbarState; }
-    void SetToolbarState(int state) { m_toolbarState = state; }
-    BOOL IsConnected() const { return m_connected; }
+    int GetRecordDataType() const override { return m_recordDataType; }
+    int CreateDeviceControl() override { return 0; }
+    BOOL IsConnected() const override { return m_connected; }
     void SetConnected(BOOL connected) { m_connected = connected; }
-    void ApplyDeviceSettings() { ++m_settingsApplied; }
+    BOOL IsPrintReady() const override { return FALSE; }
+    void ApplyDeviceSettings() override { ++m_settingsApplied; }
     int GetSettingsAppliedCount() const { return m_settingsApplied; }
-    void FreezeDisplay() { ++m_freezeDepth; }
-    void UnfreezeDisplay() { --m_freezeDepth; }
+    void FreezeDisplay() override { ++m_freezeDepth; }
+    void UnfreezeDisplay() override { --m_freezeDepth; }
     BOOL IsDisplayFrozen() const { return m_freezeDepth > 0; }
     void OnDraw(CDC* dc) override;
     BOOL OnEraseBkgnd(HDC) override { return TRUE; }
 
 private:
     IUnknown* m_control = nullptr;
-    int m_toolbarState = 0;
+    int m_recordDataType = 0;
     BOOL m_connected = FALSE;
     int m_settingsApplied = 0;
     int m_freezeDepth = 0;
 };
 
 // What the serial testers' views show in the status panes.
-class CSerialTesterView : public CLiveView {
+class CSerialTesterView : public CLiveStandInView {
 public:
     int GetComPort() const { return m_comPort; }
     long GetBaudRate() const { return m_baudRate; }
@@ -54,31 +53,10 @@ private:
     int m_status = 0;
 };
 
-class CLiveViewChildFrame : public CSpawnMDIChildWnd {
-public:
-    CLiveViewChildFrame() = default;
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    CLiveView* GetLiveView() const;
-    void ShowAndConnect();
-    virtual BOOL IsViewConnected() const;
-    virtual BOOL CanCloseView() const { return TRUE; }
-    virtual void ApplyDeviceSettings();
-    void ForwardToolbarCommand(int state) { m_toolbarState = state; }
-    int GetForwardedToolbarState() const { return m_toolbarState; }
-    // The frame reports its activation and its closing to the main frame.
-    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override;
-    void OnDestroy() override;
-
-    CMainFrame* m_pMainFrame = nullptr;
-
-private:
-    int m_toolbarState = -1;
-};
-
 class CLiveGasAnalyzerChildFrame : public CLiveViewChildFrame {};
 class CLiveGasAnalyzerView : public CSerialTesterView {};
 class CLiveEngineAnalyzerChildFrame : public CLiveViewChildFrame {};
-class CLiveEngineAnalyzerView : public CLiveView {
+class CLiveEngineAnalyzerView : public CLiveStandInView {
 public:
     CString GetTesterIPAddress() const { return m_address; }
     void SetTesterIPAddress(const CString& address) { m_address = address; }
@@ -101,33 +79,11 @@ private:
     BOOL m_vciMode = FALSE;
 };
 class CLiveImageCaptureChildFrame : public CLiveViewChildFrame {};
-class CLiveImageCaptureView : public CLiveView {};
-class CLiveGenericOBDChildFrame : public CLiveViewChildFrame {};
-class CLiveGenericOBDView : public CLiveView {
-public:
-    BYTE IsHostReady() const { return m_hostReleasing; }
-    CString GetDeviceName() const { return m_deviceName; }
-    CString GetDeviceMfgName() const { return m_deviceMaker; }
-    CString GetDeviceVersion() const { return m_deviceVersion; }
-    void SetDevice(const CString& maker, const CString& name, const CString& version) {
-        m_deviceMaker = maker;
-        m_deviceName = name;
-        m_deviceVersion = version;
-    }
-    void ReleaseVehicleInterface() { m_hostReleasing = 0; }
-    // The connection values of a history entry; none from the stand-in.
-    BOOL GetApplicationLogState(DWORD&, DWORD&, DWORD&, BOOL&) const { return FALSE; }
-    CString GetApplicationLog() const { return CString(); }
-
-    BYTE m_hostReleasing = 0;
-
-private:
-    CString m_deviceMaker, m_deviceName, m_deviceVersion;
-};
+class CLiveImageCaptureView : public CLiveStandInView {};
 class CLiveN6ChildFrame : public CLiveViewChildFrame {};
 class CLiveN6View : public CSerialTesterView {};
 class CLiveS2ChildFrame : public CLiveViewChildFrame {};
-class CLiveS2View : public CLiveView {
+class CLiveS2View : public CLiveStandInView {
 public:
     // FALSE (flag 0) while the view holds no application information.
     BOOL GetSubApplicationInfo(int& reported, int& value) const {
@@ -151,7 +107,7 @@ private:
     int m_subAppReported = 0, m_subAppValue = 0;
 };
 class CLiveBrava_B5ChildFrame : public CLiveViewChildFrame {};
-class CLiveBrava_B5View : public CLiveView {
+class CLiveBrava_B5View : public CLiveStandInView {
 public:
     void Activate() {}
 };

@@ -4,6 +4,7 @@
 // record and leave no frozen display or wait cursor behind.
 #include "FrameTestHarness.h"
 #include "TestDiagnosticControl.h"
+#include "TestGenericOBDView.h"
 #include "resource.h"
 
 #include "documents/KelvarinDocArchDoc.h"
@@ -29,7 +30,7 @@ protected:
         for (int d = 0; d < F::DeviceCount; ++d)
             if (CLiveViewChildFrame* f = frame->GetDeviceFrame(static_cast<F::Device>(d)))
                 if (CLiveView* view = f->GetLiveView())
-                    view->SetControlUnknown(nullptr);
+                    SetViewControl(view, nullptr);
     }
     // Opens a device's view with the control in it and its data valid.
     CLiveView* OpenDevice(UINT command, F::Device device) {
@@ -38,7 +39,7 @@ protected:
         CLiveViewChildFrame* f = frame->GetDeviceFrame(device);
         CLiveView* view = f ? f->GetLiveView() : nullptr;
         if (view)
-            view->SetControlUnknown(static_cast<IDiagnosticResult*>(&control));
+            SetViewControl(view, static_cast<IDiagnosticResult*>(&control));
         return view;
     }
     static int OpenEventFiles() {
@@ -153,7 +154,7 @@ TEST_F(Capture, ATimeStampThatCannotBeReadIsReportedAndUnfreezesTheDisplay) {
     frame->SendMessage(WM_COMMAND, ID_DATA_CAPTURE);
     EXPECT_TRUE(Shown("no time stamp")) << "the failure was not reported";
     EXPECT_TRUE(Shown("0x80010108")) << "the error code was not given";
-    EXPECT_FALSE(view->IsDisplayFrozen());
+    EXPECT_FALSE(IsViewFrozen(view));
     EXPECT_FALSE(WaitCursorLeft());
     EXPECT_EQ(OpenEventFiles(), 0);
 }
@@ -170,7 +171,7 @@ TEST_F(Capture, ATimeStampLostAfterStoringKeepsTheRecordAndUnfreezes) {
     ASSERT_NE(frame->GetLastCaptureDocument(), nullptr);
     EXPECT_EQ(frame->GetLastCaptureDocument()->GetDiagnosticsPage()->GetRecordCount(), 1);
     EXPECT_TRUE(Shown("no time stamp"));
-    EXPECT_FALSE(view->IsDisplayFrozen());
+    EXPECT_FALSE(IsViewFrozen(view));
     EXPECT_FALSE(WaitCursorLeft());
 }
 

@@ -1,4 +1,5 @@
 #include "FrameTestHarness.h"
+#include "TestGenericOBDView.h"
 
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
@@ -19,6 +20,8 @@ CTestKelvarinApp& TestApp() {
     if (!built) {
         built = true;
         app.BuildTemplates();
+        // The main frame's tests leave the generic OBD chain out.
+        app.Template(KvTemplate::LiveGenericOBD)->m_pViewClass = RUNTIME_CLASS(CTestGenericOBDView);
     }
     return app;
 }

@@ -5,6 +5,7 @@
 #include "FrameTestHarness.h"
 #include "resource.h"
 
+#include "TestGenericOBDView.h"
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
@@ -131,13 +132,13 @@ TEST_F(Shutdown, CloseWaitsWhileGenericOBDReleasesItsVehicleInterface) {
     ASSERT_NE(frame, nullptr);
     frame->SendMessage(WM_COMMAND, ID_TOOLS_GENERICOBD);
     auto* view =
-        dynamic_cast<CLiveGenericOBDView*>(frame->GetDeviceFrame(F::GenericOBD)->GetLiveView());
+        dynamic_cast<CTestGenericOBDView*>(frame->GetDeviceFrame(F::GenericOBD)->GetLiveView());
     ASSERT_NE(view, nullptr);
-    view->m_hostReleasing = 1;
+    view->SetReleasing(true);
     frame->SendMessage(WM_CLOSE);
     ASSERT_TRUE(harness.IsAlive());
     EXPECT_NE(frame->GetDeviceFrame(F::GenericOBD), nullptr);
-    view->m_hostReleasing = 0;
+    view->SetReleasing(false);
     frame->SendMessage(WM_CLOSE);
     PumpMessages();
     EXPECT_FALSE(harness.IsAlive());

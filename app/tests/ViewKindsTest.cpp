@@ -7,6 +7,7 @@
 
 #include "documents/KelvarinDocArchDoc.h"
 #include "liveviews/ImgKelvarinDoc.h"
+#include "TestGenericOBDView.h"
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             [](CLiveView* v) {
                 static_cast<CLiveEngineAnalyzerView*>(v)->SetTesterIPAddress("10.0.0.7");
-                v->SetConnected(TRUE);
+                SetViewConnected(v, TRUE);
             },
             {"Engine Analyzer at IP address 10.0.0.7", "", "", "", "", kStatus, "Connected"}},
         DeviceCase{"ScanTool",
@@ -194,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                    F::GenericOBD,
                    5,
                    [](CLiveView* v) {
-                       static_cast<CLiveGenericOBDView*>(v)->SetDevice("Acme", "", "2.1");
-                       v->SetConnected(TRUE);
+                       static_cast<CTestGenericOBDView*>(v)->SetDevice("Acme", "", "2.1");
+                       SetViewConnected(v, TRUE);
                    },
                    {"Acme - 2.1", "", "", "", "", kStatus, "Connected"}},
         // The N6 numbers its states differently from the other testers.

@@ -1,0 +1,15 @@
+#include "VerticalToolbarSink.h"
+
+#include "MainFrame.h"
+
+#include "DiagnosticContract.h"
+
+CVerticalToolbarSink::CVerticalToolbarSink(CWnd* owner)
+    : COleDispatchSink(DIID_IVerticalToolbarEvents), m_owner(owner) {
+    MapDispatch(1, this, &CVerticalToolbarSink::OnVerticalToolbarStateChanged);
+}
+
+void CVerticalToolbarSink::OnVerticalToolbarStateChanged(long state) {
+    if (CWnd* main = AfxGetMainWnd())
+        main->PostMessage(WM_KV_VERTICAL_TOOLBAR, static_cast<WPARAM>(state), 0);
+}
