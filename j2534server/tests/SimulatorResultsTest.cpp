@@ -276,10 +276,11 @@ const Row kRows[] = {
       Step::StoredDtcs},
      Step::AllPidValues, kEnumOk, Read::ValidPids, {{0x7E8, S_OK, 17}, {0x7E9, S_OK, 2}}, 10,
      nullptr},
-    // An ECU that answers the scan but none of the supported-PID walk has no
+    // An ECU that answers the scans but none of the supported-PID walk has no
     // list: "not retrieved", not an empty one.
-    {"fault-silent-after-scan.txt", kEnumOk, {}, Step::CurrentPids, kEnumOk, Read::SupportedPids,
-     {{0x7E8, S_OK, 23}, {0x7E9, kNotRetrieved, 0}}, 10, L"ECU $7E9 did not answer"},
+    {"fault-silent-after-scan.txt", kEnumOk, {Step::Ecus}, Step::CurrentPids, kEnumOk,
+     Read::SupportedPids,
+     {{0x7E8, kNotRetrieved, 0}, {0x7E9, S_OK, 4}}, 10, L"ECU $7E8 did not answer"},
     // Refusals.
     {"fault-negative.txt", kEnumOk, {}, Step::Clear, kConditions, Read::ClearStatus,
      {{0x7E8, S_OK, 0x22}, {0x7E9, S_OK, 0}}, 10, nullptr},
