@@ -2,6 +2,7 @@
 
 #include "../shell/SettingsServices.h"
 
+#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -28,7 +29,14 @@ BOOL CFVCIResolver::Load() {
         m_failureReason = 62753;
         return FALSE;
     }
-    m_library = ::LoadLibraryA(path);
+    // The registered library by its full path only (a bare or relative name
+    // would be looked for in the current folder), with its own folder
+    // searched for what it needs.
+    const bool drive = path.GetLength() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool network = path.GetLength() > 2 && path[0] == '\\' && path[1] == '\\';
+    m_library =
+        drive || network ? ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : nullptr;
     if (!m_library) {
         m_failureReason = 62754;
         return FALSE;

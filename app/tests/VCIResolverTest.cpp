@@ -79,4 +79,27 @@ TEST(VCIResolver, AWorkerStuckInTheLibraryIsAbandonedWithTheLibraryPinned) {
     EXPECT_TRUE(WaitFor(cancels, cancelled + 1, 10000));
 }
 
+// The registered name is outside input: only a full path is loaded, never
+// a name the current folder would complete.
+TEST(VCIResolver, ALibraryNamedWithoutItsFullPathIsNotLoaded) {
+    const std::string path = StandInPath();
+    const size_t slash = path.rfind('\\');
+    const std::string folder = path.substr(0, slash), name = path.substr(slash + 1);
+    char previous[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
+    for (const std::string& relative : {name, ".\\" + name, path.substr(2)}) {
+        ResolverLibrary configured(relative);
+        CFVCIResolver resolver;
+        EXPECT_FALSE(resolver.Load()) << relative;
+        EXPECT_EQ(resolver.GetFailureReason(), 62754u) << relative;
+        EXPECT_FALSE(resolver.IsLoaded());
+    }
+    ::SetCurrentDirectoryA(previous);
+    ResolverLibrary configured(path);
+    CFVCIResolver resolver;
+    EXPECT_TRUE(resolver.Load());
+    resolver.Stop();
+}
+
 } // namespace
