@@ -14,10 +14,15 @@ seconds=${KV_FUZZ_SECONDS:-20}
 jobs=${KV_FUZZ_JOBS:-$(nproc)}
 artifacts=$build/artifacts/fuzz
 
-if [ ! -f "$out/build.ninja" ]; then
-  CXX=clang++ cmake -S "$root/fuzz" -B "$out" -G Ninja >/dev/null
+log=$(mktemp)
+if ! { [ -f "$out/build.ninja" ] || CXX=clang++ cmake -S "$root/fuzz" -B "$out" -G Ninja; } \
+    >"$log" 2>&1 || ! cmake --build "$out" -j "$jobs" >>"$log" 2>&1; then
+  cat "$log"
+  rm -f "$log"
+  echo "fuzz: the fuzz targets do not build" >&2
+  exit 1
 fi
-cmake --build "$out" -j "$jobs" >/dev/null
+rm -f "$log"
 
 # Leaks are not what these runs look for, and LeakSanitizer cannot run under
 # every CI's process-tracing rules.
