@@ -22,7 +22,13 @@ BOOL EnableControlContainer() {
     if (host.tried)
         return host.ready;
     host.tried = true;
-    host.module = ::LoadLibraryA("atl.dll");
+    // By its full path in the system folder, never by a bare name.
+    char path[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryA(path, MAX_PATH - 8);
+    if (length == 0 || length >= MAX_PATH - 8)
+        return FALSE;
+    lstrcpyA(path + length, "\\atl.dll");
+    host.module = ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!host.module)
         return FALSE;
     auto init = reinterpret_cast<AtlAxWinInitFn>(

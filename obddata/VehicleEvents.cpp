@@ -1,6 +1,8 @@
 // The client's events and the handlers of the J2534 server's events: pure
-// relays fire without the object lock, the rest advance the sequence or reset
-// the per-vehicle state while holding it.
+// relays take no object lock, the rest advance the sequence or reset the
+// per-vehicle state while holding it. No event is fired with the lock held:
+// each leaves it for the client's handler, which may wait for another thread
+// that calls this object.
 #include "VehicleController.h"
 
 #include "DataEventIds.h"
@@ -23,17 +25,20 @@ VARIANT i4(LONG value) {
 
 HRESULT VehicleController::FireResultEvent(DISPID id, LONG result) noexcept {
     VARIANT arg = i4(result);
+    UnlockedScope unlocked(objectLock_);
     point().fire(id, &arg, 1);
     return S_OK;
 }
 
 HRESULT VehicleController::FireFrameEvent(DISPID id, LONG frame, LONG result) noexcept {
     VARIANT args[2] = {i4(frame), i4(result)};
+    UnlockedScope unlocked(objectLock_);
     point().fire(id, args, 2);
     return S_OK;
 }
 
 HRESULT VehicleController::FireNoArgEvent(DISPID id) noexcept {
+    UnlockedScope unlocked(objectLock_);
     point().fire(id);
     return S_OK;
 }
@@ -43,6 +48,7 @@ HRESULT VehicleController::FireTextEvent(DISPID id, BSTR text) noexcept {
     VariantInit(&arg);
     arg.vt = VT_BSTR;
     arg.bstrVal = text; // passed through, not copied; the server owns it
+    UnlockedScope unlocked(objectLock_);
     point().fire(id, &arg, 1);
     return S_OK;
 }

@@ -228,6 +228,8 @@ void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool
     if (disconnectInProgress_) {
         commandList_.DeleteAll();
         endSequenceLocked(kResultAborted);
+        if (!comm_)
+            return; // released while the client handled the end
         kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
         if (FAILED(comm->Disconnect())) {
             disconnectInProgress_ = false;

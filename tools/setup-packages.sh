@@ -8,7 +8,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PKGS=(wine wine32:i386 wine64 mingw-w64 g++-mingw-w64-i686 mingw-w64-tools
       xvfb ninja-build cmake googletest xauth x11-utils imagemagick
-      python3-olefile ccache fonts-wine fonts-liberation x11-apps socat)
+      python3-olefile ccache fonts-wine fonts-liberation x11-apps socat
+      clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PKGS[@]}"; do

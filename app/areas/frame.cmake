@@ -11,7 +11,7 @@ target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract kvcom)
 kv_add_test(kelvarin_frame_test
   SOURCES tests/FrameTestHarness.cpp tests/MainFrameToolBarTest.cpp tests/DocumentBarTest.cpp
           tests/ViewKindsTest.cpp tests/CaptureTest.cpp tests/ShutdownTest.cpp
-          tests/FrameCommandsTest.cpp ${KV_APP_RC}
+          tests/FrameCommandsTest.cpp tests/VCIResolverTest.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   LIBS kelvarin_core advapi32)

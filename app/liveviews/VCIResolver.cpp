@@ -2,7 +2,9 @@
 
 #include "../shell/SettingsServices.h"
 
+#include <cctype>
 #include <cstring>
+#include <new>
 
 namespace {
 constexpr const char* kEntries[] = {"FVCIresolver_Init",        "FVCIresolver_Execute",
@@ -27,7 +29,14 @@ BOOL CFVCIResolver::Load() {
         m_failureReason = 62753;
         return FALSE;
     }
-    m_library = ::LoadLibraryA(path);
+    // The registered library by its full path only (a bare or relative name
+    // would be looked for in the current folder), with its own folder
+    // searched for what it needs.
+    const bool drive = path.GetLength() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool network = path.GetLength() > 2 && path[0] == '\\' && path[1] == '\\';
+    m_library =
+        drive || network ? ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : nullptr;
     if (!m_library) {
         m_failureReason = 62754;
         return FALSE;
@@ -64,19 +73,31 @@ void CFVCIResolver::FreeLibrary() {
 BOOL CFVCIResolver::Start(LPCSTR request) {
     if (!request || !m_loaded)
         return FALSE;
-    m_running = TRUE;
     CloseWorker(FALSE);
-    lstrcpynA(m_request, request, 256);
-    lstrcpynA(m_buffer1, m_result1, sizeof(m_buffer1));
-    lstrcpynA(m_buffer2, m_result2, sizeof(m_buffer2));
-    m_cancelFlag = false;
-    m_closeFlag = false;
-    m_worker =
-        ::CreateThread(nullptr, 0, &CFVCIResolver::WorkerEntry, this, CREATE_SUSPENDED, nullptr);
-    if (!m_worker) {
-        m_running = FALSE;
+    std::shared_ptr<Work> work;
+    try {
+        work = std::make_shared<Work>();
+    } catch (const std::bad_alloc&) {
         return FALSE;
     }
+    work->execute = m_execute;
+    work->updateState = m_updateState;
+    work->cancel = m_cancel;
+    work->notify = m_hNotifyWnd;
+    lstrcpynA(work->request, request, 256);
+    lstrcpynA(work->buffer1, m_result1, sizeof(work->buffer1));
+    lstrcpynA(work->buffer2, m_result2, sizeof(work->buffer2));
+    // The thread's own reference, released by the thread.
+    auto* shared = new (std::nothrow) std::shared_ptr<Work>(work);
+    if (!shared)
+        return FALSE;
+    m_worker =
+        ::CreateThread(nullptr, 0, &CFVCIResolver::WorkerEntry, shared, CREATE_SUSPENDED, nullptr);
+    if (!m_worker) {
+        delete shared;
+        return FALSE;
+    }
+    m_work = std::move(work);
     ::SetThreadPriority(m_worker, THREAD_PRIORITY_BELOW_NORMAL);
     ::ResumeThread(m_worker);
     return TRUE;
@@ -90,8 +111,9 @@ BOOL CFVCIResolver::Cancel() {
 }
 
 BOOL CFVCIResolver::Stop() {
-    m_running = FALSE;
     CloseWorker(FALSE);
+    if (m_work)
+        m_work->running = false;
     if (m_loaded) {
         m_loaded = FALSE;
         FreeLibrary();
@@ -105,60 +127,76 @@ void CFVCIResolver::CancelResolution() {
 }
 
 void CFVCIResolver::GetResult(CString& result1, CString& result2) const {
-    result1 = m_result1;
-    result2 = m_result2;
+    result1 = m_work ? m_work->result1 : m_result1;
+    result2 = m_work ? m_work->result2 : m_result2;
 }
 
-// Sets the flag, waits at most kCloseWaitMs, and ends a worker stuck inside
-// the library by force: the outside library may never come back.
+// Sets the flag and waits at most kCloseWaitMs. A worker that is still inside
+// the library then is abandoned, never terminated (it may hold the library's
+// or the heap's locks): it posts nothing more, and the library it runs in
+// stays loaded until the process ends.
 void CFVCIResolver::CloseWorker(BOOL cancel) {
     if (!m_worker)
         return;
-    (cancel ? m_cancelFlag : m_closeFlag) = true;
-    if (::WaitForSingleObject(m_worker, kCloseWaitMs) == WAIT_TIMEOUT)
-        ::TerminateThread(m_worker, 1);
+    Work& work = *m_work;
+    work.notify = m_hNotifyWnd;
+    (cancel ? work.cancelFlag : work.closeFlag) = true;
+    if (::WaitForSingleObject(m_worker, kCloseWaitMs) == WAIT_TIMEOUT) {
+        work.notify = nullptr;
+        HMODULE pinned = nullptr;
+        ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                             reinterpret_cast<LPCSTR>(work.updateState), &pinned);
+        m_work.reset();
+    } else {
+        lstrcpynA(m_result1, work.result1, sizeof(m_result1));
+        lstrcpynA(m_result2, work.result2, sizeof(m_result2));
+    }
     ::CloseHandle(m_worker);
     m_worker = nullptr;
 }
 
-void CFVCIResolver::Post(UINT message) {
-    HWND owner = m_hNotifyWnd;
+void CFVCIResolver::Post(Work& work, UINT message) {
+    HWND owner = work.notify;
     if (owner)
         ::PostMessage(owner, message, 0, 0);
-    m_running = FALSE;
+    work.running = false;
 }
 
-DWORD WINAPI CFVCIResolver::WorkerEntry(LPVOID self) {
-    static_cast<CFVCIResolver*>(self)->Run();
+DWORD WINAPI CFVCIResolver::WorkerEntry(LPVOID param) {
+    std::unique_ptr<std::shared_ptr<Work>> work(static_cast<std::shared_ptr<Work>*>(param));
+    Run(**work);
     return 0;
 }
 
-void CFVCIResolver::Run() {
-    if (!m_execute || !m_updateState) {
-        Post(kFailed);
+void CFVCIResolver::Run(Work& work) {
+    if (!work.execute || !work.updateState) {
+        Post(work, kFailed);
         return;
     }
-    m_execute(m_request, m_buffer1, m_buffer2);
-    while (!m_cancelFlag) {
-        if (m_closeFlag) {
-            CancelResolution();
+    work.execute(work.request, work.buffer1, work.buffer2);
+    while (!work.cancelFlag) {
+        if (work.closeFlag) {
+            if (work.cancel)
+                work.cancel();
+            work.running = false;
             return;
         }
-        int state = m_updateState();
+        int state = work.updateState();
         if (state == kResolvedState) {
-            lstrcpynA(m_result1, m_buffer1, sizeof(m_result1));
-            lstrcpynA(m_result2, m_buffer2, sizeof(m_result2));
-            Post(kResolved);
+            lstrcpynA(work.result1, work.buffer1, sizeof(work.result1));
+            lstrcpynA(work.result2, work.buffer2, sizeof(work.result2));
+            Post(work, kResolved);
             return;
         }
         if (state == kFailedState) {
-            Post(kFailed);
+            Post(work, kFailed);
             return;
         }
         // Sleep in small steps so a close or cancel is seen at once.
-        for (DWORD slept = 0; slept < kPollMs && !m_cancelFlag && !m_closeFlag; slept += 50)
+        for (DWORD slept = 0; slept < kPollMs && !work.cancelFlag && !work.closeFlag; slept += 50)
             ::Sleep(50);
     }
-    CancelResolution();
-    Post(kCancelled);
+    if (work.cancel)
+        work.cancel();
+    Post(work, kCancelled);
 }

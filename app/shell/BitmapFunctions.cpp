@@ -154,20 +154,24 @@ void EncodeRow(const std::vector<BYTE>& row, std::vector<BYTE>& out) {
 }
 
 // The number of bytes of a packed DIB as its header describes it, 0 for a
-// header this program does not read.
-size_t GetPackedDibSize(const void* packedDib) {
-    DibLayout layout;
-    if (!ReadDibLayout(static_cast<const BITMAPINFOHEADER*>(packedDib), layout))
+// header this program does not read or a DIB longer than its block.
+size_t GetPackedDibSize(const void* packedDib, SIZE_T bytes, DibLayout& layout) {
+    if (!packedDib || bytes < kInfoHeaderBytes)
         return 0;
-    return static_cast<size_t>(layout.headerBytes) + layout.tableBytes + layout.bitsBytes;
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(packedDib);
+    if (header->biSize > bytes || !ReadDibLayout(header, layout))
+        return 0;
+    const unsigned long long total =
+        static_cast<unsigned long long>(layout.headerBytes) + layout.tableBytes + layout.bitsBytes;
+    return total <= bytes ? static_cast<size_t>(total) : 0;
 }
 
 } // namespace
 
-bool CreateBitmapFromDib(const void* packedDib, CBitmap& bitmap) {
+bool CreateBitmapFromDib(const void* packedDib, SIZE_T bytes, CBitmap& bitmap) {
     const auto* header = static_cast<const BITMAPINFOHEADER*>(packedDib);
     DibLayout layout;
-    if (!ReadDibLayout(header, layout) || bitmap.m_hObject)
+    if (bitmap.m_hObject || GetPackedDibSize(packedDib, bytes, layout) == 0)
         return false;
     const auto* info = static_cast<const BITMAPINFO*>(packedDib);
     const BYTE* bits = static_cast<const BYTE*>(packedDib) + layout.headerBytes + layout.tableBytes;
@@ -273,15 +277,16 @@ const BYTE* BuildDibFromBitmap(HBITMAP bitmap, std::vector<BYTE>& buffer, DWORD&
     }
 }
 
-bool CreatePackedDib(const void* source, std::vector<BYTE>& destination) {
+bool CreatePackedDib(const void* source, SIZE_T bytes, std::vector<BYTE>& destination) {
     if (!source || !destination.empty())
         return false;
-    const size_t bytes = GetPackedDibSize(source);
-    if (bytes == 0)
+    DibLayout layout;
+    const size_t size = GetPackedDibSize(source, bytes, layout);
+    if (size == 0)
         return false;
     try {
         const BYTE* first = static_cast<const BYTE*>(source);
-        destination.assign(first, first + bytes);
+        destination.assign(first, first + size);
     } catch (const std::bad_alloc&) {
         destination.clear();
         return false;

@@ -9,9 +9,9 @@
 
 // A packed DIB is one block: BITMAPINFOHEADER (or a larger header), colour
 // table or masks, then the pixels. FALSE without a DIB, for a header this
-// program does not read, or when the bitmap cannot be made; bitmap must not
-// hold a handle yet.
-bool CreateBitmapFromDib(const void* packedDib, CBitmap& bitmap);
+// program does not read, for a DIB longer than the bytes of its block, or
+// when the bitmap cannot be made; bitmap must not hold a handle yet.
+bool CreateBitmapFromDib(const void* packedDib, SIZE_T bytes, CBitmap& bitmap);
 
 // The whole BMP file (file header, information header, 256-entry colour
 // table, 8-bit run-length encoded pixels) of the bitmap in buffer, which the
@@ -21,7 +21,8 @@ bool CreateBitmapFromDib(const void* packedDib, CBitmap& bitmap);
 const BYTE* BuildDibFromBitmap(HBITMAP bitmap, std::vector<BYTE>& buffer, DWORD& size, int& width,
                                int& height);
 
-// Copies the packed DIB at source (header, colour table or masks, pixels)
-// into destination. FALSE without a source, for a header this program does
-// not read, when destination already holds a block, or without memory.
-bool CreatePackedDib(const void* source, std::vector<BYTE>& destination);
+// Copies the packed DIB in the bytes at source (header, colour table or
+// masks, pixels) into destination. FALSE without a source, for a header this
+// program does not read, for a DIB longer than bytes, when destination
+// already holds a block, or without memory.
+bool CreatePackedDib(const void* source, SIZE_T bytes, std::vector<BYTE>& destination);

@@ -8,6 +8,7 @@
 #include <htmlhelp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace {
@@ -126,10 +127,21 @@ void ShowHelpTopic(LPCSTR topic) {
 
 namespace {
 
+// A drive path (C:\...) or a network path (\\server\...): never a name the
+// current folder, or the current folder of a drive, would complete.
+bool IsFullPath(const CString& path) {
+    auto slash = [](char c) { return c == '\\' || c == '/'; };
+    if (path.GetLength() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+        path[1] == ':' && slash(path[2]))
+        return true;
+    return path.GetLength() >= 3 && slash(path[0]) && slash(path[1]) && !slash(path[2]);
+}
+
 // The program a command line names and the arguments after it: a quoted
 // path, or the longest blank-ended prefix that names an existing file, so
 // that "C:\Program Files\Vendor\cfg.exe /config" is never taken for
-// "C:\Program.exe". FALSE when no prefix names a file.
+// "C:\Program.exe". FALSE when no prefix names a file, and for
+// a program not named by its full path.
 BOOL SplitCommandLine(const CString& command, CString& program, CString& arguments) {
     if (!command.IsEmpty() && command[0] == '"') {
         int close = command.Find('"', 1);
@@ -138,8 +150,10 @@ BOOL SplitCommandLine(const CString& command, CString& program, CString& argumen
         program = command.Mid(1, close - 1);
         arguments = command.Mid(close + 1);
         arguments.TrimLeft();
-        return FileExists(program);
+        return IsFullPath(program) && FileExists(program);
     }
+    if (!IsFullPath(command))
+        return FALSE;
     for (int end = command.GetLength(); end > 0; --end) {
         if (end < command.GetLength() && command[end] != ' ')
             continue;

@@ -101,7 +101,7 @@ BOOL AddBitmapToDataSource(COleDataSource* source, const void* dib, SIZE_T bytes
         if (!source || !ReadPackedDibLayout(dib, bytes, layout))
             return FALSE;
         CBitmap bitmap;
-        if (!CreateBitmapFromDib(dib, bitmap))
+        if (!CreateBitmapFromDib(dib, bytes, bitmap))
             return FALSE;
         STGMEDIUM medium{};
         medium.tymed = TYMED_GDI;
@@ -116,9 +116,13 @@ BOOL AddBitmapToDataSource(COleDataSource* source, const void* dib, SIZE_T bytes
 
 BOOL AddMetafileToDataSource(COleDataSource* source, const void* dib, SIZE_T bytes, CWnd* view) {
     try {
+        // Wine's metafile recording of palette and run-length pictures
+        // corrupts its heap: the metafile only ever gets plain 32-bit pixels.
+        std::vector<BYTE> plain;
+        if (!source || !ExpandPackedDibTo32Bits(dib, bytes, plain))
+            return FALSE;
         PackedDibLayout layout;
-        if (!source || !ReadPackedDibLayout(dib, bytes, layout) || layout.width < 1 ||
-            layout.height < 1)
+        if (!ReadPackedDibLayout(plain.data(), plain.size(), layout))
             return FALSE;
         CString suite, title;
         suite.LoadString(IDS_SUITE_NAME);
@@ -146,7 +150,7 @@ BOOL AddMetafileToDataSource(COleDataSource* source, const void* dib, SIZE_T byt
         HDC meta = ::CreateEnhMetaFileA(dc, nullptr, &frame, description.data());
         HENHMETAFILE picture = nullptr;
         if (meta) {
-            const BYTE* base = static_cast<const BYTE*>(dib);
+            const BYTE* base = plain.data();
             ::StretchDIBits(meta, 0, 0, layout.width, layout.height, 0, 0, layout.width,
                             layout.height, base + layout.BitsOffset(),
                             reinterpret_cast<const BITMAPINFO*>(base), DIB_RGB_COLORS, SRCCOPY);

@@ -191,14 +191,18 @@ BOOL CRegistryKey::QueryValue(LPCSTR name, DWORD* type, LPBYTE data, DWORD* size
     return Store(::RegQueryValueExA(m_key, name, nullptr, type, data, size));
 }
 
-BOOL CRegistryKey::QueryBinary(LPCSTR name, LPBYTE dest, DWORD* returned) {
+BOOL CRegistryKey::QueryBinary(LPCSTR name, LPBYTE dest, DWORD destBytes, DWORD* returned) {
     BYTE buffer[kMaxValueBytes];
     DWORD size = sizeof(buffer);
     DWORD type = 0;
     if (returned)
         *returned = 0;
+    if (!dest)
+        return Store(ERROR_INVALID_PARAMETER);
     if (!QueryValue(name, &type, buffer, &size))
         return FALSE;
+    if (size > destBytes)
+        return Store(ERROR_MORE_DATA);
     std::memcpy(dest, buffer, size);
     if (returned)
         *returned = size;

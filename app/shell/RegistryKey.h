@@ -26,9 +26,10 @@ public:
     virtual LONG GetErrorCode() const;
     virtual BOOL GetKeySecurity(SECURITY_INFORMATION info, PSECURITY_DESCRIPTOR descriptor,
                                 DWORD* size);
-    // Copies the value's bytes (at most 512) to dest, which must hold
-    // kMaxValueBytes; *returned gets the number of bytes copied.
-    virtual BOOL QueryBinary(LPCSTR name, LPBYTE dest, DWORD* returned = nullptr);
+    // Copies the value's bytes (at most kMaxValueBytes) to dest, which holds
+    // destBytes; *returned gets the number of bytes copied. A value longer
+    // than destBytes fails with ERROR_MORE_DATA and copies nothing.
+    virtual BOOL QueryBinary(LPCSTR name, LPBYTE dest, DWORD destBytes, DWORD* returned = nullptr);
     virtual BOOL QueryString(LPCSTR name, CString& value);
     virtual BOOL QueryDWORD(LPCSTR name, DWORD& value);
     virtual BOOL QueryDWORD(LPCSTR name, LONG& value);

@@ -231,6 +231,7 @@ TEST(BuildDibFromBitmap, NoBitmapGivesNoBuffer) {
 struct PackedDib {
     std::vector<BYTE> bytes;
     const void* get() const { return bytes.data(); }
+    SIZE_T size() const { return bytes.size(); }
 };
 
 PackedDib MakePacked(int width, int height, WORD bits, DWORD compression, DWORD coloursUsed,
@@ -312,7 +313,7 @@ TEST(CreateBitmapFromDib, MakesABitmapWithThePixelsOfEachKindOfDib) {
     for (const DibCase& c : DibCases()) {
         SCOPED_TRACE(c.name);
         CBitmap bitmap;
-        ASSERT_TRUE(CreateBitmapFromDib(c.dib.get(), bitmap));
+        ASSERT_TRUE(CreateBitmapFromDib(c.dib.get(), c.dib.size(), bitmap));
         BITMAP description{};
         bitmap.GetBitmap(&description);
         EXPECT_EQ(description.bmWidth, c.width);
@@ -325,17 +326,17 @@ TEST(CreateBitmapFromDib, MakesABitmapWithThePixelsOfEachKindOfDib) {
 
 TEST(CreateBitmapFromDib, RefusesNoDibABadHeaderAndAnOccupiedBitmap) {
     CBitmap bitmap;
-    EXPECT_FALSE(CreateBitmapFromDib(nullptr, bitmap));
+    EXPECT_FALSE(CreateBitmapFromDib(nullptr, 64, bitmap));
     PackedDib core = MakePacked(1, 1, 24, BI_RGB, 0, {}, {0, 0, 0, 0}, 12);
-    EXPECT_FALSE(CreateBitmapFromDib(core.get(), bitmap));
+    EXPECT_FALSE(CreateBitmapFromDib(core.get(), core.size(), bitmap));
     PackedDib noBits = MakePacked(1, 1, 0, BI_RGB, 0, {}, {0, 0, 0, 0});
-    EXPECT_FALSE(CreateBitmapFromDib(noBits.get(), bitmap));
+    EXPECT_FALSE(CreateBitmapFromDib(noBits.get(), noBits.size(), bitmap));
     EXPECT_EQ(bitmap.m_hObject, nullptr);
 
     PackedDib good = DibCases()[0].dib;
-    ASSERT_TRUE(CreateBitmapFromDib(good.get(), bitmap));
+    ASSERT_TRUE(CreateBitmapFromDib(good.get(), good.size(), bitmap));
     HGDIOBJ first = bitmap.m_hObject;
-    EXPECT_FALSE(CreateBitmapFromDib(good.get(), bitmap));
+    EXPECT_FALSE(CreateBitmapFromDib(good.get(), good.size(), bitmap));
     EXPECT_EQ(bitmap.m_hObject, first);
 }
 
@@ -355,19 +356,37 @@ TEST(CreatePackedDib, CopiesExactlyTheWholeDib) {
     for (const DibCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<BYTE> copy;
-        ASSERT_TRUE(CreatePackedDib(c.dib.get(), copy));
+        ASSERT_TRUE(CreatePackedDib(c.dib.get(), c.dib.size(), copy));
         EXPECT_EQ(copy, c.dib.bytes);
     }
 }
 
 TEST(CreatePackedDib, RefusesNoSourceAndADestinationAlreadySet) {
     std::vector<BYTE> copy;
-    EXPECT_FALSE(CreatePackedDib(nullptr, copy));
+    EXPECT_FALSE(CreatePackedDib(nullptr, 64, copy));
     EXPECT_TRUE(copy.empty());
     const PackedDib dib = DibCases()[2].dib;
     std::vector<BYTE> taken = {1, 2, 3};
-    EXPECT_FALSE(CreatePackedDib(dib.get(), taken));
+    EXPECT_FALSE(CreatePackedDib(dib.get(), dib.size(), taken));
     EXPECT_EQ(taken, (std::vector<BYTE>{1, 2, 3}));
+}
+
+// The header's own count of bytes is not trusted: a block cut short anywhere,
+// even inside the header, is refused before anything is read past its end.
+TEST(CreatePackedDib, RefusesADibLongerThanItsBlock) {
+    for (const DibCase& c : DibCases()) {
+        SCOPED_TRACE(c.name);
+        for (SIZE_T cut : {SIZE_T{0}, SIZE_T{20}, SIZE_T{39}, c.dib.size() - 1}) {
+            // The cut block lives on its own, so a read past it leaves the allocation.
+            std::vector<BYTE> block(c.dib.bytes.begin(), c.dib.bytes.begin() + cut);
+            std::vector<BYTE> copy;
+            EXPECT_FALSE(CreatePackedDib(block.data(), block.size(), copy)) << cut;
+            EXPECT_TRUE(copy.empty());
+            CBitmap bitmap;
+            EXPECT_FALSE(CreateBitmapFromDib(block.data(), block.size(), bitmap)) << cut;
+            EXPECT_EQ(bitmap.m_hObject, nullptr);
+        }
+    }
 }
 
 } // namespace

@@ -358,6 +358,160 @@ TEST(RecordClipboard, TablesTextAndPicturesAreReadBackFromTheClipboard) {
     view.DestroyWindow();
 }
 
+// A packed DIB put together by hand: 40-byte header, colour table, pixels.
+std::vector<BYTE> Packed(LONG width, LONG height, WORD bits, DWORD compression,
+                         const std::vector<DWORD>& table, const std::vector<BYTE>& pixels) {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = bits;
+    h.biCompression = compression;
+    h.biSizeImage = compression == BI_RLE8 || compression == BI_RLE4 ? pixels.size() : 0;
+    h.biClrUsed = static_cast<DWORD>(table.size());
+    std::vector<BYTE> dib(sizeof h + table.size() * 4);
+    std::memcpy(dib.data(), &h, sizeof h);
+    if (!table.empty())
+        std::memcpy(dib.data() + sizeof h, table.data(), table.size() * 4);
+    dib.insert(dib.end(), pixels.begin(), pixels.end());
+    return dib;
+}
+
+struct MetafileCase {
+    const char* name;
+    std::function<std::vector<BYTE>()> make;
+    LONG width, height;
+    std::function<COLORREF(LONG x, LONG y)> pixel; // y counted from the top
+};
+
+constexpr DWORD kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+
+// The colour of entry i of the table MakeDib writes.
+COLORREF MakeDibColour(DWORD i) {
+    return RGB(BYTE(i * 11), BYTE(255 - i), BYTE(i * 37));
+}
+
+std::vector<MetafileCase> MetafileCases() {
+    return {
+        {"8 bits 16x16", [] { return MakeDib(16, 16, 8); }, 16, 16,
+         [](LONG x, LONG y) {
+             const DWORD offset = 40 + 256 * 4 + (15 - y) * 16 + x;
+             return MakeDibColour(offset * 13 % 256);
+         }},
+        {"8-bit runs 1x1",
+         [] {
+             return Packed(1, 1, 8, BI_RLE8, {0, kGreen}, {1, 1, 0, 1});
+         },
+         1, 1, [](LONG, LONG) { return RGB(0, 255, 0); }},
+        // An absolute run of three indexes, its pad and the end of the
+        // picture left out: nine bytes of runs.
+        {"8-bit runs of odd size",
+         [] {
+             return Packed(3, 2, 8, BI_RLE8, {kRed, kGreen, kBlue}, {3, 1, 0, 0, 0, 3, 2, 0, 1});
+         },
+         3, 2,
+         [](LONG x, LONG y) {
+             static const COLORREF top[] = {RGB(0, 0, 255), RGB(255, 0, 0), RGB(0, 255, 0)};
+             return y == 0 ? top[x] : RGB(0, 255, 0);
+         }},
+        {"4-bit runs",
+         [] {
+             return Packed(3, 1, 4, BI_RLE4, {0, kRed, kBlue}, {3, 0x12, 0, 1});
+         },
+         3, 1, [](LONG x, LONG) { return x == 1 ? RGB(0, 0, 255) : RGB(255, 0, 0); }},
+        {"1 bit",
+         [] {
+             return Packed(3, 2, 1, BI_RGB, {0, kWhite}, {0xA0, 0, 0, 0, 0x40, 0, 0, 0});
+         },
+         3, 2,
+         [](LONG x, LONG y) {
+             return (y == 0 ? x == 1 : x != 1) ? RGB(255, 255, 255) : RGB(0, 0, 0);
+         }},
+        {"4 bits",
+         [] {
+             return Packed(3, 1, 4, BI_RGB, {0, kRed, kGreen}, {0x12, 0x00, 0, 0});
+         },
+         3, 1,
+         [](LONG x, LONG) {
+             static const COLORREF row[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 0)};
+             return row[x];
+         }},
+        {"16 bits",
+         [] {
+             return Packed(2, 1, 16, BI_RGB, {}, {0x00, 0x7C, 0x1F, 0x00});
+         },
+         2, 1, [](LONG x, LONG) { return x == 0 ? RGB(255, 0, 0) : RGB(0, 0, 255); }},
+        {"16-bit fields", [] { return MakeDib(4, 2, 16, 0, BI_BITFIELDS); }, 4, 2,
+         [](LONG x, LONG y) {
+             const DWORD offset = 52 + (1 - y) * 8 + x * 2;
+             const WORD v = WORD(BYTE(offset * 13 % 256) | (BYTE((offset + 1) * 13 % 256) << 8));
+             return RGB((v >> 11) * 255 / 31, ((v >> 5) & 63) * 255 / 63, (v & 31) * 255 / 31);
+         }},
+        {"32 bits",
+         [] {
+             return Packed(1, 1, 32, BI_RGB, {}, {0x10, 0x20, 0x30, 0});
+         },
+         1, 1, [](LONG, LONG) { return RGB(0x30, 0x20, 0x10); }},
+        {"32 bits top-down",
+         [] {
+             return Packed(1, -2, 32, BI_RGB, {}, {0, 0, 0xFF, 0, 0xFF, 0, 0, 0});
+         },
+         1, 2, [](LONG, LONG y) { return y == 0 ? RGB(255, 0, 0) : RGB(0, 0, 255); }},
+    };
+}
+
+int CALLBACK CopyStretch(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM out) {
+    if (record->iType == EMR_STRETCHDIBITS) {
+        auto* bytes = reinterpret_cast<const BYTE*>(record);
+        *reinterpret_cast<std::vector<BYTE>*>(out) =
+            std::vector<BYTE>(bytes, bytes + record->nSize);
+    }
+    return 1;
+}
+
+// Palette and run-length pictures used to reach Wine's metafile recording as
+// they were and corrupt its heap; the metafile now always holds the picture's
+// own colours as plain 32-bit pixels.
+TEST(RecordClipboard, EveryKindOfPictureGoesOnTheClipboardAsAPlain32BitMetafile) {
+    CWnd view;
+    ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_POPUP, CRect(0, 0, 200, 120), nullptr, 0));
+    for (const MetafileCase& c : MetafileCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> dib = c.make();
+        auto* source = new COleDataSource;
+        ASSERT_TRUE(AddMetafileToDataSource(source, dib.data(), dib.size(), &view));
+        ASSERT_TRUE(source->SetClipboard());
+        ASSERT_TRUE(::OpenClipboard(view.m_hWnd));
+        HENHMETAFILE meta = static_cast<HENHMETAFILE>(::GetClipboardData(CF_ENHMETAFILE));
+        std::vector<BYTE> record;
+        if (meta)
+            ::EnumEnhMetaFile(nullptr, meta, CopyStretch, &record, nullptr);
+        ::CloseClipboard();
+        ::OleSetClipboard(nullptr);
+        ASSERT_FALSE(record.empty());
+        EMRSTRETCHDIBITS stretch;
+        std::memcpy(&stretch, record.data(), sizeof stretch);
+        EXPECT_EQ(stretch.cxDest, c.width);
+        EXPECT_EQ(stretch.cyDest, c.height);
+        ASSERT_GE(stretch.cbBmiSrc, sizeof(BITMAPINFOHEADER));
+        BITMAPINFOHEADER info;
+        std::memcpy(&info, record.data() + stretch.offBmiSrc, sizeof info);
+        EXPECT_EQ(info.biBitCount, 32);
+        EXPECT_EQ(info.biCompression, DWORD(BI_RGB));
+        EXPECT_EQ(info.biWidth, c.width);
+        EXPECT_EQ(info.biHeight, c.height); // bottom-up
+        ASSERT_GE(stretch.cbBitsSrc, DWORD(c.width * c.height * 4));
+        const BYTE* bits = record.data() + stretch.offBitsSrc;
+        for (LONG y = 0; y < c.height; ++y)
+            for (LONG x = 0; x < c.width; ++x) {
+                const BYTE* p = bits + ((c.height - 1 - y) * c.width + x) * 4;
+                EXPECT_EQ(RGB(p[2], p[1], p[0]), c.pixel(x, y)) << x << "," << y;
+            }
+    }
+    view.DestroyWindow();
+}
+
 TEST(RecordClipboard, NothingIsAddedForEmptyTextOrABadPicture) {
     COleDataSource* source = new COleDataSource;
     EXPECT_FALSE(StringToGlobalMemory(source, ""));

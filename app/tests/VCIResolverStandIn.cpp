@@ -1,7 +1,7 @@
 // A VCI resolver library for the tests: the request says what it does.
 // "resolve:<address>,..." resolves at the first poll, "fail..." fails,
-// "stuck..." does not come back from its first poll, anything else keeps
-// resolving.
+// "stuck..." does not come back from its first poll, "stall..." comes back
+// from it after three seconds, anything else keeps resolving.
 #include <windows.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@ namespace {
 char g_request[256];
 char* g_result1 = nullptr;
 LONG g_cancels = 0;
+LONG g_pollsStarted = 0, g_pollsReturned = 0;
 } // namespace
 
 extern "C" {
@@ -24,6 +25,12 @@ __declspec(dllexport) void __cdecl FVCIresolver_Execute(const char* request, cha
         lstrcpyA(result2, "6801");
 }
 __declspec(dllexport) int __cdecl FVCIresolver_UpdateState() {
+    if (std::strncmp(g_request, "stall", 5) == 0) {
+        ::InterlockedIncrement(&g_pollsStarted);
+        ::Sleep(3000);
+        ::InterlockedIncrement(&g_pollsReturned);
+        return 1;
+    }
     if (std::strncmp(g_request, "resolve:", 8) == 0) {
         if (g_result1) {
             lstrcpynA(g_result1, g_request + 8, 100);
@@ -53,5 +60,11 @@ __declspec(dllexport) int __cdecl FVCIresolver_ProgressMax() {
 __declspec(dllexport) void __cdecl FVCIresolver_Free() {}
 __declspec(dllexport) LONG __cdecl StandInCancelCount() {
     return g_cancels;
+}
+__declspec(dllexport) LONG __cdecl StandInPollsStarted() {
+    return g_pollsStarted;
+}
+__declspec(dllexport) LONG __cdecl StandInPollsReturned() {
+    return g_pollsReturned;
 }
 }

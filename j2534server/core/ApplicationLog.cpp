@@ -6,16 +6,8 @@
 
 namespace qm8800 {
 
-namespace {
-
-void SystemLocalTime(SYSTEMTIME* now) {
-    GetLocalTime(now);
-}
-
-} // namespace
-
 ApplicationLog::ApplicationLog(CElapsedTimer& clock, LocalTimeSource local_time)
-    : clock_(clock), local_time_(local_time ? local_time : &SystemLocalTime) {}
+    : clock_(clock), local_time_(local_time ? local_time : &ApplicationLog::SystemLocalTime) {}
 
 ApplicationLog::~ApplicationLog() = default;
 
@@ -28,18 +20,7 @@ void ApplicationLog::MarkRequest() {
     request_mark_ = clock_.Elapsed();
 }
 
-void ApplicationLog::LogStart() {
-    if (!enabled_)
-        return;
-    try {
-        SYSTEMTIME now{};
-        local_time_(&now);
-        Add(kText, FormatStartLine(now));
-    } catch (...) {
-    }
-}
-
-void ApplicationLog::LogId(UINT id) {
+void ApplicationLog::LogId(unsigned int id) {
     if (!enabled_)
         return;
     try {
@@ -57,7 +38,7 @@ void ApplicationLog::LogText(const std::wstring& text) {
     }
 }
 
-void ApplicationLog::LogIdText(UINT id, const std::wstring& text) {
+void ApplicationLog::LogIdText(unsigned int id, const std::wstring& text) {
     if (!enabled_)
         return;
     try {
@@ -66,7 +47,7 @@ void ApplicationLog::LogIdText(UINT id, const std::wstring& text) {
     }
 }
 
-void ApplicationLog::LogIdNumber(UINT id, long number) {
+void ApplicationLog::LogIdNumber(unsigned int id, long number) {
     if (!enabled_)
         return;
     try {
@@ -103,15 +84,6 @@ void ApplicationLog::Clear() {
 void ApplicationLog::Restart() {
     Clear();
     LogStart();
-}
-
-std::wstring ApplicationLog::FormatStartLine(const SYSTEMTIME& now) {
-    // A proper 12-hour clock: 0 is 12 AM, 12 is 12 PM.
-    const int hour24 = now.wHour % 24;
-    const int hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
-    const wchar_t* half = hour24 < 12 ? L"AM" : L"PM";
-    return FormatText(IDS_LOG_START, int(now.wMonth), int(now.wDay), int(now.wYear), hour12,
-                      int(now.wMinute), int(now.wSecond), half);
 }
 
 std::wstring ApplicationLog::FormatMessageDump(const PASSTHRU_MSG& message) {

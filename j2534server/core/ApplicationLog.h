@@ -3,8 +3,6 @@
 // J2534 messages sent and received, at most 1000 lines (oldest overwritten).
 #include "J2534Types.h"
 
-#include <windows.h>
-
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -12,6 +10,10 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// Windows' local time, declared only: the log builds without windows.h (its
+// local-time part is in ApplicationLogTime.cpp).
+struct _SYSTEMTIME;
 
 namespace qm8800 {
 
@@ -22,7 +24,7 @@ public:
     enum Kind : int { kReceived = 0, kSent = 1, kText = 2 };
     static constexpr size_t kCapacity = 1000;
 
-    using LocalTimeSource = void (*)(SYSTEMTIME*);
+    using LocalTimeSource = void (*)(_SYSTEMTIME*);
 
     explicit ApplicationLog(CElapsedTimer& clock, LocalTimeSource local_time = nullptr);
     ~ApplicationLog();
@@ -36,10 +38,10 @@ public:
 
     void MarkRequest();
     void LogStart();
-    void LogId(UINT id);
+    void LogId(unsigned int id);
     void LogText(const std::wstring& text);
-    void LogIdText(UINT id, const std::wstring& text);
-    void LogIdNumber(UINT id, long number);
+    void LogIdText(unsigned int id, const std::wstring& text);
+    void LogIdNumber(unsigned int id, long number);
     void LogSent(const PASSTHRU_MSG& message);
     void LogReceived(const PASSTHRU_MSG& message);
 
@@ -50,7 +52,7 @@ public:
     std::vector<std::wstring> GetLines();
 
     // Formatting pieces, exposed for the host-facing layer and tests.
-    static std::wstring FormatStartLine(const SYSTEMTIME& now);
+    static std::wstring FormatStartLine(const _SYSTEMTIME& now);
     static std::wstring FormatMessageDump(const PASSTHRU_MSG& message);
 
 private:
@@ -61,6 +63,7 @@ private:
         int kind = kText;
     };
 
+    static void SystemLocalTime(_SYSTEMTIME* now);
     void Add(int kind, std::wstring text);
     static std::wstring FormatLine(const Entry& entry);
 

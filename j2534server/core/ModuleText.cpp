@@ -14,7 +14,7 @@ HINSTANCE TextModule() {
     return static_cast<HINSTANCE>(CWString::GetResourceModule());
 }
 
-std::wstring LoadText(UINT id) {
+std::wstring LoadText(unsigned int id) {
     return CWString(static_cast<unsigned int>(id));
 }
 
@@ -27,7 +27,7 @@ std::wstring FormatWide(const wchar_t* format, ...) {
     return out;
 }
 
-std::wstring FormatText(UINT id, ...) {
+std::wstring FormatText(unsigned int id, ...) {
     const CWString format(static_cast<unsigned int>(id));
     CWString out;
     if (format.empty())

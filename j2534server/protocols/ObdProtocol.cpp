@@ -183,7 +183,7 @@ long ObdProtocol::Ioctl(unsigned long ioctl_id, void* input, void* output) {
 }
 
 long ObdProtocol::SetConfig(unsigned long parameter, unsigned long value) {
-    SCONFIG config{parameter, value};
+    SCONFIG config{static_cast<J2534_ULONG>(parameter), static_cast<J2534_ULONG>(value)};
     SCONFIG_LIST list{1, &config};
     return Ioctl(SET_CONFIG, &list, nullptr);
 }
@@ -200,7 +200,7 @@ std::wstring ObdProtocol::FormatJ2534Status(long status) {
     if (status == 0)
         return std::wstring();
     if (status >= 1 && status <= 21)
-        return LoadText(IDS_J2534_STATUS_FIRST + static_cast<UINT>(status) - 1);
+        return LoadText(IDS_J2534_STATUS_FIRST + static_cast<unsigned int>(status) - 1);
     return FormatText(IDS_J2534_DEVICE_ERROR, static_cast<unsigned>(status));
 }
 

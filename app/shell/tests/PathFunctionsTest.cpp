@@ -164,4 +164,33 @@ TEST(LaunchProgram, ProgramPathWithBlanksIsNotTakenForAShorterOne) {
     kvtest::RemoveFolderTree(base);
 }
 
+// A program name from the settings is outside input: a relative one would be
+// completed with the current folder, which may be any event file's folder.
+TEST(LaunchProgram, RelativeProgramNamesAreNeverResolvedAgainstTheCurrentFolder) {
+    GetAppSettings()->SetMessageHandler(CaptureMessage);
+    std::string base = kvtest::MakeTempFolder("kvshell-relative");
+    ASSERT_TRUE(
+        CopyFileA("C:\\windows\\system32\\hostname.exe", (base + "kvtool.exe").c_str(), FALSE));
+    char previous[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(::SetCurrentDirectoryA(base.c_str()));
+    const std::string drive = base.substr(0, 2); // "C:"
+    for (const std::string& command :
+         {std::string("kvtool.exe"), std::string("kvtool.exe /config"),
+          std::string("\"kvtool.exe\" /config"), std::string(".\\kvtool.exe"), drive + "kvtool.exe",
+          std::string("\"") + drive + "kvtool.exe\""}) {
+        g_messages.clear();
+        LaunchProgram(command.c_str());
+        ASSERT_EQ(g_messages.size(), 1u) << command;
+        EXPECT_NE(g_messages[0].find("error code 2."), std::string::npos) << command;
+    }
+    // The same program by its full path starts.
+    g_messages.clear();
+    LaunchProgram((base + "kvtool.exe").c_str());
+    EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+    ::SetCurrentDirectoryA(previous);
+    GetAppSettings()->SetMessageHandler(nullptr);
+    kvtest::RemoveFolderTree(base);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,9 +132,19 @@ TEST_F(RegistryKeyTest, WritesStoreTheDocumentedTypesAndSizes) {
     EXPECT_EQ(back, 38000.25);
     BYTE bytes[CRegistryKey::kMaxValueBytes] = {};
     DWORD got = 0;
-    ASSERT_TRUE(key.QueryBinary("B", bytes, &got));
+    ASSERT_TRUE(key.QueryBinary("B", bytes, sizeof bytes, &got));
     EXPECT_EQ(got, 4u);
     EXPECT_EQ(bytes[0], 0x04);
+    // A value longer than the caller's buffer is not copied at all.
+    BYTE small[5] = {9, 9, 9, 9, 9};
+    got = 77;
+    EXPECT_FALSE(key.QueryBinary("F", small, 4, &got));
+    EXPECT_EQ(key.GetErrorCode(), ERROR_MORE_DATA);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(std::vector<BYTE>(small, small + 5), std::vector<BYTE>(5, 9));
+    EXPECT_TRUE(key.QueryBinary("B", small, 4, &got));
+    EXPECT_EQ(got, 4u);
+    EXPECT_FALSE(key.QueryBinary("B", nullptr, 4, &got));
     CStringArray read;
     ASSERT_TRUE(key.QueryStringList("List", read));
     ASSERT_EQ(read.GetSize(), 2);

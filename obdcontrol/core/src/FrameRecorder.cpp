@@ -23,19 +23,27 @@ bool CFrameRecorder::TimeFormat() const {
     return (triggerSettings_ ? *triggerSettings_ : DefaultSettings()).windowFormat == 1;
 }
 
+std::int32_t CFrameRecorder::Saturate(std::int64_t v) {
+    if (v > INT32_MAX) {
+        return INT32_MAX;
+    }
+    // One above the lowest, which is kNoValue.
+    return v <= INT32_MIN ? INT32_MIN + 1 : static_cast<std::int32_t>(v);
+}
+
 std::int32_t CFrameRecorder::BeforeFrames() const {
     const CTriggerSettings& t = triggerSettings_ ? *triggerSettings_ : DefaultSettings();
-    return t.totalFrames - t.framesAfterTrigger - 1;
+    return Saturate(std::int64_t{t.totalFrames} - t.framesAfterTrigger - 1);
 }
 
 std::int32_t CFrameRecorder::BeforeMs() const {
     const CTriggerSettings& t = triggerSettings_ ? *triggerSettings_ : DefaultSettings();
-    return (t.totalSeconds - t.secondsAfterTrigger) * 1000;
+    return Saturate((std::int64_t{t.totalSeconds} - t.secondsAfterTrigger) * 1000);
 }
 
 std::int32_t CFrameRecorder::AfterMs() const {
     const CTriggerSettings& t = triggerSettings_ ? *triggerSettings_ : DefaultSettings();
-    return t.secondsAfterTrigger * 1000;
+    return Saturate(std::int64_t{t.secondsAfterTrigger} * 1000);
 }
 
 std::int32_t CFrameRecorder::Mod(std::int64_t i) const {

@@ -139,7 +139,7 @@ std::int32_t CFrameRecorder::GetCursorTime() const {
     if (cursor_ == kNoValue) {
         return kNoValue;
     }
-    return TimeAt(PosToIndex(cursor_)) - triggerTime_;
+    return TimeSince(PosToIndex(cursor_), triggerTime_);
 }
 
 bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
@@ -150,7 +150,7 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
     constexpr std::int32_t kMs = 60000;
     if (!live_) {
         w.currentPos = cursor_;
-        w.currentTime = TimeAt(PosToIndex(cursor_)) - triggerTime_;
+        w.currentTime = TimeSince(PosToIndex(cursor_), triggerTime_);
         std::int32_t lo, hi;
         if (A + B + 1 <= kFrames) {
             lo = -B;
@@ -169,8 +169,8 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
         w.lastPos = hi;
         w.startIndex = PosToIndex(lo);
         w.endIndex = PosToIndex(hi);
-        w.startTime = TimeAt(w.startIndex) - triggerTime_;
-        w.endTime = TimeAt(w.endIndex) - triggerTime_;
+        w.startTime = TimeSince(w.startIndex, triggerTime_);
+        w.endTime = TimeSince(w.endIndex, triggerTime_);
         return true;
     }
     if (!started_) {
@@ -178,8 +178,8 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
     }
     const std::int32_t tN = TimeAt(newest_);
     if (triggered_) {
-        std::int32_t lo, hi;
-        if (t.framesAfterTrigger + B + 1 <= kFrames) {
+        std::int64_t lo, hi;
+        if (std::int64_t{t.framesAfterTrigger} + B + 1 <= kFrames) {
             lo = -B;
             hi = t.framesAfterTrigger;
         } else {
@@ -187,12 +187,12 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
             lo = A - 299;
             if (lo < -B) {
                 lo = -B;
-                hi = std::min(-B + 300, t.framesAfterTrigger);
+                hi = std::min<std::int64_t>(-B + 300, t.framesAfterTrigger);
             }
         }
-        const std::int32_t D = triggerTime_ - windowStartTime_;
-        const std::int32_t cur = tN - triggerTime_;
-        std::int32_t loT, hiT;
+        const std::int64_t D = std::int64_t{triggerTime_} - windowStartTime_;
+        const std::int64_t cur = std::int64_t{tN} - triggerTime_;
+        std::int64_t loT, hiT;
         if (D + AfterMs() <= kMs) {
             loT = -D;
             hiT = AfterMs();
@@ -201,7 +201,7 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
             loT = cur - kMs;
             if (loT < -D) {
                 loT = -D;
-                hiT = std::min(-D + kMs, AfterMs());
+                hiT = std::min<std::int64_t>(-D + kMs, AfterMs());
             }
         }
         if (TimeFormat()) {
@@ -216,26 +216,26 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
             });
             w.endIndex = Mod(std::int64_t{triggerIndex_} + std::max(e - 1, 0));
         } else {
-            w.startIndex = PosToIndex(lo);
-            w.endIndex = PosToIndex(hi);
+            w.startIndex = Mod(std::int64_t{triggerIndex_} + lo);
+            w.endIndex = Mod(std::int64_t{triggerIndex_} + hi);
         }
-        w.firstPos = lo + 1;
-        w.lastPos = hi + 1;
+        w.firstPos = Saturate(lo + 1);
+        w.lastPos = Saturate(hi + 1);
         w.currentPos = A + 1;
-        w.startTime = loT;
-        w.endTime = hiT;
-        w.currentTime = cur;
+        w.startTime = Saturate(loT);
+        w.endTime = Saturate(hiT);
+        w.currentTime = Saturate(cur);
         return true;
     }
     if (TimeFormat()) {
-        const std::int32_t beforeMs = BeforeMs();
-        const std::int32_t winMs = std::min(t.totalSeconds * 1000, kMs);
+        const std::int64_t beforeMs = BeforeMs();
+        const std::int64_t winMs = std::min<std::int64_t>(std::int64_t{t.totalSeconds} * 1000, kMs);
         auto measure = [&](std::int32_t time) {
             return std::int64_t{time} - firstStoredTime_ - beforeMs;
         };
-        const std::int32_t cur = static_cast<std::int32_t>(measure(tN));
-        const std::int32_t hiT = std::max(cur, winMs - beforeMs);
-        const std::int32_t loT = std::max(-beforeMs, hiT - winMs);
+        const std::int64_t cur = measure(tN);
+        const std::int64_t hiT = std::max(cur, winMs - beforeMs);
+        const std::int64_t loT = std::max(-beforeMs, hiT - winMs);
         const std::int32_t s = SearchForward(
             oldest_, frameCount_, [&](std::int32_t time) { return measure(time) >= loT; });
         w.startIndex = Mod(std::int64_t{oldest_} + std::min(s, frameCount_ - 1));
@@ -243,21 +243,21 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
         w.firstPos = Dist(w.startIndex, oldest_) + 1;
         w.lastPos = Dist(newest_, oldest_) + 1;
         w.currentPos = heldMinusOne_ + 1;
-        w.startTime = loT;
-        w.endTime = hiT;
-        w.currentTime = cur;
+        w.startTime = Saturate(loT);
+        w.endTime = Saturate(hiT);
+        w.currentTime = Saturate(cur);
         return true;
     }
-    const std::int32_t before = BeforeFrames();
-    const std::int32_t width = t.totalFrames >= kFrames ? 299 : t.totalFrames - 1;
-    const std::int32_t g = heldMinusOne_ - before;
-    const std::int32_t hi = std::max(g, width - before - 1);
-    const std::int32_t lo = std::max(-before, hi - width + 1);
+    const std::int64_t before = BeforeFrames();
+    const std::int64_t width = t.totalFrames >= kFrames ? 299 : std::int64_t{t.totalFrames} - 1;
+    const std::int64_t g = heldMinusOne_ - before;
+    const std::int64_t hi = std::max(g, width - before - 1);
+    const std::int64_t lo = std::max(-before, hi - width + 1);
     w.startIndex = Mod(std::int64_t{newest_} - g + lo);
     w.endIndex = newest_;
-    w.firstPos = lo + 1;
-    w.lastPos = hi + 1;
-    w.currentPos = g + 1;
+    w.firstPos = Saturate(lo + 1);
+    w.lastPos = Saturate(hi + 1);
+    w.currentPos = Saturate(g + 1);
     w.startTime = TimeAt(w.startIndex);
     w.endTime = tN;
     w.currentTime = tN;
@@ -352,9 +352,9 @@ bool CFrameRecorder::GetRecordingStatus(RecordingStatus& s) const {
         s.ready = 1;
         s.progress = A;
         if (s.timeFormat) {
-            s.progressTime = TimeAt(windowLast_) - triggerTime_;
+            s.progressTime = TimeSince(windowLast_, triggerTime_);
             s.windowEnd = AfterMs();
-            s.windowStart = windowStartTime_ - triggerTime_;
+            s.windowStart = Saturate(std::int64_t{windowStartTime_} - triggerTime_);
         } else {
             s.windowEnd = t.framesAfterTrigger;
             s.windowStart = -B;
@@ -375,7 +375,7 @@ bool CFrameRecorder::GetRecordingStatus(RecordingStatus& s) const {
             s.ready = 1;
             s.progressTime = 0;
         } else {
-            s.progressTime = static_cast<std::int32_t>(-e);
+            s.progressTime = Saturate(-e);
         }
         s.progress = heldMinusOne_ + 1;
     } else {

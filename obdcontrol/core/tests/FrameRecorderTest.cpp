@@ -450,4 +450,36 @@ TEST_F(Recorder, DamagedRecorderStreamsAreRefused) {
     }
 }
 
+// A stored recording may hold any times: their differences are held to the
+// 32-bit range instead of wrapping to the other sign.
+TEST_F(Recorder, TimesFarApartInAStoredRecordingSaturate) {
+    settings.totalFrames = 10;
+    settings.framesAfterTrigger = 3;
+    Prime();
+    Store(6, 100, 2147400000);
+    rec.FixTrigger();
+    Store(3, 100, 2147401000);
+    rec.EnterPlayback();
+    Bytes b = WriteBytes(rec);
+    CMemoryStream s(b);
+    std::uint32_t n = 0;
+    IoU32(s, true, n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        CResultFrame f;
+        f.Serialize(s, true, kRecordVersion);
+    }
+    std::uint32_t m = 0;
+    IoU32(s, true, m);
+    const std::size_t scalars = s.Position() + m * 56;
+    PutU32(b, scalars + 12, 0x80000001); // the trigger time, far before the frames
+    CFrameRecorder loaded;
+    ASSERT_TRUE(ReadBytes(loaded, b));
+    EXPECT_EQ(loaded.GetCursorTime(), INT32_MAX);
+    std::int32_t start = 0, end = 0, current = 0;
+    ASSERT_TRUE(loaded.GetTimeAxis(start, end, current));
+    EXPECT_EQ(start, INT32_MAX);
+    EXPECT_EQ(end, INT32_MAX);
+    EXPECT_EQ(current, INT32_MAX);
+}
+
 } // namespace

@@ -164,6 +164,17 @@ const wchar_t* SkipTrailingWhitespace(const wchar_t* end, const wchar_t* begin) 
 }
 
 std::int32_t RoundToInt(double value) {
+    // Stored and scaled values may be anything: NaN is 0, and the rest is held
+    // to the 32-bit range before any conversion.
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0) {
+        return INT32_MAX;
+    }
+    if (value <= -2147483648.0) {
+        return INT32_MIN;
+    }
     const std::int32_t t = static_cast<std::int32_t>(value);
     return (value - t >= 0.5) ? t + 1 : t;
 }

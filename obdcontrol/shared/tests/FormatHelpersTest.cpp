@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -162,7 +164,21 @@ TEST(Numbers, RoundingAndComparison) {
     const struct {
         double v;
         std::int32_t r;
-    } cases[] = {{2.5, 3}, {-2.5, -2}, {0.49999, 0}, {-0.6, 0}, {1.5, 2}, {-1.2, -1}};
+    } cases[] = {{2.5, 3},
+                 {-2.5, -2},
+                 {0.49999, 0},
+                 {-0.6, 0},
+                 {1.5, 2},
+                 {-1.2, -1},
+                 // Stored values outside what a conversion may take.
+                 {std::nan(""), 0},
+                 {2147483646.7, 2147483647},
+                 {2147483647.0, 2147483647},
+                 {1e300, 2147483647},
+                 {std::numeric_limits<double>::infinity(), 2147483647},
+                 {-2147483648.0, -2147483647 - 1},
+                 {-1e300, -2147483647 - 1},
+                 {-std::numeric_limits<double>::infinity(), -2147483647 - 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(RoundToInt(c.v), c.r) << c.v;
     }

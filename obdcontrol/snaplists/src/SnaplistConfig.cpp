@@ -192,8 +192,11 @@ bool CSnaplistConfig::GetFolder(CWString& folder) const {
 
 void CSnaplistConfig::Serialize(CByteStream& s, bool loading, std::uint32_t) {
     if (!loading) {
+        // The reader tells the layouts apart by this flag being 0 or 1: any
+        // other value read from an earlier record is written as the flag it is.
+        std::int32_t confirmed = confirmedDtcs ? 1 : 0;
         for (std::int32_t* f :
-             {&id, &kind, &mode, &confirmedDtcs, &pendingDtcs, &auxiliaryFlag2, &auxiliaryFlag1})
+             {&id, &kind, &mode, &confirmed, &pendingDtcs, &auxiliaryFlag2, &auxiliaryFlag1})
             IoI32(s, false, *f);
         IoString(s, false, name);
         for (auto* list :

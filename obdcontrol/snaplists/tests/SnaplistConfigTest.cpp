@@ -272,6 +272,30 @@ TEST(SnaplistConfig, ReadBackItComparesEqual) {
     EXPECT_FALSE(a.IsEqual(b));
 }
 
+// An earlier record may hold any number as its confirmed-codes flag; written
+// back it must not read as the earlier layout, whose name length sits there.
+TEST(SnaplistConfig, AnEarlierFlagOfAnyValueReadsBackInTodaysLayout) {
+    std::vector<std::uint8_t> earlier;
+    for (std::uint32_t v : {1102u, 1u, 2u, 4u}) // id, kind, mode, name bytes
+        PutU32(earlier, v);
+    for (char c : {'O', '\0', '\0', '\0'})
+        earlier.push_back(static_cast<std::uint8_t>(c));
+    for (std::uint32_t v : {0x3D3D3D00u, 6u, 0u, 0u, 0u}) // confirmed, pending, derived flags
+        PutU32(earlier, v);
+    for (std::uint32_t v : {1u, 12u, 0u, 0u, 0u, 0u, 0u, 0u}) // seven lists, one id in the first
+        PutU32(earlier, v);
+    CSnaplistConfig c;
+    ASSERT_TRUE(Read(earlier, c));
+    ASSERT_EQ(c.name, L"O");
+    const auto bytes = Write(c);
+    EXPECT_EQ(U32At(bytes, 12), 1u);
+    CSnaplistConfig back;
+    ASSERT_TRUE(Read(bytes, back));
+    EXPECT_TRUE(back.IsEqual(c));
+    EXPECT_EQ(back.currentDataDdps, (Ids{12}));
+    EXPECT_EQ(Write(back), bytes);
+}
+
 // Damaged records come from event files: every case fails the stream.
 TEST(SnaplistConfig, DamagedStreamsFail) {
     CSnaplistConfig full = Standard(1000);

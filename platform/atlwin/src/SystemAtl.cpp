@@ -1,5 +1,6 @@
 #include "kvatlwin/SystemAtl.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace kvatl {
@@ -15,6 +16,18 @@ struct AtlEntries {
     bool ready = false;
 };
 
+// From the system folder by its full path: a bare name is also looked for in
+// the program's and the current folder, where a library could be planted.
+HMODULE LoadSystemLibrary(const char* name) {
+    char path[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryA(path, MAX_PATH);
+    if (length == 0 || length + 1 + std::strlen(name) >= MAX_PATH)
+        return nullptr;
+    path[length] = '\\';
+    std::strcpy(path + length + 1, name);
+    return ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 template <class F> void Bind(HMODULE m, const char* name, F& f) {
     f = reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(m, name)));
 }
@@ -24,7 +37,7 @@ const AtlEntries& Entries() {
     // every host window.
     static const AtlEntries entries = [] {
         AtlEntries e;
-        e.module = ::LoadLibraryA("atl.dll");
+        e.module = LoadSystemLibrary("atl.dll");
         if (!e.module)
             return e;
         Bind(e.module, "AtlAxWinInit", e.init);

@@ -116,6 +116,12 @@ public:
     const std::map<std::int32_t, CValueRange>& ValueRanges() const { return valueRanges_; }
 
 private:
+    // Times and settings come from stored streams: their differences are
+    // taken in 64 bits and held to the 32-bit range.
+    static std::int32_t Saturate(std::int64_t v);
+    std::int32_t TimeSince(std::int32_t index, std::int32_t reference) const {
+        return Saturate(std::int64_t{TimeAt(index)} - reference);
+    }
     bool TimeFormat() const;
     std::int32_t BeforeFrames() const;
     std::int32_t BeforeMs() const;

@@ -36,7 +36,8 @@ CWString TextPlusChar(const wchar_t* textOrId, wchar_t ch);
 const wchar_t* SkipWhitespace(const wchar_t* start, const wchar_t* end);
 const wchar_t* SkipTrailingWhitespace(const wchar_t* end, const wchar_t* begin);
 
-// Truncates, then rounds up from .5 (2.5 -> 3, -2.5 -> -2).
+// Truncates, then rounds up from .5 (2.5 -> 3, -2.5 -> -2); NaN gives 0 and
+// values beyond the 32-bit range its nearest end.
 std::int32_t RoundToInt(double value);
 int NearlyEqual(double a, double b);
 // The low 16 bits as a signed number.
