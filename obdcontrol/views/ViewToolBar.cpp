@@ -18,7 +18,7 @@ CViewToolBar::~CViewToolBar() {
 }
 
 HWND CViewToolBar::CreateBar(HWND parent) {
-    return Create(parent, RECT{}, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
+    return Create(parent, RECT{}, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN,
                   WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
 }
 

@@ -182,9 +182,9 @@ def glyph(cv, kind, ink):
         cv.disc(14, 14, 7, BAR if ink == WHITE else FACE)
         cv.line(19, 19, 27, 27, ink, 3)
     elif kind == "recent":
-        cv.disc(16, 16, 11, WHITE, ink)
-        cv.line(16, 16, 16, 8, ink, 2)
-        cv.line(16, 16, 22, 19, ink, 2)
+        cv.disc(16, 16, 11, WHITE, INK)
+        cv.line(16, 16, 16, 8, INK, 2)
+        cv.line(16, 16, 22, 19, INK, 2)
     elif kind == "snaplist":
         for i, c in enumerate((GREEN, YELLOW, RED)):
             cv.rect(5 + 8 * i, 24 - 6 * (i + 1), 10 + 8 * i, 26, fill=c, edge=ink)
