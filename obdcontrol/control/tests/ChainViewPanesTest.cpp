@@ -17,6 +17,8 @@ constexpr int kSelectionPane = 211;
 constexpr int kTitleBar = 302;
 constexpr int kVinStrip = 358;
 constexpr int kNoConnectionBar = 374;
+constexpr int kDataView = 230;
+constexpr int kHealthStrip = 303;
 constexpr int kTitlePicture = 332;
 constexpr UINT kNavigate = 1189;
 constexpr UINT kVinRightClick = 1186;
@@ -84,6 +86,10 @@ struct PostedMessages {
 
 // Saves the control's window as a bitmap in the build's artifacts folder.
 void SaveScreenshot(HWND window, const std::string& name) {
+    ::RedrawWindow(window, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // The display server shows the last paints a moment later.
+    PumpUntil([] { return false; }, 300);
     RECT rc{};
     ::GetWindowRect(window, &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
@@ -430,6 +436,84 @@ TEST_F(ChainViewPanes, StartViewToolBarBackReturnsToVehicleSelection) {
     ::SendMessageW(back, BM_CLICK, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return Pane(kSelectionPane) != nullptr; }, kLong));
     EXPECT_FALSE(Connected());
+}
+
+// The vehicle health view carries the status strip along its bottom, 46
+// pixels high beside the tool bar's width, with the vehicle's VIN and
+// protocol; its right click asks the control for the frame's menu.
+TEST_F(ChainViewPanes, HealthViewCarriesTheStatusStripAlongItsBottom) {
+    ConnectToStartView();
+    HWND start = Pane(kStartPane);
+    ASSERT_NE(start, nullptr);
+    const std::wstring vin = TextOf(::GetDlgItem(::GetDlgItem(start, kVinStrip), 216));
+    ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
+    ASSERT_TRUE(PumpUntil([&] { return Pane(kDataView) != nullptr; }, kLong));
+    HWND view = Pane(kDataView);
+    HWND strip = ::GetDlgItem(view, kHealthStrip);
+    ASSERT_NE(strip, nullptr);
+    for (const Layout& l : kLayouts) {
+        SetToolBarState(l.state);
+        // The frame has no tool bar of its own yet: its next layout follows
+        // the state.
+        ::SendMessageW(ControlWindow(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(kWidth, kHeight));
+        Pump();
+        ExpectPlace(strip, l.width, kHeight - 46, kWidth - l.width, 46, "status strip", l.state);
+    }
+    EXPECT_TRUE(::IsWindowVisible(strip));
+    EXPECT_EQ(TextOf(::GetDlgItem(strip, 312)), vin);
+    EXPECT_NE(TextOf(::GetDlgItem(strip, 323)), L"");
+    EXPECT_EQ(TextOf(::GetDlgItem(strip, 344)), L"MIL");
+    // Right-aligned: the VIN value ends 3 pixels from the bar's right edge.
+    EXPECT_EQ(PlaceOf(::GetDlgItem(strip, 312)).right, kWidth - 150 - 3);
+    {
+        PostedMessages posted;
+        ::SetTimer(nullptr, 0, 300, &EndMenuSoon);
+        ::PostMessageW(strip, WM_RBUTTONUP, 0, 0);
+        PumpUntil([&] { return posted.Has(ControlWindow(), 1187, 0); }, 5000);
+        EXPECT_TRUE(posted.Has(view, 1187, 0));
+        EXPECT_TRUE(posted.Has(ControlWindow(), 1187, 0));
+        ::EndMenu();
+        Pump();
+    }
+    SaveScreenshot(ControlWindow(), "obdcontrol-health-view");
+}
+
+// A vehicle that answers nothing: the connect dialog ends with the
+// troubleshooting list and "Close", the reason still readable above it.
+TEST_F(ChainViewPanes, ConnectDialogFailureKeepsItsReasonBesideTheTroubleshootingList) {
+    UseScenario("fault-bus-silent.txt");
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ConnectToVehicle()});
+    Pump();
+    EXPECT_FALSE(Connected());
+    const wchar_t reason[] = L"Failure: There is no connection with the vehicle.";
+    bool seen = false;
+    for (const SeenWindow& s : watcher.Seen()) {
+        if (s.caption.find(L"Establishing") == std::wstring::npos || s.lines.size() != 7)
+            continue;
+        seen = true;
+        EXPECT_NE(s.text.find(reason), std::wstring::npos) << "upper text: " << SeenSummary();
+        EXPECT_EQ(s.lines[0],
+                  L"Connection could not be established with the vehicle. Try the following:");
+        EXPECT_EQ(s.lines[6], L"6. Verify setup of vehicle interface device in Plenmoor Pro is "
+                              L"same as actual device in use.");
+    }
+    EXPECT_TRUE(seen) << SeenSummary();
+    UseScenario("typical-can.txt");
+}
+
+// Cancel while connecting ends the connect: no connection, the vehicle
+// selection view stays, and the next connect works.
+TEST_F(ChainViewPanes, CancelInTheConnectDialogEndsTheConnect) {
+    watcher.CancelWhenOpen(L"Establishing Communication");
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ConnectToVehicle()});
+    Pump();
+    EXPECT_FALSE(Connected()) << SeenSummary();
+    EXPECT_NE(Pane(kSelectionPane), nullptr);
+    EXPECT_TRUE(ConnectionEvents().empty() || ConnectionEvents().back() != -1);
+    EXPECT_FALSE(
+        ::FindWindowW(nullptr, L"Ruveru DUD AZ - Establishing Communication with Vehicle"));
+    Connect();
+    EXPECT_TRUE(Connected());
 }
 
 // The connect dialog of a connection that succeeds: its status lines, the
