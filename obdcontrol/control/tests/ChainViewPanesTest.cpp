@@ -475,7 +475,78 @@ TEST_F(ChainViewPanes, HealthViewCarriesTheStatusStripAlongItsBottom) {
         ::EndMenu();
         Pump();
     }
+    // The record saved and loaded again: the recorded health view's strip
+    // shows the lamp's state of its frame.
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> record;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)}) << SeenSummary();
+    StreamBytes(record.get()); // back to its start
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
+    Pump();
+    view = Pane(kDataView);
+    ASSERT_NE(view, nullptr);
+    strip = ::GetDlgItem(view, kHealthStrip);
+    ASSERT_NE(strip, nullptr);
+    HWND mil = ::GetDlgItem(strip, 343);
+    EXPECT_TRUE(::IsWindowVisible(mil));
+    EXPECT_TRUE(TextOf(mil) == L"ON" || TextOf(mil) == L"OFF") << "MIL: " << TextOf(mil);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(strip, 344)));
+    EXPECT_EQ(TextOf(::GetDlgItem(strip, 312)), vin);
     SaveScreenshot(ControlWindow(), "obdcontrol-health-view");
+}
+
+// A live snaplist view carries the live recording bar, ready for its first
+// data with only Trigger Setup usable; the same record loaded again is a
+// recorded snaplist view with the playback bar.
+TEST_F(ChainViewPanes, SnaplistViewsCarryTheRecordingOrThePlaybackBar) {
+    constexpr UINT kRunSnaplist = WM_USER + 106;
+    constexpr int kLiveBar = 281, kPlaybackBar = 283;
+    ConnectToStartView();
+    events.Clear();
+    ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
+    auto dataValid = [&] {
+        for (const Event& e : events.Events())
+            if (e.id == 1 && e.vt == VT_BOOL && e.value == 1)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(dataValid, kLong)) << SeenSummary();
+    ASSERT_TRUE(PumpUntil([&] { return Pane(kDataView) != nullptr; }, kLong));
+    HWND view = Pane(kDataView);
+    HWND live = ::GetDlgItem(view, kLiveBar);
+    ASSERT_NE(live, nullptr);
+    ::SendMessageW(ControlWindow(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(kWidth, kHeight));
+    Pump();
+    ExpectPlace(live, 150, kHeight - 46, kWidth - 150, 46, "live recording bar", 2);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(live, 293)));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(live, 296)));
+    EXPECT_NE(TextOf(::GetDlgItem(live, 312)), L"");
+    // The strip fits beside the bar's own texts: right-aligned, not pushed.
+    EXPECT_EQ(PlaceOf(::GetDlgItem(live, 312)).right, kWidth - 150 - 3);
+    SaveScreenshot(ControlWindow(), "obdcontrol-live-snaplist-view");
+    // A few more frames, as a recording that is saved holds.
+    PumpUntil([] { return false; }, 1500);
+
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> record;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)}) << SeenSummary();
+    StreamBytes(record.get()); // back to its start
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
+    Pump();
+    view = Pane(kDataView);
+    ASSERT_NE(view, nullptr);
+    HWND playback = ::GetDlgItem(view, kPlaybackBar);
+    ASSERT_NE(playback, nullptr);
+    ::SendMessageW(ControlWindow(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(kWidth, kHeight));
+    Pump();
+    ExpectPlace(playback, 150, kHeight - 46, kWidth - 150, 46, "playback bar", 2);
+    EXPECT_NE(::SendMessageW(::GetDlgItem(playback, 294), BM_GETIMAGE, IMAGE_ICON, 0), 0);
+    EXPECT_EQ(PlaceOf(::GetDlgItem(playback, 325)).right, kWidth - 150 - 3);
+    SaveScreenshot(ControlWindow(), "obdcontrol-recorded-snaplist-view");
 }
 
 // A vehicle that answers nothing: the connect dialog ends with the

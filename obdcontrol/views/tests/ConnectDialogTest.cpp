@@ -7,6 +7,7 @@
 #include "ConnectDialog.h"
 #include "ViewIds.h"
 
+#include "Capture.h"
 #include "ViewsTestSupport.h"
 
 #include "obdshared/CWString.h"
@@ -184,34 +185,37 @@ TEST_F(ConnectDialog, FailureShowsTheTroubleshootingListAfterItsPauseWithClose) 
               L"Link Connector.");
     DWORD failedAt = 0, listAt = 0;
     int ticksAtFailure = 0, ticks = 0;
-    const INT_PTR result = Run({Add({L"a", L"b", L"c", L"d"}), WaitLine(4, L"d"),
-                                [&] {
-                                    dialog.ShowFailure(reason.c_str());
-                                    failedAt = ::GetTickCount();
-                                    ticksAtFailure = ticks;
-                                    EXPECT_EQ(Line(5), reason);
-                                    EXPECT_TRUE(Shown(351));
-                                    EXPECT_TRUE(Shown(354));
-                                    EXPECT_FALSE(Shown(355));
-                                    EXPECT_NE(::SendMessageW(Item(354), STM_GETICON, 0, 0), 0);
-                                    EXPECT_TRUE(dialog.ResultShown());
-                                    return true;
-                                },
-                                [&] {
-                                    ++ticks;
-                                    if (Line(1) != troubleshooting[0])
-                                        return false;
-                                    listAt = ::GetTickCount();
-                                    EXPECT_EQ(Lines(), troubleshooting);
-                                    EXPECT_NE(TextOf(Item(363)).find(reason), std::wstring::npos);
-                                    EXPECT_EQ(TextOf(Item(IDCANCEL)), L"Close");
-                                    EXPECT_TRUE(::IsWindowEnabled(Item(IDCANCEL)));
-                                    return true;
-                                },
-                                [&] {
-                                    ::PostMessageW(Dialog(), WM_COMMAND, IDCANCEL, 0);
-                                    return true;
-                                }});
+    const INT_PTR result =
+        Run({Add({L"a", L"b", L"c", L"d"}), WaitLine(4, L"d"),
+             [&] {
+                 dialog.ShowFailure(reason.c_str());
+                 failedAt = ::GetTickCount();
+                 ticksAtFailure = ticks;
+                 EXPECT_EQ(Line(5), reason);
+                 EXPECT_TRUE(Shown(351));
+                 EXPECT_TRUE(Shown(354));
+                 EXPECT_FALSE(Shown(355));
+                 EXPECT_NE(::SendMessageW(Item(354), STM_GETICON, 0, 0), 0);
+                 EXPECT_TRUE(dialog.ResultShown());
+                 return true;
+             },
+             [&] {
+                 ++ticks;
+                 if (Line(1) != troubleshooting[0])
+                     return false;
+                 listAt = ::GetTickCount();
+                 EXPECT_EQ(Lines(), troubleshooting);
+                 EXPECT_NE(TextOf(Item(363)).find(reason), std::wstring::npos);
+                 EXPECT_EQ(TextOf(Item(IDCANCEL)), L"Close");
+                 EXPECT_TRUE(::IsWindowEnabled(Item(IDCANCEL)));
+                 EXPECT_TRUE(reporttest::SaveCapture(reporttest::CaptureClient(Dialog()),
+                                                     "obdviews-connect-dialog-failure"));
+                 return true;
+             },
+             [&] {
+                 ::PostMessageW(Dialog(), WM_COMMAND, IDCANCEL, 0);
+                 return true;
+             }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_GE(listAt - failedAt, CConnectDialog::kFailurePauseMs - 100);
     // The thread went on while the list was waited for.
