@@ -120,8 +120,9 @@ void CConnectDialog::Finish(INT_PTR result) {
 }
 
 void CConnectDialog::Complete(const wchar_t* finalLine) {
-    if (!open_ || !m_hWnd)
+    if (!open_ || !m_hWnd || completing_)
         return;
+    completing_ = true;
     FlushLines();
     WriteLine(finalLine ? finalLine : CWString(IDS_CONNECTED).c_str());
     StopAnimation();
@@ -132,7 +133,7 @@ void CConnectDialog::Complete(const wchar_t* finalLine) {
 }
 
 void CConnectDialog::ShowFailure(const wchar_t* text) {
-    if (!open_ || !m_hWnd || !connecting_)
+    if (!open_ || !m_hWnd || !connecting_ || completing_)
         return;
     FlushLines();
     const std::wstring reason = text ? text : L"";
@@ -161,7 +162,7 @@ void CConnectDialog::ShowTroubleshooting() {
 }
 
 void CConnectDialog::ShowPlainFailure(UINT id) {
-    if (!open_ || !m_hWnd)
+    if (!open_ || !m_hWnd || completing_)
         return;
     HWND upper = ::GetDlgItem(m_hWnd, kUpperText);
     ::SetWindowTextW(upper, CWString(id).c_str());
@@ -199,6 +200,7 @@ void CConnectDialog::OnInit() {
     ::ShowWindow(::GetDlgItem(m_hWnd, kIcon), SW_HIDE);
     connecting_ = true;
     cancelled_ = false;
+    completing_ = false;
     if (HWND strip = ::GetDlgItem(m_hWnd, kAnimation)) {
         animation_.SubclassWindow(strip);
         if (animation_.LoadResource(MAKEINTRESOURCEW(IDR_GIF_PROGRESS), L"GIF"))
@@ -215,6 +217,8 @@ void CConnectDialog::OnInit() {
 }
 
 void CConnectDialog::OnCancel() {
+    if (completing_)
+        return;
     if (connecting_) {
         if (cancelled_)
             return;

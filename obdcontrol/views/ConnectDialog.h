@@ -66,6 +66,8 @@ private:
     std::atomic<bool> open_{false};
     bool connecting_ = true;
     bool cancelled_ = false;
+    // Connected: only the closing pause runs; Escape cancels nothing then.
+    bool completing_ = false;
     int lineCount_ = 0;
     HICON errorIcon_ = nullptr;
     HCURSOR savedCursor_ = nullptr;

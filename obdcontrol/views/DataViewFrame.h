@@ -2,6 +2,7 @@
 // current-data (snaplist) view (view kind 4), over one named data set.
 #pragma once
 
+#include "FrameBottomBar.h"
 #include "PaneWindow.h"
 #include "ViewIds.h"
 
@@ -19,6 +20,8 @@ public:
     void RefreshLayout();
     // The bottom bars follow the data set's recording state.
     void RefreshStatus();
+    // The health strip shows the MIL state of the current frame.
+    void UpdateHealthBar();
 
     bool IsLive() const { return live_; }
     CNamedDataSet* DataSet() const { return dataSet_; }
@@ -26,10 +29,16 @@ public:
 
     bool SetUnits(std::int32_t units) override;
     bool IsPlaying() const override { return false; }
+    void RecalcLayout() override;
+    void UpdateStatusTexts() override;
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
+    const CFrameBottomBar& BottomBar() const { return bottomBar_; }
 
 private:
     bool live_ = false;
     CNamedDataSet* dataSet_ = nullptr;
     const CSnaplistConfigBase* config_ = nullptr;
     std::int32_t units_ = 0;
+    CFrameBottomBar bottomBar_;
 };

@@ -34,12 +34,6 @@ void CPaneWindow::RecalcLayout() {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-HFONT CPaneWindow::GetCaptionFont() {
-    if (!captionFont_)
-        captionFont_.reset(obdviews::CreateCaptionFont());
-    return captionFont_.get();
-}
-
 int CPaneWindow::ToolBarWidthOf(long state) {
     switch (state) {
     case 1:

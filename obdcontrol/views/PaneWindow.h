@@ -5,6 +5,7 @@
 // vertical tool bar takes by the control's tool bar state.
 #pragma once
 
+#include "ViewFont.h"
 #include "ViewIds.h"
 #include "ViewPane.h"
 
@@ -31,8 +32,8 @@ public:
 
     // The caption font, made on first use; every call returns the same
     // font, which the pane deletes.
-    HFONT GetCaptionFont();
-    void DeleteCaptionFont() { captionFont_.reset(); }
+    HFONT GetCaptionFont() { return captionFont_.Get(); }
+    void DeleteCaptionFont() { captionFont_.Delete(); }
     // The tool bar's width by the control's tool bar state: 1 minimized
     // 68, 2 maximized 150, hidden (any other state) 0.
     int GetToolBarWidth() const;
@@ -55,5 +56,5 @@ private:
 
     HWND owner_;
     CObdController& control_;
-    kvatl::unique_hfont captionFont_;
+    obdviews::CCaptionFont captionFont_;
 };

@@ -16,4 +16,16 @@ HFONT CreateCaptionFont(bool underline) {
     return ::CreateFontIndirectW(&lf);
 }
 
+HFONT CCaptionFont::Get() {
+    if (!font_)
+        font_ = CreateCaptionFont();
+    return font_;
+}
+
+void CCaptionFont::Delete() {
+    if (font_)
+        ::DeleteObject(font_);
+    font_ = nullptr;
+}
+
 } // namespace obdviews

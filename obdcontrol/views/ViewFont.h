@@ -8,4 +8,19 @@ namespace obdviews {
 // The caller owns the font.
 HFONT CreateCaptionFont(bool underline = false);
 
+// A view's caption font: made on the first Get, the same font on every
+// later one, deleted with the holder or by Delete.
+class CCaptionFont {
+public:
+    CCaptionFont() = default;
+    ~CCaptionFont() { Delete(); }
+    CCaptionFont(const CCaptionFont&) = delete;
+    CCaptionFont& operator=(const CCaptionFont&) = delete;
+    HFONT Get();
+    void Delete();
+
+private:
+    HFONT font_ = nullptr;
+};
+
 } // namespace obdviews

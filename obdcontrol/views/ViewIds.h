@@ -68,12 +68,90 @@
 #define IDS_EDIT_SNAPLIST_TIP 651
 #define IDS_EVAP_LEAK_TEST 635
 
+// The bottom bars of the data views: the vehicle-health status strip, the
+// live recording bar and the playback bar. All three carry the VIN,
+// protocol and MIL strip at their right.
+#define IDD_HEALTH_STRIP 303
+#define IDD_LIVE_BAR 281
+#define IDD_PLAYBACK_BAR 283
+#define IDC_STRIP_VIN_LABEL 321
+#define IDC_STRIP_VIN_VALUE 312
+#define IDC_STRIP_PROTOCOL_LABEL 322
+#define IDC_STRIP_PROTOCOL_VALUE 323
+#define IDC_PLAY_VIN_LABEL 324
+#define IDC_PLAY_VIN_VALUE 325
+#define IDC_PLAY_PROTOCOL_LABEL 326
+#define IDC_PLAY_PROTOCOL_VALUE 327
+#define IDC_MIL_LABEL 344
+#define IDC_MIL_VALUE 343
+// The live recording bar.
+#define IDC_LIVE_RECORD 293
+#define IDC_LIVE_STOP 294
+#define IDC_LIVE_PAUSE 295
+#define IDC_LIVE_TRIGGER_SETUP 296
+#define IDC_LIVE_STATUS 257
+#define IDC_LIVE_SLIDER 256
+// The playback bar.
+#define IDC_PLAY_PLAY 294
+#define IDC_PLAY_PAUSE 297
+#define IDC_PLAY_STOP 296
+#define IDC_PLAY_FIRST 298
+#define IDC_PLAY_PREVIOUS 299
+#define IDC_PLAY_NEXT 300
+#define IDC_PLAY_LAST 301
+#define IDC_PLAY_SLIDER 302
+#define IDC_PLAY_NOTES 303
+#define IDC_PLAY_TIME 304
+#define IDC_PLAY_RECORDED_TRIGGER 305
+// Their icons.
+#define IDI_BAR_FIRST 272
+#define IDI_BAR_LAST 273
+#define IDI_BAR_NEXT 274
+#define IDI_BAR_PAUSE 275
+#define IDI_BAR_PLAY 276
+#define IDI_BAR_PREVIOUS 277
+#define IDI_BAR_RECORD 278
+#define IDI_BAR_STOP 279
+#define IDI_BAR_TRIGGER 280
+#define IDI_BAR_NOTE 284
+#define IDI_BAR_NO_NOTE 285
+// Their texts.
+#define IDS_TIP_RECORD 252
+#define IDS_TIP_PAUSE 253
+#define IDS_TIP_STOP 254
+#define IDS_TIP_TRIGGER_SETUP 255
+#define IDS_TIP_PLAY 262
+#define IDS_TIP_FIRST 263
+#define IDS_TIP_NEXT 264
+#define IDS_TIP_PREVIOUS 265
+#define IDS_TIP_LAST 266
+#define IDS_TIP_FRAME_NOTES 267
+#define IDS_TIP_RECORDED_TRIGGER 354
+#define IDS_FRAME_STATUS 269
+#define IDS_TRIGGER_READY 272
+#define IDS_RECORDING 273
+#define IDS_PAUSED 518
+#define IDS_MIL_ON 507
+#define IDS_MIL_OFF 508
+
+// The playback bar's messages to its own window (they reach the frame's
+// alternate map of the bar); a right click on any bar posts WM_OBD_FRAME_MENU
+// (ObdControlIds.h) to its parent.
+#define WM_OBD_PREVIOUS_DOWN 1141
+#define WM_OBD_PREVIOUS_UP 1142
+#define WM_OBD_NEXT_DOWN 1143
+#define WM_OBD_NEXT_UP 1144
+#define WM_OBD_SLIDER_MOVED 1201
+
 #ifndef RC_INVOKED
 // Where the messages a pane's children leave unhandled arrive (the pane's
 // alternate maps by child).
 enum PaneChildMap : unsigned long {
     kMapNoConnectionBar = 8,
     kMapToolBar = 9,
+    kMapLiveBar = 14,
+    kMapPlaybackBar = 15,
+    kMapHealthStrip = 21,
     kMapTitleBar = 25,
     kMapVinStrip = 27,
     kMapEcuList = 33,

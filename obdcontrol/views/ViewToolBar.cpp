@@ -18,7 +18,7 @@ CViewToolBar::~CViewToolBar() {
 }
 
 HWND CViewToolBar::CreateBar(HWND parent) {
-    return Create(parent, RECT{}, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
+    return Create(parent, RECT{}, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN,
                   WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
 }
 
@@ -39,43 +39,44 @@ HRESULT CViewToolBar::AddButton(HINSTANCE module, HBITMAP pressed, HBITMAP norma
                                 UINT label, UINT tip, int kind) {
     if ((kind != kButton && kind != kMenuButton) || !m_hWnd)
         return E_FAIL;
-    PrepareSlot();
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    const bool compact = client.right <= kCompactWidth;
-    const int x = slot_.left + (compact ? (client.right - kButtonHeight) / 2 : 0);
-    const RECT rc{x, slot_.top, slot_.right, slot_.bottom};
-    Entry entry;
-    entry.kind = kind;
-    entry.id = id;
-    if (kind == kButton) {
-        entry.button = std::make_unique<CViewToolBarButton>(owner_);
-        if (FAILED(entry.button->Make(module, m_hWnd, rc, id, normal, pressed, label, tip)))
-            return E_FAIL;
-        entry.button->SetCompact(compact);
-    } else {
-        entry.menuButton = std::make_unique<CViewToolBarMenuButton>(owner_);
-        if (FAILED(entry.menuButton->Make(module, m_hWnd, rc, id, normal, pressed, label, tip)))
-            return E_FAIL;
-        entry.menuButton->SetCompact(compact);
-    }
-    // A button the array cannot take is not reported as added: its window
-    // goes with it and the next button takes its place.
+    // A button that cannot be made or recorded is not reported as added:
+    // its window goes with its object and the next button takes its place.
     try {
+        PrepareSlot();
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        const bool compact = client.right <= kCompactWidth;
+        const int x = slot_.left + (compact ? (client.right - kButtonHeight) / 2 : 0);
+        const RECT rc{x, slot_.top, slot_.right, slot_.bottom};
+        Entry entry;
+        entry.kind = kind;
+        entry.id = id;
+        if (kind == kButton) {
+            entry.button = std::make_unique<CViewToolBarButton>(owner_);
+            if (FAILED(entry.button->Make(module, m_hWnd, rc, id, normal, pressed, label, tip)))
+                return E_FAIL;
+            entry.button->SetCompact(compact);
+        } else {
+            entry.menuButton = std::make_unique<CViewToolBarMenuButton>(owner_);
+            if (FAILED(entry.menuButton->Make(module, m_hWnd, rc, id, normal, pressed, label, tip)))
+                return E_FAIL;
+            entry.menuButton->SetCompact(compact);
+        }
         entries_.push_back(std::move(entry));
+        ::OffsetRect(&slot_, 0, kPitch);
+        contentHeight_ += kPitch;
+        UpdateScrollBar(client.bottom);
+        return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    ::OffsetRect(&slot_, 0, kPitch);
-    contentHeight_ += kPitch;
-    UpdateScrollBar(client.bottom);
-    return S_OK;
 }
 
 HRESULT CViewToolBar::AddSeparator() {
     if (!m_hWnd)
         return E_FAIL;
     PrepareSlot();
+    const RECT before = slot_;
     ::OffsetRect(&slot_, 0, -kPitch);
     HWND separator = ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_DISABLED,
                                        slot_.left, slot_.bottom + 2, slot_.right - slot_.left, 3,
@@ -87,8 +88,11 @@ HRESULT CViewToolBar::AddSeparator() {
     try {
         entries_.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
+        // Not recorded, not reported as added: the next button goes where
+        // the separator would have been.
         if (separator)
             ::DestroyWindow(separator);
+        slot_ = before;
         return E_OUTOFMEMORY;
     }
     contentHeight_ += 8;

@@ -182,9 +182,9 @@ def glyph(cv, kind, ink):
         cv.disc(14, 14, 7, BAR if ink == WHITE else FACE)
         cv.line(19, 19, 27, 27, ink, 3)
     elif kind == "recent":
-        cv.disc(16, 16, 11, WHITE, ink)
-        cv.line(16, 16, 16, 8, ink, 2)
-        cv.line(16, 16, 22, 19, ink, 2)
+        cv.disc(16, 16, 11, WHITE, INK)
+        cv.line(16, 16, 16, 8, INK, 2)
+        cv.line(16, 16, 22, 19, INK, 2)
     elif kind == "snaplist":
         for i, c in enumerate((GREEN, YELLOW, RED)):
             cv.rect(5 + 8 * i, 24 - 6 * (i + 1), 10 + 8 * i, 26, fill=c, edge=ink)
@@ -292,6 +292,48 @@ def icon(kind):
     return cv
 
 
+# ---- Bottom bar buttons: 16 x 16 icons on a transparent ground.
+
+def bar_icon(kind):
+    cv = Canvas(16, 16, MAGENTA)
+    if kind == "record":
+        cv.disc(8, 8, 5, RED, INK)
+    elif kind == "stop":
+        cv.rect(3, 3, 12, 12, fill=INK)
+    elif kind == "pause":
+        cv.rect(3, 3, 6, 12, fill=INK)
+        cv.rect(9, 3, 12, 12, fill=INK)
+    elif kind == "trigger":
+        cv.disc(8, 8, 6, None, INK)
+        cv.line(8, 1, 8, 15, RED)
+        cv.line(1, 8, 15, 8, RED)
+    elif kind == "play":
+        cv.triangle([(4, 2), (12, 8), (4, 14)], GREEN)
+    elif kind == "first":
+        cv.rect(2, 3, 3, 13, fill=INK)
+        cv.triangle([(12, 3), (4, 8), (12, 13)], INK)
+    elif kind == "previous":
+        cv.triangle([(11, 3), (4, 8), (11, 13)], INK)
+    elif kind == "next":
+        cv.triangle([(4, 3), (11, 8), (4, 13)], INK)
+    elif kind == "last":
+        cv.triangle([(3, 3), (11, 8), (3, 13)], INK)
+        cv.rect(12, 3, 13, 13, fill=INK)
+    elif kind in ("note", "nonote"):
+        cv.rect(3, 1, 12, 14, fill=YELLOW if kind == "note" else WHITE, edge=INK)
+        if kind == "note":
+            for y in (4, 7, 10):
+                cv.line(5, y, 10, y, INK)
+    return cv
+
+
+BAR_ICONS = {
+    272: "first", 273: "last", 274: "next", 275: "pause", 276: "play",
+    277: "previous", 278: "record", 279: "stop", 280: "trigger",
+    284: "note", 285: "nonote",
+}
+
+
 def hand():
     cv = Canvas(32, 32, MAGENTA)
     cv.rect(6, 0, 9, 14, fill=WHITE, edge=INK)
@@ -315,6 +357,8 @@ def main():
     write_icon(os.path.join(out, "done296.ico"), icon("ok"))
     write_icon(os.path.join(out, "error378.ico"), icon("error"))
     write_icon(os.path.join(out, "hand376.cur"), hand(), cursor=(6, 0))
+    for number, kind in BAR_ICONS.items():
+        write_icon(os.path.join(out, "bar%d.ico" % number), bar_icon(kind))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,38 @@
+// The one bar along the bottom of a data view frame, 46 pixels high: the
+// vehicle-health status strip of a health frame, the live recording bar of
+// a live snaplist or the playback bar of a recorded one. The frame is the
+// owner map of the bar (maps 21, 14 and 15) and lays it out beside its
+// tool bar.
+#pragma once
+
+#include "BottomBar.h"
+#include "LiveRecordingBar.h"
+#include "PlaybackBar.h"
+
+#include <memory>
+
+class CFrameBottomBar {
+public:
+    enum class Mode { Health, Live, Playback };
+    static constexpr int kHeight = 46;
+
+    // Makes the bar of the mode as a child of the frame window; a live or
+    // playback bar shows the MIL only when showsMil. FALSE when the window
+    // could not be made.
+    bool Create(Mode mode, HWND frame, kvatl::CMessageMap* owner, bool showsMil);
+    void Destroy();
+    // The bar from x = toolBarWidth along the bottom of a width x height
+    // frame; the height left above it is returned.
+    int Place(int toolBarWidth, int width, int height);
+    void SetTexts(const wchar_t* vin, const wchar_t* protocol);
+    void SetMilState(bool known, bool on);
+
+    CBottomBar* Bar() const { return bar_.get(); }
+    CLiveRecordingBar* Live() const { return live_; }
+    CPlaybackBar* Playback() const { return playback_; }
+
+private:
+    std::unique_ptr<CBottomBar> bar_;
+    CLiveRecordingBar* live_ = nullptr;
+    CPlaybackBar* playback_ = nullptr;
+};

@@ -1,0 +1,58 @@
+// The bottom bar of a recorded snaplist view (dialog 283): Play, Pause,
+// Stop, First, Previous, Next, Last, Frame Notes and the recording's
+// trigger setup, a position slider and the time-reference text. Its clicks
+// and its messages to its own window (Previous and Next held and released,
+// the slider moved) go to the frame's alternate map 15.
+#pragma once
+
+#include "BottomBar.h"
+
+#include <cstdint>
+
+class CPlaybackBar : public CBottomBar {
+public:
+    explicit CPlaybackBar(kvatl::CMessageMap* owner);
+    ~CPlaybackBar() override;
+
+    void SetStoppedState(bool atFirst, bool atLast);
+    void SetPlayingState();
+    void SetPlaybackPausedState();
+    void SetSliderRange(std::int32_t minimum, std::int32_t maximum);
+    // The slider and "Frame: n    time"; nothing when the position is the last one.
+    void SetPosition(std::int32_t position, std::int32_t timeMs);
+    std::int32_t GetPosition() const;
+    void EnableSlider(bool enable);
+    // The Frame Notes button shows whether the cursor frame has a note.
+    void SedAdazeIcon(bool hasNote);
+
+    bool PreviousHeld() const { return previousHeld_; }
+    bool NextHeld() const { return nextHeld_; }
+
+protected:
+    void OnInitBar(HWND hWnd) override;
+    BOOL OnBarMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+    void OnDestroyBar() override;
+
+private:
+    // Previous and Next: the bar sees their pressed state change first.
+    class CHoldButton : public kvatl::CWindowImplRoot {
+    public:
+        CHoldButton(CPlaybackBar& bar, UINT downMessage, UINT upMessage, bool& held)
+            : bar_(bar), down_(downMessage), up_(upMessage), held_(held) {}
+        BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                  LRESULT& lResult, DWORD mapId) override;
+
+    private:
+        CPlaybackBar& bar_;
+        UINT down_, up_;
+        bool& held_;
+    };
+    void OnSlider(WPARAM wParam);
+
+    bool previousHeld_ = false, nextHeld_ = false;
+    CHoldButton previous_, next_;
+    std::int32_t lastMin_ = 0, lastMax_ = 0;
+    bool rangeSet_ = false;
+    std::int32_t lastPosition_ = -99999999;
+    bool hasNote_ = false;
+};
