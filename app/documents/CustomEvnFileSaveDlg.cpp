@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <dlgs.h>
 
+#include "FileNameBox.h"
+
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
@@ -86,13 +88,13 @@ BOOL CCustomEvnFileSaveDlg::OnInitDialog() {
 void CCustomEvnFileSaveDlg::OnInitDone() {
     // The system dialog has laid out its controls by now.
     PlaceNameBox();
-    ::SetDlgItemTextA(m_hExplorer, edt1, m_currentName);
+    ::SetWindowTextA(FileNameBoxOf(m_hExplorer), m_currentName);
     if (m_hNameBox)
         ::SetFocus(m_hNameBox);
 }
 
 void CCustomEvnFileSaveDlg::PlaceNameBox() {
-    HWND original = ::GetDlgItem(m_hExplorer, edt1);
+    HWND original = FileNameBoxOf(m_hExplorer);
     if (!original || !m_hNameBox)
         return;
     RECT rect{};
@@ -116,13 +118,13 @@ void CCustomEvnFileSaveDlg::OnNameEdited() {
     }
     m_currentName = typed;
     // The system dialog takes the file name from its own (hidden) box.
-    ::SetDlgItemTextA(m_hExplorer, edt1, m_currentName);
+    ::SetWindowTextA(FileNameBoxOf(m_hExplorer), m_currentName);
 }
 
 void CCustomEvnFileSaveDlg::OnFileNameChange() {
     // The name never follows the file picked in the list.
     CString shown;
-    HWND original = ::GetDlgItem(m_hExplorer, edt1);
+    HWND original = FileNameBoxOf(m_hExplorer);
     if (original && WindowTextOf(original).CompareNoCase(m_currentName) != 0)
         ::SetWindowTextA(original, m_currentName);
 }

@@ -4,6 +4,8 @@
 
 #include <dlgs.h>
 
+#include "FileNameBox.h"
+
 namespace {
 
 constexpr int kFilterLimit = 1024;
@@ -101,7 +103,7 @@ BOOL CCustomFileSaveDlg::OnInitDialog() {
 
 CString CCustomFileSaveDlg::TypedName() const {
     CString text;
-    HWND box = ::GetDlgItem(m_hExplorer, edt1);
+    HWND box = FileNameBoxOf(m_hExplorer);
     int n = box ? ::GetWindowTextLengthA(box) : 0;
     if (n > 0) {
         ::GetWindowTextA(box, text.GetBufferSetLength(n + 1), n + 1);
@@ -124,5 +126,5 @@ void CCustomFileSaveDlg::OnTypeChange() {
     const auto& types = ImageFileTypes();
     if (at < 0 || at >= static_cast<int>(types.size()))
         return;
-    SetControlText(edt1, WithExtension(TypedName(), types[at].extension));
+    ::SetWindowTextA(FileNameBoxOf(m_hExplorer), WithExtension(TypedName(), types[at].extension));
 }

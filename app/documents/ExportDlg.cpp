@@ -6,6 +6,8 @@
 
 #include <dlgs.h>
 
+#include "FileNameBox.h"
+
 namespace {
 
 // The filter text the system dialog takes is kept within this many bytes.
@@ -154,7 +156,7 @@ int CExportDlg::SelectedKey() const {
 
 CString CExportDlg::TypedName() const {
     CString text;
-    HWND box = ::GetDlgItem(m_hExplorer, edt1);
+    HWND box = FileNameBoxOf(m_hExplorer);
     int n = box ? ::GetWindowTextLengthA(box) : 0;
     if (n > 0) {
         ::GetWindowTextA(box, text.GetBufferSetLength(n + 1), n + 1);
@@ -177,7 +179,7 @@ void CExportDlg::OnTypeChange() {
     if (!key)
         return;
     m_currentType = key;
-    SetControlText(edt1, WithTypeExtension(TypedName(), key));
+    ::SetWindowTextA(FileNameBoxOf(m_hExplorer), WithTypeExtension(TypedName(), key));
     ShowFrameChoice();
 }
 
@@ -201,7 +203,7 @@ BOOL CExportDlg::OnFileNameOK() {
     }
     if (!HasExtension(name)) {
         // The completed name is shown for the user to confirm.
-        SetControlText(edt1, WithTypeExtension(name, m_currentType));
+        ::SetWindowTextA(FileNameBoxOf(m_hExplorer), WithTypeExtension(name, m_currentType));
         ::MessageBeep(0);
         return TRUE;
     }

@@ -124,23 +124,55 @@ protected:
     }
     // A new document, its window's title.
     std::string NewDocument(HWND main) {
-        const size_t before = DocumentWindows(main).size();
         ::PostMessageA(main, WM_COMMAND, kFileNew, 0);
-        if (!WaitFor([&] { return DocumentWindows(main).size() > before; }))
-            return "";
-        for (HWND c : DocumentWindows(main))
-            if (WindowText(c).find("EventFile") != std::string::npos)
-                return WindowText(c);
-        return "";
+        std::string title;
+        WaitFor([&] {
+            for (HWND c : DocumentWindows(main))
+                if (WindowText(c).find("EventFile") != std::string::npos)
+                    title = WindowText(c);
+            return !title.empty();
+        });
+        if (title.empty())
+            for (HWND c : DocumentWindows(main))
+                ADD_FAILURE() << "window: " << WindowText(c);
+        return title;
     }
     KelvarinProcess program;
     std::string folder;
 };
 
+// A stored user made the current one for a case, and the previous one back.
+class CurrentUser {
+public:
+    CurrentUser(long id, const char* last, const char* first, const char* number)
+        : m_key(std::string(kUsersKey) + "\\" + std::to_string(id)) {
+        DWORD size = sizeof(m_previous);
+        m_hadPrevious =
+            ::RegGetValueA(HKEY_LOCAL_MACHINE, kUsersKey, "Current User ID", RRF_RT_REG_DWORD,
+                           nullptr, &m_previous, &size) == ERROR_SUCCESS;
+        SetString(HKEY_LOCAL_MACHINE, m_key.c_str(), "User Last Name", last);
+        SetString(HKEY_LOCAL_MACHINE, m_key.c_str(), "User First Name", first);
+        SetString(HKEY_LOCAL_MACHINE, m_key.c_str(), "User ID", number);
+        SetDword(HKEY_LOCAL_MACHINE, m_key.c_str(), "User Administrative", 0);
+        SetDword(HKEY_LOCAL_MACHINE, kUsersKey, "Current User ID", static_cast<DWORD>(id));
+    }
+    ~CurrentUser() {
+        if (m_hadPrevious)
+            SetDword(HKEY_LOCAL_MACHINE, kUsersKey, "Current User ID", m_previous);
+        else
+            DeleteValue(HKEY_LOCAL_MACHINE, kUsersKey, "Current User ID");
+        DeleteTree(HKEY_LOCAL_MACHINE, m_key.c_str());
+    }
+
+private:
+    static constexpr char kUsersKey[] = "Software\\Darnovel\\Kelvarin\\Users";
+    std::string m_key;
+    DWORD m_previous = 0;
+    bool m_hadPrevious = false;
+};
+
 TEST_F(ProgramDocuments, FileNewSavedOnThePlainRoadHoldsTheNineSections) {
-    CUserInfo current;
-    if (!GetAppSettings()->ReadCurrentUserID(current))
-        GetAppSettings()->GetGenericUser(current);
+    CurrentUser user(9102, "Okafor", "Chidi", "T-12");
     HWND main = Start();
     ASSERT_NE(main, nullptr);
     const std::string title = NewDocument(main);
@@ -149,8 +181,8 @@ TEST_F(ProgramDocuments, FileNewSavedOnThePlainRoadHoldsTheNineSections) {
     HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
     ASSERT_NE(dialog, nullptr) << "a new document asks for a name";
     EXPECT_EQ(Text(::GetDlgItem(dialog, cmb1)), "Application Files (*.evn)");
-    EXPECT_EQ(Text(::GetDlgItem(dialog, edt1)), title + ".evn");
-    ::SendMessageA(::GetDlgItem(dialog, edt1), WM_SETTEXT, 0,
+    EXPECT_EQ(Text(::GetDlgItem(dialog, cmb13)), title + ".evn");
+    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
                    reinterpret_cast<LPARAM>("fresh.evn"));
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     const std::string saved = folder + "fresh.evn";
@@ -169,9 +201,9 @@ TEST_F(ProgramDocuments, FileNewSavedOnThePlainRoadHoldsTheNineSections) {
         if (s->Type != kROWTechnician)
             continue;
         ASSERT_EQ(s->GetItemCount(), 3);
-        EXPECT_EQ(s->GetItemAt(0)->Description, current.m_strLastName);
-        EXPECT_EQ(s->GetItemAt(1)->Description, current.m_strFirstName);
-        EXPECT_EQ(s->GetItemAt(2)->Description, current.m_strTechNumber);
+        EXPECT_EQ(std::string(s->GetItemAt(0)->Description), "Okafor");
+        EXPECT_EQ(std::string(s->GetItemAt(1)->Description), "Chidi");
+        EXPECT_EQ(std::string(s->GetItemAt(2)->Description), "T-12");
     }
 }
 
@@ -230,7 +262,7 @@ TEST_F(ProgramDocuments, TheRepairOrderSaveDialogKeepsTheRONumberOfTheName) {
     ASSERT_NE(dialog, nullptr);
     HWND own = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (own = ::GetDlgItem(dialog, kOwnNameBox)) != nullptr; }));
-    HWND hidden = ::GetDlgItem(dialog, edt1);
+    HWND hidden = ::GetDlgItem(dialog, cmb13);
     EXPECT_TRUE(::IsWindowVisible(own));
     EXPECT_FALSE(::IsWindowVisible(hidden));
     EXPECT_EQ(Text(own), name + ".evn");
@@ -311,15 +343,16 @@ TEST_F(ProgramDocuments, AFileWithoutItsLayoutIsRefusedOnce) {
     }
     AppendEvnFileTrailer(path.c_str());
     const std::string before = ReadBytes(path);
-    HWND main = Start("\"" + path + "\"");
-    ASSERT_NE(main, nullptr);
-    HWND box = program.WaitForMessageBox(30000);
+    ASSERT_TRUE(program.Start("\"" + path + "\""));
+    HWND box = program.WaitForMessageBox(kStartMs);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(DialogText(box),
               "Content of the selected file is not valid for use in this application.");
     CloseMessageBox(box);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
     EXPECT_EQ(program.WaitForMessageBox(2000), nullptr) << "the refusal is told once";
+    HWND main = program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(main, nullptr);
     EXPECT_EQ(DocumentsTitled(main, "nolayout"), 0);
     program.Kill();
     EXPECT_EQ(ReadBytes(path), before);

@@ -118,8 +118,9 @@ void PressOK(HWND dialog) {
 void ChooseType(HWND dialog, int index) {
     HWND combo = ::GetDlgItem(dialog, cmb1);
     ::SendMessageA(combo, CB_SETCURSEL, index, 0);
-    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(combo));
+    // What the combo box tells its dialog when the user picks an entry.
+    for (WORD code : {CBN_SELCHANGE, CBN_SELENDOK})
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, code), reinterpret_cast<LPARAM>(combo));
 }
 
 class SafeArrayOfLongs {
@@ -195,7 +196,7 @@ TEST_F(FileDialogs, TheExportDialogOffersTheTypesOfTheFormats) {
             ::Sleep(300);
             types = ComboItems(::GetDlgItem(d, cmb1));
             selected = Selected(::GetDlgItem(d, cmb1));
-            name = Text(::GetDlgItem(d, edt1));
+            name = Text(::GetDlgItem(d, cmb13));
             HWND frameOnly = Descendant(d, kFrameOnly);
             radiosShown = frameOnly && ::IsWindowVisible(frameOnly) &&
                           ::IsWindowVisible(Descendant(d, kAllFrames));
@@ -235,7 +236,7 @@ TEST_F(FileDialogs, TheExportDialogChecksTheNameAgainstTheType) {
     const INT_PTR result = RunDialog(dialog, "File Export", [&](HWND d) {
         if (!d)
             return;
-        HWND name = ::GetDlgItem(d, edt1);
+        HWND name = ::GetDlgItem(d, cmb13);
         ::Sleep(300);
         ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((folder + "report").c_str()));
         PressOK(d);
@@ -299,7 +300,7 @@ TEST_F(FileDialogs, TheImageDialogKeepsTheExtensionInStepWithTheType) {
             if (!d)
                 return;
             ::Sleep(300);
-            shown = Text(::GetDlgItem(d, edt1));
+            shown = Text(::GetDlgItem(d, cmb13));
             type = Selected(::GetDlgItem(d, cmb1));
             count = ComboItems(::GetDlgItem(d, cmb1)).size();
         });
@@ -314,7 +315,7 @@ TEST_F(FileDialogs, TheImageDialogKeepsTheExtensionInStepWithTheType) {
             return;
         ::Sleep(300);
         ChooseType(d, 5); // Tagged Image File
-        after = Text(::GetDlgItem(d, edt1));
+        after = Text(::GetDlgItem(d, cmb13));
     });
     EXPECT_EQ(after, "scan.tif");
 
