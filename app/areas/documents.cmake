@@ -63,3 +63,12 @@ kv_add_test(kelvarin_file_dialogs_test
   LIBS kelvarin_core ole32 oleaut32 comctl32 comdlg32 advapi32)
 add_dependencies(kelvarin_file_dialogs_test kelvarin_images)
 target_include_directories(kelvarin_file_dialogs_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The Windows dialog over the real main frame in the test process.
+kv_add_test(kelvarin_windows_dialog_test
+  SOURCES tests/WindowsDialogTest.cpp tests/FrameTestHarness.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  LIBS kelvarin_core advapi32)
+add_dependencies(kelvarin_windows_dialog_test kelvarin_images)
+target_include_directories(kelvarin_windows_dialog_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
