@@ -4,7 +4,8 @@ target_sources(kelvarin_core PRIVATE documents/ROWInfo.cpp documents/RecordItem.
                documents/EvnXmlDom.cpp documents/EvnXmlWriter.cpp documents/EvnXmlReader.cpp
                documents/KvFileDocument.cpp documents/KvServiceFileDocument.cpp
                documents/CustomEvnFileSaveDlg.cpp documents/SelectUserDialog.cpp
-               documents/AddItemDialog.cpp documents/ExportDlg.cpp documents/CustomFileSaveDlg.cpp)
+               documents/AddItemDialog.cpp documents/ExportDlg.cpp documents/CustomFileSaveDlg.cpp
+               documents/SectionControls.cpp)
 
 # The storage, the XML streams and the document on real files, with the
 # program's resources and scripted message boxes.
@@ -55,7 +56,8 @@ set_tests_properties(kelvarin_eventfile_olefile_check PROPERTIES LABELS unit
 # The export, image and section dialogs shown for real and answered by a
 # driver thread, in the test process.
 kv_add_test(kelvarin_file_dialogs_test
-  SOURCES tests/FileDialogsTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+  SOURCES tests/FileDialogsTest.cpp tests/SectionControlsTest.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   NO_MAIN
