@@ -1,6 +1,7 @@
 #include "AddItemDialog.h"
 
 #include "../resource.h"
+#include "shell/PathFunctions.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ CString Trimmed(CString text) {
 } // namespace
 
 CAddItemDialog::CAddItemDialog(CWnd* parent) : CDialog(IDD_ADD_ITEM, parent) {
+    MapMessage(WM_HELP, &CAddItemDialog::OnHelp);
     MapControl(EN_CHANGE, IDC_ADD_ITEM_NAME, &CAddItemDialog::UpdateOK);
 }
 
@@ -45,4 +47,9 @@ void CAddItemDialog::OnOK() {
     if (m_strItemName.IsEmpty())
         return;
     EndDialog(IDOK);
+}
+
+LRESULT CAddItemDialog::OnHelp(WPARAM, LPARAM) {
+    ShowHelpTopic("Creating_New_Event_Files.htm");
+    return TRUE;
 }

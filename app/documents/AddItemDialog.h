@@ -15,5 +15,6 @@ public:
     CString m_strItemDescription;
 
 private:
+    LRESULT OnHelp(WPARAM, LPARAM);
     void UpdateOK();
 };

@@ -1,6 +1,7 @@
 #include "SelectUserDialog.h"
 
 #include "../resource.h"
+#include "shell/PathFunctions.h"
 #include "shell/KelvarinSettings.h"
 
 #include <commctrl.h>
@@ -20,7 +21,9 @@ bool SameFields(const CUserInfo& user, const CString& last, const CString& first
 
 } // namespace
 
-CSelectUserDialog::CSelectUserDialog(CWnd* parent) : CDialog(IDD_SELECT_USER, parent) {}
+CSelectUserDialog::CSelectUserDialog(CWnd* parent) : CDialog(IDD_SELECT_USER, parent) {
+    MapMessage(WM_HELP, &CSelectUserDialog::OnHelp);
+}
 
 void CSelectUserDialog::SetTechnician(const CString& lastName, const CString& firstName,
                                       const CString& number) {
@@ -90,4 +93,9 @@ void CSelectUserDialog::OnOK() {
             }
     }
     EndDialog(IDOK);
+}
+
+LRESULT CSelectUserDialog::OnHelp(WPARAM, LPARAM) {
+    ShowHelpTopic("Users.htm");
+    return TRUE;
 }

@@ -21,6 +21,7 @@ public:
     const CString& GetTechNumber() const { return m_chosen.m_strTechNumber; }
 
 private:
+    LRESULT OnHelp(WPARAM, LPARAM);
     CString m_lastName, m_firstName, m_number;
     CUserInfoArray m_users;
     CUserInfo m_current;
