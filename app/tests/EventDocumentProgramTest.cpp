@@ -103,8 +103,10 @@ protected:
     void SetUp() override {
         folder = TestFolder() + "evnroads\\";
         ::CreateDirectoryA(folder.c_str(), nullptr);
-        for (const std::string& f : FilesIn(folder))
+        for (const std::string& f : FilesIn(folder)) {
+            ::SetFileAttributesA((folder + f).c_str(), FILE_ATTRIBUTE_NORMAL);
             ::DeleteFileA((folder + f).c_str());
+        }
         SetString(HKEY_CURRENT_USER, (std::string(kPreferences) + "History").c_str(), "SaveDir",
                   folder.substr(0, folder.size() - 1));
         SetRoad(0);
@@ -356,6 +358,52 @@ TEST_F(ProgramDocuments, AFileWithoutItsLayoutIsRefusedOnce) {
     EXPECT_EQ(DocumentsTitled(main, "nolayout"), 0);
     program.Kill();
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A read-only file opens; saving it asks for another name, and the same
+// name is refused before anything is written.
+TEST_F(ProgramDocuments, AReadOnlyFileIsNotWrittenOver) {
+    const std::string path = folder + "readonly.evn";
+    WriteRepairOrder(path, "31");
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::string before = ReadBytes(path);
+    HWND main = Start("\"" + path + "\"");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return DocumentsTitled(main, "readonly") == 1; }));
+    EXPECT_EQ(program.WaitForMessageBox(1000), nullptr) << "opening says nothing";
+    ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
+    HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
+    ASSERT_NE(dialog, nullptr) << "a read-only file is saved under another name";
+    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    // The system dialog asks whether to replace the file; then the program
+    // refuses the read-only target and tells that nothing was saved.
+    std::vector<std::string> told;
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 30000 && told.size() < 2;
+         ::Sleep(200)) {
+        for (HWND w : program.TopLevelWindows()) {
+            if (w == dialog || !::IsWindowVisible(w) || w == main)
+                continue;
+            std::string text = DialogText(w);
+            if (text.empty())
+                continue;
+            if (::GetDlgItem(w, IDYES)) {
+                ::PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+            } else {
+                told.push_back(text);
+                CloseMessageBox(w);
+            }
+            ::Sleep(300);
+        }
+    }
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0], "The file you are attempting to write to is set for \"read-only\". You must "
+                       "choose another file name.");
+    program.Kill();
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"readonly.evn"});
 }
 
 } // namespace
