@@ -123,7 +123,6 @@ void CCustomEvnFileSaveDlg::OnNameEdited() {
 
 void CCustomEvnFileSaveDlg::OnFileNameChange() {
     // The name never follows the file picked in the list.
-    CString shown;
     HWND original = FileNameBoxOf(m_hExplorer);
     if (original && WindowTextOf(original).CompareNoCase(m_currentName) != 0)
         ::SetWindowTextA(original, m_currentName);
