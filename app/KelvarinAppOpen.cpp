@@ -158,8 +158,8 @@ void CKelvarinApp::OpenFileOfKind(const CString& path, const CString& extension,
                     frame->ActivateFrame(-1);
             return;
         }
-        if (!tmpl->OpenDocumentFile(path, TRUE))
-            AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK);
+        // An event file document that cannot open has told the user why.
+        tmpl->OpenDocumentFile(path, TRUE);
         return;
     }
     if (kind == CDataImporter::KindImage) {

@@ -1,7 +1,11 @@
 # The event file documents: sections, records, the XML streams and the
 # compound-file storage.
 target_sources(kelvarin_core PRIVATE documents/ROWInfo.cpp documents/RecordItem.cpp
-               documents/EvnXmlDom.cpp documents/EvnXmlWriter.cpp documents/EvnXmlReader.cpp)
+               documents/EvnXmlDom.cpp documents/EvnXmlWriter.cpp documents/EvnXmlReader.cpp
+               documents/KvFileDocument.cpp documents/KvServiceFileDocument.cpp
+               documents/CustomEvnFileSaveDlg.cpp documents/SelectUserDialog.cpp
+               documents/AddItemDialog.cpp documents/ExportDlg.cpp documents/CustomFileSaveDlg.cpp
+               documents/SectionControls.cpp)
 
 # The storage, the XML streams and the document on real files, with the
 # program's resources and scripted message boxes.
@@ -9,6 +13,7 @@ set(KV_EVENTFILE_CHECK_DIR ${CMAKE_CURRENT_BINARY_DIR}/tests/eventfile_check)
 file(MAKE_DIRECTORY ${KV_EVENTFILE_CHECK_DIR})
 kv_add_test(kelvarin_eventfile_test
   SOURCES tests/EventStorageTest.cpp tests/EvnXmlTest.cpp tests/EventDocumentTest.cpp
+          tests/EventDocumentRoadsTest.cpp
           tests/EventFileTestSupport.cpp tests/LoopbackHttpServer.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
           tests/EventFileControl.cpp
@@ -24,7 +29,8 @@ target_compile_definitions(kelvarin_eventfile_test PRIVATE
 # The real program's File > Save of an opened event file. It starts the
 # program, which takes the foreground and the single-instance name: alone.
 kv_add_test(kelvarin_eventfile_program_test
-  SOURCES tests/EventFileProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+  SOURCES tests/EventFileProgramTest.cpp tests/EventDocumentProgramTest.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
@@ -46,3 +52,25 @@ add_test(NAME kelvarin_eventfile_olefile_check
           ${KV_EVENTFILE_CHECK_DIR})
 set_tests_properties(kelvarin_eventfile_olefile_check PROPERTIES LABELS unit
   FIXTURES_REQUIRED kelvarin_eventfile_written)
+
+# The export, image and section dialogs shown for real and answered by a
+# driver thread, in the test process.
+kv_add_test(kelvarin_file_dialogs_test
+  SOURCES tests/FileDialogsTest.cpp tests/SectionControlsTest.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  TIMEOUT 240
+  LIBS kelvarin_core ole32 oleaut32 comctl32 comdlg32 advapi32)
+add_dependencies(kelvarin_file_dialogs_test kelvarin_images)
+target_include_directories(kelvarin_file_dialogs_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The Windows dialog over the real main frame in the test process.
+kv_add_test(kelvarin_windows_dialog_test
+  SOURCES tests/WindowsDialogTest.cpp tests/FrameTestHarness.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  LIBS kelvarin_core advapi32)
+add_dependencies(kelvarin_windows_dialog_test kelvarin_images)
+target_include_directories(kelvarin_windows_dialog_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)

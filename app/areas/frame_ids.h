@@ -37,7 +37,3 @@
 #define IDS_CAPTURE_NO_NEW_FILE 3111
 #define IDS_CAPTURE_NOT_ADDED 3112
 #define IDS_CAPTURE_NO_RECORD 3113
-
-// The Windows dialog of the Window menu.
-#define IDD_WINDOWS 130
-#define IDC_WINDOWS_LIST 3120

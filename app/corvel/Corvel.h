@@ -50,7 +50,7 @@ private:
 
 class CCorvelShopMgtDocument : public CShopMgtDocument {};
 class CCorvelShopMgtView : public CFileOnlyView {};
-class CCorvelFileDocument : public CKvFileDocument {};
+class CCorvelFileDocument : public CKvServiceFileDocument {};
 class CCorvelFileOnlyView : public CFileOnlyView {};
 class CCorvelROBrowserFrame : public CROBrowserFrame {};
 class CCorvelROBrowserView : public CView {};

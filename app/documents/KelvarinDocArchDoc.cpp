@@ -1,186 +1,445 @@
 #include "KelvarinDocArchDoc.h"
 
-#include "EvnXmlReader.h"
+#include "CustomEvnFileSaveDlg.h"
+#include "SelectUserDialog.h"
 #include "../KelvarinApp.h"
+#include "../MainFrame.h"
 #include "../resource.h"
+#include "kvui/CFileDialog.h"
+#include "shell/KelvarinSettings.h"
+#include "shell/PathFunctions.h"
+#include "shell/SettingsNames.h"
 
 namespace {
 
-// The default sections of a new event file, in their array order.
-constexpr int kDefaultSectionTypes[] = {kROWRepairOrder, kROWVehicle,    kROWSymptoms,
-                                        kROWRONotes,     kROWCustomer,   kROWTechnician,
-                                        kROWShopInfo,    kROWDezaveDire, kROWTechNotes};
-// The section types and items the repair-order page keeps texts of.
-constexpr int kPageSectionTypes = 9, kPageItems = 4;
+constexpr char kDatabaseEnable[] = "Setup Option Database Enable";
+// A year and a model this long together leave no room for the make.
+constexpr int kVehicleNameRoom = 48;
 
-void ShowContentInvalid() {
-    AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK | MB_ICONERROR);
+CString Loaded(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
 }
 
-CROWInfo* FirstOfType(CROWInfoArray& sections, int type) {
-    for (auto& section : sections)
-        if (section->Type == type)
-            return section.get();
-    return nullptr;
+CString ItemValue(const CROWInfo* section, int index) {
+    const CROWItem* item = section ? section->GetItemAt(index) : nullptr;
+    return item ? item->Description : CString();
+}
+
+CString FileNamePart(const CString& path) {
+    int cut = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    return path.Mid(cut + 1);
+}
+
+bool EndsWithNoCase(const CString& text, const CString& end) {
+    return text.GetLength() >= end.GetLength() &&
+           text.Right(end.GetLength()).CompareNoCase(end) == 0;
 }
 
 } // namespace
+
+CKelvarinDocArchDoc::CKelvarinDocArchDoc() = default;
+
+CKelvarinDocArchDoc::~CKelvarinDocArchDoc() = default;
 
 CView* CKelvarinDocArchDoc::GetKelvarinView() const {
     POSITION pos = GetFirstViewPosition();
     return pos ? GetNextView(pos) : nullptr;
 }
 
-CKvFileDocument::CKvFileDocument() {
-    for (int type : kDefaultSectionTypes) {
-        std::unique_ptr<CROWInfo> section;
-        if (type == kROWVehicle)
-            section = std::make_unique<CROWInfoEx>();
-        else
-            section = std::make_unique<CROWInfo>();
-        section->Type = type;
-        section->ExpandedState = type != kROWTechnician && type != kROWShopInfo;
-        m_sections.push_back(std::move(section));
-    }
+CFrameWnd* CKelvarinDocArchDoc::GetFirstFrame() const {
+    for (POSITION pos = GetFirstViewPosition(); pos;)
+        if (CFrameWnd* frame = GetNextView(pos)->GetParentFrame())
+            return frame;
+    return nullptr;
 }
 
-CKvFileDocument::~CKvFileDocument() {
-    ForgetKey();
-}
-
-BOOL CKvFileDocument::OnNewDocument() {
-    return CKelvarinDocArchDoc::OnNewDocument() && m_storage.CreateScratchStorage();
-}
-
-BOOL CKvFileDocument::OnOpenDocument(LPCTSTR path) {
-    CString error;
-    if (!CEventStorage::IsValidEvnFile(path, error))
+BOOL CKelvarinDocArchDoc::OnNewDocument() {
+    m_bIsNew = TRUE;
+    if (!CDocument::OnNewDocument())
         return FALSE;
-    if (!LoadFile(path)) {
-        // Another holder was told about already.
-        if (!m_storage.OpenLocked)
-            ShowContentInvalid();
-        return FALSE;
-    }
-    SetFileKey(path);
-    ShowSectionsOnPage();
-    SetModifiedFlag(FALSE);
+    m_defaultTitle = GetTitle();
     return TRUE;
 }
 
-bool CKvFileDocument::LoadFile(LPCTSTR path) {
-    if (!m_storage.Open(path, true))
-        return false;
-    CRecordItemList records;
-    for (int i = 0; i < m_storage.GetRecordInfoCount(); ++i) {
-        CRecordItemInfo header = *m_storage.GetRecordInfoAt(i);
-        header.State = kRecordStored;
-        records.Add(std::make_unique<CRecordItem>(header));
+BOOL CKelvarinDocArchDoc::OnSaveDocument(LPCTSTR path) {
+    SetPathName(path, TRUE);
+    UpdateTitle();
+    m_bIsNew = FALSE;
+    return TRUE;
+}
+
+void CKelvarinDocArchDoc::OnCloseDocument() {
+    if (CKelvarinApp* app = GetKelvarinApp())
+        if (CMainFrame* frame = app->GetMainFrame())
+            frame->ForgetDocumentFrame(this);
+    CDocument::OnCloseDocument();
+}
+
+void CKelvarinDocArchDoc::OnFileSave() {
+    CommitROViewer();
+    CDocument::OnFileSave();
+    UpdateTitle();
+}
+
+void CKelvarinDocArchDoc::OnFileSaveAs() {
+    CommitROViewer();
+    CDocument::OnFileSaveAs();
+    UpdateTitle();
+}
+
+BOOL CKelvarinDocArchDoc::SaveModified() {
+    if (!IsModified())
+        return TRUE;
+    CString name = GetFileTitleFromPath(GetPathName());
+    if (name.IsEmpty())
+        name = m_defaultTitle;
+    if (name.IsEmpty())
+        name = Loaded(IDS_EVN_SERVICE_EVENT);
+    CString prompt;
+    prompt.FormatMessage(AFX_IDP_ASK_TO_SAVE, static_cast<LPCTSTR>(name));
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoSave(GetPathName(), TRUE);
+    default:
+        return TRUE;
     }
-    if (!m_storage.CreateScratchStorage())
-        return false;
-    CEvnXmlReader reader;
-    // A file without the section or layout stream keeps the defaults; one
-    // whose stream does not read is refused.
-    CROWInfoArray sections;
-    kvcom::com_ptr<IStream> stream;
-    if (m_storage.OpenFileStream(evnfile::kROBrowser, stream.put())) {
-        if (FAILED(reader.LoadROBrowserXml(stream.get(), sections)))
-            return false;
-        for (int type : {kROWDezaveDire, kROWTechNotes})
-            if (!FirstOfType(sections, type)) {
-                auto section = std::make_unique<CROWInfo>();
-                section->Type = type;
-                sections.push_back(std::move(section));
-            }
+}
+
+BOOL CKelvarinDocArchDoc::DoSave(LPCTSTR path, BOOL replace) {
+    CKelvarinSettings* settings = GetAppSettings();
+    const bool repairOrderRoad =
+        settings && settings->ReadInt(kvreg::kSettings, kDatabaseEnable, 0);
+    const UINT titleId = replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY;
+    CString name = path ? path : "";
+    const bool asked = name.IsEmpty();
+    if (asked && !repairOrderRoad) {
+        // The document keeps its path until a save under the new name
+        // succeeds: a cancelled dialog changes nothing.
+        if (replace) {
+            name = GetDefaultFileName();
+            int bad = name.FindOneOf("#%;/\\");
+            if (bad >= 0)
+                name = name.Left(bad);
+            CString ext;
+            if (CDocTemplate* tmpl = GetDocTemplate())
+                tmpl->GetDocString(ext, CDocTemplate::filterExt);
+            if (!ext.IsEmpty() && name.GetLength() > ext.GetLength() + 1 &&
+                !EndsWithNoCase(name, ext))
+                name += ext;
+        }
+        if (!AskPlainSaveName(name, titleId)) {
+            m_bSaveFailed = FALSE;
+            return FALSE;
+        }
+    } else if (asked) {
+        name = GetFileTitleFromPath(GetPathName());
+        if (replace && name.IsEmpty())
+            name = GetFileNameFromRONumber();
+        if (name.IsEmpty()) {
+            AfxMessageBox(IDS_EVN_RO_NUMBER_MISSING, MB_OK | MB_ICONWARNING);
+            return FALSE;
+        }
+        if (!AskRepairOrderSaveName(name, titleId, name.Find('-'))) {
+            m_bSaveFailed = FALSE;
+            return FALSE;
+        }
     }
-    CDocumentPersistence layout = m_layout;
-    if (m_storage.OpenFileStream(evnfile::kDocumentPersistence, stream.put()) &&
-        FAILED(reader.LoadDocumentPersistenceXml(stream.get(), layout)))
+    const bool existed = FileExists(name);
+    {
+        CWaitCursor wait;
+        if (OnSaveDocument(name)) {
+            if (replace)
+                SetPathName(name, TRUE);
+            return TRUE;
+        }
+    }
+    // Only a file this save made goes away; a file the user chose to
+    // overwrite is left as it was.
+    if (asked && !existed && FileExists(name))
+        ::DeleteFileA(name);
+    CString text;
+    text.Format(IDS_EVN_SAVE_FAILED, static_cast<LPCSTR>(name));
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    m_bSaveFailed = FALSE;
+    return FALSE;
+}
+
+BOOL CKelvarinDocArchDoc::AskPlainSaveName(CString& name, UINT titleId) {
+    CString filter = Loaded(IDS_EVN_FILTER) + "|*.evn||";
+    CFileDialog dialog(FALSE, "evn", name,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR,
+                       filter, AfxGetMainWnd());
+    CString title = Loaded(titleId), folder;
+    dialog.m_ofn.lpstrTitle = title;
+    if (CKelvarinSettings* settings = GetAppSettings())
+        settings->GetSaveDirectory(folder);
+    dialog.m_ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : static_cast<LPCSTR>(folder);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    name = dialog.GetPathName();
+    return TRUE;
+}
+
+BOOL CKelvarinDocArchDoc::AskRepairOrderSaveName(CString& name, UINT titleId, int protectedEnd) {
+    CCustomEvnFileSaveDlg dialog(AfxGetMainWnd());
+    CString title = Loaded(titleId), folder;
+    dialog.m_ofn.lpstrTitle = title;
+    lstrcpynA(dialog.m_szFileName, name, MAX_PATH);
+    if (CKelvarinSettings* settings = GetAppSettings())
+        settings->GetSaveDirectory(folder);
+    dialog.m_ofn.lpstrInitialDir = folder.IsEmpty() ? nullptr : static_cast<LPCSTR>(folder);
+    dialog.SetDefExt("evn");
+    dialog.SetProtectedRange(0, protectedEnd);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    name = dialog.GetPathName();
+    return TRUE;
+}
+
+int CKelvarinDocArchDoc::AddRecordItem(CRecordItemInfo& header, kvcom::com_ptr<IStream>& stream) {
+    SetModifiedFlag(TRUE);
+    auto item = std::make_unique<CRecordItem>(header);
+    item->SetData(stream.get());
+    return m_records.Add(std::move(item));
+}
+
+bool CKelvarinDocArchDoc::DeleteRecordItem(int id) {
+    return m_records.Remove(id);
+}
+
+bool CKelvarinDocArchDoc::SetRecordItemDescription(int id, const CString& text) {
+    SetModifiedFlag(TRUE);
+    return m_records.SetDescription(id, text);
+}
+
+bool CKelvarinDocArchDoc::GetRecordItemStream(int id, IStream** stream) {
+    CRecordItem* item = m_records.Find(id);
+    if (!item || !item->Loaded)
         return false;
-    m_records = std::move(records);
-    if (!sections.empty())
-        m_sections = std::move(sections);
-    m_layout = layout;
+    item->GetData(stream);
     return true;
 }
 
-BOOL CKvFileDocument::OnSaveDocument(LPCTSTR path) {
-    const DWORD attributes = ::GetFileAttributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        AfxMessageBox(IDS_EVN_TARGET_READ_ONLY, MB_OK | MB_ICONERROR);
-        return FALSE;
+bool CKelvarinDocArchDoc::RewindRecordItemStream(int id) {
+    CRecordItem* item = m_records.Find(id);
+    return item && item->Loaded && item->RewindData();
+}
+
+bool CKelvarinDocArchDoc::GetNextRecordItem(int& id, CRecordItemInfo*& header) {
+    if (!m_records.HasNext())
+        return false;
+    CRecordItem* item = nullptr;
+    m_records.GetNext(id, item);
+    header = item;
+    return true;
+}
+
+bool CKelvarinDocArchDoc::SetRecordItemState(int id, int state) {
+    CRecordLock lock(m_recordMutex);
+    CRecordItem* item = m_records.Find(id);
+    if (!item)
+        return false;
+    item->State = state;
+    return true;
+}
+
+bool CKelvarinDocArchDoc::GetSections(std::vector<CROWInfo*>& sections) {
+    for (auto& section : m_sections)
+        sections.push_back(section.get());
+    return true;
+}
+
+CROWInfo* CKelvarinDocArchDoc::FindSection(int type) const {
+    for (const auto& section : m_sections)
+        if (section->Type == type)
+            return section.get();
+    return nullptr;
+}
+
+bool CKelvarinDocArchDoc::SaveSectionDefaults() {
+    CKelvarinSettings* settings = GetAppSettings();
+    if (!settings)
+        return true;
+    for (const auto& section : m_sections) {
+        CStringArray names, values;
+        for (const auto& item : section->Items) {
+            names.Add(item->Name);
+            values.Add(item->Description);
+        }
+        switch (section->Type) {
+        case kROWVehicle:
+            settings->SetROBrowserVehicleFields(names);
+            break;
+        case kROWCustomer:
+            settings->SetROBrowserCustomerFields(names);
+            break;
+        case kROWRepairOrder:
+            settings->SetROBrowserROInfoFields(names);
+            break;
+        case kROWSymptoms:
+            settings->SetROBrowserSymptomsFields(names);
+            break;
+        case kROWShopInfo:
+            settings->SetROBrowserShopInfo(names, values);
+            break;
+        case kROWRONotes:
+            settings->SetROBrowserNotesFields(names);
+            break;
+        default:
+            break; // the other sections keep no defaults
+        }
     }
-    CommitROViewer();
-    TakeSectionsFromPage();
-    if (!m_storage.Save(path, m_records, m_sections, m_layout, kEvnEventFile, nullptr)) {
-        // The old file is untouched; the user hears that nothing was saved.
-        CString text;
-        text.Format(IDS_EVN_SAVE_FAILED, path);
-        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+bool CKelvarinDocArchDoc::SelectTechnician() {
+    // The Technician section wherever the file put it; one without its three
+    // fields is left alone.
+    CROWInfo* technician = FindSection(kROWTechnician);
+    if (!technician || technician->GetItemCount() < 3)
+        return false;
+    CROWItem* fields[3] = {technician->GetItemAt(0), technician->GetItemAt(1),
+                           technician->GetItemAt(2)};
+    CString last = fields[0]->Description, first = fields[1]->Description,
+            id = fields[2]->Description;
+    if (!ChooseTechnician(last, first, id))
+        return false;
+    if (last == fields[0]->Description && first == fields[1]->Description &&
+        id == fields[2]->Description)
+        return false;
+    fields[0]->Description = last;
+    fields[1]->Description = first;
+    fields[2]->Description = id;
+    return true;
+}
+
+BOOL CKelvarinDocArchDoc::ChooseTechnician(CString& lastName, CString& firstName, CString& userId) {
+    CSelectUserDialog dialog(AfxGetMainWnd());
+    dialog.SetTechnician(lastName, firstName, userId);
+    if (dialog.DoModal() != IDOK)
         return FALSE;
-    }
-    m_storage.Open(path, false);
-    SetFileKey(path);
-    SetModifiedFlag(FALSE);
+    lastName = dialog.GetLastName();
+    firstName = dialog.GetFirstName();
+    userId = dialog.GetTechNumber();
     return TRUE;
 }
 
-void CKvFileDocument::OnCloseDocument() {
-    ForgetKey();
-    CKelvarinDocArchDoc::OnCloseDocument();
-}
-
-void CKvFileDocument::ShowSectionsOnPage() {
-    CROViewerPageTab* page = GetROViewerPage();
-    for (int type = 0; type < kPageSectionTypes; ++type) {
-        CROWInfo* section = FirstOfType(m_sections, type);
-        for (int i = 0; i < kPageItems; ++i) {
-            CROWItem* item = section ? section->GetItemAt(i) : nullptr;
-            page->SetSectionItemText(type, i, item ? item->Description : CString());
-        }
-    }
-}
-
-void CKvFileDocument::TakeSectionsFromPage() {
-    // What the page was given (a capture, an import) goes into the sections;
-    // what the page does not hold stays as it was read.
-    CROViewerPageTab* page = GetROViewerPage();
-    for (int type = 0; type < kPageSectionTypes; ++type) {
-        CROWInfo* section = FirstOfType(m_sections, type);
-        if (!section)
+CString CKelvarinDocArchDoc::GetCustomerDescription() {
+    CROWInfo* customer = FindSection(kROWCustomer);
+    CString text;
+    if (!customer)
+        return text;
+    for (const auto& item : customer->Items) {
+        if (item->Description.IsEmpty())
             continue;
-        for (int i = 0; i < kPageItems; ++i) {
-            CString text = page->GetSectionItemText(type, i);
-            CROWItem* item = section->GetItemAt(i);
-            if (item) {
-                if (!text.IsEmpty())
-                    item->Description = text;
-                continue;
-            }
-            if (text.IsEmpty())
-                continue;
-            while (section->GetItemCount() <= i)
-                item = &section->AppendItem(std::make_unique<CROWItem>());
-            item->Description = text;
+        if (!text.IsEmpty())
+            text += " ";
+        text += item->Description;
+    }
+    return text;
+}
+
+CString CKelvarinDocArchDoc::GetVehicleDescription() {
+    CROWInfo* vehicle = FindSection(kROWVehicle);
+    CString text;
+    for (int i = 0; vehicle && i < 5; ++i) {
+        CString value = ItemValue(vehicle, i);
+        if (value.IsEmpty())
+            continue;
+        if (!text.IsEmpty())
+            text += " ";
+        text += value;
+    }
+    text.Trim();
+    return text;
+}
+
+CString CKelvarinDocArchDoc::GetSectionItemValue(int type, const CString& caption) const {
+    const CROWInfo* section = FindSection(type);
+    if (!section)
+        return CString();
+    for (const auto& item : section->Items)
+        if (item->Name == caption)
+            return item->Description;
+    return CString();
+}
+
+CString CKelvarinDocArchDoc::GetVehicleYearMakeModel() const {
+    CString year = GetSectionItemValue(kROWVehicle, Loaded(IDS_KV_FIELD_YEAR));
+    CString make = GetSectionItemValue(kROWVehicle, Loaded(IDS_KV_FIELD_MAKE));
+    CString model = GetSectionItemValue(kROWVehicle, Loaded(IDS_KV_FIELD_MODEL));
+    CString text;
+    if (!year.IsEmpty())
+        text += year + " ";
+    if (!make.IsEmpty())
+        text += make + " ";
+    return text + model;
+}
+
+bool CKelvarinDocArchDoc::GetVehicleFields(CString& year, CString& make, CString& model,
+                                           CString& bodyStyle, CString& engine) const {
+    const CROWInfo* vehicle = FindSection(kROWVehicle);
+    if (!vehicle)
+        return false;
+    CString* out[] = {&year, &make, &model, &bodyStyle, &engine};
+    for (int i = 0; i < 5; ++i)
+        if (const CROWItem* item = vehicle->GetItemAt(i))
+            *out[i] = item->Description;
+    return true;
+}
+
+void CKelvarinDocArchDoc::UpdateTitle() {
+    CString title = FileNamePart(GetPathName());
+    if (title.IsEmpty())
+        title = GetVehicleYearMakeModel();
+    if (title.IsEmpty())
+        return;
+    SetTitle(title);
+    if (CKelvarinApp* app = GetKelvarinApp())
+        if (CMainFrame* frame = app->GetMainFrame())
+            if (frame->m_wndDocumentBar.m_hWnd)
+                frame->m_wndDocumentBar.SetCurrentDocumentTitle(title);
+}
+
+CString CKelvarinDocArchDoc::GetDefaultFileName() const {
+    CString name = GetTitle();
+    int slash = name.ReverseFind('\\');
+    if (slash >= 0)
+        name = name.Mid(slash + 1);
+    int dot = name.Find('.');
+    if (dot >= 0)
+        name = name.Left(dot);
+    return name + GetVehicleYearMakeModel();
+}
+
+CString CKelvarinDocArchDoc::GetFileNameFromRONumber() const {
+    CString ro, vehicle, customer;
+    for (const auto& section : m_sections) {
+        if (section->Type == kROWRepairOrder) {
+            ro = ItemValue(section.get(), 0);
+            if (ro.IsEmpty())
+                return CString();
+        } else if (section->Type == kROWVehicle) {
+            CString year = MakeSafeFileName(ItemValue(section.get(), 0), "_", TRUE);
+            CString make = MakeSafeFileName(ItemValue(section.get(), 1), "_", TRUE);
+            CString model = MakeSafeFileName(ItemValue(section.get(), 2), "_", TRUE);
+            vehicle.Empty();
+            if (!year.IsEmpty())
+                vehicle += year + " ";
+            if (year.GetLength() + model.GetLength() < kVehicleNameRoom)
+                vehicle += make + " ";
+            if (!model.IsEmpty())
+                vehicle += model;
+            vehicle.Trim();
+        } else if (section->Type == kROWCustomer) {
+            CString first = ItemValue(section.get(), 0);
+            if (!first.IsEmpty())
+                customer = first;
         }
     }
-}
-
-void CKvFileDocument::SetFileKey(LPCTSTR path) {
-    CString key = NormalizeDocumentKey(path);
-    if (key == m_fileKey)
-        return;
-    ForgetKey();
-    m_fileKey = key;
-    if (CKelvarinApp* app = GetKelvarinApp())
-        app->AddOpenFileKey(m_fileKey);
-}
-
-void CKvFileDocument::ForgetKey() {
-    if (m_fileKey.IsEmpty())
-        return;
-    if (CKelvarinApp* app = GetKelvarinApp())
-        app->RemoveOpenFileKey(m_fileKey);
-    m_fileKey.Empty();
+    return ro + "-" + vehicle + "-" + MakeSafeFileName(customer, "_", TRUE);
 }

@@ -1,23 +1,93 @@
-// Documents of the main tabbed view: the base of event files and of the
-// partners' shop-management documents, and the event file document.
+// The base of every document that holds a repair order: its sections, its
+// records under the record lock, the pages of its tabbed view, and the save
+// roads of event files (the plain one and the repair-order one).
 #pragma once
 
 #include "DocumentPages.h"
 #include "EventStorage.h"
 
+#include "kvui/CWinThread.h"
+
+#include <vector>
+
 class CKelvarinDocArchDoc : public CDocument {
 public:
-    CKelvarinDocArchDoc() = default;
+    CKelvarinDocArchDoc();
+    ~CKelvarinDocArchDoc() override;
+
+    // The pages of the document's tabbed view.
     CROViewerPageTab* GetROViewerPage() { return &m_roViewer; }
     CDiagnosticsPage* GetDiagnosticsPage() { return &m_diagnostics; }
-    void CommitROViewer() { m_roViewer.CommitEdits(); }
     void SetVerticalToolbarState(int state) { m_verticalToolbarState = state; }
     int GetVerticalToolbarState() const { return m_verticalToolbarState; }
     // The main tabbed view of the document (its first view).
     CView* GetKelvarinView() const;
+    CFrameWnd* GetFirstFrame() const;
+
+    BOOL OnNewDocument() override;
+    // Called by the derived documents after they wrote the file.
+    BOOL OnSaveDocument(LPCTSTR path) override;
+    void OnCloseDocument() override;
+    BOOL SaveModified() override;
+    // path null or empty asks for a name on the road the settings choose.
+    BOOL DoSave(LPCTSTR path, BOOL replace = TRUE) override;
+    void OnFileSave() override;
+    void OnFileSaveAs() override;
+
+    // Records. The base takes no lock; the derived documents call these
+    // under RecordLock.
+    virtual int AddRecordItem(CRecordItemInfo& header, kvcom::com_ptr<IStream>& stream);
+    virtual bool DeleteRecordItem(int id);
+    virtual void CommitROViewer() { m_roViewer.CommitEdits(); }
+    virtual bool SetRecordItemDescription(int id, const CString& text);
+    virtual bool GetRecordItemStream(int id, IStream** stream);
+    virtual bool RewindRecordItemStream(int id);
+    void ResetRecordIterator() { m_records.Reset(); }
+    bool HasNextRecordItem() const { return m_records.HasNext(); }
+    bool GetNextRecordItem(int& id, CRecordItemInfo*& header);
+    bool SetRecordItemState(int id, int state);
+    CRecordItemList& GetRecords() { return m_records; }
+
+    // Sections (owned by the document).
+    virtual bool GetSections(std::vector<CROWInfo*>& sections);
+    CROWInfoArray& GetSections() { return m_sections; }
+    virtual CROWInfo* FindSection(int type) const;
+    virtual bool SaveSectionDefaults();
+    virtual bool SelectTechnician();
+    virtual CString GetCustomerEmail() { return CString(); }
+    virtual CString GetCustomerDescription();
+    virtual CString GetVehicleDescription();
+
+    void UpdateTitle();
+    CString GetDefaultFileName() const;
+    CString GetFileNameFromRONumber() const;
+    bool GetVehicleFields(CString& year, CString& make, CString& model, CString& bodyStyle,
+                          CString& engine) const;
+    CString GetSectionItemValue(int type, const CString& caption) const;
+    CString GetVehicleYearMakeModel() const;
+
+    const CString& GetDefaultTitle() const { return m_defaultTitle; }
+    BOOL IsNew() const { return m_bIsNew; }
+    BOOL SaveFailed() const { return m_bSaveFailed; }
 
     int m_nLayout = 1; // while 0 the tabbed view ignores WM_SIZE
     BOOL m_bFrameActive = FALSE;
+
+protected:
+    // The name dialogs of the two save roads; TRUE with the chosen path.
+    // Replaceable so a test can answer them.
+    virtual BOOL AskPlainSaveName(CString& name, UINT titleId);
+    virtual BOOL AskRepairOrderSaveName(CString& name, UINT titleId, int protectedEnd);
+    // The "Select User" dialog over the technician's three fields; TRUE
+    // with the chosen user's fields.
+    virtual BOOL ChooseTechnician(CString& lastName, CString& firstName, CString& userId);
+
+    CROWInfoArray m_sections;
+    CMutex m_recordMutex;
+    CRecordItemList m_records;
+    CString m_defaultTitle;
+    BOOL m_bIsNew = FALSE;
+    BOOL m_bSaveFailed = FALSE;
 
 private:
     int m_verticalToolbarState = 2;
@@ -25,34 +95,14 @@ private:
     CDiagnosticsPage m_diagnostics;
 };
 
-// An event file (".evn"). Listed among the application's open event files
-// under its normalised full path while it is open. Its sections, records and
-// layout are read from the file and written back by a save through its
-// storage; the file stays held while the document is open.
-class CKvFileDocument : public CKelvarinDocArchDoc {
+// Holds a document's record lock for a scope (infinite wait).
+class CRecordLock {
 public:
-    CKvFileDocument();
-    ~CKvFileDocument() override;
-    BOOL OnNewDocument() override;
-    BOOL OnOpenDocument(LPCTSTR path) override;
-    BOOL OnSaveDocument(LPCTSTR path) override;
-    void OnCloseDocument() override;
-    const CString& GetFileKey() const { return m_fileKey; }
-
-    CEventStorage& GetStorage() { return m_storage; }
-    CRecordItemList& GetRecords() { return m_records; }
-    CROWInfoArray& GetSections() { return m_sections; }
-    CDocumentPersistence& GetLayout() { return m_layout; }
+    explicit CRecordLock(CMutex& mutex) : m_lock(&mutex, TRUE) {}
 
 private:
-    void ForgetKey();
-    void SetFileKey(LPCTSTR path);
-    bool LoadFile(LPCTSTR path);
-    void ShowSectionsOnPage();
-    void TakeSectionsFromPage();
-    CString m_fileKey;
-    CEventStorage m_storage;
-    CRecordItemList m_records;
-    CROWInfoArray m_sections;
-    CDocumentPersistence m_layout;
+    CSingleLock m_lock;
 };
+
+// The event file document comes with this header for its many callers.
+#include "KvFileDocument.h"

@@ -5,6 +5,7 @@
 
 #include "../documents/ChildFrame.h"
 #include "../documents/KelvarinDocArchDoc.h"
+#include "../documents/KvServiceFileDocument.h"
 
 #include <objbase.h>
 
@@ -43,7 +44,7 @@ private:
 
 class CAGShopMgtDocument : public CShopMgtDocument {};
 class CAGShopMgtView : public CFileOnlyView {};
-class CAGFileDocument : public CKvFileDocument {};
+class CAGFileDocument : public CKvServiceFileDocument {};
 class CAGFileOnlyView : public CFileOnlyView {};
 
 // The offer to clean up the repair-order cross-reference files.

@@ -35,7 +35,16 @@ std::string Golden(const std::string& folder, const char* name) {
     CDocumentPersistence layout;
     layout.NotesPaneHeight = 77;
     std::string path = folder + name;
-    EXPECT_TRUE(storage.Save(path.c_str(), records, NineSections(), layout, 1, nullptr));
+    // The list sections' items carry the numbered labels an open gives them.
+    CROWInfoArray sections = NineSections();
+    for (auto& section : sections)
+        if (section->Type == kROWSymptoms || section->Type == kROWRONotes) {
+            int number = 0;
+            for (auto& item : section->Items)
+                item->Name.Format("%s %d", section->Type == kROWSymptoms ? "Symptom" : "Note",
+                                  ++number);
+        }
+    EXPECT_TRUE(storage.Save(path.c_str(), records, sections, layout, 1, nullptr));
     return path;
 }
 
@@ -94,7 +103,7 @@ TEST_F(EventDocumentTest, AFailedSaveTellsTheUserAndKeepsTheFile) {
     auto item = std::make_unique<CRecordItem>(header);
     item->SetData(FailingStream(100).get());
     doc.GetRecords().Add(std::move(item));
-    EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+    EXPECT_FALSE(doc.DoSave(path.c_str()));
     const auto shown = kvtest::ScriptedMessageBoxes::Get().Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Failed to create file '" + path + "'.");

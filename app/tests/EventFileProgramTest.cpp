@@ -30,7 +30,16 @@ std::string GoldenFile(const std::string& path) {
     CDocumentPersistence layout;
     layout.Selection = 1;
     layout.TimestampColumnWidth = 123;
-    EXPECT_TRUE(storage.Save(path.c_str(), records, NineSections(), layout, 1, nullptr));
+    // The list sections' items carry the numbered labels an open gives them.
+    CROWInfoArray sections = NineSections();
+    for (auto& section : sections)
+        if (section->Type == kROWSymptoms || section->Type == kROWRONotes) {
+            int number = 0;
+            for (auto& item : section->Items)
+                item->Name.Format("%s %d", section->Type == kROWSymptoms ? "Symptom" : "Note",
+                                  ++number);
+        }
+    EXPECT_TRUE(storage.Save(path.c_str(), records, sections, layout, 1, nullptr));
     return ReadBytes(path);
 }
 

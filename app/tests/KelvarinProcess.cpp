@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <objbase.h>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,18 @@ void WriteEventFile(const std::string& path) {
     const char xml[] = "<StorageHeader><DocumentType>1</DocumentType></StorageHeader>";
     stream->Write(xml, sizeof(xml) - 1, nullptr);
     stream->Release();
+    // The sections and the layout: a file lacking either does not open.
+    const std::pair<const wchar_t*, std::string> streams[] = {
+        {L"ROBrowser", "<Kelvarin Type=\"ROBrowser\"><Version>1</Version></Kelvarin>"},
+        {L"DocumentPersistence",
+         "<Kelvarin Type=\"DocumentPersistence\"><Version>1</Version></Kelvarin>"}};
+    for (const auto& [name, text] : streams) {
+        ASSERT_EQ(storage->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                        0, 0, &stream),
+                  S_OK);
+        stream->Write(text.data(), static_cast<ULONG>(text.size()), nullptr);
+        stream->Release();
+    }
     storage->Release();
     HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);

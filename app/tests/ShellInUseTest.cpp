@@ -174,19 +174,18 @@ TEST_F(ShellInUse, TheWindowsDialogOpensCentredAndActivatesTheChosenWindow) {
     HWND dialog = WaitForWindowTitled(kelvarin, "Windows", 10000);
     ASSERT_NE(dialog, nullptr) << "no Windows dialog";
     ExpectCentredOn(dialog, main);
-    HWND list = ::GetDlgItem(dialog, 3120);
+    HWND list = ::GetDlgItem(dialog, 1000);
     ASSERT_NE(list, nullptr);
-    // The home page and the two documents.
-    EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
-    // The list is in the windows' z-order.
-    int at = 0;
-    HWND c = ::GetWindow(MdiClient(main), GW_CHILD);
-    for (; c && c != older; c = ::GetWindow(c, GW_HWNDNEXT))
-        if (::IsWindowVisible(c))
-            ++at;
-    ASSERT_EQ(c, older);
-    ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    // The home page and the two documents, sorted by title.
+    ASSERT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+    int at = -1;
+    for (int row = 0; row < 3; ++row)
+        if (reinterpret_cast<HWND>(::SendMessageA(list, LB_GETITEMDATA, row, 0)) == older)
+            at = row;
+    ASSERT_GE(at, 0);
+    ::SendMessageA(list, LB_SETSEL, FALSE, -1);
+    ::SendMessageA(list, LB_SETSEL, TRUE, at);
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(3, BN_CLICKED), 0); // "&Activate"
     EXPECT_TRUE(WaitFor([&] { return ActiveChild(main) == older; }, 5000));
 }
 

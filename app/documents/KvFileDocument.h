@@ -1,0 +1,50 @@
+// An event file (".evn"). Listed among the application's open event files
+// under its normalised full path while it is open. Its sections, records and
+// layout are read from the file and written back by a save through its
+// storage; the file stays held while the document is open.
+#pragma once
+
+#include "KelvarinDocArchDoc.h"
+
+class CKvFileDocument : public CKelvarinDocArchDoc {
+public:
+    CKvFileDocument();
+    ~CKvFileDocument() override;
+    void SetModifiedFlag(BOOL modified = TRUE) override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCTSTR path) override;
+    BOOL OnSaveDocument(LPCTSTR path) override;
+    void OnCloseDocument() override;
+    int AddRecordItem(CRecordItemInfo& header, kvcom::com_ptr<IStream>& stream) override;
+    bool DeleteRecordItem(int id) override;
+    bool GetRecordItemStream(int id, IStream** stream) override;
+
+    const CString& GetFileKey() const { return m_fileKey; }
+    CEventStorage& GetStorage() { return m_storage; }
+    CDocumentPersistence& GetLayout() { return m_layout; }
+
+    void CollectLayout();
+    void NormalizeListSections();
+    void CreateDefaultSections();
+
+protected:
+    // Opening and the save's checks shared with the service file.
+    BOOL OpenEventFile(LPCTSTR path);
+    BOOL RefuseReadOnlyTarget(LPCTSTR path);
+    BOOL WriteEventFile(LPCTSTR path, int docType, const CServiceInfo* serviceInfo);
+
+private:
+    void ForgetKey();
+    void SetFileKey(LPCTSTR path);
+    bool LoadFile(LPCTSTR path);
+    void ShowSectionsOnPage();
+    void TakeSectionsFromPage();
+
+    CString m_fileKey;
+    CEventStorage m_storage;
+    BOOL m_bReadOnlyWarningPending = FALSE;
+    CDocumentPersistence m_layout;
+};
+
+// The captions of the first five Vehicle fields; empty for another index.
+CString GetVehicleFieldCaption(int index);
