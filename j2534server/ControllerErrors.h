@@ -5,6 +5,8 @@
 
 #include "kvcom/ErrorInfo.h"
 
+#include <string>
+
 namespace qm8800 {
 
 inline constexpr HRESULT kHrNotConnected = static_cast<HRESULT>(0x80040506);
@@ -19,6 +21,25 @@ inline HRESULT Fail(HRESULT hr, UINT text_id) {
 inline HRESULT NotConnected() {
     return Fail(kHrNotConnected, IDS_NOT_CONNECTED);
 }
+// Not connected because the device refused the last connect: its own text
+// follows ("... Connect failed: Vehicle cable unplugged").
+inline HRESULT NotConnected(const std::wstring& device_text) noexcept {
+    if (device_text.empty())
+        return NotConnected();
+    try {
+        std::wstring text, failed;
+        kvcom::loadString(IDS_NOT_CONNECTED, text);
+        kvcom::loadString(IDS_CONNECT_FAILED, failed);
+        const size_t at = failed.find(L"%s");
+        if (at != std::wstring::npos)
+            failed.replace(at, 2, device_text);
+        else
+            failed = device_text;
+        return kvcom::setErrorDescription(kHrNotConnected, (text + L" " + failed).c_str());
+    } catch (...) {
+        return NotConnected();
+    }
+}
 inline HRESULT AbnormalState() {
     return Fail(kHrAbnormalState, IDS_ABNORMAL_STATE);
 }
@@ -27,6 +48,11 @@ inline HRESULT InProgress() {
 }
 inline HRESULT NotRetrieved() {
     return Fail(kHrNotRetrieved, IDS_DATA_NOT_RETRIEVED);
+}
+// An ECU's negative answer: nothing was retrieved from it, and the text says
+// why. The same HRESULT, so that clients skip the ECU as for a lost answer.
+inline HRESULT Refused() {
+    return Fail(kHrNotRetrieved, IDS_ECU_REFUSED);
 }
 inline HRESULT NullPointer() {
     return Fail(E_POINTER, IDS_NULL_POINTER);

@@ -238,6 +238,8 @@ STDMETHODIMP CQM8800Controller::GetOBDMonitoringTIDsByECU(ULONG id, SAFEARRAY** 
     if (!ClearOut(items))
         return NullPointer();
     return OnEcu(id, [&](EcuRecord& ecu) {
+        if (ecu.monitor_tids_refused)
+            return Refused();
         return ecu.monitor_tids_valid ? MakeArray<BYTE>(VT_UI1, ecu.monitor_tids, items)
                                       : NotRetrieved();
     });

@@ -33,7 +33,7 @@ template <class T> bool ReadArray(SAFEARRAY* array, std::vector<T>* out) {
 
 STDMETHODIMP CQM8800Controller::RequestECUs() {
     if (!EngineConnected())
-        return NotConnected();
+        return NotConnectedNow();
     if (engine_->IsBusy())
         return InProgress();
     return Submit({Service::kEcuScan});

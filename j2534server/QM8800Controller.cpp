@@ -69,9 +69,17 @@ HRESULT CQM8800Controller::EnsureEngine() {
     return S_OK;
 }
 
+HRESULT CQM8800Controller::NotConnectedNow() const {
+    try {
+        return NotConnected(engine_ ? engine_->GetConnectError() : std::wstring());
+    } catch (...) {
+        return NotConnected();
+    }
+}
+
 HRESULT CQM8800Controller::ConnectedCheck() const {
     if (!EngineConnected())
-        return NotConnected();
+        return NotConnectedNow();
     if (!link_->store.EcusFound())
         return NotRetrieved();
     return S_OK;
@@ -286,7 +294,7 @@ STDMETHODIMP CQM8800Controller::GetProtocolInfo(LONG* protocol, LONG* ecu_id_typ
     if (!protocol || !ecu_id_type || !fast_init || !baud)
         return InvalidArg();
     if (!EngineConnected())
-        return NotConnected();
+        return NotConnectedNow();
     long kind = 0, id_type = 0, rate = 0;
     bool fast = false;
     engine_->GetProtocolInfo(&kind, &id_type, &fast, &rate);

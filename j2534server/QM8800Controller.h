@@ -112,6 +112,9 @@ public:
 
 private:
     bool EngineConnected() const { return engine_ && engine_->IsConnected(); }
+    // The failure of a call that needs the connection, with the device's text
+    // when the last connect failed with one.
+    HRESULT NotConnectedNow() const;
     // Store lock held by the caller where the getters need it.
     HRESULT ConnectedCheck() const;
     HRESULT ReadyCheck() const;

@@ -109,6 +109,7 @@ public:
     bool pending_dtcs_missing = false;
     std::bitset<256> freeze_values_missing; // by frame number
     bool monitor_results_missing = false;
+    bool monitor_tids_refused = false; // a negative answer to the test-id request
     std::bitset<kInfoItemCount> info_missing;
 
     ByteList supported_pids;

@@ -48,8 +48,11 @@ private:
 };
 
 struct J1979Response {
+    // The longest ISO 15765-2 message; the older buses' messages are short.
+    static constexpr std::uint32_t kCapacity = 4095;
+
     std::uint32_t ecu_id = 0;
-    std::array<std::uint8_t, 256> data{};
+    std::array<std::uint8_t, kCapacity> data{};
     std::uint32_t length = 0;
 
     void Assign(std::uint32_t ecu, const std::uint8_t* bytes, std::uint32_t count) {

@@ -51,6 +51,11 @@ EnumResult CPassThruEngine::DoConnect(const Hint& hint) {
     ApplicationLog& log = ModuleLog();
     log.LogStart();
     hint_ = hint;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        connect_error_.clear();
+    }
+    last_error_.clear();
     if (!dll_loaded_) {
         const std::wstring path = GetDllPath();
         if (path.empty()) {
@@ -62,6 +67,11 @@ EnumResult CPassThruEngine::DoConnect(const Hint& hint) {
     }
     const EnumResult result = TryProtocols(WalkMode::kNormal);
     if (result != kResultOk) {
+        if (result == kResultDeviceNotOpened) {
+            // The device refused: its text stays for the client's next call.
+            std::lock_guard<std::mutex> hold(lock_);
+            connect_error_ = last_error_;
+        }
         UnloadJ2534Dll();
         return result;
     }
@@ -83,7 +93,10 @@ EnumResult CPassThruEngine::TryProtocols(WalkMode mode) {
     log.MarkRequest();
     if (library_.Is0404() && !device_open_) {
         StatusMessage(IDS_CONNECTING_DEVICE);
-        if (library_.Open(&device_id_) != STATUS_NOERROR) {
+        const long opened = library_.Open(&device_id_);
+        if (opened != STATUS_NOERROR) {
+            if (opened != J2534Calls::kException)
+                SetLastJ2534Error(opened);
             log.LogId(IDS_OPEN_FAILED);
             return kResultDeviceNotOpened;
         }

@@ -71,6 +71,11 @@ std::wstring CPassThruEngine::GetDllPath() const {
     return dll_path_;
 }
 
+std::wstring CPassThruEngine::GetConnectError() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return connect_error_;
+}
+
 bool CPassThruEngine::Post(Posted posted) {
     if (!IsStarted() || quitting_)
         return false;

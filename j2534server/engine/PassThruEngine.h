@@ -57,6 +57,9 @@ public:
     bool GetVersionStrings(std::wstring* firmware, std::wstring* dll, std::wstring* api) const;
     std::wstring GetVersionText() const;
     std::wstring GetDllPath() const;
+    // The device's own text of the last connect's failure; empty once a
+    // connect starts again or succeeded, or when the device gave none.
+    std::wstring GetConnectError() const;
 
     // ProtocolHost (worker thread).
     J2534Calls& Calls() override { return library_; }
@@ -131,6 +134,7 @@ private:
     int dll_version_ = 1;
     std::wstring dll_path_;
     std::wstring firmware_version_, dll_version_text_, api_version_, version_text_;
+    std::wstring connect_error_;
     Hint current_protocol_;
 
     // Worker only (and SetDllPath while idle).

@@ -14,6 +14,9 @@ constexpr unsigned long kRxFirstFrame = 0x02;
 constexpr unsigned long kTxFlags11 = ISO15765_FRAME_PAD;
 constexpr unsigned long kTxFlags29 = ISO15765_FRAME_PAD | CAN_29BIT_ID;
 constexpr std::uint32_t kMultiFrameExtension = 30000;
+// The CAN id and the longest message ISO 15765-2 can carry (a vehicle with
+// many calibration ids answers far beyond one frame's worth of bytes).
+constexpr unsigned long kMaxMessage = 4 + J1979Response::kCapacity;
 // Bounds the probe's reading when a bus keeps sending.
 constexpr int kMaxProbeMessages = 256;
 
@@ -54,7 +57,7 @@ EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Re
         log.LogId(IDS_TX_CONFIRMATION);
         return kResultOk;
     }
-    if (size < 4 || size > 252) {
+    if (size < 4 || size > kMaxMessage) {
         log.LogIdNumber(IDS_INVALID_LENGTH, static_cast<long>(size));
         if (size >= 4 && size <= sizeof(message.Data))
             EndMultiFrame(CanId(data));

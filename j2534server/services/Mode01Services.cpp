@@ -94,6 +94,8 @@ bool SupportedPidsRequest::BuildRequest(J1979Request* request) {
     BeginRanges(request, 0x01);
     Log().LogId(IDS_REQ_MODE1_PIDS);
     ClearAnswered();
+    auto hold = Store().Hold();
+    ClearTook();
     return true;
 }
 
@@ -111,6 +113,7 @@ EnumResult SupportedPidsRequest::ParseResponse(const J1979Response& response) {
         hold.lock();
         ecu->supported_pids_malformed = true;
         ecu->answered = true;
+        ecu->took = true;
         return AnsweredResult();
     }
     if (AnswersAnotherRequest(response)) {
@@ -145,7 +148,17 @@ EnumResult SupportedPidsRequest::Continue(bool* more, J1979Request* request) {
         *more = true;
         return kResultOk;
     }
-    Store().ForEach([](EcuRecord& ecu) { ecu.supported_pids_valid = true; });
+    // An ECU that answered none of the walk's requests has a list that was
+    // not retrieved, not an empty one.
+    std::vector<std::uint32_t> silent;
+    Store().ForEach([&](EcuRecord& ecu) {
+        ecu.supported_pids_valid = ecu.took;
+        if (!ecu.took)
+            silent.push_back(ecu.ecu_id);
+    });
+    hold.unlock();
+    for (std::uint32_t ecu : silent)
+        LogNoAnswer(ecu);
     return kResultOk;
 }
 

@@ -210,6 +210,18 @@ void MonitorTidsRequest::Reset() {
     ResetRanges();
     auto hold = Store().Hold();
     Store().ClearMonitorTids();
+    Store().ForEach([](EcuRecord& ecu) { ecu.monitor_tids_refused = false; });
+}
+
+EnumResult MonitorTidsRequest::OnNegativeResponse(const J1979Response& response, EnumResult code) {
+    const EnumResult result = ServiceBase::OnNegativeResponse(response, code);
+    auto hold = Store().Hold();
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    // A refusal reads as refused, not as an ECU without test ids; the other
+    // ECUs' lists still count, so the request itself goes on.
+    if (ecu && response.length >= 2 && response.data[1] == 0x06)
+        ecu->monitor_tids_refused = true;
+    return result;
 }
 
 bool MonitorTidsRequest::BuildRequest(J1979Request* request) {

@@ -57,6 +57,7 @@ public:
     int GetKind() const override { return kKindMonitorTids; }
     EnumResult ParseResponse(const J1979Response& response) override;
     EnumResult Continue(bool* more, J1979Request* request) override;
+    EnumResult OnNegativeResponse(const J1979Response& response, EnumResult code) override;
     void Reset() override;
     void Complete(EnumResult result) override;
 };

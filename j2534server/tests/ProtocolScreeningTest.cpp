@@ -125,7 +125,7 @@ TEST(ProtocolScreening, Iso15765) {
         {"wrong protocol", 5, {0, 0, 7, 0xE8, 0x41, 0x00}, 0, kResultIgnore, false},
         {"echo", 6, {0, 0, 7, 0xDF, 0x01, 0x00}, 0x01, kResultOk, false},
         {"too short", 6, {0, 0, 7}, 0, kResultIgnore, false},
-        {"too long", 6, Bytes(253, 0), 0, kResultIgnore, false},
+        {"too long", 6, Bytes(4100, 0), 0, kResultIgnore, false},
         {"another service", 6, {0, 0, 7, 0xE8, 0x43, 0x00}, 0, kResultIgnore, false},
         {"busy", 6, {0, 0, 7, 0xE8, 0x7F, 0x01, 0x21}, 0, kResultWriteFailed, false},
         {"not supported", 6, {0, 0, 7, 0xE8, 0x7F, 0x01, 0x11}, 0, kResultNotSupported, false},
@@ -144,6 +144,18 @@ TEST(ProtocolScreening, Iso15765) {
                       &got);
     EXPECT_EQ(response.ecu_id, 0x18DAF110u);
     EXPECT_EQ(Hex(response.data.data(), response.length), "41 0D 20");
+    // The longest message the protocol carries is taken whole.
+    p->StartResponsePeriod(0x09);
+    Bytes longest(4099, 0x5A);
+    longest[0] = longest[1] = 0;
+    longest[2] = 0x07;
+    longest[3] = 0xE8;
+    longest[4] = 0x49;
+    got = false;
+    EXPECT_EQ(p->ProcessMessage(Message(ISO15765, longest), &response, &got), kResultOk);
+    EXPECT_TRUE(got);
+    EXPECT_EQ(response.length, 4095u);
+    EXPECT_EQ(response.data[4094], 0x5A);
 }
 
 TEST(ProtocolScreening, Iso15765FirstFrameExtendsUntilTheMessageArrived) {

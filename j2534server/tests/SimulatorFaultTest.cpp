@@ -44,14 +44,45 @@ protected:
     }
 };
 
-TEST_F(FaultTest, AccessViolationInTheDllFailsOneRequestOnly) {
-    ASSERT_EQ(ConnectCan("fault call PassThruWriteMsgs access_violation after 1 times 1"), kEnumOk);
+// A structured exception raised inside the vendor's DLL during the first
+// request after the connect: an access violation, or a C++ exception of a DLL
+// built by another compiler (code E06D7363). That request fails, the next works.
+struct DllFault {
+    const char* name;
+    const char* fault;
+    const wchar_t* log_line;
+};
+
+class DllFaultTest : public FaultTest, public ::testing::WithParamInterface<DllFault> {};
+
+TEST_P(DllFaultTest, FailsOneRequestOnly) {
+    UseVariant("typical-can.txt", GetParam().fault, std::string("dll-") + GetParam().name);
+    comm_->EnableApplicationLogging(1);
+    j1979_->SetProtocolHint(5, 2, 0, 500000);
+    ASSERT_EQ(ConnectSimulator(), kEnumOk);
     ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
     EXPECT_EQ(WaitResult(kEvCurrentPids), kException);
-    EXPECT_TRUE(LogHas(L"Exception in call to J2534 DLL: PassThruWriteMsgs"));
+    EXPECT_TRUE(LogHas(GetParam().log_line));
     ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
     EXPECT_EQ(WaitResult(kEvCurrentPids, 2), kEnumOk);
+    SAFEARRAY* pids = nullptr;
+    ASSERT_EQ(j1979_->GetCurrentPIDsByECU(0x7E8, &pids), S_OK);
+    EXPECT_FALSE(Items<BYTE>(pids).empty());
 }
+
+const DllFault kDllFaults[] = {
+    {"AccessViolationInWrite", "fault call PassThruWriteMsgs access_violation after 1 times 1",
+     L"Exception in call to J2534 DLL: PassThruWriteMsgs"},
+    {"CxxExceptionInWrite", "fault call PassThruWriteMsgs exception E06D7363 after 1 times 1",
+     L"Exception in call to J2534 DLL: PassThruWriteMsgs"},
+    {"CxxExceptionInIoctl", "fault call PassThruIoctl exception E06D7363 after 2 times 1",
+     L"Exception in call to J2534 DLL: PassThruIoctl"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Raised, DllFaultTest, ::testing::ValuesIn(kDllFaults),
+                         [](const ::testing::TestParamInfo<DllFault>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FaultTest, J2534ErrorsCarryTheDevicesText) {
     ASSERT_EQ(ConnectCan("fault call PassThruIoctl status ERR_FAILED after 2 times 1 text "

@@ -2,6 +2,8 @@
 // results from the simulated cars.
 #include "SimulatorFixture.h"
 
+#include <cstdio>
+
 namespace {
 
 using namespace qm8800::testing;
@@ -67,6 +69,27 @@ TEST_F(InfoTest, CanVehicleInformation) {
     SAFEARRAY* value = nullptr;
     EXPECT_EQ(j1979_->GetVehicleInfoValueByECU(0x7E8, 4, &value), E_INVALIDARG);
     EXPECT_EQ(j1979_->RequestVehicleInfoValues(Vector<LONG>(VT_I4, {0, 7})), E_INVALIDARG);
+}
+
+TEST_F(InfoTest, CalibrationIdsBeyondOneShortMessageAreTakenWhole) {
+    // 20 ids: a 323-byte answer, past what the older buses' messages hold.
+    Connect("many-calids.txt", 5, 2, 500000);
+    comm_->EnableApplicationLogging(1);
+    ReadAllInfo();
+    const auto calids = InfoValue(0x7E8, 1);
+    ASSERT_EQ(calids.size(), 20u * 16u);
+    EXPECT_EQ(Text(calids).substr(0, 10), "KVECM0901A");
+    EXPECT_EQ(Text(calids).substr(16, 10), "KVECMOBD01");
+    for (int i = 3; i <= 20; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "KVECMLONG%02d", i);
+        EXPECT_EQ(Text(calids).substr(16 * (i - 1), 11), id);
+    }
+    // The other data of the same pass and the other ECU are as usual.
+    EXPECT_EQ(InfoValue(0x7E9, 1).size(), 16u);
+    EXPECT_EQ(InfoValue(0x7E8, 2).size(), 8u);
+    EXPECT_FALSE(LogHas(L"Invalid response message length"));
+    comm_->EnableApplicationLogging(0);
 }
 
 TEST_F(InfoTest, CanMonitoringAndOnboardControl) {

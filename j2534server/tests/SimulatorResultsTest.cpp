@@ -38,7 +38,22 @@ struct EcuExpect {
     ULONG ecu;
     HRESULT hr;
     long value; // a count (PIDs, codes, test ids, VIN bytes) or the clear status
+    const wchar_t* error_text = nullptr; // in the getter's error information
 };
+
+// The description of the calling thread's error information, which is taken.
+std::wstring TakeErrorDescription() {
+    IErrorInfo* info = nullptr;
+    std::wstring text;
+    if (GetErrorInfo(0, &info) == S_OK && info) {
+        BSTR description = nullptr;
+        if (SUCCEEDED(info->GetDescription(&description)) && description)
+            text.assign(description, SysStringLen(description));
+        SysFreeString(description);
+        info->Release();
+    }
+    return text;
+}
 
 struct Row {
     const char* scenario;
@@ -239,10 +254,10 @@ const Row kRows[] = {
      Read::ValidPids, {{0x7E8, S_OK, 23}, {0x7E9, S_OK, 4}}, 15, nullptr},
     // Late answers (the engine ECU answers after the response window): its
     // answer to the ECU scan lands in the supported-PID request and is
-    // dropped; its multi-frame answer to that lands in the freeze-frame
-    // request and does not hold it for 30 s.
+    // dropped, so its list was not retrieved; its multi-frame answer to that
+    // lands in the freeze-frame request and does not hold it for 30 s.
     {"fault-late-answer.txt", kEnumOk, {Step::Ecus}, Step::CurrentPids, kEnumOk,
-     Read::SupportedPids, {{0x7E8, S_OK, kAny}, {0x7E9, S_OK, 4}}, 15,
+     Read::SupportedPids, {{0x7E8, kNotRetrieved, 0}, {0x7E9, S_OK, 4}}, 15,
      L"Answer of ECU $7E8 to an earlier request dropped"},
     {"fault-late-answer.txt", kEnumOk, {Step::Ecus, Step::CurrentPids}, Step::FreezePids, kEnumOk,
      Read::None, {}, 10, L"Received 'first frame message' from ECU $7E8"},
@@ -261,9 +276,18 @@ const Row kRows[] = {
       Step::StoredDtcs},
      Step::AllPidValues, kEnumOk, Read::ValidPids, {{0x7E8, S_OK, 17}, {0x7E9, S_OK, 2}}, 10,
      nullptr},
+    // An ECU that answers the scans but none of the supported-PID walk has no
+    // list: "not retrieved", not an empty one.
+    {"fault-silent-after-scan.txt", kEnumOk, {Step::Ecus}, Step::CurrentPids, kEnumOk,
+     Read::SupportedPids,
+     {{0x7E8, kNotRetrieved, 0}, {0x7E9, S_OK, 4}}, 10, L"ECU $7E8 did not answer"},
     // Refusals.
     {"fault-negative.txt", kEnumOk, {}, Step::Clear, kConditions, Read::ClearStatus,
      {{0x7E8, S_OK, 0x22}, {0x7E9, S_OK, 0}}, 10, nullptr},
+    // A refused $06 request reads as refused for that ECU; the other ECU's
+    // test ids still come.
+    {"fault-negative.txt", kEnumOk, {}, Step::MonitorTids, kEnumOk, Read::MonitorTids,
+     {{0x7E8, kNotRetrieved, 0, L"refused"}, {0x7E9, S_OK, kAny}}, 10, nullptr},
     // Malformed answers of one ECU are dropped; the others' data stays, and
     // an ECU whose supported list was cut short still has the values it gave.
     {"fault-malformed-pids.txt", kEnumOk, {Step::CurrentPids}, Step::AllPidValues, kEnumOk,
@@ -303,8 +327,14 @@ TEST_P(ResultsTest, EachAnswerIsReportedForWhatItIs) {
         EXPECT_LT(ms, row.seconds * 1000);
         for (const EcuExpect& e : row.ecus) {
             HRESULT hr = E_FAIL;
+            SetErrorInfo(0, nullptr);
             const long value = ReadEcu(row.read, e.ecu, &hr);
+            const std::wstring error = TakeErrorDescription();
             EXPECT_EQ(hr, e.hr) << std::hex << e.ecu;
+            if (e.error_text) {
+                EXPECT_NE(error.find(e.error_text), std::wstring::npos)
+                    << std::hex << e.ecu << ": " << std::string(error.begin(), error.end());
+            }
             if (e.value != kAny) {
                 EXPECT_EQ(value, e.value) << std::hex << e.ecu;
             }
@@ -315,6 +345,18 @@ TEST_P(ResultsTest, EachAnswerIsReportedForWhatItIs) {
     }
     if (row.connect == kDeviceNotOpened) {
         EXPECT_TRUE(StatusMessage(L"Vehicle cable unplugged"));
+        // The connect itself is asynchronous; the next call that needs the
+        // connection carries the device's reason in its error information.
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(j1979_->RequestECUs(), static_cast<HRESULT>(0x80040506));
+        const std::wstring error = TakeErrorDescription();
+        EXPECT_NE(error.find(L"Connect failed: Vehicle cable unplugged"), std::wstring::npos)
+            << std::string(error.begin(), error.end());
+        LONG protocol = 0, id_type = 0, baud = 0;
+        BOOL fast = 0;
+        EXPECT_EQ(j1979_->GetProtocolInfo(&protocol, &id_type, &fast, &baud),
+                  static_cast<HRESULT>(0x80040506));
+        EXPECT_NE(TakeErrorDescription().find(L"Vehicle cable unplugged"), std::wstring::npos);
     }
     if (HasFailure())
         for (const auto& line : AppLog())

@@ -329,9 +329,12 @@ HRESULT CObdResultFetcher::FetchCurrentDDPs() {
         for (CEcuRecord* ecu : owner_->EcuList().Records()) {
             ArrayHolder items;
             HRESULT hr = data->GetCurrentDDPsByECU(ecu->ecuId, items.put());
+            ecu->supportedDdps.clear();
+            // An ECU that did not answer has no list; the others' lists count.
+            if (hr == kHrDataNotRetrieved)
+                continue;
             if (FAILED(hr))
                 return hr;
-            ecu->supportedDdps.clear();
             if (!items.array)
                 continue;
             LONG lo = 0, hi = 0;

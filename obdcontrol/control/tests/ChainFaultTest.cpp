@@ -120,6 +120,8 @@ TEST_P(ChainFault, ReportsAndRecovers) {
     EXPECT_EQ(Hr{S_OK}, Hr{control->ConnectToVehicle()});
     Pump();
     EXPECT_EQ(Connected(), fault.connectText == nullptr) << SeenSummary();
+    // What one ECU did not answer is no failure of the whole connect.
+    EXPECT_FALSE(watcher.SawText(L"has not been retrieved")) << SeenSummary();
     if (fault.connectText) {
         EXPECT_TRUE(watcher.SawText(fault.connectText)) << SeenSummary();
         const std::vector<LONG> connection = ConnectionEvents();
@@ -171,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"fault-silent-ecu.txt", nullptr, true, kNotAllCleared,
                   L"Error: No response from ECU",
                   L"The Evaporative System Leak Test has been enabled."},
+        // The engine ECU answers the scans only: its supported list is not
+        // retrieved, and the connect goes on with the transmission ECU's.
+        FaultCase{"fault-silent-after-scan.txt", nullptr, true, kNotAllCleared,
+                  L"Error: No response from ECU",
+                  L"The Evaporative System Leak Test is not supported by the emissions-related "
+                  L"ECUs on this vehicle."},
         // Negative responses to $04, $06, $08 and $09: the refused clear is a
         // failure of the clear.
         FaultCase{"fault-negative.txt", nullptr, true,

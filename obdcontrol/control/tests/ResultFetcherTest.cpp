@@ -275,6 +275,30 @@ TEST_F(Fetcher, SupportedDdpArrays) {
     EXPECT_EQ(TakeErrorText(), kText102);
 }
 
+// An ECU whose list was not retrieved (it did not answer) is left without
+// supported items; the other ECUs' lists are still read. Any other failure
+// still fails the fetch.
+TEST_F(Fetcher, SupportedDdpsOfAnEcuThatDidNotAnswer) {
+    const HRESULT notRetrieved = static_cast<HRESULT>(0x8004050F);
+    fake->ddpsOf = [notRetrieved](ULONG ecu, SAFEARRAY** items) {
+        if (ecu != 0x7E8)
+            return notRetrieved;
+        *items = Vector(VT_I4, 0, 1);
+        LONG i = 0, ddp = 12;
+        ::SafeArrayPutElement(*items, &i, &ddp);
+        return S_OK;
+    };
+    owner.ecus.Find(0x7E9)->supportedDdps = {99};
+    ASSERT_EQ(S_OK, fetcher.FetchCurrentDDPs());
+    EXPECT_EQ(owner.ecus.Find(0x7E8)->supportedDdps, (std::vector<std::int32_t>{12}));
+    EXPECT_TRUE(owner.ecus.Find(0x7E9)->supportedDdps.empty());
+
+    fake->ddpsOf = [](ULONG ecu, SAFEARRAY**) {
+        return ecu == 0x7E8 ? S_OK : static_cast<HRESULT>(0x80040506);
+    };
+    EXPECT_EQ(static_cast<HRESULT>(0x80040506), fetcher.FetchCurrentDDPs());
+}
+
 // A freeze-frame fetch for another frame than the one requested is refused
 // at once, without asking the data server.
 TEST_F(Fetcher, FreezeFrameOfAnotherNumberIsRefused) {

@@ -80,9 +80,11 @@ std::vector<EcuReply> Ecu::handle(const Bytes& request, uint64_t nowUs) {
     for (const PendingAnswer& p : def_.pendings) {
         if (p.sid != sid)
             continue;
-        for (uint32_t t = 0; t < p.totalMs; t += kPendingRepeatMs)
+        // Bounded here too: the core is also fed scenarios the parser never saw.
+        const uint32_t total = std::min(p.totalMs, PendingAnswer::kMaxTotalMs);
+        for (uint32_t t = 0; t < total; t += kPendingRepeatMs)
             out.push_back({{kNegative, sid, kResponsePending}, def_.delayMs + t});
-        at = def_.delayMs + p.totalMs;
+        at = def_.delayMs + total;
     }
     std::vector<Bytes> answers = answer(request, nowUs);
     if (answers.empty()) {

@@ -50,6 +50,9 @@ struct NegativeAnswer {
 };
 
 struct PendingAnswer { // 7F sid 78 until the real answer after totalMs
+    // Far beyond any real ECU's wait, and it keeps the "pending" answers of
+    // one request to a few hundred.
+    static constexpr uint32_t kMaxTotalMs = 600000;
     uint8_t sid = 0;
     uint32_t totalMs = 0;
 };
@@ -92,7 +95,7 @@ struct EcuDefinition {
     std::optional<uint32_t> silentAfter;  // stops answering after N requests
 };
 
-enum class CallFaultKind { Status, AccessViolation, Exception };
+enum class CallFaultKind { Status, AccessViolation, Exception, OutOfMemory };
 
 struct CallFault {
     std::string function; // "PassThruReadMsgs"
@@ -149,7 +152,11 @@ struct ParseResult {
 ParseResult parseScenario(const std::string& text);
 
 // Replaces each "include <file>" line by that file's text (nested at most
-// four deep); the loader reads a file named relative to the scenario.
+// four deep, at most kMaxIncludedFiles files in all, at most kMaxExpandedSize
+// bytes of text); the loader reads a file named relative to the scenario.
+// error: "line N: ..." of the file that holds the failing include.
+inline constexpr size_t kMaxIncludedFiles = 64;
+inline constexpr size_t kMaxExpandedSize = size_t(1) << 20;
 using IncludeLoader = std::function<std::optional<std::string>(const std::string& name)>;
 std::optional<std::string> expandIncludes(const std::string& text, const IncludeLoader& load,
                                           std::string& error, int depth = 0);

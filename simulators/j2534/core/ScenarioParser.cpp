@@ -126,8 +126,11 @@ void parseCallFault(const Args& a, Scenario& sc) {
         f.kind = CallFaultKind::Exception;
         f.exceptionCode = a.hex(4);
         next = 5;
+    } else if (kind == "out_of_memory") {
+        f.kind = CallFaultKind::OutOfMemory;
     } else {
-        throw ParseError{"call fault kind must be status, access_violation or exception"};
+        throw ParseError{
+            "call fault kind must be status, access_violation, exception or out_of_memory"};
     }
     a.options(next, [&](const std::string& key, size_t v) {
         if (key == "after")
@@ -330,7 +333,11 @@ void parseEcuLine(const Args& a, EcuDefinition& e) {
         e.negatives.push_back({a.byte(1), a.byte(2)});
     } else if (k == "pending") {
         a.expectCount(3);
-        e.pendings.push_back({a.byte(1), a.dec(2)});
+        const uint32_t total = a.dec(2);
+        if (total > PendingAnswer::kMaxTotalMs)
+            throw ParseError{"pending time at most " + std::to_string(PendingAnswer::kMaxTotalMs) +
+                             " ms"};
+        e.pendings.push_back({a.byte(1), total});
     } else if (k == "answer") {
         parseScripted(a, e);
     } else if (k == "fault") {
@@ -417,11 +424,23 @@ bool parseTopLine(const Args& a, Scenario& sc) {
 
 } // namespace
 
-std::optional<std::string> expandIncludes(const std::string& text, const IncludeLoader& load,
-                                          std::string& error, int depth) {
+namespace {
+
+struct IncludeBudget {
+    size_t files = 0;
+};
+
+std::optional<std::string> expand(const std::string& text, const IncludeLoader& load,
+                                  std::string& error, int depth, IncludeBudget& budget) {
     std::istringstream in(text);
     std::string line, out;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
     while (std::getline(in, line)) {
+        ++lineNo;
         std::vector<std::string> t;
         try {
             t = tokenize(line);
@@ -429,24 +448,34 @@ std::optional<std::string> expandIncludes(const std::string& text, const Include
             t.clear(); // reported by the parser proper
         }
         if (t.size() == 2 && t[0] == "include") {
-            if (depth >= 4) {
-                error = "includes nested too deeply at '" + t[1] + "'";
-                return std::nullopt;
-            }
+            if (depth >= 4)
+                return fail("includes nested too deeply at '" + t[1] + "'");
+            if (++budget.files > kMaxIncludedFiles)
+                return fail("more than " + std::to_string(kMaxIncludedFiles) +
+                            " included files at '" + t[1] + "'");
             std::optional<std::string> inner = load(t[1]);
-            if (!inner) {
-                error = "cannot read included scenario '" + t[1] + "'";
-                return std::nullopt;
-            }
-            std::optional<std::string> expanded = expandIncludes(*inner, load, error, depth + 1);
+            if (!inner)
+                return fail("cannot read included scenario '" + t[1] + "'");
+            std::string why;
+            std::optional<std::string> expanded = expand(*inner, load, why, depth + 1, budget);
             if (!expanded)
-                return std::nullopt;
-            out += *expanded + "\n";
-            continue;
+                return fail("in '" + t[1] + "', " + why);
+            line = std::move(*expanded);
         }
-        out += line + "\n";
+        if (out.size() + line.size() + 1 > kMaxExpandedSize)
+            return fail("the scenario grows beyond " + std::to_string(kMaxExpandedSize) + " bytes");
+        out += line;
+        out += '\n';
     }
     return out;
+}
+
+} // namespace
+
+std::optional<std::string> expandIncludes(const std::string& text, const IncludeLoader& load,
+                                          std::string& error, int depth) {
+    IncludeBudget budget;
+    return expand(text, load, error, depth, budget);
 }
 
 ParseResult parseScenario(const std::string& text) {

@@ -6,11 +6,15 @@
 
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace j2534sim {
 
 namespace {
+
+constexpr uint32_t kCxxExceptionCode = 0xE06D7363;
+constexpr ULONG_PTR kCxxExceptionMagic = 0x19930520;
 
 std::wstring moduleFolder() {
     HMODULE self = nullptr;
@@ -187,6 +191,8 @@ bool Call::faulted(long& status) {
         status = host.device().fail(f->status, f->text);
         return true;
     }
+    if (f->kind == CallFaultKind::OutOfMemory)
+        throw std::bad_alloc(); // as an allocation inside the call would
     uint32_t code =
         f->kind == CallFaultKind::AccessViolation ? EXCEPTION_ACCESS_VIOLATION : f->exceptionCode;
     host.log(calllog::raiseLine(host.now(), function_, args_, code));
@@ -195,7 +201,14 @@ bool Call::faulted(long& status) {
         volatile uintptr_t address = 0x10;
         *reinterpret_cast<volatile int*>(address) = 0;
     }
-    RaiseException(code, 0, 0, nullptr);
+    if (code == kCxxExceptionCode) {
+        // The shape of a C++ exception thrown by a DLL of another compiler:
+        // its magic number, and no object or type that a handler could use.
+        const ULONG_PTR args[3] = {kCxxExceptionMagic, 0, 0};
+        RaiseException(code, EXCEPTION_NONCONTINUABLE, 3, args);
+    } else {
+        RaiseException(code, 0, 0, nullptr);
+    }
     status = ERR_FAILED; // reached only if a handler continued execution
     return true;
 }

@@ -117,6 +117,39 @@ TEST(ScenarioParser, IncludesAreExpandedAndNestingIsBounded) {
     EXPECT_FALSE(expandIncludes("include missing.txt\n", loader, error));
 }
 
+TEST(ScenarioParser, IncludesAreBoundedInNumberAndSize) {
+    // A file of 40 includes, included twice: the 65th file is the 23rd
+    // include of the second copy, and the error names both lines.
+    auto wide = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "leaf.txt")
+            return std::string("# nothing\n");
+        std::string text;
+        for (int i = 0; i < 40; ++i)
+            text += "include leaf.txt\n";
+        return text;
+    };
+    std::string error;
+    EXPECT_FALSE(expandIncludes("protocol can\ninclude w.txt\ninclude w.txt\n", wide, error));
+    EXPECT_EQ("line 3: in 'w.txt', line 23: more than 64 included files at 'leaf.txt'", error);
+
+    // A file of half the bound, included three times, grows past it.
+    const std::string big(kMaxExpandedSize / 2, '#');
+    auto large = [&big](const std::string&) -> std::optional<std::string> { return big; };
+    EXPECT_FALSE(expandIncludes("include a.txt\ninclude a.txt\ninclude a.txt\n", large, error));
+    EXPECT_EQ(0u, error.find("line 2: the scenario grows beyond")) << error;
+    // Within the bounds all is read.
+    auto text = expandIncludes("include a.txt\n", large, error);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(big.size() + 2, text->size());
+}
+
+TEST(ScenarioParser, PendingTimeIsBounded) {
+    ParseResult r = parseScenario("protocol can\necu 7E8\n  pending 09 4294967295\n");
+    EXPECT_FALSE(r.scenario);
+    EXPECT_EQ(0u, r.error.find("line 3: pending time at most")) << r.error;
+    EXPECT_TRUE(parseScenario("protocol can\necu 7E8\n  pending 09 600000\n").scenario);
+}
+
 TEST(IsoTp, FramesAndReassembly) {
     Bytes payload{0x49, 0x02, 0x01};
     for (char c : std::string("1KV0A1B29A1234567"))

@@ -114,6 +114,18 @@ TEST(EcuAnswers, NegativePendingAndScripted) {
     EXPECT_TRUE(answers(e, {0x01, 0x0D}).empty());
 }
 
+TEST(EcuAnswers, AHugePendingTimeIsCutToTheBound) {
+    // A definition that never met the parser: the loop must neither wrap
+    // nor fill the memory with "pending" answers.
+    EcuDefinition d = sampleEcu();
+    d.pendings.push_back({0x09, 0xFFFFFFFF});
+    Ecu e(d, true);
+    std::vector<EcuReply> pending = e.handle({0x09, 0x06}, 0);
+    ASSERT_EQ(PendingAnswer::kMaxTotalMs / 2000 + 1, pending.size());
+    EXPECT_EQ(d.delayMs + PendingAnswer::kMaxTotalMs, pending.back().atMs);
+    EXPECT_EQ("49 06 01 1A 2B 3C 4D", toHex(pending.back().payload));
+}
+
 TEST(EcuAnswers, ClearingResetsCodesMilFreezeFrameAndReadiness) {
     EcuDefinition d = sampleEcu();
     d.pids[0x01].fixed = {0x00, 0x07, 0x65, 0x00};

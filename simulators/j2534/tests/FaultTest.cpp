@@ -120,6 +120,36 @@ const FaultCase kCases[] = {
          EXPECT_EQ(0xE0534A01u, callGuarded([&] { readOne(s, ch, m, n, 10); }));
          EXPECT_EQ(0u, callGuarded([&] { readOne(s, ch, m, n, 10); }));
      }},
+    {"CxxExceptionOfAnotherCompilerInsideRead",
+     "fault call PassThruReadMsgs exception E06D7363 times 1\n",
+     [](Session& s, unsigned long ch) {
+         PASSTHRU_MSG m = {};
+         unsigned long n = 0;
+         EXPECT_EQ(0xE06D7363u, callGuarded([&] { readOne(s, ch, m, n, 10); }));
+         EXPECT_EQ(ERR_BUFFER_EMPTY, readOne(s, ch, m, n, 10));
+     }},
+    // Our own C++ exceptions never leave an entry point: the call fails
+    // with the reason, and the next call works.
+    {"OutOfMemoryInsideWriteReadAndIoctl",
+     "fault call PassThruWriteMsgs out_of_memory times 1\n"
+     "fault call PassThruReadMsgs out_of_memory times 1\n"
+     "fault call PassThruIoctl out_of_memory times 1\n",
+     [](Session& s, unsigned long ch) {
+         EXPECT_EQ(ERR_FAILED, s.write(ch, request({0x01, 0x05})));
+         EXPECT_EQ("PassThruWriteMsgs: out of memory", s.lastError());
+         PASSTHRU_MSG m = {};
+         unsigned long n = 0;
+         EXPECT_EQ(ERR_FAILED, readOne(s, ch, m, n, 10));
+         EXPECT_EQ("PassThruReadMsgs: out of memory", s.lastError());
+         EXPECT_EQ(ERR_FAILED, s.api.Ioctl(ch, CLEAR_RX_BUFFER, nullptr, nullptr));
+         EXPECT_EQ(STATUS_NOERROR, s.api.Ioctl(ch, CLEAR_RX_BUFFER, nullptr, nullptr));
+         EXPECT_EQ(2u, ask(s, ch, {0x01, 0x05}).size());
+         bool logged = false;
+         for (const std::string& line : s.logLines())
+             logged = logged || line.find("PassThruWriteMsgs() = 7 ERR_FAILED; exception: "
+                                          "PassThruWriteMsgs: out of memory") != std::string::npos;
+         EXPECT_TRUE(logged);
+     }},
     {"DropThenRecover", "fault drop after 2 for 2\n",
      [](Session& s, unsigned long ch) {
          EXPECT_EQ(2u, ask(s, ch, {0x01, 0x05}).size());
@@ -232,6 +262,24 @@ TEST(FaultOpen, AccessViolationInsideConnectAndReadVersion) {
     ASSERT_GE(log.size(), 4u);
     EXPECT_NE(std::string::npos, log[1].find("PassThruConnect("));
     EXPECT_NE(std::string::npos, log[1].find("= RAISE 0xC0000005"));
+}
+
+TEST(FaultOpen, AScenarioOverTheBoundsFailsTheOpenWithItsLine) {
+    {
+        Session s(writeScenario("huge-pending.txt", "protocol iso15765\necu 7E8\n  pid 05 7B\n"
+                                                    "  pending 09 4294967295\n"),
+                  "HugePending");
+        EXPECT_EQ(ERR_FAILED, s.openStatus);
+        EXPECT_NE(std::string::npos, s.lastError().find("line 4: pending time")) << s.lastError();
+    }
+    std::string many = "# includes the typical car far too often\n";
+    for (int i = 0; i < 100; ++i)
+        many += "include " + scenarioPath("typical-can.txt") + "\n";
+    Session s(writeScenario("many-includes.txt", many), "ManyIncludes");
+    EXPECT_EQ(ERR_FAILED, s.openStatus);
+    // typical-can.txt includes nothing: the 65th include is on line 66.
+    EXPECT_NE(std::string::npos, s.lastError().find("line 66: more than 64 included files"))
+        << s.lastError();
 }
 
 TEST(FaultOpen, ABrokenScenarioFailsTheOpenWithItsLine) {
