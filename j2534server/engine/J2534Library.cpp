@@ -2,6 +2,8 @@
 
 #include "SehGuard.h"
 
+#include <cwctype>
+
 namespace qm8800 {
 
 namespace {
@@ -12,12 +14,24 @@ template <class T> bool Resolve(HMODULE module, const char* name, T* out, std::s
     *missing = name;
     return false;
 }
+// A drive-rooted (C:\...) or network (\\server\...) path.
+bool IsFullPath(const std::wstring& path) {
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && separator(path[2]))
+        return true;
+    return path.size() >= 3 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
+}
 } // namespace
 
 J2534Library::LoadResult J2534Library::Load(const std::wstring& path, bool is_0404,
                                             std::string* missing) {
     Unload();
-    module_ = LoadLibraryW(path.c_str());
+    // The path comes from the registry or a client: a bare or relative name
+    // would be looked up in the current and search folders, so only a full
+    // path is loaded, and its own folder supplies its dependencies.
+    if (!IsFullPath(path))
+        return LoadResult::kNoModule;
+    module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module_)
         return LoadResult::kNoModule;
     is_0404_ = is_0404;

@@ -52,6 +52,25 @@ protected:
     }
 };
 
+// The library's path comes from the registry or a client: a bare name would
+// be found through the current folder, so only a full path is loaded.
+TEST_F(ChannelSetUp, ALibraryNamedWithoutItsFullPathIsNotLoaded) {
+    const std::wstring full = WindowsPath(QM8800_SIM_DLL);
+    const size_t slash = full.find_last_of(L"\\/");
+    ASSERT_NE(slash, std::wstring::npos);
+    wchar_t previous[MAX_PATH] = {};
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(full.substr(0, slash).c_str()));
+    for (const std::wstring& name : {full.substr(slash + 1), L".\\" + full.substr(slash + 1)}) {
+        kvcom::Bstr bare(name.c_str());
+        EXPECT_EQ(comm_->LoadJ2534DLL(J2534_DLL_VERSION_1, bare.get()), E_FAIL)
+            << std::string(name.begin(), name.end());
+    }
+    SetCurrentDirectoryW(previous);
+    kvcom::Bstr path(full.c_str());
+    EXPECT_EQ(comm_->LoadJ2534DLL(J2534_DLL_VERSION_1, path.get()), S_OK);
+}
+
 TEST_F(ChannelSetUp, EachProtocolSetsItsFiltersTimingAndInitialisation) {
     const struct {
         const char* scenario;
