@@ -481,7 +481,8 @@ void CDtcSubview::GetHeights(int width, int* minimum, int* preferred) {
         if (m_widthValid && width == m_cachedWidth && m_contentHeight > 0) {
             m_heightsValid = true;
         } else {
-            if (!m_list)
+            // A stale layout re-reads which columns are shown.
+            if (!m_list || !m_filled)
                 CreateList();
             m_contentHeight = Fill(false);
             m_heightsValid = true;

@@ -315,7 +315,8 @@ int CTestResultsSubview::Fill(bool fill) {
 void CTestResultsSubview::GetHeights(int width, int* minimum, int* preferred) {
     if (!m_heightsValid) {
         if (!(m_widthValid && width == m_cachedWidth && m_contentHeight > 0)) {
-            if (!m_list)
+            // A stale layout re-reads which columns are shown.
+            if (!m_list || !m_filled)
                 CreateList();
             m_contentHeight = Fill(false);
         }
