@@ -21,3 +21,11 @@ set_property(SOURCE tests/SubviewTest.rc APPEND PROPERTY OBJECT_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/SubviewStrings.rc
     ${CMAKE_SOURCE_DIR}/obdcontrol/core/res/ObdCoreStrings.rc
     ${CMAKE_SOURCE_DIR}/obdcontrol/snaplists/res/SnaplistStrings.rc)
+
+# The pane's operations for the data view frame and the control.
+kv_add_test(obdsubview_pane_tests
+    SOURCES tests/SubviewPaneCommandsTest.cpp tests/SubviewTest.rc
+    LABELS ui FOCUS
+    LIBS obdsubviews)
+target_compile_definitions(obdsubview_pane_tests PRIVATE
+    KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kDataPane = 230;
 constexpr UINT kItemsMenu = 1167;
+constexpr UINT kItemMenu = 1168;
 constexpr UINT kMenuClosed = 1170;
 constexpr int kWidth = 900, kHeight = 720;
 
@@ -116,6 +117,7 @@ struct MenuProbe {
     bool opened = false;
     std::vector<std::pair<UINT, bool>> subviews; // command, checked
     UINT selectEcusState = 0;
+    bool unitsNone = false;
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
         HWND popup = ::FindWindowW(L"#32768", nullptr);
         if (!popup)
@@ -126,6 +128,7 @@ struct MenuProbe {
         p.opened = menu != nullptr;
         if (menu) {
             p.selectEcusState = ::GetMenuState(menu, 32803, MF_BYCOMMAND);
+            p.unitsNone = ::GetMenuState(menu, 32781, MF_BYCOMMAND) != static_cast<UINT>(-1);
             if (HMENU sub = ::GetSubMenu(menu, 1))
                 for (int i = 0; i < ::GetMenuItemCount(sub); ++i)
                     p.subviews.emplace_back(::GetMenuItemID(sub, i),
@@ -317,6 +320,24 @@ TEST_F(ChainSubviews, RightClickOpensTheControlsPopup) {
                             std::pair<UINT, bool>{id, true}),
                   probe.subviews.end())
             << id << " listed and checked";
+
+    // A right click on a test result selects it and asks for the item's
+    // popup (1168): "OBD Monitor", whose units submenu offers nothing.
+    HWND results = nullptr;
+    for (HWND v : views)
+        if (ListId(v) == kResultsList)
+            results = ListOf(v);
+    ASSERT_NE(results, nullptr);
+    PostedMessages again;
+    MenuProbe::Current() = MenuProbe{};
+    ::SetTimer(nullptr, 0, 100, MenuProbe::Tick);
+    ::SendMessageW(results, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 30));
+    ::SendMessageW(results, WM_RBUTTONUP, 0, MAKELPARAM(60, 30));
+    ASSERT_TRUE(PumpUntil([&] { return again.Has(ControlWindow(), kMenuClosed); }, 20000));
+    EXPECT_TRUE(again.Has(ControlWindow(), kItemMenu));
+    EXPECT_FALSE(again.Has(ControlWindow(), kItemsMenu));
+    EXPECT_TRUE(MenuProbe::Current().opened);
+    EXPECT_TRUE(MenuProbe::Current().unitsNone) << "the OBD Monitor popup";
 }
 
 // The record, loaded back, exports the frame's title and then the shown
