@@ -33,9 +33,9 @@ void CDataViewFrame::CreateSubviewPane() {
         std::make_unique<CSubviewPane>(this, Control(), *config_, dataSet_->dataSet, live_ ? 0 : 1);
     RECT rc{};
     ::GetClientRect(m_hWnd, &rc);
+    // The pane shows its scroll bars itself when its content needs them.
     if (!pane_->Create(m_hWnd, rc, nullptr,
-                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_HSCROLL |
-                           WS_VSCROLL)) {
+                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) {
         pane_.reset();
         return;
     }

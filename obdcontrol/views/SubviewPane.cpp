@@ -891,8 +891,11 @@ void CSubviewPane::BuildSubviewsMenu(HMENU menu) {
             ::AppendMenuW(subviews, MF_STRING | check, c.command, CWString(c.text).c_str());
         }
     }
-    if (m_controller.GetEcuList().Count() < 2)
-        ::EnableMenuItem(menu, ID_SELECT_ECUS, MF_BYCOMMAND | MF_GRAYED);
+    // The control keeps its menus loaded: the item is enabled again once a
+    // second ECU is there.
+    ::EnableMenuItem(menu, ID_SELECT_ECUS,
+                     MF_BYCOMMAND |
+                         (m_controller.GetEcuList().Count() < 2 ? MF_GRAYED : MF_ENABLED));
 }
 
 void CSubviewPane::BuildContextMenu(HMENU menu, int instanceId, int flag, int parameter) {

@@ -205,6 +205,13 @@ protected:
         Chain::SetUp();
         if (HasFatalFailure())
             return;
+        // The top-level window around the host grows with it, so that all of
+        // the control is on the screen for the screenshot.
+        RECT outer{0, 0, kWidth, kHeight};
+        ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongW(frame, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(::GetWindowLongW(frame, GWL_EXSTYLE)));
+        ::SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                       SWP_NOMOVE | SWP_NOZORDER);
         ::SetWindowPos(host, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
         ::SetWindowPos(ControlWindow(), nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
         Pump();
@@ -360,6 +367,11 @@ TEST_F(ChainSubviews, TheRecordExportsAndPrintsItsSubviews) {
     ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
     ASSERT_TRUE(PumpUntil([&] { return Subviews().size() >= 4; }, kLong));
     Pump();
+    // Showing the record changes nothing in it.
+    kvcom::com_ptr<IStream> resaved;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, resaved.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(resaved.get(), TRUE)});
+    EXPECT_EQ(StreamBytes(resaved.get()), StreamBytes(record.get()));
 
     kvcom::unique_variant formats;
     ASSERT_EQ(Hr{S_OK}, Hr{exporter->GetExportFormats(formats.put())});
@@ -439,6 +451,18 @@ TEST_F(ChainSubviews, TheRecordExportsAndPrintsItsSubviews) {
     ASSERT_GE(pages.size(), 4u);
     EXPECT_EQ(pages.back().more, 0);
     EXPECT_NE(pages[0].texts.find(L"P0301"), std::wstring::npos) << Narrow(pages[0].texts);
+    // Each list's caption on a page of its own, in the display order.
+    std::vector<size_t> pageOf;
+    for (const wchar_t* caption : {L"Trouble Codes", L"OBD Evaluations", L"Monitor ID (MID)",
+                                   L"In-Use Performance Tracking"}) {
+        size_t found = pages.size();
+        for (size_t i = 0; i < pages.size() && found == pages.size(); ++i)
+            if (pages[i].texts.find(caption) != std::wstring::npos)
+                found = i;
+        ASSERT_LT(found, pages.size()) << Narrow(caption);
+        EXPECT_TRUE(pageOf.empty() || found > pageOf.back()) << Narrow(caption);
+        pageOf.push_back(found);
+    }
     // No page holds the DTC list together with another subview's list.
     for (size_t i = 1; i < pages.size(); ++i)
         EXPECT_EQ(pages[i].texts.find(L"P0301"), std::wstring::npos) << "page " << i + 1;

@@ -72,10 +72,11 @@ TEST(SubviewPaneCommands, SubviewsMenuListsTheApplicableSubviewsInMenuOrder) {
     EXPECT_TRUE(popup.Checked(ID_SHOW_DETAIL));
     EXPECT_FALSE(popup.Checked(ID_SHOW_ALL));
 
+    // The same popup again, now with two ECUs.
     h.controller.ecus.Add(0x18, 1, 2, L"TCM");
-    Popup second;
-    h.pane->BuildSubviewsMenu(second.menu);
-    EXPECT_FALSE(second.Grayed(ID_SELECT_ECUS)) << "two ECUs";
+    h.pane->BuildSubviewsMenu(popup.menu);
+    EXPECT_FALSE(popup.Grayed(ID_SELECT_ECUS)) << "two ECUs";
+    EXPECT_EQ(popup.Subviews().size(), expected.size()) << "filled afresh";
 }
 
 TEST(SubviewPaneCommands, MenuCommandsMapToSubviewNumbers) {
