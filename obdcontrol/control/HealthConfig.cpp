@@ -36,5 +36,15 @@ std::unique_ptr<CSnaplistConfig> BuildHealthConfiguration() {
     config->auxiliaryFlag2 = 1;
     config->confirmedDtcs = config->pendingDtcs = 1;
     config->BuildRequestList();
+    ApplyHealthRequestChoices(*config);
     return config;
+}
+
+void ApplyHealthRequestChoices(CSnaplistConfigBase& config) {
+    if (!config.IsHealth())
+        return;
+    config.specificResults = 1;
+    config.inUseTracking.clear();
+    for (std::int32_t item = 0; item < kInUseRowCount; ++item)
+        config.inUseTracking.push_back(item);
 }

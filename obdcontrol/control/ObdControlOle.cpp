@@ -241,6 +241,8 @@ HRESULT CObdController::LoadState(IStream* stream) {
     r.snaplistDataSet.SetOwner(this, &r.ecuList);
     if (!r.healthConfig)
         r.healthConfig = BuildHealthConfiguration();
+    else
+        ApplyHealthRequestChoices(*r.healthConfig);
     progId_ = FromHeader(r.header.progId);
     description_ = FromHeader(r.header.description);
     timeStamp_ = r.header.timeStamp;

@@ -21,6 +21,7 @@
 #include "obdsnaplists/DataSetCache.h"
 #include "VehicleHistory.h"
 #include "ViewPane.h"
+#include "SubviewHost.h"
 
 #include "ConnectDialog.h"
 #include "DataViewFrame.h"
@@ -72,7 +73,8 @@ class CObdController
           kvcom::Dual<IDiagnosticInfo>, kvcom::Dual<IDiagnosticPrint>,
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>>,
       public IDataSetOwner,
-      public IResultFetcherOwner {
+      public IResultFetcherOwner,
+      public ISubviewController {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     using MainDispatch = IObdControl;
@@ -147,8 +149,14 @@ public:
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
-    // IDataSetOwner
+    // IDataSetOwner and ISubviewController
     void SetModified() override;
+    // ISubviewController
+    HWND GetControllerWindow() override { return m_hWnd; }
+    bool IsCanVehicle() override { return isCan_; }
+    CViewSettings& GetViewSettings() override;
+    CEcuList& GetEcuList() override { return EcuList(); }
+    HRESULT IsSupports20ElementIpt(BOOL* supported) override;
     bool IsMenuOrViewBusy() override;
     void SetRestartPending() override { restartPending_ = true; }
     void PostStopReport() override;
@@ -343,6 +351,8 @@ private:
     void ApplyDdpScaleFactors();
     HRESULT OnSupportValuesReady();
     void OnNewFrames();
+    // The data view of the acquisition shows the frames just added.
+    void OnDataSetFramesAdded(CObdDataSet* set);
     void OnHealthRetrieved();
     void DispatchHealthStep(LONG step);
 

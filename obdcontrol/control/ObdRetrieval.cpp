@@ -460,8 +460,10 @@ void CObdController::OnNewFrames() {
                     added = true;
             }
         }
-        if (added)
+        if (added) {
             SetModified();
+            OnDataSetFramesAdded(set);
+        }
         if (added && operationPurpose_ == 2 && operationMode_ == 3 && set->IsStopDue()) {
             // The recording is complete: let the data server end its
             // sequence before the data set finishes.

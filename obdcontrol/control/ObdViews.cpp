@@ -513,3 +513,22 @@ void CObdController::OnSubviewMessage(WPARAM messageId, LPARAM style) {
     if (result != kEndedByControl && connected && !IsVehicleConnected())
         ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
 }
+
+// ---- The subviews' host ----------------------------------------------------
+
+CViewSettings& CObdController::GetViewSettings() {
+    return record_->viewSettings;
+}
+
+// A failure (no vehicle interface) counts as no support.
+HRESULT CObdController::IsSupports20ElementIpt(BOOL* supported) {
+    if (!supported)
+        return E_POINTER;
+    *supported = FALSE;
+    return GetSupports20ElementIpt(supported);
+}
+
+void CObdController::OnDataSetFramesAdded(CObdDataSet* set) {
+    if (activeDataView_ && set == activeDataSet_)
+        activeDataView_->OnNewData();
+}

@@ -127,7 +127,10 @@ void CDtcSubview::StoreWidths() {
     for (int c = 0; c < kColumnCount; ++c) {
         const ColumnSpec& s = kColumns[c];
         if (s.widthSlot >= 0) {
-            v[static_cast<size_t>(s.widthSlot)] = m_width[c];
+            // The stretch column's width follows the window unless the user
+            // set it: showing a record must not change what it holds.
+            if (c != kDescription || m_resized[c])
+                v[static_cast<size_t>(s.widthSlot)] = m_width[c];
             v[static_cast<size_t>(s.flagSlot)] = m_resized[c];
         }
     }
@@ -481,7 +484,8 @@ void CDtcSubview::GetHeights(int width, int* minimum, int* preferred) {
         if (m_widthValid && width == m_cachedWidth && m_contentHeight > 0) {
             m_heightsValid = true;
         } else {
-            if (!m_list)
+            // A stale layout re-reads which columns are shown.
+            if (!m_list || !m_filled)
                 CreateList();
             m_contentHeight = Fill(false);
             m_heightsValid = true;

@@ -1,13 +1,17 @@
 #include "SubviewPane.h"
 
+#include "CurrentDataSubview.h"
 #include "DtcSubview.h"
 #include "InUseTrackingSubview.h"
 #include "ObdEvaluationsSubview.h"
 #include "TestResultsSubview.h"
 
 #include "obdsnaplists/CsvWriter.h"
+#include "obdshared/GdiHelpers.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 using kvatl::MessageMap;
@@ -33,6 +37,40 @@ int ReadWheelScrollLines() {
     ::RegCloseKey(key);
     return lines;
 }
+
+// The Subviews submenu: command, subview number and caption, in menu order.
+struct SubviewCommand {
+    UINT command;
+    int number;
+    UINT text;
+};
+constexpr SubviewCommand kSubviewCommands[8] = {
+    {ID_SUBVIEW_DTCS, 3, IDS_SV_DTCS},
+    {ID_SUBVIEW_FREEZE_FRAME, 1, IDS_SV_FREEZE_FRAME},
+    {ID_SUBVIEW_CURRENT_DATA, 0, IDS_SV_CURRENT_DATA},
+    {ID_SUBVIEW_DRIVE_INFO, 2, IDS_SV_DRIVE_INFO},
+    {ID_SUBVIEW_READINESS, 4, IDS_SV_EVALUATIONS},
+    {ID_SUBVIEW_MONITORS, 5, IDS_SV_SPECIFIC},
+    {ID_SUBVIEW_O2_SENSORS, 6, IDS_SV_O2S},
+    {ID_SUBVIEW_IN_USE, 7, IDS_SV_IN_USE},
+};
+
+// A memory device context, deleted with its holder.
+class MemoryDc {
+public:
+    explicit MemoryDc(HDC like) : m_dc(::CreateCompatibleDC(like)) {}
+    ~MemoryDc() {
+        if (m_dc)
+            ::DeleteDC(m_dc);
+    }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+    HDC get() const { return m_dc; }
+    explicit operator bool() const { return m_dc != nullptr; }
+
+private:
+    HDC m_dc;
+};
 
 int DisplayRank(int number) {
     for (int i = 0; i < 8; ++i) {
@@ -105,9 +143,13 @@ bool CSubviewPane::IsApplicable(int number) const {
         return m_config.WantsO2SensorTests();
     case 7:
         return !m_config.inUseTracking.empty();
+    case 0:
+        return !m_config.currentDataDdps.empty();
+    case 1:
+        return m_config.WantsFreezeFrames();
+    case 2:
+        return !m_config.driveInfoDdps.empty() && m_config.kind != 2;
     default:
-        // The Current Data, Freeze Frame and Drive Info subviews come with the
-        // meters and plots.
         return false;
     }
 }
@@ -117,10 +159,64 @@ bool CSubviewPane::IsShown(int number) const {
                        [number](const auto& e) { return e->number == number; });
 }
 
+bool CSubviewPane::AddCurrentData(int number, std::uint32_t ecuId, std::vector<std::int32_t> items,
+                                  CFormatItemLists* layout, CWString title, UINT emptyText,
+                                  int kind) {
+    const int id = m_nextInstanceId;
+    auto view = std::make_unique<CCurrentDataSubview>(
+        id, this, m_controller, m_config, m_dataSet, m_playback, kind, ecuId, std::move(items),
+        layout, std::move(title), CWString(emptyText));
+    if (!view->Create(m_hWnd, RECT{}, nullptr, WS_CHILD | WS_VISIBLE))
+        return false;
+    auto entry = std::make_unique<Entry>();
+    entry->subview = std::move(view);
+    entry->number = number;
+    entry->ecuId = ecuId;
+    entry->instanceId = id;
+    m_entries.push_back(std::move(entry));
+    ++m_nextInstanceId;
+    return true;
+}
+
+bool CSubviewPane::AddFreezeFrame(const CEcuRecord& ecu) {
+    CWString name, title;
+    ecu.FormatEcuName(name);
+    title.Format(CWString(IDS_SV_FREEZE_FRAME_FOR).c_str(), name.c_str());
+    return AddCurrentData(1, ecu.ecuId, ecu.freezeFrameDdps,
+                          m_layouts.FindFreezeFrameFormats(ecu.ecuId), std::move(title),
+                          IDS_SV_NO_FREEZE_FRAME, 4);
+}
+
+bool CSubviewPane::CreateCurrentDataSubview(int number) {
+    auto add = [this, number](std::uint32_t ecuId, std::vector<std::int32_t> items,
+                              CFormatItemLists* layout, CWString title, UINT emptyText, int kind) {
+        return AddCurrentData(number, ecuId, std::move(items), layout, std::move(title), emptyText,
+                              kind);
+    };
+    bool created = false;
+    if (number == 0) {
+        created = add(0, m_config.currentDataDdps, &m_layouts.currentDataFormats,
+                      CWString(IDS_SV_CURRENT_DATA), IDS_SV_NO_ITEMS, 1);
+    } else if (number == 2) {
+        created = add(0, m_config.driveInfoDdps, &m_layouts.driveInfoFormats,
+                      CWString(IDS_SV_DRIVE_INFO), IDS_SV_NO_ITEMS, 9);
+    } else {
+        for (CEcuRecord* ecu : m_controller.GetEcuList().Records()) {
+            if (ecu->includedInViews)
+                created = AddFreezeFrame(*ecu) || created;
+        }
+    }
+    if (created)
+        m_layouts.subviewFlags[static_cast<size_t>(number)] = 1;
+    return created;
+}
+
 bool CSubviewPane::CreateSubview(int number) {
     if (!IsApplicable(number) || !m_hWnd)
         return false;
     RemoveSubview(number);
+    if (number <= 2)
+        return CreateCurrentDataSubview(number);
     std::unique_ptr<CSubview> view;
     const int id = m_nextInstanceId;
     switch (number) {
@@ -333,6 +429,8 @@ void CSubviewPane::RefreshSubviews() {
 }
 
 void CSubviewPane::SyncSubviews() {
+    if (m_config.WantsFreezeFrames() && m_hWnd)
+        SyncFreezeFrames();
     for (const auto& e : m_entries)
         e->subview->InvalidateLayout();
     Layout();
@@ -683,4 +781,328 @@ HRESULT CSubviewPane::PrintPage(HDC hdc, int page, short shrink, int left, int t
     m_pages[page] = {next, static_cast<short>(follows ? -1 : 0)};
     *more = follows ? -1 : 0;
     return hr;
+}
+
+// One Freeze Frame subview per ECU included in the views, while they are
+// shown.
+void CSubviewPane::SyncFreezeFrames() {
+    const bool shown = m_layouts.subviewFlags[1] != 0;
+    CEcuList& ecus = m_controller.GetEcuList();
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        Entry& e = **it;
+        const CEcuRecord* ecu = e.number == 1 ? ecus.Find(e.ecuId) : nullptr;
+        if (e.number == 1 && (!shown || !ecu || !ecu->includedInViews)) {
+            if (e.subview->m_hWnd && ::IsWindow(e.subview->m_hWnd))
+                ::DestroyWindow(e.subview->m_hWnd);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!shown)
+        return;
+    for (CEcuRecord* ecu : ecus.Records()) {
+        if (!ecu->includedInViews)
+            continue;
+        const bool exists = std::any_of(m_entries.begin(), m_entries.end(), [ecu](const auto& e) {
+            return e->number == 1 && e->ecuId == ecu->ecuId;
+        });
+        if (!exists)
+            AddFreezeFrame(*ecu);
+    }
+}
+
+// ---- Operations from outside ------------------------------------------------
+
+CSubviewPane::Entry* CSubviewPane::FindEntry(int instanceId) const {
+    for (const auto& e : m_entries) {
+        if (e->instanceId == instanceId)
+            return e.get();
+    }
+    return nullptr;
+}
+
+void CSubviewPane::ResetSubviews() {
+    m_layouts.Reset();
+    for (const auto& e : m_entries)
+        e->subview->InvalidateLayout();
+    Layout();
+    for (const auto& e : m_entries)
+        e->subview->OnSettingsReset();
+}
+
+void CSubviewPane::ShowAllSubviews() {
+    bool anyHidden = false;
+    for (int n : kCreationOrder) {
+        if (m_layouts.subviewFlags[static_cast<size_t>(n)])
+            continue;
+        anyHidden = true;
+        CreateSubview(n);
+    }
+    if (anyHidden)
+        Relayout(true);
+}
+
+void CSubviewPane::ResyncSubviews() {
+    StopButtonTimer();
+    SyncSubviews();
+}
+
+void CSubviewPane::OnEcuColumnsChanged() {
+    StopButtonTimer();
+    CViewSettings& v = m_controller.GetViewSettings();
+    auto direction = [&v](int type) -> std::int32_t& {
+        return v.sortOrder[static_cast<size_t>(type - 1)];
+    };
+    // A primary key whose column went away passes to the other ECU column,
+    // else to the item column.
+    auto correct = [&](int hiddenType, bool hidden, int otherType, bool otherShown) {
+        if (v.primarySortKey != hiddenType || !hidden)
+            return;
+        if (otherShown) {
+            direction(otherType) = direction(hiddenType);
+            v.primarySortKey = otherType;
+            v.secondarySortKey = 3;
+        } else {
+            v.primarySortKey = 3;
+            v.secondarySortKey = 0;
+        }
+    };
+    correct(1, !v.showEcuIdColumn, 2, v.showEcuTypeColumn != 0);
+    correct(2, !v.showEcuTypeColumn, 1, v.showEcuIdColumn != 0);
+    SyncSubviews();
+}
+
+void CSubviewPane::BuildSubviewsMenu(HMENU menu) {
+    if (!menu)
+        return;
+    const CViewSettings& v = m_controller.GetViewSettings();
+    ::CheckMenuItem(menu, ID_SHOW_DETAIL,
+                    MF_BYCOMMAND | (v.showDetail ? MF_CHECKED : MF_UNCHECKED));
+    ::CheckMenuItem(menu, ID_SHOW_ALL,
+                    MF_BYCOMMAND | (v.showUnsupported ? MF_CHECKED : MF_UNCHECKED));
+    if (HMENU subviews = ::GetSubMenu(menu, 1)) {
+        while (::GetMenuItemCount(subviews) > 0)
+            ::DeleteMenu(subviews, 0, MF_BYPOSITION);
+        for (const SubviewCommand& c : kSubviewCommands) {
+            if (!IsApplicable(c.number))
+                continue;
+            const UINT check = IsShown(c.number) ? MF_CHECKED : MF_UNCHECKED;
+            ::AppendMenuW(subviews, MF_STRING | check, c.command, CWString(c.text).c_str());
+        }
+    }
+    // The control keeps its menus loaded: the item is enabled again once a
+    // second ECU is there.
+    ::EnableMenuItem(menu, ID_SELECT_ECUS,
+                     MF_BYCOMMAND |
+                         (m_controller.GetEcuList().Count() < 2 ? MF_GRAYED : MF_ENABLED));
+}
+
+void CSubviewPane::BuildContextMenu(HMENU menu, int instanceId, int flag, int parameter) {
+    BuildSubviewsMenu(menu);
+    if (Entry* e = FindEntry(instanceId))
+        e->subview->PrepareContextMenu(menu, flag, parameter);
+}
+
+int CSubviewPane::SubviewOfCommand(UINT command) {
+    for (const SubviewCommand& c : kSubviewCommands) {
+        if (c.command == command)
+            return c.number;
+    }
+    return -1;
+}
+
+BOOL CSubviewPane::ChangeUnits(int units) {
+    BOOL changed = FALSE;
+    for (const auto& e : m_entries)
+        changed = e->subview->ChangeUnits(units) || changed;
+    return changed;
+}
+
+void CSubviewPane::GetExportFormats(std::vector<int>& formats) {
+    for (const auto& e : m_entries) {
+        std::vector<int> own;
+        e->subview->GetExportFormats(own);
+        for (int f : own) {
+            if (std::find(formats.begin(), formats.end(), f) == formats.end())
+                formats.push_back(f);
+        }
+    }
+}
+
+void CSubviewPane::GetFormatAvailability(int* anySelected, int* tooMany) {
+    int any = 0, many = 0;
+    for (const auto& e : m_entries) {
+        int a = 0, m = 0;
+        e->subview->GetFormatAvailability(&a, &m);
+        any = any || a;
+        many = many || m;
+    }
+    if (anySelected)
+        *anySelected = any;
+    if (tooMany)
+        *tooMany = many;
+}
+
+int CSubviewPane::GetSubviewNumber(int instanceId) {
+    Entry* e = FindEntry(instanceId);
+    return e ? e->subview->GetSubviewNumber() : 0;
+}
+
+void CSubviewPane::OnMenuCommand(int command, int instanceId, int formatWindow, int parameter) {
+    if (Entry* e = FindEntry(instanceId))
+        e->subview->OnMenuCommand(command, formatWindow, parameter);
+}
+
+namespace {
+
+int ApplyFormat(CCurrentDataSubview& view, CSubviewPane::Format format, int window) {
+    using F = CSubviewPane::Format;
+    switch (format) {
+    case F::AnalogMeter:
+        return view.SetAnalogMeterFormat(window);
+    case F::BarChart:
+        return view.SetBarChartFormat(window);
+    case F::CustomList:
+        return view.SetCustomListFormat(window);
+    case F::Gauge:
+        return view.SetGaugeFormat(window);
+    case F::DigitalMeter:
+        return view.SetDigitalMeterFormat(window);
+    case F::MultiLine:
+        return view.SetMultiLineFormat(window);
+    case F::SplitLine:
+        return view.SetSplitLineFormat(window);
+    }
+    return 0;
+}
+
+CCurrentDataSubview* AsCurrentData(const CSubviewPane::Entry& e) {
+    return e.number <= 2 ? static_cast<CCurrentDataSubview*>(e.subview.get()) : nullptr;
+}
+
+} // namespace
+
+int CSubviewPane::SetFormat(Format format, int instanceId, int formatWindow) {
+    Entry* e = FindEntry(instanceId);
+    CCurrentDataSubview* view = e ? AsCurrentData(*e) : nullptr;
+    if (!view)
+        return 0;
+    const int changed = ApplyFormat(*view, format, formatWindow);
+    if (changed)
+        m_controller.SetModified();
+    return changed;
+}
+
+int CSubviewPane::SetFormatAll(Format format) {
+    int result = 0;
+    for (const auto& e : m_entries) {
+        if (e->subview->GetSubviewNumber() != 0)
+            continue;
+        if (CCurrentDataSubview* view = AsCurrentData(*e))
+            result = ApplyFormat(*view, format, 0);
+    }
+    return result;
+}
+
+int CSubviewPane::RestoreDefaultList(int instanceId, int formatWindow) {
+    Entry* e = FindEntry(instanceId);
+    CCurrentDataSubview* view = e ? AsCurrentData(*e) : nullptr;
+    if (!view)
+        return 0;
+    const int changed = view->RestoreDefaultList(formatWindow);
+    if (changed)
+        m_controller.SetModified();
+    return changed;
+}
+
+int CSubviewPane::RestoreDefaultListAll() {
+    int any = 0;
+    for (const auto& e : m_entries) {
+        if (e->subview->GetSubviewNumber() != 0)
+            continue;
+        if (CCurrentDataSubview* view = AsCurrentData(*e))
+            any = view->RestoreDefaultListAll() || any;
+    }
+    if (any)
+        m_controller.SetModified();
+    return any;
+}
+
+void CSubviewPane::RefreshSplitLineCursors() {
+    for (const auto& e : m_entries) {
+        if (CCurrentDataSubview* view = AsCurrentData(*e))
+            view->RefreshSplitLineCursors();
+    }
+}
+
+void CSubviewPane::RefreshSplitLineGrid() {
+    for (const auto& e : m_entries) {
+        if (CCurrentDataSubview* view = AsCurrentData(*e))
+            view->RefreshSplitLineGrid();
+    }
+}
+
+HRESULT CSubviewPane::RenderImage(VARIANT* image) {
+    if (!image)
+        return E_POINTER;
+    if (m_entries.empty())
+        return E_FAIL;
+    const std::vector<Entry*> order = DisplayOrder();
+    int width = 0, height = 0;
+    for (Entry* e : order) {
+        int w = 0, h = 0;
+        e->subview->GetImageSize(&w, &h);
+        width = std::max(width, w);
+        height += h;
+    }
+    if (width <= 0 || height <= 0)
+        return E_FAIL;
+    HDC screen = ::GetDC(nullptr);
+    if (!screen)
+        return E_FAIL;
+    MemoryDc dc(screen);
+    kvatl::unique_hbitmap bitmap(::CreateCompatibleBitmap(screen, width, height));
+    ::ReleaseDC(nullptr, screen);
+    if (!dc || !bitmap)
+        return E_FAIL;
+    {
+        HGDIOBJ old = ::SelectObject(dc.get(), bitmap.get());
+        RECT all{0, 0, width, height};
+        kvatl::unique_hbrush face(::CreateSolidBrush(RGB(214, 211, 206)));
+        ::FillRect(dc.get(), &all, face.get());
+        int top = 0;
+        for (Entry* e : order) {
+            // The Freeze Frame subviews follow one another until the bitmap
+            // is full.
+            if (e->number == 1 && top >= height)
+                continue;
+            int drawn = 0;
+            e->subview->DrawImage(dc.get(), m_contentWidth, m_contentHeight, top, &drawn);
+            top += drawn;
+        }
+        ::SelectObject(dc.get(), old);
+    }
+    BYTE* dib = nullptr;
+    DWORD size = 0;
+    BitmapToDib(bitmap.get(), BI_RGB, nullptr, &dib, &size);
+    if (!dib || !size) {
+        std::free(dib);
+        return E_FAIL;
+    }
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    void* bytes = block ? ::GlobalLock(block) : nullptr;
+    if (!bytes) {
+        if (block)
+            ::GlobalFree(block);
+        std::free(dib);
+        return E_OUTOFMEMORY;
+    }
+    std::memcpy(bytes, dib, size);
+    ::GlobalUnlock(block);
+    std::free(dib);
+    ::VariantClear(image);
+    image->vt = VT_I4;
+    image->lVal = static_cast<LONG>(reinterpret_cast<INT_PTR>(block));
+    return S_OK;
 }

@@ -5,6 +5,10 @@
 
 #include "Subview.h"
 
+#include "obdcore/FormatItemLists.h"
+
+#include <oaidl.h>
+
 #include <array>
 #include <map>
 #include <memory>
@@ -28,11 +32,49 @@ public:
     void UpdateSubviews();
     void RefreshSubviews();
     void SyncSubviews();
+    void ResetSubviews();
+    void ShowAllSubviews();
     void ShowSubviewAlone(int number);
     void OnSubviewButton(int number);
     void StopButtonTimer();
     void LeavePlayback();
+    void ResyncSubviews();
+    // The ECU ID or ECU Type column was shown or hidden.
+    void OnEcuColumnsChanged();
     bool IsApplicable(int number) const;
+
+    // Menus: the Subviews submenu (the second submenu of a popup) lists the
+    // applicable subviews with a check mark on the shown ones.
+    void BuildSubviewsMenu(HMENU menu);
+    void BuildContextMenu(HMENU menu, int instanceId, int flag, int parameter);
+    BOOL ChangeUnits(int units);
+    void GetExportFormats(std::vector<int>& formats);
+    void GetFormatAvailability(int* anySelected, int* tooMany);
+    // 0 when no subview has the id.
+    int GetSubviewNumber(int instanceId);
+    // The subview number of a Subviews menu command, -1 for another command.
+    static int SubviewOfCommand(UINT command);
+    void OnMenuCommand(int command, int instanceId, int formatWindow, int parameter);
+    // One bitmap of every shown subview (VT_I4, a DIB in global memory).
+    HRESULT RenderImage(VARIANT* image);
+
+    // Data formats of the Current Data subviews: the per-subview form (0
+    // when no subview has the id) and the all form (the last result).
+    enum class Format {
+        AnalogMeter,
+        BarChart,
+        CustomList,
+        Gauge,
+        DigitalMeter,
+        MultiLine,
+        SplitLine
+    };
+    int SetFormat(Format format, int instanceId, int formatWindow);
+    int SetFormatAll(Format format);
+    int RestoreDefaultList(int instanceId, int formatWindow);
+    int RestoreDefaultListAll();
+    void RefreshSplitLineCursors();
+    void RefreshSplitLineGrid();
     // The shown subviews' texts in display order, one line end between two.
     int ExportText(CCsvWriter& writer, int titleOnly);
     // Every subview starts on a new page; a page printed again is printed by
@@ -78,6 +120,12 @@ private:
     LRESULT OnSortRequest(UINT, WPARAM, LPARAM, BOOL&);
 
     bool CreateSubview(int number);
+    bool CreateCurrentDataSubview(int number);
+    bool AddCurrentData(int number, std::uint32_t ecuId, std::vector<std::int32_t> items,
+                        CFormatItemLists* layout, CWString title, UINT emptyText, int kind);
+    bool AddFreezeFrame(const CEcuRecord& ecu);
+    void SyncFreezeFrames();
+    Entry* FindEntry(int instanceId) const;
     void RemoveSubview(int number);
     void Relayout(bool notify);
     void Layout();

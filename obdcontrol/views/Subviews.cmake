@@ -5,7 +5,8 @@ add_library(obdsubviews STATIC
     ObdEvaluationsSubview.cpp
     InUseTrackingSubview.cpp
     TestResultsSubview.cpp
-    SubviewPane.cpp)
+    SubviewPane.cpp
+    CurrentDataSubview.cpp)
 target_include_directories(obdsubviews PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(obdsubviews PUBLIC obdreport obdsnapreport obdcore obdshared kvatlwin
     comctl32 gdi32 user32)
@@ -18,4 +19,13 @@ target_compile_definitions(obdsubview_tests PRIVATE
     KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 set_property(SOURCE tests/SubviewTest.rc APPEND PROPERTY OBJECT_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/SubviewStrings.rc
-    ${CMAKE_SOURCE_DIR}/obdcontrol/core/res/ObdCoreStrings.rc)
+    ${CMAKE_SOURCE_DIR}/obdcontrol/core/res/ObdCoreStrings.rc
+    ${CMAKE_SOURCE_DIR}/obdcontrol/snaplists/res/SnaplistStrings.rc)
+
+# The pane's operations for the data view frame and the control.
+kv_add_test(obdsubview_pane_tests
+    SOURCES tests/SubviewPaneCommandsTest.cpp tests/SubviewTest.rc
+    LABELS ui FOCUS
+    LIBS obdsubviews)
+target_compile_definitions(obdsubview_pane_tests PRIVATE
+    KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")

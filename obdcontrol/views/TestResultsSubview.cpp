@@ -315,7 +315,8 @@ int CTestResultsSubview::Fill(bool fill) {
 void CTestResultsSubview::GetHeights(int width, int* minimum, int* preferred) {
     if (!m_heightsValid) {
         if (!(m_widthValid && width == m_cachedWidth && m_contentHeight > 0)) {
-            if (!m_list)
+            // A stale layout re-reads which columns are shown.
+            if (!m_list || !m_filled)
                 CreateList();
             m_contentHeight = Fill(false);
         }
@@ -405,7 +406,10 @@ void CTestResultsSubview::StoreWidths() {
     for (int c = 0; c < kColumnCount; ++c) {
         const ColumnSpec& s = kColumns[c];
         if (s.widthSlot >= 0) {
-            v[static_cast<size_t>(s.widthSlot)] = m_width[c];
+            // The stretch column's width follows the window unless the user
+            // set it: showing a record must not change what it holds.
+            if (c != kName || m_resized[c])
+                v[static_cast<size_t>(s.widthSlot)] = m_width[c];
             v[static_cast<size_t>(s.flagSlot)] = m_resized[c];
         }
     }

@@ -118,7 +118,7 @@ TEST_F(ControlCommands, ItemPopups) {
         spy->Clear();
         std::vector<PopupItem> items = ReadPopup(ControlWindow(), [&] { Send(request); });
         ASSERT_FALSE(items.empty()) << request;
-        EXPECT_EQ(items.front().id, 32785u) << "No Items Selection: " << request;
+        EXPECT_EQ(items.front().id, 32803u) << "No Items Selection: " << request;
         Pump();
         EXPECT_TRUE(spy->Saw(1170)) << request;
     }
