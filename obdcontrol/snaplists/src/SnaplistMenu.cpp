@@ -78,14 +78,10 @@ std::wstring ScanRoot(const CWString& directory) {
     if (length == 0 || length >= MAX_PATH)
         return {};
     std::wstring path(full, length);
-    while (path.size() > 3 && IsSeparator(path.back()))
-        path.pop_back();
-    WIN32_FIND_DATAW data{};
-    FindHandle found;
-    found.handle = ::FindFirstFileW(path.c_str(), &data);
-    const bool rootOfDrive = path.size() <= 3;
-    if (!rootOfDrive && (found.handle == INVALID_HANDLE_VALUE ||
-                         !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)))
+    // The attributes, not a search: a drive or network share root is a
+    // folder too.
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return {};
     if (!IsSeparator(path.back()))
         path += L'\\';
@@ -252,7 +248,7 @@ void CSnaplistMenu::AddUserSnaplists(const std::wstring& directory, CSnaplistMen
             folders_[sub->id] = std::move(sub);
             folder.subfolderIds.push_back(added.id);
             AddUserSnaplists(directory + name + L"\\", added, depth + 1);
-        } else if (IsSnaplistFileName(name)) {
+        } else if (IsSnaplistFileName(name) && directory.size() + name.size() < MAX_PATH) {
             if (++lastConfigId_ > kLastSnaplistId)
                 continue;
             auto config = std::make_unique<CSnaplistConfig>();
