@@ -11,15 +11,12 @@
 #include "obdcore/TestScaling.h"
 #include "obdcore/ValueTexts.h"
 #include "obdshared/ComHelpers.h"
+#include "obdsnaplists/SnaplistMenu.h"
 
 namespace {
 
 // Shared by every instance of the process (window threads of one apartment).
 LONG g_liveInstances = 0;
-CWString& SnaplistDirectory() {
-    static CWString directory;
-    return directory;
-}
 
 constexpr UINT kDisconnectWaitMs = 5500;
 constexpr UINT kTxtCanceling = 636;
@@ -226,16 +223,15 @@ STDMETHODIMP CObdController::get_ReadOnlyMode(BOOL* value) {
 }
 
 STDMETHODIMP CObdController::put_SnaplistDirectory(BSTR value) {
-    CWString text = BstrText(value);
-    if (text != SnaplistDirectory())
-        SnaplistDirectory() = text;
+    // Kept as put: the menus scan an absolute copy of it.
+    TheSnaplistMenu().SetSnaplistDirectory(BstrText(value));
     if (currentView_)
         currentView_->OnSnaplistDirectoryChanged();
     return S_OK;
 }
 
 STDMETHODIMP CObdController::get_SnaplistDirectory(BSTR* value) {
-    return CopyOut(SnaplistDirectory(), value);
+    return CopyOut(TheSnaplistMenu().GetSnaplistDirectory(), value);
 }
 
 STDMETHODIMP CObdController::put_ReadinessTestWarningEnabled(BOOL value) {

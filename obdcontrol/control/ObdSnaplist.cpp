@@ -5,29 +5,21 @@
 
 #include "ObdTexts.h"
 
-namespace {
-
-// The standard snaplists; the snaplist files are not read yet. 0 when the id
-// names one, 1 (no such configuration) otherwise.
-int LoadStandardSnaplist(std::int32_t id, CSnaplistConfig& config) {
-    config = CSnaplistConfig();
-    config.id = id;
-    return IsStandardSnaplistId(id) && config.LoadStandard() ? 0 : 1;
-}
-
-} // namespace
+#include "obdsnaplists/SnaplistMenu.h"
 
 const CSnaplistConfigBase& CObdController::ActiveConfig() const {
     return activeConfig_ ? *activeConfig_ : *record_->healthConfig;
 }
 
 bool CObdController::LoadSnaplist(std::int32_t id, CSnaplistConfig& config) {
-    const int code = LoadStandardSnaplist(id, config);
-    if (code == 0)
+    // A standard snaplist, or a user snaplist read from its file as the
+    // last filled run menu found it.
+    const int code = TheSnaplistMenu().LoadConfiguration(id, config, nullptr);
+    if (code == kSnaplistLoaded)
         return true;
-    ShowErrorMessageId(code == 1   ? IDS_SNAPLIST_MISSING
-                       : code == 2 ? IDS_SNAPLIST_INVALID
-                                   : IDS_SNAPLIST_NOT_CREATED);
+    ShowErrorMessageId(code == kSnaplistFileGone      ? IDS_SNAPLIST_MISSING
+                       : code == kSnaplistFileInvalid ? IDS_SNAPLIST_INVALID
+                                                      : IDS_SNAPLIST_NOT_CREATED);
     return false;
 }
 

@@ -209,9 +209,7 @@ TEST_F(Chain, SnaplistRunRecordsFramesIntoTheRecord) {
 TEST_F(Chain, AnUnknownSnaplistIsReported) {
     Connect();
     ::SendMessageW(ControlWindow(), WM_USER + 106, 4711, 0);
-    EXPECT_TRUE(watcher.SawText(L"The configuration file for the selected snaplist no longer "
-                                L"exists."))
-        << SeenSummary();
+    EXPECT_TRUE(watcher.SawText(L"Could not create the selected configuration.")) << SeenSummary();
     EXPECT_EQ(RecordType(), L"Ruveru DUD AZ");
     EXPECT_TRUE(Connected());
 }

@@ -299,13 +299,10 @@ TEST_F(ChainViews, TheRunningSnaplistIsEditedSwitchedAndClearedFromItsView) {
         << SeenSummary();
     EXPECT_TRUE(Connected());
 
+    // No snaplist has that id: nothing was found to run.
     ::PostMessageW(ControlWindow(), kSwitchSnaplist, 4711, 0);
     EXPECT_TRUE(PumpUntil(
-        [&] {
-            return watcher.SawText(
-                L"The configuration file for the selected snaplist no longer exists.");
-        },
-        kLong));
+        [&] { return watcher.SawText(L"Could not create the selected configuration."); }, kLong));
     Pump();
     EXPECT_TRUE(Shows(kDataPane));
     EXPECT_EQ(RecordType(), L"Ruveru DUD AZ - Confirmed DTCs");
