@@ -1,5 +1,8 @@
 #include "CommEvents.h"
 
+#include <windows.h>
+#include <oaidl.h>
+
 #include "kvcom/Bstr.h"
 #include "kvcom/ConnectionPoint.h"
 

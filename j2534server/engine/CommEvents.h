@@ -3,14 +3,15 @@
 // target outlives the controller's connection point: the controller detaches
 // it when it goes, after which firing does nothing. Each event is fired from
 // a copy of the sink list taken under the lock, so clients may advise and
-// unadvise while the worker fires.
+// unadvise while the worker fires. The header needs no Windows header, so the
+// services that fire these build natively too (the fuzz build).
 #include "EnumResult.h"
 
-#include <windows.h>
-#include <oaidl.h>
-
+#include <cstdint>
 #include <mutex>
 #include <string>
+
+struct tagVARIANT; // VARIANT
 
 namespace kvcom {
 class ConnectionPoint;
@@ -18,7 +19,8 @@ class ConnectionPoint;
 
 namespace qm8800 {
 
-enum EventDispid : DISPID {
+// DISPIDs (a DISPID is a LONG).
+enum EventDispid : long {
     kDispOnCommStatusChange = 0x1,
     kDispOnCommStatusMessage = 0x2,
     kDispOnNewECU = 0x3,
@@ -61,7 +63,7 @@ public:
 
 private:
     // args in declared order.
-    void Fire(DISPID id, VARIANT* args, UINT count);
+    void Fire(long id, tagVARIANT* args, unsigned count);
 
     std::mutex lock_;
     kvcom::ConnectionPoint* point_ = nullptr;

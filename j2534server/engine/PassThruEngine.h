@@ -4,6 +4,7 @@
 // one at a time, on its own worker thread.
 #include "CommEvents.h"
 #include "EcuStore.h"
+#include "EngineLink.h"
 #include "EnumResult.h"
 #include "J2534Library.h"
 #include "ObdProtocol.h"
@@ -17,17 +18,6 @@
 #include <string>
 
 namespace qm8800 {
-
-// What the controller and its engine share. The engine may outlive the
-// controller (a worker stuck in the vendor's DLL is abandoned, not killed),
-// so it holds these by shared ownership.
-struct EngineLink {
-    EcuStore store;
-    CProxyIJ1979CommEvents events;
-    std::atomic<bool> auto_reconnect{false};
-    // The last in-use performance tracking answer had the 20-counter form.
-    std::atomic<bool> supports_20_element_ipt{false};
-};
 
 class CPassThruEngine : public CWorkerThread, public ProtocolHost {
 public:

@@ -4,7 +4,8 @@
 #include "ApplicationLog.h"
 #include "CommEvents.h"
 #include "EcuStore.h"
-#include "PassThruEngine.h"
+#include "EngineLink.h"
+#include "J2534Types.h"
 #include "ServiceRequest.h"
 
 #include <memory>
