@@ -40,10 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t setup = in.Byte();
     const unsigned long protocol = kProtocols[(setup & 0x0F) % std::size(kProtocols)];
     args.number = in.Byte();
-    for (int n = in.Byte() % 16; n > 0; --n) {
+    // What the controller accepts: a list of one or more, information items
+    // VIN..IPT, and at least one O2 sensor location.
+    for (int n = 1 + in.Byte() % 16; n > 0; --n) {
         args.bytes.push_back(in.Byte());
-        args.items.push_back(args.bytes.back());
+        args.items.push_back(args.bytes.back() % kInfoItemCount);
     }
+    if (args.service == Service::kO2SensorResults && args.number == 0)
+        return 0;
 
     // ECUs 0..3 of the vehicle (CAN response ids or the older buses' source
     // addresses); the fourth slot of an answer is an ECU the store does not know.
