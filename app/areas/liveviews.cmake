@@ -73,3 +73,16 @@ target_compile_definitions(kelvarin_obd_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 set_tests_properties(kelvarin_obd_program_test PROPERTIES RUN_SERIAL TRUE)
+
+# A live view's print, preview, export, copy and tool bar mirroring in the
+# real main frame over the scriptable contract control; it uses the
+# clipboard of the shared display, so it runs alone.
+kv_add_test(kelvarin_liveview_contract_test
+  SOURCES tests/LiveViewContractTest.cpp tests/FrameTestHarness.cpp tests/EmfReader.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  LIBS kelvarin_core advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)

@@ -46,6 +46,10 @@
 
 // The live views: the empty forms that host the device controls.
 #define IDD_LIVE_STANDIN 30901
+
+// Export of a live view's content.
+#define IDS_EXPORT_CREATE_FAILED 62470
+#define IDS_EXPORT_CONTROL_ERROR 62471
 #define IDD_LIVE_GENERIC_OBD 359
 #define IDC_LIVE_GENERIC_OBD_VIEW 139
 #define ID_VIEW_DEVICE_VERSION_INFO 32887
