@@ -4,7 +4,8 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/SW_EditorBase.cpp liveviews/TextLinesWnd.cpp liveviews/MessageLogDlg.cpp
   liveviews/DeviceVersionCheck.cpp liveviews/CLiveView.cpp liveviews/LiveViewChildFrame.cpp
   liveviews/ObdControlHost.cpp liveviews/ObdControlEventSink.cpp liveviews/VerticalToolbarSink.cpp
-  liveviews/LiveGenericOBDView.cpp liveviews/LiveGenericOBDChildFrame.cpp)
+  liveviews/LiveGenericOBDView.cpp liveviews/LiveGenericOBDChildFrame.cpp
+  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm)
 
 # A program that only leaves a marker file next to itself with the folder it
@@ -15,6 +16,7 @@ add_executable(kv_marker_program tests/MarkerProgram.cpp)
 # own; the settings and vendor keys are put back after each case.
 kv_add_test(kelvarin_liveviews_test
   SOURCES tests/J2534SetupDlgTest.cpp tests/MessageLogDlgTest.cpp tests/DeviceVersionTest.cpp
+          tests/DeviceSetupDlgTest.cpp
           tests/DialogsTestSupport.cpp
           shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
