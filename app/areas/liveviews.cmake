@@ -5,7 +5,7 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/DeviceVersionCheck.cpp liveviews/CLiveView.cpp liveviews/LiveViewChildFrame.cpp
   liveviews/ObdControlHost.cpp liveviews/ObdControlEventSink.cpp liveviews/VerticalToolbarSink.cpp
   liveviews/LiveGenericOBDView.cpp liveviews/LiveGenericOBDChildFrame.cpp
-  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp)
+  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp liveviews/MainFrameDeviceSetup.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm)
 
 # A program that only leaves a marker file next to itself with the folder it
@@ -80,7 +80,8 @@ set_tests_properties(kelvarin_obd_program_test PROPERTIES RUN_SERIAL TRUE)
 # real main frame over the scriptable contract control; it uses the
 # clipboard of the shared display, so it runs alone.
 kv_add_test(kelvarin_liveview_contract_test
-  SOURCES tests/LiveViewContractTest.cpp tests/FrameTestHarness.cpp tests/EmfReader.cpp
+  SOURCES tests/LiveViewContractTest.cpp tests/DeviceSetupCommandsTest.cpp tests/FrameTestHarness.cpp
+          tests/EmfReader.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS

@@ -1,0 +1,73 @@
+// The main frame's setup commands of the serial devices and the engine
+// analyzer: each opens its dialog, OK stores and lets an open view take the
+// settings, and none opens while the device is connected.
+#include "FrameTestHarness.h"
+#include "TestGenericOBDView.h"
+#include "resource.h"
+
+#include "liveviews/LiveViews.h"
+#include "shell/KelvarinSettings.h"
+#include "shell/SettingsNames.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using F = CMainFrame;
+
+class DeviceSetupCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = harness.Create(FALSE);
+        ASSERT_NE(frame, nullptr);
+    }
+    FrameHarness harness;
+    CTestMainFrame* frame = nullptr;
+};
+
+TEST_F(DeviceSetupCommands, EachCommandOpensItsDialogAndOKStores) {
+    struct {
+        UINT command;
+        const char* caption;
+        const char* setting;
+    } cases[] = {
+        {ID_SETUP_GAS, "Gas Analyzer Setup", kvreg::kGasAnalyzerBaud},
+        {ID_SETUP_SCANTOOL, "Scan Tool Setup", kvreg::kScanToolBaud},
+        {ID_SETUP_N6, "NVH Analyzer Setup", kvreg::kN6Baud},
+        {ID_SETUP_ENGINE, "Engine Analyzer Setup", kvreg::kEngineAnalyzerPort},
+    };
+    CKelvarinSettings* settings = GetAppSettings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        settings->WriteInt(kvreg::kSettings, c.setting, 0);
+        DialogAnswer ok(c.caption, IDOK);
+        frame->SendMessage(WM_COMMAND, c.command);
+        EXPECT_TRUE(ok.Seen());
+        EXPECT_NE(settings->ReadInt(kvreg::kSettings, c.setting, 0), 0) << "stored on OK";
+    }
+}
+
+TEST_F(DeviceSetupCommands, AnOpenViewTakesTheSettingsAndAConnectedOneRefusesTheSetup) {
+    frame->SendMessage(WM_COMMAND, ID_TOOLS_GAS);
+    PumpMessages();
+    auto* view = dynamic_cast<CLiveStandInView*>(frame->GetDeviceFrame(F::Gas)->GetLiveView());
+    ASSERT_NE(view, nullptr);
+    const int applied = view->GetSettingsAppliedCount();
+    {
+        DialogAnswer ok("Gas Analyzer Setup", IDOK);
+        frame->SendMessage(WM_COMMAND, ID_SETUP_GAS);
+        EXPECT_TRUE(ok.Seen());
+    }
+    EXPECT_EQ(view->GetSettingsAppliedCount(), applied + 1);
+    view->SetConnected(TRUE);
+    {
+        DialogAnswer ok("Gas Analyzer Setup", IDOK);
+        frame->SendMessage(WM_COMMAND, ID_SETUP_GAS);
+        PumpUntil([] { return false; }, 500);
+        EXPECT_FALSE(ok.Seen()) << "no setup under a live connection";
+    }
+    EXPECT_EQ(view->GetSettingsAppliedCount(), applied + 1);
+    view->SetConnected(FALSE);
+}
+
+} // namespace
