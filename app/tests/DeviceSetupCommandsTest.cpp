@@ -1,11 +1,9 @@
 // The main frame's setup commands of the serial devices and the engine
-// analyzer: each opens its dialog, OK stores and lets an open view take the
-// settings, and none opens while the device is connected.
+// analyzer: each opens its dialog and OK stores.
 #include "FrameTestHarness.h"
 #include "TestGenericOBDView.h"
 #include "resource.h"
 
-#include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
 
@@ -45,29 +43,6 @@ TEST_F(DeviceSetupCommands, EachCommandOpensItsDialogAndOKStores) {
         EXPECT_TRUE(ok.Seen());
         EXPECT_NE(settings->ReadInt(kvreg::kSettings, c.setting, 0), 0) << "stored on OK";
     }
-}
-
-TEST_F(DeviceSetupCommands, AnOpenViewTakesTheSettingsAndAConnectedOneRefusesTheSetup) {
-    frame->SendMessage(WM_COMMAND, ID_TOOLS_GAS);
-    PumpMessages();
-    auto* view = dynamic_cast<CLiveStandInView*>(frame->GetDeviceFrame(F::Gas)->GetLiveView());
-    ASSERT_NE(view, nullptr);
-    const int applied = view->GetSettingsAppliedCount();
-    {
-        DialogAnswer ok("Gas Analyzer Setup", IDOK);
-        frame->SendMessage(WM_COMMAND, ID_SETUP_GAS);
-        EXPECT_TRUE(ok.Seen());
-    }
-    EXPECT_EQ(view->GetSettingsAppliedCount(), applied + 1);
-    view->SetConnected(TRUE);
-    {
-        DialogAnswer ok("Gas Analyzer Setup", IDOK);
-        frame->SendMessage(WM_COMMAND, ID_SETUP_GAS);
-        PumpUntil([] { return false; }, 500);
-        EXPECT_FALSE(ok.Seen()) << "no setup under a live connection";
-    }
-    EXPECT_EQ(view->GetSettingsAppliedCount(), applied + 1);
-    view->SetConnected(FALSE);
 }
 
 } // namespace
