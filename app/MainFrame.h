@@ -306,6 +306,12 @@ private:
     void OnSetupVCI();
     // Setup > J2534 (liveviews/MainFrameJ2534Setup.cpp).
     void OnSetupJ2534();
+    // Setup of the serial devices and the engine analyzer (liveviews/MainFrameDeviceSetup.cpp).
+    void OnSetupGas();
+    void OnSetupScanTool();
+    void OnSetupN6();
+    void OnSetupEngine();
+    void RunDeviceSetup(Device device, CDialog& dialog);
     LRESULT OnStartVCIResolver(WPARAM, LPARAM);
     LRESULT OnVCIResolved(WPARAM, LPARAM);
     LRESULT OnVCIResolveFailed(WPARAM, LPARAM);

@@ -46,13 +46,18 @@ void CMainFrame::MapCommands() {
         {ID_WINDOWS_DIALOG, &F::OnWindowsDialog, &F::OnUpdateAlwaysEnabled},
         {ID_SETUP_VCI, &F::OnSetupVCI, &F::OnUpdateAlwaysEnabled},
         {ID_SETUP_J2534, &F::OnSetupJ2534, &F::OnUpdateAlwaysEnabled},
+        {ID_SETUP_GAS, &F::OnSetupGas, &F::OnUpdateAlwaysEnabled},
+        {ID_SETUP_SCANTOOL, &F::OnSetupScanTool, &F::OnUpdateAlwaysEnabled},
+        {ID_SETUP_N6, &F::OnSetupN6, &F::OnUpdateAlwaysEnabled},
+        {ID_SETUP_ENGINE, &F::OnSetupEngine, &F::OnUpdateAlwaysEnabled},
         {ID_SETUP_USERS, &F::OnSetupUsers, nullptr},
         {ID_SETUP_VEHICLEDB, &F::OnSetupVehicleDatabase, nullptr},
         {ID_SETUP_OPTIONS, &F::OnSetupOptions, &F::OnUpdateSetupOptions},
     };
     static const UINT later[] = {
-        ID_FILE_SEARCH,  ID_SETUP_GAS, ID_SETUP_ENGINE, ID_SETUP_SCANTOOL,
-        ID_SETUP_CAMERA, ID_SETUP_N6,  ID_TESTER_INFO,
+        ID_FILE_SEARCH,
+        ID_SETUP_CAMERA,
+        ID_TESTER_INFO,
     };
     for (const Built& b : built) {
         MapCommand(b.id, b.fn);

@@ -4,7 +4,8 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/SW_EditorBase.cpp liveviews/TextLinesWnd.cpp liveviews/MessageLogDlg.cpp
   liveviews/DeviceVersionCheck.cpp liveviews/CLiveView.cpp liveviews/LiveViewChildFrame.cpp
   liveviews/ObdControlHost.cpp liveviews/ObdControlEventSink.cpp liveviews/VerticalToolbarSink.cpp
-  liveviews/LiveGenericOBDView.cpp liveviews/LiveGenericOBDChildFrame.cpp)
+  liveviews/LiveGenericOBDView.cpp liveviews/LiveGenericOBDChildFrame.cpp
+  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp liveviews/MainFrameDeviceSetup.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm)
 
 # A program that only leaves a marker file next to itself with the folder it
@@ -15,6 +16,7 @@ add_executable(kv_marker_program tests/MarkerProgram.cpp)
 # own; the settings and vendor keys are put back after each case.
 kv_add_test(kelvarin_liveviews_test
   SOURCES tests/J2534SetupDlgTest.cpp tests/MessageLogDlgTest.cpp tests/DeviceVersionTest.cpp
+          tests/DeviceSetupDlgTest.cpp
           tests/DialogsTestSupport.cpp
           shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
@@ -73,3 +75,17 @@ target_compile_definitions(kelvarin_obd_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 set_tests_properties(kelvarin_obd_program_test PROPERTIES RUN_SERIAL TRUE)
+
+# A live view's print, preview, export, copy and tool bar mirroring in the
+# real main frame over the scriptable contract control; it uses the
+# clipboard of the shared display, so it runs alone.
+kv_add_test(kelvarin_liveview_contract_test
+  SOURCES tests/LiveViewContractTest.cpp tests/DeviceSetupCommandsTest.cpp tests/FrameTestHarness.cpp
+          tests/EmfReader.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  LIBS kelvarin_core advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)

@@ -1,14 +1,156 @@
 #include "CLiveView.h"
 
+#include "ComponentCallError.h"
+#include "LiveViewChildFrame.h"
+#include "VerticalToolbarSink.h"
+#include "../MainFrame.h"
+#include "resource.h"
+
+#include "shell/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
+#include "shell/PathFunctions.h"
+#include "shell/RecordExport.h"
+#include "shell/RecordKinds.h"
+#include "shell/ShellStrings.h"
+#include "shell/ReportDrawing.h"
+#include "shell/StylePresets.h"
+
+#include "kvcom/TextConversion.h"
+#include "kvcom/Variant.h"
+#include "kvui/CPreviewView.h"
 
 #include "DiagnosticContract.h"
 
-CLiveView::CLiveView(UINT templateId) : CFormView(templateId), m_pSettings(GetAppSettings()) {}
+#include <memory>
+#include <string>
+
+namespace {
+
+// The most pages a print run offers before the control says where it ends.
+constexpr UINT kMaxPrintPages = 99;
+
+// A picture handed over by the control: a packed DIB in global memory that
+// the host frees.
+class ExportedDib {
+public:
+    explicit ExportedDib(HGLOBAL block)
+        : m_block(block), m_data(block ? ::GlobalLock(block) : nullptr) {}
+    ExportedDib(const ExportedDib&) = delete;
+    ExportedDib& operator=(const ExportedDib&) = delete;
+    ~ExportedDib() {
+        if (m_data)
+            ::GlobalUnlock(m_block);
+        if (m_block)
+            ::GlobalFree(m_block);
+    }
+    const void* data() const { return m_data; }
+    SIZE_T size() const { return m_data ? ::GlobalSize(m_block) : 0; }
+    HGLOBAL block() const { return m_block; }
+
+private:
+    HGLOBAL m_block;
+    void* m_data;
+};
+
+void Warn(const CString& text) {
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+CString LoadText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// The text of an export result in the ANSI code page; FALSE when the result
+// is no text.
+bool ExportedText(const VARIANT& result, std::string& text) {
+    if (result.vt != VT_BSTR)
+        return false;
+    text = kvcom::toAnsi(std::wstring_view(result.bstrVal, SysStringLen(result.bstrVal)));
+    return true;
+}
+
+// Which kinds the control's format list offers; FALSE for a list the host
+// cannot use (no list, empty, or a code outside 1 to 6).
+struct OfferedFormats {
+    bool bitmap = false, text = false, tsv = false, csv = false;
+};
+
+bool ReadOfferedFormats(const VARIANT& list, OfferedFormats& offered) {
+    if (list.vt != (VT_ARRAY | VT_I4) || !list.parray || SafeArrayGetDim(list.parray) != 1)
+        return false;
+    LONG lower = 0, upper = -1;
+    if (FAILED(SafeArrayGetLBound(list.parray, 1, &lower)) ||
+        FAILED(SafeArrayGetUBound(list.parray, 1, &upper)) || upper < lower)
+        return false;
+    for (LONG i = lower; i <= upper; ++i) {
+        LONG code = 0;
+        if (FAILED(SafeArrayGetElement(list.parray, &i, &code)))
+            return false;
+        switch (code) {
+        case kExportImage:
+            offered.bitmap = true;
+            break;
+        case kExportText:
+            offered.text = true;
+            break;
+        case kExportTsv:
+        case kExportTsvSelection:
+            offered.tsv = true;
+            break;
+        case kExportCsv:
+        case kExportCsvSelection:
+            offered.csv = true;
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a format list holds any code but 0 (0 alone: nothing to export).
+bool HasNonzeroCode(const VARIANT& list) {
+    if (list.vt != (VT_ARRAY | VT_I4) || !list.parray || SafeArrayGetDim(list.parray) != 1)
+        return false;
+    LONG lower = 0, upper = -1;
+    if (FAILED(SafeArrayGetLBound(list.parray, 1, &lower)) ||
+        FAILED(SafeArrayGetUBound(list.parray, 1, &upper)))
+        return false;
+    for (LONG i = lower; i <= upper; ++i) {
+        LONG code = 0;
+        if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &code)) && code != 0)
+            return true;
+    }
+    return false;
+}
+
+// Export in format; the result stays empty when the call fails.
+kvcom::unique_variant ExportAs(IDiagnosticExport* exporter, long format) {
+    kvcom::unique_variant result;
+    if (FAILED(exporter->Export(format, result.get())))
+        result.reset();
+    return result;
+}
+
+} // namespace
+
+CLiveView::CLiveView(UINT templateId) : CFormView(templateId), m_pSettings(GetAppSettings()) {
+    MapCommand(ID_FILE_PRINT, &CLiveView::OnFilePrintCommand);
+    MapCommand(ID_FILE_PRINT_DIRECT, &CLiveView::OnFilePrintDirectCommand);
+    MapCommand(ID_FILE_PRINT_PREVIEW, &CLiveView::OnFilePrintPreviewCommand);
+    MapCommand(ID_EXPORT_RECORD, &CLiveView::OnFileExport);
+    MapCommand(ID_EDIT_COPY, &CLiveView::OnEditCopy);
+    MapUpdate(ID_FILE_PRINT, &CLiveView::OnUpdatePrint);
+    MapUpdate(ID_FILE_PRINT_DIRECT, &CLiveView::OnUpdatePrint);
+    MapUpdate(ID_FILE_PRINT_PREVIEW, &CLiveView::OnUpdatePrint);
+    MapUpdate(ID_EXPORT_RECORD, &CLiveView::OnUpdateExport);
+    MapUpdate(ID_EDIT_COPY, &CLiveView::OnUpdateExport);
+}
 
 CLiveView::~CLiveView() {
-    if (m_toolbar)
-        m_toolbar->Release();
+    ForgetControlInterfaces();
 }
 
 long CLiveView::SetToolbarState(long state) {
@@ -28,10 +170,348 @@ void CLiveView::ForgetControlInterfaces() {
         m_toolbar->Release();
         m_toolbar = nullptr;
     }
+    if (m_export) {
+        m_export->Release();
+        m_export = nullptr;
+    }
+    DropPrintInterface();
+    if (m_toolbarSource) {
+        AfxConnectionUnadvise(m_toolbarSource, DIID_IVerticalToolbarEvents,
+                              m_toolbarSink->GetIDispatch(FALSE), FALSE, m_toolbarCookie);
+        m_toolbarSource->Release();
+        m_toolbarSource = nullptr;
+        m_toolbarCookie = 0;
+    }
+    m_toolbarSink.reset();
+}
+
+void CLiveView::ConnectToolbarEvents(IUnknown* control) {
+    if (!control || m_toolbarSource)
+        return;
+    auto sink = std::make_unique<CVerticalToolbarSink>(this);
+    DWORD cookie = 0;
+    // A control without the tool bar's events is simply not mirrored.
+    if (AfxConnectionAdvise(control, DIID_IVerticalToolbarEvents, sink->GetIDispatch(FALSE), FALSE,
+                            &cookie)) {
+        m_toolbarSink = std::move(sink);
+        m_toolbarCookie = cookie;
+        m_toolbarSource = control;
+        m_toolbarSource->AddRef();
+    }
+    // A view made from a template has its main frame through its frame.
+    CMainFrame* main = m_pMainFrame;
+    if (!main)
+        if (auto* frame = dynamic_cast<CLiveViewChildFrame*>(GetParentFrame()))
+            main = frame->m_pMainFrame;
+    if (main)
+        SetToolbarState(main->GetVerticalToolbarState());
+}
+
+void CLiveView::DropPrintInterface() {
+    if (m_print) {
+        m_print->Release();
+        m_print = nullptr;
+    }
 }
 
 void CLiveView::OnDestroy() {
-    // The control goes with the view's window: the cached interface too.
+    // The control goes with the view's window: the cached interfaces too.
     ForgetControlInterfaces();
     CFormView::OnDestroy();
+}
+
+// --- printing
+
+void CLiveView::OnUpdatePrint(CCmdUI* ui) {
+    ui->Enable(IsPrintReady());
+}
+
+void CLiveView::OnFilePrintCommand() {
+    m_bPreview = FALSE;
+    RunPrint(FALSE);
+}
+
+void CLiveView::OnFilePrintDirectCommand() {
+    RunPrint(TRUE);
+}
+
+void CLiveView::RunPrint(BOOL direct) {
+    CPrintInfo info;
+    info.m_bDirect = direct;
+    info.m_pTargetDC = m_pPrintTarget;
+    PrintJob(info);
+}
+
+void CLiveView::OnFilePrintPreviewCommand() {
+    m_bPreview = TRUE;
+    auto state = std::make_unique<CPrintPreviewState>();
+    // The preview owns the state once it is up.
+    if (DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CKVWPreviewView),
+                       state.get())) {
+        state.release();
+    } else {
+        m_bPreview = FALSE;
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+    }
+}
+
+BOOL CLiveView::OnPreparePrinting(CPrintInfo* info) {
+    if (!info)
+        return FALSE;
+    if (info->m_bPreview) {
+        info->SetMinPage(1);
+        info->SetMaxPage(1);
+    } else {
+        info->SetMinPage(1);
+        info->SetMaxPage(kMaxPrintPages);
+        info->m_pPD->m_pd.Flags |= PD_NOPAGENUMS;
+    }
+    DropPrintInterface();
+    if (IUnknown* control = GetControlUnknown()) {
+        if (FAILED(
+                control->QueryInterface(IID_IDiagnosticPrint, reinterpret_cast<void**>(&m_print))))
+            m_print = nullptr;
+    }
+    if (m_print) {
+        const HRESULT hr = m_print->BeginPrint();
+        if (FAILED(hr)) {
+            DropPrintInterface();
+            ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticPrint));
+            return FALSE;
+        }
+    }
+    if (!DoPreparePrinting(info)) {
+        if (m_print)
+            m_print->EndPrint();
+        DropPrintInterface();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CLiveView::OnBeginPrinting(CDC* dc, CPrintInfo*) {
+    m_bMorePages = TRUE;
+    m_printTime = COleDateTime::GetCurrentTime();
+    m_caption = LoadText(IDS_DIAGNOSTIC_RESULT);
+    const int margin = GetPrintMarginTwips();
+    const int logX = dc->GetDeviceCaps(LOGPIXELSX), logY = dc->GetDeviceCaps(LOGPIXELSY);
+    m_pageLeft = margin;
+    m_pageTop = -margin;
+    m_pageRight = logX ? MulDiv(dc->GetDeviceCaps(HORZRES), 1440, logX) - margin : margin;
+    m_pageBottom = logY ? margin - MulDiv(dc->GetDeviceCaps(VERTRES), 1440, logY) : -margin;
+    m_shopHeader.Empty();
+    CStringArray names, values;
+    if (m_pSettings && m_pSettings->GetROBrowserShopInfo(names, values))
+        for (INT_PTR i = 0; i < values.GetSize(); ++i)
+            m_shopHeader += values[i] + " ";
+}
+
+void CLiveView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+    CFormView::OnPrepareDC(dc, info);
+    if (!dc || !info || !dc->IsPrinting())
+        return;
+    dc->SetMapMode(MM_TWIPS);
+    info->m_bContinuePrinting = m_bPreview ? TRUE : m_bMorePages;
+    if (info->m_bContinuePrinting)
+        info->m_nNumPreviewPages = info->GetMaxPage();
+}
+
+void CLiveView::OnPrint(CDC* dc, CPrintInfo* info) {
+    m_bMorePages = FALSE;
+    const CRect page(m_pageLeft, m_pageTop, m_pageRight, m_pageBottom);
+    const int headerBottom = DrawReportPageHeader(dc, page, m_printTime, m_shopHeader);
+    const int footerTop = DrawReportPageFooter(dc, page, static_cast<int>(info->m_nCurPage));
+    const int spacing = GetPrintSpacingTwips();
+    const int contentTop = headerBottom - spacing;
+    const int contentBottom = footerTop + spacing;
+    const int freeTop = DrawReportSectionHeader(dc, m_pageLeft, contentTop, m_pageRight,
+                                                contentBottom, m_caption, TRUE);
+    if (!m_print)
+        return;
+    SHORT more = 0;
+    LONG reached = freeTop;
+    const HRESULT hr =
+        m_print->PrintPage(static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(dc->GetSafeHdc())),
+                           static_cast<LONG>(info->m_nCurPage), 1, m_pageLeft, freeTop, m_pageRight,
+                           contentBottom, &more, &reached);
+    if (FAILED(hr)) {
+        // The run ends at the failing page; the user hears why.
+        info->m_bContinuePrinting = FALSE;
+        ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticPrint));
+        return;
+    }
+    m_bMorePages = more == VARIANT_TRUE;
+    if (m_bMorePages && info->m_nCurPage == info->GetMaxPage())
+        info->SetMaxPage(info->GetMaxPage() + 1);
+}
+
+void CLiveView::OnEndPrinting(CDC*, CPrintInfo*) {
+    m_bMorePages = FALSE;
+    m_bPreview = FALSE;
+    if (!m_print)
+        return;
+    const HRESULT hr = m_print->EndPrint();
+    DropPrintInterface();
+    if (FAILED(hr))
+        ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticPrint));
+}
+
+// --- export and copy
+
+IDiagnosticExport* CLiveView::ExportInterface() {
+    if (!m_export) {
+        IUnknown* control = GetControlUnknown();
+        if (!control || FAILED(control->QueryInterface(IID_IDiagnosticExport,
+                                                       reinterpret_cast<void**>(&m_export))))
+            m_export = nullptr;
+    }
+    return m_export;
+}
+
+BOOL CLiveView::CanExport() {
+    IDiagnosticExport* exporter = ExportInterface();
+    if (!exporter)
+        return FALSE;
+    kvcom::unique_variant list;
+    if (FAILED(exporter->GetExportFormats(list.get())))
+        return FALSE;
+    return HasNonzeroCode(*list.get()) ? TRUE : FALSE;
+}
+
+void CLiveView::OnUpdateExport(CCmdUI* ui) {
+    ui->Enable(CanExport());
+}
+
+void CLiveView::OnFileExport() {
+    IDiagnosticExport* exporter = ExportInterface();
+    if (!exporter || FAILED(exporter->BeginExport()))
+        return;
+    kvcom::unique_variant list;
+    if (SUCCEEDED(exporter->GetExportFormats(list.get()))) {
+        // The export dialog chooses the file and its type; the file's
+        // extension stands for the type until it is there.
+        const int fileType = DecodeExportFormats(*list.get());
+        if (fileType) {
+            CString filter = "*." + GetFileTypeExtension(fileType);
+            CFileDialog dialog(FALSE, GetFileTypeExtension(fileType), nullptr,
+                               OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter + "|" + filter + "||",
+                               this);
+            if (dialog.DoModal() == IDOK)
+                ExportToPath(dialog.GetPathName(), fileType, FALSE);
+        }
+    }
+    const HRESULT hr = exporter->EndExport();
+    if (FAILED(hr))
+        ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticExport));
+}
+
+BOOL CLiveView::ExportToPath(const CString& path, int fileType, BOOL allFrames) {
+    IDiagnosticExport* exporter = ExportInterface();
+    const int format = GetExportFormatForFileType(fileType, allFrames);
+    if (!exporter || !format)
+        return FALSE;
+    if (format != kExportImage) {
+        CFile file;
+        CFileException error;
+        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
+                       &error)) {
+            Warn(LoadText(IDS_EXPORT_CREATE_FAILED) + "  " + GetFileErrorText(error));
+            return FALSE;
+        }
+        CWaitCursor wait;
+        kvcom::unique_variant result = ExportAs(exporter, format);
+        std::string text;
+        if (!ExportedText(*result.get(), text)) {
+            file.Abort();
+            Warn(LoadText(IDS_EXPORT_CONTROL_ERROR));
+            return FALSE;
+        }
+        try {
+            if (!text.empty())
+                file.Write(text.data(), static_cast<UINT>(text.size()));
+            file.Close();
+        } catch (CFileException* failure) {
+            failure->Delete();
+            file.Abort();
+            Warn(LoadText(IDS_EXPORT_CREATE_FAILED) + "  " + LoadText(IDS_KV_FILE_ERROR_HARD_IO));
+            return FALSE;
+        }
+        return TRUE;
+    }
+    CWaitCursor wait;
+    kvcom::unique_variant result = ExportAs(exporter, kExportImage);
+    if (result->vt != VT_I4 || result->lVal == 0) {
+        Warn(LoadText(IDS_EXPORT_CONTROL_ERROR));
+        return FALSE;
+    }
+    ExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(result->lVal)));
+    return SaveDIBWithImagingKit(dib.block(), path, this) ? TRUE : FALSE;
+}
+
+void CLiveView::OnEditCopy() {
+    CopyToClipboard();
+}
+
+namespace {
+// What this process put on the OLE clipboard goes first, then everything else.
+void EmptyTheClipboard(HWND owner) {
+    ::OleSetClipboard(nullptr);
+    if (::OpenClipboard(owner)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+}
+} // namespace
+
+void CLiveView::CopyToClipboard() {
+    EmptyTheClipboard(m_hWnd);
+    IDiagnosticExport* exporter = ExportInterface();
+    if (!exporter || FAILED(exporter->BeginExport()))
+        return;
+    CWaitCursor wait;
+    kvcom::unique_variant list;
+    OfferedFormats offered;
+    const bool usable = SUCCEEDED(exporter->GetExportFormats(list.get())) &&
+                        ReadOfferedFormats(*list.get(), offered);
+    if (usable && (offered.bitmap || offered.text || offered.tsv || offered.csv)) {
+        auto source = std::make_unique<COleDataSource>();
+        BOOL ok = TRUE;
+        std::string text;
+        if (offered.csv) {
+            if (ExportedText(*ExportAs(exporter, kExportCsv).get(), text)) {
+                ok = AddCsvToDataSource(source.get(), text.c_str());
+                if (ok && offered.tsv && ExportedText(*ExportAs(exporter, kExportTsv).get(), text))
+                    ok = AddTextToDataSource(source.get(), text.c_str());
+            }
+        } else if (offered.tsv) {
+            if (ExportedText(*ExportAs(exporter, kExportTsv).get(), text)) {
+                ok = AddTsvToDataSource(source.get(), text.c_str());
+                if (ok)
+                    ok = AddTextToDataSource(source.get(), text.c_str());
+            }
+        } else if (offered.text) {
+            if (ExportedText(*ExportAs(exporter, kExportText).get(), text))
+                ok = AddTextToDataSource(source.get(), text.c_str());
+        }
+        if (ok && offered.bitmap) {
+            ok = FALSE;
+            kvcom::unique_variant picture = ExportAs(exporter, kExportImage);
+            if (picture->vt == VT_I4 && picture->lVal != 0) {
+                ExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(picture->lVal)));
+                ok = AddMetafileToDataSource(source.get(), dib.data(), dib.size(), this);
+                if (ok)
+                    ok = AddBitmapToDataSource(source.get(), dib.data(), dib.size());
+            }
+        }
+        if (ok && !source->IsEmpty()) {
+            // The clipboard takes the source over, or it is deleted when refused.
+            source.release()->SetClipboard();
+        } else {
+            source.reset();
+            EmptyTheClipboard(m_hWnd);
+        }
+    }
+    const HRESULT hr = exporter->EndExport();
+    if (FAILED(hr))
+        ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticExport));
 }

@@ -1,17 +1,23 @@
 // The base of every live device view: a form view that hosts one device
 // control, with the operations the main frame calls on any device (control
 // access, record data type, create and configure the control, connected,
-// print ready, freeze). Printing, export and copy through the host/control
-// contract belong here too and come with the device views that print.
+// print ready, freeze), and printing, print preview, export to a file and
+// copy to the clipboard of the control's content through the host/control
+// contract.
 #pragma once
 
 #include "kvui/kvui.h"
 
 #include <objbase.h>
 
+#include <memory>
+
 class CMainFrame;
 class CKelvarinSettings;
+class CVerticalToolbarSink;
 struct IVerticalToolbar;
+struct IDiagnosticPrint;
+struct IDiagnosticExport;
 
 class CLiveView : public CFormView {
 public:
@@ -35,14 +41,61 @@ public:
     // result, 0 when the control has no tool bar.
     long SetToolbarState(long state);
 
+    // File Export to path with save file type 1 to 10 (text, tab- and
+    // comma-separated tables, image files); allFrames asks for the tables of
+    // every frame. TRUE when the content arrived and was written. The user is
+    // told of every failure.
+    BOOL ExportToPath(const CString& path, int fileType, BOOL allFrames);
+    // Edit Copy: the content in every form the control offers, or an empty
+    // clipboard.
+    void CopyToClipboard();
+
     CMainFrame* m_pMainFrame = nullptr;
+    // Where Print sends its pages instead of a printer from the print dialog
+    // (a metafile printer); not owned.
+    CDC* m_pPrintTarget = nullptr;
 
 protected:
     void OnDestroy() override;
-    // Drops the interfaces cached from the control, before the control goes.
+    // Drops the interfaces cached from the control, before the control goes,
+    // and stops hearing its tool bar events.
     void ForgetControlInterfaces();
+    // Hears the control's tool bar events (the main window mirrors the state
+    // on every control) and gives the control the state kept so far.
+    void ConnectToolbarEvents(IUnknown* control);
+
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+
     CKelvarinSettings* m_pSettings;
 
 private:
+    void OnFilePrintCommand();
+    void OnFilePrintDirectCommand();
+    void OnFilePrintPreviewCommand();
+    void OnFileExport();
+    void OnEditCopy();
+    void OnUpdatePrint(CCmdUI* ui);
+    void OnUpdateExport(CCmdUI* ui);
+    void RunPrint(BOOL direct);
+    // The cached export interface, fetched on first use; null without one.
+    IDiagnosticExport* ExportInterface();
+    BOOL CanExport();
+    void DropPrintInterface();
+
     IVerticalToolbar* m_toolbar = nullptr; // one reference, fetched on first use
+    std::unique_ptr<CVerticalToolbarSink> m_toolbarSink;
+    IUnknown* m_toolbarSource = nullptr; // one reference while advised
+    DWORD m_toolbarCookie = 0;
+    IDiagnosticExport* m_export = nullptr; // one reference, fetched on first use
+    IDiagnosticPrint* m_print = nullptr;   // one reference, held during a print run
+    BOOL m_bMorePages = FALSE;
+    BOOL m_bPreview = FALSE;
+    COleDateTime m_printTime;
+    CString m_shopHeader;
+    CString m_caption;
+    int m_pageLeft = 0, m_pageTop = 0, m_pageRight = 0, m_pageBottom = 0;
 };

@@ -9,11 +9,14 @@ CLiveStandInView::~CLiveStandInView() {
 }
 
 void CLiveStandInView::SetControlUnknown(IUnknown* control) {
+    // What was cached from the old control goes with it.
+    ForgetControlInterfaces();
     if (control)
         control->AddRef();
     if (m_control)
         m_control->Release();
     m_control = control;
+    ConnectToolbarEvents(control);
 }
 
 void CLiveStandInView::OnDraw(CDC* dc) {

@@ -18,7 +18,8 @@ public:
     int CreateDeviceControl() override { return 0; }
     BOOL IsConnected() const override { return m_connected; }
     void SetConnected(BOOL connected) { m_connected = connected; }
-    BOOL IsPrintReady() const override { return FALSE; }
+    BOOL IsPrintReady() const override { return m_printReady; }
+    void SetPrintReady(BOOL ready) { m_printReady = ready; }
     void ApplyDeviceSettings() override { ++m_settingsApplied; }
     int GetSettingsAppliedCount() const { return m_settingsApplied; }
     void FreezeDisplay() override { ++m_freezeDepth; }
@@ -31,6 +32,7 @@ private:
     IUnknown* m_control = nullptr;
     int m_recordDataType = 0;
     BOOL m_connected = FALSE;
+    BOOL m_printReady = FALSE;
     int m_settingsApplied = 0;
     int m_freezeDepth = 0;
 };

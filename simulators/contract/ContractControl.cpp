@@ -165,7 +165,16 @@ STDMETHODIMP ContractControl::SetExportBitmap(LONG width, LONG height, LONG rgb)
 STDMETHODIMP ContractControl::ClearExports() {
     exportTexts_.clear();
     hasBitmap_ = false;
+    unknownFormats_.clear();
     return S_OK;
+}
+
+STDMETHODIMP ContractControl::OfferUnknownFormat(LONG code) {
+    try {
+        unknownFormats_.push_back(code);
+        return S_OK;
+    }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP ContractControl::FailCall(BSTR name, LONG hr) {
@@ -398,6 +407,7 @@ STDMETHODIMP ContractControl::GetExportFormats(VARIANT* formats) {
             codes.push_back(kBitmapFormat);
         for (const auto& [code, text] : exportTexts_)
             codes.push_back(code);
+        codes.insert(codes.end(), unknownFormats_.begin(), unknownFormats_.end());
         if (codes.empty())
             codes.push_back(0); // nothing to export
         kvcom::SafeArray array = kvcom::SafeArray::vector(VT_I4, static_cast<ULONG>(codes.size()));

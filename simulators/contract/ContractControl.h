@@ -13,6 +13,7 @@
 #include "kvcom/SupportErrorInfo.h"
 
 #include <map>
+#include <vector>
 #include <string>
 
 namespace kvcontractsim {
@@ -63,6 +64,7 @@ public:
     STDMETHODIMP get_LogThread(LONG index, LONG* threadId) override;
     STDMETHODIMP ClearLog() override;
     STDMETHODIMP get_CreationThread(LONG* threadId) override;
+    STDMETHODIMP OfferUnknownFormat(LONG code) override;
 
     // IDiagnosticResult
     STDMETHODIMP GetProgID(BSTR* progId) override;
@@ -144,6 +146,7 @@ private:
     std::map<LONG, std::wstring> exportTexts_;
     Bitmap bitmap_;
     bool hasBitmap_ = false;
+    std::vector<LONG> unknownFormats_;
     kvcom::com_ptr<IDataAdviseHolder> adviseHolder_;
 };
 
