@@ -362,18 +362,20 @@ CMainFrmToolBar* CMainFrame::CreateToolBar(int kind, BOOL hidden) {
 }
 
 void CMainFrame::AddBandForBar(CMainFrmToolBar* bar, BOOL hidden) {
-    DWORD hiddenStyle = hidden ? RBBS_HIDDEN : 0;
-    m_wndReBar.AddBar(bar, nullptr, nullptr, RBBS_NOGRIPPER | RBBS_CHILDEDGE | hiddenStyle);
+    m_wndReBar.AddBar(bar, nullptr, nullptr, RBBS_NOGRIPPER | RBBS_CHILDEDGE);
     int last = m_wndReBar.GetBandCount() - 1;
     REBARBANDINFO band{};
     band.cbSize = sizeof(band);
     band.fMask = RBBIM_STYLE | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_IDEALSIZE;
-    band.fStyle = RBBS_CHILDEDGE | RBBS_NOGRIPPER | hiddenStyle;
+    band.fStyle = RBBS_CHILDEDGE | RBBS_NOGRIPPER;
     band.cxMinChild = static_cast<UINT>(bar->GetRequiredWidth());
     band.cyMinChild = band.cyMaxChild = static_cast<UINT>(bar->GetFirstButtonHeight() + 5);
     band.cx = band.cxIdeal = static_cast<UINT>(bar->GetOrdinaryButtonsWidth() + 5);
     m_wndReBar.SendMessage(RB_SETBANDINFO, static_cast<WPARAM>(last),
                            reinterpret_cast<LPARAM>(&band));
+    // Hidden as a band, which hides its window too.
+    if (hidden)
+        ShowBand(bar->m_hWnd, FALSE);
 }
 
 int CMainFrame::MeasureStatusText(const CString& text) {
