@@ -51,6 +51,36 @@ void CColorStatusBar::SetPaneColors(int index, COLORREF background, COLORREF tex
     Invalidate(FALSE);
 }
 
+BOOL CColorStatusBar::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (msg == WM_SETTEXT) {
+        ShowPrompt(reinterpret_cast<LPCTSTR>(lParam));
+        *result = TRUE;
+        return TRUE;
+    }
+    return CStatusBar::OnWndMsg(msg, wParam, lParam, result);
+}
+
+void CColorStatusBar::ShowPrompt(LPCTSTR text) {
+    CString idle;
+    idle.LoadString(AFX_IDS_IDLEMESSAGE);
+    CString prompt = text ? text : _T("");
+    if (prompt == idle)
+        prompt.Empty();
+    if (prompt == m_prompt)
+        return;
+    m_prompt = prompt;
+    if (!m_hWnd || GetCount() == 0)
+        return;
+    // The control holds what the pane shows, for anyone who reads it.
+    ApplyText(0);
+    Invalidate(FALSE);
+    UpdateWindow();
+}
+
+CString CColorStatusBar::DisplayText(int index) const {
+    return index == 0 && !m_prompt.IsEmpty() ? m_prompt : CStatusBar::GetPaneText(index);
+}
+
 void CColorStatusBar::OnPaint() {
     CPaintDC paint(m_hWnd);
     CRect client;
@@ -92,7 +122,7 @@ void CColorStatusBar::OnPaint() {
         ::SetBkMode(mem, item->opaqueText ? OPAQUE : TRANSPARENT);
         ::SetBkColor(mem, item->fillBackground ? item->background : ::GetSysColor(COLOR_BTNFACE));
         ::SetTextColor(mem, (style & SBPS_DISABLED) ? RGB(128, 128, 128) : item->text);
-        CString text = GetPaneText(i);
+        CString text = DisplayText(i);
         CRect t = r;
         t.DeflateRect(2, 0);
         ::DrawTextA(mem, text, -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -26,9 +26,18 @@ public:
     HFONT GetTextFont() const { return m_font; }
     void OnPaint() override;
     BOOL OnEraseBkgnd(HDC) override { return TRUE; }
+    // The frame's prompts (menu and tool bar fly-by texts) show in pane 0
+    // while they last; the idle message gives the pane its own text back.
+    BOOL OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    const CString& GetPrompt() const { return m_prompt; }
+
+protected:
+    CString DisplayText(int index) const override;
 
 private:
+    void ShowPrompt(LPCTSTR text);
     std::vector<CStatusPaneItem> m_items;
+    CString m_prompt;
     HFONT m_font = nullptr;
 };
 

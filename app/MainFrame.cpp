@@ -128,6 +128,7 @@ CMainFrame::CMainFrame() : m_pApp(GetKelvarinApp()), m_pSettings(GetAppSettings(
         ++m_deviceButtonCount;
     m_deviceButtonCount += 2; // VCI, Brava
     MapCommands();
+    MapMessage(WM_KV_CREATE_CONTEXT_BARS, &CMainFrame::OnCreateContextBars);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -135,7 +136,9 @@ CMainFrame::~CMainFrame() = default;
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CSpawnMDIFrameWnd::PreCreateWindow(cs))
         return FALSE;
-    cs.style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | WS_MAXIMIZE;
+    // The bars and the MDI client cover the whole client area: the frame
+    // does not paint under them first.
+    cs.style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | WS_MAXIMIZE | WS_CLIPCHILDREN;
     return TRUE;
 }
 
@@ -165,13 +168,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     m_wndUserBar.SetUserChangedHandler([this] { OnCurrentUserChanged(); });
     if (m_deviceButtonCount > 0 && !CreateToolBar(KindDevices))
         return -1;
-    if (!CreateToolBar(KindDiagnostics))
-        return -1;
-    if (m_deviceButtonCount > 0 && !CreateToolBar(KindCapture))
-        return -1;
-    for (int kind : {48, 16, 64, 80, 96, 112, 128})
-        if (!CreateToolBar(kind))
-            return -1;
+    // The context bars of documents, devices and browsers come right after
+    // the first paint (or when one is needed before).
+    m_contextBarsPending = true;
+    PostMessage(WM_KV_CREATE_CONTEXT_BARS);
     if (!CreateStatusBar())
         return -1;
     ShowControlBar(&m_wndStatusBar, m_statusBarVisible && !m_fullScreen, FALSE);
@@ -214,7 +214,40 @@ void CMainFrame::OnDestroy() {
     CSpawnMDIFrameWnd::OnDestroy();
 }
 
-CMainFrmToolBar* CMainFrame::CreateToolBar(int kind) {
+CMainFrmToolBar* CMainFrame::EnsureToolBar(int kind) {
+    if (CMainFrmToolBar* bar = GetToolBar(kind))
+        return bar;
+    if (SlotOfKind(kind) < 0)
+        return nullptr;
+    CreatePendingToolBars();
+    return GetToolBar(kind);
+}
+
+void CMainFrame::CreatePendingToolBars() {
+    if (!m_contextBarsPending || !m_hWnd)
+        return;
+    m_contextBarsPending = false;
+    std::vector<int> kinds{KindDiagnostics};
+    if (m_deviceButtonCount > 0)
+        kinds.push_back(KindCapture);
+    kinds.insert(kinds.end(), {48, 16, 64, 80, 96, 112, 128});
+    // Made as hidden bands: only one context bar shows at a time, and the
+    // current one is shown when it is among them.
+    for (int kind : kinds)
+        CreateToolBar(kind, TRUE);
+    if (!m_fullScreen && m_mainToolbarVisible && m_currentContextKind != KindHomePage)
+        if (CMainFrmToolBar* bar = GetToolBar(m_currentContextKind)) {
+            ShowBand(bar->m_hWnd, TRUE);
+            UpdateReBar();
+        }
+}
+
+LRESULT CMainFrame::OnCreateContextBars(WPARAM, LPARAM) {
+    CreatePendingToolBars();
+    return 0;
+}
+
+CMainFrmToolBar* CMainFrame::CreateToolBar(int kind, BOOL hidden) {
     int slot = SlotOfKind(kind);
     if (slot < 0)
         return nullptr;
@@ -222,7 +255,11 @@ CMainFrmToolBar* CMainFrame::CreateToolBar(int kind) {
     if (!bar->CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                        CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
         return nullptr;
+    if (m_hToolTips && ::IsWindow(m_hToolTips))
+        bar->SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(m_hToolTips));
     bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    if (!m_hToolTips || !::IsWindow(m_hToolTips))
+        m_hToolTips = reinterpret_cast<HWND>(bar->SendMessage(TB_GETTOOLTIPS));
     bar->SetKind(kind);
     bar->SetButtonSizes(m_buttonWidth, m_buttonHeight, 25, 20);
     static HIMAGELIST normal = LoadStripImages(IDB_TOOLBAR_IMAGES);
@@ -320,11 +357,11 @@ CMainFrmToolBar* CMainFrame::CreateToolBar(int kind) {
     bar->AddDropDownButton(BandOfKind(kind), 31);
     CMainFrmToolBar* made = bar.get();
     m_toolBars[static_cast<size_t>(slot)] = std::move(bar);
-    AddBandForBar(made);
+    AddBandForBar(made, hidden);
     return made;
 }
 
-void CMainFrame::AddBandForBar(CMainFrmToolBar* bar) {
+void CMainFrame::AddBandForBar(CMainFrmToolBar* bar, BOOL hidden) {
     m_wndReBar.AddBar(bar, nullptr, nullptr, RBBS_NOGRIPPER | RBBS_CHILDEDGE);
     int last = m_wndReBar.GetBandCount() - 1;
     REBARBANDINFO band{};
@@ -336,6 +373,9 @@ void CMainFrame::AddBandForBar(CMainFrmToolBar* bar) {
     band.cx = band.cxIdeal = static_cast<UINT>(bar->GetOrdinaryButtonsWidth() + 5);
     m_wndReBar.SendMessage(RB_SETBANDINFO, static_cast<WPARAM>(last),
                            reinterpret_cast<LPARAM>(&band));
+    // Hidden as a band, which hides its window too.
+    if (hidden)
+        ShowBand(bar->m_hWnd, FALSE);
 }
 
 int CMainFrame::MeasureStatusText(const CString& text) {
@@ -394,6 +434,8 @@ void CMainFrame::CreateHomePageFrame() {
                 if (info.hwndChild == bar->m_hWnd)
                     m_wndReBar.SendMessage(RB_DELETEBAND, i);
             }
+            // The shared tool tips stay with the other bars.
+            bar->SendMessage(TB_SETTOOLTIPS, 0);
             bar->DestroyWindow();
             m_toolBars[static_cast<size_t>(SlotOfKind(KindHomePage))].reset();
         }

@@ -32,6 +32,8 @@ inline constexpr UINT WM_KV_VERTICAL_TOOLBAR = WM_USER + 123;    // 1147
 inline constexpr UINT WM_KV_RECORD_STORED = WM_USER + 125;       // 1149, to a new file's view
 inline constexpr UINT WM_KV_PARTNER_REFRESH = WM_USER + 144;     // 1168
 inline constexpr UINT WM_KV_START_VCI_RESOLVER = WM_USER + 154;  // 1178
+// The frame to itself after start-up: the context tool bars not shown yet.
+inline constexpr UINT WM_KV_CREATE_CONTEXT_BARS = WM_USER + 199; // 1223
 // 1188 from the S2 view: WPARAM is a CString* the frame takes over and frees
 // (see CMainFrame::PostVCIApplicationBusy).
 inline constexpr UINT WM_KV_VCI_APPLICATION_BUSY = WM_USER + 164;
@@ -93,9 +95,11 @@ public:
     void OnTimer(UINT_PTR id) override;
     void OnClose() override;
 
-    CMainFrmToolBar* CreateToolBar(int kind);
+    CMainFrmToolBar* CreateToolBar(int kind, BOOL hidden = FALSE);
     BOOL CreateStatusBar();
     CMainFrmToolBar* GetToolBar(int kind) const;
+    // The bar of that kind, made now when it was still waiting to be made.
+    CMainFrmToolBar* EnsureToolBar(int kind);
     // TRUE when the bar of that kind is a shown band of the rebar.
     BOOL IsToolBarShown(int kind) const;
     int MeasureStatusText(const CString& text);
@@ -193,6 +197,9 @@ public:
     CDocumentBar m_wndDocumentBar;
     CUserSelectionDialogBar m_wndUserBar;
     CReBar m_wndReBar;
+    // One tool tip window serves every tool bar of the frame (a top-level
+    // window each would cost start-up time for nothing).
+    HWND m_hToolTips = nullptr;
 
 private:
     struct DeviceSlot {
@@ -293,7 +300,12 @@ private:
     void TrimToolsMenu(HMENU popup);
     void TrimSetupMenu(HMENU popup);
     void CreateHomePageFrame();
-    void AddBandForBar(CMainFrmToolBar* bar);
+    void AddBandForBar(CMainFrmToolBar* bar, BOOL hidden = FALSE);
+    // The context bars that start-up leaves for later: none is shown before
+    // the user opens a document or a device, and each costs start-up time.
+    void CreatePendingToolBars();
+    LRESULT OnCreateContextBars(WPARAM, LPARAM);
+    bool m_contextBarsPending = false;
     LRESULT OnChildFrameClosed(WPARAM wParam, LPARAM lParam);
     LRESULT OnPartnerRefresh(WPARAM wParam, LPARAM lParam);
     void OnSetupUsers();

@@ -195,14 +195,26 @@ void CMainFrmToolBar::LayoutForWidth(int width) {
         int fits = (width - m_alwaysWidth - m_buttonWidth / 4) / m_buttonWidth;
         return b.alwaysShown || b.dropDown || (b.order >= 0 && b.order < fits);
     };
-    for (const ButtonRecord& b : m_buttons)
-        SendMessage(TB_HIDEBUTTON, b.command, MAKELPARAM(shown(b) ? FALSE : TRUE, 0));
+    // Only the buttons that change: each change lays the bar out again, and
+    // the rebar sizes every band whenever one is added.
+    for (const ButtonRecord& b : m_buttons) {
+        BOOL hide = shown(b) ? FALSE : TRUE;
+        if ((SendMessage(TB_ISBUTTONHIDDEN, b.command, 0) != 0) != (hide != FALSE))
+            SendMessage(TB_HIDEBUTTON, b.command, MAKELPARAM(hide, 0));
+    }
 }
 
 void CMainFrmToolBar::OnSize(UINT type, int cx, int cy) {
     if (cx > 0 && cy > 0)
         LayoutForWidth(cx);
     CToolBar::OnSize(type, cx, cy);
+}
+
+BOOL CMainFrmToolBar::OnEraseBkgnd(HDC dc) {
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    return TRUE;
 }
 
 CMainFrmToolBar::ButtonRecord* CMainFrmToolBar::FindByCommand(UINT command) {

@@ -54,6 +54,9 @@ public:
     BOOL IsButtonShown(UINT command) const;
 
     void OnSize(UINT type, int cx, int cy) override;
+    // The bar's face is the plain button face the rebar band shows; filled
+    // here instead of asking the rebar to draw its whole background again.
+    BOOL OnEraseBkgnd(HDC dc) override;
 
 private:
     BOOL OnDrawItem(LPDRAWITEMSTRUCT item);

@@ -247,7 +247,7 @@ void CMainFrame::ShowContextToolbars(int kind) {
             if (other != kind)
                 if (CMainFrmToolBar* bar = GetToolBar(other))
                     ShowBand(bar->m_hWnd, FALSE);
-        if (CMainFrmToolBar* bar = GetToolBar(kind))
+        if (CMainFrmToolBar* bar = EnsureToolBar(kind))
             ShowBand(bar->m_hWnd, TRUE);
         UpdateReBar();
     }
@@ -270,7 +270,7 @@ void CMainFrame::ShowMainToolbarSet() {
     }
     if (!m_mainToolbarVisible)
         return;
-    if (CMainFrmToolBar* context = GetToolBar(m_currentContextKind))
+    if (CMainFrmToolBar* context = EnsureToolBar(m_currentContextKind))
         ShowBand(context->m_hWnd, TRUE);
     if (CMainFrmToolBar* main = GetToolBar(KindMain))
         ShowBand(main->m_hWnd, TRUE);

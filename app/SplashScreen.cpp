@@ -25,8 +25,7 @@ constexpr char kSplashPageLast[] = "Splash Page Last";
 constexpr char kSplashPageOffline[] = "Splash Page Offline";
 constexpr char kConnectionCheckPage[] = "Connection Check Page";
 
-// Bounds of the waits of the user-interface thread on the worker.
-constexpr DWORD kWorkerReadyTimeoutMs = 5000;
+// Bound of the wait of the user-interface thread for the worker's end.
 constexpr DWORD kWorkerStopTimeoutMs = 3000;
 
 } // namespace
@@ -181,9 +180,10 @@ BOOL CSplashScreenView::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
 
 void CSplashScreenView::OnInitialUpdate() {
     CHtmlView::OnInitialUpdate();
+    // The worker's start is not waited for: its first check runs as soon as
+    // it is ready, and the program shows meanwhile.
     if (!m_pWorker)
-        m_pWorker = CInternetConnectThread::Start(m_hWnd, GetConnectionCheckAddress(),
-                                                  kWorkerReadyTimeoutMs);
+        m_pWorker = CInternetConnectThread::Launch(m_hWnd, GetConnectionCheckAddress());
     if (!m_pWorker)
         return;
     if (IsSystemOffline())

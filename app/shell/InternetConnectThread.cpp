@@ -71,6 +71,10 @@ BOOL CInternetConnectThread::InitInstance() {
         m_pMainWnd = hidden.get();
         m_pHidden = hidden.release();
     }
+    m_bInitDone = true;
+    // A check asked for while the window did not exist yet runs now.
+    if (m_hHidden && m_bCheckPending.exchange(false))
+        ::PostMessage(m_hHidden, WM_KV_RUN_CONNECT_CHECK, 0, 0);
     if (m_hReady)
         ::SetEvent(m_hReady);
     // A starter that gave up waiting has asked the thread to end already.
@@ -78,7 +82,20 @@ BOOL CInternetConnectThread::InitInstance() {
 }
 
 BOOL CInternetConnectThread::StartCheck() {
-    return m_hHidden && ::PostMessage(m_hHidden, WM_KV_RUN_CONNECT_CHECK, 0, 0);
+    // Whichever of this and the worker's start sees both the request and the
+    // window posts the check, exactly once.
+    m_bCheckPending = true;
+    HWND hidden = m_hHidden;
+    if (hidden) {
+        if (m_bCheckPending.exchange(false))
+            return ::PostMessage(hidden, WM_KV_RUN_CONNECT_CHECK, 0, 0);
+        return TRUE;
+    }
+    if (m_bInitDone && !m_hHidden) {
+        m_bCheckPending = false; // the worker got no window: there is no check to run
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CInternetConnectThread::RunCheck() {
@@ -182,6 +199,17 @@ CInternetConnectThread* CInternetConnectThread::Start(HWND notify, LPCSTR checkA
         Stop(worker.release(), 1000);
         return nullptr;
     }
+    return worker.release();
+}
+
+CInternetConnectThread* CInternetConnectThread::Launch(HWND notify, LPCSTR checkAddress) {
+    auto worker = std::make_unique<CInternetConnectThread>(notify);
+    worker->SetCheckAddress(checkAddress);
+    worker->m_hReady = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    if (!worker->m_hReady || !worker->CreateThread(CREATE_SUSPENDED, 0))
+        return nullptr;
+    worker->SetThreadPriority(THREAD_PRIORITY_IDLE);
+    worker->ResumeThread();
     return worker.release();
 }
 

@@ -42,7 +42,9 @@ public:
 
     BOOL InitInstance() override;
 
-    // Posts 1157 to the hidden window; FALSE when it does not exist.
+    // Posts 1157 to the hidden window; a worker still starting runs the check
+    // as soon as its window exists. FALSE when the worker has no window and
+    // will not get one.
     BOOL StartCheck();
     BOOL IsConnected() const { return m_bBusy ? FALSE : m_bConnected.load(); }
     BOOL IsBusy() const { return m_bBusy; }
@@ -58,6 +60,10 @@ public:
     // in time (a late worker is ended again).
     static CInternetConnectThread* Start(HWND notify, LPCSTR checkAddress,
                                          DWORD readyTimeoutMs = 5000);
+    // The same start without the wait: the caller's thread goes on at once
+    // (the start page, so that the program shows without waiting for the
+    // worker). NULL when the thread cannot be made.
+    static CInternetConnectThread* Launch(HWND notify, LPCSTR checkAddress);
     // Ends the worker: its hidden window is closed on its own thread, which
     // leaves its message loop; waits at most timeoutMs. TRUE when the thread
     // ended and the object was deleted; FALSE when it is still inside a
@@ -75,6 +81,8 @@ private:
     CInternetConnectWnd* m_pHidden = nullptr;
     std::atomic<HWND> m_hHidden{nullptr};
     std::atomic<bool> m_bStopRequested{false};
+    std::atomic<bool> m_bCheckPending{false};
+    std::atomic<bool> m_bInitDone{false};
     CString m_strCheckAddress;
     std::atomic<BOOL> m_bBusy{FALSE};
     std::atomic<BOOL> m_bConnected{FALSE};

@@ -78,7 +78,8 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    std::string kelvarin = WindowsPath(KELVARIN_EXE_PATH);
+    // A second argument names another Kelvarin.exe (a build to compare with).
+    std::string kelvarin = WindowsPath(argc > 2 ? argv[2] : KELVARIN_EXE_PATH);
     std::string bare = WindowsPath(BARE_WINDOW_EXE_PATH);
     TimeToIdle(bare); // warm the wineserver and the file cache
     TimeToIdle(kelvarin);
@@ -88,8 +89,15 @@ int main(int argc, char** argv) {
         k.push_back(TimeToIdle(kelvarin));
     }
     double mk = Median(k), mb = Median(b);
+    // Each pair ran back to back: the median of their ratios follows the
+    // machine's speed as it drifts during the run.
+    std::vector<double> pairs;
+    for (size_t i = 0; i < k.size(); ++i)
+        if (b[i] > 0 && k[i] > 0)
+            pairs.push_back(k[i] / b[i]);
     std::printf("bare window   median %.1f ms over %d runs\n", mb, runs);
     std::printf("Kelvarin.exe  median %.1f ms over %d runs\n", mk, runs);
-    std::printf("ratio %.2f (goal under 3)\n", mb > 0 ? mk / mb : -1.0);
+    std::printf("ratio %.2f (goal under 3), median of the pairs' ratios %.2f\n",
+                mb > 0 ? mk / mb : -1.0, Median(pairs));
     return 0;
 }

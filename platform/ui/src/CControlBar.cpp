@@ -5,7 +5,9 @@
 
 void kvui::LayoutBars(const std::vector<CControlBar*>& bars, CRect& rect) {
     for (CControlBar* bar : bars) {
-        if (!bar->m_hWnd || !bar->IsWindowVisible())
+        // The bar's own visible style: a frame not shown yet lays its bars
+        // out too, so that showing it does not move and paint them again.
+        if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE))
             continue;
         DWORD align = bar->m_dwStyle & CBRS_ALIGN_ANY;
         if (align & CBRS_ALIGN_TOP) {

@@ -319,8 +319,21 @@ BOOL CFrameWnd::OnBarNotify(NMHDR* hdr, LRESULT* result) {
         auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(hdr->hwndFrom));
         if (bar && (bar->m_dwStyle & CBRS_FLYBY)) {
             auto* hot = reinterpret_cast<NMTBHOTITEM*>(hdr);
-            SetMessageText((hot->dwFlags & HICF_LEAVING) ? static_cast<UINT>(AFX_IDS_IDLEMESSAGE)
-                                                         : static_cast<UINT>(hot->idNew));
+            UINT id = (hot->dwFlags & HICF_LEAVING) ? 0 : static_cast<UINT>(hot->idNew);
+            if (id == 0) {
+                // Some notices leave the new button out: the one under the
+                // cursor is the hot one.
+                POINT at{};
+                ::GetCursorPos(&at);
+                ::ScreenToClient(hdr->hwndFrom, &at);
+                int index = static_cast<int>(
+                    ::SendMessage(hdr->hwndFrom, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+                TBBUTTON button{};
+                if (index >= 0 && ::SendMessage(hdr->hwndFrom, TB_GETBUTTON, index,
+                                                reinterpret_cast<LPARAM>(&button)))
+                    id = static_cast<UINT>(button.idCommand);
+            }
+            SetMessageText(id ? id : static_cast<UINT>(AFX_IDS_IDLEMESSAGE));
         }
         *result = 0;
         return TRUE;

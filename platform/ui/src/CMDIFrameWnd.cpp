@@ -59,6 +59,15 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return ::DefFrameProc(m_hWnd, m_hWndMDIClient, msg, wParam, lParam);
 }
 
+void CMDIFrameWnd::OnSize(UINT type, int cx, int cy) {
+    if (!m_hWndMDIClient) {
+        CFrameWnd::OnSize(type, cx, cy);
+        return;
+    }
+    if (type != SIZE_MINIMIZED)
+        RecalcLayout();
+}
+
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
     if (!m_hWndMDIClient)
         return nullptr;

@@ -151,8 +151,9 @@ void CStatusBar::ApplyText(int index) {
     const Pane& pane = m_panes[static_cast<size_t>(index)];
     UINT kind = pane.style & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW);
     // A disabled pane shows no text.
-    LPCTSTR text = (pane.style & SBPS_DISABLED) ? _T("") : static_cast<LPCTSTR>(pane.text);
-    SendMessage(SB_SETTEXT, static_cast<WPARAM>(index) | kind, reinterpret_cast<LPARAM>(text));
+    CString shown = (pane.style & SBPS_DISABLED) ? CString() : DisplayText(index);
+    SendMessage(SB_SETTEXT, static_cast<WPARAM>(index) | kind,
+                reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(shown)));
 }
 
 void CStatusBar::ApplyLayout() {

@@ -152,6 +152,12 @@ public:
     void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
     void OnSize(UINT type, int cx, int cy) override;
 
+protected:
+    // What the control shows for a pane: its text, unless a derived bar
+    // shows something else there for a while.
+    virtual CString DisplayText(int index) const { return GetPaneText(index); }
+    void ApplyText(int index);
+
 private:
     struct Pane {
         UINT id;
@@ -160,7 +166,6 @@ private:
         CString text;
     };
     void ApplyLayout();
-    void ApplyText(int index);
     std::vector<Pane> m_panes;
 };
 

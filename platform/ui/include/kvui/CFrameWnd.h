@@ -118,6 +118,10 @@ public:
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) override;
     void OnClose() override;
+    // The bars' layout places the MDI client; the default frame procedure's
+    // own sizing of it to the whole client area is left out, so that it is
+    // not moved and painted twice.
+    void OnSize(UINT type, int cx, int cy) override;
 
     HWND m_hWndMDIClient = nullptr;
 
