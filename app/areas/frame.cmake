@@ -6,19 +6,24 @@ target_sources(kelvarin_core PRIVATE MainFrameToolBar.cpp MainFrameDocumentBar.c
   MainFrameWindowMenu.cpp WindowsDlg.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract kvcom)
 
-# The real main frame and its bars inside the test process, with the
-# program's resources linked in.
-kv_add_test(kelvarin_frame_test
-  SOURCES tests/FrameTestHarness.cpp tests/MainFrameToolBarTest.cpp tests/DocumentBarTest.cpp
-          tests/ViewKindsTest.cpp tests/CaptureTest.cpp tests/ShutdownTest.cpp
-          tests/FrameCommandsTest.cpp tests/VCIResolverTest.cpp ${KV_APP_RC}
-  LABELS ui
-  FOCUS
-  LIBS kelvarin_core advapi32)
-add_dependencies(kelvarin_frame_test kelvarin_images)
 # A VCI resolver library that resolves, fails or hangs as its request says.
 add_library(VCIResolverStandIn SHARED tests/VCIResolverStandIn.cpp)
 set_target_properties(VCIResolverStandIn PROPERTIES PREFIX "")
-add_dependencies(kelvarin_frame_test VCIResolverStandIn)
-target_compile_definitions(kelvarin_frame_test PRIVATE
-  VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
+
+# The real main frame and its bars inside the test process, with the
+# program's resources linked in; in executables of a few minutes each.
+function(kv_add_frame_test target)
+  kv_add_test(${target}
+    SOURCES tests/FrameTestHarness.cpp ${ARGN} ${KV_APP_RC}
+    LABELS ui
+    FOCUS
+    LIBS kelvarin_core advapi32)
+  add_dependencies(${target} kelvarin_images VCIResolverStandIn)
+  target_compile_definitions(${target} PRIVATE
+    VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
+endfunction()
+kv_add_frame_test(kelvarin_frame_test
+  tests/MainFrameToolBarTest.cpp tests/DocumentBarTest.cpp tests/ViewKindsTest.cpp)
+kv_add_frame_test(kelvarin_frame_capture_test
+  tests/CaptureTest.cpp tests/ShutdownTest.cpp tests/VCIResolverTest.cpp)
+kv_add_frame_test(kelvarin_frame_commands_test tests/FrameCommandsTest.cpp)
