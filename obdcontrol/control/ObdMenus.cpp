@@ -3,11 +3,17 @@
 // pre-filter that turns recent-vehicle items into connect requests.
 #include "ObdController.h"
 
+#include "obdsnaplists/SnaplistMenu.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr UINT kToolbarIds[] = {ID_TOOLBAR_HIDE, ID_TOOLBAR_MINIMIZE, ID_TOOLBAR_MAXIMIZE};
+// Positions in the vehicle-selection popup.
+constexpr int kVehicleSelectPopup = 8;
+constexpr int kIdentifiedVehiclesItem = 2;
+constexpr int kEditSnaplistItem = 6;
 
 void EmptyMenu(HMENU menu) {
     while (::GetMenuItemCount(menu) > 0)
@@ -43,19 +49,23 @@ void CObdController::ShowPopup(int position) {
 }
 
 void CObdController::ShowVehicleSelectMenu() {
-    HMENU popup = contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, 8) : nullptr;
+    HMENU popup =
+        contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, kVehicleSelectPopup) : nullptr;
     if (!popup)
         return;
     ::EnableMenuItem(popup, ID_MOST_RECENT_VEHICLE,
                      MF_BYCOMMAND | (recentProtocolKnown_ ? MF_ENABLED : MF_GRAYED));
-    if (HMENU vehicles = ::GetSubMenu(popup, 2)) {
+    if (HMENU vehicles = ::GetSubMenu(popup, kIdentifiedVehiclesItem)) {
         EmptyMenu(vehicles);
         FillIdentifiedVehicles(vehicles);
         if (::GetMenuItemCount(vehicles) == 0)
             ::InsertMenuW(vehicles, 0, MF_BYPOSITION | MF_STRING | MF_GRAYED | MF_DISABLED,
                           ID_NOTHING, CWString(IDS_NONE).c_str());
     }
-    ShowPopup(8);
+    // Read again each time, so a snaplist saved or removed since shows.
+    if (HMENU snaplists = ::GetSubMenu(popup, kEditSnaplistItem))
+        TheSnaplistMenu().FillMenu(snaplists, kSnaplistMenuLive, kSnaplistEditBase);
+    ShowPopup(kVehicleSelectPopup);
 }
 
 // One item per history entry with a text: the VIN padded to 17 characters

@@ -4,6 +4,7 @@
 #include "SharedBitmaps.h"
 
 #include "kvatlwin/Module.h"
+#include "obdsnaplists/SnaplistMenu.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ constexpr UINT kTitleBarRightClick = 1184;
 constexpr UINT kVinStripRightClick = 1186;
 constexpr UINT kRunSnaplist = 1130;
 constexpr UINT kEditSnaplist = 1178;
-constexpr UINT kRunFlag = 0x8000;
-constexpr UINT kEditFlag = 0x4000;
 constexpr UINT kEvapLeakTest = 110;
 
 struct ButtonSpec {
@@ -41,6 +40,28 @@ HMENU OnBoardControlMenu() {
     if (menu)
         ::AppendMenuW(menu, MF_STRING, kEvapLeakTest, CWString(IDS_EVAP_LEAK_TEST).c_str());
     return menu;
+}
+
+// The pop-up menu a menu button opens; null for a plain button.
+HMENU ButtonMenu(UINT command) {
+    switch (command) {
+    case 207:
+        return TheSnaplistMenu().CreateMenu(kSnaplistMenuLive, kSnaplistRunBase);
+    case 229:
+        return TheSnaplistMenu().CreateMenu(kSnaplistMenuDtc, kSnaplistRunBase);
+    case 106:
+        return TheSnaplistMenu().CreateMenu(kSnaplistMenuLive, kSnaplistEditBase);
+    case 233:
+        return OnBoardControlMenu();
+    default:
+        return nullptr;
+    }
+}
+
+void AttachMenu(CViewToolBar& toolBar, UINT command) {
+    HMENU menu = ButtonMenu(command);
+    if (menu && FAILED(toolBar.SetButtonMenu(kvatl::ModuleInstance(), command, menu)))
+        ::DestroyMenu(menu);
 }
 
 } // namespace
@@ -82,10 +103,10 @@ void CStartView::UpdateStatusTexts() {
 }
 
 void CStartView::OnSnaplistDirectoryChanged() {
-    // The snaplist menus are not built by the views yet: the Run Snaplist
-    // button keeps an empty menu, which opens nothing.
+    // Only the run menu is read again: the user snaplists it lists are the
+    // ones a run command's id names.
     if (toolBar_)
-        toolBar_->SetButtonMenu(kvatl::ModuleInstance(), 207, ::CreatePopupMenu());
+        AttachMenu(*toolBar_, 207);
 }
 
 void CStartView::OnInit() {
@@ -105,8 +126,7 @@ void CStartView::OnInit() {
             toolBar_->AddButton(module, obdviews::SharedBitmap(b.pressed),
                                 obdviews::SharedBitmap(b.normal), b.command, b.label, b.tip,
                                 b.kind);
-            if (b.command == 233)
-                toolBar_->SetButtonMenu(module, 233, OnBoardControlMenu());
+            AttachMenu(*toolBar_, b.command);
         }
     }
     vinStrip_ = std::make_unique<CVinProtocolStrip>(this);
@@ -141,12 +161,12 @@ void CStartView::RecalcLayout() {
 
 bool CStartView::OnSnaplistCommand(WPARAM command) {
     const UINT w = LOWORD(command);
-    const UINT id = w & 0x3FFF;
+    const UINT id = w & kSnaplistIdMask;
     if (id < 1000)
         return false;
-    if (w & kRunFlag)
+    if (w & kSnaplistRunBase)
         ::PostMessageW(Owner(), kRunSnaplist, id, 0);
-    else if (w & kEditFlag)
+    else if (w & kSnaplistEditBase)
         ::PostMessageW(Owner(), kEditSnaplist, id, 0);
     return true;
 }
