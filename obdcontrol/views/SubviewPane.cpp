@@ -448,8 +448,9 @@ void CSubviewPane::LeavePlayback() {
 LRESULT CSubviewPane::OnRelayoutRequest(UINT, WPARAM wParam, LPARAM, BOOL&) {
     if (wParam > 3)
         return 0;
+    // No pause here: the request is posted, so the layout it asks for is
+    // already settled, and a wait would only hold the window thread.
     StopButtonTimer();
-    ::Sleep(100);
     if (wParam == 0 || wParam == 2) {
         for (const auto& e : m_entries)
             e->subview->InvalidateHeights();
