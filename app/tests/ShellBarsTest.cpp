@@ -212,11 +212,8 @@ TEST_F(ShellBars, EveryToolBarButtonShowsItsTipAndItsPromptInPaneZero) {
             ::SetCursorPos((b.screen.left + b.screen.right) / 2, y);
             prompted = WaitFor([&] { return PaneText(status, 0) == expected.prompt; }, 1500);
         }
-        // Under Wine the first button of a bar gets no hot-item notice when
-        // the mouse comes onto it, so its prompt is left unchecked (open).
-        if (b.index > 0)
-            EXPECT_TRUE(prompted) << "button " << b.command << ": pane 0 \"" << PaneText(status, 0)
-                                  << "\"";
+        EXPECT_TRUE(prompted) << "button " << b.command << ": pane 0 \"" << PaneText(status, 0)
+                              << "\"";
         EXPECT_TRUE(WaitFor([&] { return ShownTip(kelvarin) == expected.tip; }, 5000))
             << "button " << b.command << ": tip \"" << ShownTip(kelvarin) << "\", expected \""
             << expected.tip << "\"" << DescribeTips(kelvarin);
@@ -263,6 +260,93 @@ TEST_F(ShellBars, AHighlightedMenuItemPutsItsPromptInPaneZeroAndTheMenuShowsComm
     EXPECT_TRUE(WaitFor([&] { return ShownMenuPopup(kelvarin) == nullptr; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return PaneText(status, 0) == restingPane0; }, 5000))
         << "pane 0 keeps \"" << PaneText(status, 0) << "\" after the menu closed";
+}
+
+// Tool bar buttons take the size the screen width gives (50 x 50 from 1024
+// pixels wide, else 40 x 40) even though their texts would fit in less, and
+// a band goes onto a row of its own only when it does not fit beside the
+// bands before it.
+TEST_F(ShellBars, ButtonsTakeTheScreensSizeAndBandsShareRowsWhereTheyFit) {
+    const int side = ::GetSystemMetrics(SM_CXSCREEN) >= 1024 ? 50 : 40;
+    std::vector<Button> buttons = ShownButtons(main);
+    ASSERT_GE(buttons.size(), 8u);
+    for (const Button& b : buttons) {
+        if (b.command >= kFirstBandId && b.command <= kLastBandId)
+            continue; // the "..." button sizes itself to its arrow
+        EXPECT_EQ(b.screen.bottom - b.screen.top, side) << "button " << b.command;
+        EXPECT_GE(b.screen.right - b.screen.left, side) << "button " << b.command;
+        EXPECT_LE(b.screen.right - b.screen.left, 2 * side) << "button " << b.command;
+    }
+
+    auto rebars = ChildrenOfClass(main, REBARCLASSNAMEA);
+    ASSERT_EQ(rebars.size(), 1u);
+    HWND rebar = rebars[0];
+    RECT client{};
+    ::GetClientRect(rebar, &client);
+    struct Band {
+        RECT rect;
+        UINT minWidth, minHeight;
+    };
+    std::vector<Band> shown;
+    int count = static_cast<int>(::SendMessageA(rebar, RB_GETBANDCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        REBARBANDINFOA info{};
+        info.cbSize = sizeof(info);
+        info.fMask = RBBIM_STYLE | RBBIM_CHILDSIZE;
+        ASSERT_TRUE(
+            SendWithBuffer(rebar, RB_GETBANDINFOA, static_cast<WPARAM>(i), &info, sizeof(info)));
+        if (info.fStyle & RBBS_HIDDEN)
+            continue;
+        RECT r{};
+        SendWithBuffer(rebar, RB_GETRECT, static_cast<WPARAM>(i), &r, sizeof(r));
+        shown.push_back({r, info.cxMinChild, info.cyMinChild});
+    }
+    ASSERT_GE(shown.size(), 3u) << "main, user, devices and home page bands";
+    int rows = static_cast<int>(::SendMessageA(rebar, RB_GETROWCOUNT, 0, 0));
+    EXPECT_LT(rows, static_cast<int>(shown.size())) << "every band on a row of its own";
+    // A band that starts a row did not fit after the bands of the row above
+    // (each band needs its minimum plus a few pixels of border and header).
+    constexpr UINT kBandOverhead = 16;
+    UINT rowWidth = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Band& band = shown[i];
+        bool startsRow = i == 0 || band.rect.top > shown[i - 1].rect.top;
+        if (startsRow && i > 0)
+            EXPECT_GT(rowWidth + band.minWidth + kBandOverhead,
+                      static_cast<UINT>(client.right - client.left))
+                << "band " << i << " (minimum " << band.minWidth
+                << ") would fit on the row above, which uses " << rowWidth;
+        rowWidth = (startsRow ? 0 : rowWidth) + band.minWidth + kBandOverhead;
+    }
+    EXPECT_TRUE(SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_bands.bmp"));
+}
+
+// A modal dialog leaves the main window drawn behind it: the tool bar buttons
+// it does not cover still show their coloured images.
+TEST_F(ShellBars, TheMainWindowStaysDrawnBehindAModalDialog) {
+    constexpr UINT kVehicleDatabase = 32791;
+    ::PostMessageA(main, WM_COMMAND, kVehicleDatabase, 0);
+    HWND sheet = WaitForWindowTitled(kelvarin, "Vehicle Database Setup", 20000);
+    ASSERT_NE(sheet, nullptr);
+    ::Sleep(1000); // painted
+    RECT dialog{};
+    ::GetWindowRect(sheet, &dialog);
+    // Disabled buttons are drawn in greys: count the buttons with colour.
+    int uncovered = 0, coloured = 0;
+    for (const Button& b : ShownButtons(main)) {
+        RECT overlap{};
+        if (::IntersectRect(&overlap, &b.screen, &dialog))
+            continue;
+        ++uncovered;
+        if (ColouredPixels(b.screen) > 10)
+            ++coloured;
+    }
+    EXPECT_TRUE(
+        SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_modal_behind.bmp"));
+    ASSERT_GT(uncovered, 3);
+    EXPECT_GE(coloured, uncovered / 2) << "the tool bars behind the dialog are not drawn";
+    ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(sheet); }, 10000));
 }
 
 } // namespace

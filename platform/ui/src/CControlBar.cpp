@@ -226,6 +226,48 @@ void CToolBar::SetSizes(SIZE button, SIZE image) {
     SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(button.cx, button.cy));
 }
 
+LRESULT CToolBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == TB_SETBUTTONSIZE && !m_keepingSize)
+        m_requestedButton =
+            CSize(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    LRESULT result = CControlBar::WindowProc(msg, wParam, lParam);
+    switch (msg) {
+    case TB_ADDBUTTONSA:
+    case TB_ADDBUTTONSW:
+    case TB_INSERTBUTTONA:
+    case TB_INSERTBUTTONW:
+    case TB_DELETEBUTTON:
+    case TB_ADDSTRINGA:
+    case TB_ADDSTRINGW:
+    case TB_SETBUTTONINFOA:
+    case TB_SETBUTTONINFOW:
+    case TB_SETBUTTONWIDTH:
+    case TB_SETBITMAPSIZE:
+    case TB_SETBUTTONSIZE:
+    case TB_SETEXTENDEDSTYLE:
+    case WM_SETFONT:
+        KeepRequestedButtonSize();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void CToolBar::KeepRequestedButtonSize() {
+    if (m_keepingSize || !m_hWnd || m_requestedButton.cx <= 0 || m_requestedButton.cy <= 0 ||
+        SendMessage(TB_BUTTONCOUNT) <= 0)
+        return;
+    const DWORD now = static_cast<DWORD>(SendMessage(TB_GETBUTTONSIZE));
+    const int width = std::max<int>(LOWORD(now), m_requestedButton.cx);
+    const int height = std::max<int>(HIWORD(now), m_requestedButton.cy);
+    if (width == LOWORD(now) && height == HIWORD(now))
+        return;
+    m_keepingSize = true;
+    SendMessage(TB_SETBUTTONSIZE, 0, MAKELPARAM(width, height));
+    m_keepingSize = false;
+}
+
 int CToolBar::GetCount() const {
     return static_cast<int>(SendMessage(TB_BUTTONCOUNT));
 }

@@ -333,7 +333,15 @@ BOOL CFrameWnd::OnBarNotify(NMHDR* hdr, LRESULT* result) {
                                                 reinterpret_cast<LPARAM>(&button)))
                     id = static_cast<UINT>(button.idCommand);
             }
-            SetMessageText(id ? id : static_cast<UINT>(AFX_IDS_IDLEMESSAGE));
+            if (id) {
+                m_hFlyByBar = hdr->hwndFrom;
+                SetMessageText(id);
+            } else if (!m_hFlyByBar || m_hFlyByBar == hdr->hwndFrom) {
+                // A late leave of a bar the mouse left earlier keeps the
+                // prompt of the button it is on now.
+                m_hFlyByBar = nullptr;
+                SetMessageText(static_cast<UINT>(AFX_IDS_IDLEMESSAGE));
+            }
         }
         *result = 0;
         return TRUE;

@@ -284,6 +284,15 @@ void CReBar::OnUpdateCmdUI(CCmdTarget*, BOOL) {}
 
 void CReBar::OnHeightChange(NMHDR*, LRESULT* result) {
     *result = 0;
+    // Take the new height at once: right after this notification Wine's
+    // rebar fills any height its window still has beyond its rows by
+    // breaking bands onto rows of their own, which it never joins again.
+    const int height = static_cast<int>(SendMessage(RB_GETBARHEIGHT));
+    CRect window;
+    GetWindowRect(&window);
+    if (height > 0 && height != window.Height())
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.Width(), height,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_pDockSite)
         m_pDockSite->m_nIdleFlags |= CFrameWnd::idleLayout;
 }

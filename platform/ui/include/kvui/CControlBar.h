@@ -123,9 +123,17 @@ public:
 
     CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
     void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The button size asked for is a minimum, as the bar's users expect:
+    // comctl32 may measure the buttons again from their texts (Wine's does on
+    // every added button or string) and shrink them below it.
+    void KeepRequestedButtonSize();
+
     int m_nextString = 0;
+    CSize m_requestedButton{0, 0};
+    bool m_keepingSize = false;
 };
 
 class CStatusBar : public CControlBar {

@@ -90,6 +90,9 @@ protected:
     CCreateContext* m_pPendingContext = nullptr;
     UINT m_nIDTracking = 0;
     bool m_ownsMenu = false;
+    // The bar whose button's fly-by prompt shows: the mouse can reach the
+    // next bar's button before the notice that it left the previous bar.
+    HWND m_hFlyByBar = nullptr;
 };
 
 class CMDIFrameWnd : public CFrameWnd {
