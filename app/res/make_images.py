@@ -373,6 +373,16 @@ def write_bmp(path, canvas):
         f.write(header + info + data)
 
 
+def write_toolbar_rc(path, rid, w, h, commands, bitmap):
+    # A tool bar resource (type 241) as the framework reads it: the words
+    # version 1, button width, height, count, then the command ids. The
+    # resource compiler's own TOOLBAR statement writes another layout.
+    words = [1, w, h, len(commands)] + list(commands)
+    with open(path, "w") as f:
+        f.write("%d 241\nBEGIN\n    %s\nEND\n" % (rid, ", ".join(str(x) for x in words)))
+        f.write("%d BITMAP \"%s\"\n" % (rid, bitmap))
+
+
 def draw_strip(glyphs, w, h, back, ox, oy):
     c = Canvas(w * len(glyphs), h, back)
     for i, g in enumerate(glyphs):
@@ -439,11 +449,13 @@ def main():
     for rid, items in MENU_STRIPS.items():
         write_bmp(os.path.join(out, "menu%d.bmp" % rid),
                   draw_strip([g for _, g in items], 16, 15, MENU_BACK, 0, 0))
-        with open(os.path.join(out, "menu%d.rc" % rid), "w") as f:
-            f.write("%d TOOLBAR 16, 15\nBEGIN\n" % rid)
-            for cmd, _ in items:
-                f.write("    BUTTON %d\n" % cmd)
-            f.write("END\n%d BITMAP \"menu%d.bmp\"\n" % (rid, rid))
+        write_toolbar_rc(os.path.join(out, "menu%d.rc" % rid), rid, 16, 15,
+                         [cmd for cmd, _ in items], "menu%d.bmp" % rid)
+    # The floating bar of full-screen mode: its one button leaves the mode.
+    write_bmp(os.path.join(out, "fullscreen181.bmp"),
+              draw_strip([g_fullscreen], 16, 15, MENU_BACK, 0, 0))
+    write_toolbar_rc(os.path.join(out, "fullscreen181.rc"), 181, 16, 15, [130],
+                     "fullscreen181.bmp")
     check = Canvas(19, 19, (192, 192, 192))
     for i, (x, y) in enumerate(((5, 9), (6, 10), (7, 11), (8, 10), (9, 9), (10, 8), (11, 7),
                                 (12, 6), (13, 5))):

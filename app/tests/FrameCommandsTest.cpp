@@ -160,12 +160,26 @@ TEST_F(FrameCommands, FullScreenHidesTheBarsAndEscapeLeavesIt) {
     EXPECT_TRUE(State(ID_VIEW_FULLSCREEN).checked);
     EXPECT_FALSE(frame->m_wndStatusBar.IsWindowVisible());
     EXPECT_FALSE(State(ID_VIEW_STATUSBAR).enabled);
+    // Its floating bar holds the one button that leaves it.
+    HWND exitBar = nullptr;
+    for (HWND w = ::GetWindow(frame->m_hWnd, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        char cls[64] = {};
+        ::GetClassNameA(w, cls, sizeof(cls));
+        TBBUTTON b{};
+        if (lstrcmpiA(cls, TOOLBARCLASSNAMEA) == 0 && ::IsWindowVisible(w) &&
+            ::SendMessageA(w, TB_BUTTONCOUNT, 0, 0) == 1 &&
+            ::SendMessageA(w, TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&b)) &&
+            b.idCommand == ID_VIEW_FULLSCREEN)
+            exitBar = w;
+    }
+    EXPECT_NE(exitBar, nullptr) << "no floating bar with the full-screen button";
     // Esc is the accelerator of leaving it.
     MSG esc{frame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
     EXPECT_TRUE(frame->PreTranslateMessage(&esc));
     PumpMessages();
     EXPECT_FALSE(frame->IsFullScreen());
     EXPECT_TRUE(frame->m_wndStatusBar.IsWindowVisible());
+    EXPECT_FALSE(exitBar && ::IsWindow(exitBar)) << "the floating bar stays";
 }
 
 TEST_F(FrameCommands, CommandsWhoseWorkIsNotBuiltAreDisabledAndDoNothing) {

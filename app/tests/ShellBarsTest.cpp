@@ -107,7 +107,7 @@ std::vector<Button> ShownButtons(HWND main) {
 
 // Colours that are not greys: the command images are drawn in colour, the
 // menu itself (face, text, frames) in greys only.
-int ColouredPixels(const RECT& r) {
+int ColouredPixels(const RECT& r, COLORREF except = CLR_INVALID) {
     int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0)
         return 0;
@@ -129,7 +129,7 @@ int ColouredPixels(const RECT& r) {
     for (int i = 0; i < w * h; ++i) {
         int b = px[4 * i], g = px[4 * i + 1], red = px[4 * i + 2];
         int hi = std::max({b, g, red}), lo = std::min({b, g, red});
-        if (hi - lo > 40)
+        if (hi - lo > 40 && RGB(red, g, b) != except)
             ++coloured;
     }
     ::SelectObject(mem, old);
@@ -248,11 +248,14 @@ TEST_F(ShellBars, AHighlightedMenuItemPutsItsPromptInPaneZeroAndTheMenuShowsComm
         EXPECT_TRUE(WaitFor([&] { return PaneText(status, 0) == second.prompt; }, 5000))
             << PaneText(status, 0);
     }
-    // The image square of New and Open (the first items) holds their images.
+    // The image squares of New and Open (the first items) hold their images;
+    // the highlight of the selected item does not count (without an image
+    // it covers the square too).
     RECT r{};
     ::GetWindowRect(popup, &r);
-    RECT images{r.left + 2, r.top + 2, r.left + 28, r.top + 2 + 2 * 27};
-    EXPECT_GT(ColouredPixels(images), 20) << "no command images in the File menu";
+    RECT images{r.left + 2, r.top + 2, r.left + 24, r.top + 2 + 2 * 24};
+    EXPECT_GT(ColouredPixels(images, ::GetSysColor(COLOR_HIGHLIGHT)), 20)
+        << "no command images in the File menu";
     EXPECT_TRUE(SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_file_menu.bmp"));
     ::PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
     ::PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
