@@ -22,8 +22,8 @@ function(kv_add_frame_test target)
   target_compile_definitions(${target} PRIVATE
     VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
 endfunction()
-kv_add_frame_test(kelvarin_frame_test
-  tests/MainFrameToolBarTest.cpp tests/DocumentBarTest.cpp tests/ViewKindsTest.cpp)
-kv_add_frame_test(kelvarin_frame_capture_test
-  tests/CaptureTest.cpp tests/ShutdownTest.cpp tests/VCIResolverTest.cpp)
+kv_add_frame_test(kelvarin_frame_test tests/MainFrameToolBarTest.cpp tests/DocumentBarTest.cpp)
+kv_add_frame_test(kelvarin_frame_viewkinds_test tests/ViewKindsTest.cpp)
+kv_add_frame_test(kelvarin_frame_capture_test tests/CaptureTest.cpp)
+kv_add_frame_test(kelvarin_frame_shutdown_test tests/ShutdownTest.cpp tests/VCIResolverTest.cpp)
 kv_add_frame_test(kelvarin_frame_commands_test tests/FrameCommandsTest.cpp)
