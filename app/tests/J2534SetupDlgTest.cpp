@@ -131,11 +131,7 @@ int WindowHeight(HWND h) {
 bool Visible(HWND dialog, int id) {
     return (::GetWindowLongA(::GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
 }
-// The buttons follow the selection at the dialog's idle time; under load a
-// step's timer can come before the loop went idle, so the dialog gets that
-// idle moment here.
 bool Enabled(HWND dialog, int id) {
-    ::SendMessage(dialog, WM_KICKIDLE, MSGF_DIALOGBOX, 0);
     return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE;
 }
 

@@ -341,11 +341,7 @@ TEST_F(DialogTest, EditorButtonsFollowTheSelectionAndF2EditsOnlyOneRow) {
     bool editorWithTwo = true, editorWithOne = false;
     int rowsAfterAdd = 0;
     CString editedText;
-    // The buttons follow the selection at the sheet's idle time; under load
-    // the next step's timer can come before the loop went idle, so the step
-    // gives the sheet that idle moment itself.
     auto state = [&] {
-        sheet.SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, 0);
         return ButtonState{::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, IDC_KV_VEHICLE_DELETE)),
                            ::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, IDC_KV_VEHICLE_EDIT))};
     };
