@@ -68,8 +68,18 @@ TEST_P(ChainFault, ReportsAndRecovers) {
 
 const wchar_t kNotAllCleared[] = L"Emissions information could not be cleared in all ECUs.";
 
+std::string ScenarioName(const ::testing::TestParamInfo<FaultCase>& info) {
+    std::string n = info.param.scenario;
+    n = n.substr(0, n.find('.'));
+    for (char& c : n)
+        if (c == '-')
+            c = '_';
+    return n;
+}
+
+// Two suites, run by ctest as two tests of about a minute each.
 INSTANTIATE_TEST_SUITE_P(
-    VehicleSide, ChainFault,
+    ConnectFails, ChainFault,
     ::testing::Values(
         // No ECU answers anything: the connect fails.
         FaultCase{"fault-bus-silent.txt", L"Failure: There is no connection with the vehicle.",
@@ -78,7 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"fault-silent-mid-scan.txt",
                   L"Lost communication with vehicle.  Vehicle did not respond within a timeout "
                   L"period.",
-                  false, nullptr, nullptr, nullptr},
+                  false, nullptr, nullptr, nullptr}),
+    ScenarioName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Connected, ChainFault,
+    ::testing::Values(
         // The transmission ECU drops out after the scan's first requests.
         FaultCase{"fault-silent-ecu.txt", nullptr, true, kNotAllCleared,
                   L"Error: No response from ECU",
@@ -96,13 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
                   L"Failure: Vehicle conditions are not correct.",
                   L"The Evaporative System Leak Test is not supported by the emissions-related "
                   L"ECUs on this vehicle."}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) {
-        std::string n = info.param.scenario;
-        n = n.substr(0, n.find('.'));
-        for (char& c : n)
-            if (c == '-')
-                c = '_';
-        return n;
-    });
+    ScenarioName);
 
 } // namespace
