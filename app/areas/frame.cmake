@@ -35,4 +35,10 @@ kv_add_test_part(kelvarin_frame_devicekinds_test kelvarin_frame_viewkinds_test
   Devices/DeviceKinds.*)
 kv_add_frame_test(kelvarin_frame_capture_test tests/CaptureTest.cpp)
 kv_add_frame_test(kelvarin_frame_shutdown_test tests/ShutdownTest.cpp tests/VCIResolverTest.cpp)
-kv_add_frame_test(kelvarin_frame_commands_test tests/FrameCommandsTest.cpp)
+# The frame commands' cases as two tests: the bars and windows, the rest.
+set(kv_frame_window_cases
+  "FrameCommands.TheViewToggles*:FrameCommands.TheWindowMenu*:FrameCommands.TheWindowsDialog*")
+kv_add_frame_test(kelvarin_frame_commands_test tests/FrameCommandsTest.cpp
+  ARGS --gtest_filter=-${kv_frame_window_cases})
+kv_add_test_part(kelvarin_frame_windows_test kelvarin_frame_commands_test
+  ${kv_frame_window_cases})
