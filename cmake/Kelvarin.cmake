@@ -130,6 +130,19 @@ function(kv_add_test target)
   endif()
 endfunction()
 
+# Another test of an existing test executable: the cases its gtest filter
+# selects, with the first test's labels, time-out, fixtures and locks. For an
+# executable whose cases together run too long for one test.
+function(kv_add_test_part name target filter)
+  add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
+  foreach(p LABELS TIMEOUT FIXTURES_REQUIRED RUN_SERIAL RESOURCE_LOCK)
+    get_test_property(${target} ${p} value)
+    if(value)
+      set_tests_properties(${name} PROPERTIES ${p} "${value}")
+    endif()
+  endforeach()
+endfunction()
+
 # Writes build/register.sh (all COM DLLs into the prefix, run by the run
 # command too) and the ctest fixture that runs it before any com/ui/sim test.
 function(kv_finish_registration)

@@ -13,17 +13,32 @@ set_target_properties(VCIResolverStandIn PROPERTIES PREFIX "")
 # The real main frame and its bars inside the test process, with the
 # program's resources linked in; in executables of a few minutes each.
 function(kv_add_frame_test target)
+  cmake_parse_arguments(F "" "" "ARGS" ${ARGN})
   kv_add_test(${target}
-    SOURCES tests/FrameTestHarness.cpp ${ARGN} ${KV_APP_RC}
+    SOURCES tests/FrameTestHarness.cpp ${F_UNPARSED_ARGUMENTS} ${KV_APP_RC}
     LABELS ui
     FOCUS
+    ARGS ${F_ARGS}
     LIBS kelvarin_core advapi32)
   add_dependencies(${target} kelvarin_images VCIResolverStandIn)
   target_compile_definitions(${target} PRIVATE
     VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
 endfunction()
-kv_add_frame_test(kelvarin_frame_test
-  tests/MainFrameToolBarTest.cpp tests/DocumentBarTest.cpp tests/ViewKindsTest.cpp)
-kv_add_frame_test(kelvarin_frame_capture_test
-  tests/CaptureTest.cpp tests/ShutdownTest.cpp tests/VCIResolverTest.cpp)
-kv_add_frame_test(kelvarin_frame_commands_test tests/FrameCommandsTest.cpp)
+kv_add_frame_test(kelvarin_frame_test tests/MainFrameToolBarTest.cpp tests/DocumentBarTest.cpp)
+# The view kinds' cases as three tests: the tool bar sets, the device kinds,
+# the rest.
+kv_add_frame_test(kelvarin_frame_viewkinds_test tests/ViewKindsTest.cpp
+  ARGS --gtest_filter=-Sets/ToolbarSets.*:Devices/DeviceKinds.*)
+kv_add_test_part(kelvarin_frame_toolbarsets_test kelvarin_frame_viewkinds_test
+  Sets/ToolbarSets.*)
+kv_add_test_part(kelvarin_frame_devicekinds_test kelvarin_frame_viewkinds_test
+  Devices/DeviceKinds.*)
+kv_add_frame_test(kelvarin_frame_capture_test tests/CaptureTest.cpp)
+kv_add_frame_test(kelvarin_frame_shutdown_test tests/ShutdownTest.cpp tests/VCIResolverTest.cpp)
+# The frame commands' cases as two tests: the bars and windows, the rest.
+set(kv_frame_window_cases
+  "FrameCommands.TheViewToggles*:FrameCommands.TheWindowMenu*:FrameCommands.TheWindowsDialog*")
+kv_add_frame_test(kelvarin_frame_commands_test tests/FrameCommandsTest.cpp
+  ARGS --gtest_filter=-${kv_frame_window_cases})
+kv_add_test_part(kelvarin_frame_windows_test kelvarin_frame_commands_test
+  ${kv_frame_window_cases})

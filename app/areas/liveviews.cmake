@@ -23,6 +23,8 @@ kv_add_test(kelvarin_liveviews_test
   LABELS ui FOCUS
   LIBS kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
 add_dependencies(kelvarin_liveviews_test kelvarin_images kv_marker_program)
+# The message log's copy fills the display's one clipboard.
+set_property(TEST kelvarin_liveviews_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 target_include_directories(kelvarin_liveviews_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_liveviews_test PRIVATE
@@ -88,4 +90,5 @@ kv_add_test(kelvarin_liveview_contract_test
   NO_MAIN
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
+set_property(TEST kelvarin_liveview_contract_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)

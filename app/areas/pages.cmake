@@ -45,6 +45,7 @@ kv_add_test(kelvarin_recordexport_test
   NO_MAIN
   LIBS kelvarin_core windowscodecs advapi32)
 add_dependencies(kelvarin_recordexport_test kelvarin_images ImagXpr6)
+set_property(TEST kelvarin_recordexport_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 
 # The real program's start page and File > Open. It starts the program, which
 # takes the foreground and the single-instance name: alone.

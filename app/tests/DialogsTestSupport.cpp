@@ -8,6 +8,14 @@
 
 namespace kvtest {
 
+namespace {
+// The loop went idle since the last step (see WhenIdle): a modal loop's
+// WM_KICKIDLE (sent once it has shown its dialog and served every queued
+// message), a menu's or message box's WM_ENTERIDLE, or PumpUntil's empty
+// queue.
+bool g_idleSeen = false;
+} // namespace
+
 std::vector<std::string> DialogTest::messages;
 std::deque<int> DialogTest::answers;
 
@@ -68,6 +76,7 @@ bool PumpUntil(const std::function<bool()>& done, int boundMs) {
             if (!taken)
                 ::DispatchMessage(&m);
         }
+        g_idleSeen = true;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return true;
@@ -81,24 +90,58 @@ void PumpFor(int ms) {
 namespace {
 std::deque<std::function<void()>> g_steps;
 UINT_PTR g_timer = 0;
+HHOOK g_idleHook = nullptr;
+DWORD g_waitSince = 0;
+constexpr UINT kStepMs = 50;
+constexpr UINT kRetryMs = 10;
+// A loop that never says it is idle still gets its steps, late.
+constexpr DWORD kIdleBoundMs = 5000;
+
+LRESULT CALLBACK WatchIdle(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (sent->message == WM_KICKIDLE || sent->message == WM_ENTERIDLE)
+            g_idleSeen = true;
+    }
+    return ::CallNextHookEx(g_idleHook, code, wParam, lParam);
+}
 
 void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD) {
     ::KillTimer(nullptr, g_timer);
     g_timer = 0;
     if (g_steps.empty())
         return;
+    // Under load a step's timer can come before the loop has shown its
+    // dialog or updated its controls from the last step: wait for that.
+    if (!g_idleSeen && ::GetTickCount() - g_waitSince < kIdleBoundMs) {
+        g_timer = ::SetTimer(nullptr, 0, kRetryMs, RunStep);
+        return;
+    }
+    g_idleSeen = false;
+    g_waitSince = ::GetTickCount();
     auto step = std::move(g_steps.front());
     g_steps.pop_front();
+    // Armed before the step runs: the next step may be meant for a modal
+    // loop this one opens.
     if (!g_steps.empty())
-        g_timer = ::SetTimer(nullptr, 0, 50, RunStep);
+        g_timer = ::SetTimer(nullptr, 0, kStepMs, RunStep);
     step();
+    // What the step pumped itself is no idle time of the loop.
+    g_idleSeen = false;
 }
 } // namespace
 
 void WhenIdle(std::function<void()> step) {
+    if (!g_idleHook)
+        g_idleHook = ::SetWindowsHookEx(WH_CALLWNDPROC, WatchIdle, nullptr, ::GetCurrentThreadId());
+    if (g_steps.empty()) {
+        // Idle moments of loops before these steps count for none of them.
+        g_idleSeen = false;
+        g_waitSince = ::GetTickCount();
+    }
     g_steps.push_back(std::move(step));
     if (!g_timer)
-        g_timer = ::SetTimer(nullptr, 0, 50, RunStep);
+        g_timer = ::SetTimer(nullptr, 0, kStepMs, RunStep);
 }
 
 HWND FindVisibleWindow(LPCSTR caption) {

@@ -2,6 +2,7 @@
 // host/control contract, in the real main frame with the scriptable contract
 // control in a device view: the pages a metafile printer receives, the
 // clipboard's formats, the exported files and the messages the user sees.
+#include "ClipboardWait.h"
 #include "EmfReader.h"
 #include "FrameTestHarness.h"
 #include "TestGenericOBDView.h"
@@ -64,7 +65,7 @@ bool FileExists(const std::string& path) {
 // The clipboard's text in a format, or "<none>".
 std::string ClipboardText(UINT format) {
     std::string text = "<none>";
-    if (!::OpenClipboard(nullptr))
+    if (!kvtest::OpenClipboardWithin(nullptr))
         return "<closed>";
     if (HANDLE data = ::GetClipboardData(format)) {
         if (auto* chars = static_cast<const char*>(::GlobalLock(data))) {
@@ -77,7 +78,7 @@ std::string ClipboardText(UINT format) {
 }
 
 int ClipboardFormatCount() {
-    if (!::OpenClipboard(nullptr))
+    if (!kvtest::OpenClipboardWithin(nullptr))
         return -1;
     const int count = ::CountClipboardFormats();
     ::CloseClipboard();
@@ -85,7 +86,7 @@ int ClipboardFormatCount() {
 }
 
 void FillClipboard(const char* text) {
-    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ASSERT_TRUE(kvtest::OpenClipboardWithin(nullptr));
     ::EmptyClipboard();
     const size_t size = strlen(text) + 1;
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
@@ -304,6 +305,8 @@ TEST_F(LiveViewContract, CopyPutsWhatTheFormatListOffers) {
         if (c.unknown)
             ASSERT_HRESULT_SUCCEEDED(script->OfferUnknownFormat(c.unknown));
         FillClipboard("left over");
+        // A clipboard held open elsewhere would refuse the copy.
+        ASSERT_TRUE(kvtest::WaitForFreeClipboard());
         view->SendMessage(WM_COMMAND, ID_EDIT_COPY);
         PumpMessages();
         EXPECT_EQ(ClipboardText(GetCsvClipboardFormat()), c.csv);
@@ -317,9 +320,10 @@ TEST_F(LiveViewContract, CopyPutsWhatTheFormatListOffers) {
 
 TEST_F(LiveViewContract, CopyOfABitmapPutsAMetafileAndABitmap) {
     ASSERT_HRESULT_SUCCEEDED(script->SetExportBitmap(8, 6, RGB(0, 0, 255)));
+    ASSERT_TRUE(kvtest::WaitForFreeClipboard());
     view->SendMessage(WM_COMMAND, ID_EDIT_COPY);
     PumpMessages();
-    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ASSERT_TRUE(kvtest::OpenClipboardWithin(nullptr));
     EXPECT_TRUE(::IsClipboardFormatAvailable(CF_ENHMETAFILE));
     EXPECT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
     ::CloseClipboard();

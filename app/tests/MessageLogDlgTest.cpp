@@ -1,6 +1,7 @@
 // The J2534 message log dialog over logs of its own: how server log lines are
 // shown and cut, their colours, selecting with the mouse, copying, and what
 // Clear and Close answer.
+#include "ClipboardWait.h"
 #include "DialogsTestSupport.h"
 
 #include "liveviews/MessageLogDlg.h"
@@ -51,8 +52,8 @@ std::vector<std::string> ShownLines(CMessageLogDlg& dlg) {
 
 std::string ClipboardText() {
     std::string text;
-    if (!::OpenClipboard(nullptr))
-        return text;
+    if (!OpenClipboardWithin(nullptr))
+        return "<clipboard not opened>";
     if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
         if (const char* p = static_cast<const char*>(::GlobalLock(data))) {
             text = p;
@@ -139,6 +140,8 @@ TEST_F(MessageLogTest, CopyJoinsTheLinesWithoutATrailingSeparator) {
     CMessageLogDlg dlg(log.get());
     std::string copied;
     WhenIdle([&] {
+        // A clipboard held open elsewhere would refuse the copy.
+        EXPECT_TRUE(WaitForFreeClipboard());
         ClickButton(dlg.m_hWnd, IDC_MESSAGE_LOG_COPY);
         EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd)) << "the dialog stays open";
     });

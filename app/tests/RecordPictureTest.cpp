@@ -9,6 +9,7 @@
 #include "../shell/tests/RegTestUtil.h"
 
 #include "CapturedMessages.h"
+#include "ClipboardWait.h"
 
 #include <gtest/gtest.h>
 
@@ -323,9 +324,10 @@ TEST(RecordClipboard, TablesTextAndPicturesAreReadBackFromTheClipboard) {
     EXPECT_TRUE(AddTextToDataSource(source, "Freeze frame 12"));
     EXPECT_TRUE(AddBitmapToDataSource(source, dib.data(), dib.size()));
     EXPECT_TRUE(AddMetafileToDataSource(source, dib.data(), dib.size(), &view));
+    ASSERT_TRUE(kvtest::WaitForFreeClipboard());
     ASSERT_TRUE(source->SetClipboard());
 
-    ASSERT_TRUE(::OpenClipboard(view.m_hWnd));
+    ASSERT_TRUE(kvtest::OpenClipboardWithin(view.m_hWnd));
     EXPECT_EQ(ClipboardText(::RegisterClipboardFormatA("Csv")), "Time,RPM\r\n0.5,\"1,200\"\r\n");
     EXPECT_EQ(ClipboardText(::RegisterClipboardFormatA("Tsv")), "Time\tRPM\r\n0.5\t1200\r\n");
     EXPECT_EQ(ClipboardText(CF_TEXT), "Freeze frame 12");
@@ -481,8 +483,9 @@ TEST(RecordClipboard, EveryKindOfPictureGoesOnTheClipboardAsAPlain32BitMetafile)
         std::vector<BYTE> dib = c.make();
         auto* source = new COleDataSource;
         ASSERT_TRUE(AddMetafileToDataSource(source, dib.data(), dib.size(), &view));
+        ASSERT_TRUE(kvtest::WaitForFreeClipboard());
         ASSERT_TRUE(source->SetClipboard());
-        ASSERT_TRUE(::OpenClipboard(view.m_hWnd));
+        ASSERT_TRUE(kvtest::OpenClipboardWithin(view.m_hWnd));
         HENHMETAFILE meta = static_cast<HENHMETAFILE>(::GetClipboardData(CF_ENHMETAFILE));
         std::vector<BYTE> record;
         if (meta)

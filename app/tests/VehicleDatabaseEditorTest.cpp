@@ -345,6 +345,16 @@ TEST_F(DialogTest, EditorButtonsFollowTheSelectionAndF2EditsOnlyOneRow) {
         return ButtonState{::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, IDC_KV_VEHICLE_DELETE)),
                            ::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, IDC_KV_VEHICLE_EDIT))};
     };
+    // F2 as the sheet's loop serves it (through the list's pre-translation),
+    // and whether a label editor is open right after it.
+    auto pressF2 = [&] {
+        ::PostMessage(makes.m_hWnd, WM_KEYDOWN, VK_F2, 1);
+        EXPECT_TRUE(PumpUntil([&] {
+            MSG m;
+            return !::PeekMessage(&m, makes.m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+        }));
+        return makes.GetEditControl() != nullptr;
+    };
     WhenIdle([&] {
         std::vector<std::pair<LONG, std::string>> buttons;
         for (HWND b = ::GetWindow(sheet.m_hWnd, GW_CHILD); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
@@ -370,18 +380,12 @@ TEST_F(DialogTest, EditorButtonsFollowTheSelectionAndF2EditsOnlyOneRow) {
     });
     WhenIdle([&] {
         states[2] = state();
-        ::PostMessage(makes.m_hWnd, WM_KEYDOWN, VK_F2, 1);
-    });
-    WhenIdle([&] {
-        editorWithTwo = makes.GetEditControl() != nullptr;
+        editorWithTwo = pressF2();
         Select(makes, {"Ford"});
     });
     WhenIdle([&] {
         states[1] = state();
-        ::PostMessage(makes.m_hWnd, WM_KEYDOWN, VK_F2, 1);
-    });
-    WhenIdle([&] {
-        editorWithOne = makes.GetEditControl() != nullptr;
+        editorWithOne = pressF2();
         if (HWND edit = makes.GetEditControl())
             ::SendMessage(edit, WM_KEYDOWN, VK_ESCAPE, 0);
         ClickButton(sheet.m_hWnd, IDC_KV_VEHICLE_ADD);

@@ -271,7 +271,7 @@ const Row kRows[] = {
     {"fault-drop-recover.txt", kEnumOk, {Step::CurrentPids, Step::InfoTypes, Step::StoredDtcs},
      Step::Vin, kNoResponse, Read::Vin, {{0x7E8, kNotRetrieved, 0}, {0x7E9, kNotRetrieved, 0}},
      10, nullptr},
-    {"fault-drop-during-health.txt", kEnumOk,
+    {"fault-drop-in-values-walk.txt", kEnumOk,
      {Step::CurrentPids, Step::AllPidValues, Step::AllPidValues, Step::AllPidValues,
       Step::StoredDtcs},
      Step::AllPidValues, kEnumOk, Read::ValidPids, {{0x7E8, S_OK, 17}, {0x7E9, S_OK, 2}}, 10,

@@ -1,10 +1,12 @@
 // The control on the real chain when things go wrong: a Load during an
-// operation, a request the vehicle misses, a disconnect during retrieval and
-// the vehicle-side faults of the simulator's scenarios.
+// operation, a request the vehicle misses, a disconnect during retrieval.
+// The vehicle-side faults of the simulator's scenarios: ChainFaultVehicleTest.cpp.
 #include "ChainFixture.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace obdtest;
 
@@ -70,12 +72,39 @@ TEST_F(Chain, HealthRetrievalReconnectsAfterAMissedRequest) {
         std::fclose(f);
     }
     ::DeleteFileW(log.c_str());
-    int canConnects = 0;
-    for (size_t at = calls.find("PassThruConnect("); at != std::string::npos;
-         at = calls.find("PassThruConnect(", at + 1))
-        if (calls.compare(calls.find("ProtocolID=", at), 13, "ProtocolID=6,") == 0)
-            ++canConnects;
-    EXPECT_EQ(canConnects, 2) << "one connect and one reconnect on ISO 15765";
+    // The device's calls in order: "connect P" for each connect of protocol
+    // P, and the bytes of each request written.
+    std::vector<std::string> asked;
+    for (size_t at = 0; at < calls.size();) {
+        size_t end = calls.find('\n', at);
+        if (end == std::string::npos)
+            end = calls.size();
+        const std::string line = calls.substr(at, end - at);
+        const size_t protocol = line.find("ProtocolID=");
+        const size_t data = line.find("DS=");
+        if (line.find("PassThruConnect(") != std::string::npos && protocol != std::string::npos)
+            asked.push_back("connect " +
+                            line.substr(protocol + 11, line.find(',', protocol) - protocol - 11));
+        else if (line.find("PassThruWriteMsgs(") != std::string::npos &&
+                 data != std::string::npos && line.find('[', data) != std::string::npos) {
+            const size_t open = line.find('[', data) + 1;
+            asked.push_back(line.substr(open, line.find(']', open) - open));
+        }
+        at = end + 1;
+    }
+    std::string seen;
+    for (const std::string& a : asked)
+        seen += "\n  " + a;
+    const auto canConnect = [](const std::string& a) { return a == "connect 6"; };
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), canConnect), 2)
+        << "one connect and one reconnect on ISO 15765; the device was asked:" << seen;
+    // The missed request (the health retrieval's monitor status before the
+    // stored codes) goes out again on the new connection.
+    auto reconnect = std::find_if(asked.begin(), asked.end(), canConnect);
+    if (reconnect != asked.end())
+        reconnect = std::find_if(reconnect + 1, asked.end(), canConnect);
+    EXPECT_NE(std::find(reconnect, asked.end(), "00 00 07 DF 01 01"), asked.end())
+        << "the device was asked:" << seen;
 }
 
 // A disconnect while the retrieving-data dialog waits for values ends the
@@ -99,100 +128,5 @@ TEST_F(Chain, DisconnectDuringRetrievalEndsItAndALaterConnectWorks) {
     Connect();
     EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
 }
-
-// Faults of the vehicle side reach the user as texts in the operation's
-// dialog, the window thread keeps answering, and a later connect on the
-// typical car works.
-struct FaultCase {
-    const char* scenario;
-    const wchar_t* connectText; // the connect dialog's failure, or null when it connects
-    bool healthData;            // vehicle health still ends with its data
-    const wchar_t* clearText;   // texts of the clear-codes dialog (result, then a detail line)
-    const wchar_t* clearLine;
-    const wchar_t* leakText;
-};
-
-class ChainFault : public Chain, public ::testing::WithParamInterface<FaultCase> {};
-
-TEST_P(ChainFault, ReportsAndRecovers) {
-    const FaultCase& fault = GetParam();
-    UseScenario(fault.scenario);
-    EXPECT_EQ(Hr{S_OK}, Hr{control->ConnectToVehicle()});
-    Pump();
-    EXPECT_EQ(Connected(), fault.connectText == nullptr) << SeenSummary();
-    // What one ECU did not answer is no failure of the whole connect.
-    EXPECT_FALSE(watcher.SawText(L"has not been retrieved")) << SeenSummary();
-    if (fault.connectText) {
-        EXPECT_TRUE(watcher.SawText(fault.connectText)) << SeenSummary();
-        const std::vector<LONG> connection = ConnectionEvents();
-        EXPECT_TRUE(std::find(connection.begin(), connection.end(), -1) == connection.end());
-    } else {
-        events.Clear();
-        Command(206);
-        const bool data = PumpUntil(
-            [&] {
-                return events.Has(2) || watcher.SawText(L"Failure") ||
-                       watcher.SawText(L"Lost communication");
-            },
-            kLong);
-        EXPECT_TRUE(data) << "the retrieval ended neither with data nor with a text";
-        EXPECT_EQ(events.Has(2), fault.healthData) << SeenSummary();
-        EXPECT_TRUE(PumpUntil([&] { return !::FindWindowW(nullptr, kRetrievingCaption); }, kLong));
-        Command(109);
-        EXPECT_TRUE(PumpUntil([&] { return watcher.SawText(fault.clearText); }, kLong))
-            << SeenSummary();
-        EXPECT_TRUE(watcher.SawText(fault.clearLine)) << SeenSummary();
-        Command(110);
-        EXPECT_TRUE(PumpUntil([&] { return watcher.SawText(fault.leakText); }, kLong))
-            << SeenSummary();
-        EXPECT_TRUE(Connected()) << SeenSummary();
-    }
-    // The window thread still answers at once.
-    DWORD_PTR answer = 0;
-    EXPECT_NE(
-        0, ::SendMessageTimeoutW(ControlWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
-    control->DisconnectFromVehicle();
-    UseScenario("typical-can.txt");
-    Connect();
-}
-
-const wchar_t kNotAllCleared[] = L"Emissions information could not be cleared in all ECUs.";
-
-INSTANTIATE_TEST_SUITE_P(
-    VehicleSide, ChainFault,
-    ::testing::Values(
-        // No ECU answers anything: the connect fails.
-        FaultCase{"fault-bus-silent.txt", L"Failure: There is no connection with the vehicle.",
-                  false, nullptr, nullptr, nullptr},
-        // Both ECUs answer the connect's probes, then fall silent during the scan.
-        FaultCase{"fault-silent-mid-scan.txt",
-                  L"Lost communication with vehicle.  Vehicle did not respond within a timeout "
-                  L"period.",
-                  false, nullptr, nullptr, nullptr},
-        // The transmission ECU drops out after the scan's first requests.
-        FaultCase{"fault-silent-ecu.txt", nullptr, true, kNotAllCleared,
-                  L"Error: No response from ECU",
-                  L"The Evaporative System Leak Test has been enabled."},
-        // The engine ECU answers the scans only: its supported list is not
-        // retrieved, and the connect goes on with the transmission ECU's.
-        FaultCase{"fault-silent-after-scan.txt", nullptr, true, kNotAllCleared,
-                  L"Error: No response from ECU",
-                  L"The Evaporative System Leak Test is not supported by the emissions-related "
-                  L"ECUs on this vehicle."},
-        // Negative responses to $04, $06, $08 and $09: the refused clear is a
-        // failure of the clear.
-        FaultCase{"fault-negative.txt", nullptr, true,
-                  L"Failure: Vehicle conditions are not correct.",
-                  L"Failure: Vehicle conditions are not correct.",
-                  L"The Evaporative System Leak Test is not supported by the emissions-related "
-                  L"ECUs on this vehicle."}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) {
-        std::string n = info.param.scenario;
-        n = n.substr(0, n.find('.'));
-        for (char& c : n)
-            if (c == '-')
-                c = '_';
-        return n;
-    });
 
 } // namespace

@@ -112,6 +112,15 @@ struct DropFault { // bus silent for a while, then back
     uint32_t forRequests = 0;
 };
 
+// Requests of exactly this content (service id and data bytes) are lost:
+// a fault that hits one request of a retrieval whatever else the tester
+// sent before it (keep-alives, retries).
+struct RequestDropFault {
+    Bytes request;
+    uint32_t after = 0; // matching requests that pass before the loss
+    uint32_t times = 0; // matching requests lost; 0 = every later one
+};
+
 struct ReadCountFault { // PassThruReadMsgs reports this many messages
     uint32_t count = 0;
     uint32_t after = 0;
@@ -132,6 +141,7 @@ struct Scenario {
     bool busSilent = false;
     bool keepClearedCodes = false; // codes cleared by $04 stay cleared after the DLL is reloaded
     std::optional<DropFault> drop;
+    std::vector<RequestDropFault> requestDrops;
     std::vector<EcuDefinition> ecus;
 
     // Device properties

@@ -165,6 +165,25 @@ void parseTopFault(const Args& a, Scenario& sc) {
         sc.busSilent = true;
     } else if (what == "vehicle_off") {
         sc.vehicleOff = true;
+    } else if (what == "drop" && a.size() > 2 && a.at(2) == "request") {
+        // fault drop request <bytes...> [after A] [times T]
+        size_t end = 3;
+        while (end < a.size() && a.at(end) != "after" && a.at(end) != "times")
+            ++end;
+        if (end == 3)
+            throw ParseError{
+                "usage: fault drop request <service and data bytes> [after A] [times T]"};
+        RequestDropFault f;
+        f.request = a.bytesFrom(3, end);
+        a.options(end, [&](const std::string& key, size_t v) {
+            if (key == "after")
+                f.after = a.dec(v);
+            else if (key == "times")
+                f.times = a.dec(v);
+            else
+                throw ParseError{"unknown drop request option '" + key + "'"};
+        });
+        sc.requestDrops.push_back(f);
     } else if (what == "drop") {
         // fault drop after N for M
         if (a.size() != 6 || a.at(2) != "after" || a.at(4) != "for")

@@ -73,8 +73,21 @@ void Vehicle::applyCleared(const std::vector<uint32_t>& addresses) {
 
 Vehicle::~Vehicle() = default;
 
-bool Vehicle::admitRequest() {
+bool Vehicle::admitRequest(const Bytes* content) {
     ++requests_;
+    if (content) {
+        bool lost = false;
+        for (size_t i = 0; i < scenario_.requestDrops.size(); ++i) {
+            const RequestDropFault& f = scenario_.requestDrops[i];
+            if (*content != f.request)
+                continue;
+            const uint32_t n = ++requestDropsSeen_[i]; // this one's number, from 1
+            if (n > f.after && (f.times == 0 || n - f.after <= f.times))
+                lost = true;
+        }
+        if (lost)
+            return false;
+    }
     if (!scenario_.drop)
         return true;
     const DropFault& d = *scenario_.drop;
@@ -97,9 +110,13 @@ void Vehicle::testerFrame(const CanFrame& frame, uint32_t baud) {
     uint32_t functional = scenario_.can29Bit ? 0x18DB33F1 : 0x7DF;
     if (frame.id == functional)
         addressed = true;
-    if (addressed && (t == isotp::FrameType::Single || t == isotp::FrameType::First) &&
-        !admitRequest())
-        return;
+    if (addressed && (t == isotp::FrameType::Single || t == isotp::FrameType::First)) {
+        // A request of one frame is known by its content; a segmented one
+        // only counts.
+        const std::optional<Bytes> content = isotp::singlePayload(frame);
+        if (!admitRequest(content ? &*content : nullptr))
+            return;
+    }
     for (auto& n : canNodes_)
         n->onFrame(frame);
 }
@@ -158,9 +175,10 @@ void Vehicle::testerMessage(VehicleBus bus, uint32_t baud, const Bytes& b, uint6
         }
         klineSessionUntil_ = endUs + kP3MaxUs;
     }
-    if (!admitRequest())
+    Bytes request(b.begin() + header, b.end());
+    if (!admitRequest(&request))
         return;
-    answerSerial(Bytes(b.begin() + header, b.end()), functional, target, endUs);
+    answerSerial(request, functional, target, endUs);
 }
 
 void Vehicle::answerSerial(const Bytes& request, bool functional, uint8_t target, uint64_t endUs) {

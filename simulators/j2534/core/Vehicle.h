@@ -9,6 +9,7 @@
 #include "Scheduler.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace j2534sim {
@@ -61,9 +62,9 @@ public:
     // the CAN id of its answers, or its source address on the other buses.
     const ReceiveFault* receiveFault(uint32_t key, uint8_t responseSid) const;
 
-    // Each request the ECUs see counts for the drop fault; false when this
-    // one is lost.
-    bool admitRequest();
+    // Each request the ECUs see counts for the drop faults; false when this
+    // one is lost. content: its service id and data bytes, when known.
+    bool admitRequest(const Bytes* content);
     bool canReach() const { return !scenario_.vehicleOff && !scenario_.busSilent; }
 
     Ecu* ecuByKey(uint32_t key);
@@ -86,7 +87,8 @@ private:
     std::vector<std::unique_ptr<Ecu>> ecus_;
     std::vector<std::unique_ptr<EcuCanNode>> canNodes_;
     uint32_t requests_ = 0;
-    uint64_t klineSessionUntil_ = 0; // K-line: P3 max after the last request
+    std::map<size_t, uint32_t> requestDropsSeen_; // request drop fault -> matching requests
+    uint64_t klineSessionUntil_ = 0;              // K-line: P3 max after the last request
     bool klineInitialised_ = false;
     uint64_t busFreeAt_ = 0; // serial buses: end of the last ECU message
 };

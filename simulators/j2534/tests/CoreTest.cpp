@@ -56,6 +56,10 @@ TEST(ScenarioParser, ReportsTheLineAndTheReason) {
          "line 2: 'ReadMsgs' is not a PassThru function"},
         {"ecu 7E8\nfault call PassThruReadMsgs status ERR_NOPE\n", "is not a J2534 status"},
         {"ecu 7E8\nfault drop after 2\n", "usage: fault drop after"},
+        {"ecu 7E8\nfault drop request times 1\n", "line 2: usage: fault drop request"},
+        {"ecu 7E8\nfault drop request 01 0G\n", "line 2: bad hex bytes"},
+        {"ecu 7E8\nfault drop request 01 0C once\n", "line 2: bad hex bytes"},
+        {"ecu 7E8\nfault drop request 01 0C times\n", "needs more arguments"},
         {"ecu 7E8\n  answer 01 00 ->\n", "usage: answer"},
         {"vehicle \"unterminated\n", "line 1: unterminated quoted text"},
     };
@@ -70,6 +74,7 @@ TEST(ScenarioParser, ReadsEcusFaultsAndDeviceSettings) {
     ParseResult r = parseScenario(
         "protocol iso14230\nbaud 10400\ninit fast\nkey_bytes E9 8F\nempty_read timeout\n"
         "fault call PassThruIoctl exception E0000001 after 3 times 2\n"
+        "fault drop request 01 0C 0D after 1 times 2\nfault drop request 03\n"
         "ecu 10 \"ECM\"\n  pid 0C sweep 0BB8 1F40 4000\n  dtc stored P0301 U0100\n"
         "  answer 09 02 -> 49 02 01 | 49 02 02\n  fault datasize * 3\n"
         "ecu 10\n  mil on\n");
@@ -84,7 +89,14 @@ TEST(ScenarioParser, ReadsEcusFaultsAndDeviceSettings) {
     EXPECT_EQ(0xE0000001u, s.callFaults[0].exceptionCode);
     EXPECT_EQ(3u, s.callFaults[0].after);
     EXPECT_EQ(2u, s.callFaults[0].times);
-    ASSERT_EQ(1u, s.ecus.size()); // the second block adds to the same ECU
+    ASSERT_EQ(2u, s.requestDrops.size());
+    EXPECT_EQ((Bytes{0x01, 0x0C, 0x0D}), s.requestDrops[0].request);
+    EXPECT_EQ(1u, s.requestDrops[0].after);
+    EXPECT_EQ(2u, s.requestDrops[0].times);
+    EXPECT_EQ((Bytes{0x03}), s.requestDrops[1].request);
+    EXPECT_EQ(0u, s.requestDrops[1].after);
+    EXPECT_EQ(0u, s.requestDrops[1].times); // every one
+    ASSERT_EQ(1u, s.ecus.size());           // the second block adds to the same ECU
     const EcuDefinition& e = s.ecus[0];
     EXPECT_TRUE(e.mil);
     EXPECT_EQ((std::vector<uint16_t>{0x0301, 0xC100}), e.storedDtcs);

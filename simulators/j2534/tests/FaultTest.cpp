@@ -158,6 +158,17 @@ const FaultCase kCases[] = {
          EXPECT_TRUE(ask(s, ch, {0x01, 0x05}).empty());
          EXPECT_EQ(2u, ask(s, ch, {0x01, 0x05}).size());
      }},
+    // Only requests of exactly that content count: other requests between
+    // them change nothing.
+    {"DropOneRequestByItsContent", "fault drop request 01 0C 0D after 1 times 1\n",
+     [](Session& s, unsigned long ch) {
+         EXPECT_EQ(2u, ask(s, ch, {0x01, 0x0C, 0x0D}).size());
+         EXPECT_EQ(2u, ask(s, ch, {0x01, 0x0D}).size());
+         EXPECT_EQ(2u, ask(s, ch, {0x01, 0x0D, 0x0C}).size());
+         EXPECT_TRUE(ask(s, ch, {0x01, 0x0C, 0x0D}).empty());
+         EXPECT_EQ(2u, ask(s, ch, {0x01, 0x0C, 0x0D}).size());
+         EXPECT_EQ(2u, ask(s, ch, {0x01, 0x05}).size());
+     }},
     {"UnexpectedMessageCount", "fault read_count 2 after 1 times 1\n",
      [](Session& s, unsigned long ch) {
          ASSERT_EQ(STATUS_NOERROR, s.write(ch, request({0x01, 0x05})));
