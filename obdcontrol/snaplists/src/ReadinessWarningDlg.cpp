@@ -1,15 +1,19 @@
-#include "ReadinessWarningDialog.h"
+#include "obdsnaplists/ReadinessWarningDlg.h"
 
-#include "ObdControlIds.h"
+#include "obdsnaplists/MessageDialogIds.h"
 
 CReadinessWarningDlg::CReadinessWarningDlg() : CDialogImpl(IDD_READINESS_WARNING) {}
 
 INT_PTR CReadinessWarningDlg::Run(HWND owner) {
-    noMoreWarnings_ = false;
-    open_ = true;
     const INT_PTR result = DoModal(owner);
-    open_ = false;
+    active_ = FALSE;
     return result;
+}
+
+void CReadinessWarningDlg::Abort() {
+    active_ = FALSE;
+    if (m_hWnd)
+        EndDialog(3);
 }
 
 BOOL CReadinessWarningDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM,
@@ -17,11 +21,13 @@ BOOL CReadinessWarningDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wPar
     if (mapId != 0)
         return FALSE;
     if (msg == WM_INITDIALOG) {
+        active_ = TRUE;
         lResult = TRUE;
         return TRUE;
     }
-    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        noMoreWarnings_ = ::IsDlgButtonChecked(hWnd, IDC_READINESS_NO_WARNING) == BST_CHECKED;
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        active_ = FALSE;
+        doNotShowAgain_ = ::IsDlgButtonChecked(hWnd, IDC_READINESS_NO_WARNING) == BST_CHECKED;
         EndDialog(1);
         lResult = 0;
         return TRUE;
