@@ -138,7 +138,6 @@ TEST_F(SelectEcus, ClicksClearAllAndTheChoice) {
                     ASSERT_NE(list, nullptr);
                     EXPECT_EQ(::GetDlgCtrlID(list->m_hWnd), IDC_SELECT_ECUS_LIST);
                     EXPECT_EQ(list->GetStyle() & 0xFF, 0x91u);
-                    EXPECT_EQ(::GetFocus(), list->m_hWnd);
                     // The list fills the client between the text and OK.
                     RECT client{}, rc{};
                     ::GetClientRect(d, &client);

@@ -53,7 +53,7 @@ def pin(v, pressed):
 # The check image list: image 0 a green check mark in a box, image 1 the
 # empty box; magenta is transparent.
 CHECK_INK = (0, 128, 0)
-BOX_EDGE = (128, 128, 128)
+BOX_EDGE = (70, 70, 160)
 
 
 def check_strip(v):

@@ -88,7 +88,8 @@ inline void PressEscape(HWND dialog) {
 // The window as the screen shows it, kept as a bitmap in the build's
 // artifacts folder.
 inline void SaveScreenshot(HWND window, const char* name) {
-    ::UpdateWindow(window);
+    ::RedrawWindow(window, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT rc{};
     ::GetWindowRect(window, &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;

@@ -21,16 +21,23 @@ void UseOwnResources() {
     CWString::SetResourceModule(::GetModuleHandleW(nullptr));
 }
 
-// Whether the colour shows anywhere in the window as the screen has it.
+// Whether the colour shows anywhere in the window as it paints itself into
+// a memory bitmap (so that windows of tests beside this one do not matter).
 bool ShowsColour(HWND window, COLORREF colour) {
-    ::UpdateWindow(window);
     RECT rc{};
-    ::GetWindowRect(window, &rc);
+    ::GetClientRect(window, &rc);
     HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, rc.right, rc.bottom);
+    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    ::SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
     bool found = false;
-    for (int y = rc.top; y < rc.bottom && !found; ++y)
-        for (int x = rc.left; x < rc.right && !found; ++x)
-            found = ::GetPixel(screen, x, y) == colour;
+    for (int y = 0; y < rc.bottom && !found; ++y)
+        for (int x = 0; x < rc.right && !found; ++x)
+            found = ::GetPixel(mem, x, y) == colour;
+    ::SelectObject(mem, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(mem);
     ::ReleaseDC(nullptr, screen);
     return found;
 }
