@@ -85,8 +85,7 @@ inline void PressEscape(HWND dialog) {
     ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
-// The window as the screen shows it, kept as a bitmap in the build's
-// artifacts folder.
+// The window as it shows, kept as a bitmap in the build's artifacts folder.
 inline void SaveScreenshot(HWND window, const char* name) {
     ::RedrawWindow(window, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -106,7 +105,10 @@ inline void SaveScreenshot(HWND window, const char* name) {
     void* bits = nullptr;
     HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
+    // From the window's own surface: windows beside it do not get in.
+    HDC source = ::GetWindowDC(window);
+    ::BitBlt(mem, 0, 0, w, h, source, 0, 0, SRCCOPY);
+    ::ReleaseDC(window, source);
     ::GdiFlush();
     std::string path = std::string("Z:") + KV_ARTIFACTS_DIR + "/" + name + ".bmp";
     for (char& c : path)
