@@ -32,5 +32,12 @@ BOOL CReadinessWarningDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wPar
         lResult = 0;
         return TRUE;
     }
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        // Esc or the close box: the warning goes, the check box is not taken.
+        active_ = FALSE;
+        EndDialog(1);
+        lResult = 0;
+        return TRUE;
+    }
     return FALSE;
 }

@@ -177,6 +177,7 @@ TEST(ReadinessWarning, TextCheckBoxAndFlag) {
         {"OK unticked", false, IDOK, 1, FALSE},
         {"OK ticked", true, IDOK, 1, TRUE},
         {"aborted", true, kAbort, 3, FALSE},
+        {"Esc leaves the box untaken", true, kEscape, 1, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,6 +192,8 @@ TEST(ReadinessWarning, TextCheckBoxAndFlag) {
                     ::SendDlgItemMessageW(d, IDC_READINESS_NO_WARNING, BM_SETCHECK, BST_CHECKED, 0);
                 if (c.press == kAbort)
                     dialog.Abort();
+                else if (c.press == kEscape)
+                    PressEscape(d);
                 else
                     ::PostMessageW(d, WM_COMMAND, c.press, 0);
             },
