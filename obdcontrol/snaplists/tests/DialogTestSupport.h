@@ -87,6 +87,17 @@ inline void PressEscape(HWND dialog) {
 
 // The window as it shows, kept as a bitmap in the build's artifacts folder.
 inline void SaveScreenshot(HWND window, const char* name) {
+    // A picture only, no condition: the window gets a moment to reach the
+    // screen, its messages handled meanwhile.
+    const DWORD until = ::GetTickCount() + 300;
+    while (static_cast<LONG>(until - ::GetTickCount()) > 0) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
     ::RedrawWindow(window, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT rc{};
@@ -105,10 +116,22 @@ inline void SaveScreenshot(HWND window, const char* name) {
     void* bits = nullptr;
     HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(mem, dib);
-    // From the window's own surface: windows beside it do not get in.
-    HDC source = ::GetWindowDC(window);
-    ::BitBlt(mem, 0, 0, w, h, source, 0, 0, SRCCOPY);
-    ::ReleaseDC(window, source);
+    // As the window and its children paint themselves, one by one (windows
+    // beside it do not get in).
+    ::SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(mem),
+                   PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    for (HWND child = ::GetWindow(window, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child))
+            continue;
+        RECT cr{};
+        ::GetWindowRect(child, &cr);
+        POINT old{};
+        ::SetViewportOrgEx(mem, cr.left - rc.left, cr.top - rc.top, &old);
+        ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(mem),
+                       PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+        ::SetViewportOrgEx(mem, old.x, old.y, nullptr);
+    }
     ::GdiFlush();
     std::string path = std::string("Z:") + KV_ARTIFACTS_DIR + "/" + name + ".bmp";
     for (char& c : path)
