@@ -75,16 +75,23 @@ LRESULT CALLBACK CBusyNotice::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
         ::FillRect(reinterpret_cast<HDC>(wParam), &rc, self->brush_);
         return 1;
     }
+    if (self && msg == WM_GETFONT)
+        return reinterpret_cast<LRESULT>(self->font_);
     if (self && msg == WM_PAINT) {
-        self->Paint(hwnd);
+        PAINTSTRUCT ps{};
+        HDC dc = ::BeginPaint(hwnd, &ps);
+        self->Paint(hwnd, dc);
+        ::EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (self && msg == WM_PRINTCLIENT) {
+        self->Paint(hwnd, reinterpret_cast<HDC>(wParam));
         return 0;
     }
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-void CBusyNotice::Paint(HWND hwnd) {
-    PAINTSTRUCT ps{};
-    HDC dc = ::BeginPaint(hwnd, &ps);
+void CBusyNotice::Paint(HWND hwnd, HDC dc) {
     RECT client{};
     ::GetClientRect(hwnd, &client);
     const HGDIOBJ old = font_ ? ::SelectObject(dc, font_) : nullptr;
@@ -103,5 +110,4 @@ void CBusyNotice::Paint(HWND hwnd) {
                 DT_CENTER | DT_WORDBREAK | DT_PATH_ELLIPSIS | DT_NOPREFIX);
     if (old)
         ::SelectObject(dc, old);
-    ::EndPaint(hwnd, &ps);
 }

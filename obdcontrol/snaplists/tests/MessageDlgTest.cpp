@@ -238,6 +238,16 @@ TEST(BusyNotice, CentredCapturedAndGone) {
             EXPECT_EQ(busy.Window(), panel) << "a second Show makes no second panel";
             EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_WAIT));
             EXPECT_TRUE(ShowsColour(panel, RGB(240, 254, 160)));
+            LOGFONTW font{};
+            ASSERT_TRUE(
+                ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(panel, WM_GETFONT, 0, 0)),
+                             sizeof font, &font));
+            EXPECT_EQ(font.lfHeight, -13);
+            EXPECT_STREQ(font.lfFaceName, L"Verdana");
+            EXPECT_EQ(font.lfWeight, FW_NORMAL);
+            EXPECT_EQ(font.lfCharSet, ANSI_CHARSET);
+            EXPECT_EQ(font.lfQuality, DRAFT_QUALITY);
+            EXPECT_TRUE(ShowsColour(panel, RGB(0, 0, 0))) << "the text in black";
             if (width == 800)
                 SaveScreenshot(owner, "busy-notice");
         }

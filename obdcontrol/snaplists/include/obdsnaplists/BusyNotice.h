@@ -25,7 +25,8 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    void Paint(HWND hwnd);
+    // Into a paint or print device context.
+    void Paint(HWND hwnd, HDC dc);
 
     HWND owner_;
     HWND window_ = nullptr;
