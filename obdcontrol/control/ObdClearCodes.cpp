@@ -25,10 +25,8 @@ enum : UINT {
     kTxtLeakNoneEnabled = 596,
     kTxtKoeo = 632,
     kTxtStillPresent = 633,
-    kTxtClearing = 363,
     kTxtNotAllCleared = 364,
     kTxtAllCleared = 365,
-    kTxtLeakEnabling = 366,
     kTxtLeakUnknown = 367,
     kTxtLeakUnsupported = 368,
 };
@@ -71,17 +69,17 @@ void CObdController::RunClearCodesDialog() {
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
     }
-    clearResult_ = 0;
-    INT_PTR result = clearCodesDialog_.Run(m_hWnd, m_hWnd);
+    clearCodesDialog_.SetOwner(m_hWnd);
+    clearCodesDialog_.SetStartMessage(WM_OBD_CLEAR_CONFIRMED);
+    const INT_PTR result = clearCodesDialog_.Run(m_hWnd);
     SetIdle();
     RestoreCursor();
-    if (clearCodesDialog_.ResultShown() && !IsVehicleConnected())
+    // 0 and 3: the user closed a shown result.
+    if ((result == 0 || result == 3) && !IsVehicleConnected())
         PostPrivate(WM_OBD_SHOW_SELECTION);
-    (void)result;
 }
 
 void CObdController::StartClearCodes(LONG purpose) {
-    clearCodesDialog_.AddStatusLine(CWString(kTxtClearing).c_str());
     ShowWaitCursor();
     operationMode_ = 4;
     operationStep_ = 0;
@@ -108,14 +106,14 @@ void CObdController::OnClearCancel() {
         // Cleared, the recheck not yet started: nothing runs that the data
         // server could cancel or report, so the dialog finishes now.
         SetIdle();
-        clearCodesDialog_.End(clearResult_);
+        clearCodesDialog_.Finish();
         RestoreCursor();
         return;
     }
     operationStep_ = 6;
     if (FAILED(RequestCancel())) {
         SetIdle();
-        clearCodesDialog_.End(clearResult_);
+        clearCodesDialog_.Finish();
         RestoreCursor();
     }
 }
@@ -125,18 +123,18 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         return;
     if (operationStep_ == 6) {
         SetIdle();
-        clearCodesDialog_.End(clearResult_);
+        clearCodesDialog_.Finish();
         RestoreCursor();
         return;
     }
     if (operationStep_ != 0)
         return;
     SetIdle();
-    if (!clearCodesDialog_.IsOpen())
+    if (!clearCodesDialog_.IsActive())
         return;
     const std::uint32_t code = NormalizeDataResult(rawCode);
     if (code == kCancelled) {
-        clearCodesDialog_.End(clearResult_);
+        clearCodesDialog_.Finish();
         return;
     }
     if (code != kOk) {
@@ -177,10 +175,9 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         return;
     }
     RestoreCursor();
-    for (const CWString& line : lines)
-        clearCodesDialog_.AddStatusLine(line.c_str());
-    clearCodesDialog_.AddStatusLine(CWString(kTxtKoeo).c_str());
-    clearCodesDialog_.ShowResult(CWString(kTxtNotAllCleared).c_str());
+    lines.push_back(CWString(kTxtKoeo));
+    clearCodesDialog_.SetDetailLines(lines.data(), static_cast<int>(lines.size()));
+    clearCodesDialog_.ShowResultId(kTxtNotAllCleared);
 }
 
 void CObdController::StartClearRecheck() {
@@ -200,7 +197,7 @@ void CObdController::StartClearRecheck() {
     if (FAILED(hr) || !requested) {
         SetIdle();
         RestoreCursor();
-        clearCodesDialog_.ShowResult(CWString(kTxtNotAllCleared).c_str());
+        clearCodesDialog_.ShowResultId(kTxtNotAllCleared);
     }
 }
 
@@ -209,7 +206,7 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
         return;
     if (operationStep_ == 6) {
         SetIdle();
-        clearCodesDialog_.End(clearResult_);
+        clearCodesDialog_.Finish();
         return;
     }
     if (operationStep_ != 5)
@@ -252,7 +249,10 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
         }
         ::VariantClear(&value);
     }
-    clearCodesDialog_.ShowResult(CWString(clear ? kTxtAllCleared : kTxtStillPresent).c_str());
+    if (clear)
+        clearCodesDialog_.ShowSuccess(CWString(kTxtAllCleared).c_str());
+    else
+        clearCodesDialog_.ShowResultId(kTxtStillPresent);
 }
 
 void CObdController::RunLeakTestDialog() {
@@ -266,15 +266,16 @@ void CObdController::RunLeakTestDialog() {
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
     }
-    leakTestDialog_.Run(m_hWnd, m_hWnd);
+    leakTestDialog_.SetOwner(m_hWnd);
+    const INT_PTR result = leakTestDialog_.Run(m_hWnd);
     SetIdle();
-    if (leakTestDialog_.ResultShown() && !IsVehicleConnected())
+    // 0 and 2: the user closed a shown result.
+    if ((result == 0 || result == 2) && !IsVehicleConnected())
         PostPrivate(WM_OBD_SHOW_SELECTION);
     RestoreCursor();
 }
 
 void CObdController::StartLeakTest() {
-    leakTestDialog_.AddStatusLine(CWString(kTxtLeakEnabling).c_str());
     operationMode_ = 5;
     operationStep_ = 1;
     HRESULT hr = data_ ? data_->RequestOnboardControlTIDs() : E_FAIL;
@@ -291,15 +292,15 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         return;
     if (operationStep_ != 1) {
         SetIdle();
-        leakTestDialog_.End(1);
+        leakTestDialog_.Finish();
         return;
     }
     SetIdle();
-    if (!leakTestDialog_.IsOpen())
+    if (!leakTestDialog_.IsActive())
         return;
     const std::uint32_t code = NormalizeDataResult(rawCode);
     if (code == kCancelled) {
-        leakTestDialog_.End(1);
+        leakTestDialog_.Finish();
         return;
     }
     if (code != kOk) {
@@ -350,7 +351,7 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         return;
     }
     RestoreCursor();
-    leakTestDialog_.ShowResult(CWString(kTxtLeakUnsupported).c_str());
+    leakTestDialog_.ShowResultId(kTxtLeakUnsupported);
 }
 
 void CObdController::OnControlCompleted(std::uint32_t rawCode) {
@@ -360,14 +361,14 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
     SetIdle();
     RestoreCursor();
     if (step != 5) {
-        leakTestDialog_.End(1);
+        leakTestDialog_.Finish();
         return;
     }
-    if (!leakTestDialog_.IsOpen())
+    if (!leakTestDialog_.IsActive())
         return;
     const std::uint32_t code = NormalizeDataResult(rawCode);
     if (code == kCancelled) {
-        leakTestDialog_.End(1);
+        leakTestDialog_.Finish();
         return;
     }
     if (code != kOk) {
@@ -413,12 +414,10 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
         }
     }
     if (enabled > 0) {
-        // A success stands alone: the progress line goes too.
-        leakTestDialog_.ClearStatusLines();
-        leakTestDialog_.ShowResult(CWString(kTxtLeakEnabled).c_str());
+        // A success stands alone, without the per-ECU lines.
+        leakTestDialog_.ShowSuccessId(kTxtLeakEnabled);
         return;
     }
-    for (const CWString& line : lines)
-        leakTestDialog_.AddStatusLine(line.c_str());
-    leakTestDialog_.ShowResult(CWString(kTxtLeakNoneEnabled).c_str());
+    leakTestDialog_.SetDetailLines(lines.data(), static_cast<int>(lines.size()));
+    leakTestDialog_.ShowResultId(kTxtLeakNoneEnabled);
 }

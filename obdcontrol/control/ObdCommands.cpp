@@ -184,16 +184,18 @@ void CObdController::OnResetSubviews() {
 }
 
 void CObdController::OnSelectEcus() {
-    if (selectEcusDialog_.IsOpen())
+    if (selectEcusDialog_.IsActive())
         return;
-    selectEcusDialog_.SetEcus(EcuList(), record_->viewSettings.showDetail != 0);
+    selectEcusDialog_.SetEcuList(&EcuList(), record_->viewSettings.showDetail != 0);
     HWND owner = ::GetActiveWindow();
     if (selectEcusDialog_.Run(owner ? owner : m_hWnd) != IDOK)
         return;
-    const std::vector<std::uint32_t>& marked = selectEcusDialog_.MarkedIds();
+    std::vector<std::int32_t> marked;
+    selectEcusDialog_.GetSelectedEcuIds(marked);
     bool changed = false;
     for (CEcuRecord* ecu : EcuList().Records()) {
-        const bool listed = std::find(marked.begin(), marked.end(), ecu->ecuId) != marked.end();
+        const bool listed =
+            std::binary_search(marked.begin(), marked.end(), static_cast<std::int32_t>(ecu->ecuId));
         if ((ecu->includedInViews != 0) != listed) {
             ecu->includedInViews = listed ? 1 : 0;
             changed = true;

@@ -2,26 +2,17 @@
 // ObdControl.dll, defined once. Shared by the resource script and the code.
 #pragma once
 
+// The dialogs' and small windows' own ids.
+#include "../snaplists/include/obdsnaplists/MessageDialogIds.h"
+#include "../dialogs/include/obddialogs/OperationDialogIds.h"
+
 // Resources.
 #define IDR_OBDCONTROLLER 101
 #define IDB_OBDCONTROLLER 101
 #define IDD_OBDCONTROLLER 103
 #define IDD_CONNECT 212
-#define IDD_RETRIEVING 310
-#define IDD_CLEARCODES 294
-#define IDD_LEAKTEST 297
 #define IDD_VEHICLESELECT 222
 #define IDR_CONTEXTMENUS 291
-#define IDD_READINESS_WARNING 392
-#define IDD_MESSAGE 377
-
-// Controls of the operation dialogs.
-#define IDC_STATUS_LIST 1001
-#define IDC_RESULT_TEXT 1002
-#define IDC_DEVICE_TEXT 1003
-#define IDC_READINESS_NO_WARNING 352
-// The text of a message dialog, where a message box has its own.
-#define IDC_WARNING_TEXT 65535
 
 // Error texts of the control's methods.
 #define IDS_ERR_NULL_POINTER 101
@@ -57,8 +48,6 @@
 #define IDS_INFO_ERROR 437
 #define IDS_INFO_NOT_SUPPORTED 438
 #define IDS_FAST_INIT 503
-#define IDS_YES 447
-#define IDS_NO 448
 #define IDS_REFRESH_HEALTH 528
 #define IDS_TERMINATE_COMMUNICATION 568
 #define IDS_NRC_REJECTED 586
@@ -67,7 +56,6 @@
 #define IDS_NRC_CONDITIONS 589
 #define IDS_NRC_OTHER 591
 #define IDS_RETRIEVING_VIN 597
-#define IDS_CLOSING 620
 #define IDS_CONNECTED 634
 #define IDS_RECORD_DTC_BOTH 641
 #define IDS_RECORD_DTC_CONFIRMED 642
@@ -131,7 +119,6 @@
 #define WM_OBD_READINESS_CHECK 1204
 #define WM_OBD_READINESS_WARNING 1205
 // Messages of the operation dialogs (posted to the dialog window).
-#define WM_OBD_STATUS_LINE 1166
 
 // Timers of the control window.
 #define TIMER_DISCONNECT 153
@@ -143,9 +130,7 @@
 #define ID_TOOLBAR_MINIMIZE 32778
 #define ID_TOOLBAR_MAXIMIZE 32779
 #define ID_CLEAR_VEHICLE_HISTORY 32815
-#define ID_MOST_RECENT_VEHICLE 32809
 #define ID_NOTHING 32796
-#define ID_RECENT_VEHICLE_FIRST 219
 #define ID_RECENT_VEHICLE_LAST 228
 #define ID_UNITS_ENGLISH 32817
 #define ID_UNITS_METRIC 32818
@@ -159,9 +144,7 @@
 #define ID_PANE_REFRESH 164
 
 // ---- Commands of the context menus and the panes, and their requests ------
-#define IDD_SELECT_ECUS 354
 #define IDD_TRIGGER_SETUP 282
-#define IDC_ECU_CHECKLIST 1010
 // Trigger setup: format radios, duration edit, share slider, condition
 // radios and the trouble-code edit.
 #define IDC_TRIGGER_FRAMES 258

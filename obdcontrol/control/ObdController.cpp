@@ -1,6 +1,6 @@
 #include "ObdController.h"
 
-#include "BusyMessageWindow.h"
+#include "obdsnaplists/BusyNotice.h"
 
 #include "HealthConfig.h"
 #include "ObdTexts.h"
@@ -19,7 +19,6 @@ namespace {
 LONG g_liveInstances = 0;
 
 constexpr UINT kDisconnectWaitMs = 5500;
-constexpr UINT kTxtCanceling = 636;
 
 CWString BstrText(BSTR text) {
     return CWString(text ? text : L"");
@@ -34,11 +33,7 @@ HRESULT CopyOut(const CWString& text, BSTR* out) {
 
 } // namespace
 
-CObdController::CObdController()
-    : retrievingDialog_(IDD_RETRIEVING, {WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL, false}),
-      clearCodesDialog_(IDD_CLEARCODES,
-                        {WM_OBD_CLEAR_CONFIRMED, WM_OBD_CLEAR_CANCEL, true, kTxtCanceling}),
-      leakTestDialog_(IDD_LEAKTEST, {WM_OBD_LEAK_CONFIRMED, WM_OBD_LEAK_CANCEL, true}) {
+CObdController::CObdController() {
     fetcher_.SetOwner(this);
     CWString::SetResourceModule(kvcom::Module::resourceInstance());
     // The texts every value and unit shown or saved may carry ("<No Value>",
@@ -184,9 +179,12 @@ void CObdController::AbandonOperation(const CWString& text) {
     RestoreCursor();
     if (connectDialog_.IsOpen() && !connectDialog_.ResultShown())
         connectDialog_.ShowResult(text.c_str());
-    for (COperationDialog* d : {&retrievingDialog_, &clearCodesDialog_, &leakTestDialog_})
-        if (d->IsOpen() && !d->ResultShown())
-            d->ShowResult(text.c_str());
+    if (retrievingDialog_.IsCancellable())
+        retrievingDialog_.ShowResult(text.c_str());
+    if (clearCodesDialog_.GetPhase() != CClearEmissionsDlg::kDone)
+        clearCodesDialog_.ShowResult(text.c_str());
+    if (leakTestDialog_.GetPhase() != CEvapLeakTestDlg::kDone)
+        leakTestDialog_.ShowResult(text.c_str());
 }
 
 void CObdController::PostPrivate(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -256,15 +254,15 @@ STDMETHODIMP CObdController::ClearVehicleHistory() {
 STDMETHODIMP CObdController::AddVehicleHistory(BSTR vin, BSTR vehicle, BSTR customer, INT protocol,
                                                INT ecuIdType, INT baudRate, BOOL fastInit,
                                                DATE timeStamp) {
-    CVehicleHistoryEntry entry;
-    entry.vin = BstrText(vin);
-    entry.vehicleDescription = BstrText(vehicle);
-    entry.customerDescription = BstrText(customer);
-    entry.protocol = protocol;
-    entry.ecuIdType = ecuIdType;
-    entry.baudRate = baudRate;
-    entry.fastInit = static_cast<std::int16_t>(fastInit);
-    entry.timeStamp = timeStamp;
+    auto entry = std::make_unique<CVehicleHistoryItem>();
+    entry->vin = BstrText(vin);
+    entry->vehicleDescription = BstrText(vehicle);
+    entry->customerDescription = BstrText(customer);
+    entry->protocol = protocol;
+    entry->ecuIdType = ecuIdType;
+    entry->baudRate = baudRate;
+    entry->fastInit = fastInit;
+    entry->timeStamp = timeStamp;
     history_.Add(std::move(entry));
     RefreshRecentVehiclesMenu();
     return S_OK;
@@ -353,8 +351,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
     if (disconnecting_ || !data_ || !IsVehicleConnected())
         return S_OK;
     disconnecting_ = true;
-    CBusyMessageWindow busy(currentView_ && currentView_->Window() ? currentView_->Window()
-                                                                   : m_hWnd);
+    CBusyNotice busy(m_hWnd);
     busy.Show(IDS_CLOSING);
     // Taken before the wait: the data server's completion (1132) sets the
     // control idle, so the operation state no longer tells afterwards.

@@ -12,14 +12,16 @@
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
 #include "ObdResultFetcher.h"
-#include "MessageDialog.h"
-#include "OperationDialog.h"
-#include "ReadinessWarningDialog.h"
+#include "obddialogs/ClearEmissionsDlg.h"
+#include "obddialogs/EvapLeakTestDlg.h"
+#include "obddialogs/RetrievingDataDlg.h"
+#include "obdsnaplists/MessageDlg.h"
+#include "obdsnaplists/ReadinessWarningDlg.h"
 // Commands
-#include "SelectEcusDialog.h"
+#include "obddialogs/SelectEcusDlg.h"
 #include "TriggerSetupDialog.h"
 #include "obdsnaplists/DataSetCache.h"
-#include "VehicleHistory.h"
+#include "obdsnaplists/VehicleHistoryList.h"
 #include "ViewPane.h"
 #include "SubviewHost.h"
 
@@ -197,9 +199,12 @@ public:
     // The way from the vehicle selection view to the shown view, as view
     // kinds; the views' title bars show it as links.
     const std::vector<std::int32_t>& GetNavigationPath() const { return navigationPath_; }
-    // The recent vehicles as menu items (ids from 219, the history index as
-    // item data), and whether the most recent vehicle's protocol is known.
-    void FillVehicleHistoryMenu(HMENU menu) const { FillIdentifiedVehicles(menu); }
+    // The recent-vehicles menu: "Most Recent Vehicle" (enabled when the most
+    // recent vehicle's protocol is known), then the recent vehicles (ids from
+    // 219, the history index as item data).
+    void FillVehicleHistoryMenu(HMENU menu) const {
+        history_.AppendMenuItems(TRUE, recentProtocolKnown_, &menu);
+    }
     bool RecentProtocolKnown() const { return recentProtocolKnown_; }
     // The bitmaps the views draw (the first instance loads them, the last
     // frees them).
@@ -488,12 +493,11 @@ private:
     std::unique_ptr<CFrameQueue> frameQueue_;
     CObdResultFetcher fetcher_;
     CConnectDialog connectDialog_;
-    COperationDialog retrievingDialog_;
-    COperationDialog clearCodesDialog_;
-    COperationDialog leakTestDialog_;
+    CRetrievingDataDlg retrievingDialog_;
+    CClearEmissionsDlg clearCodesDialog_;
+    CEvapLeakTestDlg leakTestDialog_;
     CReadinessWarningDlg readinessWarningDialog_;
     CMessageDlg messageDialog_;
-    INT_PTR clearResult_ = 0;
 
     // Commands: the pane and menu commands and the panes' requests.
 public:

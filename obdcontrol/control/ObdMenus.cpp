@@ -20,15 +20,6 @@ void EmptyMenu(HMENU menu) {
         ::DeleteMenu(menu, 0, MF_BYPOSITION);
 }
 
-std::wstring DateText(DATE date) {
-    SYSTEMTIME st{};
-    if (date == 0 || !::VariantTimeToSystemTime(date, &st))
-        return L"";
-    wchar_t text[32];
-    std::swprintf(text, 32, L"%02u/%02u/%04u", st.wMonth, st.wDay, st.wYear);
-    return text;
-}
-
 } // namespace
 
 void CObdController::ShowPopup(int position) {
@@ -68,45 +59,9 @@ void CObdController::ShowVehicleSelectMenu() {
     ShowPopup(kVehicleSelectPopup);
 }
 
-// One item per history entry with a text: the VIN padded to 17 characters
-// when any entry has one, then the vehicle description, else the customer
-// description, else the date; cut to 47 characters. The item data is the
-// entry's index in the history.
+// The history's items (ids from 219, the entry's index as item data).
 void CObdController::FillIdentifiedVehicles(HMENU menu) const {
-    bool anyVin = false, anyVehicle = false, anyCustomer = false, anyDate = false;
-    for (std::size_t i = 0; const CVehicleHistoryEntry* e = history_.At(i); ++i) {
-        anyVin = anyVin || !e->vin.empty();
-        anyVehicle = anyVehicle || !e->vehicleDescription.empty();
-        anyCustomer = anyCustomer || !e->customerDescription.empty();
-        anyDate = anyDate || e->timeStamp != 0;
-    }
-    UINT command = ID_RECENT_VEHICLE_FIRST;
-    for (std::size_t i = 0; const CVehicleHistoryEntry* e = history_.At(i); ++i) {
-        std::wstring text;
-        if (anyVin) {
-            text = e->vin.c_str();
-            text.resize(std::max<std::size_t>(text.size(), 17), L' ');
-        }
-        std::wstring second = anyVehicle    ? e->vehicleDescription.c_str()
-                              : anyCustomer ? e->customerDescription.c_str()
-                              : anyDate     ? DateText(e->timeStamp)
-                                            : L"";
-        if (!second.empty())
-            text += (text.empty() ? L"" : L"  ") + second;
-        while (!text.empty() && text.back() == L' ')
-            text.pop_back();
-        if (text.size() > 47)
-            text.resize(47);
-        if (text.empty() || command > ID_RECENT_VEHICLE_LAST)
-            continue;
-        MENUITEMINFOW item{};
-        item.cbSize = sizeof item;
-        item.fMask = MIIM_ID | MIIM_STRING | MIIM_DATA;
-        item.wID = command++;
-        item.dwItemData = static_cast<ULONG_PTR>(i);
-        item.dwTypeData = text.data();
-        ::InsertMenuItemW(menu, ::GetMenuItemCount(menu), TRUE, &item);
-    }
+    history_.AppendMenuItems(FALSE, FALSE, &menu);
 }
 
 void CObdController::ShowVehicleInfoMenu() {

@@ -44,7 +44,7 @@ double ScalingInDisplayUnit(std::int32_t ddp, double perBit) {
 
 void CObdController::OnVehicleSelectCommand() {
     if (IsVehicleConnected()) {
-        if (messageDialog_.IsOpen())
+        if (messageDialog_.IsActive())
             return;
         HWND owner = ::GetActiveWindow();
         const INT_PTR answer =
@@ -78,9 +78,12 @@ bool CObdController::StartVehicleHealth() {
     activeDataSetHolder_ = &record_->healthDataSet;
     activeDataSet_ = &record_->healthDataSet.dataSet;
     navigationPath_ = {1, 2, 3};
-    INT_PTR result = retrievingDialog_.Run(m_hWnd, m_hWnd);
+    retrievingDialog_.SetOwner(m_hWnd);
+    retrievingDialog_.SetMessages(WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL);
+    const INT_PTR result = retrievingDialog_.Run(m_hWnd);
     SetIdle();
-    if (result != 0 || !IsVehicleConnected()) {
+    // 1: the retrieval finished; 0 broken off, 2 a failure the user closed.
+    if (result != 1 || !IsVehicleConnected()) {
         DestroyHealthView();
         activeConfig_ = nullptr;
         activeDataView_ = nullptr;
@@ -98,7 +101,7 @@ bool CObdController::StartVehicleHealth() {
 
 void CObdController::HealthStep1() {
     const CSnaplistConfig& config = Health(*record_);
-    retrievingDialog_.AddStatusLine(CWString(IDS_HEALTH_SUPPORTED).c_str());
+    retrievingDialog_.AddStatusLineId(IDS_HEALTH_SUPPORTED);
     HRESULT hr = BeginSequence();
     bool any = false;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
@@ -153,7 +156,7 @@ void CObdController::DispatchHealthStep(LONG step) {
         BeginHealthData();
         break;
     case 5:
-        retrievingDialog_.End(0);
+        retrievingDialog_.Finish();
         break;
     default:
         break;
@@ -417,7 +420,7 @@ void CObdController::StartHealthRetrieval() {
         return;
     }
     StartFrameQueue();
-    retrievingDialog_.AddStatusLine(CWString(IDS_HEALTH_RETRIEVING).c_str());
+    retrievingDialog_.AddStatusLineId(IDS_HEALTH_RETRIEVING);
     hr = RunSequence(3, 5, 1, false, true);
     if (FAILED(hr)) {
         SetIdle();

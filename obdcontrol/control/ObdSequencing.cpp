@@ -188,7 +188,7 @@ HRESULT CObdController::StartNewScan() {
 }
 
 void CObdController::ConnectToRecentVehicle(WPARAM index) {
-    const CVehicleHistoryEntry* entry = history_.At(index);
+    const CVehicleHistoryItem* entry = history_.GetItem(static_cast<int>(index));
     if (!entry) {
         StartNewScan();
         return;
@@ -369,7 +369,7 @@ void CObdController::OnReadinessCheck() {
 }
 
 void CObdController::OnReadinessWarning() {
-    if (readinessWarningDialog_.IsOpen())
+    if (readinessWarningDialog_.IsActive())
         return;
     const bool wasConnected = IsVehicleConnected();
     const INT_PTR result = readinessWarningDialog_.Run(m_hWnd);
@@ -377,7 +377,7 @@ void CObdController::OnReadinessWarning() {
         return;
     if (wasConnected && !IsVehicleConnected())
         PostPrivate(WM_OBD_SHOW_SELECTION);
-    if (readinessWarningDialog_.NoMoreWarnings()) {
+    if (readinessWarningDialog_.DoNotShowAgain()) {
         readinessWarningEnabled_ = FALSE;
         FireReadinessWarningStateChanged(false);
     }
@@ -446,7 +446,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
         if (step == 1)
             RequestCalibrationInfo();
         else if (step == 5)
-            retrievingDialog_.End(0);
+            retrievingDialog_.Finish();
     }
 }
 
@@ -472,8 +472,8 @@ void CObdController::DispatchAfterCancel() {
     if (mode == 1 || disconnectPending_) {
         if (connectDialog_.IsOpen())
             ::PostMessageW(connectDialog_.m_hWnd, WM_OBD_DIALOG_CLOSE, 0, 0);
-        else if (retrievingDialog_.IsOpen())
-            retrievingDialog_.End(1);
+        else if (retrievingDialog_.IsActive())
+            retrievingDialog_.Abort();
         else if (IsVehicleConnected())
             ShowStartView();
         else
@@ -491,14 +491,14 @@ void CObdController::DispatchAfterCancel() {
             RequestClearCodes();
         return;
     }
-    if (((mode == 3 && purpose == 1) || mode == 6) && step == 6 && retrievingDialog_.IsOpen()) {
-        retrievingDialog_.End(1);
+    if (((mode == 3 && purpose == 1) || mode == 6) && step == 6 && retrievingDialog_.IsActive()) {
+        retrievingDialog_.Abort();
         return;
     }
     if (mode == 4 && step == 6)
-        clearCodesDialog_.End(clearResult_);
+        clearCodesDialog_.Finish();
     if (mode == 5 && step == 6)
-        leakTestDialog_.End(1);
+        leakTestDialog_.Finish();
 }
 
 void CObdController::ReturnToMainMenu() {
@@ -596,11 +596,11 @@ void CObdController::OnCommStatusChange(std::uint32_t code) {
     const CWString text(IDS_COMM_LOST);
     if (connectDialog_.IsOpen()) {
         connectDialog_.ShowResult(text.c_str());
-    } else if (retrievingDialog_.IsOpen()) {
+    } else if (retrievingDialog_.IsActive()) {
         retrievingDialog_.ShowResult(text.c_str());
-    } else if (clearCodesDialog_.IsOpen()) {
+    } else if (clearCodesDialog_.IsActive()) {
         clearCodesDialog_.ShowResult(text.c_str());
-    } else if (leakTestDialog_.IsOpen()) {
+    } else if (leakTestDialog_.IsActive()) {
         leakTestDialog_.ShowResult(text.c_str());
     } else {
         ShowErrorMessageId(IDS_COMM_LOST);
@@ -637,8 +637,8 @@ void CObdController::OnDeferredMessage() {
 void CObdController::ShowCommStatusMessage(const wchar_t* text) {
     if (connectDialog_.IsOpen())
         connectDialog_.AddStatusLine(text);
-    else if (retrievingDialog_.IsOpen())
-        retrievingDialog_.AddStatusLine(text);
+    else if (retrievingDialog_.IsActive())
+        retrievingDialog_.PostStatusLine(text);
 }
 
 void CObdController::OnCurrentDataResult(std::uint32_t code) {

@@ -152,10 +152,10 @@ void CObdController::OnClearFromSnaplist() {
         record_->snaplistConfig->kind != 2)
         return;
     const std::int32_t id = record_->snaplistConfig->id;
-    clearResult_ = 0;
-    clearCodesDialog_.SetMessages(WM_OBD_CLEAR_SNAPLIST_CONFIRMED, WM_OBD_CLEAR_CANCEL);
-    const INT_PTR result = clearCodesDialog_.Run(m_hWnd, m_hWnd);
-    clearCodesDialog_.SetMessages(WM_OBD_CLEAR_CONFIRMED, WM_OBD_CLEAR_CANCEL);
+    clearCodesDialog_.SetOwner(m_hWnd);
+    clearCodesDialog_.SetStartMessage(WM_OBD_CLEAR_SNAPLIST_CONFIRMED);
+    const INT_PTR result = clearCodesDialog_.Run(m_hWnd);
+    clearCodesDialog_.SetStartMessage(WM_OBD_CLEAR_CONFIRMED);
     if (result == kDeclined) {
         RestoreCursor();
         return;

@@ -59,11 +59,11 @@ void CObdController::ShowVehicleInfo() {
     } else if (operationMode_ != 0 || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
         ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
     } else {
+        retrievingDialog_.SetOwner(m_hWnd);
         retrievingDialog_.SetMessages(WM_OBD_INFO_START, WM_OBD_INFO_CANCEL);
-        const INT_PTR result = retrievingDialog_.Run(m_hWnd, m_hWnd);
-        retrievingDialog_.SetMessages(WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL);
+        const INT_PTR result = retrievingDialog_.Run(m_hWnd);
         SetIdle();
-        if (result != 0 || !IsVehicleConnected()) {
+        if (result != 1 || !IsVehicleConnected()) {
             DestroyInfoView();
             if (IsVehicleConnected()) {
                 vehicleInfoValid_ = FALSE;
@@ -99,7 +99,7 @@ void CObdController::ShowVehicleInfo() {
 }
 
 void CObdController::StartVehicleInfo() {
-    retrievingDialog_.AddStatusLine(CWString(IDS_INFO_RETRIEVING).c_str());
+    retrievingDialog_.AddStatusLineId(IDS_INFO_RETRIEVING);
     HRESULT hr = data_ ? BeginSequence() : ObdError(IDS_ERR_BAD_STATE, 0x80040507);
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestVehicleInfoTypes();

@@ -504,7 +504,7 @@ void CObdController::SetModified() {
 }
 
 void CObdController::OnSubviewMessage(WPARAM messageId, LPARAM style) {
-    if (messageDialog_.IsOpen())
+    if (messageDialog_.IsActive())
         return;
     const bool connected = IsVehicleConnected();
     HWND owner = ::GetActiveWindow();

@@ -450,20 +450,21 @@ void CObdController::StartFrameQueue() {
 void CObdController::EndModalDialogs() {
     if (triggerSetupDialog_.IsOpen())
         triggerSetupDialog_.Abort();
-    else if (messageDialog_.IsOpen())
+    else if (messageDialog_.IsActive())
         messageDialog_.Abort();
-    else if (leakTestDialog_.IsOpen())
-        leakTestDialog_.End(1);
-    else
+    else if (leakTestDialog_.IsActive())
+        leakTestDialog_.Dismiss();
+    else if (readinessWarningDialog_.IsActive())
         readinessWarningDialog_.Abort();
-    clearCodesDialog_.End(1);
+    if (clearCodesDialog_.IsActive())
+        clearCodesDialog_.Dismiss();
     if (currentView_)
         currentView_->EndModalDialog();
 }
 
 bool CObdController::OperationDialogOpen() const {
-    return connectDialog_.IsOpen() || retrievingDialog_.IsOpen() || clearCodesDialog_.IsOpen() ||
-           leakTestDialog_.IsOpen();
+    return connectDialog_.IsOpen() || retrievingDialog_.IsActive() ||
+           clearCodesDialog_.IsActive() || leakTestDialog_.IsActive();
 }
 
 void CObdController::ReportError(HRESULT hr) {
@@ -471,7 +472,7 @@ void CObdController::ReportError(HRESULT hr) {
     // Reading the text took the error information: give it back to the caller.
     kvcom::setErrorDescription(hr, text.c_str());
     EndModalDialogs();
-    if (connectDialog_.IsOpen() || retrievingDialog_.IsOpen())
+    if (connectDialog_.IsOpen() || retrievingDialog_.IsActive())
         return;
     RestoreCursor();
     ::MessageBoxW(m_hWnd, text.c_str(), CWString(IDS_PROJNAME).c_str(), MB_OK | MB_ICONERROR);
@@ -487,7 +488,7 @@ void CObdController::ShowErrorMessageId(UINT id) {
 }
 
 void CObdController::ShowMessageId(UINT id) {
-    if (messageDialog_.IsOpen())
+    if (messageDialog_.IsActive())
         return;
     RestoreCursor();
     messageDialog_.Run(m_hWnd, id, MB_OK | MB_ICONINFORMATION);

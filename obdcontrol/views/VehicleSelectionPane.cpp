@@ -11,7 +11,6 @@ namespace {
 
 constexpr UINT kNewScan = 105;
 constexpr UINT kRecentVehicles = 218;
-constexpr UINT kMostRecentVehicle = 32809;
 constexpr UINT kFirstRecent = 219;
 constexpr UINT kLastRecent = 228;
 constexpr UINT kRecentVehicleChosen = 1182;
@@ -57,9 +56,6 @@ void CVehicleSelectionPane::BuildRecentVehiclesMenu() {
     HMENU popup = ::CreatePopupMenu();
     if (!popup)
         return;
-    wchar_t text[] = L"&Most Recent Vehicle";
-    ::AppendMenuW(popup, MF_STRING | (Control().RecentProtocolKnown() ? MF_ENABLED : MF_GRAYED),
-                  kMostRecentVehicle, text);
     Control().FillVehicleHistoryMenu(popup);
     // The button destroys the popup it had and owns this one.
     if (SUCCEEDED(toolBar_->SetButtonMenu(kvatl::ModuleInstance(), kRecentVehicles, popup)))

@@ -87,6 +87,45 @@ TEST_F(Chain, ClearsCodesAndEnablesTheLeakTest) {
     EXPECT_TRUE(Connected());
 }
 
+// What the retrieving-data dialog's six lines showed while it was open.
+std::vector<std::wstring>& RetrievingLinesSeen() {
+    static std::vector<std::wstring> lines;
+    return lines;
+}
+
+void CALLBACK ReadRetrievingLines(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = ::FindWindowW(nullptr, kRetrievingCaption);
+    if (!dialog)
+        return;
+    for (int id = 331; id <= 336; ++id) {
+        wchar_t text[512] = {};
+        ::GetDlgItemTextW(dialog, id, text, 512);
+        std::vector<std::wstring>& seen = RetrievingLinesSeen();
+        if (text[0] && std::find(seen.begin(), seen.end(), text) == seen.end())
+            seen.push_back(text);
+    }
+}
+
+// A real retrieval's steps appear in the retrieving-data dialog's log as
+// they come, and the dialog ends by itself once the data is in.
+TEST_F(Chain, RetrievingDataDialogLogsTheRetrievalsSteps) {
+    Connect();
+    RetrievingLinesSeen().clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &ReadRetrievingLines);
+    EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
+    ::KillTimer(nullptr, timer);
+    const std::vector<std::wstring>& seen = RetrievingLinesSeen();
+    std::wstring all;
+    for (const std::wstring& line : seen)
+        all += line + L" | ";
+    EXPECT_NE(std::find(seen.begin(), seen.end(), L"Determining supported modes and parameters..."),
+              seen.end())
+        << std::string(all.begin(), all.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), L"Retrieving status information..."), seen.end())
+        << std::string(all.begin(), all.end());
+    EXPECT_FALSE(::FindWindowW(nullptr, kRetrievingCaption));
+}
+
 TEST_F(Chain, ASecondRequestWhileOneRunsIsRefused) {
     Connect();
     HRESULT scanned = E_UNEXPECTED;

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -145,26 +146,88 @@ private:
 
 inline constexpr wchar_t kSelectEcusCaption[] = L"Ruveru DUD AZ - Select ECUs";
 inline constexpr wchar_t kTriggerSetupCaption[] = L"Trigger Setup";
-inline constexpr int kEcuList = 1010;
+inline constexpr int kEcuList = 170;
 
-// The check states of the Select ECUs dialog's lines, in order.
+// The rows of the Select ECUs list as the screen shows them: each row's
+// check box (its edge colour) as a band of lines, checked when the green
+// mark shows in it.
+struct EcuRow {
+    int top, bottom;
+    bool checked;
+};
+
+inline std::vector<EcuRow> ReadEcuRows(HWND list) {
+    constexpr COLORREF kBoxEdge = RGB(70, 70, 160);
+    constexpr COLORREF kCheckInk = RGB(0, 128, 0);
+    ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT rc{};
+    ::GetClientRect(list, &rc);
+    // The rows start under the header (its check column shows a box too).
+    int first = 0;
+    if (HWND header = ::GetWindow(list, GW_CHILD)) {
+        RECT hr{};
+        ::GetWindowRect(header, &hr);
+        ::MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&hr), 2);
+        first = std::max(0, static_cast<int>(hr.bottom));
+    }
+    HDC dc = ::GetDC(list);
+    std::vector<EcuRow> rows;
+    bool inRow = false;
+    for (int y = first; y < rc.bottom; ++y) {
+        bool edge = false, ink = false;
+        for (int x = 0; x < 40 && x < rc.right; ++x) {
+            const COLORREF c = ::GetPixel(dc, x, y);
+            edge = edge || c == kBoxEdge;
+            ink = ink || c == kCheckInk;
+        }
+        if (edge && !inRow)
+            rows.push_back({y, y, false});
+        if (edge) {
+            rows.back().bottom = y;
+            rows.back().checked = rows.back().checked || ink;
+        }
+        inRow = edge;
+    }
+    ::ReleaseDC(list, dc);
+    return rows;
+}
+
+// The rows once the list has painted them (two equal reads in a row).
+inline std::vector<EcuRow> StableEcuRows(HWND list) {
+    std::vector<EcuRow> last = ReadEcuRows(list);
+    for (int i = 0; i < 100; ++i) {
+        ::Sleep(30);
+        std::vector<EcuRow> now = ReadEcuRows(list);
+        const bool same = now.size() == last.size() &&
+                          std::equal(now.begin(), now.end(), last.begin(), [](auto& a, auto& b) {
+                              return a.top == b.top && a.checked == b.checked;
+                          });
+        if (same && !now.empty())
+            return now;
+        last = now;
+    }
+    return last;
+}
+
+// The check states of the Select ECUs dialog's rows, in order.
 inline std::vector<bool> EcuChecks(HWND dialog) {
-    HWND list = ::GetDlgItem(dialog, kEcuList);
     std::vector<bool> checks;
-    const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        checks.push_back(((::SendMessageW(list, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK) &
-                           LVIS_STATEIMAGEMASK) >>
-                          12) == 2);
+    for (const EcuRow& row : StableEcuRows(::GetDlgItem(dialog, kEcuList)))
+        checks.push_back(row.checked);
     return checks;
 }
 
+// A user's click on the row when its state differs from the one wanted.
 inline void SetEcuCheck(HWND dialog, int index, bool checked) {
-    LVITEMW state{};
-    state.stateMask = LVIS_STATEIMAGEMASK;
-    state.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
-    ::SendMessageW(::GetDlgItem(dialog, kEcuList), LVM_SETITEMSTATE, index,
-                   reinterpret_cast<LPARAM>(&state));
+    HWND list = ::GetDlgItem(dialog, kEcuList);
+    const std::vector<EcuRow> rows = StableEcuRows(list);
+    if (index >= static_cast<int>(rows.size()) || rows[index].checked == checked)
+        return;
+    RECT rc{};
+    ::GetClientRect(list, &rc);
+    const LPARAM at = MAKELPARAM(rc.right - 40, (rows[index].top + rows[index].bottom) / 2);
+    ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(list, WM_LBUTTONUP, 0, at);
 }
 
 inline bool IsDirty(IObdControl* control) {

@@ -130,16 +130,20 @@ TEST_F(ControlCommands, ItemPopups) {
     EXPECT_FALSE(spy->Saw(1170));
 }
 
-// Select ECUs with no ECU: the list is empty and OK changes nothing.
+// Select ECUs with no ECU: the list is empty, OK is disabled, and OK
+// pressed all the same changes nothing.
 TEST_F(ControlCommands, SelectEcusWithoutEcus) {
     std::atomic<int> lines{-1};
+    std::atomic<bool> okEnabled{true};
     DialogAnswerer answer(kSelectEcusCaption, [&](HWND d) {
         lines = static_cast<int>(EcuChecks(d).size());
+        okEnabled = ::IsWindowEnabled(::GetDlgItem(d, IDOK)) != FALSE;
         ::PostMessageW(d, WM_COMMAND, IDOK, 0);
     });
     Command(32803);
     EXPECT_EQ(answer.Answered(), 1);
     EXPECT_EQ(lines, 0);
+    EXPECT_FALSE(okEnabled);
     EXPECT_FALSE(IsDirty(control.get()));
 }
 
@@ -183,4 +187,73 @@ TEST_F(ControlCommands, TriggerSetupRefusesAMalformedCodeList) {
     Send(WM_USER + 167);
     EXPECT_EQ(answer.Answered(), 1);
     EXPECT_TRUE(stayed);
+}
+
+namespace {
+
+int CountVisibleDialogs(const wchar_t* caption) {
+    int count = 0;
+    HWND d = nullptr;
+    while ((d = ::FindWindowExW(nullptr, d, L"#32770", caption)) != nullptr)
+        count += ::IsWindowVisible(d) ? 1 : 0;
+    return count;
+}
+
+bool ChildShows(HWND dialog, int id) {
+    HWND child = ::GetDlgItem(dialog, id);
+    return child && (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+std::wstring ChildText(HWND dialog, int id) {
+    wchar_t text[256] = {};
+    ::GetDlgItemTextW(dialog, id, text, 256);
+    return text;
+}
+
+} // namespace
+
+// A part of the control asks for a message (1193: string id, style): the
+// control's message dialog shows that text with the style's buttons; a
+// second request while it shows is ignored.
+TEST_F(ControlCommands, MessageRequestShowsOneMessageDialog) {
+    constexpr UINT kShowMessage = WM_USER + 169;
+    struct Case {
+        UINT style;
+        int press;
+        bool no, cancel, icon;
+        const wchar_t* ok;
+    } cases[] = {
+        {0x33, IDCANCEL, true, true, true, L"Yes"},
+        {0x44, 7, true, false, true, L"Yes"},
+        {0x10, IDOK, false, false, true, L"OK"},
+        {0x20, IDOK, false, false, false, L"OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        std::wstring text, ok;
+        bool no = false, cancel = false, icon = false;
+        int shown = 0;
+        {
+            DialogAnswerer answer(L"Ruveru DUD AZ", [&](HWND d) {
+                text = ChildText(d, 346);
+                ok = ChildText(d, IDOK);
+                no = ChildShows(d, 7);
+                cancel = ChildShows(d, IDCANCEL);
+                icon = ChildShows(d, 345);
+                ::SendMessageW(ControlWindow(), kShowMessage, 620, 0x10);
+                shown = CountVisibleDialogs(L"Ruveru DUD AZ");
+                ::PostMessageW(d, WM_COMMAND, c.press, 0);
+            });
+            Send(kShowMessage, 620, c.style);
+            EXPECT_EQ(answer.Answered(), 1);
+        }
+        Pump();
+        EXPECT_EQ(text, L"Closing, please wait...");
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(no, c.no);
+        EXPECT_EQ(cancel, c.cancel);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(shown, 1) << "the second request showed nothing";
+        EXPECT_EQ(CountVisibleDialogs(L"Ruveru DUD AZ"), 0);
+    }
 }

@@ -15,7 +15,7 @@ constexpr WORD kClearCodes = 109;
 constexpr WORD kBackToMainMenu = 112;
 constexpr WORD kLeakTest = 110;
 const wchar_t kClearCaption[] = L"Ruveru DUD AZ - Clear Emissions Information";
-constexpr int kStatusList = 1001;
+constexpr int kClearHeading = 311;
 
 class FakeServerControl : public HostedControl {
 protected:
@@ -153,17 +153,11 @@ INSTANTIATE_TEST_SUITE_P(Ends, ReturnToMainMenu,
                              return std::string(info.param.name);
                          });
 
-std::vector<std::wstring> StatusLines(HWND dialog) {
-    std::vector<std::wstring> lines;
-    HWND list = ::GetDlgItem(dialog, kStatusList);
-    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t line[512] = {};
-        if (::SendMessageW(list, LB_GETTEXTLEN, i, 0) < 511)
-            ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
-        lines.push_back(line);
-    }
-    return lines;
+// The clear dialog's heading, where it says what it does now.
+std::wstring Heading(HWND dialog) {
+    wchar_t text[512] = {};
+    ::GetDlgItemTextW(dialog, kClearHeading, text, 512);
+    return text;
 }
 
 // Waits on the user's thread (not the dialog's) until the condition holds.
@@ -228,14 +222,7 @@ TEST_F(FakeServerControl, ClearCancelWhileClearingIsAskedOnce) {
             return;
         ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         WaitFor([&] { return fake->Count("CancelRequestInProgress") == 1; }, 5000);
-        canceling = WaitFor(
-            [&] {
-                for (const std::wstring& line : StatusLines(dialog))
-                    if (line == L"Canceling...")
-                        return true;
-                return false;
-            },
-            5000);
+        canceling = WaitFor([&] { return Heading(dialog) == L"Canceling..."; }, 5000);
         disabled = !::IsWindowEnabled(::GetDlgItem(dialog, IDCANCEL));
         ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         cancels = fake->Count("CancelRequestInProgress");

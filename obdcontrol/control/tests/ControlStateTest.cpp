@@ -3,7 +3,7 @@
 // the record stream before any data exists.
 #include "ControlTestSupport.h"
 
-#include "../VehicleHistory.h"
+#include "obdsnaplists/VehicleHistoryList.h"
 
 #include <map>
 
@@ -105,14 +105,15 @@ TEST(ObdControlRegistration, InterfaceLayout) {
 TEST(ObdVehicleHistory, KeepsTheFirstTenEntries) {
     CVehicleHistoryList history;
     for (int i = 0; i < 11; ++i) {
-        CVehicleHistoryEntry e;
-        e.vin = CWString(std::to_wstring(i));
-        EXPECT_EQ(history.Add(std::move(e)), i < 10) << i;
+        auto e = std::make_unique<CVehicleHistoryItem>();
+        e->vin = CWString(std::to_wstring(i));
+        history.Add(std::move(e));
+        EXPECT_EQ(history.Count(), std::min(i + 1, 10)) << i;
     }
-    ASSERT_EQ(history.Count(), 10u);
-    EXPECT_EQ(history.At(0)->vin, L"0");
-    EXPECT_EQ(history.At(9)->vin, L"9");
-    EXPECT_EQ(history.At(10), nullptr);
+    ASSERT_EQ(history.Count(), 10);
+    EXPECT_EQ(history.GetItem(0)->vin, L"0");
+    EXPECT_EQ(history.GetItem(9)->vin, L"9");
+    EXPECT_EQ(history.GetItem(10), nullptr);
 }
 
 class ControlState : public HostedControl {};

@@ -6,15 +6,18 @@ namespace obdtest {
 
 namespace {
 
-constexpr int kStatusList = 1001;
-constexpr int kResultText = 1002;
+constexpr int kRetrievingFirstLine = 331; // 331..336
+constexpr int kClearDetail = 349, kClearHeading = 311, kClearYes = 3;
+constexpr int kLeakDetail = 361, kLeakHeading = 317, kLeakYes = 319;
+constexpr int kMessageText = 346;
 constexpr int kConnectFirstLine = 249;
 constexpr int kConnectUpperText = 363;
 
 std::wstring TextOf(HWND w) {
-    wchar_t buffer[1024] = {};
-    ::GetWindowTextW(w, buffer, 1024);
-    return buffer;
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(w)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(::GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 std::wstring ClassOf(HWND w) {
@@ -89,10 +92,15 @@ void DialogWatcher::Visit(HWND dialog) {
         VisitConnectDialog(dialog, caption);
         return;
     }
-    HWND list = ::GetDlgItem(dialog, kStatusList);
-    if (!list) {
-        // A message box: its text is the static control with id 0xFFFF.
-        SeenWindow s{caption, TextOf(::GetDlgItem(dialog, 0xFFFF)), {}};
+    const bool retrieving = ::GetDlgItem(dialog, kRetrievingFirstLine) != nullptr;
+    const int detail = ::GetDlgItem(dialog, kClearDetail)  ? kClearDetail
+                       : ::GetDlgItem(dialog, kLeakDetail) ? kLeakDetail
+                                                           : 0;
+    if (!retrieving && !detail) {
+        // A message box or the control's message dialog: its text is the
+        // static control 346 or, in a message box, 0xFFFF.
+        HWND textWindow = ::GetDlgItem(dialog, kMessageText);
+        SeenWindow s{caption, TextOf(textWindow ? textWindow : ::GetDlgItem(dialog, 0xFFFF)), {}};
         {
             std::lock_guard<std::mutex> guard(lock_);
             seen_.push_back(s);
@@ -105,9 +113,11 @@ void DialogWatcher::Visit(HWND dialog) {
         ::PostMessageW(dialog, WM_COMMAND, answer, 0);
         return;
     }
-    HWND ok = ::GetDlgItem(dialog, IDOK);
-    if (ok && ::IsWindowEnabled(ok) && TextOf(ok) != L"Close")
-        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    // The clear and leak-test dialogs ask first: "Yes".
+    const int yesId = detail == kClearDetail ? kClearYes : kLeakYes;
+    HWND yes = detail ? ::GetDlgItem(dialog, yesId) : nullptr;
+    if (yes && ::IsWindowVisible(yes) && ::IsWindowEnabled(yes))
+        ::PostMessageW(dialog, WM_COMMAND, yesId, 0);
     bool cancelNow = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -115,16 +125,26 @@ void DialogWatcher::Visit(HWND dialog) {
         if (cancelNow)
             cancelCaption_.clear();
     }
-    const std::wstring result = TextOf(::GetDlgItem(dialog, kResultText));
-    if (!cancelNow && result.empty())
+    // A result shows once the one button reads "Close".
+    const bool result = TextOf(::GetDlgItem(dialog, IDCANCEL)) == L"Close";
+    if (!cancelNow && !result)
         return;
-    SeenWindow s{caption, result, {}};
-    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t line[512] = {};
-        if (::SendMessageW(list, LB_GETTEXTLEN, i, 0) < 511)
-            ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
-        s.lines.push_back(line);
+    SeenWindow s{caption, L"", {}};
+    if (retrieving) {
+        for (int i = 0; i < 6; ++i) {
+            s.lines.push_back(TextOf(::GetDlgItem(dialog, kRetrievingFirstLine + i)));
+            if (!s.lines.back().empty())
+                s.text = s.lines.back(); // the result is the last line
+        }
+    } else {
+        s.text =
+            TextOf(::GetDlgItem(dialog, detail == kClearDetail ? kClearHeading : kLeakHeading));
+        std::wstring all = TextOf(::GetDlgItem(dialog, detail));
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t end = all.find(L"\r\n", at);
+            s.lines.push_back(all.substr(at, end == std::wstring::npos ? end : end - at));
+            at = end == std::wstring::npos ? all.size() : end + 2;
+        }
     }
     {
         std::lock_guard<std::mutex> guard(lock_);

@@ -69,3 +69,20 @@ TEST(DataSetCache, TenEntriesTheOldestUseLeavesFirst) {
     for (std::int32_t id : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12})
         EXPECT_NE(CachedFrames(cache, id), -1) << "id " << id;
 }
+
+// Ten ids stored in order: the eleventh pushes out the first; clearing
+// forgets them all.
+TEST(DataSetCache, TheEleventhKeyPushesOutTheFirstAndClearForgets) {
+    CDataSetCache cache;
+    for (std::int32_t id = 1; id <= 10; ++id)
+        cache.Store(id, ViewWithWidth(id), TriggerWithFrames(id));
+    cache.Store(11, ViewWithWidth(11), TriggerWithFrames(11));
+    EXPECT_EQ(CachedFrames(cache, 1), -1);
+    for (std::int32_t id = 2; id <= 11; ++id)
+        EXPECT_EQ(CachedFrames(cache, id), id) << "id " << id;
+    cache.Clear();
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_EQ(CachedFrames(cache, 5), -1);
+    cache.Store(5, ViewWithWidth(5), TriggerWithFrames(50));
+    EXPECT_EQ(CachedFrames(cache, 5), 50);
+}

@@ -1,6 +1,7 @@
 // The view state and trigger settings of the last snaplists run, by snaplist
 // id, so that running a snaplist again starts as the user left it. Holds at
-// most ten entries; a new id pushes out the one used longest ago.
+// most ten entries; a new id pushes out the one stored longest ago (a
+// lookup does not count).
 #pragma once
 
 #include "obdcore/TriggerSettings.h"
@@ -20,6 +21,11 @@ public:
     void Store(std::int32_t snaplistId, const CViewState& viewState,
                const CTriggerSettings& trigger);
     std::size_t Count() const { return entries_.size(); }
+    // Forgets every entry and starts the stamps again.
+    void Clear() {
+        entries_.clear();
+        runningNumber_ = 0;
+    }
 
 private:
     struct Entry {

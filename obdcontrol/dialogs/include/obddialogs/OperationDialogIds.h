@@ -1,0 +1,49 @@
+// Resource ids of the clear-emissions, leak-test, retrieving-data and ECU
+// selection dialogs; shared by the code and the resource script.
+#pragma once
+
+#define IDD_CLEAR_EMISSIONS 294
+#define IDC_CLEAR_HEADING 311
+#define IDC_CLEAR_LIST_FIRST 312
+#define IDC_CLEAR_QUESTION 313
+#define IDC_CLEAR_LIST_SECOND 314
+#define IDC_CLEAR_ICON 315
+#define IDC_CLEAR_LIST_THIRD 316
+#define IDC_CLEAR_NOTE 317
+#define IDC_CLEAR_YES 3
+#define IDC_CLEAR_DETAIL 349
+#define IDC_CLEAR_ANIMATION 359
+
+#define IDD_EVAP_LEAK_TEST 297
+#define IDC_LEAK_ICON 316
+#define IDC_LEAK_HEADING 317
+#define IDC_LEAK_QUESTION 318
+#define IDC_LEAK_YES 319
+#define IDC_LEAK_ANIMATION 360
+#define IDC_LEAK_DETAIL 361
+
+#define IDD_RETRIEVING_DATA 310
+#define IDC_RETRIEVING_LINE_FIRST 331 // 331..336
+#define IDC_RETRIEVING_ICON 356
+#define IDC_RETRIEVING_HEADING 357
+#define IDC_RETRIEVING_ANIMATION 358
+
+#define IDD_SELECT_ECUS 354
+#define IDC_SELECT_ECUS_TEXT 333
+#define IDC_SELECT_ECUS_CLEAR_ALL 3
+#define IDC_SELECT_ECUS_LIST 170
+#define IDB_ECU_CHECKS 355
+
+// The shared pictures and texts.
+#define IDR_OPERATION_ANIMATION 393
+#define IDI_OPERATION_DONE 296
+#define IDS_OPERATION_CLOSE 111
+#define IDS_CLEARING_EMISSIONS 363
+#define IDS_ENABLING_LEAK_TEST 366
+#define IDS_CANCELING 636
+#define IDS_CHECK_COLUMN 432
+#define IDS_ECU_ID_COLUMN 248
+#define IDS_ECU_TYPE_COLUMN 325
+
+// The report list's click notification.
+#define RN_ROW_CLICK (-2049)

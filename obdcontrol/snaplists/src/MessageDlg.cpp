@@ -1,0 +1,146 @@
+#include "obdsnaplists/MessageDlg.h"
+
+#include "obdsnaplists/MessageDialogIds.h"
+
+namespace {
+
+RECT ChildRect(HWND dialog, int id) {
+    RECT rc{};
+    HWND child = ::GetDlgItem(dialog, id);
+    if (child) {
+        ::GetWindowRect(child, &rc);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
+    }
+    return rc;
+}
+
+void MoveChild(HWND dialog, int id, int x, int y, int w, int h) {
+    if (HWND child = ::GetDlgItem(dialog, id))
+        ::SetWindowPos(child, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void HideChild(HWND dialog, int id) {
+    if (HWND child = ::GetDlgItem(dialog, id))
+        ::ShowWindow(child, SW_HIDE);
+}
+
+UINT IconFor(UINT style) {
+    switch (style & 0xF0) {
+    case 0x10:
+        return IDI_MESSAGE_ERROR;
+    case 0x30:
+        return IDI_MESSAGE_WARNING;
+    case 0x40:
+        return IDI_MESSAGE_INFORMATION;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+CMessageDlg::CMessageDlg() : CDialogImpl(IDD_MESSAGE) {}
+
+CMessageDlg::~CMessageDlg() {
+    DestroyIcon();
+}
+
+void CMessageDlg::SetMessageId(UINT id) {
+    CWString text;
+    if (text.LoadString(id) > 0)
+        text_ = text;
+}
+
+INT_PTR CMessageDlg::Run(HWND owner, UINT messageId, UINT style) {
+    SetMessageId(messageId);
+    m_style = style;
+    const INT_PTR result = DoModal(owner);
+    active_ = FALSE;
+    return result;
+}
+
+void CMessageDlg::Abort() {
+    active_ = FALSE;
+    if (m_hWnd)
+        EndDialog(3);
+}
+
+void CMessageDlg::DestroyIcon() {
+    if (icon_)
+        ::DestroyIcon(icon_);
+    icon_ = nullptr;
+}
+
+void CMessageDlg::End(INT_PTR result) {
+    active_ = FALSE;
+    EndDialog(result);
+}
+
+void CMessageDlg::OnInitDialog(HWND hWnd) {
+    active_ = TRUE;
+    ::SetDlgItemTextW(hWnd, IDC_MESSAGE_TEXT, text_.c_str());
+    const UINT buttons = m_style & 0x0F;
+    if (buttons == 4) {
+        // Yes and No, centred as a pair with half a button between them.
+        ::SetDlgItemTextW(hWnd, IDOK, CWString(IDS_YES).c_str());
+        HideChild(hWnd, IDCANCEL);
+        const RECT no = ChildRect(hWnd, IDC_MESSAGE_NO);
+        const int w = no.right - no.left, h = no.bottom - no.top;
+        RECT client{};
+        ::GetClientRect(hWnd, &client);
+        const int x = (client.right - (2 * w + w / 2)) / 2;
+        MoveChild(hWnd, IDOK, x, no.top, w, h);
+        MoveChild(hWnd, IDC_MESSAGE_NO, x + w + w / 2, no.top, w, h);
+    } else if (buttons == 3) {
+        ::SetDlgItemTextW(hWnd, IDOK, CWString(IDS_YES).c_str());
+    } else if (buttons == 0) {
+        // OK alone, in the middle place.
+        const RECT no = ChildRect(hWnd, IDC_MESSAGE_NO);
+        HideChild(hWnd, IDC_MESSAGE_NO);
+        HideChild(hWnd, IDCANCEL);
+        MoveChild(hWnd, IDOK, no.left, no.top, no.right - no.left, no.bottom - no.top);
+    }
+    DestroyIcon();
+    if (const UINT iconId = IconFor(m_style))
+        icon_ = static_cast<HICON>(
+            ::LoadImageW(Resources(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    if (icon_)
+        ::SendDlgItemMessageW(hWnd, IDC_MESSAGE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon_),
+                              0);
+    else
+        HideChild(hWnd, IDC_MESSAGE_ICON);
+}
+
+BOOL CMessageDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM, LRESULT& lResult,
+                                       DWORD mapId) {
+    if (mapId != 0)
+        return FALSE;
+    if (msg == WM_INITDIALOG) {
+        OnInitDialog(hWnd);
+        lResult = TRUE;
+        return TRUE;
+    }
+    if (msg == WM_DESTROY) {
+        ::SendDlgItemMessageW(hWnd, IDC_MESSAGE_ICON, STM_SETICON, 0, 0);
+        DestroyIcon();
+        return FALSE;
+    }
+    if (msg != WM_COMMAND || HIWORD(wParam) > 1)
+        return FALSE;
+    const UINT buttons = m_style & 0x0F;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        End(buttons == 3 || buttons == 4 ? 6 : 1);
+        break;
+    case IDC_MESSAGE_NO:
+        End(7);
+        break;
+    case IDCANCEL:
+        End(m_style & 4 ? 7 : 2);
+        break;
+    default:
+        return FALSE;
+    }
+    lResult = 0;
+    return TRUE;
+}
