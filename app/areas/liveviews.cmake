@@ -5,8 +5,12 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/DeviceVersionCheck.cpp liveviews/CLiveView.cpp liveviews/LiveViewChildFrame.cpp
   liveviews/ObdControlHost.cpp liveviews/ObdControlEventSink.cpp liveviews/VerticalToolbarSink.cpp
   liveviews/LiveGenericOBDView.cpp liveviews/LiveGenericOBDChildFrame.cpp
-  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp liveviews/MainFrameDeviceSetup.cpp)
-target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm)
+  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp liveviews/MainFrameDeviceSetup.cpp
+  liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
+  liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
+  liveviews/LiveDeviceChildFrame.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
+  kvidl_KvLinkController kvidl_DnvWBits)
 
 # A program that only leaves a marker file next to itself with the folder it
 # was started in: stands for a vendor's configuration program.
@@ -89,3 +93,14 @@ kv_add_test(kelvarin_liveview_contract_test
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The gas analyzer, scan tool and N6 views in the real main frame over the
+# device control doubles registered in the prefix.
+kv_add_test(kelvarin_device_views_test
+  SOURCES tests/DeviceViewsTest.cpp tests/FrameTestHarness.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  LIBS kelvarin_core advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_device_views_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_device_views_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
