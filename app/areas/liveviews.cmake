@@ -8,9 +8,9 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp liveviews/MainFrameDeviceSetup.cpp
   liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
-  liveviews/LiveDeviceChildFrame.cpp)
+  liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
-  kvidl_KvLinkController kvidl_DnvWBits)
+  kvidl_KvLinkController kvidl_DnvWBits kvidl_PortCtl)
 
 # A program that only leaves a marker file next to itself with the folder it
 # was started in: stands for a vendor's configuration program.
@@ -104,3 +104,17 @@ kv_add_test(kelvarin_device_views_test
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_device_views_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_device_views_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The COM port self test over the serial-port control stand-in and the pty
+# ports of the prefix.
+kv_add_test(kelvarin_comport_test
+  SOURCES tests/ComPortTestDlgTest.cpp tests/DialogsTestSupport.cpp shell/tests/RegTestUtil.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  NO_MAIN
+  LIBS kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
+add_dependencies(kelvarin_comport_test kelvarin_images PortCtl)
+target_include_directories(kelvarin_comport_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+set_property(TEST kelvarin_comport_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
+set_property(TEST kelvarin_comport_test APPEND PROPERTY RESOURCE_LOCK kv_pty_ports)
