@@ -118,3 +118,21 @@ target_include_directories(kelvarin_comport_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 set_property(TEST kelvarin_comport_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
 set_property(TEST kelvarin_comport_test APPEND PROPERTY RESOURCE_LOCK kv_pty_ports)
+
+# Tools > Gas Analyzer and N6 and the COM port test in the real program over
+# the device control doubles and the pty ports; it takes the foreground and
+# the single-instance name, so it runs alone.
+kv_add_test(kelvarin_devices_program_test
+  SOURCES tests/DevicesProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui sim
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_devices_program_test Kelvarin kvcontractsim PortCtl)
+target_include_directories(kelvarin_devices_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_devices_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_devices_program_test PROPERTIES RUN_SERIAL TRUE)
+set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
