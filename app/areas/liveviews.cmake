@@ -96,14 +96,24 @@ target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRE
 
 # The gas analyzer, scan tool and N6 views in the real main frame over the
 # device control doubles registered in the prefix.
+# Run as two tests of about half a minute each.
+set(KV_DEVICE_VIEWS_FIRST
+  "*TheGasAnalyzerOpens*:*AnOpenView*:*AMissingRate*:*AViewWhose*:*PrintReady*")
 kv_add_test(kelvarin_device_views_test
   SOURCES tests/DeviceViewsTest.cpp tests/FrameTestHarness.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   NO_MAIN
+  ARGS --gtest_filter=${KV_DEVICE_VIEWS_FIRST}
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_device_views_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_device_views_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+add_test(NAME kelvarin_device_views_rest_test
+         COMMAND kelvarin_device_views_test --gtest_filter=-${KV_DEVICE_VIEWS_FIRST})
+get_test_property(kelvarin_device_views_test LABELS kv_device_views_labels)
+set_tests_properties(kelvarin_device_views_rest_test PROPERTIES
+  LABELS "${kv_device_views_labels}" TIMEOUT 300 RUN_SERIAL TRUE
+  FIXTURES_REQUIRED kv_registered RESOURCE_LOCK kelvarin_settings)
 
 # The COM port self test over the serial-port control stand-in and the pty
 # ports of the prefix.

@@ -52,9 +52,11 @@ TEST_F(ComPortTest, APortInUseFailsAtOpeningAndPassesOnceFree) {
     ASSERT_HRESULT_SUCCEEDED(holder->put_PortNumber(kEchoPort));
     LONG handle = 0;
     ASSERT_HRESULT_SUCCEEDED(holder->Open(&handle));
-    const DWORD start = ::GetTickCount();
     EXPECT_FALSE(RunSerialLoopbackTest(kEchoPort, 9600));
-    EXPECT_LT(::GetTickCount() - start, 4000u) << "refused at opening, before any wait";
+    // Refused at opening: not one byte went out to come back to the holder.
+    LONG waiting = -1;
+    ASSERT_HRESULT_SUCCEEDED(holder->get_ReceiveWaiting(&waiting));
+    EXPECT_EQ(waiting, 0);
     LONG result = 0;
     holder->Close(&result);
     EXPECT_TRUE(RunSerialLoopbackTest(kEchoPort, 9600));

@@ -178,6 +178,7 @@ TEST_F(DeviceViews, AnOpenViewTakesTheSettingsAgainWithTheDefaultsForMissingOnes
 
 TEST_F(DeviceViews, TheScanToolsTesterApplicationChoosesThePax1OnlyForTheCartridge) {
     const std::pair<int, const char*> cases[] = {
+        {0, "IKelvarinLinkController::put_TesterType 0"}, // not set
         {1, "IKelvarinLinkController::put_TesterType 1"},
         {2, "IKelvarinLinkController::put_TesterType 0"},
         {3, "IKelvarinLinkController::put_TesterType 0"},
