@@ -140,9 +140,9 @@ void Send(IPortCtl* port, const std::vector<BYTE>& bytes) {
 }
 
 TEST(PortCtl, EchoedBytesComeBackInOrderAnnouncedOnTheCreatingThread) {
+    EventLog log; // outlives the control, which holds it while advised
     com_ptr<IPortCtl> port = MakePort(kEchoPort, 115200);
     ASSERT_TRUE(port);
-    EventLog log;
     const DWORD cookie = Advise(port.get(), log);
     LONG handle = 0;
     ASSERT_HRESULT_SUCCEEDED(port->Open(&handle));
@@ -233,9 +233,9 @@ TEST(PortCtl, APortInUseOrMissingDoesNotOpenAndSaysWhy) {
 }
 
 TEST(PortCtl, LineErrorsAndBreaksArriveAsEventsUntilAcknowledged) {
+    EventLog log; // outlives the control, which holds it while advised
     com_ptr<IPortCtl> port = MakePort(kEchoPort);
     ASSERT_TRUE(port);
-    EventLog log;
     Advise(port.get(), log);
     LONG handle = 0;
     ASSERT_HRESULT_SUCCEEDED(port->Open(&handle));
