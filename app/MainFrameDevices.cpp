@@ -6,8 +6,10 @@
 #include "KelvarinApp.h"
 #include "resource.h"
 
+#include "liveviews/DeviceSetupDialogs.h"
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
+#include "shell/SettingsNames.h"
 
 namespace {
 
@@ -27,6 +29,41 @@ constexpr DeviceInfo kDeviceInfo[CMainFrame::DeviceCount] = {
     {KvTemplate::LiveS2, CMainFrame::ViewS2, ID_TOOLS_VCI},
     {KvTemplate::LiveBrava, CMainFrame::ViewBrava, ID_TOOLS_BRAVA},
 };
+
+bool IsRateSet(const CKelvarinSettings* settings, const char* name) {
+    return settings->ReadInt(kvreg::kSettings, name, 0) > 0;
+}
+
+// Before a device's first opening the settings it cannot work without are
+// asked for; false when they are missing and the user cancels.
+bool HaveDeviceSettings(CMainFrame::Device device, CKelvarinSettings* settings, CWnd* parent,
+                        bool vciOpen) {
+    switch (device) {
+    case CMainFrame::Gas:
+        if (settings->GetGasAnalyzerPort() > 0 && IsRateSet(settings, kvreg::kGasAnalyzerBaud))
+            return true;
+        return CGasAnalyzerSetupDlg(parent).DoModal() == IDOK;
+    case CMainFrame::N6:
+        if (settings->GetN6Port() > 0 && IsRateSet(settings, kvreg::kN6Baud))
+            return true;
+        return CNvhAnalyzerSetupDlg(parent).DoModal() == IDOK;
+    case CMainFrame::ScanTool:
+        // Over the VCI the tester needs no port of its own.
+        if (vciOpen ||
+            (settings->GetScanToolPort() > 0 && IsRateSet(settings, kvreg::kScanToolBaud) &&
+             settings->GetScanToolType() != 0))
+            return true;
+        return CScanToolSetupDlg(parent).DoModal() == IDOK;
+    case CMainFrame::Engine: {
+        DWORD address = 0;
+        if (settings->GetEngineAnalyzerPort(address))
+            return true;
+        return CEngineAnalyzerSetupDlg(parent).DoModal() == IDOK;
+    }
+    default:
+        return true;
+    }
+}
 
 } // namespace
 
@@ -119,8 +156,11 @@ void CMainFrame::OpenDevice(Device device) {
     if (device != N6)
         CommitTargetROViewer();
     CLiveViewChildFrame* frame = m_devices[device].frame;
-    if (!frame)
+    if (!frame) {
+        if (!HaveDeviceSettings(device, m_pSettings, this, m_devices[S2].frame != nullptr))
+            return;
         frame = CreateDeviceFrame(device);
+    }
     if (!frame)
         return;
     m_nActiveViewKind = kDeviceInfo[device].kind;

@@ -5,8 +5,12 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/DeviceVersionCheck.cpp liveviews/CLiveView.cpp liveviews/LiveViewChildFrame.cpp
   liveviews/ObdControlHost.cpp liveviews/ObdControlEventSink.cpp liveviews/VerticalToolbarSink.cpp
   liveviews/LiveGenericOBDView.cpp liveviews/LiveGenericOBDChildFrame.cpp
-  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp liveviews/MainFrameDeviceSetup.cpp)
-target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm)
+  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp liveviews/MainFrameDeviceSetup.cpp
+  liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
+  liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
+  liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
+  kvidl_KvLinkController kvidl_DnvWBits kvidl_PortCtl)
 
 # A program that only leaves a marker file next to itself with the folder it
 # was started in: stands for a vendor's configuration program.
@@ -92,3 +96,56 @@ kv_add_test(kelvarin_liveview_contract_test
 add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
 set_property(TEST kelvarin_liveview_contract_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The gas analyzer, scan tool and N6 views in the real main frame over the
+# device control doubles registered in the prefix.
+# Run as two tests of about half a minute each.
+set(KV_DEVICE_VIEWS_FIRST
+  "*TheGasAnalyzerOpens*:*AnOpenView*:*AMissingRate*:*AViewWhose*:*PrintReady*")
+kv_add_test(kelvarin_device_views_test
+  SOURCES tests/DeviceViewsTest.cpp tests/FrameTestHarness.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  ARGS --gtest_filter=${KV_DEVICE_VIEWS_FIRST}
+  LIBS kelvarin_core advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_device_views_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_device_views_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+add_test(NAME kelvarin_device_views_rest_test
+         COMMAND kelvarin_device_views_test --gtest_filter=-${KV_DEVICE_VIEWS_FIRST})
+get_test_property(kelvarin_device_views_test LABELS kv_device_views_labels)
+set_tests_properties(kelvarin_device_views_rest_test PROPERTIES
+  LABELS "${kv_device_views_labels}" TIMEOUT 300 RUN_SERIAL TRUE
+  FIXTURES_REQUIRED kv_registered RESOURCE_LOCK kelvarin_settings)
+
+# The COM port self test over the serial-port control stand-in and the pty
+# ports of the prefix.
+kv_add_test(kelvarin_comport_test
+  SOURCES tests/ComPortTestDlgTest.cpp tests/DialogsTestSupport.cpp shell/tests/RegTestUtil.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  NO_MAIN
+  LIBS kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
+add_dependencies(kelvarin_comport_test kelvarin_images PortCtl)
+target_include_directories(kelvarin_comport_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+set_property(TEST kelvarin_comport_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
+set_property(TEST kelvarin_comport_test APPEND PROPERTY RESOURCE_LOCK kv_pty_ports)
+
+# Tools > Gas Analyzer and N6 and the COM port test in the real program over
+# the device control doubles and the pty ports; it takes the foreground and
+# the single-instance name, so it runs alone.
+kv_add_test(kelvarin_devices_program_test
+  SOURCES tests/DevicesProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui sim
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_devices_program_test Kelvarin kvcontractsim PortCtl)
+target_include_directories(kelvarin_devices_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_devices_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_devices_program_test PROPERTIES RUN_SERIAL TRUE)
+set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)

@@ -185,19 +185,24 @@ void CLiveView::ForgetControlInterfaces() {
     m_toolbarSink.reset();
 }
 
-void CLiveView::ConnectToolbarEvents(IUnknown* control) {
-    if (!control || m_toolbarSource)
-        return;
+BOOL CLiveView::ConnectToolbarEvents(IUnknown* control, BOOL applyState) {
+    if (!control)
+        return FALSE;
+    if (m_toolbarSource)
+        return TRUE;
     auto sink = std::make_unique<CVerticalToolbarSink>(this);
     DWORD cookie = 0;
     // A control without the tool bar's events is simply not mirrored.
-    if (AfxConnectionAdvise(control, DIID_IVerticalToolbarEvents, sink->GetIDispatch(FALSE), FALSE,
-                            &cookie)) {
+    const BOOL advised = AfxConnectionAdvise(control, DIID_IVerticalToolbarEvents,
+                                             sink->GetIDispatch(FALSE), FALSE, &cookie);
+    if (advised) {
         m_toolbarSink = std::move(sink);
         m_toolbarCookie = cookie;
         m_toolbarSource = control;
         m_toolbarSource->AddRef();
     }
+    if (!applyState)
+        return advised;
     // A view made from a template has its main frame through its frame.
     CMainFrame* main = m_pMainFrame;
     if (!main)
@@ -205,6 +210,7 @@ void CLiveView::ConnectToolbarEvents(IUnknown* control) {
             main = frame->m_pMainFrame;
     if (main)
         SetToolbarState(main->GetVerticalToolbarState());
+    return advised;
 }
 
 void CLiveView::DropPrintInterface() {

@@ -61,8 +61,9 @@ protected:
     // and stops hearing its tool bar events.
     void ForgetControlInterfaces();
     // Hears the control's tool bar events (the main window mirrors the state
-    // on every control) and gives the control the state kept so far.
-    void ConnectToolbarEvents(IUnknown* control);
+    // on every control) and, with applyState, gives the control the state kept
+    // so far. FALSE when the control refuses the advise.
+    BOOL ConnectToolbarEvents(IUnknown* control, BOOL applyState = TRUE);
 
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;

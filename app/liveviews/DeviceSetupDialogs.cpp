@@ -25,7 +25,8 @@ const SerialSetupLayout kGasLayout{IDD_GAS_ANALYZER_SETUP,
                                    kGasRates,
                                    kRates,
                                    4,
-                                   9600};
+                                   9600,
+                                   IDC_SETUP_TEST_PORT};
 const SerialSetupLayout kScanToolLayout{IDD_SCANTOOL_SETUP,
                                         kvreg::kScanToolPort,
                                         kvreg::kScanToolBaud,
@@ -33,9 +34,11 @@ const SerialSetupLayout kScanToolLayout{IDD_SCANTOOL_SETUP,
                                         kScanToolRates,
                                         kRates,
                                         4,
-                                        9600};
+                                        9600,
+                                        IDC_SETUP_TEST_PORT};
 const SerialSetupLayout kN6Layout{
-    IDD_N6_SETUP, kvreg::kN6Port, kvreg::kN6Baud, IDC_N6_COM1, kN6Rates, kRates, 5, 115200};
+    IDD_N6_SETUP, kvreg::kN6Port,  kvreg::kN6Baud, IDC_N6_COM1, kN6Rates, kRates, 5,
+    115200,       IDC_N6_TEST_PORT};
 
 // Tester applications as the settings keep them.
 constexpr int kMassStorageCartridge = 1;
@@ -43,13 +46,6 @@ constexpr int kMftProgramCard = 2;
 
 // The address shown while none is stored (not stored until OK).
 constexpr char kDefaultEngineAddress[] = "192.168.001.002";
-
-// The port test needs the serial port control; until this build has it the
-// button stays off rather than claim a test it cannot make.
-void DisablePortTest(CDialog& dialog, UINT id) {
-    if (CWnd* button = dialog.GetDlgItem(id))
-        button->EnableWindow(FALSE);
-}
 
 } // namespace
 
@@ -60,7 +56,6 @@ CGasAnalyzerSetupDlg::CGasAnalyzerSetupDlg(CWnd* parent) : CSerialSetupDlg(kGasL
 
 BOOL CGasAnalyzerSetupDlg::OnInitDialog() {
     CSerialSetupDlg::OnInitDialog();
-    DisablePortTest(*this, IDC_SETUP_TEST_PORT);
     return TRUE;
 }
 
@@ -83,7 +78,6 @@ BOOL CScanToolSetupDlg::OnInitDialog() {
     const int type = m_pSettings->ReadInt(kvreg::kSettings, kvreg::kScanToolType, 0);
     CheckRadioButton(IDC_SCANTOOL_MFT, IDC_SCANTOOL_MSC,
                      type == kMassStorageCartridge ? IDC_SCANTOOL_MSC : IDC_SCANTOOL_MFT);
-    DisablePortTest(*this, IDC_SETUP_TEST_PORT);
     return TRUE;
 }
 
@@ -109,7 +103,6 @@ CNvhAnalyzerSetupDlg::CNvhAnalyzerSetupDlg(CWnd* parent) : CSerialSetupDlg(kN6La
 
 BOOL CNvhAnalyzerSetupDlg::OnInitDialog() {
     CSerialSetupDlg::OnInitDialog();
-    DisablePortTest(*this, IDC_N6_TEST_PORT);
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // each device's frame and view class, creatable from its run-time class.
 #pragma once
 
+#include "LiveDeviceChildFrame.h"
 #include "LiveGenericOBDChildFrame.h"
 #include "LiveGenericOBDView.h"
 #include "LiveViewChildFrame.h"
@@ -37,26 +38,6 @@ private:
     int m_freezeDepth = 0;
 };
 
-// What the serial testers' views show in the status panes.
-class CSerialTesterView : public CLiveStandInView {
-public:
-    int GetComPort() const { return m_comPort; }
-    long GetBaudRate() const { return m_baudRate; }
-    int GetConnectionStatus() const { return m_status; }
-    void SetLink(int port, long baud, int status) {
-        m_comPort = port;
-        m_baudRate = baud;
-        m_status = status;
-    }
-
-private:
-    int m_comPort = 0;
-    long m_baudRate = 0;
-    int m_status = 0;
-};
-
-class CLiveGasAnalyzerChildFrame : public CLiveViewChildFrame {};
-class CLiveGasAnalyzerView : public CSerialTesterView {};
 class CLiveEngineAnalyzerChildFrame : public CLiveViewChildFrame {};
 class CLiveEngineAnalyzerView : public CLiveStandInView {
 public:
@@ -66,24 +47,8 @@ public:
 private:
     CString m_address;
 };
-class CLiveScanToolChildFrame : public CLiveViewChildFrame {};
-class CLiveScanToolView : public CSerialTesterView {
-public:
-    void SetVCIMode(BOOL on) { m_vciMode = on; }
-    BOOL GetVCIMode() const { return m_vciMode; }
-    void SetTesterType(int reported, int value) {
-        m_testerReported = reported;
-        m_testerValue = value;
-    }
-    int m_testerReported = 0, m_testerValue = 0;
-
-private:
-    BOOL m_vciMode = FALSE;
-};
 class CLiveImageCaptureChildFrame : public CLiveViewChildFrame {};
 class CLiveImageCaptureView : public CLiveStandInView {};
-class CLiveN6ChildFrame : public CLiveViewChildFrame {};
-class CLiveN6View : public CSerialTesterView {};
 class CLiveS2ChildFrame : public CLiveViewChildFrame {};
 class CLiveS2View : public CLiveStandInView {
 public:

@@ -1,5 +1,7 @@
 #include "SerialSetupDlg.h"
 
+#include "ComPortTestDlg.h"
+
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
 
@@ -9,7 +11,14 @@ constexpr int kNotStored = -1;
 } // namespace
 
 CSerialSetupDlg::CSerialSetupDlg(const SerialSetupLayout& layout, CWnd* parent)
-    : CDialog(layout.templateId, parent), m_layout(layout) {}
+    : CDialog(layout.templateId, parent), m_layout(layout) {
+    MapCommand(layout.testButton, &CSerialSetupDlg::OnTestPort);
+}
+
+void CSerialSetupDlg::OnTestPort() {
+    CComPortTestDlg test(static_cast<short>(GetSelectedPort()), GetSelectedRate(), this);
+    test.DoModal();
+}
 
 BOOL CSerialSetupDlg::OnInitDialog() {
     CDialog::OnInitDialog();

@@ -16,7 +16,8 @@ struct SerialSetupLayout {
     const UINT* rateButtons;
     const long* rates; // the rate of each button, the first one 9600
     int rateCount;
-    long unsetRate; // the rate shown when none (or an unknown one) is stored
+    long unsetRate;  // the rate shown when none (or an unknown one) is stored
+    UINT testButton; // "Test COM Port"
 };
 
 class CSerialSetupDlg : public CDialog {
@@ -34,5 +35,8 @@ protected:
     CKelvarinSettings* m_pSettings = nullptr;
 
 private:
+    // The self test of the port and rate chosen on screen; the dialog stays.
+    void OnTestPort();
+
     const SerialSetupLayout& m_layout;
 };

@@ -22,6 +22,10 @@ CTestKelvarinApp& TestApp() {
         app.BuildTemplates();
         // The main frame's tests leave the generic OBD chain out.
         app.Template(KvTemplate::LiveGenericOBD)->m_pViewClass = RUNTIME_CLASS(CTestGenericOBDView);
+        // ... and the serial devices' controls.
+        app.Template(KvTemplate::LiveGas)->m_pViewClass = RUNTIME_CLASS(CTestGasAnalyzerView);
+        app.Template(KvTemplate::LiveScanTool)->m_pViewClass = RUNTIME_CLASS(CTestScanToolView);
+        app.Template(KvTemplate::LiveN6)->m_pViewClass = RUNTIME_CLASS(CTestN6View);
     }
     return app;
 }
@@ -103,6 +107,20 @@ CTestMainFrame* FrameHarness::Create(BOOL homePage) {
     for (const char* flag : {"Toolbar Visible", "Status Bar Visible", "Doc Toolbar Visible"})
         settings->WriteInt(kvreg::kSettings, flag, 1);
     settings->SetVerticalToolbarState(2);
+    // The devices' settings are there, so no first opening asks for them.
+    if (settings->GetGasAnalyzerPort() == 0)
+        settings->SetGasAnalyzerPort(1);
+    if (settings->GetScanToolPort() == 0)
+        settings->SetScanToolPort(1);
+    if (settings->GetN6Port() == 0)
+        settings->SetN6Port(1);
+    for (const char* baud : {kvreg::kGasAnalyzerBaud, kvreg::kScanToolBaud, kvreg::kN6Baud})
+        if (settings->ReadInt(kvreg::kSettings, baud, 0) <= 0)
+            settings->WriteInt(kvreg::kSettings, baud, 9600);
+    if (settings->GetScanToolType() == 0)
+        settings->SetScanToolType(1);
+    if (DWORD address = 0; !settings->GetEngineAnalyzerPort(address))
+        settings->SetEngineAnalyzerPort(0x0A000007);
     settings->LoadGeneral();
     auto* frame = new CTestMainFrame; // the frame deletes itself with its window
     app.m_pMainWnd = frame;

@@ -128,8 +128,7 @@ protected:
         CLiveView* v = f ? f->GetLiveView() : nullptr;
         if (v)
             SetViewControl(v, made.get());
-        if (auto* standIn = dynamic_cast<CLiveStandInView*>(v))
-            standIn->SetPrintReady(TRUE);
+        SetViewPrintReady(v, TRUE);
         return v;
     }
     bool Logged(const char* name) {
@@ -354,6 +353,13 @@ TEST_F(LiveViewContract, ExportWritesTheTextOrTellsWhyNot) {
         << TestApp().shown[0];
     EXPECT_GT(TestApp().shown[0].size(), strlen("Could not create file for export:  "))
         << "the file error's text follows";
+    // A file that opens but refuses the bytes (a full device): nothing is
+    // claimed written.
+    TestApp().shown.clear();
+    ASSERT_HRESULT_SUCCEEDED(script->SetExportText(2, Bstr("a text the disk has no room for")));
+    EXPECT_FALSE(view->ExportToPath("Z:\\dev\\full", 1, FALSE));
+    ASSERT_EQ(TestApp().shown.size(), 1u);
+    EXPECT_EQ(TestApp().shown[0], "Could not create file for export:  Hard I/O error.");
     ::DeleteFileA(path.c_str());
 }
 
@@ -374,7 +380,7 @@ TEST_F(LiveViewContract, ExportAndCopyAreOfferedOnlyWithAUsableFormatList) {
     EXPECT_TRUE(enabled(ID_EDIT_COPY));
     EXPECT_TRUE(enabled(ID_EXPORT_RECORD));
     EXPECT_TRUE(enabled(ID_FILE_PRINT));
-    dynamic_cast<CLiveStandInView*>(view)->SetPrintReady(FALSE);
+    SetViewPrintReady(view, FALSE);
     EXPECT_FALSE(enabled(ID_FILE_PRINT)) << "the view has not reported print ready";
     EXPECT_FALSE(enabled(ID_FILE_PRINT_PREVIEW));
 }

@@ -3,6 +3,7 @@
 // behaviour is tested without the components.
 #pragma once
 
+#include "TestDeviceViews.h"
 #include "liveviews/LiveViews.h"
 
 class CTestGenericOBDView : public CLiveGenericOBDView {
@@ -47,16 +48,28 @@ inline void SetViewControl(CLiveView* view, IUnknown* control) {
         standIn->SetControlUnknown(control);
     else if (auto* obd = dynamic_cast<CTestGenericOBDView*>(view))
         obd->SetControlUnknown(control);
+    else if (auto* device = dynamic_cast<CTestDeviceViewFace*>(view))
+        device->SetControlUnknown(control);
 }
 inline void SetViewConnected(CLiveView* view, BOOL connected) {
     if (auto* standIn = dynamic_cast<CLiveStandInView*>(view))
         standIn->SetConnected(connected);
     else if (auto* obd = dynamic_cast<CTestGenericOBDView*>(view))
         obd->SetConnected(connected);
+    else if (auto* device = dynamic_cast<CTestDeviceViewFace*>(view))
+        device->SetConnected(connected);
 }
 inline bool IsViewFrozen(CLiveView* view) {
     if (auto* standIn = dynamic_cast<CLiveStandInView*>(view))
         return standIn->IsDisplayFrozen();
+    if (auto* device = dynamic_cast<CTestDeviceViewFace*>(view))
+        return device->IsDisplayFrozen();
     auto* obd = dynamic_cast<CTestGenericOBDView*>(view);
     return obd && obd->IsDisplayFrozen();
+}
+inline void SetViewPrintReady(CLiveView* view, BOOL ready) {
+    if (auto* standIn = dynamic_cast<CLiveStandInView*>(view))
+        standIn->SetPrintReady(ready);
+    else if (auto* device = dynamic_cast<CTestDeviceViewFace*>(view))
+        device->SetPrintReady(ready);
 }

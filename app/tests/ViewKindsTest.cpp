@@ -158,13 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
                    ID_TOOLS_GAS,
                    F::Gas,
                    1,
-                   [](CLiveView* v) { static_cast<CSerialTesterView*>(v)->SetLink(3, 9600, 2); },
+                   [](CLiveView* v) { SetViewLink(v, 3, 9600, 2); },
                    {"Gas Analyzer on COM3   Baud Rate 9600", "", "", "", "", kStatus, "Ready"}},
         DeviceCase{"GasWithoutPort",
                    ID_TOOLS_GAS,
                    F::Gas,
                    1,
-                   [](CLiveView* v) { static_cast<CSerialTesterView*>(v)->SetLink(0, 9600, 9); },
+                   [](CLiveView* v) { SetViewLink(v, 0, 9600, 9); },
                    {"", "", "", "", "", kStatus, "No Connection"}},
         DeviceCase{
             "Engine",
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ID_TOOLS_SCANTOOL,
                    F::ScanTool,
                    3,
-                   [](CLiveView* v) { static_cast<CSerialTesterView*>(v)->SetLink(1, 19200, 6); },
+                   [](CLiveView* v) { SetViewLink(v, 1, 19200, 6); },
                    {"Scan Tool on COM1   Baud Rate 19200",
                     "Comm Type:", "Mass Storage Cartridge (MSC)", "", "", kStatus,
                     "Framing Error (Baud Mismatch)"}},
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
             ID_TOOLS_N6,
             F::N6,
             6,
-            [](CLiveView* v) { static_cast<CSerialTesterView*>(v)->SetLink(4, 38400, 1); },
+            [](CLiveView* v) { SetViewLink(v, 4, 38400, 1); },
             {"Karst N6 on COM4   Baud Rate 38400", "", "", "", "", kStatus, "Communication Error"}},
         DeviceCase{
             "VCI",
@@ -226,7 +226,7 @@ TEST_F(ViewKinds, ScanToolOverTheVCIShowsTheCardOfTheVCIApplication) {
     auto* scanTool = ViewOf<CLiveScanToolView>(F::ScanTool);
     ASSERT_NE(scanTool, nullptr);
     EXPECT_TRUE(scanTool->GetVCIMode());
-    EXPECT_EQ(scanTool->m_testerReported, 1);
+    EXPECT_TRUE(scanTool->IsTesterTypeRequested());
     EXPECT_EQ(Pane(0), "No VCI Configuration");
     EXPECT_EQ(Pane(2), "MFT Program Card");
     // The VCI frame closing takes the scan tool out of VCI mode.

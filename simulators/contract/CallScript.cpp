@@ -13,6 +13,17 @@ HRESULT CallScript::enter(const wchar_t* name) noexcept {
     }
 }
 
+HRESULT CallScript::enter(const wchar_t* name, const std::wstring& detail) noexcept {
+    kvcom::CriticalSectionLock guard(lock_);
+    try {
+        calls_.push_back(Call{std::wstring(name) + L" " + detail, GetCurrentThreadId()});
+        const auto found = failures_.find(name);
+        return found == failures_.end() ? S_OK : found->second;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
 void CallScript::setFailure(const std::wstring& name, HRESULT hr) {
     kvcom::CriticalSectionLock guard(lock_);
     if (SUCCEEDED(hr))

@@ -23,6 +23,9 @@ public:
 
     // Logs the call; its scripted failure, else S_OK.
     HRESULT enter(const wchar_t* name) noexcept;
+    // Logs "name detail" (a device setting with its value); the failure is
+    // scripted by name alone.
+    HRESULT enter(const wchar_t* name, const std::wstring& detail) noexcept;
 
     void setFailure(const std::wstring& name, HRESULT hr);
     void clear() noexcept;

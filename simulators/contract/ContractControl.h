@@ -22,14 +22,33 @@ class ContractControl
     : public kvcom::ComObject<
           ContractControl, kvcom::Dual<IContractScript>, kvcom::Dual<IDiagnosticResult>,
           kvcom::Dual<IDiagnosticInfo>, kvcom::Dual<IDiagnosticPrint>,
-          kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>, IPersistStreamInit,
+          kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>,
+          kvcom::Dual<IKelvarinLinkController2>, kvcom::Dual<IDnvWBitsCtrl2>, IPersistStreamInit,
           IDataObject,
           kvcom::SupportErrorInfo<IContractScript, IDiagnosticResult, IDiagnosticInfo,
-                                  IDiagnosticPrint, IDiagnosticExport, IVerticalToolbar>,
-          kvcom::ConnectionPointContainer<DIID_IVerticalToolbarEvents>,
+                                  IDiagnosticPrint, IDiagnosticExport, IVerticalToolbar,
+                                  IKelvarinLinkController2, IDnvWBitsCtrl2>,
+          kvcom::ConnectionPointContainer<DIID_IVerticalToolbarEvents,
+                                          DIID__IKelvarinLinkControllerEvents,
+                                          DIID__IDnvWBitsCtrlEvents>,
           kvcom::ProvideClassInfo2<CLSID_ContractControl, DIID_IVerticalToolbarEvents>> {
 public:
     using MainDispatch = IContractScript;
+
+    // Which control the double plays: made under the contract control's own
+    // class id, or the live-data or tester screen control's.
+    enum class Device { Contract, LinkController, ScreenControl };
+    void playDevice(Device device) noexcept { device_ = device; }
+
+    // The tester screen control also answers for the base of its interface.
+    HRESULT QueryExtraInterface(REFIID iid, void** out) noexcept {
+        if (!IsEqualIID(iid, IID_IDnvWBitsCtrl))
+            return E_NOINTERFACE;
+        auto* screen = static_cast<IDnvWBitsCtrl*>(static_cast<kvcom::Dual<IDnvWBitsCtrl2>*>(this));
+        screen->AddRef();
+        *out = screen;
+        return S_OK;
+    }
 
     HRESULT FinalConstruct();
     void FinalRelease();
@@ -65,6 +84,46 @@ public:
     STDMETHODIMP ClearLog() override;
     STDMETHODIMP get_CreationThread(LONG* threadId) override;
     STDMETHODIMP OfferUnknownFormat(LONG code) override;
+    STDMETHODIMP SetConnectionStatus(LONG status) override;
+    STDMETHODIMP FireDeviceEvent(LONG dispid, VARIANT argument) override;
+
+    // IKelvarinLinkController2 (the members both device doubles share serve both)
+    STDMETHODIMP put_BackColor(OLE_COLOR color) override;
+    STDMETHODIMP get_BackColor(OLE_COLOR* color) override;
+    STDMETHODIMP put_ForeColor(OLE_COLOR color) override;
+    STDMETHODIMP get_ForeColor(OLE_COLOR* color) override;
+    STDMETHODIMP ActivateLiveMode() override;
+    STDMETHODIMP get_LiveMode(LONG* value) override;
+    STDMETHODIMP get_COMPort(SHORT* port) override;
+    STDMETHODIMP put_COMPort(SHORT port) override;
+    STDMETHODIMP get_TesterType(_TESTERTYPE* type) override;
+    STDMETHODIMP put_TesterType(_TESTERTYPE type) override;
+    STDMETHODIMP FreezeDisplay(VARIANT_BOOL freeze) override;
+    STDMETHODIMP IsConnected(VARIANT_BOOL* connected) override;
+    STDMETHODIMP get_Location(BSTR* location) override;
+    STDMETHODIMP put_Location(BSTR location) override;
+    STDMETHODIMP Reset() override;
+    STDMETHODIMP get_BaudRate(LONG* baud) override;
+    STDMETHODIMP put_BaudRate(LONG baud) override;
+    STDMETHODIMP get_ConnectionStatus(_KVW_S2_CONNECTION_STATUS* status) override;
+    STDMETHODIMP get_VCIMode(LONG* mode) override;
+    STDMETHODIMP put_VCIMode(LONG mode) override;
+    STDMETHODIMP get_VCIIPAddress(BSTR* address) override;
+    STDMETHODIMP put_VCIIPAddress(BSTR address) override;
+    STDMETHODIMP get_VCIPortNumber(LONG* port) override;
+    STDMETHODIMP put_VCIPortNumber(LONG port) override;
+    STDMETHODIMP Disconnect() override;
+
+    // IDnvWBitsCtrl2
+    STDMETHODIMP Activate() override;
+    STDMETHODIMP FreezeDisplay(LONG freeze) override;
+    STDMETHODIMP get_TesterType(DNV_WBITS_TESTER_TYPE* type) override;
+    STDMETHODIMP put_TesterType(DNV_WBITS_TESTER_TYPE type) override;
+    STDMETHODIMP get_ConnectionStatus(DNV_WBITS_COMMUNICATION_STATUS* status) override;
+    STDMETHODIMP get_ShowReturnButton(VARIANT_BOOL* show) override;
+    STDMETHODIMP put_ShowReturnButton(VARIANT_BOOL show) override;
+    STDMETHODIMP get_ShowConnectButton(VARIANT_BOOL* show) override;
+    STDMETHODIMP put_ShowConnectButton(VARIANT_BOOL show) override;
 
     // IDiagnosticResult
     STDMETHODIMP GetProgID(BSTR* progId) override;
@@ -126,6 +185,14 @@ private:
     };
 
     HRESULT setText(kvcom::Bstr& field, BSTR value);
+    // The device's own name for a member ("IKelvarinLinkController::put_COMPort").
+    std::wstring deviceMember(const wchar_t* linkInterface, const wchar_t* screenInterface,
+                              const wchar_t* member) const;
+    // The device's event point: 1 live-data events, 2 tester screen events.
+    size_t devicePoint() const noexcept;
+    // A device setting refused while the tester is connected.
+    HRESULT refuseWhileConnected() const;
+    void storeStatus(LONG status);
     HRESULT exportBitmap(VARIANT* data) const;
     void resetState();
 
@@ -148,6 +215,22 @@ private:
     bool hasBitmap_ = false;
     std::vector<LONG> unknownFormats_;
     kvcom::com_ptr<IDataAdviseHolder> adviseHolder_;
+
+    Device device_ = Device::Contract;
+    OLE_COLOR backColor_ = 0;
+    OLE_COLOR foreColor_ = 0;
+    LONG liveMode_ = 0;
+    SHORT comPort_ = 1;
+    LONG baudRate_ = 9600;
+    LONG testerType_ = 0;
+    LONG status_ = 0;
+    bool frozen_ = false;
+    kvcom::Bstr location_;
+    LONG vciMode_ = 0;
+    kvcom::Bstr vciAddress_;
+    LONG vciPort_ = 0;
+    VARIANT_BOOL showReturn_ = VARIANT_TRUE;
+    VARIANT_BOOL showConnect_ = VARIANT_FALSE;
 };
 
 } // namespace kvcontractsim

@@ -1,11 +1,40 @@
 // Class table of the contract test control DLL.
 #include "ContractControl.h"
 
+namespace {
+
+using kvcontractsim::ContractControl;
+
+HRESULT createDevice(ContractControl::Device device, REFIID iid, void** out) noexcept {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    kvcom::com_ptr<ContractControl> object;
+    HRESULT hr = ContractControl::Create(object);
+    if (FAILED(hr))
+        return hr;
+    object->playDevice(device);
+    return object->QueryInterface(iid, out);
+}
+
+HRESULT createLinkController(REFIID iid, void** out) noexcept {
+    return createDevice(ContractControl::Device::LinkController, iid, out);
+}
+
+HRESULT createScreenControl(REFIID iid, void** out) noexcept {
+    return createDevice(ContractControl::Device::ScreenControl, iid, out);
+}
+
+} // namespace
+
 namespace kvcom {
 
 const ModuleDefinition& moduleDefinition() {
     static const ClassEntry classes[] = {
         classEntry<kvcontractsim::ContractControl>(CLSID_ContractControl),
+        // The device controls' doubles, under the real controls' class ids.
+        ClassEntry{&CLSID_KelvarinLinkController, &createLinkController},
+        ClassEntry{&CLSID_DnvWBitsCtrl, &createScreenControl},
     };
     static const ModuleDefinition definition{classes};
     return definition;

@@ -1,0 +1,172 @@
+// The serial device views in the real Kelvarin.exe over the device control
+// doubles registered in the prefix: Tools opens each device maximised with
+// its view and control windows, configured from the settings (the status bar
+// reads the port and rate back from the control); a device without settings
+// asks for them first; and Test COM Port of a setup dialog tests the port
+// chosen on screen through the serial-port control against a pty adapter.
+#include "KelvarinProcess.h"
+#include "RegTestUtil.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kStartMs = 60000;
+constexpr DWORD kWaitMs = 20000;
+constexpr UINT kToolsGas = 138, kToolsN6 = 32855, kSetupGas = 32781;
+constexpr int kGasView = 138, kGasControl = 1049, kN6View = 32855, kN6Control = 137;
+constexpr int kGasCom4 = 1064, kTestPort = 4, kContinue = 1145, kTestText = 1144;
+const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
+const std::string kSettings = kUserRoot + "\\Settings";
+
+struct FoundId {
+    int id;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindId(HWND wnd, LPARAM param) {
+    auto* find = reinterpret_cast<FoundId*>(param);
+    if (::GetDlgCtrlID(wnd) == find->id) {
+        find->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The MDI client's descendant with that child id.
+HWND DescendantWithId(HWND main, int id) {
+    std::vector<HWND> clients = ChildrenOfClass(main, "MDIClient");
+    if (clients.empty())
+        return nullptr;
+    FoundId find{id};
+    ::EnumChildWindows(clients.front(), FindId, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+template <class F> bool WaitFor(F done, DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > ms)
+            return false;
+        ::Sleep(50);
+    }
+    return true;
+}
+
+std::string StatusPane(HWND main, int pane) {
+    std::vector<HWND> bars = ChildrenOfClass(main, "msctls_statusbar32");
+    if (bars.empty())
+        return "<no status bar>";
+    char text[512] = {};
+    SendWithBuffer(bars.front(), SB_GETTEXTA, pane, text, sizeof(text) - 1);
+    return text;
+}
+
+std::string Artifact(const char* name) {
+    return WindowsPath(std::string(KELVARIN_ARTIFACTS_DIR) + "/" + name);
+}
+
+bool ShownInStyle(HWND wnd) {
+    return wnd && (::GetWindowLongA(wnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+class KelvarinDevices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_snapshot = std::make_unique<kvtest::KeySnapshot>(kSettings);
+        for (const char* name : {"Gas Analyzer Port", "Gas Analyzer Baud", "N6 Port", "N6 Baud",
+                                 "Splash Page Enabled"})
+            kvtest::DeleteRawValue(kSettings, name);
+        kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
+    }
+    void TearDown() override {
+        m_program.Kill();
+        m_snapshot.reset();
+    }
+    HWND Start() {
+        if (!m_program.Start())
+            return nullptr;
+        return m_program.WaitForMainWindow(kStartMs);
+    }
+
+    KelvarinProcess m_program;
+
+private:
+    std::unique_ptr<kvtest::KeySnapshot> m_snapshot;
+};
+
+TEST_F(KelvarinDevices, TheGasAnalyzerOpensMaximisedOnThePortAndRateOfItsSettings) {
+    kvtest::WriteDword(kSettings, "Gas Analyzer Port", 3);
+    kvtest::WriteDword(kSettings, "Gas Analyzer Baud", 19200);
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kToolsGas, 0);
+    HWND view = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (view = DescendantWithId(main, kGasView)) != nullptr; }, kWaitMs));
+    HWND control = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (control = ::GetDlgItem(view, kGasControl)) != nullptr; }, kWaitMs));
+    EXPECT_TRUE(::IsZoomed(::GetParent(view))) << "the frame is maximised";
+    EXPECT_TRUE(::IsWindowVisible(view));
+    EXPECT_TRUE(WaitFor(
+        [&] { return StatusPane(main, 0) == "Gas Analyzer on COM3   Baud Rate 19200"; }, kWaitMs))
+        << StatusPane(main, 0);
+    EXPECT_TRUE(SaveScreenshot(Artifact("gas-analyzer-view.bmp")));
+}
+
+TEST_F(KelvarinDevices, TheN6AsksForItsMissingSettingsBeforeItsFirstOpening) {
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kToolsN6, 0);
+    HWND setup = WaitForWindowTitled(m_program, "NVH Analyzer Setup", kWaitMs);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(DescendantWithId(main, kN6View), nullptr) << "no view before the settings";
+    ::PostMessageA(setup, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND view = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (view = DescendantWithId(main, kN6View)) != nullptr; }, kWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return ::GetDlgItem(view, kN6Control) != nullptr; }, kWaitMs));
+    EXPECT_EQ(kvtest::ReadRaw(kSettings, "N6 Baud").AsDword(), 115200u);
+    EXPECT_EQ(kvtest::ReadRaw(kSettings, "N6 Port").AsDword(), 1u);
+    EXPECT_TRUE(WaitFor(
+        [&] { return StatusPane(main, 0) == "Karst N6 on COM1   Baud Rate 115200"; }, kWaitMs))
+        << StatusPane(main, 0);
+}
+
+TEST_F(KelvarinDevices, TestCOMPortOfTheSetupDialogTestsThePortChosenOnScreen) {
+    kvtest::WriteDword(kSettings, "Gas Analyzer Port", 1);
+    kvtest::WriteDword(kSettings, "Gas Analyzer Baud", 9600);
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kSetupGas, 0);
+    HWND setup = WaitForWindowTitled(m_program, "Gas Analyzer Setup", kWaitMs);
+    ASSERT_NE(setup, nullptr);
+    HWND test = nullptr;
+    ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(setup, kTestPort)));
+    // COM4 is the echoing adapter's port; COM1, the stored one, answers nothing.
+    ::SendMessageA(::GetDlgItem(setup, kGasCom4), BM_CLICK, 0, 0);
+    ::PostMessageA(::GetDlgItem(setup, kTestPort), BM_CLICK, 0, 0);
+    test = WaitForWindowTitled(m_program, "COM Port Test", kWaitMs);
+    ASSERT_NE(test, nullptr);
+    ::PostMessageA(::GetDlgItem(test, kContinue), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return ShownInStyle(::GetDlgItem(test, IDOK)); }, kWaitMs));
+    EXPECT_EQ(WindowText(::GetDlgItem(test, kTestText)),
+              "COM port test self test succeeded.  Port is OK.");
+    EXPECT_FALSE(ShownInStyle(::GetDlgItem(test, kContinue)));
+    EXPECT_TRUE(SaveScreenshot(Artifact("com-port-test.bmp")));
+    ::PostMessageA(test, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(test); }, kWaitMs));
+    EXPECT_TRUE(::IsWindowVisible(setup)) << "the setup dialog stays";
+    ::PostMessageA(setup, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(setup); }, kWaitMs));
+    EXPECT_EQ(kvtest::ReadRaw(kSettings, "Gas Analyzer Port").AsDword(), 1u) << "nothing stored";
+}
+
+} // namespace

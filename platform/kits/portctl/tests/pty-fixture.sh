@@ -1,0 +1,73 @@
+#!/bin/sh
+# Serial peers for the tests: pty pairs made by socat whose far ends are an
+# echoing loop-back adapter, a silent line and an adapter that swaps each pair
+# of bytes, linked into the Wine prefix as spare COM ports (the echo also as
+# COM4, a port the setup dialogs offer).
+# Usage: pty-fixture.sh start|stop <wine prefix> <work folder>
+set -eu
+action=$1
+prefix=$2
+dir=$3
+here=$(cd "$(dirname "$0")" && pwd)
+devices="$prefix/dosdevices"
+
+stop() {
+  if [ -f "$dir/pids" ]; then
+    while read -r pid; do
+      kill "$pid" 2>/dev/null || true
+    done < "$dir/pids"
+    rm -f "$dir/pids"
+  fi
+  for port in com21 com22 com23; do
+    rm -f "$devices/$port"
+  done
+  if [ -f "$dir/com4.orig" ]; then
+    rm -f "$devices/com4"
+    orig=$(cat "$dir/com4.orig")
+    [ -n "$orig" ] && ln -s "$orig" "$devices/com4"
+    rm -f "$dir/com4.orig"
+  fi
+}
+
+# One socat with a pty named link; a holder keeps the pty's slave side open
+# so that socat keeps running while the port is closed between tests.
+peer() {
+  link=$1
+  options=$2
+  far=$3
+  # shellcheck disable=SC2086
+  setsid socat $options "pty,raw,echo=0,link=$dir/$link" "$far" </dev/null >/dev/null 2>&1 &
+  echo $! >> "$dir/pids"
+  n=0
+  while [ ! -e "$dir/$link" ] && [ $n -lt 100 ]; do
+    sleep 0.05
+    n=$((n + 1))
+  done
+  [ -e "$dir/$link" ] || { echo "no pty for $link" >&2; exit 1; }
+  setsid sh -c 'exec sleep 100000' 3<>"$dir/$link" </dev/null >/dev/null 2>&1 &
+  echo $! >> "$dir/pids"
+}
+
+case $action in
+start)
+  mkdir -p "$dir"
+  stop
+  command -v socat >/dev/null || { echo "socat is not installed" >&2; exit 1; }
+  peer echo "" EXEC:cat
+  peer silent -u OPEN:/dev/null,wronly
+  peer swap "" "EXEC:/usr/bin/python3 -u $here/swap_pairs.py"
+  ln -sf "$dir/echo" "$devices/com21"
+  ln -sf "$dir/silent" "$devices/com22"
+  ln -sf "$dir/swap" "$devices/com23"
+  readlink "$devices/com4" > "$dir/com4.orig" 2>/dev/null || echo "" > "$dir/com4.orig"
+  rm -f "$devices/com4"
+  ln -s "$dir/echo" "$devices/com4"
+  ;;
+stop)
+  stop
+  ;;
+*)
+  echo "usage: $0 start|stop <prefix> <folder>" >&2
+  exit 2
+  ;;
+esac
