@@ -201,6 +201,11 @@ public:
     // item data), and whether the most recent vehicle's protocol is known.
     void FillVehicleHistoryMenu(HMENU menu) const { FillIdentifiedVehicles(menu); }
     bool RecentProtocolKnown() const { return recentProtocolKnown_; }
+    // What the data view frames read: the record's time (0 while live) and
+    // whether the other frame exists.
+    DATE RecordTime() const { return timeStamp_; }
+    bool HoldsHealthFrame() const { return healthDataView_ != nullptr; }
+    bool HoldsSnaplistFrame() const { return snaplistDataView_ != nullptr; }
     // The bitmaps the views draw (the first instance loads them, the last
     // frees them).
     static void LoadSharedBitmaps();
