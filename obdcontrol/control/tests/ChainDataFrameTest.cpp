@@ -39,6 +39,33 @@ void Click(HWND parent, int id) {
     Pump();
 }
 
+// Reads the item states of the popup menu that is open, then closes it.
+struct MenuProbe {
+    static MenuProbe& Current() {
+        static MenuProbe probe;
+        return probe;
+    }
+    bool opened = false;
+    std::vector<std::pair<UINT, bool>> items; // command, enabled
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+        HWND popup = ::FindWindowW(L"#32768", nullptr);
+        if (!popup)
+            return;
+        ::KillTimer(nullptr, id);
+        MenuProbe& p = Current();
+        HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+        p.opened = menu != nullptr;
+        for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+            const UINT command = ::GetMenuItemID(menu, i);
+            if (command == 0 || command == static_cast<UINT>(-1))
+                continue;
+            const UINT state = ::GetMenuState(menu, i, MF_BYPOSITION);
+            p.items.emplace_back(command, (state & (MF_GRAYED | MF_DISABLED)) == 0);
+        }
+        ::EndMenu();
+    }
+};
+
 } // namespace
 
 class ChainDataFrame : public ChainViewPanes {
@@ -253,4 +280,34 @@ TEST_F(ChainDataFrame, LiveSnaplistRecordsAndSwitchesIntoReview) {
         [&] { return ::SendDlgItemMessageW(playback, 302, TBM_GETPOS, 0, 0) == first + 1; }, 5000));
     EXPECT_TRUE(Enabled(playback, 298));
     SaveScreenshot(ControlWindow(), "obdcontrol-data-frame-review");
+}
+
+// The live snaplist's Data Format button opens the "Data Formats" menu with
+// only "Default List" usable while no item is selected; the snaplist menus'
+// commands ask the control for another snaplist, never for the one shown.
+TEST_F(ChainDataFrame, DataFormatsMenuAndSnaplistCommandsOfTheLiveToolBar) {
+    ConnectToStartView();
+    HWND view = StartSnaplist();
+    ASSERT_NE(view, nullptr);
+    HWND bar = ToolBarOf(view);
+    ASSERT_NE(bar, nullptr);
+    HWND formats = ::GetDlgItem(bar, 234);
+    ASSERT_NE(formats, nullptr);
+    EXPECT_TRUE(::IsWindowEnabled(formats));
+    MenuProbe::Current() = MenuProbe{};
+    ::SetTimer(nullptr, 0, 100, &MenuProbe::Tick);
+    ::PostMessageW(formats, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ASSERT_TRUE(PumpUntil([] { return MenuProbe::Current().opened; }, 20000));
+    Pump();
+    const std::vector<std::pair<UINT, bool>> expected = {
+        {32821, false}, {123, false}, {124, false}, {125, false},
+        {126, false},   {127, false}, {128, false}, {32822, true}};
+    EXPECT_EQ(MenuProbe::Current().items, expected);
+
+    PostedMessages posted;
+    ::SendMessageW(bar, WM_COMMAND, 0x8000 | 1102, 0);
+    ::SendMessageW(bar, WM_COMMAND, 0x8000 | 1103, 0);
+    Pump();
+    EXPECT_FALSE(posted.Has(ControlWindow(), 1190, 1102)) << "the snaplist shown";
+    EXPECT_TRUE(posted.Has(ControlWindow(), 1190, 1103));
 }
