@@ -311,3 +311,49 @@ TEST_F(ChainDataFrame, DataFormatsMenuAndSnaplistCommandsOfTheLiveToolBar) {
     EXPECT_FALSE(posted.Has(ControlWindow(), 1190, 1102)) << "the snaplist shown";
     EXPECT_TRUE(posted.Has(ControlWindow(), 1190, 1103));
 }
+
+// With both frames held, the snaplist frame's Vehicle Health button and the
+// context menu's "Toggle View" are usable; the health frame shown again
+// enables its Live Snaplist button.
+TEST_F(ChainDataFrame, ToggleViewIsUsableWhenTheOtherFrameIsHeld) {
+    // Hosted as the program hosts it for live work: the live popups.
+    ASSERT_EQ(Hr{S_OK}, Hr{control->put_LiveMode(TRUE)});
+    ConnectToStartView();
+    ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
+    ASSERT_TRUE(PumpUntil([&] { return Pane(kDataView) != nullptr; }, kLong));
+    HWND health = Pane(kDataView);
+    // Back to the start view, then a snaplist: the health frame stays.
+    Command(112);
+    ASSERT_TRUE(PumpUntil([&] { return Pane(kStartPane) != nullptr; }, kLong));
+    HWND view = StartSnaplist();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view, health);
+    HWND bar = ToolBarOf(view);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(Exists(bar, 166));
+    EXPECT_TRUE(Enabled(bar, 166));
+
+    MenuProbe::Current() = MenuProbe{};
+    ::SetTimer(nullptr, 0, 100, &MenuProbe::Tick);
+    ::PostMessageW(view, 1184, 0, 0); // a right click on the title bar
+    ASSERT_TRUE(PumpUntil([] { return MenuProbe::Current().opened; }, 20000));
+    Pump();
+    const auto& items = MenuProbe::Current().items;
+    const auto state = [&](UINT command) {
+        for (const auto& [c, enabled] : items)
+            if (c == command)
+                return enabled ? 1 : 0;
+        return -1;
+    };
+    std::string listed;
+    for (const auto& [c, enabled] : items)
+        listed += std::to_string(c) + (enabled ? " " : "(grayed) ");
+    EXPECT_EQ(state(166), 1) << "Toggle View in " << listed;
+    EXPECT_EQ(state(132), 1) << "Edit Snaplist";
+
+    Click(bar, 166);
+    ASSERT_TRUE(PumpUntil([&] { return Pane(kDataView) == health; }, kLong));
+    HWND healthBar = ToolBarOf(health);
+    ASSERT_NE(healthBar, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return Enabled(healthBar, 165); }, 5000));
+}
