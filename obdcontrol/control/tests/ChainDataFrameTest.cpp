@@ -55,14 +55,24 @@ struct MenuProbe {
         MenuProbe& p = Current();
         HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
         p.opened = menu != nullptr;
-        for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+        if (menu)
+            p.Read(menu, 0);
+        ::EndMenu();
+    }
+    // The commands of the menu and of its submenus, each with its state.
+    void Read(HMENU menu, int depth) {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            if (HMENU sub = ::GetSubMenu(menu, i)) {
+                if (depth < 3)
+                    Read(sub, depth + 1);
+                continue;
+            }
             const UINT command = ::GetMenuItemID(menu, i);
             if (command == 0 || command == static_cast<UINT>(-1))
                 continue;
             const UINT state = ::GetMenuState(menu, i, MF_BYPOSITION);
-            p.items.emplace_back(command, (state & (MF_GRAYED | MF_DISABLED)) == 0);
+            items.emplace_back(command, (state & (MF_GRAYED | MF_DISABLED)) == 0);
         }
-        ::EndMenu();
     }
 };
 
@@ -70,6 +80,13 @@ struct MenuProbe {
 
 class ChainDataFrame : public ChainViewPanes {
 protected:
+    void SetUp() override {
+        ChainViewPanes::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Hosted as the program hosts it for live work.
+        ASSERT_EQ(Hr{S_OK}, Hr{control->put_LiveMode(TRUE)});
+    }
     std::vector<LONG> Formats() {
         std::vector<LONG> offered;
         kvcom::com_ptr<IDiagnosticExport> exporter;
@@ -145,6 +162,10 @@ TEST_F(ChainDataFrame, HealthFrameCarriesItsToolBarAndTitleForEveryToolBarState)
     EXPECT_FALSE(Enabled(bar, 165)) << "no snaplist frame to switch to";
     EXPECT_TRUE(Enabled(bar, 164));
     EXPECT_EQ(TitleOf(view).rfind(L"Vehicle Health", 0), 0u) << Narrow(TitleOf(view));
+    // The live frames put the vehicle's lamp on the strip: the car's MIL is on.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return TextOf(::GetDlgItem(::GetDlgItem(view, kHealthStrip), 343)) == L"ON"; },
+        10000));
     // The subviews shown carry their button's check mark.
     EXPECT_TRUE(PumpUntil([&] { return Checked(bar, 116); }, 5000));
     EXPECT_TRUE(Checked(bar, 113));
@@ -299,10 +320,24 @@ TEST_F(ChainDataFrame, DataFormatsMenuAndSnaplistCommandsOfTheLiveToolBar) {
     ::PostMessageW(formats, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     ASSERT_TRUE(PumpUntil([] { return MenuProbe::Current().opened; }, 20000));
     Pump();
-    const std::vector<std::pair<UINT, bool>> expected = {
-        {32821, false}, {123, false}, {124, false}, {125, false},
-        {126, false},   {127, false}, {128, false}, {32822, true}};
+    const std::vector<std::pair<UINT, bool>> expected = {{32821, false}, {123, false}, {124, false},
+                                                         {125, false},   {126, false}, {127, false},
+                                                         {128, false},   {32822, true}};
     EXPECT_EQ(MenuProbe::Current().items, expected);
+
+    // Run Snaplist carries the data snaplists as run commands.
+    MenuProbe::Current() = MenuProbe{};
+    ::SetTimer(nullptr, 0, 100, &MenuProbe::Tick);
+    ::PostMessageW(::GetDlgItem(bar, 207), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ASSERT_TRUE(PumpUntil([] { return MenuProbe::Current().opened; }, 20000));
+    Pump();
+    bool runsShown = false, runsOther = false;
+    for (const auto& [command, enabled] : MenuProbe::Current().items) {
+        runsShown = runsShown || command == (0x8000 | 1102);
+        runsOther = runsOther || command == (0x8000 | 1103);
+    }
+    EXPECT_TRUE(runsShown);
+    EXPECT_TRUE(runsOther);
 
     PostedMessages posted;
     ::SendMessageW(bar, WM_COMMAND, 0x8000 | 1102, 0);
@@ -316,8 +351,6 @@ TEST_F(ChainDataFrame, DataFormatsMenuAndSnaplistCommandsOfTheLiveToolBar) {
 // context menu's "Toggle View" are usable; the health frame shown again
 // enables its Live Snaplist button.
 TEST_F(ChainDataFrame, ToggleViewIsUsableWhenTheOtherFrameIsHeld) {
-    // Hosted as the program hosts it for live work: the live popups.
-    ASSERT_EQ(Hr{S_OK}, Hr{control->put_LiveMode(TRUE)});
     ConnectToStartView();
     ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
     ASSERT_TRUE(PumpUntil([&] { return Pane(kDataView) != nullptr; }, kLong));
