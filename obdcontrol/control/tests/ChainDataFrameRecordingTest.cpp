@@ -29,6 +29,18 @@ TEST_F(ChainDataFrame, LiveSnaplistRecordsAndSwitchesIntoReview) {
     HWND live = ::GetDlgItem(view, kLiveBar);
     ASSERT_NE(live, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Enabled(live, 293); }, kLong)) << "ready";
+    // Trigger Setup asks the control for its editable dialog and does not
+    // stay pressed.
+    const auto triggerSetups = [&] {
+        int n = 0;
+        for (const SeenWindow& w : watcher.Seen())
+            n += w.caption == L"Trigger Setup";
+        return n;
+    };
+    Click(live, 296);
+    ASSERT_TRUE(PumpUntil([&] { return triggerSetups() == 1; }, 20000)) << SeenSummary();
+    EXPECT_FALSE(Checked(live, 296));
+    EXPECT_TRUE(Enabled(live, 296));
     Click(live, 293);
     EXPECT_TRUE(Checked(live, 293));
     EXPECT_FALSE(Enabled(live, 293));
@@ -122,6 +134,32 @@ TEST_F(ChainDataFrame, LiveSnaplistRecordsAndSwitchesIntoReview) {
     ::SendMessageW(next, BM_SETSTATE, FALSE, 0);
     Pump();
     SaveScreenshot(ControlWindow(), "obdcontrol-data-frame-review");
+
+    // The review's trigger button opens the control's trigger setup again.
+    Click(playback, 305);
+    EXPECT_TRUE(PumpUntil([&] { return triggerSetups() == 2; }, 20000)) << SeenSummary();
+    EXPECT_FALSE(Checked(playback, 305));
+    // The record loaded back: the same button shows the settings it was
+    // made with, and the frame is a recorded one, never live.
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> record;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)}) << SeenSummary();
+    StreamBytes(record.get()); // back to its start
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
+    Pump();
+    view = Pane(kDataView);
+    ASSERT_NE(view, nullptr);
+    playback = ::GetDlgItem(view, kPlaybackBar);
+    ASSERT_NE(playback, nullptr);
+    EXPECT_EQ(TitleOf(view), reviewTitle);
+    bar = ToolBarOf(view);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(Exists(bar, 112)) << "a loaded record has no navigation buttons";
+    EXPECT_FALSE(Formats().empty());
+    Click(playback, 305);
+    EXPECT_TRUE(PumpUntil([&] { return triggerSetups() == 3; }, 20000)) << SeenSummary();
 }
 
 // commands ask the control for another snaplist, never for the one shown.
