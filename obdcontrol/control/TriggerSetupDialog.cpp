@@ -342,6 +342,9 @@ void CTriggerSetupDlg::OnEditChanged() {
 bool CTriggerSetupDlg::Accept() {
     if (readOnly_)
         return true;
+    // The share the slider shows is the one taken, however it got there.
+    beforePercent_ =
+        static_cast<std::int32_t>(::SendMessageW(Item(IDC_TRIGGER_SHARE), TBM_GETPOS, 0, 0));
     wchar_t text[kMaxDtcText + 1] = {};
     ::GetWindowTextW(Item(IDC_TRIGGER_DTCS), text, kMaxDtcText + 1);
     const std::wstring typed = text;

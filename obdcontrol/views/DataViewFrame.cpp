@@ -397,13 +397,16 @@ bool CDataViewFrame::OnToolBarCommand(UINT command) {
 
 // ---- Units, export, printing -------------------------------------------------
 
+// A change of units changes what the record of the shown data holds, even
+// where no subview shows a value in other units.
 bool CDataViewFrame::SetUnits(std::int32_t units) {
     if (!dataSet_ || units == units_)
         return false;
     units_ = units;
-    const bool changed = pane_ && pane_->ChangeUnits(units);
+    if (pane_)
+        pane_->ChangeUnits(units);
     RefreshToolBar();
-    return changed;
+    return true;
 }
 
 void CDataViewFrame::UpdateStatusTexts() {
