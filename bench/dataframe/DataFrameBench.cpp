@@ -1,7 +1,8 @@
 // A live snaplist on the real chain (J2534 simulator -> QM8800Comm ->
 // Vehilink -> the control hosted at 640 x 400) with every answer delay of
 // the simulated car at zero: the frames the data server delivers per second
-// (its OnCurrentData events, counted by a second sink of our own) against
+// (its current-data and trouble-code result events, counted by a second
+// sink of our own) against
 // the frames the data view frame shows per second, in the same run, and the
 // longest time the control's window thread spends on one batch of new
 // frames. Goal: shown / delivered >= 0.95, longest batch under 50 ms at 20
@@ -35,8 +36,8 @@ constexpr int kLiveBar = 281, kLiveStatus = 257;
 int g_snaplist = 1106;
 int g_seconds = 20;
 
-// The data server's OnCurrentData events: one per frame of values it
-// delivers. Called on the server's thread.
+// The data server's result events that become frames of the data set.
+// Called on the server's thread.
 class DeliveredFrames : public IDispatch {
 public:
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
@@ -60,7 +61,9 @@ public:
     }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                         UINT*) override {
-        if (id == 6 && counting)
+        // Current data, stored and pending trouble codes: each result is
+        // one frame for the data set.
+        if ((id == 6 || id == 9 || id == 0xF) && counting)
             ++count;
         return S_OK;
     }
