@@ -2,11 +2,10 @@
 // Vehilink -> the control hosted at 640 x 400) with every answer delay of
 // the simulated car at zero: the frames the data server delivers per second
 // (its current-data and trouble-code result events, counted by a second
-// sink of our own) against
-// the frames the data view frame shows per second, in the same run, and the
-// longest time the control's window thread spends on one batch of new
-// frames. Goal: shown / delivered >= 0.95, longest batch under 50 ms at 20
-// items.
+// sink of our own) against the frames the data view frame shows per second,
+// in the same run, and the longest time the control's window thread spends
+// on one batch of new frames. Goal: shown / delivered >= 0.95, longest batch
+// under 50 ms at 20 items.
 //
 // What "shown" counts is one window's updates, chosen by ShownProbe: today
 // the live recording bar's status text, written once for every display of
