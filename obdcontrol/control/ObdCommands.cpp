@@ -4,6 +4,8 @@
 // menus, navigation and the trigger setup.
 #include "ObdController.h"
 
+#include "DataFrameIds.h"
+
 #include "CommandRules.h"
 
 #include <algorithm>
@@ -223,7 +225,11 @@ void CObdController::SendToSnaplistEditor(UINT id) {
 // A recording completed: the capture is stamped and the data of the view
 // that recorded it become valid.
 void CObdController::OnRecordingCompleted() {
+    // The frame of the acquisition shows what it recorded for review.
+    HWND recorder = activeDataView_ ? activeDataView_->Window() : nullptr;
     StopAndStampData();
+    if (recorder)
+        ::PostMessageW(recorder, WM_OBD_SWITCH_TO_REVIEW, 0, 0);
     if (currentViewKind_ == 4)
         snaplistDataValid_ = true;
     else

@@ -206,6 +206,11 @@ public:
         history_.AppendMenuItems(TRUE, recentProtocolKnown_, &menu);
     }
     bool RecentProtocolKnown() const { return recentProtocolKnown_; }
+    // What the data view frames read: the record's time (0 while live) and
+    // whether the other frame exists.
+    DATE RecordTime() const { return timeStamp_; }
+    bool HoldsHealthFrame() const { return healthDataView_ != nullptr; }
+    bool HoldsSnaplistFrame() const { return snaplistDataView_ != nullptr; }
     // The bitmaps the views draw (the first instance loads them, the last
     // frees them).
     static void LoadSharedBitmaps();

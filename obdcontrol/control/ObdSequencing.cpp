@@ -79,12 +79,21 @@ void CObdController::WaitForOutstandingCancel() {
     // ago, it still holds that sequence and refuses a new one; and its late
     // report must not end the new operation. Only that report is taken from
     // the queue; it comes within one request's time, if at all.
+    // The window keeps painting meanwhile, and the wait ends as soon as a
+    // message is posted rather than on a fixed pause.
     constexpr DWORD kCancelReportWaitMs = 2000;
-    while (cancelOutstanding_ && ::GetTickCount() - cancelOutstandingSince_ < kCancelReportWaitMs) {
+    while (cancelOutstanding_) {
+        const DWORD waited = ::GetTickCount() - cancelOutstandingSince_;
+        if (waited >= kCancelReportWaitMs)
+            break;
         MSG msg;
         if (::PeekMessageW(&msg, m_hWnd, WM_OBD_CANCEL_DONE, WM_OBD_CANCEL_DONE, PM_REMOVE))
             break;
-        ::Sleep(10);
+        while (::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+        const DWORD left = kCancelReportWaitMs - waited;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, left < 10 ? left : 10,
+                                    QS_POSTMESSAGE | QS_PAINT);
     }
     cancelOutstanding_ = false;
 }

@@ -4,7 +4,33 @@
 
 #include <commctrl.h>
 
+#include <cmath>
 #include <cwctype>
+
+namespace {
+
+constexpr UINT kTotalFrames = 256, kTotalFramesText = 257, kFramesUnits = 258;
+constexpr UINT kTotalSeconds = 259, kTotalSecondsText = 260, kMinutesSeconds = 261;
+constexpr UINT kClose = 111;
+
+std::wstring Trimmed(const std::wstring& text) {
+    const std::size_t first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
+}
+
+void SetNumber(HWND item, std::int32_t value) {
+    ::SetWindowTextW(item, std::to_wstring(value).c_str());
+}
+
+void SetMinutesSeconds(HWND item, std::int32_t seconds) {
+    wchar_t text[32] = {};
+    ::swprintf(text, 32, L"%d:%0.2d", seconds / 60, seconds % 60);
+    ::SetWindowTextW(item, text);
+}
+
+} // namespace
 
 CTriggerSetupDlg::CTriggerSetupDlg() : CDialogImpl(IDD_TRIGGER_SETUP) {}
 
@@ -22,7 +48,7 @@ void CTriggerSetupDlg::Init(bool readOnly, bool timeFormat, std::int32_t conditi
 }
 
 INT_PTR CTriggerSetupDlg::Run(HWND owner) {
-    INITCOMMONCONTROLSEX init{sizeof init, ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX init{sizeof init, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&init);
     open_ = true;
     const INT_PTR result = DoModal(owner);
@@ -32,10 +58,9 @@ INT_PTR CTriggerSetupDlg::Run(HWND owner) {
 
 bool CTriggerSetupDlg::ParseDtcList(const std::wstring& text, std::vector<std::uint16_t>& codes) {
     codes.clear();
-    const std::size_t first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring::npos)
+    const std::wstring t = Trimmed(text.substr(0, kMaxDtcText));
+    if (t.empty())
         return false;
-    const std::wstring t = text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
     std::size_t pos = 0;
     for (;;) {
         if (t.size() - pos < 5)
@@ -68,7 +93,9 @@ bool CTriggerSetupDlg::ParseDtcList(const std::wstring& text, std::vector<std::u
                 return false;
             value = value * 16 + (c <= L'9' ? c - L'0' : (std::towupper(c) - L'A' + 10));
         }
-        if ((letter && (value >> 12) >= 0xC) || value == 0)
+        // The letter owns the top two bits: a first digit of 4 or more
+        // would name a code of another letter.
+        if ((letter && (value >> 12) > 3) || value == 0)
             return false;
         codes.push_back(static_cast<std::uint16_t>(letter ? (value | prefix) : value));
         pos += 5;
@@ -86,87 +113,310 @@ bool CTriggerSetupDlg::ParseDtcList(const std::wstring& text, std::vector<std::u
     }
 }
 
-void CTriggerSetupDlg::ShowDuration(HWND hWnd) {
-    ::SetDlgItemInt(hWnd, IDC_TRIGGER_DURATION, timeFormat_ ? seconds_ : frames_, FALSE);
+void CTriggerSetupDlg::SplitWindow(bool timeFormat, std::int32_t total, std::int32_t beforePercent,
+                                   std::int32_t& before, std::int32_t& after) {
+    std::int32_t afterPercent = 100 - beforePercent;
+    afterPercent = afterPercent < 0 ? 0 : afterPercent > 100 ? 100 : afterPercent;
+    const double f = afterPercent * 0.01;
+    const std::int32_t n = timeFormat ? total : total - 1;
+    if (n <= 0) {
+        before = after = 0;
+        return;
+    }
+    after = static_cast<std::int32_t>(std::floor(f * n + 0.5));
+    if (after > n)
+        after = n;
+    before = n - after;
 }
 
-// A duration outside the format's limits keeps the previous value.
-void CTriggerSetupDlg::TakeDuration(HWND hWnd) {
-    BOOL ok = FALSE;
-    const UINT value = ::GetDlgItemInt(hWnd, IDC_TRIGGER_DURATION, &ok, FALSE);
-    if (!ok)
+void CTriggerSetupDlg::WriteEdit(std::int32_t value) {
+    updatingEdit_ = true;
+    SetNumber(Item(IDC_TRIGGER_DURATION), value);
+    updatingEdit_ = false;
+}
+
+void CTriggerSetupDlg::OnInit(HWND hWnd) {
+    ::SendMessageW(Item(IDC_TRIGGER_SPIN), UDM_SETBUDDY,
+                   reinterpret_cast<WPARAM>(Item(IDC_TRIGGER_DURATION)), 0);
+    if (timeFormat_)
+        ShowTimeFormat();
+    else
+        ShowFramesFormat();
+    ShowCondition();
+    HWND share = Item(IDC_TRIGGER_SHARE);
+    ::SendMessageW(share, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
+    ::SendMessageW(share, TBM_SETTICFREQ, 10, 0);
+    ::SendMessageW(share, TBM_SETPAGESIZE, 0, 5);
+    ::SendMessageW(share, TBM_SETLINESIZE, 0, 1);
+    UpdateSplitTexts();
+    ::SendMessageW(share, TBM_SETPOS, TRUE, beforePercent_);
+    ::SetFocus(Item(IDC_TRIGGER_SLIDER));
+    if (readOnly_) {
+        for (int id : {IDC_TRIGGER_DURATION, IDC_TRIGGER_FRAMES, IDC_TRIGGER_TIME,
+                       IDC_TRIGGER_MANUAL, IDC_TRIGGER_ANY_DTC, IDC_TRIGGER_SPECIFIC,
+                       IDC_TRIGGER_DTCS, IDC_TRIGGER_SLIDER, IDC_TRIGGER_SHARE, IDC_TRIGGER_SPIN})
+            ::EnableWindow(Item(id), FALSE);
+        HWND accept = Item(IDOK), cancel = Item(IDCANCEL);
+        RECT a{}, c{};
+        ::GetWindowRect(accept, &a);
+        ::GetWindowRect(cancel, &c);
+        ::MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&a), 2);
+        ::MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&c), 2);
+        ::ShowWindow(cancel, SW_HIDE);
+        ::SetWindowPos(accept, nullptr, (a.left + c.left) / 2, a.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowTextW(accept, CWString(kClose).c_str());
+        ::SetFocus(accept);
+    }
+    // Centred on the owner, or on the work area when the owner is hidden or
+    // minimized; kept inside the work area.
+    RECT work{}, me{}, around{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    ::GetWindowRect(hWnd, &me);
+    HWND owner = ::GetWindow(hWnd, GW_OWNER);
+    if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
+        ::GetWindowRect(owner, &around);
+    else
+        around = work;
+    const int w = me.right - me.left, h = me.bottom - me.top;
+    int x = (around.left + around.right - w) / 2, y = (around.top + around.bottom - h) / 2;
+    x = x + w > work.right ? work.right - w : x;
+    y = y + h > work.bottom ? work.bottom - h : y;
+    x = x < work.left ? work.left : x;
+    y = y < work.top ? work.top : y;
+    ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CTriggerSetupDlg::ShowFramesFormat() {
+    timeFormat_ = false;
+    ::CheckDlgButton(m_hWnd, IDC_TRIGGER_FRAMES, BST_CHECKED);
+    ::CheckDlgButton(m_hWnd, IDC_TRIGGER_TIME, BST_UNCHECKED);
+    ::SetWindowTextW(Item(IDC_TRIGGER_DURATION_LABEL), CWString(kTotalFrames).c_str());
+    ::SetWindowTextW(Item(IDC_TRIGGER_TOTAL_LABEL), CWString(kTotalFramesText).c_str());
+    static const wchar_t* const kTicks[] = {L"1", L"5000", L"10000", L"15000", L"20000", L"25000"};
+    for (int i = 0; i <= 10; ++i) {
+        HWND tick = Item(IDC_TRIGGER_TICK_FIRST + i);
+        if (i % 2) {
+            ::ShowWindow(tick, SW_HIDE);
+        } else {
+            ::SetWindowTextW(tick, kTicks[i / 2]);
+            ::ShowWindow(tick, SW_SHOW);
+        }
+    }
+    for (int id = IDC_TRIGGER_BEFORE_SECONDS; id <= IDC_TRIGGER_AFTER_SECONDS_LABEL; ++id)
+        ::ShowWindow(Item(id), SW_HIDE);
+    ::SetWindowTextW(Item(IDC_TRIGGER_BEFORE_UNITS), CWString(kFramesUnits).c_str());
+    ::SetWindowTextW(Item(IDC_TRIGGER_AFTER_UNITS), CWString(kFramesUnits).c_str());
+    HWND spin = Item(IDC_TRIGGER_SPIN);
+    ::SendMessageW(spin, UDM_SETRANGE32, kMinFrames, kMaxFrames);
+    ::SendMessageW(spin, UDM_SETPOS32, 0, frames_);
+    WriteEdit(frames_);
+    HWND slider = Item(IDC_TRIGGER_SLIDER);
+    const std::int32_t step = kMaxFrames / kTickCount > 0 ? kMaxFrames / kTickCount : 1;
+    ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, kMinFrames);
+    ::SendMessageW(slider, TBM_SETRANGEMAX, FALSE, kMaxFrames);
+    ::SendMessageW(slider, TBM_SETTICFREQ, step, 0);
+    ::SendMessageW(slider, TBM_SETPAGESIZE, 0, step);
+    ::SendMessageW(slider, TBM_SETLINESIZE, 0, 1);
+    ::SendMessageW(slider, TBM_SETPOS, TRUE, frames_);
+    UpdateSplitTexts();
+}
+
+void CTriggerSetupDlg::ShowTimeFormat() {
+    timeFormat_ = true;
+    ::CheckDlgButton(m_hWnd, IDC_TRIGGER_TIME, BST_CHECKED);
+    ::CheckDlgButton(m_hWnd, IDC_TRIGGER_FRAMES, BST_UNCHECKED);
+    ::SetWindowTextW(Item(IDC_TRIGGER_DURATION_LABEL), CWString(kTotalSeconds).c_str());
+    ::SetWindowTextW(Item(IDC_TRIGGER_TOTAL_LABEL), CWString(kTotalSecondsText).c_str());
+    for (int i = 0; i <= 10; ++i) {
+        HWND tick = Item(IDC_TRIGGER_TICK_FIRST + i);
+        SetNumber(tick, i == 0 ? 1 : 90 * i);
+        ::ShowWindow(tick, SW_SHOW);
+    }
+    for (int id = IDC_TRIGGER_BEFORE_SECONDS; id <= IDC_TRIGGER_AFTER_SECONDS_LABEL; ++id)
+        ::ShowWindow(Item(id), SW_SHOW);
+    ::SetWindowTextW(Item(IDC_TRIGGER_BEFORE_UNITS), CWString(kMinutesSeconds).c_str());
+    ::SetWindowTextW(Item(IDC_TRIGGER_AFTER_UNITS), CWString(kMinutesSeconds).c_str());
+    HWND slider = Item(IDC_TRIGGER_SLIDER);
+    const std::int32_t step = kMaxSeconds / kTickCount > 0 ? kMaxSeconds / kTickCount : 1;
+    ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, kMinSeconds);
+    ::SendMessageW(slider, TBM_SETRANGEMAX, FALSE, kMaxSeconds);
+    ::SendMessageW(slider, TBM_SETTICFREQ, step, 0);
+    ::SendMessageW(slider, TBM_SETPAGESIZE, 0, 60);
+    ::SendMessageW(slider, TBM_SETLINESIZE, 0, 1);
+    ::SendMessageW(slider, TBM_SETPOS, TRUE, seconds_);
+    HWND spin = Item(IDC_TRIGGER_SPIN);
+    ::SendMessageW(spin, UDM_SETRANGE32, kMinSeconds, kMaxSeconds);
+    ::SendMessageW(spin, UDM_SETPOS32, 0, seconds_);
+    WriteEdit(seconds_);
+    UpdateSplitTexts();
+}
+
+void CTriggerSetupDlg::ShowCondition() {
+    const int selected = condition_ == 2   ? IDC_TRIGGER_ANY_DTC
+                         : condition_ == 3 ? IDC_TRIGGER_SPECIFIC
+                                           : IDC_TRIGGER_MANUAL;
+    for (int id : {IDC_TRIGGER_MANUAL, IDC_TRIGGER_ANY_DTC, IDC_TRIGGER_SPECIFIC})
+        ::CheckDlgButton(m_hWnd, id, id == selected ? BST_CHECKED : BST_UNCHECKED);
+    ::EnableWindow(Item(IDC_TRIGGER_DTCS), !readOnly_ && condition_ == 3);
+    ::SetWindowTextW(Item(IDC_TRIGGER_DTCS), dtcText_.c_str());
+}
+
+void CTriggerSetupDlg::UpdateSplitTexts() {
+    std::int32_t before = 0, after = 0;
+    if (timeFormat_) {
+        SplitWindow(true, seconds_, beforePercent_, before, after);
+        SetMinutesSeconds(Item(IDC_TRIGGER_BEFORE), before);
+        SetNumber(Item(IDC_TRIGGER_BEFORE_SECONDS), before);
+        SetMinutesSeconds(Item(IDC_TRIGGER_AFTER), after);
+        SetNumber(Item(IDC_TRIGGER_AFTER_SECONDS), after);
+        WriteEdit(seconds_);
+    } else {
+        SplitWindow(false, frames_, beforePercent_, before, after);
+        SetNumber(Item(IDC_TRIGGER_BEFORE), before);
+        SetNumber(Item(IDC_TRIGGER_AFTER), after);
+        WriteEdit(frames_);
+    }
+}
+
+void CTriggerSetupDlg::SyncSpin() {
+    std::int32_t& value = timeFormat_ ? seconds_ : frames_;
+    const std::int32_t low = timeFormat_ ? kMinSeconds : kMinFrames;
+    const std::int32_t high = timeFormat_ ? kMaxSeconds : kMaxFrames;
+    value = value < low ? low : value > high ? high : value;
+    ::SendMessageW(Item(IDC_TRIGGER_SPIN), UDM_SETPOS32, 0, value & 0xFFFF);
+}
+
+void CTriggerSetupDlg::OnScroll(HWND slider, WPARAM wParam) {
+    LRESULT value = 0;
+    const int code = LOWORD(wParam);
+    if (code == TB_TOP)
+        value = ::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0);
+    else if (code == TB_BOTTOM)
+        value = ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0);
+    else if (code >= TB_LINEUP && code <= TB_THUMBTRACK)
+        value = ::SendMessageW(slider, TBM_GETPOS, 0, 0);
+    else
         return;
     const std::int32_t v = static_cast<std::int32_t>(value);
-    if (timeFormat_ && v >= kMinSeconds && v <= kMaxSeconds)
-        seconds_ = v;
-    else if (!timeFormat_ && v >= kMinFrames && v <= kMaxFrames)
-        frames_ = v;
+    if (slider == Item(IDC_TRIGGER_SHARE)) {
+        beforePercent_ = v;
+    } else if (slider == Item(IDC_TRIGGER_SLIDER)) {
+        if (timeFormat_)
+            seconds_ = v;
+        else
+            frames_ = v < kMinFrames ? kMinFrames : v;
+        SyncSpin();
+    } else {
+        return;
+    }
+    UpdateSplitTexts();
 }
 
-bool CTriggerSetupDlg::Accept(HWND hWnd) {
+// A typed duration outside the format's limits is replaced by the previous
+// value; what is not a number is left to the user to finish.
+void CTriggerSetupDlg::OnEditChanged() {
+    if (updatingEdit_)
+        return;
+    wchar_t text[32] = {};
+    ::GetWindowTextW(Item(IDC_TRIGGER_DURATION), text, 32);
+    wchar_t* end = nullptr;
+    if (!text[0])
+        return;
+    const unsigned long value = std::wcstoul(text, &end, 10);
+    if (end == text || *end)
+        return;
+    const std::int32_t low = timeFormat_ ? kMinSeconds : kMinFrames;
+    const std::int32_t high = timeFormat_ ? kMaxSeconds : kMaxFrames;
+    std::int32_t& current = timeFormat_ ? seconds_ : frames_;
+    if (value < static_cast<unsigned long>(low) || value > static_cast<unsigned long>(high)) {
+        WriteEdit(current);
+        return;
+    }
+    current = static_cast<std::int32_t>(value);
+    SyncSpin();
+    ::SendMessageW(Item(IDC_TRIGGER_SLIDER), TBM_SETPOS, TRUE, current);
+    UpdateSplitTexts();
+}
+
+bool CTriggerSetupDlg::Accept() {
     if (readOnly_)
         return true;
-    TakeDuration(hWnd);
+    // The share the slider shows is the one taken, however it got there.
     beforePercent_ =
-        static_cast<std::int32_t>(::SendDlgItemMessageW(hWnd, IDC_TRIGGER_SHARE, TBM_GETPOS, 0, 0));
-    condition_ = ::IsDlgButtonChecked(hWnd, IDC_TRIGGER_SPECIFIC) == BST_CHECKED  ? 3
-                 : ::IsDlgButtonChecked(hWnd, IDC_TRIGGER_ANY_DTC) == BST_CHECKED ? 2
-                                                                                  : 1;
-    wchar_t text[260] = {};
-    ::GetDlgItemTextW(hWnd, IDC_TRIGGER_DTCS, text, 260);
-    std::wstring typed = text;
-    const std::size_t first = typed.find_first_not_of(L" \t\r\n");
-    dtcText_ = first == std::wstring::npos
-                   ? CWString()
-                   : CWString(typed.substr(first, typed.find_last_not_of(L" \t\r\n") - first + 1));
+        static_cast<std::int32_t>(::SendMessageW(Item(IDC_TRIGGER_SHARE), TBM_GETPOS, 0, 0));
+    wchar_t text[kMaxDtcText + 1] = {};
+    ::GetWindowTextW(Item(IDC_TRIGGER_DTCS), text, kMaxDtcText + 1);
+    const std::wstring typed = text;
+    dtcText_ = CWString(Trimmed(typed));
     const bool parsed = ParseDtcList(typed, dtcCodes_);
     if (condition_ != 3 || (parsed && !dtcCodes_.empty()))
         return true;
     ::MessageBeep(static_cast<UINT>(-1));
-    HWND edit = ::GetDlgItem(hWnd, IDC_TRIGGER_DTCS);
+    HWND edit = Item(IDC_TRIGGER_DTCS);
     ::SetFocus(edit);
     ::SendMessageW(edit, EM_SETSEL, 0, -1);
     return false;
 }
 
-BOOL CTriggerSetupDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM,
+BOOL CTriggerSetupDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                             LRESULT& lResult, DWORD mapId) {
     if (mapId != 0)
         return FALSE;
-    if (msg == WM_INITDIALOG) {
-        ::CheckRadioButton(hWnd, IDC_TRIGGER_FRAMES, IDC_TRIGGER_TIME,
-                           timeFormat_ ? IDC_TRIGGER_TIME : IDC_TRIGGER_FRAMES);
-        const int condition = condition_ == 2   ? IDC_TRIGGER_ANY_DTC
-                              : condition_ == 3 ? IDC_TRIGGER_SPECIFIC
-                                                : IDC_TRIGGER_MANUAL;
-        ::CheckRadioButton(hWnd, IDC_TRIGGER_MANUAL, IDC_TRIGGER_SPECIFIC, condition);
-        ::SendDlgItemMessageW(hWnd, IDC_TRIGGER_SHARE, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
-        ::SendDlgItemMessageW(hWnd, IDC_TRIGGER_SHARE, TBM_SETPOS, TRUE, beforePercent_);
-        ::SetDlgItemTextW(hWnd, IDC_TRIGGER_DTCS, dtcText_.c_str());
-        ShowDuration(hWnd);
-        lResult = TRUE;
+    switch (msg) {
+    case WM_INITDIALOG:
+        OnInit(hWnd);
+        // The focus was placed.
+        lResult = FALSE;
         return TRUE;
-    }
-    if (msg != WM_COMMAND)
+    case WM_HSCROLL:
+        if (lParam)
+            OnScroll(reinterpret_cast<HWND>(lParam), wParam);
+        lResult = 0;
+        return TRUE;
+    case WM_COMMAND:
+        break;
+    default:
         return FALSE;
-    const UINT id = LOWORD(wParam);
-    if ((id == IDC_TRIGGER_FRAMES || id == IDC_TRIGGER_TIME) && HIWORD(wParam) == BN_CLICKED) {
-        TakeDuration(hWnd);
-        timeFormat_ = id == IDC_TRIGGER_TIME;
-        ShowDuration(hWnd);
-        lResult = 0;
-        return TRUE;
     }
-    if (id == IDOK) {
-        if (Accept(hWnd))
+    const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+    lResult = 0;
+    switch (id) {
+    case IDC_TRIGGER_TIME:
+    case IDC_TRIGGER_FRAMES:
+        if (code != BN_CLICKED || readOnly_)
+            return FALSE;
+        if (id == IDC_TRIGGER_TIME)
+            ShowTimeFormat();
+        else
+            ShowFramesFormat();
+        return TRUE;
+    case IDC_TRIGGER_MANUAL:
+    case IDC_TRIGGER_ANY_DTC:
+    case IDC_TRIGGER_SPECIFIC:
+        if (code != BN_CLICKED || readOnly_)
+            return FALSE;
+        // The typed codes stay when the condition changes.
+        {
+            wchar_t text[kMaxDtcText + 1] = {};
+            ::GetWindowTextW(Item(IDC_TRIGGER_DTCS), text, kMaxDtcText + 1);
+            dtcText_ = CWString(text);
+        }
+        condition_ = id == IDC_TRIGGER_MANUAL ? 1 : id == IDC_TRIGGER_ANY_DTC ? 2 : 3;
+        ShowCondition();
+        return TRUE;
+    case IDC_TRIGGER_DURATION:
+        if (code == EN_UPDATE)
+            OnEditChanged();
+        return TRUE;
+    case IDOK:
+        if (Accept())
             EndDialog(IDOK);
-        lResult = 0;
         return TRUE;
-    }
-    if (id == IDCANCEL) {
+    case IDCANCEL:
         EndDialog(IDCANCEL);
-        lResult = 0;
         return TRUE;
+    default:
+        return FALSE;
     }
-    return FALSE;
 }

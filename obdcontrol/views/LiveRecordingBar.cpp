@@ -67,6 +67,10 @@ void CLiveRecordingBar::DisableAllButtons() {
     SetButtons({false, false, false, false}, {false, false, false, false});
 }
 
+void CLiveRecordingBar::ReleaseTriggerSetup() {
+    SetButton(IDC_LIVE_TRIGGER_SETUP, true, false);
+}
+
 void CLiveRecordingBar::SetRecordingStatus(std::int32_t timeFormat, std::int32_t windowStart,
                                            std::int32_t windowEnd, std::int32_t progress,
                                            std::int32_t progressTime, std::int32_t ready,

@@ -19,6 +19,8 @@ public:
     void SetRecordingState();
     void SetRecordingPausedState();
     void DisableAllButtons();
+    // Trigger Setup opens a dialog, never stays pressed.
+    void ReleaseTriggerSetup();
     // The frame recorder's status with the data set's paused flag: slider
     // range and position, and "Frame: n    time" over the state words.
     void SetRecordingStatus(std::int32_t timeFormat, std::int32_t windowStart,

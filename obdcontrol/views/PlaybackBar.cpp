@@ -101,6 +101,10 @@ void CPlaybackBar::SetPlaybackPausedState() {
     SetButton(IDC_PLAY_NOTES, true, false);
 }
 
+void CPlaybackBar::ReleaseRecordedTrigger() {
+    SetButton(IDC_PLAY_RECORDED_TRIGGER, true, false);
+}
+
 void CPlaybackBar::SetSliderRange(std::int32_t minimum, std::int32_t maximum) {
     if (!m_hWnd || (rangeSet_ && minimum == lastMin_ && maximum == lastMax_))
         return;
@@ -136,7 +140,7 @@ void CPlaybackBar::EnableSlider(bool enable) {
         ::EnableWindow(::GetDlgItem(m_hWnd, IDC_PLAY_SLIDER), enable);
 }
 
-void CPlaybackBar::SedAdazeIcon(bool hasNote) {
+void CPlaybackBar::SetNoteIcon(bool hasNote) {
     if (!m_hWnd || hasNote == hasNote_)
         return;
     hasNote_ = hasNote;

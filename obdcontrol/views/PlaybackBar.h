@@ -17,13 +17,15 @@ public:
     void SetStoppedState(bool atFirst, bool atLast);
     void SetPlayingState();
     void SetPlaybackPausedState();
+    // The recorded trigger setup opens a dialog, never stays pressed.
+    void ReleaseRecordedTrigger();
     void SetSliderRange(std::int32_t minimum, std::int32_t maximum);
     // The slider and "Frame: n    time"; nothing when the position is the last one.
     void SetPosition(std::int32_t position, std::int32_t timeMs);
     std::int32_t GetPosition() const;
     void EnableSlider(bool enable);
     // The Frame Notes button shows whether the cursor frame has a note.
-    void SedAdazeIcon(bool hasNote);
+    void SetNoteIcon(bool hasNote);
 
     bool PreviousHeld() const { return previousHeld_; }
     bool NextHeld() const { return nextHeld_; }

@@ -188,6 +188,10 @@ BOOL CViewToolBarButton::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam
     if (mapId != 0)
         return FALSE;
     switch (msg) {
+    case BM_GETCHECK:
+        // An owner-drawn button keeps no check state of its own.
+        lResult = checked_ ? BST_CHECKED : BST_UNCHECKED;
+        return TRUE;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         lResult = 0;

@@ -63,8 +63,8 @@ TEST_F(ChainViewPanes, HealthViewCarriesTheStatusStripAlongItsBottom) {
     SaveScreenshot(ControlWindow(), "obdcontrol-health-view");
 }
 
-// A live snaplist view carries the live recording bar, ready for its first
-// data with only Trigger Setup usable; the same record loaded again is a
+// A live snaplist view carries the live recording bar, ready to record once
+// its data are valid; the same record loaded again is a
 // recorded snaplist view with the playback bar.
 TEST_F(ChainViewPanes, SnaplistViewsCarryTheRecordingOrThePlaybackBar) {
     constexpr UINT kRunSnaplist = WM_USER + 106;
@@ -86,7 +86,11 @@ TEST_F(ChainViewPanes, SnaplistViewsCarryTheRecordingOrThePlaybackBar) {
     ::SendMessageW(ControlWindow(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(kWidth, kHeight));
     Pump();
     ExpectPlace(live, 150, kHeight - 46, kWidth - 150, 46, "live recording bar", 2);
-    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(live, 293)));
+    // Valid data arrived: ready to record, nothing to stop yet.
+    ASSERT_TRUE(
+        PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(live, 293)) != FALSE; }, kLong));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(live, 294)));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(live, 295)));
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(live, 296)));
     EXPECT_NE(TextOf(::GetDlgItem(live, 312)), L"");
     // The strip fits beside the bar's own texts: right-aligned, not pushed.

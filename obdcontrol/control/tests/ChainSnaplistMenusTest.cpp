@@ -233,7 +233,10 @@ TEST_F(ChainSnaplistMenus, StartViewMenusListAndRunTheUserSnaplist) {
     StreamBytes(record.get()); // back to its start
     ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
     Pump();
-    EXPECT_EQ(ExportTitle(), L"User Snaplist 'Shop Check'");
+    // The title carries the record's time.
+    const std::wstring title = ExportTitle();
+    EXPECT_EQ(title.rfind(L"User Snaplist 'Shop Check' (", 0), 0u);
+    EXPECT_EQ(title.back(), L')');
 }
 
 } // namespace

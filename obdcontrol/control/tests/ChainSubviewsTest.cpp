@@ -395,7 +395,10 @@ TEST_F(ChainSubviews, TheRecordExportsAndPrintsItsSubviews) {
         std::fwrite(shown.data(), 1, shown.size(), f);
         std::fclose(f);
     }
-    EXPECT_EQ(all.rfind(L"Vehicle Health\r\n", 0), 0u) << shown;
+    // The title line carries the record's time.
+    EXPECT_EQ(all.rfind(L"Vehicle Health (", 0), 0u) << shown;
+    EXPECT_NE(all.find(L")\r\n"), std::wstring::npos) << shown;
+    EXPECT_LT(all.find(L")\r\n"), all.find(L"Trouble Codes")) << shown;
     // Every row with its ECU ID and type; the FF mark on the freeze frame's
     // code only; the scenario's counters and results.
     for (const wchar_t* line : {

@@ -109,6 +109,13 @@ TEST(TriggerSetup, ParsesTroubleCodeLists) {
         {L"P0000", false, {}},
         {L"X1234", false, {}},
         {L"PC123", false, {}},
+        // The letter takes the top two bits: a first digit above 3 would
+        // watch another letter's code.
+        {L"P4301", false, {}},
+        {L"PB123", false, {}},
+        {L"U4000", false, {}},
+        {L"C3FFF", true, {0x7FFF}},
+        {L"$C123", true, {0xC123}},
         {L"   ", false, {}},
         {L"P0301 x", false, {}},
     };

@@ -408,10 +408,10 @@ TEST_F(BottomBars, EveryButtonCarriesItsIconAndTooltip) {
     // The notes button shows whether the cursor frame has a note.
     HWND notes = Item(playback, IDC_PLAY_NOTES);
     const LRESULT without = ::SendMessageW(notes, BM_GETIMAGE, IMAGE_ICON, 0);
-    playback.SedAdazeIcon(true);
+    playback.SetNoteIcon(true);
     const LRESULT with = ::SendMessageW(notes, BM_GETIMAGE, IMAGE_ICON, 0);
     EXPECT_NE(with, without);
-    playback.SedAdazeIcon(false);
+    playback.SetNoteIcon(false);
     EXPECT_EQ(::SendMessageW(notes, BM_GETIMAGE, IMAGE_ICON, 0), without);
 }
 
