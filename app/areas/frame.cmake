@@ -33,8 +33,18 @@ kv_add_test_part(kelvarin_frame_toolbarsets_test kelvarin_frame_viewkinds_test
   Sets/ToolbarSets.*)
 kv_add_test_part(kelvarin_frame_devicekinds_test kelvarin_frame_viewkinds_test
   Devices/DeviceKinds.*)
-kv_add_frame_test(kelvarin_frame_capture_test tests/CaptureTest.cpp)
-kv_add_frame_test(kelvarin_frame_shutdown_test tests/ShutdownTest.cpp tests/VCIResolverTest.cpp)
+# The capture's cases as two tests: where the record goes, what goes wrong.
+set(kv_capture_target_cases
+  "Capture.WithNoEventFileOpen*:Capture.WithTheTargetFileOpen*:Capture.CancelStoresNothing:Capture.TheDialogCloses*:Capture.OnlyTheActiveDevices*")
+kv_add_frame_test(kelvarin_frame_capture_test tests/CaptureTest.cpp
+  ARGS --gtest_filter=${kv_capture_target_cases})
+kv_add_test_part(kelvarin_frame_capture_faults_test kelvarin_frame_capture_test
+  -${kv_capture_target_cases})
+# The shutdown's cases as two tests: the frame's own close and VCI cases, the
+# close order, partner timer and resolver library tables.
+kv_add_frame_test(kelvarin_frame_shutdown_test tests/ShutdownTest.cpp tests/VCIResolverTest.cpp
+  ARGS --gtest_filter=Shutdown.*)
+kv_add_test_part(kelvarin_frame_close_order_test kelvarin_frame_shutdown_test -Shutdown.*)
 # The frame commands' cases as two tests: the bars and windows, the rest.
 set(kv_frame_window_cases
   "FrameCommands.TheViewToggles*:FrameCommands.TheWindowMenu*:FrameCommands.TheWindowsDialog*")
