@@ -287,16 +287,14 @@ TEST_F(ChainSnaplistEditor, SavingUnderANewName) {
     const std::string written = ReadBytes(file);
     ASSERT_NE(written, "<missing>");
 
+    // The tree as the clicks left it, through the same file code.
     CSnaplistItemTree expected = StandardTree(1000);
     FolderNamed(expected, L"Drive Info")->checked = 0;
     FolderNamed(expected, L"Continuous Monitors")->checkedMonitors = {2, 1};
-    expected.name = L"Road Check";
+    const std::wstring expectedFile = base + L"\\Road Check.xml";
+    WriteSnaplist(expectedFile, expected);
     CSnaplistItemTree saved = ReadSnaplist(file);
-    // The file lists the parameter shown twice once (as the file reader
-    // would have it).
-    CSnaplistItemTree& current = *FolderNamed(expected, L"Current Data");
-    current.ddps.erase(std::find(current.ddps.rbegin(), current.ddps.rend(), 172).base() - 1);
-    EXPECT_TRUE(saved.IsEqual(expected));
+    EXPECT_TRUE(saved.IsEqual(ReadSnaplist(expectedFile)));
     EXPECT_EQ(FolderNamed(saved, L"Drive Info")->checkedDdps.size(), 47u);
 
     EXPECT_EQ(Title(), L"User Snaplist 'Road Check'");
@@ -331,8 +329,8 @@ TEST_F(ChainSnaplistEditor, AUserSnaplistIsSavedOverItsOwnFile) {
     WriteSnaplist(directory + L"\\Other.xml", StandardTree(1102));
     const std::map<std::wstring, std::string> before = Listing(directory);
 
-    const std::vector<MenuEntry> menu = EditMenu();
-    const MenuEntry* sub = FindEntry(UserItems(menu), L"Bay 2");
+    const std::vector<MenuEntry> users = UserItems(EditMenu());
+    const MenuEntry* sub = FindEntry(users, L"Bay 2");
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->items.size(), 1u);
     ASSERT_NE(OpenEditor(sub->items[0].id & 0x3FFF), nullptr);
@@ -343,7 +341,7 @@ TEST_F(ChainSnaplistEditor, AUserSnaplistIsSavedOverItsOwnFile) {
     // What the file ticks, and the parameters it does not list added unticked.
     EXPECT_EQ(FindItem(items, L"Engine Coolant Temperature (ECT, $05)")->box, 2);
     EXPECT_EQ(FindItem(items, L"Confirmed DTCs")->box, 1);
-    ASSERT_NE(FindItem(items, L"Additional OBD Evaluations Tests"), nullptr);
+    ASSERT_NE(FindItem(items, L"Additional Parameters"), nullptr);
 
     // Cancel: nothing written.
     ClickBoxOf(L"Confirmed DTCs");
@@ -398,9 +396,8 @@ TEST_F(ChainSnaplistEditor, AFailedWriteIsReported) {
     ::CreateDirectoryW(bay.c_str(), nullptr);
     const std::wstring own = bay + L"\\Short Trip.xml";
     WriteSnaplist(own, StandardTree(1107));
-    const MenuEntry* sub = nullptr;
-    const std::vector<MenuEntry> menu = EditMenu();
-    sub = FindEntry(UserItems(menu), L"Gone");
+    const std::vector<MenuEntry> users = UserItems(EditMenu());
+    const MenuEntry* sub = FindEntry(users, L"Gone");
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->items.size(), 1u);
     ASSERT_NE(OpenEditor(sub->items[0].id & 0x3FFF), nullptr);
