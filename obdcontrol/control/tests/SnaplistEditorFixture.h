@@ -124,9 +124,10 @@ struct DialogAnswer {
     bool typeName = false;
 };
 
-// Answers the dialogs of this thread from a timer, which their modal loops
-// run: in order, one answer each; a dialog without an answer is cancelled
-// (and shows in the record).
+// Answers the editor's dialogs (and the control's message boxes, which share
+// their caption) from a timer on this thread, which their modal loops run:
+// in order, one answer each; a dialog without an answer is cancelled (and
+// shows in the record).
 class DialogProbe {
 public:
     DialogProbe() {
@@ -163,7 +164,11 @@ private:
         std::vector<HWND> dialogs;
         ::EnumThreadWindows(::GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(&dialogs));
         for (HWND d : dialogs) {
-            if (std::find(answered_.begin(), answered_.end(), d) != answered_.end())
+            // Only the editor's own questions and its save dialog; the
+            // control's operation dialogs are the watcher's.
+            const std::wstring caption = TextOf(d);
+            if (std::find(answered_.begin(), answered_.end(), d) != answered_.end() ||
+                (caption != kSaveCaption && caption != kMessageCaption))
                 continue;
             answered_.push_back(d);
             SeenDialog s{TextOf(d), {}, {}, {}};
