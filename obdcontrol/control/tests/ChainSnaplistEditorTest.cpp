@@ -342,6 +342,7 @@ TEST_F(ChainSnaplistEditor, AUserSnaplistIsSavedOverItsOwnFile) {
     EXPECT_EQ(FindItem(items, L"Engine Coolant Temperature (ECT, $05)")->box, 2);
     EXPECT_EQ(FindItem(items, L"Confirmed DTCs")->box, 1);
     ASSERT_NE(FindItem(items, L"Additional Parameters"), nullptr);
+    SaveScreenshot(ControlWindow(), "snaplist-editor-user");
 
     // Cancel: nothing written.
     ClickBoxOf(L"Confirmed DTCs");
