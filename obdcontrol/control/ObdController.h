@@ -310,6 +310,7 @@ private:
     std::int32_t editorSnaplistId_ = 0;
     LONG editorReturnView_ = 0;
     CSnaplistConfig editorConfig_;
+    CSnaplistItemTree editorTree_;
 
     // Operation sequencing.
     void SetIdle() { operationMode_ = operationStep_ = 0; }
@@ -369,7 +370,7 @@ private:
     // Snaplist runs.
     const CSnaplistConfigBase& ActiveConfig() const;
     void OnRunSnaplist(std::int32_t id);
-    bool LoadSnaplist(std::int32_t id, CSnaplistConfig& config);
+    bool LoadSnaplist(std::int32_t id, CSnaplistConfig& config, CSnaplistItemTree* tree = nullptr);
     bool ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::int32_t condition);
     bool StartSnaplist();
     void BeginSnaplistData();

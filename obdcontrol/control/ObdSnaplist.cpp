@@ -11,10 +11,11 @@ const CSnaplistConfigBase& CObdController::ActiveConfig() const {
     return activeConfig_ ? *activeConfig_ : *record_->healthConfig;
 }
 
-bool CObdController::LoadSnaplist(std::int32_t id, CSnaplistConfig& config) {
+bool CObdController::LoadSnaplist(std::int32_t id, CSnaplistConfig& config,
+                                  CSnaplistItemTree* tree) {
     // A standard snaplist, or a user snaplist read from its file as the
     // last filled run menu found it.
-    const int code = TheSnaplistMenu().LoadConfiguration(id, config, nullptr);
+    const int code = TheSnaplistMenu().LoadConfiguration(id, config, tree);
     if (code == kSnaplistLoaded)
         return true;
     ShowErrorMessageId(code == kSnaplistFileGone      ? IDS_SNAPLIST_MISSING

@@ -6,6 +6,8 @@
 
 #include "ObdTexts.h"
 
+#include "obdsnaplists/SnaplistMenu.h"
+
 namespace {
 constexpr INT_PTR kDeclined = 1;
 } // namespace
@@ -52,7 +54,7 @@ void CObdController::OnOpenSnaplistEditor(std::int32_t id) {
 
 void CObdController::OpenSnaplistEditor() {
     dtcTriggerWarningAccepted_ = false;
-    if (!LoadSnaplist(editorSnaplistId_, editorConfig_)) {
+    if (!LoadSnaplist(editorSnaplistId_, editorConfig_, &editorTree_)) {
         ShowStartView();
         return;
     }
@@ -64,11 +66,13 @@ void CObdController::OpenSnaplistEditor() {
     navigationPath_ = path;
     if (!snaplistEditor_)
         snaplistEditor_ = std::make_unique<CSnaplistEditor>(m_hWnd, *this);
-    // The standard snaplists have no file of their own: a copy the user
-    // saves goes to the snaplist directory.
-    kvcom::unique_bstr directory;
-    get_SnaplistDirectory(directory.put());
-    snaplistEditor_->SetConfiguration(CWString(directory.c_str()), editorConfig_.id);
+    // A user snaplist is saved where its file lies; the standard snaplists
+    // have no file of their own, and a copy the user saves goes to the
+    // snaplist directory.
+    CWString folder;
+    if (!editorConfig_.GetFolder(folder))
+        folder = TheSnaplistMenu().GetSnaplistDirectory();
+    snaplistEditor_->SetConfiguration(folder, editorTree_.name, &editorTree_, &editorConfig_);
     currentView_ = snaplistEditor_.get();
     currentViewKind_ = 6;
     UpdateTitle();

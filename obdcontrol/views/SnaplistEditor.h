@@ -1,33 +1,94 @@
-// The snaplist editor (view kind 6). It edits the configuration it is given
-// and, when the user leaves it ("Save and Return" or "Cancel"), tells the
-// control with the snaplist's id.
+// The snaplist editor (view kind 6, dialog 360): a vertical tool bar, a title
+// bar and the tick-box tree of a snaplist's items. The user ticks folders
+// and items and saves the result as a user snaplist file; leaving the
+// editor posts WM_OBD_EDITOR_CLOSED with the configuration's id to the
+// control. The configuration and tree belong to the control and are
+// changed in place.
 #pragma once
 
+#include "obdsnaplists/MessageDlg.h"
 #include "PaneWindow.h"
 #include "ViewIds.h"
+#include "ViewTitleBar.h"
+#include "ViewToolBar.h"
 
 #include "obdshared/CWString.h"
+#include "obdsnaplists/SnaplistConfig.h"
+#include "obdsnaplists/SnaplistItemTree.h"
+#include "obdsnaplists/SnaplistTreeCtrl.h"
 
 #include <cstdint>
+#include <memory>
+
+class CSaveSnaplistDlg;
 
 class CSnaplistEditor : public CPaneWindow {
 public:
-    CSnaplistEditor(HWND owner, CObdController& control)
-        : CPaneWindow(IDD_SNAPLIST_EDITOR, owner, control), owner_(owner) {}
+    CSnaplistEditor(HWND owner, CObdController& control);
+    ~CSnaplistEditor() override;
 
-    // What it edits: the folder its file lives in and the snaplist's id.
-    void SetConfiguration(const CWString& folder, std::int32_t snaplistId) {
-        folder_ = folder;
-        snaplistId_ = snaplistId;
-    }
+    // What it edits: the folder a file is saved into ("/" is added when it
+    // ends in no separator), the snaplist's name, and the control's tree and
+    // configuration, of which it keeps copies to tell whether anything
+    // changed.
+    void SetConfiguration(const CWString& folder, const CWString& name, CSnaplistItemTree* tree,
+                          CSnaplistConfig* config);
     const CWString& Folder() const { return folder_; }
-    std::int32_t SnaplistId() const { return snaplistId_; }
+    const CWString& Name() const { return name_; }
+    std::int32_t SnaplistId() const { return config_ ? config_->id : 0; }
+
+    // Writes the tree to path (".xml" added when missing) and registers the
+    // snaplist with the menus; FALSE, with the user told, when it failed.
+    BOOL SaveToFile(const CWString& path);
+    // Asks for a new name, then saves under it.
+    BOOL SaveAs();
+
+    void RecalcLayout() override;
+    bool HasToolBar() const override { return toolBar_ != nullptr; }
+    // While one of its dialogs is open the control holds back what would
+    // take the pane away.
+    bool IsBusy() const override { return dialogsOpen_ > 0; }
+    void EndModalDialog() override;
+
+    CViewToolBar* ToolBar() const { return toolBar_.get(); }
+    CViewTitleBar* TitleBar() const { return titleBar_.get(); }
+    CSnaplistTreeCtrl* TreeCtrl() const { return treeCtrl_.get(); }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
 private:
-    HWND owner_;
+    void OnInit();
+    void DestroyChildren();
+    void RefreshTree();
+    void ReadTreeState();
+    CWString TitleText() const;
+    void UpdateTitle();
+    bool IsStandard() const;
+    void RunCommand(UINT id);
+    void SaveAndReturn();
+    void Save();
+    void SaveAsCommand();
+    BOOL SaveUnderCurrentName();
+    // The empty-snaplist question as a message box: false on No.
+    bool ConfirmEmptyInMessageBox();
+    INT_PTR ShowPaneMessage(UINT textId, UINT style);
+    void OnTreeNotify(const NMHDR& header, LRESULT& lResult);
+    void NotifyClosed();
+    HWND DialogOwner() const;
+    void DialogClosed();
+
     CWString folder_;
-    std::int32_t snaplistId_ = 0;
+    CWString name_;
+    CSnaplistConfig* config_ = nullptr;
+    CSnaplistConfig referenceConfig_;
+    CSnaplistItemTree* tree_ = nullptr;
+    CSnaplistItemTree referenceTree_;
+    std::unique_ptr<CViewToolBar> toolBar_;
+    std::unique_ptr<CViewTitleBar> titleBar_;
+    std::unique_ptr<CSnaplistTreeCtrl> treeCtrl_;
+    RECT treeRect_{};
+    CMessageDlg messageDialog_;
+    CSaveSnaplistDlg* saveDialog_ = nullptr;
+    int dialogsOpen_ = 0;
 };

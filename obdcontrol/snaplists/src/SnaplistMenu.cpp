@@ -340,9 +340,9 @@ void CSnaplistMenu::RemoveUserFile(const CWString& path) {
     }
 }
 
-void CSnaplistMenu::AddUserConfiguration(std::unique_ptr<CSnaplistConfig> config) {
+std::int32_t CSnaplistMenu::AddUserConfiguration(std::unique_ptr<CSnaplistConfig> config) {
     if (!config)
-        return;
+        return 0;
     CreateStandardConfigurations();
     std::int32_t highest = kFirstSnaplistId;
     if (!configs_.empty())
@@ -350,11 +350,12 @@ void CSnaplistMenu::AddUserConfiguration(std::unique_ptr<CSnaplistConfig> config
     RemoveUserFile(config->filePath);
     const std::int32_t id = highest + 1;
     if (id > kLastSnaplistId)
-        return;
+        return 0;
     config->id = id;
     config->kind = kSnaplistUserFile;
     configs_[id] = std::move(config);
     userFolder_->configIds.push_back(id);
+    return id;
 }
 
 void CSnaplistMenu::ReplaceUserConfiguration(std::unique_ptr<CSnaplistConfig> config) {

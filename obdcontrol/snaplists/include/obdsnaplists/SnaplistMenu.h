@@ -76,8 +76,9 @@ public:
     // editor shows.
     int LoadConfiguration(std::int32_t id, CSnaplistConfig& config, CSnaplistItemTree* tree);
     // A snaplist saved under a new file: it gets the highest id + 1 and
-    // shows in "User Snaplists" until the next scan.
-    void AddUserConfiguration(std::unique_ptr<CSnaplistConfig> config);
+    // shows in "User Snaplists" until the next scan. Returns that id, or 0
+    // when it would lie beyond the menu range (nothing registered).
+    std::int32_t AddUserConfiguration(std::unique_ptr<CSnaplistConfig> config);
     // A user snaplist saved again under its own id.
     void ReplaceUserConfiguration(std::unique_ptr<CSnaplistConfig> config);
     // Collects the ticked items below folder into config.
