@@ -74,9 +74,19 @@ protected:
         ASSERT_TRUE(::CopyFileA(WindowsPath(KV_MARKER_PROGRAM).c_str(), path.c_str(), FALSE))
             << path;
     }
+    // The file is there and its writer has closed it: it opens for reading
+    // while nobody else may write it.
     static bool WaitForFile(const std::string& path, int boundMs = 10000) {
         return PumpUntil(
-            [&] { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }, boundMs);
+            [&] {
+                HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, 0, nullptr);
+                if (file == INVALID_HANDLE_VALUE)
+                    return false;
+                ::CloseHandle(file);
+                return true;
+            },
+            boundMs);
     }
 
     std::string m_folder;

@@ -233,6 +233,21 @@ TEST_F(ShellBars, AHighlightedMenuItemPutsItsPromptInPaneZeroAndTheMenuShowsComm
     HWND popup = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (popup = ShownMenuPopup(kelvarin)) != nullptr; }, 5000))
         << "the File menu did not open";
+    // The image squares of New and Open (the first items) hold their images,
+    // once the open menu has painted; the highlight of a selected item does
+    // not count (without an image it covers the square too).
+    RECT r{};
+    ::GetWindowRect(popup, &r);
+    RECT images{r.left + 2, r.top + 2, r.left + 24, r.top + 2 + 2 * 24};
+    int coloured = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            coloured = ColouredPixels(images, ::GetSysColor(COLOR_HIGHLIGHT));
+            return coloured > 20;
+        },
+        5000))
+        << "no command images in the File menu (" << coloured << " coloured pixels)";
+    EXPECT_TRUE(SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_file_menu.bmp"));
     ::PostMessageA(main, WM_KEYDOWN, VK_DOWN, 0);
     CommandText first = LoadCommandText(kFileNew), second = LoadCommandText(kFileOpen);
     std::string seen;
@@ -248,15 +263,6 @@ TEST_F(ShellBars, AHighlightedMenuItemPutsItsPromptInPaneZeroAndTheMenuShowsComm
         EXPECT_TRUE(WaitFor([&] { return PaneText(status, 0) == second.prompt; }, 5000))
             << PaneText(status, 0);
     }
-    // The image squares of New and Open (the first items) hold their images;
-    // the highlight of the selected item does not count (without an image
-    // it covers the square too).
-    RECT r{};
-    ::GetWindowRect(popup, &r);
-    RECT images{r.left + 2, r.top + 2, r.left + 24, r.top + 2 + 2 * 24};
-    EXPECT_GT(ColouredPixels(images, ::GetSysColor(COLOR_HIGHLIGHT)), 20)
-        << "no command images in the File menu";
-    EXPECT_TRUE(SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_file_menu.bmp"));
     ::PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
     ::PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
     ::PostMessageA(main, WM_CANCELMODE, 0, 0);

@@ -36,9 +36,13 @@ kv_add_test(obdsnapdialogs_ui_tests
     LIBS obdsnapdialogs)
 target_compile_definitions(obdsnapdialogs_ui_tests PRIVATE
     KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+# The views' error icon: the views are configured after this folder, so
+# their images folder is named here rather than taken from their variable.
+set(kv_views_images ${CMAKE_BINARY_DIR}/obdcontrol/views/images)
 set_property(SOURCE tests/MessageDialogsTest.rc APPEND PROPERTY INCLUDE_DIRECTORIES
-    ${KV_DIALOG_IMAGES} ${KV_OBDVIEW_IMAGES})
+    ${KV_DIALOG_IMAGES} ${kv_views_images})
 set_property(SOURCE tests/MessageDialogsTest.rc APPEND PROPERTY OBJECT_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/res/MessageDialogs.rc
-    ${CMAKE_CURRENT_SOURCE_DIR}/include/obdsnaplists/MessageDialogIds.h ${kv_dialog_image_files})
+    ${CMAKE_CURRENT_SOURCE_DIR}/include/obdsnaplists/MessageDialogIds.h ${kv_dialog_image_files}
+    ${kv_views_images}/error378.ico)
 add_dependencies(obdsnapdialogs_ui_tests obddialog_images obdview_images)

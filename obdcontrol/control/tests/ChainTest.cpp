@@ -93,17 +93,21 @@ std::vector<std::wstring>& RetrievingLinesSeen() {
     return lines;
 }
 
-void CALLBACK ReadRetrievingLines(HWND, UINT, UINT_PTR, DWORD) {
-    HWND dialog = ::FindWindowW(nullptr, kRetrievingCaption);
-    if (!dialog)
-        return;
-    for (int id = 331; id <= 336; ++id) {
-        wchar_t text[512] = {};
-        ::GetDlgItemTextW(dialog, id, text, 512);
+// Every line the retrieving-data dialog's log is given, as it is set: the
+// log scrolls, so a line can be gone again before anyone could read it.
+LRESULT CALLBACK SeeRetrievingLines(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_SETTEXT && call->lParam) {
+        const int id = ::GetDlgCtrlID(call->hwnd);
+        wchar_t caption[128] = {};
+        ::GetWindowTextW(::GetParent(call->hwnd), caption, 128);
+        const auto* text = reinterpret_cast<const wchar_t*>(call->lParam);
         std::vector<std::wstring>& seen = RetrievingLinesSeen();
-        if (text[0] && std::find(seen.begin(), seen.end(), text) == seen.end())
+        if (id >= 331 && id <= 336 && std::wstring(caption) == kRetrievingCaption && text[0] &&
+            std::find(seen.begin(), seen.end(), text) == seen.end())
             seen.push_back(text);
     }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // A real retrieval's steps appear in the retrieving-data dialog's log as
@@ -111,9 +115,11 @@ void CALLBACK ReadRetrievingLines(HWND, UINT, UINT_PTR, DWORD) {
 TEST_F(Chain, RetrievingDataDialogLogsTheRetrievalsSteps) {
     Connect();
     RetrievingLinesSeen().clear();
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &ReadRetrievingLines);
+    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &SeeRetrievingLines, nullptr,
+                                     ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
-    ::KillTimer(nullptr, timer);
+    ::UnhookWindowsHookEx(hook);
     const std::vector<std::wstring>& seen = RetrievingLinesSeen();
     std::wstring all;
     for (const std::wstring& line : seen)
