@@ -6,9 +6,13 @@ add_library(obdsubviews STATIC
     InUseTrackingSubview.cpp
     TestResultsSubview.cpp
     SubviewPane.cpp
-    CurrentDataSubview.cpp)
+    CurrentDataSubview.cpp
+    CurrentDataLayout.cpp
+    CurrentDataPrint.cpp
+    CurrentDataSimpleList.cpp
+    PlainFormatWnd.cpp)
 target_include_directories(obdsubviews PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(obdsubviews PUBLIC obdreport obdsnapreport obdcore obdshared kvatlwin
+target_link_libraries(obdsubviews PUBLIC obdformats obdreport obdsnapreport obdcore obdshared kvatlwin
     comctl32 gdi32 user32)
 
 kv_add_test(obdsubview_tests
