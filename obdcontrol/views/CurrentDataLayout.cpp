@@ -20,20 +20,34 @@ constexpr int Needed(int b, int s, int a, int m) {
 
 // Types 2-30 in the order they are tried; 27-30 fit any width.
 constexpr std::array<RowType, 28> kTypes{{
-    {2, 8, 0, 0, 0, Needed(8, 0, 0, 0)},  {3, 7, 0, 0, 0, Needed(7, 0, 0, 0)},
-    {4, 6, 0, 0, 0, Needed(6, 0, 0, 0)},  {5, 5, 0, 0, 0, Needed(5, 0, 0, 0)},
-    {6, 1, 0, 0, 4, Needed(1, 0, 0, 4)},  {7, 4, 0, 0, 0, Needed(4, 0, 0, 0)},
-    {8, 3, 0, 0, 1, Needed(3, 0, 0, 1)},  {9, 3, 0, 1, 0, Needed(3, 0, 1, 0)},
-    {10, 2, 0, 0, 2, Needed(2, 0, 0, 2)}, {11, 2, 2, 0, 0, Needed(2, 2, 0, 0)},
-    {12, 2, 1, 0, 0, Needed(2, 1, 0, 0)}, {13, 1, 0, 0, 2, Needed(1, 0, 0, 2)},
-    {15, 2, 0, 0, 1, Needed(2, 0, 0, 1)}, {16, 2, 0, 1, 0, Needed(2, 0, 1, 0)},
-    {17, 1, 2, 0, 0, Needed(1, 2, 0, 0)}, {18, 0, 0, 0, 3, Needed(0, 0, 0, 3)},
-    {19, 3, 0, 0, 0, Needed(3, 0, 0, 0)}, {20, 0, 0, 0, 2, Needed(0, 0, 0, 2)},
-    {21, 2, 0, 0, 0, Needed(2, 0, 0, 0)}, {22, 0, 0, 2, 0, Needed(0, 0, 2, 0)},
-    {23, 1, 1, 0, 0, Needed(1, 1, 0, 0)}, {24, 0, 1, 0, 1, Needed(0, 1, 0, 1)},
-    {25, 1, 0, 0, 1, Needed(1, 0, 0, 1)}, {26, 1, 0, 1, 0, Needed(1, 0, 1, 0)},
-    {27, 0, 1, 0, 0, 0},                  {28, 0, 0, 0, 1, 0},
-    {29, 1, 0, 0, 0, 0},                  {30, 0, 0, 1, 0, 0},
+    {2, 8, 0, 0, 0, Needed(8, 0, 0, 0)},
+    {3, 7, 0, 0, 0, Needed(7, 0, 0, 0)},
+    {4, 6, 0, 0, 0, Needed(6, 0, 0, 0)},
+    {5, 5, 0, 0, 0, Needed(5, 0, 0, 0)},
+    {6, 1, 0, 0, 4, Needed(1, 0, 0, 4)},
+    {7, 4, 0, 0, 0, Needed(4, 0, 0, 0)},
+    {8, 3, 0, 0, 1, Needed(3, 0, 0, 1)},
+    {9, 3, 0, 1, 0, Needed(3, 0, 1, 0)},
+    {10, 2, 0, 0, 2, Needed(2, 0, 0, 2)},
+    {11, 2, 2, 0, 0, Needed(2, 2, 0, 0)},
+    {12, 2, 1, 0, 0, Needed(2, 1, 0, 0)},
+    {13, 1, 0, 0, 2, Needed(1, 0, 0, 2)},
+    {15, 2, 0, 0, 1, Needed(2, 0, 0, 1)},
+    {16, 2, 0, 1, 0, Needed(2, 0, 1, 0)},
+    {17, 1, 2, 0, 0, Needed(1, 2, 0, 0)},
+    {18, 0, 0, 0, 3, Needed(0, 0, 0, 3)},
+    {19, 3, 0, 0, 0, Needed(3, 0, 0, 0)},
+    {20, 0, 0, 0, 2, Needed(0, 0, 0, 2)},
+    {21, 2, 0, 0, 0, Needed(2, 0, 0, 0)},
+    {22, 0, 0, 2, 0, Needed(0, 0, 2, 0)},
+    {23, 1, 1, 0, 0, Needed(1, 1, 0, 0)},
+    {24, 0, 1, 0, 1, Needed(0, 1, 0, 1)},
+    {25, 1, 0, 0, 1, Needed(1, 0, 0, 1)},
+    {26, 1, 0, 1, 0, Needed(1, 0, 1, 0)},
+    {27, 0, 1, 0, 0, 0},
+    {28, 0, 0, 0, 1, 0},
+    {29, 1, 0, 0, 0, 0},
+    {30, 0, 0, 1, 0, 0},
 }};
 
 constexpr RowType kCustomType{kCustomRow, 0, 0, 0, 0, 0};
@@ -380,8 +394,8 @@ std::vector<RowWindow> RowWindows(int type, int next[8], int gauges) {
     return out;
 }
 
-BOOL FitRowToHeight(int clientWidth, int clientHeight, int width, int availableHeight,
-                    short shrink, int* outWidth, int* outHeight) {
+BOOL FitRowToHeight(int clientWidth, int clientHeight, int width, int availableHeight, short shrink,
+                    int* outWidth, int* outHeight) {
     // A window never placed has no shape of its own: print it square.
     const float aspect = clientWidth > 0 ? static_cast<float>(clientHeight) / clientWidth : 1.0f;
     const int h = static_cast<int>(width * aspect);

@@ -70,8 +70,8 @@ std::vector<RowWindow> RowWindows(int type, int next[8], int gauges);
 
 // Aspect fit of a row's first window for printing: FALSE when the window
 // would not fit in the available height and shrinking is not allowed.
-BOOL FitRowToHeight(int clientWidth, int clientHeight, int width, int availableHeight,
-                    short shrink, int* outWidth, int* outHeight);
+BOOL FitRowToHeight(int clientWidth, int clientHeight, int width, int availableHeight, short shrink,
+                    int* outWidth, int* outHeight);
 
 // The printed width of a row's first window, from the printable width.
 int FirstColumnWidth(int type, int printable);

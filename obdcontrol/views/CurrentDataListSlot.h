@@ -65,7 +65,7 @@ struct CurrentDataListArgs {
     int subviewNumber = 0;
     int live = 0;
     int requestKind = 1;
-    std::uint32_t ecuId = 0;          // a Freeze Frame subview's ECU, else 0
+    std::uint32_t ecuId = 0;           // a Freeze Frame subview's ECU, else 0
     CFormatItemLists* lists = nullptr; // kind 0: the list's items
     // An item of the kind-0 list that a format shows stays out of the list.
     bool (*isInFormat)(const void* subview, const CDataItem& item) = nullptr;

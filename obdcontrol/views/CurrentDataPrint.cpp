@@ -136,8 +136,8 @@ HRESULT CCurrentDataPrintJob::PrintRowChecked(HDC dc, int page, int row, short s
 }
 
 HRESULT CCurrentDataPrintJob::RepeatPage(const PageRecord& record, HDC dc, int page, short shrink,
-                                         int left, int top, int right, int bottom,
-                                         short* pageState, int* usedBottom) {
+                                         int left, int top, int right, int bottom, short* pageState,
+                                         int* usedBottom) {
     if (record.printed == 0) {
         *pageState = -1;
         *usedBottom = top;
@@ -151,9 +151,9 @@ HRESULT CCurrentDataPrintJob::RepeatPage(const PageRecord& record, HDC dc, int p
         for (int i = record.firstRow; i <= last; ++i) {
             short ps = 0;
             int ub = y;
-            const HRESULT hr = PrintRowChecked(dc, page, i, first ? shrink : short(0),
-                                               first && record.forcedRow == i, left, y, right,
-                                               bottom, &ps, &ub);
+            const HRESULT hr =
+                PrintRowChecked(dc, page, i, first ? shrink : short(0),
+                                first && record.forcedRow == i, left, y, right, bottom, &ps, &ub);
             if (FAILED(hr))
                 return hr;
             y = ub;
@@ -163,8 +163,8 @@ HRESULT CCurrentDataPrintJob::RepeatPage(const PageRecord& record, HDC dc, int p
     if (record.lastRow == -1) {
         short ls = 0;
         int lub = y;
-        const HRESULT hr = m_source.PrintList()->PrintPage(dc, page, first ? shrink : short(0), left,
-                                                           y, right, bottom, &ls, &lub);
+        const HRESULT hr = m_source.PrintList()->PrintPage(dc, page, first ? shrink : short(0),
+                                                           left, y, right, bottom, &ls, &lub);
         if (FAILED(hr))
             return hr;
         y = lub;
@@ -175,8 +175,7 @@ HRESULT CCurrentDataPrintJob::RepeatPage(const PageRecord& record, HDC dc, int p
 }
 
 HRESULT CCurrentDataPrintJob::PrintPage(HDC dc, int page, short shrink, int left, int top,
-                                        int right, int bottom, short* pageState,
-                                        int* usedBottom) {
+                                        int right, int bottom, short* pageState, int* usedBottom) {
     if (!pageState || !usedBottom)
         return E_POINTER;
     ICurrentDataList* list = m_source.PrintList();

@@ -26,8 +26,8 @@ CSimpleCurrentDataList::~CSimpleCurrentDataList() {
 
 BOOL CSimpleCurrentDataList::CreateListWindow(HWND parent, const RECT& rect) {
     m_list = std::make_unique<CReportCtrl>();
-    if (!m_list->Create(parent, rect, nullptr,
-                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0)) {
+    if (!m_list->Create(parent, rect, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
+                        0, 0)) {
         m_list.reset();
         return FALSE;
     }

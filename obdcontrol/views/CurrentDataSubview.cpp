@@ -188,7 +188,8 @@ void CCurrentDataSubview::CreateMeterFormat(int kind, std::array<Slot, 8>& slots
     for (const auto& item : list->items.Items()) {
         if (!IsShownItem(*item))
             continue;
-        auto slot = std::find_if(slots.begin(), slots.end(), [](const Slot& s) { return !s.inUse; });
+        auto slot =
+            std::find_if(slots.begin(), slots.end(), [](const Slot& s) { return !s.inUse; });
         if (slot == slots.end())
             break;
         FormatWindowArgs a = BaseArgs();
@@ -468,8 +469,7 @@ int CCurrentDataSubview::SetCustomListFormat(int key) {
         return FALSE;
     int source = 0;
     CDataItemList candidates;
-    if (!CollectCandidates(key, kFormatCustomList, &source, candidates) ||
-        candidates.Count() == 0)
+    if (!CollectCandidates(key, kFormatCustomList, &source, candidates) || candidates.Count() == 0)
         return FALSE;
     if (source != kFormatStandardList)
         m_layout->GetList(source)->RemoveItems(candidates);
@@ -795,8 +795,7 @@ HRESULT CCurrentDataSubview::PrintPage(HDC hdc, int page, short shrink, int left
         // Print preview and the program's metafile printer hand in a
         // metafile DC; it renders like a printer.
         const int technology = ::GetDeviceCaps(hdc, TECHNOLOGY);
-        if (technology != DT_RASDISPLAY && technology != DT_RASPRINTER &&
-            technology != DT_METAFILE)
+        if (technology != DT_RASDISPLAY && technology != DT_RASPRINTER && technology != DT_METAFILE)
             return E_FAIL;
     }
     return m_print.PrintPage(hdc, page, shrink, left, top, right, bottom, more, bottomReached);

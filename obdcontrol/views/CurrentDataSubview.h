@@ -44,7 +44,7 @@ public:
     int GetSubviewNumber() override;
     void OnMenuCommand(int command, int formatWindow, int parameter) override;
     void UpdateData() override;
-    void InvalidateLayout() override; // resets the values
+    void InvalidateLayout() override;  // resets the values
     void InvalidateHeights() override; // rebuilds list and windows' contents
     HRESULT BeginPrint() override;
     HRESULT EndPrint() override;
@@ -84,9 +84,7 @@ public:
     const CWString& Title() const { return m_title; }
     const CWString& EmptyText() const { return m_listEmptyText; }
     ICurrentDataList* ListView() const { return m_listView.get(); }
-    const std::vector<std::unique_ptr<CDataFormatWnd>>& FormatWindows() const {
-        return m_formats;
-    }
+    const std::vector<std::unique_ptr<CDataFormatWnd>>& FormatWindows() const { return m_formats; }
     const std::vector<int>& Rows() const { return m_rows; }
     int ListHeight() const { return m_listHeight; }
     // Frames passed on to the list and windows since creation.

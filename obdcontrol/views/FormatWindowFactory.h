@@ -19,7 +19,7 @@ struct FormatWindowArgs {
     std::int32_t ddp = 0;
     BOOL available = TRUE;
     CDdpInfo* info = nullptr;
-    int key = 0;                    // the window id
+    int key = 0;                     // the window id
     CFormatItemList* list = nullptr; // the kind's item list
     // Split Line: the second id and the trace colour; Split and Multi Line:
     // the data set records (recording mode 1).

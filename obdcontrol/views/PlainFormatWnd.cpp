@@ -124,7 +124,8 @@ void CPlainFormatWnd::Paint(HDC dc, const RECT& box) {
             ++index;
         }
     } else {
-        ::TextOutW(dc, box.left + 4, box.top + 4, m_title.c_str(), static_cast<int>(m_title.size()));
+        ::TextOutW(dc, box.left + 4, box.top + 4, m_title.c_str(),
+                   static_cast<int>(m_title.size()));
         ::TextOutW(dc, box.left + 4, box.top + 24, m_valueText.c_str(),
                    static_cast<int>(m_valueText.size()));
     }

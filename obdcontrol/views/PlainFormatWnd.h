@@ -32,9 +32,7 @@ public:
     COLORREF TraceColour() const { return m_colour; }
 
 private:
-    bool IsListKind() const {
-        return m_kind == kFormatCustomList || m_kind == kFormatMultiLine;
-    }
+    bool IsListKind() const { return m_kind == kFormatCustomList || m_kind == kFormatMultiLine; }
     void ListItems(CDataItemList& out) const;
     void Paint(HDC dc, const RECT& box);
     void OnPaint();

@@ -33,3 +33,17 @@ kv_add_test(obdsubview_pane_tests
     LIBS obdsubviews)
 target_compile_definitions(obdsubview_pane_tests PRIVATE
     KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+
+# The Current Data subview's row layout.
+kv_add_test(obdsubview_layout_tests
+    SOURCES tests/CurrentDataLayoutTest.cpp
+    LABELS unit
+    LIBS obdsubviews)
+
+# The Current Data subview hosted in a window over a live data set.
+kv_add_test(obdsubview_currentdata_tests
+    SOURCES tests/CurrentDataSubviewTest.cpp tests/SubviewTest.rc
+    LABELS ui
+    LIBS obdsubviews)
+target_compile_definitions(obdsubview_currentdata_tests PRIVATE
+    KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
