@@ -729,13 +729,6 @@ TEST(CurrentDataSubview, PrintsRowsThenTheListIntoMetafilePages) {
     PrintHost h;
     h.Make();
     ASSERT_EQ(h.view->Rows(), (std::vector<int>{27, 27, 27}));
-    {
-        HDC ref = ::GetDC(nullptr);
-        HDC emf = ::CreateEnhMetaFileW(ref, nullptr, nullptr, nullptr);
-        ::ReleaseDC(nullptr, ref);
-        std::printf("metafile DC technology: %d\n", ::GetDeviceCaps(emf, TECHNOLOGY));
-        ::DeleteEnhMetaFile(::CloseEnhMetaFile(emf));
-    }
     ASSERT_EQ(h.view->BeginPrint(), S_OK);
     // Each split line prints 8000 wide and 6000 high: one a page of 10000.
     std::vector<MetafilePage> pages;
@@ -802,6 +795,42 @@ TEST(CurrentDataSubview, PrintingWithoutAListFails) {
     int used = 0;
     EXPECT_EQ(unmade.PrintPage(ref, 1, 1, 0, 1000, 1000, 0, &state, &used), E_FAIL);
     ::ReleaseDC(nullptr, ref);
+}
+
+} // namespace
+
+namespace {
+
+int CALLBACK CountText(HDC, HANDLETABLE*, METARECORD* rec, int, LPARAM data) {
+    if (rec->rdFunction == META_EXTTEXTOUT || rec->rdFunction == META_TEXTOUT)
+        ++*reinterpret_cast<int*>(data);
+    return 1;
+}
+
+// Print preview and the metafile printer hand in a metafile DC: the rows
+// print into it as into a printer's.
+TEST(CurrentDataSubview, AMetafileDcIsAcceptedLikeAPrinter) {
+    PrintHost h;
+    h.Make();
+    ASSERT_FALSE(h.view->Rows().empty());
+    ASSERT_EQ(h.view->BeginPrint(), S_OK);
+    HDC dc = ::CreateMetaFileW(nullptr);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_EQ(::GetDeviceCaps(dc, TECHNOLOGY), DT_METAFILE);
+    ::SetMapMode(dc, MM_TWIPS);
+    short state = 0;
+    int used = 0;
+    EXPECT_EQ(h.view->PrintPage(dc, 1, 1, kPageLeft, kPageTop, kPageRight, kPageTop - 10000, &state,
+                                &used),
+              S_OK);
+    EXPECT_EQ(state, -1);
+    EXPECT_EQ(used, kPageTop - 6000);
+    HMETAFILE wmf = ::CloseMetaFile(dc);
+    int texts = 0;
+    ::EnumMetaFile(nullptr, wmf, &CountText, reinterpret_cast<LPARAM>(&texts));
+    ::DeleteMetaFile(wmf);
+    EXPECT_GE(texts, 1);
+    h.view->EndPrint();
 }
 
 } // namespace
