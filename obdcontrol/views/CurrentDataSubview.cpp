@@ -85,7 +85,8 @@ BOOL CCurrentDataSubview::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wPara
                                          .Message(WM_CREATE, &M::OnCreate)
                                          .Message(WM_DESTROY, &M::OnDestroy)
                                          .Message(WM_SIZE, &M::OnSize)
-                                         .Message(WM_ERASEBKGND, &M::OnEraseBkgnd);
+                                         .Message(WM_ERASEBKGND, &M::OnEraseBkgnd)
+                                         .Message(WM_NOTIFY, &M::OnNotify);
     if (mapId == 0 && map.Dispatch(*this, hWnd, msg, wParam, lParam, lResult, 0))
         return TRUE;
     // Its own leftovers and the format windows' (map 16) go to the pane.
@@ -115,6 +116,22 @@ LRESULT CCurrentDataSubview::OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL
         m_listView->Rebuild();
         RecreateWindows();
     }
+    return 0;
+}
+
+LRESULT CCurrentDataSubview::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    // A right click on the Standard List asks for the list's context menu:
+    // the item popup (kind 0, key 0) over selected rows, else the general one.
+    if (m_listView && hdr->hwndFrom == m_listView->ListWindow() &&
+        static_cast<int>(hdr->code) == kRnRightClick) {
+        int selected = 0, graphable = 0;
+        m_listView->GetSelectionState(&selected, &graphable);
+        PostToPane(selected ? WM_SUBVIEW_CONTEXT_SEL : WM_SUBVIEW_CONTEXT,
+                   static_cast<WPARAM>(m_instanceId), 0);
+        return 0;
+    }
+    handled = FALSE;
     return 0;
 }
 

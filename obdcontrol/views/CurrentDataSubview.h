@@ -106,6 +106,7 @@ private:
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnEraseBkgnd(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
+    LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);
 
     // ICurrentDataPrintSource
     const std::vector<int>& PrintRows() const override { return m_rows; }
