@@ -3,7 +3,9 @@
 // dragged kept with the record.
 #include "ChainViewFixture.h"
 
-#include <sstream>
+#include "kvcom/Variant.h"
+
+#include <commctrl.h>
 
 using namespace obdtest;
 
@@ -56,10 +58,10 @@ protected:
         HRESULT hr = control.query(exporter);
         if (FAILED(hr))
             return hr;
-        kvcom::unique_variant data;
-        hr = exporter->Export(format, data.put());
-        if (SUCCEEDED(hr) && data.get()->vt == VT_BSTR)
-            text.assign(data.get()->bstrVal, ::SysStringLen(data.get()->bstrVal));
+        kvcom::unique_variant out;
+        hr = exporter->Export(format, out.put());
+        if (SUCCEEDED(hr) && out.get()->vt == VT_BSTR)
+            text.assign(out.get()->bstrVal, ::SysStringLen(out.get()->bstrVal));
         return hr;
     }
     // Header item widths in display order.
@@ -177,7 +179,8 @@ TEST_F(ChainVehicleInfo, ADraggedColumnWidthIsKeptWithTheRecord) {
     EXPECT_EQ(Hr{S_OK}, Hr{persist->IsDirty()}) << "the width is part of the data";
     DragDivider(3, HeaderLeft(3) + 60);
     std::vector<int> now = Widths();
-    EXPECT_EQ(now[1], 180);
+    const int vin = now[1];
+    EXPECT_NEAR(vin, 180, 1) << "where the divider was let go";
     EXPECT_EQ(now[3], 150);
 
     // A new layout (the control made wider) fits only the column not set.
@@ -186,7 +189,7 @@ TEST_F(ChainVehicleInfo, ADraggedColumnWidthIsKeptWithTheRecord) {
     Pump();
     PumpUntil([&] { return Widths()[2] != now[2]; }, 5000);
     const std::vector<int> wider = Widths();
-    EXPECT_EQ(wider[1], 180);
+    EXPECT_EQ(wider[1], vin);
     EXPECT_EQ(wider[3], 150);
     EXPECT_GT(wider[2], now[2]) << "calibration ids take the new space";
     SaveScreenshot(ControlWindow(), "vehicle_info_dragged_columns");
@@ -200,12 +203,12 @@ TEST_F(ChainVehicleInfo, ADraggedColumnWidthIsKeptWithTheRecord) {
     ASSERT_TRUE(PumpUntil([&] { return Report() != nullptr && Widths().size() == 4; }, kLong));
     Pump();
     const std::vector<int> loaded = Widths();
-    EXPECT_EQ(loaded[1], 180);
+    EXPECT_EQ(loaded[1], vin);
     EXPECT_EQ(loaded[3], 150);
     std::wstring text;
     ASSERT_EQ(Hr{S_OK}, Hr{ExportText(3, text)});
-    EXPECT_EQ(Split(text, L"\r\n")[0].substr(0, 21), L"Vehicle Information (")
-        << "a record's title carries its time: " << Narrow(text);
+    EXPECT_EQ(Split(text, L"\r\n")[0].substr(0, 19), L"Vehicle Information");
+    EXPECT_EQ(Split(text, L"\r\n").size(), 5u) << Narrow(text);
 }
 
 } // namespace

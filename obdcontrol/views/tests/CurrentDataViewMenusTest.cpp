@@ -221,7 +221,8 @@ TEST(CurrentDataListExport, HistoryHasTwoHeadingLinesAndCountsEveryFrame) {
     };
     const std::vector<std::wstring> indexes = {fields(lines[2])[1], fields(lines[3])[1],
                                                fields(lines[4])[1]};
-    EXPECT_EQ(indexes, (std::vector<std::wstring>{L"0", L"2", L"3"})) << "the trouble-code frame is 1";
+    EXPECT_EQ(indexes, (std::vector<std::wstring>{L"0", L"2", L"3"}))
+        << "the trouble-code frame is 1";
     EXPECT_EQ(fields(lines[2])[2], L"1000");
     EXPECT_EQ(fields(lines[3])[2], L"1100");
     EXPECT_EQ(fields(lines[4])[3], L"<No Value>") << "ECT missing from the last frame";

@@ -269,3 +269,92 @@ TEST(CurrentDataList, RightClickAsksForTheItemOrTheListMenu) {
 }
 
 } // namespace
+
+namespace {
+
+// The layout protocol: the content height is cached per width; another
+// width or a stale layout builds the list again.
+TEST(CurrentDataList, HeightIsCachedPerWidth) {
+    ListHost h;
+    h.AddEcu(kEcm, L"Engine", {kRpm, kEct});
+    h.Start({kRpm, kEct});
+    h.Show();
+    int first = 0, second = 0;
+    h.List().ResetValues();
+    h.List().GetHeights(500, &first, &second);
+    EXPECT_EQ(first, second);
+    EXPECT_GE(first, 20 + 2 * h.Report().GetRowHeight());
+    const CReportCtrl* report = h.List().Report();
+    int again = 0;
+    h.List().GetHeights(500, &again, nullptr);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(h.List().Report(), report) << "cached: nothing re-created";
+    EXPECT_TRUE(h.List().Rebuild()) << "the height was valid";
+    EXPECT_FALSE(h.List().Rebuild());
+    h.List().GetHeights(500, &again, nullptr);
+    EXPECT_EQ(again, first) << "the same width after a stale mark";
+    EXPECT_EQ(h.List().Report(), report);
+    h.List().ResetValues();
+    int narrow = 0;
+    h.List().GetHeights(100, &narrow, nullptr);
+    EXPECT_GE(narrow, first);
+    // The minimum width: ECU columns hidden, parameter 150, Value 100, Units 75.
+    EXPECT_EQ(h.List().GetMinWidth(), 150 + 100 + 75);
+}
+
+// The base's print preparation wants columns and rows; the list prints its
+// table into a metafile through the cell renderer.
+TEST(CurrentDataList, PrintingNeedsRowsAndFillsAPage) {
+    ListHost h;
+    h.AddEcu(kEcm, L"Engine", {kRpm});
+    h.AddEcu(kTcm, L"Transmission", {kRpm});
+    h.Start({kRpm});
+    h.Show();
+    EXPECT_TRUE(h.List().SeveralEcus());
+    CDataListViewBase& base = h.List();
+    EXPECT_EQ(E_FAIL, base.BeginPrint(nullptr));
+    ASSERT_EQ(S_OK, base.BeginPrint(&h.Report()));
+    EXPECT_EQ(base.PrintColumnCount(), h.Report().GetColumnCount());
+    EXPECT_EQ(base.PrintRowCount(), 2);
+    EXPECT_EQ(base.LastPrintedRow(), -1);
+    EXPECT_TRUE(base.IsMeasuring());
+    CReportCtrl empty;
+    ASSERT_TRUE(
+        empty.Create(h.pane.m_hWnd, RECT{0, 0, 100, 100}, nullptr, WS_CHILD | WS_VISIBLE, 0, 0));
+    EXPECT_EQ(E_FAIL, base.BeginPrint(&empty)) << "no columns";
+    ReportColumn c;
+    c.caption = L"A";
+    empty.InsertColumn(0, c);
+    empty.ActivateColumn(0, 0);
+    EXPECT_EQ(E_FAIL, base.BeginPrint(&empty)) << "no rows";
+    ::DestroyWindow(empty.m_hWnd);
+
+    h.AddFrame(10, {{kEcm, {{kRpm, 1000}}}, {kTcm, {{kRpm, 1000}}}});
+    h.subview->UpdateData();
+    ASSERT_EQ(S_OK, h.List().BeginPrint());
+    HDC ref = ::GetDC(nullptr);
+    HDC emf = ::CreateEnhMetaFileW(ref, nullptr, nullptr, nullptr);
+    ::ReleaseDC(nullptr, ref);
+    ::SetMapMode(emf, MM_ANISOTROPIC);
+    ::SetWindowExtEx(emf, 1440, 1440, nullptr);
+    ::SetViewportExtEx(emf, ::GetDeviceCaps(emf, LOGPIXELSX), -::GetDeviceCaps(emf, LOGPIXELSY),
+                       nullptr);
+    short state = -2;
+    int used = 0;
+    EXPECT_EQ(S_OK, h.List().PrintPage(emf, 1, 1, 0, 0, 8000, -10000, &state, &used));
+    EXPECT_EQ(state, 0) << "two rows fit one page";
+    EXPECT_LT(used, 0);
+    EXPECT_EQ(S_OK, h.List().EndPrint());
+    ::DeleteEnhMetaFile(::CloseEnhMetaFile(emf));
+}
+
+// One ECU: the several-ECUs flag stays clear.
+TEST(CurrentDataList, OneEcuIsNotSeveral) {
+    ListHost h;
+    h.AddEcu(kEcm, L"Engine", {kRpm});
+    h.Start({kRpm});
+    h.Show();
+    EXPECT_FALSE(h.List().SeveralEcus());
+}
+
+} // namespace
