@@ -9,6 +9,8 @@
 #include "obdshared/FormatHelpers.h"
 #include "obdsnaplists/CsvWriter.h"
 
+#include "kvatlwin/AxHost.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -944,6 +946,8 @@ BOOL CCurrentDataView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         return ToOwner(hWnd, msg, wParam, lParam, lResult);
     switch (msg) {
     case WM_CREATE:
+        // Control hosting is ready before a format window of the subview needs it.
+        kvatl::AxWinInit();
         ::GetClientRect(hWnd, &m_clientRect);
         CreateReport();
         lResult = 0;
