@@ -111,7 +111,7 @@ void CBarChartFormatWnd::PaintContent(HDC dc, const RECT&) {
     if (m_captionFont)
         ::SelectObject(dc, m_captionFont.get());
     ::SetTextColor(dc, meterlook::kText);
-    DrawBox(dc, m_captionRect, m_valueText + L" " + m_unitText);
+    DrawBox(dc, m_captionRect, CaptionText());
     if (IsPrinting() || IsDrawingTo())
         RenderControl(dc);
 }

@@ -107,7 +107,7 @@ void CGaugeFormatWnd::PaintContent(HDC dc, const RECT&) {
     if (m_captionFont)
         ::SelectObject(dc, m_captionFont.get());
     ::SetTextColor(dc, meterlook::kText);
-    DrawBox(dc, m_captionRect, m_valueText + L" " + m_unitText);
+    DrawBox(dc, m_captionRect, CaptionText());
     if (m_titleFont)
         ::SelectObject(dc, m_titleFont.get());
     ::SetTextColor(dc, meterlook::kTitle);

@@ -15,8 +15,8 @@ HRESULT SetBoldFont(IDispatch* control) {
         return hr;
     VARIANT size;
     ::VariantInit(&size);
-    hr = kvatl::DispatchDriver::GetProperty(font.get(), displayctl::kFontSize, &size);
-    if (SUCCEEDED(hr))
+    // A font that keeps no size yet has none to write back.
+    if (SUCCEEDED(kvatl::DispatchDriver::GetProperty(font.get(), displayctl::kFontSize, &size)))
         hr = Put(font.get(), displayctl::kFontSize, size);
     ::VariantClear(&size);
     if (SUCCEEDED(hr))

@@ -31,6 +31,8 @@ public:
     const RECT& ControlRect() const { return m_controlRect; }
     const RECT& CaptionRect() const { return m_captionRect; }
     bool HasMarkers() const { return m_markers; }
+    // What the caption box reads: value, a blank, unit.
+    CWString CaptionText() const { return m_valueText + L" " + m_unitText; }
 
 protected:
     // Layout (sets the rectangles and the title), then label window or
