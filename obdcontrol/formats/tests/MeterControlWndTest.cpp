@@ -219,6 +219,13 @@ TEST(BarChartWindow, PointerShowsExactlyForValidValuesOnTheScaleMarkersAtTheReco
             EXPECT_EQ(Visible(high.get()), s.high) << s.what << gauge;
             EXPECT_DOUBLE_EQ(Number(low.get(), displayctl::kPointerValue), s.lowValue) << s.what;
             EXPECT_DOUBLE_EQ(Number(high.get(), displayctl::kPointerValue), s.highValue) << s.what;
+            if (!gauge && s.value != 0) {
+                // The bar shows in its colour (white) exactly while pointer 1 does.
+                const reporttest::Capture shot =
+                    reporttest::CaptureClient(::GetWindow(wnd->HostWindow(), GW_CHILD));
+                const int white = shot.Count(RGB(255, 255, 255), 0, 0, shot.width, shot.height);
+                EXPECT_EQ(white > 0, s.needle) << s.what << " " << white;
+            }
         }
         EXPECT_EQ(wnd->CaptionText(), L"120.0 Km/h");
     }
