@@ -107,4 +107,49 @@ TEST(DigitalMeterWindow, GraysItsOwnFormatAndAsksWithItsKind) {
     EXPECT_EQ(scene.controller.modified, 1);
 }
 
+int CALLBACK CountBitmaps(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) {
+    if (r->iType == EMR_STRETCHDIBITS)
+        reinterpret_cast<std::vector<int>*>(p)->push_back(
+            reinterpret_cast<const EMRSTRETCHDIBITS*>(r)->cySrc);
+    return 1;
+}
+
+TEST(DigitalMeterWindow, PrintsItsPictureIntoTheBoxOrLeavesItForTheNextPage) {
+    Scene scene;
+    scene.Frame({{kSpeed, Raw(88.0f)}});
+    auto meter = scene.Digital(kSpeed, RECT{0, 0, 300, 240});
+    HDC screen = ::GetDC(nullptr);
+    const int twips = 1440 / ::GetDeviceCaps(screen, LOGPIXELSY); // a screen pixel
+    ::ReleaseDC(nullptr, screen);
+    const struct {
+        const char* what;
+        int boxHeight;
+        short shrink;
+        short state;
+        int used; // below the top
+        std::size_t pictures;
+    } cases[] = {
+        {"fits", 240 * twips + 100, 0, 0, 240 * twips, 1},
+        {"too low, no shrinking", 100 * twips, 0, -1, 0, 0},
+        {"too low, shrunk", 100 * twips, 1, 0, 100 * twips, 1},
+    };
+    for (const auto& c : cases) {
+        HDC emf = ::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        ::SetMapMode(emf, MM_TWIPS);
+        const RECT box{0, -1000, 300 * twips, -1000 - c.boxHeight};
+        short state = 99;
+        int used = 0;
+        EXPECT_EQ(meter->PrintPage(emf, 1, &box, c.shrink, &state, &used), S_OK) << c.what;
+        EXPECT_EQ(state, c.state) << c.what;
+        EXPECT_EQ(used, -1000 - c.used) << c.what;
+        HENHMETAFILE file = ::CloseEnhMetaFile(emf);
+        std::vector<int> heights;
+        ::EnumEnhMetaFile(nullptr, file, &CountBitmaps, &heights, nullptr);
+        ::DeleteEnhMetaFile(file);
+        ASSERT_EQ(heights.size(), c.pictures) << c.what;
+        if (!heights.empty())
+            EXPECT_EQ(heights[0], 240) << c.what;
+    }
+}
+
 } // namespace

@@ -255,6 +255,18 @@ TEST(BarChartWindow, ATwoStateItemLightsItsStateTextInTheLabelWindow) {
         EXPECT_EQ(label->LitLabel(), s.lit) << s.raw;
     }
     Keep(bar->m_hWnd, "meters_bar_chart_two_state");
+
+    // The gauge's label window stands over the dial's place, labels side by side.
+    auto gauge = scene.Gauge(kLamp, RECT{240, 0, 540, 300}, TRUE);
+    ASSERT_NE(gauge->LabelWindow(), nullptr);
+    EXPECT_EQ(gauge->HostWindow(), nullptr);
+    EXPECT_EQ(Text(ChildRect(gauge->m_hWnd, gauge->LabelWindow()->m_hWnd)),
+              Text(gauge->ControlRect()));
+    scene.Frame({{kLamp, 1}});
+    gauge->UpdateData();
+    EXPECT_EQ(gauge->LabelWindow()->LitLabel(), 1);
+    EXPECT_EQ(gauge->CaptionText(), L"ON ");
+    Keep(gauge->m_hWnd, "meters_gauge_two_state");
 }
 
 TEST(BarChartWindow, AnUnavailableItemShowsNAAndHidesPointerAndMarkers) {
