@@ -255,6 +255,13 @@ TEST(BarChartWindow, ATwoStateItemLightsItsStateTextInTheLabelWindow) {
         EXPECT_EQ(label->LitLabel(), s.lit) << s.raw;
     }
     Keep(bar->m_hWnd, "meters_bar_chart_two_state");
+    // A right click on a label opens the bar's item menu.
+    HWND labelControl = ::GetWindow(::GetDlgItem(label->m_hWnd, IDC_METER_LABEL_FIRST), GW_CHILD);
+    ASSERT_NE(labelControl, nullptr);
+    ::SendMessageW(labelControl, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    const auto posted = TakePosted(bar->m_hWnd);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].lParam, (2 << 16) | 178);
 
     // The gauge's label window stands over the dial's place, labels side by side.
     auto gauge = scene.Gauge(kLamp, RECT{240, 0, 540, 300}, TRUE);
