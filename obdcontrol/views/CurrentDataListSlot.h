@@ -16,6 +16,8 @@
 #include <memory>
 
 class CCsvWriter;
+class CSnaplistConfigBase;
+class CSubview;
 
 class ICurrentDataList {
 public:
@@ -32,7 +34,8 @@ public:
     // keeps for its rows' layout.
     virtual void GetHeights(int width, int* first, int* second) = 0;
     virtual void GetSelectionState(int* anySelected, int* anyGraphable) = 0;
-    virtual void OnMenuCommand(int command, int parameter) = 0;
+    // A command of the list's popup (a unit alternative of the selected rows).
+    virtual void OnMenuCommand(HMENU popup, UINT command) = 0;
     virtual void UpdateData() = 0;
     virtual void ResetValues() = 0;
     virtual void Rebuild() = 0;
@@ -43,11 +46,13 @@ public:
     virtual void OnDisplayModeChanged() = 0;
     virtual void OnRecordReset() = 0;
     virtual void OnListSettingsChanged() = 0;
-    virtual void BuildContextMenu(HMENU popup, int flag, int parameter) = 0;
+    // Prepares the popup's "Data Format" and "Change Units" submenus.
+    virtual void BuildContextMenu(HMENU popup) = 0;
     // The items of the selected rows.
     virtual void CopySelection(CDataItemList& out) = 0;
-    // The list's rows (after the subview wrote its title line).
-    virtual void WriteCsv(CCsvWriter& writer, int option) = 0;
+    // The list's rows (after the subview wrote its title line); history:
+    // every recorded frame instead (the two recorded-data export formats).
+    virtual void WriteCsv(CCsvWriter& writer, int history) = 0;
 
     // Paged printing of the list below the subview's rows; rectangles in
     // the printer's units, y growing upward.
@@ -60,16 +65,17 @@ public:
 // What the subview hands its list at construction.
 struct CurrentDataListArgs {
     kvatl::CMessageMap* owner = nullptr; // the subview: messages the list leaves
+    CSubview* subview = nullptr;         // the same subview: its numbers
+    const CSnaplistConfigBase* viewRecord = nullptr;
     ISubviewController* controller = nullptr;
     CObdDataSet* dataSet = nullptr;
     int subviewNumber = 0;
     int live = 0;
     int requestKind = 1;
     std::uint32_t ecuId = 0;           // a Freeze Frame subview's ECU, else 0
-    CFormatItemLists* lists = nullptr; // kind 0: the list's items
-    // An item of the kind-0 list that a format shows stays out of the list.
-    bool (*isInFormat)(const void* subview, const CDataItem& item) = nullptr;
-    const void* subview = nullptr;
+    // Kind 0: the list's items; an item a format (kinds 1-7) shows stays
+    // out of the list.
+    CFormatItemLists* lists = nullptr;
     CWString title;
     CWString emptyText;
 };

@@ -42,10 +42,6 @@ constexpr int kMultiCannot = 460, kMultiTooMany = 459;
 constexpr int kMeterLimit = 8;
 constexpr int kLineLimit = 4;
 
-bool IsInFormatOf(const void* subview, const CDataItem& item) {
-    return static_cast<const CCurrentDataSubview*>(subview)->IsInFormat(item);
-}
-
 } // namespace
 
 CCurrentDataSubview::CCurrentDataSubview(int instanceId, kvatl::CMessageMap* ownerPane,
@@ -85,8 +81,7 @@ BOOL CCurrentDataSubview::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wPara
                                          .Message(WM_CREATE, &M::OnCreate)
                                          .Message(WM_DESTROY, &M::OnDestroy)
                                          .Message(WM_SIZE, &M::OnSize)
-                                         .Message(WM_ERASEBKGND, &M::OnEraseBkgnd)
-                                         .Message(WM_NOTIFY, &M::OnNotify);
+                                         .Message(WM_ERASEBKGND, &M::OnEraseBkgnd);
     if (mapId == 0 && map.Dispatch(*this, hWnd, msg, wParam, lParam, lResult, 0))
         return TRUE;
     // Its own leftovers and the format windows' (map 16) go to the pane.
@@ -119,22 +114,6 @@ LRESULT CCurrentDataSubview::OnSize(UINT msg, WPARAM wParam, LPARAM lParam, BOOL
     return 0;
 }
 
-LRESULT CCurrentDataSubview::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    // A right click on the Standard List asks for the list's context menu:
-    // the item popup (kind 0, key 0) over selected rows, else the general one.
-    if (m_listView && hdr->hwndFrom == m_listView->ListWindow() &&
-        static_cast<int>(hdr->code) == kRnRightClick) {
-        int selected = 0, graphable = 0;
-        m_listView->GetSelectionState(&selected, &graphable);
-        PostToPane(selected ? WM_SUBVIEW_CONTEXT_SEL : WM_SUBVIEW_CONTEXT,
-                   static_cast<WPARAM>(m_instanceId), 0);
-        return 0;
-    }
-    handled = FALSE;
-    return 0;
-}
-
 FormatWindowArgs CCurrentDataSubview::BaseArgs() const {
     FormatWindowArgs a;
     a.owner = const_cast<CCurrentDataSubview*>(this);
@@ -151,6 +130,8 @@ FormatWindowArgs CCurrentDataSubview::BaseArgs() const {
 void CCurrentDataSubview::CreateListView() {
     CurrentDataListArgs args;
     args.owner = this;
+    args.subview = this;
+    args.viewRecord = &m_config;
     args.controller = &m_controller;
     args.dataSet = &m_dataSet;
     args.subviewNumber = m_instanceId;
@@ -158,8 +139,6 @@ void CCurrentDataSubview::CreateListView() {
     args.requestKind = m_requestKind;
     args.ecuId = m_ecuId;
     args.lists = m_layout;
-    args.isInFormat = &IsInFormatOf;
-    args.subview = this;
     args.title = m_title;
     args.emptyText = m_listEmptyText;
     m_listView = MakeCurrentDataList(args);
@@ -658,14 +637,14 @@ void CCurrentDataSubview::GetFormatAvailability(int* anySelected, int* anyGrapha
     *anyGraphable = 0;
 }
 
-void CCurrentDataSubview::OnMenuCommand(int command, int formatWindow, int parameter) {
-    if (formatWindow == 0) {
+void CCurrentDataSubview::OnMenuCommand(HMENU popup, int key, UINT command) {
+    if (key == 0) {
         if (m_listView)
-            m_listView->OnMenuCommand(command, parameter);
+            m_listView->OnMenuCommand(popup, command);
         return;
     }
-    if (CDataFormatWnd* wnd = FindFormatWindow(formatWindow))
-        wnd->OnMenuCommand(nullptr, static_cast<UINT>(command));
+    if (CDataFormatWnd* wnd = FindFormatWindow(key))
+        wnd->OnMenuCommand(popup, command);
 }
 
 void CCurrentDataSubview::UpdateData() {
@@ -744,7 +723,7 @@ void CCurrentDataSubview::PrepareContextMenu(HMENU menu, int forFormat, int key)
         return;
     }
     if (m_listView)
-        m_listView->BuildContextMenu(menu, forFormat, key);
+        m_listView->BuildContextMenu(menu);
 }
 
 // ---- Bitmap -----------------------------------------------------------------

@@ -42,7 +42,7 @@ public:
     void GetHeights(int width, int* minimum, int* preferred) override;
     void GetFormatAvailability(int* anySelected, int* anyGraphable) override;
     int GetSubviewNumber() override;
-    void OnMenuCommand(int command, int formatWindow, int parameter) override;
+    void OnMenuCommand(HMENU popup, int key, UINT command) override;
     void UpdateData() override;
     void InvalidateLayout() override;  // resets the values
     void InvalidateHeights() override; // rebuilds list and windows' contents
@@ -106,7 +106,6 @@ private:
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnEraseBkgnd(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
-    LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);
 
     // ICurrentDataPrintSource
     const std::vector<int>& PrintRows() const override { return m_rows; }

@@ -926,8 +926,10 @@ void CCurrentDataView::OnRowRightClick() {
                 allHaveData = false;
         }
     }
+    // The pane and the control find the subview by its instance id.
+    const int subview = m_subviewLink ? m_subviewLink->GetInstanceId() : GetSubviewNumber();
     ::PostMessageW(m_pane, allHaveData ? WM_SUBVIEW_CONTEXT_SEL : WM_SUBVIEW_CONTEXT,
-                   static_cast<WPARAM>(GetSubviewNumber()), 0);
+                   static_cast<WPARAM>(subview), 0);
 }
 
 BOOL CCurrentDataView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,

@@ -173,25 +173,9 @@ void CPlainFormatWnd::OnPaint() {
     ::EndPaint(m_hWnd, &ps);
 }
 
-// Until each kind's own window class exists, every kind gets the plain one.
-std::unique_ptr<CDataFormatWnd> CreateBarChartWindow(const FormatWindowArgs& args) {
-    return std::make_unique<CPlainFormatWnd>(args, kFormatBarChart);
-}
-
-std::unique_ptr<CDataFormatWnd> CreateGaugeWindow(const FormatWindowArgs& args, BOOL gauge) {
-    return std::make_unique<CPlainFormatWnd>(args, gauge ? kFormatGauge : kFormatAnalogMeter);
-}
-
-std::unique_ptr<CDataFormatWnd> CreateDigitalMeterWindow(const FormatWindowArgs& args) {
-    return std::make_unique<CPlainFormatWnd>(args, kFormatDigitalMeter);
-}
-
+// The line formats keep the plain window until their own classes exist.
 std::unique_ptr<CDataFormatWnd> CreateSplitLineWindow(const FormatWindowArgs& args) {
     return std::make_unique<CPlainFormatWnd>(args, kFormatSplitLine);
-}
-
-std::unique_ptr<CDataFormatWnd> CreateCustomListWindow(const FormatWindowArgs& args) {
-    return std::make_unique<CPlainFormatWnd>(args, kFormatCustomList);
 }
 
 std::unique_ptr<CDataFormatWnd> CreateMultiLineWindow(const FormatWindowArgs& args) {

@@ -9,7 +9,8 @@ add_library(obdsubviews STATIC
     CurrentDataSubview.cpp
     CurrentDataLayout.cpp
     CurrentDataPrint.cpp
-    CurrentDataSimpleList.cpp
+    CurrentDataListAdapter.cpp
+    FormatWindowFactory.cpp
     PlainFormatWnd.cpp)
 target_include_directories(obdsubviews PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(obdsubviews PUBLIC obdformats obdreport obdsnapreport obdcore obdshared kvatlwin
@@ -47,3 +48,5 @@ kv_add_test(obdsubview_currentdata_tests
     LIBS obdsubviews)
 target_compile_definitions(obdsubview_currentdata_tests PRIVATE
     KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+# The bar chart and gauge windows host the display controls.
+add_dependencies(obdsubview_currentdata_tests DisplayControls)

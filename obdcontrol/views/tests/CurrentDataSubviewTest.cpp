@@ -4,9 +4,11 @@
 // geometry of its rows, the bitmap of its formats, and paged printing into
 // enhanced-metafile pages.
 #include "Capture.h"
-#include "CurrentDataSimpleList.h"
+#include "CurrentDataListAdapter.h"
 #include "CurrentDataSubview.h"
 #include "PlainFormatWnd.h"
+
+#include "obdformats/CustomListFormatWnd.h"
 
 #include "obdsnaplists/CsvWriter.h"
 
@@ -178,15 +180,32 @@ struct Host {
         view->Rebuild();
         Pump();
     }
-    CSimpleCurrentDataList* List() {
-        return dynamic_cast<CSimpleCurrentDataList*>(view->ListView());
+    CCurrentDataView* List() {
+        auto* adapter = dynamic_cast<CCurrentDataListAdapter*>(view->ListView());
+        return adapter ? adapter->View() : nullptr;
+    }
+    CReportCtrl* Report() { return List() ? List()->Report() : nullptr; }
+    int NameColumn() { return List()->ColumnId(CCurrentDataView::kParameterColumn); }
+    int ValueColumn() { return List()->ColumnId(CCurrentDataView::kValueColumn); }
+    // The list's rows of items (an ECU without items gets a row of its own).
+    int ItemRows() {
+        int n = 0;
+        for (int row = 0; row < Report()->GetItemCount(); ++row)
+            n += Report()->GetItemData(row) != 0 ? 1 : 0;
+        return n;
+    }
+    int FirstItemRow() {
+        for (int row = 0; row < Report()->GetItemCount(); ++row)
+            if (Report()->GetItemData(row) != 0)
+                return row;
+        return -1;
     }
     // Selects the Standard List rows whose DDPs are given.
     void SelectInList(std::initializer_list<int> ddps) {
-        CReportCtrl* report = List()->Report();
+        CReportCtrl* report = Report();
         report->ClearSelection();
         for (int row = 0; row < report->GetItemCount(); ++row) {
-            const std::wstring name = report->GetItemText(row, 0).c_str();
+            const std::wstring name = report->GetItemText(row, NameColumn()).c_str();
             for (int ddp : ddps)
                 if (name == L"D" + std::to_wstring(ddp) || (ddp == kCodedDdp && name == L"Coded"))
                     report->SelectItem(row, true);
@@ -264,7 +283,7 @@ TEST(CurrentDataSubview, MakesTheListThenTheFormatsInTheirOrder) {
     EXPECT_EQ(split->SecondId(), 172);
     EXPECT_EQ(split->TraceColour(), static_cast<COLORREF>(0x0033CC));
     // Only the item in no format stays in the list.
-    EXPECT_EQ(h.List()->RowCount(), 1);
+    EXPECT_EQ(h.ItemRows(), 1);
     EXPECT_FALSE(h.view->CanFillPane());
 }
 
@@ -273,13 +292,14 @@ TEST(CurrentDataSubview, ValuesFollowTheNewestFrameAndAnUnchangedTickIsIdle) {
     h.Add(kFormatStandardList, 9);
     h.Add(kFormatBarChart, 10);
     h.Create(800, 700);
-    CReportCtrl* report = h.List()->Report();
-    ASSERT_EQ(report->GetItemCount(), 1);
+    CReportCtrl* report = h.Report();
+    ASSERT_EQ(h.ItemRows(), 1);
+    const int value = h.ValueColumn();
 
     h.AddFrame(100, 50);
     h.view->UpdateData();
     EXPECT_EQ(h.view->FramesShown(), 1);
-    const std::wstring first = report->GetItemText(0, 1).c_str();
+    const std::wstring first = report->GetItemText(h.FirstItemRow(), value).c_str();
     const std::wstring barFirst = h.view->FindFormatWindow(178)->GetValueText().c_str();
     EXPECT_FALSE(first.empty());
     EXPECT_NE(first, std::wstring(CWString(IDS_SV_NO_VALUE).c_str()));
@@ -292,7 +312,7 @@ TEST(CurrentDataSubview, ValuesFollowTheNewestFrameAndAnUnchangedTickIsIdle) {
     h.AddFrame(200, 90);
     h.view->UpdateData();
     EXPECT_EQ(h.view->FramesShown(), 2);
-    EXPECT_NE(std::wstring(report->GetItemText(0, 1).c_str()), first);
+    EXPECT_NE(std::wstring(report->GetItemText(h.FirstItemRow(), value).c_str()), first);
     EXPECT_NE(std::wstring(h.view->FindFormatWindow(178)->GetValueText().c_str()), barFirst);
 }
 
@@ -318,9 +338,9 @@ TEST(CurrentDataSubview, TitlesAndEmptyTextsOfTheRoles) {
                                                        r.kind, r.ecu, std::vector<std::int32_t>{},
                                                        &h.lists, r.title, CWString(r.empty));
         h.view->Create(h.pane.m_hWnd, RECT{0, 0, 600, 400}, nullptr, WS_CHILD | WS_VISIBLE);
-        CReportCtrl* report = h.List()->Report();
+        CReportCtrl* report = h.Report();
         ReportColumn col;
-        ASSERT_TRUE(report->GetColumn(0, col));
+        ASSERT_TRUE(report->GetColumn(h.NameColumn(), col));
         EXPECT_EQ(std::wstring(col.caption.c_str()), std::wstring(r.title.c_str()));
         EXPECT_EQ(std::wstring(report->GetEmptyText().c_str()),
                   std::wstring(CWString(r.empty).c_str()));
@@ -465,9 +485,12 @@ TEST(CurrentDataSubview, MovingBetweenWindowsAndBack) {
     EXPECT_EQ(h.controller.modified, 0);
 
     // The second custom row back to the Standard List: only that row moves.
-    auto* custom = dynamic_cast<CPlainFormatWnd*>(h.view->FindFormatWindow(210));
+    auto* custom = dynamic_cast<CCustomListFormatWnd*>(h.view->FindFormatWindow(210));
     ASSERT_NE(custom, nullptr);
-    custom->SelectRow(1);
+    // A right click on the second row selects it.
+    const int secondRow = CCustomListFormatWnd::kFirstRowTop + CCustomListFormatWnd::kRowPitch + 5;
+    ::SendMessageW(custom->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(100, secondRow));
+    ASSERT_EQ(custom->SelectedRow(), 1);
     EXPECT_TRUE(h.view->RestoreDefaultList(210));
     const CDataItemList& rows = h.lists.GetList(kFormatCustomList)->items;
     ASSERT_EQ(rows.Count(), 1u);

@@ -238,7 +238,9 @@ TEST(CurrentDataList, HeadingClicksAskThePaneToSortByEcuOrParameter) {
 }
 
 // A right click posts 1167 without a selection or with a selected ECU row
-// without items, 1168 when every selected row holds an item.
+// without items, 1168 when every selected row holds an item; both carry the
+// subview's instance id (1 here; its subview number is 0), by which the
+// control finds the subview again.
 TEST(CurrentDataList, RightClickAsksForTheItemOrTheListMenu) {
     ListHost h;
     h.AddEcu(kEcm, L"Engine", {kRpm});
@@ -263,9 +265,9 @@ TEST(CurrentDataList, RightClickAsksForTheItemOrTheListMenu) {
     ASSERT_GE(emptyRow, 0);
     EXPECT_EQ(h.Cell(emptyRow, Col::kParameterColumn), L"<No Items to Display>");
     rightClick(itemRow);
-    EXPECT_EQ(h.pane.Count(WM_SUBVIEW_CONTEXT_SEL, 0), 1);
+    EXPECT_EQ(h.pane.Count(WM_SUBVIEW_CONTEXT_SEL, 1), 1);
     rightClick(emptyRow);
-    EXPECT_EQ(h.pane.Count(WM_SUBVIEW_CONTEXT, 0), 1);
+    EXPECT_EQ(h.pane.Count(WM_SUBVIEW_CONTEXT, 1), 1);
 }
 
 } // namespace
