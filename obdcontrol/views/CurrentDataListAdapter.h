@@ -17,7 +17,9 @@ public:
     HWND ListWindow() const override;
     void DestroyListWindow() override;
 
-    BOOL SetUnitSystem(int system) override { return m_view ? m_view->SetUnitSystem(system) : FALSE; }
+    BOOL SetUnitSystem(int system) override {
+        return m_view ? m_view->SetUnitSystem(system) : FALSE;
+    }
     int GetMinWidth() override { return m_view ? m_view->GetMinWidth() : 0; }
     void GetHeights(int width, int* first, int* second) override;
     void GetSelectionState(int* anySelected, int* anyGraphable) override;

@@ -72,7 +72,7 @@ struct CurrentDataListArgs {
     int subviewNumber = 0;
     int live = 0;
     int requestKind = 1;
-    std::uint32_t ecuId = 0;           // a Freeze Frame subview's ECU, else 0
+    std::uint32_t ecuId = 0; // a Freeze Frame subview's ECU, else 0
     // Kind 0: the list's items; an item a format (kinds 1-7) shows stays
     // out of the list.
     CFormatItemLists* lists = nullptr;

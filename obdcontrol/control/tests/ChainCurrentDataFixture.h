@@ -14,7 +14,6 @@
 namespace obdtest {
 namespace currentdata {
 
-
 inline constexpr UINT kRunSnaplist = 1130;
 inline constexpr UINT kItemMenu = 1168;
 inline constexpr UINT kMenuClosed = 1170;
@@ -255,7 +254,6 @@ protected:
             << SeenSummary();
     }
 };
-
 
 } // namespace currentdata
 } // namespace obdtest
