@@ -12,6 +12,7 @@
 #include "kvatlwin/AxHost.h"
 
 #include <algorithm>
+#include <set>
 #include <mutex>
 
 namespace {
@@ -629,6 +630,9 @@ BOOL CCurrentDataView::ApplyUnitSystem(int system) {
     if (!m_rowsBuilt || !m_report || m_report->GetItemCount() == 0)
         return FALSE;
     BOOL changed = FALSE;
+    // Every ECU's row of a DDP shares its description: the rows after the
+    // first one that switched it are shown anew too.
+    std::set<std::int32_t> switched;
     const int rows = m_report->GetRowCount();
     for (int r = 0; r < rows; ++r) {
         const int row = m_report->GetItemOfRow(r);
@@ -643,6 +647,9 @@ BOOL CCurrentDataView::ApplyUnitSystem(int system) {
             system == 1 ? GetEnglishUnit(item->itemId) : GetMetricUnit(item->itemId);
         if (target != 0 && target != info.currentUnit) {
             info.SetUnit(target);
+            switched.insert(item->itemId);
+        }
+        if (switched.count(item->itemId) != 0) {
             UpdateRow(row);
             changed = TRUE;
         }

@@ -22,6 +22,31 @@ inline constexpr int kStartPane = 213;
 inline constexpr int kDataPane = 230;
 inline constexpr int kWidth = 900, kHeight = 720;
 
+inline std::string Narrow(const std::wstring& w) {
+    std::string out;
+    for (wchar_t c : w)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// The texts drawn into an enhanced metafile, in order, one line each.
+inline int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
+    if (rec->iType == EMR_EXTTEXTOUTW) {
+        const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+        const auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(rec) +
+                                                             t->emrtext.offString);
+        auto& out = *reinterpret_cast<std::wstring*>(data);
+        out.append(chars, t->emrtext.nChars);
+        out += L"\n";
+    }
+    return 1;
+}
+inline std::wstring TextsOf(HENHMETAFILE emf) {
+    std::wstring out;
+    ::EnumEnhMetaFile(nullptr, emf, CollectTexts, &out, nullptr);
+    return out;
+}
+
 inline std::wstring ClassOf(HWND w) {
     wchar_t name[64] = {};
     ::GetClassNameW(w, name, 64);
