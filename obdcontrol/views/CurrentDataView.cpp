@@ -172,18 +172,30 @@ void CCurrentDataView::StoreEcuColumnWidths() {
 void CCurrentDataView::StoreColumnLayout() {
     CCurrentDataColumnLayout& record = ColumnRecord();
     auto& v = record.values;
-    v[kSlotParameter] = m_parameterWidth;
-    v[kSlotValue] = m_valueWidth;
-    v[kSlotUnits] = m_unitsWidth;
-    v[kSlotAcronym] = m_acronymWidth;
-    v[kSlotPid] = m_pidWidth;
-    v[kSlotParameterUser] = m_parameterUserWidth;
-    v[kSlotParameterSet] = m_parameterWidthSet;
-    v[kSlotValueSet] = m_valueWidthSet;
-    v[kSlotUnitsSet] = m_unitsWidthSet;
-    v[kSlotAcronymSet] = m_acronymWidthSet;
-    v[kSlotPidSet] = m_pidWidthSet;
-    record.Modified() = 1;
+    bool changed = false;
+    auto store = [&](int slot, int value) {
+        if (v[slot] != value) {
+            v[slot] = value;
+            changed = true;
+        }
+    };
+    // A parameter width nobody dragged fills what the others leave at the
+    // window's width of the moment; a record shown at another width keeps
+    // what it held.
+    if (m_parameterWidthSet)
+        store(kSlotParameter, m_parameterWidth);
+    store(kSlotValue, m_valueWidth);
+    store(kSlotUnits, m_unitsWidth);
+    store(kSlotAcronym, m_acronymWidth);
+    store(kSlotPid, m_pidWidth);
+    store(kSlotParameterUser, m_parameterUserWidth);
+    store(kSlotParameterSet, m_parameterWidthSet);
+    store(kSlotValueSet, m_valueWidthSet);
+    store(kSlotUnitsSet, m_unitsWidthSet);
+    store(kSlotAcronymSet, m_acronymWidthSet);
+    store(kSlotPidSet, m_pidWidthSet);
+    if (changed)
+        record.Modified() = 1;
 }
 
 int CCurrentDataView::WidthOf(Column c) const {
