@@ -188,6 +188,8 @@ public:
     // Status strip texts.
     CWString GetProtocolText() const;
     CWString GetVinText() const;
+    // The loaded record's time stamp; 0 for data retrieved live.
+    DATE RecordTime() const { return timeStamp_; }
     HRESULT GetSupports20ElementIpt(BOOL* supports);
 
     // Quick activation advises the host's sink on the events point.

@@ -69,7 +69,9 @@ public:
         *tooMany = 0;
     }
     virtual int GetSubviewNumber() = 0;
-    virtual void OnMenuCommand(int /*command*/, int /*formatWindow*/, int /*parameter*/) {}
+    // A command of the popup the subview prepared; key: the right-clicked
+    // format window, 0 for the subview's list.
+    virtual void OnMenuCommand(HMENU /*popup*/, int /*key*/, UINT /*command*/) {}
     virtual void UpdateData() = 0;
     virtual void InvalidateLayout() = 0;
     virtual void InvalidateHeights() = 0;

@@ -950,9 +950,9 @@ int CSubviewPane::GetSubviewNumber(int instanceId) {
     return e ? e->subview->GetSubviewNumber() : 0;
 }
 
-void CSubviewPane::OnMenuCommand(int command, int instanceId, int formatWindow, int parameter) {
+void CSubviewPane::OnMenuCommand(HMENU popup, int instanceId, int key, UINT command) {
     if (Entry* e = FindEntry(instanceId))
-        e->subview->OnMenuCommand(command, formatWindow, parameter);
+        e->subview->OnMenuCommand(popup, key, command);
 }
 
 namespace {

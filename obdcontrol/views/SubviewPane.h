@@ -54,7 +54,7 @@ public:
     int GetSubviewNumber(int instanceId);
     // The subview number of a Subviews menu command, -1 for another command.
     static int SubviewOfCommand(UINT command);
-    void OnMenuCommand(int command, int instanceId, int formatWindow, int parameter);
+    void OnMenuCommand(HMENU popup, int instanceId, int key, UINT command);
     // One bitmap of every shown subview (VT_I4, a DIB in global memory).
     HRESULT RenderImage(VARIANT* image);
 

@@ -6,9 +6,14 @@ add_library(obdsubviews STATIC
     InUseTrackingSubview.cpp
     TestResultsSubview.cpp
     SubviewPane.cpp
-    CurrentDataSubview.cpp)
+    CurrentDataSubview.cpp
+    CurrentDataLayout.cpp
+    CurrentDataPrint.cpp
+    CurrentDataListAdapter.cpp
+    FormatWindowFactory.cpp
+    PlainFormatWnd.cpp)
 target_include_directories(obdsubviews PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(obdsubviews PUBLIC obdreport obdsnapreport obdcore obdshared kvatlwin
+target_link_libraries(obdsubviews PUBLIC obdformats obdreport obdsnapreport obdcore obdshared kvatlwin
     comctl32 gdi32 user32)
 
 kv_add_test(obdsubview_tests
@@ -29,3 +34,19 @@ kv_add_test(obdsubview_pane_tests
     LIBS obdsubviews)
 target_compile_definitions(obdsubview_pane_tests PRIVATE
     KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+
+# The Current Data subview's row layout.
+kv_add_test(obdsubview_layout_tests
+    SOURCES tests/CurrentDataLayoutTest.cpp
+    LABELS unit
+    LIBS obdsubviews)
+
+# The Current Data subview hosted in a window over a live data set.
+kv_add_test(obdsubview_currentdata_tests
+    SOURCES tests/CurrentDataSubviewTest.cpp tests/SubviewTest.rc
+    LABELS ui
+    LIBS obdsubviews)
+target_compile_definitions(obdsubview_currentdata_tests PRIVATE
+    KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+# The bar chart and gauge windows host the display controls.
+add_dependencies(obdsubview_currentdata_tests DisplayControls)

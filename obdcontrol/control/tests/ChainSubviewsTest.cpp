@@ -382,7 +382,9 @@ TEST_F(ChainSubviews, TheRecordExportsAndPrintsItsSubviews) {
         ::SafeArrayGetElement(formats.get()->parray, &i, &f);
         offered.push_back(f);
     }
-    EXPECT_EQ(offered, (std::vector<LONG>{3, 5}));
+    // The freeze frame's current-data subview over the record's valid data
+    // adds the two recorded-data formats.
+    EXPECT_EQ(offered, (std::vector<LONG>{3, 5, 4, 6}));
     kvcom::unique_variant text;
     EXPECT_EQ(Hr{E_INVALIDARG}, Hr{exporter->Export(2, text.put())}) << "never accepted";
     EXPECT_EQ(Hr{E_INVALIDARG}, Hr{exporter->Export(1, text.put())}) << "not offered";

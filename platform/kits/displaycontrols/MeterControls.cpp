@@ -66,13 +66,17 @@ void CBarControl::Paint(HDC dc, const RECT& rc) {
     RECT trough{rc.left + w / 3, title.bottom + 4, rc.right - w / 3, rc.bottom - 18};
     if (trough.bottom <= trough.top)
         trough.bottom = trough.top + 1;
-    Fill(dc, trough, RGB(255, 255, 255));
+    // A dark trough, so that a light bar colour still shows.
+    Fill(dc, trough, RGB(64, 64, 64));
     ::FrameRect(dc, &trough, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
     const int span = trough.bottom - trough.top;
     const double f = Fraction(Double(257), low, high);
     RECT level{trough.left + 1, trough.bottom - static_cast<int>(f * span), trough.right - 1,
                trough.bottom - 1};
-    if (level.bottom > level.top)
+    // Pointer 1 is the bar itself: hidden, no level shows.
+    double unused = 0;
+    COLORREF ignored = 0;
+    if (level.bottom > level.top && PointerShown(1, unused, ignored, fore))
         Fill(dc, level, fore);
     // Markers of pointers 2 and 3 as lines across the trough.
     for (std::size_t i = 2; i <= 3; ++i) {

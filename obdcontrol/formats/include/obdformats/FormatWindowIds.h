@@ -8,3 +8,12 @@
 // Strings.
 #define IDS_FMT_NOT_AVAILABLE 449 // "N/A"
 #define IDS_FMT_NO_UNIT 282       // "<none>"
+
+// Positions of the two submenus a format window prepares in its popup.
+#define FORMAT_MENU_DATA_FORMAT 6
+#define FORMAT_MENU_CHANGE_UNITS 7
+// "English", "Metric" and the separator stay at the top of "Change Units".
+#define FORMAT_UNITS_FIXED_ITEMS 3
+
+// Window ids (keys) of the one-window format.
+#define IDC_CUSTOM_LIST_FORMAT 210

@@ -1,0 +1,220 @@
+#include "obdformats/MeterControlWnd.h"
+
+#include "obdformats/DisplayControlIds.h"
+
+#include "MeterCalls.h"
+
+#include <olectl.h>
+
+namespace metercalls {
+
+HRESULT SetBoldFont(IDispatch* control) {
+    kvcom::com_ptr<IDispatch> font;
+    HRESULT hr = GetChildObject(control, DISPID_FONT, font.put());
+    if (FAILED(hr))
+        return hr;
+    VARIANT size;
+    ::VariantInit(&size);
+    // A font that keeps no size yet has none to write back.
+    if (SUCCEEDED(kvatl::DispatchDriver::GetProperty(font.get(), displayctl::kFontSize, &size)))
+        hr = Put(font.get(), displayctl::kFontSize, size);
+    ::VariantClear(&size);
+    if (SUCCEEDED(hr))
+        hr = Put(font.get(), displayctl::kFontBold, Bool(true));
+    return hr;
+}
+
+HRESULT AddPointer(IDispatch* control, std::initializer_list<Setting> settings) {
+    kvcom::com_ptr<IDispatch> pointers, added;
+    HRESULT hr = GetChildObject(control, displayctl::kMeterPointers, pointers.put());
+    if (SUCCEEDED(hr))
+        hr = CallObject(pointers.get(), displayctl::kPointerAdd, nullptr, added.put());
+    if (SUCCEEDED(hr))
+        hr = PutAll(added.get(), settings);
+    return hr;
+}
+
+bool IsHighColour(HWND window) {
+    HDC dc = ::GetDC(window);
+    const int bits = dc ? ::GetDeviceCaps(dc, BITSPIXEL) * ::GetDeviceCaps(dc, PLANES) : 0;
+    if (dc)
+        ::ReleaseDC(window, dc);
+    return bits >= 16;
+}
+
+HRESULT RenderPicture(IDispatch* control, DISPID method, HDC dc, const RECT& box) {
+    kvcom::com_ptr<IDispatch> object;
+    HRESULT hr = CallObject(control, method, nullptr, object.put());
+    if (FAILED(hr))
+        return hr;
+    kvcom::com_ptr<IPicture> picture;
+    if (FAILED(hr = object->QueryInterface(IID_IPicture, picture.put_void())))
+        return hr;
+    OLE_XSIZE_HIMETRIC w = 0;
+    OLE_YSIZE_HIMETRIC h = 0;
+    picture->get_Width(&w);
+    picture->get_Height(&h);
+    hr = picture->Render(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, 0,
+                         h - 1, w, -h, nullptr);
+    OLE_HANDLE handle = 0;
+    if (SUCCEEDED(picture->get_Handle(&handle)) && handle)
+        ::DeleteEnhMetaFile(reinterpret_cast<HENHMETAFILE>(static_cast<UINT_PTR>(handle)));
+    return hr;
+}
+
+} // namespace metercalls
+
+using namespace metercalls;
+
+CMeterControlWnd::CMeterControlWnd(kvatl::CMessageMap* owner, const CViewRecord* viewRecord,
+                                   ISubviewController& controller, CObdDataSet& dataContext,
+                                   int subviewNumber, int live, int requestKind, CEcuRecord* ecu,
+                                   std::int32_t ddp, BOOL available, CDdpInfo* info, int key,
+                                   DataFormatKind kind, const IID& events)
+    : CMeterItemWnd(owner, viewRecord, controller, dataContext, subviewNumber, live, requestKind,
+                    ecu, ddp, available, info, key, kind),
+      m_sink(static_cast<UINT>(key), events, displayctl::kLibId, displayctl::kLibMajor,
+             displayctl::kLibMinor) {
+    m_sink.On(displayctl::kMouseUp, this, &CMeterControlWnd::OnControlMouseUp);
+}
+
+CMeterControlWnd::~CMeterControlWnd() {
+    DestroyControls();
+}
+
+void CMeterControlWnd::OnControlMouseUp(short button, short, long, long) {
+    if (button == displayctl::kRightButton && m_hWnd)
+        PostContextRequest();
+}
+
+void CMeterControlWnd::CreateControls() {
+    m_created = false;
+    if (!Layout())
+        return;
+    if (m_labelMode) {
+        m_label = std::make_unique<CMeterLabelWnd>(this, LabelSideTitle());
+        m_label->SetTitle(m_title, meterlook::kTitle);
+        m_label->Create(m_hWnd, m_controlRect, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                        static_cast<UINT>(m_key));
+        const auto* states = dynamic_cast<const CBooleanDdpInfo*>(m_info);
+        if (states)
+            m_label->SetTexts(states->onText, states->offText);
+        m_created = true;
+        return;
+    }
+    HRESULT hr = m_host.Create(m_hWnd, m_controlRect, HostStyle(), static_cast<UINT>(m_key),
+                               ControlClsid(), ControlDispatch(), &m_sink,
+                               [this](IDispatch* control) { return SetUpControl(control); });
+    // A control that cannot be made leaves the window blank until the next
+    // rebuild tries again.
+    m_created = SUCCEEDED(hr);
+}
+
+void CMeterControlWnd::DestroyControls() {
+    if (m_label) {
+        if (m_label->m_hWnd && ::IsWindow(m_label->m_hWnd))
+            ::DestroyWindow(m_label->m_hWnd);
+        m_label.reset();
+    }
+    m_host.Destroy();
+    m_created = false;
+}
+
+void CMeterControlWnd::Rebuild() {
+    DestroyControls();
+    DeleteFonts();
+    m_fontsFitted = false;
+    CreateControls();
+    ResetValues();
+    UpdateData();
+}
+
+HRESULT CMeterControlWnd::Pointer(int n, IDispatch** out, IDispatch* control) const {
+    kvcom::com_ptr<IDispatch> pointers;
+    HRESULT hr =
+        GetChildObject(control ? control : Control(), displayctl::kMeterPointers, pointers.put());
+    if (FAILED(hr))
+        return hr;
+    const VARIANT index = R8(static_cast<double>(n));
+    return CallObject(pointers.get(), displayctl::kPointerItem, &index, out);
+}
+
+void CMeterControlWnd::ShowValues() {
+    if (m_labelMode) {
+        if (m_label) {
+            m_label->ShowLabel(m_value > 0.5 ? 1 : 0);
+            ::InvalidateRect(m_label->m_hWnd, nullptr, FALSE);
+        }
+    } else if (IDispatch* control = Control()) {
+        double low = 0, high = 0;
+        if (m_info)
+            m_info->GetDisplayRange(low, high);
+        kvcom::com_ptr<IDispatch> scale;
+        if (SUCCEEDED(GetChildObject(control, displayctl::kMeterScale, scale.put())))
+            kvatl::DispatchDriver(scale.get()).Invoke2(displayctl::kScaleRange, R8(low), R8(high));
+        auto shown = [&](double v) { return m_valid && low <= v && v <= high; };
+        kvcom::com_ptr<IDispatch> needle;
+        if (SUCCEEDED(Pointer(1, needle.put())))
+            Put(needle.get(), displayctl::kPointerVisible, Bool(shown(m_value)));
+        Put(control, displayctl::kMeterValue, R8(m_value));
+        if (m_markers) {
+            const double marks[2] = {m_rangeLow, m_rangeHigh};
+            for (int i = 0; i < 2; ++i) {
+                kvcom::com_ptr<IDispatch> marker;
+                if (FAILED(Pointer(2 + i, marker.put())))
+                    continue;
+                Put(marker.get(), displayctl::kPointerVisible, Bool(shown(marks[i])));
+                Put(marker.get(), displayctl::kPointerValue, R8(marks[i]));
+            }
+        }
+    }
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, &m_captionRect, FALSE);
+}
+
+void CMeterControlWnd::HideValue() {
+    if (m_labelMode) {
+        if (m_label)
+            m_label->ShowLabel(0);
+        return;
+    }
+    for (int n = 1; n <= (m_markers ? 3 : 1); ++n) {
+        kvcom::com_ptr<IDispatch> pointer;
+        if (SUCCEEDED(Pointer(n, pointer.put())))
+            Put(pointer.get(), displayctl::kPointerVisible, Bool(false));
+    }
+}
+
+void CMeterControlWnd::UpdateData() {
+    if (!m_created)
+        return;
+    if (m_available) {
+        if (RefreshValue()) {
+            if (m_valid)
+                m_hidePending = false;
+            ShowValues();
+        }
+    } else if (m_hidePending) {
+        m_hidePending = false;
+        HideValue();
+        AfterHide();
+    }
+}
+
+void CMeterControlWnd::RenderControl(HDC dc) {
+    if (m_labelMode) {
+        if (m_label)
+            m_label->PrintTo(dc, m_controlRect.left, m_controlRect.top, m_controlRect.right,
+                             m_controlRect.bottom);
+        return;
+    }
+    if (IDispatch* control = Control())
+        RenderPicture(control, displayctl::kMeterPicture, dc, m_controlRect);
+}
+
+void CMeterControlWnd::AfterScreenPaint() {
+    if (m_labelMode || !m_host.Host())
+        return;
+    if (HWND control = ::GetWindow(m_host.Host(), GW_CHILD))
+        ::InvalidateRect(control, nullptr, TRUE);
+}
