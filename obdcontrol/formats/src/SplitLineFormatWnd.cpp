@@ -403,7 +403,9 @@ void CSplitLineFormatWnd::ShowCursors() {
             x = storedX;
             const bool unset = splitline::IsUnset(x);
             if (!unset && time)
-                x = FrameTimeAt(static_cast<std::int32_t>(x + 0.5));
+                // Positions before the trigger are negative: rounded, not
+                // truncated towards zero.
+                x = FrameTimeAt(static_cast<std::int32_t>(std::floor(x + 0.5)));
             if (unset || !(x > first) || !(x < last))
                 x = current;
         }
