@@ -133,11 +133,10 @@ struct PlotScene : Scene {
     }
     void Record(int frames, std::int32_t start = 0, int step = 100) {
         for (int i = 0; i < frames; ++i)
-            data.AddFrame(start + i * step,
-                          {{kEcuA,
-                            {{kSpeed, Raw(static_cast<float>(2 * i))},
-                             {kLoad, Raw(static_cast<float>(i))},
-                             {kLamp, static_cast<std::uint32_t>(i & 1)}}}});
+            data.AddFrame(start + i * step, {{kEcuA,
+                                              {{kSpeed, Raw(static_cast<float>(2 * i))},
+                                               {kLoad, Raw(static_cast<float>(i))},
+                                               {kLamp, static_cast<std::uint32_t>(i & 1)}}}});
     }
     // Ends the recording: the data set is reviewed from then on.
     void StopRecording() { data.ds.Stop(); }
@@ -170,4 +169,15 @@ struct PlotScene : Scene {
     }
 };
 
+} // namespace plottest
+
+namespace plottest {
+// A screenshot after the window and then its graph have painted.
+inline void KeepChart(HWND wnd, HWND host, const std::string& name) {
+    ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    if (HWND graph = host ? ::GetWindow(host, GW_CHILD) : nullptr)
+        ::RedrawWindow(graph, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Keep(wnd, name);
+}
 } // namespace plottest

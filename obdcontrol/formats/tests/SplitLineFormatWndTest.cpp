@@ -37,7 +37,7 @@ void DragCursor(CSplitLineFormatWnd& w, int index, int dx) {
     const auto range = LastRange(ItemOf(w.Graph(), graphctl::kAxes, 1).get());
     const double x = Number(CursorOf(w, index).get(), graphctl::kCursorX);
     const int px = area.left + static_cast<int>((x - range.first) / (range.second - range.first) *
-                                                 (area.right - area.left));
+                                                (area.right - area.left));
     const int py = (area.top + area.bottom) / 2;
     ::SendMessageW(graph, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
     ::SendMessageW(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(px + dx, py));
@@ -101,7 +101,8 @@ TEST(SplitLineWindow, TitlesWrapAtTheirFirstSpaceFromIndexFourOn) {
     for (const auto& c : cases) {
         CWString lines[3];
         const int n = CSplitLineFormatWnd::WrapTitle(dc, c.title, c.width, lines);
-        ASSERT_EQ(n, static_cast<int>(c.lines.size())) << std::string(c.title, c.title + wcslen(c.title));
+        ASSERT_EQ(n, static_cast<int>(c.lines.size()))
+            << std::string(c.title, c.title + wcslen(c.title));
         for (int i = 0; i < n; ++i)
             EXPECT_EQ(std::wstring(lines[i].c_str()), c.lines[static_cast<std::size_t>(i)]);
     }
@@ -112,7 +113,10 @@ TEST(SplitLineLabels, PlacementUsesTheMiddleOfTheVisibleAreaAndAvoidsOverlap) {
     const struct {
         double x, y;
         int code;
-    } cases[] = {{190, 90, 4}, {190, 10, 7}, {30, 90, 3}, {30, 10, 6},
+    } cases[] = {{190, 90, 4},
+                 {190, 10, 7},
+                 {30, 90, 3},
+                 {30, 10, 6},
                  // The visible area starts at 20: its middle is 110, not 90.
                  {100, 90, 3}};
     for (const auto& c : cases)
@@ -174,7 +178,7 @@ TEST(SplitLineCursors, ShowAandBWithLabelsAndDifferenceOnlyForMeasurableItems) {
     const std::wstring d = w->LabelText(2).c_str();
     EXPECT_EQ(d.rfind(L"Frame=0,", 0), 0u) << std::string(d.begin(), d.end());
     EXPECT_EQ(w->LabelCode(2), 3);
-    Keep(w->m_hWnd, "splitline_cursors");
+    KeepChart(w->m_hWnd, w->HostWindow(), "splitline_cursors");
     // Hidden and shown again: A and B keep the indices after the sample cursor.
     w->ApplyCursorsOption(false);
     EXPECT_FALSE(w->AreCursorsShown());
@@ -207,7 +211,7 @@ TEST(SplitLineCursors, ADraggedCursorIsKeptThroughRebuildsAndASavedRecord) {
     ::RedrawWindow(w->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const CWString before = w->LabelText(0);
     const int modified = scene.controller.modified;
-    DragCursor(*w, w->CursorAIndex(), -120);
+    DragCursor(*w, w->CursorAIndex(), 150);
     EXPECT_GT(scene.controller.modified, modified);
     EXPECT_FALSE(splitline::IsUnset(settings->values[0])) << "A's frame kept";
     EXPECT_FALSE(splitline::IsUnset(settings->values[1]));
@@ -216,7 +220,7 @@ TEST(SplitLineCursors, ADraggedCursorIsKeptThroughRebuildsAndASavedRecord) {
     ::RedrawWindow(w->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_NE(std::wstring(w->LabelText(0).c_str()), std::wstring(before.c_str()))
         << "the label moved with the cursor";
-    Keep(w->m_hWnd, "splitline_dragged");
+    KeepChart(w->m_hWnd, w->HostWindow(), "splitline_dragged");
 
     // A rebuild puts A where it was left.
     w->Rebuild();
@@ -231,7 +235,8 @@ TEST(SplitLineCursors, ADraggedCursorIsKeptThroughRebuildsAndASavedRecord) {
     LARGE_INTEGER zero{};
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     std::unique_ptr<CObdRecord> loaded;
-    ASSERT_EQ(LoadObdRecord(stream.get(), [] { return std::make_unique<TestConfig>(); }, loaded),
+    ASSERT_EQ(LoadObdRecord(
+                  stream.get(), [] { return std::make_unique<TestConfig>(); }, loaded),
               S_OK);
     auto& loadedList = static_cast<CSplitLineItemList&>(
         *loaded->snaplistDataSet.dataSet.viewState.subviewState.currentDataFormats.GetList(
@@ -257,7 +262,7 @@ TEST(SplitLineCursors, TimeModeLabelsShowElapsedTimeAndADraggedCursorKeepsItsFra
     ::RedrawWindow(w->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const std::wstring a = w->LabelText(0).c_str();
     EXPECT_EQ(a.rfind(L"T=", 0), 0u) << std::string(a.begin(), a.end());
-    DragCursor(*w, w->CursorAIndex(), -150);
+    DragCursor(*w, w->CursorAIndex(), 200);
     const double position = w->Settings()->values[0];
     EXPECT_EQ(position, std::floor(position)) << "a frame position, not a time";
     // Shown again: A on that frame's time.

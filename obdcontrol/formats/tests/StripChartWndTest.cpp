@@ -31,8 +31,11 @@ TEST(StripChartAxis, TimeIsHandedOverInDaysAndTheRangeMovesOnlyBeyondTheToleranc
     const struct {
         double first, last;
         bool moved;
-    } cases[] = {{10.00005, 20, false}, {10, 20.00005, false}, {10.0002, 20, true},
-                 {10, 19.9998, true},   {10, 20, false}};
+    } cases[] = {{10.00005, 20, false},
+                 {10, 20.00005, false},
+                 {10.0002, 20, true},
+                 {10, 19.9998, true},
+                 {10, 20, false}};
     for (const auto& c : cases)
         EXPECT_EQ(stripchart::RangeMoved(10, 20, c.first, c.last), c.moved)
             << c.first << " " << c.last;
@@ -55,10 +58,10 @@ TEST(MultiLineWindow, SetsUpTheGraphAsTheFormatNeeds) {
         EXPECT_TRUE(Has(lines, "graph 6 4 " + I4(25000)));
         EXPECT_TRUE(Has(lines, "axis 11 4 8:.#")) << "frame mode";
         EXPECT_TRUE(Has(lines, "axis 9 4 11:False"));
-        for (const char* tick : {"object 17 4 11:True", "object 19 4 3:0", "object 18 4 11:True",
-                                 "object 20 4 3:0", "object 15 4 3:12632256",
-                                 "object 16 4 3:12632256", "object 13 4 11:True",
-                                 "object 14 4 11:True"})
+        for (const char* tick :
+             {"object 17 4 11:True", "object 19 4 3:0", "object 18 4 11:True", "object 20 4 3:0",
+              "object 15 4 3:12632256", "object 16 4 3:12632256", "object 13 4 11:True",
+              "object 14 4 11:True"})
             EXPECT_TRUE(Has(lines, tick)) << tick;
         // Per trace: mode, axis, label format, colour, the axis ticks in the colour.
         EXPECT_TRUE(Has(lines, std::string("plot 4 4 2:") + (live ? "1" : "2")));
@@ -73,7 +76,7 @@ TEST(MultiLineWindow, SetsUpTheGraphAsTheFormatNeeds) {
             EXPECT_TRUE(cursorLines.empty());
         } else {
             const std::vector<std::string> sample{
-                "cursor 5 4 3:2",        "cursor 7 4 3:0", "cursor 10 4 8:SampleCursor",
+                "cursor 5 4 3:2",         "cursor 7 4 3:0", "cursor 10 4 8:SampleCursor",
                 "cursor -514 4 11:False", "cursor 4 4 3:0", "cursor 3 4 3:0"};
             EXPECT_EQ(std::vector<std::string>(cursorLines.begin(),
                                                cursorLines.begin() +
@@ -125,12 +128,11 @@ TEST(MultiLineWindow, LoadsTheRecordingAppendsLivePointsAndMovesTheSampleCursorI
         return c.get()->vt == VT_DISPATCH ? Number(c.get()->pdispVal, 1) : -1;
     };
     EXPECT_DOUBLE_EQ(sampleX(), current);
-    EXPECT_EQ(LastRange(ItemOf(r->Graph(), graphctl::kAxes, 1).get()),
-              std::make_pair(first, last));
+    EXPECT_EQ(LastRange(ItemOf(r->Graph(), graphctl::kAxes, 1).get()), std::make_pair(first, last));
     ASSERT_TRUE(review.data.ds.SetCursor(static_cast<std::int32_t>(first) + 3));
     r->UpdateData();
     EXPECT_DOUBLE_EQ(sampleX(), first + 3) << "the cursor follows playback without a new frame";
-    Keep(r->m_hWnd, "multiline_review");
+    KeepChart(r->m_hWnd, r->HostWindow(), "multiline_review");
 }
 
 TEST(MultiLineWindow, TimeModeHandsTheGraphDayFractionsWithMinutesAndSeconds) {
@@ -199,8 +201,7 @@ TEST(MultiLineWindow, DotPaddingEndsAlsoWhenTheTextMeasuresNothing) {
     CMultiLineFormatWnd::PadWithDots(dc, shortName, 200);
     SIZE size{}, before{};
     ::GetTextExtentPoint32W(dc, shortName.c_str(), static_cast<int>(shortName.size()), &size);
-    ::GetTextExtentPoint32W(dc, shortName.c_str(), static_cast<int>(shortName.size()) - 1,
-                            &before);
+    ::GetTextExtentPoint32W(dc, shortName.c_str(), static_cast<int>(shortName.size()) - 1, &before);
     EXPECT_GT(size.cx, 200);
     EXPECT_LE(before.cx, 200) << "the first text that overflows stays";
     ::DeleteDC(dc);
