@@ -57,7 +57,7 @@ BOOL CStripChartWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
     // nothing escapes the window procedure.
     try {
         return CMeterItemWnd::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
-    } catch (const std::exception&) {
+    } catch (...) {
         if (msg == WM_PAINT)
             ::ValidateRect(hWnd, nullptr);
         lResult = 0;
@@ -293,7 +293,7 @@ void CStripChartWnd::OnGraphMouseUp(short button, short, long, long) {
         ::GetCursorPos(&at);
         ::ScreenToClient(m_hWnd, &at);
         ShowContextMenu(at);
-    } catch (const std::exception&) {
+    } catch (...) {
     }
 }
 
@@ -307,7 +307,7 @@ void CStripChartWnd::OnGraphCursorEvent(short* index, VARIANT* x, VARIANT* y, sh
         SUCCEEDED(::VariantChangeType(&vy, y, 0, VT_R8))) {
         try {
             OnCursorMoved(*index, vx.dblVal, vy.dblVal);
-        } catch (const std::exception&) {
+        } catch (...) {
         }
     }
 }

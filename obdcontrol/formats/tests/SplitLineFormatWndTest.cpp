@@ -354,3 +354,43 @@ TEST(SplitLineWindow, AUnitChangeReloadsTheSeriesAndPrintingCarriesThePicture) {
 }
 
 } // namespace
+
+namespace {
+
+// A graph that hands back no objects (its collections emptied) ends each
+// drawing or update step; the windows stay usable and keep painting.
+TEST(StripChartFaults, AGraphWithoutItsObjectsEndsEachStepAndTheWindowStaysUsable) {
+    PlotScene scene;
+    scene.Record(20);
+    scene.StopRecording();
+    auto split = scene.Split(kSpeed, RECT{0, 0, 600, 220}, 0);
+    auto multi = scene.Multi({kSpeed, kLoad}, RECT{0, 220, 600, 440}, 0);
+    for (IDispatch* graph : {split->Graph(), multi->Graph()}) {
+        ASSERT_NE(graph, nullptr);
+        for (DISPID collection : {graphctl::kPlots, graphctl::kAxes, graphctl::kCursors})
+            EXPECT_EQ(kvatl::DispatchDriver(ChildOf(graph, collection).get())
+                          .Invoke0(graphctl::kRemoveAll),
+                      S_OK);
+    }
+    split->ResetValues();
+    multi->ResetValues();
+    split->UpdateData();
+    multi->UpdateData();
+    split->ApplyCursorsOption(true);
+    split->ApplyGridLinesOption(true);
+    ::RedrawWindow(scene.parent.m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    RECT update{};
+    EXPECT_FALSE(::GetUpdateRect(split->m_hWnd, &update, FALSE)) << "the paint cycle ended";
+    EXPECT_FALSE(::GetUpdateRect(multi->m_hWnd, &update, FALSE));
+    Canvas canvas(620, 240);
+    EXPECT_TRUE(split->DrawTo(canvas.dc, 0, 0));
+    EXPECT_EQ(canvas.At(2, 2), RGB(214, 211, 206)) << "background and texts still drawn";
+    // A rebuild brings a whole graph back.
+    split->Rebuild();
+    EXPECT_TRUE(split->IsCreated());
+    EXPECT_TRUE(ItemOf(split->Graph(), graphctl::kPlots, 1));
+}
+
+} // namespace

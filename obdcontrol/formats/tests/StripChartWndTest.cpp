@@ -129,6 +129,10 @@ TEST(MultiLineWindow, LoadsTheRecordingAppendsLivePointsAndMovesTheSampleCursorI
     };
     EXPECT_DOUBLE_EQ(sampleX(), current);
     EXPECT_EQ(LastRange(ItemOf(r->Graph(), graphctl::kAxes, 1).get()), std::make_pair(first, last));
+    // An update whose range did not move sets only the Y range again.
+    KitLog again;
+    r->UpdateData();
+    EXPECT_EQ(LinesOf(again.Lines(), "axis 14").size(), 1u) << "the trace's Y axis, not X";
     ASSERT_TRUE(review.data.ds.SetCursor(static_cast<std::int32_t>(first) + 3));
     r->UpdateData();
     EXPECT_DOUBLE_EQ(sampleX(), first + 3) << "the cursor follows playback without a new frame";
