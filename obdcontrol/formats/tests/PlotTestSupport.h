@@ -69,6 +69,31 @@ inline std::pair<double, double> LastRange(IDispatch* axis) {
     return {out[0], out[1]};
 }
 
+// The Y values of the last points appended to a plot in one call (23).
+inline std::vector<double> LastAppendedY(IDispatch* plot) {
+    std::vector<double> out;
+    kvcom::unique_variant last;
+    if (!plot || FAILED(kvatl::DispatchDriver::GetProperty(plot, 23, last.put())) ||
+        last.get()->vt != (VT_ARRAY | VT_VARIANT))
+        return out;
+    LONG one = 1;
+    VARIANT ys;
+    ::VariantInit(&ys);
+    ::SafeArrayGetElement(last.get()->parray, &one, &ys);
+    if (ys.vt == (VT_ARRAY | VT_R8)) {
+        LONG lo = 0, hi = -1;
+        ::SafeArrayGetLBound(ys.parray, 1, &lo);
+        ::SafeArrayGetUBound(ys.parray, 1, &hi);
+        for (LONG i = lo; i <= hi; ++i) {
+            double d = 0;
+            ::SafeArrayGetElement(ys.parray, &i, &d);
+            out.push_back(d);
+        }
+    }
+    ::VariantClear(&ys);
+    return out;
+}
+
 // Lines of the kit log of one object and dispid ("graph 1 4 3:16777215").
 inline std::vector<std::string> LinesOf(const std::vector<std::string>& lines,
                                         const std::string& head) {

@@ -329,8 +329,13 @@ TEST(SplitLineWindow, AUnitChangeReloadsTheSeriesAndPrintingCarriesThePicture) {
     scene.Record(20);
     auto w = scene.Split(kSpeed, RECT{0, 0, 500, 200}, 1);
     w->UpdateData();
+    const std::vector<double> kmh = LastAppendedY(ItemOf(w->Graph(), graphctl::kPlots, 1).get());
+    ASSERT_GT(kmh.size(), 10u);
     KitLog log;
     EXPECT_TRUE(w->SetUnitSystem(1));
+    const std::vector<double> mph = LastAppendedY(ItemOf(w->Graph(), graphctl::kPlots, 1).get());
+    ASSERT_EQ(mph.size(), kmh.size());
+    EXPECT_NEAR(mph[10], kmh[10] / 1.609344, 0.05) << "the series in the new unit";
     EXPECT_EQ(scene.speed->currentUnit, 13);
     EXPECT_EQ(std::wstring(w->GetUnitText().c_str()), L"MPH");
     EXPECT_EQ(LinesOf(log.Lines(), "plot 19").size(), 1u) << "the series again";
