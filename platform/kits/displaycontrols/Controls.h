@@ -125,6 +125,8 @@ private:
     CKitObject* YAxisOf(CKitObject* plot) const;
     RECT PlotArea(const RECT& rc) const;
     void FireCursorMoved(std::size_t index);
+    // Annotation captions (6) at their anchors (8) by placement code (6).
+    void PaintCaptions(HDC dc, const RECT& area, double x0, double x1, double y0, double y1) const;
 
     kvcom::com_ptr<CKitCollection> plots_, axes_, cursors_, annotations_;
     int dragging_ = -1;

@@ -133,19 +133,55 @@ void CGraphControl::Paint(HDC dc, const RECT& rc) {
     AxisRange(axes_->Item(1), y0, y1);
     for (std::size_t c = 0; c < cursors_->Count(); ++c) {
         CKitObject* cursor = cursors_->Item(c);
-        if (!cursor->Bool(DISPID_ENABLED, true))
-            continue;
-        kvatl::unique_hpen pen(::CreatePen(PS_SOLID, 1, RGB(255, 255, 0)));
+        // A cursor the user may not move (the program's own) is drawn dashed.
+        const bool movable = cursor->Bool(DISPID_ENABLED, true);
+        kvatl::unique_hpen pen(::CreatePen(movable ? PS_SOLID : PS_DOT, 1,
+                                           movable ? RGB(255, 200, 0) : RGB(0, 0, 160)));
         HGDIOBJ prev = ::SelectObject(dc, pen.get());
         const int x = px(cursor->Double(1));
         const int y = area.bottom - static_cast<int>((cursor->Double(2) - y0) / (y1 - y0) * h);
         ::MoveToEx(dc, x, area.top, nullptr);
         ::LineTo(dc, x, area.bottom);
-        ::MoveToEx(dc, area.left, y, nullptr);
-        ::LineTo(dc, area.right, y);
+        if (movable) {
+            ::MoveToEx(dc, area.left, y, nullptr);
+            ::LineTo(dc, area.right, y);
+        }
         ::SelectObject(dc, prev);
     }
     ::SelectClipRgn(dc, nullptr);
+    PaintCaptions(dc, area, x0, x1, y0, y1);
+}
+
+void CGraphControl::PaintCaptions(HDC dc, const RECT& area, double x0, double x1, double y0,
+                                  double y1) const {
+    const double w = area.right - area.left, h = area.bottom - area.top;
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColour = ::SetTextColor(dc, RGB(0, 0, 0));
+    for (std::size_t i = 0; i < annotations_->Count(); ++i) {
+        auto* caption = static_cast<CKitObject*>(annotations_->Item(i)->Child(6));
+        const Arguments* anchor = caption ? caption->LastArguments(8) : nullptr;
+        const std::wstring text = caption ? caption->Text(1) : L"";
+        if (!anchor || anchor->size() != 2 || text.empty())
+            continue;
+        VARIANT ax, ay;
+        ::VariantInit(&ax);
+        ::VariantInit(&ay);
+        if (FAILED(::VariantChangeType(&ax, const_cast<VARIANT*>((*anchor)[0].get()), 0, VT_R8)) ||
+            FAILED(::VariantChangeType(&ay, const_cast<VARIANT*>((*anchor)[1].get()), 0, VT_R8)))
+            continue;
+        const int x = area.left + static_cast<int>((ax.dblVal - x0) / (x1 - x0) * w);
+        const int y = area.bottom - static_cast<int>((ay.dblVal - y0) / (y1 - y0) * h);
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        // Codes 4 and 7 put the caption left of its anchor, 3 and 6 right;
+        // 3 and 4 below it, 6 and 7 above.
+        const long code = caption->Long(6, 3);
+        const int left = (code == 4 || code == 7) ? x - size.cx - 2 : x + 2;
+        const int top = (code == 3 || code == 4) ? y + 2 : y - size.cy - 2;
+        ::TextOutW(dc, left, top, text.c_str(), static_cast<int>(text.size()));
+    }
+    ::SetTextColor(dc, oldColour);
+    ::SetBkMode(dc, oldMode);
 }
 
 void CGraphControl::FireCursorMoved(std::size_t index) {
