@@ -1,5 +1,6 @@
 // The module of DnvComm.dll: the classes built so far; the registry script
 // and the type library name every class of the server.
+#include "DnvProtocol.h"
 #include "EventRelays.h"
 #include "SerialLink.h"
 
@@ -8,7 +9,8 @@
 #include <array>
 
 namespace {
-const std::array<kvcom::ClassEntry, 3> kClasses = {
+const std::array<kvcom::ClassEntry, 4> kClasses = {
+    kvcom::classEntry<dnv::CDnvProtocol>(CLSID_DnvProtocol),
     kvcom::classEntry<dnv::CSerialLink>(CLSID_SerialLink),
     kvcom::classEntry<dnv::CDataLinkEvents>(CLSID_DataLinkEvents),
     kvcom::classEntry<dnv::CProtocolEvents>(CLSID_ProtocolEvents)};

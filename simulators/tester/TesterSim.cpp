@@ -48,7 +48,9 @@ std::string hex(const Bytes& bytes) {
     return s;
 }
 
-TesterSim::TesterSim(Script script) : script_(script), rejectsLeft_(script.rejectInfoFrames) {}
+TesterSim::TesterSim(Script script)
+    : script_(script), rejectsLeft_(script.rejectInfoFrames),
+      unansweredLeft_(script.unansweredPackets) {}
 
 TesterSim::~TesterSim() {
     quit_.store(true);
@@ -185,6 +187,15 @@ void TesterSim::onFrame(Frame f) {
     } else if ((c & 1) == 0 && rejectsLeft_ > 0) {
         --rejectsLeft_;
         sendLocked(makeFrame(0x87, {}));
+    } else if ((c & 1) == 0 && script_.ackPackets) {
+        const Frame& got = frames_.back();
+        // A packet: id, flags, sub-packet number, count; 0x04 asks for an ACK.
+        if (got.info.size() >= 4 && (got.info[1] & 0x04)) {
+            if (unansweredLeft_ > 0)
+                --unansweredLeft_;
+            else
+                sendLocked(makeFrame(0x00, {got.info[0], 0x02, 1, 1}));
+        }
     }
 }
 

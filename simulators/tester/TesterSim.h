@@ -29,6 +29,10 @@ struct Script {
     int rejectInfoFrames = 0;
     // Listens but lets no connection complete.
     bool neverAccept = false;
+    // Packet layer: information frames asking for an acknowledgement get one,
+    // after the first `unansweredPackets` of them.
+    bool ackPackets = false;
+    int unansweredPackets = 0;
 };
 
 struct LogEntry {
@@ -103,6 +107,7 @@ private:
     Bytes collecting_;
     bool escaped_ = false;
     int rejectsLeft_ = 0;
+    int unansweredLeft_ = 0;
 };
 
 } // namespace testersim
