@@ -196,6 +196,14 @@ void TesterSim::onFrame(Frame f) {
             else
                 sendLocked(makeFrame(0x00, {got.info[0], 0x02, 1, 1}));
         }
+        if (got.info.size() > 4 && (got.info[1] & 0x01) && got.info[3] == 1 && script_.replies) {
+            const Bytes message(got.info.begin() + 4, got.info.end());
+            for (const Bytes& reply : script_.replies(message)) {
+                Bytes p{nextPacketId_++, 0x05, 1, 1};
+                p.insert(p.end(), reply.begin(), reply.end());
+                sendLocked(makeFrame(0x00, p));
+            }
+        }
     }
 }
 

@@ -33,6 +33,9 @@ struct Script {
     // after the first `unansweredPackets` of them.
     bool ackPackets = false;
     int unansweredPackets = 0;
+    // Application layer: the messages the tester sends for each whole
+    // single-packet message it receives, each as its own packet.
+    std::function<std::vector<Bytes>(const Bytes& message)> replies;
 };
 
 struct LogEntry {
@@ -108,6 +111,7 @@ private:
     bool escaped_ = false;
     int rejectsLeft_ = 0;
     int unansweredLeft_ = 0;
+    std::uint8_t nextPacketId_ = 1;
 };
 
 } // namespace testersim
