@@ -4,6 +4,8 @@
 
 #include "kvcom/ErrorInfo.h"
 
+#include <optional>
+
 namespace dnvtest {
 namespace {
 
@@ -249,6 +251,35 @@ TEST_F(ProtocolTest, CancelAndCloseFromInsideABlockingSend) {
     // Still open after the refused Close.
     CLSID link = CLSID_SerialLink;
     EXPECT_EQ(kAlreadyOpen, protocol->SetDataLinkCLSID(&link));
+}
+
+TEST_F(ProtocolTest, KeepAliveTakesAFreshIdAfterASkippedOne) {
+    openWith({});
+    ASSERT_EQ(S_OK, send({0x01}, 5000));
+    ASSERT_EQ(S_OK, protocol->put_KeepAlive(200, 1));
+    auto keepAlive = [&]() -> std::optional<Bytes> {
+        for (const Bytes& b : packetsAtTester())
+            if (b.size() == 4 && b[1] == 0x08)
+                return b;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return keepAlive().has_value(); }));
+    EXPECT_EQ((Bytes{102, 0x08, 1, 1}), *keepAlive());
+    ASSERT_EQ(S_OK, protocol->put_KeepAlive(200, 0));
+    // A keep-alive from the tester is reported.
+    ASSERT_TRUE(sim->send(testersim::makeFrame(0, {50, 0x08, 1, 1})));
+    ASSERT_TRUE(pumpUntil([&] { return sink.keepAlives == 1; }));
+}
+
+TEST_F(ProtocolTest, QueueBeyondItsLimitWarnsOncePerMessage) {
+    testersim::Script script;
+    script.unansweredPackets = 1000;
+    openWith(script);
+    ASSERT_EQ(S_OK, protocol->put_MaxSendQueue(2));
+    for (std::uint8_t i = 0; i < 4; ++i)
+        ASSERT_EQ(S_OK, sendAsync({i}, 1));
+    EXPECT_EQ((std::vector<long>{787, 787}), sink.warnings);
+    ASSERT_EQ(S_OK, protocol->PurgeSendQueue());
 }
 
 } // namespace
