@@ -137,5 +137,21 @@ TEST_F(LinkTest, FrameSizeCannotChangeWhileOpen) {
     EXPECT_EQ(128, size);
 }
 
+TEST_F(LinkTest, CloseWhileFramesPourInDoesNotDeadlock) {
+    startSim();
+    ASSERT_EQ(S_OK, open());
+    Bytes burst;
+    for (int i = 0; i < 300; ++i) {
+        const Bytes f = testersim::makeFrame(0x00, Bytes(40, static_cast<std::uint8_t>(i)));
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    ASSERT_TRUE(sim->send(burst));
+    // The reader hands frames to the link's window while Close waits for it.
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(S_OK, link->Close());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 5000ms);
+    expectLaterOpenWorks(*this, config, link, sim);
+}
+
 } // namespace
 } // namespace dnvtest
