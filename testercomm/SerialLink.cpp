@@ -7,8 +7,12 @@
 #include "kvcom/Module.h"
 #include "kvcom/TextConversion.h"
 
+#include "kvcom/Advise.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace dnv {
@@ -18,6 +22,51 @@ constexpr wchar_t kProgId[] = L"DnvComm.SerialLink.1";
 constexpr wchar_t kWindowClass[] = L"KvDnvCommLinkWindow";
 constexpr wchar_t kPortProgId[] = L"PortCtl.PortCtl.1";
 constexpr DWORD kLinkWaitMs = 750;
+// The port settles after it is closed before anyone opens it again.
+constexpr DWORD kPortClosePauseMs = 500;
+// More bytes than this waiting to go out: the line is stuck.
+constexpr LONG kTxBufferLimit = 512;
+// Line-status errors this many within the window reopen the link.
+constexpr long kLineBurst = 5;
+constexpr DWORD kLineWindowMs = 10;
+constexpr long kDebugOperation = 80;
+
+constexpr long kLineOverrun = 0x02;
+constexpr long kLineParity = 0x04;
+constexpr long kLineFraming = 0x08;
+constexpr long kLineBreak = 0x10;
+
+enum PortEvent : DISPID {
+    kEventHandleChange = 1,
+    kEventParameterChange = 2,
+    kEventBreak = 3,
+    kEventCdChange = 6,
+    kEventRing = 7,
+    kEventCharacters = 8,
+    kEventLineStatus = 9,
+    kEventFlagChar = 10,
+    kEventTxEmpty = 11,
+};
+
+// The bytes as the control's write operation takes them.
+HRESULT writeToPort(IPortCtl* port, std::span<const std::uint8_t> bytes) noexcept {
+    SAFEARRAY* a = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    if (!a)
+        return E_OUTOFMEMORY;
+    void* data = nullptr;
+    HRESULT hr = SafeArrayAccessData(a, &data);
+    if (SUCCEEDED(hr)) {
+        if (!bytes.empty())
+            std::memcpy(data, bytes.data(), bytes.size());
+        SafeArrayUnaccessData(a);
+        LONG written = 0;
+        hr = port->Write(a, static_cast<LONG>(bytes.size()), &written);
+        if (SUCCEEDED(hr) && written < static_cast<LONG>(bytes.size()))
+            hr = hrOf(kErrLinkWrite);
+    }
+    SafeArrayDestroy(a);
+    return hr;
+}
 
 // Registered once per load of the module; a class left behind by an earlier
 // load points at a window procedure that is gone, so it is replaced.
@@ -168,13 +217,67 @@ HRESULT CSerialLink::openTcp() {
 }
 
 HRESULT CSerialLink::openSerial() {
-    CLSID clsid;
-    HRESULT hr = CLSIDFromProgID(kPortProgId, &clsid);
+    if (!port_) {
+        CLSID clsid;
+        HRESULT hr = CLSIDFromProgID(kPortProgId, &clsid);
+        if (FAILED(hr))
+            return fail(hr, L"Could not obtain the CLSID of PortCtl.PortCtl.1");
+        hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPortCtl, port_.put_void());
+        if (FAILED(hr))
+            return fail(hr, L"Could not create the PortCtl object.");
+    }
+    if (FAILED(setUpPort()))
+        return fail(hrOf(kErrLinkPortOpenFailed), IDS_LINK_PORT_OPEN);
+    if (!portOpen_) {
+        LONG handle = 0;
+        const HRESULT hr = port_->Open(&handle);
+        if (FAILED(hr) || handle < 1)
+            return fail(hrOf(kErrLinkPortOpenFailed), IDS_LINK_PORT_OPEN);
+        portOpen_ = true;
+    }
+    if (!portCookie_) {
+        HRESULT hr = S_OK;
+        if (!portSink_) {
+            hr = PortEventSink::Create(portSink_);
+            if (SUCCEEDED(hr))
+                portSink_->attach(this);
+        }
+        if (SUCCEEDED(hr))
+            hr = kvcom::advise(port_.get(), DIID__IPortCtlEvents, portSink_.get(), &portCookie_);
+        if (FAILED(hr))
+            return fail(hr, L"Failed to connect to DIID_PortEvents interface.");
+    }
+    HRESULT hr = port_->put_ReceiveNotification(1);
+    if (SUCCEEDED(hr))
+        hr = port_->put_LineStatusNotification(1);
+    if (SUCCEEDED(hr))
+        hr = port_->put_BreakNotification(1);
     if (FAILED(hr))
-        return fail(hr, L"Could not obtain the CLSID of PortCtl.PortCtl.1");
-    // The serial-port control is not driven by this build yet: say so rather
-    // than pretend the port was opened.
-    return fail(E_NOTIMPL, L"The serial port is not supported by this build.");
+        return fail(hrOf(kErrLinkPortOpenFailed), IDS_LINK_PORT_OPEN);
+    return S_OK;
+}
+
+HRESULT CSerialLink::setUpPort() noexcept {
+    const SerialSettings& s = settings_;
+    IPortCtl* p = port_.get();
+    HRESULT hr = p->put_PortNumber(static_cast<SHORT>(s.portNumber));
+    if (SUCCEEDED(hr))
+        hr = p->put_BaudRate(s.baudRate);
+    if (SUCCEEDED(hr))
+        hr = p->put_DataBits(static_cast<SHORT>(s.dataBits));
+    if (SUCCEEDED(hr))
+        hr = p->put_StopBits(static_cast<SHORT>(s.stopBits));
+    if (SUCCEEDED(hr))
+        hr = p->put_Parity(static_cast<SHORT>(s.parity));
+    if (SUCCEEDED(hr))
+        hr = p->put_RTS(static_cast<SHORT>(s.rts));
+    if (SUCCEEDED(hr))
+        hr = p->put_DTR(static_cast<SHORT>(s.dtr));
+    if (SUCCEEDED(hr))
+        hr = p->put_HardwareFlowControl(static_cast<SHORT>(s.handshake & 1));
+    if (SUCCEEDED(hr))
+        hr = p->put_SoftwareFlowControl(static_cast<SHORT>((s.handshake & 2) ? 1 : 0));
+    return hr;
 }
 
 HRESULT CSerialLink::establish() {
@@ -234,7 +337,9 @@ HRESULT CSerialLink::establish() {
 HRESULT CSerialLink::sendToLine(std::span<const std::uint8_t> frame) noexcept {
     if (tcpMode_)
         return socket_.enqueue(frame);
-    return hrOf(kErrLinkNotOpen);
+    if (!port_)
+        return hrOf(kErrLinkNotOpen);
+    return writeToPort(port_.get(), frame);
 }
 
 HRESULT CSerialLink::writeControlFrame(std::uint8_t control) noexcept {
@@ -243,13 +348,26 @@ HRESULT CSerialLink::writeControlFrame(std::uint8_t control) noexcept {
         wrapFrame(control, {}, FrameFlags{settings_.frameStart, settings_.frameEnd}, frame);
     if (n == 0)
         return E_FAIL;
+    // Whatever still waits to go out is stale once the link says this.
+    if (!tcpMode_ && port_) {
+        const HRESULT hr = port_->PurgeTransmit();
+        if (FAILED(hr))
+            return hr;
+    }
     return sendToLine(std::span<const std::uint8_t>(frame, n));
 }
 
 STDMETHODIMP CSerialLink::Write(VARIANT sArray) {
-    const bool up = tcpMode_ ? socket_.connected() : (linkUp_.load() && portOpen_);
+    const bool up = tcpMode_ ? socket_.connected() : (linkUp_.load() && port_ && portOpen_);
     if (!up)
         return fail(hrOf(kErrLinkNotOpen), IDS_LINK_NOT_OPEN);
+    if (!tcpMode_ && frameMode_.load()) {
+        LONG waiting = 0;
+        if (FAILED(port_->get_TransmitWaiting(&waiting)))
+            return fail(hrOf(kErrLinkWrite), IDS_LINK_WRITE);
+        if (waiting > kTxBufferLimit)
+            return fail(hrOf(kErrLinkTxBufferFull), IDS_LINK_TX_FULL);
+    }
     std::vector<std::uint8_t> bytes;
     HRESULT hr = readByteArray(sArray, bytes);
     if (FAILED(hr))
@@ -270,26 +388,61 @@ STDMETHODIMP CSerialLink::Write(VARIANT sArray) {
     std::copy_n(txBuffer_.begin(), length, lastFrame_.begin());
     lastFrameLength_ = length;
     retransmissions_ = 0;
-    hr = sendToLine(std::span<const std::uint8_t>(txBuffer_.data(), length));
+    const std::span<const std::uint8_t> frame(txBuffer_.data(), length);
+    if (!tcpMode_ && settings_.debugRandomErrors != 0 && random_() % 10 == 0) {
+        // The debug switch: the port's debug operation between the first
+        // four bytes and the rest.
+        const std::size_t head = std::min<std::size_t>(4, length);
+        hr = writeToPort(port_.get(), frame.first(head));
+        if (SUCCEEDED(hr))
+            hr = port_->Debug(kDebugOperation);
+        if (SUCCEEDED(hr))
+            hr = writeToPort(port_.get(), frame.subspan(head));
+        if (FAILED(hr))
+            return fail(hrOf(kErrLinkWrite), IDS_LINK_WRITE);
+        return S_OK;
+    }
+    hr = sendToLine(frame);
     if (FAILED(hr))
         return fail(hrOf(kErrLinkWrite), IDS_LINK_WRITE);
     return S_OK;
 }
 
-void CSerialLink::closeLine() noexcept {
+HRESULT CSerialLink::closeLine() noexcept {
+    HRESULT result = S_OK;
     if (tcpMode_)
         socket_.close();
+    if (port_ && portCookie_)
+        result = kvcom::unadvise(port_.get(), DIID__IPortCtlEvents, &portCookie_);
+    portCookie_ = 0;
+    if (portSink_) {
+        portSink_->detach();
+        portSink_.reset();
+    }
+    if (port_ && portOpen_) {
+        // Failures here change nothing: the port is let go either way.
+        port_->PurgeTransmit();
+        port_->PurgeReceive();
+        LONG closed = 0;
+        port_->Close(&closed);
+        portOpen_ = false;
+        Sleep(kPortClosePauseMs);
+    }
+    // The next Open creates a new control.
+    port_.reset();
     portOpen_ = false;
     linkUp_.store(false);
+    lineCount_ = 0;
+    lineStarted_ = false;
     // Bytes the reader handed over but nobody fired any more are freed.
     MSG msg;
     while (PeekMessageW(&msg, hwnd_, WM_SOCKET_BYTES, WM_SOCKET_BYTES, PM_REMOVE))
         CoTaskMemFree(reinterpret_cast<void*>(msg.wParam));
+    return result;
 }
 
 STDMETHODIMP CSerialLink::Close() {
-    closeLine();
-    return S_OK;
+    return closeLine();
 }
 
 STDMETHODIMP CSerialLink::IsOpen(long* bOpen) {
@@ -302,6 +455,8 @@ STDMETHODIMP CSerialLink::IsOpen(long* bOpen) {
 STDMETHODIMP CSerialLink::PurgeTxBuffer() {
     if (tcpMode_)
         socket_.purge();
+    else if (port_)
+        port_->PurgeTransmit();
     return S_OK;
 }
 
@@ -330,6 +485,8 @@ HRESULT CSerialLink::putFrameSize(short size) {
 
 HRESULT CSerialLink::putBaudRate(long rate) {
     settings_.baudRate = rate;
+    if (port_)
+        return port_->put_BaudRate(rate);
     return S_OK;
 }
 
@@ -408,9 +565,16 @@ void CSerialLink::retransmit() noexcept {
     kvcom::CriticalSectionLock lock(writeLock_);
     if (retransmissions_ >= 1 || lastFrameLength_ == 0)
         return;
-    // Only the frame the peer rejected goes again, ahead of the frames
-    // Write accepted after it.
-    socket_.enqueueFront(std::span<const std::uint8_t>(lastFrame_.data(), lastFrameLength_));
+    const std::span<const std::uint8_t> last(lastFrame_.data(), lastFrameLength_);
+    if (tcpMode_) {
+        // Only the frame the peer rejected goes again, ahead of the frames
+        // Write accepted after it.
+        socket_.enqueueFront(last);
+    } else if (port_) {
+        // A failure leaves the peer to reject again or time out.
+        if (SUCCEEDED(port_->PurgeTransmit()))
+            writeToPort(port_.get(), last);
+    }
     ++retransmissions_;
 }
 
@@ -469,6 +633,12 @@ LRESULT CSerialLink::onMessage(UINT msg, WPARAM w, LPARAM l) noexcept {
         fireError(hr);
         return 0;
     }
+    case WM_LINE_STATUS:
+        reportLineStatus(static_cast<long>(w));
+        return 0;
+    case WM_LINK_REOPEN:
+        reopen();
+        return 0;
     case WM_SOCKET_LINK_ERROR: {
         // The connection is gone: the link is down and Write says so.
         if (!socket_.connected())
@@ -548,9 +718,118 @@ STDMETHODIMP CSerialLink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
     for (UINT i = 0; i < params->cArgs; ++i)
         if (V_VT(&params->rgvarg[i]) != VT_I4)
             return DISP_E_TYPEMISMATCH;
+    return onPortEvent(id, params);
+}
+
+HRESULT PortEventSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                              VARIANT* result, EXCEPINFO* info, UINT* argError) {
+    if (!target_)
+        return S_OK;
+    // The link may close (and detach this sink) from inside the event.
+    kvcom::com_ptr<CSerialLink> hold(target_);
+    return hold->Invoke(id, iid, lcid, flags, params, result, info, argError);
+}
+
+HRESULT CSerialLink::onPortEvent(DISPID id, DISPPARAMS* params) noexcept {
     // Break, characters-available and line-status events act only on an
-    // open port, which this build does not drive yet.
+    // open port.
+    if (!port_ || !portOpen_)
+        return S_OK;
+    switch (id) {
+    case kEventBreak:
+        PostMessageW(hwnd_, WM_LINE_STATUS, static_cast<WPARAM>(kLineBreak), 0);
+        acknowledgeLineError();
+        break;
+    case kEventCharacters:
+        onCharacters();
+        break;
+    case kEventLineStatus:
+        onLineStatusEvent(V_I4(&params->rgvarg[0]));
+        break;
+    default:
+        break;
+    }
     return S_OK;
+}
+
+void CSerialLink::onCharacters() noexcept {
+    // A frame handler may close the link: the control is held for the loop
+    // and the loop ends when the port is let go.
+    kvcom::com_ptr<IPortCtl> port(port_.get());
+    while (port_ && portOpen_) {
+        LONG value = -1;
+        if (FAILED(port->ReadByte(&value)) || value < 0)
+            return;
+        if (frameMode_.load())
+            onFrameByte(static_cast<std::uint8_t>(value));
+        else
+            fireByte(value & 0xFF);
+    }
+}
+
+void CSerialLink::onLineStatusEvent(long bits) noexcept {
+    const DWORD now = GetTickCount();
+    if (!lineStarted_) {
+        lineStart_ = now;
+        lineStarted_ = true;
+    }
+    ++lineCount_;
+    const DWORD elapsed = now - lineStart_;
+    if (lineCount_ == kLineBurst && elapsed <= kLineWindowMs) {
+        lineStart_ = now;
+        lineCount_ = 0;
+        // Not from inside the control's own event: the link's window reopens
+        // it once the event has returned.
+        if (!reopenPending_ && PostMessageW(hwnd_, WM_LINK_REOPEN, 0, 0))
+            reopenPending_ = true;
+        return;
+    }
+    if (elapsed > kLineWindowMs) {
+        // A new window starts with this event.
+        lineStart_ = now;
+        lineCount_ = 1;
+    }
+    if (bits != 0) {
+        PostMessageW(hwnd_, WM_LINE_STATUS, static_cast<WPARAM>(bits), 0);
+        acknowledgeLineError();
+    }
+}
+
+void CSerialLink::acknowledgeLineError() noexcept {
+    if (port_)
+        port_->AcknowledgeLineError();
+}
+
+void CSerialLink::reportLineStatus(long bits) noexcept {
+    wchar_t unknown[64];
+    const wchar_t* text = nullptr;
+    if (bits & kLineOverrun)
+        text = L"UART overrun error on serial port.";
+    else if (bits & kLineParity)
+        text = L"Parity error on serial port.";
+    else if (bits & kLineFraming)
+        text = L"Framing error on serial port: Baudrate mismatch or noisy lines.";
+    else if (bits & kLineBreak)
+        text = L"A break occurred on serial port.";
+    else {
+        std::swprintf(unknown, std::size(unknown), L"Unknown error %ld on serial port.", bits);
+        text = unknown;
+    }
+    const HRESULT hr = hrOf(kErrLinkSerialPort);
+    fail(hr, text);
+    fireError(hr);
+}
+
+void CSerialLink::reopen() noexcept {
+    reopenPending_ = false;
+    // Closed meanwhile by its user: nothing to reopen.
+    if (tcpMode_ || !port_)
+        return;
+    Close();
+    Sleep(kPortClosePauseMs);
+    const HRESULT hr = Open();
+    if (FAILED(hr))
+        fireError(hr);
 }
 
 // --- configuration object -----------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "DnvComm.h"
 #include "LinkFrame.h"
+#include "PortCtl.h"
+#include "PortEventSink.h"
 #include "SocketLink.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ConnectionPointContainer.h"
@@ -11,6 +13,7 @@
 #include "kvcom/SupportErrorInfo.h"
 
 #include <atomic>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@ enum : UINT {
     WM_SOCKET_BYTES = WM_USER + 8,
     // An error the receive path found on another thread, fired on the link's thread.
     WM_LINK_ASYNC_ERROR = WM_USER + 9,
+    // Too many line-status errors at once: the link reopens itself.
+    WM_LINK_REOPEN = WM_USER + 10,
 };
 
 constexpr UINT_PTR LINK_WAIT_TIMER = 324;
@@ -82,6 +87,8 @@ public:
     bool isBusy() const noexcept { return tcpMode_ ? socket_.connected() : portOpen_; }
     HRESULT putFrameSize(short size);
     HRESULT putBaudRate(long rate);
+    // An event of the serial-port control, on the thread that created it.
+    HRESULT onPortEvent(DISPID id, DISPPARAMS* params) noexcept;
 
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
@@ -95,7 +102,13 @@ private:
     HRESULT establish();
     HRESULT writeControlFrame(std::uint8_t control) noexcept;
     HRESULT sendToLine(std::span<const std::uint8_t> frame) noexcept;
-    void closeLine() noexcept;
+    HRESULT closeLine() noexcept;
+    HRESULT setUpPort() noexcept;
+    void onCharacters() noexcept;
+    void onLineStatusEvent(long bits) noexcept;
+    void acknowledgeLineError() noexcept;
+    void reportLineStatus(long bits) noexcept;
+    void reopen() noexcept;
 
     // Receive path, on the thread that reads the line.
     void receiveBytes(std::span<const std::uint8_t> bytes) noexcept;
@@ -123,6 +136,18 @@ private:
     std::uint16_t retransmissions_ = 0;
     FrameReceiver receiver_{512};
     std::size_t bufferedFrameSize_ = 0;
+
+    // Serial mode: the port control and the connection to its events.
+    kvcom::com_ptr<IPortCtl> port_;
+    kvcom::com_ptr<PortEventSink> portSink_;
+    DWORD portCookie_ = 0;
+    // Line-status rate check: events counted within a 10 ms window.
+    long lineCount_ = 0;
+    DWORD lineStart_ = 0;
+    bool lineStarted_ = false;
+    bool reopenPending_ = false;
+    // Which written frames the debug switch damages; seeded alike for every link.
+    std::minstd_rand random_{0x4B56};
 };
 
 // The configuration object: a new one for each QueryInterface on the link,

@@ -57,8 +57,14 @@ TesterSim::~TesterSim() {
     if (listen_ != INVALID_SOCKET)
         closesocket(listen_);
     hangUp();
+    if (serialStop_)
+        SetEvent(serialStop_);
     if (thread_.joinable())
         thread_.join();
+    if (serial_ != INVALID_HANDLE_VALUE)
+        CloseHandle(serial_);
+    if (serialStop_)
+        CloseHandle(serialStop_);
     if (filler_ != INVALID_SOCKET)
         closesocket(filler_);
     if (wsa_)
@@ -134,15 +140,98 @@ void TesterSim::serve(SOCKET s) {
         const int n = recv(s, reinterpret_cast<char*>(buf), sizeof buf, 0);
         if (n <= 0)
             return;
-        std::lock_guard<std::mutex> g(lock_);
-        if (client_ != s)
-            return;
-        for (int i = 0; i < n; ++i) {
-            log_.push_back({now(), true, buf[i]});
-            onByte(buf[i]);
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            if (client_ != s)
+                return;
         }
-        changed_.notify_all();
+        onReceived(buf, static_cast<std::size_t>(n));
     }
+}
+
+void TesterSim::onReceived(const std::uint8_t* bytes, std::size_t count) {
+    std::lock_guard<std::mutex> g(lock_);
+    for (std::size_t i = 0; i < count; ++i) {
+        log_.push_back({now(), true, bytes[i]});
+        onByte(bytes[i]);
+    }
+    changed_.notify_all();
+}
+
+bool TesterSim::startSerial(int comPort) {
+    const std::wstring name = L"\\\\.\\COM" + std::to_wstring(comPort);
+    serial_ = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OVERLAPPED, nullptr);
+    if (serial_ == INVALID_HANDLE_VALUE)
+        return false;
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(serial_, &dcb))
+        return false;
+    dcb.BaudRate = CBR_9600;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    if (!SetCommState(serial_, &dcb))
+        return false;
+    // Reads return what came within a short slice (WaitCommEvent does not
+    // wait on a pty under Wine), so the thread also sees the stop soon.
+    COMMTIMEOUTS t{};
+    t.ReadIntervalTimeout = 10;
+    t.ReadTotalTimeoutConstant = 50;
+    t.WriteTotalTimeoutConstant = 5000;
+    if (!SetCommTimeouts(serial_, &t))
+        return false;
+    // Whatever an earlier user of the line left behind is not for this test.
+    PurgeComm(serial_, PURGE_RXCLEAR | PURGE_TXCLEAR);
+    serialStop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!serialStop_)
+        return false;
+    connections_.fetch_add(1);
+    thread_ = std::thread([this] { serialLoop(); });
+    return true;
+}
+
+void TesterSim::serialLoop() {
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!done)
+        return;
+    std::uint8_t buf[512];
+    while (!quit_.load()) {
+        OVERLAPPED ov{};
+        ov.hEvent = done;
+        ResetEvent(done);
+        DWORD n = 0;
+        if (!ReadFile(serial_, buf, sizeof buf, &n, &ov)) {
+            if (GetLastError() == ERROR_TIMEOUT)
+                continue;
+            if (GetLastError() != ERROR_IO_PENDING)
+                break;
+            HANDLE waits[] = {done, serialStop_};
+            if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+                CancelIo(serial_);
+                GetOverlappedResult(serial_, &ov, &n, TRUE);
+                break;
+            }
+            // A slice with nothing in it ends as a time-out under Wine.
+            if (!GetOverlappedResult(serial_, &ov, &n, FALSE)) {
+                if (GetLastError() != ERROR_TIMEOUT)
+                    break;
+                n = 0;
+            }
+        }
+        if (n > 0)
+            onReceived(buf, n);
+    }
+    CloseHandle(done);
+}
+
+bool TesterSim::connectedLocked() const {
+    return client_ != INVALID_SOCKET || serial_ != INVALID_HANDLE_VALUE;
 }
 
 void TesterSim::onByte(std::uint8_t b) {
@@ -208,10 +297,22 @@ void TesterSim::onFrame(Frame f) {
 }
 
 bool TesterSim::sendLocked(const Bytes& bytes) {
-    if (client_ == INVALID_SOCKET)
+    if (!connectedLocked())
         return false;
     for (std::uint8_t b : bytes)
         log_.push_back({now(), false, b});
+    if (serial_ != INVALID_HANDLE_VALUE) {
+        OVERLAPPED ov{};
+        ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!ov.hEvent)
+            return false;
+        DWORD n = 0;
+        BOOL ok = WriteFile(serial_, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &ov);
+        if (!ok && GetLastError() == ERROR_IO_PENDING)
+            ok = GetOverlappedResult(serial_, &ov, &n, TRUE);
+        CloseHandle(ov.hEvent);
+        return ok && n == bytes.size();
+    }
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const int n = ::send(client_, reinterpret_cast<const char*>(bytes.data() + sent),
@@ -241,7 +342,7 @@ bool TesterSim::waitForConnection(std::chrono::milliseconds timeout) {
     return waitFor(
         [this] {
             std::lock_guard<std::mutex> g(lock_);
-            return client_ != INVALID_SOCKET;
+            return connectedLocked();
         },
         timeout);
 }

@@ -1,4 +1,5 @@
-// A tester on a loopback TCP port, for tests of the tester link: it speaks
+// A tester on a loopback TCP port or on a COM port (the far end of a pty
+// pair whose near end the link opens), for tests of the tester link: it speaks
 // the link frame, plays a small per-test script, and logs every byte it
 // receives and sends with a time stamp.
 #pragma once
@@ -66,6 +67,8 @@ public:
 
     // Listens on 127.0.0.1 at a free port; false when it cannot.
     bool start();
+    // Serial mode: answers on COM<number> of the prefix instead.
+    bool startSerial(int comPort);
     unsigned short port() const { return port_; }
 
     // Raw bytes to the connected link.
@@ -87,6 +90,9 @@ public:
 private:
     void acceptLoop();
     void serve(SOCKET s);
+    void serialLoop();
+    void onReceived(const std::uint8_t* bytes, std::size_t count);
+    bool connectedLocked() const;
     void onByte(std::uint8_t b);
     void onFrame(Frame f);
     double now() const;
@@ -105,6 +111,8 @@ private:
     mutable std::mutex lock_;
     std::condition_variable changed_;
     SOCKET client_ = INVALID_SOCKET;
+    HANDLE serial_ = INVALID_HANDLE_VALUE;
+    HANDLE serialStop_ = nullptr;
     std::vector<LogEntry> log_;
     std::vector<Frame> frames_;
     Bytes collecting_;

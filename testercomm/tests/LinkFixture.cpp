@@ -19,6 +19,13 @@ STDMETHODIMP LinkSink::OnIncomingFrame(VARIANT v) {
     return S_OK;
 }
 
+STDMETHODIMP LinkSink::OnError(long e) {
+    errors.push_back(e);
+    errorTexts.push_back(errorDescription());
+    threads.push_back(GetCurrentThreadId());
+    return S_OK;
+}
+
 bool pumpUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!cond()) {
@@ -95,6 +102,11 @@ void LinkTest::TearDown() {
 
 void LinkTest::startSim(testersim::Script script) {
     sim = std::make_unique<testersim::TesterSim>(script);
+    if (transport == Transport::Serial) {
+        ASSERT_TRUE(sim->startSerial(kSimComPort));
+        ASSERT_EQ(S_OK, config->put_PortNumber(kLinkComPort));
+        return;
+    }
     ASSERT_TRUE(sim->start());
     kvcom::Bstr host(L"127.000.000.001");
     ASSERT_EQ(S_OK, config->put_Host(host.get()));

@@ -1,5 +1,6 @@
 // A SerialLink created by ProgID, configured for TCP to a tester simulator
-// on a loopback port, with a sink that records its events.
+// on a loopback port or for a COM port whose far end is the simulator, with a
+// sink that records its events.
 #pragma once
 
 #include "DnvComm.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace dnvtest {
@@ -26,6 +28,13 @@ constexpr HRESULT kFrameSize = static_cast<HRESULT>(0x80040300);
 constexpr HRESULT kNoResponse = static_cast<HRESULT>(0x80040305);
 constexpr HRESULT kTimeout = static_cast<HRESULT>(0x8004030B);
 constexpr HRESULT kInvalidHost = static_cast<HRESULT>(0x8004030F);
+constexpr HRESULT kSerialPortError = static_cast<HRESULT>(0x80040304);
+constexpr HRESULT kPortOpenFailed = static_cast<HRESULT>(0x80040306);
+// The pty pair of the tester fixture: the link's end and the simulator's.
+constexpr long kLinkComPort = 25;
+constexpr int kSimComPort = 26;
+
+enum class Transport { Tcp, Serial };
 // Generous: conditions are waited for, never slept for.
 constexpr auto kWait = 10s;
 
@@ -45,11 +54,7 @@ public:
     STDMETHODIMP_(ULONG) AddRef() override { return 2; }
     STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP OnIncomingFrame(VARIANT v) override;
-    STDMETHODIMP OnError(long e) override {
-        errors.push_back(e);
-        threads.push_back(GetCurrentThreadId());
-        return S_OK;
-    }
+    STDMETHODIMP OnError(long e) override;
     STDMETHODIMP SetPostToHandle(HWND) override { return S_OK; }
     STDMETHODIMP OnByteData(long b) override {
         bytes.push_back(static_cast<std::uint8_t>(b));
@@ -59,6 +64,7 @@ public:
 
     std::vector<Bytes> frames;
     std::vector<long> errors;
+    std::vector<std::wstring> errorTexts; // the error information at each OnError
     Bytes bytes;
     std::vector<DWORD> threads; // of every event
 };
@@ -75,10 +81,11 @@ class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Starts the simulator and points the link at it.
+    // Starts the simulator and points the link at it over the transport.
     void startSim(testersim::Script script = {});
     HRESULT open() { return link->Open(); }
 
+    Transport transport = Transport::Tcp;
     std::unique_ptr<testersim::TesterSim> sim;
     kvcom::com_ptr<IDataLink> link;
     kvcom::com_ptr<ISerialConfig2> config;

@@ -1,9 +1,18 @@
-// The framed link against the tester simulator over TCP: what goes on the
-// line, byte for byte, and what reaches the link's sinks.
+// The link against the tester simulator, over TCP or over a COM port whose
+// far end is the simulator (the one table for both): what goes on the line,
+// byte for byte, and what reaches the link's sinks.
 #include "LinkFixture.h"
 
 namespace dnvtest {
 namespace {
+
+class LinkTransportTest : public LinkTest, public ::testing::WithParamInterface<Transport> {
+protected:
+    void SetUp() override {
+        transport = GetParam();
+        LinkTest::SetUp();
+    }
+};
 
 const Bytes kSabm{0x7E, 0x2F, 0x29, 0x8D, 0x7E};
 const Bytes kUa{0x7E, 0x63, 0xA1, 0xE5, 0x7E};
@@ -28,7 +37,7 @@ int infoFramesWith(const std::vector<testersim::Frame>& frames, const Bytes& inf
     return n;
 }
 
-TEST_F(LinkTest, OpenSendsSabmAndComesUpOnUa) {
+TEST_P(LinkTransportTest, OpenSendsSabmAndComesUpOnUa) {
     startSim();
     ASSERT_EQ(S_OK, open());
     long up = 0;
@@ -37,14 +46,14 @@ TEST_F(LinkTest, OpenSendsSabmAndComesUpOnUa) {
     EXPECT_EQ(testersim::hex(kSabm), testersim::hex(sim->received()));
 }
 
-TEST_F(LinkTest, PeerSabmDuringOpenIsAnsweredWithTwoUas) {
+TEST_P(LinkTransportTest, PeerSabmDuringOpenIsAnsweredWithTwoUas) {
     startSim({testersim::Script::OnSabm::Sabm});
     ASSERT_EQ(S_OK, open());
-    ASSERT_TRUE(sim->waitFor([&] { return sim->received().size() >= 15; }, kWait));
+    ASSERT_TRUE(pumpUntil([&] { return sim->received().size() >= 15; }));
     EXPECT_EQ(testersim::hex(concat({kSabm, kUa, kUa})), testersim::hex(sim->received()));
 }
 
-TEST_F(LinkTest, PeerSabmIsIgnoredWhenPeerInitIsNotAllowed) {
+TEST_P(LinkTransportTest, PeerSabmIsIgnoredWhenPeerInitIsNotAllowed) {
     startSim({testersim::Script::OnSabm::Sabm});
     ASSERT_EQ(S_OK, config->put_AllowPeerLinkInit(0));
     const auto t0 = std::chrono::steady_clock::now();
@@ -57,7 +66,7 @@ TEST_F(LinkTest, PeerSabmIsIgnoredWhenPeerInitIsNotAllowed) {
     EXPECT_EQ(0, up);
 }
 
-TEST_F(LinkTest, DmTakesTheLinkDown) {
+TEST_P(LinkTransportTest, DmTakesTheLinkDown) {
     for (const Bytes& dm :
          {Bytes{0x7E, 0x0F, 0x08, 0x8F, 0x7E}, Bytes{0x7E, 0x1F, 0x18, 0x0E, 0x7E}}) {
         SCOPED_TRACE(testersim::hex(dm));
@@ -67,17 +76,23 @@ TEST_F(LinkTest, DmTakesTheLinkDown) {
         ASSERT_TRUE(sim->send(dm));
         long up = 1;
         EXPECT_TRUE(pumpUntil([&] { return link->IsOpen(&up) == S_OK && up == 0; }));
+        // The serial port stays open but the link is down; TCP looks only
+        // at the connection.
+        if (transport == Transport::Serial) {
+            EXPECT_EQ(kNotOpen, writeBytes(link.get(), {1}));
+            EXPECT_EQ(L"The datalink is not open.", errorDescription());
+        }
         link->Close();
     }
 }
 
-TEST_F(LinkTest, WriteEscapesAndTheEchoArrivesAsOneByte) {
+TEST_P(LinkTransportTest, WriteEscapesAndTheEchoArrivesAsOneByte) {
     startSim();
     ASSERT_EQ(S_OK, open());
     sim->clearLog();
     ASSERT_EQ(S_OK, writeBytes(link.get(), {0x7E}));
     const Bytes frame{0x7E, 0x00, 0x7D, 0x5E, 0x95, 0xBE, 0x7E};
-    ASSERT_TRUE(sim->waitFor([&] { return sim->received().size() >= frame.size(); }, kWait));
+    ASSERT_TRUE(pumpUntil([&] { return sim->received().size() >= frame.size(); }));
     EXPECT_EQ(testersim::hex(frame), testersim::hex(sim->received()));
 
     ASSERT_TRUE(sim->send(frame));
@@ -94,7 +109,7 @@ struct ReceiveCase {
     Bytes answered; // what the link sends back
 };
 
-TEST_F(LinkTest, ReceivedBytesTable) {
+TEST_P(LinkTransportTest, ReceivedBytesTable) {
     const Bytes info41 = testersim::makeFrame(0x00, {0x41});
     const std::uint16_t fcs = testersim::fcs16({0x00, 0x5D, 0x41});
     const Bytes doubleEscape{0x7E,
@@ -132,28 +147,28 @@ TEST_F(LinkTest, ReceivedBytesTable) {
         sink.frames.pop_back();
         EXPECT_EQ(c.delivered, sink.frames);
         if (!c.answered.empty())
-            EXPECT_TRUE(sim->waitFor([&] { return endsWith(sim->received(), c.answered); }, kWait));
+            EXPECT_TRUE(pumpUntil([&] { return endsWith(sim->received(), c.answered); }));
         pumpFor(100ms);
         EXPECT_EQ(testersim::hex(c.answered), testersim::hex(sim->received()));
     }
 }
 
-TEST_F(LinkTest, FrmrCausesOneRetransmissionOnly) {
+TEST_P(LinkTransportTest, FrmrCausesOneRetransmissionOnly) {
     testersim::Script script;
     script.rejectInfoFrames = 2;
     startSim(script);
     ASSERT_EQ(S_OK, open());
     ASSERT_EQ(S_OK, writeBytes(link.get(), {1, 2, 3}));
-    ASSERT_TRUE(sim->waitFor([&] { return infoFramesWith(sim->frames(), {1, 2, 3}) == 2; }, kWait));
+    ASSERT_TRUE(pumpUntil([&] { return infoFramesWith(sim->frames(), {1, 2, 3}) == 2; }));
     // The second FRMR is answered by nothing: the marker is the next frame.
     pumpFor(200ms);
     ASSERT_EQ(S_OK, writeBytes(link.get(), {9}));
-    ASSERT_TRUE(sim->waitFor([&] { return infoFramesWith(sim->frames(), {9}) == 1; }, kWait));
+    ASSERT_TRUE(pumpUntil([&] { return infoFramesWith(sim->frames(), {9}) == 1; }));
     pumpFor(100ms);
     EXPECT_EQ(2, infoFramesWith(sim->frames(), {1, 2, 3}));
 }
 
-TEST_F(LinkTest, FrmrResendsTheLastFrameAndKeepsTheOthersWritten) {
+TEST_P(LinkTransportTest, FrmrResendsTheLastFrameAndKeepsTheOthersWritten) {
     testersim::Script script;
     script.rejectInfoFrames = 1;
     startSim(script);
@@ -168,7 +183,7 @@ TEST_F(LinkTest, FrmrResendsTheLastFrameAndKeepsTheOthersWritten) {
             n += (f.checkOk && f.control == 0) ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(sim->waitFor([&] { return infoCount() == 21; }, kWait));
+    ASSERT_TRUE(pumpUntil([&] { return infoCount() == 21; }));
     pumpFor(200ms);
     EXPECT_EQ(21, infoCount());
     int twice = 0;
@@ -180,7 +195,7 @@ TEST_F(LinkTest, FrmrResendsTheLastFrameAndKeepsTheOthersWritten) {
     EXPECT_EQ(1, twice);
 }
 
-TEST_F(LinkTest, OversizedFrameFiresOneErrorOnTheLinkThread) {
+TEST_P(LinkTransportTest, OversizedFrameFiresOneErrorOnTheLinkThread) {
     startSim();
     ASSERT_EQ(S_OK, open());
     Bytes flood{0x7E};
@@ -194,7 +209,7 @@ TEST_F(LinkTest, OversizedFrameFiresOneErrorOnTheLinkThread) {
         EXPECT_EQ(GetCurrentThreadId(), t);
 }
 
-TEST_F(LinkTest, UnframedWriteSendsAtMostFrameSizeAndBytesArriveOnTheLinkThread) {
+TEST_P(LinkTransportTest, UnframedWriteSendsAtMostFrameSizeAndBytesArriveOnTheLinkThread) {
     startSim();
     ASSERT_EQ(S_OK, config->put_FrameMode(0));
     ASSERT_EQ(S_OK, open());
@@ -202,7 +217,7 @@ TEST_F(LinkTest, UnframedWriteSendsAtMostFrameSizeAndBytesArriveOnTheLinkThread)
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<std::uint8_t>(i);
     ASSERT_EQ(S_OK, writeBytes(link.get(), big));
-    ASSERT_TRUE(sim->waitFor([&] { return sim->received().size() >= 512; }, kWait));
+    ASSERT_TRUE(pumpUntil([&] { return sim->received().size() >= 512; }));
     pumpFor(200ms);
     EXPECT_EQ(Bytes(big.begin(), big.begin() + 512), sim->received());
 
@@ -213,6 +228,13 @@ TEST_F(LinkTest, UnframedWriteSendsAtMostFrameSizeAndBytesArriveOnTheLinkThread)
     for (DWORD t : sink.threads)
         EXPECT_EQ(GetCurrentThreadId(), t);
 }
+
+// One executable per transport: the serial one needs the pty fixture.
+#if defined(KV_LINK_SERIAL)
+INSTANTIATE_TEST_SUITE_P(Serial, LinkTransportTest, ::testing::Values(Transport::Serial));
+#else
+INSTANTIATE_TEST_SUITE_P(Tcp, LinkTransportTest, ::testing::Values(Transport::Tcp));
+#endif
 
 } // namespace
 } // namespace dnvtest
