@@ -53,6 +53,44 @@ TEST_F(LinkSerialTest, LineStatusBitsGiveTheirTexts) {
     EXPECT_EQ(1, up);
 }
 
+int sabmsSent(const testersim::TesterSim& sim) {
+    int n = 0;
+    for (const auto& f : sim.frames())
+        n += (f.checkOk && f.control == 0x2F) ? 1 : 0;
+    return n;
+}
+
+// Spread-out line errors are each reported and never add up to a reopen; a
+// burst of five within the rate window later still reopens the link.
+TEST_F(LinkSerialTest, LineStatusBurstReopensTheLinkAfterSpreadErrors) {
+    startSim();
+    ASSERT_EQ(S_OK, open());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(S_OK, portEvent(9, 0x04));
+        // Longer than the rate window: each error starts a new one.
+        pumpFor(30ms);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return sink.errors.size() >= 5; }));
+    EXPECT_EQ(std::vector<long>(5, kSerialPortError), sink.errors);
+    EXPECT_EQ(1, sabmsSent(*sim));
+
+    // Five events back to back normally fall in one window; a burst the
+    // machine's load spread out is simply tried again.
+    bool reopened = false;
+    for (int attempt = 0; attempt < 10 && !reopened; ++attempt) {
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(S_OK, portEvent(9, 0x04));
+        reopened = pumpUntil([&] { return sabmsSent(*sim) >= 2; }, 4s);
+    }
+    ASSERT_TRUE(reopened);
+    long up = 0;
+    EXPECT_TRUE(pumpUntil([&] { return link->IsOpen(&up) == S_OK && up == 1; }));
+    sim->clearLog();
+    ASSERT_EQ(S_OK, writeBytes(link.get(), {0x42}));
+    EXPECT_TRUE(pumpUntil([&] { return sim->frames().size() == 1; }));
+    EXPECT_EQ(Bytes{0x42}, sim->frames().at(0).info);
+}
+
 TEST_F(LinkSerialTest, DebugSwitchRaisesBreakAndLineErrorThroughThePortControl) {
     startSim();
     ASSERT_EQ(S_OK, open());
