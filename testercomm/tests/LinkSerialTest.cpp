@@ -101,7 +101,14 @@ TEST_F(LinkSerialTest, DebugSwitchRaisesBreakAndLineErrorThroughThePortControl) 
     while (sink.errors.empty() && written < 100) {
         ASSERT_EQ(S_OK, writeBytes(link.get(), {static_cast<std::uint8_t>(written)}));
         ++written;
-        pumpFor(5ms);
+        // The control posts what the debug operation raised before Write
+        // returns, and the link posts its report behind it: both are
+        // handled once the queue is empty.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
     }
     ASSERT_TRUE(pumpUntil([&] { return sink.errors.size() >= 2; }));
     pumpFor(100ms);
