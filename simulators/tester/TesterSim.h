@@ -1,0 +1,125 @@
+// A tester on a loopback TCP port or on a COM port (the far end of a pty
+// pair whose near end the link opens), for tests of the tester link: it speaks
+// the link frame, plays a small per-test script, and logs every byte it
+// receives and sends with a time stamp.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testersim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// How the tester answers.
+struct Script {
+    // Sabm: the tester starts the link itself instead of answering.
+    enum class OnSabm { Ua, Silent, Dm, Sabm };
+    OnSabm onSabm = OnSabm::Ua;
+    // Information frames answered with an FRMR before the tester takes them.
+    int rejectInfoFrames = 0;
+    // Listens but lets no connection complete.
+    bool neverAccept = false;
+    // Packet layer: information frames asking for an acknowledgement get one,
+    // after the first `unansweredPackets` of them.
+    bool ackPackets = false;
+    int unansweredPackets = 0;
+    // Application layer: the messages the tester sends for each whole
+    // single-packet message it receives, each as its own packet.
+    std::function<std::vector<Bytes>(const Bytes& message)> replies;
+};
+
+struct LogEntry {
+    double ms;     // since the simulator started
+    bool received; // from the link (true) or sent by the tester (false)
+    std::uint8_t byte;
+};
+
+struct Frame {
+    std::uint8_t control = 0;
+    Bytes info;
+    bool checkOk = false;
+    double ms = 0;
+};
+
+// The link frame as the tester builds it (flags 0x7E, escapes 0x7D,
+// FCS-16 high byte first).
+Bytes makeFrame(std::uint8_t control, const Bytes& info, bool swapCheck = false);
+std::uint16_t fcs16(const Bytes& bytes);
+std::string hex(const Bytes& bytes);
+
+class TesterSim {
+public:
+    explicit TesterSim(Script script = {});
+    ~TesterSim();
+    TesterSim(const TesterSim&) = delete;
+    TesterSim& operator=(const TesterSim&) = delete;
+
+    // Listens on 127.0.0.1 at a free port; false when it cannot.
+    bool start();
+    // Serial mode: answers on COM<number> of the prefix instead.
+    bool startSerial(int comPort);
+    unsigned short port() const { return port_; }
+
+    // Raw bytes to the connected link.
+    bool send(const Bytes& bytes);
+    // Closes the connection (the tester hangs up).
+    void hangUp();
+
+    bool waitForConnection(std::chrono::milliseconds timeout);
+    // condition may call the simulator's own getters.
+    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+    std::vector<LogEntry> log() const;
+    Bytes received() const;
+    std::vector<Frame> frames() const;
+    int connections() const { return connections_.load(); }
+    std::string logText() const;
+    void clearLog();
+
+private:
+    void acceptLoop();
+    void serve(SOCKET s);
+    void serialLoop();
+    void onReceived(const std::uint8_t* bytes, std::size_t count);
+    bool connectedLocked() const;
+    void onByte(std::uint8_t b);
+    void onFrame(Frame f);
+    double now() const;
+    bool sendLocked(const Bytes& bytes);
+
+    Script script_;
+    std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
+    SOCKET listen_ = INVALID_SOCKET;
+    SOCKET filler_ = INVALID_SOCKET;
+    unsigned short port_ = 0;
+    std::atomic<bool> quit_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+    bool wsa_ = false;
+
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    SOCKET client_ = INVALID_SOCKET;
+    HANDLE serial_ = INVALID_HANDLE_VALUE;
+    HANDLE serialStop_ = nullptr;
+    std::vector<LogEntry> log_;
+    std::vector<Frame> frames_;
+    Bytes collecting_;
+    bool escaped_ = false;
+    int rejectsLeft_ = 0;
+    int unansweredLeft_ = 0;
+    std::uint8_t nextPacketId_ = 1;
+};
+
+} // namespace testersim

@@ -1,0 +1,32 @@
+// The server's own failure codes (0x80040000 + CommError) and the string ids
+// of their descriptions; declared once for every class of the server.
+#pragma once
+
+#include "kvcom/ErrorInfo.h"
+
+namespace dnv {
+
+enum : WORD {
+    kErrLinkFrameSize = 768,
+    kErrLinkNotOpen = 769,
+    kErrLinkWrite = 770,
+    kErrLinkTxBufferFull = 771,
+    kErrLinkSerialPort = 772,
+    kErrLinkNoResponse = 773,
+    kErrLinkPortOpenFailed = 774,
+    kErrProtocolTimeout = 779,
+    kErrProtocolInvalidHost = 783,
+    kErrProtocolSocket = 785,
+    kErrProtocolQuit = 786,
+};
+
+constexpr HRESULT hrOf(WORD code) noexcept {
+    return kvcom::itfError(code);
+}
+
+// Windows and Windows Sockets error codes as the server returns them.
+constexpr HRESULT hrFromWin32(DWORD code) noexcept {
+    return static_cast<HRESULT>(0x80070000u | (code & 0xFFFFu));
+}
+
+} // namespace dnv

@@ -1,0 +1,24 @@
+// The module of DnvComm.dll: the classes built so far; the registry script
+// and the type library name every class of the server.
+#include "DnvMode.h"
+#include "DnvProtocol.h"
+#include "EventRelays.h"
+#include "SerialLink.h"
+
+#include "kvcom/Module.h"
+
+#include <array>
+
+namespace {
+const std::array<kvcom::ClassEntry, 5> kClasses = {
+    kvcom::classEntry<dnv::CDnvMode>(CLSID_DnvMode),
+    kvcom::classEntry<dnv::CDnvProtocol>(CLSID_DnvProtocol),
+    kvcom::classEntry<dnv::CSerialLink>(CLSID_SerialLink),
+    kvcom::classEntry<dnv::CDataLinkEvents>(CLSID_DataLinkEvents),
+    kvcom::classEntry<dnv::CProtocolEvents>(CLSID_ProtocolEvents)};
+const kvcom::ModuleDefinition kDefinition{kClasses};
+} // namespace
+
+const kvcom::ModuleDefinition& kvcom::moduleDefinition() {
+    return kDefinition;
+}

@@ -1,0 +1,135 @@
+// DnvProtocol: stop-and-wait packets with acknowledgement, retries,
+// keep-alive and reassembly over a data link.
+#pragma once
+
+#include "DnvComm.h"
+#include "kvcom/ComObject.h"
+#include "kvcom/ConnectionPointContainer.h"
+#include "kvcom/SupportErrorInfo.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace dnv {
+
+enum : std::uint8_t {
+    PKT_DATA = 0x01,
+    PKT_ACK = 0x02,
+    PKT_ACK_REQUEST = 0x04,
+    PKT_KEEP_ALIVE = 0x08,
+    PKT_DATA_ON_ACK = 0x10,
+};
+
+enum : UINT {
+    WM_SEND_OUTGOING = WM_USER + 400,
+    WM_CANCEL_BLOCKING = WM_USER + 401,
+    WM_PACKET_ACKED = WM_USER + 402,
+    WM_RETIRES_EXPIRED = WM_USER + 403,
+};
+
+constexpr UINT_PTR RETRANSMIT_TIMER = 99;
+constexpr UINT_PTR KEEP_ALIVE_TIMER = 98;
+constexpr UINT_PTR BLOCKING_TIMER = 50;
+constexpr std::size_t kPacketHeader = 4;
+
+struct PacketRecord {
+    long timeout = 0;
+    std::uint16_t sendCount = 0;
+    std::uint16_t maxWrites = 1;
+    std::uint16_t seq = 0;
+    // Set once the packet has its id on the wire; only such packets can be acknowledged.
+    bool idAssigned = false;
+    std::vector<std::uint8_t> bytes;
+
+    std::uint8_t flags() const noexcept { return bytes[1]; }
+    bool isAck() const noexcept { return (flags() & PKT_ACK) != 0; }
+    bool needsAck() const noexcept { return (flags() & PKT_ACK_REQUEST) != 0; }
+};
+
+class CDnvProtocol
+    : public kvcom::ComObject<CDnvProtocol, IDnvProtocol, IDataLinkEvents,
+                              kvcom::SupportErrorInfo<IDnvProtocol>,
+                              kvcom::ConnectionPointContainer<IID_IDnvProtocolEvents>> {
+public:
+    HRESULT FinalConstruct();
+    void FinalRelease();
+
+    // IDnvProtocol
+    STDMETHODIMP get_MaxPacketSize(long* v) override;
+    STDMETHODIMP put_MaxPacketSize(long v) override;
+    STDMETHODIMP get_Retries(long* v) override;
+    STDMETHODIMP put_Retries(long v) override;
+    STDMETHODIMP get_Timeout(long* v) override;
+    STDMETHODIMP put_Timeout(long v) override;
+    STDMETHODIMP SendMessage(VARIANT buffer, long nTimeout) override;
+    STDMETHODIMP Open() override;
+    STDMETHODIMP Close() override;
+    STDMETHODIMP AsyncSendMessage(VARIANT buffer, long bAckIt) override;
+    STDMETHODIMP GetDataLinkConfigInterface(IUnknown** p) override;
+    STDMETHODIMP SetDataLinkCLSID(GUID* clsid) override;
+    STDMETHODIMP get_MaxSendQueue(short* v) override;
+    STDMETHODIMP put_MaxSendQueue(short v) override;
+    STDMETHODIMP PurgeSendQueue() override;
+    STDMETHODIMP put_KeepAlive(long nTimeout, long enable) override;
+    STDMETHODIMP CancelBlockingCall() override;
+    STDMETHODIMP get_TackDataOnAck(long* v) override;
+    STDMETHODIMP put_TackDataOnAck(long v) override;
+
+    // IDataLinkEvents: the data link's events.
+    STDMETHODIMP OnIncomingFrame(VARIANT sArray) override;
+    STDMETHODIMP OnError(long nError) override;
+    STDMETHODIMP SetPostToHandle(HWND h) override;
+    STDMETHODIMP OnByteData(long value) override;
+
+private:
+    using Record = std::unique_ptr<PacketRecord>;
+    static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+
+    HRESULT fail(HRESULT hr, UINT stringId) const noexcept;
+    HRESULT fail(HRESULT hr, const wchar_t* text) const noexcept;
+    HRESULT queueMessage(const VARIANT& buffer, bool ackIt);
+    HRESULT createLink();
+    void processOutgoing() noexcept;
+    void onAck(std::uint8_t id) noexcept;
+    void queueAck(std::uint8_t id) noexcept;
+    void sendKeepAlive() noexcept;
+    void receivePacket(std::span<const std::uint8_t> packet) noexcept;
+    void addToReceiveQueue(std::span<const std::uint8_t> packet) noexcept;
+    void removeMessage(std::uint16_t seq) noexcept;
+    void stopRetransmit() noexcept;
+    void startRetransmit(long ms) noexcept;
+
+    void raiseMessage(std::span<const std::uint8_t> bytes) noexcept;
+    void raiseError(HRESULT hr) noexcept;
+    void raiseWarning(long code) noexcept;
+    void raiseKeepAlive() noexcept;
+    void raiseQueueEmpty() noexcept;
+
+    long maxPacketSize_ = 2048;
+    long retries_ = 10;
+    long timeout_ = 3000;
+    short maxSendQueue_ = 10;
+    long tackDataOnAck_ = 0;
+    bool keepAlive_ = false;
+    long keepAlivePeriod_ = 2000;
+    CLSID linkClsid_ = GUID_NULL;
+
+    std::optional<std::uint8_t> lastReceivedId_;
+    long pacing_ = 5;
+    std::uint16_t seq_ = 0;
+    bool blocking_ = false;
+    std::deque<Record> sendQueue_;
+    std::deque<std::vector<std::uint8_t>> receiveQueue_;
+    std::uint16_t nextId_ = 100;
+    kvcom::com_ptr<IDataLink> link_;
+    DWORD cookie_ = 0;
+    bool retransmitRunning_ = false;
+    bool open_ = false;
+    HWND hwnd_ = nullptr;
+};
+
+} // namespace dnv
