@@ -91,7 +91,10 @@ TEST_F(ChainSnaplistEditorRun, ASnaplistSavedInTheEditorRunsOnTheCar) {
     };
     ASSERT_TRUE(PumpUntil(dataValid, kLong)) << SeenDialogs();
     PumpUntil([] { return false; }, 1000);
-    EXPECT_EQ(RecordTitle(), L"User Snaplist 'Evap Plus'");
+    // The title, then the record time in brackets.
+    const std::wstring title = RecordTitle();
+    EXPECT_EQ(title.rfind(L"User Snaplist 'Evap Plus' (", 0), 0u)
+        << std::string(title.begin(), title.end());
 }
 
 } // namespace
