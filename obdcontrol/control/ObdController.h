@@ -188,8 +188,6 @@ public:
     // Status strip texts.
     CWString GetProtocolText() const;
     CWString GetVinText() const;
-    // The loaded record's time stamp; 0 for data retrieved live.
-    DATE RecordTime() const { return timeStamp_; }
     HRESULT GetSupports20ElementIpt(BOOL* supports);
 
     // Quick activation advises the host's sink on the events point.
@@ -208,8 +206,8 @@ public:
         history_.AppendMenuItems(TRUE, recentProtocolKnown_, &menu);
     }
     bool RecentProtocolKnown() const { return recentProtocolKnown_; }
-    // What the data view frames read: the record's time (0 while live) and
-    // whether the other frame exists.
+    // What the data views read: the record's time (0 for data retrieved
+    // live) and whether the other frame exists.
     DATE RecordTime() const { return timeStamp_; }
     bool HoldsHealthFrame() const { return healthDataView_ != nullptr; }
     bool HoldsSnaplistFrame() const { return snaplistDataView_ != nullptr; }
