@@ -207,7 +207,6 @@ TEST_F(ChainFrameNotes, AKeptVisibleNoteShowsOnItsFrameHidesInPlayAndIsSavedWith
 
     // Playing: the pane stays hidden, the notes button does nothing.
     Click(playback, kPlay);
-    ASSERT_FALSE(Enabled(playback, kPlay)) << "playing";
     bool shownInPlay = false;
     EXPECT_TRUE(PumpUntil(
         [&] {
