@@ -79,4 +79,3 @@
 // is shown for review; a right click on the title bar.
 #define WM_OBD_SWITCH_TO_REVIEW 1197
 #define WM_OBD_TITLE_RIGHT_CLICK 1184
-#define WM_OBD_NOTES_CLOSED 1195

@@ -7,6 +7,7 @@
 #include "kvatlwin/Module.h"
 #include "obdshared/ComHelpers.h"
 #include "obdsnaplists/CsvWriter.h"
+#include "obdsnaplists/MessageDialogIds.h"
 #include "obdsnaplists/SnaplistMenu.h"
 
 #include <algorithm>
@@ -81,9 +82,11 @@ void CDataViewFrame::OnInitDialog(HWND hWnd) {
         CreateToolBar(FrameToolBarKind::Health, false);
         bottomBar_.Create(CFrameBottomBar::Mode::Health, hWnd, this, true);
     } else if (live_) {
+        CreateNotesPane();
         CreateToolBar(FrameToolBarKind::Live, false);
         bottomBar_.Create(CFrameBottomBar::Mode::Live, hWnd, this, available_.showsMilStatus);
     } else {
+        CreateNotesPane();
         CreateToolBar(FrameToolBarKind::Playback, false);
         bottomBar_.Create(CFrameBottomBar::Mode::Playback, hWnd, this, available_.showsMilStatus);
         ComputePlaybackPeriod();
@@ -207,6 +210,7 @@ void CDataViewFrame::DestroyChildren() {
         pane_.reset();
     }
     titleBar_.reset();
+    DestroyNotesPane();
 }
 
 void CDataViewFrame::FocusPane() {
@@ -671,8 +675,8 @@ BOOL CDataViewFrame::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         OnSwitchToReview();
         lResult = 0;
         return TRUE;
-    case WM_OBD_NOTES_CLOSED:
-        FocusPane();
+    case WM_FRAME_NOTES_CLOSED:
+        OnNotesClosed();
         lResult = 0;
         return TRUE;
     case WM_TIMER:

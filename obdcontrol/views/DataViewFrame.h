@@ -16,6 +16,7 @@
 
 #include "obdcore/ObdDataSet.h"
 #include "obdcore/SnaplistConfigBase.h"
+#include "obdsnaplists/FrameNotesPane.h"
 
 #include <memory>
 
@@ -51,6 +52,8 @@ public:
     CViewToolBar* ToolBar() const { return toolBar_.get(); }
     CViewTitleBar* TitleBar() const { return titleBar_.get(); }
     HMENU DataFormatMenu() const { return dataFormatMenu_; }
+    // The notes pane of a snaplist frame; null in the health frame.
+    CFrameNotesPane* NotesPane() const { return notesPane_.get(); }
     const CWString& Title() const { return title_; }
     // How often the pane told the frame that its subviews changed.
     int SubviewChanges() const { return subviewChanges_; }
@@ -128,6 +131,13 @@ private:
     void OnFirst();
     void OnLast();
     void OnFrameNotes();
+    // Frame notes (DataViewFrameNotes.cpp).
+    void CreateNotesPane();
+    void DestroyNotesPane();
+    void ShowFrameNote();
+    void StoreFrameNote();
+    void OnNotesClosed();
+    CResultFrame* NoteFrame(std::int32_t& position);
     void OnViewTrigger();
     void OnSliderMoved(std::int32_t position);
     void OnTimer(UINT_PTR id);
@@ -135,7 +145,6 @@ private:
     void StopTimer(UINT_PTR& handle);
     void StopRepeat();
     void AfterCursorMove();
-    const CResultFrame* CursorFrame() const;
 
     bool live_ = false;
     CNamedDataSet* dataSet_ = nullptr;
@@ -157,5 +166,6 @@ private:
     HMENU dataFormatMenu_ = nullptr;
     std::unique_ptr<CViewTitleBar> titleBar_;
     std::unique_ptr<CSubviewPane> pane_;
+    std::unique_ptr<CFrameNotesPane> notesPane_;
     int subviewChanges_ = 0;
 };

@@ -1,6 +1,7 @@
 // The data view frame's recording and playback: the live recording bar's
 // buttons, the switch into review, the playback timer with its step
-// auto-repeat, the playback bar's buttons and the frame notes button.
+// auto-repeat and the playback bar's buttons; every cursor step first keeps
+// the note typed for the frame it leaves.
 #include "DataViewFrame.h"
 
 #include "DataFrameIds.h"
@@ -182,6 +183,7 @@ void CDataViewFrame::AfterCursorMove() {
 }
 
 bool CDataViewFrame::GoToFirst() {
+    StoreFrameNote();
     if (!dataSet_ || !dataSet_->dataSet.MoveCursorToStart())
         return false;
     playPaused_ = false;
@@ -190,6 +192,7 @@ bool CDataViewFrame::GoToFirst() {
 }
 
 bool CDataViewFrame::StepForward() {
+    StoreFrameNote();
     if (playPaused_ || !dataSet_)
         return false;
     if (dataSet_->dataSet.StepCursorForward()) {
@@ -207,6 +210,7 @@ bool CDataViewFrame::StepForward() {
 }
 
 bool CDataViewFrame::StepBack() {
+    StoreFrameNote();
     if (playPaused_ || !dataSet_ || !dataSet_->dataSet.StepCursorBack())
         return false;
     if (pane_)
@@ -237,22 +241,6 @@ void CDataViewFrame::UpdatePlaybackBar() {
             bar->SetPosition(position, dataSet_->dataSet.Active().GetCursorTime());
     }
     MilStep();
-}
-
-const CResultFrame* CDataViewFrame::CursorFrame() const {
-    std::int32_t position = 0;
-    if (!dataSet_ || !dataSet_->dataSet.GetCursorPosition(position))
-        return nullptr;
-    return dataSet_->dataSet.Active().GetFrameAt(position);
-}
-
-// The note icon tells whether the cursor frame has a note.
-void CDataViewFrame::UpdateNotesButton() {
-    CPlaybackBar* bar = bottomBar_.Playback();
-    if (!bar)
-        return;
-    const CResultFrame* frame = CursorFrame();
-    bar->SetNoteIcon(frame && frame->note);
 }
 
 void CDataViewFrame::OnPlay() {
@@ -309,6 +297,7 @@ void CDataViewFrame::OnFirst() {
 void CDataViewFrame::OnLast() {
     if (playing_ || !dataSet_)
         return;
+    StoreFrameNote();
     if (dataSet_->dataSet.MoveCursorToEnd()) {
         if (pane_)
             pane_->UpdateSubviews();
@@ -316,14 +305,6 @@ void CDataViewFrame::OnLast() {
         UpdatePlaybackBar();
         UpdateNotesButton();
     }
-}
-
-void CDataViewFrame::OnFrameNotes() {
-    if (IsPlaying())
-        return;
-    // The notes pane itself is not part of the frame yet: the button only
-    // keeps its icon in step with the cursor frame.
-    UpdateNotesButton();
 }
 
 void CDataViewFrame::OnViewTrigger() {
@@ -344,6 +325,7 @@ void CDataViewFrame::OnViewTrigger() {
 }
 
 void CDataViewFrame::OnSliderMoved(std::int32_t position) {
+    StoreFrameNote();
     if (!dataSet_ || !dataSet_->dataSet.SetCursor(position))
         return;
     playPaused_ = false;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "obdcore/DataSetOwner.h"
@@ -79,6 +80,10 @@ public:
     const CResultFrame* GetFirstFrame();
     const CResultFrame* GetNextFrame();
     const CResultFrame* GetFrameAt(std::int32_t position) const;
+    // The frame itself, to attach its note to.
+    CResultFrame* GetFrameAt(std::int32_t position) {
+        return const_cast<CResultFrame*>(std::as_const(*this).GetFrameAt(position));
+    }
     std::int32_t FindFrameByTime(std::int32_t relativeTime) const;
     bool GetCursorPosition(std::int32_t& position) const;
     std::int32_t GetCursorTime() const;
