@@ -174,4 +174,10 @@ void CPlainFormatWnd::OnPaint() {
 }
 
 // The line formats keep the plain window until their own classes exist.
+std::unique_ptr<CDataFormatWnd> CreateSplitLineWindow(const FormatWindowArgs& args) {
+    return std::make_unique<CPlainFormatWnd>(args, kFormatSplitLine);
+}
 
+std::unique_ptr<CDataFormatWnd> CreateMultiLineWindow(const FormatWindowArgs& args) {
+    return std::make_unique<CPlainFormatWnd>(args, kFormatMultiLine);
+}
