@@ -436,8 +436,8 @@ BOOL CLiveView::ExportToPath(const CString& path, int fileType, BOOL allFrames) 
             if (!text.empty())
                 file.Write(text.data(), static_cast<UINT>(text.size()));
             file.Close();
-        } catch (CFileException* failure) {
-            failure->Delete();
+        } catch (const CFileException&) {
+            // The framework's file errors come by value.
             file.Abort();
             Warn(LoadText(IDS_EXPORT_CREATE_FAILED) + "  " + LoadText(IDS_KV_FILE_ERROR_HARD_IO));
             return FALSE;
