@@ -524,6 +524,13 @@ void CDataViewFrame::OnSubviewCommand(UINT command) {
     RefreshToolBar();
 }
 
+// A unit chosen in an item's own popup: the subview that opened it applies it.
+void CDataViewFrame::OnPopupCommand(HMENU popup, std::int32_t subview, std::uint16_t item,
+                                    UINT command) {
+    if (pane_)
+        pane_->OnMenuCommand(popup, subview, item, command);
+}
+
 void CDataViewFrame::OnFormatCommand(UINT command, std::int32_t subview, std::uint16_t item) {
     if (!pane_)
         return;

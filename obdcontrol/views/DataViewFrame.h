@@ -74,6 +74,8 @@ public:
     void RecalcLayout() override;
     void OnSubviewCommand(UINT command) override;
     void OnFormatCommand(UINT command, std::int32_t subview, std::uint16_t item) override;
+    void OnPopupCommand(HMENU popup, std::int32_t subview, std::uint16_t item,
+                        UINT command) override;
     void ApplyShowAllSetting() override;
     void ApplyDetailSetting() override;
     void RefreshEcuSelection() override;

@@ -74,20 +74,19 @@ protected:
     }
 };
 
-// Each meter kind in turn: the two vehicle speeds (the values the simulated
-// car changes) move from the list into a bar and a gauge by the list's
-// popup, then from those windows' own popups into a digital meter and the
-// custom list. Each new window's picture follows its value; its popup grays
-// its own kind and offers the other unit of its parameter, which the unit
-// systems switch.
+// Each meter kind in turn: a vehicle speed (a value the simulated car
+// changes) moves from the list into a bar by the list's popup, then from
+// each window's own popup into a gauge, a digital meter and the custom list. Each new window's
+// picture follows its value; its popup grays its own kind and offers the other unit of its
+// parameter, which the unit systems switch.
 TEST_F(ChainMeters, RowsMoveIntoEachMeterKindAndFollowTheirValues) {
     RunSnaplist();
     if (HasFatalFailure())
         return;
     const Kind kinds[] = {{123, "bar_chart", -1},
-                          {126, "gauge", -1},
-                          {124, "digital_meter", 0},
-                          {122, "custom_list", 1}};
+                          {126, "gauge", 0},
+                          {124, "digital_meter", 1},
+                          {122, "custom_list", 2}};
     std::vector<HWND> made; // by step: the window of that step's kind, if any
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
@@ -163,6 +162,14 @@ TEST_F(ChainMeters, RowsMoveIntoEachMeterKindAndFollowTheirValues) {
         Pump();
         ASSERT_TRUE(RightClick(fresh, at));
         EXPECT_EQ(Alternatives(OpenMenu::Current()), std::vector<std::wstring>{L"Km/h"});
+        // The item's own unit from its menu: Km/h, after which MPH is the other.
+        Command(149);
+        Pump();
+        ASSERT_TRUE(RightClick(fresh, at));
+        EXPECT_EQ(Alternatives(OpenMenu::Current()), std::vector<std::wstring>{L"MPH"})
+            << "the item's unit choice reaches its window";
+        Command(149);
+        Pump();
     }
 }
 
