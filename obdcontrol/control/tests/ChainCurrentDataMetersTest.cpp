@@ -76,9 +76,10 @@ protected:
 
 // Each meter kind in turn: a vehicle speed (a value the simulated car
 // changes) moves from the list into a bar by the list's popup, then from
-// each window's own popup into a gauge, a digital meter and the custom list. Each new window's
-// picture follows its value; its popup grays its own kind and offers the other unit of its
-// parameter, which the unit systems switch.
+// each window's own popup into a gauge, a digital meter and the custom list.
+// Each new window's picture follows its value; its popup grays its own kind
+// and offers the other unit of its parameter, which the unit systems switch
+// and the item's own unit choice changes.
 TEST_F(ChainMeters, RowsMoveIntoEachMeterKindAndFollowTheirValues) {
     RunSnaplist();
     if (HasFatalFailure())
