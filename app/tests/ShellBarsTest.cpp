@@ -227,26 +227,58 @@ TEST_F(ShellBars, EveryToolBarButtonShowsItsTipAndItsPromptInPaneZero) {
 }
 
 TEST_F(ShellBars, AHighlightedMenuItemPutsItsPromptInPaneZeroAndTheMenuShowsCommandImages) {
-    ::SetForegroundWindow(main);
-    // Alt+F: the File menu, its first item highlighted.
-    ::PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    // Alt+F: the File menu, its first item highlighted. Taking the
+    // foreground from the test process is asynchronous under Wine: when the
+    // main window is raised after the menu opened, the menu stands hidden
+    // behind it on the X screen. Then the menu is closed and opened again.
+    const auto openFileMenu = [&] {
+        if (::GetForegroundWindow() != main) {
+            ::SetForegroundWindow(main);
+            WaitFor([&] { return ::GetForegroundWindow() == main; }, 2000);
+        }
+        ::PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    };
+    const auto closeMenu = [&] {
+        ::PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
+        ::PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
+        ::PostMessageA(main, WM_CANCELMODE, 0, 0);
+    };
+    openFileMenu();
     HWND popup = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (popup = ShownMenuPopup(kelvarin)) != nullptr; }, 5000))
         << "the File menu did not open";
     // The image squares of New and Open (the first items) hold their images,
     // once the open menu has painted; the highlight of a selected item does
     // not count (without an image it covers the square too).
-    RECT r{};
-    ::GetWindowRect(popup, &r);
-    RECT images{r.left + 2, r.top + 2, r.left + 24, r.top + 2 + 2 * 24};
-    int coloured = 0;
+    int coloured = 0, polls = 0, opened = 1;
+    RECT shown{};
     EXPECT_TRUE(WaitFor(
         [&] {
+            popup = ShownMenuPopup(kelvarin);
+            ++polls;
+            if (!popup) {
+                if (polls >= 10) {
+                    openFileMenu();
+                    ++opened;
+                    polls = 0;
+                }
+                return false;
+            }
+            ::GetWindowRect(popup, &shown);
+            RECT images{shown.left + 2, shown.top + 2, shown.left + 24, shown.top + 2 + 2 * 24};
             coloured = ColouredPixels(images, ::GetSysColor(COLOR_HIGHLIGHT));
-            return coloured > 20;
+            if (coloured > 20)
+                return true;
+            if (polls >= 30 && opened < 4) {
+                closeMenu();
+                polls = 0;
+            }
+            return false;
         },
-        5000))
-        << "no command images in the File menu (" << coloured << " coloured pixels)";
+        30000))
+        << "no command images in the File menu (" << coloured << " coloured pixels; popup at "
+        << shown.left << "," << shown.top << "-" << shown.right << "," << shown.bottom
+        << ", opened " << opened << " times)";
     EXPECT_TRUE(SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_file_menu.bmp"));
     ::PostMessageA(main, WM_KEYDOWN, VK_DOWN, 0);
     CommandText first = LoadCommandText(kFileNew), second = LoadCommandText(kFileOpen);

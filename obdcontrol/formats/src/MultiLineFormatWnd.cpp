@@ -314,10 +314,7 @@ void CMultiLineFormatWnd::PaintContent(HDC dc, const RECT&) {
     RenderChart(dc);
 }
 
-void CMultiLineFormatWnd::ShowContextMenu(POINT) {
-    POINT at{};
-    ::GetCursorPos(&at);
-    ::ScreenToClient(m_hWnd, &at);
+void CMultiLineFormatWnd::ShowContextMenu(POINT at) {
     for (std::size_t t = 0; t < m_traces.size(); ++t)
         if (::PtInRect(&m_traces[t].row, at)) {
             m_selected = static_cast<int>(t);

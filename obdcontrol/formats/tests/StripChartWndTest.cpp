@@ -183,9 +183,6 @@ TEST(MultiLineWindow, LegendRowsStandBelowTheChartAndPickTheTraceForChangeUnits)
         LPARAM lParam;
     } clicks[] = {{376 + 21 + 10, 1, 1168, 458963}, {376 + 20, -1, 1167, 0}, {100, -1, 1167, 0}};
     for (const auto& c : clicks) {
-        POINT at{100, c.y};
-        ::ClientToScreen(w->m_hWnd, &at);
-        ::SetCursorPos(at.x, at.y);
         ::SendMessageW(w->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(100, c.y));
         const auto posted = TakePosted(w->m_hWnd);
         ASSERT_EQ(posted.size(), 1u) << c.y;
@@ -220,10 +217,7 @@ TEST(MultiLineWindow, AUnitChangeOfThePickedTraceReloadsItsSeriesInTheNewUnit) {
     scene.Record(10);
     auto w = scene.Multi({kSpeed, kLoad}, RECT{0, 0, 640, 480}, 1);
     w->UpdateData();
-    POINT at{100, w->Traces()[0].row.top + 5};
-    ::ClientToScreen(w->m_hWnd, &at);
-    ::SetCursorPos(at.x, at.y);
-    ::SendMessageW(w->m_hWnd, WM_RBUTTONUP, 0, 0);
+    ::SendMessageW(w->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(100, w->Traces()[0].row.top + 5));
     TakePosted(w->m_hWnd);
     ASSERT_EQ(w->SelectedTrace(), 0);
     Popup popup;

@@ -195,7 +195,16 @@ void CPropertySheet::SetTitle(LPCTSTR title, UINT style) {
         PropSheet_SetTitle(m_hWnd, style, title);
 }
 
-int CALLBACK CPropertySheet::SheetCallback(HWND, UINT, LPARAM) {
+int CALLBACK CPropertySheet::SheetCallback(HWND, UINT message, LPARAM param) {
+    // Made hidden: DoModal shows the sheet once OnInitDialog has laid it out
+    // and it stands centred, so nobody sees (or finds) it half made.
+    if (message == PSCB_PRECREATE && param) {
+        auto* words = reinterpret_cast<WORD*>(param);
+        const bool extended = words[0] == 1 && words[1] == 0xFFFF;
+        DWORD* style =
+            extended ? reinterpret_cast<DWORD*>(words + 6) : reinterpret_cast<DWORD*>(words);
+        *style &= ~static_cast<DWORD>(WS_VISIBLE);
+    }
     return 0;
 }
 
@@ -239,6 +248,7 @@ INT_PTR CPropertySheet::DoModal() {
     } catch (...) {
     }
     CenterWindow();
+    ShowWindow(SW_SHOW);
     if (reEnable)
         ::EnableWindow(owner, FALSE);
     // The sheet is done when it has no current page any more.
