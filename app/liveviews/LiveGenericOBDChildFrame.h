@@ -2,10 +2,13 @@
 // child id, until the main frame shows it and has it connect.
 #pragma once
 
-#include "LiveViewChildFrame.h"
+#include "LiveDeviceChildFrame.h"
+#include "LiveGenericOBDView.h"
 
-class CLiveGenericOBDChildFrame : public CLiveViewChildFrame {
+class CLiveGenericOBDChildFrame : public CLiveDeviceChildFrame {
 public:
-    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
-    void OnDestroy() override;
+    CLiveGenericOBDChildFrame();
+
+protected:
+    CLiveView* MakeView() const override { return new CLiveGenericOBDView; }
 };
