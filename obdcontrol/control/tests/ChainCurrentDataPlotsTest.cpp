@@ -1,8 +1,9 @@
 // The Current Data subview's line charts on the real chain: a changing row
 // of the Standard List moved by the control's context menus into a Split
 // Line, from there into a Multi Line, and, once the recording ended, back
-// into a Split Line that reviews it. The graphs are read through the display
-// kit's call log; screenshots go to the artifacts.
+// into a Split Line that reviews it, with the control's Cursors and Grid
+// Lines. The graphs are read through the display kit's call log; screenshots
+// go to the artifacts.
 #include "ChainCurrentDataFixture.h"
 
 #include "Capture.h"
@@ -15,7 +16,7 @@ using namespace obdtest::currentdata;
 namespace {
 
 constexpr WORD kSplitLine = 127, kMultiLine = 128;
-constexpr WORD kCursors = 32813;
+constexpr WORD kCursors = 32813, kGridLines = 32814;
 constexpr int kLiveBar = 281, kPlaybackBar = 283;
 constexpr int kRecordButton = 293, kStopButton = 294;
 
@@ -190,6 +191,9 @@ TEST_F(ChainPlots, ARowMovesIntoTheLineChartsWhichPlotTheCarLiveAndInReview) {
     EXPECT_TRUE(PumpUntil([&] { return log.Count("cursors 258") >= cursorsBefore + 2; }, 20000))
         << "cursors A and B";
     EXPECT_GE(log.Count("annotations 258"), 2) << "their labels";
+    // Grid Lines: both axes' tick objects draw their grid.
+    Command(kGridLines);
+    EXPECT_TRUE(PumpUntil([&] { return log.Count("object 13 4 11:True") >= 2; }, 20000));
     ::RedrawWindow(split, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump();
     Keep("chain_currentdata_split_line_review");
