@@ -159,6 +159,8 @@ public:
     CViewSettings& GetViewSettings() override;
     CEcuList& GetEcuList() override { return EcuList(); }
     HRESULT IsSupports20ElementIpt(BOOL* supported) override;
+    bool AreCursorsShown() override { return showCursors_; }
+    bool AreGridLinesShown() override { return showGridLines_; }
     bool IsMenuOrViewBusy() override;
     void SetRestartPending() override { restartPending_ = true; }
     void PostStopReport() override;

@@ -1,5 +1,6 @@
 #include "CurrentDataSubview.h"
 
+#include "obdformats/SplitLineFormatWnd.h"
 #include "obdsnaplists/CsvWriter.h"
 
 #include "kvatlwin/AxHost.h"
@@ -242,6 +243,8 @@ void CCurrentDataSubview::CreateSplitLineFormat() {
             a.secondId = slot->secondId;
             a.colour = slot->colour;
             a.list = list;
+            a.cursors = m_controller.AreCursorsShown() ? TRUE : FALSE;
+            a.gridLines = m_controller.AreGridLinesShown() ? TRUE : FALSE;
             const size_t before = m_formats.size();
             AddWindow(CreateSplitLineWindow(a));
             slot->inUse = m_formats.size() > before;
@@ -498,9 +501,21 @@ int CCurrentDataSubview::RestoreDefaultListAll() {
     return any ? TRUE : FALSE;
 }
 
-// The plain windows that stand for the Split Line draw no cursors or grid.
-void CCurrentDataSubview::RefreshSplitLineCursors() {}
-void CCurrentDataSubview::RefreshSplitLineGrid() {}
+// The control toggled an option: every Split Line window takes it over
+// (a live one keeps neither).
+void CCurrentDataSubview::RefreshSplitLineCursors() {
+    const bool on = m_controller.AreCursorsShown();
+    for (const auto& w : m_formats)
+        if (auto* split = dynamic_cast<CSplitLineFormatWnd*>(w.get()))
+            split->ApplyCursorsOption(on);
+}
+
+void CCurrentDataSubview::RefreshSplitLineGrid() {
+    const bool on = m_controller.AreGridLinesShown();
+    for (const auto& w : m_formats)
+        if (auto* split = dynamic_cast<CSplitLineFormatWnd*>(w.get()))
+            split->ApplyGridLinesOption(on);
+}
 
 void CCurrentDataSubview::ForwardPaneNotice() {
     if (m_listView)
@@ -701,8 +716,10 @@ void CCurrentDataSubview::OnSortChanged() {
         m_listView->OnDisplayModeChanged();
 }
 
+// The recording ended and the frame reviews it: the windows leave live mode,
+// and those made from now on are review windows.
 void CCurrentDataSubview::OnLiveMode() {
-    m_playback = 0;
+    m_playback = 1;
     m_lastFrameTick = kNoValue;
     if (m_listView)
         m_listView->OnRecordReset();

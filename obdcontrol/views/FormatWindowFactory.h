@@ -1,6 +1,5 @@
 // One creator per data format kind for the Current Data subview's format
-// windows. A kind whose own window class does not exist yet gets a plain
-// window on the format base; a kind's class takes over by its creator.
+// windows, each making that kind's own window class.
 #pragma once
 
 #include "obdformats/DataFormatWnd.h"
@@ -26,6 +25,9 @@ struct FormatWindowArgs {
     int secondId = 0;
     COLORREF colour = 0;
     BOOL recording = FALSE;
+    // Split Line: the control's "Cursors" and "Grid Lines" options.
+    BOOL cursors = FALSE;
+    BOOL gridLines = FALSE;
 };
 
 std::unique_ptr<CDataFormatWnd> CreateBarChartWindow(const FormatWindowArgs& args);

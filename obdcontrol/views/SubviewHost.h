@@ -18,6 +18,10 @@ public:
     // FALSE in *supported when the vehicle interface cannot tell.
     virtual HRESULT IsSupports20ElementIpt(BOOL* supported) = 0;
     virtual void SetModified() = 0;
+    // The Split Line's "Cursors" and "Grid Lines" options (off where the
+    // host keeps none).
+    virtual bool AreCursorsShown() { return false; }
+    virtual bool AreGridLinesShown() { return false; }
 
 protected:
     ~ISubviewController() = default;

@@ -10,8 +10,7 @@ add_library(obdsubviews STATIC
     CurrentDataLayout.cpp
     CurrentDataPrint.cpp
     CurrentDataListAdapter.cpp
-    FormatWindowFactory.cpp
-    PlainFormatWnd.cpp)
+    FormatWindowFactory.cpp)
 target_include_directories(obdsubviews PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(obdsubviews PUBLIC obdformats obdreport obdsnapreport obdcore obdshared kvatlwin
     comctl32 gdi32 user32)

@@ -38,40 +38,6 @@ protected:
         }
         return nullptr;
     }
-    // The y of a list row whose value changes with the frames.
-    bool MovingRow(HWND list, int* y) {
-        ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        const std::vector<COLORREF> first = PixelsOf(list);
-        std::vector<COLORREF> later;
-        if (!PumpUntil(
-                [&] {
-                    later = PixelsOf(list);
-                    return later != first;
-                },
-                30000))
-            return false;
-        RECT lr{};
-        ::GetWindowRect(list, &lr);
-        const int samplesPerLine = (lr.right - lr.left + 1) / 2;
-        // Only the part its parents show: below it the screen holds the
-        // next subview.
-        RECT shown = lr;
-        for (HWND p = ::GetParent(list); p && p != ::GetParent(ControlWindow());
-             p = ::GetParent(p)) {
-            RECT pr{};
-            ::GetWindowRect(p, &pr);
-            ::IntersectRect(&shown, &shown, &pr);
-        }
-        const size_t end = std::min(
-            first.size(), static_cast<size_t>((shown.bottom - lr.top) / 2 * samplesPerLine));
-        size_t moved = 0;
-        while (moved < end && first[moved] == later[moved])
-            ++moved;
-        if (moved == end)
-            return false;
-        *y = static_cast<int>(moved) / samplesPerLine * 2;
-        return true;
-    }
 };
 
 // Each meter kind in turn: a vehicle speed (a value the simulated car

@@ -6,13 +6,17 @@
 #include "Capture.h"
 #include "CurrentDataListAdapter.h"
 #include "CurrentDataSubview.h"
-#include "PlainFormatWnd.h"
 
 #include "obdformats/CustomListFormatWnd.h"
+#include "obdformats/GraphControlIds.h"
+#include "obdformats/MultiLineFormatWnd.h"
+#include "obdformats/SplitLineFormatWnd.h"
 
 #include "obdsnaplists/CsvWriter.h"
 
+#include "kvatlwin/DispatchDriver.h"
 #include "kvatlwin/WindowImpl.h"
+#include "kvcom/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +71,10 @@ public:
     CViewSettings settings;
     CEcuList ecus;
     int modified = 0;
+    bool cursors = false, gridLines = false;
     HWND GetControllerWindow() override { return window; }
+    bool AreCursorsShown() override { return cursors; }
+    bool AreGridLinesShown() override { return gridLines; }
     bool IsCanVehicle() override { return true; }
     CViewSettings& GetViewSettings() override { return settings; }
     CEcuList& GetEcuList() override { return ecus; }
@@ -137,8 +144,12 @@ struct Host {
     // An item of the Standard List, also in `kind` unless that is 0.
     void Add(int kind, int ddp, std::uint32_t ecu = kEcm, int supported = 1) {
         lists.GetList(kFormatStandardList)->items.Add(Ecu(ecu), ddp, supported);
+        // As a format switch adds them: the split line's list also keeps
+        // the item's plot record.
+        CDataItemList one;
+        one.Add(Ecu(ecu), ddp, supported);
         if (kind != kFormatStandardList)
-            lists.GetList(kind)->items.Add(Ecu(ecu), ddp, supported);
+            lists.GetList(kind)->AddItems(one);
     }
 
     static Host*& Current() {
@@ -243,6 +254,82 @@ RECT ChildRect(HWND parent, HWND child) {
     return rc;
 }
 
+// The graph's objects as the display kit holds them.
+kvcom::com_ptr<IDispatch> ChildOf(IDispatch* d, DISPID id) {
+    kvcom::unique_variant v;
+    if (!d || FAILED(kvatl::DispatchDriver::GetProperty(d, id, v.put())))
+        return nullptr;
+    return v.get()->vt == VT_DISPATCH ? kvcom::com_ptr<IDispatch>(v.get()->pdispVal) : nullptr;
+}
+
+// Item `index` (from 1) of one of the graph's collections.
+kvcom::com_ptr<IDispatch> ItemOf(IDispatch* graph, DISPID collection, int index) {
+    kvcom::com_ptr<IDispatch> items = ChildOf(graph, collection);
+    if (!items)
+        return nullptr;
+    VARIANT key;
+    key.vt = VT_I2;
+    key.iVal = static_cast<short>(index);
+    kvcom::unique_variant r;
+    if (FAILED(kvatl::DispatchDriver(items.get()).Invoke1(DISPID_VALUE, key, r.put())))
+        return nullptr;
+    return r.get()->vt == VT_DISPATCH ? kvcom::com_ptr<IDispatch>(r.get()->pdispVal) : nullptr;
+}
+
+double Number(IDispatch* d, DISPID id, double fallback = -12345) {
+    kvcom::unique_variant v;
+    if (!d || FAILED(kvatl::DispatchDriver::GetProperty(d, id, v.put())))
+        return fallback;
+    VARIANT r;
+    ::VariantInit(&r);
+    if (FAILED(::VariantChangeType(&r, v.get(), 0, VT_R8)))
+        return fallback;
+    return r.dblVal;
+}
+
+// The Y values a plot was last handed in one append (method 23).
+std::vector<double> LastAppendedY(IDispatch* plot) {
+    std::vector<double> out;
+    kvcom::unique_variant last;
+    if (!plot ||
+        FAILED(kvatl::DispatchDriver::GetProperty(plot, graphctl::kPlotAppend, last.put())) ||
+        last.get()->vt != (VT_ARRAY | VT_VARIANT))
+        return out;
+    LONG one = 1;
+    VARIANT ys, y;
+    ::VariantInit(&ys);
+    ::VariantInit(&y);
+    ::SafeArrayGetElement(last.get()->parray, &one, &ys);
+    if (ys.vt == (VT_ARRAY | VT_R8)) {
+        LONG lo = 0, hi = -1;
+        ::SafeArrayGetLBound(ys.parray, 1, &lo);
+        ::SafeArrayGetUBound(ys.parray, 1, &hi);
+        for (LONG i = lo; i <= hi; ++i) {
+            double d = 0;
+            ::SafeArrayGetElement(ys.parray, &i, &d);
+            out.push_back(d);
+        }
+    } else if (SUCCEEDED(::VariantChangeType(&y, &ys, 0, VT_R8))) {
+        out.push_back(y.dblVal);
+    }
+    ::VariantClear(&ys);
+    return out;
+}
+
+// The X of the graph's review cursor.
+double SampleCursorX(IDispatch* graph) {
+    kvcom::com_ptr<IDispatch> cursors = ChildOf(graph, graphctl::kCursors);
+    if (!cursors)
+        return -1;
+    VARIANT name;
+    name.vt = VT_BSTR;
+    name.bstrVal = ::SysAllocString(L"SampleCursor");
+    kvcom::unique_variant c;
+    kvatl::DispatchDriver(cursors.get()).Invoke1(DISPID_VALUE, name, c.put());
+    ::SysFreeString(name.bstrVal);
+    return c.get()->vt == VT_DISPATCH ? Number(c.get()->pdispVal, graphctl::kCursorX) : -1;
+}
+
 // ---- Windows and values -----------------------------------------------------
 
 TEST(CurrentDataSubview, MakesTheListThenTheFormatsInTheirOrder) {
@@ -277,11 +364,17 @@ TEST(CurrentDataSubview, MakesTheListThenTheFormatsInTheirOrder) {
     ASSERT_EQ(direct.size(), 2 * expected.size());
     direct.erase(direct.begin(), direct.begin() + static_cast<long>(expected.size()));
     EXPECT_EQ(direct, expected);
-    // The split line keeps its slot's second id and colour.
-    auto* split = dynamic_cast<CPlainFormatWnd*>(h.view->FindFormatWindow(133));
+    // The line kinds get their strip charts; the split line draws its trace
+    // in its slot's colour.
+    auto* split = dynamic_cast<CSplitLineFormatWnd*>(h.view->FindFormatWindow(133));
     ASSERT_NE(split, nullptr);
-    EXPECT_EQ(split->SecondId(), 172);
-    EXPECT_EQ(split->TraceColour(), static_cast<COLORREF>(0x0033CC));
+    EXPECT_EQ(split->Colour(), static_cast<COLORREF>(0x0033CC));
+    EXPECT_EQ(Number(ItemOf(split->Graph(), graphctl::kPlots, 1).get(), graphctl::kPlotColour),
+              0x0033CC);
+    auto* multi = dynamic_cast<CMultiLineFormatWnd*>(h.view->FindFormatWindow(211));
+    ASSERT_NE(multi, nullptr);
+    ASSERT_EQ(multi->Traces().size(), 1u);
+    EXPECT_EQ(multi->Traces()[0].item->itemId, 7);
     // Only the item in no format stays in the list.
     EXPECT_EQ(h.ItemRows(), 1);
     EXPECT_FALSE(h.view->CanFillPane());
@@ -467,6 +560,127 @@ TEST(CurrentDataSubview, SplitLineAndMultiLineTakeFour) {
         EXPECT_FALSE((h.view.get()->*c.set)(0));
         Pump();
         EXPECT_EQ(h.LastMessage(), c.tooMany);
+    }
+}
+
+// The line charts over the subview's frames: live, each frame appends a
+// point per trace and the split line shows no cursors; when the recording
+// ends the split line turns to review (its sample cursor follows playback,
+// the control's options show), and the windows made afterwards are review
+// windows from the start.
+TEST(CurrentDataSubview, LineChartsAppendLiveFramesThenReviewTheEndedRecording) {
+    Host h;
+    h.Add(kFormatSplitLine, 6);
+    h.Add(kFormatMultiLine, 7);
+    h.Add(kFormatMultiLine, 8);
+    h.Add(kFormatStandardList, 9);
+    h.controller.cursors = true;
+    h.controller.gridLines = true;
+    h.Create(900, 900);
+    for (int i = 0; i < 5; ++i) {
+        h.AddFrame(100 * i, 10 * static_cast<std::uint32_t>(i));
+        h.view->UpdateData();
+    }
+    auto* split = dynamic_cast<CSplitLineFormatWnd*>(h.view->FindFormatWindow(133));
+    auto* multi = dynamic_cast<CMultiLineFormatWnd*>(h.view->FindFormatWindow(211));
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(multi, nullptr);
+    ASSERT_TRUE(split->IsCreated() && multi->IsCreated());
+    EXPECT_TRUE(split->IsLive());
+    h.AddFrame(500, 100);
+    h.view->UpdateData();
+    EXPECT_EQ(LastAppendedY(ItemOf(split->Graph(), graphctl::kPlots, 1).get()),
+              std::vector<double>{106});
+    EXPECT_EQ(LastAppendedY(ItemOf(multi->Graph(), graphctl::kPlots, 1).get()),
+              std::vector<double>{107});
+    EXPECT_EQ(LastAppendedY(ItemOf(multi->Graph(), graphctl::kPlots, 2).get()),
+              std::vector<double>{108});
+    // Live: the options wait for the review.
+    EXPECT_EQ(split->SampleCursorIndex(), 0);
+    EXPECT_FALSE(split->AreCursorsShown());
+    EXPECT_FALSE(split->AreGridLinesShown());
+
+    h.ds.Stop();
+    h.view->OnLiveMode();
+    EXPECT_FALSE(split->IsLive());
+    EXPECT_EQ(split->SampleCursorIndex(), 1);
+    EXPECT_TRUE(split->AreCursorsShown());
+    EXPECT_TRUE(split->AreGridLinesShown());
+    double first = 0, last = 0, current = 0;
+    ASSERT_TRUE(split->GetXRange(first, last, current));
+    EXPECT_DOUBLE_EQ(SampleCursorX(split->Graph()), current);
+    ASSERT_TRUE(h.ds.SetCursor(static_cast<std::int32_t>(first) + 1));
+    h.view->UpdateData();
+    ASSERT_TRUE(split->GetXRange(first, last, current));
+    EXPECT_DOUBLE_EQ(SampleCursorX(split->Graph()), current) << "the cursor follows playback";
+    EXPECT_NE(current, last);
+
+    // Made anew in review: both charts review their recording.
+    h.Recreate();
+    split = dynamic_cast<CSplitLineFormatWnd*>(h.view->FindFormatWindow(133));
+    multi = dynamic_cast<CMultiLineFormatWnd*>(h.view->FindFormatWindow(211));
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(multi, nullptr);
+    h.view->UpdateData();
+    EXPECT_FALSE(split->IsLive());
+    EXPECT_FALSE(multi->IsLive());
+    EXPECT_TRUE(split->IsDataLoaded());
+    EXPECT_EQ(split->SampleCursorIndex(), 1);
+    EXPECT_TRUE(split->AreCursorsShown()) << "the control's option at creation";
+    EXPECT_TRUE(split->AreGridLinesShown());
+    EXPECT_EQ(Number(ItemOf(multi->Graph(), graphctl::kPlots, 1).get(), graphctl::kPlotMode), 2)
+        << "a review trace";
+}
+
+// The control's Cursors and Grid Lines commands reach every split line of
+// the subview, and only those.
+TEST(CurrentDataSubview, TheControlsCursorAndGridOptionsReachEverySplitLine) {
+    Host h;
+    h.Add(kFormatSplitLine, 1);
+    h.Add(kFormatSplitLine, 2);
+    h.Add(kFormatMultiLine, 3);
+    h.Create(900, 900);
+    for (int i = 0; i < 4; ++i)
+        h.AddFrame(100 * i, static_cast<std::uint32_t>(i));
+    h.ds.Stop();
+    h.view->OnLiveMode();
+    h.Recreate();
+    h.view->UpdateData();
+    std::vector<CSplitLineFormatWnd*> splits;
+    for (int key : h.KeysOf(kFormatSplitLine))
+        splits.push_back(dynamic_cast<CSplitLineFormatWnd*>(h.view->FindFormatWindow(key)));
+    ASSERT_EQ(splits.size(), 2u);
+    for (CSplitLineFormatWnd* s : splits) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(s->IsLive());
+        EXPECT_FALSE(s->AreCursorsShown());
+        EXPECT_FALSE(s->AreGridLinesShown());
+    }
+    h.controller.cursors = true;
+    h.view->RefreshSplitLineCursors();
+    for (CSplitLineFormatWnd* s : splits) {
+        EXPECT_TRUE(s->AreCursorsShown());
+        EXPECT_FALSE(s->AreGridLinesShown());
+    }
+    h.controller.gridLines = true;
+    h.view->RefreshSplitLineGrid();
+    for (CSplitLineFormatWnd* s : splits)
+        EXPECT_TRUE(s->AreGridLinesShown());
+    // The popup checks them as the control keeps them.
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenuW(popup, MF_STRING, 32813, L"Cursors");
+    ::AppendMenuW(popup, MF_STRING, 32814, L"Grid Lines");
+    h.view->PrepareContextMenu(popup, TRUE, splits[1]->GetKey());
+    EXPECT_TRUE(::GetMenuState(popup, 32813, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(::GetMenuState(popup, 32814, MF_BYCOMMAND) & MF_CHECKED);
+    ::DestroyMenu(popup);
+    h.controller.cursors = false;
+    h.controller.gridLines = false;
+    h.view->RefreshSplitLineCursors();
+    h.view->RefreshSplitLineGrid();
+    for (CSplitLineFormatWnd* s : splits) {
+        EXPECT_FALSE(s->AreCursorsShown());
+        EXPECT_FALSE(s->AreGridLinesShown());
     }
 }
 
@@ -703,22 +917,83 @@ TEST(CurrentDataSubview, FormatsBitmapMatchesTheScreen) {
 
 // ---- Printing ---------------------------------------------------------------
 
-// One page as an enhanced metafile, and the texts printed on it in order.
+// A picture as its pixels, top row first.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    bool operator==(const Picture& o) const {
+        return width == o.width && height == o.height && pixels == o.pixels;
+    }
+};
+
+// One page as an enhanced metafile: the texts printed on it in order, and
+// the pictures (the format windows print theirs as device-independent
+// bitmaps) with the bottom of the lowest one.
 struct MetafilePage {
     HRESULT hr = E_FAIL;
     short state = 0;
     int used = 0;
     std::vector<std::wstring> texts;
+    std::vector<Picture> pictures;
+    int picturesBottom = 0;
 };
 
+Picture PictureOfDib(const BITMAPINFOHEADER& h, const BYTE* bits) {
+    Picture p;
+    p.width = h.biWidth;
+    p.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (h.biBitCount != 24 && h.biBitCount != 32)
+        return p;
+    const int bytes = h.biBitCount / 8;
+    const int stride = (p.width * bytes + 3) & ~3;
+    for (int y = 0; y < p.height; ++y) {
+        const BYTE* line = bits + (h.biHeight < 0 ? y : p.height - 1 - y) * stride;
+        for (int x = 0; x < p.width; ++x)
+            p.pixels.push_back(RGB(line[x * bytes + 2], line[x * bytes + 1], line[x * bytes]));
+    }
+    return p;
+}
+
 int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
+    auto& page = *reinterpret_cast<MetafilePage*>(data);
+    const auto* base = reinterpret_cast<const BYTE*>(rec);
     if (rec->iType == EMR_EXTTEXTOUTW) {
         const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
-        const auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(rec) +
-                                                             t->emrtext.offString);
-        reinterpret_cast<std::vector<std::wstring>*>(data)->emplace_back(chars, t->emrtext.nChars);
+        const auto* chars = reinterpret_cast<const wchar_t*>(base + t->emrtext.offString);
+        page.texts.emplace_back(chars, t->emrtext.nChars);
+    } else if (rec->iType == EMR_STRETCHDIBITS) {
+        const auto* b = reinterpret_cast<const EMRSTRETCHDIBITS*>(rec);
+        const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(base + b->offBmiSrc);
+        page.pictures.push_back(PictureOfDib(*header, base + b->offBitsSrc));
+        // Twips grow upward: the lower edge is the smaller y.
+        const int bottom = std::min(b->yDest, b->yDest + b->cyDest);
+        page.picturesBottom =
+            page.pictures.size() == 1 ? bottom : std::min(page.picturesBottom, bottom);
     }
     return 1;
+}
+
+// What a format window draws for the bitmap export, as its print carries it.
+Picture PictureOfWindow(CDataFormatWnd& w) {
+    RECT rc{};
+    ::GetClientRect(w.m_hWnd, &rc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = rc.right;
+    bi.bmiHeader.biHeight = -rc.bottom;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC mem = ::CreateCompatibleDC(nullptr);
+    HBITMAP dib = ::CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    w.DrawTo(mem, 0, 0);
+    ::GdiFlush();
+    Picture p = PictureOfDib(bi.bmiHeader, static_cast<const BYTE*>(bits));
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    return p;
 }
 
 constexpr int kPageLeft = 720, kPageRight = 8720, kPageTop = -720;
@@ -733,7 +1008,7 @@ MetafilePage PrintPageToMetafile(CCurrentDataSubview& view, int page, int height
     out.hr = view.PrintPage(dc, page, shrink, kPageLeft, kPageTop, kPageRight, kPageTop - height,
                             &out.state, &out.used);
     HENHMETAFILE emf = ::CloseEnhMetaFile(dc);
-    ::EnumEnhMetaFile(nullptr, emf, &CollectText, &out.texts, nullptr);
+    ::EnumEnhMetaFile(nullptr, emf, &CollectText, &out, nullptr);
     ::DeleteEnhMetaFile(emf);
     return out;
 }
@@ -766,6 +1041,14 @@ struct PrintHost : Host {
         int second = 0;
         view->ListView()->GetHeights(400, &listHeight, &second);
     }
+    // The pictures of the three split lines, in their order.
+    std::vector<Picture> SplitPictures() {
+        std::vector<Picture> out;
+        for (int n = 0; n < 3; ++n)
+            if (CDataFormatWnd* w = view->FindFormatWindowOfKind(kFormatSplitLine, n))
+                out.push_back(PictureOfWindow(*w));
+        return out;
+    }
 };
 
 TEST(CurrentDataSubview, PrintsRowsThenTheListIntoMetafilePages) {
@@ -785,11 +1068,19 @@ TEST(CurrentDataSubview, PrintsRowsThenTheListIntoMetafilePages) {
     EXPECT_EQ(pages[0].state, -1);
     EXPECT_EQ(pages[1].state, -1);
     EXPECT_EQ(pages[2].state, 0);
-    EXPECT_EQ(Names(pages[0]), (std::vector<std::wstring>{L"D1"}));
-    EXPECT_EQ(Names(pages[1]), (std::vector<std::wstring>{L"D2"}));
-    // The last row, then the list's one item below it.
-    EXPECT_EQ(Names(pages[2]), (std::vector<std::wstring>{L"D3", L"D4"}));
-    EXPECT_LT(pages[2].used, kPageTop - 6000);
+    // Each split line prints the picture it draws, its own row on its own
+    // page; the last row, then the list's one item below it.
+    const std::vector<Picture> splits = h.SplitPictures();
+    ASSERT_EQ(splits.size(), 3u);
+    EXPECT_FALSE(splits[0] == splits[1]) << "the titles tell them apart";
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(pages[i].pictures.size(), 1u) << i;
+        EXPECT_TRUE(pages[i].pictures[0] == splits[i]) << i;
+    }
+    EXPECT_TRUE(Names(pages[0]).empty());
+    EXPECT_TRUE(Names(pages[1]).empty());
+    EXPECT_EQ(Names(pages[2]), (std::vector<std::wstring>{L"D4"}));
+    EXPECT_LT(pages[2].used, pages[2].picturesBottom);
 
     // Preview prints a page again: the same content and state.
     const MetafilePage again = PrintPageToMetafile(*h.view, 2, 10000, 0);
@@ -813,6 +1104,7 @@ TEST(CurrentDataSubview, ARowTallerThanEveryPageIsFittedByForceOnTheNextPage) {
     // Pages of 3000 hold no split line unshrunk, and the host never lets the
     // first row shrink: every row still gets printed, each once, in order.
     std::vector<std::wstring> printed;
+    std::vector<Picture> pictures;
     int pages = 0;
     short state = -1;
     while (state != 0 && pages < 20) {
@@ -821,10 +1113,12 @@ TEST(CurrentDataSubview, ARowTallerThanEveryPageIsFittedByForceOnTheNextPage) {
         state = p.state;
         for (const std::wstring& n : Names(p))
             printed.push_back(n);
+        pictures.insert(pictures.end(), p.pictures.begin(), p.pictures.end());
     }
     EXPECT_EQ(state, 0);
     EXPECT_LT(pages, 20);
-    EXPECT_EQ(printed, (std::vector<std::wstring>{L"D1", L"D2", L"D3", L"D4"}));
+    EXPECT_TRUE(pictures == h.SplitPictures()) << pictures.size() << " pictures";
+    EXPECT_EQ(printed, (std::vector<std::wstring>{L"D4"}));
     h.view->EndPrint();
 }
 
@@ -844,8 +1138,9 @@ TEST(CurrentDataSubview, PrintingWithoutAListFails) {
 
 namespace {
 
-int CALLBACK CountText(HDC, HANDLETABLE*, METARECORD* rec, int, LPARAM data) {
-    if (rec->rdFunction == META_EXTTEXTOUT || rec->rdFunction == META_TEXTOUT)
+// The pictures the rows print.
+int CALLBACK CountPictures(HDC, HANDLETABLE*, METARECORD* rec, int, LPARAM data) {
+    if (rec->rdFunction == META_STRETCHDIB)
         ++*reinterpret_cast<int*>(data);
     return 1;
 }
@@ -867,12 +1162,12 @@ TEST(CurrentDataSubview, AMetafileDcIsAcceptedLikeAPrinter) {
                                 &used),
               S_OK);
     EXPECT_EQ(state, -1);
-    EXPECT_EQ(used, kPageTop - 6000);
+    EXPECT_LT(used, kPageTop) << "the first row took room";
     HMETAFILE wmf = ::CloseMetaFile(dc);
-    int texts = 0;
-    ::EnumMetaFile(nullptr, wmf, &CountText, reinterpret_cast<LPARAM>(&texts));
+    int pictures = 0;
+    ::EnumMetaFile(nullptr, wmf, &CountPictures, reinterpret_cast<LPARAM>(&pictures));
     ::DeleteMetaFile(wmf);
-    EXPECT_GE(texts, 1);
+    EXPECT_EQ(pictures, 1);
     h.view->EndPrint();
 }
 
