@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -489,6 +490,46 @@ TEST_F(Section, AdministratorGating) {
         row->EndEdit();
         TearDown();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A grid call the grid refuses raises _com_error to the section's caller;
+// the section and its record stay as they were. Events and commands that
+// meet a refusal end quietly.
+TEST_F(Section, GridRefusalsRaiseToTheCallerAndChangeNothing) {
+    Make(kROWCustomer, {{"Name", "Bob"}, {"City", "Ely"}});
+    row->Grid().SetRow(1);
+    row->Grid().SetCol(1);
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"SelectCell past the rows", [&] { row->SelectCell(9, 1); }},
+        {"SelectCell past the columns", [&] { row->SelectCell(0, 5); }},
+        {"a column width of a missing column", [&] { row->Grid().SetColWidth(7, 100); }},
+    };
+    for (const auto& c : cases) {
+        bool raised = false;
+        try {
+            c.call();
+        } catch (const _com_error& e) {
+            raised = true;
+            EXPECT_TRUE(FAILED(e.Error())) << c.what;
+        }
+        EXPECT_TRUE(raised) << c.what;
+        EXPECT_EQ(2, row->GetItemCount()) << c.what;
+        EXPECT_EQ(2, record->GetItemCount()) << c.what;
+        EXPECT_EQ(2, row->Grid().GetRows()) << c.what;
+        EXPECT_EQ(1, row->Grid().GetRow()) << c.what;
+        EXPECT_STREQ("Ely", Cell(1, 1)) << c.what;
+    }
+    // A posted select-first and a key the grid cannot follow end quietly.
+    ::SendMessage(row->m_hWnd, CKvDynamicRow::kSelectFirstMessage, 0, 0);
+    Key(VK_RIGHT);
+    EXPECT_EQ(2, record->GetItemCount());
 }
 
 } // namespace
