@@ -5,6 +5,7 @@
 // enabling and commands, and the administrator gating. Screenshots of an
 // expanded and a collapsed section are kept.
 #include "MessageBoxScript.h"
+#include "SettingsFixture.h"
 #include "TestSupport.h"
 
 #include "documents/KvDynamicRow.h"
@@ -111,7 +112,12 @@ protected:
         description = addDescription;
         return addOk;
     }
-    BOOL IsAdministrator() const override { return admin; }
+    BOOL IsAdministrator() const override {
+        return useSettings ? CKvDynamicRow::IsAdministrator() : admin;
+    }
+
+public:
+    bool useSettings = false;
 };
 
 class Frame : public CWnd {
@@ -530,6 +536,80 @@ TEST_F(Section, GridRefusalsRaiseToTheCallerAndChangeNothing) {
     ::SendMessage(row->m_hWnd, CKvDynamicRow::kSelectFirstMessage, 0, 0);
     Key(VK_RIGHT);
     EXPECT_EQ(2, record->GetItemCount());
+}
+
+} // namespace
+
+namespace {
+
+// The gating read from the program's settings object: the selected user's
+// record decides; with no user selected nobody is an administrator.
+class SectionWithSettings : public kvtest::SettingsTest {
+protected:
+    void StoreUser(long id, DWORD administrative) {
+        const std::string key = Machine("Users\\" + std::to_string(id));
+        kvtest::WriteString(key, "User Last Name", "Last" + std::to_string(id));
+        kvtest::WriteString(key, "User First Name", "First");
+        kvtest::WriteString(key, "User ID", std::to_string(id));
+        kvtest::WriteDword(key, "User Administrative", administrative);
+    }
+    // Right click and left click on a value of a fresh section of the type.
+    void Probe(int type, bool& menu, bool& edits, bool& saveEnabled) {
+        Frame frame;
+        RecordingPage page;
+        auto record = MakeRecord(type, {{"Field", "value"}});
+        TestRow row(page);
+        row.Init(&page, settings.get(), nullptr);
+        row.useSettings = true;
+        row.BindRecord(record.get());
+        ASSERT_TRUE(row.CreateSection(&frame));
+        ASSERT_TRUE(row.Reload());
+        ::SetWindowPos(row.m_hWnd, nullptr, 0, 0, 700, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+        HWND control = nullptr;
+        ASSERT_TRUE(kvtest::PumpUntil(
+            [&] {
+                control = ::GetWindow(row.Grid().m_hWnd, GW_CHILD);
+                return control && ::IsWindowVisible(control);
+            },
+            20000));
+        const int x = ::MulDiv(3000, row.GetDpiX(), 1440) + 10, y = 5;
+        ::SendMessage(control, WM_RBUTTONDOWN, 0, MAKELPARAM(x, y));
+        ::SendMessage(control, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+        menu = row.menusShown > 0;
+        saveEnabled = false;
+        for (const auto& item : row.menu)
+            if (item.id == ID_ROW_SAVE_SETTINGS)
+                saveEnabled = item.enabled;
+        ::SendMessage(control, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+        ::SendMessage(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        edits = row.IsEditing() != FALSE;
+        row.EndEdit();
+    }
+};
+
+TEST_F(SectionWithSettings, OnlyASelectedFlaggedUserIsAnAdministrator) {
+    StoreUser(2, 1);
+    StoreUser(3, 0);
+    const struct {
+        long user;
+        int type;
+        bool menu, edits, save;
+    } cases[] = {
+        {0, kROWShopInfo, false, false, false}, {0, kROWCustomer, false, true, false},
+        {0, kROWSymptoms, true, true, false},   {3, kROWShopInfo, false, false, false},
+        {3, kROWSymptoms, true, true, false},   {2, kROWShopInfo, true, true, true},
+        {2, kROWCustomer, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "user " << c.user << " type " << c.type);
+        settings->SetCurrentUser(c.user);
+        bool menu = false, edits = false, save = false;
+        Probe(c.type, menu, edits, save);
+        EXPECT_EQ(c.menu, menu);
+        EXPECT_EQ(c.edits, edits);
+        if (menu)
+            EXPECT_EQ(c.save, save);
+    }
 }
 
 } // namespace
