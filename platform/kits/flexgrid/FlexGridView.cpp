@@ -642,6 +642,13 @@ BOOL CFlexGridControl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         case WM_KILLFOCUS:
             ::InvalidateRect(hWnd, nullptr, FALSE);
             break;
+        case WM_PRINTCLIENT: {
+            RECT rc{0, 0, 0, 0};
+            ::GetClientRect(hWnd, &rc);
+            PaintGrid(reinterpret_cast<HDC>(wParam), rc);
+            lResult = 0;
+            return TRUE;
+        }
         case WM_ERASEBKGND:
             lResult = 1;
             return TRUE;

@@ -90,9 +90,33 @@ protected:
     }
     int Px(long twips) const { return ::MulDiv(twips, dpiX, 1440); }
     int Py(long twips) const { return ::MulDiv(twips, dpiY, 1440); }
-    // A capture of the grid's client area.
+    // The grid's client area as it paints itself (WM_PRINTCLIENT into a
+    // bitmap of ours, so no other window on the display can cover it).
     kvtest::Capture Shot(const char* name) {
-        kvtest::Capture c = kvtest::CaptureWindow(window);
+        RECT rc{};
+        ::GetClientRect(window, &rc);
+        kvtest::Capture c;
+        c.width = rc.right;
+        c.height = rc.bottom;
+        HDC screen = ::GetDC(nullptr);
+        HDC mem = ::CreateCompatibleDC(screen);
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = c.width;
+        bi.bmiHeader.biHeight = c.height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 24;
+        void* bits = nullptr;
+        HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(mem, dib);
+        ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+        ::GdiFlush();
+        const size_t bytes = static_cast<size_t>((c.width * 3 + 3) & ~3) * c.height;
+        c.bits.assign(static_cast<unsigned char*>(bits), static_cast<unsigned char*>(bits) + bytes);
+        ::SelectObject(mem, old);
+        ::DeleteObject(dib);
+        ::DeleteDC(mem);
+        ::ReleaseDC(nullptr, screen);
         kvtest::SaveCapture(c, name);
         return c;
     }
@@ -143,13 +167,7 @@ TEST_F(Hosted, PersistedStateAndCellsPaintedAtTheirTwips) {
     ASSERT_EQ(S_OK, g->put_Col(1));
 
     kvtest::Capture shot = Shot("flexgrid_cells");
-    RECT client{}, win{};
-    ::GetClientRect(window, &client);
-    ::GetWindowRect(window, &win);
-    POINT origin{0, 0};
-    ::ClientToScreen(window, &origin);
-    const int ox = origin.x - win.left, oy = origin.y - win.top;
-    auto at = [&](int x, int y) { return shot.At(ox + x, oy + y); };
+    auto at = [&](int x, int y) { return shot.At(x, y); };
 
     const int x0 = Px(600), x1 = x0 + Px(1500), x2 = x1 + Px(900);
     const int y0 = Py(300), y1 = y0 + Py(300), y2 = y1 + Py(600);
@@ -234,12 +252,8 @@ TEST_F(Hosted, CellPictureByReferenceIsDrawnInItsCell) {
     ASSERT_EQ(S_OK, g->putref_CellPicture(picture.get()));
     ASSERT_EQ(S_OK, g->put_Row(1));
     kvtest::Capture shot = Shot("flexgrid_picture");
-    RECT win{};
-    ::GetWindowRect(window, &win);
-    POINT origin{0, 0};
-    ::ClientToScreen(window, &origin);
-    const int cx = origin.x - win.left + 2 * Px(1200) + Px(1200) / 2;
-    const int cy = origin.y - win.top + 2 * Py(600) + Py(600) / 2;
+    const int cx = 2 * Px(1200) + Px(1200) / 2;
+    const int cy = 2 * Py(600) + Py(600) / 2;
     EXPECT_EQ(RGB(255, 0, 0), shot.At(cx, cy)) << "the picture in the middle of cell (2, 2)";
     EXPECT_EQ(RGB(255, 255, 255), shot.At(cx - Px(1200) / 2 + 3, cy)) << "cell beside the picture";
     EXPECT_EQ(RGB(255, 255, 255), shot.At(cx, cy - Py(600))) << "the cell above has none";
