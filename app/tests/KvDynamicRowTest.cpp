@@ -470,6 +470,64 @@ TEST_F(Section, ContextMenuWithoutItemsOffersOnlyInsertLast) {
     }
 }
 
+// Keys on the grid: rows and columns within the section, its ends to the
+// neighbouring sections (WM_USER+139), paging to the page.
+TEST_F(Section, GridKeysMoveWithinAndBetweenSections) {
+    Make(kROWCustomer, {{"Name", "Bob"}, {"City", "Ely"}});
+    CMSFlexGrid& g = row->Grid();
+    row->SelectCell(0, 0);
+    Key(VK_UP);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return !page.moves.empty(); }));
+    EXPECT_EQ(-1, page.moves.back()) << "Up on the first row";
+    Key(VK_DOWN);
+    EXPECT_EQ(1, g.GetRow());
+    EXPECT_EQ(1, row->GetHighlightRow());
+    Key(VK_RETURN); // in column 0: as Down, and this is the last row
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return page.moves.size() >= 2; }));
+    EXPECT_EQ(1, page.moves.back());
+    Key(VK_TAB, 1); // Shift+Tab: up
+    EXPECT_EQ(0, g.GetRow());
+    Key(VK_RIGHT);
+    EXPECT_EQ(1, g.GetCol());
+    Key(VK_RIGHT);
+    EXPECT_EQ(0, g.GetCol()) << "wraps to column 0";
+    Key(VK_LEFT);
+    EXPECT_EQ(1, g.GetCol()) << "wraps to the last column";
+    const struct {
+        short key, shift;
+        int kind;
+    } pages[] = {{VK_NEXT, 0, 2}, {VK_PRIOR, 0, 1}, {VK_HOME, 0, 3},
+                 {VK_END, 0, 4},  {VK_PRIOR, 2, 3}, {VK_NEXT, 2, 4}};
+    for (const auto& p : pages) {
+        Key(p.key, p.shift);
+        ASSERT_FALSE(page.scrolls.empty());
+        EXPECT_EQ(p.kind, page.scrolls.back()) << p.key << "/" << p.shift;
+    }
+    // Enter on a value begins its edit.
+    row->SelectCell(1, 1);
+    Key(VK_RETURN);
+    EXPECT_TRUE(row->IsEditing());
+    EXPECT_EQ(1, row->GetEditRow());
+}
+
+TEST_F(Section, OpenAndTechnicianCommands) {
+    Make(kROWTechnician, {{"Technician", "http://shop.example/page"}});
+    row->SetSubmenuIndex(8);
+    row->choose = ID_ROW_OPEN;
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, 0, 1);
+    ASSERT_EQ(1u, page.opened.size());
+    EXPECT_STREQ("http://shop.example/page", page.opened[0]);
+    row->choose = 0;
+
+    // A right click on a collapsed Technician section changes the technician.
+    row->ToggleExpanded();
+    ASSERT_FALSE(row->IsExpanded());
+    ::SendMessage(row->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(1, page.technician);
+    ::SendMessage(row->m_hWnd, WM_COMMAND, ID_ROW_CHANGE_TECHNICIAN_KEY, 0);
+    EXPECT_EQ(2, page.technician);
+}
+
 // Not an administrator: no menu on Customer, Repair Order and Shop Info,
 // Shop Info values read-only, "Save Settings" greyed elsewhere.
 TEST_F(Section, AdministratorGating) {
