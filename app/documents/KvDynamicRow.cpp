@@ -9,6 +9,7 @@
 #include "kvui/CMenu.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -610,12 +611,9 @@ BOOL CKvDynamicRow::StoreEdit() {
     item->Description = text;
     {
         KeepCell keep(m_grid);
-        const long rowSel = m_grid.GetRowSel(), colSel = m_grid.GetColSel();
         m_grid.SetRow(m_editRow);
         m_grid.SetCol(1);
         m_grid.SetText(text);
-        (void)rowSel;
-        (void)colSel;
     }
     if (m_sectionType == kROWRepairOrder && m_page)
         m_page->RefreshDocumentTitle();
@@ -839,6 +837,8 @@ void CKvDynamicRow::OnGridKeyDown(short* key, short shift) {
         const long col = m_grid.GetCol();
         const bool shifted = (shift & kShiftMask) != 0, control = (shift & kControlMask) != 0;
         short code = *key;
+        if (code == VK_TAB && shifted)
+            code = VK_UP; // Shift+Tab goes up
         if (code == VK_RETURN) {
             if (shifted) {
                 *key = 0;
@@ -855,8 +855,6 @@ void CKvDynamicRow::OnGridKeyDown(short* key, short shift) {
         switch (code) {
         case VK_DOWN:
         case VK_TAB:
-            if (code == VK_TAB && shifted)
-                goto up;
             *key = 0;
             if (row >= rows - 1) {
                 PostMessage(kMoveSectionMessage, static_cast<WPARAM>(1));
@@ -868,7 +866,6 @@ void CKvDynamicRow::OnGridKeyDown(short* key, short shift) {
             }
             return;
         case VK_UP:
-        up:
             *key = 0;
             if (row <= 0) {
                 PostMessage(kMoveSectionMessage, static_cast<WPARAM>(-1));
