@@ -50,6 +50,28 @@ template <class F> HRESULT Guarded(F f) noexcept {
 
 } // namespace
 
+STDMETHODIMP CFlexGridControl::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags,
+                                      DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                      UINT* argError) {
+    ::SetErrorInfo(0, nullptr);
+    const HRESULT hr =
+        kvcom::Dual<IMSFlexGrid>::Invoke(id, iid, lcid, flags, params, result, exception, argError);
+    if (SUCCEEDED(hr) || hr == DISP_E_EXCEPTION)
+        return hr;
+    IErrorInfo* info = nullptr;
+    if (::GetErrorInfo(0, &info) == S_OK && info) {
+        ::SetErrorInfo(0, info); // the member's own, put back
+        info->Release();
+        return hr;
+    }
+    const wchar_t* text = hr == DISP_E_TYPEMISMATCH       ? L"An argument has the wrong type."
+                          : hr == DISP_E_BADPARAMCOUNT    ? L"Wrong number of arguments."
+                          : hr == DISP_E_MEMBERNOTFOUND   ? L"No such property or method."
+                          : hr == DISP_E_PARAMNOTOPTIONAL ? L"An argument is missing."
+                                                          : L"The call could not be made.";
+    return Fail(hr, text);
+}
+
 HRESULT CFlexGridControl::CheckRow(long row, const wchar_t* what) const {
     return row >= 0 && row < data_.Rows() ? S_OK : BadIndex(what);
 }

@@ -34,6 +34,12 @@ public:
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
+    // Late-bound calls the dispatcher itself refuses (an argument of the
+    // wrong type, a wrong count, no such member) fail with error
+    // information too.
+    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                        VARIANT* result, EXCEPINFO* exception, UINT* argError) override;
+
     // IMSFlexGrid
     STDMETHODIMP get_Text(BSTR* value) override;
     STDMETHODIMP put_Text(BSTR value) override;
