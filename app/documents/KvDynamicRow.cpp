@@ -125,6 +125,14 @@ void CKvDynamicRow::BindRecord(CROWInfo* record) {
         return;
     m_sectionType = record->Type;
     m_caption = record->GetCaption();
+    // The context submenu of the type; the page may choose another (the
+    // Vehicle section's is the owning view's).
+    if (m_sectionType == kROWTechnician)
+        m_submenuIndex = 2;
+    else if (m_sectionType == kROWDezaveDire)
+        m_submenuIndex = 8;
+    else
+        m_submenuIndex = 0;
     record->Section = this;
 }
 

@@ -510,6 +510,33 @@ TEST_F(Section, GridKeysMoveWithinAndBetweenSections) {
     EXPECT_EQ(1, row->GetEditRow());
 }
 
+// Each type's submenu of menu 193: its commands in order.
+TEST_F(Section, EachTypeGetsItsSubmenu) {
+    const struct {
+        int type;
+        std::vector<UINT> ids;
+    } cases[] = {
+        {kROWCustomer,
+         {ID_ROW_INSERT_BEFORE, ID_ROW_INSERT_AFTER, ID_ROW_INSERT_LAST, ID_ROW_DELETE,
+          ID_ROW_SAVE_SETTINGS}},
+        {kROWTechnician, {ID_ROW_CHANGE_TECHNICIAN, ID_ROW_SAVE_SETTINGS}},
+        {kROWDezaveDire,
+         {ID_ROW_OPEN, ID_ROW_INSERT_BEFORE, ID_ROW_INSERT_AFTER, ID_ROW_INSERT_LAST, ID_ROW_DELETE,
+          ID_ROW_SAVE_SETTINGS}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        Make(c.type, {{"Field", "value"}});
+        row->admin = true;
+        Click(WM_RBUTTONDOWN, WM_RBUTTONUP, 0, 1);
+        ASSERT_EQ(1, row->menusShown);
+        ASSERT_EQ(c.ids.size(), row->menu.size());
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            EXPECT_EQ(c.ids[i], row->menu[i].id);
+        TearDown();
+    }
+}
+
 TEST_F(Section, OpenAndTechnicianCommands) {
     Make(kROWTechnician, {{"Technician", "http://shop.example/page"}});
     row->SetSubmenuIndex(8);
