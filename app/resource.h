@@ -11,6 +11,7 @@
 #include "areas/dialogs_ids.h"
 #include "areas/documents_ids.h"
 #include "areas/liveviews_ids.h"
+#include "areas/sections_ids.h"
 
 // Main frame: menu, accelerators, icon, owner-draw images, user bar template.
 #define IDR_MAINFRAME 128

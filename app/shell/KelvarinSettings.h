@@ -115,6 +115,11 @@ public:
     // print setup): the user carries the administrative flag and the Windows
     // account running the program is a local administrator.
     BOOL IsCurrentUserAdministrative() const { return m_bCurrentUserAdministrative; }
+    // Whether the current user is an administrator for the repair-order
+    // sections (their context menus, Shop Info editing, "Save Settings"):
+    // only a selected user whose record carries the administrator flag; the
+    // generic user (no user selected) is not.
+    BOOL IsCurrentUserAdministrator() const { return m_bCurrentUserAdministrator; }
     // Asks whether the Windows account belongs to the local Administrators
     // group; replaceable so a test can play a standard account. Null restores
     // the real check.
@@ -252,6 +257,7 @@ private:
     // Deletes every user key whose id is not in the list.
     void DeleteUsersNotIn(const CUserInfoArray& users) const;
     BYTE m_bCurrentUserAdministrative = 1;
+    BYTE m_bCurrentUserAdministrator = 0;
     AdministratorCheck m_administratorCheck = nullptr;
 
     CString m_strUserRoot;

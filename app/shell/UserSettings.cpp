@@ -126,6 +126,7 @@ void CKelvarinSettings::SetCurrentUser(long id) {
                                       m_strCurrentUserName);
                 current = id;
                 m_bCurrentUserAdministrative = AdministrativeRight(user.m_bAdministrative);
+                m_bCurrentUserAdministrator = user.m_bAdministrative ? 1 : 0;
             }
             break;
         }
@@ -135,6 +136,7 @@ void CKelvarinSettings::SetCurrentUser(long id) {
         key.SetDWORD(kvreg::kCurrentUserID, static_cast<DWORD>(current));
         m_strCurrentUserName = m_strGenericUserName;
         m_bCurrentUserAdministrative = AdministrativeRight(1);
+        m_bCurrentUserAdministrator = 0;
     }
     m_nCurrentUserID = current;
     m_strCurrentUserKey.Format("%s%ld\\", static_cast<LPCSTR>(m_strUsersRoot), current);
@@ -229,6 +231,7 @@ int CKelvarinSettings::SaveUserList(CUserInfoArray& users) {
                 // The current user stays; a rename shows at once.
                 currentStays = true;
                 m_bCurrentUserAdministrative = AdministrativeRight(entry.m_bAdministrative);
+                m_bCurrentUserAdministrator = entry.m_bAdministrative ? 1 : 0;
                 FormatUserDisplayName(Cleaned(entry.m_strLastName), Cleaned(entry.m_strFirstName),
                                       Cleaned(entry.m_strTechNumber), m_strCurrentUserName);
             }
@@ -288,6 +291,7 @@ void CKelvarinSettings::SaveImportedUserList(CUserInfoArray& users) {
         if (entry.m_nUserID == currentId) {
             currentStays = true;
             m_bCurrentUserAdministrative = AdministrativeRight(entry.m_bAdministrative);
+            m_bCurrentUserAdministrator = entry.m_bAdministrative ? 1 : 0;
             FormatUserDisplayName(Cleaned(entry.m_strLastName), Cleaned(entry.m_strFirstName),
                                   Cleaned(entry.m_strTechNumber), m_strCurrentUserName);
         }

@@ -326,6 +326,50 @@ TEST_F(UserSettingsTest, AdministrativeRightNeedsTheFlagAndAnAdministratorAccoun
     EXPECT_FALSE(settings->IsCurrentUserAdministrative());
 }
 
+// The repair-order sections' administrator flag: only a selected user whose
+// record has the flag; with no user selected (the generic user) nobody is,
+// whatever the Windows account.
+TEST_F(UserSettingsTest, TheSectionAdministratorIsOnlyASelectedFlaggedUser) {
+    StoreUser(2, "Admin", "Flag", "1", 1);
+    StoreUser(3, "Plain", "User", "2", 0);
+    const struct {
+        long id;
+        BOOL member;
+        BOOL expected;
+    } cases[] = {
+        {0, TRUE, FALSE}, {0, FALSE, FALSE}, {2, TRUE, TRUE},
+        {2, FALSE, TRUE}, {3, TRUE, FALSE},  {99, TRUE, FALSE}, // 99: gone, the generic user
+    };
+    for (const auto& c : cases) {
+        WriteDword(UsersKey(), "Current User ID", static_cast<DWORD>(c.id));
+        RestartWithMembership(c.member);
+        EXPECT_EQ(settings->IsCurrentUserAdministrator(), c.expected)
+            << "at start, user " << c.id << ", member " << c.member;
+        settings->SetCurrentUser(c.id);
+        EXPECT_EQ(settings->IsCurrentUserAdministrator(), c.expected) << "chosen, user " << c.id;
+    }
+    // The flag follows the current user's record as the user list is saved.
+    RestartWithMembership(TRUE);
+    settings->SetCurrentUser(3);
+    CUserInfoArray list;
+    list.Add(MakeUser(2, "Admin", "Flag", "1", 1));
+    list.Add(MakeUser(3, "Plain", "User", "2", 1));
+    settings->SaveUserList(list);
+    EXPECT_TRUE(settings->IsCurrentUserAdministrator()) << "user 3 given the flag";
+    list[1].m_bAdministrative = 0;
+    settings->SaveUserList(list);
+    EXPECT_FALSE(settings->IsCurrentUserAdministrator()) << "and taken again";
+    // Deleting the current user leaves the generic user: no administrator.
+    settings->SetCurrentUser(2);
+    ASSERT_TRUE(settings->IsCurrentUserAdministrator());
+    CUserInfoArray without2;
+    without2.Add(MakeUser(3, "Plain", "User", "2", 0));
+    settings->SaveUserList(without2);
+    EXPECT_EQ(settings->GetCurrentUserID(), 0);
+    EXPECT_FALSE(settings->IsCurrentUserAdministrator());
+    EXPECT_TRUE(settings->IsCurrentUserAdministrative()) << "the shell's own right is unchanged";
+}
+
 // The groups of the process token, read apart from the check under test.
 bool TokenListsAdministratorsEnabled() {
     HANDLE token = nullptr;

@@ -1,0 +1,560 @@
+// The grid's properties and methods: every index and value is checked, a
+// failure sets error information and changes nothing.
+#include "FlexGridControl.h"
+
+#include "kvcom/Bstr.h"
+#include "kvcom/ErrorInfo.h"
+
+#include <algorithm>
+#include <new>
+
+namespace kvflex {
+
+namespace {
+
+constexpr long kMaxRows = 1000000, kMaxCols = 5000;
+constexpr long kMaxSize = 1440 * 200; // twips: 200 inches
+constexpr short kLastAlignment = 9, kLastPictureAlignment = 9;
+
+HRESULT Fail(HRESULT hr, const wchar_t* text) {
+    return kvcom::setClassError(hr, text, IID_IMSFlexGrid, L"MSFlexGrid");
+}
+HRESULT BadValue(const wchar_t* text) {
+    return Fail(CTL_E_INVALIDPROPERTYVALUE, text);
+}
+HRESULT BadIndex(const wchar_t* text) {
+    return Fail(CTL_E_INVALIDPROPERTYARRAYINDEX, text);
+}
+
+template <class T> HRESULT Out(T* out, T value) {
+    if (!out)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+VARIANT_BOOL Vb(bool b) {
+    return b ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+// Runs a member that may allocate; no exception leaves the method.
+template <class F> HRESULT Guarded(F f) noexcept {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+} // namespace
+
+STDMETHODIMP CFlexGridControl::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags,
+                                      DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                      UINT* argError) {
+    ::SetErrorInfo(0, nullptr);
+    const HRESULT hr =
+        kvcom::Dual<IMSFlexGrid>::Invoke(id, iid, lcid, flags, params, result, exception, argError);
+    if (SUCCEEDED(hr) || hr == DISP_E_EXCEPTION)
+        return hr;
+    IErrorInfo* info = nullptr;
+    if (::GetErrorInfo(0, &info) == S_OK && info) {
+        ::SetErrorInfo(0, info); // the member's own, put back
+        info->Release();
+        return hr;
+    }
+    const wchar_t* text = hr == DISP_E_TYPEMISMATCH       ? L"An argument has the wrong type."
+                          : hr == DISP_E_BADPARAMCOUNT    ? L"Wrong number of arguments."
+                          : hr == DISP_E_MEMBERNOTFOUND   ? L"No such property or method."
+                          : hr == DISP_E_PARAMNOTOPTIONAL ? L"An argument is missing."
+                                                          : L"The call could not be made.";
+    return Fail(hr, text);
+}
+
+HRESULT CFlexGridControl::CheckRow(long row, const wchar_t* what) const {
+    return row >= 0 && row < data_.Rows() ? S_OK : BadIndex(what);
+}
+
+HRESULT CFlexGridControl::CheckCol(long col, const wchar_t* what) const {
+    return col >= 0 && col < data_.Cols() ? S_OK : BadIndex(what);
+}
+
+void CFlexGridControl::SetCurrent(long row, long col) {
+    row_ = rowSel_ = row;
+    col_ = colSel_ = col;
+}
+
+// ---- Contents -------------------------------------------------------------
+
+STDMETHODIMP CFlexGridControl::get_Text(BSTR* value) {
+    if (!value)
+        return E_POINTER;
+    *value = ::SysAllocStringLen(Current().text.data(), static_cast<UINT>(Current().text.size()));
+    return *value ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP CFlexGridControl::put_Text(BSTR value) {
+    return Guarded([&] {
+        Current().text.assign(value ? value : L"", value ? ::SysStringLen(value) : 0);
+        Changed();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CFlexGridControl::get_Rows(long* value) {
+    return Out(value, data_.Rows());
+}
+
+STDMETHODIMP CFlexGridControl::put_Rows(long value) {
+    if (value < 1 || value < fixedRows_ || value > kMaxRows)
+        return BadValue(L"Rows must be at least 1 and at least FixedRows.");
+    return Guarded([&] {
+        data_.SetRows(value);
+        row_ = std::min(row_, value - 1);
+        rowSel_ = std::min(rowSel_, value - 1);
+        mouseRow_ = std::min(mouseRow_, value - 1);
+        ClampScroll();
+        Changed();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CFlexGridControl::get_Cols(long* value) {
+    return Out(value, data_.Cols());
+}
+
+STDMETHODIMP CFlexGridControl::put_Cols(long value) {
+    if (value < 1 || value < fixedCols_ || value > kMaxCols)
+        return BadValue(L"Cols must be at least 1 and at least FixedCols.");
+    return Guarded([&] {
+        data_.SetCols(value);
+        col_ = std::min(col_, value - 1);
+        colSel_ = std::min(colSel_, value - 1);
+        mouseCol_ = std::min(mouseCol_, value - 1);
+        ClampScroll();
+        Changed();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CFlexGridControl::get_FixedRows(long* value) {
+    return Out(value, fixedRows_);
+}
+
+STDMETHODIMP CFlexGridControl::put_FixedRows(long value) {
+    if (value < 0 || value >= data_.Rows())
+        return BadValue(L"FixedRows must be less than Rows.");
+    fixedRows_ = value;
+    topRow_ = fixedRows_;
+    if (row_ < fixedRows_)
+        SetCurrent(fixedRows_, col_);
+    ClampScroll();
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_FixedCols(long* value) {
+    return Out(value, fixedCols_);
+}
+
+STDMETHODIMP CFlexGridControl::put_FixedCols(long value) {
+    if (value < 0 || value >= data_.Cols())
+        return BadValue(L"FixedCols must be less than Cols.");
+    fixedCols_ = value;
+    leftCol_ = fixedCols_;
+    if (col_ < fixedCols_)
+        SetCurrent(row_, fixedCols_);
+    ClampScroll();
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_TopRow(long* value) {
+    return Out(value, topRow_);
+}
+
+STDMETHODIMP CFlexGridControl::put_TopRow(long value) {
+    if (value < fixedRows_ || value >= data_.Rows())
+        return BadValue(L"TopRow must be a row below the fixed rows.");
+    topRow_ = std::min(value, MaxTopRow());
+    UpdateScrollBars();
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_LeftCol(long* value) {
+    return Out(value, leftCol_);
+}
+
+STDMETHODIMP CFlexGridControl::put_LeftCol(long value) {
+    if (value < fixedCols_ || value >= data_.Cols())
+        return BadValue(L"LeftCol must be a column right of the fixed columns.");
+    leftCol_ = std::min(value, MaxLeftCol());
+    UpdateScrollBars();
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_Row(long* value) {
+    return Out(value, row_);
+}
+
+STDMETHODIMP CFlexGridControl::put_Row(long value) {
+    if (FAILED(CheckRow(value, L"Row is out of range.")))
+        return CTL_E_INVALIDPROPERTYARRAYINDEX;
+    row_ = rowSel_ = value;
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_Col(long* value) {
+    return Out(value, col_);
+}
+
+STDMETHODIMP CFlexGridControl::put_Col(long value) {
+    if (FAILED(CheckCol(value, L"Col is out of range.")))
+        return CTL_E_INVALIDPROPERTYARRAYINDEX;
+    col_ = colSel_ = value;
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_RowSel(long* value) {
+    return Out(value, rowSel_);
+}
+
+STDMETHODIMP CFlexGridControl::put_RowSel(long value) {
+    if (FAILED(CheckRow(value, L"RowSel is out of range.")))
+        return CTL_E_INVALIDPROPERTYARRAYINDEX;
+    rowSel_ = value;
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_ColSel(long* value) {
+    return Out(value, colSel_);
+}
+
+STDMETHODIMP CFlexGridControl::put_ColSel(long value) {
+    if (FAILED(CheckCol(value, L"ColSel is out of range.")))
+        return CTL_E_INVALIDPROPERTYARRAYINDEX;
+    colSel_ = value;
+    Changed();
+    return S_OK;
+}
+
+// ---- Colours ----------------------------------------------------------------
+
+#define KV_FLEX_COLOR(Name, member)                                                                \
+    STDMETHODIMP CFlexGridControl::get_##Name(OLE_COLOR* value) {                                  \
+        return Out(value, member);                                                                 \
+    }                                                                                              \
+    STDMETHODIMP CFlexGridControl::put_##Name(OLE_COLOR value) {                                   \
+        COLORREF check = 0;                                                                        \
+        if (FAILED(::OleTranslateColor(value, nullptr, &check)))                                   \
+            return BadValue(L"Not a colour.");                                                     \
+        member = value;                                                                            \
+        Changed();                                                                                 \
+        return S_OK;                                                                               \
+    }
+KV_FLEX_COLOR(BackColorFixed, backFixed_)
+KV_FLEX_COLOR(ForeColorFixed, foreFixed_)
+KV_FLEX_COLOR(BackColorSel, backSel_)
+KV_FLEX_COLOR(ForeColorSel, foreSel_)
+KV_FLEX_COLOR(BackColorBkg, backBkg_)
+KV_FLEX_COLOR(BackColor, back_)
+KV_FLEX_COLOR(ForeColor, fore_)
+#undef KV_FLEX_COLOR
+
+STDMETHODIMP CFlexGridControl::get_CellForeColor(OLE_COLOR* value) {
+    return Out(value, Current().fore == kNoColor ? fore_ : Current().fore);
+}
+
+STDMETHODIMP CFlexGridControl::put_CellForeColor(OLE_COLOR value) {
+    COLORREF check = 0;
+    if (FAILED(::OleTranslateColor(value, nullptr, &check)))
+        return BadValue(L"Not a colour.");
+    Current().fore = value;
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_CellBackColor(OLE_COLOR* value) {
+    return Out(value, Current().back == kNoColor ? back_ : Current().back);
+}
+
+STDMETHODIMP CFlexGridControl::put_CellBackColor(OLE_COLOR value) {
+    COLORREF check = 0;
+    if (FAILED(::OleTranslateColor(value, nullptr, &check)))
+        return BadValue(L"Not a colour.");
+    Current().back = value;
+    Changed();
+    return S_OK;
+}
+
+// ---- Behaviour ----------------------------------------------------------------
+
+STDMETHODIMP CFlexGridControl::get_ScrollBars(long* value) {
+    return Out(value, scrollBars_);
+}
+
+STDMETHODIMP CFlexGridControl::put_ScrollBars(long value) {
+    if (value < 0 || value > 3)
+        return BadValue(L"ScrollBars is 0 (none), 1 (horizontal), 2 (vertical) or 3 (both).");
+    scrollBars_ = value;
+    UpdateScrollBars();
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_MouseRow(long* value) {
+    return Out(value, mouseRow_);
+}
+
+STDMETHODIMP CFlexGridControl::get_MouseCol(long* value) {
+    return Out(value, mouseCol_);
+}
+
+STDMETHODIMP CFlexGridControl::get_WordWrap(VARIANT_BOOL* value) {
+    return Out(value, Vb(wordWrap_));
+}
+
+STDMETHODIMP CFlexGridControl::put_WordWrap(VARIANT_BOOL value) {
+    wordWrap_ = value != VARIANT_FALSE;
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_SelectionMode(long* value) {
+    return Out(value, selectionMode_);
+}
+
+STDMETHODIMP CFlexGridControl::put_SelectionMode(long value) {
+    if (value < 0 || value > 2)
+        return BadValue(L"SelectionMode is 0 (free), 1 (by row) or 2 (by column).");
+    selectionMode_ = value;
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_AllowBigSelection(VARIANT_BOOL* value) {
+    return Out(value, Vb(allowBigSelection_));
+}
+
+STDMETHODIMP CFlexGridControl::put_AllowBigSelection(VARIANT_BOOL value) {
+    allowBigSelection_ = value != VARIANT_FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_Redraw(VARIANT_BOOL* value) {
+    return Out(value, Vb(redraw_));
+}
+
+STDMETHODIMP CFlexGridControl::put_Redraw(VARIANT_BOOL value) {
+    redraw_ = value != VARIANT_FALSE;
+    if (redraw_) {
+        UpdateScrollBars();
+        Changed();
+    }
+    return S_OK;
+}
+
+// ---- The current cell's format ------------------------------------------------
+
+STDMETHODIMP CFlexGridControl::get_CellAlignment(short* value) {
+    return Out(value, Current().alignment);
+}
+
+STDMETHODIMP CFlexGridControl::put_CellAlignment(short value) {
+    if (value < 0 || value > kLastAlignment)
+        return BadValue(L"CellAlignment is 0 to 9.");
+    Current().alignment = value;
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_CellFontBold(VARIANT_BOOL* value) {
+    return Out(value, Vb(Current().bold));
+}
+
+STDMETHODIMP CFlexGridControl::put_CellFontBold(VARIANT_BOOL value) {
+    Current().bold = value != VARIANT_FALSE;
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_CellPicture(IPictureDisp** value) {
+    if (!value)
+        return E_POINTER;
+    *value = Current().picture.copy().release();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::putref_CellPicture(IPictureDisp* value) {
+    if (!value)
+        return Fail(CTL_E_INVALIDPICTURE, L"CellPicture needs a picture.");
+    kvcom::com_ptr<IPicture> picture;
+    SHORT type = PICTYPE_NONE;
+    OLE_HANDLE handle = 0;
+    if (FAILED(value->QueryInterface(IID_IPicture, picture.put_void())) ||
+        FAILED(picture->get_Type(&type)) || FAILED(picture->get_Handle(&handle)) ||
+        type == PICTYPE_NONE || type == PICTYPE_UNINITIALIZED || handle == 0)
+        return Fail(CTL_E_INVALIDPICTURE, L"The picture is empty.");
+    value->AddRef();
+    Current().picture.attach(value);
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_CellPictureAlignment(short* value) {
+    return Out(value, Current().pictureAlignment);
+}
+
+STDMETHODIMP CFlexGridControl::put_CellPictureAlignment(short value) {
+    if (value < 0 || value > kLastPictureAlignment)
+        return BadValue(L"CellPictureAlignment is 0 to 9.");
+    Current().pictureAlignment = value;
+    Changed();
+    return S_OK;
+}
+
+// ---- Sizes ----------------------------------------------------------------------
+
+STDMETHODIMP CFlexGridControl::get_ColWidth(long index, long* value) {
+    if (FAILED(CheckCol(index, L"ColWidth: no such column.")))
+        return CTL_E_INVALIDPROPERTYARRAYINDEX;
+    return Out(value, ColTwips(index));
+}
+
+STDMETHODIMP CFlexGridControl::put_ColWidth(long index, long value) {
+    if (index != -1 && FAILED(CheckCol(index, L"ColWidth: no such column.")))
+        return CTL_E_INVALIDPROPERTYARRAYINDEX;
+    if (value < -1 || value > kMaxSize)
+        return BadValue(L"ColWidth is -1 (default) or a width in twips.");
+    for (long c = index == -1 ? 0 : index; c <= (index == -1 ? data_.Cols() - 1 : index); ++c)
+        data_.SetColWidth(c, value);
+    ClampScroll();
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_RowHeight(long index, long* value) {
+    if (FAILED(CheckRow(index, L"RowHeight: no such row.")))
+        return CTL_E_INVALIDPROPERTYARRAYINDEX;
+    return Out(value, RowTwips(index));
+}
+
+STDMETHODIMP CFlexGridControl::put_RowHeight(long index, long value) {
+    if (index != -1 && FAILED(CheckRow(index, L"RowHeight: no such row.")))
+        return CTL_E_INVALIDPROPERTYARRAYINDEX;
+    if (value < -1 || value > kMaxSize)
+        return BadValue(L"RowHeight is -1 (default) or a height in twips.");
+    for (long r = index == -1 ? 0 : index; r <= (index == -1 ? data_.Rows() - 1 : index); ++r)
+        data_.SetRowHeight(r, value);
+    ClampScroll();
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_RowHeightMin(long* value) {
+    return Out(value, rowHeightMin_);
+}
+
+STDMETHODIMP CFlexGridControl::put_RowHeightMin(long value) {
+    if (value < 0 || value > kMaxSize)
+        return BadValue(L"RowHeightMin is a height in twips.");
+    rowHeightMin_ = value;
+    ClampScroll();
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::get_CellLeft(long* value) {
+    return Out(value, static_cast<long>(::MulDiv(CellRect(row_, col_).left, 1440, dpiX_)));
+}
+
+STDMETHODIMP CFlexGridControl::get_CellTop(long* value) {
+    return Out(value, static_cast<long>(::MulDiv(CellRect(row_, col_).top, 1440, dpiY_)));
+}
+
+STDMETHODIMP CFlexGridControl::get_CellWidth(long* value) {
+    return Out(value, static_cast<long>(::MulDiv(ColPixels(col_), 1440, dpiX_)));
+}
+
+STDMETHODIMP CFlexGridControl::get_CellHeight(long* value) {
+    return Out(value, static_cast<long>(::MulDiv(RowPixels(row_), 1440, dpiY_)));
+}
+
+// ---- Rows -------------------------------------------------------------------------
+
+STDMETHODIMP CFlexGridControl::AddItem(BSTR item, VARIANT index) {
+    long at = data_.Rows();
+    const VARIANT* v =
+        (index.vt == (VT_BYREF | VT_VARIANT) && index.pvarVal) ? index.pvarVal : &index;
+    const bool missing =
+        v->vt == VT_EMPTY || (v->vt == VT_ERROR && v->scode == DISP_E_PARAMNOTFOUND);
+    if (!missing) {
+        if (v->vt == VT_NULL || v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN || (v->vt & VT_ARRAY))
+            return Fail(DISP_E_TYPEMISMATCH, L"AddItem: the index must be a number.");
+        VARIANT n;
+        ::VariantInit(&n);
+        if (FAILED(::VariantChangeTypeEx(&n, const_cast<VARIANT*>(v), 0x409, 0, VT_I4)))
+            return Fail(DISP_E_TYPEMISMATCH, L"AddItem: the index must be a number.");
+        at = n.lVal;
+    }
+    if (at < fixedRows_ || at > data_.Rows())
+        return BadIndex(L"AddItem: the index is outside the free rows.");
+    if (data_.Rows() >= kMaxRows)
+        return BadValue(L"AddItem: the grid is full.");
+    return Guarded([&] {
+        data_.InsertRow(at, std::wstring(item ? item : L"", item ? ::SysStringLen(item) : 0));
+        ClampScroll();
+        Changed();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CFlexGridControl::RemoveItem(long index) {
+    if (index < fixedRows_ || index >= data_.Rows())
+        return BadIndex(L"RemoveItem: no such free row.");
+    if (data_.Rows() - fixedRows_ <= 1)
+        return Fail(CTL_E_ILLEGALFUNCTIONCALL, L"RemoveItem: the last free row cannot be removed.");
+    data_.RemoveRow(index);
+    const long last = data_.Rows() - 1;
+    row_ = std::min(row_, last);
+    rowSel_ = std::min(rowSel_, last);
+    mouseRow_ = std::min(mouseRow_, last);
+    ClampScroll();
+    Changed();
+    return S_OK;
+}
+
+STDMETHODIMP CFlexGridControl::put_Sort(short value) {
+    if (value < 0 || value > kLastSortOrder)
+        return BadValue(L"Sort is 0 to 8.");
+    long first = std::min(row_, rowSel_), last = std::max(row_, rowSel_);
+    if (first == last) {
+        first = fixedRows_;
+        last = data_.Rows() - 1;
+    }
+    first = std::max(first, fixedRows_);
+    return Guarded([&] {
+        data_.SortRows(first, last, std::min(col_, colSel_), std::max(col_, colSel_),
+                       static_cast<SortOrder>(value));
+        Changed();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CFlexGridControl::get_RowIsVisible(long index, VARIANT_BOOL* value) {
+    if (FAILED(CheckRow(index, L"RowIsVisible: no such row.")))
+        return CTL_E_INVALIDPROPERTYARRAYINDEX;
+    const RECT client = ClientArea();
+    const RECT rc = CellRect(index, 0);
+    const bool shown =
+        (index < fixedRows_ || index >= topRow_) && rc.top < client.bottom && rc.bottom > rc.top;
+    return Out(value, Vb(shown));
+}
+
+} // namespace kvflex
