@@ -42,12 +42,44 @@ HRESULT CAppMsg::FinalConstruct() {
                             kvcom::Module::instance(), nullptr);
     if (!hwnd_)
         return hrFromWin32(GetLastError());
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CAppMsg::windowProc));
     return S_OK;
+}
+
+// The messages of the wait are handled here too, so that a nested message
+// loop (a transport's connect or close wait) neither loses nor leaks them.
+LRESULT CALLBACK CAppMsg::windowProc(HWND h, UINT msg, WPARAM w, LPARAM l) noexcept {
+    auto* self = reinterpret_cast<CAppMsg*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (msg == WM_APP_MSG) {
+        auto* bytes = reinterpret_cast<std::uint8_t*>(w);
+        if (self)
+            self->onReply(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(l)));
+        CoTaskMemFree(bytes);
+        return 0;
+    }
+    if (msg == WM_CANCEL_APPMSG) {
+        if (self && self->busy_)
+            self->cancelled_ = true;
+        return 0;
+    }
+    return DefWindowProcW(h, msg, w, l);
+}
+
+void CAppMsg::onReply(std::span<const std::uint8_t> reply) noexcept {
+    if (!busy_ || reply_ || reply.size() < 2 || reply[0] != awaited_[0] || reply[1] != awaited_[1])
+        return;
+    try {
+        reply_.emplace(reply.begin(), reply.end());
+    } catch (...) {
+        raiseError(E_OUTOFMEMORY);
+    }
 }
 
 void CAppMsg::FinalRelease() {
     if (hwnd_) {
         dropQueuedReplies();
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
         hwnd_ = nullptr;
     }
@@ -173,8 +205,10 @@ STDMETHODIMP CAppMsg::Open() {
 }
 
 STDMETHODIMP CAppMsg::Close() {
-    if (busy_)
+    if (busy_) {
+        cancelled_ = true;
         PostMessageW(hwnd_, WM_CANCEL_APPMSG, 0, 0);
+    }
     if (cookie_ && protocol_) {
         const HRESULT hr = kvcom::unadvise(protocol_.get(), IID_IDnvProtocolEvents, &cookie_);
         if (FAILED(hr))
@@ -215,6 +249,8 @@ STDMETHODIMP CAppMsg::SendAppMsg(VARIANT appMsg, long lTimeout, VARIANT* respons
     if (request.size() < 2)
         return fail(E_INVALIDARG, L"The message has no function code.");
     busy_ = true;
+    cancelled_ = false;
+    reply_.reset();
     awaited_[0] = request[0];
     awaited_[1] = request[1];
     // The object may be released by a handler while the call waits.
@@ -229,14 +265,25 @@ STDMETHODIMP CAppMsg::SendAppMsg(VARIANT appMsg, long lTimeout, VARIANT* respons
     if (response)
         VariantInit(response);
     HRESULT result = S_OK;
-    while (!takeWaitMessages(result, response))
+    while (!takeWaitMessages(result))
         WaitMessage();
     KillTimer(hwnd_, APP_MSG_TIMER);
+    if (result == S_OK && response && reply_ && FAILED(makeByteArray(*reply_, response)))
+        result = E_OUTOFMEMORY;
+    reply_.reset();
+    cancelled_ = false;
     busy_ = false;
     return result;
 }
 
-bool CAppMsg::takeWaitMessages(HRESULT& result, VARIANT* response) noexcept {
+bool CAppMsg::takeWaitMessages(HRESULT& result) noexcept {
+    auto ended = [&] {
+        if (cancelled_)
+            result = fail(hrOf(kErrAppMsgCancel), IDS_APPMSG_CANCEL);
+        else if (reply_)
+            result = S_OK;
+        return cancelled_ || reply_.has_value();
+    };
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
         if (msg.hwnd == hwnd_ && msg.wParam == APP_MSG_TIMER) {
@@ -245,31 +292,16 @@ bool CAppMsg::takeWaitMessages(HRESULT& result, VARIANT* response) noexcept {
         }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+        if (ended())
+            return true;
     }
     while (PeekMessageW(&msg, nullptr, WM_USER, 0x7FFF, PM_REMOVE)) {
-        if (msg.hwnd == hwnd_ && msg.message == WM_CANCEL_APPMSG) {
-            result = fail(hrOf(kErrAppMsgCancel), IDS_APPMSG_CANCEL);
-            return true;
-        }
-        if (msg.hwnd == hwnd_ && msg.message == WM_APP_MSG) {
-            auto* bytes = reinterpret_cast<std::uint8_t*>(msg.wParam);
-            const std::span<const std::uint8_t> reply(bytes, static_cast<std::size_t>(msg.lParam));
-            const bool matches = reply.size() >= 2 && reply[0] == awaited_[0] &&
-                                 reply[1] == awaited_[1];
-            if (matches) {
-                result = response ? makeByteArray(reply, response) : S_OK;
-                if (FAILED(result))
-                    result = E_OUTOFMEMORY;
-            }
-            CoTaskMemFree(bytes);
-            if (matches)
-                return true;
-            continue;
-        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+        if (ended())
+            return true;
     }
-    return false;
+    return ended();
 }
 
 // --- protocol events -----------------------------------------------------

@@ -9,6 +9,7 @@
 #include "kvcom/SupportErrorInfo.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,11 +46,14 @@ public:
     STDMETHODIMP OnSendQueueEmpty() override;
 
 private:
+    static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     HRESULT fail(HRESULT hr, const wchar_t* text) const noexcept;
     HRESULT fail(HRESULT hr, UINT stringId) const noexcept;
     HRESULT createProtocol();
     // One round of the wait: true when the call has ended (result set).
-    bool takeWaitMessages(HRESULT& result, VARIANT* response) noexcept;
+    bool takeWaitMessages(HRESULT& result) noexcept;
+    // A posted reply, whichever loop takes it: kept when it is the awaited one.
+    void onReply(std::span<const std::uint8_t> reply) noexcept;
     void dropQueuedReplies() noexcept;
 
     void raiseAppMsg(const VARIANT& message) noexcept;
@@ -63,6 +67,9 @@ private:
     CLSID linkClsid_ = GUID_NULL;
     bool busy_ = false;
     std::uint8_t awaited_[2] = {0, 0};
+    // What ended the wait, set by the window procedure or by Close.
+    std::optional<std::vector<std::uint8_t>> reply_;
+    bool cancelled_ = false;
     std::vector<std::uint16_t> testerOriginated_;
 };
 

@@ -204,8 +204,9 @@ STDMETHODIMP CSocketTransport::SendMessage(VARIANT buffer, long) {
         return fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET);
     try {
         const auto length = static_cast<std::uint32_t>(message.size() + kFrameHeader);
-        Frame frame{static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
-                    static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+        Frame frame{static_cast<std::uint8_t>(length >> 24),
+                    static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 8),
+                    static_cast<std::uint8_t>(length)};
         frame.insert(frame.end(), message.begin(), message.end());
         kvcom::CriticalSectionLock lock(outgoingLock_);
         outgoing_.push_back(std::move(frame));
@@ -330,8 +331,8 @@ HRESULT CSocketTransport::connectWait() noexcept {
         if (msg.hwnd == hwnd_) {
             if (msg.message == WM_SOCKET_CONNECT && static_cast<SOCKET>(msg.wParam) == socket_) {
                 const int error = WSAGETSELECTERROR(msg.lParam);
-                result = error ? fail(hrFromWin32(static_cast<DWORD>(error)), IDS_WIN32_ERROR)
-                               : S_OK;
+                result =
+                    error ? fail(hrFromWin32(static_cast<DWORD>(error)), IDS_WIN32_ERROR) : S_OK;
                 break;
             }
             if (msg.message == WM_TIMER && msg.wParam == WAIT_TIMER) {
@@ -613,11 +614,11 @@ void CSocketTransport::acceptLoop() noexcept {
     }
     socket_ = peer;
     connected_.store(true);
-    writer_ = CreateThread(nullptr, kStreamThreadStack, &CSocketTransport::writerMain, this, 0,
-                           nullptr);
+    writer_ =
+        CreateThread(nullptr, kStreamThreadStack, &CSocketTransport::writerMain, this, 0, nullptr);
     if (writer_)
-        reader_ = CreateThread(nullptr, kStreamThreadStack, &CSocketTransport::readerMain, this,
-                               0, nullptr);
+        reader_ = CreateThread(nullptr, kStreamThreadStack, &CSocketTransport::readerMain, this, 0,
+                               nullptr);
     if (!writer_ || !reader_)
         postToWindow(WM_SOCKET_ERROR, 0, static_cast<LPARAM>(GetLastError()));
     // Frames sent before the peer came go now.
@@ -643,7 +644,8 @@ void CSocketTransport::respondLoop() noexcept {
         WSAResetEvent(ready);
         while (true) {
             std::uint8_t buf[kResponderBuffer];
-            const int n = recvfrom(s, reinterpret_cast<char*>(buf), sizeof buf, 0, nullptr, nullptr);
+            const int n =
+                recvfrom(s, reinterpret_cast<char*>(buf), sizeof buf, 0, nullptr, nullptr);
             if (n == SOCKET_ERROR) {
                 const int error = WSAGetLastError();
                 // A datagram too long for a probe is not one: it is dropped.

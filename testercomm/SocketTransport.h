@@ -31,8 +31,7 @@ struct SocketSettings {
 };
 
 class CSocketTransport
-    : public kvcom::ComObject<CSocketTransport, IDnvProtocol,
-                              kvcom::SupportErrorInfo<IDnvProtocol>,
+    : public kvcom::ComObject<CSocketTransport, IDnvProtocol, kvcom::SupportErrorInfo<IDnvProtocol>,
                               kvcom::ConnectionPointContainer<IID_IDnvProtocolEvents>> {
 public:
     // Messages and timers of the hidden window.

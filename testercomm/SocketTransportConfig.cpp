@@ -159,8 +159,7 @@ STDMETHODIMP CSocketTransportConfig::QueryListeners(long lTimeout, short* nListe
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= period)
             break;
-        const DWORD r =
-            MsgWaitForMultipleObjects(1, &ready, FALSE, period - elapsed, QS_ALLINPUT);
+        const DWORD r = MsgWaitForMultipleObjects(1, &ready, FALSE, period - elapsed, QS_ALLINPUT);
         if (r == WAIT_OBJECT_0) {
             WSAResetEvent(ready);
             bool answered = false;

@@ -176,8 +176,7 @@ int main() {
             const double app = throughAppMsg(echo.port(), message);
             if (plain > 0 && app > 0) {
                 std::printf("plain Winsock loopback: %.1f us per echoed message\n", plain * 1e6);
-                std::printf("appMsg over SocketTransport: %.1f us per echoed message\n",
-                            app * 1e6);
+                std::printf("appMsg over SocketTransport: %.1f us per echoed message\n", app * 1e6);
                 std::printf("ratio %.2f (goal <= 2)\n", app / plain);
                 rc = app / plain <= 2.0 ? 0 : 2;
             } else {

@@ -49,8 +49,7 @@ bool StreamPeer::listen(unsigned short port) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listen_, 4) != 0)
+    if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 4) != 0)
         return false;
     int len = sizeof a;
     getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
@@ -171,7 +170,8 @@ void StreamPeer::hangUp() {
     }
 }
 
-bool StreamPeer::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool StreamPeer::waitFor(const std::function<bool()>& condition,
+                         std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)

@@ -83,6 +83,10 @@ protected:
         }
         kvcom::Bstr progId(L"DnvComm.SocketTransport");
         ASSERT_EQ(S_OK, app->SetProtocolProgID(progId.get()));
+        pointAtPeer();
+    }
+    // Each protocol made after a Close starts from its defaults.
+    void pointAtPeer() {
         kvcom::com_ptr<IUnknown> protocol;
         ASSERT_EQ(S_OK, app->GetProtocolInterface(protocol.put()));
         kvcom::com_ptr<ISocketConfig> config;
@@ -185,6 +189,7 @@ TEST_F(AppMsgTest, CloseFromAHandlerEndsTheWaitingSend) {
     sink.onMessage = nullptr;
     // Closed: nothing to send over until opened again, which works.
     EXPECT_EQ(E_FAIL, sendApp(app.get(), kStatusRequest, 0));
+    pointAtPeer();
     ASSERT_EQ(S_OK, app->Open());
     EXPECT_TRUE(peer->waitFor([&] { return peer->connections() == 2; }, kWait));
 }
@@ -214,7 +219,10 @@ TEST_F(AppMsgTest, Refusals) {
     EXPECT_EQ(kInvalidClsid, app->Open());
     EXPECT_EQ(L"Datalink CLSID not set.", errorDescription());
     EXPECT_TRUE(sink.connected.empty());
+    // The protocol was made, so Close reports the change.
     ASSERT_EQ(S_OK, app->Close());
+    EXPECT_EQ(std::vector<long>{0}, sink.connected);
+    sink.connected.clear();
 
     kvcom::Bstr socketTransport(L"DnvComm.SocketTransport");
     ASSERT_EQ(S_OK, app->SetProtocolProgID(socketTransport.get()));

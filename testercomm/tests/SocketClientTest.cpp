@@ -22,12 +22,18 @@ TEST(SocketHost, OnlyFourDecimalPartsAreAddresses) {
         const char* host;
         const char* dotted; // nullptr: looked up as a name
     } cases[] = {
-        {"192.168.001.010", "192.168.1.10"}, {"010.0.00.1", "10.0.0.1"},
-        {"127.000.000.001", "127.0.0.1"},    {"0.0.0.0", "0.0.0.0"},
-        {"0day.lan", nullptr},               {"3com-srv", nullptr},
-        {"10.1.2", nullptr},                 {"1.2.3.4.5", nullptr},
-        {"1..2.3", nullptr},                 {"", nullptr},
-        {"localhost", nullptr},              {"192.168.1.10.", nullptr},
+        {"192.168.001.010", "192.168.1.10"},
+        {"010.0.00.1", "10.0.0.1"},
+        {"127.000.000.001", "127.0.0.1"},
+        {"0.0.0.0", "0.0.0.0"},
+        {"0day.lan", nullptr},
+        {"3com-srv", nullptr},
+        {"10.1.2", nullptr},
+        {"1.2.3.4.5", nullptr},
+        {"1..2.3", nullptr},
+        {"", nullptr},
+        {"localhost", nullptr},
+        {"192.168.1.10.", nullptr},
     };
     for (const auto& c : cases) {
         const auto got = dnv::dottedAddress(c.host);
@@ -136,9 +142,10 @@ TEST_F(SocketTest, HostsByAddressAndByName) {
     };
     int connections = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.host);
         kvcom::Bstr host(c.host);
         ASSERT_EQ(S_OK, config->put_Host(host.get()));
-        EXPECT_EQ(c.result, transport->Open()) << testersim::hex({});
+        EXPECT_EQ(c.result, transport->Open());
         if (c.result == S_OK) {
             ++connections;
             EXPECT_TRUE(peer->waitFor([&] { return peer->connections() == connections; }, kWait));
@@ -255,9 +262,9 @@ TEST_F(SocketTest, PartialLengthThenSilenceNeitherSpinsNorBlocksClose) {
         const double cpu0 = processCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         pumpFor(600ms);
-        const double wall = std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - t0)
-                                .count();
+        const double wall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         EXPECT_LT(processCpuMs() - cpu0, wall * 0.5);
         EXPECT_TRUE(sink.messages.empty());
         EXPECT_TRUE(sink.errors.empty());

@@ -78,8 +78,8 @@ TEST_F(SocketTest, QueryListenersFindsTheResponderOnLoopback) {
     testersim::DiscoveryPeer responder;
     ASSERT_TRUE(responder.open());
     // A stray long datagram and a wrong text come first; only the answer counts.
-    responder.respondWith({Bytes(20, 'x'), {'H', 'e', 'l', 'l', 'o', 0},
-                           testersim::discoveryAnswer()});
+    responder.respondWith(
+        {Bytes(20, 'x'), {'H', 'e', 'l', 'l', 'o', 0}, testersim::discoveryAnswer()});
     responder.startResponder();
 
     short n = -1;
@@ -107,8 +107,8 @@ TEST_F(SocketTest, QueryListenersFindsTheResponderOnLoopback) {
     short untouched = 42;
     ASSERT_EQ(S_OK, other->QueryListeners(0, &untouched));
     EXPECT_EQ(42, untouched);
-    EXPECT_TRUE(responder.waitFor([&] { return responder.probesAnswered() == answered + 1; },
-                                  kWait));
+    EXPECT_TRUE(
+        responder.waitFor([&] { return responder.probesAnswered() == answered + 1; }, kWait));
 }
 
 TEST_F(SocketTest, QueryListenersWithNobodyAnsweringIsEmpty) {
