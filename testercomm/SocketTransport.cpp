@@ -493,18 +493,29 @@ void CSocketTransport::postToWindow(UINT msg, WPARAM w, LPARAM l) noexcept {
 int CSocketTransport::receiveExactly(std::uint8_t* into, std::size_t size) noexcept {
     std::size_t got = 0;
     while (got < size) {
-        const int n = recv(socket_, reinterpret_cast<char*>(into + got),
-                           static_cast<int>(std::min<std::size_t>(size - got, 0x10000)), 0);
+        // What an earlier receive brought beyond the last frame is used first.
+        if (readBegin_ < readEnd_) {
+            const std::size_t n = std::min(size - got, readEnd_ - readBegin_);
+            std::memcpy(into + got, readBuffer_ + readBegin_, n);
+            readBegin_ += n;
+            got += n;
+            continue;
+        }
+        // Blocking: the call returns once at least one byte has come. One
+        // receive usually brings a whole frame, often several.
+        readBegin_ = readEnd_ = 0;
+        const int n = recv(socket_, reinterpret_cast<char*>(readBuffer_), sizeof readBuffer_, 0);
         if (n == SOCKET_ERROR)
             return WSAGetLastError();
         if (n == 0)
             return WSAECONNRESET;
-        got += static_cast<std::size_t>(n);
+        readEnd_ = static_cast<std::size_t>(n);
     }
     return 0;
 }
 
 void CSocketTransport::readLoop() noexcept {
+    readBegin_ = readEnd_ = 0;
     int error = 0;
     while (!stop_.load()) {
         std::uint8_t header[kFrameHeader];

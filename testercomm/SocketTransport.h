@@ -133,6 +133,11 @@ private:
     HANDLE acceptor_ = nullptr;
     HANDLE responderThread_ = nullptr;
 
+    // The reader's receive buffer (reader thread only).
+    std::uint8_t readBuffer_[4096];
+    std::size_t readBegin_ = 0;
+    std::size_t readEnd_ = 0;
+
     kvcom::CriticalSection outgoingLock_;
     std::deque<Frame> outgoing_;
     kvcom::CriticalSection incomingLock_;

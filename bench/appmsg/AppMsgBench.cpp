@@ -15,7 +15,8 @@
 namespace {
 
 using testersim::Bytes;
-constexpr int kRounds = 2000;
+constexpr int kBlocks = 20;
+constexpr int kBlock = 100;
 constexpr int kWarmUp = 100;
 
 class Sink : public IAppMsgEvents {
@@ -58,56 +59,58 @@ bool pumpUntil(const int& counter, int target) {
     return true;
 }
 
-// Seconds per echoed message through appMsg, or a negative value on failure.
-double throughAppMsg(unsigned short port, const Bytes& message) {
-    kvcom::com_ptr<IAppMsg> app;
-    if (FAILED(app.create_instance(L"DnvComm.AppMsg")))
-        return -1;
-    Sink sink;
-    DWORD cookie = 0;
-    kvcom::advise(app.get(), IID_IAppMsgEvents, &sink, &cookie);
-    kvcom::Bstr progId(L"DnvComm.SocketTransport");
-    app->SetProtocolProgID(progId.get());
-    kvcom::com_ptr<IUnknown> protocol;
-    kvcom::com_ptr<ISocketConfig> config;
-    if (FAILED(app->GetProtocolInterface(protocol.put())) || FAILED(protocol.query(config)))
-        return -1;
-    kvcom::Bstr host(L"127.0.0.1");
-    config->put_Host(host.get());
-    config->put_ServerMode(0);
-    config->put_IPProtocol(6);
-    config->put_PortNumber(port);
-    if (FAILED(app->Open()))
-        return -1;
-    SAFEARRAY* a = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(message.size()));
-    void* p = nullptr;
-    SafeArrayAccessData(a, &p);
-    std::memcpy(p, message.data(), message.size());
-    SafeArrayUnaccessData(a);
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_ARRAY | VT_UI1;
-    V_ARRAY(&v) = a;
-    double seconds = -1;
-    auto round = [&](int n) {
+// The two roads to the same echo peer, measured in alternating blocks so
+// that both see the same load of the machine.
+class AppMsgRoad {
+public:
+    bool open(unsigned short port, const Bytes& message) {
+        if (FAILED(app_.create_instance(L"DnvComm.AppMsg")))
+            return false;
+        kvcom::advise(app_.get(), IID_IAppMsgEvents, &sink_, &cookie_);
+        kvcom::Bstr progId(L"DnvComm.SocketTransport");
+        app_->SetProtocolProgID(progId.get());
+        kvcom::com_ptr<IUnknown> protocol;
+        kvcom::com_ptr<ISocketConfig> config;
+        if (FAILED(app_->GetProtocolInterface(protocol.put())) || FAILED(protocol.query(config)))
+            return false;
+        kvcom::Bstr host(L"127.0.0.1");
+        config->put_Host(host.get());
+        config->put_ServerMode(0);
+        config->put_IPProtocol(6);
+        config->put_PortNumber(port);
+        if (FAILED(app_->Open()))
+            return false;
+        SAFEARRAY* a = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(message.size()));
+        void* p = nullptr;
+        SafeArrayAccessData(a, &p);
+        std::memcpy(p, message.data(), message.size());
+        SafeArrayUnaccessData(a);
+        V_VT(&v_) = VT_ARRAY | VT_UI1;
+        V_ARRAY(&v_) = a;
+        return true;
+    }
+    ~AppMsgRoad() {
+        VariantClear(&v_);
+        if (app_) {
+            app_->Close();
+            kvcom::unadvise(app_.get(), IID_IAppMsgEvents, &cookie_);
+        }
+    }
+    bool echo(int n) {
         for (int i = 0; i < n; ++i) {
-            const int before = sink.echoes;
-            if (FAILED(app->SendAppMsg(v, 0, nullptr)) || !pumpUntil(sink.echoes, before + 1))
+            const int before = sink_.echoes;
+            if (FAILED(app_->SendAppMsg(v_, 0, nullptr)) || !pumpUntil(sink_.echoes, before + 1))
                 return false;
         }
-        return true;
-    };
-    if (round(kWarmUp)) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (round(kRounds))
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-                      kRounds;
+        return sink_.error == 0;
     }
-    VariantClear(&v);
-    app->Close();
-    kvcom::unadvise(app.get(), IID_IAppMsgEvents, &cookie);
-    return sink.error ? -1 : seconds;
-}
+
+private:
+    kvcom::com_ptr<IAppMsg> app_;
+    Sink sink_;
+    DWORD cookie_ = 0;
+    VARIANT v_{};
+};
 
 bool receiveExactly(SOCKET s, std::uint8_t* into, std::size_t size) {
     std::size_t got = 0;
@@ -120,37 +123,44 @@ bool receiveExactly(SOCKET s, std::uint8_t* into, std::size_t size) {
     return true;
 }
 
-double throughWinsock(unsigned short port, const Bytes& message) {
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        closesocket(s);
-        return -1;
+class WinsockRoad {
+public:
+    bool open(unsigned short port, const Bytes& message) {
+        s_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        frame_ = testersim::streamFrame(message);
+        back_.resize(frame_.size());
+        return connect(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
-    const Bytes frame = testersim::streamFrame(message);
-    Bytes back(frame.size());
-    auto round = [&](int n) {
+    ~WinsockRoad() {
+        if (s_ != INVALID_SOCKET) {
+            shutdown(s_, SD_BOTH);
+            closesocket(s_);
+        }
+    }
+    bool echo(int n) {
         for (int i = 0; i < n; ++i) {
-            if (send(s, reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()),
-                     0) != static_cast<int>(frame.size()) ||
-                !receiveExactly(s, back.data(), back.size()))
+            if (send(s_, reinterpret_cast<const char*>(frame_.data()),
+                     static_cast<int>(frame_.size()), 0) != static_cast<int>(frame_.size()) ||
+                !receiveExactly(s_, back_.data(), back_.size()))
                 return false;
         }
         return true;
-    };
-    double seconds = -1;
-    if (round(kWarmUp)) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (round(kRounds))
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-                      kRounds;
     }
-    shutdown(s, SD_BOTH);
-    closesocket(s);
-    return seconds;
+
+private:
+    SOCKET s_ = INVALID_SOCKET;
+    Bytes frame_, back_;
+};
+
+template <class Road> double timed(Road& road, int n) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!road.echo(n))
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 } // namespace
@@ -171,17 +181,31 @@ int main() {
     int rc = 1;
     {
         testersim::StreamPeer echo(script);
-        if (echo.listen(0)) {
-            const double plain = throughWinsock(echo.port(), message);
-            const double app = throughAppMsg(echo.port(), message);
-            if (plain > 0 && app > 0) {
-                std::printf("plain Winsock loopback: %.1f us per echoed message\n", plain * 1e6);
-                std::printf("appMsg over SocketTransport: %.1f us per echoed message\n", app * 1e6);
-                std::printf("ratio %.2f (goal <= 2)\n", app / plain);
-                rc = app / plain <= 2.0 ? 0 : 2;
-            } else {
-                std::printf("a run failed (plain %.6f s, appMsg %.6f s)\n", plain, app);
+        AppMsgRoad app;
+        WinsockRoad plain;
+        if (echo.listen(0) && plain.open(echo.port(), message) && app.open(echo.port(), message) &&
+            plain.echo(kWarmUp) && app.echo(kWarmUp)) {
+            double plainSeconds = 0, appSeconds = 0;
+            bool ok = true;
+            for (int block = 0; ok && block < kBlocks; ++block) {
+                const double p = timed(plain, kBlock), a = timed(app, kBlock);
+                ok = p > 0 && a > 0;
+                plainSeconds += p;
+                appSeconds += a;
             }
+            if (ok) {
+                const double n = static_cast<double>(kBlocks) * kBlock;
+                std::printf("plain Winsock loopback: %.1f us per echoed message\n",
+                            plainSeconds / n * 1e6);
+                std::printf("appMsg over SocketTransport: %.1f us per echoed message\n",
+                            appSeconds / n * 1e6);
+                std::printf("ratio %.2f (goal <= 2)\n", appSeconds / plainSeconds);
+                rc = appSeconds / plainSeconds <= 2.0 ? 0 : 2;
+            } else {
+                std::printf("an echo failed\n");
+            }
+        } else {
+            std::printf("the echo peer or a road could not be set up\n");
         }
     }
     WSACleanup();

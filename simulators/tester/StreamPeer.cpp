@@ -77,7 +77,6 @@ bool StreamPeer::connectTo(unsigned long address, unsigned short port) {
         sockets_.push_back(s);
         ++connections_;
         peerClosed_ = false;
-        pending_.clear();
     }
     changed_.notify_all();
     servers_.emplace_back([this, s] { serve(s); });
@@ -95,7 +94,6 @@ void StreamPeer::acceptLoop() {
             sockets_.push_back(s);
             ++connections_;
             peerClosed_ = false;
-            pending_.clear();
         }
         changed_.notify_all();
         servers_.emplace_back([this, s] { serve(s); });
@@ -104,11 +102,12 @@ void StreamPeer::acceptLoop() {
 
 void StreamPeer::serve(SOCKET s) {
     std::uint8_t buf[4096];
+    Bytes pending;
     while (!quit_.load() && !script_.neverRead) {
         const int n = recv(s, reinterpret_cast<char*>(buf), sizeof buf, 0);
         if (n <= 0)
             break;
-        onBytes(buf, static_cast<std::size_t>(n));
+        onBytes(s, pending, buf, static_cast<std::size_t>(n));
     }
     std::unique_lock<std::mutex> g(lock_);
     // A peer that never reads holds its connection until the simulator ends.
@@ -122,26 +121,26 @@ void StreamPeer::serve(SOCKET s) {
     changed_.notify_all();
 }
 
-void StreamPeer::onBytes(const std::uint8_t* bytes, std::size_t count) {
+void StreamPeer::onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, std::size_t count) {
     std::lock_guard<std::mutex> g(lock_);
     raw_.insert(raw_.end(), bytes, bytes + count);
-    pending_.insert(pending_.end(), bytes, bytes + count);
-    while (pending_.size() >= 4) {
-        const std::uint32_t n = (static_cast<std::uint32_t>(pending_[0]) << 24) |
-                                (static_cast<std::uint32_t>(pending_[1]) << 16) |
-                                (static_cast<std::uint32_t>(pending_[2]) << 8) | pending_[3];
-        if (n < 4 || pending_.size() < n)
+    pending.insert(pending.end(), bytes, bytes + count);
+    while (pending.size() >= 4) {
+        const std::uint32_t n = (static_cast<std::uint32_t>(pending[0]) << 24) |
+                                (static_cast<std::uint32_t>(pending[1]) << 16) |
+                                (static_cast<std::uint32_t>(pending[2]) << 8) | pending[3];
+        if (n < 4 || pending.size() < n)
             break;
-        Bytes message(pending_.begin() + 4, pending_.begin() + n);
-        pending_.erase(pending_.begin(), pending_.begin() + n);
+        Bytes message(pending.begin() + 4, pending.begin() + n);
+        pending.erase(pending.begin(), pending.begin() + n);
         const auto it = script_.answers.find(functionCode(message));
         messages_.push_back(std::move(message));
         if (it == script_.answers.end())
             continue;
         for (const Bytes& answer : it->second) {
             const Bytes frame = streamFrame(answer);
-            ::send(client_, reinterpret_cast<const char*>(frame.data()),
-                   static_cast<int>(frame.size()), 0);
+            ::send(s, reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()),
+                   0);
         }
     }
     changed_.notify_all();

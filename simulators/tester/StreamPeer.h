@@ -54,7 +54,8 @@ public:
 private:
     void acceptLoop();
     void serve(SOCKET s);
-    void onBytes(const std::uint8_t* bytes, std::size_t count);
+    // pending: what the connection s brought of a frame not yet whole.
+    void onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, std::size_t count);
 
     StreamScript script_;
     bool wsa_ = false;
@@ -72,7 +73,6 @@ private:
     int connections_ = 0;
     bool peerClosed_ = false;
     Bytes raw_;
-    Bytes pending_;
     std::vector<Bytes> messages_;
 };
 
