@@ -76,11 +76,8 @@ protected:
     // TCP, the analyzer's port, set through the protocol's ISocketConfig.
     void configureAnalyzer(testersim::StreamScript script) {
         peer = std::make_unique<testersim::StreamPeer>(std::move(script));
-        // The analyzer's own port where it is free, else any free one.
-        if (!peer->listen(testersim::kAnalyzerPort)) {
-            peer = std::make_unique<testersim::StreamPeer>(std::move(script));
-            ASSERT_TRUE(peer->listen(0));
-        }
+        // A free port rather than the analyzer's 5004: tests run side by side.
+        ASSERT_TRUE(peer->listen(0));
         kvcom::Bstr progId(L"DnvComm.SocketTransport");
         ASSERT_EQ(S_OK, app->SetProtocolProgID(progId.get()));
         pointAtPeer();

@@ -114,6 +114,31 @@ TEST_F(SocketTest, MessagesTravelAsLengthPrefixedFrames) {
     EXPECT_TRUE(sink.errors.empty());
 }
 
+// A sink closing the transport from its handler: Close does not wait on the
+// reader, and no further message is raised once it has returned.
+TEST_F(SocketTest, CloseFromAHandlerEndsDelivery) {
+    startPeer();
+    ASSERT_EQ(S_OK, transport->Open());
+    ASSERT_TRUE(peer->waitForConnection(kWait));
+    HRESULT closed = E_FAIL;
+    sink.onMessage = [&] { closed = transport->Close(); };
+    Bytes three;
+    for (std::uint8_t i = 1; i <= 3; ++i) {
+        const Bytes f = testersim::streamFrame({0x0B, 0xB8, i});
+        three.insert(three.end(), f.begin(), f.end());
+    }
+    ASSERT_TRUE(peer->sendRaw(three));
+    ASSERT_TRUE(pumpUntil([&] { return closed == S_OK; }));
+    sink.onMessage = nullptr;
+    EXPECT_TRUE(peer->waitForPeerClose(kWait));
+    pumpFor(200ms);
+    ASSERT_EQ(1u, sink.messages.size());
+    EXPECT_EQ((Bytes{0x0B, 0xB8, 1}), sink.messages[0]);
+    EXPECT_TRUE(sink.errors.empty());
+    ASSERT_EQ(S_OK, transport->Open());
+    EXPECT_TRUE(peer->waitFor([&] { return peer->connections() == 2; }, kWait));
+}
+
 TEST_F(SocketTest, PortAboveSignedRangeReadsNegativeAndConnects) {
     peer = std::make_unique<testersim::StreamPeer>();
     if (!peer->listen(40000))

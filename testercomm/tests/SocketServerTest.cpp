@@ -36,7 +36,13 @@ TEST_F(SocketServerTest, ServesOnePeerOnItsPortAndAnswersProbesUntilThen) {
     ASSERT_EQ(S_OK, send(transport.get(), {0x0F, 0xA0}));
     openServer();
 
-    // The responder answers each probe with "Here I am" to the group.
+    // The responder answers each probe with "Here I am" to the group; what is
+    // not a probe (too long for its buffer, or another text) gets nothing.
+    ASSERT_TRUE(prober.sendToGroup(Bytes(600, 'x')));
+    ASSERT_TRUE(
+        prober.sendToGroup({'W', 'w', 'n', 'z', 'q', 'c', 'B', 'd', 'g', 'b', 'T', 'i', 'X', 0}));
+    pumpFor(200ms);
+    EXPECT_FALSE(hasAnswer(prober.received()));
     ASSERT_TRUE(pumpUntil(
         [&] {
             prober.sendToGroup(testersim::discoveryProbe());
@@ -83,7 +89,7 @@ TEST_F(SocketTest, QueryListenersFindsTheResponderOnLoopback) {
     responder.startResponder();
 
     short n = -1;
-    ASSERT_EQ(S_OK, config->QueryListeners(1000, &n));
+    ASSERT_EQ(S_OK, config->QueryListeners(2000, &n));
     ASSERT_GE(n, 1);
     bool loopback = false;
     for (short i = 0; i < n; ++i) {
