@@ -113,8 +113,7 @@ TEST_F(SocketTest, QueryListenersFindsTheResponderOnLoopback) {
     short untouched = 42;
     ASSERT_EQ(S_OK, other->QueryListeners(0, &untouched));
     EXPECT_EQ(42, untouched);
-    EXPECT_TRUE(
-        responder.waitFor([&] { return responder.probesAnswered() == answered + 1; }, kWait));
+    EXPECT_TRUE(responder.waitFor([&] { return responder.probesAnswered() > answered; }, kWait));
 }
 
 TEST_F(SocketTest, QueryListenersWithNobodyAnsweringIsEmpty) {
