@@ -353,7 +353,28 @@ HRESULT CSocketTransport::connectWait() noexcept {
 }
 
 HRESULT CSocketTransport::openServer() {
+    // Bound and listening before Open returns, so that a port in use fails Open.
+    listen_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (listen_ == INVALID_SOCKET)
+        return fail(lastSocketError(), IDS_WIN32_ERROR);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(static_cast<unsigned short>(settings_.portNumber));
+    const unsigned long own = discovery::ownAddress();
+    local.sin_addr.s_addr = own == INADDR_NONE ? htonl(INADDR_ANY) : own;
+    if (bind(listen_, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR ||
+        listen(listen_, kListenBacklog) == SOCKET_ERROR) {
+        const HRESULT hr = fail(lastSocketError(), IDS_WIN32_ERROR);
+        closesocket(listen_);
+        listen_ = INVALID_SOCKET;
+        return hr;
+    }
     HRESULT hr = startThread(acceptor_, &CSocketTransport::acceptMain, kServerThreadStack);
+    if (FAILED(hr)) {
+        closesocket(listen_);
+        listen_ = INVALID_SOCKET;
+        return hr;
+    }
     if (SUCCEEDED(hr))
         hr = startThread(responderThread_, &CSocketTransport::responderMain, kServerThreadStack);
     return hr;
@@ -582,20 +603,12 @@ void CSocketTransport::writeLoop() noexcept {
 }
 
 void CSocketTransport::acceptLoop() noexcept {
-    SOCKET listening = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (listening == INVALID_SOCKET)
-        return;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(static_cast<unsigned short>(settings_.portNumber));
-    const unsigned long own = discovery::ownAddress();
-    local.sin_addr.s_addr = own == INADDR_NONE ? htonl(INADDR_ANY) : own;
+    // The listening socket was made by Open; this thread owns it from here.
+    SOCKET listening = listen_;
+    listen_ = INVALID_SOCKET;
     WSAEVENT ready = WSACreateEvent();
     SOCKET peer = INVALID_SOCKET;
-    if (ready != WSA_INVALID_EVENT &&
-        bind(listening, reinterpret_cast<sockaddr*>(&local), sizeof local) != SOCKET_ERROR &&
-        listen(listening, kListenBacklog) != SOCKET_ERROR &&
-        WSAEventSelect(listening, ready, FD_ACCEPT) != SOCKET_ERROR) {
+    if (ready != WSA_INVALID_EVENT && WSAEventSelect(listening, ready, FD_ACCEPT) != SOCKET_ERROR) {
         HANDLE waits[] = {stopEvent_, ready};
         while (peer == INVALID_SOCKET && !stop_.load()) {
             if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
@@ -713,8 +726,12 @@ void CSocketTransport::onSocketError() noexcept {
     Close();
     stop_.store(false);
     raiseError(fail(hrOf(kErrProtocolSocket), IDS_SOCKET_ERROR));
-    if (settings_.serverMode && !open_)
-        Open();
+    if (settings_.serverMode && !open_) {
+        const HRESULT hr = Open();
+        // Nobody called Open here: a failure to listen again is reported.
+        if (FAILED(hr))
+            raiseError(hr);
+    }
 }
 
 void CSocketTransport::raiseMessage(const Frame& frame) noexcept {

@@ -122,6 +122,8 @@ private:
 
     // The connection; set by the accept thread in server mode.
     kvcom::CriticalSection socketLock_;
+    // Made by Open in server mode, handed to the accept thread.
+    SOCKET listen_ = INVALID_SOCKET;
     SOCKET socket_ = INVALID_SOCKET;
     HANDLE sendEvent_ = nullptr;
     // Manual-reset: wakes the accept and responder threads at Close.

@@ -80,6 +80,23 @@ TEST_F(SocketServerTest, PeerLeavingReopensForTheNextPeer) {
     EXPECT_EQ(1u, sink.errors.size());
 }
 
+TEST_F(SocketServerTest, PortInUseFailsOpen) {
+    openServer();
+    kvcom::com_ptr<IDnvProtocol> second;
+    ASSERT_EQ(S_OK, second.create_instance(L"DnvComm.SocketTransport"));
+    kvcom::com_ptr<ISocketConfig> secondConfig;
+    ASSERT_EQ(S_OK, second.query(secondConfig));
+    ASSERT_EQ(S_OK, secondConfig->put_ServerMode(1));
+    ASSERT_EQ(S_OK, secondConfig->put_PortNumber(port));
+    EXPECT_EQ(static_cast<HRESULT>(0x80070000 | WSAEADDRINUSE), second->Open());
+    EXPECT_EQ(L"A WIN32 API error occurred.", errorDescription());
+    // The first still serves.
+    testersim::StreamPeer p;
+    connectPeer(p);
+    ASSERT_TRUE(p.push({0x01, 0x01}));
+    ASSERT_TRUE(pumpUntil([&] { return sink.messages.size() == 1; }));
+}
+
 TEST_F(SocketTest, QueryListenersFindsTheResponderOnLoopback) {
     testersim::DiscoveryPeer responder;
     ASSERT_TRUE(responder.open());
