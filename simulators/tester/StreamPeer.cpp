@@ -1,12 +1,15 @@
 #include "StreamPeer.h"
 
+#include <algorithm>
+
 namespace testersim {
 
 Bytes streamFrame(const Bytes& message) {
     const auto n = static_cast<std::uint32_t>(message.size() + 4);
-    Bytes out{static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
-              static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
-    out.insert(out.end(), message.begin(), message.end());
+    Bytes out(n);
+    for (int i = 0; i < 4; ++i)
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (24 - 8 * i));
+    std::copy(message.begin(), message.end(), out.begin() + 4);
     return out;
 }
 
