@@ -14,10 +14,15 @@ enum : WORD {
     kErrLinkSerialPort = 772,
     kErrLinkNoResponse = 773,
     kErrLinkPortOpenFailed = 774,
+    kErrProtocolMaxPacket = 775,
     kErrProtocolTimeout = 779,
+    kErrProtocolCancel = 781,
     kErrProtocolInvalidHost = 783,
+    kErrProtocolInvalidCLSID = 784,
     kErrProtocolSocket = 785,
     kErrProtocolQuit = 786,
+    kErrAppMsgTimeout = 805,
+    kErrAppMsgCancel = 806,
 };
 
 constexpr HRESULT hrOf(WORD code) noexcept {

@@ -15,7 +15,6 @@ namespace {
 
 constexpr wchar_t kProgId[] = L"DnvComm.DnvMode.1";
 constexpr wchar_t kWindowClass[] = L"KvDnvCommModeWindow";
-constexpr WORD kErrAppMsgTimeout = 805;
 
 HRESULT ensureWindowClass() {
     static bool registered = false;

@@ -14,12 +14,10 @@ namespace {
 
 constexpr wchar_t kProgId[] = L"DnvComm.DnvProtocol.1";
 constexpr wchar_t kWindowClass[] = L"KvDnvCommProtocolWindow";
-constexpr WORD kErrProtocolMaxPacket = 775;
 constexpr WORD kErrProtocolSeq = 776;
 constexpr WORD kErrProtocolAck = 777;
 constexpr WORD kErrProtocolMaxRetries = 778;
 constexpr WORD kErrProtocolBlocking = 780;
-constexpr WORD kErrProtocolCancel = 781;
 constexpr WORD kErrProtocolAlreadyOpen = 782;
 constexpr long kWarningMaxSendQueue = 787;
 // More sub-packets than a message can have are stray.

@@ -1,0 +1,214 @@
+// Echoed messages through appMsg over SocketTransport (time-out 0 send, the
+// echo raised as OnAppMsg) against the same stream frames written and read
+// back on a plain Winsock connection to the same echo peer. Prints the time
+// per message of each and their ratio (goal: at most 2).
+#include "DnvComm.h"
+#include "StreamPeer.h"
+#include "kvcom/Advise.h"
+#include "kvcom/Bstr.h"
+#include "kvcom/ComPtr.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using testersim::Bytes;
+constexpr int kBlocks = 20;
+constexpr int kBlock = 100;
+constexpr int kWarmUp = 100;
+
+class Sink : public IAppMsgEvents {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IAppMsgEvents)) {
+            *out = static_cast<IAppMsgEvents*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP OnAppMsg(VARIANT) override {
+        ++echoes;
+        return S_OK;
+    }
+    STDMETHODIMP OnError(long e) override {
+        error = e;
+        return S_OK;
+    }
+    STDMETHODIMP OnConnectedChange(long) override { return S_OK; }
+    int echoes = 0;
+    long error = 0;
+};
+
+bool pumpUntil(const int& counter, int target) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (counter < target) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+// The two roads to the same echo peer, measured in alternating blocks so
+// that both see the same load of the machine.
+class AppMsgRoad {
+public:
+    bool open(unsigned short port, const Bytes& message) {
+        if (FAILED(app_.create_instance(L"DnvComm.AppMsg")))
+            return false;
+        kvcom::advise(app_.get(), IID_IAppMsgEvents, &sink_, &cookie_);
+        kvcom::Bstr progId(L"DnvComm.SocketTransport");
+        app_->SetProtocolProgID(progId.get());
+        kvcom::com_ptr<IUnknown> protocol;
+        kvcom::com_ptr<ISocketConfig> config;
+        if (FAILED(app_->GetProtocolInterface(protocol.put())) || FAILED(protocol.query(config)))
+            return false;
+        kvcom::Bstr host(L"127.0.0.1");
+        config->put_Host(host.get());
+        config->put_ServerMode(0);
+        config->put_IPProtocol(6);
+        config->put_PortNumber(port);
+        if (FAILED(app_->Open()))
+            return false;
+        SAFEARRAY* a = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(message.size()));
+        void* p = nullptr;
+        SafeArrayAccessData(a, &p);
+        std::memcpy(p, message.data(), message.size());
+        SafeArrayUnaccessData(a);
+        V_VT(&v_) = VT_ARRAY | VT_UI1;
+        V_ARRAY(&v_) = a;
+        return true;
+    }
+    ~AppMsgRoad() {
+        VariantClear(&v_);
+        if (app_) {
+            app_->Close();
+            kvcom::unadvise(app_.get(), IID_IAppMsgEvents, &cookie_);
+        }
+    }
+    bool echo(int n) {
+        for (int i = 0; i < n; ++i) {
+            const int before = sink_.echoes;
+            if (FAILED(app_->SendAppMsg(v_, 0, nullptr)) || !pumpUntil(sink_.echoes, before + 1))
+                return false;
+        }
+        return sink_.error == 0;
+    }
+
+private:
+    kvcom::com_ptr<IAppMsg> app_;
+    Sink sink_;
+    DWORD cookie_ = 0;
+    VARIANT v_{};
+};
+
+bool receiveExactly(SOCKET s, std::uint8_t* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const int n = recv(s, reinterpret_cast<char*>(into + got), static_cast<int>(size - got), 0);
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+class WinsockRoad {
+public:
+    bool open(unsigned short port, const Bytes& message) {
+        s_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        frame_ = testersim::streamFrame(message);
+        back_.resize(frame_.size());
+        return connect(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~WinsockRoad() {
+        if (s_ != INVALID_SOCKET) {
+            shutdown(s_, SD_BOTH);
+            closesocket(s_);
+        }
+    }
+    bool echo(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (send(s_, reinterpret_cast<const char*>(frame_.data()),
+                     static_cast<int>(frame_.size()), 0) != static_cast<int>(frame_.size()) ||
+                !receiveExactly(s_, back_.data(), back_.size()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    SOCKET s_ = INVALID_SOCKET;
+    Bytes frame_, back_;
+};
+
+template <class Road> double timed(Road& road, int n) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!road.echo(n))
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
+int main() {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return 1;
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    // A status request of the analyzer's size, echoed unchanged.
+    Bytes message(64);
+    for (std::size_t i = 0; i < message.size(); ++i)
+        message[i] = static_cast<std::uint8_t>(i);
+    message[0] = 0x13;
+    message[1] = 0x88;
+    testersim::StreamScript script;
+    script.answers[0x1388] = {message};
+    int rc = 1;
+    {
+        testersim::StreamPeer echo(script);
+        AppMsgRoad app;
+        WinsockRoad plain;
+        if (echo.listen(0) && plain.open(echo.port(), message) && app.open(echo.port(), message) &&
+            plain.echo(kWarmUp) && app.echo(kWarmUp)) {
+            double plainSeconds = 0, appSeconds = 0;
+            bool ok = true;
+            for (int block = 0; ok && block < kBlocks; ++block) {
+                const double p = timed(plain, kBlock), a = timed(app, kBlock);
+                ok = p > 0 && a > 0;
+                plainSeconds += p;
+                appSeconds += a;
+            }
+            if (ok) {
+                const double n = static_cast<double>(kBlocks) * kBlock;
+                std::printf("plain Winsock loopback: %.1f us per echoed message\n",
+                            plainSeconds / n * 1e6);
+                std::printf("appMsg over SocketTransport: %.1f us per echoed message\n",
+                            appSeconds / n * 1e6);
+                std::printf("ratio %.2f (goal <= 2)\n", appSeconds / plainSeconds);
+                rc = appSeconds / plainSeconds <= 2.0 ? 0 : 2;
+            } else {
+                std::printf("an echo failed\n");
+            }
+        } else {
+            std::printf("the echo peer or a road could not be set up\n");
+        }
+    }
+    WSACleanup();
+    CoUninitialize();
+    return rc;
+}

@@ -1,0 +1,79 @@
+// The far end of the socket transport: length-prefixed stream frames over a
+// loopback TCP connection, as server (the analyzer on its port, 5004 unless a
+// test asks for a free one) or as client (connecting to a transport in server
+// mode). It answers by function code, pushes messages when told, and can be a
+// bad peer: raw bytes of any shape, or never reading at all.
+#pragma once
+
+#include "TesterSim.h"
+
+#include <map>
+
+namespace testersim {
+
+constexpr unsigned short kAnalyzerPort = 5004;
+
+// A message as a stream frame: 4-byte big-endian total length, then the message.
+Bytes streamFrame(const Bytes& message);
+std::uint16_t functionCode(const Bytes& message);
+
+struct StreamScript {
+    // Messages sent back for each received message, by its function code.
+    std::map<std::uint16_t, std::vector<Bytes>> answers;
+    // Accepts the connection but never reads from it.
+    bool neverRead = false;
+};
+
+class StreamPeer {
+public:
+    explicit StreamPeer(StreamScript script = {});
+    ~StreamPeer();
+    StreamPeer(const StreamPeer&) = delete;
+    StreamPeer& operator=(const StreamPeer&) = delete;
+
+    // Listens on 127.0.0.1 at port (0: a free one); false when it cannot.
+    bool listen(unsigned short port = kAnalyzerPort);
+    // Connects to a listening transport (address in network order).
+    bool connectTo(unsigned long address, unsigned short port);
+    unsigned short port() const { return port_; }
+
+    // A message as one frame, or raw bytes of any shape.
+    bool push(const Bytes& message) { return sendRaw(streamFrame(message)); }
+    bool sendRaw(const Bytes& bytes);
+    void hangUp();
+
+    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+    bool waitForConnection(std::chrono::milliseconds timeout);
+    // Until the transport has closed its side of the current connection.
+    bool waitForPeerClose(std::chrono::milliseconds timeout);
+    std::vector<Bytes> messages() const;
+    Bytes received() const;
+    int connections() const;
+    void clear();
+
+private:
+    void acceptLoop();
+    void serve(SOCKET s);
+    // pending: what the connection s brought of a frame not yet whole.
+    void onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, std::size_t count);
+
+    StreamScript script_;
+    bool wsa_ = false;
+    SOCKET listen_ = INVALID_SOCKET;
+    unsigned short port_ = 0;
+    std::atomic<bool> quit_{false};
+    std::thread thread_;
+    // One per connection, so that a new one is served while an old one is held.
+    std::vector<std::thread> servers_;
+    std::vector<SOCKET> sockets_;
+
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    SOCKET client_ = INVALID_SOCKET;
+    int connections_ = 0;
+    bool peerClosed_ = false;
+    Bytes raw_;
+    std::vector<Bytes> messages_;
+};
+
+} // namespace testersim

@@ -1,0 +1,752 @@
+#include "SocketTransport.h"
+
+#include "ByteArray.h"
+#include "CommErrors.h"
+#include "SocketTransportConfig.h"
+#include "SocketTransportDiscovery.h"
+#include "SocketTransportHost.h"
+#include "StringIds.h"
+#include "kvcom/Module.h"
+
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace dnv {
+namespace {
+
+constexpr wchar_t kProgId[] = L"DnvComm.SocketTransport.1";
+constexpr wchar_t kWindowClass[] = L"KvDnvCommSocketTransportWindow";
+constexpr UINT kConnectTimeoutMs = 5000;
+constexpr UINT kGracefulCloseMs = 3000;
+constexpr DWORD kThreadJoinMs = 2000;
+constexpr DWORD kStreamThreadStack = 8096;
+constexpr DWORD kServerThreadStack = 4096;
+constexpr std::size_t kFrameHeader = 4;
+constexpr int kResponderBuffer = 512;
+constexpr int kListenBacklog = 5;
+constexpr long kDatagramProtocol = 17;
+
+HRESULT ensureWindowClass() {
+    static bool registered = false;
+    std::lock_guard<std::recursive_mutex> lock(kvcom::Module::windowCreationLock());
+    if (registered)
+        return S_OK;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = kvcom::Module::instance();
+    wc.lpszClassName = kWindowClass;
+    UnregisterClassW(kWindowClass, wc.hInstance);
+    if (!RegisterClassExW(&wc))
+        return hrFromWin32(GetLastError());
+    registered = true;
+    return S_OK;
+}
+
+HRESULT lastSocketError() noexcept {
+    return hrFromWin32(static_cast<DWORD>(WSAGetLastError()));
+}
+
+void closeHandle(HANDLE& h) noexcept {
+    if (h) {
+        CloseHandle(h);
+        h = nullptr;
+    }
+}
+
+std::string narrow(const std::wstring& w) {
+    if (w.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
+        return {};
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, s.data(), n, nullptr, nullptr);
+    s.resize(static_cast<std::size_t>(n - 1));
+    return s;
+}
+
+} // namespace
+
+HRESULT CSocketTransport::FinalConstruct() {
+    HRESULT hr = ensureWindowClass();
+    if (FAILED(hr))
+        return hr;
+    hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                            kvcom::Module::instance(), nullptr);
+    if (!hwnd_)
+        return hrFromWin32(GetLastError());
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(&CSocketTransport::windowProc));
+    WSADATA data;
+    const int error = WSAStartup(MAKEWORD(2, 2), &data);
+    if (error != 0)
+        return hrFromWin32(static_cast<DWORD>(error));
+    winsock_ = true;
+    return S_OK;
+}
+
+void CSocketTransport::FinalRelease() {
+    Close();
+    if (hwnd_) {
+        KillTimer(hwnd_, KEEP_ALIVE_TIMER);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+        hwnd_ = nullptr;
+    }
+    if (winsock_)
+        WSACleanup();
+}
+
+HRESULT CSocketTransport::QueryExtraInterface(REFIID iid, void** out) {
+    if (!IsEqualIID(iid, IID_ISocketConfig))
+        return E_NOINTERFACE;
+    kvcom::com_ptr<CSocketTransportConfig> config;
+    HRESULT hr = CSocketTransportConfig::Create(config);
+    if (FAILED(hr))
+        return hr;
+    config->attach(this);
+    return config->QueryInterface(iid, out);
+}
+
+HRESULT CSocketTransport::fail(HRESULT hr, UINT stringId) const noexcept {
+    return kvcom::setClassError(hr, stringId, IID_IDnvProtocol, kProgId);
+}
+
+HRESULT CSocketTransport::fail(HRESULT hr, const wchar_t* text) const noexcept {
+    return kvcom::setClassError(hr, text, IID_IDnvProtocol, kProgId);
+}
+
+// --- settings ------------------------------------------------------------
+
+STDMETHODIMP CSocketTransport::get_MaxPacketSize(long* v) {
+    if (!v)
+        return E_POINTER;
+    *v = maxPacketSize_;
+    return S_OK;
+}
+STDMETHODIMP CSocketTransport::put_MaxPacketSize(long v) {
+    maxPacketSize_ = v;
+    return S_OK;
+}
+STDMETHODIMP CSocketTransport::get_MaxSendQueue(short* v) {
+    if (!v)
+        return E_POINTER;
+    *v = maxSendQueue_;
+    return S_OK;
+}
+STDMETHODIMP CSocketTransport::put_MaxSendQueue(short v) {
+    maxSendQueue_ = v;
+    return S_OK;
+}
+// TCP delivers in order: there are no retries, time-outs or acknowledgements.
+STDMETHODIMP CSocketTransport::get_Retries(long*) {
+    return E_NOTIMPL;
+}
+STDMETHODIMP CSocketTransport::put_Retries(long) {
+    return E_NOTIMPL;
+}
+STDMETHODIMP CSocketTransport::get_Timeout(long*) {
+    return E_NOTIMPL;
+}
+STDMETHODIMP CSocketTransport::put_Timeout(long) {
+    return E_NOTIMPL;
+}
+STDMETHODIMP CSocketTransport::get_TackDataOnAck(long* v) {
+    if (!v)
+        return E_POINTER;
+    *v = 0;
+    return S_OK;
+}
+STDMETHODIMP CSocketTransport::put_TackDataOnAck(long) {
+    return E_NOTIMPL;
+}
+STDMETHODIMP CSocketTransport::SetDataLinkCLSID(GUID*) {
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CSocketTransport::put_KeepAlive(long nTimeout, long enable) {
+    // Kept for callers of the packet protocol; TCP needs no keep-alive frames.
+    if (keepAlive_)
+        KillTimer(hwnd_, KEEP_ALIVE_TIMER);
+    keepAlive_ = enable != 0;
+    keepAlivePeriod_ = nTimeout;
+    if (keepAlive_ && !SetTimer(hwnd_, KEEP_ALIVE_TIMER, static_cast<UINT>(nTimeout), nullptr)) {
+        const HRESULT hr = fail(hrFromWin32(GetLastError()), IDS_WIN32_ERROR);
+        raiseError(hr);
+        return hr;
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CSocketTransport::GetDataLinkConfigInterface(IUnknown** p) {
+    if (!p)
+        return E_POINTER;
+    *p = nullptr;
+    const HRESULT hr = QueryExtraInterface(IID_ISocketConfig, reinterpret_cast<void**>(p));
+    if (FAILED(hr))
+        return fail(hr, L"Could not obtain the IID_ISocketConfig interface");
+    return S_OK;
+}
+
+// --- sending -------------------------------------------------------------
+
+STDMETHODIMP CSocketTransport::SendMessage(VARIANT buffer, long) {
+    std::vector<std::uint8_t> message;
+    HRESULT hr = readByteArray(buffer, message);
+    if (FAILED(hr))
+        return fail(hr, L"The message is not a byte array.");
+    if (static_cast<long long>(message.size()) > maxPacketSize_)
+        return fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET);
+    try {
+        const auto length = static_cast<std::uint32_t>(message.size() + kFrameHeader);
+        Frame frame{static_cast<std::uint8_t>(length >> 24),
+                    static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 8),
+                    static_cast<std::uint8_t>(length)};
+        frame.insert(frame.end(), message.begin(), message.end());
+        kvcom::CriticalSectionLock lock(outgoingLock_);
+        outgoing_.push_back(std::move(frame));
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    if (sendEvent_)
+        SetEvent(sendEvent_);
+    return S_OK;
+}
+
+STDMETHODIMP CSocketTransport::AsyncSendMessage(VARIANT buffer, long) {
+    return SendMessage(buffer, 0);
+}
+
+STDMETHODIMP CSocketTransport::PurgeSendQueue() {
+    kvcom::CriticalSectionLock lock(outgoingLock_);
+    outgoing_.clear();
+    return S_OK;
+}
+
+STDMETHODIMP CSocketTransport::CancelBlockingCall() {
+    // Only a wait in progress is ended; a cancel left queued would end the next one.
+    if (waiting_)
+        PostMessageW(hwnd_, WM_SOCKET_CANCEL, 0, 0);
+    return S_OK;
+}
+
+// --- open and close ------------------------------------------------------
+
+STDMETHODIMP CSocketTransport::Open() {
+    if (open_)
+        return S_OK;
+    if (settings_.ipProtocol == kDatagramProtocol)
+        return fail(E_NOTIMPL, L"The datagram transport is not supported.");
+    connected_.store(false);
+    stop_.store(false);
+    maxFrame_.store(static_cast<std::uint32_t>(kFrameHeader) +
+                    static_cast<std::uint32_t>(std::max(maxPacketSize_, 0L)));
+    sendEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    responderStop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!sendEvent_ || !stopEvent_ || !responderStop_) {
+        const HRESULT hr = fail(hrFromWin32(GetLastError()), IDS_WIN32_ERROR);
+        closeHandle(sendEvent_);
+        closeHandle(stopEvent_);
+        closeHandle(responderStop_);
+        return hr;
+    }
+    const HRESULT hr = settings_.serverMode ? openServer() : openClient();
+    if (FAILED(hr)) {
+        // The error information of the failure stays for the caller.
+        kvcom::com_ptr<IErrorInfo> info;
+        GetErrorInfo(0, info.put());
+        open_ = true;
+        Close();
+        SetErrorInfo(0, info.get());
+        return hr;
+    }
+    open_ = true;
+    return S_OK;
+}
+
+HRESULT CSocketTransport::openClient() {
+    const std::string host = narrow(settings_.host);
+    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (socket_ == INVALID_SOCKET)
+        return fail(lastSocketError(), IDS_WIN32_ERROR);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR)
+        return fail(lastSocketError(), IDS_WIN32_ERROR);
+
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<unsigned short>(settings_.portNumber));
+    if (const auto dotted = dottedAddress(host)) {
+        peer.sin_addr.s_addr = inet_addr(dotted->c_str());
+        if (peer.sin_addr.s_addr == INADDR_NONE)
+            return fail(hrOf(kErrProtocolInvalidHost), IDS_INVALID_HOST);
+    } else {
+        const hostent* he = host.empty() ? nullptr : gethostbyname(host.c_str());
+        if (!he || he->h_addrtype != AF_INET || !he->h_addr_list || !he->h_addr_list[0])
+            return fail(hrOf(kErrProtocolInvalidHost), IDS_INVALID_HOST);
+        std::memcpy(&peer.sin_addr, he->h_addr_list[0], sizeof peer.sin_addr);
+    }
+
+    if (WSAAsyncSelect(socket_, hwnd_, WM_SOCKET_CONNECT, FD_CONNECT) == SOCKET_ERROR)
+        return fail(lastSocketError(), IDS_WIN32_ERROR);
+    if (connect(socket_, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == SOCKET_ERROR &&
+        WSAGetLastError() != WSAEWOULDBLOCK)
+        return fail(lastSocketError(), IDS_WIN32_ERROR);
+    HRESULT hr = connectWait();
+    if (FAILED(hr))
+        return hr;
+    connected_.store(true);
+    WSAAsyncSelect(socket_, hwnd_, 0, 0);
+    u_long blocking = 0;
+    ioctlsocket(socket_, FIONBIO, &blocking);
+
+    hr = startThread(writer_, &CSocketTransport::writerMain, kStreamThreadStack);
+    if (SUCCEEDED(hr))
+        hr = startThread(reader_, &CSocketTransport::readerMain, kStreamThreadStack);
+    return hr;
+}
+
+HRESULT CSocketTransport::connectWait() noexcept {
+    if (!SetTimer(hwnd_, WAIT_TIMER, kConnectTimeoutMs, nullptr))
+        return fail(hrOf(kErrProtocolTimeout), IDS_PROTOCOL_TIMEOUT);
+    waiting_ = true;
+    HRESULT result = S_OK;
+    MSG msg;
+    while (true) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            if (got == 0)
+                PostQuitMessage(static_cast<int>(msg.wParam));
+            result = fail(hrOf(kErrProtocolQuit), IDS_PROTOCOL_QUIT);
+            break;
+        }
+        if (msg.hwnd == hwnd_) {
+            if (msg.message == WM_SOCKET_CONNECT && static_cast<SOCKET>(msg.wParam) == socket_) {
+                const int error = WSAGETSELECTERROR(msg.lParam);
+                result =
+                    error ? fail(hrFromWin32(static_cast<DWORD>(error)), IDS_WIN32_ERROR) : S_OK;
+                break;
+            }
+            if (msg.message == WM_TIMER && msg.wParam == WAIT_TIMER) {
+                result = fail(hrOf(kErrProtocolTimeout), IDS_PROTOCOL_TIMEOUT);
+                break;
+            }
+            if (msg.message == WM_SOCKET_CANCEL) {
+                result = fail(hrOf(kErrProtocolCancel), IDS_PROTOCOL_CANCEL);
+                break;
+            }
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    waiting_ = false;
+    KillTimer(hwnd_, WAIT_TIMER);
+    return result;
+}
+
+HRESULT CSocketTransport::openServer() {
+    // Bound and listening before Open returns, so that a port in use fails Open.
+    listen_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (listen_ == INVALID_SOCKET)
+        return fail(lastSocketError(), IDS_WIN32_ERROR);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(static_cast<unsigned short>(settings_.portNumber));
+    const unsigned long own = discovery::ownAddress();
+    local.sin_addr.s_addr = own == INADDR_NONE ? htonl(INADDR_ANY) : own;
+    if (bind(listen_, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR ||
+        listen(listen_, kListenBacklog) == SOCKET_ERROR) {
+        const HRESULT hr = fail(lastSocketError(), IDS_WIN32_ERROR);
+        closesocket(listen_);
+        listen_ = INVALID_SOCKET;
+        return hr;
+    }
+    HRESULT hr = startThread(acceptor_, &CSocketTransport::acceptMain, kServerThreadStack);
+    if (FAILED(hr)) {
+        closesocket(listen_);
+        listen_ = INVALID_SOCKET;
+        return hr;
+    }
+    if (SUCCEEDED(hr))
+        hr = startThread(responderThread_, &CSocketTransport::responderMain, kServerThreadStack);
+    return hr;
+}
+
+HRESULT CSocketTransport::startThread(HANDLE& handle, LPTHREAD_START_ROUTINE entry,
+                                      DWORD stack) noexcept {
+    handle = CreateThread(nullptr, stack, entry, this, 0, nullptr);
+    if (!handle)
+        return fail(hrFromWin32(GetLastError()), IDS_WIN32_ERROR);
+    return S_OK;
+}
+
+STDMETHODIMP CSocketTransport::Close() {
+    if (closing_ || !open_)
+        return S_OK;
+    closing_ = true;
+    stop_.store(true);
+    if (stopEvent_)
+        SetEvent(stopEvent_);
+    // The accept thread hands over the connection it took: wait for it first.
+    if (acceptor_)
+        WaitForSingleObject(acceptor_, kThreadJoinMs);
+    SOCKET connection = INVALID_SOCKET;
+    {
+        kvcom::CriticalSectionLock lock(socketLock_);
+        connection = socket_;
+    }
+    if (connection != INVALID_SOCKET) {
+        if (reader_) {
+            // Gracefully: the peer sees the end of the stream and closes its side.
+            shutdown(connection, SD_SEND);
+            closeWait();
+        }
+        shutdown(connection, SD_BOTH);
+        closesocket(connection);
+    }
+    if (sendEvent_)
+        SetEvent(sendEvent_);
+    joinThreads(kThreadJoinMs);
+    {
+        kvcom::CriticalSectionLock lock(socketLock_);
+        socket_ = INVALID_SOCKET;
+    }
+    for (HANDLE* h : {&reader_, &writer_, &acceptor_, &responderThread_})
+        closeHandle(*h);
+    closeHandle(sendEvent_);
+    closeHandle(stopEvent_);
+    closeHandle(responderStop_);
+    // Nothing of this connection reaches the next one.
+    MSG stale;
+    while (PeekMessageW(&stale, hwnd_, WM_INCOMING_PACKET, WM_SOCKET_ERROR, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&stale, hwnd_, WM_SOCKET_CONNECT, WM_SOCKET_CLOSE, PM_REMOVE)) {
+    }
+    {
+        kvcom::CriticalSectionLock lock(incomingLock_);
+        incoming_.clear();
+    }
+    PurgeSendQueue();
+    connected_.store(false);
+    open_ = false;
+    ++closes_;
+    closing_ = false;
+    return S_OK;
+}
+
+void CSocketTransport::closeWait() noexcept {
+    if (!SetTimer(hwnd_, WAIT_TIMER, kGracefulCloseMs, nullptr))
+        return;
+    waiting_ = true;
+    while (true) {
+        // The reader ends when the peer has closed its side.
+        const DWORD r = MsgWaitForMultipleObjects(1, &reader_, FALSE, INFINITE, QS_ALLINPUT);
+        if (r != WAIT_OBJECT_0 + 1)
+            break;
+        bool done = false;
+        MSG msg;
+        while (!done && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                done = true;
+            } else if (msg.hwnd == hwnd_ &&
+                       ((msg.message == WM_TIMER && msg.wParam == WAIT_TIMER) ||
+                        msg.message == WM_SOCKET_CANCEL)) {
+                done = true;
+            } else {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        if (done)
+            break;
+    }
+    waiting_ = false;
+    KillTimer(hwnd_, WAIT_TIMER);
+}
+
+void CSocketTransport::joinThreads(DWORD timeoutMs) noexcept {
+    HANDLE threads[4];
+    DWORD count = 0;
+    for (HANDLE h : {reader_, writer_, acceptor_, responderThread_})
+        if (h)
+            threads[count++] = h;
+    if (count)
+        WaitForMultipleObjects(count, threads, TRUE, timeoutMs);
+}
+
+// --- threads -------------------------------------------------------------
+
+DWORD WINAPI CSocketTransport::readerMain(void* self) noexcept {
+    static_cast<CSocketTransport*>(self)->readLoop();
+    return 0;
+}
+DWORD WINAPI CSocketTransport::writerMain(void* self) noexcept {
+    static_cast<CSocketTransport*>(self)->writeLoop();
+    return 0;
+}
+DWORD WINAPI CSocketTransport::acceptMain(void* self) noexcept {
+    static_cast<CSocketTransport*>(self)->acceptLoop();
+    return 0;
+}
+DWORD WINAPI CSocketTransport::responderMain(void* self) noexcept {
+    static_cast<CSocketTransport*>(self)->respondLoop();
+    return 0;
+}
+
+void CSocketTransport::postToWindow(UINT msg, WPARAM w, LPARAM l) noexcept {
+    // Retried while the queue is full and anybody can still receive it.
+    while (!stop_.load() && IsWindow(hwnd_)) {
+        if (PostMessageW(hwnd_, msg, w, l))
+            return;
+        Sleep(1);
+    }
+}
+
+int CSocketTransport::receiveExactly(std::uint8_t* into, std::size_t size) noexcept {
+    std::size_t got = 0;
+    while (got < size) {
+        // What an earlier receive brought beyond the last frame is used first.
+        if (readBegin_ < readEnd_) {
+            const std::size_t n = std::min(size - got, readEnd_ - readBegin_);
+            std::memcpy(into + got, readBuffer_ + readBegin_, n);
+            readBegin_ += n;
+            got += n;
+            continue;
+        }
+        // Blocking: the call returns once at least one byte has come. One
+        // receive usually brings a whole frame, often several.
+        readBegin_ = readEnd_ = 0;
+        const int n = recv(socket_, reinterpret_cast<char*>(readBuffer_), sizeof readBuffer_, 0);
+        if (n == SOCKET_ERROR)
+            return WSAGetLastError();
+        if (n == 0)
+            return WSAECONNRESET;
+        readEnd_ = static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+void CSocketTransport::readLoop() noexcept {
+    readBegin_ = readEnd_ = 0;
+    int error = 0;
+    while (!stop_.load()) {
+        std::uint8_t header[kFrameHeader];
+        error = receiveExactly(header, sizeof header);
+        if (error)
+            break;
+        const std::uint32_t length = (static_cast<std::uint32_t>(header[0]) << 24) |
+                                     (static_cast<std::uint32_t>(header[1]) << 16) |
+                                     (static_cast<std::uint32_t>(header[2]) << 8) | header[3];
+        // A length the peer cannot mean ends the connection before anything is allocated.
+        if (length < kFrameHeader || length > maxFrame_.load()) {
+            error = WSAEMSGSIZE;
+            break;
+        }
+        Frame message;
+        try {
+            message.resize(length - kFrameHeader);
+        } catch (...) {
+            error = WSAENOBUFS;
+            break;
+        }
+        error = receiveExactly(message.data(), message.size());
+        if (error)
+            break;
+        try {
+            kvcom::CriticalSectionLock lock(incomingLock_);
+            incoming_.push_back(std::move(message));
+        } catch (...) {
+            error = WSAENOBUFS;
+            break;
+        }
+        postToWindow(WM_INCOMING_PACKET, 0, 0);
+    }
+    if (error)
+        postToWindow(WM_SOCKET_ERROR, 1, error);
+}
+
+void CSocketTransport::writeLoop() noexcept {
+    while (true) {
+        WaitForSingleObject(sendEvent_, INFINITE);
+        if (stop_.load())
+            return;
+        std::deque<Frame> taken;
+        {
+            // Taken under the lock, sent without it: SendMessage never waits for the peer.
+            kvcom::CriticalSectionLock lock(outgoingLock_);
+            taken.swap(outgoing_);
+        }
+        for (const Frame& frame : taken) {
+            std::size_t sent = 0;
+            while (sent < frame.size()) {
+                if (stop_.load())
+                    return;
+                const int n = send(socket_, reinterpret_cast<const char*>(frame.data() + sent),
+                                   static_cast<int>(frame.size() - sent), 0);
+                if (n == SOCKET_ERROR) {
+                    postToWindow(WM_SOCKET_ERROR, 2, WSAGetLastError());
+                    return;
+                }
+                sent += static_cast<std::size_t>(n);
+            }
+        }
+    }
+}
+
+void CSocketTransport::acceptLoop() noexcept {
+    // The listening socket was made by Open; this thread owns it from here.
+    SOCKET listening = listen_;
+    listen_ = INVALID_SOCKET;
+    WSAEVENT ready = WSACreateEvent();
+    SOCKET peer = INVALID_SOCKET;
+    if (ready != WSA_INVALID_EVENT && WSAEventSelect(listening, ready, FD_ACCEPT) != SOCKET_ERROR) {
+        HANDLE waits[] = {stopEvent_, ready};
+        while (peer == INVALID_SOCKET && !stop_.load()) {
+            if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+                break;
+            WSAResetEvent(ready);
+            peer = accept(listening, nullptr, nullptr);
+            if (peer == INVALID_SOCKET && WSAGetLastError() != WSAEWOULDBLOCK)
+                break;
+        }
+    }
+    closesocket(listening);
+    if (ready != WSA_INVALID_EVENT)
+        WSACloseEvent(ready);
+    if (peer == INVALID_SOCKET)
+        return;
+    // The accepted socket inherits the event selection: make it blocking again.
+    WSAEventSelect(peer, nullptr, 0);
+    u_long blocking = 0;
+    ioctlsocket(peer, FIONBIO, &blocking);
+    // One peer is served: nobody else needs to find this listener.
+    if (responderStop_)
+        SetEvent(responderStop_);
+    kvcom::CriticalSectionLock lock(socketLock_);
+    if (stop_.load()) {
+        closesocket(peer);
+        return;
+    }
+    socket_ = peer;
+    connected_.store(true);
+    writer_ =
+        CreateThread(nullptr, kStreamThreadStack, &CSocketTransport::writerMain, this, 0, nullptr);
+    if (writer_)
+        reader_ = CreateThread(nullptr, kStreamThreadStack, &CSocketTransport::readerMain, this, 0,
+                               nullptr);
+    if (!writer_ || !reader_)
+        postToWindow(WM_SOCKET_ERROR, 0, static_cast<LPARAM>(GetLastError()));
+    // Frames sent before the peer came go now.
+    SetEvent(sendEvent_);
+}
+
+void CSocketTransport::respondLoop() noexcept {
+    SOCKET s = INVALID_SOCKET;
+    if (FAILED(discovery::openGroupSocket(s)))
+        return;
+    WSAEVENT ready = WSACreateEvent();
+    if (ready == WSA_INVALID_EVENT || WSAEventSelect(s, ready, FD_READ) == SOCKET_ERROR) {
+        closesocket(s);
+        if (ready != WSA_INVALID_EVENT)
+            WSACloseEvent(ready);
+        return;
+    }
+    HANDLE waits[] = {stopEvent_, responderStop_, ready};
+    bool done = false;
+    while (!done && !stop_.load()) {
+        if (WaitForMultipleObjects(3, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
+            break;
+        WSAResetEvent(ready);
+        while (true) {
+            std::uint8_t buf[kResponderBuffer];
+            const int n =
+                recvfrom(s, reinterpret_cast<char*>(buf), sizeof buf, 0, nullptr, nullptr);
+            if (n == SOCKET_ERROR) {
+                const int error = WSAGetLastError();
+                // A datagram too long for a probe is not one: it is dropped.
+                if (error == WSAEMSGSIZE)
+                    continue;
+                done = error != WSAEWOULDBLOCK;
+                break;
+            }
+            if (discovery::isProbe(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n))))
+                discovery::sendToGroup(s, discovery::kAnswer, discovery::kAnswerSize);
+        }
+    }
+    closesocket(s);
+    WSACloseEvent(ready);
+}
+
+// --- window and events ---------------------------------------------------
+
+LRESULT CALLBACK CSocketTransport::windowProc(HWND h, UINT msg, WPARAM w, LPARAM l) noexcept {
+    auto* self = reinterpret_cast<CSocketTransport*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (self && msg == WM_INCOMING_PACKET) {
+        self->onIncomingPacket();
+        return 0;
+    }
+    if (self && msg == WM_SOCKET_ERROR) {
+        self->onSocketError();
+        return 0;
+    }
+    return DefWindowProcW(h, msg, w, l);
+}
+
+void CSocketTransport::onIncomingPacket() noexcept {
+    if (stop_.load() || !open_)
+        return;
+    std::deque<Frame> taken;
+    {
+        kvcom::CriticalSectionLock lock(incomingLock_);
+        taken.swap(incoming_);
+    }
+    // A sink may close and release the transport from its handler.
+    kvcom::com_ptr<CSocketTransport> keep(this);
+    const unsigned closes = closes_;
+    for (const Frame& frame : taken) {
+        raiseMessage(frame);
+        if (closes_ != closes)
+            break;
+    }
+}
+
+void CSocketTransport::onSocketError() noexcept {
+    if (stop_.load() || !open_)
+        return;
+    kvcom::com_ptr<CSocketTransport> keep(this);
+    Close();
+    stop_.store(false);
+    raiseError(fail(hrOf(kErrProtocolSocket), IDS_SOCKET_ERROR));
+    if (settings_.serverMode && !open_) {
+        const HRESULT hr = Open();
+        // Nobody called Open here: a failure to listen again is reported.
+        if (FAILED(hr))
+            raiseError(hr);
+    }
+}
+
+void CSocketTransport::raiseMessage(const Frame& frame) noexcept {
+    VARIANT v;
+    if (FAILED(makeByteArray(frame, &v))) {
+        raiseError(fail(E_OUTOFMEMORY, L"Memory allocation error on SafeArrayCreateVector."));
+        return;
+    }
+    point().forEachSink<IDnvProtocolEvents>(
+        [&](IDnvProtocolEvents* s) { s->OnIncomingMessage(v); });
+    VariantClear(&v);
+}
+
+void CSocketTransport::raiseError(HRESULT hr) noexcept {
+    point().forEachSink<IDnvProtocolEvents>([&](IDnvProtocolEvents* s) { s->OnError(hr); });
+}
+
+} // namespace dnv
