@@ -55,15 +55,17 @@ HRESULT CallScript::act(const std::wstring& logged, const std::wstring& name, bo
             calls_.push_back(Call{logged, GetCurrentThreadId()});
         if (const auto found = failures_.find(name); found != failures_.end())
             hr = found->second;
-        if (const auto found = modes_.failures.find(name); found != modes_.failures.end()) {
+        if (const auto found = modes_.failures.find(name);
+            modesActive_ && found != modes_.failures.end()) {
             hr = found->second.hr;
             text = found->second.text;
         }
-        if (const auto found = modes_.hangs.find(name); found != modes_.hangs.end()) {
+        if (const auto found = modes_.hangs.find(name);
+            modesActive_ && found != modes_.hangs.end()) {
             hang = true;
             releaseEvent = found->second;
         }
-        endThread = modes_.threadEnds.count(name) != 0;
+        endThread = modesActive_ && modes_.threadEnds.count(name) != 0;
         logPath = modes_.logFile;
     } catch (...) {
         return E_OUTOFMEMORY;
@@ -105,7 +107,8 @@ void CallScript::appendToLogFile(const std::wstring& path,
 HRESULT CallScript::failureOf(const wchar_t* name) const noexcept {
     kvcom::CriticalSectionLock guard(lock_);
     try {
-        if (const auto found = modes_.failures.find(name); found != modes_.failures.end())
+        if (const auto found = modes_.failures.find(name);
+            modesActive_ && found != modes_.failures.end())
             return found->second.hr;
         const auto found = failures_.find(name);
         return found == failures_.end() ? S_OK : found->second;
@@ -241,6 +244,7 @@ HRESULT CallScript::loadModes(IStream* stream) noexcept {
             return hr;
         kvcom::CriticalSectionLock guard(lock_);
         modes_ = std::move(modes);
+        modesActive_ = true;
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;

@@ -38,7 +38,8 @@ public:
     HRESULT replay(const wchar_t* name) noexcept;
 
     void setFailure(const std::wstring& name, HRESULT hr);
-    // The record modes: kept by save and taken over by load.
+    // The record modes: kept by save and taken over by load; they act only
+    // in a control that loaded them.
     void setSavedFailure(const std::wstring& name, HRESULT hr, const std::wstring& text);
     void setHang(const std::wstring& name, const std::wstring& releaseEvent);
     void setThreadEnd(const std::wstring& name);
@@ -73,6 +74,9 @@ private:
     std::vector<Call> calls_;
     std::map<std::wstring, HRESULT> failures_;
     Modes modes_;
+    // Modes act in the control that loaded them, not in the one that
+    // scripts and saves them.
+    bool modesActive_ = false;
 };
 
 } // namespace kvcontractsim

@@ -611,7 +611,8 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
         RETURN_IF_FAILED(kvcom::readValue(stream, pageCount));
         if (pageCount < 1 || recordDataType < -1 || recordDataType > kLastRecordDataType)
             return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged record.");
-        if (version == kStateWithModesVersion && FAILED(calls_.loadModes(stream)))
+        if (version == kStateWithModesVersion &&
+            (FAILED(calls_.loadModes(stream)) || FAILED(loadExports(stream))))
             return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged record modes.");
         kvcom::Bstr* fields[7] = {&progId_,        &recordType_, &equipmentId_, &equipmentMfg_,
                                   &auxiliaryInfo_, &note_,       &data_};
@@ -637,7 +638,7 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
 STDMETHODIMP ContractControl::Save(IStream* stream, BOOL clearDirty) {
     RETURN_IF_FAILED(calls_.enter(L"IPersistStreamInit::Save"));
     RETURN_HR_IF_NULL(E_POINTER, stream);
-    const bool modes = calls_.hasModes();
+    const bool modes = calls_.hasModes() || !exportTexts_.empty() || hasBitmap_;
     RETURN_IF_FAILED(kvcom::writeValue(stream, modes ? kStateWithModesVersion : kStateVersion));
     const kvcom::Bstr* fields[7] = {&progId_,        &recordType_, &equipmentId_, &equipmentMfg_,
                                     &auxiliaryInfo_, &note_,       &data_};
@@ -646,8 +647,10 @@ STDMETHODIMP ContractControl::Save(IStream* stream, BOOL clearDirty) {
     RETURN_IF_FAILED(kvcom::writeValue(stream, timeStamp_));
     RETURN_IF_FAILED(kvcom::writeValue(stream, recordDataType_));
     RETURN_IF_FAILED(kvcom::writeValue(stream, pageCount_));
-    if (modes)
+    if (modes) {
         RETURN_IF_FAILED(calls_.saveModes(stream));
+        RETURN_IF_FAILED(saveExports(stream));
+    }
     if (clearDirty)
         dirty_ = false;
     return S_OK;
@@ -663,6 +666,49 @@ STDMETHODIMP ContractControl::InitNew() {
     resetState();
     dirty_ = false;
     return S_OK;
+}
+
+// What the record offers to export goes with the modes, so that a control
+// that loads the record offers the same.
+HRESULT ContractControl::saveExports(IStream* stream) const {
+    RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(exportTexts_.size())));
+    for (const auto& [format, text] : exportTexts_) {
+        RETURN_IF_FAILED(kvcom::writeValue(stream, format));
+        RETURN_IF_FAILED(kvcom::writeString(stream, text.c_str(), static_cast<ULONG>(text.size())));
+    }
+    const LONG bitmap[4] = {hasBitmap_ ? 1 : 0, bitmap_.width, bitmap_.height,
+                            static_cast<LONG>(bitmap_.rgb)};
+    for (LONG value : bitmap)
+        RETURN_IF_FAILED(kvcom::writeValue(stream, value));
+    return S_OK;
+}
+
+HRESULT ContractControl::loadExports(IStream* stream) {
+    try {
+        ULONG count = 0;
+        RETURN_IF_FAILED(kvcom::readValue(stream, count));
+        if (count > static_cast<ULONG>(kLastTextFormat))
+            return STG_E_INVALIDHEADER;
+        std::map<LONG, std::wstring> texts;
+        for (ULONG i = 0; i < count; ++i) {
+            LONG format = 0;
+            std::wstring text;
+            RETURN_IF_FAILED(kvcom::readValue(stream, format));
+            RETURN_IF_FAILED(kvcom::readString(stream, text, kMaxText));
+            texts[format] = text;
+        }
+        LONG bitmap[4] = {};
+        for (LONG& value : bitmap)
+            RETURN_IF_FAILED(kvcom::readValue(stream, value));
+        if (bitmap[0] && (bitmap[1] < 1 || bitmap[2] < 1 || bitmap[1] > kMaxBitmapSide ||
+                          bitmap[2] > kMaxBitmapSide))
+            return STG_E_INVALIDHEADER;
+        exportTexts_ = std::move(texts);
+        hasBitmap_ = bitmap[0] != 0;
+        bitmap_ = Bitmap{bitmap[1], bitmap[2], static_cast<COLORREF>(bitmap[3])};
+        return S_OK;
+    }
+    CATCH_RETURN()
 }
 
 // ---- IDataObject ----

@@ -235,6 +235,8 @@ private:
     HRESULT refuseWhileConnected() const;
     void storeStatus(LONG status);
     HRESULT exportBitmap(VARIANT* data) const;
+    HRESULT saveExports(IStream* stream) const;
+    HRESULT loadExports(IStream* stream);
     void resetState();
 
     CallScript calls_;
