@@ -164,7 +164,7 @@ kv_add_test(kelvarin_record_threads_test
   NO_MAIN
   TIMEOUT 300
   ARGS --gtest_filter=-Calls/*:*Dies*
-  LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim)
+  LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane)
 add_dependencies(kelvarin_record_threads_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_record_threads_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # The hung and dying controls, each waited for up to its bound, on their own.

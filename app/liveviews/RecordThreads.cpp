@@ -296,6 +296,22 @@ void CRecordThreads::SetVerticalToolbarState(int state) {
         live.thread->SetVerticalToolbarState(state);
 }
 
+bool CRecordThreads::ReadNote(CDiagnosticsRecordRow& row, CString& note) {
+    CRecordItemThread* thread = LiveThread(row);
+    if (!thread)
+        return false;
+    if (!thread->IsNoteRecord()) {
+        note = thread->GetNote();
+        return true;
+    }
+    RecordRequestPtr answer = Ask(row, RecordReadNoteMessage(), std::make_shared<CRecordRequest>(),
+                                  CRecordItemThread::Route::PostToWindow, kRecordStepWait);
+    if (!answer)
+        return false;
+    note = answer->note;
+    return true;
+}
+
 // ---- messages from the threads ----
 
 LRESULT CRecordThreads::COwnerWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

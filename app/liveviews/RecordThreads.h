@@ -80,6 +80,9 @@ public:
     void ShowControl(CDiagnosticsRecordRow& row, bool show);
     void HideAllControls();
     void SetVerticalToolbarState(int state);
+    // The record's note: for a note record read again from its control on
+    // its thread, else the thread's cached note; false without a thread.
+    bool ReadNote(CDiagnosticsRecordRow& row, CString& note);
 
     // 2 saves every record and keeps the threads, 3 saves and closes them,
     // 4 closes them without saving. False when a record could not be saved.

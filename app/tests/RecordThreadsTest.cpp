@@ -477,6 +477,33 @@ TEST_F(RecordThreadsTest, AThreadThatDiesInItsSaveIsGivenUpWithoutWaitingForTheD
     EXPECT_FALSE(row.IsDead());
 }
 
+TEST_F(RecordThreadsTest, ANoteRecordIsSavedWithoutItsNotesSetAndOthersGetTheCachedNote) {
+    CDiagnosticsRecordRow& memo = AddRecord(
+        3, L"memo",
+        [](IContractScript& c) {
+            kvcom::com_ptr<INotepaneCtrl> note;
+            ASSERT_EQ(S_OK, c.QueryInterface(IID_INotepaneCtrl, note.put_void()));
+            EXPECT_EQ(S_OK, note->put_Notes(B(L"memo text").get()));
+        },
+        L"Darnovel.NotepaneCtrl");
+    CDiagnosticsRecordRow& data = AddRecord(1, L"data");
+    ASSERT_TRUE(OpenAndWait(memo));
+    ASSERT_TRUE(OpenAndWait(data));
+    CString note;
+    ASSERT_TRUE(m_threads->ReadNote(memo, note));
+    EXPECT_STREQ(note, "memo text");
+    ASSERT_TRUE(memo.GetThread()->SedAdaze("memo changed"));
+    ASSERT_TRUE(data.GetThread()->SedAdaze("data changed"));
+    ::DeleteFileW(m_logPath.c_str());
+    EXPECT_TRUE(m_threads->CloseAllRecordThreads(CRecordThreads::kSaveAndKeep));
+    // One SedAdaze on a record thread: the data record's, before its save.
+    int notesSet = 0;
+    for (const std::string& line : LogLines())
+        notesSet += line.rfind("IDiagnosticInfo::SedAdaze\t", 0) == 0;
+    EXPECT_EQ(notesSet, 1);
+    EXPECT_EQ(StoredNote(data.GetRecordId()), L"data changed");
+}
+
 TEST_F(RecordThreadsTest, TheToolbarStateIsMirroredIntoTheControlOnItsThread) {
     CDiagnosticsRecordRow& row = AddRecord(1, L"tb");
     m_threads->SetToolbarState(1);
