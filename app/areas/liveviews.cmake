@@ -153,7 +153,8 @@ set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRE
 # The record list's control threads: each record's control on a thread of
 # its own, the thread groups, saving and closing, printing and export.
 target_sources(kelvarin_core PRIVATE liveviews/RecordItemThread.cpp liveviews/RecordThreadMessages.cpp
-  liveviews/RecordThreadGroup.cpp liveviews/RecordThreads.cpp liveviews/DiagnosticsRecordRow.cpp)
+  liveviews/RecordThreadGroup.cpp liveviews/RecordThreads.cpp liveviews/RecordThreadsPrint.cpp
+  liveviews/DiagnosticsRecordRow.cpp)
 
 # Record threads driving the contract test control by ProgID, hung, failing
 # and dying controls included, with scripted message boxes.

@@ -2,6 +2,8 @@
 
 #include "RecordThreadMessages.h"
 
+#include "DiagnosticContract.h"
+
 #include "documents/KelvarinDocArchDoc.h"
 #include "resource.h"
 #include "shell/BitmapFunctions.h"

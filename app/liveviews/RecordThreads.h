@@ -13,6 +13,7 @@
 
 #include "kvui/kvui.h"
 
+#include "kvcom/ComPtr.h"
 #include "kvcom/UniqueHandle.h"
 
 #include <array>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class CKelvarinDocArchDoc;
+struct IDiagnosticPrint;
 
 // What the record list hears from its threads (all on the main thread).
 class CRecordThreadsListener {
@@ -99,6 +101,17 @@ public:
     bool PrintPage(CDiagnosticsRecordRow& row, HDC dc, int page, int sectionFlag, RECT& rect,
                    bool& morePages, int& bottomReached);
     void EndPrint(CDiagnosticsRecordRow& row);
+
+    // The whole print-out of the selected record (row may be null): with the
+    // setting "Print Diagnostic Notes" on and a note, the notes under
+    // "Record Notes" through the page's note control, then the record's
+    // pages under "Diagnostic Result", in the context's MM_TWIPS. False when
+    // the note control fails.
+    bool BeginPrintSections(CDiagnosticsRecordRow* row, IDiagnosticPrint* notePrinter,
+                            bool noteHasText);
+    bool PrintPageSections(CDC* dc, CDiagnosticsRecordRow* row, int page, int sectionFlag,
+                           RECT& rect, bool& morePages, int& bottomReached);
+    void EndPrintSections(CDiagnosticsRecordRow* row);
 
     // Export relay to the record's thread: false when there is no thread or
     // it did not answer in time (the row is then given up).
@@ -184,6 +197,7 @@ private:
     std::vector<CDiagnosticsRecordRow*> m_batchRows;
     size_t m_batchCursor = 0;
     std::vector<CExportItem> m_exportItems;
+    kvcom::com_ptr<IDiagnosticPrint> m_notePrinter;
 };
 
 // One awaited answer: its event, and the handle of the thread that should

@@ -8,6 +8,7 @@
 #include "resource.h"
 
 #include "kvcom/Bstr.h"
+#include "shell/KelvarinSettings.h"
 
 #include <algorithm>
 #include <sstream>
@@ -353,6 +354,72 @@ TEST_F(RecordThreadsTest, ExportAndPrintGoThroughTheRecordThread) {
     EXPECT_NE(printThread, ::GetCurrentThreadId());
     EXPECT_EQ(printThread, LoggedThread(LogLines(), "IPersistStreamInit::Load"));
 }
+
+// The calls a main-thread control was asked, by name.
+std::vector<std::wstring> CallsOf(IContractScript& control) {
+    LONG count = 0;
+    control.get_LogCount(&count);
+    std::vector<std::wstring> names;
+    for (LONG i = 0; i < count; ++i) {
+        kvcom::unique_bstr name;
+        if (SUCCEEDED(control.get_LogName(i, name.put())))
+            names.push_back(name.get() ? name.get() : L"");
+    }
+    return names;
+}
+
+class RecordPrintOut : public RecordThreadsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        RecordThreadsTest::SetUp();
+        m_printNotesBefore = GetAppSettings()->IsSettingEnabled("Print Diagnostic Notes");
+    }
+    void TearDown() override {
+        GetAppSettings()->SetSettingEnabled("Print Diagnostic Notes", m_printNotesBefore);
+        RecordThreadsTest::TearDown();
+    }
+    BOOL m_printNotesBefore = TRUE;
+};
+
+TEST_P(RecordPrintOut, NotesThenTheResultOrOnlyTheResultWithTheSettingOff) {
+    const bool printNotes = GetParam();
+    GetAppSettings()->SetSettingEnabled("Print Diagnostic Notes", printNotes);
+    CDiagnosticsRecordRow& row = AddRecord(1, L"printed");
+    ASSERT_TRUE(OpenAndWait(row));
+    // The page's note control, on the main thread.
+    kvcom::com_ptr<IContractScript> note;
+    ASSERT_EQ(S_OK, note.create_instance(L"Darnovel.NotepaneCtrl"));
+    auto notePrint = note.query<IDiagnosticPrint>();
+    ASSERT_TRUE(notePrint);
+
+    HDC metafile = ::CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(metafile, nullptr);
+    CDC dc;
+    dc.Attach(metafile);
+    ::SetMapMode(metafile, MM_TWIPS);
+    ASSERT_TRUE(m_threads->BeginPrintSections(&row, notePrint.get(), true));
+    RECT area{720, -720, 11520, -15120};
+    bool more = true;
+    int bottom = 0;
+    ASSERT_TRUE(m_threads->PrintPageSections(&dc, &row, 1, 1, area, more, bottom));
+    EXPECT_FALSE(more);
+    EXPECT_LT(bottom, -720); // something was printed below the top
+    m_threads->EndPrintSections(&row);
+    ::DeleteEnhMetaFile(::CloseEnhMetaFile(dc.Detach()));
+
+    const std::vector<std::wstring> noteCalls = CallsOf(*note.get());
+    const bool notesPrinted = std::find(noteCalls.begin(), noteCalls.end(),
+                                        L"IDiagnosticPrint::PrintPage") != noteCalls.end();
+    EXPECT_EQ(notesPrinted, printNotes);
+    EXPECT_EQ(std::find(noteCalls.begin(), noteCalls.end(), L"IDiagnosticPrint::BeginPrint") !=
+                  noteCalls.end(),
+              printNotes);
+    // The record's pages, on its own thread.
+    EXPECT_NE(LoggedThread(LogLines(), "IDiagnosticPrint::PrintPage"), 0u);
+    EXPECT_NE(LoggedThread(LogLines(), "IDiagnosticPrint::PrintPage"), ::GetCurrentThreadId());
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, RecordPrintOut, ::testing::Bool());
 
 class BatchDialog : public CWnd {
 public:
