@@ -149,3 +149,24 @@ target_compile_definitions(kelvarin_devices_program_test PRIVATE
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 set_tests_properties(kelvarin_devices_program_test PROPERTIES RUN_SERIAL TRUE)
 set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
+
+# The record list's control threads: each record's control on a thread of
+# its own, the thread groups, saving and closing, printing and export.
+target_sources(kelvarin_core PRIVATE liveviews/RecordItemThread.cpp liveviews/RecordThreadMessages.cpp
+  liveviews/RecordThreadGroup.cpp liveviews/RecordThreads.cpp liveviews/RecordThreadsPrint.cpp
+  liveviews/DiagnosticsRecordRow.cpp)
+
+# Record threads driving the contract test control by ProgID, hung, failing
+# and dying controls included, with scripted message boxes.
+kv_add_test(kelvarin_record_threads_test
+  SOURCES tests/RecordThreadsTest.cpp tests/RecordRowTest.cpp tests/RecordThreadsFixture.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  TIMEOUT 300
+  ARGS --gtest_filter=-Calls/*:*Dies*
+  LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane)
+add_dependencies(kelvarin_record_threads_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_record_threads_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+# The hung and dying controls, each waited for up to its bound, on their own.
+kv_add_test_part(kelvarin_record_threads_hang_test kelvarin_record_threads_test Calls/*:*Dies*)

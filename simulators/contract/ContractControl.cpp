@@ -16,6 +16,8 @@ namespace {
 
 constexpr wchar_t kProgId[] = L"KelvarinTest.ContractControl";
 constexpr DWORD kStateVersion = 1;
+// The same state followed by the record's modes.
+constexpr DWORD kStateWithModesVersion = 2;
 constexpr ULONG kMaxText = 1u << 20;
 constexpr ULONG kMaxData = 1u << 26;
 constexpr LONG kLastRecordDataType = 9;
@@ -44,8 +46,28 @@ void ContractControl::FinalRelease() {
     adviseHolder_.reset();
 }
 
+void ContractControl::playDevice(Device device) {
+    device_ = device;
+    progId_ = kvcom::Bstr(ownProgId());
+}
+
+const wchar_t* ContractControl::ownProgId() const noexcept {
+    switch (device_) {
+    case Device::LinkController:
+        return L"KvLinkController.KelvarinLinkController";
+    case Device::ScreenControl:
+        return L"DnvWBits.DnvWBitsCtrl";
+    case Device::ImageViewer:
+        return L"KvImageViewer.ImageViewerCtrl";
+    case Device::Notepane:
+        return L"Darnovel.NotepaneCtrl";
+    default:
+        return kProgId;
+    }
+}
+
 void ContractControl::resetState() {
-    progId_ = kvcom::Bstr(kProgId);
+    progId_ = kvcom::Bstr(ownProgId());
     timeStamp_ = 0;
     recordType_.reset();
     equipmentId_.reset();
@@ -182,6 +204,59 @@ STDMETHODIMP ContractControl::FailCall(BSTR name, LONG hr) {
         return kvcom::setErrorDescription(E_INVALIDARG, L"A call is named.");
     try {
         calls_.setFailure(std::wstring(name, SysStringLen(name)), static_cast<HRESULT>(hr));
+        return S_OK;
+    }
+    CATCH_RETURN()
+}
+
+STDMETHODIMP ContractControl::FailSavedCall(BSTR name, LONG hr, BSTR text) {
+    if (!SysStringLen(name))
+        return kvcom::setErrorDescription(E_INVALIDARG, L"A call is named.");
+    try {
+        calls_.setSavedFailure(std::wstring(name, SysStringLen(name)), static_cast<HRESULT>(hr),
+                               std::wstring(text ? text : L"", SysStringLen(text)));
+        dirty_ = true;
+        return S_OK;
+    }
+    CATCH_RETURN()
+}
+
+STDMETHODIMP ContractControl::HangCall(BSTR name, BSTR releaseEvent) {
+    if (!SysStringLen(name))
+        return kvcom::setErrorDescription(E_INVALIDARG, L"A call is named.");
+    try {
+        calls_.setHang(std::wstring(name, SysStringLen(name)),
+                       std::wstring(releaseEvent ? releaseEvent : L"", SysStringLen(releaseEvent)));
+        dirty_ = true;
+        return S_OK;
+    }
+    CATCH_RETURN()
+}
+
+STDMETHODIMP ContractControl::EndThreadIn(BSTR name) {
+    if (!SysStringLen(name))
+        return kvcom::setErrorDescription(E_INVALIDARG, L"A call is named.");
+    try {
+        calls_.setThreadEnd(std::wstring(name, SysStringLen(name)));
+        dirty_ = true;
+        return S_OK;
+    }
+    CATCH_RETURN()
+}
+
+STDMETHODIMP ContractControl::get_LogFile(BSTR* path) {
+    RETURN_HR_IF_NULL(E_POINTER, path);
+    *path = nullptr;
+    try {
+        return kvcom::Bstr(std::wstring_view(calls_.logFile())).copy_to(path);
+    }
+    CATCH_RETURN()
+}
+
+STDMETHODIMP ContractControl::put_LogFile(BSTR path) {
+    try {
+        calls_.setLogFile(std::wstring(path ? path : L"", SysStringLen(path)));
+        dirty_ = true;
         return S_OK;
     }
     CATCH_RETURN()
@@ -522,7 +597,7 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
     // Read everything first so that a short or damaged stream changes nothing.
     DWORD version = 0;
     RETURN_IF_FAILED(kvcom::readValue(stream, version));
-    if (version != kStateVersion)
+    if (version != kStateVersion && version != kStateWithModesVersion)
         return kvcom::setErrorDescription(STG_E_OLDFORMAT, L"Unknown record version.");
     try {
         std::wstring texts[7];
@@ -536,6 +611,9 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
         RETURN_IF_FAILED(kvcom::readValue(stream, pageCount));
         if (pageCount < 1 || recordDataType < -1 || recordDataType > kLastRecordDataType)
             return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged record.");
+        if (version == kStateWithModesVersion &&
+            (FAILED(calls_.loadModes(stream)) || FAILED(loadExports(stream))))
+            return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged record modes.");
         kvcom::Bstr* fields[7] = {&progId_,        &recordType_, &equipmentId_, &equipmentMfg_,
                                   &auxiliaryInfo_, &note_,       &data_};
         kvcom::Bstr loaded[7];
@@ -550,7 +628,9 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
         recordDataType_ = recordDataType;
         pageCount_ = pageCount;
         dirty_ = false;
-        return S_OK;
+        // The modes just read act on this load too.
+        return version == kStateWithModesVersion ? calls_.replay(L"IPersistStreamInit::Load")
+                                                 : S_OK;
     }
     CATCH_RETURN()
 }
@@ -558,7 +638,8 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
 STDMETHODIMP ContractControl::Save(IStream* stream, BOOL clearDirty) {
     RETURN_IF_FAILED(calls_.enter(L"IPersistStreamInit::Save"));
     RETURN_HR_IF_NULL(E_POINTER, stream);
-    RETURN_IF_FAILED(kvcom::writeValue(stream, kStateVersion));
+    const bool modes = calls_.hasModes() || !exportTexts_.empty() || hasBitmap_;
+    RETURN_IF_FAILED(kvcom::writeValue(stream, modes ? kStateWithModesVersion : kStateVersion));
     const kvcom::Bstr* fields[7] = {&progId_,        &recordType_, &equipmentId_, &equipmentMfg_,
                                     &auxiliaryInfo_, &note_,       &data_};
     for (const kvcom::Bstr* field : fields)
@@ -566,6 +647,10 @@ STDMETHODIMP ContractControl::Save(IStream* stream, BOOL clearDirty) {
     RETURN_IF_FAILED(kvcom::writeValue(stream, timeStamp_));
     RETURN_IF_FAILED(kvcom::writeValue(stream, recordDataType_));
     RETURN_IF_FAILED(kvcom::writeValue(stream, pageCount_));
+    if (modes) {
+        RETURN_IF_FAILED(calls_.saveModes(stream));
+        RETURN_IF_FAILED(saveExports(stream));
+    }
     if (clearDirty)
         dirty_ = false;
     return S_OK;
@@ -581,6 +666,49 @@ STDMETHODIMP ContractControl::InitNew() {
     resetState();
     dirty_ = false;
     return S_OK;
+}
+
+// What the record offers to export goes with the modes, so that a control
+// that loads the record offers the same.
+HRESULT ContractControl::saveExports(IStream* stream) const {
+    RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(exportTexts_.size())));
+    for (const auto& [format, text] : exportTexts_) {
+        RETURN_IF_FAILED(kvcom::writeValue(stream, format));
+        RETURN_IF_FAILED(kvcom::writeString(stream, text.c_str(), static_cast<ULONG>(text.size())));
+    }
+    const LONG bitmap[4] = {hasBitmap_ ? 1 : 0, bitmap_.width, bitmap_.height,
+                            static_cast<LONG>(bitmap_.rgb)};
+    for (LONG value : bitmap)
+        RETURN_IF_FAILED(kvcom::writeValue(stream, value));
+    return S_OK;
+}
+
+HRESULT ContractControl::loadExports(IStream* stream) {
+    try {
+        ULONG count = 0;
+        RETURN_IF_FAILED(kvcom::readValue(stream, count));
+        if (count > static_cast<ULONG>(kLastTextFormat))
+            return STG_E_INVALIDHEADER;
+        std::map<LONG, std::wstring> texts;
+        for (ULONG i = 0; i < count; ++i) {
+            LONG format = 0;
+            std::wstring text;
+            RETURN_IF_FAILED(kvcom::readValue(stream, format));
+            RETURN_IF_FAILED(kvcom::readString(stream, text, kMaxText));
+            texts[format] = text;
+        }
+        LONG bitmap[4] = {};
+        for (LONG& value : bitmap)
+            RETURN_IF_FAILED(kvcom::readValue(stream, value));
+        if (bitmap[0] && (bitmap[1] < 1 || bitmap[2] < 1 || bitmap[1] > kMaxBitmapSide ||
+                          bitmap[2] > kMaxBitmapSide))
+            return STG_E_INVALIDHEADER;
+        exportTexts_ = std::move(texts);
+        hasBitmap_ = bitmap[0] != 0;
+        bitmap_ = Bitmap{bitmap[1], bitmap[2], static_cast<COLORREF>(bitmap[3])};
+        return S_OK;
+    }
+    CATCH_RETURN()
 }
 
 // ---- IDataObject ----

@@ -23,30 +23,39 @@ class ContractControl
           ContractControl, kvcom::Dual<IContractScript>, kvcom::Dual<IDiagnosticResult>,
           kvcom::Dual<IDiagnosticInfo>, kvcom::Dual<IDiagnosticPrint>,
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>,
-          kvcom::Dual<IKelvarinLinkController2>, kvcom::Dual<IDnvWBitsCtrl2>, IPersistStreamInit,
+          kvcom::Dual<IKelvarinLinkController2>, kvcom::Dual<IDnvWBitsCtrl2>,
+          kvcom::Dual<IImageViewerCtrl2>, kvcom::Dual<INotepaneCtrl>, IPersistStreamInit,
           IDataObject,
           kvcom::SupportErrorInfo<IContractScript, IDiagnosticResult, IDiagnosticInfo,
                                   IDiagnosticPrint, IDiagnosticExport, IVerticalToolbar,
-                                  IKelvarinLinkController2, IDnvWBitsCtrl2>,
-          kvcom::ConnectionPointContainer<DIID_IVerticalToolbarEvents,
-                                          DIID__IKelvarinLinkControllerEvents,
-                                          DIID__IDnvWBitsCtrlEvents>,
+                                  IKelvarinLinkController2, IDnvWBitsCtrl2, IImageViewerCtrl2,
+                                  INotepaneCtrl>,
+          kvcom::ConnectionPointContainer<
+              DIID_IVerticalToolbarEvents, DIID__IKelvarinLinkControllerEvents,
+              DIID__IDnvWBitsCtrlEvents, DIID__IImageViewerCtrlEvents, DIID__INotepaneEvents>,
           kvcom::ProvideClassInfo2<CLSID_ContractControl, DIID_IVerticalToolbarEvents>> {
 public:
     using MainDispatch = IContractScript;
 
     // Which control the double plays: made under the contract control's own
-    // class id, or the live-data or tester screen control's.
-    enum class Device { Contract, LinkController, ScreenControl };
-    void playDevice(Device device) noexcept { device_ = device; }
+    // class id, or the live-data, tester screen, image viewer or note control's.
+    enum class Device { Contract, LinkController, ScreenControl, ImageViewer, Notepane };
+    // The record header then names the played control's ProgID.
+    void playDevice(Device device);
 
-    // The tester screen control also answers for the base of its interface.
+    // The tester screen and image viewer controls also answer for the bases
+    // of their interfaces.
     HRESULT QueryExtraInterface(REFIID iid, void** out) noexcept {
-        if (!IsEqualIID(iid, IID_IDnvWBitsCtrl))
+        IUnknown* base = nullptr;
+        if (IsEqualIID(iid, IID_IDnvWBitsCtrl))
+            base = static_cast<IDnvWBitsCtrl*>(static_cast<kvcom::Dual<IDnvWBitsCtrl2>*>(this));
+        else if (IsEqualIID(iid, IID_IImageViewerCtrl))
+            base =
+                static_cast<IImageViewerCtrl*>(static_cast<kvcom::Dual<IImageViewerCtrl2>*>(this));
+        if (!base)
             return E_NOINTERFACE;
-        auto* screen = static_cast<IDnvWBitsCtrl*>(static_cast<kvcom::Dual<IDnvWBitsCtrl2>*>(this));
-        screen->AddRef();
-        *out = screen;
+        base->AddRef();
+        *out = base;
         return S_OK;
     }
 
@@ -86,6 +95,36 @@ public:
     STDMETHODIMP OfferUnknownFormat(LONG code) override;
     STDMETHODIMP SetConnectionStatus(LONG status) override;
     STDMETHODIMP FireDeviceEvent(LONG dispid, VARIANT argument) override;
+    STDMETHODIMP FailSavedCall(BSTR name, LONG hr, BSTR text) override;
+    STDMETHODIMP HangCall(BSTR name, BSTR releaseEvent) override;
+    STDMETHODIMP EndThreadIn(BSTR name) override;
+    STDMETHODIMP get_LogFile(BSTR* path) override;
+    STDMETHODIMP put_LogFile(BSTR path) override;
+
+    // IImageViewerCtrl2 (FreezeDisplay(long) is shared with the tester screen control)
+    STDMETHODIMP PrintImage() override;
+    STDMETHODIMP LoadImageFile(BSTR path) override;
+    STDMETHODIMP get_ZoomFactor(float* value) override;
+    STDMETHODIMP put_ZoomFactor(float value) override;
+    STDMETHODIMP get_Annotate(LONG* value) override;
+    STDMETHODIMP put_Annotate(LONG value) override;
+    STDMETHODIMP SaveImageFile(BSTR path) override;
+    STDMETHODIMP get_Mode(DNV_IMAGE_VIEWER_MODE* mode) override;
+    STDMETHODIMP put_Mode(DNV_IMAGE_VIEWER_MODE mode) override;
+    STDMETHODIMP get_ImageCaptureDevice(BSTR* device) override;
+    STDMETHODIMP put_ImageCaptureDevice(BSTR device) override;
+    STDMETHODIMP LoadImageFromClipboard() override;
+
+    // INotepaneCtrl
+    STDMETHODIMP get_Technician(BSTR* value) override;
+    STDMETHODIMP put_Technician(BSTR value) override;
+    STDMETHODIMP get_ReadOnly(LONG* value) override;
+    STDMETHODIMP put_ReadOnly(LONG value) override;
+    STDMETHODIMP Clear() override;
+    STDMETHODIMP get_Notes(BSTR* value) override;
+    STDMETHODIMP put_Notes(BSTR value) override;
+    STDMETHODIMP get_AllowResize(LONG* value) override;
+    STDMETHODIMP put_AllowResize(LONG value) override;
 
     // IKelvarinLinkController2 (the members both device doubles share serve both)
     STDMETHODIMP put_BackColor(OLE_COLOR color) override;
@@ -185,6 +224,8 @@ private:
     };
 
     HRESULT setText(kvcom::Bstr& field, BSTR value);
+    // The ProgID of the control the double plays.
+    const wchar_t* ownProgId() const noexcept;
     // The device's own name for a member ("IKelvarinLinkController::put_COMPort").
     std::wstring deviceMember(const wchar_t* linkInterface, const wchar_t* screenInterface,
                               const wchar_t* member) const;
@@ -194,6 +235,8 @@ private:
     HRESULT refuseWhileConnected() const;
     void storeStatus(LONG status);
     HRESULT exportBitmap(VARIANT* data) const;
+    HRESULT saveExports(IStream* stream) const;
+    HRESULT loadExports(IStream* stream);
     void resetState();
 
     CallScript calls_;
@@ -231,6 +274,16 @@ private:
     LONG vciPort_ = 0;
     VARIANT_BOOL showReturn_ = VARIANT_TRUE;
     VARIANT_BOOL showConnect_ = VARIANT_FALSE;
+
+    // The image viewer and note control doubles.
+    float zoom_ = 1.0f;
+    LONG annotate_ = 1;
+    DNV_IMAGE_VIEWER_MODE viewerMode_ = DNV_IMAGE_VIEWER_MODE_NORMAL;
+    kvcom::Bstr captureDevice_;
+    kvcom::Bstr imageFile_;
+    kvcom::Bstr technician_;
+    LONG readOnly_ = 0;
+    LONG allowResize_ = 0;
 };
 
 } // namespace kvcontractsim

@@ -44,7 +44,16 @@ std::wstring ContractControl::deviceMember(const wchar_t* linkInterface,
 }
 
 size_t ContractControl::devicePoint() const noexcept {
-    return device_ == Device::ScreenControl ? 2 : 1;
+    switch (device_) {
+    case Device::ScreenControl:
+        return 2;
+    case Device::ImageViewer:
+        return 3;
+    case Device::Notepane:
+        return 4;
+    default:
+        return 1;
+    }
 }
 
 HRESULT ContractControl::refuseWhileConnected() const {
@@ -275,7 +284,10 @@ STDMETHODIMP ContractControl::Activate() {
 }
 
 STDMETHODIMP ContractControl::FreezeDisplay(LONG freeze) {
-    RETURN_IF_FAILED(calls_.enter(L"IDnvWBitsCtrl::FreezeDisplay", number(freeze != 0)));
+    RETURN_IF_FAILED(calls_.enter(device_ == Device::ImageViewer
+                                      ? L"IImageViewerCtrl2::FreezeDisplay"
+                                      : L"IDnvWBitsCtrl::FreezeDisplay",
+                                  number(freeze != 0)));
     frozen_ = freeze != 0;
     return S_OK;
 }

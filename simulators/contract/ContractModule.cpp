@@ -25,6 +25,14 @@ HRESULT createScreenControl(REFIID iid, void** out) noexcept {
     return createDevice(ContractControl::Device::ScreenControl, iid, out);
 }
 
+HRESULT createImageViewer(REFIID iid, void** out) noexcept {
+    return createDevice(ContractControl::Device::ImageViewer, iid, out);
+}
+
+HRESULT createNotepane(REFIID iid, void** out) noexcept {
+    return createDevice(ContractControl::Device::Notepane, iid, out);
+}
+
 } // namespace
 
 namespace kvcom {
@@ -35,6 +43,8 @@ const ModuleDefinition& moduleDefinition() {
         // The device controls' doubles, under the real controls' class ids.
         ClassEntry{&CLSID_KelvarinLinkController, &createLinkController},
         ClassEntry{&CLSID_DnvWBitsCtrl, &createScreenControl},
+        ClassEntry{&CLSID_ImageViewerCtrl, &createImageViewer},
+        ClassEntry{&CLSID_NotepaneCtrl, &createNotepane},
     };
     static const ModuleDefinition definition{classes};
     return definition;

@@ -1,0 +1,213 @@
+// The contract control as a double of the image viewer control and of the
+// note control: their members store what they are given and log every call
+// with its value; the image members that need the imaging kit refuse as the
+// real control does for a file or clipboard it cannot read.
+#include "ContractControl.h"
+
+#include "kvcom/ErrorInfo.h"
+#include "kvcom/Result.h"
+
+#include <string>
+
+namespace kvcontractsim {
+namespace {
+
+constexpr float kSmallestZoom = 0.25f;
+constexpr float kLargestZoom = 8.0f;
+
+std::wstring textOf(BSTR value) {
+    return std::wstring(value ? value : L"", SysStringLen(value));
+}
+
+} // namespace
+
+// ---- IImageViewerCtrl ----
+
+STDMETHODIMP ContractControl::PrintImage() {
+    return calls_.enter(L"IImageViewerCtrl::PrintImage");
+}
+
+STDMETHODIMP ContractControl::LoadImageFile(BSTR path) {
+    try {
+        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::LoadImageFile", textOf(path)));
+        const DWORD attributes = GetFileAttributesW(path ? path : L"");
+        if (!SysStringLen(path) || attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return kvcom::setErrorDescription(E_FAIL, L"Unable to load the image file.");
+        RETURN_IF_FAILED(setText(imageFile_, path));
+        return S_OK;
+    }
+    CATCH_RETURN()
+}
+
+STDMETHODIMP ContractControl::get_ZoomFactor(float* value) {
+    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::get_ZoomFactor"));
+    RETURN_HR_IF_NULL(E_POINTER, value);
+    *value = zoom_;
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::put_ZoomFactor(float value) {
+    try {
+        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::put_ZoomFactor", std::to_wstring(value)));
+    }
+    CATCH_RETURN()
+    if (value >= kSmallestZoom && value <= kLargestZoom) {
+        zoom_ = value;
+        dirty_ = true;
+    }
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::get_Annotate(LONG* value) {
+    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::get_Annotate"));
+    RETURN_HR_IF_NULL(E_POINTER, value);
+    *value = annotate_;
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::put_Annotate(LONG value) {
+    try {
+        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::put_Annotate", std::to_wstring(value)));
+    }
+    CATCH_RETURN()
+    annotate_ = value;
+    return S_OK;
+}
+
+// ---- IImageViewerCtrl2 ----
+
+STDMETHODIMP ContractControl::SaveImageFile(BSTR path) {
+    try {
+        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::SaveImageFile", textOf(path)));
+    }
+    CATCH_RETURN()
+    if (!SysStringLen(path))
+        return kvcom::setErrorDescription(E_INVALIDARG, L"No file name.");
+    return kvcom::setErrorDescription(E_FAIL, L"The test double holds no image to save.");
+}
+
+STDMETHODIMP ContractControl::get_Mode(DNV_IMAGE_VIEWER_MODE* mode) {
+    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::get_Mode"));
+    RETURN_HR_IF_NULL(E_POINTER, mode);
+    *mode = viewerMode_;
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::put_Mode(DNV_IMAGE_VIEWER_MODE mode) {
+    try {
+        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::put_Mode", std::to_wstring(mode)));
+    }
+    CATCH_RETURN()
+    if (mode != DNV_IMAGE_VIEWER_MODE_NORMAL && mode != DNV_IMAGE_VIEWER_MODE_CAMERA)
+        return kvcom::setErrorDescription(E_INVALIDARG, L"No such mode.");
+    viewerMode_ = mode;
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::get_ImageCaptureDevice(BSTR* device) {
+    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::get_ImageCaptureDevice"));
+    RETURN_HR_IF_NULL(E_POINTER, device);
+    return captureDevice_.copy_to(device);
+}
+
+STDMETHODIMP ContractControl::put_ImageCaptureDevice(BSTR device) {
+    try {
+        RETURN_IF_FAILED(
+            calls_.enter(L"IImageViewerCtrl2::put_ImageCaptureDevice", textOf(device)));
+    }
+    CATCH_RETURN()
+    kvcom::Bstr copy(std::wstring_view(device ? device : L"", SysStringLen(device)));
+    if (SysStringLen(device) && !copy.get())
+        return E_OUTOFMEMORY;
+    captureDevice_ = std::move(copy);
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::LoadImageFromClipboard() {
+    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::LoadImageFromClipboard"));
+    if (!IsClipboardFormatAvailable(CF_BITMAP) && !IsClipboardFormatAvailable(CF_DIB))
+        return kvcom::setErrorDescription(E_FAIL, L"The clipboard holds no picture.");
+    dirty_ = true;
+    return S_OK;
+}
+
+// ---- INotepaneCtrl ----
+
+STDMETHODIMP ContractControl::get_Technician(BSTR* value) {
+    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::get_Technician"));
+    RETURN_HR_IF_NULL(E_POINTER, value);
+    return technician_.copy_to(value);
+}
+
+STDMETHODIMP ContractControl::put_Technician(BSTR value) {
+    try {
+        RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::put_Technician", textOf(value)));
+    }
+    CATCH_RETURN()
+    kvcom::Bstr copy(std::wstring_view(value ? value : L"", SysStringLen(value)));
+    if (SysStringLen(value) && !copy.get())
+        return E_OUTOFMEMORY;
+    technician_ = std::move(copy); // stored only, as the note control does
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::get_ReadOnly(LONG* value) {
+    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::get_ReadOnly"));
+    RETURN_HR_IF_NULL(E_POINTER, value);
+    *value = readOnly_;
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::put_ReadOnly(LONG value) {
+    try {
+        RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::put_ReadOnly", std::to_wstring(value)));
+    }
+    CATCH_RETURN()
+    readOnly_ = value;
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::Clear() {
+    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::Clear"));
+    technician_.reset();
+    note_.reset();
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    SystemTimeToVariantTime(&now, &timeStamp_);
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::get_Notes(BSTR* value) {
+    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::get_Notes"));
+    RETURN_HR_IF_NULL(E_POINTER, value);
+    return note_.copy_to(value);
+}
+
+STDMETHODIMP ContractControl::put_Notes(BSTR value) {
+    try {
+        RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::put_Notes", textOf(value)));
+    }
+    CATCH_RETURN()
+    RETURN_IF_FAILED(setText(note_, value));
+    dirty_ = false; // a note put by the host is no edit of the user's
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::get_AllowResize(LONG* value) {
+    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::get_AllowResize"));
+    RETURN_HR_IF_NULL(E_POINTER, value);
+    *value = allowResize_;
+    return S_OK;
+}
+
+STDMETHODIMP ContractControl::put_AllowResize(LONG value) {
+    try {
+        RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::put_AllowResize", std::to_wstring(value)));
+    }
+    CATCH_RETURN()
+    allowResize_ = value;
+    return S_OK;
+}
+
+} // namespace kvcontractsim
