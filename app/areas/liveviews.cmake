@@ -9,6 +9,7 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
   kvidl_KvLinkController kvidl_DnvWBits kvidl_PortCtl)
 
