@@ -150,3 +150,10 @@ target_compile_definitions(kelvarin_devices_program_test PRIVATE
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 set_tests_properties(kelvarin_devices_program_test PROPERTIES RUN_SERIAL TRUE)
 set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
+
+# The data importer over small files made by the test: extensions, event
+# file previews, and files that are no event files.
+kv_add_test(kelvarin_dataimporter_test
+  SOURCES tests/DataImporterTest.cpp tests/OleTestMain.cpp
+  NO_MAIN
+  LIBS kelvarin_core)
