@@ -157,3 +157,7 @@ kv_add_test(kelvarin_dataimporter_test
   SOURCES tests/DataImporterTest.cpp tests/OleTestMain.cpp
   NO_MAIN
   LIBS kelvarin_core)
+
+# The memo dialog over a note control of the test's own, filing into an open
+# event file of the real main frame.
+kv_add_frame_test(kelvarin_frame_memo_test tests/MemoDlgTest.cpp)

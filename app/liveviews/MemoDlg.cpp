@@ -109,6 +109,10 @@ void CNotepaneDlg::FileMemo() {
 }
 
 void CNotepaneDlg::OnAddToDocument() {
+    if (!m_note) { // only the buttons: there is nothing to file
+        EndDialog(IDOK);
+        return;
+    }
     if (GedAdaze().IsEmpty())
         return; // the button is disabled then; Enter must not file either
     FileMemo();
