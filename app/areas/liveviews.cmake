@@ -9,7 +9,8 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
-target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
+  liveviews/DiagnosticsImport.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
   kvidl_KvLinkController kvidl_DnvWBits kvidl_PortCtl)
 
@@ -161,3 +162,7 @@ kv_add_test(kelvarin_dataimporter_test
 # The memo dialog over a note control of the test's own, filing into an open
 # event file of the real main frame.
 kv_add_frame_test(kelvarin_frame_memo_test tests/MemoDlgTest.cpp)
+
+# Import from File after the file dialog: pictures through Add Record into the
+# open event file, and the files that are reported instead.
+kv_add_frame_test(kelvarin_frame_import_test tests/DiagnosticsImportTest.cpp)

@@ -126,3 +126,6 @@
 #define IDC_MEMO_ADD 1042
 #define IDC_MEMO_NOTE 1141
 #define IDS_MEMO_CAPTION 62271
+
+// Import from File of the diagnostics page.
+#define IDS_IMPORT_FILTER 62300

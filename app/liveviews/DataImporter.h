@@ -113,6 +113,8 @@ public:
     // kind. An importer whose Open failed is returned too, invalid.
     CImporterBase* SelectImporter(const CString& path, const CString& extension);
     int GetKind() const { return m_kind; }
+    // What the last SelectImporter returned.
+    CImporterBase* GetSelectedImporter() const { return m_selected; }
 
 private:
     CImporterBase* m_selected = nullptr;

@@ -2,7 +2,9 @@
 // control's class id while the holder lives: Notes, Technician and Clear by
 // automation name, the host/control contract of a note record (type 3,
 // "Darnovel.NotepaneCtrl"), a record it saves, and its OnDataChange event
-// (dispid 1) fired when a test types into it.
+// (dispid 1) fired when a test types into it. Made as an image viewer it
+// answers LoadImageFile (a BMP, PNG or JPEG by its first bytes) and files
+// image records (type 8).
 #pragma once
 
 #include "liveviews/ViewerControls.h"
@@ -30,7 +32,7 @@ public:
     static FakeNotepaneCtrl* last;
     static int made;
 
-    FakeNotepaneCtrl() {
+    explicit FakeNotepaneCtrl(bool imageViewer = false) : imageViewer(imageViewer) {
         last = this;
         ++made;
     }
@@ -52,7 +54,8 @@ public:
     }
     bool Advised() const { return m_sink != nullptr; }
 
-    std::wstring notes, technician;
+    const bool imageViewer;
+    std::wstring notes, technician, loadedImage;
     int saves = 0;
 
     // IUnknown
@@ -97,15 +100,23 @@ public:
     }
 
     // IDiagnosticResult
-    STDMETHODIMP GetProgID(BSTR* out) override { return Text(L"Darnovel.NotepaneCtrl", out); }
+    STDMETHODIMP GetProgID(BSTR* out) override {
+        return Text(imageViewer ? L"KvImageViewer.ImageViewerCtrl" : L"Darnovel.NotepaneCtrl", out);
+    }
     STDMETHODIMP GetDescription(BSTR* out) override { return Text(L"", out); }
     STDMETHODIMP GetTimeStamp(DATE* out) override {
         *out = kTimeStamp;
         return S_OK;
     }
-    STDMETHODIMP GetRecordType(BSTR* out) override { return Text(L"Memo", out); }
-    STDMETHODIMP GetEquipmentID(BSTR* out) override { return Text(L"", out); }
-    STDMETHODIMP GetEquipmentMfg(BSTR* out) override { return Text(L"", out); }
+    STDMETHODIMP GetRecordType(BSTR* out) override {
+        return Text(imageViewer ? L"Image" : L"Memo", out);
+    }
+    STDMETHODIMP GetEquipmentID(BSTR* out) override {
+        return Text(imageViewer ? L"Viewer" : L"", out);
+    }
+    STDMETHODIMP GetEquipmentMfg(BSTR* out) override {
+        return Text(imageViewer ? L"Darnovel" : L"", out);
+    }
     STDMETHODIMP GetReserved(BSTR* out) override { return Text(L"", out); }
     STDMETHODIMP GetAuxiliaryInfo(BSTR* out) override { return Text(L"", out); }
 
@@ -116,7 +127,7 @@ public:
         return S_OK;
     }
     STDMETHODIMP GetRecordDataType(long* out) override {
-        *out = 3;
+        *out = imageViewer ? 8 : 3;
         return S_OK;
     }
     STDMETHODIMP SetRecordDataType(long) override { return S_OK; }
@@ -203,10 +214,11 @@ private:
         STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
         STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                    DISPID* ids) override {
-            static const wchar_t* const known[] = {L"Notes", L"Technician", L"Clear", L"ReadOnly"};
+            static const wchar_t* const known[] = {L"Notes", L"Technician", L"Clear", L"ReadOnly",
+                                                   L"LoadImageFile"};
             if (count != 1)
                 return DISP_E_UNKNOWNNAME;
-            for (DISPID i = 0; i < 4; ++i)
+            for (DISPID i = 0; i < 5; ++i)
                 if (::lstrcmpiW(names[0], known[i]) == 0) {
                     ids[0] = i + 1;
                     return S_OK;
@@ -236,10 +248,33 @@ private:
             }
             if (id == 4)
                 return S_OK;
+            if (id == 5 && outer->imageViewer) {
+                if (!params || params->cArgs != 1 || params->rgvarg[0].vt != VT_BSTR)
+                    return DISP_E_TYPEMISMATCH;
+                return outer->LoadImage(params->rgvarg[0].bstrVal);
+            }
             return DISP_E_MEMBERNOTFOUND;
         }
         FakeNotepaneCtrl* outer;
     };
+
+    HRESULT LoadImage(const wchar_t* path) {
+        HANDLE file =
+            ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return HRESULT_FROM_WIN32(::GetLastError());
+        unsigned char head[4] = {};
+        DWORD read = 0;
+        ::ReadFile(file, head, sizeof(head), &read, nullptr);
+        ::CloseHandle(file);
+        const bool bmp = read >= 2 && head[0] == 'B' && head[1] == 'M';
+        const bool png = read >= 4 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N';
+        const bool jpeg = read >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+        if (!bmp && !png && !jpeg)
+            return E_FAIL;
+        loadedImage = path;
+        return S_OK;
+    }
 
     static HRESULT Text(const wchar_t* text, BSTR* out) {
         if (!out)
@@ -256,12 +291,14 @@ private:
 inline FakeNotepaneCtrl* FakeNotepaneCtrl::last = nullptr;
 inline int FakeNotepaneCtrl::made = 0;
 
-// Registers the fake under the note control's class id for the holder's life.
+// Registers the fake under the note control's class id (or the image
+// viewer's) for the holder's life.
 class FakeNotepaneRegistration : public IClassFactory {
 public:
-    FakeNotepaneRegistration() {
-        m_ok = SUCCEEDED(::CoRegisterClassObject(kNotepaneClsid, this, CLSCTX_INPROC_SERVER,
-                                                 REGCLS_MULTIPLEUSE, &m_cookie));
+    explicit FakeNotepaneRegistration(bool imageViewer = false) : m_imageViewer(imageViewer) {
+        m_ok = SUCCEEDED(::CoRegisterClassObject(imageViewer ? kImageViewerClsid : kNotepaneClsid,
+                                                 this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                                 &m_cookie));
     }
     ~FakeNotepaneRegistration() {
         if (m_ok)
@@ -284,7 +321,7 @@ public:
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        auto* control = new FakeNotepaneCtrl;
+        auto* control = new FakeNotepaneCtrl(m_imageViewer);
         HRESULT hr = control->QueryInterface(iid, out);
         control->Release();
         return hr;
@@ -294,4 +331,5 @@ public:
 private:
     DWORD m_cookie = 0;
     bool m_ok = false;
+    bool m_imageViewer;
 };
