@@ -166,3 +166,18 @@ kv_add_frame_test(kelvarin_frame_memo_test tests/MemoDlgTest.cpp)
 # Import from File after the file dialog: pictures through Add Record into the
 # open event file, and the files that are reported instead.
 kv_add_frame_test(kelvarin_frame_import_test tests/DiagnosticsImportTest.cpp)
+
+# Data Capture in the real program over the generic OBD-II view and the J2534
+# vehicle simulator: the Add Record dialog, its cancel message and filing.
+kv_add_test(kelvarin_addrecord_program_test
+  SOURCES tests/AddRecordProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui sim
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_addrecord_program_test Kelvarin)
+target_include_directories(kelvarin_addrecord_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_addrecord_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_tests_properties(kelvarin_addrecord_program_test PROPERTIES RUN_SERIAL TRUE)
