@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +165,47 @@ TEST_F(Import, EachKindOfFileIsFiledOrReportedAsTheImporterFindsIt) {
         EXPECT_STREQ(header->ProgID, "KvImageViewer.ImageViewerCtrl");
         EXPECT_STREQ(header->RecordType, "Image");
     }
+}
+
+BOOL CALLBACK FindShownDialog(HWND wnd, LPARAM param) {
+    char cls[32] = {};
+    ::GetClassNameA(wnd, cls, sizeof(cls));
+    if (std::string(cls) == "#32770" && ::IsWindowVisible(wnd)) {
+        *reinterpret_cast<HWND*>(param) = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST_F(Import, TheOpenDialogOffersTheImportFilterAndCancellingItShowsNothing) {
+    std::vector<std::string> types;
+    CDiagnosticsImport import(&page);
+    {
+        StepWhenShown watch(
+            [] {
+                HWND found = nullptr;
+                ::EnumThreadWindows(::GetCurrentThreadId(), FindShownDialog,
+                                    reinterpret_cast<LPARAM>(&found));
+                return found;
+            },
+            [&](HWND d) {
+                HWND combo = ::GetDlgItem(d, 0x470); // the file types (cmb1)
+                const int count = static_cast<int>(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
+                for (int i = 0; i < count; ++i) {
+                    char text[256] = {};
+                    ::SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+                    types.push_back(text);
+                }
+                ::PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            });
+        EXPECT_FALSE(import.ImportFromFile());
+        EXPECT_TRUE(watch.Ran()) << "the open dialog was never shown";
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"All Files (*.*)",
+                                               "Image Files (.bmp;.jpg;.tif;.png;.wpg;.pcx;.tga)",
+                                               "Legacy Files (.snp)"}));
+    EXPECT_TRUE(TestApp().shown.empty()) << "a cancelled dialog shows nothing";
+    EXPECT_EQ(doc->GetRecords().GetCount(), 0);
 }
 
 } // namespace
