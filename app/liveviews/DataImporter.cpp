@@ -71,10 +71,15 @@ bool CEventFileImporter::Open() {
     CString error; // the preview shows no message
     if (!CEventStorage::IsValidEvnFile(m_path, error))
         return false;
-    auto storage = std::make_unique<CEventStorage>();
+    // Read-only and without the storage's own messages: a preview says
+    // nothing, also for a file the program or another one holds open.
+    kvcom::com_ptr<IStorage> storage;
     kvcom::com_ptr<IStream> stream;
-    if (!storage->Open(m_path, false) || !storage->CreateScratchStorage() ||
-        !storage->OpenRecordStream(CString(evnfile::kROBrowser), stream.put(), false) || !stream)
+    CStringW wide = KvWideFromAnsi(m_path);
+    if (FAILED(::StgOpenStorage(wide, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                storage.put())) ||
+        FAILED(storage->OpenStream(evnfile::kROBrowser, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                   0, stream.put())))
         return false;
     // An unreadable stream reads as no sections: the file still previews.
     CROWInfoArray sections;

@@ -215,6 +215,21 @@ TEST(DataImporter, AnEventFileGivesTheTextsOfItsSectionsOrNoneWhenItIsNotOne) {
     }
 }
 
+// (A message here, as the storage shows for a held file, would stop the test.)
+TEST(DataImporter, AnEventFileHeldOpenElsewhereIsInvalidWithoutAMessage) {
+    const std::string path = TempFolder() + "held.evn";
+    ASSERT_TRUE(WriteEventFile(path, {{kROWVehicle, {"2004"}}}));
+    kvcom::com_ptr<IStorage> holder; // as an open document holds its file
+    ASSERT_EQ(::StgOpenStorage(KvWideFromAnsi(path.c_str()), nullptr,
+                               STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, holder.put()),
+              S_OK);
+    CDataImporter importer(nullptr);
+    CImporterBase* chosen = importer.SelectImporter(path.c_str(), "evn");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_FALSE(chosen->IsValid());
+    EXPECT_STREQ(static_cast<CEventFileImporter*>(chosen)->GetVehicleText(), "");
+}
+
 TEST(DataImporter, AnImageIsImportedOnlyOnceThePreviewFoundItValid) {
     const std::string folder = TempFolder();
     const std::string bmp = folder + "picture.bmp";
