@@ -10,7 +10,7 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
-  liveviews/DiagnosticsImport.cpp)
+  liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
   kvidl_KvLinkController kvidl_DnvWBits kvidl_PortCtl)
 
@@ -181,3 +181,8 @@ target_compile_definitions(kelvarin_addrecord_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 set_tests_properties(kelvarin_addrecord_program_test PROPERTIES RUN_SERIAL TRUE)
+
+# The export folder of temporary exports and e-mail attachments.
+kv_add_test(kelvarin_exportfolder_test
+  SOURCES tests/ExportFolderTest.cpp
+  LIBS kelvarin_core)
