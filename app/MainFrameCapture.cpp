@@ -16,6 +16,9 @@
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
 
+// The frame's message is the one the dialog answers.
+static_assert(WM_KV_DEVICE_DATA_INVALID == CAddRecordDlg::kCancelMessage);
+
 namespace {
 
 constexpr UINT kResetRepairOrder = 102; // WM_COMMAND to the RO viewer page
@@ -186,18 +189,21 @@ BOOL CMainFrame::FillAddRecordAndStore(IUnknown* control, int origin, int record
     result->GetRecordType(type.put());
     result->GetEquipmentID(equipment.put());
     result->GetEquipmentMfg(maker.put());
+    // One dialog for every capture: everything it shows is set anew.
+    m_dlgAddRecord.SetCaption(CString());
+    m_dlgAddRecord.SetMultiRecordMode(false);
+    m_dlgAddRecord.SetOfferSaveImages(false);
     m_dlgAddRecord.SetRecordType(FromBstr(type));
-    m_dlgAddRecord.m_recordKind = recordKind;
+    m_dlgAddRecord.SetRecordKind(recordKind);
     m_dlgAddRecord.SetOrigin(JoinWithSpace(FromBstr(equipment), FromBstr(maker)));
-    m_dlgAddRecord.m_originCode = origin;
-    m_dlgAddRecord.SetTimestamp(stamp);
-    m_dlgAddRecord.m_notes = ReadNotes(control);
+    m_dlgAddRecord.SetOriginKind(origin);
+    m_dlgAddRecord.SetTimestamp(COleDateTime(stamp));
+    m_dlgAddRecord.SedAdaze(ReadNotes(control));
     m_dlgAddRecord.SetActiveDocument(GetTargetDocument());
-    m_dlgAddRecord.m_done = FALSE;
     if (m_dlgAddRecord.DoModal() != IDOK)
         return FALSE;
     CWaitCursor wait;
-    CKelvarinDocArchDoc* doc = m_dlgAddRecord.m_pChosenDocument;
+    CKelvarinDocArchDoc* doc = m_dlgAddRecord.GetChosenDocument();
     return StoreRecordInEventFile(control, m_dlgAddRecord.GedAdaze(), doc);
 }
 

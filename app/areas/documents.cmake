@@ -6,6 +6,7 @@ target_sources(kelvarin_core PRIVATE documents/ROWInfo.cpp documents/RecordItem.
                documents/CustomEvnFileSaveDlg.cpp documents/SelectUserDialog.cpp
                documents/AddItemDialog.cpp documents/ExportDlg.cpp documents/CustomFileSaveDlg.cpp
                documents/SectionControls.cpp)
+target_sources(kelvarin_core PRIVATE documents/DiagnosticsRecordFiling.cpp)
 
 # The storage, the XML streams and the document on real files, with the
 # program's resources and scripted message boxes.

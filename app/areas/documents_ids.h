@@ -71,3 +71,6 @@
 #define IDC_WINDOWS_CLOSE 6
 #define IDC_WINDOWS_CASCADE 1095
 #define IDC_WINDOWS_TILE 1017
+
+// Filing a record from its control.
+#define IDS_RECORD_SAVE_FAILED 62408

@@ -52,3 +52,5 @@ kv_add_frame_test(kelvarin_frame_commands_test tests/FrameCommandsTest.cpp
   ARGS --gtest_filter=-${kv_frame_window_cases})
 kv_add_test_part(kelvarin_frame_windows_test kelvarin_frame_commands_test
   ${kv_frame_window_cases})
+# The Add Record dialog: targets, choices, button rows, and the capture filling it.
+kv_add_frame_test(kelvarin_frame_addrecord_test tests/AddRecordDlgTest.cpp)

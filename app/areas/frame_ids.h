@@ -1,12 +1,21 @@
 // Resource, command and string ids of the main frame's area; included by resource.h.
 #pragma once
 
-// The Add Record dialog of a captured record.
-#define IDD_ADD_RECORD 3101
-#define IDC_ADDREC_TYPE 3102
-#define IDC_ADDREC_ORIGIN 3103
-#define IDC_ADDREC_TIME 3104
-#define IDC_ADDREC_NOTES 3105
+// The Add Record dialog of a record about to be filed.
+#define IDD_ADD_RECORD 166
+#define IDC_ADDREC_TYPE_PICTURE 1024
+#define IDC_ADDREC_TYPE 1016
+#define IDC_ADDREC_ORIGIN_PICTURE 1026
+#define IDC_ADDREC_ORIGIN 1014
+#define IDC_ADDREC_TIME 1029
+#define IDC_ADDREC_EXISTING 1038
+#define IDC_ADDREC_DOCUMENTS 1020
+#define IDC_ADDREC_NEW_FILE 1039
+#define IDC_ADDREC_SAVE_IMAGES 1040
+#define IDC_ADDREC_NOTES 1013
+#define IDC_ADDREC_ADD_ALL 3
+#define IDC_ADDREC_SKIP 4
+#define IDS_ADDREC_IMPORT_CAPTION 62428
 
 // The floating tool bar of full-screen mode.
 #define IDR_FULLSCREEN_TOOLBAR 181

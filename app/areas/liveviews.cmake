@@ -9,6 +9,8 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
+  liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
   kvidl_KvLinkController kvidl_DnvWBits kvidl_PortCtl)
 
@@ -170,3 +172,37 @@ add_dependencies(kelvarin_record_threads_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_record_threads_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # The hung and dying controls, each waited for up to its bound, on their own.
 kv_add_test_part(kelvarin_record_threads_hang_test kelvarin_record_threads_test Calls/*:*Dies*)
+# The data importer over small files made by the test: extensions, event
+# file previews, and files that are no event files.
+kv_add_test(kelvarin_dataimporter_test
+  SOURCES tests/DataImporterTest.cpp tests/OleTestMain.cpp
+  NO_MAIN
+  LIBS kelvarin_core)
+
+# The memo dialog over a note control of the test's own, filing into an open
+# event file of the real main frame.
+kv_add_frame_test(kelvarin_frame_memo_test tests/MemoDlgTest.cpp)
+
+# Import from File after the file dialog: pictures through Add Record into the
+# open event file, and the files that are reported instead.
+kv_add_frame_test(kelvarin_frame_import_test tests/DiagnosticsImportTest.cpp)
+
+# Data Capture in the real program over the generic OBD-II view and the J2534
+# vehicle simulator: the Add Record dialog, its cancel message and filing.
+kv_add_test(kelvarin_addrecord_program_test
+  SOURCES tests/AddRecordProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui sim
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_addrecord_program_test Kelvarin)
+target_include_directories(kelvarin_addrecord_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_addrecord_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_tests_properties(kelvarin_addrecord_program_test PROPERTIES RUN_SERIAL TRUE)
+
+# The export folder of temporary exports and e-mail attachments.
+kv_add_test(kelvarin_exportfolder_test
+  SOURCES tests/ExportFolderTest.cpp
+  LIBS kelvarin_core)

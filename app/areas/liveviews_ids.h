@@ -129,3 +129,11 @@
 #define IDS_RECORD_CONTROL_INIT_FAILED 62296
 #define IDS_RECORD_NOTES 62365
 #define IDS_APPLICATION_ERROR_CODE 62472
+// The memo dialog.
+#define IDD_MEMO 174
+#define IDC_MEMO_ADD 1042
+#define IDC_MEMO_NOTE 1141
+#define IDS_MEMO_CAPTION 62271
+
+// Import from File of the diagnostics page.
+#define IDS_IMPORT_FILTER 62300

@@ -1,7 +1,7 @@
 // The two pages of a document that start-up and capture fill: the repair
 // order viewer page (its Vehicle section items) and the diagnostics page
-// (records added from a device control). The full pages come with the
-// event file and live view work; these keep what is handed to them.
+// (records filed from a device control). The full pages come with the event
+// file and live view work.
 #pragma once
 
 #include "kvui/kvui.h"
@@ -46,21 +46,25 @@ inline void CROViewerPageTab::SetSectionItemText(int sectionType, int item, cons
         m_items[sectionType][item] = text;
 }
 
+class CKelvarinDocArchDoc;
+class CRecordItemInfo;
+
+// What is built of the diagnostics page: filing a control's record into its
+// document (a header from the contract, a new record stream the control
+// saves itself into). The list, panes and commands come with the page.
 class CDiagnosticsPage {
 public:
-    // A record from a device control or an imported snapshot's record object.
     virtual ~CDiagnosticsPage() = default;
-    virtual BOOL AddRecordFromControl(IUnknown* control) {
-        if (!control || !m_acceptRecords)
-            return FALSE;
-        ++m_recordCount;
-        return TRUE;
-    }
+    void SetDocument(CKelvarinDocArchDoc* doc) { m_pDocument = doc; }
+    // Files the control's current record as a new record item; FALSE (after
+    // the page's own message where there is one) when nothing was filed.
+    virtual BOOL AddRecordFromControl(IUnknown* control);
+    virtual HRESULT FillRecordInfoFromControl(IUnknown* control, CRecordItemInfo* header);
     BOOL HasRecords() const { return m_recordCount > 0; }
+    // The records this page filed.
     int GetRecordCount() const { return m_recordCount; }
 
-    BOOL m_acceptRecords = TRUE; // FALSE: the page's storage refuses records
-
 private:
+    CKelvarinDocArchDoc* m_pDocument = nullptr;
     int m_recordCount = 0;
 };

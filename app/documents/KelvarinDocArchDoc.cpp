@@ -39,7 +39,9 @@ bool EndsWithNoCase(const CString& text, const CString& end) {
 
 } // namespace
 
-CKelvarinDocArchDoc::CKelvarinDocArchDoc() = default;
+CKelvarinDocArchDoc::CKelvarinDocArchDoc() {
+    m_diagnostics.SetDocument(this);
+}
 
 CKelvarinDocArchDoc::~CKelvarinDocArchDoc() = default;
 

@@ -1,8 +1,12 @@
 #include "DataImporter.h"
 
+#include "ViewerControls.h"
+
 #include "../documents/EventStorage.h"
 
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -46,17 +50,86 @@ int CompareExtension(const CString& ext, const char* name) {
 
 } // namespace
 
+const CString* CSectionTextImporter::GetSectionText(int type) const {
+    return const_cast<CSectionTextImporter*>(this)->SectionText(type);
+}
+
+CString* CSectionTextImporter::SectionText(int type) {
+    CString* const texts[] = {&m_vehicle,    &m_customer, &m_repairOrder, &m_symptoms, &m_shopInfo,
+                              &m_technician, &m_roNotes,  &m_dezaveDire,  &m_techNotes};
+    return type >= 0 && type < static_cast<int>(std::size(texts)) ? texts[type] : nullptr;
+}
+
+void CSectionTextImporter::ClearSectionTexts() {
+    for (int type = 0; type <= kROWTechNotes; ++type)
+        SectionText(type)->Empty();
+}
+
 bool CEventFileImporter::Open() {
-    m_vehicle.Empty();
-    m_customer.Empty();
-    m_repairOrder.Empty();
-    m_symptoms.Empty();
+    ClearSectionTexts();
     m_valid = false;
-    CString error;
+    CString error; // the preview shows no message
     if (!CEventStorage::IsValidEvnFile(m_path, error))
         return false;
+    // Read-only and without the storage's own messages: a preview says
+    // nothing, also for a file the program or another one holds open.
+    kvcom::com_ptr<IStorage> storage;
+    kvcom::com_ptr<IStream> stream;
+    CStringW wide = KvWideFromAnsi(m_path);
+    if (FAILED(::StgOpenStorage(wide, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                storage.put())) ||
+        FAILED(storage->OpenStream(evnfile::kROBrowser, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                   0, stream.put())))
+        return false;
+    // An unreadable stream reads as no sections: the file still previews.
+    CROWInfoArray sections;
+    CEvnXmlReader reader;
+    reader.LoadROBrowserXml(stream.get(), sections);
+    for (const auto& section : sections) {
+        CString* target = section ? SectionText(section->Type) : nullptr;
+        if (!target)
+            continue;
+        CString text;
+        for (const auto& item : section->Items)
+            if (item && !item->Description.IsEmpty())
+                text += item->Description + " ";
+        *target = text; // a later section of the type replaces the earlier one
+    }
     m_valid = true;
     return true;
+}
+
+CImageImporter::~CImageImporter() {
+    DropControl();
+}
+
+void CImageImporter::DropControl() {
+    m_control.reset();
+    if (m_host && m_host->m_hWnd)
+        m_host->DestroyWindow();
+    m_host.reset();
+}
+
+bool CImageImporter::Import() {
+    if (!m_valid || !m_parent || !m_parent->m_hWnd)
+        return false;
+    DropControl();
+    auto host = std::make_unique<CWnd>();
+    if (!host->CreateControl(kImageViewerClsid, nullptr, WS_CHILD, CRect(0, 0, 100, 100), m_parent,
+                             1))
+        return false;
+    m_control = kvcom::com_ptr<IUnknown>(host->GetControlUnknown());
+    m_host = std::move(host);
+    if (!m_control)
+        return false;
+    CStringW wide = KvWideFromAnsi(m_path);
+    return SUCCEEDED(viewer::CallWithText(m_control.get(), L"LoadImageFile", wide));
+}
+
+IUnknown* CControlImporter::GetControl(int index) {
+    if (index < 0 || index >= static_cast<int>(m_controls.size()))
+        return nullptr;
+    return m_controls[static_cast<size_t>(index)].get();
 }
 
 bool CSnapshotImporter::Open() {
@@ -130,25 +203,26 @@ bool CSnapshotImporter::Open() {
 CImporterBase* CDataImporter::SelectImporter(const CString& path, const CString& extension) {
     static const char* const images[] = {"bmp", "jpg", "wpg", "tif", "png", "pcx", "tga"};
     m_kind = KindNone;
+    m_selected = nullptr;
     for (const char* name : images)
         if (CompareExtension(extension, name) == 0) {
             m_kind = KindImage;
             m_image.m_valid = false;
             m_image.m_path = path;
-            return &m_image;
+            return m_selected = &m_image;
         }
     if (CompareExtension(extension, "evn") == 0) {
         m_kind = KindEventFile;
         m_eventFile.m_path = path;
         m_eventFile.m_valid = m_eventFile.Open();
-        return &m_eventFile;
+        return m_selected = &m_eventFile;
     }
     if (CompareExtension(extension, "snp") == 0) {
         m_kind = KindSnapshot;
         m_snapshot.m_valid = false;
         m_snapshot.m_path = path;
         m_snapshot.Open();
-        return &m_snapshot;
+        return m_selected = &m_snapshot;
     }
     return nullptr;
 }

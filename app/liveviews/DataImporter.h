@@ -1,18 +1,28 @@
-// Classifies a file the user opens: image, event file or snapshot recorded
-// by the hand-held tester, and reads what the application shows of it.
+// Classifies a file the user opens or imports: image, event file or snapshot
+// recorded by the hand-held tester, and reads what the application shows of
+// it: the repair-order texts of the file dialog's preview, and on request a
+// control that holds the file's record.
 #pragma once
 
 #include "kvui/kvui.h"
 
+#include "kvcom/ComPtr.h"
+
 #include <objbase.h>
+
+#include <memory>
+#include <vector>
 
 class CImporterBase {
 public:
     virtual ~CImporterBase() = default;
+    // Reads what the preview needs.
     virtual bool Open() = 0;
-    virtual bool Import() { return false; }
-    virtual IUnknown* GetControl(int) { return nullptr; }
-    virtual BOOL IsValid() const { return m_valid; }
+    // Creates and fills a device control as a child of the parent window.
+    virtual bool Import() = 0;
+    // The index-th control Import made (borrowed), or null.
+    virtual IUnknown* GetControl(int index) = 0;
+    BOOL IsValid() const { return m_valid; }
 
     CString m_path;
     bool m_valid = false;
@@ -20,30 +30,67 @@ public:
 
 class CImageImporter : public CImporterBase {
 public:
+    explicit CImageImporter(CWnd* parent) : m_parent(parent) {}
+    ~CImageImporter() override;
+    // Nothing is read: the flag is what the preview found.
     bool Open() override { return m_valid; }
+    // The image viewer control, hidden under the parent, with the file loaded.
+    bool Import() override;
+    IUnknown* GetControl(int) override { return m_control.get(); }
+
+private:
+    void DropControl();
+
+    CWnd* m_parent;
+    std::unique_ptr<CWnd> m_host; // the control's window
+    kvcom::com_ptr<IUnknown> m_control;
 };
 
+// The repair-order section types whose items fill the nine texts.
 class CSectionTextImporter : public CImporterBase {
 public:
     CString GetVehicleText() const { return m_vehicle; }
     CString GetCustomerText() const { return m_customer; }
-    CString GetROInfoText() const { return m_repairOrder; }
+    CString GetRepairOrderText() const { return m_repairOrder; }
     CString GetSymptomsText() const { return m_symptoms; }
+    // The text of a section type 0 to 8; null for any other type.
+    const CString* GetSectionText(int type) const;
 
 protected:
-    CString m_vehicle, m_customer, m_repairOrder, m_symptoms;
+    CString* SectionText(int type);
+    void ClearSectionTexts();
+
+    CString m_vehicle, m_repairOrder, m_symptoms, m_shopInfo, m_technician, m_customer, m_roNotes,
+        m_dezaveDire, m_techNotes;
 };
 
+// An event file (".evn"): its "ROBrowser" sections, nothing to import.
 class CEventFileImporter : public CSectionTextImporter {
 public:
+    explicit CEventFileImporter(CWnd* = nullptr) {}
     bool Open() override;
+    bool Import() override { return false; }
+    IUnknown* GetControl(int) override { return nullptr; }
+};
+
+// An importer that makes controls; it holds one reference on each until it goes.
+class CControlImporter : public CSectionTextImporter {
+public:
+    explicit CControlImporter(CWnd* parent) : m_parent(parent) {}
+    IUnknown* GetControl(int index) override;
+
+protected:
+    CWnd* m_parent;
+    std::vector<kvcom::com_ptr<IUnknown>> m_controls;
 };
 
 // A snapshot file (".snp"): a header about the vehicle and the customer and
 // a run of recorded frames.
-class CSnapshotImporter : public CSectionTextImporter {
+class CSnapshotImporter : public CControlImporter {
 public:
+    explicit CSnapshotImporter(CWnd* parent) : CControlImporter(parent) {}
     bool Open() override;
+    bool Import() override { return false; }
     // The two identity texts of the recorded vehicle.
     void GetIdentity1(CString& text) const { text = m_descriptorA; }
     void GetIdentity2(CString& text) const { text = m_descriptorB; }
@@ -60,17 +107,22 @@ private:
 class CDataImporter {
 public:
     enum Kind { KindNone = 0, KindImage = 1, KindEventFile = 2, KindSnapshot = 3 };
-    explicit CDataImporter(CWnd* parent) : m_parent(parent) {}
-    // The importer for the extension (without the dot), or null; sets the kind.
+    explicit CDataImporter(CWnd* parent)
+        : m_parent(parent), m_image(parent), m_snapshot(parent), m_eventFile(parent) {}
+    // The importer for the extension (without the dot), or null; sets the
+    // kind. An importer whose Open failed is returned too, invalid.
     CImporterBase* SelectImporter(const CString& path, const CString& extension);
     int GetKind() const { return m_kind; }
+    // What the last SelectImporter returned.
+    CImporterBase* GetSelectedImporter() const { return m_selected; }
 
 private:
+    CImporterBase* m_selected = nullptr;
     CWnd* m_parent;
     int m_kind = KindNone;
     CImageImporter m_image;
-    CEventFileImporter m_eventFile;
     CSnapshotImporter m_snapshot;
+    CEventFileImporter m_eventFile;
 };
 
 // Year, make and model of the recorded vehicle joined by blanks, empty parts skipped.

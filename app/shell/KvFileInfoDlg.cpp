@@ -12,6 +12,6 @@ BOOL CKvFileInfoDlg::CreatePage(CWnd* parent) {
 void CKvFileInfoDlg::ShowDocumentInfo(const CSectionTextImporter& importer) {
     ::SetDlgItemTextA(m_hWnd, IDC_FILE_INFO_VEHICLE, importer.GetVehicleText());
     ::SetDlgItemTextA(m_hWnd, IDC_FILE_INFO_CUSTOMER, importer.GetCustomerText());
-    ::SetDlgItemTextA(m_hWnd, IDC_FILE_INFO_RO, importer.GetROInfoText());
+    ::SetDlgItemTextA(m_hWnd, IDC_FILE_INFO_RO, importer.GetRepairOrderText());
     ::SetDlgItemTextA(m_hWnd, IDC_FILE_INFO_SYMPTOMS, importer.GetSymptomsText());
 }

@@ -72,12 +72,14 @@ TEST_F(Capture, WithNoEventFileOpenTheRecordGoesToANewOne) {
     }
     EXPECT_EQ(frame->GetAddRecordDialog().GetRecordType(), "Emissions");
     EXPECT_EQ(frame->GetAddRecordDialog().GetOrigin(), "Karst G7 Karst");
-    EXPECT_EQ(frame->GetAddRecordDialog().m_originCode, 0);
+    EXPECT_EQ(frame->GetAddRecordDialog().GetOriginKind(), 0);
     EXPECT_FALSE(frame->GetAddRecordDialog().GetTimestampText().IsEmpty());
     ASSERT_EQ(OpenEventFiles(), 1);
     CKelvarinDocArchDoc* doc = frame->GetLastCaptureDocument();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetDiagnosticsPage()->GetRecordCount(), 1);
+    ASSERT_EQ(doc->GetRecords().GetCount(), 1);
+    EXPECT_EQ(control.saves, 1);
     // The new file's view hears that a record was stored in it.
     MSG msg;
     EXPECT_TRUE(::PeekMessage(&msg, doc->GetKelvarinView()->m_hWnd, WM_KV_RECORD_STORED,
@@ -101,7 +103,7 @@ TEST_F(Capture, WithTheTargetFileOpenTheRecordGoesIntoIt) {
     }
     EXPECT_EQ(OpenEventFiles(), 1);
     EXPECT_EQ(doc->GetDiagnosticsPage()->GetRecordCount(), 1);
-    EXPECT_EQ(frame->GetAddRecordDialog().m_originCode, 1);
+    EXPECT_EQ(frame->GetAddRecordDialog().GetOriginKind(), 1);
     MSG msg;
     EXPECT_FALSE(::PeekMessage(&msg, doc->GetKelvarinView()->m_hWnd, WM_KV_RECORD_STORED,
                                WM_KV_RECORD_STORED, PM_REMOVE));
@@ -163,7 +165,8 @@ TEST_F(Capture, ATimeStampLostAfterStoringKeepsTheRecordAndUnfreezes) {
     CLiveView* view = OpenDevice(ID_TOOLS_GENERICOBD, F::GenericOBD);
     ASSERT_NE(view, nullptr);
     frame->SetGenericOBDDataValid(TRUE);
-    control.failTimeStampFrom = 2; // the read for the vehicle history fails
+    // Reads: the capture's, the filed header's, then the vehicle history's, which fails.
+    control.failTimeStampFrom = 3;
     {
         DialogAnswer ok(kAddRecord, IDOK);
         frame->SendMessage(WM_COMMAND, ID_DATA_CAPTURE);
@@ -191,18 +194,22 @@ TEST_F(Capture, ANewFileThatCannotBeMadeIsReportedAndTheRecordStaysInTheView) {
     EXPECT_FALSE(WaitCursorLeft());
 }
 
-TEST_F(Capture, ARecordTheFileRefusesIsReportedAndKeepsItsNotes) {
+TEST_F(Capture, ARecordItsControlCannotSaveIsReportedTakenOutAgainAndKeepsItsNotes) {
     auto* doc = dynamic_cast<CKelvarinDocArchDoc*>(
         TestApp().GetEventFileTemplate()->OpenDocumentFile(nullptr, TRUE));
     ASSERT_NE(doc, nullptr);
-    doc->GetDiagnosticsPage()->m_acceptRecords = FALSE;
+    control.saveError = STG_E_MEDIUMFULL;
     ASSERT_NE(OpenDevice(ID_TOOLS_GAS, F::Gas), nullptr);
     frame->SetGasAnalyzerDataValid(TRUE);
     {
         DialogAnswer ok(kAddRecord, IDOK);
         EXPECT_FALSE(frame->CaptureGasAnalyzerRecord());
     }
+    EXPECT_EQ(control.saves, 1);
+    EXPECT_TRUE(Shown("failed to save the record contents"));
     EXPECT_TRUE(Shown("could not be added"));
+    // No empty record stays behind to fail when it is opened.
+    EXPECT_EQ(doc->GetRecords().GetCount(), 0);
     EXPECT_EQ(doc->GetDiagnosticsPage()->GetRecordCount(), 0);
     EXPECT_EQ(control.notes, L"idle at 750 rpm");
 }

@@ -1,12 +1,15 @@
 // A device control as capture sees it: a record header and its notes, with
-// the time stamp read able to fail from a chosen call on.
+// the time stamp read able to fail from a chosen call on, and a record it
+// saves into a stream (or refuses to, when told).
 #pragma once
 
 #include "DiagnosticContract.h"
 
 #include <string>
 
-class TestDiagnosticControl : public IDiagnosticResult, public IDiagnosticInfo {
+class TestDiagnosticControl : public IDiagnosticResult,
+                              public IDiagnosticInfo,
+                              public IPersistStreamInit {
 public:
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
@@ -17,6 +20,8 @@ public:
             *out = static_cast<IDiagnosticResult*>(this);
         else if (iid == IID_IDiagnosticInfo)
             *out = static_cast<IDiagnosticInfo*>(this);
+        else if (iid == IID_IPersistStreamInit)
+            *out = static_cast<IPersistStreamInit*>(this);
         else
             return E_NOINTERFACE;
         AddRef();
@@ -65,7 +70,27 @@ public:
     }
     STDMETHODIMP SetRecordDataType(long) override { return S_OK; }
 
+    // IPersistStreamInit: the record is the notes' text.
+    STDMETHODIMP GetClassID(CLSID* id) override {
+        *id = CLSID_NULL;
+        return S_OK;
+    }
+    STDMETHODIMP IsDirty() override { return S_FALSE; }
+    STDMETHODIMP Load(IStream*) override { return S_OK; }
+    STDMETHODIMP Save(IStream* stream, BOOL) override {
+        ++saves;
+        if (FAILED(saveError))
+            return saveError;
+        ULONG written = 0;
+        return stream->Write(notes.c_str(), static_cast<ULONG>(notes.size() * sizeof(wchar_t)),
+                             &written);
+    }
+    STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    STDMETHODIMP InitNew() override { return S_OK; }
+
     ULONG refs = 1;
+    int saves = 0;
+    HRESULT saveError = S_OK;
     std::wstring notes = L"idle at 750 rpm";
     int notesWritten = 0;
     int timeStampReads = 0;

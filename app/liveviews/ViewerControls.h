@@ -1,0 +1,33 @@
+// The two viewer controls the program hosts for records of its own: the
+// image viewer and the note control. They are reached through automation by
+// member name, so any build of them that names its members as ours do works.
+#pragma once
+
+#include <objbase.h>
+#include <oaidl.h>
+
+// ImageViewerCtrl, ProgID "KvImageViewer.ImageViewerCtrl".
+inline constexpr CLSID kImageViewerClsid = {
+    0x0303D859, 0x8837, 0x11D5, {0xB5, 0x93, 0x00, 0xC0, 0x4F, 0x09, 0xA4, 0xD6}};
+inline constexpr char kImageViewerProgId[] = "KvImageViewer.ImageViewerCtrl";
+// NotepaneCtrl, ProgID "Darnovel.NotepaneCtrl".
+inline constexpr CLSID kNotepaneClsid = {
+    0xF5107E42, 0x7161, 0x11D5, {0x81, 0xEB, 0x00, 0xC0, 0x4F, 0x09, 0xA4, 0xE0}};
+inline constexpr char kNotepaneProgId[] = "Darnovel.NotepaneCtrl";
+// _INotepaneEvents::OnDataChange.
+inline constexpr DISPID kNotepaneOnDataChange = 1;
+
+namespace viewer {
+
+// Calls a method or property of the control's IDispatch by name. args in
+// the order written (reversed for IDispatch here); result may be null.
+HRESULT Invoke(IUnknown* control, const wchar_t* name, WORD flags, const VARIANT* args, UINT count,
+               VARIANT* result);
+// Property get of a text; S_OK with the text (BSTR owned by the caller).
+HRESULT GetText(IUnknown* control, const wchar_t* name, BSTR* text);
+HRESULT PutText(IUnknown* control, const wchar_t* name, const wchar_t* text);
+HRESULT PutLong(IUnknown* control, const wchar_t* name, long value);
+HRESULT Call(IUnknown* control, const wchar_t* name);
+HRESULT CallWithText(IUnknown* control, const wchar_t* name, const wchar_t* text);
+
+} // namespace viewer

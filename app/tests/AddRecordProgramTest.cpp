@@ -1,0 +1,203 @@
+// Data Capture in the real Kelvarin.exe, from the generic OBD-II view over
+// the J2534 vehicle simulator: the Add Record dialog (template 166) shows
+// the record's type, origin and time; with no document open only a new file
+// can be chosen and the target list is disabled; message 1125 cancels it and
+// nothing is filed; Add files the record into a new event file.
+#include "KelvarinProcess.h"
+#include "RegTestUtil.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kStartMs = 60000;
+constexpr DWORD kVehicleMs = 120000;
+constexpr DWORD kWaitMs = 20000;
+constexpr UINT kToolsGenericOBD = 32885;
+constexpr UINT kDataCapture = 32772;
+constexpr WORD kNewScan = 105;       // the OBD control's connect command
+constexpr WORD kVehicleHealth = 206; // its vehicle health view
+constexpr int kViewId = 139;
+constexpr UINT kCancelAddRecord = WM_USER + 101; // 1125
+// Controls of the Add Record dialog.
+constexpr int kType = 1016, kOrigin = 1014, kTime = 1029, kNotes = 1013, kDocuments = 1020;
+constexpr int kExisting = 1038, kNewFile = 1039, kSaveImages = 1040, kAddAll = 3, kSkip = 4;
+const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
+const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
+const std::string kSimulatorVIN = "1KV0A1B29A1234567"; // of scenarios/typical-can.txt
+
+struct FoundChild {
+    const char* className;
+    int id;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindChild(HWND wnd, LPARAM param) {
+    auto* find = reinterpret_cast<FoundChild*>(param);
+    char cls[64] = {};
+    ::GetClassNameA(wnd, cls, sizeof(cls));
+    if (lstrcmpiA(cls, find->className) == 0 && (find->id < 0 || ::GetDlgCtrlID(wnd) == find->id)) {
+        find->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND Descendant(HWND parent, const char* className, int id = -1) {
+    FoundChild find{className, id};
+    ::EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+template <class F> bool WaitFor(F done, DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > ms)
+            return false;
+        ::Sleep(100);
+    }
+    return true;
+}
+
+std::string Item(HWND dialog, int id) {
+    return WindowText(::GetDlgItem(dialog, id));
+}
+
+bool Visible(HWND dialog, int id) {
+    return (::GetWindowLongA(::GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+bool Enabled(HWND dialog, int id) {
+    return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE;
+}
+
+bool Checked(HWND dialog, int id) {
+    return ::SendMessageA(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int Left(HWND dialog, int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    return r.left;
+}
+
+// The MDI children of the main window (the document and device frames).
+std::vector<HWND> MdiChildren(HWND main) {
+    std::vector<HWND> children;
+    std::vector<HWND> clients = ChildrenOfClass(main, "MDIClient");
+    if (clients.empty())
+        return children;
+    for (HWND c = ::GetWindow(clients.front(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        children.push_back(c);
+    return children;
+}
+
+class KelvarinAddRecord : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const std::string& key : {kProduct, kUserRoot}) {
+            m_snapshots.push_back(std::make_unique<kvtest::KeySnapshot>(key));
+            kvtest::DeleteTree(key);
+        }
+        kvtest::WriteString(kUserRoot + "\\J2534", "Vendor", "Kelvarin");
+        kvtest::WriteString(kUserRoot + "\\J2534", "Device", "Kelvarin Vehicle Simulator");
+        kvtest::WriteDword(kUserRoot + "\\J2534", "Version", 1);
+        kvtest::WriteDword(kUserRoot + "\\Settings", "J2534ReadinessWarning", 0);
+        kvtest::WriteDword(kUserRoot + "\\Settings", "Splash Page Enabled", 0);
+    }
+    void TearDown() override {
+        m_program.Kill();
+        m_snapshots.clear();
+    }
+    // The Add Record dialog once it is shown with its texts in place.
+    HWND WaitForAddRecord(DWORD ms) {
+        HWND dialog = WaitForWindowTitled(m_program, "Add Record", ms);
+        if (!dialog ||
+            !WaitFor([&] { return ::IsWindowVisible(dialog) && Item(dialog, kType) != "Dynamic"; },
+                     kWaitMs))
+            return nullptr;
+        return dialog;
+    }
+    // The car connected and its health shown: the first capture's dialog.
+    HWND ConnectAndShowHealth(HWND main) {
+        ::PostMessageA(main, WM_COMMAND, kToolsGenericOBD, 0);
+        HWND host = nullptr;
+        if (!WaitFor([&] { return (host = Descendant(main, "KvAxWin", kViewId)) != nullptr; },
+                     kStartMs))
+            return nullptr;
+        HWND control = nullptr;
+        if (!WaitFor([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; }, kStartMs))
+            return nullptr;
+        ::PostMessageA(control, WM_COMMAND, kNewScan, 0);
+        if (!WaitFor(
+                [&] {
+                    return kvtest::ReadRaw(kUserRoot + "\\OBDIIHistory", "VIN1").AsString() ==
+                           kSimulatorVIN;
+                },
+                kVehicleMs))
+            return nullptr;
+        ::PostMessageA(control, WM_COMMAND, kVehicleHealth, 0);
+        return WaitForAddRecord(kVehicleMs);
+    }
+
+    KelvarinProcess m_program;
+
+private:
+    std::vector<std::unique_ptr<kvtest::KeySnapshot>> m_snapshots;
+};
+
+TEST_F(KelvarinAddRecord, DataCaptureAsksWhereTheRecordGoesAndFilesItThere) {
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    HWND dialog = ConnectAndShowHealth(main);
+    ASSERT_NE(nullptr, dialog) << "no Add Record dialog from the health data";
+    const size_t framesBefore = MdiChildren(main).size();
+
+    // What is about to be filed, and where it can go with no document open.
+    EXPECT_NE(Item(dialog, kType), "");
+    EXPECT_NE(Item(dialog, kOrigin), "");
+    EXPECT_NE(Item(dialog, kTime), "") << "the record's time";
+    EXPECT_TRUE(::IsWindow(::GetDlgItem(dialog, kNotes)));
+    EXPECT_FALSE(Enabled(dialog, kDocuments)) << "fewer than two documents";
+    EXPECT_FALSE(Enabled(dialog, kExisting));
+    EXPECT_TRUE(Checked(dialog, kNewFile));
+    EXPECT_FALSE(Visible(dialog, kSaveImages));
+    EXPECT_FALSE(Visible(dialog, kAddAll));
+    EXPECT_FALSE(Visible(dialog, kSkip));
+    EXPECT_LT(Left(dialog, IDOK), Left(dialog, IDCANCEL));
+
+    // 1125 cancels it like Cancel: nothing is filed.
+    ::SendMessageA(dialog, kCancelAddRecord, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dialog); }, kWaitMs));
+    EXPECT_EQ(MdiChildren(main).size(), framesBefore) << "no new file for a cancelled record";
+
+    // Data Capture again: Add files the record into a new event file.
+    ::PostMessageA(main, WM_COMMAND, kDataCapture, 0);
+    dialog = WaitForAddRecord(kWaitMs);
+    ASSERT_NE(nullptr, dialog);
+    ::SetWindowTextA(::GetDlgItem(dialog, kNotes), "idle check");
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dialog); }, kWaitMs));
+    HWND file = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (HWND child : MdiChildren(main)) {
+                const std::string title = WindowText(child);
+                // The new file's frame, marked modified by the filed record.
+                if (!title.empty() && title.back() == '*')
+                    file = child;
+            }
+            return file != nullptr;
+        },
+        kWaitMs))
+        << "no modified event file after Add";
+    EXPECT_EQ(MdiChildren(main).size(), framesBefore + 1);
+}
+
+} // namespace
