@@ -154,6 +154,7 @@ set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRE
 
 # The record list's control threads: each record's control on a thread of
 # its own, the thread groups, saving and closing, printing and export.
+target_link_libraries(kelvarin_core PUBLIC kvidl_KvImageViewer kvidl_Notepane)
 target_sources(kelvarin_core PRIVATE liveviews/RecordItemThread.cpp liveviews/RecordThreadMessages.cpp
   liveviews/RecordThreadGroup.cpp liveviews/RecordThreads.cpp liveviews/RecordThreadsPrint.cpp
   liveviews/DiagnosticsRecordRow.cpp)
@@ -172,6 +173,7 @@ add_dependencies(kelvarin_record_threads_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_record_threads_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # The hung and dying controls, each waited for up to its bound, on their own.
 kv_add_test_part(kelvarin_record_threads_hang_test kelvarin_record_threads_test Calls/*:*Dies*)
+
 # The data importer over small files made by the test: extensions, event
 # file previews, and files that are no event files.
 kv_add_test(kelvarin_dataimporter_test

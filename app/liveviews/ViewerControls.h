@@ -6,13 +6,13 @@
 #include <objbase.h>
 #include <oaidl.h>
 
-// ImageViewerCtrl, ProgID "KvImageViewer.ImageViewerCtrl".
-inline constexpr CLSID kImageViewerClsid = {
-    0x0303D859, 0x8837, 0x11D5, {0xB5, 0x93, 0x00, 0xC0, 0x4F, 0x09, 0xA4, 0xD6}};
+#include "KvImageViewer.h"
+#include "Notepane.h"
+
+// Their class ids come from their interface declarations.
+inline const CLSID& kImageViewerClsid = CLSID_ImageViewerCtrl;
 inline constexpr char kImageViewerProgId[] = "KvImageViewer.ImageViewerCtrl";
-// NotepaneCtrl, ProgID "Darnovel.NotepaneCtrl".
-inline constexpr CLSID kNotepaneClsid = {
-    0xF5107E42, 0x7161, 0x11D5, {0x81, 0xEB, 0x00, 0xC0, 0x4F, 0x09, 0xA4, 0xE0}};
+inline const CLSID& kNotepaneClsid = CLSID_NotepaneCtrl;
 inline constexpr char kNotepaneProgId[] = "Darnovel.NotepaneCtrl";
 // _INotepaneEvents::OnDataChange.
 inline constexpr DISPID kNotepaneOnDataChange = 1;
