@@ -271,8 +271,10 @@ BOOL CRecordItemThread::InitInstance() {
     if (FAILED(m_toolbarSink->Advise(m_control.get())))
         m_toolbarSink.reset(); // a control without the events keeps no connection
 
-    ::PostMessage(m_start.owner, WM_RECORD_READY, static_cast<WPARAM>(m_start.recordId), 0);
+    // Ready before the owner hears it: the owner saves, evicts and closes
+    // only threads it finds ready.
     m_state = kRecordThreadReady;
+    ::PostMessage(m_start.owner, WM_RECORD_READY, static_cast<WPARAM>(m_start.recordId), 0);
     return TRUE;
 }
 
