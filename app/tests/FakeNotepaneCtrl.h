@@ -292,10 +292,12 @@ inline FakeNotepaneCtrl* FakeNotepaneCtrl::last = nullptr;
 inline int FakeNotepaneCtrl::made = 0;
 
 // Registers the fake under the note control's class id (or the image
-// viewer's) for the holder's life.
+// viewer's) for the holder's life; a refusing one stands for a computer
+// without the control (the prefix may hold a registered one).
 class FakeNotepaneRegistration : public IClassFactory {
 public:
-    explicit FakeNotepaneRegistration(bool imageViewer = false) : m_imageViewer(imageViewer) {
+    explicit FakeNotepaneRegistration(bool imageViewer = false, bool refuse = false)
+        : m_imageViewer(imageViewer), m_refuse(refuse) {
         m_ok = SUCCEEDED(::CoRegisterClassObject(imageViewer ? kImageViewerClsid : kNotepaneClsid,
                                                  this, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
                                                  &m_cookie));
@@ -321,6 +323,10 @@ public:
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (outer)
             return CLASS_E_NOAGGREGATION;
+        if (m_refuse) {
+            *out = nullptr;
+            return REGDB_E_CLASSNOTREG;
+        }
         auto* control = new FakeNotepaneCtrl(m_imageViewer);
         HRESULT hr = control->QueryInterface(iid, out);
         control->Release();
@@ -332,4 +338,5 @@ private:
     DWORD m_cookie = 0;
     bool m_ok = false;
     bool m_imageViewer;
+    bool m_refuse;
 };

@@ -179,6 +179,8 @@ TEST_F(Memo, CancelAndTheCloseBoxOfAnEmptyMemoFileNothingTheCloseBoxOfAWrittenOn
 TEST(MemoWithoutNoteControl, ShowsItsButtonsAndFilesNothing) {
     FrameHarness harness;
     ASSERT_NE(harness.Create(FALSE), nullptr);
+    FakeNotepaneRegistration missing(false, true);
+    ASSERT_TRUE(missing.Registered());
     CNotepaneDlg memo;
     const int made = FakeNotepaneCtrl::made;
     StepWhenShown watch([&memo] { return memo.m_hWnd; },
