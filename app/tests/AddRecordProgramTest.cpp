@@ -31,29 +31,6 @@ const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
 const std::string kSimulatorVIN = "1KV0A1B29A1234567"; // of scenarios/typical-can.txt
 
-struct FoundChild {
-    const char* className;
-    int id;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindChild(HWND wnd, LPARAM param) {
-    auto* find = reinterpret_cast<FoundChild*>(param);
-    char cls[64] = {};
-    ::GetClassNameA(wnd, cls, sizeof(cls));
-    if (lstrcmpiA(cls, find->className) == 0 && (find->id < 0 || ::GetDlgCtrlID(wnd) == find->id)) {
-        find->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND Descendant(HWND parent, const char* className, int id = -1) {
-    FoundChild find{className, id};
-    ::EnumChildWindows(parent, FindChild, reinterpret_cast<LPARAM>(&find));
-    return find.found;
-}
-
 template <class F> bool WaitFor(F done, DWORD ms) {
     const DWORD start = ::GetTickCount();
     while (!done()) {
@@ -127,8 +104,9 @@ protected:
     HWND ConnectAndShowHealth(HWND main) {
         ::PostMessageA(main, WM_COMMAND, kToolsGenericOBD, 0);
         HWND host = nullptr;
-        if (!WaitFor([&] { return (host = Descendant(main, "KvAxWin", kViewId)) != nullptr; },
-                     kStartMs))
+        if (!WaitFor(
+                [&] { return (host = DescendantOfClass(main, "KvAxWin", kViewId)) != nullptr; },
+                kStartMs))
             return nullptr;
         HWND control = nullptr;
         if (!WaitFor([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; }, kStartMs))

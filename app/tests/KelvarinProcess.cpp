@@ -146,6 +146,13 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
     return s.found;
 }
 
+HWND DescendantOfClass(HWND parent, const char* className, int id) {
+    for (HWND child : ChildrenOfClass(parent, className))
+        if (id < 0 || ::GetDlgCtrlID(child) == id)
+            return child;
+    return nullptr;
+}
+
 void CloseMessageBox(HWND box) {
     ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }

@@ -37,6 +37,8 @@ private:
 std::string WindowText(HWND wnd);
 std::string DialogText(HWND box); // the message text of a message box
 std::vector<HWND> ChildrenOfClass(HWND parent, const char* className);
+// The first descendant of the class (and child id, unless -1); null when none.
+HWND DescendantOfClass(HWND parent, const char* className, int id = -1);
 void CloseMessageBox(HWND box);
 // TRUE when one of the window's tool bars has a button with this command.
 bool HasToolbarButton(HWND mainWindow, UINT command);
