@@ -1,6 +1,7 @@
 #pragma once
 // The controller's failures with their string-table texts, set as COM error
 // information (description only).
+#include "ObdResults.h"
 #include "StringIds.h"
 
 #include "kvcom/ErrorInfo.h"
@@ -9,11 +10,11 @@
 
 namespace qm8800 {
 
-inline constexpr HRESULT kHrNotConnected = static_cast<HRESULT>(0x80040506);
-inline constexpr HRESULT kHrAbnormalState = static_cast<HRESULT>(0x80040507);
-inline constexpr HRESULT kHrInProgress = static_cast<HRESULT>(0x8004050E);
-inline constexpr HRESULT kHrNotRetrieved = static_cast<HRESULT>(0x8004050F);
-inline constexpr HRESULT kHrNoDevice = static_cast<HRESULT>(0x80040510);
+inline constexpr HRESULT kHrNotConnected = OBD_E_NOT_CONNECTED;
+inline constexpr HRESULT kHrAbnormalState = OBD_E_ABNORMAL_STATE;
+inline constexpr HRESULT kHrInProgress = OBD_E_IN_PROGRESS;
+inline constexpr HRESULT kHrNotRetrieved = OBD_E_NOT_RETRIEVED;
+inline constexpr HRESULT kHrNoDevice = OBD_E_NO_DEVICE;
 
 inline HRESULT Fail(HRESULT hr, UINT text_id) {
     return kvcom::setErrorDescription(hr, text_id);

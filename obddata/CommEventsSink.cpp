@@ -1,6 +1,6 @@
 #include "CommEventsSink.h"
 
-#include "DataEventIds.h"
+#include "ObdEventIds.h"
 #include "VehicleController.h"
 
 namespace vehilink {
@@ -23,29 +23,29 @@ HRESULT CommEventsSink::Init() noexcept try {
             [o, id](long frame, long r) -> HRESULT { return o->OnCommFrameResult(id, frame, r); };
     };
     // One entry per event of the J2534 server, in its table order.
-    On(kCommOnCommStatusChange, result(kCommOnCommStatusChange));
-    On(kCommOnCommStatusMessage,
+    On(COMMEV_OnCommStatusChange, result(COMMEV_OnCommStatusChange));
+    On(COMMEV_OnCommStatusMessage,
        [o](BSTR text) -> HRESULT { return o->OnCommStatusMessage(text); });
-    On(kCommOnNewECU, result(kCommOnNewECU));
-    On(kCommOnRequestECUs, result(kCommOnRequestECUs));
-    On(kCommOnRequestConnect, result(kCommOnRequestConnect));
-    On(kCommOnRequestDisconnect, result(kCommOnRequestDisconnect));
-    On(kCommOnCancelCompleted, [o]() -> HRESULT { return o->OnCommCancelCompleted(); });
-    On(kCommOnRequestCurrentPIDs, result(kCommOnRequestCurrentPIDs));
-    On(kCommOnRequestCurrentPIDValues, result(kCommOnRequestCurrentPIDValues));
-    On(kCommOnRequestFreezeFramePIDs, frameResult(kCommOnRequestFreezeFramePIDs));
-    On(kCommOnRequestFreezeFramePIDValues, frameResult(kCommOnRequestFreezeFramePIDValues));
-    On(kCommOnRequestStoredDTCs, result(kCommOnRequestStoredDTCs));
-    On(kCommOnRequestClearEmissionsCompleted, result(kCommOnRequestClearEmissionsCompleted));
-    On(kCommOnRequestO2SensorTIDs, result(kCommOnRequestO2SensorTIDs));
-    On(kCommOnRequestO2SensorTestResults, result(kCommOnRequestO2SensorTestResults));
-    On(kCommOnRequestPendingDTCs, result(kCommOnRequestPendingDTCs));
-    On(kCommOnRequestOBDMonitorTIDs, result(kCommOnRequestOBDMonitorTIDs));
-    On(kCommOnRequestOBDMonitorResults, result(kCommOnRequestOBDMonitorResults));
-    On(kCommOnRequestOnboardControlTIDs, result(kCommOnRequestOnboardControlTIDs));
-    On(kCommOnRequestOnboardControlCompleted, result(kCommOnRequestOnboardControlCompleted));
-    On(kCommOnRequestInfoTypes, result(kCommOnRequestInfoTypes));
-    On(kCommOnRequestInfoValues, result(kCommOnRequestInfoValues));
+    On(COMMEV_OnNewECU, result(COMMEV_OnNewECU));
+    On(COMMEV_OnRequestECUs, result(COMMEV_OnRequestECUs));
+    On(COMMEV_OnRequestConnect, result(COMMEV_OnRequestConnect));
+    On(COMMEV_OnRequestDisconnect, result(COMMEV_OnRequestDisconnect));
+    On(COMMEV_OnCancelCompleted, [o]() -> HRESULT { return o->OnCommCancelCompleted(); });
+    On(COMMEV_OnRequestCurrentPIDs, result(COMMEV_OnRequestCurrentPIDs));
+    On(COMMEV_OnRequestCurrentPIDValues, result(COMMEV_OnRequestCurrentPIDValues));
+    On(COMMEV_OnRequestFreezeFramePIDs, frameResult(COMMEV_OnRequestFreezeFramePIDs));
+    On(COMMEV_OnRequestFreezeFramePIDValues, frameResult(COMMEV_OnRequestFreezeFramePIDValues));
+    On(COMMEV_OnRequestStoredDTCs, result(COMMEV_OnRequestStoredDTCs));
+    On(COMMEV_OnRequestClearEmissionsCompleted, result(COMMEV_OnRequestClearEmissionsCompleted));
+    On(COMMEV_OnRequestO2SensorTIDs, result(COMMEV_OnRequestO2SensorTIDs));
+    On(COMMEV_OnRequestO2SensorTestResults, result(COMMEV_OnRequestO2SensorTestResults));
+    On(COMMEV_OnRequestPendingDTCs, result(COMMEV_OnRequestPendingDTCs));
+    On(COMMEV_OnRequestOBDMonitorTIDs, result(COMMEV_OnRequestOBDMonitorTIDs));
+    On(COMMEV_OnRequestOBDMonitorResults, result(COMMEV_OnRequestOBDMonitorResults));
+    On(COMMEV_OnRequestOnboardControlTIDs, result(COMMEV_OnRequestOnboardControlTIDs));
+    On(COMMEV_OnRequestOnboardControlCompleted, result(COMMEV_OnRequestOnboardControlCompleted));
+    On(COMMEV_OnRequestInfoTypes, result(COMMEV_OnRequestInfoTypes));
+    On(COMMEV_OnRequestInfoValues, result(COMMEV_OnRequestInfoValues));
     return S_OK;
 } catch (...) {
     return E_OUTOFMEMORY;

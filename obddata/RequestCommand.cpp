@@ -1,6 +1,6 @@
 #include "RequestCommand.h"
 
-#include "DataEventIds.h"
+#include "ObdEventIds.h"
 #include "VehicleController.h"
 
 #include "kvcom/SafeArray.h"
@@ -19,19 +19,19 @@ struct KindInfo {
 };
 
 constexpr KindInfo kKinds[] = {
-    {kCmdEcus, kEvOnRequestECUs, false},
-    {kCmdCurrentPids, kEvOnCurrentDataDDPs, false},
-    {kCmdCurrentPidValues, kEvOnCurrentData, true},
+    {kCmdEcus, DATAEV_OnRequestECUs, false},
+    {kCmdCurrentPids, DATAEV_OnCurrentDataDDPs, false},
+    {kCmdCurrentPidValues, DATAEV_OnCurrentData, true},
     {kCmdFreezeFramePids, 0, false},
     {kCmdFreezeFramePidValues, 0, true},
-    {kCmdStoredDtcs, kEvOnStoredDTCs, true},
-    {kCmdO2SensorTids, kEvOnO2SensorTIDs, false},
-    {kCmdO2SensorResults, kEvOnO2SensorTestResults, true},
-    {kCmdMonitorTids, kEvOnOBDMonitorTIDs, false},
-    {kCmdMonitorResults, kEvOnOBDMonitorResults, true},
-    {kCmdPendingDtcs, kEvOnPendingDTCs, true},
-    {kCmdInfoTypes, kEvOnVehicleInfoTypes, false},
-    {kCmdInfoValues, kEvOnRequestInfoValues, true},
+    {kCmdStoredDtcs, DATAEV_OnStoredDTCs, true},
+    {kCmdO2SensorTids, DATAEV_OnO2SensorTIDs, false},
+    {kCmdO2SensorResults, DATAEV_OnO2SensorTestResults, true},
+    {kCmdMonitorTids, DATAEV_OnOBDMonitorTIDs, false},
+    {kCmdMonitorResults, DATAEV_OnOBDMonitorResults, true},
+    {kCmdPendingDtcs, DATAEV_OnPendingDTCs, true},
+    {kCmdInfoTypes, DATAEV_OnVehicleInfoTypes, false},
+    {kCmdInfoValues, DATAEV_OnRequestInfoValues, true},
 };
 
 const KindInfo* findKind(std::int32_t kind) {

@@ -2,7 +2,7 @@
 // device methods.
 #include "VehicleController.h"
 
-#include "DataEventIds.h"
+#include "ObdEventIds.h"
 #include "ErrorText.h"
 
 #include "obdshared/CWString.h"
@@ -171,7 +171,7 @@ STDMETHODIMP VehicleController::DisconnectFromVehicle() {
     if (!comm_) {
         dropQueueLocked();
         disconnectInProgress_ = false;
-        FireResultEvent(kEvOnRequestDisconnect, 0x40500);
+        FireResultEvent(DATAEV_OnRequestDisconnect, J1979_OK);
         return S_OK;
     }
     disconnectInProgress_ = true;

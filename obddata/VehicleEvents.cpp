@@ -5,7 +5,7 @@
 // that calls this object.
 #include "VehicleController.h"
 
-#include "DataEventIds.h"
+#include "ObdEventIds.h"
 
 #include "obdshared/FormatHelpers.h"
 
@@ -54,11 +54,11 @@ HRESULT VehicleController::FireTextEvent(DISPID id, BSTR text) noexcept {
 }
 
 HRESULT VehicleController::OnCommStatusMessage(BSTR message) {
-    return FireTextEvent(kEvOnCommStatusMessage, message);
+    return FireTextEvent(DATAEV_OnCommStatusMessage, message);
 }
 
 void VehicleController::OnCommEventArriving(DISPID id) noexcept {
-    if (id != kCommOnCancelCompleted)
+    if (id != COMMEV_OnCancelCompleted)
         cancelAnswered_ = false;
 }
 
@@ -77,86 +77,87 @@ HRESULT VehicleController::OnCommCancelCompleted() {
         }
         return S_OK;
     }
-    FireNoArgEvent(kEvOnCancelCompleted);
+    FireNoArgEvent(DATAEV_OnCancelCompleted);
     return S_OK;
 }
 
 HRESULT VehicleController::OnCommFrameResult(DISPID id, LONG frame, LONG result) {
     LockScope guard(objectLock_);
-    if (id == kCommOnRequestFreezeFramePIDs)
-        finishCommandLocked(kCmdFreezeFramePids, result, true, kEvOnFreezeFrameDDPs, frame);
+    if (id == COMMEV_OnRequestFreezeFramePIDs)
+        finishCommandLocked(kCmdFreezeFramePids, result, true, DATAEV_OnFreezeFrameDDPs, frame);
     else
-        finishCommandLocked(kCmdFreezeFramePidValues, result, true, kEvOnFreezeFrameData, frame);
+        finishCommandLocked(kCmdFreezeFramePidValues, result, true, DATAEV_OnFreezeFrameData,
+                            frame);
     return S_OK;
 }
 
 HRESULT VehicleController::OnCommResult(DISPID id, LONG result) {
     // Relays that touch no state of this object.
     switch (id) {
-    case kCommOnCommStatusChange:
-        return FireResultEvent(kEvOnCommStatusChange, result);
-    case kCommOnNewECU:
-        return FireResultEvent(kEvOnNewECU, result);
-    case kCommOnRequestClearEmissionsCompleted:
-        return FireResultEvent(kEvOnClearEmissionsCompleted, result);
-    case kCommOnRequestOnboardControlTIDs:
-        return FireResultEvent(kEvOnOnboardControlTIDs, result);
-    case kCommOnRequestOnboardControlCompleted:
-        return FireResultEvent(kEvOnOnboardControlCompleted, result);
+    case COMMEV_OnCommStatusChange:
+        return FireResultEvent(DATAEV_OnCommStatusChange, result);
+    case COMMEV_OnNewECU:
+        return FireResultEvent(DATAEV_OnNewECU, result);
+    case COMMEV_OnRequestClearEmissionsCompleted:
+        return FireResultEvent(DATAEV_OnClearEmissionsCompleted, result);
+    case COMMEV_OnRequestOnboardControlTIDs:
+        return FireResultEvent(DATAEV_OnOnboardControlTIDs, result);
+    case COMMEV_OnRequestOnboardControlCompleted:
+        return FireResultEvent(DATAEV_OnOnboardControlCompleted, result);
     default:
         break;
     }
 
     LockScope guard(objectLock_);
     switch (id) {
-    case kCommOnRequestConnect:
+    case COMMEV_OnRequestConnect:
         clearDeviceStateLocked();
         tickClock_.ResetForConnection();
-        FireResultEvent(kEvOnRequestConnect, result);
+        FireResultEvent(DATAEV_OnRequestConnect, result);
         break;
-    case kCommOnRequestDisconnect:
+    case COMMEV_OnRequestDisconnect:
         clearDeviceStateLocked();
         dropQueueLocked();
         disconnectInProgress_ = false;
         disconnectSent_ = false;
         cancelPending_ = false;
-        FireResultEvent(kEvOnRequestDisconnect, result);
+        FireResultEvent(DATAEV_OnRequestDisconnect, result);
         break;
-    case kCommOnRequestECUs:
+    case COMMEV_OnRequestECUs:
         if (runningCommand_ && runningCommand_->GetKind() == kCmdEcus) {
             ecuFilter_.clear(); // a new scan: the old filter no longer applies
             ecuFilterSet_ = false;
         }
         finishCommandLocked(kCmdEcus, result, false, 0, 0);
         break;
-    case kCommOnRequestCurrentPIDs:
+    case COMMEV_OnRequestCurrentPIDs:
         finishCommandLocked(kCmdCurrentPids, result, false, 0, 0);
         break;
-    case kCommOnRequestCurrentPIDValues:
+    case COMMEV_OnRequestCurrentPIDValues:
         finishCommandLocked(kCmdCurrentPidValues, result, false, 0, 0);
         break;
-    case kCommOnRequestStoredDTCs:
+    case COMMEV_OnRequestStoredDTCs:
         finishCommandLocked(kCmdStoredDtcs, result, false, 0, 0);
         break;
-    case kCommOnRequestO2SensorTIDs:
+    case COMMEV_OnRequestO2SensorTIDs:
         finishCommandLocked(kCmdO2SensorTids, result, false, 0, 0);
         break;
-    case kCommOnRequestO2SensorTestResults:
+    case COMMEV_OnRequestO2SensorTestResults:
         finishCommandLocked(kCmdO2SensorResults, result, false, 0, 0);
         break;
-    case kCommOnRequestPendingDTCs:
+    case COMMEV_OnRequestPendingDTCs:
         finishCommandLocked(kCmdPendingDtcs, result, false, 0, 0);
         break;
-    case kCommOnRequestOBDMonitorTIDs:
+    case COMMEV_OnRequestOBDMonitorTIDs:
         finishCommandLocked(kCmdMonitorTids, result, false, 0, 0);
         break;
-    case kCommOnRequestOBDMonitorResults:
+    case COMMEV_OnRequestOBDMonitorResults:
         finishCommandLocked(kCmdMonitorResults, result, false, 0, 0);
         break;
-    case kCommOnRequestInfoTypes:
+    case COMMEV_OnRequestInfoTypes:
         finishCommandLocked(kCmdInfoTypes, result, false, 0, 0);
         break;
-    case kCommOnRequestInfoValues:
+    case COMMEV_OnRequestInfoValues:
         finishCommandLocked(kCmdInfoValues, result, false, 0, 0);
         break;
     default:

@@ -2,7 +2,7 @@
 // after another, and each completion from the J2534 server advances it.
 #include "VehicleController.h"
 
-#include "DataEventIds.h"
+#include "ObdEventIds.h"
 #include "DdpAccess.h"
 #include "ErrorText.h"
 #include "SafeArrayArgs.h"
@@ -15,7 +15,7 @@ namespace vehilink {
 
 namespace {
 // Aborted: a request the server's cancel stopped, or a sequence a disconnect ends.
-constexpr std::uint32_t kResultAborted = 0x40505;
+constexpr std::uint32_t kResultAborted = J1979_ABORTED;
 } // namespace
 
 HRESULT VehicleController::enqueue(CommandPtr command) {
@@ -201,12 +201,12 @@ void VehicleController::endSequenceLocked(std::uint32_t result) {
         runningCommand_.reset();
         HRESULT hr = startSequenceLocked();
         if (FAILED(hr))
-            FireResultEvent(kEvOnEndDataSequence, static_cast<LONG>(ResultFromHresult(hr)));
+            FireResultEvent(DATAEV_OnEndDataSequence, static_cast<LONG>(ResultFromHresult(hr)));
         return;
     }
     if (runningCommand_) {
         runningCommand_.reset();
-        FireResultEvent(kEvOnEndDataSequence, static_cast<LONG>(result));
+        FireResultEvent(DATAEV_OnEndDataSequence, static_cast<LONG>(result));
     }
 }
 
@@ -234,7 +234,7 @@ void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool
         if (FAILED(comm->Disconnect())) {
             disconnectInProgress_ = false;
             runningCommand_.reset();
-            FireResultEvent(kEvOnRequestDisconnect, static_cast<LONG>(kResultSuccess));
+            FireResultEvent(DATAEV_OnRequestDisconnect, static_cast<LONG>(kResultSuccess));
         } else {
             disconnectSent_ = true;
         }
@@ -250,7 +250,7 @@ void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool
         if (static_cast<std::uint32_t>(result) != kResultAborted) {
             cancelPending_ = false;
             cancelAnswered_ = true;
-            FireNoArgEvent(kEvOnCancelCompleted);
+            FireNoArgEvent(DATAEV_OnCancelCompleted);
         }
         return;
     }

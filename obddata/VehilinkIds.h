@@ -14,8 +14,10 @@
 
 #ifndef RC_INVOKED
 #include <windows.h>
+
+#include "ObdResults.h"
 namespace vehilink {
 // "The application is in an abnormal or incorrect state."
-constexpr HRESULT kErrBadState = static_cast<HRESULT>(0x80040507L);
+constexpr HRESULT kErrBadState = OBD_E_ABNORMAL_STATE;
 } // namespace vehilink
 #endif

@@ -2,22 +2,24 @@
 // Results shared by the engine, the service and protocol classes and the events.
 #include <cstdint>
 
+#include "ObdResults.h"
+
 namespace qm8800 {
 
 using EnumResult = std::int32_t;
 
-inline constexpr EnumResult kResultOk = 0x40500;
-inline constexpr EnumResult kResultNoResponse = 0x40501;
-inline constexpr EnumResult kResultIgnore = 0x40504;
-inline constexpr EnumResult kResultAborted = 0x40505;
-inline constexpr EnumResult kResultConnectionLost = 0x40506;
-inline constexpr EnumResult kResultGeneralFailure = 0x40507;
-inline constexpr EnumResult kResultBadMessageCount = 0x40508;
-inline constexpr EnumResult kResultReadFailed = 0x4050B;
-inline constexpr EnumResult kResultWriteFailed = 0x4050C;
-inline constexpr EnumResult kResultDllException = 0x4050D;
-inline constexpr EnumResult kResultConditionsNotCorrect = 0x40511;
-inline constexpr EnumResult kResultNotSupported = 0x40512;
-inline constexpr EnumResult kResultDeviceNotOpened = 0x40513;
+inline constexpr EnumResult kResultOk = J1979_OK;
+inline constexpr EnumResult kResultNoResponse = J1979_NO_RESPONSE;
+inline constexpr EnumResult kResultIgnore = J1979_IGNORE;
+inline constexpr EnumResult kResultAborted = J1979_ABORTED;
+inline constexpr EnumResult kResultConnectionLost = J1979_CONNECTION_LOST;
+inline constexpr EnumResult kResultGeneralFailure = J1979_GENERAL_FAILURE;
+inline constexpr EnumResult kResultBadMessageCount = J1979_BAD_MESSAGE_COUNT;
+inline constexpr EnumResult kResultReadFailed = J1979_READ_FAILED;
+inline constexpr EnumResult kResultWriteFailed = J1979_WRITE_FAILED;
+inline constexpr EnumResult kResultDllException = J1979_DLL_EXCEPTION;
+inline constexpr EnumResult kResultConditionsNotCorrect = J1979_CONDITIONS_NOT_CORRECT;
+inline constexpr EnumResult kResultNotSupported = J1979_NOT_SUPPORTED;
+inline constexpr EnumResult kResultDeviceNotOpened = J1979_DEVICE_NOT_OPENED;
 
 } // namespace qm8800

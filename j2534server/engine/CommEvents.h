@@ -6,6 +6,7 @@
 // unadvise while the worker fires. The header needs no Windows header, so the
 // services that fire these build natively too (the fuzz build).
 #include "EnumResult.h"
+#include "ObdEventIds.h"
 
 #include <cstdint>
 #include <mutex>
@@ -19,30 +20,30 @@ class ConnectionPoint;
 
 namespace qm8800 {
 
-// DISPIDs (a DISPID is a LONG).
+// The event dispids of IJ1979CommEvents (a DISPID is a LONG).
 enum EventDispid : long {
-    kDispOnCommStatusChange = 0x1,
-    kDispOnCommStatusMessage = 0x2,
-    kDispOnNewECU = 0x3,
-    kDispOnRequestECUs = 0x4,
-    kDispOnRequestCurrentPIDs = 0x5,
-    kDispOnRequestConnect = 0x6,
-    kDispOnRequestCurrentPIDValues = 0x7,
-    kDispOnRequestDisconnect = 0x8,
-    kDispOnCancelCompleted = 0x9,
-    kDispOnRequestStoredDTCs = 0xa,
-    kDispOnRequestPendingDTCs = 0xb,
-    kDispOnRequestClearEmissionsCompleted = 0xc,
-    kDispOnRequestOBDMonitorTIDs = 0xd,
-    kDispOnRequestOBDMonitorResults = 0xe,
-    kDispOnRequestOnboardControlTIDs = 0x10,
-    kDispOnRequestOnboardControlCompleted = 0x11,
-    kDispOnRequestO2SensorTIDs = 0x14,
-    kDispOnRequestO2SensorTestResults = 0x15,
-    kDispOnRequestFreezeFramePIDs = 0x16,
-    kDispOnRequestFreezeFramePIDValues = 0x17,
-    kDispOnRequestInfoTypes = 0x18,
-    kDispOnRequestInfoValues = 0x19,
+    kDispOnCommStatusChange = COMMEV_OnCommStatusChange,
+    kDispOnCommStatusMessage = COMMEV_OnCommStatusMessage,
+    kDispOnNewECU = COMMEV_OnNewECU,
+    kDispOnRequestECUs = COMMEV_OnRequestECUs,
+    kDispOnRequestCurrentPIDs = COMMEV_OnRequestCurrentPIDs,
+    kDispOnRequestConnect = COMMEV_OnRequestConnect,
+    kDispOnRequestCurrentPIDValues = COMMEV_OnRequestCurrentPIDValues,
+    kDispOnRequestDisconnect = COMMEV_OnRequestDisconnect,
+    kDispOnCancelCompleted = COMMEV_OnCancelCompleted,
+    kDispOnRequestStoredDTCs = COMMEV_OnRequestStoredDTCs,
+    kDispOnRequestPendingDTCs = COMMEV_OnRequestPendingDTCs,
+    kDispOnRequestClearEmissionsCompleted = COMMEV_OnRequestClearEmissionsCompleted,
+    kDispOnRequestOBDMonitorTIDs = COMMEV_OnRequestOBDMonitorTIDs,
+    kDispOnRequestOBDMonitorResults = COMMEV_OnRequestOBDMonitorResults,
+    kDispOnRequestOnboardControlTIDs = COMMEV_OnRequestOnboardControlTIDs,
+    kDispOnRequestOnboardControlCompleted = COMMEV_OnRequestOnboardControlCompleted,
+    kDispOnRequestO2SensorTIDs = COMMEV_OnRequestO2SensorTIDs,
+    kDispOnRequestO2SensorTestResults = COMMEV_OnRequestO2SensorTestResults,
+    kDispOnRequestFreezeFramePIDs = COMMEV_OnRequestFreezeFramePIDs,
+    kDispOnRequestFreezeFramePIDValues = COMMEV_OnRequestFreezeFramePIDValues,
+    kDispOnRequestInfoTypes = COMMEV_OnRequestInfoTypes,
+    kDispOnRequestInfoValues = COMMEV_OnRequestInfoValues,
 };
 
 class CProxyIJ1979CommEvents {

@@ -1,16 +1,18 @@
 // Events of QM8800Controller reach advised sinks with their dispids and
 // results; late-bound callers see the same members and error texts.
 #include "ControllerFixture.h"
+#include "ObdEventIds.h"
+#include "ObdResults.h"
 
 namespace {
 
 using namespace qm8800::testing;
 using kvcom::Bstr;
 
-constexpr DISPID kOnRequestConnect = 0x6;
-constexpr DISPID kOnRequestDisconnect = 0x8;
-constexpr long kOk = 0x40500;
-constexpr long kGeneralFailure = 0x40507;
+constexpr DISPID kOnRequestConnect = COMMEV_OnRequestConnect;
+constexpr DISPID kOnRequestDisconnect = COMMEV_OnRequestDisconnect;
+constexpr long kOk = J1979_OK;
+constexpr long kGeneralFailure = J1979_GENERAL_FAILURE;
 
 std::vector<std::wstring> LogLines(IQM8800Comm* comm) {
     std::vector<std::wstring> out;

@@ -2,6 +2,7 @@
 // The controller against the J2534 simulator DLL: a scenario and a fresh
 // call log per test, chosen through the simulator's environment variables.
 #include "ControllerFixture.h"
+#include "ObdResults.h"
 
 #include <fstream>
 #include <sstream>
@@ -10,7 +11,7 @@
 namespace qm8800::testing {
 
 constexpr DISPID kEvRequestConnect = 0x6;
-constexpr long kEnumOk = 0x40500;
+constexpr long kEnumOk = J1979_OK;
 
 class SimulatorTest : public ControllerTest {
 protected:

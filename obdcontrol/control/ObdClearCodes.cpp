@@ -8,27 +8,27 @@
 #include "obdshared/FormatHelpers.h"
 
 namespace {
-constexpr std::uint32_t kOk = 0x40500;
-constexpr std::uint32_t kCancelled = 0x40505;
+constexpr std::uint32_t kOk = J1979_OK;
+constexpr std::uint32_t kCancelled = J1979_ABORTED;
 constexpr UINT kClearRecheckMs = 3000;
 
 enum : UINT {
-    kTxtCleared = 581,
-    kTxtGeneralFailure = 582,
-    kTxtNoResponse = 583,
-    kTxtInvalidResponse = 584,
-    kTxtNegative = 585,
-    kTxtLeakCannotEnable = 592,
-    kTxtLeakEnabledEcu = 593,
-    kTxtLeakNotSupportedEcu = 594,
-    kTxtLeakEnabled = 595,
-    kTxtLeakNoneEnabled = 596,
-    kTxtKoeo = 632,
-    kTxtStillPresent = 633,
-    kTxtNotAllCleared = 364,
-    kTxtAllCleared = 365,
-    kTxtLeakUnknown = 367,
-    kTxtLeakUnsupported = 368,
+    kTxtCleared = IDS_CLEAR_CLEARED,
+    kTxtGeneralFailure = IDS_CLEAR_GENERAL_FAILURE,
+    kTxtNoResponse = IDS_CLEAR_NO_RESPONSE,
+    kTxtInvalidResponse = IDS_CLEAR_INVALID_RESPONSE,
+    kTxtNegative = IDS_CLEAR_NEGATIVE,
+    kTxtLeakCannotEnable = IDS_LEAK_CANNOT_ENABLE,
+    kTxtLeakEnabledEcu = IDS_LEAK_ENABLED_ECU,
+    kTxtLeakNotSupportedEcu = IDS_LEAK_NOT_SUPPORTED_ECU,
+    kTxtLeakEnabled = IDS_LEAK_ENABLED,
+    kTxtLeakNoneEnabled = IDS_LEAK_NONE_ENABLED,
+    kTxtKoeo = IDS_CLEAR_KOEO,
+    kTxtStillPresent = IDS_CLEAR_STILL_PRESENT,
+    kTxtNotAllCleared = IDS_CLEAR_NOT_ALL,
+    kTxtAllCleared = IDS_CLEAR_ALL,
+    kTxtLeakUnknown = IDS_LEAK_UNKNOWN,
+    kTxtLeakUnsupported = IDS_LEAK_UNSUPPORTED,
 };
 
 CWString EcuLine(CEcuRecord& ecu, UINT id, const wchar_t* third = nullptr, unsigned code = 0) {
@@ -60,12 +60,12 @@ bool HasLeakTid(const CEcuRecord& ecu) {
 
 void CObdController::RunClearCodesDialog() {
     if (!data_) {
-        ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
     }
     if (operationMode_ != 0) {
-        ObdError(IDS_ERR_BUSY, 0x8004050E);
+        ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
     }
@@ -257,12 +257,12 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
 
 void CObdController::RunLeakTestDialog() {
     if (!data_) {
-        ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
     }
     if (operationMode_ != 0) {
-        ObdError(IDS_ERR_BUSY, 0x8004050E);
+        ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
     }

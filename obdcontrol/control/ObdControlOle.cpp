@@ -170,7 +170,7 @@ void CObdController::OnAmbientChanged(DISPID id) {
 
 HRESULT CObdController::SaveState(IStream* stream) {
     if (!PrepareForSave())
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     ShowWaitCursor();
     try {
         CObdRecord& r = *record_;
@@ -220,7 +220,7 @@ HRESULT CObdController::LoadState(IStream* stream) {
     // A record read while an operation fills the data would pull the ECU
     // lists from under the fetcher.
     if (operationMode_ != 0 || recordingPause_)
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     ShowWaitCursor();
     liveMode_ = FALSE;
     ComByteStream in(stream);

@@ -208,7 +208,7 @@ STDMETHODIMP CObdController::get_LiveMode(BOOL* value) {
 
 STDMETHODIMP CObdController::put_ReadOnlyMode(BOOL value) {
     if (modified_)
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     readOnlyMode_ = value;
     return S_OK;
 }
@@ -298,7 +298,7 @@ STDMETHODIMP CObdController::IsConnected(BOOL* connected) {
     if (!connected)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
     if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     // The data server writes a 16-bit boolean: read it into one, not into
     // the caller's 32-bit BOOL, whose upper half would stay undefined.
     VARIANT_BOOL value = VARIANT_FALSE;
@@ -328,7 +328,7 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
     // The connect dialog talks to the control's window (start and cancel
     // messages): without it the dialog could never close.
     if (!m_hWnd)
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     HWND owner = ::GetActiveWindow();
     if (!owner)
         owner = m_hWnd;
@@ -403,7 +403,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
     // An operation under way can no longer complete: end it, and let its
     // dialog say so rather than wait for events that will not come.
     if (operationRunning)
-        AbandonOperation(FormatResultText(0x40506));
+        AbandonOperation(FormatResultText(J1979_CONNECTION_LOST));
     return S_OK;
 }
 
@@ -416,7 +416,7 @@ HRESULT CObdController::GetSupports20ElementIpt(BOOL* supports) {
     if (!supports)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
     if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     VARIANT_BOOL value = VARIANT_FALSE;
     HRESULT hr = data_->IsSupports20ElementIPT(&value);
     *supports = (SUCCEEDED(hr) && value != 0) ? TRUE : FALSE;

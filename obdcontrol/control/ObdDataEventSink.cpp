@@ -1,7 +1,7 @@
 #include "ObdDataEventSink.h"
 
 #include "ObdController.h"
-#include "DataEventIds.h"
+#include "ObdEventIds.h"
 #include "ObdControlIds.h"
 #include "Vehilink.h"
 
@@ -10,10 +10,6 @@
 #include <chrono>
 
 namespace {
-// {46D4D725-1A18-4F1D-ADA1-DD946454AC3C}: the data server's type library.
-constexpr GUID kDataServerLibid = {
-    0x46D4D725, 0x1A18, 0x4F1D, {0xAD, 0xA1, 0xDD, 0x94, 0x64, 0x54, 0xAC, 0x3C}};
-
 // How long a close waits for an event still being delivered: a fetch takes
 // a few data server calls, far less than this.
 constexpr auto kCloseWait = std::chrono::seconds(5);
@@ -28,41 +24,40 @@ std::uint32_t Normalized(long code) {
 } // namespace
 
 CObdDataEventSink::CObdDataEventSink(CObdController& owner)
-    : DispEventSink(kSinkId, DIID_IJ1979DataEvents, kDataServerLibid, 1, 0), owner_(owner) {
+    : DispEventSink(kSinkId, DIID_IJ1979DataEvents, LIBID_VehilinkLib, 1, 0), owner_(owner) {
     auto post = [this](UINT msg) {
         return [this, msg](long code) { Post(msg, static_cast<WPARAM>(code)); };
     };
-    On(vehilink::kEvOnEndDataSequence, post(WM_OBD_END_SEQUENCE));
-    On(vehilink::kEvOnRequestConnect, post(WM_OBD_REQUEST_CONNECT));
-    On(vehilink::kEvOnRequestDisconnect, post(WM_OBD_REQUEST_DISCONNECT));
-    On(vehilink::kEvOnCommStatusChange, post(WM_OBD_COMM_STATUS));
-    On(vehilink::kEvOnCommStatusMessage, [this](BSTR text) { owner_.ShowCommStatusMessage(text); });
-    On(vehilink::kEvOnNewECU, [this](unsigned long ecu) { Post(WM_OBD_NEW_ECU, ecu); });
-    On(vehilink::kEvOnRequestECUs, post(WM_OBD_REQUEST_ECUS));
-    On(vehilink::kEvOnCurrentDataDDPs, post(WM_OBD_CURRENT_DDPS));
-    On(vehilink::kEvOnCurrentData,
-       [this](long code) { owner_.OnCurrentDataResult(Normalized(code)); });
-    On(vehilink::kEvOnFreezeFrameDDPs, [this](long frame, long code) {
+    On(DATAEV_OnEndDataSequence, post(WM_OBD_END_SEQUENCE));
+    On(DATAEV_OnRequestConnect, post(WM_OBD_REQUEST_CONNECT));
+    On(DATAEV_OnRequestDisconnect, post(WM_OBD_REQUEST_DISCONNECT));
+    On(DATAEV_OnCommStatusChange, post(WM_OBD_COMM_STATUS));
+    On(DATAEV_OnCommStatusMessage, [this](BSTR text) { owner_.ShowCommStatusMessage(text); });
+    On(DATAEV_OnNewECU, [this](unsigned long ecu) { Post(WM_OBD_NEW_ECU, ecu); });
+    On(DATAEV_OnRequestECUs, post(WM_OBD_REQUEST_ECUS));
+    On(DATAEV_OnCurrentDataDDPs, post(WM_OBD_CURRENT_DDPS));
+    On(DATAEV_OnCurrentData, [this](long code) { owner_.OnCurrentDataResult(Normalized(code)); });
+    On(DATAEV_OnFreezeFrameDDPs, [this](long frame, long code) {
         Post(WM_OBD_FREEZE_DDPS, static_cast<WPARAM>(code), static_cast<LPARAM>(frame));
     });
-    On(vehilink::kEvOnFreezeFrameData, [this](long frame, long code) {
+    On(DATAEV_OnFreezeFrameData, [this](long frame, long code) {
         owner_.OnFreezeFrameDataResult(static_cast<std::uint32_t>(frame), Normalized(code));
     });
-    On(vehilink::kEvOnStoredDTCs, [this](long code) { owner_.OnDtcsResult(3, Normalized(code)); });
-    On(vehilink::kEvOnClearEmissionsCompleted, post(WM_OBD_CLEAR_DONE));
-    On(vehilink::kEvOnPendingDTCs, [this](long code) { owner_.OnDtcsResult(7, Normalized(code)); });
-    On(vehilink::kEvOnO2SensorTIDs, post(WM_OBD_O2_TIDS));
-    On(vehilink::kEvOnO2SensorTestResults,
+    On(DATAEV_OnStoredDTCs, [this](long code) { owner_.OnDtcsResult(3, Normalized(code)); });
+    On(DATAEV_OnClearEmissionsCompleted, post(WM_OBD_CLEAR_DONE));
+    On(DATAEV_OnPendingDTCs, [this](long code) { owner_.OnDtcsResult(7, Normalized(code)); });
+    On(DATAEV_OnO2SensorTIDs, post(WM_OBD_O2_TIDS));
+    On(DATAEV_OnO2SensorTestResults,
        [this](long code) { owner_.OnO2SensorTestResultsResult(Normalized(code)); });
-    On(vehilink::kEvOnOBDMonitorTIDs, post(WM_OBD_MONITOR_TIDS));
-    On(vehilink::kEvOnOBDMonitorResults,
+    On(DATAEV_OnOBDMonitorTIDs, post(WM_OBD_MONITOR_TIDS));
+    On(DATAEV_OnOBDMonitorResults,
        [this](long code) { owner_.OnObdMonitorResultsResult(Normalized(code)); });
-    On(vehilink::kEvOnOnboardControlTIDs, post(WM_OBD_CONTROL_TIDS));
-    On(vehilink::kEvOnOnboardControlCompleted, post(WM_OBD_CONTROL_DONE));
-    On(vehilink::kEvOnVehicleInfoTypes, post(WM_OBD_INFO_TYPES));
-    On(vehilink::kEvOnRequestInfoValues,
+    On(DATAEV_OnOnboardControlTIDs, post(WM_OBD_CONTROL_TIDS));
+    On(DATAEV_OnOnboardControlCompleted, post(WM_OBD_CONTROL_DONE));
+    On(DATAEV_OnVehicleInfoTypes, post(WM_OBD_INFO_TYPES));
+    On(DATAEV_OnRequestInfoValues,
        [this](long code) { owner_.OnRequestInfoValuesResult(static_cast<std::uint32_t>(code)); });
-    On(vehilink::kEvOnCancelCompleted, [this]() { Post(WM_OBD_CANCEL_DONE, 0); });
+    On(DATAEV_OnCancelCompleted, [this]() { Post(WM_OBD_CANCEL_DONE, 0); });
 }
 
 CObdDataEventSink::Holder CObdDataEventSink::Create(CObdController& owner) {

@@ -1,6 +1,7 @@
 #include "ObdResultFetcher.h"
 
 #include "ObdControlIds.h"
+#include "ObdResults.h"
 #include "Vehilink.h"
 
 #include "obdcore/EcuList.h"
@@ -58,7 +59,7 @@ namespace {
 
 // The data server's answer for an ECU whose answer to this request was lost:
 // that ECU has no result, the others' results stand.
-constexpr HRESULT kHrDataNotRetrieved = static_cast<HRESULT>(0x8004050F);
+constexpr HRESULT kHrDataNotRetrieved = OBD_E_NOT_RETRIEVED;
 
 } // namespace
 
@@ -130,7 +131,7 @@ HRESULT Fail102() {
 // Without a data server (released meanwhile) nothing can be asked.
 HRESULT NoServer() {
     SetErrorFromResource(IDS_ERR_BAD_STATE);
-    return 0x80040507;
+    return OBD_E_ABNORMAL_STATE;
 }
 
 // A one-dimensional array (lower bound 0) of the list, I4 or UI1 elements.

@@ -19,7 +19,7 @@ using vehilink::DdpRecord;
 using vehilink::IsValidDdp;
 
 namespace {
-constexpr std::uint32_t kOk = 0x40500;
+constexpr std::uint32_t kOk = J1979_OK;
 
 const CSnaplistConfig& Health(const CObdRecord& r) {
     return static_cast<const CSnaplistConfig&>(*r.healthConfig);

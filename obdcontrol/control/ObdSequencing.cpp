@@ -13,9 +13,9 @@
 #include <algorithm>
 
 namespace {
-constexpr std::uint32_t kOk = 0x40500;
-constexpr std::uint32_t kCancelled = 0x40505;
-constexpr std::uint32_t kNoConnection = 0x40506;
+constexpr std::uint32_t kOk = J1979_OK;
+constexpr std::uint32_t kCancelled = J1979_ABORTED;
+constexpr std::uint32_t kNoConnection = J1979_CONNECTION_LOST;
 
 struct ArrayPair {
     SAFEARRAY* states = nullptr;
@@ -62,7 +62,7 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
 
 HRESULT CObdController::BeginSequence() {
     if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     WaitForOutstandingCancel();
     return data_->InitializeDataSequence();
 }
@@ -101,7 +101,7 @@ void CObdController::WaitForOutstandingCancel() {
 HRESULT CObdController::RunSequence(LONG mode, LONG step, LONG purpose, bool continuous,
                                     bool autoReconnect) {
     if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     // The data server enables reconnection only for VARIANT_TRUE (-1); a
     // plain TRUE (1) would leave it off.
     HRESULT hr = data_->SetAutoReconnect(autoReconnect ? VARIANT_TRUE : VARIANT_FALSE);
@@ -127,7 +127,7 @@ LRESULT CObdController::OnConnectRequest() {
     }
     HRESULT hr = data_->ConnectToVehicle();
     if (FAILED(hr) && connectDialog_.IsOpen()) {
-        if ((static_cast<std::uint32_t>(hr) & 0x7FFFF) == 0x40510)
+        if (IsNoDevice(hr))
             connectDialog_.ShowResult(CWString(IDS_NO_DEVICE_SELECTED).c_str());
         else
             connectDialog_.ShowResult(ErrorText(hr).c_str());
@@ -154,12 +154,12 @@ void CObdController::OnRequestConnect(std::uint32_t code) {
 
 HRESULT CObdController::StartEcuScan() {
     if (!data_) {
-        HRESULT hr = ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        HRESULT hr = ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
         ReportError(hr);
         return hr;
     }
     if (operationMode_ != 0) {
-        HRESULT hr = ObdError(IDS_ERR_BUSY, 0x8004050E);
+        HRESULT hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ReportError(hr);
         return hr;
     }
@@ -183,14 +183,14 @@ HRESULT CObdController::StartEcuScan() {
 
 HRESULT CObdController::StartNewScan() {
     if (!data_) {
-        ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
         ShowErrorMessageId(IDS_NO_DEVICE_SELECTED);
-        return 0x80040507;
+        return OBD_E_ABNORMAL_STATE;
     }
     if (operationMode_ != 0) {
-        ObdError(IDS_ERR_BUSY, 0x8004050E);
+        ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
-        return 0x8004050E;
+        return OBD_E_IN_PROGRESS;
     }
     data_->SetProtocolHint(0, 0, VARIANT_FALSE, 0);
     return ConnectToVehicle();
@@ -205,7 +205,7 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
     HWND focus = ::GetFocus();
     if (!data_ || operationMode_ != 0) {
         const UINT id = data_ ? IDS_ERR_BUSY : IDS_ERR_BAD_STATE;
-        const HRESULT hr = data_ ? static_cast<HRESULT>(0x8004050E) : 0x80040507;
+        const HRESULT hr = data_ ? OBD_E_IN_PROGRESS : OBD_E_ABNORMAL_STATE;
         ShowErrorMessageId(id);
         // Set after the message box, whose loop may run other calls.
         ObdError(id, hr);
@@ -431,7 +431,9 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
                     ShowVehicleSelection();
                 }
             } else if (purpose == 2) {
-                const UINT title = step == 1 ? 243 : (step >= 2 && step <= 5 ? 244 : 0);
+                const UINT title = step == 1
+                                       ? IDS_REQUEST_PIDS_ERROR
+                                       : (step >= 2 && step <= 5 ? IDS_REQUEST_VALUES_ERROR : 0);
                 if (IsMenuOrViewBusy()) {
                     deferredMessagePending_ = true;
                     deferredMessageId_ = title;
@@ -534,7 +536,7 @@ constexpr UINT kCancelReportWaitMs = 3000;
 
 HRESULT CObdController::RequestCancel() {
     if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     const HRESULT hr = data_->CancelRequestInProgress();
     if (SUCCEEDED(hr))
         ArmCancelWatch();
@@ -543,7 +545,7 @@ HRESULT CObdController::RequestCancel() {
 
 HRESULT CObdController::EndSequenceAwaitingCancel() {
     if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     const HRESULT hr = data_->EndDataSequence();
     if (SUCCEEDED(hr))
         ArmCancelWatch();

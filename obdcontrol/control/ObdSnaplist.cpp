@@ -42,7 +42,7 @@ void CObdController::OnRunSnaplist(std::int32_t id) {
     // Refused before anything is replaced: a run under way keeps its
     // configuration and data set, which the fetcher is reading.
     if (operationMode_ != 0) {
-        ReportError(ObdError(IDS_ERR_BUSY, 0x8004050E));
+        ReportError(ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS));
         return;
     }
     auto config = std::make_unique<CSnaplistConfig>();
@@ -77,9 +77,9 @@ bool CObdController::StartSnaplist() {
     LONG count = 0;
     HRESULT hr = S_OK;
     if (!data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
-        hr = ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+        hr = ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     } else if (operationMode_ != 0) {
-        hr = ObdError(IDS_ERR_BUSY, 0x8004050E);
+        hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
     } else {
         if (currentView_)
             currentView_->DisableCommands();
@@ -97,7 +97,7 @@ bool CObdController::StartSnaplist() {
                 operationPurpose_ = 2;
                 BeginSnaplistData();
             } else
-                hr = ObdError(IDS_SNAPLIST_NO_DDPS, 0x80040507);
+                hr = ObdError(IDS_SNAPLIST_NO_DDPS, OBD_E_ABNORMAL_STATE);
         }
     }
     if (SUCCEEDED(hr)) {

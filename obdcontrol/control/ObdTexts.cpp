@@ -12,16 +12,16 @@ HRESULT ObdError(UINT stringId, HRESULT hr) {
 
 CWString FormatResultText(std::uint32_t code) {
     code = NormalizeDataResult(code);
-    if (code == 0x40500)
+    if (code == J1979_OK)
         return CWString();
     UINT id = IDS_RESULT_UNKNOWN;
-    if (code >= 0x40501 && code <= 0x4050D)
-        id = IDS_RESULT_FIRST + (code - 0x40501);
-    else if (code == 0x40511)
+    if (code >= J1979_NO_RESPONSE && code <= J1979_DLL_EXCEPTION)
+        id = IDS_RESULT_FIRST + (code - J1979_NO_RESPONSE);
+    else if (code == J1979_CONDITIONS_NOT_CORRECT)
         id = IDS_RESULT_CONDITIONS;
-    else if (code == 0x40512)
+    else if (code == J1979_NOT_SUPPORTED)
         id = IDS_RESULT_NOT_SUPPORTED;
-    else if (code == 0x40513)
+    else if (code == J1979_DEVICE_NOT_OPENED)
         id = IDS_RESULT_NO_DEVICE;
     return CWString(id);
 }
@@ -78,8 +78,8 @@ bool IsOwnTextOfAnotherResult(const CWString& text, HRESULT hr) {
         HRESULT hr;
     } own[] = {{IDS_ERR_NULL_POINTER, E_POINTER},
                {IDS_ERR_GENERAL, E_FAIL},
-               {IDS_ERR_BAD_STATE, static_cast<HRESULT>(0x80040507)},
-               {IDS_ERR_BUSY, static_cast<HRESULT>(0x8004050E)},
+               {IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE},
+               {IDS_ERR_BUSY, OBD_E_IN_PROGRESS},
                {IDS_ERR_INVALID_ARG, E_INVALIDARG}};
     for (const auto& entry : own)
         if (text == CWString(entry.id))

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr std::uint32_t kOk = 0x40500;
+constexpr std::uint32_t kOk = J1979_OK;
 
 // The array's bytes cut into pieces of N from its first element; a last
 // piece shorter than N is dropped.
@@ -100,7 +100,7 @@ void CObdController::ShowVehicleInfo() {
 
 void CObdController::StartVehicleInfo() {
     retrievingDialog_.AddStatusLineId(IDS_INFO_RETRIEVING);
-    HRESULT hr = data_ ? BeginSequence() : ObdError(IDS_ERR_BAD_STATE, 0x80040507);
+    HRESULT hr = data_ ? BeginSequence() : ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr))

@@ -72,7 +72,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
         case WM_OBD_NEW_ECU:
             return 0;
         case WM_OBD_REQUEST_ECUS:
-            if (operationMode_ == 2 && NormalizeDataResult(code) == 0x40500) {
+            if (operationMode_ == 2 && NormalizeDataResult(code) == J1979_OK) {
                 HRESULT hr = FetchEcuList();
                 if (FAILED(hr))
                     ReportError(hr);
@@ -82,14 +82,14 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             return 0;
         case WM_OBD_CURRENT_DDPS:
             if ((operationMode_ == 2 || operationMode_ == 3 || operationStep_ == 1) &&
-                NormalizeDataResult(code) == 0x40500) {
+                NormalizeDataResult(code) == J1979_OK) {
                 HRESULT hr = fetcher_.FetchCurrentDDPs();
                 if (FAILED(hr))
                     ReportError(hr);
             }
             return 0;
         case WM_OBD_INFO_VALUES:
-            if (NormalizeDataResult(code) == 0x40500 &&
+            if (NormalizeDataResult(code) == J1979_OK &&
                 (operationMode_ == 2 || operationMode_ == 6)) {
                 HRESULT hr = S_OK;
                 if (operationMode_ == 2) {
@@ -151,7 +151,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             return 0;
         case WM_OBD_MONITOR_TIDS:
             if ((operationMode_ == 3 || operationStep_ == 1) &&
-                NormalizeDataResult(code) == 0x40500) {
+                NormalizeDataResult(code) == J1979_OK) {
                 HRESULT hr = fetcher_.FetchOBDMonitoringTIDs();
                 if (FAILED(hr))
                     ReportError(hr);
@@ -177,7 +177,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             return 0;
         case WM_OBD_FREEZE_DDPS:
             if ((operationMode_ == 3 || operationStep_ == 1) &&
-                NormalizeDataResult(code) == 0x40500) {
+                NormalizeDataResult(code) == J1979_OK) {
                 HRESULT hr = fetcher_.FetchFreezeFrameDDPs(static_cast<std::uint8_t>(lParam));
                 if (FAILED(hr))
                     ReportError(hr);
@@ -192,7 +192,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             return 0;
         case WM_OBD_O2_TIDS:
             if ((operationMode_ == 3 || operationStep_ == 4) &&
-                NormalizeDataResult(code) == 0x40500) {
+                NormalizeDataResult(code) == J1979_OK) {
                 HRESULT hr = fetcher_.FetchO2SensorTIDs();
                 if (FAILED(hr))
                     ReportError(hr);
@@ -200,7 +200,7 @@ LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& 
             return 0;
         case WM_OBD_INFO_TYPES:
             if ((operationMode_ == 2 || operationMode_ == 3 || operationStep_ == 1) &&
-                NormalizeDataResult(code) == 0x40500) {
+                NormalizeDataResult(code) == J1979_OK) {
                 HRESULT hr = fetcher_.FetchVehicleInfoTypes();
                 if (FAILED(hr))
                     ReportError(hr);

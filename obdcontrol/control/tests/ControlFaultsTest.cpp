@@ -27,7 +27,7 @@ protected:
         // A disconnect is reported at once, as the data server does.
         fake->onDisconnect = [this] {
             fake->connected = false;
-            fake->Fire(kOnRequestDisconnect, kResultOk);
+            fake->Fire(DATAEV_OnRequestDisconnect, kResultOk);
         };
         fake->connected = false;
         ASSERT_EQ(Hr{S_OK}, Hr{control->SetVehicleInterface(fake)});
@@ -48,9 +48,9 @@ protected:
         const int started = fake->Count("StartDataSequence");
         ASSERT_EQ(Hr{S_OK}, Hr{control->ScanECUs()});
         ASSERT_EQ(fake->Count("StartDataSequence"), started + 1) << "the scan did not start";
-        fake->Fire(kOnRequestEcus, kResultOk);
-        fake->Fire(kOnCurrentDataDdps, kResultOk);
-        fake->Fire(kOnEndDataSequence, kResultOk);
+        fake->Fire(DATAEV_OnRequestECUs, kResultOk);
+        fake->Fire(DATAEV_OnCurrentDataDDPs, kResultOk);
+        fake->Fire(DATAEV_OnEndDataSequence, kResultOk);
         Pump();
     }
     // True when a new scan starts, that is when the control is idle.
@@ -70,9 +70,9 @@ protected:
 // a later scan on a new interface starts.
 TEST_F(FakeServerControl, ReleaseDuringAnOperationLeavesItsQueuedMessagesHarmless) {
     ASSERT_EQ(Hr{S_OK}, Hr{control->ScanECUs()});
-    fake->Fire(kOnRequestEcus, kResultOk);
-    fake->Fire(kOnCurrentDataDdps, kResultOk);
-    fake->Fire(kOnEndDataSequence, kResultOk);
+    fake->Fire(DATAEV_OnRequestECUs, kResultOk);
+    fake->Fire(DATAEV_OnCurrentDataDDPs, kResultOk);
+    fake->Fire(DATAEV_OnEndDataSequence, kResultOk);
     ASSERT_EQ(Hr{S_OK}, Hr{control->ReleaseVehicleInterface()});
     EXPECT_FALSE(fake->Advised());
     Pump();
@@ -105,7 +105,7 @@ TEST_F(FakeServerControl, ReleaseWaitsForAnEventBeingDelivered) {
             ::Sleep(5);
     };
     // The server's thread reports stored codes: their fetch starts there.
-    std::thread server([&] { fake->Fire(kOnStoredDtcs, kResultOk); });
+    std::thread server([&] { fake->Fire(DATAEV_OnStoredDTCs, kResultOk); });
     while (!entered)
         ::Sleep(5);
     std::thread later([&] {
@@ -138,7 +138,7 @@ class ReturnToMainMenu : public FakeServerControl,
 TEST_P(ReturnToMainMenu, GoesOnWithoutACancelReport) {
     ASSERT_EQ(Hr{S_OK}, Hr{control->ScanECUs()});
     if (GetParam().endAlreadyQueued)
-        fake->Fire(kOnEndDataSequence, kResultOk);
+        fake->Fire(DATAEV_OnEndDataSequence, kResultOk);
     Command(kBackToMainMenu);
     EXPECT_EQ(fake->Count("EndDataSequence"), 1);
     // No cancel report ever comes; the bounded wait is a few seconds.
@@ -190,7 +190,7 @@ TEST_F(FakeServerControl, ClearCancelBeforeTheRecheckFinishesTheDialog) {
         // Well inside the 3 s before the recheck.
         finished = WaitFor([&] { return !::IsWindow(dialog); }, 1500);
         if (!finished) // let a dialog the control never finishes end all the same
-            fake->Fire(kOnCancelCompleted);
+            fake->Fire(DATAEV_OnCancelCompleted);
     });
     Command(kClearCodes);
     ASSERT_TRUE(PumpUntil([&] { return !::FindWindowW(nullptr, kClearCaption); }, 15000));
@@ -226,7 +226,7 @@ TEST_F(FakeServerControl, ClearCancelWhileClearingIsAskedOnce) {
         disabled = !::IsWindowEnabled(::GetDlgItem(dialog, IDCANCEL));
         ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         cancels = fake->Count("CancelRequestInProgress");
-        fake->Fire(kOnCancelCompleted);
+        fake->Fire(DATAEV_OnCancelCompleted);
     });
     Command(kClearCodes);
     ASSERT_TRUE(PumpUntil([&] { return !::FindWindowW(nullptr, kClearCaption); }, 15000));
@@ -319,7 +319,7 @@ protected:
             if (HWND dialog = ::FindWindowW(nullptr, kRetrievingCaption))
                 ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             ::Sleep(500);
-            fake->Fire(kOnCancelCompleted, kResultOk);
+            fake->Fire(DATAEV_OnCancelCompleted, kResultOk);
         });
         ::PostMessageW(ControlWindow(), kVehicleHealth, 0, 0);
         PumpUntil([&] { return fake->Count("StartDataSequence") > started; }, 20000);
@@ -341,7 +341,7 @@ TEST_F(FailurePaths, ARefusedRequestOfAHealthStepShowsItsError) {
         [&] {
             startedBefore = fake->Count("StartDataSequence");
             // Step 1 ends: the support values (readiness monitors) are asked next.
-            fake->Fire(kOnEndDataSequence, kResultOk);
+            fake->Fire(DATAEV_OnEndDataSequence, kResultOk);
         },
         leftWaiting);
     EXPECT_FALSE(leftWaiting) << "the dialog waited without a result";
@@ -356,7 +356,7 @@ TEST_F(FailurePaths, ARefusedRequestOfAHealthStepShowsItsError) {
 TEST_F(FailurePaths, AFailedHealthSequenceDisconnectsToTheVehicleSelection) {
     Scan();
     bool leftWaiting = false;
-    RunHealth([&] { fake->Fire(kOnEndDataSequence, 0x4050B); }, leftWaiting);
+    RunHealth([&] { fake->Fire(DATAEV_OnEndDataSequence, 0x4050B); }, leftWaiting);
     EXPECT_FALSE(leftWaiting) << "the dialog waited without a result";
     EXPECT_TRUE(watcher.SawText(
         L"Failure: A read error occurred while receiving a message from the vehicle interface "
@@ -403,7 +403,7 @@ TEST_F(FakeServerControl, DisconnectCalledFromItsOwnWaitRunsOnce) {
             EXPECT_EQ(Hr{S_OK}, Hr{control->DisconnectFromVehicle()});
         }
         fake->connected = false;
-        fake->Fire(kOnRequestDisconnect, kResultOk);
+        fake->Fire(DATAEV_OnRequestDisconnect, kResultOk);
     };
     fake->onDisconnect = [] { ::SetTimer(nullptr, 0, 50, &Tick); };
     events.Clear();

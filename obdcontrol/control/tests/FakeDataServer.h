@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DataServerStub.h"
+#include "ObdResults.h"
 
 #include "kvcom/Bstr.h"
 
@@ -19,22 +20,7 @@
 
 namespace obdtest {
 
-// Event dispids of IJ1979DataEvents.
-enum : DISPID {
-    kOnCommStatusChange = 0x1,
-    kOnEndDataSequence = 0x3,
-    kOnCurrentDataDdps = 0x5,
-    kOnCurrentData = 0x6,
-    kOnStoredDtcs = 0x9,
-    kOnClearEmissionsCompleted = 0xA,
-    kOnOnboardControlTids = 0x10,
-    kOnOnboardControlCompleted = 0x11,
-    kOnCancelCompleted = 0x14,
-    kOnRequestEcus = 0x1E,
-    kOnRequestConnect = 0x1F,
-    kOnRequestDisconnect = 0x20,
-};
-inline constexpr LONG kResultOk = 0x40500;
+inline constexpr LONG kResultOk = J1979_OK;
 
 class FakeDataServer : public DataServerStub,
                        public IConnectionPointContainer,
@@ -277,7 +263,7 @@ public:
     STDMETHODIMP RequestClearEmissionsInfo() override {
         Note("RequestClearEmissionsInfo");
         if (answerClear)
-            Fire(kOnClearEmissionsCompleted, kResultOk);
+            Fire(DATAEV_OnClearEmissionsCompleted, kResultOk);
         return S_OK;
     }
     STDMETHODIMP GetEmissionsClearStatus(ULONG, LONG* status) override {
@@ -289,7 +275,7 @@ public:
     // Answered at once with success.
     STDMETHODIMP RequestOnboardControlTIDs() override {
         Note("RequestOnboardControlTIDs");
-        Fire(kOnOnboardControlTids, kResultOk);
+        Fire(DATAEV_OnOnboardControlTIDs, kResultOk);
         return S_OK;
     }
     // Every ECU offers the leak test (test id 1).
@@ -305,7 +291,7 @@ public:
     }
     STDMETHODIMP RequestOnboardControl(BYTE) override {
         Note("RequestOnboardControl");
-        Fire(kOnOnboardControlCompleted, kResultOk);
+        Fire(DATAEV_OnOnboardControlCompleted, kResultOk);
         return S_OK;
     }
     // The leak test's result per ECU (0 accepted, -1 no response).

@@ -5,8 +5,9 @@
 #include <cwctype>
 
 std::uint32_t NormalizeDataResult(std::uint32_t result) {
-    if ((result >= 0x40500 && result <= 0x40506) || (result >= 0x40508 && result <= 0x4050D) ||
-        (result >= 0x40511 && result <= 0x40513)) {
+    if ((result >= J1979_OK && result <= J1979_CONNECTION_LOST) ||
+        (result >= J1979_BAD_MESSAGE_COUNT && result <= J1979_DLL_EXCEPTION) ||
+        (result >= J1979_CONDITIONS_NOT_CORRECT && result <= J1979_DEVICE_NOT_OPENED)) {
         return result;
     }
     return kResultGeneralFailure;

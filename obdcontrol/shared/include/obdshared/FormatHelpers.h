@@ -7,9 +7,11 @@
 
 #include "obdshared/CWString.h"
 
-// Result codes of the data server's events (the 0x405xx family).
-constexpr std::uint32_t kResultSuccess = 0x40500;
-constexpr std::uint32_t kResultGeneralFailure = 0x40507;
+#include "ObdResults.h"
+
+// Result codes of the data server's events (the J1979 results).
+constexpr std::uint32_t kResultSuccess = J1979_OK;
+constexpr std::uint32_t kResultGeneralFailure = J1979_GENERAL_FAILURE;
 
 // The code itself when it is one the control knows, else general failure.
 std::uint32_t NormalizeDataResult(std::uint32_t result);
