@@ -1,6 +1,7 @@
 // The per-ECU getters of IJ1979Comm: each copies results out of the store
 // under its lock, so it sees the state before or after one message.
 #include "ControllerErrors.h"
+#include "kvcom/Result.h"
 #include "QM8800Controller.h"
 
 #include "kvcom/SafeArray.h"
@@ -102,9 +103,8 @@ STDMETHODIMP CQM8800Controller::GetECUList(SAFEARRAY** items) {
         std::vector<ULONG> ids;
         Store().ForEach([&](EcuRecord& ecu) { ids.push_back(ecu.ecu_id); });
         return MakeArray<ULONG>(VT_UI4, ids, items);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP CQM8800Controller::IsECUValid(ULONG ecu, BOOL* valid) {
@@ -339,9 +339,8 @@ STDMETHODIMP CQM8800Controller::GetVehicleInfoValueByECU(ULONG id, INT item, SAF
             ByteList bytes(size);
             ecu.GetInfoValue(item, bytes.data(), bytes.size());
             return MakeArray<BYTE>(VT_UI1, bytes, value);
-        } catch (...) {
-            return E_OUTOFMEMORY;
         }
+        CATCH_RETURN()
     });
 }
 
@@ -361,9 +360,8 @@ STDMETHODIMP CQM8800Controller::GetVIN(BSTR* vin) {
             }
         }
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP CQM8800Controller::IsSupports20ElementIPT(BOOL* supports) {

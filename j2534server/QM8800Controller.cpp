@@ -1,4 +1,5 @@
 #include "QM8800Controller.h"
+#include "kvcom/Result.h"
 
 #include "ApplicationLog.h"
 #include "ControllerErrors.h"
@@ -61,9 +62,8 @@ HRESULT CQM8800Controller::EnsureEngine() {
         return S_OK;
     try {
         engine_ = std::make_unique<CPassThruEngine>(link_);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     // A worker that does not start leaves the engine refusing every command.
     engine_->Start(THREAD_PRIORITY_BELOW_NORMAL);
     return S_OK;
@@ -143,9 +143,8 @@ STDMETHODIMP CQM8800Controller::GetInterfaceVersion(BSTR* firmware, BSTR* dll, B
         *dll = bd.release();
         *api = ba.release();
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP CQM8800Controller::EnableApplicationLogging(BOOL enable) {
@@ -223,9 +222,8 @@ STDMETHODIMP CQM8800Controller::get_DeviceVersion(BSTR* value) {
         return NullPointer();
     try {
         return NewBstr(engine_ ? engine_->GetVersionText() : std::wstring(), value);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 STDMETHODIMP CQM8800Controller::put_DeviceVersion(BSTR) {
     return E_FAIL;

@@ -1,4 +1,5 @@
 #include "CommEventsSink.h"
+#include "kvcom/Result.h"
 
 #include "ObdEventIds.h"
 #include "VehicleController.h"
@@ -47,9 +48,8 @@ HRESULT CommEventsSink::Init() noexcept try {
     On(COMMEV_OnRequestInfoTypes, result(COMMEV_OnRequestInfoTypes));
     On(COMMEV_OnRequestInfoValues, result(COMMEV_OnRequestInfoValues));
     return S_OK;
-} catch (...) {
-    return E_OUTOFMEMORY;
 }
+CATCH_RETURN()
 
 STDMETHODIMP CommEventsSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags,
                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,

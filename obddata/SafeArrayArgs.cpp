@@ -1,4 +1,5 @@
 #include "SafeArrayArgs.h"
+#include "kvcom/Result.h"
 
 #include "kvcom/SafeArrayData.h"
 
@@ -36,9 +37,8 @@ HRESULT readArray(SAFEARRAY* array, const VARTYPE* accepted, std::size_t count,
         return E_INVALIDARG;
     try {
         out.assign(data.begin(), data.end());
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 // DDPs: the lists an ECU supports, the decoded value arrays of the last value
 // request of each kind, per-ECU scale factors and the table's descriptions.
 #include "VehicleController.h"
+#include "kvcom/Result.h"
 
 #include "DdpAccess.h"
 #include "ErrorText.h"
@@ -50,9 +51,8 @@ STDMETHODIMP VehicleController::SetDDPScaleFactor(ULONG ECUId, LONG enumDDP,
             it = scaleFactors_.emplace(ECUId, zeros).first;
         }
         it->second[enumDDP] = dScalingPerBit;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     return S_OK;
 }
 
@@ -82,9 +82,8 @@ HRESULT VehicleController::supportedDdps(ULONG ecuId, bool freezeFrame, BYTE fra
         for (LONG ddp = 0; ddp < kDdpCount; ++ddp)
             if (std::find(supported.begin(), supported.end(), DdpPid(ddp)) != supported.end())
                 ddps.push_back(ddp);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     if (ddps.empty())
         return S_OK;
     kvcom::unique_safearray out = kvcom::unique_safearray::vector(VT_I4, ddps.size());
@@ -187,9 +186,8 @@ HRESULT VehicleController::ddpValues(ULONG ecuId, bool freezeFrame, BYTE frame,
         }
         *statesOut = outStates.release();
         *valuesOut = outValues.release();
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 // checks; the ECU description, the filter, the monitoring test type and the
 // tick count add behaviour of their own.
 #include "VehicleController.h"
+#include "kvcom/Result.h"
 
 #include "EcuClassification.h"
 #include "ErrorText.h"
@@ -191,9 +192,8 @@ STDMETHODIMP VehicleController::SetECUFilter(SAFEARRAY* items) {
                 return InvalidArg();
             ecuFilter_.insert(static_cast<ULONG>(id));
         }
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     ecuFilterSet_ = true;
     return S_OK;
 }

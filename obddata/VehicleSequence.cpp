@@ -1,6 +1,7 @@
 // The data sequence: requests queue commands, StartDataSequence runs them one
 // after another, and each completion from the J2534 server advances it.
 #include "VehicleController.h"
+#include "kvcom/Result.h"
 
 #include "ObdEventIds.h"
 #include "DdpAccess.h"
@@ -23,9 +24,8 @@ HRESULT VehicleController::enqueue(CommandPtr command) {
         return E_OUTOFMEMORY;
     try {
         commandList_.Append(std::move(command));
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     return S_OK;
 }
 
@@ -146,9 +146,8 @@ HRESULT VehicleController::valueRequest(SAFEARRAY* items, std::vector<LONG>& ddp
             return InvalidArg();
         return enqueue(freezeFrame ? MakeFreezeFrameValuesCommand(*this, frame, pids)
                                    : MakeByteListCommand(*this, kCmdCurrentPidValues, pids));
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP VehicleController::RequestCurrentDDPValues(SAFEARRAY* items) {

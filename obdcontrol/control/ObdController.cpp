@@ -1,4 +1,5 @@
 #include "ObdController.h"
+#include "kvcom/Result.h"
 
 #include "obdsnaplists/BusyNotice.h"
 
@@ -64,9 +65,8 @@ HRESULT CObdController::FinalConstruct() {
         record_->healthConfig = BuildHealthConfiguration();
         record_->healthDataSet.SetOwner(this, &record_->ecuList);
         record_->snaplistDataSet.SetOwner(this, &record_->ecuList);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     return S_OK;
 }
 

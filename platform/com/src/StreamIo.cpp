@@ -1,4 +1,5 @@
 #include "kvcom/StreamIo.h"
+#include "kvcom/Result.h"
 
 namespace kvcom {
 
@@ -35,9 +36,8 @@ HRESULT readString(IStream* stream, std::wstring& text, ULONG maxChars) noexcept
         if (SUCCEEDED(hr))
             text = std::move(value);
         return hr;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 HRESULT writeString(IStream* stream, const wchar_t* text, ULONG chars) noexcept {

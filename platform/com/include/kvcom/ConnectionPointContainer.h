@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kvcom/ConnectionPoint.h"
+#include "kvcom/Result.h"
 #include "kvcom/Enumerator.h"
 
 #include <array>
@@ -26,9 +27,8 @@ public:
                 items.push_back(&p);
             return Enumerator<IEnumConnectionPoints, IConnectionPoint*,
                               InterfaceItemTraits<IConnectionPoint>>::make(items, out);
-        } catch (...) {
-            return E_OUTOFMEMORY;
         }
+        CATCH_RETURN()
     }
     STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
         if (!out)

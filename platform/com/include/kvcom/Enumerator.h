@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kvcom/ComObject.h"
+#include "kvcom/Result.h"
 
 #include <oaidl.h>
 #include <ocidl.h>
@@ -66,9 +67,8 @@ public:
             return hr;
         try {
             e->items_.resize(items.size());
-        } catch (...) {
-            return E_OUTOFMEMORY;
         }
+        CATCH_RETURN()
         for (size_t i = 0; i < items.size(); ++i)
             Traits::copy(e->items_[i], items[i]);
         *out = e.release();
