@@ -208,3 +208,6 @@ set_tests_properties(kelvarin_addrecord_program_test PROPERTIES RUN_SERIAL TRUE)
 kv_add_test(kelvarin_exportfolder_test
   SOURCES tests/ExportFolderTest.cpp
   LIBS kelvarin_core)
+
+# Snapshot files of the hand-held tester imported as live-data records.
+target_sources(kelvarin_core PRIVATE liveviews/SnapshotImporter.cpp)
