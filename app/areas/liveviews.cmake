@@ -211,3 +211,13 @@ kv_add_test(kelvarin_exportfolder_test
 
 # Snapshot files of the hand-held tester imported as live-data records.
 target_sources(kelvarin_core PRIVATE liveviews/SnapshotImporter.cpp)
+# The import over snapshot and definition files the test writes, filling the
+# live-data double registered in the prefix, whose data-set calls it compares.
+kv_add_test(kelvarin_snapshot_import_test
+  SOURCES tests/SnapshotImportTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS com
+  NO_MAIN
+  LIBS kelvarin_core advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_snapshot_import_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_snapshot_import_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
