@@ -221,3 +221,20 @@ kv_add_test(kelvarin_snapshot_import_test
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_snapshot_import_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_snapshot_import_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# A snapshot opened in the real program over the live-data double: a new
+# event file with one live-data record. It takes the foreground and the
+# single-instance name, so it runs alone.
+kv_add_test(kelvarin_snapshot_program_test
+  SOURCES tests/SnapshotProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_snapshot_program_test Kelvarin kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_snapshot_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_snapshot_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")
