@@ -238,3 +238,17 @@ target_include_directories(kelvarin_snapshot_program_test PRIVATE ${CMAKE_CURREN
 target_compile_definitions(kelvarin_snapshot_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")
+
+# The partners' parts list: a report list whose rows go to and come from the
+# clipboard as tab-separated lines.
+target_sources(kelvarin_core PRIVATE liveviews/PartsListCtrl.cpp)
+kv_add_test(kelvarin_parts_list_test
+  SOURCES tests/PartsListTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  LIBS kelvarin_core comctl32 user32)
+add_dependencies(kelvarin_parts_list_test kelvarin_images)
+target_include_directories(kelvarin_parts_list_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+# It uses the display's one clipboard.
+set_property(TEST kelvarin_parts_list_test APPEND PROPERTY RESOURCE_LOCK clipboard)
