@@ -471,6 +471,27 @@ TEST_F(SnapshotImport, CustomViewsCycleUntilTheCustomDataIsFull) {
     EXPECT_EQ(custom, (std::vector<std::string>{"2 0", "5 1", "3 2", "6 3", "2 4", "5 5"}));
 }
 
+TEST_F(SnapshotImport, EnumerationIndexesPastTheTableAreSkipped) {
+    // Parameter 0 counts 60000 entries more than the table has; parameter 1
+    // starts past its end.
+    WriteDefinitions(ParFile({"0 E Gear Gear 0 60000 On Off 0 1 %d 0 10 -\r\n",
+                              "1 E Mode Mode 5000 10 On Off 0 1 %d 0 10 -\r\n"}),
+                     "1 ENUMS\r\n0 3 Third\r\n");
+    Snapshot s;
+    s.frames = EmptyFrames(3);
+    s.frames[0].bytes = {{2, 3}, {3, 3}};
+    s.frames[1].bytes = {{2, 4}, {3, 3}};
+    std::vector<std::string> values;
+    for (const std::string& line : ImportTrace(s))
+        if (line.rfind("IDataSet::AddSampleValue ", 0) == 0)
+            values.push_back(line.substr(25));
+    ASSERT_GE(values.size(), 4u);
+    EXPECT_EQ(values[0], "0 0 3 \"Third\"");
+    EXPECT_EQ(values[1], "0 0 3 \"  3.00\"");
+    EXPECT_EQ(values[2], "1 0 4 \"  4.00\"");
+    EXPECT_EQ(values[3], "1 0 3 \"  3.00\"");
+}
+
 TEST(SnapshotFormats, DecimalsKindsAndDisplayTexts) {
     EXPECT_EQ(CSnapshotImporter::ParseFormatDecimals("%5.1f"), 1);
     EXPECT_EQ(CSnapshotImporter::ParseFormatDecimals("%6.3F"), 3);
