@@ -10,7 +10,6 @@
 #include "documents/KelvarinDocArchDoc.h"
 #include "liveviews/DataImporter.h"
 #include "liveviews/ImgKelvarinDoc.h"
-#include "liveviews/ComponentCallError.h"
 #include "liveviews/SnapshotImporter.h"
 #include "shell/CustomFileDialog.h"
 #include "shell/KVWPrintSetupDlg.h"
@@ -199,12 +198,7 @@ void CKelvarinApp::OpenFileOfKind(const CString& path, const CString& extension,
             return;
         }
         // A failed import has told the user why; no document is made for it.
-        bool imported = false;
-        try {
-            imported = snapshot->Import();
-        } catch (const CComponentCallError& error) {
-            ReportComponentCallError(error);
-        }
+        const bool imported = snapshot->Import();
         IUnknown* record = imported ? snapshot->GetControl(0) : nullptr;
         if (!record) {
             AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK);

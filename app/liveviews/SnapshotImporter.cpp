@@ -336,7 +336,7 @@ int CSnapshotImporter::ReadDefinitionFiles() {
     m_parameters.clear();
     m_enums.clear();
     CString folder;
-    CKelvarinSettings().GetScanToolParFilesDirectory(folder);
+    GetAppSettings()->GetScanToolParFilesDirectory(folder);
     if (!folder.IsEmpty() && folder.Right(1) != "\\")
         folder += "\\";
     m_parName.Format("%x.par", m_setNumber);
@@ -703,10 +703,12 @@ bool CSnapshotImporter::Import() {
             bool filled = false;
             try {
                 filled = FillDataSet() && ApplyNotes();
-            } catch (const CComponentCallError&) {
-                // No half-filled control is kept for the caller to file.
+            } catch (const CComponentCallError& error) {
+                // Told here, so that no caller of the importer meets it
+                // unprepared; no half-filled control is kept to be filed.
                 DropControl();
-                throw;
+                ReportComponentCallError(error);
+                return false;
             }
             if (filled) {
                 try {

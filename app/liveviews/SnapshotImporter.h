@@ -66,8 +66,8 @@ public:
 
     bool Open() override;
     // Makes the hidden live-data control and fills it; after a failure the
-    // user was told why (a failing data-set call raises CComponentCallError)
-    // and no control is kept.
+    // user was told why (a failing data-set call with the control's own
+    // failure text) and no control is kept.
     bool Import() override;
 
     bool ReadSnapshotFile();

@@ -12,6 +12,7 @@
 #include "resource.h"
 
 #include "ContractSim.h"
+#include "kvcom/Bstr.h"
 
 #include <gtest/gtest.h>
 
@@ -490,6 +491,94 @@ TEST_F(SnapshotImport, EnumerationIndexesPastTheTableAreSkipped) {
     EXPECT_EQ(values[1], "0 0 3 \"  3.00\"");
     EXPECT_EQ(values[2], "1 0 4 \"  4.00\"");
     EXPECT_EQ(values[3], "1 0 3 \"  3.00\"");
+}
+
+// Stands in for the live-data control in this process only: each control it
+// makes is the contract double with one call scripted to fail, or none at all.
+class FailingLinkControllerFactory : public IClassFactory {
+public:
+    FailingLinkControllerFactory(const wchar_t* failing, HRESULT hr)
+        : m_failing(failing ? failing : L""), m_hr(hr) {
+        m_ok =
+            SUCCEEDED(::CoRegisterClassObject(CLSID_KelvarinLinkController, this,
+                                              CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &m_cookie));
+    }
+    ~FailingLinkControllerFactory() {
+        if (m_ok)
+            ::CoRevokeClassObject(m_cookie);
+    }
+    FailingLinkControllerFactory(const FailingLinkControllerFactory&) = delete;
+    FailingLinkControllerFactory& operator=(const FailingLinkControllerFactory&) = delete;
+    bool Registered() const { return m_ok; }
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+            *out = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; } // lives on the test's stack
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+        *out = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        if (m_failing.empty())
+            return REGDB_E_CLASSNOTREG; // no live-data control on this computer
+        kvcom::com_ptr<IContractScript> script;
+        HRESULT hr = ::CoCreateInstance(CLSID_ContractControl, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_IContractScript, script.put_void());
+        if (FAILED(hr))
+            return hr;
+        kvcom::unique_bstr name(m_failing.c_str());
+        hr = script->FailCall(name.get(), m_hr);
+        return FAILED(hr) ? hr : script->QueryInterface(iid, out);
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+
+private:
+    std::wstring m_failing;
+    HRESULT m_hr;
+    DWORD m_cookie = 0;
+    bool m_ok = false;
+};
+
+TEST_F(SnapshotImport, AControlThatFailsIsReportedAndNotKept) {
+    WriteDefinitions(ParFile({ParLine("0", "B", "Speed")}));
+    const std::string noControl = Format1(IDS_SNAPSHOT_NO_CONTROL, "");
+    CString callFailed;
+    callFailed.Format(IDS_COMPONENT_CALL_FAILED, 0x80004005ul);
+    struct Case {
+        const wchar_t* failing; // null: the control cannot be made
+        std::string message;
+    } cases[] = {
+        {nullptr, noControl},
+        {L"IDiagnosticInfo::SetRecordDataType", noControl},
+        {L"IDiagnosticInfo::SedAdaze", noControl},
+        {L"IDataSet::Initialize", static_cast<LPCSTR>(callFailed)},
+        {L"IDataSet::AddSampleValue", static_cast<LPCSTR>(callFailed)},
+        {L"IDataSet::Complete", static_cast<LPCSTR>(callFailed)},
+    };
+    ASSERT_EQ(noControl, "Could not create control for Pax1 import.  Contact technical support.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing ? std::string(c.failing, c.failing + wcslen(c.failing)) : "none");
+        FailingLinkControllerFactory factory(c.failing, E_FAIL);
+        ASSERT_TRUE(factory.Registered());
+        kvtest::ScriptedMessageBoxes::Get().Reset();
+        Snapshot s;
+        s.frames = EmptyFrames(3);
+        CSnapshotImporter* importer = Select(s);
+        ASSERT_NE(importer, nullptr);
+        ASSERT_TRUE(importer->IsValid());
+        EXPECT_FALSE(importer->Import());
+        ExpectNoControl(importer);
+        const auto shown = kvtest::ScriptedMessageBoxes::Get().Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.message);
+        EXPECT_EQ(shown[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    }
 }
 
 TEST(SnapshotFormats, DecimalsKindsAndDisplayTexts) {
