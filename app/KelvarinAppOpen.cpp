@@ -10,6 +10,7 @@
 #include "documents/KelvarinDocArchDoc.h"
 #include "liveviews/DataImporter.h"
 #include "liveviews/ImgKelvarinDoc.h"
+#include "liveviews/SnapshotImporter.h"
 #include "shell/CustomFileDialog.h"
 #include "shell/KVWPrintSetupDlg.h"
 #include "shell/KelvarinSettings.h"
@@ -196,25 +197,29 @@ void CKelvarinApp::OpenFileOfKind(const CString& path, const CString& extension,
             AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK);
             return;
         }
-        snapshot->Import();
-        IUnknown* record = snapshot->GetControl(0);
+        // A failed import has told the user why; no document is made for it.
+        const bool imported = snapshot->Import();
+        IUnknown* record = imported ? snapshot->GetControl(0) : nullptr;
+        if (!record) {
+            AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK);
+            return;
+        }
         auto* doc = dynamic_cast<CKelvarinDocArchDoc*>(
             GetEventFileTemplate()->OpenDocumentFile(nullptr, TRUE));
         if (!doc)
             return;
-        CString first, second, vehicle;
-        snapshot->GetIdentity1(first);
-        snapshot->GetIdentity2(second);
-        FormatVehicleDescription(*snapshot, vehicle);
+        CString model;
+        FormatVehicleDescription(*snapshot, model);
         if (CROViewerPageTab* page = doc->GetROViewerPage()) {
-            page->SetVehicleItem1(first);
-            page->SetVehicleItem2(second);
-            page->SetVehicleItem3(vehicle);
+            page->SetVehicleItem1(snapshot->GetYear());
+            page->SetVehicleItem2(snapshot->GetMake());
+            page->SetVehicleItem3(model);
         }
         if (CMainFrame* frame = GetMainFrame())
             frame->RefreshUserBarFromRepairOrder();
-        if (CDiagnosticsPage* page = doc->GetDiagnosticsPage())
-            page->AddRecordFromControl(record);
+        CDiagnosticsPage* page = doc->GetDiagnosticsPage();
+        if (!page || !page->AddRecordFromControl(record))
+            doc->OnCloseDocument(); // the page has said why; no empty file stays behind
         return;
     }
     AfxMessageBox(IDS_FILE_TYPE_NOT_SUPPORTED, MB_OK);

@@ -208,3 +208,47 @@ set_tests_properties(kelvarin_addrecord_program_test PROPERTIES RUN_SERIAL TRUE)
 kv_add_test(kelvarin_exportfolder_test
   SOURCES tests/ExportFolderTest.cpp
   LIBS kelvarin_core)
+
+# Snapshot files of the hand-held tester imported as live-data records.
+target_sources(kelvarin_core PRIVATE liveviews/SnapshotImporter.cpp)
+# The import over snapshot and definition files the test writes, filling the
+# live-data double registered in the prefix, whose data-set calls it compares.
+kv_add_test(kelvarin_snapshot_import_test
+  SOURCES tests/SnapshotImportTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS com
+  NO_MAIN
+  LIBS kelvarin_core advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_snapshot_import_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_snapshot_import_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# A snapshot opened in the real program over the live-data double: a new
+# event file with one live-data record. It takes the foreground and the
+# single-instance name, so it runs alone.
+kv_add_test(kelvarin_snapshot_program_test
+  SOURCES tests/SnapshotProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_snapshot_program_test Kelvarin kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_snapshot_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_snapshot_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")
+
+# The partners' parts list: a report list whose rows go to and come from the
+# clipboard as tab-separated lines.
+target_sources(kelvarin_core PRIVATE liveviews/PartsListCtrl.cpp)
+kv_add_test(kelvarin_parts_list_test
+  SOURCES tests/PartsListTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  LIBS kelvarin_core comctl32 user32)
+add_dependencies(kelvarin_parts_list_test kelvarin_images)
+target_include_directories(kelvarin_parts_list_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+# It uses the display's one clipboard.
+set_property(TEST kelvarin_parts_list_test APPEND PROPERTY RESOURCE_LOCK clipboard)

@@ -138,3 +138,11 @@
 
 // Import from File of the diagnostics page.
 #define IDS_IMPORT_FILTER 62300
+
+// Snapshot import: the hidden live-data control and the import's messages.
+#define IDC_SNAPSHOT_CONTROL 133
+#define IDS_SNAPSHOT_PAR_NOT_INSTALLED 62348
+#define IDS_SNAPSHOT_PAR_READ_ERROR 62349
+#define IDS_SNAPSHOT_PAR_BAD_FORMAT 62350
+#define IDS_SNAPSHOT_NO_MEMORY 62351
+#define IDS_SNAPSHOT_NO_CONTROL 62353

@@ -1,48 +1,16 @@
 #include "DataImporter.h"
 
+#include "SnapshotImporter.h"
+
 #include "ViewerControls.h"
 
 #include "../documents/EventStorage.h"
 
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
 
 namespace {
-
-struct FileHandle {
-    explicit FileHandle(HANDLE h) : h(h) {}
-    ~FileHandle() {
-        if (h != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE h;
-};
-
-bool ReadWholeFile(LPCSTR path, std::vector<unsigned char>& data, DWORD limit) {
-    FileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD size = ::GetFileSize(file.h, nullptr);
-    if (size == INVALID_FILE_SIZE || size > limit)
-        return false;
-    data.resize(size);
-    DWORD read = 0;
-    return size == 0 || (::ReadFile(file.h, data.data(), size, &read, nullptr) && read == size);
-}
-
-// A NUL-terminated text in a fixed slot of the header.
-CString Slot(const unsigned char* header, int offset, int size) {
-    const char* start = reinterpret_cast<const char*>(header + offset);
-    int length = 0;
-    while (length < size && start[length])
-        ++length;
-    return CString(start, length);
-}
 
 int CompareExtension(const CString& ext, const char* name) {
     return ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, ext, -1, name, -1) - CSTR_EQUAL;
@@ -132,73 +100,11 @@ IUnknown* CControlImporter::GetControl(int index) {
     return m_controls[static_cast<size_t>(index)].get();
 }
 
-bool CSnapshotImporter::Open() {
-    m_valid = false;
-    m_frameCount = 0;
-    m_lastName = m_firstName = m_make = m_model = m_year = m_descriptorA = m_descriptorB = "";
-    std::vector<unsigned char> data;
-    if (!ReadWholeFile(m_path, data, 64u * 1024u * 1024u) || data.size() < 4)
-        return false;
-    DWORD magic = 0;
-    std::memcpy(&magic, data.data(), 4);
-    size_t headerSize = 0;
-    size_t frameSize = 0;
-    switch (magic) {
-    case 0xDEADBEEF:
-        headerSize = 0;
-        frameSize = 120;
-        break;
-    case 0xFEEDDEED:
-        headerSize = 141;
-        frameSize = 120;
-        break;
-    case 0xEFACEBAD:
-        headerSize = 141;
-        frameSize = 155;
-        break;
-    case 0xEFACEBAE:
-        headerSize = 327;
-        frameSize = 155;
-        break;
-    default:
-        return false;
-    }
-    size_t at = 4 + headerSize;
-    size_t counts = magic == 0xEFACEBAE ? 9 : 5;
-    if (data.size() < at + counts)
-        return false;
-    const unsigned char* h = data.data() + 4;
-    if (headerSize == 327) {
-        m_lastName = Slot(h, 0, 16);
-        m_firstName = Slot(h, 16, 11);
-        m_make = Slot(h, 27, 11);
-        m_model = Slot(h, 38, 21);
-        m_year = Slot(h, 59, 5);
-        m_descriptorA = Slot(h, 64, 5);
-        m_descriptorB = Slot(h, 69, 2);
-    } else if (headerSize == 141) {
-        m_lastName = Slot(h, 0, 16);
-        m_firstName = Slot(h, 16, 11);
-        m_make = Slot(h, 27, 11);
-        m_model = Slot(h, 38, 11);
-        m_year = Slot(h, 49, 3);
-        m_descriptorA = Slot(h, 52, 5);
-        m_descriptorB = Slot(h, 57, 2);
-    }
-    short first = 0, last = 0;
-    std::memcpy(&first, data.data() + at, 2);
-    std::memcpy(&last, data.data() + at + 2, 2);
-    if (last < first)
-        return false;
-    size_t frames = static_cast<size_t>(last - first + 1);
-    if (data.size() < at + counts + frames * frameSize)
-        return false;
-    m_frameCount = static_cast<int>(frames);
-    m_vehicle = m_year + " " + m_make + " " + m_model;
-    m_customer = m_firstName + " " + m_lastName;
-    m_valid = true;
-    return true;
-}
+CDataImporter::CDataImporter(CWnd* parent)
+    : m_parent(parent), m_image(parent), m_snapshot(std::make_unique<CSnapshotImporter>(parent)),
+      m_eventFile(parent) {}
+
+CDataImporter::~CDataImporter() = default;
 
 CImporterBase* CDataImporter::SelectImporter(const CString& path, const CString& extension) {
     static const char* const images[] = {"bmp", "jpg", "wpg", "tif", "png", "pcx", "tga"};
@@ -219,21 +125,10 @@ CImporterBase* CDataImporter::SelectImporter(const CString& path, const CString&
     }
     if (CompareExtension(extension, "snp") == 0) {
         m_kind = KindSnapshot;
-        m_snapshot.m_valid = false;
-        m_snapshot.m_path = path;
-        m_snapshot.Open();
-        return m_selected = &m_snapshot;
+        m_snapshot->m_valid = false;
+        m_snapshot->m_path = path;
+        m_snapshot->Open();
+        return m_selected = m_snapshot.get();
     }
     return nullptr;
-}
-
-void FormatVehicleDescription(const CSnapshotImporter& importer, CString& text) {
-    text.Empty();
-    for (const CString* part : {&importer.GetYear(), &importer.GetMake(), &importer.GetModel()}) {
-        if (part->IsEmpty())
-            continue;
-        if (!text.IsEmpty())
-            text += " ";
-        text += *part;
-    }
 }

@@ -84,31 +84,13 @@ protected:
     std::vector<kvcom::com_ptr<IUnknown>> m_controls;
 };
 
-// A snapshot file (".snp"): a header about the vehicle and the customer and
-// a run of recorded frames.
-class CSnapshotImporter : public CControlImporter {
-public:
-    explicit CSnapshotImporter(CWnd* parent) : CControlImporter(parent) {}
-    bool Open() override;
-    bool Import() override { return false; }
-    // The two identity texts of the recorded vehicle.
-    void GetIdentity1(CString& text) const { text = m_descriptorA; }
-    void GetIdentity2(CString& text) const { text = m_descriptorB; }
-    const CString& GetYear() const { return m_year; }
-    const CString& GetMake() const { return m_make; }
-    const CString& GetModel() const { return m_model; }
-    int GetFrameCount() const { return m_frameCount; }
-
-private:
-    CString m_lastName, m_firstName, m_make, m_model, m_year, m_descriptorA, m_descriptorB;
-    int m_frameCount = 0;
-};
+class CSnapshotImporter; // SnapshotImporter.h
 
 class CDataImporter {
 public:
     enum Kind { KindNone = 0, KindImage = 1, KindEventFile = 2, KindSnapshot = 3 };
-    explicit CDataImporter(CWnd* parent)
-        : m_parent(parent), m_image(parent), m_snapshot(parent), m_eventFile(parent) {}
+    explicit CDataImporter(CWnd* parent);
+    ~CDataImporter();
     // The importer for the extension (without the dot), or null; sets the
     // kind. An importer whose Open failed is returned too, invalid.
     CImporterBase* SelectImporter(const CString& path, const CString& extension);
@@ -121,9 +103,6 @@ private:
     CWnd* m_parent;
     int m_kind = KindNone;
     CImageImporter m_image;
-    CSnapshotImporter m_snapshot;
+    std::unique_ptr<CSnapshotImporter> m_snapshot;
     CEventFileImporter m_eventFile;
 };
-
-// Year, make and model of the recorded vehicle joined by blanks, empty parts skipped.
-void FormatVehicleDescription(const CSnapshotImporter& importer, CString& text);

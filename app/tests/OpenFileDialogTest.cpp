@@ -74,7 +74,7 @@ std::string SnapshotFile() {
     slot(27, "Corvane");
     slot(38, "Strada");
     slot(59, "2004");
-    short first = 1, last = 1;
+    short first = 0, last = 0; // the trigger frame alone
     std::memcpy(&bytes[4 + 327], &first, 2);
     std::memcpy(&bytes[4 + 327 + 2], &last, 2);
     return bytes;

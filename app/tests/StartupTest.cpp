@@ -15,6 +15,7 @@ namespace {
 
 constexpr DWORD kStartMs = 60000;
 constexpr char kSettingsKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
+constexpr char kMachineSettingsKey[] = "Software\\Darnovel\\Kelvarin\\Settings";
 constexpr char kAshgroveClsidKey[] = "CLSID\\{E2817276-CEF8-4590-95B9-5FC66E74D8EA}";
 constexpr char kCorvelKey[] = "software\\corvel\\tallis";
 constexpr char kProductTitle[] = "Plenmoor Pro";
@@ -166,6 +167,23 @@ TEST_P(CommandLineOpen, OpensByKindThroughTheOneRoutine) {
         WriteFileBytes(path, SmallBitmap());
     else
         WriteFileBytes(path, Snapshot());
+    // The snapshot's definitions (set 0) in the par-file folder, for this case only.
+    struct ParFolder {
+        explicit ParFolder(bool used) : used(used) {
+            if (!used)
+                return;
+            WriteFileBytes(TestFolder() + "0.par",
+                           "1 PARAMS\r\n0 B Speed Speed 0 0 On Off 0 1 %d 0 100 km/h\r\n");
+            SetString(HKEY_LOCAL_MACHINE, kMachineSettingsKey, "Scan Tool Par Files Directory",
+                      TestFolder());
+        }
+        ~ParFolder() {
+            if (used)
+                DeleteValue(HKEY_LOCAL_MACHINE, kMachineSettingsKey,
+                            "Scan Tool Par Files Directory");
+        }
+        bool used;
+    } parFolder(c.kind == 3);
     ASSERT_TRUE(first.Start("\"" + path + "\""));
     HWND main = first.WaitForMainWindow(kStartMs);
     ASSERT_NE(main, nullptr);

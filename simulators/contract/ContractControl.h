@@ -24,12 +24,12 @@ class ContractControl
           kvcom::Dual<IDiagnosticInfo>, kvcom::Dual<IDiagnosticPrint>,
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>,
           kvcom::Dual<IKelvarinLinkController2>, kvcom::Dual<IDnvWBitsCtrl2>,
-          kvcom::Dual<IImageViewerCtrl2>, kvcom::Dual<INotepaneCtrl>, IPersistStreamInit,
-          IDataObject,
+          kvcom::Dual<IImageViewerCtrl2>, kvcom::Dual<INotepaneCtrl>, kvcom::Dual<IDataSet>,
+          IPersistStreamInit, IDataObject,
           kvcom::SupportErrorInfo<IContractScript, IDiagnosticResult, IDiagnosticInfo,
                                   IDiagnosticPrint, IDiagnosticExport, IVerticalToolbar,
                                   IKelvarinLinkController2, IDnvWBitsCtrl2, IImageViewerCtrl2,
-                                  INotepaneCtrl>,
+                                  INotepaneCtrl, IDataSet>,
           kvcom::ConnectionPointContainer<
               DIID_IVerticalToolbarEvents, DIID__IKelvarinLinkControllerEvents,
               DIID__IDnvWBitsCtrlEvents, DIID__IImageViewerCtrlEvents, DIID__INotepaneEvents>,
@@ -164,6 +164,30 @@ public:
     STDMETHODIMP get_ShowConnectButton(VARIANT_BOOL* show) override;
     STDMETHODIMP put_ShowConnectButton(VARIANT_BOOL show) override;
 
+    // IDataSet: the recorder of a host's data-set filling (ContractDataSet.cpp)
+    STDMETHODIMP Initialize() override;
+    STDMETHODIMP Complete() override;
+    STDMETHODIMP AddSnapshotSample(LONG time, BSTR noteText, VARIANT_BOOL showNote, int top,
+                                   int left, int bottom, int right, ULONG* sample) override;
+    STDMETHODIMP AddOBDSystemMonitorSample(LONG time, ULONG* sample) override;
+    STDMETHODIMP AddFreezeFrameSample(LONG time, ULONG* sample) override;
+    STDMETHODIMP AddSampleValue(UINT sample, BYTE flags, float value, BSTR text) override;
+    STDMETHODIMP AddParameterInfo(_FORMATTYPE format, _PARAMTYPE type, UINT id, float plotMin,
+                                  float plotMax, BSTR label, BSTR trueText,
+                                  BSTR falseText) override;
+    STDMETHODIMP AddDTCInfo(BSTR code, BSTR description, VARIANT_BOOL freeze, VARIANT_BOOL primary,
+                            BSTR group, BSTR mode, BSTR type, BSTR category) override;
+    STDMETHODIMP GetMaxNoOfViewParameters(_VIEWTYPES_ view, ULONG* count) override;
+    STDMETHODIMP GetMaxNoOfCustomViewParameters(_VIEWTYPES_ view, ULONG* count) override;
+    STDMETHODIMP AddViewParameter(_VIEWTYPES_ view, UINT index) override;
+    STDMETHODIMP AddCustomViewParameter(_VIEWTYPES_ view, UINT index) override;
+    STDMETHODIMP SetCurrentView(_VIEWTYPES_ view) override;
+    STDMETHODIMP put_SampleTimesValid(VARIANT_BOOL valid) override;
+    STDMETHODIMP put_TriggerSampleIndex(int index) override;
+    STDMETHODIMP SetEquipmentMfg(BSTR mfg) override;
+    STDMETHODIMP SetEquipmentID(BSTR id) override;
+    STDMETHODIMP SetTimeStamp(DATE timeStamp) override;
+
     // IDiagnosticResult
     STDMETHODIMP GetProgID(BSTR* progId) override;
     STDMETHODIMP GetDescription(BSTR* description) override;
@@ -224,6 +248,8 @@ private:
     };
 
     HRESULT setText(kvcom::Bstr& field, BSTR value);
+    // Logs a data-set call with its arguments and keeps it for the record's data.
+    HRESULT recordDataSetCall(const wchar_t* member, const std::wstring& detail);
     // The ProgID of the control the double plays.
     const wchar_t* ownProgId() const noexcept;
     // The device's own name for a member ("IKelvarinLinkController::put_COMPort").
@@ -284,6 +310,12 @@ private:
     kvcom::Bstr technician_;
     LONG readOnly_ = 0;
     LONG allowResize_ = 0;
+
+    // The data-set recorder: the calls since Initialize, one per line; Complete
+    // makes them the record's data.
+    std::wstring dataSetTrace_;
+    ULONG samples_ = 0;
+    bool dataSetOpen_ = false;
 };
 
 } // namespace kvcontractsim
