@@ -117,6 +117,10 @@ void TesterSim::acceptLoop() {
         SOCKET s = accept(listen_, nullptr, nullptr);
         if (s == INVALID_SOCKET)
             return;
+        // A tester answers each packet at once, as the serial line would.
+        BOOL noDelay = TRUE;
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                   sizeof noDelay);
         {
             std::lock_guard<std::mutex> g(lock_);
             client_ = s;
@@ -284,16 +288,19 @@ void TesterSim::onFrame(Frame f) {
         --rejectsLeft_;
         sendLocked(makeFrame(0x87, {}));
     } else if ((c & 1) == 0 && script_.ackPackets) {
-        const Frame& got = frames_.back();
+        Bytes got = frames_.back().info;
+        // An ACK carrying a packet (flags 0x12): the packet follows the ACK's header.
+        if (got.size() >= 8 && (got[1] & 0x02) && (got[1] & 0x10))
+            got.erase(got.begin(), got.begin() + 4);
         // A packet: id, flags, sub-packet number, count; 0x04 asks for an ACK.
-        if (got.info.size() >= 4 && (got.info[1] & 0x04)) {
+        if (got.size() >= 4 && (got[1] & 0x04)) {
             if (unansweredLeft_ > 0)
                 --unansweredLeft_;
             else
-                sendLocked(makeFrame(0x00, {got.info[0], 0x02, 1, 1}));
+                sendLocked(makeFrame(0x00, {got[0], 0x02, 1, 1}));
         }
-        if (got.info.size() > 4 && (got.info[1] & 0x01) && got.info[3] == 1 && script_.replies) {
-            const Bytes message(got.info.begin() + 4, got.info.end());
+        if (got.size() > 4 && (got[1] & 0x01) && got[3] == 1 && script_.replies) {
+            const Bytes message(got.begin() + 4, got.end());
             for (const Bytes& reply : script_.replies(message)) {
                 Bytes p{nextPacketId_++, 0x05, 1, 1};
                 p.insert(p.end(), reply.begin(), reply.end());

@@ -109,8 +109,9 @@ protected:
 TEST_F(DnvModeTest, ReplyIsTheFirstMessageWithTheRequestsCode) {
     openWith([](const Bytes& m) -> std::vector<Bytes> {
         if (m.size() >= 2 && m[1] == 17)
-            // 3002 is the tester's own; 18 answers nothing asked; then the reply.
-            return {{0x0B, 0xBA, 0x01}, {0x00, 18}, {0x00, 17, 'o', 'k'}, {0x00, 0x01}};
+            // 3002 is the tester's own; 18 answers nothing asked; one byte is no
+            // function code; then the reply.
+            return {{0x0B, 0xBA, 0x01}, {0x00, 18}, {0x00}, {0x00, 17, 'o', 'k'}, {0x00, 0x01}};
         return {};
     });
     Bytes reply;
