@@ -187,12 +187,15 @@ TEST_F(ProtocolTest, IncomingPacketsAcknowledgedDuplicatesDeliveredOnce) {
     ASSERT_TRUE(pumpUntil([&] { return sink.messages.size() == 3; }));
     EXPECT_EQ((Bytes{1, 2, 3}), sink.messages.back());
 
-    // An ACK nobody waits for, and packets too short for a header.
+    // A packet of no sub-packets is dropped; an ACK nobody waits for, and
+    // packets too short for a header.
+    ASSERT_TRUE(sim->send(testersim::makeFrame(0, packet({40, 0x01, 1, 0}, {9}))));
     ASSERT_TRUE(sim->send(testersim::makeFrame(0, {99, 0x02, 1, 1})));
     ASSERT_TRUE(sim->send(testersim::makeFrame(0, {0x05, 0x05})));
     ASSERT_TRUE(pumpUntil([&] { return sink.errors.size() == 2; }));
     EXPECT_EQ(kAck, sink.errors.back());
     ASSERT_EQ(S_OK, send({0x42}, 5000));
+    EXPECT_EQ(3u, sink.messages.size());
 }
 
 TEST_F(ProtocolTest, UnacknowledgedPacketIsRetriedThenGivenUp) {
@@ -313,6 +316,41 @@ TEST_F(ProtocolTest, KeepAliveTakesAFreshIdAfterASkippedOne) {
     // A keep-alive from the tester is reported.
     ASSERT_TRUE(sim->send(testersim::makeFrame(0, {50, 0x08, 1, 1})));
     ASSERT_TRUE(pumpUntil([&] { return sink.keepAlives == 1; }));
+}
+
+TEST_F(ProtocolTest, KeepAlivesGoOnlyAfterAFullPeriodOfSilence) {
+    openWith({});
+    constexpr double kPeriod = 300;
+    ASSERT_EQ(S_OK, protocol->put_KeepAlive(static_cast<long>(kPeriod), 1));
+    // The tester talks more often than the period, then falls silent.
+    for (std::uint8_t i = 0; i < 8; ++i) {
+        ASSERT_TRUE(
+            sim->send(testersim::makeFrame(0, {static_cast<std::uint8_t>(50 + i), 0x08, 1, 1})));
+        pumpFor(100ms);
+    }
+    const double silentFrom = sim->log().back().ms;
+    auto keepAlives = [&] {
+        std::vector<double> at;
+        for (const auto& f : sim->frames())
+            if (f.checkOk && f.control == 0 && f.info.size() == 4 && f.info[1] == 0x08)
+                at.push_back(f.ms);
+        return at;
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto at = keepAlives();
+        return !at.empty() && at.back() > silentFrom;
+    }));
+    ASSERT_EQ(S_OK, protocol->put_KeepAlive(static_cast<long>(kPeriod), 0));
+    // Each keep-alive came a full period (less timer slack) after the last
+    // thing the tester sent before it.
+    const auto log = sim->log();
+    for (double k : keepAlives()) {
+        double lastSent = 0;
+        for (const auto& e : log)
+            if (!e.received && e.ms < k)
+                lastSent = e.ms;
+        EXPECT_GE(k - lastSent, 0.8 * kPeriod) << "keep-alive at " << k;
+    }
 }
 
 TEST_F(ProtocolTest, QueueBeyondItsLimitWarnsOncePerMessage) {
