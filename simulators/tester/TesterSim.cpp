@@ -305,6 +305,8 @@ void TesterSim::onFrame(Frame f) {
                 Bytes p{nextPacketId_++, 0x05, 1, 1};
                 p.insert(p.end(), reply.begin(), reply.end());
                 sendLocked(makeFrame(0x00, p));
+                if (script_.repeatReplies)
+                    sendLocked(makeFrame(0x00, p));
             }
         }
     }

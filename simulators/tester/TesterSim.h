@@ -38,6 +38,8 @@ struct Script {
     // Application layer: the messages the tester sends for each whole
     // single-packet message it receives, each as its own packet.
     std::function<std::vector<Bytes>(const Bytes& message)> replies;
+    // Every reply packet goes twice with the same id (its ACK was lost).
+    bool repeatReplies = false;
 
     // Line monitor: plain-text commands ended by a carriage return instead of
     // link frames ("V", "I", "BR", "FV", "LB" with its blocks, "C").
