@@ -262,6 +262,34 @@ TEST_F(MonitorModeTest, WriteMapsEveryDeviceErrorAnswer) {
     EXPECT_EQ(S_OK, monitor->FlushReadBuffer());
 }
 
+// Calls made from inside a wait of the monitor, through a thread timer.
+IMonitorMode* g_monitor = nullptr;
+HRESULT g_openInside = S_OK;
+HRESULT g_writeInside = S_OK;
+void CALLBACK insideWait(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_openInside = g_monitor->Open();
+    VARIANT v = byteArray(text("V\r"));
+    g_writeInside = g_monitor->Write(v, 100, '>', nullptr);
+    VariantClear(&v);
+}
+
+TEST_F(MonitorModeTest, CallsFromInsideAWaitAreRefused) {
+    testersim::Script script;
+    script.monitor = Monitor::FennickTester;
+    script.monitorAnswers["I"] = "";
+    connect(script);
+    g_monitor = monitor.get();
+    g_openInside = g_writeInside = S_OK;
+    ASSERT_NE(0u, SetTimer(nullptr, 0, 50, &insideWait));
+    EXPECT_EQ(kMMTimeout, monitor->Open());
+    EXPECT_EQ(E_UNEXPECTED, g_openInside);
+    EXPECT_EQ(E_UNEXPECTED, g_writeInside);
+    // Only the Open's own commands reached the device.
+    EXPECT_EQ((std::vector<std::string>{"V", "I"}), sim->monitorCommands());
+    EXPECT_FALSE(linkOpen());
+}
+
 TEST_F(MonitorModeTest, WithoutALinkCallsAreRefusedAndTheDefaultLinkIsTheSerialLink) {
     VARIANT in = byteArray(text("V\r"));
     EXPECT_EQ(E_UNEXPECTED, monitor->Write(in, 100, '>', nullptr));
