@@ -320,10 +320,12 @@ TEST_F(ProtocolTest, KeepAliveTakesAFreshIdAfterASkippedOne) {
 
 TEST_F(ProtocolTest, KeepAlivesGoOnlyAfterAFullPeriodOfSilence) {
     openWith({});
-    constexpr double kPeriod = 300;
+    // The tester talks ten times a period; a keep-alive during its talk
+    // would come within 100 ms of its last frame.
+    constexpr double kPeriod = 1000;
     ASSERT_EQ(S_OK, protocol->put_KeepAlive(static_cast<long>(kPeriod), 1));
-    // The tester talks more often than the period, then falls silent.
-    for (std::uint8_t i = 0; i < 8; ++i) {
+    // It talks for more than two periods, then falls silent.
+    for (std::uint8_t i = 0; i < 25; ++i) {
         ASSERT_TRUE(
             sim->send(testersim::makeFrame(0, {static_cast<std::uint8_t>(50 + i), 0x08, 1, 1})));
         pumpFor(100ms);
