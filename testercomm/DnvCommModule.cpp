@@ -4,6 +4,7 @@
 #include "DnvMode.h"
 #include "DnvProtocol.h"
 #include "EventRelays.h"
+#include "MonitorMode.h"
 #include "SerialLink.h"
 #include "SocketTransport.h"
 
@@ -12,8 +13,9 @@
 #include <array>
 
 namespace {
-const std::array<kvcom::ClassEntry, 7> kClasses = {
+const std::array<kvcom::ClassEntry, 8> kClasses = {
     kvcom::classEntry<dnv::CDnvMode>(CLSID_DnvMode),
+    kvcom::classEntry<dnv::CMonitorMode>(CLSID_MonitorMode),
     kvcom::classEntry<dnv::CDnvProtocol>(CLSID_DnvProtocol),
     kvcom::classEntry<dnv::CSerialLink>(CLSID_SerialLink),
     kvcom::classEntry<dnv::CDataLinkEvents>(CLSID_DataLinkEvents),

@@ -133,6 +133,11 @@ HRESULT SocketLink::connect(const std::string& hostSetting, unsigned short port,
     WSAAsyncSelect(socket_, notify_, 0, 0);
     u_long blocking = 0;
     ioctlsocket(socket_, FIONBIO, &blocking);
+    // Packets and their acknowledgements are small and wait for each other:
+    // none may sit in the stack waiting for the peer's delayed acknowledgement.
+    BOOL noDelay = TRUE;
+    setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+               sizeof noDelay);
 
     sink_ = std::move(sink);
     {

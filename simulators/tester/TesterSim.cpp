@@ -1,6 +1,7 @@
 #include "TesterSim.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace testersim {
 
@@ -50,7 +51,7 @@ std::string hex(const Bytes& bytes) {
 
 TesterSim::TesterSim(Script script)
     : script_(script), rejectsLeft_(script.rejectInfoFrames),
-      unansweredLeft_(script.unansweredPackets) {}
+      unansweredLeft_(script.unansweredPackets), flashRuns_(script.flashMonitorRunning) {}
 
 TesterSim::~TesterSim() {
     quit_.store(true);
@@ -61,6 +62,8 @@ TesterSim::~TesterSim() {
         SetEvent(serialStop_);
     if (thread_.joinable())
         thread_.join();
+    for (std::thread& t : later_)
+        t.join();
     if (serial_ != INVALID_HANDLE_VALUE)
         CloseHandle(serial_);
     if (serialStop_)
@@ -114,6 +117,10 @@ void TesterSim::acceptLoop() {
         SOCKET s = accept(listen_, nullptr, nullptr);
         if (s == INVALID_SOCKET)
             return;
+        // A tester answers each packet at once, as the serial line would.
+        BOOL noDelay = TRUE;
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                   sizeof noDelay);
         {
             std::lock_guard<std::mutex> g(lock_);
             client_ = s;
@@ -235,6 +242,10 @@ bool TesterSim::connectedLocked() const {
 }
 
 void TesterSim::onByte(std::uint8_t b) {
+    if (script_.monitor != Script::Monitor::None) {
+        onMonitorByte(b);
+        return;
+    }
     if (b == 0x7E) {
         if (collecting_.size() >= 3) {
             Frame f;
@@ -277,20 +288,25 @@ void TesterSim::onFrame(Frame f) {
         --rejectsLeft_;
         sendLocked(makeFrame(0x87, {}));
     } else if ((c & 1) == 0 && script_.ackPackets) {
-        const Frame& got = frames_.back();
+        Bytes got = frames_.back().info;
+        // An ACK carrying a packet (flags 0x12): the packet follows the ACK's header.
+        if (got.size() >= 8 && (got[1] & 0x02) && (got[1] & 0x10))
+            got.erase(got.begin(), got.begin() + 4);
         // A packet: id, flags, sub-packet number, count; 0x04 asks for an ACK.
-        if (got.info.size() >= 4 && (got.info[1] & 0x04)) {
+        if (got.size() >= 4 && (got[1] & 0x04)) {
             if (unansweredLeft_ > 0)
                 --unansweredLeft_;
             else
-                sendLocked(makeFrame(0x00, {got.info[0], 0x02, 1, 1}));
+                sendLocked(makeFrame(0x00, {got[0], 0x02, 1, 1}));
         }
-        if (got.info.size() > 4 && (got.info[1] & 0x01) && got.info[3] == 1 && script_.replies) {
-            const Bytes message(got.info.begin() + 4, got.info.end());
+        if (got.size() > 4 && (got[1] & 0x01) && got[3] == 1 && script_.replies) {
+            const Bytes message(got.begin() + 4, got.end());
             for (const Bytes& reply : script_.replies(message)) {
                 Bytes p{nextPacketId_++, 0x05, 1, 1};
                 p.insert(p.end(), reply.begin(), reply.end());
                 sendLocked(makeFrame(0x00, p));
+                if (script_.repeatReplies)
+                    sendLocked(makeFrame(0x00, p));
             }
         }
     }
@@ -382,6 +398,139 @@ void TesterSim::clearLog() {
     std::lock_guard<std::mutex> g(lock_);
     log_.clear();
     frames_.clear();
+}
+
+// --- line monitor ----------------------------------------------------------
+
+void TesterSim::onMonitorByte(std::uint8_t b) {
+    if (loadLeft_ > 0) {
+        blockIn_.push_back(b);
+        if (blockIn_.size() == 130)
+            onMonitorBlock();
+        return;
+    }
+    if (b == '\n')
+        return;
+    if (b != '\r') {
+        monitorLine_.push_back(static_cast<char>(b));
+        return;
+    }
+    std::string line;
+    line.swap(monitorLine_);
+    monitorCommands_.push_back(line);
+    onMonitorCommand(line);
+}
+
+void TesterSim::onMonitorCommand(const std::string& line) {
+    if (script_.monitorSilent)
+        return;
+    const auto given = script_.monitorAnswers.find(line);
+    if (given != script_.monitorAnswers.end()) {
+        answerLocked(given->second);
+        return;
+    }
+    const std::string illegal = "\r\n* ILLEGAL COMMAND *\r\n>";
+    unsigned long a = 0, n = 0;
+    char rest[16] = {};
+    if (line == "V") {
+        answerLocked(flashRuns_ ? "\r\nFLASH MONITOR 1.3\r\n>" : "\r\nMONITOR 2.1\r\n>");
+    } else if (line == "I") {
+        switch (script_.monitor) {
+        case Script::Monitor::FennickTester:
+            answerLocked(illegal);
+            break;
+        case Script::Monitor::GasAnalyzer:
+            answerLocked("\r\nANALYZER 5GWD-03\r\n>");
+            break;
+        default:
+            answerLocked("\r\nMODEM READY\r\n>");
+            break;
+        }
+    } else if (line.rfind("BR ", 0) == 0) {
+        // The device answers at its new speed, which the host does not read yet.
+        baud_ = std::strtol(line.c_str() + 3, nullptr, 10);
+    } else if (line == "FV") {
+        answerLocked(flashRuns_ ? "\r\nFV 1.3\r\n>" : illegal);
+    } else if (std::sscanf(line.c_str(), "LB %lx %lx", &a, &n) == 2) {
+        if (n == 0 || n % 128 != 0) {
+            answerLocked("\r\n* PARAMETER ERROR *\r\n>");
+            return;
+        }
+        loadAddress_ = static_cast<std::uint32_t>(a);
+        loadSize_ = n;
+        loadLeft_ = n / 128;
+        monitorImage_.clear();
+        blockIn_.clear();
+        answerLocked("!");
+    } else if (std::sscanf(line.c_str(), "C %lx %15s", &a, rest) == 2) {
+        if (a != loadAddress_ || monitorImage_.size() != loadSize_ || loadSize_ == 0) {
+            answerLocked("\r\n* PARAMETER ERROR *\r\n>");
+            return;
+        }
+        // The loaded program starts at the first speed and greets when it runs.
+        flashRuns_ = true;
+        baud_ = 9600;
+        answerLater("\r\nFLASH MONITOR 1.3\r\n>", std::chrono::milliseconds(100));
+    } else {
+        answerLocked(illegal);
+    }
+}
+
+void TesterSim::onMonitorBlock() {
+    Bytes block;
+    block.swap(blockIn_);
+    const int index = static_cast<int>(monitorBlocks_.size());
+    monitorBlocks_.push_back(block);
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < block.size(); i += 2)
+        sum = static_cast<std::uint16_t>(sum + ((block[i] << 8) | block[i + 1]));
+    if (sum != 0 || index == script_.refuseBlock) {
+        loadLeft_ = 0;
+        answerLocked("\r\n* CHECKSUM ERROR *\r\n>");
+        return;
+    }
+    monitorImage_.insert(monitorImage_.end(), block.begin(), block.end() - 2);
+    --loadLeft_;
+    answerLocked(loadLeft_ == 0 ? ">" : "!");
+}
+
+void TesterSim::answerLocked(const std::string& text) {
+    sendLocked(Bytes(text.begin(), text.end()));
+}
+
+void TesterSim::answerLater(const std::string& text, std::chrono::milliseconds delay) {
+    later_.emplace_back([this, text, delay] {
+        std::this_thread::sleep_for(delay);
+        if (quit_.load())
+            return;
+        std::lock_guard<std::mutex> g(lock_);
+        answerLocked(text);
+    });
+}
+
+std::vector<std::string> TesterSim::monitorCommands() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return monitorCommands_;
+}
+
+std::vector<Bytes> TesterSim::monitorBlocks() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return monitorBlocks_;
+}
+
+Bytes TesterSim::monitorImage() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return monitorImage_;
+}
+
+long TesterSim::monitorBaud() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return baud_;
+}
+
+bool TesterSim::flashMonitorRuns() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return flashRuns_;
 }
 
 std::string TesterSim::logText() const {

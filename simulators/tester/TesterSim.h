@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,20 @@ struct Script {
     // Application layer: the messages the tester sends for each whole
     // single-packet message it receives, each as its own packet.
     std::function<std::vector<Bytes>(const Bytes& message)> replies;
+    // Every reply packet goes twice with the same id (its ACK was lost).
+    bool repeatReplies = false;
+
+    // Line monitor: plain-text commands ended by a carriage return instead of
+    // link frames ("V", "I", "BR", "FV", "LB" with its blocks, "C").
+    enum class Monitor { None, FennickTester, GasAnalyzer, Unknown };
+    Monitor monitor = Monitor::None;
+    bool flashMonitorRunning = false;
+    // Answers nothing at all.
+    bool monitorSilent = false;
+    // The block (from 0) answered with a checksum error whatever it holds.
+    int refuseBlock = -1;
+    // Answers given instead of the personality's, by command line (without the return).
+    std::map<std::string, std::string> monitorAnswers;
 };
 
 struct LogEntry {
@@ -87,6 +102,15 @@ public:
     std::string logText() const;
     void clearLog();
 
+    // Line monitor: the command lines in order, the blocks as they came
+    // (data and check bytes), the image loaded from whole correct blocks,
+    // and the speed the device runs at.
+    std::vector<std::string> monitorCommands() const;
+    std::vector<Bytes> monitorBlocks() const;
+    Bytes monitorImage() const;
+    long monitorBaud() const;
+    bool flashMonitorRuns() const;
+
 private:
     void acceptLoop();
     void serve(SOCKET s);
@@ -97,6 +121,11 @@ private:
     void onFrame(Frame f);
     double now() const;
     bool sendLocked(const Bytes& bytes);
+    void onMonitorByte(std::uint8_t b);
+    void onMonitorCommand(const std::string& line);
+    void onMonitorBlock();
+    void answerLocked(const std::string& text);
+    void answerLater(const std::string& text, std::chrono::milliseconds delay);
 
     Script script_;
     std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
@@ -120,6 +149,18 @@ private:
     int rejectsLeft_ = 0;
     int unansweredLeft_ = 0;
     std::uint8_t nextPacketId_ = 1;
+
+    std::string monitorLine_;
+    std::vector<std::string> monitorCommands_;
+    std::vector<Bytes> monitorBlocks_;
+    Bytes monitorImage_;
+    Bytes blockIn_;
+    std::size_t loadLeft_ = 0;
+    std::uint32_t loadAddress_ = 0;
+    std::size_t loadSize_ = 0;
+    long baud_ = 9600;
+    bool flashRuns_ = false;
+    std::vector<std::thread> later_;
 };
 
 } // namespace testersim

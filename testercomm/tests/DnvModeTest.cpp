@@ -63,9 +63,10 @@ protected:
         sim.reset();
         CoUninitialize();
     }
-    void openWith(std::function<std::vector<Bytes>(const Bytes&)> replies) {
+    void openWith(std::function<std::vector<Bytes>(const Bytes&)> replies, bool repeat = false) {
         testersim::Script script;
         script.ackPackets = true;
+        script.repeatReplies = repeat;
         script.replies = std::move(replies);
         sim = std::make_unique<testersim::TesterSim>(script);
         ASSERT_TRUE(sim->start());
@@ -109,8 +110,9 @@ protected:
 TEST_F(DnvModeTest, ReplyIsTheFirstMessageWithTheRequestsCode) {
     openWith([](const Bytes& m) -> std::vector<Bytes> {
         if (m.size() >= 2 && m[1] == 17)
-            // 3002 is the tester's own; 18 answers nothing asked; then the reply.
-            return {{0x0B, 0xBA, 0x01}, {0x00, 18}, {0x00, 17, 'o', 'k'}, {0x00, 0x01}};
+            // 3002 is the tester's own; 18 answers nothing asked; one byte is no
+            // function code; then the reply.
+            return {{0x0B, 0xBA, 0x01}, {0x00, 18}, {0x00}, {0x00, 17, 'o', 'k'}, {0x00, 0x01}};
         return {};
     });
     Bytes reply;
@@ -122,6 +124,31 @@ TEST_F(DnvModeTest, ReplyIsTheFirstMessageWithTheRequestsCode) {
     ASSERT_TRUE(sim->send(testersim::makeFrame(0, {90, 0x05, 1, 1, 0x07, 0xD0})));
     ASSERT_TRUE(pumpUntil([&] { return callback.messages.size() == 2; }));
     EXPECT_EQ((Bytes{0x07, 0xD0}), callback.messages.back());
+}
+
+TEST_F(DnvModeTest, PacketsSentTwiceReachTheClientOnce) {
+    openWith(
+        [](const Bytes& m) -> std::vector<Bytes> {
+            if (m.size() >= 2 && m[1] == 17)
+                return {{0x0B, 0xBA}, {0x00, 17, 'o', 'k'}};
+            return {};
+        },
+        true);
+    for (int i = 0; i < 2; ++i) {
+        Bytes reply;
+        ASSERT_EQ(S_OK, request({0x00, 17}, 10000, &reply)) << i;
+        EXPECT_EQ((Bytes{0x00, 17, 'o', 'k'}), reply);
+    }
+    // Each second copy was acknowledged as well, and nothing reached the client twice.
+    auto acks = [&] {
+        int n = 0;
+        for (const auto& f : sim->frames())
+            n += f.checkOk && f.control == 0 && f.info.size() == 4 && f.info[1] == 0x02;
+        return n;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return acks() == 8; }));
+    pumpFor(100ms);
+    EXPECT_EQ((std::vector<Bytes>{{0x0B, 0xBA}, {0x0B, 0xBA}}), callback.messages);
 }
 
 TEST_F(DnvModeTest, NoReplyTimesOut) {

@@ -187,12 +187,15 @@ TEST_F(ProtocolTest, IncomingPacketsAcknowledgedDuplicatesDeliveredOnce) {
     ASSERT_TRUE(pumpUntil([&] { return sink.messages.size() == 3; }));
     EXPECT_EQ((Bytes{1, 2, 3}), sink.messages.back());
 
-    // An ACK nobody waits for, and packets too short for a header.
+    // A packet of no sub-packets is dropped; an ACK nobody waits for, and
+    // packets too short for a header.
+    ASSERT_TRUE(sim->send(testersim::makeFrame(0, packet({40, 0x01, 1, 0}, {9}))));
     ASSERT_TRUE(sim->send(testersim::makeFrame(0, {99, 0x02, 1, 1})));
     ASSERT_TRUE(sim->send(testersim::makeFrame(0, {0x05, 0x05})));
     ASSERT_TRUE(pumpUntil([&] { return sink.errors.size() == 2; }));
     EXPECT_EQ(kAck, sink.errors.back());
     ASSERT_EQ(S_OK, send({0x42}, 5000));
+    EXPECT_EQ(3u, sink.messages.size());
 }
 
 TEST_F(ProtocolTest, UnacknowledgedPacketIsRetriedThenGivenUp) {
@@ -219,9 +222,53 @@ TEST_F(ProtocolTest, CallsRefusedAtTheWrongTime) {
     EXPECT_EQ(kMaxPacket, sendAsync(Bytes(17, 1), 1));
     pumpFor(100ms);
     EXPECT_EQ(before, packetsAtTester().size());
+    // More sub-packets than the count byte can number.
+    ASSERT_EQ(S_OK, protocol->put_MaxPacketSize(1 << 20));
+    EXPECT_EQ(kMaxPacket, sendAsync(Bytes(300000, 2), 1));
+    pumpFor(100ms);
+    EXPECT_EQ(before, packetsAtTester().size());
     CLSID link = CLSID_SerialLink;
     EXPECT_EQ(kAlreadyOpen, protocol->SetDataLinkCLSID(&link));
     EXPECT_EQ(S_OK, protocol->CancelBlockingCall());
+}
+
+TEST_F(ProtocolTest, IdsRunTo255ThenOnFrom0) {
+    openWith({});
+    for (int i = 0; i < 158; ++i)
+        ASSERT_EQ(S_OK, send({static_cast<std::uint8_t>(i)}, 5000)) << i;
+    const auto got = packetsAtTester();
+    ASSERT_EQ(158u, got.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(static_cast<std::uint8_t>(100 + i), got[i][0]) << i;
+    EXPECT_EQ(255, got[155][0]);
+    EXPECT_EQ(0, got[156][0]);
+    EXPECT_EQ(1, got[157][0]);
+    EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST_F(ProtocolTest, AnAckCarriesTheWaitingData) {
+    openWith({});
+    ASSERT_EQ(S_OK, protocol->put_TackDataOnAck(1));
+    // The tester's packet waits to be handed to this thread (the link's
+    // reader sends it to the link's window) before anything is sent...
+    ASSERT_TRUE(sim->send(testersim::makeFrame(0, packet({7, 0x05, 1, 1}, {0xAB}))));
+    const auto end = std::chrono::steady_clock::now() + kWait;
+    while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the frame never came";
+        Sleep(5);
+    }
+    // ...then one packet without acknowledgement holds the next one behind the
+    // pacing timer, which only fires once the frame has been taken.
+    ASSERT_EQ(S_OK, sendAsync({0x01}, 0));
+    ASSERT_EQ(S_OK, sendAsync({0x02, 0x03}, 1));
+    // The queue runs empty once after the first packet, and again when the
+    // carried one is acknowledged.
+    ASSERT_TRUE(pumpUntil([&] { return sink.queueEmpty == 2 && sink.messages.size() == 1; }));
+    const auto got = packetsAtTester();
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(packet({100, 0x01, 1, 1}, {0x01}), got[0]);
+    EXPECT_EQ(packet({7, 0x12, 1, 1}, {101, 0x05, 1, 1, 0x02, 0x03}), got[1]);
+    EXPECT_TRUE(sink.errors.empty());
 }
 
 // Runs a call from inside a blocking SendMessage's wait, through a thread timer.
@@ -269,6 +316,43 @@ TEST_F(ProtocolTest, KeepAliveTakesAFreshIdAfterASkippedOne) {
     // A keep-alive from the tester is reported.
     ASSERT_TRUE(sim->send(testersim::makeFrame(0, {50, 0x08, 1, 1})));
     ASSERT_TRUE(pumpUntil([&] { return sink.keepAlives == 1; }));
+}
+
+TEST_F(ProtocolTest, KeepAlivesGoOnlyAfterAFullPeriodOfSilence) {
+    openWith({});
+    // The tester talks ten times a period; a keep-alive during its talk
+    // would come within 100 ms of its last frame.
+    constexpr double kPeriod = 1000;
+    ASSERT_EQ(S_OK, protocol->put_KeepAlive(static_cast<long>(kPeriod), 1));
+    // It talks for more than two periods, then falls silent.
+    for (std::uint8_t i = 0; i < 25; ++i) {
+        ASSERT_TRUE(
+            sim->send(testersim::makeFrame(0, {static_cast<std::uint8_t>(50 + i), 0x08, 1, 1})));
+        pumpFor(100ms);
+    }
+    const double silentFrom = sim->log().back().ms;
+    auto keepAlives = [&] {
+        std::vector<double> at;
+        for (const auto& f : sim->frames())
+            if (f.checkOk && f.control == 0 && f.info.size() == 4 && f.info[1] == 0x08)
+                at.push_back(f.ms);
+        return at;
+    };
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto at = keepAlives();
+        return !at.empty() && at.back() > silentFrom;
+    }));
+    ASSERT_EQ(S_OK, protocol->put_KeepAlive(static_cast<long>(kPeriod), 0));
+    // Each keep-alive came a full period (less timer slack) after the last
+    // thing the tester sent before it.
+    const auto log = sim->log();
+    for (double k : keepAlives()) {
+        double lastSent = 0;
+        for (const auto& e : log)
+            if (!e.received && e.ms < k)
+                lastSent = e.ms;
+        EXPECT_GE(k - lastSent, 0.8 * kPeriod) << "keep-alive at " << k;
+    }
 }
 
 TEST_F(ProtocolTest, QueueBeyondItsLimitWarnsOncePerMessage) {

@@ -1,0 +1,223 @@
+// Requests and replies through DnvMode (SerialLink in TCP mode, DnvProtocol
+// beneath) against the protocol's floor: two raw frame round trips (a packet
+// and its ACK, twice) written on a bare SerialLink to the same kind of
+// simulated tester. Prints the time of each and their ratio (goal: at most 1.5).
+#include "DnvComm.h"
+#include "TesterSim.h"
+#include "kvcom/Advise.h"
+#include "kvcom/Bstr.h"
+#include "kvcom/ComPtr.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using testersim::Bytes;
+constexpr int kBlocks = 20;
+constexpr int kBlock = 50;
+constexpr int kWarmUp = 50;
+
+VARIANT byteArray(const Bytes& bytes) {
+    VARIANT v;
+    VariantInit(&v);
+    SAFEARRAY* a = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    void* p = nullptr;
+    SafeArrayAccessData(a, &p);
+    std::memcpy(p, bytes.data(), bytes.size());
+    SafeArrayUnaccessData(a);
+    V_VT(&v) = VT_ARRAY | VT_UI1;
+    V_ARRAY(&v) = a;
+    return v;
+}
+
+bool pointAt(IUnknown* unk, unsigned short port) {
+    kvcom::com_ptr<ISerialConfig2> config;
+    kvcom::com_ptr<IUnknown> u(unk);
+    if (FAILED(u.query(config)))
+        return false;
+    kvcom::Bstr host(L"127.0.0.1");
+    return SUCCEEDED(config->put_Host(host.get())) && SUCCEEDED(config->put_PortNumber(port));
+}
+
+// A status request of the tester server's size; the tester echoes its code.
+Bytes request() {
+    Bytes m(32);
+    for (std::size_t i = 0; i < m.size(); ++i)
+        m[i] = static_cast<std::uint8_t>(i);
+    m[0] = 0x00;
+    m[1] = 17;
+    return m;
+}
+
+class ModeRoad {
+public:
+    bool open(unsigned short port) {
+        if (FAILED(mode_.create_instance(L"DnvComm.DnvMode")))
+            return false;
+        kvcom::Bstr progId(L"DnvComm.SerialLink");
+        kvcom::com_ptr<IUnknown> config;
+        if (FAILED(mode_->SetDataLinkProgID(progId.get())) ||
+            FAILED(mode_->GetDataLinkConfigInterface(config.put())) ||
+            !pointAt(config.get(), port) || FAILED(mode_->Open()))
+            return false;
+        v_ = byteArray(request());
+        return true;
+    }
+    ~ModeRoad() {
+        VariantClear(&v_);
+        if (mode_)
+            mode_->Close();
+    }
+    bool run(int n) {
+        for (int i = 0; i < n; ++i) {
+            VARIANT reply;
+            VariantInit(&reply);
+            const HRESULT hr = mode_->SendAppMessage(v_, 10000, &reply);
+            VariantClear(&reply);
+            if (FAILED(hr))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    kvcom::com_ptr<IDnvMode> mode_;
+    VARIANT v_{};
+};
+
+class FrameSink : public IDataLinkEvents {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataLinkEvents)) {
+            *out = static_cast<IDataLinkEvents*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP OnIncomingFrame(VARIANT) override {
+        ++frames;
+        return S_OK;
+    }
+    STDMETHODIMP OnError(long e) override {
+        error = e;
+        return S_OK;
+    }
+    STDMETHODIMP SetPostToHandle(HWND) override { return S_OK; }
+    STDMETHODIMP OnByteData(long) override { return S_OK; }
+    int frames = 0;
+    long error = 0;
+};
+
+bool pumpUntil(const int& counter, int target) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (counter < target) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+class FrameRoad {
+public:
+    bool open(unsigned short port) {
+        if (FAILED(link_.create_instance(L"DnvComm.SerialLink")) || !pointAt(link_.get(), port) ||
+            FAILED(kvcom::advise(link_.get(), IID_IDataLinkEvents, &sink_, &cookie_)) ||
+            FAILED(link_->Open()))
+            return false;
+        packet_ = {0, 0x05, 1, 1};
+        const Bytes body = request();
+        // A code the tester does not answer: only the ACK comes back.
+        packet_.insert(packet_.end(), body.begin(), body.end());
+        packet_[5] = 99;
+        return true;
+    }
+    ~FrameRoad() {
+        if (link_) {
+            link_->Close();
+            kvcom::unadvise(link_.get(), IID_IDataLinkEvents, &cookie_);
+        }
+    }
+    bool run(int n) {
+        for (int i = 0; i < 2 * n; ++i) {
+            packet_[0] = static_cast<std::uint8_t>(id_++);
+            VARIANT v = byteArray(packet_);
+            const int before = sink_.frames;
+            const HRESULT hr = link_->Write(v);
+            VariantClear(&v);
+            if (FAILED(hr) || !pumpUntil(sink_.frames, before + 1))
+                return false;
+        }
+        return sink_.error == 0;
+    }
+
+private:
+    kvcom::com_ptr<IDataLink> link_;
+    FrameSink sink_;
+    DWORD cookie_ = 0;
+    Bytes packet_;
+    unsigned id_ = 0;
+};
+
+template <class Road> double timed(Road& road, int n) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!road.run(n))
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
+int main() {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return 1;
+    testersim::Script script;
+    script.ackPackets = true;
+    script.replies = [](const Bytes& m) -> std::vector<Bytes> {
+        if (m.size() >= 2 && m[1] == 17)
+            return {{m[0], m[1], 'o', 'k'}};
+        return {};
+    };
+    int rc = 1;
+    {
+        testersim::TesterSim modeTester(script), frameTester(script);
+        ModeRoad mode;
+        FrameRoad frames;
+        if (modeTester.start() && frameTester.start() && mode.open(modeTester.port()) &&
+            frames.open(frameTester.port()) && mode.run(kWarmUp) && frames.run(kWarmUp)) {
+            double modeSeconds = 0, frameSeconds = 0;
+            bool ok = true;
+            // Alternating blocks, so that both see the same load of the machine.
+            for (int block = 0; ok && block < kBlocks; ++block) {
+                const double f = timed(frames, kBlock), m = timed(mode, kBlock);
+                ok = f > 0 && m > 0;
+                frameSeconds += f;
+                modeSeconds += m;
+            }
+            if (ok) {
+                const double n = static_cast<double>(kBlocks) * kBlock;
+                std::printf("two raw frame round trips on SerialLink: %.1f us\n",
+                            frameSeconds / n * 1e6);
+                std::printf("DnvMode request and reply: %.1f us\n", modeSeconds / n * 1e6);
+                std::printf("ratio: %.2f (goal <= 1.5)\n", modeSeconds / frameSeconds);
+                rc = 0;
+            } else {
+                std::printf("a round trip failed\n");
+            }
+        } else {
+            std::printf("could not open the roads\n");
+        }
+    }
+    CoUninitialize();
+    return rc;
+}
