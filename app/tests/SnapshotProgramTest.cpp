@@ -34,13 +34,23 @@ template <class Check> bool WaitFor(Check check, DWORD ms = 20000) {
     return check();
 }
 
+// The visible document frames; the Home Page frame, which start-up shows when
+// the prefix offers it, is no document.
 std::vector<HWND> DocumentWindows(HWND main) {
     std::vector<HWND> found;
     for (HWND client : ChildrenOfClass(main, "MDIClient"))
         for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-            if (::IsWindowVisible(c))
+            if (::IsWindowVisible(c) && WindowText(c) != "Home Page")
                 found.push_back(c);
     return found;
+}
+
+// The captions of the document windows, for a failure's message.
+std::string DocumentTitles(HWND main) {
+    std::string titles;
+    for (HWND c : DocumentWindows(main))
+        titles += "[" + WindowText(c) + "] ";
+    return titles;
 }
 
 std::string Narrow(BSTR text) {
@@ -126,7 +136,7 @@ TEST_F(ProgramSnapshot, OpeningASnapshotMakesAnEventFileWithOneLiveDataRecord) {
                 title = WindowText(c);
         return !title.empty();
     })) << "no new event file";
-    EXPECT_EQ(DocumentWindows(main).size(), 1u);
+    EXPECT_EQ(DocumentWindows(main).size(), 1u) << DocumentTitles(main);
     EXPECT_EQ(program.WaitForMessageBox(500), nullptr) << "a good snapshot says nothing";
 
     ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
@@ -199,7 +209,7 @@ TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {
     HWND main = program.WaitForMainWindow(kStartMs);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(program.WaitForMessageBox(1000), nullptr);
-    EXPECT_TRUE(DocumentWindows(main).empty()) << "no half-made document";
+    EXPECT_TRUE(DocumentWindows(main).empty()) << "no half-made document: " << DocumentTitles(main);
 }
 
 } // namespace
