@@ -6,6 +6,7 @@ target_sources(kelvarin_core PRIVATE documents/ROWInfo.cpp documents/RecordItem.
                documents/CustomEvnFileSaveDlg.cpp documents/SelectUserDialog.cpp
                documents/AddItemDialog.cpp documents/ExportDlg.cpp documents/CustomFileSaveDlg.cpp
                documents/SectionControls.cpp)
+target_sources(kelvarin_core PRIVATE documents/EvnFileSearch.cpp documents/SharedReadStorage.cpp)
 target_sources(kelvarin_core PRIVATE documents/DiagnosticsRecordFiling.cpp)
 
 # The storage, the XML streams and the document on real files, with the
@@ -75,3 +76,12 @@ kv_add_test(kelvarin_windows_dialog_test
   LIBS kelvarin_core advapi32)
 add_dependencies(kelvarin_windows_dialog_test kelvarin_images)
 target_include_directories(kelvarin_windows_dialog_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The event-file search over folders of real event files.
+kv_add_test(kelvarin_evn_search_test
+  SOURCES tests/EvnSearchTest.cpp tests/EvnSearchTestSupport.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS unit
+  NO_MAIN
+  LIBS kelvarin_core advapi32)
+target_include_directories(kelvarin_evn_search_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
