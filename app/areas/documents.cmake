@@ -6,7 +6,8 @@ target_sources(kelvarin_core PRIVATE documents/ROWInfo.cpp documents/RecordItem.
                documents/CustomEvnFileSaveDlg.cpp documents/SelectUserDialog.cpp
                documents/AddItemDialog.cpp documents/ExportDlg.cpp documents/CustomFileSaveDlg.cpp
                documents/SectionControls.cpp)
-target_sources(kelvarin_core PRIVATE documents/EvnFileSearch.cpp documents/SharedReadStorage.cpp)
+target_sources(kelvarin_core PRIVATE documents/EvnFileSearch.cpp documents/SharedReadStorage.cpp
+               documents/SearchFilesDlg.cpp)
 target_sources(kelvarin_core PRIVATE documents/DiagnosticsRecordFiling.cpp)
 
 # The storage, the XML streams and the document on real files, with the
