@@ -66,6 +66,7 @@ BOOL CSearchFilesDlg::CreateModeless(CWnd* parent) {
 
 BOOL CSearchFilesDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    ::ShowWindow(Item(IDC_SEARCH_PLACEHOLDER), SW_HIDE);
     ReadHistory();
     ::CheckDlgButton(m_hWnd, IDC_SEARCH_SUBFOLDERS, BST_CHECKED);
     HWND mode = Item(IDC_SEARCH_MODE);
