@@ -96,3 +96,18 @@ kv_add_test(kelvarin_search_files_test
   LIBS kelvarin_core advapi32 comctl32)
 target_include_directories(kelvarin_search_files_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                            ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# File > Search in the real program. It starts the program: alone.
+kv_add_test(kelvarin_search_files_program_test
+  SOURCES tests/SearchFilesProgramTest.cpp tests/EvnSearchTestSupport.cpp tests/KelvarinProcess.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_search_files_program_test Kelvarin kelvarin_images)
+target_include_directories(kelvarin_search_files_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_search_files_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")
