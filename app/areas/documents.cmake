@@ -83,6 +83,7 @@ kv_add_test(kelvarin_evn_search_test
   SOURCES tests/EvnSearchTest.cpp tests/EvnSearchTestSupport.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS unit
+  REGISTERED
   NO_MAIN
   LIBS kelvarin_core advapi32)
 target_include_directories(kelvarin_evn_search_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)

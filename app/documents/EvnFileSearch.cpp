@@ -5,6 +5,7 @@
 #include "SharedReadStorage.h"
 
 #include "../resource.h"
+#include "liveviews/ViewerControls.h"
 #include "shell/PathFunctions.h"
 
 #include <process.h>
@@ -29,6 +30,11 @@ struct EvnFileSearchState {
     CString lookIn, folder, pattern;
 
     std::atomic<bool> cancel{true};
+
+    // The worker's alone: the note control that reads note records, made on
+    // first need in the worker's apartment and released before it ends.
+    kvcom::com_ptr<IUnknown> noteControl;
+    bool noteControlTried = false;
 
     // Under the lock: what the owner reads and where the worker posts.
     mutable CRITICAL_SECTION lock;
@@ -251,17 +257,53 @@ private:
         return false;
     }
 
-    // Descriptions of the records; a note record's text is in its control's
-    // stream, which this build does not read on the worker.
+    // Descriptions of the records, and the text of each note record as its
+    // note control reads it from the record's stream.
     bool MatchRecordTexts() {
         for (const auto& header : Headers()) {
             if (s.cancel)
                 return false;
-            if (header && !SameText(header->ProgID, kNoteProgID) &&
-                CEvnFileSearch::MatchText(s.mode, header->Description, s.criteria.AllText))
+            if (!header)
+                continue;
+            if (!SameText(header->ProgID, kNoteProgID)) {
+                if (CEvnFileSearch::MatchText(s.mode, header->Description, s.criteria.AllText))
+                    return true;
+                continue;
+            }
+            CString notes;
+            if (ReadNotes(*header, notes) &&
+                CEvnFileSearch::MatchText(s.mode, notes, s.criteria.AllText))
                 return true;
         }
         return false;
+    }
+
+    // A record that cannot be read is skipped.
+    bool ReadNotes(const CRecordItemInfo& header, CString& notes) {
+        if (!s.noteControlTried) {
+            s.noteControlTried = true;
+            ::CoCreateInstance(kNotepaneClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               s.noteControl.put_void());
+        }
+        if (!s.noteControl)
+            return false;
+        kvcom::com_ptr<IStream> stream;
+        kvcom::com_ptr<IPersistStreamInit> persist;
+        const CStringW name = KvWideFromAnsi(header.StreamName);
+        if (header.StreamName.IsEmpty() ||
+            FAILED(m_storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                         stream.put())) ||
+            FAILED(s.noteControl->QueryInterface(IID_IPersistStreamInit, persist.put_void())) ||
+            FAILED(persist->Load(stream.get())))
+            return false;
+        kvcom::com_ptr<INotepaneCtrl> note;
+        BSTR text = nullptr;
+        if (FAILED(s.noteControl->QueryInterface(IID_INotepaneCtrl, note.put_void())) ||
+            FAILED(note->get_Notes(&text)))
+            return false;
+        notes = text ? KvAnsiFromWide(text, static_cast<int>(::SysStringLen(text))) : CString();
+        ::SysFreeString(text);
+        return true;
     }
 
     EvnFileSearchState& s;
@@ -366,6 +408,7 @@ unsigned __stdcall EvnFileSearchThreadProc(void* parameter) {
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (!s.cancel)
         SearchFolder(s, s.folder, 0);
+    s.noteControl.reset();
     s.Post(WM_EVNSEARCH_DONE, 0);
     if (SUCCEEDED(com))
         ::CoUninitialize();

@@ -147,6 +147,36 @@ TEST_F(EvnSearchTest, CriteriaSelectTheFilesTheirModeAsks) {
     EXPECT_TRUE(kvtest::ScriptedMessageBoxes::Get().Shown().empty());
 }
 
+TEST_F(EvnSearchTest, AllTextReadsNoteRecordsAndRecordHeaders) {
+    const std::string folder = NewFolder("notes");
+    WriteEventFileWithRecords(folder + "\\notes.evn",
+                              {{kROWCustomer, {"Ann Lee"}}, {kROWTechnician, {"Bay 3"}}},
+                              {{"Note", "Check engine light came on at 60 mph"}});
+    WriteEventFileWithRecords(folder + "\\live.evn", {{kROWCustomer, {"Ann Lee"}}},
+                              {{"live:Misfire capture at idle", "unrelated"}});
+    WriteEventFile(folder + "\\plain.evn", {{kROWCustomer, {"Ann Lee"}}});
+    using C = CSearchCriteria;
+    const std::vector<CriteriaCase> cases = {
+        {"a note's text", kExactString, Criteria({{&C::AllText, "60 MPH"}}), {"notes.evn"}},
+        {"a record's description", kMatchAll, Criteria({{&C::AllText, "misfire"}}), {"live.evn"}},
+        {"a live record's stream is not read as a note",
+         kMatchAll,
+         Criteria({{&C::AllText, "unrelated"}}),
+         {}},
+        {"technician names of the records",
+         kMatchAll,
+         Criteria({{&C::Technician, "wrench"}}),
+         {"notes.evn"}}, // only where a technician section is there to match
+        {"all text and a field criterion",
+         kMatchAll,
+         Criteria({{&C::AllText, "engine"}, {&C::Customer, "lee"}}),
+         {"notes.evn"}},
+    };
+    for (const CriteriaCase& c : cases)
+        EXPECT_EQ(Run(folder, c.criteria, c.mode), c.expected) << c.what;
+    EXPECT_TRUE(kvtest::ScriptedMessageBoxes::Get().Shown().empty());
+}
+
 TEST(EvnSearchText, WordsAndPhrases) {
     EXPECT_TRUE(CEvnFileSearch::MatchText(kMatchAll, "Customer says NO START", "start no"));
     EXPECT_FALSE(CEvnFileSearch::MatchText(kMatchAll, "no-starts", "start"));

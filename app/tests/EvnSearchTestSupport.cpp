@@ -1,6 +1,7 @@
 #include "EvnSearchTestSupport.h"
 
 #include "documents/EventStorage.h"
+#include "liveviews/ViewerControls.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 
 namespace searchtest {
 
-void WriteEventFile(const std::string& path, const std::vector<Section>& sections) {
+namespace {
+
+CROWInfoArray Sections(const std::vector<Section>& sections) {
     CROWInfoArray stored;
     for (const Section& spec : sections) {
         std::unique_ptr<CROWInfo> section;
@@ -27,8 +30,49 @@ void WriteEventFile(const std::string& path, const std::vector<Section>& section
         }
         stored.push_back(std::move(section));
     }
+    return stored;
+}
+
+} // namespace
+
+void WriteEventFile(const std::string& path, const std::vector<Section>& sections) {
+    WriteEventFileWithRecords(path, sections, {});
+}
+
+void WriteEventFileWithRecords(const std::string& path, const std::vector<Section>& sections,
+                               const std::vector<std::pair<const char*, const char*>>& notes) {
+    CROWInfoArray stored = Sections(sections);
     CEventStorage storage;
     CRecordItemList records;
+    if (!notes.empty())
+        ASSERT_TRUE(storage.CreateScratchStorage());
+    for (const auto& [description, text] : notes) {
+        const std::string live = description;
+        const bool isLive = live.rfind("live:", 0) == 0;
+        CRecordItemInfo header;
+        header.Description = isLive ? live.substr(5).c_str() : description;
+        header.RecordType = isLive ? "Live Data" : "Note";
+        header.ProgID = isLive ? "KvLinkController.KelvarinLinkController" : kNotepaneProgId;
+        header.TechnicianName = "Bob Wrench";
+        header.State = kRecordNew;
+        kvcom::com_ptr<IStream> stream;
+        ASSERT_TRUE(storage.CreateRecordStream(header, stream.put()));
+        kvcom::com_ptr<IUnknown> control;
+        ASSERT_EQ(S_OK, ::CoCreateInstance(kNotepaneClsid, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IUnknown, control.put_void()));
+        kvcom::com_ptr<INotepaneCtrl> note;
+        ASSERT_EQ(S_OK, control->QueryInterface(IID_INotepaneCtrl, note.put_void()));
+        BSTR value = ::SysAllocString(KvWideFromAnsi(text));
+        const HRESULT put = note->put_Notes(value);
+        ::SysFreeString(value);
+        ASSERT_EQ(S_OK, put);
+        kvcom::com_ptr<IPersistStreamInit> persist;
+        ASSERT_EQ(S_OK, control->QueryInterface(IID_IPersistStreamInit, persist.put_void()));
+        ASSERT_EQ(S_OK, persist->Save(stream.get(), TRUE));
+        auto item = std::make_unique<CRecordItem>(header);
+        item->SetData(stream.get());
+        records.Add(std::move(item));
+    }
     CDocumentPersistence layout;
     ASSERT_TRUE(storage.Save(path.c_str(), records, stored, layout, kEvnEventFile, nullptr))
         << path << " " << std::hex << storage.GetLastError();

@@ -15,6 +15,11 @@ using Section = std::pair<int, std::vector<const char*>>;
 
 // Saves an event file with these sections (and no records) at path.
 void WriteEventFile(const std::string& path, const std::vector<Section>& sections);
+// The same with one record per note: a note control record (saved through
+// the registered note control) holding the text, or, for a description
+// starting with "live:", a live-data record whose description is the rest.
+void WriteEventFileWithRecords(const std::string& path, const std::vector<Section>& sections,
+                               const std::vector<std::pair<const char*, const char*>>& records);
 // A fresh folder (no trailing backslash).
 std::string NewFolder(const char* tag);
 
