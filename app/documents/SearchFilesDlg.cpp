@@ -127,6 +127,13 @@ CString CSearchFilesDlg::Text(int id) const {
     return text;
 }
 
+void CSearchFilesDlg::Beep() {
+    if (m_beep)
+        m_beep(MB_ICONHAND);
+    else
+        ::MessageBeep(MB_ICONHAND);
+}
+
 void CSearchFilesDlg::SetSearchState(int state) {
     m_state = state;
     HWND list = Item(IDC_SEARCH_RESULTS);
@@ -246,7 +253,7 @@ LRESULT CSearchFilesDlg::OnDone(WPARAM, LPARAM) {
     ::SetFocus(m_hWnd);
     // Only a search that found nothing (or could not run) calls for attention.
     if (count == 0)
-        ::MessageBeep(MB_ICONHAND);
+        Beep();
     return 0;
 }
 
@@ -324,7 +331,7 @@ void CSearchFilesDlg::OnOpenFile() {
     if (!m_opener(path, alreadyOpen))
         return;
     if (alreadyOpen)
-        ::MessageBeep(MB_ICONHAND);
+        Beep();
     else
         ShowWindow(SW_HIDE);
 }

@@ -36,6 +36,8 @@ public:
     BOOL CreateModeless(CWnd* parent);
     BOOL OnInitDialog() override;
 
+    // Where the dialog's error beeps go (MessageBeep unless set).
+    void SetBeepHandler(std::function<void(UINT)> beep) { m_beep = std::move(beep); }
     int GetState() const { return m_state; }
     int GetHistoryPosition() const { return m_position; }
     const CEvnFileSearch* GetSearch() const { return m_search.get(); }
@@ -73,11 +75,13 @@ private:
     void FillLookInList(const CString& select);
     void UpdateHistoryButtons();
     CString Text(int id) const;
+    void Beep();
     HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
     CKelvarinSettings* m_settings;
     FileOpener m_opener;
     SummarySource m_summary;
+    std::function<void(UINT)> m_beep;
     int m_state = NewSearch;
     std::unique_ptr<CEvnFileSearch> m_search;
     CSearchHistoryArray m_history;

@@ -91,6 +91,7 @@ protected:
                     texts[i] = summary[i].c_str();
                 return summaryResult;
             });
+        dialog->SetBeepHandler([this](UINT type) { beeps.push_back(type); });
         ASSERT_TRUE(dialog->CreateModeless(nullptr));
         dialog->ShowWindow(SW_SHOW);
         Pump();
@@ -159,6 +160,7 @@ protected:
     std::string saveDir;
     std::vector<std::string> opened;
     bool answerAlreadyOpen = false;
+    std::vector<UINT> beeps;
     std::string summary[5];
     CSearchFilesDlg::SummaryResult summaryResult = CSearchFilesDlg::NoBrowser;
 };
@@ -200,6 +202,7 @@ TEST_F(SearchFiles, ResultsArriveWithStatusAndTheSelectedOneShowsItsSections) {
     ASSERT_TRUE(FindNow());
     EXPECT_EQ(Text(IDC_SEARCH_STATUS), " 3 file(s) found");
     ASSERT_EQ(Rows(), 3);
+    EXPECT_TRUE(beeps.empty()) << "a search that found files is no error";
     // The files of a folder come before those of its sub-folders.
     EXPECT_EQ(Cell(2, 0), "three.evn");
     EXPECT_EQ(Cell(2, 1), folder + "\\sub");
@@ -227,6 +230,12 @@ TEST_F(SearchFiles, ResultsArriveWithStatusAndTheSelectedOneShowsItsSections) {
     Click(IDC_SEARCH_OPEN_FILE);
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_TRUE(::IsWindowVisible(dialog->m_hWnd));
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONHAND});
+    // A search that finds nothing beeps.
+    SetText(IDC_SEARCH_CUSTOMER, "nobody");
+    ASSERT_TRUE(FindNow());
+    EXPECT_EQ(Text(IDC_SEARCH_STATUS), " 0 file(s) found");
+    EXPECT_EQ(beeps.size(), 2u);
     // New Search empties the criteria, the results and the pane.
     Click(IDC_SEARCH_NEW);
     EXPECT_EQ(Rows(), 0);
@@ -252,6 +261,7 @@ TEST_F(SearchFiles, AnEmptyOrMissingLookInIsRefused) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text.substr(0, 28), "The search cannot be perform");
     EXPECT_EQ(Text(IDC_SEARCH_STATUS), " 0 file(s) found");
+    EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONHAND}) << "only the failed search beeps";
     EXPECT_TRUE(::IsWindowEnabled(Item(IDC_SEARCH_FIND_NOW)));
 }
 
