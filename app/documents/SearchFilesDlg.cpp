@@ -42,6 +42,8 @@ CSearchFilesDlg::CSearchFilesDlg(CKelvarinSettings* settings, FileOpener opener,
     MapCommand(IDC_SEARCH_BACK, &CSearchFilesDlg::OnBack);
     MapCommand(IDC_SEARCH_FORWARD, &CSearchFilesDlg::OnForward);
     MapCommand(IDC_SEARCH_BROWSE, &CSearchFilesDlg::OnBrowse);
+    MapCommand(IDC_SEARCH_HELP, &CSearchFilesDlg::OnHelpButton);
+    MapMessage(WM_HELP, &CSearchFilesDlg::OnHelp);
     MapMessage(WM_EVNSEARCH_SEARCHING, &CSearchFilesDlg::OnSearching);
     MapMessage(WM_EVNSEARCH_FOUND, &CSearchFilesDlg::OnFound);
     MapMessage(WM_EVNSEARCH_DONE, &CSearchFilesDlg::OnDone);
@@ -396,6 +398,15 @@ void CSearchFilesDlg::UpdateHistoryButtons() {
     const bool usable = count >= 2 && m_state != Searching;
     ::EnableWindow(Item(IDC_SEARCH_FORWARD), usable && m_position > 0);
     ::EnableWindow(Item(IDC_SEARCH_BACK), usable && m_position < count - 1);
+}
+
+void CSearchFilesDlg::OnHelpButton() {
+    ShowHelpContextId(m_hWnd, "Search Help", 2);
+}
+
+LRESULT CSearchFilesDlg::OnHelp(WPARAM, LPARAM) {
+    OnHelpButton();
+    return TRUE;
 }
 
 void CSearchFilesDlg::OnBack() {

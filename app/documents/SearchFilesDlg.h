@@ -59,6 +59,8 @@ private:
     void OnBack();
     void OnForward();
     void OnBrowse();
+    void OnHelpButton();
+    LRESULT OnHelp(WPARAM, LPARAM);
     LRESULT OnSearching(WPARAM, LPARAM);
     LRESULT OnFound(WPARAM, LPARAM);
     LRESULT OnDone(WPARAM, LPARAM);
