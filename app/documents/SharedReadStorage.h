@@ -1,7 +1,8 @@
 // Reads an event file that others may hold open: the file is opened
-// read-only sharing everything and copied into memory, and the compound
-// file is opened on that copy, so no holder (the program's own documents,
-// another program) is disturbed and nothing is written anywhere.
+// read-only sharing everything, and the compound file is opened on our own
+// read-only byte array over that handle (only the parts asked for are
+// read), so no holder (the program's own documents, another program) is
+// disturbed and nothing is written anywhere.
 #pragma once
 
 #include "kvcom/ComPtr.h"
@@ -13,10 +14,7 @@
 enum class SharedReadResult {
     Opened,
     InUse,      // another holder denies reading
-    Unreadable, // missing, too large, or not a compound file
+    Unreadable, // missing, empty, or not a compound file
 };
-
-// The largest file read into memory.
-constexpr DWORD kSharedReadLimit = 256u * 1024u * 1024u;
 
 SharedReadResult OpenSharedReadStorage(LPCSTR path, kvcom::com_ptr<IStorage>& storage);

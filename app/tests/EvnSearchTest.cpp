@@ -155,9 +155,14 @@ TEST_F(EvnSearchTest, AllTextReadsNoteRecordsAndRecordHeaders) {
     WriteEventFileWithRecords(folder + "\\live.evn", {{kROWCustomer, {"Ann Lee"}}},
                               {{"live:Misfire capture at idle", "unrelated"}});
     WriteEventFile(folder + "\\plain.evn", {{kROWCustomer, {"Ann Lee"}}});
+    // A note far longer than one read of the file.
+    const std::string longNote = std::string(300000, 'x') + " sparkplug";
+    WriteEventFileWithRecords(folder + "\\long.evn", {{kROWCustomer, {"Ann Lee"}}},
+                              {{"Note", longNote.c_str()}});
     using C = CSearchCriteria;
     const std::vector<CriteriaCase> cases = {
         {"a note's text", kExactString, Criteria({{&C::AllText, "60 MPH"}}), {"notes.evn"}},
+        {"the end of a long note", kMatchAll, Criteria({{&C::AllText, "sparkplug"}}), {"long.evn"}},
         {"a record's description", kMatchAll, Criteria({{&C::AllText, "misfire"}}), {"live.evn"}},
         {"a live record's stream is not read as a note",
          kMatchAll,
