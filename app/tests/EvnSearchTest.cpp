@@ -357,6 +357,28 @@ TEST_F(EvnSearchTest, TheWorkerRunsAtTheLowestPriorityAndStopEndsIt) {
     EXPECT_EQ(listener.found, search.GetResultCount());
 }
 
+TEST_F(EvnSearchTest, TheProgramOpensFilesWhileTheSearchReadsThem) {
+    const std::string folder = ManyFiles(300);
+    const auto criteria = Criteria({{&CSearchCriteria::AllText, "nowhere"}});
+    SearchListener listener;
+    CEvnFileSearch search(listener.hwnd(), folder.c_str(), criteria, nullptr, kMatchAll, true);
+    ASSERT_TRUE(search.Start());
+    int opens = 0, failures = 0;
+    while (listener.done == 0 && opens < 100000) {
+        CEventStorage document; // the document's own exclusive hold
+        const std::string path = folder + "\\f" + std::to_string(opens % 300) + ".evn";
+        if (!document.Open(path.c_str(), true))
+            ++failures;
+        ++opens;
+        listener.Drain();
+    }
+    ASSERT_TRUE(listener.WaitForDone());
+    EXPECT_GT(opens, 0);
+    EXPECT_EQ(failures, 0) << "of " << opens;
+    EXPECT_TRUE(kvtest::ScriptedMessageBoxes::Get().Shown().empty());
+    EXPECT_EQ(search.GetResultCount(), 0);
+}
+
 TEST_F(EvnSearchTest, ASearchLetGoMidRunPostsNothingMore) {
     const std::string folder = ManyFiles(300);
     const auto criteria = Criteria({{&CSearchCriteria::AllText, "cold"}});
