@@ -7,6 +7,7 @@
 #include "resource.h"
 
 #include "documents/KelvarinDocArchDoc.h"
+#include "documents/SearchFilesDlg.h"
 #include "corvel/Corvel.h"
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
@@ -206,6 +207,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CMainFrame::OnDestroy() {
+    // The search dialog goes first: its search lets go of its worker.
+    if (m_pSearchFilesDlg && m_pSearchFilesDlg->m_hWnd)
+        m_pSearchFilesDlg->DestroyWindow();
+    m_pSearchFilesDlg.reset();
     if (m_partnerTimer)
         KillTimer(m_partnerTimer);
     m_partnerTimer = 0;

@@ -21,6 +21,7 @@ class CLiveView;
 class CLiveViewChildFrame;
 class CLiveGenericOBDView;
 class CROBrowserFrame;
+class CSearchFilesDlg;
 class CSplashScreenFrame;
 enum class KvTemplate;
 
@@ -130,6 +131,7 @@ public:
     void UpdateUserBar(long userId);
     void OnCurrentUserChanged();
     CLiveViewChildFrame* GetDeviceFrame(Device device) const { return m_devices[device].frame; }
+    CSearchFilesDlg* GetSearchFilesDlg() const { return m_pSearchFilesDlg.get(); }
 
     // Tool bar sets: one context bar beside the main set.
     void ShowDiagnosticsTabToolbars() override { ShowContextToolbars(KindDiagnostics); }
@@ -212,6 +214,11 @@ private:
     void OnAppAbout();
     void OnHelp();
     void OnUnavailable();
+    void OnFileSearch();
+    // Opens a Search Files result; alreadyOpen when its document came forward.
+    bool OpenSearchResult(const CString& path, bool& alreadyOpen);
+    // The five texts of the partner RO browser's repair order (see CSearchFilesDlg).
+    int GetCurrentROSummary(CString texts[5]) const;
     void OnUpdateUnavailable(CCmdUI* ui);
     void OnUpdateAlwaysEnabled(CCmdUI* ui);
 
@@ -345,6 +352,7 @@ private:
     std::array<std::unique_ptr<CMainFrmToolBar>, kToolbarCount> m_toolBars;
     CBackdropWnd m_wndBackdrop;
     CAddRecordDlg m_dlgAddRecord;
+    std::unique_ptr<CSearchFilesDlg> m_pSearchFilesDlg; // made on first File > Search
     std::array<DeviceSlot, DeviceCount> m_devices{};
     CSplashScreenFrame* m_pHomePageFrame = nullptr;
     CROBrowserFrame* m_pROBrowserFrame = nullptr;

@@ -36,6 +36,7 @@ void CMainFrame::MapCommands() {
         {ID_CONTROL_TOOLBAR_MAXIMIZE, &F::OnControlToolbarMaximize, &F::OnUpdateControlToolbar},
         {ID_HOME_BUTTON, &F::OnHomeButton, &F::OnUpdateShowHomePage},
         {ID_AG_ROLIST, &F::OnAshgroveROList, &F::OnUpdateAshgroveROList},
+        {ID_FILE_SEARCH, &F::OnFileSearch, &F::OnUpdateAlwaysEnabled},
         {ID_CORVEL_ROLIST, &F::OnCorvelROList, &F::OnUpdateCorvelROList},
         {ID_WINDOW_CLOSE, &F::OnWindowClose, &F::OnUpdateWindowClose},
         {ID_WINDOW_CLOSEALL, &F::OnWindowCloseAll, &F::OnUpdateWindowCloseAll},
@@ -55,7 +56,6 @@ void CMainFrame::MapCommands() {
         {ID_SETUP_OPTIONS, &F::OnSetupOptions, &F::OnUpdateSetupOptions},
     };
     static const UINT later[] = {
-        ID_FILE_SEARCH,
         ID_SETUP_CAMERA,
         ID_TESTER_INFO,
     };

@@ -8,6 +8,7 @@
 #include "KelvarinApp.h"
 #include "SplashScreen.h"
 #include "resource.h"
+#include "documents/SearchFilesDlg.h"
 
 #include "documents/KelvarinDocArchDoc.h"
 #include "liveviews/ImgKelvarinDoc.h"
@@ -188,8 +189,10 @@ void CMainFrame::UpdateUserBar(long userId) {
 }
 
 void CMainFrame::OnCurrentUserChanged() {
-    // The Search Files dialog is not in this build; the generic OBD view
+    // The Search Files dialog starts anew for the user; the generic OBD view
     // picks up the new user's device settings.
+    if (m_pSearchFilesDlg && m_pSearchFilesDlg->m_hWnd)
+        m_pSearchFilesDlg->PostMessage(WM_SEARCHFILES_RESET);
     if (CLiveViewChildFrame* frame = m_devices[GenericOBD].frame)
         frame->ApplyDeviceSettings();
 }

@@ -6,6 +6,8 @@ target_sources(kelvarin_core PRIVATE documents/ROWInfo.cpp documents/RecordItem.
                documents/CustomEvnFileSaveDlg.cpp documents/SelectUserDialog.cpp
                documents/AddItemDialog.cpp documents/ExportDlg.cpp documents/CustomFileSaveDlg.cpp
                documents/SectionControls.cpp)
+target_sources(kelvarin_core PRIVATE documents/EvnFileSearch.cpp documents/SharedReadStorage.cpp
+               documents/SearchFilesDlg.cpp)
 target_sources(kelvarin_core PRIVATE documents/DiagnosticsRecordFiling.cpp)
 
 # The storage, the XML streams and the document on real files, with the
@@ -75,3 +77,38 @@ kv_add_test(kelvarin_windows_dialog_test
   LIBS kelvarin_core advapi32)
 add_dependencies(kelvarin_windows_dialog_test kelvarin_images)
 target_include_directories(kelvarin_windows_dialog_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The event-file search over folders of real event files.
+kv_add_test(kelvarin_evn_search_test
+  SOURCES tests/EvnSearchTest.cpp tests/EvnSearchTestSupport.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS unit
+  REGISTERED
+  NO_MAIN
+  LIBS kelvarin_core advapi32)
+target_include_directories(kelvarin_evn_search_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The Search Files dialog in the test process, on the real settings keys.
+kv_add_test(kelvarin_search_files_test
+  SOURCES tests/SearchFilesDlgTest.cpp tests/EvnSearchTestSupport.cpp shell/tests/RegTestUtil.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS unit
+  NO_MAIN
+  LIBS kelvarin_core advapi32 comctl32)
+target_include_directories(kelvarin_search_files_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+                           ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# File > Search in the real program. It starts the program: alone.
+kv_add_test(kelvarin_search_files_program_test
+  SOURCES tests/SearchFilesProgramTest.cpp tests/EvnSearchTestSupport.cpp tests/KelvarinProcess.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_search_files_program_test Kelvarin kelvarin_images)
+target_include_directories(kelvarin_search_files_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_search_files_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")

@@ -53,4 +53,4 @@ class CCorvelShopMgtView : public CFileOnlyView {};
 class CCorvelFileDocument : public CKvServiceFileDocument {};
 class CCorvelFileOnlyView : public CFileOnlyView {};
 class CCorvelROBrowserFrame : public CROBrowserFrame {};
-class CCorvelROBrowserView : public CView {};
+class CCorvelROBrowserView : public CView, public CROBrowserSummaryHolder {};

@@ -6,6 +6,7 @@
 #include "../documents/ChildFrame.h"
 #include "../documents/KelvarinDocArchDoc.h"
 #include "../documents/KvServiceFileDocument.h"
+#include "ROBrowserSummary.h"
 
 #include <objbase.h>
 
@@ -23,7 +24,7 @@ public:
 };
 
 class CAGROBrowserFrame : public CROBrowserFrame {};
-class CAGROBrowserView : public CView {
+class CAGROBrowserView : public CView, public CROBrowserSummaryHolder {
 public:
     void OnIdleRefresh() {}
 };
