@@ -157,7 +157,7 @@ set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRE
 target_link_libraries(kelvarin_core PUBLIC kvidl_KvImageViewer kvidl_Notepane)
 target_sources(kelvarin_core PRIVATE liveviews/RecordItemThread.cpp liveviews/RecordThreadMessages.cpp
   liveviews/RecordThreadGroup.cpp liveviews/RecordThreads.cpp liveviews/RecordThreadsPrint.cpp
-  liveviews/DiagnosticsRecordRow.cpp)
+  liveviews/DiagnosticsRecordRow.cpp liveviews/DiagnosticsInfo.cpp liveviews/DiagnosticsInfoPage.cpp)
 
 # Record threads driving the contract test control by ProgID, hung, failing
 # and dying controls included, with scripted message boxes.

@@ -3,6 +3,7 @@
 #include "KelvarinDocArchDoc.h"
 #include "../MainFrame.h"
 #include "../corvel/Corvel.h"
+#include "../liveviews/DiagnosticsInfoPage.h"
 #include "../resource.h"
 #include "../shopmgmt/ShopMgmt.h"
 
@@ -138,6 +139,16 @@ void CFileOnlyView::CreatePages() {
         AddPage(viewer, kPageROViewer, -1);
     if (CWnd* diagnostics = CreateDiagnosticsPage())
         AddPage(diagnostics, kPageDiagnostics, -1);
+}
+
+CWnd* CFileOnlyView::CreateDiagnosticsPage() {
+    auto* document = dynamic_cast<CKelvarinDocArchDoc*>(GetDocument());
+    if (!document)
+        return nullptr;
+    auto page = std::make_unique<CDiagnosticsInfoPage>(document);
+    if (!page->CreatePage(GetTabCtrl()))
+        return nullptr;
+    return page.release();
 }
 
 void CFileOnlyView::OnInitialUpdate() {
