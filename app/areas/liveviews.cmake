@@ -208,3 +208,15 @@ set_tests_properties(kelvarin_addrecord_program_test PROPERTIES RUN_SERIAL TRUE)
 kv_add_test(kelvarin_exportfolder_test
   SOURCES tests/ExportFolderTest.cpp
   LIBS kelvarin_core)
+
+# The diagnostics tab's record list on the real grid with the note control
+# double, over records the contract test control made.
+kv_add_test(kelvarin_record_list_test
+  SOURCES tests/RecordListTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane)
+add_dependencies(kelvarin_record_list_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_record_list_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
