@@ -220,3 +220,19 @@ kv_add_test(kelvarin_record_list_test
   LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane)
 add_dependencies(kelvarin_record_list_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_record_list_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The record list in the real program over an event file of contract control
+# records; it starts the program, which takes the foreground: alone.
+kv_add_test(kelvarin_record_list_program_test
+  SOURCES tests/RecordListProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_record_list_program_test Kelvarin kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_record_list_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_record_list_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")

@@ -153,6 +153,9 @@ CWnd* CFileOnlyView::CreateDiagnosticsPage() {
 
 void CFileOnlyView::OnInitialUpdate() {
     CKelvarinView::OnInitialUpdate();
+    // The file's records are read by now.
+    if (auto* diagnostics = dynamic_cast<CDiagnosticsInfoPage*>(m_pDiagnosticsWnd))
+        diagnostics->LoadRecords();
     auto* source = dynamic_cast<IRepairOrderDocument*>(GetDocument());
     if (!source)
         return;

@@ -43,6 +43,7 @@ public:
     // The row shown in a grid row; null for the placeholder or none.
     virtual CDiagnosticsRecordRow* GetRowAt(long gridRow);
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    bool HasRow(int recordId) const { return m_rows.count(recordId) != 0; }
 
     void SelectRow();
     void EnsureSelectedRowVisible();

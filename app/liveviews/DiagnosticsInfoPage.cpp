@@ -50,17 +50,24 @@ BOOL CDiagnosticsInfoPage::OnInitDialog() {
     m_list.ShowRecordNotes(nullptr);
     if (m_pDocument) {
         m_list.SetVerticalToolbarState(m_pDocument->GetVerticalToolbarState());
-        m_pDocument->ResetRecordIterator();
-        int id = -1;
-        CRecordItemInfo* header = nullptr;
-        while (m_pDocument->HasNextRecordItem() && m_pDocument->GetNextRecordItem(id, header))
-            m_list.AddRecordRow(id, header);
+        LoadRecords();
         m_pDocument->GetDiagnosticsPage()->SetRecordList(this);
     }
     CRect client;
     GetClientRect(&client);
     Layout(client.Width(), client.Height());
     return TRUE;
+}
+
+void CDiagnosticsInfoPage::LoadRecords() {
+    if (!m_pDocument || !m_list.m_hWnd)
+        return;
+    m_pDocument->ResetRecordIterator();
+    int id = -1;
+    CRecordItemInfo* header = nullptr;
+    while (m_pDocument->HasNextRecordItem() && m_pDocument->GetNextRecordItem(id, header))
+        if (!m_list.HasRow(id))
+            m_list.AddRecordRow(id, header);
 }
 
 void CDiagnosticsInfoPage::OnSize(UINT type, int cx, int cy) {

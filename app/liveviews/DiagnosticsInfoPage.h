@@ -20,6 +20,9 @@ public:
 
     // Made as a child of parent (the view's tab control).
     BOOL CreatePage(CWnd* parent);
+    // Lists the document's records not listed yet (an opened file's records
+    // arrive after the page is made).
+    void LoadRecords();
     CDiagnosticsInfo& GetList() { return m_list; }
     CWnd* GetRecordFrame() { return &m_frame; }
     INotepaneCtrl* GetNoteControl() const { return m_notes.get(); }
