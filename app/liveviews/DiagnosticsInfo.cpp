@@ -142,8 +142,34 @@ void CDiagnosticsInfo::SetColumnPicture(long column, UINT bitmapId) {
 }
 
 int CDiagnosticsInfo::AddRecordRow(int recordId, CRecordItemInfo* header) {
-    if (!header || !m_hWnd)
+    if (!InsertRecordRow(recordId, header))
         return -1;
+    SortRows();
+    return 1;
+}
+
+void CDiagnosticsInfo::AddRecordRows(const std::vector<std::pair<int, CRecordItemInfo*>>& records) {
+    if (records.empty() || !m_hWnd)
+        return;
+    // One sort and one redraw for the lot: the order comes out the same.
+    bool redraw = true;
+    try {
+        redraw = GetRedraw() != FALSE;
+        SetRedraw(FALSE);
+    } catch (...) {
+    }
+    for (const auto& [id, header] : records)
+        InsertRecordRow(id, header);
+    SortRows();
+    try {
+        SetRedraw(redraw ? TRUE : FALSE);
+    } catch (...) {
+    }
+}
+
+bool CDiagnosticsInfo::InsertRecordRow(int recordId, CRecordItemInfo* header) {
+    if (!header || !m_hWnd || m_rows.count(recordId))
+        return false;
     auto row = std::make_unique<CDiagnosticsRecordRow>();
     row->SetFromInfo(recordId, header);
     try {
@@ -151,20 +177,19 @@ int CDiagnosticsInfo::AddRecordRow(int recordId, CRecordItemInfo* header) {
         AddItem("", first);
         if (GetRows() == 3 && m_rows.empty())
             RemoveItem(1); // the placeholder row takes the first record
-        SetRow(1);
-        SetCol(0);
-        SetText("-1");
-        SetCol(1);
-        SetText("0");
         SetLeftCol(0);
         WriteRow(1, *row);
     } catch (...) {
-        return -1;
+        return false;
     }
     CDiagnosticsRecordRow* added = row.get();
     m_rows[recordId] = std::move(row);
     if (m_threads)
         m_threads->AddRow(added);
+    return true;
+}
+
+void CDiagnosticsInfo::SortRows() {
     try {
         SetCol(1);
         SetSort(kSortNumericDescending);
@@ -178,7 +203,6 @@ int CDiagnosticsInfo::AddRecordRow(int recordId, CRecordItemInfo* header) {
         }
     } catch (...) {
     }
-    return 1;
 }
 
 void CDiagnosticsInfo::WriteRow(long gridRow, const CDiagnosticsRecordRow& row) {

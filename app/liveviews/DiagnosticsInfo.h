@@ -16,6 +16,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CKelvarinDocArchDoc;
 struct INotepaneCtrl;
@@ -40,6 +42,8 @@ public:
 
     // Adds the record's row and sorts the list; the grid row written, or -1.
     virtual int AddRecordRow(int recordId, CRecordItemInfo* header);
+    // Many records at once (an opened file's): the same rows, sorted once.
+    void AddRecordRows(const std::vector<std::pair<int, CRecordItemInfo*>>& records);
     // The row shown in a grid row; null for the placeholder or none.
     virtual CDiagnosticsRecordRow* GetRowAt(long gridRow);
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -79,6 +83,8 @@ public:
     void OnTakeFocus() override;
 
 private:
+    bool InsertRecordRow(int recordId, CRecordItemInfo* header);
+    void SortRows();
     void SetColumnHeader(long column, UINT stringId, long width);
     void SetColumnPicture(long column, UINT bitmapId);
     void WriteRow(long gridRow, const CDiagnosticsRecordRow& row);

@@ -63,11 +63,13 @@ void CDiagnosticsInfoPage::LoadRecords() {
     if (!m_pDocument || !m_list.m_hWnd)
         return;
     m_pDocument->ResetRecordIterator();
+    std::vector<std::pair<int, CRecordItemInfo*>> records;
     int id = -1;
     CRecordItemInfo* header = nullptr;
     while (m_pDocument->HasNextRecordItem() && m_pDocument->GetNextRecordItem(id, header))
         if (!m_list.HasRow(id))
-            m_list.AddRecordRow(id, header);
+            records.emplace_back(id, header);
+    m_list.AddRecordRows(records);
 }
 
 void CDiagnosticsInfoPage::OnSize(UINT type, int cx, int cy) {
