@@ -1,7 +1,8 @@
 // The diagnostics tab's record list in the real Kelvarin.exe, over an event
 // file whose three records the contract test control made (each keeping a
 // log of its calls): newest first, each opened on a thread of its own after
-// the selection, the check column marking the document and stored with it.
+// the selection with its note in the note control, the check column marking
+// the document and stored with it.
 #include "EventFileTestSupport.h"
 #include "KelvarinProcess.h"
 
@@ -79,6 +80,21 @@ protected:
     void TearDown() override { program.Kill(); }
 
     std::string LogOf(const char* origin) { return folder + origin + ".log"; }
+    std::string NotesLog() { return folder + "notes.log"; }
+    // The note control was last given this note (and made editable).
+    bool NoteShown(const std::string& note) {
+        return WaitFor([&] {
+            std::ifstream file(NotesLog());
+            std::string last, readOnly;
+            for (std::string line; std::getline(file, line);) {
+                if (line.rfind("INotepaneCtrl::put_Notes ", 0) == 0)
+                    last = line.substr(25, line.find('\t') - 25);
+                if (line.rfind("INotepaneCtrl::put_ReadOnly ", 0) == 0)
+                    readOnly = line.substr(28, line.find('\t') - 28);
+            }
+            return last == note && readOnly == "0";
+        });
+    }
 
     // Three records, stored out of their time order: t2, t3, t1.
     void WriteFile() {
@@ -96,11 +112,11 @@ protected:
             const CStringW origin = KvWideFromAnsi(m.origin);
             ASSERT_EQ(S_OK, control->put_Data(kvcom::Bstr(origin.GetString()).get()));
             auto info = control.query<IDiagnosticInfo>();
-            ASSERT_EQ(S_OK, info->SedAdaze(kvcom::Bstr(L"note").get()));
+            ASSERT_EQ(S_OK, info->SedAdaze(kvcom::Bstr((L"note " + origin).GetString()).get()));
             ASSERT_EQ(S_OK, info->SetRecordDataType(1));
             const CStringW log = KvWideFromAnsi(LogOf(m.origin).c_str());
             ASSERT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(log.GetString()).get()));
-            CRecordItemInfo header = Header("note", 1);
+            CRecordItemInfo header = Header((std::string("note ") + m.origin).c_str(), 1);
             header.ProgID = "KvLinkController.KelvarinLinkController";
             header.EquipmentID = m.origin;
             header.Timestamp = COleDateTime(m.stamp);
@@ -118,8 +134,12 @@ protected:
     }
 
     // Starts the program on the file; its main window and the list's grid.
+    // The program's note control logs what it is told.
     bool Open() {
-        if (!program.Start("\"" + path + "\""))
+        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", NotesLog().c_str());
+        const bool started = program.Start("\"" + path + "\"");
+        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", nullptr);
+        if (!started)
             return false;
         main = program.WaitForMainWindow(kStartMs);
         if (!main)
@@ -163,11 +183,13 @@ TEST_F(ProgramRecordList, TheRecordsAreListedNewestFirstAndEachOpensOnAThreadOfI
     // Row 1 to row 2 opens the middle record, back up the newest, down twice the oldest.
     Key(VK_DOWN);
     ASSERT_TRUE(Opened("t2"));
+    EXPECT_TRUE(NoteShown("note t2"));
     EXPECT_EQ(LoggedThread(LogOf("t3"), "IPersistStreamInit::Load"), 0u);
     EXPECT_EQ(LoggedThread(LogOf("t1"), "IPersistStreamInit::Load"), 0u);
     ASSERT_TRUE(WaitFor([&] { return ::GetWindow(frame, GW_CHILD) != nullptr; }));
     Key(VK_UP);
     ASSERT_TRUE(Opened("t3"));
+    EXPECT_TRUE(NoteShown("note t3"));
     EXPECT_EQ(LoggedThread(LogOf("t1"), "IPersistStreamInit::Load"), 0u);
     ::Sleep(700); // the open's delay is over before the next key
     Key(VK_DOWN);
