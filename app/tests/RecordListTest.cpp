@@ -27,6 +27,12 @@ namespace {
 
 constexpr DWORD kPatience = 20000;
 
+std::string Text(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text.GetString();
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD patience = kPatience) {
     const DWORD start = ::GetTickCount();
     while (!done()) {
@@ -88,7 +94,8 @@ protected:
 
     // A record made and saved by the contract control: its data, its time
     // stamp (a day count) and its note; the id in the document.
-    int AddRecord(const std::wstring& data, double stamp, const char* note = "note") {
+    int AddRecord(const std::wstring& data, double stamp, const char* note = "note",
+                  const char* progId = "KvLinkController.KelvarinLinkController") {
         kvcom::com_ptr<IContractScript> control;
         EXPECT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
         kvcom::com_ptr<IStream> stream;
@@ -108,7 +115,7 @@ protected:
         LARGE_INTEGER zero{};
         stream->Seek(zero, STREAM_SEEK_SET, nullptr);
         CRecordItemInfo header;
-        header.ProgID = "KvLinkController.KelvarinLinkController";
+        header.ProgID = progId;
         header.RecordType = "Live Data";
         header.EquipmentID = KvAnsiFromWide(data.c_str());
         header.EquipmentMfg = "Test";
@@ -362,6 +369,28 @@ TEST_F(RecordListTest, DeleteAsksAndRemovesTheOpenRecordAndIsRefusedWithoutALive
     EXPECT_EQ(List().GetRows(), 2);
     EXPECT_EQ(List().GetRowAt(1), nullptr);
     EXPECT_EQ(List().GetRowCount(), 0);
+}
+
+TEST_F(RecordListTest, ARecordWhoseControlIsRefusedLeavesTheListWorking) {
+    const int good = AddRecord(L"t1", 45000.25, "good note");
+    // Newer, so in row 1: its header names the foreign test control.
+    const int foreign = AddRecord(L"t2", 45000.50, "note", "KelvarinTest.ContractControl");
+    MakePage();
+    ASSERT_EQ(ShownIds(), (std::vector<int>{foreign, good}));
+    Click(1, 3);
+    ASSERT_TRUE(PumpUntil([&] { return kvtest::ScriptedMessageBoxes::Get().Shown().size() >= 2; }));
+    const auto shown = kvtest::ScriptedMessageBoxes::Get().Shown();
+    EXPECT_EQ(shown[0].text, Text(IDS_RECORD_VIEWER_MISSING));
+    EXPECT_EQ(shown[1].text, Text(IDS_IMAGING_KIT_UNAVAILABLE));
+    ASSERT_TRUE(PumpUntil([&] { return !List().IsBusy(); }));
+    EXPECT_EQ(NoteShown(), L"");
+    EXPECT_EQ(ThreadOf(m_logs[1], "IPersistStreamInit::Load"), 0u); // never loaded
+    // The other record still opens.
+    Key(VK_DOWN);
+    ASSERT_TRUE(WaitOpen(good));
+    EXPECT_TRUE(PumpUntil([&] { return NoteShown() == L"good note"; }));
+    EXPECT_EQ(m_document.GetRecords().Find(foreign)->ProgID,
+              CString("KelvarinTest.ContractControl"));
 }
 
 } // namespace
