@@ -193,8 +193,11 @@ protected:
         CDiagnosticsRecordRow* row = nullptr;
         return PumpUntil([&] {
             row = List().GetRecordThreads()->FindRow(recordId);
+            // Ready, and its owner has heard so (the record is in its group).
+            CRecordThreadGroup* group = List().GetRecordThreads()->GetThreadGroup(1);
             return !List().IsBusy() && row && row->GetThread() &&
-                   row->GetThread()->GetState() == kRecordThreadReady;
+                   row->GetThread()->GetState() == kRecordThreadReady && group &&
+                   group->Contains(recordId);
         });
     }
     std::wstring NoteShown() {
