@@ -25,8 +25,17 @@ CDiagnosticsInfoPage::CDiagnosticsInfoPage(CKelvarinDocArchDoc* document)
 CDiagnosticsInfoPage::~CDiagnosticsInfoPage() {
     if (m_pDocument && m_pDocument->GetDiagnosticsPage()->GetRecordList() == this)
         m_pDocument->GetDiagnosticsPage()->SetRecordList(nullptr);
-    // The record threads end before the windows they show their controls in.
     m_list.CloseAllRecordThreads(CRecordThreads::kCloseWithoutSaving);
+}
+
+void CDiagnosticsInfoPage::OnDestroy() {
+    // The record threads end (or are given up, their windows taken out of
+    // the page) before the record frame goes: destroying a window waits for
+    // the windows of other threads inside it.
+    m_list.CloseAllRecordThreads(CRecordThreads::kCloseWithoutSaving);
+    if (m_pDocument && m_pDocument->GetDiagnosticsPage()->GetRecordList() == this)
+        m_pDocument->GetDiagnosticsPage()->SetRecordList(nullptr);
+    CDialog::OnDestroy();
 }
 
 BOOL CDiagnosticsInfoPage::CreatePage(CWnd* parent) {

@@ -57,6 +57,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
 
 private:
     void OnGridMouseDown(short button, short shift, long x, long y);

@@ -21,6 +21,7 @@ namespace {
 constexpr DWORD kStartMs = 60000;
 constexpr DWORD kWaitMs = 20000;
 constexpr UINT kFileSave = 57603;
+constexpr UINT kFileClose = 57602;
 constexpr int kGridId = 184;
 constexpr int kRecordFrameId = 1112;
 
@@ -96,8 +97,9 @@ protected:
         });
     }
 
-    // Three records, stored out of their time order: t2, t3, t1.
-    void WriteFile() {
+    // Three records, stored out of their time order: t2, t3, t1. With a
+    // release event named, t2's control hangs in its close until it is set.
+    void WriteFile(const std::wstring& hangRelease = L"") {
         CEventStorage storage;
         ASSERT_TRUE(storage.CreateScratchStorage());
         CRecordItemList records;
@@ -116,6 +118,10 @@ protected:
             ASSERT_EQ(S_OK, info->SetRecordDataType(1));
             const CStringW log = KvWideFromAnsi(LogOf(m.origin).c_str());
             ASSERT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(log.GetString()).get()));
+            if (!hangRelease.empty() && std::string(m.origin) == "t2")
+                ASSERT_EQ(S_OK,
+                          control->HangCall(kvcom::Bstr(L"IDataObject::DUnadvise").get(),
+                                            kvcom::Bstr(std::wstring_view(hangRelease)).get()));
             CRecordItemInfo header = Header((std::string("note ") + m.origin).c_str(), 1);
             header.ProgID = "KvLinkController.KelvarinLinkController";
             header.EquipmentID = m.origin;
@@ -231,6 +237,27 @@ TEST_F(ProgramRecordList, TheCheckColumnMarksTheDocumentAndIsStoredWithTheFile) 
     EXPECT_EQ(StoredCheck(text, "t3"), "1");
     EXPECT_EQ(StoredCheck(text, "t2"), "0");
     EXPECT_EQ(StoredCheck(text, "t1"), "0");
+}
+
+TEST_F(ProgramRecordList, TheDocumentClosesWhileARecordsControlHangsAndTheMainWindowAnswers) {
+    const std::wstring releaseName =
+        L"KvRecordListProgramTest.Release." + std::to_wstring(::GetCurrentProcessId());
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+    ASSERT_NE(release, nullptr);
+    ASSERT_NO_FATAL_FAILURE(WriteFile(releaseName));
+    ASSERT_TRUE(Open());
+    Key(VK_DOWN);
+    ASSERT_TRUE(Opened("t2"));
+    ASSERT_TRUE(WaitFor([&] { return DocumentFrame() != nullptr; }));
+    ::PostMessageA(main, WM_COMMAND, kFileClose, 0);
+    EXPECT_TRUE(WaitFor([&] { return DocumentFrame() == nullptr; }, 30000))
+        << "the document did not close";
+    DWORD_PTR answer = 0;
+    EXPECT_NE(::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0)
+        << "the main window does not answer";
+    EXPECT_NE(LoggedThread(LogOf("t2"), "IDataObject::DUnadvise"), 0u) << "the close never hung";
+    ::SetEvent(release); // the hung thread ends by itself
+    ::CloseHandle(release);
 }
 
 } // namespace
