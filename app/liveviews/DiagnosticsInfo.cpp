@@ -12,7 +12,6 @@
 
 #include <olectl.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {

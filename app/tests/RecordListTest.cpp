@@ -396,4 +396,24 @@ TEST_F(RecordListTest, ARecordWhoseControlIsRefusedLeavesTheListWorking) {
               CString("KelvarinTest.ContractControl"));
 }
 
+TEST_F(RecordListTest, CheckingAllRecordsChecksEveryRowAndUncheckingKeepsTheOrder) {
+    const int t1 = AddRecord(L"t1", 45000.25);
+    const int t2 = AddRecord(L"t2", 45000.50);
+    const int t3 = AddRecord(L"t3", 45000.75);
+    MakePage();
+    List().CheckAllRecords(true);
+    EXPECT_EQ(List().GetCheckedCount(), 3);
+    EXPECT_TRUE(m_document.IsModified());
+    for (long r = 1; r <= 3; ++r)
+        EXPECT_TRUE(HasPicture(r, 2)) << r;
+    for (int id : {t1, t2, t3})
+        EXPECT_NE(m_document.GetRecords().Find(id)->RecordChecked, 0) << id;
+    List().CheckAllRecords(false);
+    EXPECT_EQ(List().GetCheckedCount(), 0);
+    for (long r = 1; r <= 3; ++r)
+        EXPECT_FALSE(HasPicture(r, 2)) << r;
+    EXPECT_EQ(ShownIds(), (std::vector<int>{t3, t2, t1}));
+    EXPECT_STREQ(Cell(2, 4), "t2"); // rows written afresh keep their cells
+}
+
 } // namespace
