@@ -157,7 +157,7 @@ set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRE
 target_link_libraries(kelvarin_core PUBLIC kvidl_KvImageViewer kvidl_Notepane)
 target_sources(kelvarin_core PRIVATE liveviews/RecordItemThread.cpp liveviews/RecordThreadMessages.cpp
   liveviews/RecordThreadGroup.cpp liveviews/RecordThreads.cpp liveviews/RecordThreadsPrint.cpp
-  liveviews/DiagnosticsRecordRow.cpp)
+  liveviews/DiagnosticsRecordRow.cpp liveviews/DiagnosticsInfo.cpp liveviews/DiagnosticsInfoPage.cpp)
 
 # Record threads driving the contract test control by ProgID, hung, failing
 # and dying controls included, with scripted message boxes.
@@ -252,3 +252,31 @@ add_dependencies(kelvarin_parts_list_test kelvarin_images)
 target_include_directories(kelvarin_parts_list_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # It uses the display's one clipboard.
 set_property(TEST kelvarin_parts_list_test APPEND PROPERTY RESOURCE_LOCK clipboard)
+
+# The diagnostics tab's record list on the real grid with the note control
+# double, over records the contract test control made.
+kv_add_test(kelvarin_record_list_test
+  SOURCES tests/RecordListTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane)
+add_dependencies(kelvarin_record_list_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_record_list_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The record list in the real program over an event file of contract control
+# records; it starts the program, which takes the foreground: alone.
+kv_add_test(kelvarin_record_list_program_test
+  SOURCES tests/RecordListProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_record_list_program_test Kelvarin kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_record_list_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_record_list_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")

@@ -3,6 +3,7 @@
 #include "KelvarinDocArchDoc.h"
 #include "../MainFrame.h"
 #include "../corvel/Corvel.h"
+#include "../liveviews/DiagnosticsInfoPage.h"
 #include "../resource.h"
 #include "../shopmgmt/ShopMgmt.h"
 
@@ -140,8 +141,21 @@ void CFileOnlyView::CreatePages() {
         AddPage(diagnostics, kPageDiagnostics, -1);
 }
 
+CWnd* CFileOnlyView::CreateDiagnosticsPage() {
+    auto* document = dynamic_cast<CKelvarinDocArchDoc*>(GetDocument());
+    if (!document)
+        return nullptr;
+    auto page = std::make_unique<CDiagnosticsInfoPage>(document);
+    if (!page->CreatePage(GetTabCtrl()))
+        return nullptr;
+    return page.release();
+}
+
 void CFileOnlyView::OnInitialUpdate() {
     CKelvarinView::OnInitialUpdate();
+    // The file's records are read by now.
+    if (auto* diagnostics = dynamic_cast<CDiagnosticsInfoPage*>(m_pDiagnosticsWnd))
+        diagnostics->LoadRecords();
     auto* source = dynamic_cast<IRepairOrderDocument*>(GetDocument());
     if (!source)
         return;

@@ -45,5 +45,6 @@ public:
 protected:
     // The pages come with the event file's page classes; none until then.
     virtual CWnd* CreateROViewerPage() { return nullptr; }
-    virtual CWnd* CreateDiagnosticsPage() { return nullptr; }
+    // The diagnostics tab: the document's record list.
+    virtual CWnd* CreateDiagnosticsPage();
 };

@@ -87,5 +87,7 @@ BOOL CDiagnosticsPage::AddRecordFromControl(IUnknown* control) {
         return FALSE;
     }
     ++m_recordCount;
+    if (m_pList)
+        m_pList->OnRecordFiled(id, m_pDocument->GetRecords().Find(id));
     return TRUE;
 }

@@ -49,13 +49,28 @@ inline void CROViewerPageTab::SetSectionItemText(int sectionType, int item, cons
 class CKelvarinDocArchDoc;
 class CRecordItemInfo;
 
+// The record list of a shown diagnostics tab, as the document's page feeds it.
+class IRecordListSink {
+public:
+    virtual ~IRecordListSink() = default;
+    virtual void OnRecordFiled(int recordId, CRecordItemInfo* header) = 0;
+    // The live controls save into their records; false when one could not.
+    virtual bool SaveRecords() = 0;
+};
+
 // What is built of the diagnostics page: filing a control's record into its
 // document (a header from the contract, a new record stream the control
-// saves itself into). The list, panes and commands come with the page.
+// saves itself into) and into the tab's record list once the tab is shown.
+// Panes and commands come with the page.
 class CDiagnosticsPage {
 public:
     virtual ~CDiagnosticsPage() = default;
     void SetDocument(CKelvarinDocArchDoc* doc) { m_pDocument = doc; }
+    // The tab's list (null when the tab is gone).
+    void SetRecordList(IRecordListSink* list) { m_pList = list; }
+    IRecordListSink* GetRecordList() const { return m_pList; }
+    // Before the document is written: the open records' controls save.
+    bool SaveRecords() { return !m_pList || m_pList->SaveRecords(); }
     // Files the control's current record as a new record item; FALSE (after
     // the page's own message where there is one) when nothing was filed.
     virtual BOOL AddRecordFromControl(IUnknown* control);
@@ -66,5 +81,6 @@ public:
 
 private:
     CKelvarinDocArchDoc* m_pDocument = nullptr;
+    IRecordListSink* m_pList = nullptr;
     int m_recordCount = 0;
 };

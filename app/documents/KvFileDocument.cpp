@@ -264,6 +264,7 @@ void CKvFileDocument::NormalizeListSections() {
 
 void CKvFileDocument::CollectLayout() {
     CommitROViewer();
+    GetDiagnosticsPage()->SaveRecords(); // a record that could not save keeps its last state
     TakeSectionsFromPage();
 }
 

@@ -440,6 +440,11 @@ def g_app_icon(c, ox, oy):
     c.line(ox + 2, oy + 4, ox + 13, oy + 4, YELLOW)
 
 
+# Record kind -> picture id, as the record kind table names them.
+RECORD_KINDS = {174: g_import, 173: g_capture, 170: g_obd, 171: g_notes, 169: g_scan,
+                172: g_engine, 167: g_nvh, 175: g_preview, 168: g_capture, 357: g_obd}
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -462,6 +467,14 @@ def main():
         check.rect(x, y, x, y + 2, (128, 128, 128), None)
         check.put(x + 1, y + 3, (255, 255, 255))
     write_bmp(os.path.join(out, "check176.bmp"), check)
+    # The record list's check mark and the 16 x 16 pictures of the record kinds.
+    mark = Canvas(16, 16, (255, 255, 255))
+    for (x, y) in ((3, 7), (4, 8), (5, 9), (6, 10), (7, 9), (8, 8), (9, 7), (10, 6), (11, 5),
+                   (12, 4)):
+        mark.rect(x, y, x, y + 2, INK, None)
+    write_bmp(os.path.join(out, "check237.bmp"), mark)
+    for rid, glyph in RECORD_KINDS.items():
+        write_bmp(os.path.join(out, "kind%d.bmp" % rid), draw_strip([glyph], 16, 16, WHITE, 0, 0))
     # Document bar tabs, 18 pixels each: 0 shop-management documents, 8 the others.
     tabs = [g_list] + [lambda c, x, y: None] * 7 + [g_notes]
     write_bmp(os.path.join(out, "docbar264.bmp"), draw_strip(tabs, 18, 16, MENU_BACK, 1, 0))

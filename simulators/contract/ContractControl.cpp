@@ -49,6 +49,12 @@ void ContractControl::FinalRelease() {
 void ContractControl::playDevice(Device device) {
     device_ = device;
     progId_ = kvcom::Bstr(ownProgId());
+    // A note control inside another program cannot be scripted: it logs to
+    // the file the environment names, so that a test sees what it was told.
+    wchar_t log[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"KV_CONTRACT_NOTEPANE_LOG", log, MAX_PATH);
+    if (device == Device::Notepane && length > 0 && length < MAX_PATH)
+        calls_.setLogFile(log);
 }
 
 const wchar_t* ContractControl::ownProgId() const noexcept {

@@ -1,0 +1,72 @@
+// The diagnostics tab of an event file as far as its record list goes: the
+// list (grid 184), the frame the selected record's control is shown in
+// (1112) and the note control (1130), from template 160. The splitters,
+// banner, menus and commands of the full page are not part of it yet.
+#pragma once
+
+#include "DiagnosticsInfo.h"
+
+#include "documents/DocumentPages.h"
+#include "shell/MainViewLinks.h"
+
+#include "kvui/CDialog.h"
+
+class CKelvarinDocArchDoc;
+
+class CDiagnosticsInfoPage : public CDialog, public IDiagnosticsPage, public IRecordListSink {
+public:
+    explicit CDiagnosticsInfoPage(CKelvarinDocArchDoc* document);
+    ~CDiagnosticsInfoPage() override;
+
+    // Made as a child of parent (the view's tab control).
+    BOOL CreatePage(CWnd* parent);
+    // Lists the document's records not listed yet (an opened file's records
+    // arrive after the page is made).
+    void LoadRecords();
+    CDiagnosticsInfo& GetList() { return m_list; }
+    CWnd* GetRecordFrame() { return &m_frame; }
+    INotepaneCtrl* GetNoteControl() const { return m_notes.get(); }
+
+    // IRecordListSink
+    void OnRecordFiled(int recordId, CRecordItemInfo* header) override;
+    bool SaveRecords() override;
+
+    // IDiagnosticsPage: the list's part; what the full page adds answers "no".
+    BOOL HasChildWindow() const override { return m_hWnd != nullptr; }
+    BOOL HasRecords() const override { return m_list.GetRowCount() > 0; }
+    BOOL CanPaste() const override { return FALSE; }
+    BOOL IsClipboardTextAvailable() const override { return FALSE; }
+    BOOL CanExport() const override { return FALSE; }
+    BOOL CanExportSelection() const override { return FALSE; }
+    BOOL IsListFocused() const override;
+    BOOL IsNoteMode() const override { return FALSE; }
+    BOOL IsShowingRecordList() const override { return TRUE; }
+    void OnRecordSelected(BOOL) override {}
+    void ImportRecords() override {}
+    void ExportRecord() override {}
+    void CopyRecord() override {}
+    void CopyAllFrames() override {}
+    void PasteRecord() override {}
+    std::vector<CString> GetSelectedRecordNames() override { return {}; }
+    CString GetNoteText() override;
+    void SetPreviewFlag(BOOL) override {}
+    void PreparePrinting(CPrintInfo*) override {}
+    BOOL PrintRecords(CDC*, CPrintInfo*, const CRect&, BOOL) override { return FALSE; }
+    void EndPrinting() override {}
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
+
+private:
+    void OnGridMouseDown(short button, short shift, long x, long y);
+    void OnGridKeyDown(short* key, short shift);
+    void OnNoteDataChange();
+    void Layout(int cx, int cy);
+
+    CKelvarinDocArchDoc* m_pDocument;
+    CDiagnosticsInfo m_list;
+    CWnd m_frame;
+    kvcom::com_ptr<INotepaneCtrl> m_notes;
+};

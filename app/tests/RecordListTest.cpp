@@ -1,0 +1,419 @@
+// The diagnostics tab's record list on the real grid, with the note control
+// double and records made by the contract test control: the order, the
+// placeholder row, the cells, the check column, opening a record on its own
+// thread after the delay, the note in both directions, the keys and Delete.
+#include "MessageBoxScript.h"
+
+#include "documents/KelvarinDocArchDoc.h"
+#include "liveviews/DiagnosticsInfoPage.h"
+#include "liveviews/RecordItemThread.h"
+#include "liveviews/ViewerControls.h"
+#include "resource.h"
+
+#include "ContractSim.h"
+#include "Notepane.h"
+#include "kvcom/Bstr.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kPatience = 20000;
+
+std::string Text(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text.GetString();
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD patience = kPatience) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > patience)
+            return false;
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        if (!done())
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// The calls a record's control logged ("call<TAB>thread id").
+std::vector<std::pair<std::string, DWORD>> Logged(const std::wstring& path) {
+    std::ifstream file(KvAnsiFromWide(path.c_str()).GetString());
+    std::vector<std::pair<std::string, DWORD>> calls;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            calls.emplace_back(line.substr(0, tab), std::stoul(line.substr(tab + 1)));
+    }
+    return calls;
+}
+
+DWORD ThreadOf(const std::wstring& log, const std::string& call) {
+    for (const auto& [name, thread] : Logged(log))
+        if (name == call)
+            return thread;
+    return 0;
+}
+
+class RecordListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int serial = 0;
+        ++serial;
+        wchar_t folder[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, folder);
+        m_logBase = std::wstring(folder) + L"kvrecordlist_" +
+                    std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(serial);
+        kvtest::ScriptedMessageBoxes::Get().Reset();
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Diagnostics tab",
+                                      WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10,
+                                      800, 600, nullptr, nullptr));
+    }
+    void TearDown() override {
+        m_page.reset();
+        if (m_parent.m_hWnd)
+            m_parent.DestroyWindow();
+        for (const std::wstring& log : m_logs)
+            ::DeleteFileW(log.c_str());
+    }
+
+    // A record made and saved by the contract control: its data, its time
+    // stamp (a day count) and its note; the id in the document.
+    int AddRecord(const std::wstring& data, double stamp, const char* note = "note",
+                  const char* progId = "KvLinkController.KelvarinLinkController") {
+        kvcom::com_ptr<IContractScript> control;
+        EXPECT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
+        kvcom::com_ptr<IStream> stream;
+        EXPECT_EQ(S_OK, ::CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
+        const std::wstring log = m_logBase + L"_" + data + L".log";
+        ::DeleteFileW(log.c_str());
+        m_logs.push_back(log);
+        if (control) {
+            EXPECT_EQ(S_OK, control.query<IPersistStreamInit>()->InitNew());
+            EXPECT_EQ(S_OK, control->put_Data(kvcom::Bstr(std::wstring_view(data)).get()));
+            auto info = control.query<IDiagnosticInfo>();
+            EXPECT_EQ(S_OK, info->SedAdaze(kvcom::Bstr(KvWideFromAnsi(note).GetString()).get()));
+            EXPECT_EQ(S_OK, info->SetRecordDataType(1));
+            EXPECT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(std::wstring_view(log)).get()));
+            EXPECT_EQ(S_OK, control.query<IPersistStreamInit>()->Save(stream.get(), TRUE));
+        }
+        LARGE_INTEGER zero{};
+        stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+        CRecordItemInfo header;
+        header.ProgID = progId;
+        header.RecordType = "Live Data";
+        header.EquipmentID = KvAnsiFromWide(data.c_str());
+        header.EquipmentMfg = "Test";
+        header.Description = note;
+        header.TechnicianName = "Tech";
+        header.RecordDataType = 1;
+        header.State = kRecordNew;
+        header.Timestamp = COleDateTime(stamp);
+        const int id = m_document.AddRecordItem(header, stream);
+        m_document.SetModifiedFlag(FALSE);
+        m_ids[data] = id;
+        return id;
+    }
+
+    // The tab over the document's records as they are now.
+    CDiagnosticsInfoPage& MakePage() {
+        m_page = std::make_unique<CDiagnosticsInfoPage>(&m_document);
+        EXPECT_TRUE(m_page->CreatePage(&m_parent));
+        m_page->MoveWindow(0, 0, 780, 560);
+        m_page->ShowWindow(SW_SHOW);
+        return *m_page;
+    }
+    CDiagnosticsInfo& List() { return m_page->GetList(); }
+
+    // Files a record into the document through the page's filing road.
+    int FileRecord(const std::wstring& data, double stamp) {
+        const int id = AddRecord(data, stamp);
+        m_page->OnRecordFiled(id, m_document.GetRecords().Find(id));
+        return id;
+    }
+
+    std::vector<int> ShownIds() {
+        std::vector<int> ids;
+        const long rows = List().GetRows();
+        for (long r = 1; r < rows; ++r) {
+            CDiagnosticsRecordRow* row = List().GetRowAt(r);
+            ids.push_back(row ? row->GetRecordId() : -1);
+        }
+        return ids;
+    }
+    CString Cell(long row, long col) {
+        List().SetRow(row);
+        List().SetCol(col);
+        return List().GetText();
+    }
+    bool HasPicture(long row, long col) {
+        List().SetRow(row);
+        List().SetCol(col);
+        kvcom::com_ptr<IDispatch> picture;
+        picture.attach(List().GetCellPicture());
+        return static_cast<bool>(picture);
+    }
+    // The grid control's own window (inside its host window).
+    HWND GridWindow() {
+        HWND inner = ::GetWindow(List().m_hWnd, GW_CHILD);
+        return inner ? inner : List().m_hWnd;
+    }
+    // A left click on a cell of the grid, as the mouse gives it.
+    void Click(long row, long col) {
+        List().SetRow(row);
+        List().SetCol(col);
+        HDC screen = ::GetDC(nullptr);
+        const int dpiX = ::GetDeviceCaps(screen, LOGPIXELSX);
+        const int dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+        const long x = (List().GetCellLeft() + List().GetCellWidth() / 2) * dpiX / 1440;
+        const long y = (List().GetCellTop() + List().GetCellHeight() / 2) * dpiY / 1440;
+        const LPARAM at = MAKELPARAM(x, y);
+        ::SendMessage(GridWindow(), WM_MOUSEMOVE, 0, at);
+        ::SendMessage(GridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessage(GridWindow(), WM_LBUTTONUP, 0, at);
+    }
+    void Key(WPARAM key) { ::SendMessage(GridWindow(), WM_KEYDOWN, key, 0); }
+    bool WaitOpen(int recordId) {
+        CDiagnosticsRecordRow* row = nullptr;
+        return PumpUntil([&] {
+            row = List().GetRecordThreads()->FindRow(recordId);
+            // Ready, and its owner has heard so (the record is in its group).
+            CRecordThreadGroup* group = List().GetRecordThreads()->GetThreadGroup(1);
+            return !List().IsBusy() && row && row->GetThread() &&
+                   row->GetThread()->GetState() == kRecordThreadReady && group &&
+                   group->Contains(recordId);
+        });
+    }
+    std::wstring NoteShown() {
+        kvcom::unique_bstr text;
+        EXPECT_EQ(S_OK, m_page->GetNoteControl()->get_Notes(text.put()));
+        return text.get() ? text.get() : L"";
+    }
+
+    CKelvarinDocArchDoc m_document;
+    CWnd m_parent;
+    std::unique_ptr<CDiagnosticsInfoPage> m_page;
+    std::wstring m_logBase;
+    std::vector<std::wstring> m_logs;
+    std::map<std::wstring, int> m_ids;
+};
+
+TEST_F(RecordListTest, TheFirstRecordTakesThePlaceholderRowAndTheGridKeepsTwoRows) {
+    MakePage();
+    ASSERT_NE(List().m_hWnd, nullptr);
+    EXPECT_EQ(List().GetRows(), 2);
+    EXPECT_EQ(List().GetRowAt(1), nullptr); // the placeholder carries no record
+    const int id = FileRecord(L"t1", 45000.25);
+    EXPECT_EQ(List().GetRows(), 2);
+    EXPECT_EQ(ShownIds(), std::vector<int>{id});
+}
+
+TEST_F(RecordListTest, RecordsInAnyOrderAreListedNewestFirst) {
+    // Two in the file when the tab opens, one filed while it is shown.
+    const int t2 = AddRecord(L"t2", 45000.50);
+    const int t3 = AddRecord(L"t3", 45000.75);
+    MakePage();
+    const int t1 = FileRecord(L"t1", 45000.25);
+    EXPECT_EQ(List().GetRows(), 4);
+    EXPECT_EQ(ShownIds(), (std::vector<int>{t3, t2, t1}));
+}
+
+TEST_F(RecordListTest, TheCellsShowTypeOriginTimeTechnicianAndTheNotesFirstLine) {
+    const int id = AddRecord(L"Bench", COleDateTime(2024, 3, 5, 14, 7, 9).m_dt, "abc\r\ndef");
+    MakePage();
+    ASSERT_EQ(ShownIds(), std::vector<int>{id});
+    EXPECT_STREQ(Cell(0, 3), "Record Type");
+    EXPECT_STREQ(Cell(0, 7), "Record Note");
+    EXPECT_STREQ(Cell(1, 3), "    Live Data");
+    EXPECT_TRUE(HasPicture(1, 3)); // the kind's picture in the four blanks
+    EXPECT_STREQ(Cell(1, 4), "Bench");
+    EXPECT_STREQ(Cell(1, 5), "03/05/2024 14:07:09");
+    EXPECT_STREQ(Cell(1, 6), "Tech");
+    EXPECT_STREQ(Cell(1, 7), "abc...");
+    EXPECT_EQ(List().GetColWidth(0), 0);
+    EXPECT_EQ(List().GetColWidth(1), 0);
+}
+
+TEST_F(RecordListTest, AClickOnTheCheckColumnTogglesTheCheckAndMarksTheDocument) {
+    const int id = AddRecord(L"t1", 45000.25);
+    MakePage();
+    CRecordItemInfo* header = m_document.GetRecords().Find(id);
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(HasPicture(1, 2));
+    Click(1, 2);
+    EXPECT_TRUE(List().GetRowAt(1)->IsChecked());
+    EXPECT_NE(header->RecordChecked, 0); // what the file stores
+    EXPECT_TRUE(m_document.IsModified());
+    EXPECT_TRUE(HasPicture(1, 2));
+    EXPECT_EQ(List().GetCheckedCount(), 1);
+    // A second click while the open is pending is not taken.
+    Click(1, 2);
+    EXPECT_TRUE(List().GetRowAt(1)->IsChecked());
+    ASSERT_TRUE(WaitOpen(id));
+    Click(1, 2);
+    EXPECT_FALSE(List().GetRowAt(1)->IsChecked());
+    EXPECT_EQ(header->RecordChecked, 0);
+    EXPECT_FALSE(HasPicture(1, 2));
+    EXPECT_EQ(ShownIds(), std::vector<int>{id});
+}
+
+TEST_F(RecordListTest, SelectingARowOpensItsRecordOnAThreadOfItsOwnInTheRecordFrame) {
+    AddRecord(L"t1", 45000.25, "first note");
+    const int t2 = AddRecord(L"t2", 45000.50, "second note");
+    MakePage();
+    const DWORD asked = ::GetTickCount();
+    Click(1, 3);
+    EXPECT_TRUE(List().IsBusy()); // the open waits for the timer
+    ASSERT_TRUE(WaitOpen(t2));
+    EXPECT_GE(::GetTickCount() - asked, 400u);
+    const DWORD loadThread = ThreadOf(m_logs[1], "IPersistStreamInit::Load");
+    EXPECT_NE(loadThread, 0u);
+    EXPECT_NE(loadThread, ::GetCurrentThreadId());
+    EXPECT_NE(ThreadOf(m_logs[1], "IVerticalToolbar::SetState"), 0u);
+    EXPECT_EQ(ThreadOf(m_logs[0], "IPersistStreamInit::Load"), 0u); // t1 stays closed
+    // The control is shown in the record frame, made by the record's thread.
+    HWND frame = m_page->GetRecordFrame()->m_hWnd;
+    HWND control = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        control = ::FindWindowExA(frame, nullptr, nullptr, nullptr);
+        while (control && ::GetWindowThreadProcessId(control, nullptr) != loadThread) {
+            HWND inner = ::FindWindowExA(control, nullptr, nullptr, nullptr);
+            control = inner;
+        }
+        return control != nullptr;
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return NoteShown() == L"second note"; }));
+    long readOnly = 1;
+    EXPECT_EQ(S_OK, m_page->GetNoteControl()->get_ReadOnly(&readOnly));
+    EXPECT_EQ(readOnly, 0);
+}
+
+TEST_F(RecordListTest, EditingTheNoteChangesColumnSevenAndTheStoredDescription) {
+    const int id = AddRecord(L"t1", 45000.25, "old");
+    MakePage();
+    Click(1, 3);
+    ASSERT_TRUE(WaitOpen(id));
+    ASSERT_TRUE(PumpUntil([&] { return NoteShown() == L"old"; }));
+    ASSERT_EQ(S_OK, m_page->GetNoteControl()->put_Notes(kvcom::Bstr(L"new line\r\nmore").get()));
+    List().OnNotesChanged(); // as the note control's change event calls it
+    EXPECT_STREQ(Cell(1, 7), "new line...");
+    EXPECT_STREQ(m_document.GetRecords().Find(id)->Description, "new line\r\nmore");
+    EXPECT_TRUE(m_document.IsModified());
+    // Saved, the record's own note is the new one.
+    ASSERT_TRUE(m_page->SaveRecords());
+    kvcom::com_ptr<IStream> stream;
+    ASSERT_TRUE(m_document.GetRecordItemStream(id, stream.put()));
+    kvcom::com_ptr<IContractScript> control;
+    ASSERT_EQ(S_OK, control.create_instance(L"KelvarinTest.ContractControl"));
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ASSERT_EQ(S_OK, control.query<IPersistStreamInit>()->Load(stream.get()));
+    kvcom::unique_bstr note;
+    ASSERT_EQ(S_OK, control.query<IDiagnosticInfo>()->GedAdaze(note.put()));
+    EXPECT_STREQ(note.get(), L"new line\r\nmore");
+}
+
+TEST_F(RecordListTest, UpOnTheFirstRowAndDownOnTheLastStayWhereTheyAre) {
+    const int t1 = AddRecord(L"t1", 45000.25);
+    const int t2 = AddRecord(L"t2", 45000.50);
+    MakePage();
+    Click(1, 3);
+    ASSERT_TRUE(WaitOpen(t2));
+    Key(VK_UP);
+    EXPECT_EQ(List().GetSelectedRow(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return !List().IsBusy(); }));
+    Key(VK_DOWN);
+    EXPECT_EQ(List().GetSelectedRow(), 2);
+    ASSERT_TRUE(WaitOpen(t1));
+    Key(VK_DOWN);
+    EXPECT_EQ(List().GetSelectedRow(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return !List().IsBusy(); }));
+}
+
+TEST_F(RecordListTest, DeleteAsksAndRemovesTheOpenRecordAndIsRefusedWithoutALiveControl) {
+    const int t1 = AddRecord(L"t1", 45000.25);
+    const int t2 = AddRecord(L"t2", 45000.50);
+    MakePage();
+    List().SetRowSel(2);
+    EXPECT_FALSE(List().CanDeleteRecord()); // its control is not open
+    Click(1, 3);
+    ASSERT_TRUE(WaitOpen(t2));
+    kvtest::ScriptedMessageBoxes::Get().Reset({IDNO});
+    Key(VK_DELETE);
+    EXPECT_NE(m_document.GetRecords().Find(t2), nullptr);
+    kvtest::ScriptedMessageBoxes::Get().Reset({IDYES});
+    Key(VK_DELETE);
+    const auto shown = kvtest::ScriptedMessageBoxes::Get().Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Do you want to delete the selected record?");
+    EXPECT_EQ(m_document.GetRecords().Find(t2), nullptr);
+    EXPECT_EQ(ShownIds(), std::vector<int>{t1});
+    ASSERT_TRUE(WaitOpen(t1)); // the next record is opened
+    // The last one: one empty row stays.
+    ASSERT_TRUE(PumpUntil([&] { return List().CanDeleteRecord(); }));
+    kvtest::ScriptedMessageBoxes::Get().Reset({IDYES});
+    Key(VK_DELETE);
+    EXPECT_EQ(List().GetRows(), 2);
+    EXPECT_EQ(List().GetRowAt(1), nullptr);
+    EXPECT_EQ(List().GetRowCount(), 0);
+}
+
+TEST_F(RecordListTest, ARecordWhoseControlIsRefusedLeavesTheListWorking) {
+    const int good = AddRecord(L"t1", 45000.25, "good note");
+    // Newer, so in row 1: its header names the foreign test control.
+    const int foreign = AddRecord(L"t2", 45000.50, "note", "KelvarinTest.ContractControl");
+    MakePage();
+    ASSERT_EQ(ShownIds(), (std::vector<int>{foreign, good}));
+    Click(1, 3);
+    ASSERT_TRUE(PumpUntil([&] { return kvtest::ScriptedMessageBoxes::Get().Shown().size() >= 2; }));
+    const auto shown = kvtest::ScriptedMessageBoxes::Get().Shown();
+    EXPECT_EQ(shown[0].text, Text(IDS_RECORD_VIEWER_MISSING));
+    EXPECT_EQ(shown[1].text, Text(IDS_IMAGING_KIT_UNAVAILABLE));
+    ASSERT_TRUE(PumpUntil([&] { return !List().IsBusy(); }));
+    EXPECT_EQ(NoteShown(), L"");
+    EXPECT_EQ(ThreadOf(m_logs[1], "IPersistStreamInit::Load"), 0u); // never loaded
+    // The other record still opens.
+    Key(VK_DOWN);
+    ASSERT_TRUE(WaitOpen(good));
+    EXPECT_TRUE(PumpUntil([&] { return NoteShown() == L"good note"; }));
+    EXPECT_EQ(m_document.GetRecords().Find(foreign)->ProgID,
+              CString("KelvarinTest.ContractControl"));
+}
+
+TEST_F(RecordListTest, CheckingAllRecordsChecksEveryRowAndUncheckingKeepsTheOrder) {
+    const int t1 = AddRecord(L"t1", 45000.25);
+    const int t2 = AddRecord(L"t2", 45000.50);
+    const int t3 = AddRecord(L"t3", 45000.75);
+    MakePage();
+    List().CheckAllRecords(true);
+    EXPECT_EQ(List().GetCheckedCount(), 3);
+    EXPECT_TRUE(m_document.IsModified());
+    for (long r = 1; r <= 3; ++r)
+        EXPECT_TRUE(HasPicture(r, 2)) << r;
+    for (int id : {t1, t2, t3})
+        EXPECT_NE(m_document.GetRecords().Find(id)->RecordChecked, 0) << id;
+    List().CheckAllRecords(false);
+    EXPECT_EQ(List().GetCheckedCount(), 0);
+    for (long r = 1; r <= 3; ++r)
+        EXPECT_FALSE(HasPicture(r, 2)) << r;
+    EXPECT_EQ(ShownIds(), (std::vector<int>{t3, t2, t1}));
+    EXPECT_STREQ(Cell(2, 4), "t2"); // rows written afresh keep their cells
+}
+
+} // namespace
