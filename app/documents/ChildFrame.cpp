@@ -6,6 +6,8 @@
 #include "../resource.h"
 #include "../shopmgmt/ShopMgmt.h"
 
+#include <memory>
+
 namespace {
 
 // The main frame's side of a child's activation: its document bar and the
@@ -140,7 +142,22 @@ void CFileOnlyView::CreatePages() {
         AddPage(diagnostics, kPageDiagnostics, -1);
 }
 
+CWnd* CFileOnlyView::CreateROViewerPage() {
+    auto tab = std::make_unique<CFileROViewerPage>(&m_roViewerOwner);
+    if (!tab->CreateTab(GetTabCtrl()))
+        return nullptr;
+    return tab.release();
+}
+
 void CFileOnlyView::OnInitialUpdate() {
+    // The tab shows the document's own sections; the document's requests go
+    // to it while it exists.
+    auto* doc = dynamic_cast<CKelvarinDocArchDoc*>(GetDocument());
+    if (auto* tab = dynamic_cast<CROViewerPageTab*>(m_pROViewerWnd)) {
+        m_roViewerOwner.Bind(doc, tab);
+        if (doc)
+            doc->GetROViewerPage()->LinkWindowTab(tab);
+    }
     CKelvarinView::OnInitialUpdate();
     auto* source = dynamic_cast<IRepairOrderDocument*>(GetDocument());
     if (!source)

@@ -67,6 +67,13 @@ CString WithoutLineBreaks(CString text) {
 
 CSectionGrid::CSectionGrid() {
     MapMessage(WM_KEYDOWN, &CSectionGrid::OnKeyDown);
+    MapMessage(WM_COMMAND, &CSectionGrid::OnChildCommand);
+}
+
+LRESULT CSectionGrid::OnChildCommand(WPARAM wParam, LPARAM lParam) {
+    if (HWND parent = ::GetParent(m_hWnd))
+        return ::SendMessage(parent, WM_COMMAND, wParam, lParam);
+    return 0;
 }
 
 LRESULT CSectionGrid::OnKeyDown(WPARAM wParam, LPARAM lParam) {

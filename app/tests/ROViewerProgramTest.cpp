@@ -1,0 +1,221 @@
+// The RO Viewer tab in the real Kelvarin.exe: a new event file shows its
+// nine sections stacked in the document's order at the tab's width, and a
+// value typed into a section is saved into the file (its editor still open
+// when File > Save runs). A screenshot of the tab is kept.
+#include "EventFileTestSupport.h"
+#include "KelvarinProcess.h"
+
+#include "documents/EvnXmlReader.h"
+
+#include <gtest/gtest.h>
+
+#include <dlgs.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace evntest;
+
+namespace {
+
+constexpr DWORD kStartMs = 60000;
+constexpr UINT kFileNew = 57600, kFileSave = 57603;
+constexpr int kPageId = 157, kHeaderId = 1047, kGridId = 1035, kEditorId = 1054;
+constexpr char kPreferences[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\";
+
+template <class Check> bool WaitFor(Check check, DWORD ms = 20000) {
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < ms; ::Sleep(100))
+        if (check())
+            return true;
+    return check();
+}
+
+std::string Artifact(const char* name) {
+    return WindowsPath(std::string(KELVARIN_ARTIFACTS_DIR) + "/" + name);
+}
+
+struct Section {
+    HWND wnd;
+    RECT rect; // in the tab's client coordinates
+    std::string caption;
+};
+
+BOOL CALLBACK FindPage(HWND wnd, LPARAM param) {
+    // The page's own window is empty: its sections are its host's children.
+    if (::GetDlgCtrlID(wnd) != kPageId || ::GetWindow(wnd, GW_CHILD))
+        return TRUE;
+    *reinterpret_cast<HWND*>(param) = wnd;
+    return FALSE;
+}
+
+HWND DescendantWithId157(HWND parent) {
+    HWND found = nullptr;
+    ::EnumChildWindows(parent, FindPage, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The RO Viewer tab: the parent of the page window 157 in the document.
+HWND FindTab(HWND main) {
+    HWND found = nullptr;
+    for (HWND client : ChildrenOfClass(main, "MDIClient"))
+        for (HWND frame = ::GetWindow(client, GW_CHILD); frame && !found;
+             frame = ::GetWindow(frame, GW_HWNDNEXT))
+            if (::IsWindowVisible(frame))
+                if (HWND page = DescendantWithId157(frame))
+                    found = ::GetParent(page);
+    return found;
+}
+
+std::vector<Section> SectionsOf(HWND tab) {
+    std::vector<Section> sections;
+    for (HWND c = ::GetWindow(tab, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (!::GetDlgItem(c, kGridId))
+            continue;
+        Section s{c, {}, WindowText(::GetDlgItem(c, kHeaderId))};
+        ::GetWindowRect(c, &s.rect);
+        ::MapWindowPoints(nullptr, tab, reinterpret_cast<POINT*>(&s.rect), 2);
+        sections.push_back(s);
+    }
+    std::sort(sections.begin(), sections.end(),
+              [](const Section& a, const Section& b) { return a.rect.top < b.rect.top; });
+    return sections;
+}
+
+CROWInfoArray StoredSections(const std::string& path) {
+    CEventStorage storage;
+    CROWInfoArray sections;
+    kvcom::com_ptr<IStream> stream;
+    if (storage.Open(path.c_str(), false) &&
+        storage.OpenFileStream(evnfile::kROBrowser, stream.put()))
+        CEvnXmlReader().LoadROBrowserXml(stream.get(), sections);
+    return sections;
+}
+
+class ROViewerProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = TestFolder() + "roviewer\\";
+        ::CreateDirectoryA(folder.c_str(), nullptr);
+        for (const std::string& f : FilesIn(folder))
+            ::DeleteFileA((folder + f).c_str());
+        SetString(HKEY_CURRENT_USER, (std::string(kPreferences) + "History").c_str(), "SaveDir",
+                  folder.substr(0, folder.size() - 1));
+        SetDword(HKEY_CURRENT_USER, (std::string(kPreferences) + "Settings").c_str(),
+                 "Setup Option Database Enable", 0);
+    }
+    void TearDown() override { program.Kill(); }
+
+    // The tab of a new document, once its nine sections are there.
+    HWND NewDocumentTab() {
+        if (!program.Start())
+            return nullptr;
+        main = program.WaitForMainWindow(kStartMs);
+        if (!main)
+            return nullptr;
+        ::PostMessageA(main, WM_COMMAND, kFileNew, 0);
+        HWND tab = nullptr;
+        WaitFor([&] {
+            tab = FindTab(main);
+            return tab && ::IsWindowVisible(tab) && SectionsOf(tab).size() == 9;
+        });
+        return tab;
+    }
+
+    KelvarinProcess program;
+    HWND main = nullptr;
+    std::string folder;
+};
+
+TEST_F(ROViewerProgram, ANewEventFileShowsItsNineSectionsStackedAtTheTabsWidth) {
+    HWND tab = NewDocumentTab();
+    ASSERT_NE(tab, nullptr);
+    // Laid out: stacked from the top without gaps, each as wide as the tab's client.
+    std::vector<Section> sections;
+    RECT client{};
+    const bool laidOut = WaitFor([&] {
+        sections = SectionsOf(tab);
+        ::GetClientRect(tab, &client);
+        if (sections.size() != 9 || client.right <= 0)
+            return false;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const RECT& r = sections[i].rect;
+            if (r.left != 0 || r.right != client.right || r.bottom <= r.top)
+                return false;
+            if (i > 0 && r.top != sections[i - 1].rect.bottom)
+                return false;
+        }
+        return sections[0].rect.top <= 0;
+    });
+    if (!laidOut)
+        for (const Section& s : sections)
+            ADD_FAILURE() << s.caption << ": " << s.rect.left << "," << s.rect.top << " - "
+                          << s.rect.right << "," << s.rect.bottom << " (client width "
+                          << client.right << ")";
+    ASSERT_TRUE(laidOut);
+    std::vector<std::string> captions;
+    for (const Section& s : sections)
+        captions.push_back(s.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Repair Order", "Vehicle", "Symptoms", "RO Notes",
+                                                  "Customer", "Technician", "Shop Info",
+                                                  "DezaveDire", "Tech Notes"}));
+    // The scroll bar shows exactly when the sections are taller than the tab.
+    const int content = sections.back().rect.bottom - sections.front().rect.top;
+    RECT window{};
+    ::GetWindowRect(tab, &window);
+    const bool bar = (::GetWindowLongA(tab, GWL_STYLE) & WS_VSCROLL) != 0;
+    EXPECT_EQ(bar, content > window.bottom - window.top)
+        << "content " << content << ", tab " << window.bottom - window.top;
+    // The Vehicle section's Year, Make and Model boxes lie over its grid.
+    HWND vehicleGrid = ::GetDlgItem(sections[1].wnd, kGridId);
+    for (int id : {106, 107, 108})
+        EXPECT_NE(DescendantOfClass(vehicleGrid, "ComboBox", id), nullptr) << id;
+    ::Sleep(500); // a settled picture
+    EXPECT_TRUE(SaveScreenshot(Artifact("roviewer-new-event-file.bmp")));
+}
+
+TEST_F(ROViewerProgram, AValueTypedIntoASectionIsSavedIntoTheFile) {
+    HWND tab = NewDocumentTab();
+    ASSERT_NE(tab, nullptr);
+    std::vector<Section> sections = SectionsOf(tab);
+    ASSERT_EQ(sections.size(), 9u);
+    ASSERT_EQ(sections[0].caption, "Repair Order");
+    // The first row's value cell of the Repair Order section: Right, then Enter opens its editor.
+    HWND grid = ::GetDlgItem(sections[0].wnd, kGridId);
+    HWND editor = ::GetDlgItem(sections[0].wnd, kEditorId);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(editor, nullptr);
+    ::PostMessageA(grid, WM_KEYDOWN, VK_RIGHT, 0);
+    ::PostMessageA(grid, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor) != FALSE; }))
+        << "the editor did not open";
+    for (char c : std::string("RO-4711"))
+        ::PostMessageA(editor, WM_CHAR, static_cast<WPARAM>(c), 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowText(editor) == "RO-4711"; }));
+    // The document knows it changed: its window's title has the star.
+    EXPECT_TRUE(WaitFor([&] {
+        HWND frame = ::GetParent(::GetParent(::GetParent(tab)));
+        const std::string title = WindowText(frame);
+        return !title.empty() && title.back() == '*';
+    })) << "the change did not mark the document modified";
+    ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
+    HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
+    ASSERT_NE(dialog, nullptr);
+    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>("typed.evn"));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    const std::string saved = folder + "typed.evn";
+    CString message;
+    ASSERT_TRUE(WaitFor([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
+    program.Kill();
+    CROWInfoArray stored = StoredSections(saved);
+    const CROWInfo* ro = nullptr;
+    for (const auto& s : stored)
+        if (s->Type == kROWRepairOrder)
+            ro = s.get();
+    ASSERT_NE(ro, nullptr);
+    ASSERT_GE(ro->GetItemCount(), 1);
+    EXPECT_EQ(std::string(ro->GetItemAt(0)->Description), "RO-4711");
+}
+
+} // namespace
