@@ -31,6 +31,14 @@ template <class Check> bool WaitFor(Check check, DWORD ms = 20000) {
     return check();
 }
 
+// The text of another process's control (WM_GETTEXT, not the stored caption).
+std::string Text(HWND wnd) {
+    char text[1024] = {};
+    ::SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
+                          SMTO_ABORTIFHUNG, 5000, nullptr);
+    return text;
+}
+
 std::string Artifact(const char* name) {
     return WindowsPath(std::string(KELVARIN_ARTIFACTS_DIR) + "/" + name);
 }
@@ -180,18 +188,24 @@ TEST_F(ROViewerProgram, AValueTypedIntoASectionIsSavedIntoTheFile) {
     std::vector<Section> sections = SectionsOf(tab);
     ASSERT_EQ(sections.size(), 9u);
     ASSERT_EQ(sections[0].caption, "Repair Order");
-    // The first row's value cell of the Repair Order section: Right, then Enter opens its editor.
+    // A click into the first row's value cell of the Repair Order section opens its editor.
     HWND grid = ::GetDlgItem(sections[0].wnd, kGridId);
     HWND editor = ::GetDlgItem(sections[0].wnd, kEditorId);
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(editor, nullptr);
-    ::PostMessageA(grid, WM_KEYDOWN, VK_RIGHT, 0);
-    ::PostMessageA(grid, WM_KEYDOWN, VK_RETURN, 0);
+    HWND control = ::GetWindow(grid, GW_CHILD);
+    ASSERT_NE(control, nullptr);
+    RECT cells{};
+    ::GetClientRect(control, &cells);
+    const LPARAM at = MAKELPARAM(cells.right - 40, 6);
+    ::PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(control, WM_LBUTTONUP, 0, at);
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor) != FALSE; }))
         << "the editor did not open";
     for (char c : std::string("RO-4711"))
         ::PostMessageA(editor, WM_CHAR, static_cast<WPARAM>(c), 0);
-    ASSERT_TRUE(WaitFor([&] { return WindowText(editor) == "RO-4711"; }));
+    ASSERT_TRUE(WaitFor([&] { return Text(editor) == "RO-4711"; }))
+        << "the editor holds \"" << Text(editor) << "\"";
     // The document knows it changed: its window's title has the star.
     EXPECT_TRUE(WaitFor([&] {
         HWND frame = ::GetParent(::GetParent(::GetParent(tab)));
