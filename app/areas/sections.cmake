@@ -52,3 +52,15 @@ target_compile_definitions(kelvarin_roviewer_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+
+# The RO Viewer tab and its page in a test window over the test's records.
+kv_add_test(kelvarin_roviewer_page_test
+  SOURCES tests/ROViewerPageTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 240
+  LIBS kelvarin_core ole32 oleaut32 comctl32 advapi32)
+add_dependencies(kelvarin_roviewer_page_test kelvarin_images FlexGrid)
+target_include_directories(kelvarin_roviewer_page_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)

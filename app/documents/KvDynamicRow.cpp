@@ -67,13 +67,14 @@ CString WithoutLineBreaks(CString text) {
 
 CSectionGrid::CSectionGrid() {
     MapMessage(WM_KEYDOWN, &CSectionGrid::OnKeyDown);
-    MapMessage(WM_COMMAND, &CSectionGrid::OnChildCommand);
 }
 
-LRESULT CSectionGrid::OnChildCommand(WPARAM wParam, LPARAM lParam) {
-    if (HWND parent = ::GetParent(m_hWnd))
-        return ::SendMessage(parent, WM_COMMAND, wParam, lParam);
-    return 0;
+BOOL CSectionGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
+    HWND parent = ::GetParent(m_hWnd);
+    if (!lParam || !parent || ::GetParent(reinterpret_cast<HWND>(lParam)) != m_hWnd)
+        return CMSFlexGrid::OnCommand(wParam, lParam);
+    ::SendMessage(parent, WM_COMMAND, wParam, lParam);
+    return TRUE;
 }
 
 LRESULT CSectionGrid::OnKeyDown(WPARAM wParam, LPARAM lParam) {

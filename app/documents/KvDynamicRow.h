@@ -24,7 +24,7 @@ public:
 private:
     LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
     // Controls placed on the grid (the Vehicle combo boxes) tell the section.
-    LRESULT OnChildCommand(WPARAM wParam, LPARAM lParam);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 class CKvDynamicRow : public CPropertyPage {

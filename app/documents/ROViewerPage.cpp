@@ -370,6 +370,7 @@ BOOL CROViewerPage::ReloadSection(int type) {
             try {
                 s->ClearGrid();
                 s->Refill(TRUE);
+                s->RefreshValues(); // the Vehicle combo boxes too
             } catch (const _com_error&) {
             }
             RelayoutKeepingPosition();
@@ -384,6 +385,7 @@ BOOL CROViewerPage::ReloadSectionNoLayout(int type) {
             try {
                 s->ClearGrid();
                 s->Refill(FALSE);
+                s->RefreshValues();
             } catch (const _com_error&) {
             }
             return TRUE;

@@ -41,6 +41,13 @@ CROViewerPageTab::CROViewerPageTab(IROViewerOwner* owner)
     MapMessage(WM_HELP, &CROViewerPageTab::OnHelp);
 }
 
+CROViewerPageTab::CROViewerPageTab(std::unique_ptr<CROViewerPage> page)
+    : CPropertyPage(IDD_RO_VIEWER_TAB), m_page(std::move(page)) {
+    MapMessage(WM_VSCROLL, &CROViewerPageTab::OnVScroll);
+    MapMessage(WM_MOUSEWHEEL, &CROViewerPageTab::OnMouseWheel);
+    MapMessage(WM_HELP, &CROViewerPageTab::OnHelp);
+}
+
 CROViewerPageTab::~CROViewerPageTab() {
     if (m_documentTab)
         m_documentTab->m_windowTab = nullptr;

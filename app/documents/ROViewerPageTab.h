@@ -18,6 +18,8 @@ class CROViewerPageTab : public CPropertyPage, public IROViewerPage {
 public:
     CROViewerPageTab();
     explicit CROViewerPageTab(IROViewerOwner* owner);
+    // Over a page of the caller's (a page with sections of its own).
+    explicit CROViewerPageTab(std::unique_ptr<CROViewerPage> page);
     ~CROViewerPageTab() override;
 
     // The records the tab shows (the document's sections), not owned.

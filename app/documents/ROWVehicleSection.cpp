@@ -71,12 +71,9 @@ void CROWVehicleSection::FillList(int index) {
     if (!combo.m_hWnd)
         return;
     combo.ResetContent();
-    CKelvarinSettings* settings = GetAppSettings();
-    if (!settings)
-        return;
     CStringArray list;
+    ReadList(index, ItemText(1), list);
     if (index == 0) {
-        settings->ReadVehicleYears(list);
         std::vector<CString> years;
         for (int i = 0; i < list.GetSize(); ++i)
             years.push_back(list[i]);
@@ -87,17 +84,22 @@ void CROWVehicleSection::FillList(int index) {
         });
         for (const CString& y : years)
             combo.AddString(y);
-    } else if (index == 1) {
-        settings->ReadVehicleMakes(list);
-        for (int i = 0; i < list.GetSize(); ++i)
-            combo.AddString(list[i]);
-    } else {
-        const CString make = ItemText(1);
-        if (!make.IsEmpty())
-            settings->ReadVehicleModels(make, list);
-        for (int i = 0; i < list.GetSize(); ++i)
-            combo.AddString(list[i]);
+        return;
     }
+    for (int i = 0; i < list.GetSize(); ++i)
+        combo.AddString(list[i]);
+}
+
+void CROWVehicleSection::ReadList(int index, const CString& make, CStringArray& list) const {
+    CKelvarinSettings* settings = GetAppSettings();
+    if (!settings)
+        return;
+    if (index == 0)
+        settings->ReadVehicleYears(list);
+    else if (index == 1)
+        settings->ReadVehicleMakes(list);
+    else if (!make.IsEmpty())
+        settings->ReadVehicleModels(make, list);
 }
 
 // The text shown in a box, selected in its list (added first when missing).

@@ -27,6 +27,10 @@ public:
     void ShowVehicleCombos(BOOL show);
     CColorComboBox& Combo(int index) { return m_combos[index]; }
 
+protected:
+    // The vehicle database's years (0), makes (1) or models of a make (2).
+    virtual void ReadList(int index, const CString& make, CStringArray& list) const;
+
 private:
     int LimitRow() const { return m_combosShown ? 2 : 4; }
     void FillList(int index);
