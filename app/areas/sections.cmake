@@ -6,7 +6,8 @@ target_sources(kelvarin_core PRIVATE documents/KvDynamicRow.cpp)
 # that stacks and scrolls them, and the tab.
 target_sources(kelvarin_core PRIVATE documents/ROWListSection.cpp documents/ROWVehicleSection.cpp
                documents/ROViewerPage.cpp documents/ROViewerPageTab.cpp
-               documents/FileROViewerOwner.cpp)
+               documents/FileROViewerOwner.cpp documents/ROViewerClipboard.cpp
+               documents/ClipboardTextReader.cpp)
 # Their header images, drawn at build time beside the program's other images.
 set(kv_section_images ${KV_APP_IMAGES}/section_headers.rc)
 add_custom_command(
@@ -64,3 +65,15 @@ kv_add_test(kelvarin_roviewer_page_test
   LIBS kelvarin_core ole32 oleaut32 comctl32 advapi32)
 add_dependencies(kelvarin_roviewer_page_test kelvarin_images FlexGrid)
 target_include_directories(kelvarin_roviewer_page_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# Copy and paste of repair orders over the real clipboard: alone.
+kv_add_test(kelvarin_roviewer_clipboard_test
+  SOURCES tests/ROViewerClipboardTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 240
+  LIBS kelvarin_core ole32 oleaut32 comctl32 advapi32)
+add_dependencies(kelvarin_roviewer_clipboard_test kelvarin_images FlexGrid)
+target_include_directories(kelvarin_roviewer_clipboard_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)

@@ -39,6 +39,21 @@ public:
     BOOL ChangeTechnicianSection();
     void GetDezaveDireFields(std::vector<CString>& names, std::vector<CString>& descriptions) const;
     void AddDezaveDireItem(const CString& name, const CString& description);
+    // The clipboard: CF_TEXT and the private "DNV_ROVIEWER" text.
+    BOOL CopyToClipboard();
+    BOOL IsPasteAvailable() const;
+    void PasteFromClipboard();
+    // Replaces item values from a private text (asking first); the changed
+    // sections show them and the owner hears of it.
+    void PasteText(const CString& text);
+    // The two texts Copy puts on the clipboard.
+    CString GetReadableText() const;
+    CString GetPrivateText() const;
+    // The e-mail text of the sections the settings choose.
+    BOOL AppendSectionsText(CString& text) const;
+    CString GetSectionText(int type, BOOL withCaption) const;
+    int FindSectionByCaption(const CString& caption) const;
+    int FindItemByName(int sectionIndex, const CString& name) const;
     // The host's vertical scroll-bar message.
     void OnHostVScroll(UINT code, int thumb);
     void OnHostMouseWheel(WPARAM wParam, LPARAM lParam);
@@ -80,6 +95,8 @@ public:
 protected:
     // The section window of a record type (a test may give its own).
     virtual std::unique_ptr<CKvDynamicRow> MakeSection(int type);
+    // An e-mail option of the settings.
+    virtual BOOL IsEmailSettingEnabled(LPCSTR name) const;
 
 private:
     void SetVehicleItem(int index, const CString& text);

@@ -240,3 +240,19 @@ IROSectionWindow* CROViewerPageTab::GetSection(int index) const {
         return nullptr;
     return m_links[static_cast<size_t>(index)].get();
 }
+
+void CROViewerPageTab::CopyToClipboard() {
+    Target()->m_page->CopyToClipboard();
+}
+
+void CROViewerPageTab::AppendSectionsText(CString& text) {
+    Target()->m_page->AppendSectionsText(text);
+}
+
+BOOL CROViewerPageTab::IsPasteAvailable() const {
+    return Target()->m_page->IsPasteAvailable();
+}
+
+void CROViewerPageTab::Paste() {
+    Target()->m_page->PasteFromClipboard();
+}

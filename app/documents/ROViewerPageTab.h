@@ -62,8 +62,10 @@ public:
     void SetSectionIds(const std::vector<int>& ids) override;
     void Relayout() override;
     void CommitEdits() override;
-    void CopyToClipboard() override {}
-    void AppendSectionsText(CString&) override {}
+    void CopyToClipboard() override;
+    void AppendSectionsText(CString& text) override;
+    BOOL IsPasteAvailable() const;
+    void Paste();
     void AddToDezaveDire(const CString& name, const CString& address) override;
     int GetSectionCount() const override;
     IROSectionWindow* GetSection(int index) const override;
