@@ -64,8 +64,8 @@ public:
     void CommitEdits() override;
     void CopyToClipboard() override;
     void AppendSectionsText(CString& text) override;
-    BOOL IsPasteAvailable() const;
-    void Paste();
+    BOOL IsPasteAvailable() const override;
+    void Paste() override;
     void AddToDezaveDire(const CString& name, const CString& address) override;
     int GetSectionCount() const override;
     IROSectionWindow* GetSection(int index) const override;

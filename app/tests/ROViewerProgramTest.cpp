@@ -5,6 +5,7 @@
 #include "EventFileTestSupport.h"
 #include "KelvarinProcess.h"
 
+#include "documents/ClipboardTextReader.h"
 #include "documents/EvnXmlReader.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ using namespace evntest;
 namespace {
 
 constexpr DWORD kStartMs = 60000;
-constexpr UINT kFileNew = 57600, kFileSave = 57603;
+constexpr UINT kFileNew = 57600, kFileSave = 57603, kEditCopy = 57634, kEditPaste = 57637;
 constexpr int kPageId = 157, kHeaderId = 1047, kGridId = 1035, kEditorId = 1054;
 constexpr char kPreferences[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\";
 
@@ -73,6 +74,17 @@ HWND FindTab(HWND main) {
                 if (HWND page = DescendantWithId157(frame))
                     found = ::GetParent(page);
     return found;
+}
+
+// The RO Viewer tabs of every document.
+std::vector<HWND> AllTabs(HWND main) {
+    std::vector<HWND> tabs;
+    for (HWND client : ChildrenOfClass(main, "MDIClient"))
+        for (HWND frame = ::GetWindow(client, GW_CHILD); frame;
+             frame = ::GetWindow(frame, GW_HWNDNEXT))
+            if (HWND page = DescendantWithId157(frame))
+                tabs.push_back(::GetParent(page));
+    return tabs;
 }
 
 std::vector<Section> SectionsOf(HWND tab) {
@@ -128,6 +140,41 @@ protected:
             return tab && ::IsWindowVisible(tab) && SectionsOf(tab).size() == 9;
         });
         return tab;
+    }
+
+    // Types text into the first row's value cell of a section: a click opens the editor.
+    static void TypeIntoFirstRow(HWND section, const std::string& text) {
+        HWND grid = ::GetDlgItem(section, kGridId);
+        HWND editor = ::GetDlgItem(section, kEditorId);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(editor, nullptr);
+        HWND control = ::GetWindow(grid, GW_CHILD);
+        ASSERT_NE(control, nullptr);
+        RECT cells{};
+        ::GetClientRect(control, &cells);
+        const LPARAM at = MAKELPARAM(cells.right - 40, 6);
+        ::PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(control, WM_LBUTTONUP, 0, at);
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor) != FALSE; }))
+            << "the editor did not open";
+        for (char c : text)
+            ::PostMessageA(editor, WM_CHAR, static_cast<WPARAM>(c), 0);
+        ASSERT_TRUE(WaitFor([&] { return Text(editor) == text; }))
+            << "the editor holds \"" << Text(editor) << "\"";
+    }
+    // Saves the active document under a new name in the test folder; its path.
+    std::string SaveAs(const char* name) {
+        ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
+        HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return std::string();
+        ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        const std::string saved = folder + name;
+        CString message;
+        EXPECT_TRUE(WaitFor([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
+        return saved;
     }
 
     KelvarinProcess program;
@@ -188,39 +235,15 @@ TEST_F(ROViewerProgram, AValueTypedIntoASectionIsSavedIntoTheFile) {
     std::vector<Section> sections = SectionsOf(tab);
     ASSERT_EQ(sections.size(), 9u);
     ASSERT_EQ(sections[0].caption, "Repair Order");
-    // A click into the first row's value cell of the Repair Order section opens its editor.
-    HWND grid = ::GetDlgItem(sections[0].wnd, kGridId);
-    HWND editor = ::GetDlgItem(sections[0].wnd, kEditorId);
-    ASSERT_NE(grid, nullptr);
-    ASSERT_NE(editor, nullptr);
-    HWND control = ::GetWindow(grid, GW_CHILD);
-    ASSERT_NE(control, nullptr);
-    RECT cells{};
-    ::GetClientRect(control, &cells);
-    const LPARAM at = MAKELPARAM(cells.right - 40, 6);
-    ::PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(control, WM_LBUTTONUP, 0, at);
-    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor) != FALSE; }))
-        << "the editor did not open";
-    for (char c : std::string("RO-4711"))
-        ::PostMessageA(editor, WM_CHAR, static_cast<WPARAM>(c), 0);
-    ASSERT_TRUE(WaitFor([&] { return Text(editor) == "RO-4711"; }))
-        << "the editor holds \"" << Text(editor) << "\"";
+    TypeIntoFirstRow(sections[0].wnd, "RO-4711");
     // The document knows it changed: its window's title has the star.
     EXPECT_TRUE(WaitFor([&] {
         HWND frame = ::GetParent(::GetParent(::GetParent(tab)));
         const std::string title = WindowText(frame);
         return !title.empty() && title.back() == '*';
     })) << "the change did not mark the document modified";
-    ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
-    HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
-    ASSERT_NE(dialog, nullptr);
-    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
-                   reinterpret_cast<LPARAM>("typed.evn"));
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    const std::string saved = folder + "typed.evn";
-    CString message;
-    ASSERT_TRUE(WaitFor([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
+    const std::string saved = SaveAs("typed.evn");
+    ASSERT_FALSE(saved.empty());
     program.Kill();
     CROWInfoArray stored = StoredSections(saved);
     const CROWInfo* ro = nullptr;
@@ -230,6 +253,58 @@ TEST_F(ROViewerProgram, AValueTypedIntoASectionIsSavedIntoTheFile) {
     ASSERT_NE(ro, nullptr);
     ASSERT_GE(ro->GetItemCount(), 1);
     EXPECT_EQ(std::string(ro->GetItemAt(0)->Description), "RO-4711");
+}
+
+TEST_F(ROViewerProgram, ARepairOrderCopiedFromOneEventFileIsPastedIntoAnother) {
+    HWND first = NewDocumentTab();
+    ASSERT_NE(first, nullptr);
+    std::vector<Section> sections = SectionsOf(first);
+    ASSERT_EQ(sections.size(), 9u);
+    ASSERT_EQ(sections[0].caption, "Repair Order");
+    TypeIntoFirstRow(sections[0].wnd, "RO-815");
+    // Edit > Copy: both formats, read back here in another process.
+    ::PostMessageA(main, WM_COMMAND, kEditCopy, 0);
+    const UINT own = ::RegisterClipboardFormatA("DNV_ROVIEWER");
+    std::string readable, privateText;
+    EXPECT_TRUE(WaitFor([&] {
+        if (!::OpenClipboard(nullptr))
+            return false;
+        readable = static_cast<LPCSTR>(ReadClipboardBlock(::GetClipboardData(CF_TEXT)));
+        privateText = static_cast<LPCSTR>(ReadClipboardBlock(::GetClipboardData(own)));
+        ::CloseClipboard();
+        return readable.find("RO-815") != std::string::npos;
+    }));
+    EXPECT_EQ(readable.rfind("Repair Order\r\n", 0), 0u) << readable;
+    EXPECT_EQ(privateText.rfind("DNV_ROVIEWER_SECTION\tRepair Order\r\n", 0), 0u) << privateText;
+    EXPECT_NE(privateText.find("\tRO-815\r\n"), std::string::npos) << privateText;
+
+    // A second new document: Edit > Paste asks first, then takes the values.
+    ::PostMessageA(main, WM_COMMAND, kFileNew, 0);
+    HWND second = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        second = FindTab(main);
+        for (HWND tab : AllTabs(main))
+            if (tab != first && SectionsOf(tab).size() == 9)
+                second = tab;
+        return second && second != first;
+    }));
+    ::PostMessageA(main, WM_COMMAND, kEditPaste, 0);
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(DialogText(box).find("The Paste function will replace all RO Viewer fields"),
+              std::string::npos)
+        << DialogText(box);
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
+    const std::string saved = SaveAs("pasted.evn");
+    ASSERT_FALSE(saved.empty());
+    program.Kill();
+    CROWInfoArray stored = StoredSections(saved);
+    std::string ro;
+    for (const auto& s : stored)
+        if (s->Type == kROWRepairOrder && s->GetItemAt(0))
+            ro = static_cast<LPCSTR>(s->GetItemAt(0)->Description);
+    EXPECT_EQ(ro, "RO-815");
 }
 
 } // namespace
