@@ -7,7 +7,7 @@ target_sources(kelvarin_core PRIVATE documents/KvDynamicRow.cpp)
 target_sources(kelvarin_core PRIVATE documents/ROWListSection.cpp documents/ROWVehicleSection.cpp
                documents/ROViewerPage.cpp documents/ROViewerPageTab.cpp
                documents/FileROViewerOwner.cpp documents/ROViewerClipboard.cpp
-               documents/ClipboardTextReader.cpp)
+               documents/ClipboardTextReader.cpp documents/ShopMgtROViewerPage.cpp)
 # Their header images, drawn at build time beside the program's other images.
 set(kv_section_images ${KV_APP_IMAGES}/section_headers.rc)
 add_custom_command(

@@ -8,6 +8,7 @@
 #include "documents/ROViewerPageTab.h"
 #include "documents/ROWListSection.h"
 #include "documents/ROWVehicleSection.h"
+#include "documents/ShopMgtROViewerPage.h"
 #include "resource.h"
 
 #include "kvui/CMenu.h"
@@ -75,13 +76,39 @@ protected:
     void TrackContextMenu(CMenu&, POINT) override { ++menus; }
 };
 
+// RO Notes with the context menu read and played by the test.
+class TestNotes : public CROWListSection {
+public:
+    TestNotes(IROViewerSite* site, IROSectionPage* page)
+        : CROWListSection(site, page, IDS_LIST_NOTE_PREFIX, IDS_LIST_NEW_NOTE) {}
+    int menus = 0;
+    bool hasPrint = false, printTicked = false;
+    UINT choose = 0;
+
+protected:
+    void TrackContextMenu(CMenu& menu, POINT) override {
+        ++menus;
+        const UINT state = menu.GetMenuState(ID_ROW_PRINT_ON_RO, MF_BYCOMMAND);
+        hasPrint = state != static_cast<UINT>(-1);
+        printTicked = hasPrint && (state & MF_CHECKED) != 0;
+        if (choose)
+            SendMessage(WM_COMMAND, choose, 0);
+    }
+};
+
 class TestPage : public CROViewerPage {
 public:
     explicit TestPage(IROViewerOwner* owner) : CROViewerPage(owner) {}
     TestVehicle* vehicle = nullptr;
+    TestNotes* notes = nullptr;
 
 protected:
     std::unique_ptr<CKvDynamicRow> MakeSection(int type) override {
+        if (type == kROWRONotes) {
+            auto section = std::make_unique<TestNotes>(this, this);
+            notes = section.get();
+            return section;
+        }
         if (type != kROWVehicle)
             return CROViewerPage::MakeSection(type);
         auto section = std::make_unique<TestVehicle>(this, this, &PageTextFont());
@@ -510,6 +537,54 @@ TEST_F(ROViewerPageTest, TheDocumentsWindowlessTabHandsItsRequestsToTheViewsTab)
     documentTab.SetVehicleItem1("1995");
     EXPECT_EQ(std::string(RecordOf(kROWVehicle).GetItemAt(0)->Description), "1995");
     documentTab.CommitEdits();
+}
+
+// The shop-management owner whose partner write-back the test decides.
+class TestShopOwner : public CShopMgtROViewerOwner {
+public:
+    bool succeed = false;
+    int writes = 0;
+    bool UpdatePartnerNotePrintFlag(CROWPrintableNoteItem&) override {
+        ++writes;
+        return succeed;
+    }
+};
+
+TEST_F(ROViewerPageTest, ShopManagementNotesTickPrintOnRepairOrderAndKeepItWhenTheWriteFails) {
+    TestShopOwner shopOwner;
+    auto made = std::make_unique<TestPage>(&shopOwner);
+    page = made.get();
+    auto shop = std::make_unique<CShopMgtROViewerPage>(std::move(made), &shopOwner);
+    shop->SetRecords(&records);
+    ASSERT_TRUE(shop->CreateTab(&frame));
+    shop->SetSectionIds({});
+    shop->ConfigureSections();
+    ASSERT_NE(page->notes, nullptr);
+    auto* note = dynamic_cast<CROWPrintableNoteItem*>(RecordOf(kROWRONotes).GetItemAt(0));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->PrintOnRepairOrder);
+    // The menu shows the item's flag ticked.
+    page->notes->OnGridMouseUp(2, 0, 5, 5);
+    ASSERT_EQ(page->notes->menus, 1);
+    EXPECT_TRUE(page->notes->hasPrint);
+    EXPECT_TRUE(page->notes->printTicked);
+    // The partner refuses: the flag goes back.
+    page->notes->choose = ID_ROW_PRINT_ON_RO;
+    page->notes->OnGridMouseUp(2, 0, 5, 5);
+    EXPECT_EQ(shopOwner.writes, 1);
+    EXPECT_TRUE(note->PrintOnRepairOrder);
+    // The partner takes it: the flag is cleared, and the menu shows it so.
+    shopOwner.succeed = true;
+    page->notes->OnGridMouseUp(2, 0, 5, 5);
+    EXPECT_EQ(shopOwner.writes, 2);
+    EXPECT_FALSE(note->PrintOnRepairOrder);
+    page->notes->choose = 0;
+    page->notes->OnGridMouseUp(2, 0, 5, 5);
+    EXPECT_FALSE(page->notes->printTicked);
+    // The stand-in owner itself never claims a write.
+    CShopMgtROViewerOwner standIn;
+    EXPECT_FALSE(standIn.UpdatePartnerNotePrintFlag(*note));
+    shop.reset();
 }
 
 } // namespace
