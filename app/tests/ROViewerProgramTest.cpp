@@ -255,6 +255,56 @@ TEST_F(ROViewerProgram, AValueTypedIntoASectionIsSavedIntoTheFile) {
     EXPECT_EQ(std::string(ro->GetItemAt(0)->Description), "RO-4711");
 }
 
+TEST_F(ROViewerProgram, AShortTabScrollsItsSectionsNarrowedByTheScrollBar) {
+    HWND tab = NewDocumentTab();
+    ASSERT_NE(tab, nullptr);
+    // The program's window made low: the sections no longer fit the tab.
+    ::ShowWindowAsync(main, SW_RESTORE);
+    ASSERT_TRUE(WaitFor([&] { return !::IsZoomed(main); }));
+    ::SetWindowPos(main, nullptr, 0, 0, 900, 420,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    ASSERT_TRUE(WaitFor([&] {
+        RECT rc{};
+        ::GetWindowRect(main, &rc);
+        return rc.bottom - rc.top == 420;
+    }));
+    // The tab's client, window height and sections as they are now.
+    RECT client{}, window{};
+    std::vector<Section> sections;
+    const auto look = [&] {
+        sections = SectionsOf(tab);
+        ::GetClientRect(tab, &client);
+        ::GetWindowRect(tab, &window);
+        return sections.size() == 9;
+    };
+    const auto narrowed = [&] {
+        if (!look() || !(::GetWindowLongA(tab, GWL_STYLE) & WS_VSCROLL))
+            return false;
+        for (const Section& s : sections)
+            if (s.rect.left != 0 || s.rect.right != client.right)
+                return false;
+        return client.bottom > 0 && sections.back().rect.bottom > client.bottom &&
+               client.right == window.right - window.left - ::GetSystemMetrics(SM_CXVSCROLL);
+    };
+    ASSERT_TRUE(WaitFor(narrowed)) << "no scroll bar on a short tab";
+    // Page Down: the very end; Page Up: the top; a line: a fifth of the range.
+    ::PostMessageA(tab, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_TRUE(WaitFor([&] { return look() && sections.back().rect.bottom == client.bottom; }))
+        << "last section ends at " << sections.back().rect.bottom << ", tab at " << client.bottom;
+    ::PostMessageA(tab, WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_TRUE(WaitFor([&] { return look() && sections.front().rect.top == 0; }));
+    int range = 0;
+    ::PostMessageA(tab, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_TRUE(WaitFor([&] {
+        if (!look())
+            return false;
+        range =
+            sections.back().rect.bottom - sections.front().rect.top - (window.bottom - window.top);
+        return range > 0 && sections.front().rect.top == -(range / 5);
+    })) << "first section at "
+        << sections.front().rect.top << ", range " << range;
+}
+
 TEST_F(ROViewerProgram, ARepairOrderCopiedFromOneEventFileIsPastedIntoAnother) {
     HWND first = NewDocumentTab();
     ASSERT_NE(first, nullptr);
