@@ -230,6 +230,15 @@ void CROWVehicleSection::UpdateHeight() {
     PositionCombos();
 }
 
+void CROWVehicleSection::OnSize(UINT type, int cx, int cy) {
+    CKvDynamicRow::OnSize(type, cx, cy);
+    // The value column follows the width; the boxes follow the column.
+    try {
+        PositionCombos();
+    } catch (const _com_error&) {
+    }
+}
+
 void CROWVehicleSection::RefreshValues() {
     for (int i = 0; i < 3; ++i) {
         PutText(i, ItemText(i));

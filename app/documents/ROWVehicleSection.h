@@ -19,6 +19,7 @@ public:
     void DeleteCurrentItem(int notify) override;
     void SelectCell(long row, long col) override;
     void UpdateHeight() override;
+    void OnSize(UINT type, int cx, int cy) override;
     void RefreshValues() override;
     void OnColorsChanged() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

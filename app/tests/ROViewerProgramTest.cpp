@@ -225,7 +225,9 @@ TEST_F(ROViewerProgram, ANewEventFileShowsItsNineSectionsStackedAtTheTabsWidth) 
     HWND vehicleGrid = ::GetDlgItem(sections[1].wnd, kGridId);
     for (int id : {106, 107, 108})
         EXPECT_NE(DescendantOfClass(vehicleGrid, "ComboBox", id), nullptr) << id;
-    ::Sleep(500); // a settled picture
+    // A settled picture: everything painted before the screen is read.
+    ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::Sleep(500);
     EXPECT_TRUE(SaveScreenshot(Artifact("roviewer-new-event-file.bmp")));
 }
 
