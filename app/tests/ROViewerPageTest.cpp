@@ -517,6 +517,37 @@ TEST_F(ROViewerPageTest, AReadOnlyPageTakesNoEditsAndTellsNoOwner) {
     EXPECT_EQ(copy.GetItemCount(), 2);
 }
 
+TEST_F(ROViewerPageTest, APreviewPageWithoutOwnerShowsTheRepairOrderOnly) {
+    // As the partners' preview pane makes it: read-only, no owner, no Vehicle boxes.
+    Make(700, 3000, true, false);
+    page->BroadcastToSections(FALSE);
+    EXPECT_FALSE(page->vehicle->AreVehicleCombosShown());
+    EXPECT_EQ(page->RecalcLayout(), page->GetContentHeight());
+    EXPECT_EQ(page->GetScrollPos(), 0);
+    page->vehicle->admin = true;
+    for (int i = 0; i < page->GetSectionCount(); ++i) {
+        CKvDynamicRow* section = page->GetSection(i);
+        EXPECT_FALSE(section->HasContextMenu()) << i;
+        section->Grid().SetRow(0);
+        section->Grid().SetCol(1);
+        section->Grid().SetRowSel(0);
+        section->Grid().SetColSel(1);
+        section->BeginEdit();
+        EXPECT_FALSE(section->IsEditing()) << i;
+    }
+    page->vehicle->OnGridMouseUp(2, 0, 5, 5);
+    EXPECT_EQ(page->vehicle->menus, 0);
+    page->notes->OnGridMouseUp(2, 0, 5, 5);
+    EXPECT_EQ(page->notes->menus, 0);
+    // Nothing to tell: the notifications end in the page.
+    page->OnSectionModified(kROWCustomer);
+    page->OnSectionResized(kROWCustomer, 2, 1);
+    page->SaveSectionDefaults(kROWCustomer);
+    EXPECT_TRUE(owner.modified.empty());
+    EXPECT_TRUE(owner.defaults.empty());
+    EXPECT_EQ(std::string(RecordOf(kROWCustomer).GetItemAt(0)->Description), "Ito");
+}
+
 TEST_F(ROViewerPageTest, TheDocumentsWindowlessTabHandsItsRequestsToTheViewsTab) {
     CROViewerPageTab documentTab;
     documentTab.SetRecords(&records);
