@@ -10,9 +10,9 @@ namespace {
 constexpr char kPrivateFormat[] = "DNV_ROVIEWER";
 constexpr char kSectionMarker[] = "DNV_ROVIEWER_SECTION";
 
+// Registering again gives the same number.
 UINT PrivateFormat() {
-    static const UINT format = ::RegisterClipboardFormatA(kPrivateFormat);
-    return format;
+    return ::RegisterClipboardFormatA(kPrivateFormat);
 }
 
 // A caption as the private text writes it: quotes made single quotes, tabs
