@@ -27,3 +27,20 @@
 #define ID_ROW_GRID_HEIGHT 32798
 
 #define IDS_ROW_SAVE_SETTINGS_PROMPT 62403
+
+// The RO Viewer tab (its page's window has the same id).
+#define IDD_RO_VIEWER_TAB 157
+// The list sections' new-item texts (their item prefixes are the documents'
+// labels and captions).
+#define IDS_LIST_NEW_SYMPTOM 62647
+#define IDS_LIST_NEW_NOTE 62645
+#define IDS_LIST_NEW_DEZAVEDIRE 62809
+#define IDS_LIST_NEW_TECH_NOTE 62844
+#define IDS_LIST_SYMPTOM_PREFIX IDS_EVN_SYMPTOM_LABEL
+#define IDS_LIST_NOTE_PREFIX IDS_EVN_NOTE_LABEL
+#define IDS_LIST_DEZAVEDIRE_PREFIX IDS_SECTION_DEZAVEDIRE
+#define IDS_LIST_TECH_NOTES_PREFIX IDS_SECTION_TECH_NOTES
+// Pasting a copied repair order.
+#define IDS_RO_PASTE_FAILED 62520
+#define IDS_RO_PASTE_NOTHING_REPLACED 62521
+#define IDS_RO_PASTE_CONFIRM 62522

@@ -7,6 +7,8 @@
 #include "../resource.h"
 #include "../shopmgmt/ShopMgmt.h"
 
+#include <memory>
+
 namespace {
 
 // The main frame's side of a child's activation: its document bar and the
@@ -151,7 +153,22 @@ CWnd* CFileOnlyView::CreateDiagnosticsPage() {
     return page.release();
 }
 
+CWnd* CFileOnlyView::CreateROViewerPage() {
+    auto tab = std::make_unique<CFileROViewerPage>(&m_roViewerOwner);
+    if (!tab->CreateTab(GetTabCtrl()))
+        return nullptr;
+    return tab.release();
+}
+
 void CFileOnlyView::OnInitialUpdate() {
+    // The tab shows the document's own sections; the document's requests go
+    // to it while it exists.
+    auto* doc = dynamic_cast<CKelvarinDocArchDoc*>(GetDocument());
+    if (auto* tab = dynamic_cast<CROViewerPageTab*>(m_pROViewerWnd)) {
+        m_roViewerOwner.Bind(doc, tab);
+        if (doc)
+            doc->GetROViewerPage()->LinkWindowTab(tab);
+    }
     CKelvarinView::OnInitialUpdate();
     // The file's records are read by now.
     if (auto* diagnostics = dynamic_cast<CDiagnosticsInfoPage*>(m_pDiagnosticsWnd))

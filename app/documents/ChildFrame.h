@@ -3,6 +3,7 @@
 // tab and the diagnostics layout restored on first display).
 #pragma once
 
+#include "FileROViewerOwner.h"
 #include "../shell/KelvarinView.h"
 #include "../shell/SpawnMDIFrameWnd.h"
 
@@ -43,8 +44,11 @@ public:
     void OnSectionsAdded() override;
 
 protected:
-    // The pages come with the event file's page classes; none until then.
-    virtual CWnd* CreateROViewerPage() { return nullptr; }
+    // The RO Viewer tab over the document's sections.
+    virtual CWnd* CreateROViewerPage();
     // The diagnostics tab: the document's record list.
     virtual CWnd* CreateDiagnosticsPage();
+
+private:
+    CFileROViewerOwner m_roViewerOwner;
 };

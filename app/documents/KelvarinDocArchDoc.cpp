@@ -41,6 +41,7 @@ bool EndsWithNoCase(const CString& text, const CString& end) {
 
 CKelvarinDocArchDoc::CKelvarinDocArchDoc() {
     m_diagnostics.SetDocument(this);
+    m_roViewer.SetRecords(&m_sections);
 }
 
 CKelvarinDocArchDoc::~CKelvarinDocArchDoc() = default;

@@ -69,6 +69,14 @@ CSectionGrid::CSectionGrid() {
     MapMessage(WM_KEYDOWN, &CSectionGrid::OnKeyDown);
 }
 
+BOOL CSectionGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
+    HWND parent = ::GetParent(m_hWnd);
+    if (!lParam || !parent || ::GetParent(reinterpret_cast<HWND>(lParam)) != m_hWnd)
+        return CMSFlexGrid::OnCommand(wParam, lParam);
+    ::SendMessage(parent, WM_COMMAND, wParam, lParam);
+    return TRUE;
+}
+
 LRESULT CSectionGrid::OnKeyDown(WPARAM wParam, LPARAM lParam) {
     // The host window has no use for keys: the grid control does.
     if (HWND control = ::GetWindow(m_hWnd, GW_CHILD))

@@ -23,6 +23,8 @@ public:
 
 private:
     LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
+    // Controls placed on the grid (the Vehicle combo boxes) tell the section.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 class CKvDynamicRow : public CPropertyPage {
@@ -117,7 +119,7 @@ protected:
     // The current user is an administrator (the settings' flag; none: not).
     virtual BOOL IsAdministrator() const;
 
-private:
+    // What the list and Vehicle sections build on.
     int HeaderWidth() const;
     bool FocusIsInGrid() const;
     int ToPixelsX(long twips) const { return ::MulDiv(twips, m_dpiX, 1440); }

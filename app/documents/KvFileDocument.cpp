@@ -9,8 +9,6 @@
 
 namespace {
 
-// The section types and items the repair-order page keeps texts of.
-constexpr int kPageSectionTypes = 9, kPageItems = 4;
 // Where the default DezaveDire and Tech Notes sections sit in a new document.
 constexpr size_t kDefaultDezaveDireAt = 7, kDefaultTechNotesAt = 8;
 
@@ -195,7 +193,6 @@ BOOL CKvFileDocument::OpenEventFile(LPCTSTR path) {
         return FALSE;
     }
     SetFileKey(path);
-    ShowSectionsOnPage();
     CKelvarinDocArchDoc::SetModifiedFlag(FALSE);
     const DWORD attributes = ::GetFileAttributes(path);
     m_bReadOnlyWarningPending =
@@ -265,7 +262,6 @@ void CKvFileDocument::NormalizeListSections() {
 void CKvFileDocument::CollectLayout() {
     CommitROViewer();
     GetDiagnosticsPage()->SaveRecords(); // a record that could not save keeps its last state
-    TakeSectionsFromPage();
 }
 
 BOOL CKvFileDocument::RefuseReadOnlyTarget(LPCTSTR path) {
@@ -330,42 +326,6 @@ bool CKvFileDocument::GetRecordItemStream(int id, IStream** stream) {
     item->SetData(opened.get());
     item->GetData(stream);
     return *stream != nullptr;
-}
-
-void CKvFileDocument::ShowSectionsOnPage() {
-    CROViewerPageTab* page = GetROViewerPage();
-    for (int type = 0; type < kPageSectionTypes; ++type) {
-        CROWInfo* section = FirstOfType(m_sections, type);
-        for (int i = 0; i < kPageItems; ++i) {
-            CROWItem* item = section ? section->GetItemAt(i) : nullptr;
-            page->SetSectionItemText(type, i, item ? item->Description : CString());
-        }
-    }
-}
-
-void CKvFileDocument::TakeSectionsFromPage() {
-    // What the page was given (a capture, an import) goes into the sections;
-    // what the page does not hold stays as it was read.
-    CROViewerPageTab* page = GetROViewerPage();
-    for (int type = 0; type < kPageSectionTypes; ++type) {
-        CROWInfo* section = FirstOfType(m_sections, type);
-        if (!section)
-            continue;
-        for (int i = 0; i < kPageItems; ++i) {
-            CString text = page->GetSectionItemText(type, i);
-            CROWItem* item = section->GetItemAt(i);
-            if (item) {
-                if (!text.IsEmpty())
-                    item->Description = text;
-                continue;
-            }
-            if (text.IsEmpty())
-                continue;
-            while (section->GetItemCount() <= i)
-                item = &section->AppendItem(std::make_unique<CROWItem>());
-            item->Description = text;
-        }
-    }
 }
 
 void CKvFileDocument::SetFileKey(LPCTSTR path) {

@@ -37,8 +37,6 @@ private:
     void ForgetKey();
     void SetFileKey(LPCTSTR path);
     bool LoadFile(LPCTSTR path);
-    void ShowSectionsOnPage();
-    void TakeSectionsFromPage();
 
     CString m_fileKey;
     CEventStorage m_storage;

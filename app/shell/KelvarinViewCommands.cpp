@@ -122,6 +122,13 @@ void CKelvarinView::OnUpdateCopyAllFrames(CCmdUI* ui) {
 
 void CKelvarinView::OnPaste() {
     int kind = SelectedKind();
+    // A copied repair order goes into the RO viewer; any other text to the
+    // diagnostics page as before.
+    if (kind == kPageROViewer && m_pROViewerPage && m_pROViewerPage->IsPasteAvailable()) {
+        CommitROViewer();
+        m_pROViewerPage->Paste();
+        return;
+    }
     if (!m_pDiagnosticsPage)
         return;
     if (kind == kPageDiagnostics ||
@@ -131,6 +138,10 @@ void CKelvarinView::OnPaste() {
 
 void CKelvarinView::OnUpdatePaste(CCmdUI* ui) {
     int kind = SelectedKind();
+    if (kind == kPageROViewer && m_pROViewerPage && m_pROViewerPage->IsPasteAvailable()) {
+        ui->Enable(TRUE);
+        return;
+    }
     ui->Enable(m_pDiagnosticsPage &&
                (kind == kPageDiagnostics ||
                 (kind == kPageROViewer && m_pDiagnosticsPage->IsClipboardTextAvailable())));

@@ -77,6 +77,9 @@ public:
     virtual void Relayout() = 0;
     virtual void CommitEdits() = 0;
     virtual void CopyToClipboard() = 0;
+    // A copied repair order on the clipboard, and pasting it.
+    virtual BOOL IsPasteAvailable() const { return FALSE; }
+    virtual void Paste() {}
     // The sections the e-mail settings select, as text.
     virtual void AppendSectionsText(CString& text) = 0;
     virtual void AddToDezaveDire(const CString& name, const CString& address) = 0;

@@ -263,12 +263,13 @@ TEST_F(ViewKinds, ADocumentShowsItsRepairOrderInThePanes) {
     page->SetSectionItemText(1, 0, "Ann");
     page->SetSectionItemText(1, 1, "Smith");
     page->SetSectionItemText(2, 0, "RO-1182");
+    page->SetSectionItemText(5, 0, "Chen");
     page->SetSectionItemText(5, 1, "Lee");
     frame->SetActiveDocumentFrame(doc);
     EXPECT_EQ(frame->GetActiveViewKind(), F::ViewDocument);
     EXPECT_EQ(Panes(),
               (std::vector<std::string>{"2004 Ford Focus ", "   Customer:", "Smith Ann ",
-                                        "   Repair Order:", "RO-1182", "   Technician:", "Lee "}));
+                                        "   Repair Order:", "RO-1182", "   Technician:", "Lee Chen "}));
     EXPECT_EQ(frame->GetTargetDocument(), doc);
     frame->ForgetDocumentFrame(doc);
     EXPECT_EQ(frame->m_pTargetDocument, nullptr);
