@@ -112,3 +112,6 @@ target_include_directories(kelvarin_search_files_program_test PRIVATE ${CMAKE_CU
 target_compile_definitions(kelvarin_search_files_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")
+# Their resources include the images drawn at build time.
+add_dependencies(kelvarin_evn_search_test kelvarin_images)
+add_dependencies(kelvarin_search_files_test kelvarin_images)

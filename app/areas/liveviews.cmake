@@ -280,3 +280,5 @@ target_include_directories(kelvarin_record_list_program_test PRIVATE ${CMAKE_CUR
 target_compile_definitions(kelvarin_record_list_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+# Its resources include the images drawn at build time.
+add_dependencies(kelvarin_obdhost_test kelvarin_images)
