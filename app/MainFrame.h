@@ -130,6 +130,11 @@ public:
     void UpdateUserBar(long userId);
     void OnCurrentUserChanged();
     CLiveViewChildFrame* GetDeviceFrame(Device device) const { return m_devices[device].frame; }
+    // The Brava B5 item of the Tools menu and the device tool bar, and whether
+    // its command is enabled; no installed tester is looked for, so both stay
+    // TRUE and a missing one is reported when its frame opens.
+    BOOL m_bravaMenuPresent = TRUE;
+    BOOL m_bravaEnabled = TRUE;
 
     // Tool bar sets: one context bar beside the main set.
     void ShowDiagnosticsTabToolbars() override { ShowContextToolbars(KindDiagnostics); }

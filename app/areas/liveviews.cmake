@@ -9,6 +9,9 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/LiveBrava_B5View.cpp
+  liveviews/LiveBrava_B5ChildFrame.cpp liveviews/BravaWatcher.cpp liveviews/OutsideTesterCommand.cpp)
+target_link_libraries(kelvarin_core PUBLIC qm8800core)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm

@@ -138,3 +138,10 @@
 
 // Import from File of the diagnostics page.
 #define IDS_IMPORT_FILTER 62300
+
+// The Brava B5 view: its empty form, child id, backdrop and warnings.
+#define IDD_LIVE_BRAVA 610
+#define IDC_LIVE_BRAVA_VIEW 608
+#define IDB_BRAVA_BACKDROP 432
+#define IDS_BRAVA_NOT_INSTALLED 62810
+#define IDS_BRAVA_NOT_STARTED 62811
