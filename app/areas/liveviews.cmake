@@ -211,3 +211,12 @@ set_tests_properties(kelvarin_addrecord_program_test PROPERTIES RUN_SERIAL TRUE)
 kv_add_test(kelvarin_exportfolder_test
   SOURCES tests/ExportFolderTest.cpp
   LIBS kelvarin_core)
+
+# The Brava B5 frame in the real main frame over the dummy tester program and
+# "VeVivuzi.ini" variants in the prefix's Windows folder (each case puts the
+# folder's own file back).
+kv_add_frame_test(kelvarin_brava_test tests/BravaTest.cpp)
+add_dependencies(kelvarin_brava_test kv_brava_dummy)
+target_compile_definitions(kelvarin_brava_test PRIVATE
+  KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
+set_property(TEST kelvarin_brava_test APPEND PROPERTY RESOURCE_LOCK brava_ini)

@@ -34,6 +34,7 @@ public:
     HWND GetOutsideWindow() const { return m_programWindow; }
     DWORD GetOutsideProcessId() const { return m_processId; }
     bool IsWatching() const { return m_watcher != nullptr; }
+    DWORD GetWatcherThreadId() const { return m_watcher ? m_watcher->ThreadId() : 0; }
 
     // How long closing waits for the program and for the watcher.
     static constexpr DWORD kProgramCloseMs = 2000;
