@@ -220,3 +220,21 @@ add_dependencies(kelvarin_brava_test kv_brava_dummy)
 target_compile_definitions(kelvarin_brava_test PRIVATE
   KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
 set_property(TEST kelvarin_brava_test APPEND PROPERTY RESOURCE_LOCK brava_ini)
+
+# Tools > Brava in the real program over the dummy tester program; it takes
+# the foreground and the single-instance name, so it runs alone.
+kv_add_test(kelvarin_brava_program_test
+  SOURCES tests/BravaProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_brava_program_test Kelvarin kv_brava_dummy)
+target_include_directories(kelvarin_brava_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_brava_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts"
+  KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
+set_tests_properties(kelvarin_brava_program_test PROPERTIES RUN_SERIAL TRUE)
+set_property(TEST kelvarin_brava_program_test APPEND PROPERTY RESOURCE_LOCK brava_ini)

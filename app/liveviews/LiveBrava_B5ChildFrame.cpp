@@ -123,6 +123,8 @@ void CLiveBrava_B5ChildFrame::StopOutsideTester() {
 }
 
 void CLiveBrava_B5ChildFrame::Activate() {
+    // Maximised as every device frame is shown; the program follows the size.
+    ActivateFrame(SW_SHOWMAXIMIZED);
     if (CLiveView* view = GetLiveView())
         if (view->m_hWnd)
             view->ShowWindow(SW_SHOW);
@@ -150,7 +152,17 @@ void CLiveBrava_B5ChildFrame::OnSize(UINT type, int cx, int cy) {
 
 LRESULT CLiveBrava_B5ChildFrame::OnOutsideWindowFound(WPARAM, LPARAM) {
     FitOutsideWindow();
+    // At first sight the program is what the user works with.
+    if (m_programWindow)
+        ::SetForegroundWindow(m_programWindow);
     return 0;
+}
+
+void CLiveBrava_B5ChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    CLiveDeviceChildFrame::OnMDIActivate(activate, activated, deactivated);
+    // Back over the main window whenever its frame comes to the front.
+    if (activate && m_process)
+        FitOutsideWindow();
 }
 
 CRect CLiveBrava_B5ChildFrame::ClientRectOnScreen() const {

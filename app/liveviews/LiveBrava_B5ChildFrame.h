@@ -45,6 +45,7 @@ protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override;
 
 private:
     LRESULT OnOutsideWindowFound(WPARAM, LPARAM);
