@@ -76,7 +76,7 @@ void CBravaWatcher::Run() {
         return;
     for (;;) {
         ++m_looks;
-        if (FindProgramWindow(m_processId, m_threadId)) {
+        if (FindProgramWindow(m_processId, m_threadId) && !IsClosing()) {
             ::PostMessageA(m_frame, WM_KV_BRAVA_WINDOW_FOUND, 0, 0);
             break;
         }
@@ -86,6 +86,7 @@ void CBravaWatcher::Run() {
         if (ended == WAIT_OBJECT_0)
             break;
     }
-    if (WaitFor(m_process.get(), INFINITE) == WAIT_OBJECT_0)
+    // An end that closing the frame caused is not reported back to it.
+    if (WaitFor(m_process.get(), INFINITE) == WAIT_OBJECT_0 && !IsClosing())
         ::PostMessageA(m_frame, WM_CLOSE, 0, 0);
 }

@@ -8,6 +8,7 @@
 #include "FrameTestHarness.h"
 #include "resource.h"
 
+#include "liveviews/BravaWatcher.h"
 #include "liveviews/LiveBrava_B5ChildFrame.h"
 #include "liveviews/OutsideTesterCommand.h"
 
@@ -306,6 +307,45 @@ TEST_F(Brava, TheToolsMenuKeepsBravaOnlyWhileItsItemIsPresentAndOpensItOnlyWhile
     frame->m_bravaMenuPresent = FALSE;
     ::SendMessageA(frame->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(tools), 3);
     EXPECT_EQ(::GetMenuState(tools, ID_TOOLS_BRAVA, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+// The watcher alone, over a program that takes input but never shows a
+// window: it looks at a pace (not in a busy loop), reports nothing, and ends
+// at once when asked, leaving the program running.
+TEST(BravaWatcher, LooksForTheWindowAtAPaceAndEndsWhenAsked) {
+    std::string line = "\"" + DummyPath() + "\" /nowindow /life 60000";
+    STARTUPINFOA start{};
+    start.cb = sizeof(start);
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &start, &info));
+    HWND target =
+        ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(target, nullptr);
+    auto watcher =
+        std::make_unique<CBravaWatcher>(info.hProcess, info.dwProcessId, info.dwThreadId, target);
+    const DWORD began = ::GetTickCount();
+    ASSERT_TRUE(watcher->Start(THREAD_PRIORITY_NORMAL));
+    HANDLE thread = ::OpenThread(SYNCHRONIZE, FALSE, watcher->ThreadId());
+    ASSERT_NE(thread, nullptr);
+    // Long enough for many looks at any pace of at least one a second.
+    ASSERT_TRUE(PumpUntil([&] { return watcher->LookCount() >= 8; }, kWaitMs));
+    const int looks = watcher->LookCount();
+    const DWORD elapsed = ::GetTickCount() - began;
+    // One look every 50-100 ms; a busy loop would make hundreds.
+    EXPECT_LE(looks, static_cast<int>(elapsed / 10) + 2) << looks << " looks in " << elapsed;
+    qm8800::CWorkerThread::Dispose(std::move(watcher), CLiveBrava_B5ChildFrame::kWatcherCloseMs);
+    EXPECT_EQ(::WaitForSingleObject(thread, kWaitMs), WAIT_OBJECT_0) << "the watcher ended";
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageA(&msg, target, 0, 0, PM_REMOVE)) << "nothing was reported";
+    EXPECT_EQ(::WaitForSingleObject(info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the program is not ended by the watcher";
+    ::PostThreadMessageA(info.dwThreadId, WM_QUIT, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(info.hProcess, kWaitMs), WAIT_OBJECT_0);
+    ::DestroyWindow(target);
+    ::CloseHandle(thread);
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
 }
 
 } // namespace

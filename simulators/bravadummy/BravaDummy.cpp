@@ -5,6 +5,7 @@
 // /probe (whether the starter's handle reached it), "window <class>" once the
 // window exists, "placed <x> <y> <cx> <cy>" on every move or resize, and
 // "closed" on WM_CLOSE or "timeout" when /life milliseconds have passed.
+// With /nowindow it only waits for input, without a window.
 #include <windows.h>
 
 #include <cstdio>
@@ -102,6 +103,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         WriteLine(present ? "probe inherited" : "probe absent");
     }
 
+    const std::string life = Option(line, "/life");
+    const UINT lifeMs = life.empty() ? 60000u : std::strtoul(life.c_str(), nullptr, 0);
+    if (std::strstr(line, "/nowindow")) {
+        // Takes input but never shows a window: ends on WM_QUIT or its time.
+        ::SetTimer(nullptr, 0, lifeMs, nullptr);
+        MSG msg;
+        while (::GetMessageA(&msg, nullptr, 0, 0) > 0)
+            if (msg.message == WM_TIMER) {
+                WriteLine("timeout");
+                break;
+            }
+        return 0;
+    }
+
     WNDCLASSA cls{};
     cls.lpfnWndProc = DummyProc;
     cls.hInstance = instance;
@@ -122,9 +137,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         return 3;
     WriteLine(std::string("window ") + kClassName);
     ::ShowWindow(wnd, show);
-    const std::string life = Option(line, "/life");
-    ::SetTimer(wnd, kLifeTimer, life.empty() ? 60000u : std::strtoul(life.c_str(), nullptr, 0),
-               nullptr);
+    ::SetTimer(wnd, kLifeTimer, lifeMs, nullptr);
     MSG msg;
     while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&msg);
