@@ -239,6 +239,29 @@ TEST_F(Brava, TheProgramEndingClosesItsFrame) {
     ::CloseHandle(watcher);
 }
 
+TEST_F(Brava, AProgramThatRefusesToCloseIsLeftRunningAndTheFrameStillCloses) {
+    ini.Write("[SGDIAGNOSE]\r\nEXECMD=" + DummyCommand("/stubborn /life 60000") + "\r\n");
+    CLiveBrava_B5ChildFrame* brava = Open();
+    ASSERT_NE(brava, nullptr);
+    const DWORD threadId = [&] {
+        DWORD id = 0;
+        PumpUntil([&] { return brava->GetOutsideWindow() != nullptr; }, kWaitMs);
+        if (HWND program = brava->GetOutsideWindow())
+            id = ::GetWindowThreadProcessId(program, nullptr);
+        return id;
+    }();
+    ASSERT_NE(threadId, 0u);
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, brava->GetOutsideProcessId());
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(CloseBravaFrame()) << "closing waits only briefly";
+    EXPECT_TRUE(HasLine(m_record, "close refused")) << "it was asked";
+    EXPECT_EQ(::WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "never killed";
+    ::PostThreadMessageA(threadId, WM_QUIT, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(process, kWaitMs), WAIT_OBJECT_0);
+    ::CloseHandle(process);
+}
+
 // A program whose path has blanks starts quoted, unquoted and without its
 // extension; the program always gets its own path quoted and the rest apart.
 TEST_F(Brava, AProgramPathWithBlanksIsToldApartFromItsArguments) {

@@ -5,7 +5,8 @@
 // /probe (whether the starter's handle reached it), "window <class>" once the
 // window exists, "placed <x> <y> <cx> <cy>" on every move or resize, and
 // "closed" on WM_CLOSE or "timeout" when /life milliseconds have passed.
-// With /nowindow it only waits for input, without a window.
+// With /nowindow it only waits for input, without a window; with /stubborn
+// it refuses WM_CLOSE ("close refused") and ends only on WM_QUIT or its time.
 #include <windows.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@ namespace {
 constexpr char kClassName[] = "KvBravaDummy";
 constexpr UINT_PTR kLifeTimer = 1;
 HANDLE g_out = INVALID_HANDLE_VALUE;
+bool g_stubborn = false; // /stubborn: WM_CLOSE is refused
 
 void WriteLine(const std::string& line) {
     if (g_out == INVALID_HANDLE_VALUE)
@@ -65,6 +67,10 @@ LRESULT CALLBACK DummyProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_CLOSE:
+        if (g_stubborn) {
+            WriteLine("close refused");
+            return 0;
+        }
         WriteLine("closed");
         ::DestroyWindow(wnd);
         return 0;
@@ -93,6 +99,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
                   start.dwY, start.dwXSize, start.dwYSize);
     WriteLine(text);
     WriteLine(std::string("args ") + line);
+    g_stubborn = std::strstr(line, "/stubborn") != nullptr;
     const std::string probe = Option(line, "/probe");
     if (!probe.empty()) {
         const auto value = static_cast<ULONG_PTR>(std::strtoul(probe.c_str(), nullptr, 0));
