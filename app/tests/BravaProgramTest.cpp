@@ -78,10 +78,19 @@ protected:
             ::PostMessageA(dummy, WM_CLOSE, 0, 0);
         ::DeleteFileA(m_record.c_str());
     }
+    // The main window, once the program has finished starting (it takes
+    // input and is the foreground window), as a user would find it.
     HWND Start() {
         if (!m_program.Start())
             return nullptr;
-        return m_program.WaitForMainWindow(kStartMs);
+        HWND main = m_program.WaitForMainWindow(kStartMs);
+        if (HANDLE process =
+                ::OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, m_program.Id())) {
+            ::WaitForInputIdle(process, kStartMs);
+            ::CloseHandle(process);
+        }
+        WaitFor([&] { return ::GetForegroundWindow() == main; }, kWaitMs);
+        return main;
     }
 
     KelvarinProcess m_program;
@@ -125,7 +134,8 @@ TEST_F(KelvarinBrava, TheProgramSitsOnTheFramesClientAreaAndItsEndClosesTheFrame
             return atCentre == dummy;
         },
         kWaitMs))
-        << WindowText(atCentre);
+        << "at the centre: " << WindowText(atCentre) << ", foreground "
+        << WindowText(::GetForegroundWindow());
     SaveScreenshot(Artifact("brava-program.bmp"));
     EXPECT_TRUE(::IsZoomed(brava)) << "the frame is maximised";
     EXPECT_EQ(m_program.WaitForMessageBox(0), nullptr) << "no warning";
