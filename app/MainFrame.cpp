@@ -127,7 +127,9 @@ CMainFrame::CMainFrame() : m_pApp(GetKelvarinApp()), m_pSettings(GetAppSettings(
     ++m_deviceButtonCount; // generic OBD
     if (m_pSettings->IsDeviceShown(KvDevice::N6Analyzer))
         ++m_deviceButtonCount;
-    m_deviceButtonCount += 2; // VCI, Brava
+    ++m_deviceButtonCount; // VCI
+    if (m_bravaMenuPresent)
+        ++m_deviceButtonCount;
     MapCommands();
     MapMessage(WM_KV_CREATE_CONTEXT_BARS, &CMainFrame::OnCreateContextBars);
 }
@@ -322,7 +324,8 @@ CMainFrmToolBar* CMainFrame::CreateToolBar(int kind, BOOL hidden) {
             add(ID_TOOLS_GAS, 5, "5-Gas");
         if (m_pSettings->IsDeviceShown(KvDevice::N6Analyzer))
             add(ID_TOOLS_N6, 22, "NVH");
-        add(ID_TOOLS_BRAVA, 29, "Brava");
+        if (m_bravaMenuPresent)
+            add(ID_TOOLS_BRAVA, 29, "Brava");
         break;
     case KindROViewer:
         add(ID_DATA_IMPORT, 9, "Import");

@@ -132,6 +132,11 @@ public:
     void OnCurrentUserChanged();
     CLiveViewChildFrame* GetDeviceFrame(Device device) const { return m_devices[device].frame; }
     CSearchFilesDlg* GetSearchFilesDlg() const { return m_pSearchFilesDlg.get(); }
+    // The Brava B5 item of the Tools menu and the device tool bar, and whether
+    // its command is enabled; no installed tester is looked for, so both stay
+    // TRUE and a missing one is reported when its frame opens.
+    BOOL m_bravaMenuPresent = TRUE;
+    BOOL m_bravaEnabled = TRUE;
 
     // Tool bar sets: one context bar beside the main set.
     void ShowDiagnosticsTabToolbars() override { ShowContextToolbars(KindDiagnostics); }

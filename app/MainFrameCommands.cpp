@@ -251,7 +251,8 @@ void CMainFrame::TrimToolsMenu(HMENU popup) {
     } items[] = {{ID_TOOLS_N6, m_pSettings->IsDeviceShown(KvDevice::N6Analyzer) != FALSE},
                  {ID_TOOLS_GAS, m_pSettings->IsDeviceShown(KvDevice::GasAnalyzer) != FALSE},
                  {ID_TOOLS_ENGINE, m_pSettings->IsDeviceShown(KvDevice::EngineAnalyzer) != FALSE},
-                 {ID_TOOLS_SCANTOOL, m_pSettings->IsDeviceShown(KvDevice::ScanTool) != FALSE}};
+                 {ID_TOOLS_SCANTOOL, m_pSettings->IsDeviceShown(KvDevice::ScanTool) != FALSE},
+                 {ID_TOOLS_BRAVA, m_bravaMenuPresent != FALSE}};
     for (const auto& item : items)
         if (!item.keep)
             ::DeleteMenu(popup, item.id, MF_BYCOMMAND);

@@ -98,8 +98,10 @@ BOOL CMainFrame::IsDeviceEnabled(Device device) const {
     case N6:
         return m_pSettings->IsDeviceShown(KvDevice::N6Analyzer) &&
                m_pSettings->IsDeviceEnabled(KvDevice::N6Analyzer);
+    case Brava:
+        return m_bravaEnabled;
     default:
-        return TRUE; // camera, generic OBD, VCI and Brava
+        return TRUE; // camera, generic OBD and VCI
     }
 }
 
@@ -166,8 +168,8 @@ void CMainFrame::OpenDevice(Device device) {
     m_nActiveViewKind = kDeviceInfo[device].kind;
     frame->ActivateFrame(-1);
     if (device == Brava) {
-        if (auto* view = dynamic_cast<CLiveBrava_B5View*>(frame->GetLiveView()))
-            view->Activate();
+        if (auto* brava = dynamic_cast<CLiveBrava_B5ChildFrame*>(frame))
+            brava->Activate();
     } else {
         frame->ShowAndConnect();
     }

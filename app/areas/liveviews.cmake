@@ -9,6 +9,9 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/LiveBrava_B5View.cpp
+  liveviews/LiveBrava_B5ChildFrame.cpp liveviews/BravaWatcher.cpp liveviews/OutsideTesterCommand.cpp)
+target_link_libraries(kelvarin_core PUBLIC qm8800core)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
@@ -282,3 +285,30 @@ target_compile_definitions(kelvarin_record_list_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 # Its resources include the images drawn at build time.
 add_dependencies(kelvarin_obdhost_test kelvarin_images)
+
+# The Brava B5 frame in the real main frame over the dummy tester program and
+# "VeVivuzi.ini" variants in the prefix's Windows folder (each case puts the
+# folder's own file back).
+kv_add_frame_test(kelvarin_brava_test tests/BravaTest.cpp)
+add_dependencies(kelvarin_brava_test kv_brava_dummy)
+target_compile_definitions(kelvarin_brava_test PRIVATE
+  KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
+set_property(TEST kelvarin_brava_test APPEND PROPERTY RESOURCE_LOCK brava_ini)
+
+# Tools > Brava in the real program over the dummy tester program; it takes
+# the foreground and the single-instance name, so it runs alone.
+kv_add_test(kelvarin_brava_program_test
+  SOURCES tests/BravaProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_brava_program_test Kelvarin kv_brava_dummy)
+target_include_directories(kelvarin_brava_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_brava_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts"
+  KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
+set_tests_properties(kelvarin_brava_program_test PROPERTIES RUN_SERIAL TRUE)
+set_property(TEST kelvarin_brava_program_test APPEND PROPERTY RESOURCE_LOCK brava_ini)

@@ -160,3 +160,10 @@
 #define IDS_COLUMN_POSITION 62289
 #define IDS_COLUMN_TIMESTAMP 62291
 #define IDS_DIAGNOSTICS_LIST_FAILED 62246
+
+// The Brava B5 view: its empty form, child id, backdrop and warnings.
+#define IDD_LIVE_BRAVA 610
+#define IDC_LIVE_BRAVA_VIEW 608
+#define IDB_BRAVA_BACKDROP 432
+#define IDS_BRAVA_NOT_INSTALLED 62810
+#define IDS_BRAVA_NOT_STARTED 62811

@@ -2,6 +2,7 @@
 // each device's frame and view class, creatable from its run-time class.
 #pragma once
 
+#include "LiveBrava_B5ChildFrame.h"
 #include "LiveDeviceChildFrame.h"
 #include "LiveGenericOBDChildFrame.h"
 #include "LiveGenericOBDView.h"
@@ -72,9 +73,4 @@ public:
 
 private:
     int m_subAppReported = 0, m_subAppValue = 0;
-};
-class CLiveBrava_B5ChildFrame : public CLiveViewChildFrame {};
-class CLiveBrava_B5View : public CLiveStandInView {
-public:
-    void Activate() {}
 };

@@ -478,6 +478,12 @@ def main():
     # Document bar tabs, 18 pixels each: 0 shop-management documents, 8 the others.
     tabs = [g_list] + [lambda c, x, y: None] * 7 + [g_notes]
     write_bmp(os.path.join(out, "docbar264.bmp"), draw_strip(tabs, 18, 16, MENU_BACK, 1, 0))
+    # The Brava B5 view's backdrop: the tester drawn large on its own colour.
+    backdrop = Canvas(64, 64, (161, 183, 207))
+    backdrop.rect(12, 6, 51, 57, (170, 40, 40))
+    backdrop.rect(18, 12, 45, 32, (200, 240, 200))
+    backdrop.disc(32, 45, 6, YELLOW)
+    write_bmp(os.path.join(out, "brava432.bmp"), backdrop)
     icons = {"app": g_app_icon, "evn": g_notes, "shop": g_list, "image": g_capture,
              "live": g_obd, "home": g_home, "browser": g_tallis}
     for name, glyph in icons.items():
