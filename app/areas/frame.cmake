@@ -59,3 +59,6 @@ add_dependencies(kelvarin_vciresolver_test VCIResolverStandIn VCIResolverNoFree)
 target_compile_definitions(kelvarin_vciresolver_test PRIVATE
   VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>"
   VCI_RESOLVER_NOFREE_PATH="$<TARGET_FILE:VCIResolverNoFree>")
+# The S2 view in the real main frame over the scan tool control's double.
+kv_add_frame_test(kelvarin_s2view_test tests/S2ViewTest.cpp)
+target_link_libraries(kelvarin_s2view_test PRIVATE kvidl_ZuzeZudi)
