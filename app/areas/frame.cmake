@@ -62,3 +62,18 @@ target_compile_definitions(kelvarin_vciresolver_test PRIVATE
 # The S2 view in the real main frame over the scan tool control's double.
 kv_add_frame_test(kelvarin_s2view_test tests/S2ViewTest.cpp)
 target_link_libraries(kelvarin_s2view_test PRIVATE kvidl_ZuzeZudi)
+# Tools > VCI in the real program over the resolver stand-in and the scan
+# tool control's double; it takes the foreground and the single-instance name.
+kv_add_test(kelvarin_vci_program_test
+  SOURCES tests/VCIProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 300
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_vci_program_test Kelvarin VCIResolverStandIn kvscancontrolsim)
+target_include_directories(kelvarin_vci_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_vci_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/vci_tmp"
+  VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
+set_tests_properties(kelvarin_vci_program_test PROPERTIES RUN_SERIAL TRUE)
