@@ -233,6 +233,8 @@ private:
     void MapCommands();
     void OnAppAbout();
     void OnHelp();
+    void OnTesterInfo();
+    void OnUpdateTesterInfo(CCmdUI* ui);
     void OnUnavailable();
     void OnUpdateUnavailable(CCmdUI* ui);
     void OnUpdateAlwaysEnabled(CCmdUI* ui);

@@ -338,3 +338,19 @@ CString CMainFrame::VCIStatusText(COLORREF& background, COLORREF& text) const {
     }
     return result;
 }
+
+void CMainFrame::OnTesterInfo() {
+    if (m_nActiveViewKind != ViewS2)
+        return;
+    auto* view = DeviceView<CLiveS2View>(S2);
+    if (!view)
+        return;
+    if (view->IsConnected())
+        view->ShowVCIInformation();
+    else
+        AfxMessageBox(IDS_VCI_NOT_DETECTED, MB_ICONWARNING);
+}
+
+void CMainFrame::OnUpdateTesterInfo(CCmdUI* ui) {
+    ui->Enable(m_nActiveViewKind == ViewS2 && DeviceView<CLiveS2View>(S2) != nullptr);
+}

@@ -6,6 +6,7 @@
 
 #include "liveviews/LiveViews.h"
 #include "liveviews/VCIAppGroups.h"
+#include "liveviews/VCIInfoDlg.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
 
@@ -13,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -413,6 +418,95 @@ TEST_F(S2View, TextsFiredBackToBackArriveIntactAfterTheViewClosed) {
               "The VCI application 'First Application' is not installed on the VCI.");
     EXPECT_NE(TestApp().shown[1].find("'Second Application' could not be launched"),
               std::string::npos);
+}
+
+// What the VCI Configuration dialog showed, read from another thread while
+// it runs modally, then closed.
+struct InfoDialogSeen {
+    std::atomic<bool> seen{false};
+    std::string serial, model, emulator, software;
+    std::vector<std::string> rows;
+};
+
+std::string ItemText(HWND dialog, int id) {
+    char text[256] = {};
+    ::GetDlgItemTextA(dialog, id, text, sizeof(text));
+    return text;
+}
+
+std::thread ReadInfoDialog(InfoDialogSeen& seen) {
+    return std::thread([&seen] {
+        for (int i = 0; i < 1000 && !seen.seen; ++i) {
+            HWND dialog = ::FindWindowA("#32770", "VCI Configuration");
+            DWORD process = 0;
+            if (dialog)
+                ::GetWindowThreadProcessId(dialog, &process);
+            if (dialog && process == ::GetCurrentProcessId() && ::IsWindowVisible(dialog)) {
+                seen.serial = ItemText(dialog, IDC_VCI_INFO_SERIAL);
+                seen.model = ItemText(dialog, IDC_VCI_INFO_MODEL);
+                seen.emulator = ItemText(dialog, IDC_VCI_INFO_EMULATOR);
+                seen.software = ItemText(dialog, IDC_VCI_INFO_SOFTWARE);
+                HWND list = ::GetDlgItem(dialog, IDC_VCI_INFO_APPLICATIONS);
+                const int count = static_cast<int>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+                for (int row = 0; row < count; ++row) {
+                    char text[256] = {};
+                    LVITEMA item{};
+                    item.iSubItem = 0;
+                    item.pszText = text;
+                    item.cchTextMax = sizeof(text);
+                    ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+                    seen.rows.emplace_back(text);
+                }
+                seen.seen = true;
+                ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                return;
+            }
+            ::Sleep(20);
+        }
+    });
+}
+
+TEST_F(S2View, TesterInfoShowsTheConnectedVCIsConfiguration) {
+    script.SetList("Applications", {"VCIDOMESTIC|Domestic Pro", "VCIASIAN|Asia Pro"});
+    script.SetList("VCIInfo", {"FVCI-1234", "Fennick VCI II", "2.1 - 3 Mar 2026", "1.7"});
+    CTestMainFrame* frame = Create();
+    ASSERT_NE(frame, nullptr);
+    CLiveS2View* view = OpenVCI(frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitConnected(view));
+    PumpMessages();
+    InfoDialogSeen seen;
+    std::thread reader = ReadInfoDialog(seen);
+    frame->SendMessage(WM_COMMAND, ID_TESTER_INFO);
+    reader.join();
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.serial, "FVCI-1234");
+    EXPECT_EQ(seen.model, "Fennick VCI II");
+    EXPECT_EQ(seen.emulator, "2.1 - 3 Mar 2026");
+    EXPECT_EQ(seen.software, "1.7");
+    // Each row at the top: the last application first.
+    EXPECT_EQ(seen.rows, (Lines{"Asia Pro", "Domestic Pro"}));
+    EXPECT_EQ(TestApp().shown.size(), 0u);
+}
+
+TEST_F(S2View, TesterInfoWithoutAConnectionSaysNoVCIWasDetected) {
+    CTestMainFrame* frame = Create(false);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(OpenVCI(frame), nullptr);
+    PumpMessages();
+    frame->SendMessage(WM_COMMAND, ID_TESTER_INFO);
+    ASSERT_EQ(TestApp().shown.size(), 1u);
+    EXPECT_EQ(TestApp().shown[0].rfind("No Fennick VCI detected.", 0), 0u);
+}
+
+TEST(VCIInfoDialog, WithoutRowsShowsNoInstalledApplications) {
+    CVCIInfoDlg dialog;
+    InfoDialogSeen seen;
+    std::thread reader = ReadInfoDialog(seen);
+    dialog.DoModal();
+    reader.join();
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.rows, (Lines{"<No installed applications>"}));
 }
 
 } // namespace
