@@ -85,8 +85,10 @@ BOOL CFVCIResolver::Start(LPCSTR request) {
         m_execute, m_updateState, m_cancel, m_hNotifyWnd, request, m_result1, m_result2));
     if (!worker)
         return FALSE;
-    if (!worker->Start(THREAD_PRIORITY_BELOW_NORMAL)) {
-        // Not started (or not within the start wait): no outcome comes.
+    // Its initialization cannot fail: a start signal that is only late (a
+    // loaded machine) still leaves a worker that runs and reports.
+    if (!worker->Start(THREAD_PRIORITY_BELOW_NORMAL) && worker->ThreadId() == 0) {
+        // No thread: no outcome comes.
         worker->SetOwner(nullptr);
         worker->EndResolving();
         qm8800::CWorkerThread::Dispose(std::move(worker), kCloseWaitMs);

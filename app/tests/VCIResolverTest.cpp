@@ -225,10 +225,13 @@ TEST_F(Resolver, AResolutionThatNeverEndsIsPolledEvery500msUntilCancelledOnce) {
     EXPECT_EQ(Outcomes(), std::vector<UINT>{CFVCIResolver::kCancelled});
     EXPECT_FALSE(m_resolver.IsRunning());
     ASSERT_TRUE(m_resolver.WaitForWorkerEnd(20000));
-    EXPECT_EQ(m_cancels() - cancels, 1);
+    // A worker abandoned on a slow machine still cancels, later: wait for it.
+    ASSERT_TRUE(WaitUntil([&] { return m_cancels() - cancels >= 1; }));
     const LONG polls = m_polls();
+    ::Sleep(1200); // more than two poll times: nothing more may come
+    EXPECT_EQ(m_cancels() - cancels, 1);
     EXPECT_EQ(Outcomes(false), std::vector<UINT>{});
-    EXPECT_EQ(m_polls(), polls) << "polled after its end";
+    EXPECT_EQ(m_polls(), polls) << "polled after the cancel";
 }
 
 TEST_F(Resolver, StopEndsAResolutionWithoutAnOutcomeAndCancelsItInTheLibrary) {
@@ -241,10 +244,12 @@ TEST_F(Resolver, StopEndsAResolutionWithoutAnOutcomeAndCancelsItInTheLibrary) {
     EXPECT_TRUE(m_resolver.Stop());
     EXPECT_FALSE(m_resolver.IsRunning());
     EXPECT_FALSE(m_resolver.IsLoaded());
-    EXPECT_EQ(m_cancels() - cancels, 1);
+    ASSERT_TRUE(WaitUntil([&] { return m_cancels() - cancels >= 1; }));
     const LONG polls = m_polls();
+    ::Sleep(1200); // more than two poll times: nothing more may come
+    EXPECT_EQ(m_cancels() - cancels, 1);
     EXPECT_EQ(Outcomes(false), std::vector<UINT>{});
-    EXPECT_EQ(m_polls(), polls);
+    EXPECT_EQ(m_polls(), polls) << "polled after the stop";
     EXPECT_FALSE(m_resolver.Start("FVCI-2.local,6800,usb]")); // no longer loaded
 }
 
