@@ -420,6 +420,22 @@ TEST_F(S2View, TextsFiredBackToBackArriveIntactAfterTheViewClosed) {
               std::string::npos);
 }
 
+TEST_F(S2View, GraphicalViewsOpensTheScanToolOverTheVCI) {
+    script.SetList("Applications", {"VCIDOMESTIC|Domestic Pro"});
+    script.SetList("AfterConnect", {"3"});
+    CTestMainFrame* frame = Create();
+    ASSERT_NE(frame, nullptr);
+    CLiveS2View* view = OpenVCI(frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitConnected(view));
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetDeviceFrame(F::ScanTool) != nullptr; }, 20000));
+    auto* scanTool =
+        dynamic_cast<CLiveScanToolView*>(frame->GetDeviceFrame(F::ScanTool)->GetLiveView());
+    ASSERT_NE(scanTool, nullptr);
+    EXPECT_TRUE(scanTool->GetVCIMode());
+    EXPECT_EQ(TestApp().shown.size(), 0u);
+}
+
 // What the VCI Configuration dialog showed, read from another thread while
 // it runs modally, then closed.
 struct InfoDialogSeen {
