@@ -5,6 +5,8 @@
 #include "ControlBars.h"
 #include "UserSelectionDialogBar.h"
 #include "documents/AddRecordDlg.h"
+#include "PostedTextQueue.h"
+#include "liveviews/VCIAppGroups.h"
 #include "liveviews/VCIResolver.h"
 #include "shell/MainViewLinks.h"
 #include "shell/SpawnMDIFrameWnd.h"
@@ -35,9 +37,20 @@ inline constexpr UINT WM_KV_PARTNER_REFRESH = WM_USER + 144;     // 1168
 inline constexpr UINT WM_KV_START_VCI_RESOLVER = WM_USER + 154;  // 1178
 // The frame to itself after start-up: the context tool bars not shown yet.
 inline constexpr UINT WM_KV_CREATE_CONTEXT_BARS = WM_USER + 199; // 1223
-// 1188 from the S2 view: WPARAM is a CString* the frame takes over and frees
-// (see CMainFrame::PostVCIApplicationBusy).
-inline constexpr UINT WM_KV_VCI_APPLICATION_BUSY = WM_USER + 164;
+// The S2 view's notices to the main window. Those of 1181 and 1188 carry no
+// text: it waits in the frame's posted-text queue (CMainFrame::PostVCIText).
+inline constexpr UINT WM_KV_OPEN_SCAN_TOOL = WM_USER + 146;            // 1170
+inline constexpr UINT WM_KV_OPEN_VCI = WM_USER + 147;                  // 1171
+inline constexpr UINT WM_KV_S2_CONNECTED = WM_USER + 148;              // 1172, to the view
+inline constexpr UINT WM_KV_VCI_CONFIGURATION_CHANGED = WM_USER + 153; // 1177
+inline constexpr UINT WM_KV_INVALID_VCI_CONFIGURATION = WM_USER + 155; // 1179
+inline constexpr UINT WM_KV_VCI_APP_NOT_INSTALLED = WM_USER + 157;     // 1181
+inline constexpr UINT WM_KV_VCI_APPLICATION_STATE = WM_USER + 158;     // 1182
+inline constexpr UINT WM_KV_LAUNCH_VCI_SELECTOR = WM_USER + 159;       // 1183
+inline constexpr UINT WM_KV_VCI_APPLICATIONS_READ = WM_USER + 160;     // 1184
+inline constexpr UINT WM_KV_VCI_APPLICATION_BUSY = WM_USER + 164;      // 1188
+inline constexpr UINT WM_KV_VCI_RECONNECT = WM_USER + 165;             // 1189
+inline constexpr UINT WM_KV_VCI_VERSION_MISMATCH = WM_USER + 166;      // 1190
 
 // The connection kind (0 none, 1 Ethernet, 2 USB, 3 wireless) and serial
 // number in a VCI configuration string.
@@ -194,8 +207,17 @@ public:
     unsigned long GetVCISerialNumber() const { return m_vciSerial; }
     void RestartResolving();
     void EnableVCIApplications(BOOL enable);
-    // Hands the frame a copy of the application's name with message 1188.
-    static BOOL PostVCIApplicationBusy(HWND frame, const CString& application);
+    // Keeps the text in the frame's queue and posts message (1181, 1188)
+    // to the frame, which takes the text back when the notice arrives.
+    BOOL PostVCIText(UINT message, const CString& text);
+    size_t GetPostedTextCount() const { return m_postedTexts.Count(); }
+    // After OnConnected: the installed applications into the groups, the
+    // groups marked read and the application buttons on.
+    void ReloadVCIApplicationGroups();
+    const CVCIAppGroups& GetVCIAppGroups() const { return m_vciAppGroups; }
+    BOOL AreVCIGroupsRead() const { return m_vciGroupsRead; }
+    // After OnDisconnected: the scan tool's tester type is asked again.
+    void ResetScanToolTesterType();
     BOOL IsPartnerTimerRunning() const { return m_partnerTimer != 0; }
 
     CKelvarinDocArchDoc* m_pTargetDocument = nullptr;
@@ -218,6 +240,8 @@ private:
     void MapCommands();
     void OnAppAbout();
     void OnHelp();
+    void OnTesterInfo();
+    void OnUpdateTesterInfo(CCmdUI* ui);
     void OnUnavailable();
     void OnFileSearch();
     // Opens a Search Files result; alreadyOpen when its document came forward.
@@ -341,6 +365,8 @@ private:
     LRESULT OnVCIResolveFailed(WPARAM, LPARAM);
     LRESULT OnVCIResolveCancelled(WPARAM, LPARAM);
     LRESULT OnVCIApplicationBusy(WPARAM, LPARAM);
+    LRESULT OnVCIAppNotInstalled(WPARAM, LPARAM);
+    LRESULT OnVCIApplicationsRead(WPARAM, LPARAM);
     LRESULT OnVCIReconnectRequest(WPARAM, LPARAM);
     LRESULT OnVCIApplicationState(WPARAM, LPARAM);
     LRESULT OnVCIConfigurationChanged(WPARAM, LPARAM);
@@ -390,4 +416,6 @@ private:
     CString m_vciConfiguration;
     int m_vciApplicationState = 0;
     BOOL m_vciGroupsRead = FALSE;
+    CVCIAppGroups m_vciAppGroups;
+    CPostedTextQueue m_postedTexts;
 };

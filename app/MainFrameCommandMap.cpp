@@ -57,7 +57,6 @@ void CMainFrame::MapCommands() {
     };
     static const UINT later[] = {
         ID_SETUP_CAMERA,
-        ID_TESTER_INFO,
     };
     for (const Built& b : built) {
         MapCommand(b.id, b.fn);
@@ -68,6 +67,9 @@ void CMainFrame::MapCommands() {
         MapCommand(id, &F::OnUnavailable);
         MapUpdate(id, &F::OnUpdateUnavailable);
     }
+    // Tester Info: for the S2 view, the VCI's configuration.
+    MapCommand(ID_TESTER_INFO, &F::OnTesterInfo);
+    MapUpdate(ID_TESTER_INFO, &F::OnUpdateTesterInfo);
     MapCommandRange(ID_WINDOW_LIST_FIRST, ID_WINDOW_LIST_LAST, &F::OnWindowListItem);
     MapUpdateRange(ID_WINDOW_LIST_FIRST, ID_WINDOW_LIST_LAST, &F::OnUpdateWindowListItem);
     MapUpdateRange(ID_BAND_MAIN, ID_BAND_WEBPAGE, &F::OnUpdateAlwaysEnabled);

@@ -72,15 +72,17 @@ void CMainFrame::MapVCIMessages() {
     MapMessage(CFVCIResolver::kResolved, &CMainFrame::OnVCIResolved);
     MapMessage(CFVCIResolver::kFailed, &CMainFrame::OnVCIResolveFailed);
     MapMessage(CFVCIResolver::kCancelled, &CMainFrame::OnVCIResolveCancelled);
-    MapMessage(WM_USER + 146, &CMainFrame::OnOpenScanToolRequest);
-    MapMessage(WM_USER + 147, &CMainFrame::OnOpenVCIRequest);
-    MapMessage(WM_USER + 153, &CMainFrame::OnVCIConfigurationChanged);
-    MapMessage(WM_USER + 155, &CMainFrame::OnInvalidVCIConfiguration);
-    MapMessage(WM_USER + 158, &CMainFrame::OnVCIApplicationState);
-    MapMessage(WM_USER + 159, &CMainFrame::OnLaunchVCISelector);
+    MapMessage(WM_KV_OPEN_SCAN_TOOL, &CMainFrame::OnOpenScanToolRequest);
+    MapMessage(WM_KV_OPEN_VCI, &CMainFrame::OnOpenVCIRequest);
+    MapMessage(WM_KV_VCI_CONFIGURATION_CHANGED, &CMainFrame::OnVCIConfigurationChanged);
+    MapMessage(WM_KV_INVALID_VCI_CONFIGURATION, &CMainFrame::OnInvalidVCIConfiguration);
+    MapMessage(WM_KV_VCI_APPLICATION_STATE, &CMainFrame::OnVCIApplicationState);
+    MapMessage(WM_KV_LAUNCH_VCI_SELECTOR, &CMainFrame::OnLaunchVCISelector);
     MapMessage(WM_KV_VCI_APPLICATION_BUSY, &CMainFrame::OnVCIApplicationBusy);
-    MapMessage(WM_USER + 165, &CMainFrame::OnVCIReconnectRequest);
-    MapMessage(WM_USER + 166, &CMainFrame::OnVCIVersionMismatch);
+    MapMessage(WM_KV_VCI_APP_NOT_INSTALLED, &CMainFrame::OnVCIAppNotInstalled);
+    MapMessage(WM_KV_VCI_APPLICATIONS_READ, &CMainFrame::OnVCIApplicationsRead);
+    MapMessage(WM_KV_VCI_RECONNECT, &CMainFrame::OnVCIReconnectRequest);
+    MapMessage(WM_KV_VCI_VERSION_MISMATCH, &CMainFrame::OnVCIVersionMismatch);
     MapMessage(g_selectorSaved, &CMainFrame::OnVCISelectorSaved);
     MapMessage(g_selectorCancelled, &CMainFrame::OnVCISelectorCancelled);
 }
@@ -96,6 +98,7 @@ LRESULT CMainFrame::OnStartVCIResolver(WPARAM, LPARAM) {
 
 void CMainFrame::RestartResolving() {
     m_vciGroupsRead = FALSE; // the application groups are read again
+    m_vciAppGroups.Reset();
     if (!m_resolver.IsLoaded())
         return;
     m_vciIPAddress = 0;
@@ -153,25 +156,54 @@ LRESULT CMainFrame::OnVCIResolveCancelled(WPARAM, LPARAM) {
     return 0;
 }
 
-BOOL CMainFrame::PostVCIApplicationBusy(HWND frame, const CString& application) {
-    // The frame takes over the copy; the sender's own text may be gone by then.
-    auto copy = std::make_unique<CString>(application);
-    if (!::PostMessage(frame, WM_KV_VCI_APPLICATION_BUSY, reinterpret_cast<WPARAM>(copy.get()), 0))
-        return FALSE;
-    (void)copy.release();
-    return TRUE;
+BOOL CMainFrame::PostVCIText(UINT message, const CString& text) {
+    return m_postedTexts.Post(m_hWnd, message, text);
 }
 
-LRESULT CMainFrame::OnVCIApplicationBusy(WPARAM wParam, LPARAM) {
-    std::unique_ptr<CString> application(reinterpret_cast<CString*>(wParam));
-    if (!application)
+LRESULT CMainFrame::OnVCIApplicationBusy(WPARAM, LPARAM) {
+    // The text is the frame's own: a notice without one (a stranger's, or
+    // one whose text was taken) asks nothing.
+    CString application;
+    if (!m_postedTexts.Take(WM_KV_VCI_APPLICATION_BUSY, application))
         return 0;
     CString format = LoadText(IDS_VCI_APPLICATION_BUSY), text;
-    text.Format(format, static_cast<LPCSTR>(*application), static_cast<LPCSTR>(*application));
+    text.Format(format, static_cast<LPCSTR>(application), static_cast<LPCSTR>(application));
     if (AfxMessageBox(text, MB_ICONINFORMATION | MB_RETRYCANCEL) == IDRETRY)
         if (auto* view = DeviceView<CLiveS2View>(S2))
-            view->LaunchApplication(*application);
+            view->LaunchApplication(application);
     return 0;
+}
+
+LRESULT CMainFrame::OnVCIAppNotInstalled(WPARAM, LPARAM) {
+    CString application;
+    if (!m_postedTexts.Take(WM_KV_VCI_APP_NOT_INSTALLED, application))
+        return 0;
+    CString text;
+    text.Format(LoadText(IDS_VCI_APP_NOT_INSTALLED), static_cast<LPCSTR>(application));
+    AfxMessageBox(text, MB_ICONWARNING);
+    return 0;
+}
+
+void CMainFrame::ReloadVCIApplicationGroups() {
+    auto* view = DeviceView<CLiveS2View>(S2);
+    if (!view)
+        return;
+    m_vciAppGroups.Reset();
+    view->ReadVCIApplicationGroups(m_vciAppGroups);
+    m_vciGroupsRead = TRUE;
+    EnableVCIApplications(TRUE);
+}
+
+LRESULT CMainFrame::OnVCIApplicationsRead(WPARAM, LPARAM) {
+    UpdateDeviceToolbars();
+    return 0;
+}
+
+void CMainFrame::ResetScanToolTesterType() {
+    m_vciApplicationState = 0;
+    auto* scanTool = DeviceView<CLiveScanToolView>(ScanTool);
+    if (scanTool && scanTool->GetVCIMode())
+        scanTool->SetTesterType(FALSE, 0);
 }
 
 LRESULT CMainFrame::OnVCIReconnectRequest(WPARAM, LPARAM) {
@@ -198,6 +230,7 @@ LRESULT CMainFrame::OnVCIApplicationState(WPARAM wParam, LPARAM) {
 LRESULT CMainFrame::OnVCIConfigurationChanged(WPARAM, LPARAM) {
     auto reread = [this] {
         m_vciGroupsRead = FALSE;
+        m_vciAppGroups.Reset();
         m_vciSerial = 0;
         m_vciConnectionKind = 0;
         m_pSettings->GetVCIServiceInstance(m_vciConfiguration);
@@ -208,9 +241,11 @@ LRESULT CMainFrame::OnVCIConfigurationChanged(WPARAM, LPARAM) {
         reread();
         return 0;
     }
-    if (s2->IsViewConnected() || s2->CanCloseView())
-        return 0;
+    // Only a view that is neither connected nor connecting takes the new
+    // configuration.
     auto* view = DeviceView<CLiveS2View>(S2);
+    if (s2->IsViewConnected() || (view && view->IsConnecting()))
+        return 0;
     if (view)
         view->EnableApplicationButtons(view->IsConnected());
     reread();
@@ -302,4 +337,20 @@ CString CMainFrame::VCIStatusText(COLORREF& background, COLORREF& text) const {
         result.Format(LoadText(IDS_VCI_ADDRESS_UNKNOWN), serial, static_cast<LPCSTR>(kindName));
     }
     return result;
+}
+
+void CMainFrame::OnTesterInfo() {
+    if (m_nActiveViewKind != ViewS2)
+        return;
+    auto* view = DeviceView<CLiveS2View>(S2);
+    if (!view)
+        return;
+    if (view->IsConnected())
+        view->ShowVCIInformation();
+    else
+        AfxMessageBox(IDS_VCI_NOT_DETECTED, MB_ICONWARNING);
+}
+
+void CMainFrame::OnUpdateTesterInfo(CCmdUI* ui) {
+    ui->Enable(m_nActiveViewKind == ViewS2 && DeviceView<CLiveS2View>(S2) != nullptr);
 }

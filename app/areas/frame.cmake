@@ -3,12 +3,9 @@
 target_sources(kelvarin_core PRIVATE MainFrameToolBar.cpp MainFrameDocumentBar.cpp
   MainFrameCommandMap.cpp MainFrameViewKinds.cpp MainFrameDevices.cpp MainFrameCapture.cpp
   documents/AddRecordDlg.cpp MainFrameVCI.cpp liveviews/VCIResolver.cpp
+  liveviews/VCIResolverThread.cpp
   MainFrameWindowMenu.cpp WindowsDlg.cpp)
-target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract kvcom)
-
-# A VCI resolver library that resolves, fails or hangs as its request says.
-add_library(VCIResolverStandIn SHARED tests/VCIResolverStandIn.cpp)
-set_target_properties(VCIResolverStandIn PROPERTIES PREFIX "")
+target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract kvcom qm8800core)
 
 # The real main frame and its bars inside the test process, with the
 # program's resources linked in; in executables of a few minutes each.
@@ -42,7 +39,7 @@ kv_add_test_part(kelvarin_frame_capture_faults_test kelvarin_frame_capture_test
   -${kv_capture_target_cases})
 # The shutdown's cases as two tests: the frame's own close and VCI cases, the
 # close order, partner timer and resolver library tables.
-kv_add_frame_test(kelvarin_frame_shutdown_test tests/ShutdownTest.cpp tests/VCIResolverTest.cpp
+kv_add_frame_test(kelvarin_frame_shutdown_test tests/ShutdownTest.cpp
   ARGS --gtest_filter=Shutdown.*)
 kv_add_test_part(kelvarin_frame_close_order_test kelvarin_frame_shutdown_test -Shutdown.*)
 # The frame commands' cases as two tests: the bars and windows, the rest.
@@ -54,3 +51,29 @@ kv_add_test_part(kelvarin_frame_windows_test kelvarin_frame_commands_test
   ${kv_frame_window_cases})
 # The Add Record dialog: targets, choices, button rows, and the capture filling it.
 kv_add_frame_test(kelvarin_frame_addrecord_test tests/AddRecordDlgTest.cpp)
+# The VCI resolver against the resolver library stand-ins.
+kv_add_test(kelvarin_vciresolver_test
+  SOURCES tests/VCIResolverTest.cpp
+  LIBS kelvarin_core advapi32)
+add_dependencies(kelvarin_vciresolver_test VCIResolverStandIn VCIResolverNoFree)
+target_compile_definitions(kelvarin_vciresolver_test PRIVATE
+  VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>"
+  VCI_RESOLVER_NOFREE_PATH="$<TARGET_FILE:VCIResolverNoFree>")
+# The S2 view in the real main frame over the scan tool control's double.
+kv_add_frame_test(kelvarin_s2view_test tests/S2ViewTest.cpp)
+target_link_libraries(kelvarin_s2view_test PRIVATE kvidl_ZuzeZudi)
+# Tools > VCI in the real program over the resolver stand-in and the scan
+# tool control's double; it takes the foreground and the single-instance name.
+kv_add_test(kelvarin_vci_program_test
+  SOURCES tests/VCIProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 300
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_vci_program_test Kelvarin VCIResolverStandIn kvscancontrolsim)
+target_include_directories(kelvarin_vci_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_vci_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/vci_tmp"
+  VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
+set_tests_properties(kelvarin_vci_program_test PROPERTIES RUN_SERIAL TRUE)

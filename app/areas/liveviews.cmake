@@ -14,6 +14,11 @@ target_sources(kelvarin_core PRIVATE liveviews/LiveBrava_B5View.cpp
 target_link_libraries(kelvarin_core PUBLIC qm8800core)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
+# The S2 view over the VCI.
+target_sources(kelvarin_core PRIVATE liveviews/LiveS2View.cpp liveviews/S2ControlHost.cpp
+  liveviews/ZuzeZudiEventSink.cpp liveviews/VCIAppGroups.cpp liveviews/VCIInfoDlg.cpp
+  PostedTextQueue.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvidl_ZuzeZudi)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
   kvidl_KvLinkController kvidl_DnvWBits kvidl_PortCtl)
 

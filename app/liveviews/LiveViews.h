@@ -6,6 +6,8 @@
 #include "LiveDeviceChildFrame.h"
 #include "LiveGenericOBDChildFrame.h"
 #include "LiveGenericOBDView.h"
+#include "LiveS2ChildFrame.h"
+#include "LiveS2View.h"
 #include "LiveViewChildFrame.h"
 
 // The views of devices whose controls are not built yet: they hold what a
@@ -50,27 +52,3 @@ private:
 };
 class CLiveImageCaptureChildFrame : public CLiveViewChildFrame {};
 class CLiveImageCaptureView : public CLiveStandInView {};
-class CLiveS2ChildFrame : public CLiveViewChildFrame {};
-class CLiveS2View : public CLiveStandInView {
-public:
-    // FALSE (flag 0) while the view holds no application information.
-    BOOL GetSubApplicationInfo(int& reported, int& value) const {
-        reported = m_subAppReported;
-        value = m_subAppValue;
-        return m_subAppReported != 0;
-    }
-    void SetSubApplicationInfo(int reported, int value) {
-        m_subAppReported = reported;
-        m_subAppValue = value;
-    }
-    void OpenConnection() { SetConnected(TRUE); }
-    void CloseConnection() { SetConnected(FALSE); }
-    void EnableApplicationButtons(BOOL on) { m_applicationsEnabled = on; }
-    void LaunchApplication(const CString& name) { m_launched.Add(name); }
-
-    BOOL m_applicationsEnabled = FALSE;
-    CStringArray m_launched;
-
-private:
-    int m_subAppReported = 0, m_subAppValue = 0;
-};

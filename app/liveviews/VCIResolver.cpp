@@ -1,9 +1,10 @@
 #include "VCIResolver.h"
 
+#include "VCIResolverThread.h"
+
 #include "../shell/SettingsServices.h"
 
 #include <cctype>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -11,9 +12,16 @@ constexpr const char* kEntries[] = {"FVCIresolver_Init",        "FVCIresolver_Ex
                                     "FVCIresolver_UpdateState", "FVCIresolver_Cancel",
                                     "FVCIresolver_ErrorState",  "FVCIresolver_Progress",
                                     "FVCIresolver_ProgressMax", "FVCIresolver_Free"};
-constexpr int kResolvedState = 3, kFailedState = 5;
-constexpr DWORD kPollMs = 500;
+
+bool IsAbsolutePath(const CString& path) {
+    const bool drive = path.GetLength() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool network = path.GetLength() > 2 && path[0] == '\\' && path[1] == '\\';
+    return drive || network;
+}
 } // namespace
+
+CFVCIResolver::CFVCIResolver() = default;
 
 CFVCIResolver::~CFVCIResolver() {
     m_hNotifyWnd = nullptr;
@@ -31,12 +39,11 @@ BOOL CFVCIResolver::Load() {
     }
     // The registered library by its full path only (a bare or relative name
     // would be looked for in the current folder), with its own folder
-    // searched for what it needs.
-    const bool drive = path.GetLength() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
-                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-    const bool network = path.GetLength() > 2 && path[0] == '\\' && path[1] == '\\';
-    m_library =
-        drive || network ? ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) : nullptr;
+    // searched for what it needs and the current folder out of the search.
+    ::SetDllDirectoryA("");
+    m_library = IsAbsolutePath(path)
+                    ? ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                    : nullptr;
     if (!m_library) {
         m_failureReason = 62754;
         return FALSE;
@@ -74,32 +81,20 @@ BOOL CFVCIResolver::Start(LPCSTR request) {
     if (!request || !m_loaded)
         return FALSE;
     CloseWorker(FALSE);
-    std::shared_ptr<Work> work;
-    try {
-        work = std::make_shared<Work>();
-    } catch (const std::bad_alloc&) {
+    std::unique_ptr<CFVCIResolverThread> worker(new (std::nothrow) CFVCIResolverThread(
+        m_execute, m_updateState, m_cancel, m_hNotifyWnd, request, m_result1, m_result2));
+    if (!worker)
+        return FALSE;
+    // Its initialization cannot fail: a start signal that is only late (a
+    // loaded machine) still leaves a worker that runs and reports.
+    if (!worker->Start(THREAD_PRIORITY_BELOW_NORMAL) && worker->ThreadId() == 0) {
+        // No thread: no outcome comes.
+        worker->SetOwner(nullptr);
+        worker->EndResolving();
+        qm8800::CWorkerThread::Dispose(std::move(worker), kCloseWaitMs);
         return FALSE;
     }
-    work->execute = m_execute;
-    work->updateState = m_updateState;
-    work->cancel = m_cancel;
-    work->notify = m_hNotifyWnd;
-    lstrcpynA(work->request, request, 256);
-    lstrcpynA(work->buffer1, m_result1, sizeof(work->buffer1));
-    lstrcpynA(work->buffer2, m_result2, sizeof(work->buffer2));
-    // The thread's own reference, released by the thread.
-    auto* shared = new (std::nothrow) std::shared_ptr<Work>(work);
-    if (!shared)
-        return FALSE;
-    m_worker =
-        ::CreateThread(nullptr, 0, &CFVCIResolver::WorkerEntry, shared, CREATE_SUSPENDED, nullptr);
-    if (!m_worker) {
-        delete shared;
-        return FALSE;
-    }
-    m_work = std::move(work);
-    ::SetThreadPriority(m_worker, THREAD_PRIORITY_BELOW_NORMAL);
-    ::ResumeThread(m_worker);
+    m_worker = std::move(worker);
     return TRUE;
 }
 
@@ -112,8 +107,6 @@ BOOL CFVCIResolver::Cancel() {
 
 BOOL CFVCIResolver::Stop() {
     CloseWorker(FALSE);
-    if (m_work)
-        m_work->running = false;
     if (m_loaded) {
         m_loaded = FALSE;
         FreeLibrary();
@@ -126,77 +119,46 @@ void CFVCIResolver::CancelResolution() {
         m_cancel();
 }
 
-void CFVCIResolver::GetResult(CString& result1, CString& result2) const {
-    result1 = m_work ? m_work->result1 : m_result1;
-    result2 = m_work ? m_work->result2 : m_result2;
+BOOL CFVCIResolver::IsRunning() const {
+    return m_worker && m_worker->IsResolving();
 }
 
-// Sets the flag and waits at most kCloseWaitMs. A worker that is still inside
-// the library then is abandoned, never terminated (it may hold the library's
-// or the heap's locks): it posts nothing more, and the library it runs in
-// stays loaded until the process ends.
+BOOL CFVCIResolver::WaitForWorkerEnd(DWORD milliseconds) const {
+    for (DWORD waited = 0; m_worker && m_worker->IsRunning(); waited += 20) {
+        if (waited >= milliseconds)
+            return FALSE;
+        ::Sleep(20);
+    }
+    return TRUE;
+}
+
+void CFVCIResolver::GetResult(CString& result1, CString& result2) const {
+    result1 = m_worker ? m_worker->Result1() : m_result1;
+    result2 = m_worker ? m_worker->Result2() : m_result2;
+}
+
 void CFVCIResolver::CloseWorker(BOOL cancel) {
     if (!m_worker)
         return;
-    Work& work = *m_work;
-    work.notify = m_hNotifyWnd;
-    (cancel ? work.cancelFlag : work.closeFlag) = true;
-    if (::WaitForSingleObject(m_worker, kCloseWaitMs) == WAIT_TIMEOUT) {
-        work.notify = nullptr;
-        HMODULE pinned = nullptr;
-        ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                             reinterpret_cast<LPCSTR>(work.updateState), &pinned);
-        m_work.reset();
-    } else {
-        lstrcpynA(m_result1, work.result1, sizeof(m_result1));
-        lstrcpynA(m_result2, work.result2, sizeof(m_result2));
+    std::unique_ptr<CFVCIResolverThread> worker = std::move(m_worker);
+    worker->SetOwner(cancel ? m_hNotifyWnd : nullptr);
+    if (cancel)
+        worker->Cancel(); // the cancel flag, then a close of kCloseWaitMs
+    else
+        worker->Close(kCloseWaitMs);
+    if (!worker->IsRunning()) {
+        lstrcpynA(m_result1, worker->Result1(), sizeof(m_result1));
+        lstrcpynA(m_result2, worker->Result2(), sizeof(m_result2));
+        return; // ended: destroyed here
     }
-    ::CloseHandle(m_worker);
-    m_worker = nullptr;
-}
-
-void CFVCIResolver::Post(Work& work, UINT message) {
-    HWND owner = work.notify;
-    if (owner)
-        ::PostMessage(owner, message, 0, 0);
-    work.running = false;
-}
-
-DWORD WINAPI CFVCIResolver::WorkerEntry(LPVOID param) {
-    std::unique_ptr<std::shared_ptr<Work>> work(static_cast<std::shared_ptr<Work>*>(param));
-    Run(**work);
-    return 0;
-}
-
-void CFVCIResolver::Run(Work& work) {
-    if (!work.execute || !work.updateState) {
-        Post(work, kFailed);
-        return;
-    }
-    work.execute(work.request, work.buffer1, work.buffer2);
-    while (!work.cancelFlag) {
-        if (work.closeFlag) {
-            if (work.cancel)
-                work.cancel();
-            work.running = false;
-            return;
-        }
-        int state = work.updateState();
-        if (state == kResolvedState) {
-            lstrcpynA(work.result1, work.buffer1, sizeof(work.result1));
-            lstrcpynA(work.result2, work.buffer2, sizeof(work.result2));
-            Post(work, kResolved);
-            return;
-        }
-        if (state == kFailedState) {
-            Post(work, kFailed);
-            return;
-        }
-        // Sleep in small steps so a close or cancel is seen at once.
-        for (DWORD slept = 0; slept < kPollMs && !work.cancelFlag && !work.closeFlag; slept += 50)
-            ::Sleep(50);
-    }
-    if (work.cancel)
-        work.cancel();
-    Post(work, kCancelled);
+    // Still inside the library: never killed. It posts nothing more, keeps
+    // only its own data and the library it runs in stays loaded.
+    worker->SetOwner(nullptr);
+    worker->EndResolving();
+    HMODULE pinned = nullptr;
+    ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                         reinterpret_cast<LPCSTR>(m_updateState), &pinned);
+    if (cancel && m_hNotifyWnd)
+        ::PostMessage(m_hNotifyWnd, kCancelled, 0, 0); // the resolution is given up all the same
+    qm8800::CWorkerThread::Dispose(std::move(worker), 0);
 }

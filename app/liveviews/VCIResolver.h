@@ -5,10 +5,10 @@
 
 #include "kvui/kvui.h"
 
-#include <atomic>
 #include <memory>
 
 class CKelvarinSettings;
+class CFVCIResolverThread;
 
 class CFVCIResolver {
 public:
@@ -17,7 +17,7 @@ public:
     static constexpr UINT kCancelled = WM_USER + 163;
     static constexpr DWORD kCloseWaitMs = 1000;
 
-    CFVCIResolver() = default;
+    CFVCIResolver();
     ~CFVCIResolver();
     CFVCIResolver(const CFVCIResolver&) = delete;
     CFVCIResolver& operator=(const CFVCIResolver&) = delete;
@@ -27,15 +27,18 @@ public:
     BOOL Cancel();
     // Ends the worker (waiting at most kCloseWaitMs) and frees the library.
     // A worker that does not end in time is never killed (it is inside the
-    // library): it is left to return on its own, with the library pinned.
+    // library): it is abandoned with its own data, the library pinned.
     BOOL Stop();
     // The library's own cancel, for a resolution that is running.
     void CancelResolution();
     void GetResult(CString& result1, CString& result2) const;
 
     BOOL IsLoaded() const { return m_loaded; }
-    BOOL IsRunning() const { return m_work && m_work->running ? TRUE : FALSE; }
+    // TRUE from Start until the outcome (cleared before it is posted) or Stop.
+    BOOL IsRunning() const;
     UINT GetFailureReason() const { return m_failureReason; }
+    // For tests: waits up to the bound for the last worker's thread to end.
+    BOOL WaitForWorkerEnd(DWORD milliseconds) const;
 
     HWND m_hNotifyWnd = nullptr; // the owner; cleared by it before it stops the worker
     CKelvarinSettings* m_pSettings = nullptr;
@@ -46,23 +49,8 @@ private:
     using StateFn = int(__cdecl*)();
     using CancelFn = void(__cdecl*)();
 
-    // What one worker thread uses. Its own heap block, shared with the
-    // thread: a worker stuck inside the library is abandoned with it and
-    // frees it when it finally returns.
-    struct Work {
-        ExecuteFn execute = nullptr;
-        StateFn updateState = nullptr;
-        CancelFn cancel = nullptr;
-        std::atomic<HWND> notify{nullptr};
-        std::atomic<bool> cancelFlag{false}, closeFlag{false}, running{true};
-        char request[512] = {};
-        char buffer1[256] = {}, buffer2[256] = {};
-        char result1[100] = {}, result2[100] = {};
-    };
-
-    static DWORD WINAPI WorkerEntry(LPVOID work);
-    static void Run(Work& work);
-    static void Post(Work& work, UINT message);
+    // Closes the worker within kCloseWaitMs (cancelling it first when asked);
+    // keeps its results when it ended, abandons it otherwise.
     void CloseWorker(BOOL cancel);
     void FreeLibrary();
 
@@ -71,9 +59,8 @@ private:
     ExecuteFn m_execute = nullptr;
     StateFn m_updateState = nullptr;
     CancelFn m_cancel = nullptr;
-    std::atomic<BOOL> m_loaded{FALSE};
+    BOOL m_loaded = FALSE;
     UINT m_failureReason = 0;
-    std::shared_ptr<Work> m_work; // of the last worker started, while it is not abandoned
-    HANDLE m_worker = nullptr;
+    std::unique_ptr<CFVCIResolverThread> m_worker;
     char m_result1[100] = {}, m_result2[100] = {}; // of an earlier worker
 };

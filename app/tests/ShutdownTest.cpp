@@ -221,7 +221,9 @@ TEST_F(Shutdown, AResolvedVCIShowsItsAddressAndConnects) {
     EXPECT_STREQ(frame->m_wndStatusBar.GetPaneText(0),
                  "VCI SN 1234 (USB Cable) at IP Address 010.001.002.003");
     EXPECT_EQ(frame->m_wndStatusBar.GetPaneItem(0)->background, RGB(0, 128, 0));
-    EXPECT_STREQ(frame->m_wndStatusBar.GetPaneText(6), "Connected");
+    // The scan tool control's double reports the connection later.
+    EXPECT_TRUE(
+        PumpUntil([&] { return CString(frame->m_wndStatusBar.GetPaneText(6)) == "Connected"; }));
 }
 
 TEST_F(Shutdown, AFailedResolutionAsksToRetryOnlyWithTheVCIViewOpen) {
@@ -254,23 +256,29 @@ TEST_F(Shutdown, VCISetupCancelsARunningResolution) {
     EXPECT_STREQ(frame->m_wndStatusBar.GetPaneText(0), "VCI SN 9 (Wireless) - IP Address Unknown");
 }
 
-TEST_F(Shutdown, TheBusyApplicationsNameIsTheFramesOwnCopy) {
+// The texts of the S2 view's notices wait in the frame's own queue: two sent
+// back to back both arrive whole, also after the sender's copy has changed,
+// and a notice nobody queued a text for asks nothing.
+TEST_F(Shutdown, VCINoticesTakeTheirTextsFromTheFramesQueue) {
     CTestMainFrame* frame = harness.Create(FALSE);
     ASSERT_NE(frame, nullptr);
-    frame->SendMessage(WM_COMMAND, ID_TOOLS_VCI);
-    auto* view = dynamic_cast<CLiveS2View*>(frame->GetDeviceFrame(F::S2)->GetLiveView());
-    ASSERT_NE(view, nullptr);
     {
-        CString name("Module Status");
-        ASSERT_TRUE(CMainFrame::PostVCIApplicationBusy(frame->m_hWnd, name));
+        CString name("APPX");
+        ASSERT_TRUE(frame->PostVCIText(WM_KV_VCI_APP_NOT_INSTALLED, name));
+        name = "Module Status";
+        ASSERT_TRUE(frame->PostVCIText(WM_KV_VCI_APPLICATION_BUSY, name));
         name = "overwritten by the sender";
     }
-    TestApp().answers = {IDRETRY};
+    // A stranger's notices with what would be a pointer: nothing is read.
+    frame->PostMessage(WM_KV_VCI_APPLICATION_BUSY, 0x1234, 0);
+    frame->PostMessage(WM_KV_VCI_APP_NOT_INSTALLED, 0x1234, 0x5678);
+    TestApp().answers = {IDOK, IDCANCEL};
     PumpMessages();
-    ASSERT_TRUE(Shown("'Module Status' could not be launched"));
+    ASSERT_EQ(TestApp().shown.size(), 2u);
+    EXPECT_EQ(TestApp().shown[0], "The VCI application 'APPX' is not installed on the VCI.");
+    EXPECT_TRUE(Shown("'Module Status' could not be launched"));
     EXPECT_TRUE(Shown("launch 'Module Status' again"));
-    ASSERT_EQ(view->m_launched.GetSize(), 1);
-    EXPECT_STREQ(view->m_launched[0], "Module Status");
+    EXPECT_EQ(frame->GetPostedTextCount(), 0u);
 }
 
 struct ConfigurationCase {

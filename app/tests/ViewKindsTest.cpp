@@ -221,8 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ViewKinds, ScanToolOverTheVCIShowsTheCardOfTheVCIApplication) {
     Command(ID_TOOLS_VCI);
     ASSERT_NE(frame->GetDeviceFrame(F::S2), nullptr);
-    ViewOf<CLiveS2View>(F::S2)->SetSubApplicationInfo(1, 0);
+    // The scan tool control's double answers the program card (2).
+    HKEY script = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\KelvarinTest\\ScanControl", 0,
+                                nullptr, 0, KEY_ALL_ACCESS, nullptr, &script, nullptr),
+              ERROR_SUCCESS);
+    const DWORD programCard = 2;
+    ::RegSetValueExA(script, "SubApplication", 0, REG_DWORD,
+                     reinterpret_cast<const BYTE*>(&programCard), sizeof(programCard));
     Command(ID_TOOLS_SCANTOOL);
+    ::RegDeleteValueA(script, "SubApplication");
+    ::RegCloseKey(script);
     auto* scanTool = ViewOf<CLiveScanToolView>(F::ScanTool);
     ASSERT_NE(scanTool, nullptr);
     EXPECT_TRUE(scanTool->GetVCIMode());
@@ -238,6 +247,11 @@ TEST_F(ViewKinds, ScanToolOverTheVCIShowsTheCardOfTheVCIApplication) {
 TEST_F(ViewKinds, OpeningGenericOBDOverTheVCIAsksAndCancelKeepsTheVCI) {
     Command(ID_TOOLS_VCI);
     ASSERT_NE(frame->GetDeviceFrame(F::S2), nullptr);
+    // This prefix has no sub-application file: the view only warns.
+    ASSERT_EQ(TestApp().shown.size(), 1u);
+    EXPECT_NE(TestApp().shown[0].find("sub-application identification file is not installed"),
+              std::string::npos);
+    TestApp().shown.clear();
     TestApp().answers = {IDCANCEL};
     Command(ID_TOOLS_GENERICOBD);
     ASSERT_EQ(TestApp().shown.size(), 1u);

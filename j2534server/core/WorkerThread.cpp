@@ -43,9 +43,13 @@ bool CWorkerThread::Start(int priority) {
                                 &pinned_module_))
             return false;
         life_ = Life::kRunning;
+        // Set before the thread can run: a worker that ends at once clears
+        // it itself, and must not find it set again afterwards.
+        started_ = true;
         thread_ = CreateThread(nullptr, 0, &CWorkerThread::ThreadProc, this, CREATE_SUSPENDED,
                                &thread_id_);
         if (!thread_) {
+            started_ = false;
             life_ = Life::kFinished;
             FreeLibrary(pinned_module_);
             pinned_module_ = nullptr;
@@ -56,11 +60,12 @@ bool CWorkerThread::Start(int priority) {
         if (WaitForSingleObject(start_event_, kStartWaitMs) != WAIT_OBJECT_0)
             return false;
         if (init_failed_) {
+            started_ = false;
             WaitForSingleObject(thread_, kStartWaitMs);
             return false;
         }
-        started_ = IsRunning();
-        return started_;
+        // Initialized: started, even when its work is already done.
+        return true;
     } catch (...) {
         return false;
     }

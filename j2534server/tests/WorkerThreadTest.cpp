@@ -63,13 +63,24 @@ TEST(WorkerThread, RunsOnItsOwnThreadAndEndsWithExitCodeZero) {
     auto trace = std::make_shared<Trace>();
     TestWorker worker(trace, true, TestWorker::Work::kReturn);
     EXPECT_FALSE(worker.IsRunning());
-    const bool started = worker.Start(THREAD_PRIORITY_BELOW_NORMAL);
-    EXPECT_TRUE(worker.Close(5000));
+    // A worker with nothing to do may end before Start looks: still started.
+    EXPECT_TRUE(worker.Start(THREAD_PRIORITY_BELOW_NORMAL));
+    EXPECT_TRUE(worker.Close(10000));
     EXPECT_TRUE(trace->ran);
     EXPECT_TRUE(trace->uninitialized);
     EXPECT_NE(trace->run_thread.load(), GetCurrentThreadId());
     EXPECT_EQ(worker.ExitCode(), 0u);
-    (void)started; // may already have ended by the time the start was checked
+    EXPECT_FALSE(worker.IsStarted()); // cleared by the thread's end
+}
+
+TEST(WorkerThread, QuickWorkersCountAsStartedEveryTime) {
+    for (int i = 0; i < 20; ++i) {
+        auto trace = std::make_shared<Trace>();
+        TestWorker worker(trace, true, TestWorker::Work::kReturn);
+        EXPECT_TRUE(worker.Start(THREAD_PRIORITY_HIGHEST)) << i;
+        EXPECT_TRUE(worker.Close(10000)) << i;
+        EXPECT_FALSE(worker.IsStarted()) << i;
+    }
 }
 
 TEST(WorkerThread, FailedInitializeIsReportedAsNotStarted) {

@@ -1,0 +1,75 @@
+#include "ZuzeZudiEventSink.h"
+
+#include "LiveS2View.h"
+#include "MainFrame.h"
+
+#include "ZuzeZudi.h"
+
+CZuzeZudiEventSink::CZuzeZudiEventSink(CLiveS2View* owner)
+    : COleDispatchSink(DIID_IZuzeZudiEvents), m_owner(owner) {
+    using S = CZuzeZudiEventSink;
+    MapDispatch(1, this, &S::OnConnected);
+    MapDispatch(2, this, &S::OnDisconnected);
+    MapDispatch(3, this, &S::OnGraphicalViews);
+    MapDispatch(4, this, &S::OnInvalidConfiguration);
+    MapDispatch(6, this, &S::OnAppNotInstalled);
+    MapDispatch(7, this, &S::OnSubApplication);
+    MapDispatch(8, this, &S::OnVCISetup);
+    MapDispatch(9, this, &S::OnVCIBusy);
+    MapDispatch(10, this, &S::OnVCIConnect);
+}
+
+void CZuzeZudiEventSink::PostToMain(UINT message, WPARAM wParam) const {
+    if (CMainFrame* main = m_owner->m_pMainFrame)
+        main->PostMessage(message, wParam, 0);
+}
+
+void CZuzeZudiEventSink::OnConnected(long version) {
+    m_owner->PostMessage(WM_KV_S2_CONNECTED, static_cast<WPARAM>(version), 0);
+    if (CMainFrame* main = m_owner->m_pMainFrame) {
+        main->SetS2DataValid(TRUE);
+        main->UpdateDeviceToolbars();
+        main->ReloadVCIApplicationGroups();
+    }
+    m_owner->SetPrintReady(TRUE);
+}
+
+void CZuzeZudiEventSink::OnDisconnected() {
+    if (CMainFrame* main = m_owner->m_pMainFrame) {
+        main->SetS2DataValid(FALSE);
+        main->ResetScanToolTesterType();
+        main->PostMessage(WM_KV_VCI_CONFIGURATION_CHANGED, 0, 0);
+        main->UpdateDeviceToolbars();
+    }
+    m_owner->SetPrintReady(FALSE);
+}
+
+void CZuzeZudiEventSink::OnGraphicalViews() {
+    PostToMain(WM_KV_OPEN_SCAN_TOOL);
+}
+
+void CZuzeZudiEventSink::OnInvalidConfiguration() {
+    PostToMain(WM_KV_INVALID_VCI_CONFIGURATION);
+}
+
+void CZuzeZudiEventSink::OnAppNotInstalled(LPCTSTR application) {
+    if (CMainFrame* main = m_owner->m_pMainFrame)
+        main->PostVCIText(WM_KV_VCI_APP_NOT_INSTALLED, application);
+}
+
+void CZuzeZudiEventSink::OnSubApplication(long id) {
+    PostToMain(WM_KV_VCI_APPLICATION_STATE, static_cast<WPARAM>(id));
+}
+
+void CZuzeZudiEventSink::OnVCISetup() {
+    PostToMain(WM_KV_LAUNCH_VCI_SELECTOR);
+}
+
+void CZuzeZudiEventSink::OnVCIBusy(LPCTSTR application) {
+    if (CMainFrame* main = m_owner->m_pMainFrame)
+        main->PostVCIText(WM_KV_VCI_APPLICATION_BUSY, application);
+}
+
+void CZuzeZudiEventSink::OnVCIConnect() {
+    PostToMain(WM_KV_VCI_RECONNECT);
+}
