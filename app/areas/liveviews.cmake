@@ -11,7 +11,6 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
 target_sources(kelvarin_core PRIVATE liveviews/LiveBrava_B5View.cpp
   liveviews/LiveBrava_B5ChildFrame.cpp liveviews/BravaWatcher.cpp liveviews/OutsideTesterCommand.cpp)
-target_link_libraries(kelvarin_core PUBLIC qm8800core)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
 # The S2 view over the VCI.
