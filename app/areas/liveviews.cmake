@@ -9,6 +9,9 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/LiveEngineAnalyzerView.cpp liveviews/EngineAnalyzerHost.cpp
+  liveviews/EngineAnalyzerEventSink.cpp liveviews/EngineImagePath.cpp liveviews/FileReplaceConfirmDlg.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvidl_EngineAnalyzerComm)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_ObdControl kvidl_Vehilink kvidl_QM8800Comm
@@ -208,3 +211,21 @@ set_tests_properties(kelvarin_addrecord_program_test PROPERTIES RUN_SERIAL TRUE)
 kv_add_test(kelvarin_exportfolder_test
   SOURCES tests/ExportFolderTest.cpp
   LIBS kelvarin_core)
+
+# Tools > Engine Analyzer in the real program over the analyzer control's
+# double: the address, the call order, the connection, and an uploaded series
+# filed as records or saved as BMP files. It takes the foreground and the
+# single-instance name, so it runs alone.
+kv_add_test(kelvarin_engine_program_test
+  SOURCES tests/EngineAnalyzerProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_engine_program_test Kelvarin kvcommctrlfake)
+target_include_directories(kelvarin_engine_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_engine_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_engine_program_test PROPERTIES RUN_SERIAL TRUE)

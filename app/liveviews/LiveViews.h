@@ -5,6 +5,7 @@
 #include "LiveDeviceChildFrame.h"
 #include "LiveGenericOBDChildFrame.h"
 #include "LiveGenericOBDView.h"
+#include "LiveEngineAnalyzerView.h"
 #include "LiveViewChildFrame.h"
 
 // The views of devices whose controls are not built yet: they hold what a
@@ -38,15 +39,6 @@ private:
     int m_freezeDepth = 0;
 };
 
-class CLiveEngineAnalyzerChildFrame : public CLiveViewChildFrame {};
-class CLiveEngineAnalyzerView : public CLiveStandInView {
-public:
-    CString GetTesterIPAddress() const { return m_address; }
-    void SetTesterIPAddress(const CString& address) { m_address = address; }
-
-private:
-    CString m_address;
-};
 class CLiveImageCaptureChildFrame : public CLiveViewChildFrame {};
 class CLiveImageCaptureView : public CLiveStandInView {};
 class CLiveS2ChildFrame : public CLiveViewChildFrame {};
