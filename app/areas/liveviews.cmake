@@ -229,3 +229,9 @@ target_compile_definitions(kelvarin_engine_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 set_tests_properties(kelvarin_engine_program_test PROPERTIES RUN_SERIAL TRUE)
+
+# The path an uploaded engine analyzer image is saved under, for names the
+# analyzer may send.
+kv_add_test(kelvarin_engine_image_path_test
+  SOURCES tests/EngineImagePathTest.cpp
+  LIBS kelvarin_core)

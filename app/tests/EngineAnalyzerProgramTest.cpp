@@ -103,6 +103,15 @@ void Click(HWND dialog, int id) {
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
+const char kThreeBitmaps[] = "begin\nbitmap 1.bmp\nbitmap 2.bmp\nbitmap 3.bmp\nend 0\n";
+constexpr int kReplaceMessage = 1018, kReplaceDate = 1025, kReplaceSize = 1027, kYesToAll = 8;
+
+std::string ItemText(HWND dialog, int id) {
+    char text[512] = {};
+    ::GetDlgItemTextA(dialog, id, text, sizeof(text));
+    return text;
+}
+
 class KelvarinEngineAnalyzer : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,8 +124,10 @@ protected:
         m_script = tmp + "/commctrl-script.txt";
         m_folder = tmp + "/engine-images";
         ::DeleteFileA(m_log.c_str());
-        for (const char* n : {"1.bmp", "2.bmp", "3.bmp", "evil.bmp"})
+        for (const char* n : {"1.bmp", "2.bmp", "3.bmp", "evil.bmp"}) {
+            ::SetFileAttributesA((m_folder + "/" + n).c_str(), FILE_ATTRIBUTE_NORMAL);
             ::DeleteFileA((m_folder + "/" + n).c_str());
+        }
         ::CreateDirectoryA(m_folder.c_str(), nullptr);
         kvtest::WriteString(kHistory, "SaveDir", WindowsPath(m_folder));
         ::SetEnvironmentVariableA("KV_COMMCTRL_LOG", WindowsPath(m_log).c_str());
@@ -160,6 +171,28 @@ protected:
         ::PostMessageA(Fake(), kRunScript, 0, 0);
     }
     std::vector<std::string> Log() const { return Lines(m_log); }
+    // An existing file of the save folder, read-only or not.
+    void Existing(const char* name, size_t size, bool readOnly) {
+        const std::string path = m_folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+        if (readOnly)
+            ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    // Runs the three bitmaps with Save All Images to Disk chosen.
+    HWND SaveAllThree() {
+        RunScript(kThreeBitmaps);
+        HWND add = WaitForWindowTitled(m_program, "Add Record", kWaitMs);
+        if (!add)
+            return nullptr;
+        ::PostMessageA(::GetDlgItem(add, kSaveImages), BM_CLICK, 0, 0);
+        if (!WaitFor([&] { return !::IsWindowEnabled(::GetDlgItem(add, IDOK)); }, kWaitMs))
+            return nullptr;
+        Click(add, kAddAll);
+        return add;
+    }
+    HWND WaitForReplaceQuestion() {
+        return WaitForWindowTitled(m_program, "Engine Analyzer - Confirm File Replace", kWaitMs);
+    }
     bool LogHas(const std::string& line) const { return IndexOf(Log(), line) >= 0; }
 
     KelvarinProcess m_program;
@@ -168,8 +201,6 @@ protected:
 private:
     std::unique_ptr<kvtest::KeySnapshot> m_settings, m_history;
 };
-
-const char kThreeBitmaps[] = "begin\nbitmap 1.bmp\nbitmap 2.bmp\nbitmap 3.bmp\nend 0\n";
 
 TEST_F(KelvarinEngineAnalyzer, FirstUseGivesTheDefaultAddressThenToolbarAndLiveModeInOrder) {
     HWND main = OpenEngineAnalyzer();
@@ -296,6 +327,64 @@ TEST_F(KelvarinEngineAnalyzer, ANameThatWouldLeaveTheSaveFolderIsRefused) {
     EXPECT_EQ(CountOf(Log(), "ICommunicationControl::CancelUpload"), 1);
     EXPECT_EQ(::GetFileAttributesA((m_folder + "/../evil.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(::GetFileAttributesA((m_folder + "/evil.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(KelvarinEngineAnalyzer, YesToAllOnAReadOnlyFileAlsoCoversLaterOrdinaryFiles) {
+    Existing("1.bmp", 512, true);
+    Existing("2.bmp", 2048, false);
+    HWND main = OpenEngineAnalyzer();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(SaveAllThree(), nullptr);
+    HWND ask = WaitForReplaceQuestion();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_NE(
+        ItemText(ask, kReplaceMessage).find("already contains a read-only file called '1.bmp'"),
+        std::string::npos)
+        << ItemText(ask, kReplaceMessage);
+    EXPECT_EQ(ItemText(ask, kReplaceSize), "512 Bytes");
+    EXPECT_FALSE(ItemText(ask, kReplaceDate).empty()) << "the local date and time";
+    Click(ask, kYesToAll);
+    HWND saved = WaitForWindowTitled(m_program, "Engine Analyzer", kWaitMs);
+    ASSERT_NE(saved, nullptr) << "no second question; every image saved";
+    Click(saved, IDOK);
+    for (const char* n : {"1.bmp", "2.bmp", "3.bmp"})
+        EXPECT_EQ(ReadText(m_folder + "/" + n).substr(0, 2), "BM") << n;
+}
+
+TEST_F(KelvarinEngineAnalyzer, YesToAllOnAnOrdinaryFileStillAsksForReadOnlyOnesAndNoKeepsIt) {
+    Existing("1.bmp", 2048, false);
+    Existing("2.bmp", 512, true);
+    HWND main = OpenEngineAnalyzer();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(SaveAllThree(), nullptr);
+    HWND ask = WaitForReplaceQuestion();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_NE(ItemText(ask, kReplaceMessage).find("already contains a file called '1.bmp'"),
+              std::string::npos)
+        << ItemText(ask, kReplaceMessage);
+    EXPECT_EQ(ItemText(ask, kReplaceSize), "2.0KB");
+    Click(ask, kYesToAll);
+    HWND again = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            again = WaitForReplaceQuestion();
+            return again && ItemText(again, kReplaceMessage).find("'2.bmp'") != std::string::npos;
+        },
+        kWaitMs))
+        << "the read-only file is asked about";
+    Click(again, IDNO);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            box = m_program.WaitForMessageBox(100);
+            return box && DialogText(box).find("Some selected images were not saved.") !=
+                              std::string::npos;
+        },
+        kWaitMs));
+    CloseMessageBox(box);
+    EXPECT_EQ(ReadText(m_folder + "/2.bmp"), std::string(512, 'x')) << "No kept the file";
+    EXPECT_EQ(ReadText(m_folder + "/1.bmp").substr(0, 2), "BM");
+    EXPECT_EQ(ReadText(m_folder + "/3.bmp").substr(0, 2), "BM");
 }
 
 } // namespace
