@@ -10,7 +10,8 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
 target_sources(kelvarin_core PRIVATE liveviews/LiveEngineAnalyzerView.cpp liveviews/EngineAnalyzerHost.cpp
-  liveviews/EngineAnalyzerEventSink.cpp liveviews/EngineImagePath.cpp liveviews/FileReplaceConfirmDlg.cpp)
+  liveviews/EngineAnalyzerEventSink.cpp liveviews/EngineImagePath.cpp liveviews/FileReplaceConfirmDlg.cpp
+  liveviews/ImgChildFrame.cpp liveviews/ImgKelvarin.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_EngineAnalyzerComm)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
@@ -235,3 +236,21 @@ set_tests_properties(kelvarin_engine_program_test PROPERTIES RUN_SERIAL TRUE)
 kv_add_test(kelvarin_engine_image_path_test
   SOURCES tests/EngineImagePathTest.cpp
   LIBS kelvarin_core)
+
+# Image documents in the real program: a picture on the command line, Edit
+# Copy, Save As through the image dialog and a file that is no picture. It
+# uses the clipboard and the single-instance name, so it runs alone.
+kv_add_test(kelvarin_image_program_test
+  SOURCES tests/ImageDocumentsProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32 user32)
+add_dependencies(kelvarin_image_program_test Kelvarin)
+target_include_directories(kelvarin_image_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_image_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_image_program_test PROPERTIES RUN_SERIAL TRUE)
+set_property(TEST kelvarin_image_program_test APPEND PROPERTY RESOURCE_LOCK clipboard)
