@@ -254,3 +254,7 @@ target_compile_definitions(kelvarin_image_program_test PRIVATE
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 set_tests_properties(kelvarin_image_program_test PROPERTIES RUN_SERIAL TRUE)
 set_property(TEST kelvarin_image_program_test APPEND PROPERTY RESOURCE_LOCK clipboard)
+
+# Image documents in the real main frame: tab kinds, the last frame's notice,
+# the modified star and saving through the image dialog and the imaging kit.
+kv_add_frame_test(kelvarin_frame_images_test tests/ImageDocumentsTest.cpp)
