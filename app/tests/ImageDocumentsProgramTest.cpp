@@ -74,6 +74,17 @@ HWND ChildTitled(HWND main, const std::string& part) {
     return nullptr;
 }
 
+// TRUE once the frame is the MDI client's active child.
+bool WaitForActive(HWND main, HWND frame) {
+    std::vector<HWND> clients = ChildrenOfClass(main, "MDIClient");
+    return !clients.empty() && WaitFor(
+                                   [&] {
+                                       return reinterpret_cast<HWND>(::SendMessageA(
+                                                  clients.front(), WM_MDIGETACTIVE, 0, 0)) == frame;
+                                   },
+                                   kWaitMs);
+}
+
 // The clipboard's bitmap size; {0, 0} without one.
 SIZE ClipboardBitmapSize() {
     SIZE size{0, 0};
@@ -127,10 +138,17 @@ TEST_F(KelvarinImages, ABitmapOpensMaximisedAndCopiesAsABitmapOfItsSize) {
         ::EmptyClipboard();
         ::CloseClipboard();
     }
-    ::PostMessageA(main, WM_COMMAND, kEditCopy, 0);
+    // The command reaches the view once its frame is the active one; asked
+    // again now and then, as a copy changes nothing else.
+    EXPECT_TRUE(WaitForActive(main, frame));
     SIZE size{};
+    DWORD asked = 0;
     EXPECT_TRUE(WaitFor(
         [&] {
+            if (::GetTickCount() - asked > 1000) {
+                ::PostMessageA(main, WM_COMMAND, kEditCopy, 0);
+                asked = ::GetTickCount();
+            }
             size = ClipboardBitmapSize();
             return size.cx != 0;
         },
@@ -145,7 +163,9 @@ TEST_F(KelvarinImages, SaveAsThroughTheImageDialogWritesTheChosenTypeAndKeepsThe
     ::DeleteFileA(target.c_str());
     HWND main = Start(File("scope.bmp"));
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return ChildTitled(main, "scope") != nullptr; }, kWaitMs));
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (frame = ChildTitled(main, "scope")) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(WaitForActive(main, frame));
     ::PostMessageA(main, WM_COMMAND, kFileSaveAs, 0);
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitFor(
