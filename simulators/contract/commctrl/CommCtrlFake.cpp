@@ -6,6 +6,7 @@
 
 #include <oleauto.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +45,10 @@ HRESULT emptyOut(BSTR* out) {
     return copyOut(kvcom::Bstr(L""), out);
 }
 
+// Only the first control of the process takes requests: the controls that
+// record threads make to show stored records stay out of the test's way.
+std::atomic<bool> g_requestsTaken{false};
+
 ATOM RegisterRequestClass(WNDPROC proc) {
     static ATOM atom = [proc] {
         WNDCLASSW wc{};
@@ -62,11 +67,13 @@ HRESULT CommCtrlFake::FinalConstruct() {
     address_ = kvcom::Bstr(L"");
     note_ = kvcom::Bstr(L"");
     imageName_ = kvcom::Bstr(L"");
-    if (RegisterRequestClass(&CommCtrlFake::RequestProc)) {
+    if (RegisterRequestClass(&CommCtrlFake::RequestProc) && !g_requestsTaken.exchange(true)) {
         requests_ = ::CreateWindowExW(0, kRequestClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                       ::GetModuleHandleW(nullptr), nullptr);
         if (requests_)
             ::SetWindowLongPtrW(requests_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        else
+            g_requestsTaken = false;
     }
     return S_OK;
 }
@@ -76,6 +83,7 @@ void CommCtrlFake::FinalRelease() {
         ::SetWindowLongPtrW(requests_, GWLP_USERDATA, 0);
         ::DestroyWindow(requests_);
         requests_ = nullptr;
+        g_requestsTaken = false;
     }
     dropImage();
 }

@@ -2,7 +2,7 @@
 // from the contract control's parts: the analyzer's address refused while
 // connecting or connected, live mode refused once activated, and the record
 // header, note and tool bar state of the host/control contract. A program
-// test drives it from another process through a hidden window of class
+// test drives the first one made in a process through a hidden window of class
 // "KvCommCtrlFakeRequests": WM_APP+1 (wParam: the connection state) and
 // WM_APP+2 (runs the upload series of the script file named by the
 // environment's KV_COMMCTRL_SCRIPT). Every call is appended with its value
