@@ -11,6 +11,10 @@ target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainF
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)
 target_sources(kelvarin_core PRIVATE liveviews/LiveBrava_B5View.cpp
   liveviews/LiveBrava_B5ChildFrame.cpp liveviews/BravaWatcher.cpp liveviews/OutsideTesterCommand.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/LiveEngineAnalyzerView.cpp liveviews/EngineAnalyzerHost.cpp
+  liveviews/EngineAnalyzerEventSink.cpp liveviews/EngineImagePath.cpp liveviews/FileReplaceConfirmDlg.cpp
+  liveviews/ImgChildFrame.cpp liveviews/ImgKelvarin.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvidl_EngineAnalyzerComm)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
 # The S2 view over the VCI.
@@ -316,3 +320,49 @@ target_compile_definitions(kelvarin_brava_program_test PRIVATE
   KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
 set_tests_properties(kelvarin_brava_program_test PROPERTIES RUN_SERIAL TRUE)
 set_property(TEST kelvarin_brava_program_test APPEND PROPERTY RESOURCE_LOCK brava_ini)
+
+# Tools > Engine Analyzer in the real program over the analyzer control's
+# double: the address, the call order, the connection, and an uploaded series
+# filed as records or saved as BMP files. It takes the foreground and the
+# single-instance name, so it runs alone.
+kv_add_test(kelvarin_engine_program_test
+  SOURCES tests/EngineAnalyzerProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_engine_program_test Kelvarin kvcommctrlfake)
+target_include_directories(kelvarin_engine_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_engine_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_engine_program_test PROPERTIES RUN_SERIAL TRUE)
+
+# The path an uploaded engine analyzer image is saved under, for names the
+# analyzer may send.
+kv_add_test(kelvarin_engine_image_path_test
+  SOURCES tests/EngineImagePathTest.cpp
+  LIBS kelvarin_core)
+
+# Image documents in the real program: a picture on the command line, Edit
+# Copy, Save As through the image dialog and a file that is no picture. It
+# uses the clipboard and the single-instance name, so it runs alone.
+kv_add_test(kelvarin_image_program_test
+  SOURCES tests/ImageDocumentsProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 600
+  LIBS ole32 comctl32 gdi32 advapi32 user32)
+add_dependencies(kelvarin_image_program_test Kelvarin)
+target_include_directories(kelvarin_image_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_image_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+set_tests_properties(kelvarin_image_program_test PROPERTIES RUN_SERIAL TRUE)
+set_property(TEST kelvarin_image_program_test APPEND PROPERTY RESOURCE_LOCK clipboard)
+
+# Image documents in the real main frame: tab kinds, the last frame's notice,
+# the modified star and saving through the image dialog and the imaging kit.
+kv_add_frame_test(kelvarin_frame_images_test tests/ImageDocumentsTest.cpp)

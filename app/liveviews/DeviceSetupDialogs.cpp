@@ -44,9 +44,6 @@ const SerialSetupLayout kN6Layout{
 constexpr int kMassStorageCartridge = 1;
 constexpr int kMftProgramCard = 2;
 
-// The address shown while none is stored (not stored until OK).
-constexpr char kDefaultEngineAddress[] = "192.168.001.002";
-
 } // namespace
 
 CGasAnalyzerSetupDlg::CGasAnalyzerSetupDlg(CWnd* parent) : CSerialSetupDlg(kGasLayout, parent) {

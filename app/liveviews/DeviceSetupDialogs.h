@@ -7,6 +7,9 @@
 
 #include "shell/IPAddressEdit.h"
 
+// The engine analyzer's address while none is stored.
+inline constexpr char kDefaultEngineAddress[] = "192.168.001.002";
+
 class CGasAnalyzerSetupDlg : public CSerialSetupDlg {
 public:
     explicit CGasAnalyzerSetupDlg(CWnd* parent = nullptr);

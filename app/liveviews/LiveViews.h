@@ -6,6 +6,7 @@
 #include "LiveDeviceChildFrame.h"
 #include "LiveGenericOBDChildFrame.h"
 #include "LiveGenericOBDView.h"
+#include "LiveEngineAnalyzerView.h"
 #include "LiveS2ChildFrame.h"
 #include "LiveS2View.h"
 #include "LiveViewChildFrame.h"
@@ -41,14 +42,5 @@ private:
     int m_freezeDepth = 0;
 };
 
-class CLiveEngineAnalyzerChildFrame : public CLiveViewChildFrame {};
-class CLiveEngineAnalyzerView : public CLiveStandInView {
-public:
-    CString GetTesterIPAddress() const { return m_address; }
-    void SetTesterIPAddress(const CString& address) { m_address = address; }
-
-private:
-    CString m_address;
-};
 class CLiveImageCaptureChildFrame : public CLiveViewChildFrame {};
 class CLiveImageCaptureView : public CLiveStandInView {};

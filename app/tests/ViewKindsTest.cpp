@@ -10,6 +10,7 @@
 #include "TestGenericOBDView.h"
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
+#include "shell/TextFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,9 @@ TEST_P(DeviceKinds, OpeningADeviceSetsItsKindToolbarsAndPanes) {
     const DeviceCase& c = GetParam();
     GetAppSettings()->SetScanToolType(1);
     GetAppSettings()->SetCameraDeviceName("Shop Camera 2");
+    DWORD engineAddress = 0;
+    ParseIPAddress("10.0.0.7", engineAddress);
+    GetAppSettings()->SetEngineAnalyzerPort(engineAddress);
     Command(c.command);
     ASSERT_NE(frame->GetDeviceFrame(c.device), nullptr) << "no frame";
     EXPECT_EQ(frame->GetActiveViewKind(), c.kind);
@@ -171,11 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
             ID_TOOLS_ENGINE,
             F::Engine,
             2,
-            [](CLiveView* v) {
-                static_cast<CLiveEngineAnalyzerView*>(v)->SetTesterIPAddress("10.0.0.7");
-                SetViewConnected(v, TRUE);
+            [](CLiveView*) {
+                // The analyzer control's double connects on request.
+                ::SendMessageA(::FindWindowA("KvCommCtrlFakeRequests", nullptr), WM_APP + 1, 2, 0);
             },
-            {"Engine Analyzer at IP address 10.0.0.7", "", "", "", "", kStatus, "Connected"}},
+            {"Engine Analyzer at IP address 010.000.000.007", "", "", "", "", kStatus,
+             "Connected"}},
         DeviceCase{"ScanTool",
                    ID_TOOLS_SCANTOOL,
                    F::ScanTool,

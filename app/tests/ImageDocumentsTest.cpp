@@ -1,0 +1,263 @@
+// Image documents in the real main frame: the tab kind of each extension,
+// the main window told once when the last image frame closes, the title's
+// "*" following the modified state at idle, and a failed save through the
+// image dialog that leaves an existing file alone and the document modified.
+#include "FrameTestHarness.h"
+#include "resource.h"
+
+#include "liveviews/ImgKelvarinDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string TempFolder() {
+    char path[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, path);
+    std::string folder = std::string(path) + "kv-image-docs";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\";
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::string SmallBitmap() {
+    std::string bmp(54 + 8 * 4 * 3, '\0');
+    auto put32 = [&](size_t at, DWORD v) { std::memcpy(&bmp[at], &v, 4); };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<DWORD>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 8);
+    put32(22, 4);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    return bmp;
+}
+
+// Types a name into this process's next file dialog and presses Save.
+class SaveDialogAnswer {
+public:
+    explicit SaveDialogAnswer(std::string path)
+        : m_thread([this, path] {
+              const DWORD start = ::GetTickCount();
+              while (!m_stop && ::GetTickCount() - start < 20000) {
+                  HWND found = nullptr;
+                  ::EnumWindows(&FindProc, reinterpret_cast<LPARAM>(&found));
+                  if (found) {
+                      HWND name = ::GetDlgItem(found, 1148);
+                      if (!name)
+                          name = ::GetDlgItem(found, 1152);
+                      ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+                      ::PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(::GetDlgItem(found, IDOK)));
+                      m_seen = true;
+                      break;
+                  }
+                  ::Sleep(20);
+              }
+              // The dialog's own question before it replaces an existing file.
+              while (m_seen && !m_stop && ::GetTickCount() - start < 20000) {
+                  HWND question = nullptr;
+                  ::EnumWindows(&FindQuestionProc, reinterpret_cast<LPARAM>(&question));
+                  if (question) {
+                      ::PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(::GetDlgItem(question, IDYES)));
+                      return;
+                  }
+                  ::Sleep(20);
+              }
+          }) {}
+    ~SaveDialogAnswer() {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool Seen() const { return m_seen; }
+
+private:
+    static BOOL CALLBACK FindProc(HWND wnd, LPARAM param) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(wnd, &pid);
+        char cls[32] = {};
+        ::GetClassNameA(wnd, cls, sizeof(cls));
+        if (pid == ::GetCurrentProcessId() && std::strcmp(cls, "#32770") == 0 &&
+            ::IsWindowVisible(wnd) && (::GetDlgItem(wnd, 1148) || ::GetDlgItem(wnd, 1152))) {
+            *reinterpret_cast<HWND*>(param) = wnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static BOOL CALLBACK FindQuestionProc(HWND wnd, LPARAM param) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(wnd, &pid);
+        char cls[32] = {};
+        ::GetClassNameA(wnd, cls, sizeof(cls));
+        if (pid == ::GetCurrentProcessId() && std::strcmp(cls, "#32770") == 0 &&
+            ::IsWindowVisible(wnd) && ::GetDlgItem(wnd, IDYES)) {
+            *reinterpret_cast<HWND*>(param) = wnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    std::atomic<bool> m_seen{false}, m_stop{false};
+    std::thread m_thread;
+};
+
+struct KindCase {
+    const char* path;
+    int kind;
+};
+
+class ImageKinds : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ImageKinds, TheTabKindFollowsTheExtensionInAnyCase) {
+    EXPECT_EQ(CImgKelvarinDoc::ImageKindOf(GetParam().path), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, ImageKinds,
+                         ::testing::Values(KindCase{"C:\\shots\\a.bmp", 1},
+                                           KindCase{"C:\\shots\\B.JPG", 2}, KindCase{"c.png", 4},
+                                           KindCase{"d.PcX", 3}, KindCase{"e.tga", 5},
+                                           KindCase{"f.Tif", 6}, KindCase{"g.wpg", 7},
+                                           KindCase{"h.jpeg", 0}, KindCase{"noextension", 0},
+                                           KindCase{"C:\\dir.bmp\\file", 0}));
+
+class ImageDocuments : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = harness.Create(FALSE);
+        ASSERT_NE(frame, nullptr);
+        folder = TempFolder();
+    }
+    CImgKelvarinDoc* Open(const std::string& name, const std::string& bytes) {
+        WriteBytes(folder + name, bytes);
+        TestApp().OpenPathByKind((folder + name).c_str());
+        PumpMessages();
+        for (POSITION t = TestApp().GetFirstDocTemplatePosition(); t;) {
+            CDocTemplate* tmpl = TestApp().GetNextDocTemplate(t);
+            for (POSITION d = tmpl->GetFirstDocPosition(); d;) {
+                auto* doc = dynamic_cast<CImgKelvarinDoc*>(tmpl->GetNextDoc(d));
+                if (doc && doc->GetPathName().CompareNoCase((folder + name).c_str()) == 0)
+                    return doc;
+            }
+        }
+        return nullptr;
+    }
+    static CFrameWnd* FrameOf(CDocument* doc) {
+        POSITION p = doc->GetFirstViewPosition();
+        CView* view = p ? doc->GetNextView(p) : nullptr;
+        return view ? view->GetParentFrame() : nullptr;
+    }
+    // The frame-closed notices waiting in the main window's queue, taken.
+    int TakeClosedNotices() {
+        int n = 0;
+        MSG msg;
+        while (::PeekMessageA(&msg, frame->m_hWnd, WM_KV_CHILD_FRAME_CLOSED,
+                              WM_KV_CHILD_FRAME_CLOSED, PM_REMOVE))
+            ++n;
+        return n;
+    }
+    // The idle update the program's message loop gives the frame.
+    static void Idle(CFrameWnd* f) {
+        f->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        PumpMessages();
+    }
+
+    FrameHarness harness;
+    CTestMainFrame* frame = nullptr;
+    std::string folder;
+};
+
+TEST_F(ImageDocuments, OnlyTheLastImageFrameToCloseTellsTheMainWindowOnce) {
+    CImgKelvarinDoc* first = Open("one.bmp", SmallBitmap());
+    CImgKelvarinDoc* second = Open("two.bmp", SmallBitmap());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(CImgChildFrame::OpenFrames(), 2);
+    TakeClosedNotices();
+    auto* one = dynamic_cast<CMDIChildWnd*>(FrameOf(first));
+    ASSERT_NE(one, nullptr);
+    one->MDIDestroy();
+    EXPECT_EQ(TakeClosedNotices(), 0) << "one of two closed";
+    auto* two = dynamic_cast<CMDIChildWnd*>(FrameOf(second));
+    ASSERT_NE(two, nullptr);
+    two->MDIDestroy();
+    EXPECT_EQ(TakeClosedNotices(), 1) << "the last one closed";
+    EXPECT_EQ(CImgChildFrame::OpenFrames(), 0);
+}
+
+TEST_F(ImageDocuments, TheTitleCarriesAStarWhileModifiedFromTheNextIdleOn) {
+    CImgKelvarinDoc* doc = Open("marked.bmp", SmallBitmap());
+    ASSERT_NE(doc, nullptr);
+    CFrameWnd* f = FrameOf(doc);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(::IsZoomed(f->m_hWnd)) << "the only image frame";
+    EXPECT_EQ(std::string(f->GetWindowText()).find('*'), std::string::npos);
+    doc->SetModifiedFlag(TRUE);
+    Idle(f);
+    EXPECT_EQ(std::string(f->GetWindowText()).back(), '*') << f->GetWindowText();
+    doc->SetModifiedFlag(FALSE);
+    Idle(f);
+    EXPECT_EQ(std::string(f->GetWindowText()).find('*'), std::string::npos);
+}
+
+TEST_F(ImageDocuments, AFailedSaveLeavesTheFileItWouldHaveReplacedAndStaysModified) {
+    // Bytes the system shows nothing of and the imaging kit cannot read.
+    CImgKelvarinDoc* doc = Open("broken.bmp", "no picture here");
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(TRUE);
+    const std::string keep = folder + "keep.png";
+    WriteBytes(keep, "precious");
+    TestApp().answers = {IDOK, IDOK, IDOK};
+    {
+        SaveDialogAnswer answer(keep);
+        EXPECT_FALSE(doc->DoSave(nullptr, TRUE));
+        EXPECT_TRUE(answer.Seen());
+    }
+    EXPECT_EQ(ReadBytes(keep), "precious") << "the chosen file was not this save's to delete";
+    EXPECT_TRUE(doc->IsModified());
+    bool told = false;
+    for (const std::string& s : TestApp().shown)
+        told = told || s.find("Unable to save the document") != std::string::npos;
+    EXPECT_TRUE(told);
+    CFrameWnd* f = FrameOf(doc);
+    ASSERT_NE(f, nullptr);
+    Idle(f);
+    EXPECT_EQ(std::string(f->GetWindowText()).back(), '*');
+    EXPECT_NE(std::string(doc->GetPathName()).find("broken.bmp"), std::string::npos);
+}
+
+TEST_F(ImageDocuments, ASaveThroughTheDialogWritesTheChosenTypeAndTakesTheName) {
+    CImgKelvarinDoc* doc = Open("good.bmp", SmallBitmap());
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(TRUE);
+    const std::string target = folder + "good-copy.png";
+    ::DeleteFileA(target.c_str());
+    {
+        SaveDialogAnswer answer(target);
+        EXPECT_TRUE(doc->DoSave(nullptr, TRUE));
+    }
+    EXPECT_EQ(ReadBytes(target).substr(1, 3), "PNG");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(std::string(doc->GetPathName()), target);
+}
+
+} // namespace

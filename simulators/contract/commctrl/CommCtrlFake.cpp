@@ -1,0 +1,406 @@
+#include "CommCtrlFake.h"
+
+#include "kvcom/ErrorInfo.h"
+#include "kvcom/Result.h"
+#include "kvcom/StreamIo.h"
+
+#include <oleauto.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace kvcommctrlfake {
+namespace {
+
+constexpr wchar_t kProgId[] = L"LinkController.CommCtrl";
+constexpr wchar_t kRequestClass[] = L"KvCommCtrlFakeRequests";
+constexpr DISPID kOnConnected = 1, kOnDisconnected = 2, kOnBitmapUploadComplete = 3,
+                 kOnAllUploadsComplete = 4, kOnBitmapUploadBegin = 5;
+constexpr LONG kConnected = 2;
+constexpr DWORD kStateVersion = 1;
+constexpr int kImageWidth = 64, kImageHeight = 32;
+// The series ends with this result when the host cancelled it.
+constexpr LONG kCancelledResult = 1;
+
+std::wstring environment(const wchar_t* name) {
+    wchar_t value[MAX_PATH * 2] = {};
+    DWORD n = ::GetEnvironmentVariableW(name, value, static_cast<DWORD>(std::size(value)));
+    return n > 0 && n < std::size(value) ? std::wstring(value, n) : std::wstring();
+}
+
+HRESULT refused(const wchar_t* text) {
+    return kvcom::setErrorDescription(E_FAIL, text);
+}
+
+HRESULT copyOut(const kvcom::Bstr& text, BSTR* out) {
+    RETURN_HR_IF_NULL(E_POINTER, out);
+    return text.copy_to(out);
+}
+
+HRESULT emptyOut(BSTR* out) {
+    return copyOut(kvcom::Bstr(L""), out);
+}
+
+// Only the first control of the process takes requests: the controls that
+// record threads make to show stored records stay out of the test's way.
+std::atomic<bool> g_requestsTaken{false};
+
+ATOM RegisterRequestClass(WNDPROC proc) {
+    static ATOM atom = [proc] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = kRequestClass;
+        return ::RegisterClassW(&wc);
+    }();
+    return atom;
+}
+
+} // namespace
+
+HRESULT CommCtrlFake::FinalConstruct() {
+    logFile_ = environment(L"KV_COMMCTRL_LOG");
+    address_ = kvcom::Bstr(L"");
+    note_ = kvcom::Bstr(L"");
+    imageName_ = kvcom::Bstr(L"");
+    if (RegisterRequestClass(&CommCtrlFake::RequestProc) && !g_requestsTaken.exchange(true)) {
+        requests_ = ::CreateWindowExW(0, kRequestClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                      ::GetModuleHandleW(nullptr), nullptr);
+        if (requests_)
+            ::SetWindowLongPtrW(requests_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        else
+            g_requestsTaken = false;
+    }
+    return S_OK;
+}
+
+void CommCtrlFake::FinalRelease() {
+    if (requests_) {
+        ::SetWindowLongPtrW(requests_, GWLP_USERDATA, 0);
+        ::DestroyWindow(requests_);
+        requests_ = nullptr;
+        g_requestsTaken = false;
+    }
+    dropImage();
+}
+
+LRESULT CALLBACK CommCtrlFake::RequestProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<CommCtrlFake*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (self && msg == kSetStateRequest) {
+        self->AddRef(); // an event handler may release the host
+        self->setConnectionState(static_cast<LONG>(wParam));
+        self->Release();
+        return 1;
+    }
+    if (self && msg == kRunScriptRequest) {
+        self->AddRef();
+        self->runScript();
+        self->Release();
+        return 1;
+    }
+    return ::DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+void CommCtrlFake::log(const std::wstring& line) const {
+    if (logFile_.empty())
+        return;
+    FILE* file = _wfopen(logFile_.c_str(), L"ab");
+    if (!file)
+        return;
+    std::string narrow(line.begin(), line.end());
+    narrow += "\r\n";
+    fwrite(narrow.data(), 1, narrow.size(), file);
+    fclose(file);
+}
+
+void CommCtrlFake::setConnectionState(LONG state) {
+    const LONG old = state_;
+    state_ = state;
+    log(L"state " + std::to_wstring(state));
+    if (state == kConnected && old != kConnected)
+        point(0).fire(kOnConnected);
+    else if (state != kConnected && old == kConnected)
+        point(0).fire(kOnDisconnected);
+}
+
+// Script lines: "state N", "begin", "bitmap NAME", "end RESULT". After a
+// cancel the rest of the series' bitmaps are not sent and it ends cancelled.
+void CommCtrlFake::runScript() {
+    const std::wstring path = environment(L"KV_COMMCTRL_SCRIPT");
+    std::ifstream in(std::string(path.begin(), path.end()));
+    std::string line;
+    int ordinal = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t blank = line.find(' ');
+        const std::string word = line.substr(0, blank);
+        const std::string rest =
+            blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        if (word == "state") {
+            setConnectionState(std::atol(rest.c_str()));
+        } else if (word == "begin") {
+            cancelled_ = false;
+            ordinal = 0;
+            log(L"event OnBitmapUploadBegin");
+            point(0).fire(kOnBitmapUploadBegin);
+        } else if (word == "bitmap") {
+            if (cancelled_ || !makeImage(++ordinal))
+                continue;
+            std::wstring name(rest.begin(), rest.end());
+            imageName_ = kvcom::Bstr(std::wstring_view(name));
+            log(L"event OnBitmapUploadComplete " + name);
+            VARIANT arg;
+            ::VariantInit(&arg);
+            arg.vt = VT_BSTR;
+            arg.bstrVal = ::SysAllocString(name.c_str());
+            point(0).fire(kOnBitmapUploadComplete, &arg, 1);
+            ::VariantClear(&arg);
+        } else if (word == "end") {
+            VARIANT arg;
+            arg.vt = VT_I4;
+            arg.lVal = cancelled_ ? kCancelledResult : std::atol(rest.c_str());
+            log(L"event OnAllUploadsComplete " + std::to_wstring(arg.lVal));
+            point(0).fire(kOnAllUploadsComplete, &arg, 1);
+        }
+    }
+}
+
+bool CommCtrlFake::makeImage(int ordinal) {
+    dropImage();
+    HDC screen = ::GetDC(nullptr);
+    if (!screen)
+        return false;
+    HDC memory = ::CreateCompatibleDC(screen);
+    image_ = ::CreateCompatibleBitmap(screen, kImageWidth, kImageHeight);
+    ::ReleaseDC(nullptr, screen);
+    if (!memory || !image_) {
+        if (memory)
+            ::DeleteDC(memory);
+        dropImage();
+        return false;
+    }
+    HGDIOBJ old = ::SelectObject(memory, image_);
+    RECT all{0, 0, kImageWidth, kImageHeight};
+    HBRUSH brush = ::CreateSolidBrush(RGB(40 * ordinal % 256, 200, 255 - 30 * ordinal % 256));
+    ::FillRect(memory, &all, brush);
+    ::DeleteObject(brush);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    timeStamp_ = 0;
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    ::SystemTimeToVariantTime(&now, &timeStamp_);
+    dirty_ = true;
+    return true;
+}
+
+void CommCtrlFake::dropImage() {
+    if (image_)
+        ::DeleteObject(image_);
+    image_ = nullptr;
+}
+
+// ---- ICommunicationControl ----
+
+STDMETHODIMP CommCtrlFake::get_ConnectionState(LONG* state) {
+    RETURN_HR_IF_NULL(E_POINTER, state);
+    *state = state_;
+    return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::get_DIB(LONG* bitmap) {
+    RETURN_HR_IF_NULL(E_POINTER, bitmap);
+    log(L"ICommunicationControl::get_DIB");
+    *bitmap = static_cast<LONG>(reinterpret_cast<INT_PTR>(image_));
+    return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::get_LiveMode(BOOL* live) {
+    RETURN_HR_IF_NULL(E_POINTER, live);
+    *live = liveMode_;
+    return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::put_LiveMode(BOOL live) {
+    log(L"ICommunicationControl::put_LiveMode " + std::to_wstring(live));
+    if (activated_)
+        return refused(L"Live mode has been activated already.");
+    liveMode_ = live;
+    return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::ActivateLiveMode(BOOL connect) {
+    log(L"ICommunicationControl::ActivateLiveMode " + std::to_wstring(connect));
+    if (!liveMode_)
+        return refused(L"Live mode is off.");
+    activated_ = true;
+    if (connect)
+        setConnectionState(1);
+    return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::get_TesterIPAddress(BSTR* address) {
+    return copyOut(address_, address);
+}
+
+STDMETHODIMP CommCtrlFake::put_TesterIPAddress(BSTR address) {
+    std::wstring text(address ? address : L"", ::SysStringLen(address));
+    log(L"ICommunicationControl::put_TesterIPAddress " + text);
+    if (state_ != 0)
+        return refused(L"The address cannot change while connecting or connected.");
+    address_ = kvcom::Bstr(std::wstring_view(text));
+    return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::ShowTesterInfo() {
+    log(L"ICommunicationControl::ShowTesterInfo");
+    return state_ == kConnected ? S_OK : refused(L"Not connected.");
+}
+
+STDMETHODIMP CommCtrlFake::CancelUpload() {
+    log(L"ICommunicationControl::CancelUpload");
+    cancelled_ = true;
+    return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::SuspendLiveUpdates() {
+    log(L"ICommunicationControl::SuspendLiveUpdates");
+    if (state_ != kConnected)
+        return refused(L"Not connected.");
+    suspended_ = true;
+    return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::ResumeLiveUpdates() {
+    log(L"ICommunicationControl::ResumeLiveUpdates");
+    if (state_ != kConnected)
+        return refused(L"Not connected.");
+    suspended_ = false;
+    return S_OK;
+}
+
+// ---- IDiagnosticResult ----
+
+STDMETHODIMP CommCtrlFake::GetProgID(BSTR* progId) {
+    return copyOut(kvcom::Bstr(kProgId), progId);
+}
+STDMETHODIMP CommCtrlFake::GetDescription(BSTR* description) {
+    return copyOut(imageName_, description);
+}
+STDMETHODIMP CommCtrlFake::GetTimeStamp(DATE* timeStamp) {
+    RETURN_HR_IF_NULL(E_POINTER, timeStamp);
+    if (timeStamp_ == 0) {
+        SYSTEMTIME now;
+        ::GetLocalTime(&now);
+        ::SystemTimeToVariantTime(&now, &timeStamp_);
+    }
+    *timeStamp = timeStamp_;
+    return S_OK;
+}
+STDMETHODIMP CommCtrlFake::GetRecordType(BSTR* recordType) {
+    return copyOut(kvcom::Bstr(L"Engine Analyzer Screen"), recordType);
+}
+STDMETHODIMP CommCtrlFake::GetEquipmentID(BSTR* equipmentId) {
+    return copyOut(kvcom::Bstr(L"E8"), equipmentId);
+}
+STDMETHODIMP CommCtrlFake::GetEquipmentMfg(BSTR* equipmentMfg) {
+    return copyOut(kvcom::Bstr(L"Karst"), equipmentMfg);
+}
+STDMETHODIMP CommCtrlFake::GetReserved(BSTR* reserved) {
+    return emptyOut(reserved);
+}
+STDMETHODIMP CommCtrlFake::GetAuxiliaryInfo(BSTR* auxiliaryInfo) {
+    return emptyOut(auxiliaryInfo);
+}
+
+// ---- IDiagnosticInfo ----
+
+STDMETHODIMP CommCtrlFake::GedAdaze(BSTR* note) {
+    return copyOut(note_, note);
+}
+STDMETHODIMP CommCtrlFake::SedAdaze(BSTR note) {
+    note_ = kvcom::Bstr(std::wstring_view(note ? note : L"", ::SysStringLen(note)));
+    dirty_ = true;
+    return S_OK;
+}
+STDMETHODIMP CommCtrlFake::GetRecordDataType(LONG* recordDataType) {
+    RETURN_HR_IF_NULL(E_POINTER, recordDataType);
+    *recordDataType = recordDataType_;
+    return S_OK;
+}
+STDMETHODIMP CommCtrlFake::SetRecordDataType(LONG recordDataType) {
+    recordDataType_ = recordDataType;
+    return S_OK;
+}
+
+// ---- IVerticalToolbar ----
+
+STDMETHODIMP CommCtrlFake::GetState(LONG* state) {
+    RETURN_HR_IF_NULL(E_POINTER, state);
+    *state = toolbarState_;
+    return S_OK;
+}
+STDMETHODIMP CommCtrlFake::SetState(LONG state) {
+    log(L"IVerticalToolbar::SetState " + std::to_wstring(state));
+    if (state < 0 || state > 2)
+        return E_INVALIDARG;
+    toolbarState_ = state;
+    return S_OK;
+}
+
+// ---- IPersistStreamInit ----
+
+STDMETHODIMP CommCtrlFake::GetClassID(CLSID* id) {
+    RETURN_HR_IF_NULL(E_POINTER, id);
+    *id = CLSID_CommCtrl;
+    return S_OK;
+}
+STDMETHODIMP CommCtrlFake::IsDirty() {
+    return dirty_ ? S_OK : S_FALSE;
+}
+STDMETHODIMP CommCtrlFake::Load(IStream* stream) {
+    RETURN_HR_IF_NULL(E_POINTER, stream);
+    DWORD version = 0;
+    RETURN_IF_FAILED(kvcom::readValue(stream, version));
+    if (version != kStateVersion)
+        return kvcom::setErrorDescription(STG_E_OLDFORMAT, L"Unknown record version.");
+    try {
+        std::wstring note, name;
+        DATE stamp = 0;
+        RETURN_IF_FAILED(kvcom::readString(stream, note));
+        RETURN_IF_FAILED(kvcom::readString(stream, name));
+        RETURN_IF_FAILED(kvcom::readValue(stream, stamp));
+        note_ = kvcom::Bstr(std::wstring_view(note));
+        imageName_ = kvcom::Bstr(std::wstring_view(name));
+        timeStamp_ = stamp;
+        dirty_ = false;
+        return S_OK;
+    }
+    CATCH_RETURN()
+}
+STDMETHODIMP CommCtrlFake::Save(IStream* stream, BOOL clearDirty) {
+    RETURN_HR_IF_NULL(E_POINTER, stream);
+    log(L"IPersistStreamInit::Save " + std::wstring(imageName_.c_str(), imageName_.length()));
+    RETURN_IF_FAILED(kvcom::writeValue(stream, kStateVersion));
+    RETURN_IF_FAILED(kvcom::writeString(stream, note_.c_str(), note_.length()));
+    RETURN_IF_FAILED(kvcom::writeString(stream, imageName_.c_str(), imageName_.length()));
+    RETURN_IF_FAILED(kvcom::writeValue(stream, timeStamp_));
+    if (clearDirty)
+        dirty_ = false;
+    return S_OK;
+}
+STDMETHODIMP CommCtrlFake::GetSizeMax(ULARGE_INTEGER* size) {
+    RETURN_HR_IF_NULL(E_POINTER, size);
+    size->QuadPart = 4 + 8 + 2 * (note_.length() + imageName_.length() + 8);
+    return S_OK;
+}
+STDMETHODIMP CommCtrlFake::InitNew() {
+    return S_OK;
+}
+
+} // namespace kvcommctrlfake
