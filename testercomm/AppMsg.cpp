@@ -2,8 +2,10 @@
 
 #include "ByteArray.h"
 #include "CommErrors.h"
+#include "MessageWindowClass.h"
 #include "StringIds.h"
 #include "kvcom/Advise.h"
+#include "kvcom/Result.h"
 #include "kvcom/Module.h"
 
 #include <cstring>
@@ -15,27 +17,10 @@ namespace {
 constexpr wchar_t kProgId[] = L"DnvComm.AppMsg.1";
 constexpr wchar_t kWindowClass[] = L"KvDnvCommAppMsgWindow";
 
-HRESULT ensureWindowClass() {
-    static bool registered = false;
-    std::lock_guard<std::recursive_mutex> lock(kvcom::Module::windowCreationLock());
-    if (registered)
-        return S_OK;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = kvcom::Module::instance();
-    wc.lpszClassName = kWindowClass;
-    UnregisterClassW(kWindowClass, wc.hInstance);
-    if (!RegisterClassExW(&wc))
-        return hrFromWin32(GetLastError());
-    registered = true;
-    return S_OK;
-}
-
 } // namespace
 
 HRESULT CAppMsg::FinalConstruct() {
-    HRESULT hr = ensureWindowClass();
+    HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
@@ -167,9 +152,8 @@ STDMETHODIMP CAppMsg::SetTesterOriginatedMsgs(short* nMsgs, short nCount) {
         return E_POINTER;
     try {
         testerOriginated_.assign(nMsgs, nMsgs + (nCount > 0 ? nCount : 0));
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "ByteArray.h"
 
 #include "kvcom/SafeArray.h"
+#include "kvcom/Result.h"
 #include "kvcom/SafeArrayData.h"
 
 #include <cstring>
@@ -20,9 +21,8 @@ HRESULT readByteArray(const VARIANT& v, std::vector<std::uint8_t>& out) noexcept
         return data.status();
     try {
         out.assign(data.begin(), data.end());
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ByteArray.h"
 #include "CommErrors.h"
+#include "MessageWindowClass.h"
 #include "StringIds.h"
 #include "kvcom/Advise.h"
 #include "kvcom/Module.h"
@@ -16,23 +17,6 @@ namespace {
 constexpr wchar_t kProgId[] = L"DnvComm.DnvMode.1";
 constexpr wchar_t kWindowClass[] = L"KvDnvCommModeWindow";
 
-HRESULT ensureWindowClass() {
-    static bool registered = false;
-    std::lock_guard<std::recursive_mutex> lock(kvcom::Module::windowCreationLock());
-    if (registered)
-        return S_OK;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = kvcom::Module::instance();
-    wc.lpszClassName = kWindowClass;
-    UnregisterClassW(kWindowClass, wc.hInstance);
-    if (!RegisterClassExW(&wc))
-        return hrFromWin32(GetLastError());
-    registered = true;
-    return S_OK;
-}
-
 unsigned functionCode(std::span<const std::uint8_t> m) noexcept {
     return (static_cast<unsigned>(m[0]) << 8) | m[1];
 }
@@ -44,7 +28,7 @@ bool isTesterOriginated(unsigned code) noexcept {
 }
 
 HRESULT CDnvMode::FinalConstruct() {
-    HRESULT hr = ensureWindowClass();
+    HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,

@@ -2,6 +2,7 @@
 
 #include "ByteArray.h"
 #include "CommErrors.h"
+#include "MessageWindowClass.h"
 #include "StringIds.h"
 #include "kvcom/Advise.h"
 #include "kvcom/Module.h"
@@ -23,23 +24,6 @@ constexpr long kWarningMaxSendQueue = 787;
 // More sub-packets than a message can have are stray.
 constexpr std::size_t kMaxReceiveQueue = 255;
 
-HRESULT ensureWindowClass() {
-    static bool registered = false;
-    std::lock_guard<std::recursive_mutex> lock(kvcom::Module::windowCreationLock());
-    if (registered)
-        return S_OK;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = kvcom::Module::instance();
-    wc.lpszClassName = kWindowClass;
-    UnregisterClassW(kWindowClass, wc.hInstance);
-    if (!RegisterClassExW(&wc))
-        return hrFromWin32(GetLastError());
-    registered = true;
-    return S_OK;
-}
-
 bool isTxBufferFull(HRESULT hr) noexcept {
     return FAILED(hr) && (hr & 0xFFFF) == 0x303;
 }
@@ -47,7 +31,7 @@ bool isTxBufferFull(HRESULT hr) noexcept {
 } // namespace
 
 HRESULT CDnvProtocol::FinalConstruct() {
-    HRESULT hr = ensureWindowClass();
+    HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,

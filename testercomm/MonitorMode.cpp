@@ -2,8 +2,10 @@
 
 #include "ByteArray.h"
 #include "CommErrors.h"
+#include "MessageWindowClass.h"
 #include "StringIds.h"
 #include "kvcom/Advise.h"
+#include "kvcom/Result.h"
 #include "kvcom/Module.h"
 
 #include <algorithm>
@@ -64,32 +66,14 @@ bool isNotice(UINT m) noexcept {
     return m >= WM_MM_PROMPT && m <= WM_MM_OUT_OF_MEMORY;
 }
 
-HRESULT ensureWindowClass() {
-    static bool registered = false;
-    std::lock_guard<std::recursive_mutex> lock(kvcom::Module::windowCreationLock());
-    if (registered)
-        return S_OK;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = kvcom::Module::instance();
-    wc.lpszClassName = kWindowClass;
-    UnregisterClassW(kWindowClass, wc.hInstance);
-    if (!RegisterClassExW(&wc))
-        return hrFromWin32(GetLastError());
-    registered = true;
-    return S_OK;
-}
-
 } // namespace
 
 HRESULT CMonitorMode::FinalConstruct() {
     try {
         buffer_.reserve(kBufferStep);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
-    HRESULT hr = ensureWindowClass();
+    CATCH_RETURN()
+    HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,

@@ -2,8 +2,10 @@
 
 #include "ByteArray.h"
 #include "CommErrors.h"
+#include "MessageWindowClass.h"
 #include "StringIds.h"
 #include "kvcom/Bstr.h"
+#include "kvcom/Result.h"
 #include "kvcom/Module.h"
 #include "kvcom/TextConversion.h"
 
@@ -70,29 +72,12 @@ HRESULT writeToPort(IPortCtl* port, std::span<const std::uint8_t> bytes) noexcep
 
 // Registered once per load of the module; a class left behind by an earlier
 // load points at a window procedure that is gone, so it is replaced.
-HRESULT ensureWindowClass() {
-    static bool registered = false;
-    std::lock_guard<std::recursive_mutex> lock(kvcom::Module::windowCreationLock());
-    if (registered)
-        return S_OK;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = kvcom::Module::instance();
-    wc.lpszClassName = kWindowClass;
-    UnregisterClassW(kWindowClass, wc.hInstance);
-    if (!RegisterClassExW(&wc))
-        return hrFromWin32(GetLastError());
-    registered = true;
-    return S_OK;
-}
-
 } // namespace
 
 // --- construction --------------------------------------------------------
 
 HRESULT CSerialLink::FinalConstruct() {
-    HRESULT hr = ensureWindowClass();
+    HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
@@ -167,9 +152,8 @@ HRESULT CSerialLink::allocateBuffers() noexcept {
         txBuffer_.assign(worstCaseFrameLength(size), 0);
         lastFrame_.assign(worstCaseFrameLength(size), 0);
         receiver_ = FrameReceiver(size);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     lastFrameLength_ = 0;
     bufferedFrameSize_ = size;
     return S_OK;
@@ -199,9 +183,8 @@ HRESULT CSerialLink::openTcp() {
     std::string host;
     try {
         host = kvcom::toAnsi(settings_.host);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     HRESULT hr =
         socket_.connect(host, static_cast<unsigned short>(settings_.portNumber),
                         [this](std::span<const std::uint8_t> bytes) { receiveBytes(bytes); });
@@ -919,9 +902,8 @@ STDMETHODIMP CSerialConfig::get_Host(BSTR* v) {
 STDMETHODIMP CSerialConfig::put_Host(BSTR v) {
     try {
         link_->settings().host.assign(v ? v : L"", v ? SysStringLen(v) : 0);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     return S_OK;
 }
 

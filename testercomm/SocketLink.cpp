@@ -1,4 +1,5 @@
 #include "SocketLink.h"
+#include "kvcom/Result.h"
 
 #include "CommErrors.h"
 
@@ -262,9 +263,8 @@ HRESULT SocketLink::enqueue(std::span<const std::uint8_t> frame) {
     try {
         std::lock_guard<std::mutex> lock(queueLock_);
         queue_.emplace_back(frame.begin(), frame.end());
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     SetEvent(wake_);
     return S_OK;
 }
@@ -273,9 +273,8 @@ HRESULT SocketLink::enqueueFront(std::span<const std::uint8_t> frame) {
     try {
         std::lock_guard<std::mutex> lock(queueLock_);
         queue_.emplace_front(frame.begin(), frame.end());
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     SetEvent(wake_);
     return S_OK;
 }

@@ -2,11 +2,13 @@
 
 #include "ByteArray.h"
 #include "CommErrors.h"
+#include "MessageWindowClass.h"
 #include "SocketTransportConfig.h"
 #include "SocketTransportDiscovery.h"
 #include "SocketTransportHost.h"
 #include "StringIds.h"
 #include "kvcom/Module.h"
+#include "kvcom/Result.h"
 
 #include <ws2tcpip.h>
 
@@ -28,23 +30,6 @@ constexpr std::size_t kFrameHeader = 4;
 constexpr int kResponderBuffer = 512;
 constexpr int kListenBacklog = 5;
 constexpr long kDatagramProtocol = 17;
-
-HRESULT ensureWindowClass() {
-    static bool registered = false;
-    std::lock_guard<std::recursive_mutex> lock(kvcom::Module::windowCreationLock());
-    if (registered)
-        return S_OK;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = kvcom::Module::instance();
-    wc.lpszClassName = kWindowClass;
-    UnregisterClassW(kWindowClass, wc.hInstance);
-    if (!RegisterClassExW(&wc))
-        return hrFromWin32(GetLastError());
-    registered = true;
-    return S_OK;
-}
 
 HRESULT lastSocketError() noexcept {
     return hrFromWin32(static_cast<DWORD>(WSAGetLastError()));
@@ -72,7 +57,7 @@ std::string narrow(const std::wstring& w) {
 } // namespace
 
 HRESULT CSocketTransport::FinalConstruct() {
-    HRESULT hr = ensureWindowClass();
+    HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
@@ -210,9 +195,8 @@ STDMETHODIMP CSocketTransport::SendMessage(VARIANT buffer, long) {
         frame.insert(frame.end(), message.begin(), message.end());
         kvcom::CriticalSectionLock lock(outgoingLock_);
         outgoing_.push_back(std::move(frame));
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     if (sendEvent_)
         SetEvent(sendEvent_);
     return S_OK;

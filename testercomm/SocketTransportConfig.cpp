@@ -1,4 +1,5 @@
 #include "SocketTransportConfig.h"
+#include "kvcom/Result.h"
 
 #include "CommErrors.h"
 #include "SocketTransportDiscovery.h"
@@ -27,9 +28,8 @@ STDMETHODIMP CSocketTransportConfig::get_Host(BSTR* v) {
 STDMETHODIMP CSocketTransportConfig::put_Host(BSTR v) {
     try {
         settings().host.assign(v ? v : L"", v ? SysStringLen(v) : 0);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     return S_OK;
 }
 
