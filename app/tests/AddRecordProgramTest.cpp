@@ -31,16 +31,6 @@ const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
 const std::string kSimulatorVIN = "1KV0A1B29A1234567"; // of scenarios/typical-can.txt
 
-template <class F> bool WaitFor(F done, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > ms)
-            return false;
-        ::Sleep(100);
-    }
-    return true;
-}
-
 std::string Item(HWND dialog, int id) {
     return WindowText(::GetDlgItem(dialog, id));
 }
@@ -95,8 +85,9 @@ protected:
     HWND WaitForAddRecord(DWORD ms) {
         HWND dialog = WaitForWindowTitled(m_program, "Add Record", ms);
         if (!dialog ||
-            !WaitFor([&] { return ::IsWindowVisible(dialog) && Item(dialog, kType) != "Dynamic"; },
-                     kWaitMs))
+            !WaitUntil(
+                [&] { return ::IsWindowVisible(dialog) && Item(dialog, kType) != "Dynamic"; },
+                kWaitMs))
             return nullptr;
         return dialog;
     }
@@ -104,15 +95,16 @@ protected:
     HWND ConnectAndShowHealth(HWND main) {
         ::PostMessageA(main, WM_COMMAND, kToolsGenericOBD, 0);
         HWND host = nullptr;
-        if (!WaitFor(
+        if (!WaitUntil(
                 [&] { return (host = DescendantOfClass(main, "KvAxWin", kViewId)) != nullptr; },
                 kStartMs))
             return nullptr;
         HWND control = nullptr;
-        if (!WaitFor([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; }, kStartMs))
+        if (!WaitUntil([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; },
+                       kStartMs))
             return nullptr;
         ::PostMessageA(control, WM_COMMAND, kNewScan, 0);
-        if (!WaitFor(
+        if (!WaitUntil(
                 [&] {
                     return kvtest::ReadRaw(kUserRoot + "\\OBDIIHistory", "VIN1").AsString() ==
                            kSimulatorVIN;
@@ -152,7 +144,7 @@ TEST_F(KelvarinAddRecord, DataCaptureAsksWhereTheRecordGoesAndFilesItThere) {
 
     // 1125 cancels it like Cancel: nothing is filed.
     ::SendMessageA(dialog, kCancelAddRecord, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dialog); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, kWaitMs));
     EXPECT_EQ(MdiChildren(main).size(), framesBefore) << "no new file for a cancelled record";
 
     // Data Capture again: Add files the record into a new event file.
@@ -161,9 +153,9 @@ TEST_F(KelvarinAddRecord, DataCaptureAsksWhereTheRecordGoesAndFilesItThere) {
     ASSERT_NE(nullptr, dialog);
     ::SetWindowTextA(::GetDlgItem(dialog, kNotes), "idle check");
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dialog); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, kWaitMs));
     HWND file = nullptr;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             for (HWND child : MdiChildren(main)) {
                 const std::string title = WindowText(child);

@@ -23,16 +23,6 @@ constexpr int kBravaView = 608;
 const std::string kSettings =
     "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
 
-template <class F> bool WaitFor(F done, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > ms)
-            return false;
-        ::Sleep(50);
-    }
-    return true;
-}
-
 struct FoundId {
     int id;
     HWND found = nullptr;
@@ -89,7 +79,7 @@ protected:
             ::WaitForInputIdle(process, kStartMs);
             ::CloseHandle(process);
         }
-        WaitFor([&] { return ::GetForegroundWindow() == main; }, kWaitMs);
+        WaitUntil([&] { return ::GetForegroundWindow() == main; }, kWaitMs);
         return main;
     }
 
@@ -108,14 +98,14 @@ TEST_F(KelvarinBrava, TheProgramSitsOnTheFramesClientAreaAndItsEndClosesTheFrame
     ASSERT_NE(main, nullptr);
     ::PostMessageA(main, WM_COMMAND, kToolsBrava, 0);
     HWND view = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (view = BravaView(main)) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return (view = BravaView(main)) != nullptr; }, kWaitMs));
     HWND brava = ::GetParent(view);
     HWND mdiClient = ::GetParent(brava);
     HWND dummy = nullptr;
     RECT placed{}, client{}, area{};
     // The frame maximised fills the main window's client area, and the
     // program fills the frame's.
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&] {
             dummy = ::FindWindowA("KvBravaDummy", nullptr);
             client = ClientOnScreen(brava);
@@ -128,7 +118,7 @@ TEST_F(KelvarinBrava, TheProgramSitsOnTheFramesClientAreaAndItsEndClosesTheFrame
     // At first sight the program is what the user works with. (Which of the
     // two programs' windows ends on top is not checked: under heavy load the
     // main window was seen to end above the program's.)
-    EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == dummy; }, kWaitMs))
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dummy; }, kWaitMs))
         << "foreground " << WindowText(::GetForegroundWindow());
     SaveScreenshot(Artifact("brava-program.bmp"));
     EXPECT_TRUE(::IsZoomed(brava)) << "the frame is maximised";
@@ -137,7 +127,7 @@ TEST_F(KelvarinBrava, TheProgramSitsOnTheFramesClientAreaAndItsEndClosesTheFrame
 
     // The program ends (its own window closed): the frame goes with it.
     ::PostMessageA(dummy, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return BravaView(main) == nullptr; }, kWaitMs))
+    EXPECT_TRUE(WaitUntil([&] { return BravaView(main) == nullptr; }, kWaitMs))
         << "the Brava frame closed";
     EXPECT_TRUE(HasLine(m_record, "closed"));
     EXPECT_FALSE(m_program.WaitForExit(0)) << "Kelvarin stays";
@@ -153,10 +143,10 @@ TEST_F(KelvarinBrava, WithoutTheIniTheFrameShowsItsBackdropAndSaysBravaIsNotInst
     EXPECT_EQ(DialogText(box), "Warning Brava is not installed or improperly configured");
     CloseMessageBox(box);
     HWND view = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (view = BravaView(main)) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return (view = BravaView(main)) != nullptr; }, kWaitMs));
     // The tester's colour right of and below the bitmap, read off the screen.
     COLORREF right = CLR_INVALID, below = CLR_INVALID;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&] {
             ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
             RECT r = ClientOnScreen(view);

@@ -49,16 +49,6 @@ HWND DescendantWithId(HWND main, int id) {
     return find.found;
 }
 
-template <class F> bool WaitFor(F done, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > ms)
-            return false;
-        ::Sleep(50);
-    }
-    return true;
-}
-
 std::string StatusPane(HWND main, int pane) {
     std::vector<HWND> bars = ChildrenOfClass(main, "msctls_statusbar32");
     if (bars.empty())
@@ -109,13 +99,13 @@ TEST_F(KelvarinDevices, TheGasAnalyzerOpensMaximisedOnThePortAndRateOfItsSetting
     ::PostMessageA(main, WM_COMMAND, kToolsGas, 0);
     HWND view = nullptr;
     ASSERT_TRUE(
-        WaitFor([&] { return (view = DescendantWithId(main, kGasView)) != nullptr; }, kWaitMs));
+        WaitUntil([&] { return (view = DescendantWithId(main, kGasView)) != nullptr; }, kWaitMs));
     HWND control = nullptr;
     ASSERT_TRUE(
-        WaitFor([&] { return (control = ::GetDlgItem(view, kGasControl)) != nullptr; }, kWaitMs));
+        WaitUntil([&] { return (control = ::GetDlgItem(view, kGasControl)) != nullptr; }, kWaitMs));
     EXPECT_TRUE(::IsZoomed(::GetParent(view))) << "the frame is maximised";
     EXPECT_TRUE(::IsWindowVisible(view));
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&] { return StatusPane(main, 0) == "Gas Analyzer on COM3   Baud Rate 19200"; }, kWaitMs))
         << StatusPane(main, 0);
     EXPECT_TRUE(SaveScreenshot(Artifact("gas-analyzer-view.bmp")));
@@ -131,11 +121,11 @@ TEST_F(KelvarinDevices, TheN6AsksForItsMissingSettingsBeforeItsFirstOpening) {
     ::PostMessageA(setup, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     HWND view = nullptr;
     ASSERT_TRUE(
-        WaitFor([&] { return (view = DescendantWithId(main, kN6View)) != nullptr; }, kWaitMs));
-    EXPECT_TRUE(WaitFor([&] { return ::GetDlgItem(view, kN6Control) != nullptr; }, kWaitMs));
+        WaitUntil([&] { return (view = DescendantWithId(main, kN6View)) != nullptr; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return ::GetDlgItem(view, kN6Control) != nullptr; }, kWaitMs));
     EXPECT_EQ(kvtest::ReadRaw(kSettings, "N6 Baud").AsDword(), 115200u);
     EXPECT_EQ(kvtest::ReadRaw(kSettings, "N6 Port").AsDword(), 1u);
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&] { return StatusPane(main, 0) == "Karst N6 on COM1   Baud Rate 115200"; }, kWaitMs))
         << StatusPane(main, 0);
 }
@@ -156,16 +146,16 @@ TEST_F(KelvarinDevices, TestCOMPortOfTheSetupDialogTestsThePortChosenOnScreen) {
     test = WaitForWindowTitled(m_program, "COM Port Test", kWaitMs);
     ASSERT_NE(test, nullptr);
     ::PostMessageA(::GetDlgItem(test, kContinue), BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return ShownInStyle(::GetDlgItem(test, IDOK)); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return ShownInStyle(::GetDlgItem(test, IDOK)); }, kWaitMs));
     EXPECT_EQ(WindowText(::GetDlgItem(test, kTestText)),
               "COM port test self test succeeded.  Port is OK.");
     EXPECT_FALSE(ShownInStyle(::GetDlgItem(test, kContinue)));
     EXPECT_TRUE(SaveScreenshot(Artifact("com-port-test.bmp")));
     ::PostMessageA(test, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(test); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(test); }, kWaitMs));
     EXPECT_TRUE(::IsWindowVisible(setup)) << "the setup dialog stays";
     ::PostMessageA(setup, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(setup); }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(setup); }, kWaitMs));
     EXPECT_EQ(kvtest::ReadRaw(kSettings, "Gas Analyzer Port").AsDword(), 1u) << "nothing stored";
 }
 

@@ -29,16 +29,6 @@ const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\
 const std::string kSettings = kUserRoot + "\\Settings";
 const std::string kHistory = kUserRoot + "\\History";
 
-template <class F> bool WaitFor(F done, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > ms)
-            return false;
-        ::Sleep(50);
-    }
-    return true;
-}
-
 std::string StatusPane(HWND main, int pane) {
     std::vector<HWND> bars = ChildrenOfClass(main, "msctls_statusbar32");
     if (bars.empty())
@@ -153,9 +143,9 @@ protected:
         if (!setup)
             return nullptr;
         Click(setup, IDOK);
-        if (!WaitFor([&] { return ControlWindow(main) != nullptr; }, kWaitMs))
+        if (!WaitUntil([&] { return ControlWindow(main) != nullptr; }, kWaitMs))
             return nullptr;
-        if (!WaitFor([&] { return Fake() != nullptr; }, kWaitMs))
+        if (!WaitUntil([&] { return Fake() != nullptr; }, kWaitMs))
             return nullptr;
         return main;
     }
@@ -185,7 +175,7 @@ protected:
         if (!add)
             return nullptr;
         ::PostMessageA(::GetDlgItem(add, kSaveImages), BM_CLICK, 0, 0);
-        if (!WaitFor([&] { return !::IsWindowEnabled(::GetDlgItem(add, IDOK)); }, kWaitMs))
+        if (!WaitUntil([&] { return !::IsWindowEnabled(::GetDlgItem(add, IDOK)); }, kWaitMs))
             return nullptr;
         Click(add, kAddAll);
         return add;
@@ -206,7 +196,7 @@ TEST_F(KelvarinEngineAnalyzer, FirstUseGivesTheDefaultAddressThenToolbarAndLiveM
     HWND main = OpenEngineAnalyzer();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(
-        WaitFor([&] { return LogHas("ICommunicationControl::ActivateLiveMode 0"); }, kWaitMs));
+        WaitUntil([&] { return LogHas("ICommunicationControl::ActivateLiveMode 0"); }, kWaitMs));
     const std::vector<std::string> log = Log();
     const int address = IndexOf(log, "ICommunicationControl::put_TesterIPAddress 192.168.001.002");
     const int live = IndexOf(log, "ICommunicationControl::put_LiveMode 1");
@@ -221,23 +211,23 @@ TEST_F(KelvarinEngineAnalyzer, FirstUseGivesTheDefaultAddressThenToolbarAndLiveM
     EXPECT_LT(live, activate);
     EXPECT_EQ(kvtest::ReadRaw(kSettings, "Engine Analyzer Port").AsDword(), 0xC0A80102u)
         << "192.168.1.2";
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&] { return StatusPane(main, 0) == "Engine Analyzer at IP address 192.168.001.002"; },
         kWaitMs))
         << StatusPane(main, 0);
 
     // Connecting is not connected: no printing yet.
     ::SendMessageA(Fake(), kSetState, 1, 0);
-    EXPECT_TRUE(WaitFor([&] { return StatusPane(main, 6) == "No Connection"; }, kWaitMs))
+    EXPECT_TRUE(WaitUntil([&] { return StatusPane(main, 6) == "No Connection"; }, kWaitMs))
         << StatusPane(main, 6);
-    EXPECT_TRUE(WaitFor([&] { return ToolbarButtonEnabled(main, kPrintDirect) == 0; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return ToolbarButtonEnabled(main, kPrintDirect) == 0; }, kWaitMs));
     ::SendMessageA(Fake(), kSetState, 2, 0);
-    EXPECT_TRUE(WaitFor([&] { return StatusPane(main, 6) == "Connected"; }, kWaitMs))
+    EXPECT_TRUE(WaitUntil([&] { return StatusPane(main, 6) == "Connected"; }, kWaitMs))
         << StatusPane(main, 6);
-    EXPECT_TRUE(WaitFor([&] { return ToolbarButtonEnabled(main, kPrintDirect) == 1; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return ToolbarButtonEnabled(main, kPrintDirect) == 1; }, kWaitMs));
     // While connected the control refuses a new address.
     ::SendMessageA(Fake(), kSetState, 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return ToolbarButtonEnabled(main, kPrintDirect) == 0; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return ToolbarButtonEnabled(main, kPrintDirect) == 0; }, kWaitMs));
 }
 
 TEST_F(KelvarinEngineAnalyzer, AddAllFilesEveryBitmapOfTheSeriesAsARecord) {
@@ -245,14 +235,14 @@ TEST_F(KelvarinEngineAnalyzer, AddAllFilesEveryBitmapOfTheSeriesAsARecord) {
     ASSERT_NE(main, nullptr);
     // A bitmap without the series' begin is ignored.
     RunScript("bitmap 0.bmp\n");
-    ASSERT_TRUE(WaitFor([&] { return LogHas("event OnBitmapUploadComplete 0.bmp"); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("event OnBitmapUploadComplete 0.bmp"); }, kWaitMs));
     RunScript(kThreeBitmaps);
     HWND add = WaitForWindowTitled(m_program, "Add Record", kWaitMs);
     ASSERT_NE(add, nullptr) << "the first bitmap asks";
     EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(add, kSaveImages)))
         << "Save All Images to Disk is offered for the first image";
     Click(add, kAddAll);
-    ASSERT_TRUE(WaitFor([&] { return LogHas("event OnAllUploadsComplete 0"); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("event OnAllUploadsComplete 0"); }, kWaitMs));
     const std::vector<std::string> log = Log();
     EXPECT_EQ(CountOf(log, "IPersistStreamInit::Save "), 3);
     EXPECT_GE(IndexOf(log, "IPersistStreamInit::Save 3.bmp"), 0);
@@ -267,7 +257,7 @@ TEST_F(KelvarinEngineAnalyzer, CancelOnTheFirstBitmapStoresNothingAndCancelsTheU
     HWND add = WaitForWindowTitled(m_program, "Add Record", kWaitMs);
     ASSERT_NE(add, nullptr);
     Click(add, IDCANCEL);
-    ASSERT_TRUE(WaitFor([&] { return LogHas("event OnAllUploadsComplete 1"); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("event OnAllUploadsComplete 1"); }, kWaitMs));
     const std::vector<std::string> log = Log();
     EXPECT_EQ(CountOf(log, "ICommunicationControl::CancelUpload"), 1);
     EXPECT_EQ(CountOf(log, "IPersistStreamInit::Save "), 0);
@@ -281,7 +271,7 @@ TEST_F(KelvarinEngineAnalyzer, SaveAllWritesThreeBmpFilesIntoTheSaveFolder) {
     HWND add = WaitForWindowTitled(m_program, "Add Record", kWaitMs);
     ASSERT_NE(add, nullptr);
     ::PostMessageA(::GetDlgItem(add, kSaveImages), BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindowEnabled(::GetDlgItem(add, IDOK)); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(::GetDlgItem(add, IDOK)); }, kWaitMs));
     Click(add, kAddAll);
     HWND saved = WaitForWindowTitled(m_program, "Engine Analyzer", kWaitMs);
     ASSERT_NE(saved, nullptr) << "all saved";
@@ -311,10 +301,10 @@ TEST_F(KelvarinEngineAnalyzer, ANameThatWouldLeaveTheSaveFolderIsRefused) {
     HWND add = WaitForWindowTitled(m_program, "Add Record", kWaitMs);
     ASSERT_NE(add, nullptr);
     ::PostMessageA(::GetDlgItem(add, kSaveImages), BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindowEnabled(::GetDlgItem(add, IDOK)); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(::GetDlgItem(add, IDOK)); }, kWaitMs));
     Click(add, kAddAll);
     HWND box = nullptr;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             box = m_program.WaitForMessageBox(100);
             return box && box != add && ::IsWindowVisible(box);
@@ -323,7 +313,7 @@ TEST_F(KelvarinEngineAnalyzer, ANameThatWouldLeaveTheSaveFolderIsRefused) {
     EXPECT_NE(DialogText(box).find("cannot be used as a file name"), std::string::npos)
         << DialogText(box);
     CloseMessageBox(box);
-    ASSERT_TRUE(WaitFor([&] { return LogHas("event OnAllUploadsComplete 1"); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("event OnAllUploadsComplete 1"); }, kWaitMs));
     EXPECT_EQ(CountOf(Log(), "ICommunicationControl::CancelUpload"), 1);
     EXPECT_EQ(::GetFileAttributesA((m_folder + "/../evil.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(::GetFileAttributesA((m_folder + "/evil.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -365,7 +355,7 @@ TEST_F(KelvarinEngineAnalyzer, YesToAllOnAnOrdinaryFileStillAsksForReadOnlyOnesA
     EXPECT_EQ(ItemText(ask, kReplaceSize), "2.0KB");
     Click(ask, kYesToAll);
     HWND again = nullptr;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             again = WaitForReplaceQuestion();
             return again && ItemText(again, kReplaceMessage).find("'2.bmp'") != std::string::npos;
@@ -374,7 +364,7 @@ TEST_F(KelvarinEngineAnalyzer, YesToAllOnAnOrdinaryFileStillAsksForReadOnlyOnesA
         << "the read-only file is asked about";
     Click(again, IDNO);
     HWND box = nullptr;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             box = m_program.WaitForMessageBox(100);
             return box && DialogText(box).find("Some selected images were not saved.") !=

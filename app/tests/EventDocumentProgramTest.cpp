@@ -31,22 +31,6 @@ std::string Text(HWND wnd) {
     return text;
 }
 
-template <class Check> bool WaitFor(Check check, DWORD ms = 20000) {
-    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < ms; ::Sleep(100))
-        if (check())
-            return true;
-    return check();
-}
-
-std::vector<HWND> DocumentWindows(HWND main) {
-    std::vector<HWND> found;
-    for (HWND client : ChildrenOfClass(main, "MDIClient"))
-        for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-            if (::IsWindowVisible(c))
-                found.push_back(c);
-    return found;
-}
-
 int DocumentsTitled(HWND main, const std::string& part) {
     int n = 0;
     for (HWND c : DocumentWindows(main))
@@ -128,7 +112,7 @@ protected:
     std::string NewDocument(HWND main) {
         ::PostMessageA(main, WM_COMMAND, kFileNew, 0);
         std::string title;
-        WaitFor([&] {
+        WaitUntil([&] {
             for (HWND c : DocumentWindows(main))
                 if (WindowText(c).find("EventFile") != std::string::npos)
                     title = WindowText(c);
@@ -189,8 +173,8 @@ TEST_F(ProgramDocuments, FileNewSavedOnThePlainRoadHoldsTheNineSections) {
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     const std::string saved = folder + "fresh.evn";
     CString message;
-    ASSERT_TRUE(WaitFor([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
-    EXPECT_TRUE(WaitFor([&] { return DocumentsTitled(main, "fresh.evn") == 1; }))
+    ASSERT_TRUE(WaitUntil([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
+    EXPECT_TRUE(WaitUntil([&] { return DocumentsTitled(main, "fresh.evn") == 1; }))
         << "the document is named after its file";
     EXPECT_EQ(program.WaitForMessageBox(1000), nullptr);
     program.Kill();
@@ -215,18 +199,18 @@ TEST_F(ProgramDocuments, ACancelledSaveAsKeepsTheDocumentsFile) {
     const std::string before = ReadBytes(path);
     HWND main = Start("\"" + path + "\"");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return DocumentsTitled(main, "kept") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return DocumentsTitled(main, "kept") == 1; }));
     ::PostMessageA(main, WM_COMMAND, kFileSaveAs, 0);
     HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
     ASSERT_NE(dialog, nullptr);
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dialog); }));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
     // File > Save still writes the same file, without asking.
     ::Sleep(1100);
     ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
     WIN32_FILE_ATTRIBUTE_DATA opened{}, now{};
     ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &opened);
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
                     ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &now);
                     return ::CompareFileTime(&now.ftLastWriteTime, &opened.ftLastWriteTime) != 0;
                 }) ||
@@ -258,12 +242,12 @@ TEST_F(ProgramDocuments, TheRepairOrderSaveDialogKeepsTheRONumberOfTheName) {
     WriteRepairOrder(path, "1234");
     HWND main = Start("\"" + path + "\"");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return DocumentsTitled(main, "1234-") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return DocumentsTitled(main, "1234-") == 1; }));
     ::PostMessageA(main, WM_COMMAND, kFileSaveAs, 0);
     HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
     ASSERT_NE(dialog, nullptr);
     HWND own = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (own = ::GetDlgItem(dialog, kOwnNameBox)) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return (own = ::GetDlgItem(dialog, kOwnNameBox)) != nullptr; }));
     HWND hidden = ::GetDlgItem(dialog, cmb13);
     EXPECT_TRUE(::IsWindowVisible(own));
     EXPECT_FALSE(::IsWindowVisible(hidden));
@@ -290,7 +274,7 @@ TEST_F(ProgramDocuments, TheRepairOrderSaveDialogKeepsTheRONumberOfTheName) {
     // Picking the listed file leaves the name.
     std::vector<HWND> lists = ChildrenOfClass(dialog, "SysListView32");
     ASSERT_FALSE(lists.empty());
-    ASSERT_TRUE(WaitFor([&] { return ::SendMessageA(lists[0], LVM_GETITEMCOUNT, 0, 0) > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(lists[0], LVM_GETITEMCOUNT, 0, 0) > 0; }));
     LVITEMA item{};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -302,7 +286,7 @@ TEST_F(ProgramDocuments, TheRepairOrderSaveDialogKeepsTheRONumberOfTheName) {
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     const std::string saved = folder + typed;
     CString message;
-    EXPECT_TRUE(WaitFor([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
+    EXPECT_TRUE(WaitUntil([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
     program.Kill();
 }
 
@@ -318,10 +302,10 @@ TEST_F(ProgramDocuments, AFileNamedLikeAnOpenRONumberOpensAsItsOwnDocument) {
     SetString(HKEY_CURRENT_USER, kRecentKey, "File1", other + "1234.evn");
     HWND main = Start("\"" + folder + "first.evn\"");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return DocumentsTitled(main, "first") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return DocumentsTitled(main, "first") == 1; }));
     // The opened file went to the top of the list: the other one is second.
     ::PostMessageA(main, WM_COMMAND, kRecentSecond, 0);
-    EXPECT_TRUE(WaitFor([&] { return DocumentsTitled(main, "1234") == 1; }))
+    EXPECT_TRUE(WaitUntil([&] { return DocumentsTitled(main, "1234") == 1; }))
         << "the file named like the open RO number was not opened";
     EXPECT_EQ(DocumentsTitled(main, "first"), 1);
     EXPECT_EQ(program.WaitForMessageBox(500), nullptr);
@@ -351,7 +335,7 @@ TEST_F(ProgramDocuments, AFileWithoutItsLayoutIsRefusedOnce) {
     EXPECT_EQ(DialogText(box),
               "Content of the selected file is not valid for use in this application.");
     CloseMessageBox(box);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
     EXPECT_EQ(program.WaitForMessageBox(2000), nullptr) << "the refusal is told once";
     HWND main = program.WaitForMainWindow(kStartMs);
     ASSERT_NE(main, nullptr);
@@ -369,7 +353,7 @@ TEST_F(ProgramDocuments, AReadOnlyFileIsNotWrittenOver) {
     const std::string before = ReadBytes(path);
     HWND main = Start("\"" + path + "\"");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return DocumentsTitled(main, "readonly") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return DocumentsTitled(main, "readonly") == 1; }));
     EXPECT_EQ(program.WaitForMessageBox(1000), nullptr) << "opening says nothing";
     ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
     HWND dialog = WaitForWindowTitled(program, "Save As", 20000);

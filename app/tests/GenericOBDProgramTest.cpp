@@ -43,16 +43,6 @@ bool DataCaptureEnabled(HWND main) {
     return false;
 }
 
-template <class F> bool WaitFor(F done, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > ms)
-            return false;
-        ::Sleep(200);
-    }
-    return true;
-}
-
 class KelvarinGenericOBD : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,18 +76,18 @@ protected:
     HWND OpenView(HWND main) {
         ::PostMessageA(main, WM_COMMAND, kToolsGenericOBD, 0);
         HWND host = nullptr;
-        if (!WaitFor(
+        if (!WaitUntil(
                 [&] { return (host = DescendantOfClass(main, "KvAxWin", kViewId)) != nullptr; },
                 kStartMs))
             return nullptr;
         HWND control = nullptr;
-        WaitFor([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; }, kStartMs);
+        WaitUntil([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; }, kStartMs);
         return control;
     }
     // A new scan; true once the car is the newest of the vehicle history.
     bool Connect(HWND control) {
         ::PostMessageA(control, WM_COMMAND, kNewScan, 0);
-        return WaitFor(
+        return WaitUntil(
             [&] {
                 return kvtest::ReadRaw(kUserRoot + "\\OBDIIHistory", "VIN1").AsString() ==
                        kSimulatorVIN;
@@ -107,7 +97,7 @@ protected:
     // A message box of the program whose text holds part, waited for.
     HWND WaitForBoxSaying(const std::string& part, DWORD ms) const {
         HWND found = nullptr;
-        WaitFor(
+        WaitUntil(
             [&] {
                 for (HWND wnd : m_program.TopLevelWindows())
                     if (::IsWindowVisible(wnd) && DialogText(wnd).find(part) != std::string::npos)
@@ -132,19 +122,19 @@ TEST_F(KelvarinGenericOBD, ToolsOpensTheViewWhoseControlConnectsToTheSimulatedCa
 
     // The view (child 139 of its frame) hosts the control in its host window.
     HWND host = nullptr;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] { return (host = DescendantOfClass(main, "KvAxWin", kViewId)) != nullptr; }, kStartMs))
         << OpenBoxes();
     HWND view = ::GetParent(host);
     EXPECT_EQ(kViewId, ::GetDlgCtrlID(view));
     HWND control = nullptr;
     ASSERT_TRUE(
-        WaitFor([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; }, kStartMs));
+        WaitUntil([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; }, kStartMs));
     EXPECT_TRUE(::IsWindowVisible(control));
 
     // A new scan connects; the connection puts the car into the history.
     ::PostMessageA(control, WM_COMMAND, kNewScan, 0);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             return kvtest::ReadRaw(kUserRoot + "\\OBDIIHistory", "VIN1").AsString() ==
                    kSimulatorVIN;
@@ -163,9 +153,9 @@ TEST_F(KelvarinGenericOBD, ToolsOpensTheViewWhoseControlConnectsToTheSimulatedCa
     HWND addRecord = WaitForWindowTitled(m_program, "Add Record", kVehicleMs);
     ASSERT_NE(nullptr, addRecord) << "windows open: " << OpenBoxes();
     ::PostMessageA(addRecord, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(addRecord); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(addRecord); }, 20000));
     // Data Capture stays enabled on the main tool bar while the data is valid.
-    EXPECT_TRUE(WaitFor([&] { return DataCaptureEnabled(main); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return DataCaptureEnabled(main); }, 10000));
 
     ::Sleep(1500); // the health view paints
     EXPECT_TRUE(SaveScreenshot(Artifact("generic-obd-health.bmp")));
@@ -179,7 +169,7 @@ TEST_F(KelvarinGenericOBD, ToolsOpensTheViewWhoseControlConnectsToTheSimulatedCa
     ::GetDlgItemTextA(versions, 1188, firmware, sizeof(firmware));
     EXPECT_STRNE("", firmware);
     ::PostMessageA(versions, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(versions); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(versions); }, 20000));
 
     // Application Comm Log with logging on: the server's lines.
     ::PostMessageA(main, WM_COMMAND, kApplicationCommLog, 0);
@@ -187,7 +177,7 @@ TEST_F(KelvarinGenericOBD, ToolsOpensTheViewWhoseControlConnectsToTheSimulatedCa
         m_program, "Log of Messages Between Plenmoor Pro and the Vehicle Interface Device", 20000);
     ASSERT_NE(nullptr, logDialog) << "windows open: " << OpenBoxes();
     ::PostMessageA(logDialog, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(logDialog); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(logDialog); }, 20000));
 }
 
 // The simulator registered a second time as the maker's own QM8800, its
@@ -244,11 +234,11 @@ TEST_F(KelvarinDeviceVersion, AnOldQM8800WarnsOnceAndNotAgainInTheSameRun) {
     ASSERT_NE(nullptr, warning) << "windows open: " << OpenBoxes();
     EXPECT_NE(std::string::npos, DialogText(warning).find("(09.08/07.10)")) << DialogText(warning);
     CloseMessageBox(warning);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(warning); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(warning); }, 20000));
 
     // Closed and opened again: new components, a new connection, no warning.
     ::PostMessageA(::GetParent(::GetParent(::GetParent(control))), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(control); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(control); }, 30000));
     kvtest::DeleteTree(kUserRoot + "\\OBDIIHistory");
     control = OpenView(main);
     ASSERT_NE(nullptr, control) << OpenBoxes();

@@ -23,16 +23,6 @@ constexpr UINT kEditCopy = 57634, kFileSaveAs = 57604;
 const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
 const std::string kSettings = kUserRoot + "\\Settings";
 
-template <class F> bool WaitFor(F done, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > ms)
-            return false;
-        ::Sleep(50);
-    }
-    return true;
-}
-
 // A 24-bit bitmap file of 32 x 16 pixels.
 std::string Bitmap32x16() {
     const int w = 32, h = 16, row = w * 3;
@@ -77,7 +67,7 @@ HWND ChildTitled(HWND main, const std::string& part) {
 // TRUE once the frame is the MDI client's active child.
 bool WaitForActive(HWND main, HWND frame) {
     std::vector<HWND> clients = ChildrenOfClass(main, "MDIClient");
-    return !clients.empty() && WaitFor(
+    return !clients.empty() && WaitUntil(
                                    [&] {
                                        return reinterpret_cast<HWND>(::SendMessageA(
                                                   clients.front(), WM_MDIGETACTIVE, 0, 0)) == frame;
@@ -130,8 +120,8 @@ TEST_F(KelvarinImages, ABitmapOpensMaximisedAndCopiesAsABitmapOfItsSize) {
     HWND main = Start(File("shot.bmp"));
     ASSERT_NE(main, nullptr);
     HWND frame = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (frame = ChildTitled(main, "shot")) != nullptr; }, kWaitMs));
-    EXPECT_TRUE(WaitFor([&] { return ::IsZoomed(frame) != FALSE; }, kWaitMs))
+    ASSERT_TRUE(WaitUntil([&] { return (frame = ChildTitled(main, "shot")) != nullptr; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return ::IsZoomed(frame) != FALSE; }, kWaitMs))
         << "the only image frame is maximised";
     EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr);
     if (::OpenClipboard(nullptr)) {
@@ -143,7 +133,7 @@ TEST_F(KelvarinImages, ABitmapOpensMaximisedAndCopiesAsABitmapOfItsSize) {
     EXPECT_TRUE(WaitForActive(main, frame));
     SIZE size{};
     DWORD asked = 0;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&] {
             if (::GetTickCount() - asked > 1000) {
                 ::PostMessageA(main, WM_COMMAND, kEditCopy, 0);
@@ -164,11 +154,12 @@ TEST_F(KelvarinImages, SaveAsThroughTheImageDialogWritesTheChosenTypeAndKeepsThe
     HWND main = Start(File("scope.bmp"));
     ASSERT_NE(main, nullptr);
     HWND frame = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (frame = ChildTitled(main, "scope")) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(
+        WaitUntil([&] { return (frame = ChildTitled(main, "scope")) != nullptr; }, kWaitMs));
     ASSERT_TRUE(WaitForActive(main, frame));
     ::PostMessageA(main, WM_COMMAND, kFileSaveAs, 0);
     HWND dialog = nullptr;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             dialog = m_program.WaitForMessageBox(100);
             return dialog && ::IsWindowVisible(dialog);
@@ -183,9 +174,9 @@ TEST_F(KelvarinImages, SaveAsThroughTheImageDialogWritesTheChosenTypeAndKeepsThe
     ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WindowsPath(target).c_str()));
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
-    ASSERT_TRUE(WaitFor([&] { return ReadBytes(target).size() > 8; }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return ReadBytes(target).size() > 8; }, kWaitMs));
     EXPECT_EQ(ReadBytes(target).substr(1, 3), "PNG");
-    EXPECT_TRUE(WaitFor([&] { return ChildTitled(main, "scope-copy") != nullptr; }, kWaitMs))
+    EXPECT_TRUE(WaitUntil([&] { return ChildTitled(main, "scope-copy") != nullptr; }, kWaitMs))
         << "the frame takes the new name";
     EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "no failure reported";
 }

@@ -303,3 +303,12 @@ void WriteEventFile(const std::string& path) {
     ::WriteFile(f, "Kelvarin2.0, Lang = English", 27, &n, nullptr);
     ::CloseHandle(f);
 }
+
+std::vector<HWND> DocumentWindows(HWND mainWindow) {
+    std::vector<HWND> found;
+    for (HWND client : ChildrenOfClass(mainWindow, "MDIClient"))
+        for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (::IsWindowVisible(c) && WindowText(c) != "Home Page")
+                found.push_back(c);
+    return found;
+}

@@ -34,6 +34,18 @@ private:
     PROCESS_INFORMATION m_info{};
 };
 
+// Asks the check until it holds or ms have passed; true when it held.
+template <class Check> bool WaitUntil(Check check, DWORD ms = 20000) {
+    for (const DWORD start = ::GetTickCount(); !check(); ::Sleep(50))
+        if (::GetTickCount() - start > ms)
+            return check();
+    return true;
+}
+
+// The visible frames of the main window's MDI client, without the Home Page
+// frame that start-up shows when the settings offer it.
+std::vector<HWND> DocumentWindows(HWND mainWindow);
+
 std::string WindowText(HWND wnd);
 std::string DialogText(HWND box); // the message text of a message box
 std::vector<HWND> ChildrenOfClass(HWND parent, const char* className);

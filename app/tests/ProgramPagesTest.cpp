@@ -17,15 +17,6 @@ const std::string kMachineSettings = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Ke
 const std::string kUserSettings =
     "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
 
-template <class Done> bool WaitUntil(Done done, DWORD ms) {
-    for (DWORD waited = 0; waited < ms; waited += 50) {
-        if (done())
-            return true;
-        ::Sleep(50);
-    }
-    return done();
-}
-
 struct FindText {
     const char* text;
     HWND found = nullptr;

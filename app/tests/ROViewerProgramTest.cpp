@@ -25,13 +25,6 @@ constexpr UINT kFileNew = 57600, kFileSave = 57603, kEditCopy = 57634, kEditPast
 constexpr int kPageId = 157, kHeaderId = 1047, kGridId = 1035, kEditorId = 1054;
 constexpr char kPreferences[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\";
 
-template <class Check> bool WaitFor(Check check, DWORD ms = 20000) {
-    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < ms; ::Sleep(100))
-        if (check())
-            return true;
-    return check();
-}
-
 // The text of another process's control (WM_GETTEXT, not the stored caption).
 std::string Text(HWND wnd) {
     char text[1024] = {};
@@ -135,7 +128,7 @@ protected:
             return nullptr;
         ::PostMessageA(main, WM_COMMAND, kFileNew, 0);
         HWND tab = nullptr;
-        WaitFor([&] {
+        WaitUntil([&] {
             tab = FindTab(main);
             return tab && ::IsWindowVisible(tab) && SectionsOf(tab).size() == 9;
         });
@@ -155,11 +148,11 @@ protected:
         const LPARAM at = MAKELPARAM(cells.right - 40, 6);
         ::PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
         ::PostMessageA(control, WM_LBUTTONUP, 0, at);
-        ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(editor) != FALSE; }))
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(editor) != FALSE; }))
             << "the editor did not open";
         for (char c : text)
             ::PostMessageA(editor, WM_CHAR, static_cast<WPARAM>(c), 0);
-        ASSERT_TRUE(WaitFor([&] { return Text(editor) == text; }))
+        ASSERT_TRUE(WaitUntil([&] { return Text(editor) == text; }))
             << "the editor holds \"" << Text(editor) << "\"";
     }
     // Saves the active document under a new name in the test folder; its path.
@@ -173,7 +166,8 @@ protected:
         ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         const std::string saved = folder + name;
         CString message;
-        EXPECT_TRUE(WaitFor([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
         return saved;
     }
 
@@ -188,7 +182,7 @@ TEST_F(ROViewerProgram, ANewEventFileShowsItsNineSectionsStackedAtTheTabsWidth) 
     // Laid out: stacked from the top without gaps, each as wide as the tab's client.
     std::vector<Section> sections;
     RECT client{};
-    const bool laidOut = WaitFor([&] {
+    const bool laidOut = WaitUntil([&] {
         sections = SectionsOf(tab);
         ::GetClientRect(tab, &client);
         if (sections.size() != 9 || client.right <= 0)
@@ -239,7 +233,7 @@ TEST_F(ROViewerProgram, AValueTypedIntoASectionIsSavedIntoTheFile) {
     ASSERT_EQ(sections[0].caption, "Repair Order");
     TypeIntoFirstRow(sections[0].wnd, "RO-4711");
     // The document knows it changed: its window's title has the star.
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         HWND frame = ::GetParent(::GetParent(::GetParent(tab)));
         const std::string title = WindowText(frame);
         return !title.empty() && title.back() == '*';
@@ -262,10 +256,10 @@ TEST_F(ROViewerProgram, AShortTabScrollsItsSectionsNarrowedByTheScrollBar) {
     ASSERT_NE(tab, nullptr);
     // The program's window made low: the sections no longer fit the tab.
     ::ShowWindowAsync(main, SW_RESTORE);
-    ASSERT_TRUE(WaitFor([&] { return !::IsZoomed(main); }));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsZoomed(main); }));
     ::SetWindowPos(main, nullptr, 0, 0, 900, 420,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         RECT rc{};
         ::GetWindowRect(main, &rc);
         return rc.bottom - rc.top == 420;
@@ -288,16 +282,16 @@ TEST_F(ROViewerProgram, AShortTabScrollsItsSectionsNarrowedByTheScrollBar) {
         return client.bottom > 0 && sections.back().rect.bottom > client.bottom &&
                client.right == window.right - window.left - ::GetSystemMetrics(SM_CXVSCROLL);
     };
-    ASSERT_TRUE(WaitFor(narrowed)) << "no scroll bar on a short tab";
+    ASSERT_TRUE(WaitUntil(narrowed)) << "no scroll bar on a short tab";
     // Page Down: the very end; Page Up: the top; a line: a fifth of the range.
     ::PostMessageA(tab, WM_VSCROLL, SB_PAGEDOWN, 0);
-    EXPECT_TRUE(WaitFor([&] { return look() && sections.back().rect.bottom == client.bottom; }))
+    EXPECT_TRUE(WaitUntil([&] { return look() && sections.back().rect.bottom == client.bottom; }))
         << "last section ends at " << sections.back().rect.bottom << ", tab at " << client.bottom;
     ::PostMessageA(tab, WM_VSCROLL, SB_PAGEUP, 0);
-    EXPECT_TRUE(WaitFor([&] { return look() && sections.front().rect.top == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return look() && sections.front().rect.top == 0; }));
     int range = 0;
     ::PostMessageA(tab, WM_VSCROLL, SB_LINEDOWN, 0);
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         if (!look())
             return false;
         range =
@@ -318,7 +312,7 @@ TEST_F(ROViewerProgram, ARepairOrderCopiedFromOneEventFileIsPastedIntoAnother) {
     ::PostMessageA(main, WM_COMMAND, kEditCopy, 0);
     const UINT own = ::RegisterClipboardFormatA("DNV_ROVIEWER");
     std::string readable, privateText;
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         if (!::OpenClipboard(nullptr))
             return false;
         readable = static_cast<LPCSTR>(ReadClipboardBlock(::GetClipboardData(CF_TEXT)));
@@ -333,7 +327,7 @@ TEST_F(ROViewerProgram, ARepairOrderCopiedFromOneEventFileIsPastedIntoAnother) {
     // A second new document: Edit > Paste asks first, then takes the values.
     ::PostMessageA(main, WM_COMMAND, kFileNew, 0);
     HWND second = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         second = FindTab(main);
         for (HWND tab : AllTabs(main))
             if (tab != first && SectionsOf(tab).size() == 9)
@@ -347,7 +341,7 @@ TEST_F(ROViewerProgram, ARepairOrderCopiedFromOneEventFileIsPastedIntoAnother) {
               std::string::npos)
         << DialogText(box);
     ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
     const std::string saved = SaveAs("pasted.evn");
     ASSERT_FALSE(saved.empty());
     program.Kill();

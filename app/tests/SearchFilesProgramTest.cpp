@@ -20,7 +20,8 @@ namespace {
 
 constexpr DWORD kStartMs = 60000;
 
-int DocumentWindows(HWND main) {
+// Frames of event files (the search's fixtures), whatever else start-up shows.
+int EventFileWindows(HWND main) {
     int count = 0;
     for (HWND client : ChildrenOfClass(main, "MDIClient"))
         for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
@@ -78,7 +79,7 @@ protected:
         ASSERT_TRUE(program.Start("\"" + folder + "\\held.evn\""));
         main = program.WaitForMainWindow(kStartMs);
         ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return DocumentWindows(main) == 1; }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return EventFileWindows(main) == 1; }, 30000));
         ::PostMessageA(main, WM_COMMAND, ID_FILE_SEARCH, 0);
         dialog = WaitForWindowTitled(program, "Search Files", 20000);
         ASSERT_NE(dialog, nullptr);
@@ -140,7 +141,7 @@ TEST_F(ProgramSearch, FindsFilesHeldOpenAndOpensResults) {
     // The result the search just read opens in the program.
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(Item(IDC_SEARCH_OPEN_FILE)) != FALSE; }));
     Click(IDC_SEARCH_OPEN_FILE);
-    EXPECT_TRUE(WaitFor([&] { return DocumentWindows(main) == 2; }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return EventFileWindows(main) == 2; }, 30000));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(dialog); }));
     EXPECT_EQ(WaitForBox(program, dialog, 1000), nullptr) << "opening said something";
 }
@@ -157,7 +158,7 @@ TEST_F(ProgramSearch, OpenFileOfAnOpenResultBringsItForward) {
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(Item(IDC_SEARCH_OPEN_FILE)) != FALSE; }));
     Click(IDC_SEARCH_OPEN_FILE);
     EXPECT_EQ(WaitForBox(program, dialog, 1500), nullptr) << "the open file was refused";
-    EXPECT_EQ(DocumentWindows(main), 1);
+    EXPECT_EQ(EventFileWindows(main), 1);
 }
 
 TEST_F(ProgramSearch, AMissingFolderSaysSoAndTheDialogReturnsToIdle) {

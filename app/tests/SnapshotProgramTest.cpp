@@ -27,24 +27,6 @@ constexpr char kSettingsKey[] = "Software\\Darnovel\\Kelvarin\\Settings";
 constexpr char kParFolderValue[] = "Scan Tool Par Files Directory";
 constexpr char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
 
-template <class Check> bool WaitFor(Check check, DWORD ms = 20000) {
-    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < ms; ::Sleep(100))
-        if (check())
-            return true;
-    return check();
-}
-
-// The visible document frames; the Home Page frame, which start-up shows when
-// the prefix offers it, is no document.
-std::vector<HWND> DocumentWindows(HWND main) {
-    std::vector<HWND> found;
-    for (HWND client : ChildrenOfClass(main, "MDIClient"))
-        for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-            if (::IsWindowVisible(c) && WindowText(c) != "Home Page")
-                found.push_back(c);
-    return found;
-}
-
 // The captions of the document windows, for a failure's message.
 std::string DocumentTitles(HWND main) {
     std::string titles;
@@ -130,7 +112,7 @@ TEST_F(ProgramSnapshot, OpeningASnapshotMakesAnEventFileWithOneLiveDataRecord) {
     HWND main = program.WaitForMainWindow(kStartMs);
     ASSERT_NE(main, nullptr);
     std::string title;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (HWND c : DocumentWindows(main))
             if (WindowText(c).find("EventFile") != std::string::npos)
                 title = WindowText(c);
@@ -147,8 +129,8 @@ TEST_F(ProgramSnapshot, OpeningASnapshotMakesAnEventFileWithOneLiveDataRecord) {
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     const std::string saved = folder + "imported.evn";
     CString message;
-    ASSERT_TRUE(WaitFor([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
+    ASSERT_TRUE(WaitUntil([&] {
         for (HWND c : DocumentWindows(main))
             if (WindowText(c).find("imported.evn") != std::string::npos)
                 return true;
@@ -199,13 +181,13 @@ TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {
     EXPECT_EQ(DialogText(box), "'Par File' 1a.par for this snapshot is not installed.  Contact "
                                "technical support for updated Par File(s).");
     CloseMessageBox(box);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
     box = program.WaitForMessageBox(20000);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(DialogText(box),
               "Content of the selected file is not valid for use in this application.");
     CloseMessageBox(box);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
     HWND main = program.WaitForMainWindow(kStartMs);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(program.WaitForMessageBox(1000), nullptr);

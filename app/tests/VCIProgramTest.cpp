@@ -23,16 +23,6 @@ const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\
 const std::string kMakerSuite = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Quillane\\PlenmoorPro";
 const std::string kScanScript = "HKEY_CURRENT_USER\\Software\\KelvarinTest\\ScanControl";
 
-template <class F> bool WaitFor(F done, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > ms)
-            return false;
-        ::Sleep(200);
-    }
-    return true;
-}
-
 void WriteList(const std::string& key, const char* name, const std::vector<std::string>& items) {
     std::string data;
     for (const std::string& item : items)
@@ -85,7 +75,7 @@ protected:
     }
     HWND WaitForBoxSaying(const std::string& part) const {
         HWND found = nullptr;
-        WaitFor([&] { return (found = BoxSaying(part)) != nullptr; }, kWaitMs);
+        WaitUntil([&] { return (found = BoxSaying(part)) != nullptr; }, kWaitMs);
         return found;
     }
     std::string OpenBoxes() const {
@@ -119,7 +109,7 @@ TEST_F(KelvarinVCI, ToolsVCIConnectsTheControlAndItsEventTextsArriveWhole) {
 
     // The resolved address in the program's dotted form, the vertical
     // keypad, then the connection.
-    ASSERT_TRUE(WaitFor([&] { return Called("OpenConnection"); }, kWaitMs)) << OpenBoxes();
+    ASSERT_TRUE(WaitUntil([&] { return Called("OpenConnection"); }, kWaitMs)) << OpenBoxes();
     EXPECT_TRUE(Called("TesterIPAddress 010.001.002.003"));
     EXPECT_TRUE(Called("KeypadOption 2"));
 
@@ -132,13 +122,13 @@ TEST_F(KelvarinVCI, ToolsVCIConnectsTheControlAndItsEventTextsArriveWhole) {
     EXPECT_NE(DialogText(busy).find("launch 'Module Status' again"), std::string::npos);
     EXPECT_TRUE(Called("EnableApplicationButtons 1")) << "the groups were read";
     ::PostMessageA(busy, WM_COMMAND, MAKEWPARAM(IDRETRY, BN_CLICKED), 0);
-    EXPECT_TRUE(WaitFor([&] { return Called("LaunchApplication Module Status"); }, kWaitMs))
+    EXPECT_TRUE(WaitUntil([&] { return Called("LaunchApplication Module Status"); }, kWaitMs))
         << OpenBoxes();
     CloseMessageBox(notInstalled);
-    EXPECT_TRUE(WaitFor([&] { return OpenBoxes().empty(); }, kWaitMs)) << OpenBoxes();
+    EXPECT_TRUE(WaitUntil([&] { return OpenBoxes().empty(); }, kWaitMs)) << OpenBoxes();
     // Activated once the warning's box has returned (the resolution, and so
     // the connection and its boxes, may come while it is open).
-    EXPECT_TRUE(WaitFor([&] { return Called("Activate"); }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return Called("Activate"); }, kWaitMs));
 }
 
 } // namespace
