@@ -14,6 +14,12 @@ target_sources(kelvarin_core PRIVATE liveviews/LiveBrava_B5View.cpp
 target_sources(kelvarin_core PRIVATE liveviews/LiveEngineAnalyzerView.cpp liveviews/EngineAnalyzerHost.cpp
   liveviews/EngineAnalyzerEventSink.cpp liveviews/EngineImagePath.cpp liveviews/FileReplaceConfirmDlg.cpp
   liveviews/ImgChildFrame.cpp liveviews/ImgKelvarin.cpp)
+# The camera view and its TWAIN source setup.
+target_sources(kelvarin_core PRIVATE liveviews/LiveImageCaptureView.cpp
+  liveviews/ImageViewerEventSink.cpp liveviews/CameraSetupDlg.cpp liveviews/NoTwainDriverDlg.cpp
+  liveviews/TwainEventSink.cpp liveviews/TwainKitLibrary.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvtwainkit)
+add_dependencies(Kelvarin twnpro3)
 target_link_libraries(kelvarin_core PUBLIC kvidl_EngineAnalyzerComm)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)

@@ -6,6 +6,7 @@
 #include "LiveDeviceChildFrame.h"
 #include "LiveGenericOBDChildFrame.h"
 #include "LiveGenericOBDView.h"
+#include "LiveImageCaptureView.h"
 #include "LiveEngineAnalyzerView.h"
 #include "LiveS2ChildFrame.h"
 #include "LiveS2View.h"
@@ -42,5 +43,3 @@ private:
     int m_freezeDepth = 0;
 };
 
-class CLiveImageCaptureChildFrame : public CLiveViewChildFrame {};
-class CLiveImageCaptureView : public CLiveStandInView {};
