@@ -372,3 +372,14 @@ set_property(TEST kelvarin_image_program_test APPEND PROPERTY RESOURCE_LOCK clip
 # Image documents in the real main frame: tab kinds, the last frame's notice,
 # the modified star and saving through the image dialog and the imaging kit.
 kv_add_frame_test(kelvarin_frame_images_test tests/ImageDocumentsTest.cpp)
+
+# The camera in the real main frame over the TWAIN kit's stand-in and the
+# image viewer's double: sources, Camera Setup, the commands and the view.
+kv_add_test(kelvarin_camera_setup_test
+  SOURCES tests/CameraSetupTest.cpp tests/FrameTestHarness.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_camera_setup_test kelvarin_images kvcontractsim twnpro3)

@@ -69,7 +69,8 @@ BOOL CCameraSetupDlg::OnInitDialog() {
         return FALSE;
     m_pTwainEvents->SetTwain(m_twain.get());
     BOOL preselected = FALSE;
-    FillSourceList(preselected);
+    if (!FillSourceList(preselected))
+        return TRUE; // no source at all: told, OK left as it is
     if (preselected) {
         GotoDlgCtrl(GetDlgItem(IDOK));
         return FALSE;
@@ -80,7 +81,7 @@ BOOL CCameraSetupDlg::OnInitDialog() {
 
 // The TWAIN object is made by the kit's code: the library stays loaded (it is
 // freed with the dialog), or the object's next call would run unloaded code.
-void CCameraSetupDlg::FillSourceList(BOOL& preselected) {
+bool CCameraSetupDlg::FillSourceList(BOOL& preselected) {
     HWND list = GetDlgItemHandle(IDC_CAMERA_SOURCES);
     HRESULT hr = m_twain->put_OwnerWindow(m_hWnd);
     if (SUCCEEDED(hr))
@@ -90,18 +91,18 @@ void CCameraSetupDlg::FillSourceList(BOOL& preselected) {
         hr = m_twain->get_SourceCount(&count);
     if (FAILED(hr)) {
         ShowKitError(hr);
-        return;
+        return true;
     }
     if (count < 1) {
         AfxMessageBox(IDS_NO_TWAIN_SOURCES, MB_OK);
-        return;
+        return false;
     }
     for (long i = 0; i < count; ++i) {
         kvcom::unique_bstr name;
         hr = m_twain->GetSourceName(i, name.put());
         if (FAILED(hr)) {
             ShowKitError(hr);
-            return;
+            return true;
         }
         ::SendMessageA(list, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(static_cast<LPCSTR>(AnsiText(name))));
@@ -109,16 +110,17 @@ void CCameraSetupDlg::FillSourceList(BOOL& preselected) {
     CString stored;
     m_pSettings->GetCameraDeviceName(stored);
     if (stored.IsEmpty())
-        return;
+        return true;
     const LRESULT found = ::SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                          reinterpret_cast<LPARAM>(static_cast<LPCSTR>(stored)));
     if (found == CB_ERR) {
         // The source is gone: no stale name is offered again.
         m_pSettings->SetCameraDeviceName("");
-        return;
+        return true;
     }
     ::SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     preselected = TRUE;
+    return true;
 }
 
 void CCameraSetupDlg::ShowKitError(HRESULT hr) {

@@ -26,7 +26,8 @@ public:
     void OnOK() override;
 
 private:
-    void FillSourceList(BOOL& preselected);
+    // false when the kit lists no source (the user was told).
+    bool FillSourceList(BOOL& preselected);
     void ShowKitError(HRESULT hr);
     void ReleaseKit();
     void OnSelChange();
