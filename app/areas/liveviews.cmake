@@ -383,3 +383,19 @@ kv_add_test(kelvarin_camera_setup_test
   TIMEOUT 300
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_camera_setup_test kelvarin_images kvcontractsim twnpro3)
+
+# Tools > Camera in the real program over the TWAIN kit's stand-in and the
+# image viewer's double. It takes the foreground and the single-instance
+# name, so it runs alone.
+kv_add_test(kelvarin_camera_program_test
+  SOURCES tests/CameraProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 300
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_camera_program_test Kelvarin kvcontractsim twnpro3)
+target_include_directories(kelvarin_camera_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_camera_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_tests_properties(kelvarin_camera_program_test PROPERTIES RUN_SERIAL TRUE)

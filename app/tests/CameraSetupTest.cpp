@@ -81,10 +81,9 @@ public:
                       if (selectIndex >= 0) {
                           ::SendDlgItemMessageA(dlg, IDC_CAMERA_SOURCES, CB_SETCURSEL, selectIndex,
                                                 0);
-                          ::SendMessageA(dlg, WM_COMMAND,
-                                         MAKEWPARAM(IDC_CAMERA_SOURCES, CBN_SELCHANGE),
-                                         reinterpret_cast<LPARAM>(
-                                             ::GetDlgItem(dlg, IDC_CAMERA_SOURCES)));
+                          ::SendMessageA(
+                              dlg, WM_COMMAND, MAKEWPARAM(IDC_CAMERA_SOURCES, CBN_SELCHANGE),
+                              reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_CAMERA_SOURCES)));
                       }
                       ::PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
                       m_done = true;
@@ -278,13 +277,12 @@ TEST_P(KitErrors, AreShownOnceAndTheDialogStaysUsable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kit, KitErrors,
-    ::testing::Values(
-        KitErrorCase{"KitCodeAndText", "GetSourceName", nullptr,
-                     "24: The source manager could not open the data source."},
-        KitErrorCase{"KitCodeOnTheList", "PrepareSourceList", "800403E8",
-                     "24: The source manager could not open the data source."},
-        KitErrorCase{"OtherCodeWithTheDescriptionOnOneLine", "get_SourceCount", "80004005",
-                     "16389: The TWAIN kit failed. Try again."}),
+    ::testing::Values(KitErrorCase{"KitCodeAndText", "GetSourceName", nullptr,
+                                   "24: The source manager could not open the data source."},
+                      KitErrorCase{"KitCodeOnTheList", "PrepareSourceList", "800403E8",
+                                   "24: The source manager could not open the data source."},
+                      KitErrorCase{"OtherCodeWithTheDescriptionOnOneLine", "get_SourceCount",
+                                   "80004005", "16389: The TWAIN kit failed. Try again."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the kit's event sink
@@ -397,10 +395,9 @@ TEST_F(CameraView, HostsTheViewerInCameraModeOnTheStoredSource) {
     HWND control = ::GetDlgItem(view->m_hWnd, IDC_LIVE_CAMERA_VIEW);
     ASSERT_NE(control, nullptr) << "the control's window";
     EXPECT_TRUE(::IsWindowVisible(control));
-    EXPECT_EQ(ViewerCalls(),
-              (std::vector<std::string>{"IVerticalToolbar::SetState",
-                                        "IImageViewerCtrl2::put_Mode 1",
-                                        "IImageViewerCtrl2::put_ImageCaptureDevice Bench Camera"}));
+    EXPECT_EQ(ViewerCalls(), (std::vector<std::string>{
+                                 "IVerticalToolbar::SetState", "IImageViewerCtrl2::put_Mode 1",
+                                 "IImageViewerCtrl2::put_ImageCaptureDevice Bench Camera"}));
     EXPECT_FALSE(view->IsConnected());
     EXPECT_FALSE(view->IsPrintReady());
     view->FreezeDisplay();
@@ -452,8 +449,8 @@ TEST_F(CameraView, SetupIsRefusedWhileConnectedAndGivesTheOpenViewTheNewSource) 
         EXPECT_EQ(setup.Seen().selected, "Bench Camera");
     }
     EXPECT_EQ(StoredName(), "Shop Camera 2");
-    EXPECT_EQ(ViewerCalls(), std::vector<std::string>{
-                                 "IImageViewerCtrl2::put_ImageCaptureDevice Shop Camera 2"});
+    EXPECT_EQ(ViewerCalls(),
+              std::vector<std::string>{"IImageViewerCtrl2::put_ImageCaptureDevice Shop Camera 2"});
 }
 
 } // namespace
