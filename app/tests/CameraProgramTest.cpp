@@ -175,9 +175,14 @@ TEST_F(KelvarinCamera, WithAStoredSourceTheViewHostsTheViewerInCameraModeAndFoll
     ::SendMessageA(Fake(), kConnectionState, 1, 0);
     EXPECT_TRUE(WaitFor([&] { return StatusPane(main, 6) == "Connected"; }, kWaitMs))
         << StatusPane(main, 6);
-    // Connected, Camera Setup is refused: the command ends without a dialog.
-    ::SendMessageA(main, WM_COMMAND, kSetupCamera, 0);
-    EXPECT_EQ(WaitForWindowTitled(m_program, "Camera Setup", 500), nullptr);
+    // Connected, Camera Setup is refused: the command ends without a dialog
+    // (a modal one would keep the call from returning).
+    DWORD_PTR result = 0;
+    EXPECT_NE(
+        ::SendMessageTimeoutA(main, WM_COMMAND, kSetupCamera, 0, SMTO_NORMAL, kWaitMs, &result), 0)
+        << "Camera Setup ran while connected";
+    if (HWND refused = WaitForWindowTitled(m_program, "Camera Setup", 100))
+        Click(refused, IDCANCEL);
 
     ::SendMessageA(Fake(), kConnectionState, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return StatusPane(main, 6) == "No Connection"; }, kWaitMs))

@@ -198,6 +198,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"CountFails", "Cam A", "get_SourceCount", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Camera, TheKitIsLoadedByItsFullPathFromTheProgramsFolder) {
+    CTwainKitLibrary kit;
+    ASSERT_TRUE(kit.Load());
+    EXPECT_EQ(kit.Path(), CTwainKitLibrary::ProgramFolderPath());
+    char module[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, module, MAX_PATH);
+    std::string folder(module);
+    folder.erase(folder.find_last_of('\\') + 1);
+    EXPECT_EQ(kit.Path(), folder + "twnpro3.dll");
+    kit.Free();
+    EXPECT_FALSE(kit.IsLoaded());
+}
+
 // ---- the dialog
 
 TEST_F(Camera, SetupListsTheSourcesSortedPreselectsTheStoredOneAndOKKeepsIt) {
