@@ -365,6 +365,39 @@ TEST_F(Camera, TheCameraCommandWithNoStoredNameAsksFirstAndCancelMakesNoControl)
     EXPECT_NE(CameraView()->GetControlUnknown(), nullptr);
 }
 
+// The view asks for a source itself when it is made without one.
+TEST_F(Camera, AViewWithoutAStoredSourceAsksForOneAndCancelLeavesItWithoutAControl) {
+    Sources("Cam A|Cam B");
+    settings->SetCameraDeviceName("");
+    auto* own = new CLiveImageCaptureChildFrame; // deletes itself with its window
+    own->m_pMainFrame = frame;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CLiveImageCaptureView);
+    ASSERT_TRUE(own->LoadFrame(IDR_LIVE_CAMERA, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, frame,
+                               &context));
+    own->InitialUpdateFrame(nullptr, TRUE);
+    auto* view = dynamic_cast<CLiveImageCaptureView*>(own->GetLiveView());
+    ASSERT_NE(view, nullptr);
+    {
+        DialogWatch setup("Camera Setup", IDCANCEL);
+        own->ShowAndConnect();
+        EXPECT_TRUE(setup.Seen().seen);
+    }
+    EXPECT_EQ(view->GetControlUnknown(), nullptr);
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, IDC_LIVE_CAMERA_VIEW), nullptr);
+    EXPECT_EQ(view->GetRecordDataType(), 8);
+    EXPECT_FALSE(view->IsConnected());
+    {
+        DialogWatch setup("Camera Setup", IDOK, 1);
+        own->ShowAndConnect();
+        EXPECT_TRUE(setup.Seen().seen);
+    }
+    EXPECT_EQ(StoredName(), "Cam B");
+    EXPECT_NE(view->GetControlUnknown(), nullptr);
+    own->MDIDestroy();
+    PumpMessages();
+}
+
 class CameraView : public Camera {
 protected:
     CLiveImageCaptureView* Open() {
