@@ -42,4 +42,3 @@ private:
     int m_settingsApplied = 0;
     int m_freezeDepth = 0;
 };
-
