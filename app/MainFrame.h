@@ -359,6 +359,7 @@ private:
     void OnSetupScanTool();
     void OnSetupN6();
     void OnSetupEngine();
+    void OnSetupCamera();
     void RunDeviceSetup(Device device, CDialog& dialog);
     LRESULT OnStartVCIResolver(WPARAM, LPARAM);
     LRESULT OnVCIResolved(WPARAM, LPARAM);

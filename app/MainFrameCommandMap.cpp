@@ -51,21 +51,15 @@ void CMainFrame::MapCommands() {
         {ID_SETUP_SCANTOOL, &F::OnSetupScanTool, &F::OnUpdateAlwaysEnabled},
         {ID_SETUP_N6, &F::OnSetupN6, &F::OnUpdateAlwaysEnabled},
         {ID_SETUP_ENGINE, &F::OnSetupEngine, &F::OnUpdateAlwaysEnabled},
+        {ID_SETUP_CAMERA, &F::OnSetupCamera, &F::OnUpdateAlwaysEnabled},
         {ID_SETUP_USERS, &F::OnSetupUsers, nullptr},
         {ID_SETUP_VEHICLEDB, &F::OnSetupVehicleDatabase, nullptr},
         {ID_SETUP_OPTIONS, &F::OnSetupOptions, &F::OnUpdateSetupOptions},
-    };
-    static const UINT later[] = {
-        ID_SETUP_CAMERA,
     };
     for (const Built& b : built) {
         MapCommand(b.id, b.fn);
         if (b.update)
             MapUpdate(b.id, b.update);
-    }
-    for (UINT id : later) {
-        MapCommand(id, &F::OnUnavailable);
-        MapUpdate(id, &F::OnUpdateUnavailable);
     }
     // Tester Info: for the S2 view, the VCI's configuration.
     MapCommand(ID_TESTER_INFO, &F::OnTesterInfo);

@@ -6,7 +6,9 @@
 #include "KelvarinApp.h"
 #include "resource.h"
 
+#include "liveviews/CameraSetupDlg.h"
 #include "liveviews/DeviceSetupDialogs.h"
+#include "liveviews/NoTwainDriverDlg.h"
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
@@ -59,6 +61,20 @@ bool HaveDeviceSettings(CMainFrame::Device device, CKelvarinSettings* settings, 
         if (settings->GetEngineAnalyzerPort(address))
             return true;
         return CEngineAnalyzerSetupDlg(parent).DoModal() == IDOK;
+    }
+    case CMainFrame::Camera: {
+        if (CCameraSetupDlg(parent).GetTwainSourceCount() == 0) {
+            CNoTwainDriverDlg(parent).DoModal();
+            return false;
+        }
+        CString name;
+        settings->GetCameraDeviceName(name);
+        if (!name.IsEmpty())
+            return true;
+        if (CCameraSetupDlg(parent).DoModal() != IDOK)
+            return false;
+        settings->GetCameraDeviceName(name);
+        return !name.IsEmpty();
     }
     default:
         return true;

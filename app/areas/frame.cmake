@@ -17,7 +17,7 @@ function(kv_add_frame_test target)
     FOCUS
     ARGS ${F_ARGS}
     LIBS kelvarin_core advapi32)
-  add_dependencies(${target} kelvarin_images VCIResolverStandIn)
+  add_dependencies(${target} kelvarin_images VCIResolverStandIn twnpro3)
   target_compile_definitions(${target} PRIVATE
     VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
 endfunction()

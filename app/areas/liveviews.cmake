@@ -14,6 +14,12 @@ target_sources(kelvarin_core PRIVATE liveviews/LiveBrava_B5View.cpp
 target_sources(kelvarin_core PRIVATE liveviews/LiveEngineAnalyzerView.cpp liveviews/EngineAnalyzerHost.cpp
   liveviews/EngineAnalyzerEventSink.cpp liveviews/EngineImagePath.cpp liveviews/FileReplaceConfirmDlg.cpp
   liveviews/ImgChildFrame.cpp liveviews/ImgKelvarin.cpp)
+# The camera view and its TWAIN source setup.
+target_sources(kelvarin_core PRIVATE liveviews/LiveImageCaptureView.cpp
+  liveviews/ImageViewerEventSink.cpp liveviews/CameraSetupDlg.cpp liveviews/NoTwainDriverDlg.cpp
+  liveviews/TwainEventSink.cpp liveviews/TwainKitLibrary.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvtwainkit)
+add_dependencies(Kelvarin twnpro3)
 target_link_libraries(kelvarin_core PUBLIC kvidl_EngineAnalyzerComm)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
@@ -366,3 +372,30 @@ set_property(TEST kelvarin_image_program_test APPEND PROPERTY RESOURCE_LOCK clip
 # Image documents in the real main frame: tab kinds, the last frame's notice,
 # the modified star and saving through the image dialog and the imaging kit.
 kv_add_frame_test(kelvarin_frame_images_test tests/ImageDocumentsTest.cpp)
+
+# The camera in the real main frame over the TWAIN kit's stand-in and the
+# image viewer's double: sources, Camera Setup, the commands and the view.
+kv_add_test(kelvarin_camera_setup_test
+  SOURCES tests/CameraSetupTest.cpp tests/FrameTestHarness.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_camera_setup_test kelvarin_images kvcontractsim twnpro3)
+
+# Tools > Camera in the real program over the TWAIN kit's stand-in and the
+# image viewer's double. It takes the foreground and the single-instance
+# name, so it runs alone.
+kv_add_test(kelvarin_camera_program_test
+  SOURCES tests/CameraProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  LABELS ui
+  TIMEOUT 300
+  LIBS ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_camera_program_test Kelvarin kvcontractsim twnpro3)
+target_include_directories(kelvarin_camera_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_camera_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_tests_properties(kelvarin_camera_program_test PROPERTIES RUN_SERIAL TRUE)

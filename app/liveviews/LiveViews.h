@@ -6,6 +6,7 @@
 #include "LiveDeviceChildFrame.h"
 #include "LiveGenericOBDChildFrame.h"
 #include "LiveGenericOBDView.h"
+#include "LiveImageCaptureView.h"
 #include "LiveEngineAnalyzerView.h"
 #include "LiveS2ChildFrame.h"
 #include "LiveS2View.h"
@@ -41,6 +42,3 @@ private:
     int m_settingsApplied = 0;
     int m_freezeDepth = 0;
 };
-
-class CLiveImageCaptureChildFrame : public CLiveViewChildFrame {};
-class CLiveImageCaptureView : public CLiveStandInView {};

@@ -2,7 +2,9 @@
 // the device is connected; afterwards an open view takes the new settings.
 #include "MainFrame.h"
 
+#include "liveviews/CameraSetupDlg.h"
 #include "liveviews/DeviceSetupDialogs.h"
+#include "liveviews/NoTwainDriverDlg.h"
 #include "liveviews/LiveViews.h"
 #include "resource.h"
 
@@ -35,4 +37,16 @@ void CMainFrame::OnSetupN6() {
 void CMainFrame::OnSetupEngine() {
     CEngineAnalyzerSetupDlg dialog(this);
     RunDeviceSetup(Engine, dialog);
+}
+
+void CMainFrame::OnSetupCamera() {
+    CLiveViewChildFrame* frame = m_devices[Camera].frame;
+    if (frame && frame->IsViewConnected())
+        return;
+    if (CCameraSetupDlg(this).GetTwainSourceCount() == 0) {
+        CNoTwainDriverDlg(this).DoModal();
+        return;
+    }
+    CCameraSetupDlg dialog(this);
+    RunDeviceSetup(Camera, dialog);
 }

@@ -183,7 +183,7 @@ TEST_F(FrameCommands, FullScreenHidesTheBarsAndEscapeLeavesIt) {
 }
 
 TEST_F(FrameCommands, CommandsWhoseWorkIsNotBuiltAreDisabledAndDoNothing) {
-    for (UINT id : {ID_SETUP_CAMERA, ID_TESTER_INFO, ID_VIEW_RECORDLIST, ID_VIEW_RECORDNOTES}) {
+    for (UINT id : {ID_TESTER_INFO, ID_VIEW_RECORDLIST, ID_VIEW_RECORDNOTES}) {
         SCOPED_TRACE(id);
         StateCmdUI ui = State(id);
         EXPECT_TRUE(ui.touched) << "no update handler";

@@ -121,6 +121,14 @@ CTestMainFrame* FrameHarness::Create(BOOL homePage) {
         settings->SetScanToolType(1);
     if (DWORD address = 0; !settings->GetEngineAnalyzerPort(address))
         settings->SetEngineAnalyzerPort(0x0A000007);
+    // The TWAIN kit's stand-in offers the stored camera, unless a test says otherwise.
+    if (::GetEnvironmentVariableA("KV_TWAIN_SOURCES", nullptr, 0) == 0) {
+        CString camera;
+        settings->GetCameraDeviceName(camera);
+        if (camera.IsEmpty())
+            settings->SetCameraDeviceName(camera = "Shop Camera 2");
+        ::SetEnvironmentVariableA("KV_TWAIN_SOURCES", camera);
+    }
     settings->LoadGeneral();
     auto* frame = new CTestMainFrame; // the frame deletes itself with its window
     app.m_pMainWnd = frame;

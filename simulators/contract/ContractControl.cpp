@@ -43,6 +43,7 @@ HRESULT ContractControl::FinalConstruct() {
 }
 
 void ContractControl::FinalRelease() {
+    viewerRequests_.reset();
     adviseHolder_.reset();
 }
 
@@ -55,6 +56,20 @@ void ContractControl::playDevice(Device device) {
     const DWORD length = GetEnvironmentVariableW(L"KV_CONTRACT_NOTEPANE_LOG", log, MAX_PATH);
     if (device == Device::Notepane && length > 0 && length < MAX_PATH)
         calls_.setLogFile(log);
+    // So does an image viewer in camera mode; its events come on request.
+    const DWORD viewerLength =
+        GetEnvironmentVariableW(L"KV_CONTRACT_IMAGEVIEWER_LOG", log, MAX_PATH);
+    if (device == Device::ImageViewer && viewerLength > 0 && viewerLength < MAX_PATH) {
+        calls_.setLogFile(log);
+        viewerRequests_ = std::make_unique<ViewerRequests>([this](LONG dispid, bool value) {
+            VARIANT argument;
+            argument.vt = VT_BOOL;
+            argument.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+            AddRef(); // an event handler may release the host
+            FireDeviceEvent(dispid, argument);
+            Release();
+        });
+    }
 }
 
 const wchar_t* ContractControl::ownProgId() const noexcept {

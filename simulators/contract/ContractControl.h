@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CallScript.h"
+#include "ViewerRequests.h"
 #include "ContractSim.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
@@ -13,6 +14,7 @@
 #include "kvcom/SupportErrorInfo.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -266,6 +268,8 @@ private:
     void resetState();
 
     CallScript calls_;
+    // Camera events asked for by another process (image viewer with a log).
+    std::unique_ptr<ViewerRequests> viewerRequests_;
     DWORD creationThread_ = 0;
     kvcom::Bstr progId_;
     DATE timeStamp_ = 0;

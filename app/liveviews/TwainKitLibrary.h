@@ -1,0 +1,38 @@
+// The TWAIN kit library, loaded by its full path only: from the program's
+// folder, else from the system folder, with the DLL search path narrowed so
+// that no copy in the current or another folder is taken instead. Freed when
+// the object goes; a TWAIN object made by the kit must not outlive it.
+#pragma once
+
+#include "kvkits/TwainKit.h"
+
+#include <windows.h>
+
+#include <string>
+
+class CTwainKitLibrary {
+public:
+    CTwainKitLibrary() = default;
+    ~CTwainKitLibrary() { Free(); }
+    CTwainKitLibrary(const CTwainKitLibrary&) = delete;
+    CTwainKitLibrary& operator=(const CTwainKitLibrary&) = delete;
+
+    // FALSE when the kit is in neither folder or cannot be loaded.
+    BOOL Load();
+    void Free();
+    BOOL IsLoaded() const { return m_module != nullptr; }
+    // The path the kit was loaded from; empty when not loaded.
+    const std::string& Path() const { return m_path; }
+
+    HRESULT Connect(kvkits::ITwainKit** twain, DWORD* cookie, IUnknown* sink,
+                    LONG* sinkRefCount) const;
+    HRESULT Disconnect(kvkits::ITwainKit* twain, DWORD cookie) const;
+
+    // The full path the kit is looked for under, in the order tried.
+    static std::string ProgramFolderPath();
+    static std::string SystemFolderPath();
+
+private:
+    HMODULE m_module = nullptr;
+    std::string m_path;
+};
