@@ -150,9 +150,10 @@ protected:
         main = program.WaitForMainWindow(kStartMs);
         if (!main)
             return false;
+        // The keys go to the grid itself, on whichever tab shows.
         WaitFor([&] {
             grid = DescendantOfClass(main, "KvAxWin", kGridId);
-            return grid && ::IsWindowVisible(grid);
+            return grid != nullptr;
         });
         if (!grid)
             return false;
