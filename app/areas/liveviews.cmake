@@ -13,6 +13,8 @@ target_sources(kelvarin_core PRIVATE liveviews/LiveBrava_B5View.cpp
   liveviews/LiveBrava_B5ChildFrame.cpp liveviews/BravaWatcher.cpp liveviews/OutsideTesterCommand.cpp)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/RecordTransfer.cpp liveviews/BatchExportWaitDlg.cpp
+  liveviews/DiagnosticsInfoPageCommands.cpp)
 # The S2 view over the VCI.
 target_sources(kelvarin_core PRIVATE liveviews/LiveS2View.cpp liveviews/S2ControlHost.cpp
   liveviews/ZuzeZudiEventSink.cpp liveviews/VCIAppGroups.cpp liveviews/VCIInfoDlg.cpp

@@ -190,3 +190,8 @@
 #define IDC_VCI_INFO_MODEL 1223
 #define IDS_VCI_INFO_GROUP_COLUMN 62720
 #define IDS_VCI_INFO_NO_APPLICATIONS 62723
+
+// The diagnostics page's record transfers: clipboard, export, attachments.
+#define IDD_BATCH_EXPORT_WAIT 349
+#define IDC_BATCH_EXPORT_TEXT 1174
+#define IDS_ADDREC_PASTE_CAPTION 62518
