@@ -318,3 +318,16 @@ target_compile_definitions(kelvarin_brava_program_test PRIVATE
   KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
 set_tests_properties(kelvarin_brava_program_test PROPERTIES RUN_SERIAL TRUE)
 set_property(TEST kelvarin_brava_program_test APPEND PROPERTY RESOURCE_LOCK brava_ini)
+
+# The diagnostics page's copy, copy all frames, export and e-mail attachments
+# over contract control records; it fills the display's one clipboard.
+kv_add_test(kelvarin_record_transfer_test
+  SOURCES tests/RecordTransferTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane)
+add_dependencies(kelvarin_record_transfer_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_record_transfer_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+set_property(TEST kelvarin_record_transfer_test APPEND PROPERTY RESOURCE_LOCK clipboard)
