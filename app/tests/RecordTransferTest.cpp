@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,6 +137,10 @@ protected:
                 EXPECT_EQ(S_OK, control->SetExportBitmap(8, 6, RGB(200, 10, 10)));
             for (long code : offer.unknown)
                 EXPECT_EQ(S_OK, control->OfferUnknownFormat(code));
+            if (!m_hangCall.empty())
+                EXPECT_EQ(S_OK,
+                          control->HangCall(kvcom::Bstr(std::wstring_view(m_hangCall)).get(),
+                                            kvcom::Bstr(std::wstring_view(m_hangRelease)).get()));
             EXPECT_EQ(S_OK, control.query<IDiagnosticInfo>()->SetRecordDataType(1));
             EXPECT_EQ(S_OK, control.query<IPersistStreamInit>()->Save(stream.get(), TRUE));
         }
@@ -208,6 +213,8 @@ protected:
     CKelvarinDocArchDoc m_document;
     CWnd m_parent;
     std::unique_ptr<CDiagnosticsInfoPage> m_page;
+    // A call the next records' controls hold until the named event is set.
+    std::wstring m_hangCall, m_hangRelease;
 };
 
 const UINT kCsv = ::RegisterClipboardFormatA("Csv");
@@ -380,9 +387,41 @@ TEST_F(RecordTransferTest, ExportWritesTheFileOrSaysWhyNot) {
         ::DeleteFileA(path + ext);
 }
 
+struct WaitSearch {
+    std::string text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK IsWaitDialog(HWND wnd, LPARAM lp) {
+    auto* s = reinterpret_cast<WaitSearch*>(lp);
+    char line[256] = {};
+    if (::GetDlgItem(wnd, IDC_BATCH_EXPORT_TEXT) &&
+        ::GetDlgItemTextA(wnd, IDC_BATCH_EXPORT_TEXT, line, sizeof line) && s->text == line) {
+        s->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The wait dialog of this thread showing text in its line 1174; null when none.
+HWND FindWaitDialog(DWORD thread, const std::string& text) {
+    WaitSearch search{text};
+    ::EnumThreadWindows(thread, IsWaitDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 TEST_F(RecordTransferTest, TheCheckedRecordsBecomeAttachmentsInAFolderOfTheirOwn) {
+    // The odd-typed record's control holds its export until released, so
+    // that the wait dialog can be seen.
+    const std::wstring releaseName =
+        L"KvRecordTransferTest.Release." + std::to_wstring(::GetCurrentProcessId());
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+    ASSERT_NE(release, nullptr);
     const int first = AddRecord({{{5, L"first,snap"}}}, 45000.25, "Live Snapshot", "n1");
+    m_hangCall = L"IDiagnosticExport::BeginExport";
+    m_hangRelease = releaseName;
     AddRecord({{{5, L"odd,type"}}}, 45000.50, "A/B: C?", "n2");
+    m_hangCall.clear();
     AddRecord({{{5, L"second,snap"}}}, 45000.75, "Live Snapshot", "n3");
     AddRecord({{{5, L"unchecked"}}}, 45000.10, "Live Snapshot", "n4");
     MakePage();
@@ -396,7 +435,21 @@ TEST_F(RecordTransferTest, TheCheckedRecordsBecomeAttachmentsInAFolderOfTheirOwn
     WaitReady(first); // the last click opened it
     EXPECT_TRUE(m_page->HasRecords());
     EXPECT_EQ(List().GetCheckedCount(), 3);
+    // Another thread sees the wait dialog with its text, then lets the held
+    // export go on; the page's thread serves what it is sent while it waits.
+    const DWORD pageThread = ::GetCurrentThreadId();
+    HWND seen = nullptr;
+    std::thread watcher([&] {
+        const std::string text = Text(IDS_MAIL_CREATING_ATTACHMENTS);
+        for (DWORD start = ::GetTickCount(); !seen && ::GetTickCount() - start < 4000; ::Sleep(20))
+            seen = FindWaitDialog(pageThread, text);
+        ::SetEvent(release);
+    });
     const std::vector<CString> files = m_page->GetSelectedRecordNames();
+    watcher.join();
+    ::CloseHandle(release);
+    EXPECT_NE(seen, nullptr) << "no wait dialog";
+    EXPECT_FALSE(::IsWindow(seen)); // ended by the finished batch
     ASSERT_EQ(files.size(), 3u);
     const CString folder = m_page->GetAttachmentFolder().GetPath();
     ASSERT_FALSE(folder.IsEmpty());
