@@ -6,13 +6,16 @@
 #include "ClipboardWait.h"
 #include "MessageBoxScript.h"
 
+#include "documents/AddRecordDlg.h"
 #include "documents/KelvarinDocArchDoc.h"
+#include "liveviews/DiagnosticsImport.h"
 #include "liveviews/DiagnosticsInfoPage.h"
 #include "liveviews/RecordItemThread.h"
 #include "resource.h"
 #include "shell/ShellStrings.h"
 
 #include "ContractSim.h"
+#include "KvImageViewer.h"
 #include "kvcom/Bstr.h"
 
 #include <gtest/gtest.h>
@@ -466,6 +469,70 @@ TEST_F(RecordTransferTest, TheCheckedRecordsBecomeAttachmentsInAFolderOfTheirOwn
     EXPECT_TRUE(Messages().empty());
     m_page->ReleaseAttachments();
     EXPECT_EQ(::GetFileAttributesA(folder), INVALID_FILE_ATTRIBUTES);
+}
+
+// Add Record seen and cancelled: what the paste asked it.
+class CancelledAddRecord : public CDiagnosticsImport {
+public:
+    using CDiagnosticsImport::CDiagnosticsImport;
+    CString caption;
+    int runs = 0;
+
+protected:
+    INT_PTR RunAddRecord(CAddRecordDlg& dlg) override {
+        caption = dlg.GetCaption();
+        ++runs;
+        return IDCANCEL;
+    }
+};
+
+class PasteProbe : public CRecordTransfer {
+public:
+    PasteProbe(CWnd* page, CDiagnosticsInfo& list)
+        : CRecordTransfer(page, list, nullptr), m_page(page) {}
+    CancelledAddRecord* import = nullptr;
+    bool viewer = false, hidden = false;
+
+protected:
+    BOOL FilePastedControl(IUnknown* control) override {
+        kvcom::com_ptr<IImageViewerCtrl2> picture;
+        viewer = SUCCEEDED(control->QueryInterface(IID_IImageViewerCtrl2, picture.put_void()));
+        CWnd* host = m_page->GetDlgItem(1);
+        hidden = host && !::IsWindowVisible(host->m_hWnd);
+        import = new CancelledAddRecord(m_page);
+        m_import.reset(import);
+        return import->FileControl(control, IDS_ADDREC_PASTE_CAPTION);
+    }
+
+private:
+    CWnd* m_page;
+    std::unique_ptr<CancelledAddRecord> m_import;
+};
+
+TEST_F(RecordTransferTest, PasteOfAClipboardPictureGoesThroughAddRecordWithAHiddenViewer) {
+    MakePage();
+    PasteProbe paste(m_page.get(), List());
+    PutStaleText();
+    EXPECT_FALSE(paste.CanPaste()); // text is no picture
+    EXPECT_FALSE(paste.Paste());
+    EXPECT_EQ(paste.import, nullptr);
+
+    ASSERT_TRUE(kvtest::OpenClipboardWithin(nullptr));
+    ::EmptyClipboard();
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 8);
+    ::ReleaseDC(nullptr, screen);
+    ASSERT_NE(::SetClipboardData(CF_BITMAP, bitmap), nullptr);
+    ::CloseClipboard();
+    EXPECT_TRUE(paste.CanPaste());
+    EXPECT_FALSE(paste.Paste()); // cancelled: nothing filed
+    ASSERT_NE(paste.import, nullptr);
+    EXPECT_EQ(paste.import->runs, 1);
+    EXPECT_EQ(std::string(paste.import->caption.GetString()), Text(IDS_ADDREC_PASTE_CAPTION));
+    EXPECT_TRUE(paste.viewer);
+    EXPECT_TRUE(paste.hidden);
+    EXPECT_EQ(m_page->GetDlgItem(1), nullptr); // the hidden viewer is gone again
+    EXPECT_EQ(m_document.GetRecords().GetCount(), 0);
 }
 
 } // namespace
