@@ -23,6 +23,8 @@ add_dependencies(Kelvarin twnpro3)
 target_link_libraries(kelvarin_core PUBLIC kvidl_EngineAnalyzerComm)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
+target_sources(kelvarin_core PRIVATE liveviews/RecordTransfer.cpp liveviews/BatchExportWaitDlg.cpp
+  liveviews/DiagnosticsInfoPageCommands.cpp)
 # The S2 view over the VCI.
 target_sources(kelvarin_core PRIVATE liveviews/LiveS2View.cpp liveviews/S2ControlHost.cpp
   liveviews/ZuzeZudiEventSink.cpp liveviews/VCIAppGroups.cpp liveviews/VCIInfoDlg.cpp
@@ -399,3 +401,48 @@ target_compile_definitions(kelvarin_camera_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 set_tests_properties(kelvarin_camera_program_test PROPERTIES RUN_SERIAL TRUE)
+
+# The diagnostics page's copy, copy all frames, export and e-mail attachments
+# over contract control records; it fills the display's one clipboard.
+kv_add_test(kelvarin_record_transfer_test
+  SOURCES tests/RecordTransferTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane)
+add_dependencies(kelvarin_record_transfer_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_record_transfer_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+set_property(TEST kelvarin_record_transfer_test APPEND PROPERTY RESOURCE_LOCK clipboard)
+
+# The record transfers in the real program. For the e-mail the program runs
+# from a folder of its own beside the simple MAPI stand-in, the library the
+# program takes from its own folder; it fills the display's clipboard and
+# takes the foreground: alone.
+set(KV_TRANSFER_PROGRAM_DIR ${CMAKE_CURRENT_BINARY_DIR}/transfer_program)
+add_custom_target(kelvarin_transfer_program
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KV_TRANSFER_PROGRAM_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Kelvarin> ${KV_TRANSFER_PROGRAM_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:MapiStandIn> ${KV_TRANSFER_PROGRAM_DIR}/
+  DEPENDS Kelvarin MapiStandIn)
+kv_add_test(kelvarin_record_transfer_program_test
+  SOURCES tests/RecordTransferProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+          shell/tests/RegTestUtil.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_record_transfer_program_test kelvarin_transfer_program kelvarin_images
+  kvcontractsim)
+target_include_directories(kelvarin_record_transfer_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_record_transfer_program_test PRIVATE
+  KELVARIN_EXE_PATH="${KV_TRANSFER_PROGRAM_DIR}/Kelvarin.exe"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY RESOURCE_LOCK clipboard)
+set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY RESOURCE_LOCK
+  kelvarin_settings)
+set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY ENVIRONMENT
+  "WINEDLLOVERRIDES=mapi32=n,b")

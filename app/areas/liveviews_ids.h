@@ -219,3 +219,8 @@
 #define IDD_NO_TWAIN_DRIVER 310
 #define IDC_NO_TWAIN_HELP 2
 #define IDS_NO_TWAIN_SOURCES 62480
+
+// The diagnostics page's record transfers: clipboard, export, attachments.
+#define IDD_BATCH_EXPORT_WAIT 349
+#define IDC_BATCH_EXPORT_TEXT 1174
+#define IDS_ADDREC_PASTE_CAPTION 62518

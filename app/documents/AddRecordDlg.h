@@ -32,6 +32,7 @@ public:
     void SetMultiRecordMode(bool on) { m_multiRecord = on; }
     void SetOfferSaveImages(bool on) { m_offerSaveImages = on; }
 
+    const CString& GetCaption() const { return m_caption; }
     const CString& GetRecordType() const { return m_recordType; }
     const CString& GetOrigin() const { return m_origin; }
     const CString& GetTimestampText() const { return m_timestamp; }

@@ -53,13 +53,18 @@ BOOL CDiagnosticsImport::ImportChosenFile(CDataImporter& importer, CImporterBase
         AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    return FileControl(control, IDS_ADDREC_IMPORT_CAPTION);
+}
+
+BOOL CDiagnosticsImport::FileControl(IUnknown* control, UINT captionId) {
     CAddRecordDlg dlg(m_page);
-    if (!FillAndRunAddRecord(control, dlg))
+    if (!control || !FillAndRunAddRecord(control, dlg, captionId))
         return FALSE;
     return FileRecord(control, dlg.GedAdaze(), dlg.GetChosenDocument());
 }
 
-BOOL CDiagnosticsImport::FillAndRunAddRecord(IUnknown* control, CAddRecordDlg& dlg) {
+BOOL CDiagnosticsImport::FillAndRunAddRecord(IUnknown* control, CAddRecordDlg& dlg,
+                                             UINT captionId) {
     kvcom::com_ptr<IDiagnosticResult> result;
     kvcom::com_ptr<IDiagnosticInfo> info;
     if (FAILED(control->QueryInterface(IID_IDiagnosticResult, result.put_void())) ||
@@ -77,7 +82,7 @@ BOOL CDiagnosticsImport::FillAndRunAddRecord(IUnknown* control, CAddRecordDlg& d
     dlg.SetOrigin(JoinWithSpace(CString(maker.c_str()), CString(equipment.c_str())));
     dlg.SetTimestamp(COleDateTime(stamp));
     CString caption;
-    caption.LoadString(IDS_ADDREC_IMPORT_CAPTION);
+    caption.LoadString(captionId);
     dlg.SetCaption(caption);
     dlg.SetRecordKind(ToRecordKind(dataType));
     dlg.SedAdaze(CString(notes.c_str()));

@@ -26,6 +26,9 @@ public:
     // record was filed; a file that cannot be imported is reported (62361,
     // 62362), a cancelled Add Record files nothing.
     BOOL ImportChosenFile(CDataImporter& importer, CImporterBase* chosen);
+    // A record's control made elsewhere (a pasted picture) through Add
+    // Record with the caption string; TRUE when it was filed.
+    BOOL FileControl(IUnknown* control, UINT captionId);
 
 protected:
     virtual INT_PTR RunAddRecord(CAddRecordDlg& dlg);
@@ -34,7 +37,7 @@ protected:
     virtual CKelvarinDocArchDoc* TargetDocument() const;
 
 private:
-    BOOL FillAndRunAddRecord(IUnknown* control, CAddRecordDlg& dlg);
+    BOOL FillAndRunAddRecord(IUnknown* control, CAddRecordDlg& dlg, UINT captionId);
 
     CWnd* m_page;
 };

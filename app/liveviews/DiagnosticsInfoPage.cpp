@@ -56,6 +56,7 @@ BOOL CDiagnosticsInfoPage::OnInitDialog() {
             if (IUnknown* control = site->GetControlUnknown())
                 control->QueryInterface(IID_INotepaneCtrl, m_notes.put_void());
     m_list.SetNoteControl(m_notes.get());
+    GetTransfer();
     m_list.ShowRecordNotes(nullptr);
     if (m_pDocument) {
         m_list.SetVerticalToolbarState(m_pDocument->GetVerticalToolbarState());

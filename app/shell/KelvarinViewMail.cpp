@@ -176,6 +176,7 @@ void CKelvarinView::OnSendRecord() {
     for (const CString& path : attachments)
         if (IsInTemporaryFolder(path) && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
             ::DeleteFileA(path);
+    m_pDiagnosticsPage->ReleaseAttachments();
 }
 
 void CKelvarinView::OnSendFile() {

@@ -110,6 +110,8 @@ public:
     // E-mail: the selected records' files and the record's note.
     virtual std::vector<CString> GetSelectedRecordNames() = 0;
     virtual CString GetNoteText() = 0;
+    // The mail was handed over: the files written for it may go.
+    virtual void ReleaseAttachments() {}
     // Printing of the records after the repair order.
     virtual void SetPreviewFlag(BOOL on) = 0;
     virtual void PreparePrinting(CPrintInfo* info) = 0;

@@ -18,6 +18,8 @@ constexpr wchar_t kProgId[] = L"KelvarinTest.ContractControl";
 constexpr DWORD kStateVersion = 1;
 // The same state followed by the record's modes.
 constexpr DWORD kStateWithModesVersion = 2;
+// Version 2 followed by the export codes the host does not know.
+constexpr DWORD kStateWithUnknownFormatsVersion = 3;
 constexpr ULONG kMaxText = 1u << 20;
 constexpr ULONG kMaxData = 1u << 26;
 constexpr LONG kLastRecordDataType = 9;
@@ -618,7 +620,8 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
     // Read everything first so that a short or damaged stream changes nothing.
     DWORD version = 0;
     RETURN_IF_FAILED(kvcom::readValue(stream, version));
-    if (version != kStateVersion && version != kStateWithModesVersion)
+    if (version != kStateVersion && version != kStateWithModesVersion &&
+        version != kStateWithUnknownFormatsVersion)
         return kvcom::setErrorDescription(STG_E_OLDFORMAT, L"Unknown record version.");
     try {
         std::wstring texts[7];
@@ -632,9 +635,19 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
         RETURN_IF_FAILED(kvcom::readValue(stream, pageCount));
         if (pageCount < 1 || recordDataType < -1 || recordDataType > kLastRecordDataType)
             return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged record.");
-        if (version == kStateWithModesVersion &&
-            (FAILED(calls_.loadModes(stream)) || FAILED(loadExports(stream))))
+        const bool withModes = version != kStateVersion;
+        if (withModes && (FAILED(calls_.loadModes(stream)) || FAILED(loadExports(stream))))
             return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged record modes.");
+        std::vector<LONG> unknown;
+        if (version == kStateWithUnknownFormatsVersion) {
+            ULONG count = 0;
+            RETURN_IF_FAILED(kvcom::readValue(stream, count));
+            if (count > 16)
+                return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged record modes.");
+            unknown.resize(count);
+            for (LONG& code : unknown)
+                RETURN_IF_FAILED(kvcom::readValue(stream, code));
+        }
         kvcom::Bstr* fields[7] = {&progId_,        &recordType_, &equipmentId_, &equipmentMfg_,
                                   &auxiliaryInfo_, &note_,       &data_};
         kvcom::Bstr loaded[7];
@@ -648,10 +661,11 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
         timeStamp_ = timeStamp;
         recordDataType_ = recordDataType;
         pageCount_ = pageCount;
+        if (version == kStateWithUnknownFormatsVersion)
+            unknownFormats_ = std::move(unknown);
         dirty_ = false;
         // The modes just read act on this load too.
-        return version == kStateWithModesVersion ? calls_.replay(L"IPersistStreamInit::Load")
-                                                 : S_OK;
+        return withModes ? calls_.replay(L"IPersistStreamInit::Load") : S_OK;
     }
     CATCH_RETURN()
 }
@@ -659,8 +673,11 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
 STDMETHODIMP ContractControl::Save(IStream* stream, BOOL clearDirty) {
     RETURN_IF_FAILED(calls_.enter(L"IPersistStreamInit::Save"));
     RETURN_HR_IF_NULL(E_POINTER, stream);
-    const bool modes = calls_.hasModes() || !exportTexts_.empty() || hasBitmap_;
-    RETURN_IF_FAILED(kvcom::writeValue(stream, modes ? kStateWithModesVersion : kStateVersion));
+    const bool unknown = !unknownFormats_.empty();
+    const bool modes = unknown || calls_.hasModes() || !exportTexts_.empty() || hasBitmap_;
+    RETURN_IF_FAILED(kvcom::writeValue(stream, unknown ? kStateWithUnknownFormatsVersion
+                                               : modes ? kStateWithModesVersion
+                                                       : kStateVersion));
     const kvcom::Bstr* fields[7] = {&progId_,        &recordType_, &equipmentId_, &equipmentMfg_,
                                     &auxiliaryInfo_, &note_,       &data_};
     for (const kvcom::Bstr* field : fields)
@@ -671,6 +688,11 @@ STDMETHODIMP ContractControl::Save(IStream* stream, BOOL clearDirty) {
     if (modes) {
         RETURN_IF_FAILED(calls_.saveModes(stream));
         RETURN_IF_FAILED(saveExports(stream));
+    }
+    if (unknown) {
+        RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(unknownFormats_.size())));
+        for (LONG code : unknownFormats_)
+            RETURN_IF_FAILED(kvcom::writeValue(stream, code));
     }
     if (clearDirty)
         dirty_ = false;
