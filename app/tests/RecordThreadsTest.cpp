@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                              return std::vector<std::string>{Text(IDS_RECORD_VIEWER_MISSING),
                                                              Text(IDS_IMAGING_KIT_UNAVAILABLE)};
                          }},
-        StartFailureCase{"OwnControlNotInstalled", "LinkController.CommCtrl", true, 0, L"",
+        StartFailureCase{"OwnControlNotInstalled", "DnvWBits.DnvWBitsCtrl", true, 0, L"",
                          [] {
                              return std::vector<std::string>{Text(IDS_RECORD_INSTALL_INCOMPLETE),
                                                              Text(IDS_IMAGING_KIT_UNAVAILABLE)};
