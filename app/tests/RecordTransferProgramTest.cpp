@@ -149,9 +149,10 @@ protected:
         if (!main)
             return false;
         HWND grid = nullptr;
+        // The tab below is chosen once the grid exists.
         WaitFor([&] {
             grid = DescendantOfClass(main, "KvAxWin", kGridId);
-            return grid && ::IsWindowVisible(grid);
+            return grid != nullptr;
         });
         if (!grid)
             return false;
