@@ -23,7 +23,7 @@
 #include "obdsnaplists/DataSetCache.h"
 #include "obdsnaplists/VehicleHistoryList.h"
 #include "ViewPane.h"
-#include "SubviewHost.h"
+#include "ViewPaneHost.h"
 
 #include "ConnectDialog.h"
 #include "DataViewFrame.h"
@@ -76,7 +76,7 @@ class CObdController
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>>,
       public IDataSetOwner,
       public IResultFetcherOwner,
-      public ISubviewController {
+      public IViewPaneHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     using MainDispatch = IObdControl;
@@ -151,7 +151,7 @@ public:
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
-    // IDataSetOwner and ISubviewController
+    // IDataSetOwner and ISubviewController (the panes' host)
     void SetModified() override;
     // ISubviewController
     HWND GetControllerWindow() override { return m_hWnd; }
@@ -188,8 +188,8 @@ public:
     void OnRequestInfoValuesResult(std::uint32_t code);
 
     // Status strip texts.
-    CWString GetProtocolText() const;
-    CWString GetVinText() const;
+    CWString GetProtocolText() const override;
+    CWString GetVinText() const override;
     HRESULT GetSupports20ElementIpt(BOOL* supports);
 
     // Quick activation advises the host's sink on the events point.
@@ -197,22 +197,21 @@ public:
     HRESULT SetContentExtentImpl(LPSIZEL size);
     HRESULT GetContentExtentImpl(LPSIZEL size);
 
-    // Views
-    // The way from the vehicle selection view to the shown view, as view
-    // kinds; the views' title bars show it as links.
-    const std::vector<std::int32_t>& GetNavigationPath() const { return navigationPath_; }
+    // IViewPaneHost
+    long ToolBarState() const override { return toolbarState_; }
+    const std::vector<std::int32_t>& GetNavigationPath() const override { return navigationPath_; }
     // The recent-vehicles menu: "Most Recent Vehicle" (enabled when the most
     // recent vehicle's protocol is known), then the recent vehicles (ids from
     // 219, the history index as item data).
-    void FillVehicleHistoryMenu(HMENU menu) const {
+    void FillVehicleHistoryMenu(HMENU menu) const override {
         history_.AppendMenuItems(TRUE, recentProtocolKnown_, &menu);
     }
     bool RecentProtocolKnown() const { return recentProtocolKnown_; }
     // What the data views read: the record's time (0 for data retrieved
     // live) and whether the other frame exists.
-    DATE RecordTime() const { return timeStamp_; }
-    bool HoldsHealthFrame() const { return healthDataView_ != nullptr; }
-    bool HoldsSnaplistFrame() const { return snaplistDataView_ != nullptr; }
+    DATE RecordTime() const override { return timeStamp_; }
+    bool HoldsHealthFrame() const override { return healthDataView_ != nullptr; }
+    bool HoldsSnaplistFrame() const override { return snaplistDataView_ != nullptr; }
     // The bitmaps the views draw (the first instance loads them, the last
     // frees them).
     static void LoadSharedBitmaps();
