@@ -12,6 +12,7 @@
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
 #include "ObdResultFetcher.h"
+#include "OperationState.h"
 #include "obddialogs/ClearEmissionsDlg.h"
 #include "obddialogs/EvapLeakTestDlg.h"
 #include "obddialogs/RetrievingDataDlg.h"
@@ -33,6 +34,7 @@
 #include "VehicleSelectionPane.h"
 
 #include "kvatlwin/CompositeControl.h"
+#include "kvatlwin/MessageMap.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ConnectionPointContainer.h"
@@ -173,8 +175,6 @@ public:
     CObdDataSet* ActiveDataSet() const override { return activeDataSet_; }
     CFrameQueue& FrameQueue() override { return *frameQueue_; }
     HWND Window() const override { return m_hWnd; }
-    LONG OperationMode() const { return operationMode_; }
-    LONG OperationStep() const { return operationStep_; }
     const std::vector<std::int32_t>& RequestedDdps() const { return requestedDdps_; }
     std::int32_t Protocol() const override { return protocol_; }
     CObdResultFetcher& Fetcher() { return fetcher_; }
@@ -304,7 +304,7 @@ private:
     void OnClearFromSnaplist();
     void OnClearFromSnaplistConfirmed();
     void RequestClearCodes();
-    bool EndSequenceFor(LONG mode, LONG purpose = 0);
+    bool EndSequenceFor(OperationMode mode, OperationPurpose purpose = OperationPurpose::None);
     std::int32_t pendingSnaplistId_ = 0;
     // The pause between a complete recording and its report.
     bool recordingPause_ = false;
@@ -314,7 +314,10 @@ private:
     CSnaplistItemTree editorTree_;
 
     // Operation sequencing.
-    void SetIdle() { operationMode_ = operationStep_ = 0; }
+    void SetIdle() {
+        operationMode_ = OperationMode::Idle;
+        operationStep_ = OperationStep::None;
+    }
     void ShowWaitCursor();
     void RestoreCursor();
     void StopFrameQueue();
@@ -341,8 +344,8 @@ private:
     HRESULT BeginSequence();
     void EndSequenceQuietly();
     void WaitForOutstandingCancel();
-    HRESULT RunSequence(LONG mode, LONG step, LONG purpose, bool continuous,
-                        bool autoReconnect = false);
+    HRESULT RunSequence(OperationMode mode, OperationStep step, OperationPurpose purpose,
+                        bool continuous, bool autoReconnect = false);
 
     // Vehicle health retrieval.
     void ShowVehicleHealth();
@@ -366,7 +369,7 @@ private:
     // The data view of the acquisition shows the frames just added.
     void OnDataSetFramesAdded(CObdDataSet* set);
     void OnHealthRetrieved();
-    void DispatchHealthStep(LONG step);
+    void DispatchHealthStep(OperationStep step);
 
     // Snaplist runs.
     const CSnaplistConfigBase& ActiveConfig() const;
@@ -387,7 +390,7 @@ private:
     // Clear codes and the leak test.
     void RunClearCodesDialog();
     void RunLeakTestDialog();
-    void StartClearCodes(LONG purpose = 0);
+    void StartClearCodes(OperationPurpose purpose = OperationPurpose::None);
     void OnClearCompleted(std::uint32_t code);
     void StartClearRecheck();
     void OnClearRecheck(std::uint32_t code);
@@ -395,8 +398,16 @@ private:
     void OnControlTids(std::uint32_t code);
     void OnControlCompleted(std::uint32_t code);
 
-    // Message handlers.
-    LRESULT OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // Message handlers. Each private message is one entry of the window's
+    // map; its handler runs with the error information cleared, and an
+    // exception it lets out ends the operation with a general error.
+    using PrivateHandler = void (*)(CObdController& self, WPARAM wParam, LPARAM lParam);
+    static const kvatl::MessageMap<CObdController>& WindowMap();
+    static kvatl::MessageMap<CObdController>::Entry PrivateMessage(UINT msg,
+                                                                   PrivateHandler handler);
+    void RunPrivate(PrivateHandler handler, WPARAM wParam, LPARAM lParam);
+    LRESULT OnOtherPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    void ReportIfFailed(HRESULT hr);
     LRESULT OnConnectRequest();
     void OnRequestConnect(std::uint32_t code);
     void OnEndDataSequence(std::uint32_t code);
@@ -481,9 +492,9 @@ private:
     CObdDataEventSink::Holder sink_;
 
     // Operation state.
-    LONG operationMode_ = 0;
-    LONG operationStep_ = 0;
-    LONG operationPurpose_ = 0;
+    OperationMode operationMode_ = OperationMode::Idle;
+    OperationStep operationStep_ = OperationStep::None;
+    OperationPurpose operationPurpose_ = OperationPurpose::None;
     bool disconnectPending_ = false;
     bool disconnectDone_ = false;
     // A sequence the control ended on its own (end of a capture, of a clear)

@@ -174,7 +174,8 @@ void CObdController::HideCurrentView() {
     case 4:
         // A snaplist still acquiring would go on with nobody to take its
         // frames, and the data server would refuse every later request.
-        if (operationMode_ == 3 && operationPurpose_ == 2)
+        if (operationMode_ == OperationMode::Retrieval &&
+            operationPurpose_ == OperationPurpose::Snaplist)
             EndSequenceQuietly();
         DestroyCurrentDataView();
         break;
@@ -265,7 +266,9 @@ void CObdController::ShowCurrentDataView() {
         // The vehicle health view only steps aside; both contexts stay.
         HideWindowOf(healthDataView_.get());
     } else {
-        const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
+        const OperationMode mode = operationMode_;
+        const OperationStep step = operationStep_;
+        const OperationPurpose purpose = operationPurpose_;
         HideCurrentView();
         // Leaving the view ends the operation state, but the view that
         // follows is the running acquisition's own.
