@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ObdControl.h"
+#include "CancelWatch.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
@@ -343,7 +344,6 @@ private:
     void ReturnToMainMenu();
     HRESULT BeginSequence();
     void EndSequenceQuietly();
-    void WaitForOutstandingCancel();
     HRESULT RunSequence(OperationMode mode, OperationStep step, OperationPurpose purpose,
                         bool continuous, bool autoReconnect = false);
 
@@ -497,10 +497,9 @@ private:
     OperationPurpose operationPurpose_ = OperationPurpose::None;
     bool disconnectPending_ = false;
     bool disconnectDone_ = false;
-    // A sequence the control ended on its own (end of a capture, of a clear)
-    // whose cancel report is still to come; see EndSequenceQuietly.
-    bool cancelOutstanding_ = false;
-    DWORD cancelOutstandingSince_ = 0;
+    // The wait for a cancel's report, and a report still to come of a
+    // sequence the control ended on its own (end of a capture, of a clear).
+    CCancelWatch cancelWatch_;
     bool inNewFrames_ = false, newFramesAgain_ = false, dataValidFired_ = false;
     bool clearTimerRunning_ = false;
     bool deferredMessagePending_ = false;
@@ -556,9 +555,6 @@ public:
     // Posts a private message to the control's window; dropped without one.
     void PostPrivate(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) override;
 
-    // Timer of the bounded wait for a cancel's report.
-    static constexpr UINT_PTR kCancelWatchTimer = 157;
-
 private:
     void AbandonOperation(const CWString& text);
     HRESULT RequestCancel();
@@ -571,6 +567,4 @@ private:
     void KillClearTimer();
     void OnClearCancel();
     bool disconnecting_ = false;
-    bool cancelWatchRunning_ = false;
-    DWORD cancelWatchSince_ = 0;
 };

@@ -63,39 +63,16 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
 HRESULT CObdController::BeginSequence() {
     if (!data_)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    WaitForOutstandingCancel();
+    // Until the data server reports the cancel of a sequence ended a moment
+    // ago, it still holds that sequence and refuses a new one; and its late
+    // report must not end the new operation.
+    cancelWatch_.WaitForLateReport(m_hWnd, WM_OBD_CANCEL_DONE);
     return data_->InitializeDataSequence();
 }
 
 void CObdController::EndSequenceQuietly() {
-    if (data_ && SUCCEEDED(data_->EndDataSequence())) {
-        cancelOutstanding_ = true;
-        cancelOutstandingSince_ = ::GetTickCount();
-    }
-}
-
-void CObdController::WaitForOutstandingCancel() {
-    // Until the data server reports the cancel of a sequence ended a moment
-    // ago, it still holds that sequence and refuses a new one; and its late
-    // report must not end the new operation. Only that report is taken from
-    // the queue; it comes within one request's time, if at all.
-    // The window keeps painting meanwhile, and the wait ends as soon as a
-    // message is posted rather than on a fixed pause.
-    constexpr DWORD kCancelReportWaitMs = 2000;
-    while (cancelOutstanding_) {
-        const DWORD waited = ::GetTickCount() - cancelOutstandingSince_;
-        if (waited >= kCancelReportWaitMs)
-            break;
-        MSG msg;
-        if (::PeekMessageW(&msg, m_hWnd, WM_OBD_CANCEL_DONE, WM_OBD_CANCEL_DONE, PM_REMOVE))
-            break;
-        while (::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
-            ::DispatchMessageW(&msg);
-        const DWORD left = kCancelReportWaitMs - waited;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, left < 10 ? left : 10,
-                                    QS_POSTMESSAGE | QS_PAINT);
-    }
-    cancelOutstanding_ = false;
+    if (data_ && SUCCEEDED(data_->EndDataSequence()))
+        cancelWatch_.ExpectLateReport();
 }
 
 HRESULT CObdController::RunSequence(OperationMode mode, OperationStep step,
@@ -399,14 +376,13 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
     const OperationMode mode = operationMode_;
     const OperationStep step = operationStep_;
     const OperationPurpose purpose = operationPurpose_;
-    if (cancelWatchRunning_ && AwaitingCancelReport()) {
+    if (cancelWatch_.Running() && AwaitingCancelReport()) {
         // The sequence ended before the cancel reached it: the data server
         // has nothing left to cancel and will most likely not report one.
         // Go on now; a report that comes all the same is taken as late.
         KillCancelWatch();
         DispatchAfterCancel();
-        cancelOutstanding_ = true;
-        cancelOutstandingSince_ = ::GetTickCount();
+        cancelWatch_.ExpectLateReport();
         return;
     }
     if (mode == OperationMode::Cancelling || mode == OperationMode::ClearCodes ||
@@ -472,8 +448,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
 }
 
 void CObdController::OnCancelCompleted() {
-    if (cancelOutstanding_) {
-        cancelOutstanding_ = false;
+    if (cancelWatch_.TakeLateReport()) {
         // The report of a sequence the control ended on its own: what it
         // belonged to is over, and whatever runs now is not what it ends.
         if (operationMode_ != OperationMode::Cancelling && !disconnectPending_) {
@@ -540,14 +515,8 @@ void CObdController::ReturnToMainMenu() {
 
 // ---- Cancels whose report may not come ------------------------------------
 //
-// The data server reports a cancel (1192) only when its engine was busy at
-// that moment; a cancel that finds nothing running is never reported. A
-// control waiting for that report would stay in its cancel state for good,
-// refusing every request. The watch bounds the wait.
-
-namespace {
-constexpr UINT kCancelReportWaitMs = 3000;
-} // namespace
+// A control waiting for a report that never comes would stay in its cancel
+// state for good, refusing every request. The watch bounds the wait.
 
 HRESULT CObdController::RequestCancel() {
     if (!data_)
@@ -580,29 +549,22 @@ bool CObdController::AwaitingCancelReport() const {
 }
 
 void CObdController::ArmCancelWatch() {
-    if (!m_hWnd)
-        return;
-    ::SetTimer(m_hWnd, kCancelWatchTimer, kCancelReportWaitMs, nullptr);
-    cancelWatchRunning_ = true;
-    cancelWatchSince_ = ::GetTickCount();
+    cancelWatch_.Arm(m_hWnd);
 }
 
 void CObdController::KillCancelWatch() {
-    if (cancelWatchRunning_ && m_hWnd)
-        ::KillTimer(m_hWnd, kCancelWatchTimer);
-    cancelWatchRunning_ = false;
+    cancelWatch_.Kill(m_hWnd);
 }
 
 void CObdController::OnCancelWatchExpired() {
-    const bool running = cancelWatchRunning_;
+    const bool running = cancelWatch_.Running();
     KillCancelWatch();
     if (!running || !AwaitingCancelReport())
         return;
     // No report within the bound: the cancel found nothing to cancel.
     DispatchAfterCancel();
     // A report that still comes belongs to what has just been given up.
-    cancelOutstanding_ = true;
-    cancelOutstandingSince_ = cancelWatchSince_;
+    cancelWatch_.ExpectLateReportSinceArmed();
 }
 
 // ---- Loss of communication and deferred messages ---------------------------

@@ -397,7 +397,7 @@ LRESULT CObdController::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
 }
 
 LRESULT CObdController::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
-    if (wParam == kCancelWatchTimer) {
+    if (wParam == CCancelWatch::kTimer) {
         OnCancelWatchExpired();
         return 0;
     }
