@@ -315,10 +315,7 @@ private:
     CSnaplistItemTree editorTree_;
 
     // Operation sequencing.
-    void SetIdle() {
-        operationMode_ = OperationMode::Idle;
-        operationStep_ = OperationStep::None;
-    }
+    void SetIdle() { operation_.SetIdle(); }
     void ShowWaitCursor();
     void RestoreCursor();
     void StopFrameQueue();
@@ -492,9 +489,7 @@ private:
     CObdDataEventSink::Holder sink_;
 
     // Operation state.
-    OperationMode operationMode_ = OperationMode::Idle;
-    OperationStep operationStep_ = OperationStep::None;
-    OperationPurpose operationPurpose_ = OperationPurpose::None;
+    COperationState operation_;
     bool disconnectPending_ = false;
     bool disconnectDone_ = false;
     // The wait for a cancel's report, and a report still to come of a
@@ -562,7 +557,6 @@ private:
     void ArmCancelWatch();
     void KillCancelWatch();
     void OnCancelWatchExpired();
-    bool AwaitingCancelReport() const;
     void DispatchAfterCancel();
     void KillClearTimer();
     void OnClearCancel();

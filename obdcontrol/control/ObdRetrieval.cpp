@@ -69,8 +69,7 @@ bool CObdController::StartVehicleHealth() {
     if (!IsVehicleConnected())
         return refuse(IDS_COMM_LOST);
     LONG count = 0;
-    if (operationMode_ != OperationMode::Idle || !data_ || FAILED(data_->GetECUCount(&count)) ||
-        count <= 0)
+    if (!operation_.IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0)
         return refuse(IDS_RESULT_GENERIC_ERROR);
     // The layout lives in the data set, which starts afresh.
     SaveHealthLayout();
@@ -135,7 +134,7 @@ void CObdController::HealthStep1() {
 }
 
 void CObdController::DispatchHealthStep(OperationStep step) {
-    if (operationPurpose_ == OperationPurpose::Snaplist) {
+    if (operation_.purpose == OperationPurpose::Snaplist) {
         if ((step == OperationStep::Support && !RequestFreezeFrameDtc() &&
              !RequestSupportValues()) ||
             (step == OperationStep::FreezeFrameDtc && !RequestSupportValues()) ||
@@ -186,8 +185,8 @@ bool CObdController::RequestFreezeFrameDtc() {
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::FreezeFrameDtc, operationPurpose_,
-                         false);
+        hr = RunSequence(OperationMode::Retrieval, OperationStep::FreezeFrameDtc,
+                         operation_.purpose, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
@@ -219,7 +218,7 @@ bool CObdController::RequestSupportValues() {
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::SupportValues, operationPurpose_,
+        hr = RunSequence(OperationMode::Retrieval, OperationStep::SupportValues, operation_.purpose,
                          false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
@@ -310,7 +309,7 @@ bool CObdController::RequestO2SensorTids() {
 bool CObdController::FailRetrievalStep(HRESULT hr) {
     SetIdle();
     RestoreCursor();
-    if (operationPurpose_ == OperationPurpose::Snaplist) {
+    if (operation_.purpose == OperationPurpose::Snaplist) {
         if (currentView_)
             currentView_->OnConnectionChanged();
         ReportError(hr);
@@ -475,8 +474,8 @@ void CObdController::OnNewFrames() {
             SetModified();
             OnDataSetFramesAdded(set);
         }
-        if (added && operationPurpose_ == OperationPurpose::Snaplist &&
-            operationMode_ == OperationMode::Retrieval && set->IsStopDue()) {
+        if (added && operation_.purpose == OperationPurpose::Snaplist &&
+            operation_.mode == OperationMode::Retrieval && set->IsStopDue()) {
             // The recording is complete: let the data server end its
             // sequence before the data set finishes.
             if (data_)
@@ -500,7 +499,7 @@ void CObdController::OnNewFrames() {
     } while (newFramesAgain_);
     inNewFrames_ = false;
     CObdDataSet* shown = activeDataSet_;
-    if (!dataValidFired_ && operationPurpose_ == OperationPurpose::Snaplist && shown &&
+    if (!dataValidFired_ && operation_.purpose == OperationPurpose::Snaplist && shown &&
         shown->IsDataValid()) {
         dataValidFired_ = true;
         FireDataValid(true);

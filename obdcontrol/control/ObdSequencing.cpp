@@ -86,9 +86,9 @@ HRESULT CObdController::RunSequence(OperationMode mode, OperationStep step,
         hr = data_->SetContinuousRetrievalMode(continuous ? VARIANT_TRUE : VARIANT_FALSE);
     if (FAILED(hr))
         return hr;
-    operationMode_ = mode;
-    operationStep_ = step;
-    operationPurpose_ = purpose;
+    operation_.mode = mode;
+    operation_.step = step;
+    operation_.purpose = purpose;
     hr = data_->StartDataSequence();
     if (FAILED(hr))
         SetIdle();
@@ -135,7 +135,7 @@ HRESULT CObdController::StartEcuScan() {
         ReportError(hr);
         return hr;
     }
-    if (operationMode_ != OperationMode::Idle) {
+    if (!operation_.IsIdle()) {
         HRESULT hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ReportError(hr);
         return hr;
@@ -165,7 +165,7 @@ HRESULT CObdController::StartNewScan() {
         ShowErrorMessageId(IDS_NO_DEVICE_SELECTED);
         return OBD_E_ABNORMAL_STATE;
     }
-    if (operationMode_ != OperationMode::Idle) {
+    if (!operation_.IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return OBD_E_IN_PROGRESS;
@@ -181,7 +181,7 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
         return;
     }
     HWND focus = ::GetFocus();
-    if (!data_ || operationMode_ != OperationMode::Idle) {
+    if (!data_ || !operation_.IsIdle()) {
         const UINT id = data_ ? IDS_ERR_BUSY : IDS_ERR_BAD_STATE;
         const HRESULT hr = data_ ? OBD_E_IN_PROGRESS : OBD_E_ABNORMAL_STATE;
         ShowErrorMessageId(id);
@@ -198,7 +198,7 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
 }
 
 void CObdController::ConnectToMostRecentVehicle() {
-    if (!data_ || operationMode_ != OperationMode::Idle || !recentProtocolKnown_)
+    if (!data_ || !operation_.IsIdle() || !recentProtocolKnown_)
         return;
     if (SUCCEEDED(data_->SetProtocolHint(recentProtocol_, recentEcuIdType_,
                                          recentFastInit_ ? VARIANT_TRUE : VARIANT_FALSE,
@@ -373,10 +373,10 @@ void CObdController::OnReadinessWarning() {
 // ---- Dispatch at the end of a sequence and after a cancel -------------------
 
 void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
-    const OperationMode mode = operationMode_;
-    const OperationStep step = operationStep_;
-    const OperationPurpose purpose = operationPurpose_;
-    if (cancelWatch_.Running() && AwaitingCancelReport()) {
+    const OperationMode mode = operation_.mode;
+    const OperationStep step = operation_.step;
+    const OperationPurpose purpose = operation_.purpose;
+    if (cancelWatch_.Running() && operation_.AwaitsCancelReport()) {
         // The sequence ended before the cancel reached it: the data server
         // has nothing left to cancel and will most likely not report one.
         // Go on now; a report that comes all the same is taken as late.
@@ -451,8 +451,8 @@ void CObdController::OnCancelCompleted() {
     if (cancelWatch_.TakeLateReport()) {
         // The report of a sequence the control ended on its own: what it
         // belonged to is over, and whatever runs now is not what it ends.
-        if (operationMode_ != OperationMode::Cancelling && !disconnectPending_) {
-            if (operationMode_ == OperationMode::Idle)
+        if (operation_.mode != OperationMode::Cancelling && !disconnectPending_) {
+            if (operation_.IsIdle())
                 StopFrameQueue();
             return;
         }
@@ -462,9 +462,9 @@ void CObdController::OnCancelCompleted() {
 }
 
 void CObdController::DispatchAfterCancel() {
-    const OperationMode mode = operationMode_;
-    const OperationStep step = operationStep_;
-    const OperationPurpose purpose = operationPurpose_;
+    const OperationMode mode = operation_.mode;
+    const OperationStep step = operation_.step;
+    const OperationPurpose purpose = operation_.purpose;
     SetIdle();
     StopFrameQueue();
     if (mode == OperationMode::Cancelling || disconnectPending_) {
@@ -505,8 +505,8 @@ void CObdController::DispatchAfterCancel() {
 void CObdController::ReturnToMainMenu() {
     FireDataValid(false);
     FirePrintReady(false);
-    if (operationMode_ != OperationMode::Idle && data_) {
-        operationMode_ = OperationMode::Cancelling;
+    if (!operation_.IsIdle() && data_) {
+        operation_.mode = OperationMode::Cancelling;
         if (SUCCEEDED(EndSequenceAwaitingCancel()))
             return;
     }
@@ -536,18 +536,6 @@ HRESULT CObdController::EndSequenceAwaitingCancel() {
     return hr;
 }
 
-bool CObdController::AwaitingCancelReport() const {
-    const OperationMode mode = operationMode_;
-    // A clear not yet started, asked for from the snaplist view: codes to be
-    // cleared once the snaplist's sequence has ended.
-    return mode == OperationMode::Cancelling || mode == OperationMode::EndingForEditor ||
-           mode == OperationMode::EndingForRestart ||
-           (mode >= OperationMode::Retrieval && mode <= OperationMode::VehicleInfo &&
-            operationStep_ == OperationStep::CancelRequested) ||
-           (mode == OperationMode::ClearCodes && operationStep_ == OperationStep::None &&
-            operationPurpose_ == OperationPurpose::Snaplist);
-}
-
 void CObdController::ArmCancelWatch() {
     cancelWatch_.Arm(m_hWnd);
 }
@@ -559,7 +547,7 @@ void CObdController::KillCancelWatch() {
 void CObdController::OnCancelWatchExpired() {
     const bool running = cancelWatch_.Running();
     KillCancelWatch();
-    if (!running || !AwaitingCancelReport())
+    if (!running || !operation_.AwaitsCancelReport())
         return;
     // No report within the bound: the cancel found nothing to cancel.
     DispatchAfterCancel();
@@ -636,8 +624,8 @@ void CObdController::ShowCommStatusMessage(const wchar_t* text) {
 void CObdController::OnCurrentDataResult(std::uint32_t code) {
     if (code != kOk)
         return;
-    const OperationMode mode = operationMode_;
-    const OperationStep step = operationStep_;
+    const OperationMode mode = operation_.mode;
+    const OperationStep step = operation_.step;
     if (mode == OperationMode::Scan)
         PostPrivate(WM_OBD_READINESS_VALUES, kOk);
     else if (mode == OperationMode::Retrieval && step == OperationStep::Values)
@@ -649,37 +637,37 @@ void CObdController::OnCurrentDataResult(std::uint32_t code) {
 }
 
 void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t code) {
-    if (code != kOk || operationMode_ != OperationMode::Retrieval)
+    if (code != kOk || operation_.mode != OperationMode::Retrieval)
         return;
-    if (operationStep_ == OperationStep::Values)
+    if (operation_.step == OperationStep::Values)
         fetcher_.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
-    else if (operationStep_ == OperationStep::FreezeFrameDtc)
+    else if (operation_.step == OperationStep::FreezeFrameDtc)
         PostPrivate(WM_OBD_FREEZE_DTC, kOk);
 }
 
 void CObdController::OnDtcsResult(int mode, std::uint32_t code) {
-    if ((operationMode_ == OperationMode::Retrieval || operationStep_ == OperationStep::Values) &&
+    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
         code == kOk)
         fetcher_.FetchDTCs(mode);
 }
 
 void CObdController::OnO2SensorTestResultsResult(std::uint32_t code) {
-    if ((operationMode_ == OperationMode::Retrieval || operationStep_ == OperationStep::Values) &&
+    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
         code == kOk)
         fetcher_.FetchO2SensorTestResults();
 }
 
 void CObdController::OnObdMonitorResultsResult(std::uint32_t code) {
-    if ((operationMode_ == OperationMode::Retrieval || operationStep_ == OperationStep::Values) &&
+    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
         code == kOk)
         fetcher_.FetchOBDMonitoringResults();
 }
 
 void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
-    const OperationMode mode = operationMode_;
+    const OperationMode mode = operation_.mode;
     if (mode == OperationMode::Scan || mode == OperationMode::VehicleInfo)
         PostPrivate(WM_OBD_INFO_VALUES, code);
-    else if ((mode == OperationMode::Retrieval || operationStep_ == OperationStep::Support) &&
+    else if ((mode == OperationMode::Retrieval || operation_.step == OperationStep::Support) &&
              NormalizeDataResult(code) == kOk)
         fetcher_.FetchVehicleInfoValues();
 }

@@ -17,11 +17,11 @@ constexpr INT_PTR kDeclined = 1;
 // report. FALSE when nothing runs or the data server refused: the caller
 // goes on at once.
 bool CObdController::EndSequenceFor(OperationMode mode, OperationPurpose purpose) {
-    if (operationMode_ == OperationMode::Idle || !data_)
+    if (operation_.IsIdle() || !data_)
         return false;
-    operationMode_ = mode;
-    operationStep_ = OperationStep::None;
-    operationPurpose_ = purpose;
+    operation_.mode = mode;
+    operation_.step = OperationStep::None;
+    operation_.purpose = purpose;
     // Its report may never come: the wait for it is bounded.
     if (SUCCEEDED(EndSequenceAwaitingCancel()))
         return true;

@@ -56,8 +56,7 @@ void CObdController::ShowVehicleInfo() {
     LONG count = 0;
     if (!IsVehicleConnected()) {
         ShowErrorMessageId(IDS_COMM_LOST);
-    } else if (operationMode_ != OperationMode::Idle || !data_ ||
-               FAILED(data_->GetECUCount(&count)) || count <= 0) {
+    } else if (!operation_.IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
         ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
     } else {
         retrievingDialog_.SetOwner(m_hWnd);

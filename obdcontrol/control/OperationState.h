@@ -50,3 +50,30 @@ enum class OperationPurpose : LONG {
     Snaplist = 2,
     VehicleInfo = 3,
 };
+
+// The operation's state as the data server's reports are read against it.
+// The control's window thread changes it; the data server's thread reads it.
+struct COperationState {
+    OperationMode mode = OperationMode::Idle;
+    OperationStep step = OperationStep::None;
+    OperationPurpose purpose = OperationPurpose::None;
+
+    bool IsIdle() const { return mode == OperationMode::Idle; }
+    // Nothing runs; the purpose is kept until the next operation sets it.
+    void SetIdle() {
+        mode = OperationMode::Idle;
+        step = OperationStep::None;
+    }
+    // What runs waits for the report of a cancel: the user's, the control's
+    // own end of a snaplist's sequence, or a clear asked for from the
+    // snaplist view and not yet started (its codes are cleared once the
+    // snaplist's sequence has ended).
+    bool AwaitsCancelReport() const {
+        return mode == OperationMode::Cancelling || mode == OperationMode::EndingForEditor ||
+               mode == OperationMode::EndingForRestart ||
+               (mode >= OperationMode::Retrieval && mode <= OperationMode::VehicleInfo &&
+                step == OperationStep::CancelRequested) ||
+               (mode == OperationMode::ClearCodes && step == OperationStep::None &&
+                purpose == OperationPurpose::Snaplist);
+    }
+};
