@@ -64,7 +64,7 @@ void CObdController::RunClearCodesDialog() {
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
     }
-    if (operationMode_ != 0) {
+    if (!operation_.IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
@@ -79,11 +79,11 @@ void CObdController::RunClearCodesDialog() {
         PostPrivate(WM_OBD_SHOW_SELECTION);
 }
 
-void CObdController::StartClearCodes(LONG purpose) {
+void CObdController::StartClearCodes(OperationPurpose purpose) {
     ShowWaitCursor();
-    operationMode_ = 4;
-    operationStep_ = 0;
-    operationPurpose_ = purpose;
+    operation_.mode = OperationMode::ClearCodes;
+    operation_.step = OperationStep::None;
+    operation_.purpose = purpose;
     HRESULT hr = data_ ? data_->RequestClearEmissionsInfo() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
@@ -100,9 +100,9 @@ void CObdController::KillClearTimer() {
 
 void CObdController::OnClearCancel() {
     KillClearTimer();
-    if (operationMode_ != 4)
+    if (operation_.mode != OperationMode::ClearCodes)
         return;
-    if (operationStep_ == 7) {
+    if (operation_.step == OperationStep::RecheckWait) {
         // Cleared, the recheck not yet started: nothing runs that the data
         // server could cancel or report, so the dialog finishes now.
         SetIdle();
@@ -110,7 +110,7 @@ void CObdController::OnClearCancel() {
         RestoreCursor();
         return;
     }
-    operationStep_ = 6;
+    operation_.step = OperationStep::CancelRequested;
     if (FAILED(RequestCancel())) {
         SetIdle();
         clearCodesDialog_.Finish();
@@ -119,15 +119,15 @@ void CObdController::OnClearCancel() {
 }
 
 void CObdController::OnClearCompleted(std::uint32_t rawCode) {
-    if (operationMode_ != 4)
+    if (operation_.mode != OperationMode::ClearCodes)
         return;
-    if (operationStep_ == 6) {
+    if (operation_.step == OperationStep::CancelRequested) {
         SetIdle();
         clearCodesDialog_.Finish();
         RestoreCursor();
         return;
     }
-    if (operationStep_ != 0)
+    if (operation_.step != OperationStep::None)
         return;
     SetIdle();
     if (!clearCodesDialog_.IsActive())
@@ -168,8 +168,8 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         }
     }
     if (allCleared && !lines.empty()) {
-        operationMode_ = 4;
-        operationStep_ = 7;
+        operation_.mode = OperationMode::ClearCodes;
+        operation_.step = OperationStep::RecheckWait;
         ::SetTimer(m_hWnd, TIMER_CLEAR, kClearRecheckMs, nullptr);
         clearTimerRunning_ = true;
         return;
@@ -181,8 +181,8 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
 }
 
 void CObdController::StartClearRecheck() {
-    operationMode_ = 4;
-    operationStep_ = 5;
+    operation_.mode = OperationMode::ClearCodes;
+    operation_.step = OperationStep::Values;
     HRESULT hr = BeginSequence();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr)) {
@@ -202,14 +202,14 @@ void CObdController::StartClearRecheck() {
 }
 
 void CObdController::OnClearRecheck(std::uint32_t rawCode) {
-    if (operationMode_ != 4)
+    if (operation_.mode != OperationMode::ClearCodes)
         return;
-    if (operationStep_ == 6) {
+    if (operation_.step == OperationStep::CancelRequested) {
         SetIdle();
         clearCodesDialog_.Finish();
         return;
     }
-    if (operationStep_ != 5)
+    if (operation_.step != OperationStep::Values)
         return;
     SetIdle();
     EndSequenceQuietly();
@@ -261,7 +261,7 @@ void CObdController::RunLeakTestDialog() {
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
     }
-    if (operationMode_ != 0) {
+    if (!operation_.IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
@@ -276,8 +276,8 @@ void CObdController::RunLeakTestDialog() {
 }
 
 void CObdController::StartLeakTest() {
-    operationMode_ = 5;
-    operationStep_ = 1;
+    operation_.mode = OperationMode::LeakTest;
+    operation_.step = OperationStep::Support;
     HRESULT hr = data_ ? data_->RequestOnboardControlTIDs() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
@@ -288,9 +288,9 @@ void CObdController::StartLeakTest() {
 }
 
 void CObdController::OnControlTids(std::uint32_t rawCode) {
-    if (operationMode_ != 5)
+    if (operation_.mode != OperationMode::LeakTest)
         return;
-    if (operationStep_ != 1) {
+    if (operation_.step != OperationStep::Support) {
         SetIdle();
         leakTestDialog_.Finish();
         return;
@@ -339,9 +339,9 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
     for (CEcuRecord* ecu : EcuList().Records()) {
         if (!HasLeakTid(*ecu))
             continue;
-        operationMode_ = 5;
-        operationStep_ = 5;
-        operationPurpose_ = 0;
+        operation_.mode = OperationMode::LeakTest;
+        operation_.step = OperationStep::Values;
+        operation_.purpose = OperationPurpose::None;
         hr = data_->RequestOnboardControl(1);
         if (FAILED(hr)) {
             SetIdle();
@@ -355,12 +355,12 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
 }
 
 void CObdController::OnControlCompleted(std::uint32_t rawCode) {
-    if (operationMode_ != 5)
+    if (operation_.mode != OperationMode::LeakTest)
         return;
-    const LONG step = operationStep_;
+    const OperationStep step = operation_.step;
     SetIdle();
     RestoreCursor();
-    if (step != 5) {
+    if (step != OperationStep::Values) {
         leakTestDialog_.Finish();
         return;
     }

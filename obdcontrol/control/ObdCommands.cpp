@@ -289,7 +289,8 @@ void CObdController::OnNavigate(WPARAM target) {
 }
 
 void CObdController::OnTriggerSetup() {
-    if (operationMode_ == 1 || disconnectPending_ || triggerSetupDialog_.IsOpen())
+    if (operation_.mode == OperationMode::Cancelling || disconnectPending_ ||
+        triggerSetupDialog_.IsOpen())
         return;
     CObdDataSet& set = record_->snaplistDataSet.dataSet;
     const CTriggerSettings current = set.triggerSettings;

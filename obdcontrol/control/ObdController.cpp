@@ -355,7 +355,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
     busy.Show(IDS_CLOSING);
     // Taken before the wait: the data server's completion (1132) sets the
     // control idle, so the operation state no longer tells afterwards.
-    const bool operationRunning = operationMode_ != 0;
+    const bool operationRunning = !operation_.IsIdle();
     disconnectPending_ = true;
     disconnectDone_ = false;
     HRESULT hr = data_->DisconnectFromVehicle();

@@ -8,10 +8,12 @@
 #pragma once
 
 #include "ObdControl.h"
+#include "CancelWatch.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
 #include "ObdResultFetcher.h"
+#include "OperationState.h"
 #include "obddialogs/ClearEmissionsDlg.h"
 #include "obddialogs/EvapLeakTestDlg.h"
 #include "obddialogs/RetrievingDataDlg.h"
@@ -23,7 +25,7 @@
 #include "obdsnaplists/DataSetCache.h"
 #include "obdsnaplists/VehicleHistoryList.h"
 #include "ViewPane.h"
-#include "SubviewHost.h"
+#include "ViewPaneHost.h"
 
 #include "ConnectDialog.h"
 #include "DataViewFrame.h"
@@ -33,6 +35,7 @@
 #include "VehicleSelectionPane.h"
 
 #include "kvatlwin/CompositeControl.h"
+#include "kvatlwin/MessageMap.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ConnectionPointContainer.h"
@@ -76,7 +79,7 @@ class CObdController
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>>,
       public IDataSetOwner,
       public IResultFetcherOwner,
-      public ISubviewController {
+      public IViewPaneHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     using MainDispatch = IObdControl;
@@ -151,7 +154,7 @@ public:
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
-    // IDataSetOwner and ISubviewController
+    // IDataSetOwner and ISubviewController (the panes' host)
     void SetModified() override;
     // ISubviewController
     HWND GetControllerWindow() override { return m_hWnd; }
@@ -173,8 +176,6 @@ public:
     CObdDataSet* ActiveDataSet() const override { return activeDataSet_; }
     CFrameQueue& FrameQueue() override { return *frameQueue_; }
     HWND Window() const override { return m_hWnd; }
-    LONG OperationMode() const { return operationMode_; }
-    LONG OperationStep() const { return operationStep_; }
     const std::vector<std::int32_t>& RequestedDdps() const { return requestedDdps_; }
     std::int32_t Protocol() const override { return protocol_; }
     CObdResultFetcher& Fetcher() { return fetcher_; }
@@ -188,8 +189,8 @@ public:
     void OnRequestInfoValuesResult(std::uint32_t code);
 
     // Status strip texts.
-    CWString GetProtocolText() const;
-    CWString GetVinText() const;
+    CWString GetProtocolText() const override;
+    CWString GetVinText() const override;
     HRESULT GetSupports20ElementIpt(BOOL* supports);
 
     // Quick activation advises the host's sink on the events point.
@@ -197,22 +198,21 @@ public:
     HRESULT SetContentExtentImpl(LPSIZEL size);
     HRESULT GetContentExtentImpl(LPSIZEL size);
 
-    // Views
-    // The way from the vehicle selection view to the shown view, as view
-    // kinds; the views' title bars show it as links.
-    const std::vector<std::int32_t>& GetNavigationPath() const { return navigationPath_; }
+    // IViewPaneHost
+    long ToolBarState() const override { return toolbarState_; }
+    const std::vector<std::int32_t>& GetNavigationPath() const override { return navigationPath_; }
     // The recent-vehicles menu: "Most Recent Vehicle" (enabled when the most
     // recent vehicle's protocol is known), then the recent vehicles (ids from
     // 219, the history index as item data).
-    void FillVehicleHistoryMenu(HMENU menu) const {
+    void FillVehicleHistoryMenu(HMENU menu) const override {
         history_.AppendMenuItems(TRUE, recentProtocolKnown_, &menu);
     }
     bool RecentProtocolKnown() const { return recentProtocolKnown_; }
     // What the data views read: the record's time (0 for data retrieved
     // live) and whether the other frame exists.
-    DATE RecordTime() const { return timeStamp_; }
-    bool HoldsHealthFrame() const { return healthDataView_ != nullptr; }
-    bool HoldsSnaplistFrame() const { return snaplistDataView_ != nullptr; }
+    DATE RecordTime() const override { return timeStamp_; }
+    bool HoldsHealthFrame() const override { return healthDataView_ != nullptr; }
+    bool HoldsSnaplistFrame() const override { return snaplistDataView_ != nullptr; }
     // The bitmaps the views draw (the first instance loads them, the last
     // frees them).
     static void LoadSharedBitmaps();
@@ -305,7 +305,7 @@ private:
     void OnClearFromSnaplist();
     void OnClearFromSnaplistConfirmed();
     void RequestClearCodes();
-    bool EndSequenceFor(LONG mode, LONG purpose = 0);
+    bool EndSequenceFor(OperationMode mode, OperationPurpose purpose = OperationPurpose::None);
     std::int32_t pendingSnaplistId_ = 0;
     // The pause between a complete recording and its report.
     bool recordingPause_ = false;
@@ -315,7 +315,7 @@ private:
     CSnaplistItemTree editorTree_;
 
     // Operation sequencing.
-    void SetIdle() { operationMode_ = operationStep_ = 0; }
+    void SetIdle() { operation_.SetIdle(); }
     void ShowWaitCursor();
     void RestoreCursor();
     void StopFrameQueue();
@@ -341,9 +341,8 @@ private:
     void ReturnToMainMenu();
     HRESULT BeginSequence();
     void EndSequenceQuietly();
-    void WaitForOutstandingCancel();
-    HRESULT RunSequence(LONG mode, LONG step, LONG purpose, bool continuous,
-                        bool autoReconnect = false);
+    HRESULT RunSequence(OperationMode mode, OperationStep step, OperationPurpose purpose,
+                        bool continuous, bool autoReconnect = false);
 
     // Vehicle health retrieval.
     void ShowVehicleHealth();
@@ -367,7 +366,7 @@ private:
     // The data view of the acquisition shows the frames just added.
     void OnDataSetFramesAdded(CObdDataSet* set);
     void OnHealthRetrieved();
-    void DispatchHealthStep(LONG step);
+    void DispatchHealthStep(OperationStep step);
 
     // Snaplist runs.
     const CSnaplistConfigBase& ActiveConfig() const;
@@ -388,7 +387,7 @@ private:
     // Clear codes and the leak test.
     void RunClearCodesDialog();
     void RunLeakTestDialog();
-    void StartClearCodes(LONG purpose = 0);
+    void StartClearCodes(OperationPurpose purpose = OperationPurpose::None);
     void OnClearCompleted(std::uint32_t code);
     void StartClearRecheck();
     void OnClearRecheck(std::uint32_t code);
@@ -396,8 +395,16 @@ private:
     void OnControlTids(std::uint32_t code);
     void OnControlCompleted(std::uint32_t code);
 
-    // Message handlers.
-    LRESULT OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // Message handlers. Each private message is one entry of the window's
+    // map; its handler runs with the error information cleared, and an
+    // exception it lets out ends the operation with a general error.
+    using PrivateHandler = void (*)(CObdController& self, WPARAM wParam, LPARAM lParam);
+    static const kvatl::MessageMap<CObdController>& WindowMap();
+    static kvatl::MessageMap<CObdController>::Entry PrivateMessage(UINT msg,
+                                                                   PrivateHandler handler);
+    void RunPrivate(PrivateHandler handler, WPARAM wParam, LPARAM lParam);
+    LRESULT OnOtherPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    void ReportIfFailed(HRESULT hr);
     LRESULT OnConnectRequest();
     void OnRequestConnect(std::uint32_t code);
     void OnEndDataSequence(std::uint32_t code);
@@ -482,15 +489,12 @@ private:
     CObdDataEventSink::Holder sink_;
 
     // Operation state.
-    LONG operationMode_ = 0;
-    LONG operationStep_ = 0;
-    LONG operationPurpose_ = 0;
+    COperationState operation_;
     bool disconnectPending_ = false;
     bool disconnectDone_ = false;
-    // A sequence the control ended on its own (end of a capture, of a clear)
-    // whose cancel report is still to come; see EndSequenceQuietly.
-    bool cancelOutstanding_ = false;
-    DWORD cancelOutstandingSince_ = 0;
+    // The wait for a cancel's report, and a report still to come of a
+    // sequence the control ended on its own (end of a capture, of a clear).
+    CCancelWatch cancelWatch_;
     bool inNewFrames_ = false, newFramesAgain_ = false, dataValidFired_ = false;
     bool clearTimerRunning_ = false;
     bool deferredMessagePending_ = false;
@@ -546,9 +550,6 @@ public:
     // Posts a private message to the control's window; dropped without one.
     void PostPrivate(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) override;
 
-    // Timer of the bounded wait for a cancel's report.
-    static constexpr UINT_PTR kCancelWatchTimer = 157;
-
 private:
     void AbandonOperation(const CWString& text);
     HRESULT RequestCancel();
@@ -556,11 +557,8 @@ private:
     void ArmCancelWatch();
     void KillCancelWatch();
     void OnCancelWatchExpired();
-    bool AwaitingCancelReport() const;
     void DispatchAfterCancel();
     void KillClearTimer();
     void OnClearCancel();
     bool disconnecting_ = false;
-    bool cancelWatchRunning_ = false;
-    DWORD cancelWatchSince_ = 0;
 };

@@ -69,7 +69,7 @@ bool CObdController::StartVehicleHealth() {
     if (!IsVehicleConnected())
         return refuse(IDS_COMM_LOST);
     LONG count = 0;
-    if (operationMode_ != 0 || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0)
+    if (!operation_.IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0)
         return refuse(IDS_RESULT_GENERIC_ERROR);
     // The layout lives in the data set, which starts afresh.
     SaveHealthLayout();
@@ -121,7 +121,8 @@ void CObdController::HealthStep1() {
         any = true;
     }
     if (SUCCEEDED(hr) && any)
-        hr = RunSequence(3, 1, 1, false);
+        hr = RunSequence(OperationMode::Retrieval, OperationStep::Support,
+                         OperationPurpose::VehicleHealth, false);
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
@@ -132,30 +133,32 @@ void CObdController::HealthStep1() {
     }
 }
 
-void CObdController::DispatchHealthStep(LONG step) {
-    if (operationPurpose_ == 2) {
-        if ((step == 1 && !RequestFreezeFrameDtc() && !RequestSupportValues()) ||
-            (step == 2 && !RequestSupportValues()) || step == 3)
+void CObdController::DispatchHealthStep(OperationStep step) {
+    if (operation_.purpose == OperationPurpose::Snaplist) {
+        if ((step == OperationStep::Support && !RequestFreezeFrameDtc() &&
+             !RequestSupportValues()) ||
+            (step == OperationStep::FreezeFrameDtc && !RequestSupportValues()) ||
+            step == OperationStep::SupportValues)
             BeginSnaplistData();
         return;
     }
     switch (step) {
-    case 1:
+    case OperationStep::Support:
         if (!RequestFreezeFrameDtc() && !RequestSupportValues())
             BeginHealthData();
         break;
-    case 2:
+    case OperationStep::FreezeFrameDtc:
         if (!RequestSupportValues())
             BeginHealthData();
         break;
-    case 3:
+    case OperationStep::SupportValues:
         if (isCan_ || !activeDataSet_ || activeDataSet_->o2Selection == 0 || !RequestO2SensorTids())
             BeginHealthData();
         break;
-    case 4:
+    case OperationStep::O2SensorTids:
         BeginHealthData();
         break;
-    case 5:
+    case OperationStep::Values:
         retrievingDialog_.Finish();
         break;
     default:
@@ -182,7 +185,8 @@ bool CObdController::RequestFreezeFrameDtc() {
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = RunSequence(3, 2, operationPurpose_, false);
+        hr = RunSequence(OperationMode::Retrieval, OperationStep::FreezeFrameDtc,
+                         operation_.purpose, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
@@ -214,7 +218,8 @@ bool CObdController::RequestSupportValues() {
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = RunSequence(3, 3, operationPurpose_, false);
+        hr = RunSequence(OperationMode::Retrieval, OperationStep::SupportValues, operation_.purpose,
+                         false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
@@ -296,14 +301,15 @@ bool CObdController::RequestO2SensorTids() {
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestO2SensorTIDs(set->o2Selection);
     if (SUCCEEDED(hr))
-        hr = RunSequence(3, 4, 1, false);
+        hr = RunSequence(OperationMode::Retrieval, OperationStep::O2SensorTids,
+                         OperationPurpose::VehicleHealth, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
 bool CObdController::FailRetrievalStep(HRESULT hr) {
     SetIdle();
     RestoreCursor();
-    if (operationPurpose_ == 2) {
+    if (operation_.purpose == OperationPurpose::Snaplist) {
         if (currentView_)
             currentView_->OnConnectionChanged();
         ReportError(hr);
@@ -421,7 +427,8 @@ void CObdController::StartHealthRetrieval() {
     }
     StartFrameQueue();
     retrievingDialog_.AddStatusLineId(IDS_HEALTH_RETRIEVING);
-    hr = RunSequence(3, 5, 1, false, true);
+    hr = RunSequence(OperationMode::Retrieval, OperationStep::Values,
+                     OperationPurpose::VehicleHealth, false, true);
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
@@ -467,7 +474,8 @@ void CObdController::OnNewFrames() {
             SetModified();
             OnDataSetFramesAdded(set);
         }
-        if (added && operationPurpose_ == 2 && operationMode_ == 3 && set->IsStopDue()) {
+        if (added && operation_.purpose == OperationPurpose::Snaplist &&
+            operation_.mode == OperationMode::Retrieval && set->IsStopDue()) {
             // The recording is complete: let the data server end its
             // sequence before the data set finishes.
             if (data_)
@@ -491,7 +499,8 @@ void CObdController::OnNewFrames() {
     } while (newFramesAgain_);
     inNewFrames_ = false;
     CObdDataSet* shown = activeDataSet_;
-    if (!dataValidFired_ && operationPurpose_ == 2 && shown && shown->IsDataValid()) {
+    if (!dataValidFired_ && operation_.purpose == OperationPurpose::Snaplist && shown &&
+        shown->IsDataValid()) {
         dataValidFired_ = true;
         FireDataValid(true);
         RestoreCursor();

@@ -63,43 +63,20 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
 HRESULT CObdController::BeginSequence() {
     if (!data_)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    WaitForOutstandingCancel();
+    // Until the data server reports the cancel of a sequence ended a moment
+    // ago, it still holds that sequence and refuses a new one; and its late
+    // report must not end the new operation.
+    cancelWatch_.WaitForLateReport(m_hWnd, WM_OBD_CANCEL_DONE);
     return data_->InitializeDataSequence();
 }
 
 void CObdController::EndSequenceQuietly() {
-    if (data_ && SUCCEEDED(data_->EndDataSequence())) {
-        cancelOutstanding_ = true;
-        cancelOutstandingSince_ = ::GetTickCount();
-    }
+    if (data_ && SUCCEEDED(data_->EndDataSequence()))
+        cancelWatch_.ExpectLateReport();
 }
 
-void CObdController::WaitForOutstandingCancel() {
-    // Until the data server reports the cancel of a sequence ended a moment
-    // ago, it still holds that sequence and refuses a new one; and its late
-    // report must not end the new operation. Only that report is taken from
-    // the queue; it comes within one request's time, if at all.
-    // The window keeps painting meanwhile, and the wait ends as soon as a
-    // message is posted rather than on a fixed pause.
-    constexpr DWORD kCancelReportWaitMs = 2000;
-    while (cancelOutstanding_) {
-        const DWORD waited = ::GetTickCount() - cancelOutstandingSince_;
-        if (waited >= kCancelReportWaitMs)
-            break;
-        MSG msg;
-        if (::PeekMessageW(&msg, m_hWnd, WM_OBD_CANCEL_DONE, WM_OBD_CANCEL_DONE, PM_REMOVE))
-            break;
-        while (::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
-            ::DispatchMessageW(&msg);
-        const DWORD left = kCancelReportWaitMs - waited;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, left < 10 ? left : 10,
-                                    QS_POSTMESSAGE | QS_PAINT);
-    }
-    cancelOutstanding_ = false;
-}
-
-HRESULT CObdController::RunSequence(LONG mode, LONG step, LONG purpose, bool continuous,
-                                    bool autoReconnect) {
+HRESULT CObdController::RunSequence(OperationMode mode, OperationStep step,
+                                    OperationPurpose purpose, bool continuous, bool autoReconnect) {
     if (!data_)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     // The data server enables reconnection only for VARIANT_TRUE (-1); a
@@ -109,9 +86,9 @@ HRESULT CObdController::RunSequence(LONG mode, LONG step, LONG purpose, bool con
         hr = data_->SetContinuousRetrievalMode(continuous ? VARIANT_TRUE : VARIANT_FALSE);
     if (FAILED(hr))
         return hr;
-    operationMode_ = mode;
-    operationStep_ = step;
-    operationPurpose_ = purpose;
+    operation_.mode = mode;
+    operation_.step = step;
+    operation_.purpose = purpose;
     hr = data_->StartDataSequence();
     if (FAILED(hr))
         SetIdle();
@@ -158,7 +135,7 @@ HRESULT CObdController::StartEcuScan() {
         ReportError(hr);
         return hr;
     }
-    if (operationMode_ != 0) {
+    if (!operation_.IsIdle()) {
         HRESULT hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ReportError(hr);
         return hr;
@@ -172,7 +149,8 @@ HRESULT CObdController::StartEcuScan() {
         hr = fetcher_.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr)) {
         connectDialog_.AddStatusLine(CWString(IDS_SCANNING).c_str());
-        hr = RunSequence(2, 1, 0, false);
+        hr =
+            RunSequence(OperationMode::Scan, OperationStep::Support, OperationPurpose::None, false);
     }
     if (FAILED(hr)) {
         SetIdle();
@@ -187,7 +165,7 @@ HRESULT CObdController::StartNewScan() {
         ShowErrorMessageId(IDS_NO_DEVICE_SELECTED);
         return OBD_E_ABNORMAL_STATE;
     }
-    if (operationMode_ != 0) {
+    if (!operation_.IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return OBD_E_IN_PROGRESS;
@@ -203,7 +181,7 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
         return;
     }
     HWND focus = ::GetFocus();
-    if (!data_ || operationMode_ != 0) {
+    if (!data_ || !operation_.IsIdle()) {
         const UINT id = data_ ? IDS_ERR_BUSY : IDS_ERR_BAD_STATE;
         const HRESULT hr = data_ ? OBD_E_IN_PROGRESS : OBD_E_ABNORMAL_STATE;
         ShowErrorMessageId(id);
@@ -220,7 +198,7 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
 }
 
 void CObdController::ConnectToMostRecentVehicle() {
-    if (!data_ || operationMode_ != 0 || !recentProtocolKnown_)
+    if (!data_ || !operation_.IsIdle() || !recentProtocolKnown_)
         return;
     if (SUCCEEDED(data_->SetProtocolHint(recentProtocol_, recentEcuIdType_,
                                          recentFastInit_ ? VARIANT_TRUE : VARIANT_FALSE,
@@ -281,7 +259,7 @@ bool CObdController::RequestVinAndReadiness() {
     }
     if (SUCCEEDED(hr) && (valuesRequested || vinRequested)) {
         connectDialog_.AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
-        hr = RunSequence(2, 5, 0, false);
+        hr = RunSequence(OperationMode::Scan, OperationStep::Values, OperationPurpose::None, false);
         if (SUCCEEDED(hr))
             return true;
     }
@@ -395,19 +373,23 @@ void CObdController::OnReadinessWarning() {
 // ---- Dispatch at the end of a sequence and after a cancel -------------------
 
 void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
-    const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
-    if (cancelWatchRunning_ && AwaitingCancelReport()) {
+    const OperationMode mode = operation_.mode;
+    const OperationStep step = operation_.step;
+    const OperationPurpose purpose = operation_.purpose;
+    if (cancelWatch_.Running() && operation_.AwaitsCancelReport()) {
         // The sequence ended before the cancel reached it: the data server
         // has nothing left to cancel and will most likely not report one.
         // Go on now; a report that comes all the same is taken as late.
         KillCancelWatch();
         DispatchAfterCancel();
-        cancelOutstanding_ = true;
-        cancelOutstandingSince_ = ::GetTickCount();
+        cancelWatch_.ExpectLateReport();
         return;
     }
-    if (mode == 1 || mode == 4 || mode == 7 || mode == 8 ||
-        (mode == 3 && purpose == 1 && step == 6) || (mode == 6 && step == 6))
+    if (mode == OperationMode::Cancelling || mode == OperationMode::ClearCodes ||
+        mode == OperationMode::EndingForEditor || mode == OperationMode::EndingForRestart ||
+        (mode == OperationMode::Retrieval && purpose == OperationPurpose::VehicleHealth &&
+         step == OperationStep::CancelRequested) ||
+        (mode == OperationMode::VehicleInfo && step == OperationStep::CancelRequested))
         return;
     SetIdle();
     StopFrameQueue();
@@ -417,12 +399,12 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
     if (code != kOk) {
         RestoreCursor();
         CWString text = FormatResultText(code);
-        if (mode == 2) {
+        if (mode == OperationMode::Scan) {
             connectDialog_.ShowResult(text.c_str());
-        } else if (mode == 3) {
+        } else if (mode == OperationMode::Retrieval) {
             if (currentView_)
                 currentView_->OnConnectionChanged();
-            if (purpose == 1) {
+            if (purpose == OperationPurpose::VehicleHealth) {
                 retrievingDialog_.ShowResult(text.c_str());
                 // From the start or vehicle health view the connection is
                 // ended: the vehicle selection view is where to go on from.
@@ -430,10 +412,13 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
                     DisconnectFromVehicle();
                     ShowVehicleSelection();
                 }
-            } else if (purpose == 2) {
-                const UINT title = step == 1
-                                       ? IDS_REQUEST_PIDS_ERROR
-                                       : (step >= 2 && step <= 5 ? IDS_REQUEST_VALUES_ERROR : 0);
+            } else if (purpose == OperationPurpose::Snaplist) {
+                const UINT title =
+                    step == OperationStep::Support
+                        ? IDS_REQUEST_PIDS_ERROR
+                        : (step >= OperationStep::FreezeFrameDtc && step <= OperationStep::Values
+                               ? IDS_REQUEST_VALUES_ERROR
+                               : 0);
                 if (IsMenuOrViewBusy()) {
                     deferredMessagePending_ = true;
                     deferredMessageId_ = title;
@@ -442,32 +427,32 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
                     AbortToVehicleSelection(title, code);
                 }
             }
-        } else if (mode == 6 && (step == 1 || step == 5)) {
+        } else if (mode == OperationMode::VehicleInfo &&
+                   (step == OperationStep::Support || step == OperationStep::Values)) {
             retrievingDialog_.ShowResult(CWString(IDS_INFO_ERROR).c_str());
         }
         return;
     }
-    if (mode == 2) {
-        if (step == 1 && RequestVinAndReadiness())
+    if (mode == OperationMode::Scan) {
+        if (step == OperationStep::Support && RequestVinAndReadiness())
             return;
         connectDialog_.Complete(CWString(IDS_CONNECTED).c_str());
-    } else if (mode == 3) {
+    } else if (mode == OperationMode::Retrieval) {
         DispatchHealthStep(step);
-    } else if (mode == 6) {
-        if (step == 1)
+    } else if (mode == OperationMode::VehicleInfo) {
+        if (step == OperationStep::Support)
             RequestCalibrationInfo();
-        else if (step == 5)
+        else if (step == OperationStep::Values)
             retrievingDialog_.Finish();
     }
 }
 
 void CObdController::OnCancelCompleted() {
-    if (cancelOutstanding_) {
-        cancelOutstanding_ = false;
+    if (cancelWatch_.TakeLateReport()) {
         // The report of a sequence the control ended on its own: what it
         // belonged to is over, and whatever runs now is not what it ends.
-        if (operationMode_ != 1 && !disconnectPending_) {
-            if (operationMode_ == 0)
+        if (operation_.mode != OperationMode::Cancelling && !disconnectPending_) {
+            if (operation_.IsIdle())
                 StopFrameQueue();
             return;
         }
@@ -477,10 +462,12 @@ void CObdController::OnCancelCompleted() {
 }
 
 void CObdController::DispatchAfterCancel() {
-    const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
+    const OperationMode mode = operation_.mode;
+    const OperationStep step = operation_.step;
+    const OperationPurpose purpose = operation_.purpose;
     SetIdle();
     StopFrameQueue();
-    if (mode == 1 || disconnectPending_) {
+    if (mode == OperationMode::Cancelling || disconnectPending_) {
         if (connectDialog_.IsOpen())
             ::PostMessageW(connectDialog_.m_hWnd, WM_OBD_DIALOG_CLOSE, 0, 0);
         else if (retrievingDialog_.IsActive())
@@ -491,32 +478,35 @@ void CObdController::DispatchAfterCancel() {
             ShowVehicleSelection();
         return;
     }
-    if (mode == 7 || mode == 8 || (mode == 4 && purpose == 2)) {
+    if (mode == OperationMode::EndingForEditor || mode == OperationMode::EndingForRestart ||
+        (mode == OperationMode::ClearCodes && purpose == OperationPurpose::Snaplist)) {
         if (!IsVehicleConnected())
             ShowVehicleSelection();
-        else if (mode == 7)
+        else if (mode == OperationMode::EndingForEditor)
             OpenSnaplistEditor();
-        else if (mode == 8)
+        else if (mode == OperationMode::EndingForRestart)
             RestartSnaplist();
         else
             RequestClearCodes();
         return;
     }
-    if (((mode == 3 && purpose == 1) || mode == 6) && step == 6 && retrievingDialog_.IsActive()) {
+    if (((mode == OperationMode::Retrieval && purpose == OperationPurpose::VehicleHealth) ||
+         mode == OperationMode::VehicleInfo) &&
+        step == OperationStep::CancelRequested && retrievingDialog_.IsActive()) {
         retrievingDialog_.Abort();
         return;
     }
-    if (mode == 4 && step == 6)
+    if (mode == OperationMode::ClearCodes && step == OperationStep::CancelRequested)
         clearCodesDialog_.Finish();
-    if (mode == 5 && step == 6)
+    if (mode == OperationMode::LeakTest && step == OperationStep::CancelRequested)
         leakTestDialog_.Finish();
 }
 
 void CObdController::ReturnToMainMenu() {
     FireDataValid(false);
     FirePrintReady(false);
-    if (operationMode_ != 0 && data_) {
-        operationMode_ = 1;
+    if (!operation_.IsIdle() && data_) {
+        operation_.mode = OperationMode::Cancelling;
         if (SUCCEEDED(EndSequenceAwaitingCancel()))
             return;
     }
@@ -525,14 +515,8 @@ void CObdController::ReturnToMainMenu() {
 
 // ---- Cancels whose report may not come ------------------------------------
 //
-// The data server reports a cancel (1192) only when its engine was busy at
-// that moment; a cancel that finds nothing running is never reported. A
-// control waiting for that report would stay in its cancel state for good,
-// refusing every request. The watch bounds the wait.
-
-namespace {
-constexpr UINT kCancelReportWaitMs = 3000;
-} // namespace
+// A control waiting for a report that never comes would stay in its cancel
+// state for good, refusing every request. The watch bounds the wait.
 
 HRESULT CObdController::RequestCancel() {
     if (!data_)
@@ -552,38 +536,23 @@ HRESULT CObdController::EndSequenceAwaitingCancel() {
     return hr;
 }
 
-bool CObdController::AwaitingCancelReport() const {
-    const LONG mode = operationMode_;
-    // Mode 4 at step 0 with purpose 2: codes to be cleared once the
-    // snaplist's sequence has ended.
-    return mode == 1 || mode == 7 || mode == 8 || (mode >= 3 && mode <= 6 && operationStep_ == 6) ||
-           (mode == 4 && operationStep_ == 0 && operationPurpose_ == 2);
-}
-
 void CObdController::ArmCancelWatch() {
-    if (!m_hWnd)
-        return;
-    ::SetTimer(m_hWnd, kCancelWatchTimer, kCancelReportWaitMs, nullptr);
-    cancelWatchRunning_ = true;
-    cancelWatchSince_ = ::GetTickCount();
+    cancelWatch_.Arm(m_hWnd);
 }
 
 void CObdController::KillCancelWatch() {
-    if (cancelWatchRunning_ && m_hWnd)
-        ::KillTimer(m_hWnd, kCancelWatchTimer);
-    cancelWatchRunning_ = false;
+    cancelWatch_.Kill(m_hWnd);
 }
 
 void CObdController::OnCancelWatchExpired() {
-    const bool running = cancelWatchRunning_;
+    const bool running = cancelWatch_.Running();
     KillCancelWatch();
-    if (!running || !AwaitingCancelReport())
+    if (!running || !operation_.AwaitsCancelReport())
         return;
     // No report within the bound: the cancel found nothing to cancel.
     DispatchAfterCancel();
     // A report that still comes belongs to what has just been given up.
-    cancelOutstanding_ = true;
-    cancelOutstandingSince_ = cancelWatchSince_;
+    cancelWatch_.ExpectLateReportSinceArmed();
 }
 
 // ---- Loss of communication and deferred messages ---------------------------
@@ -655,45 +624,50 @@ void CObdController::ShowCommStatusMessage(const wchar_t* text) {
 void CObdController::OnCurrentDataResult(std::uint32_t code) {
     if (code != kOk)
         return;
-    const LONG mode = operationMode_, step = operationStep_;
-    if (mode == 2)
+    const OperationMode mode = operation_.mode;
+    const OperationStep step = operation_.step;
+    if (mode == OperationMode::Scan)
         PostPrivate(WM_OBD_READINESS_VALUES, kOk);
-    else if (mode == 3 && step == 5)
+    else if (mode == OperationMode::Retrieval && step == OperationStep::Values)
         fetcher_.FetchCurrentDDPValues();
-    else if (mode == 3 && step == 3)
+    else if (mode == OperationMode::Retrieval && step == OperationStep::SupportValues)
         PostPrivate(WM_OBD_SUPPORT_VALUES, kOk);
-    else if (mode == 4 && step == 5)
+    else if (mode == OperationMode::ClearCodes && step == OperationStep::Values)
         PostPrivate(WM_OBD_CLEAR_RECHECK, kOk);
 }
 
 void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t code) {
-    if (code != kOk || operationMode_ != 3)
+    if (code != kOk || operation_.mode != OperationMode::Retrieval)
         return;
-    if (operationStep_ == 5)
+    if (operation_.step == OperationStep::Values)
         fetcher_.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
-    else if (operationStep_ == 2)
+    else if (operation_.step == OperationStep::FreezeFrameDtc)
         PostPrivate(WM_OBD_FREEZE_DTC, kOk);
 }
 
 void CObdController::OnDtcsResult(int mode, std::uint32_t code) {
-    if ((operationMode_ == 3 || operationStep_ == 5) && code == kOk)
+    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
+        code == kOk)
         fetcher_.FetchDTCs(mode);
 }
 
 void CObdController::OnO2SensorTestResultsResult(std::uint32_t code) {
-    if ((operationMode_ == 3 || operationStep_ == 5) && code == kOk)
+    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
+        code == kOk)
         fetcher_.FetchO2SensorTestResults();
 }
 
 void CObdController::OnObdMonitorResultsResult(std::uint32_t code) {
-    if ((operationMode_ == 3 || operationStep_ == 5) && code == kOk)
+    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
+        code == kOk)
         fetcher_.FetchOBDMonitoringResults();
 }
 
 void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
-    const LONG mode = operationMode_;
-    if (mode == 2 || mode == 6)
+    const OperationMode mode = operation_.mode;
+    if (mode == OperationMode::Scan || mode == OperationMode::VehicleInfo)
         PostPrivate(WM_OBD_INFO_VALUES, code);
-    else if ((mode == 3 || operationStep_ == 1) && NormalizeDataResult(code) == kOk)
+    else if ((mode == OperationMode::Retrieval || operation_.step == OperationStep::Support) &&
+             NormalizeDataResult(code) == kOk)
         fetcher_.FetchVehicleInfoValues();
 }

@@ -41,7 +41,7 @@ bool CObdController::ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::i
 void CObdController::OnRunSnaplist(std::int32_t id) {
     // Refused before anything is replaced: a run under way keeps its
     // configuration and data set, which the fetcher is reading.
-    if (operationMode_ != 0) {
+    if (!operation_.IsIdle()) {
         ReportError(ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS));
         return;
     }
@@ -78,7 +78,7 @@ bool CObdController::StartSnaplist() {
     HRESULT hr = S_OK;
     if (!data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
         hr = ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    } else if (operationMode_ != 0) {
+    } else if (!operation_.IsIdle()) {
         hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
     } else {
         if (currentView_)
@@ -92,9 +92,10 @@ bool CObdController::StartSnaplist() {
             hr = fetcher_.RequestFreezeFrameDDPs(0);
         if (SUCCEEDED(hr)) {
             if (ddps)
-                hr = RunSequence(3, 1, 2, false);
+                hr = RunSequence(OperationMode::Retrieval, OperationStep::Support,
+                                 OperationPurpose::Snaplist, false);
             else if (config.confirmedDtcs || config.pendingDtcs || config.auxiliaryFlag2) {
-                operationPurpose_ = 2;
+                operation_.purpose = OperationPurpose::Snaplist;
                 BeginSnaplistData();
             } else
                 hr = ObdError(IDS_SNAPLIST_NO_DDPS, OBD_E_ABNORMAL_STATE);
@@ -145,7 +146,8 @@ void CObdController::StartSnaplistRetrieval() {
         hr = RequestWantedDtcs(config, any);
     if (SUCCEEDED(hr) && any) {
         StartFrameQueue();
-        hr = RunSequence(3, 5, 2, true);
+        hr = RunSequence(OperationMode::Retrieval, OperationStep::Values,
+                         OperationPurpose::Snaplist, true);
     }
     if (FAILED(hr)) {
         SetIdle();

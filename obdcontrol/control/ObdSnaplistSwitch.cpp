@@ -1,7 +1,8 @@
 // Editing the running snaplist, switching to another one, restarting it with
 // new trigger settings, and clearing codes from the snaplist view. Each ends
 // the running sequence first; its cancel report then carries the operation
-// on (mode 7 the editor, 8 the restart, 4 with purpose 2 the clear).
+// on (the snaplist editor, the restart, or the clear asked for from the
+// snaplist view).
 #include "ObdController.h"
 
 #include "ObdTexts.h"
@@ -15,12 +16,12 @@ constexpr INT_PTR kDeclined = 1;
 // Ends the running sequence for the operation that follows its cancel
 // report. FALSE when nothing runs or the data server refused: the caller
 // goes on at once.
-bool CObdController::EndSequenceFor(LONG mode, LONG purpose) {
-    if (operationMode_ == 0 || !data_)
+bool CObdController::EndSequenceFor(OperationMode mode, OperationPurpose purpose) {
+    if (operation_.IsIdle() || !data_)
         return false;
-    operationMode_ = mode;
-    operationStep_ = 0;
-    operationPurpose_ = purpose;
+    operation_.mode = mode;
+    operation_.step = OperationStep::None;
+    operation_.purpose = purpose;
     // Its report may never come: the wait for it is bounded.
     if (SUCCEEDED(EndSequenceAwaitingCancel()))
         return true;
@@ -40,7 +41,7 @@ void CObdController::OnEditSnaplist() {
     editorReturnView_ = 4;
     FireDataValid(false);
     FirePrintReady(false);
-    if (!EndSequenceFor(7))
+    if (!EndSequenceFor(OperationMode::EndingForEditor))
         OpenSnaplistEditor();
 }
 
@@ -140,7 +141,7 @@ void CObdController::OnTriggerSettingsChanged() {
 }
 
 void CObdController::RestartSnaplistWhenIdle() {
-    if (!EndSequenceFor(8))
+    if (!EndSequenceFor(OperationMode::EndingForRestart))
         RestartSnaplist();
 }
 
@@ -171,10 +172,10 @@ void CObdController::OnClearFromSnaplist() {
 }
 
 void CObdController::OnClearFromSnaplistConfirmed() {
-    if (!EndSequenceFor(4, 2))
+    if (!EndSequenceFor(OperationMode::ClearCodes, OperationPurpose::Snaplist))
         RequestClearCodes();
 }
 
 void CObdController::RequestClearCodes() {
-    StartClearCodes(2);
+    StartClearCodes(OperationPurpose::Snaplist);
 }

@@ -56,7 +56,7 @@ void CObdController::ShowVehicleInfo() {
     LONG count = 0;
     if (!IsVehicleConnected()) {
         ShowErrorMessageId(IDS_COMM_LOST);
-    } else if (operationMode_ != 0 || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
+    } else if (!operation_.IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
         ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
     } else {
         retrievingDialog_.SetOwner(m_hWnd);
@@ -104,7 +104,8 @@ void CObdController::StartVehicleInfo() {
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr))
-        hr = RunSequence(6, 1, 3, false);
+        hr = RunSequence(OperationMode::VehicleInfo, OperationStep::Support,
+                         OperationPurpose::VehicleInfo, false);
     if (FAILED(hr)) {
         SetIdle();
         retrievingDialog_.ShowResult(ErrorText(hr).c_str());
@@ -127,7 +128,8 @@ void CObdController::RequestCalibrationInfo() {
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestVehicleInfoValues(types);
     if (SUCCEEDED(hr))
-        hr = RunSequence(6, 5, 3, false);
+        hr = RunSequence(OperationMode::VehicleInfo, OperationStep::Values,
+                         OperationPurpose::VehicleInfo, false);
     if (FAILED(hr)) {
         SetIdle();
         vehicleInfoValid_ = FALSE;

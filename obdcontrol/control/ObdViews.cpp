@@ -174,7 +174,8 @@ void CObdController::HideCurrentView() {
     case 4:
         // A snaplist still acquiring would go on with nobody to take its
         // frames, and the data server would refuse every later request.
-        if (operationMode_ == 3 && operationPurpose_ == 2)
+        if (operation_.mode == OperationMode::Retrieval &&
+            operation_.purpose == OperationPurpose::Snaplist)
             EndSequenceQuietly();
         DestroyCurrentDataView();
         break;
@@ -265,13 +266,11 @@ void CObdController::ShowCurrentDataView() {
         // The vehicle health view only steps aside; both contexts stay.
         HideWindowOf(healthDataView_.get());
     } else {
-        const LONG mode = operationMode_, step = operationStep_, purpose = operationPurpose_;
+        const COperationState running = operation_;
         HideCurrentView();
         // Leaving the view ends the operation state, but the view that
         // follows is the running acquisition's own.
-        operationMode_ = mode;
-        operationStep_ = step;
-        operationPurpose_ = purpose;
+        operation_ = running;
     }
     navigationPath_ = {1, 2, 4};
     if (!activeDataView_) {

@@ -19,298 +19,304 @@ HCURSOR AppStartingCursor() {
 }
 } // namespace
 
+namespace {
+std::uint32_t Code(WPARAM wParam) {
+    return static_cast<std::uint32_t>(wParam);
+}
+} // namespace
+
 BOOL CObdController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                           LRESULT& lResult, DWORD mapId) {
-    static const kvatl::MessageMap<CObdController> map =
-        kvatl::MessageMap<CObdController>()
-            .MessageRange(WM_USER + 100, WM_USER + 182, &CObdController::OnPrivate)
-            .Message(WM_COMMAND, &CObdController::OnCommand)
-            .Message(WM_SIZE, &CObdController::OnSize)
-            .Message(WM_SETCURSOR, &CObdController::OnSetCursor)
-            .Message(WM_TIMER, &CObdController::OnTimer)
-            .Message(WM_SETFOCUS, &CObdController::OnSetFocus)
-            .Message(WM_SETTINGCHANGE, &CObdController::OnSettingChange)
-            .ChainBase<kvatl::CComCompositeControl<CObdController>>();
-    return map.Dispatch(*this, hWnd, msg, wParam, lParam, lResult, mapId);
+    return WindowMap().Dispatch(*this, hWnd, msg, wParam, lParam, lResult, mapId);
 }
 
-LRESULT CObdController::OnPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
-    const std::uint32_t code = static_cast<std::uint32_t>(wParam);
+kvatl::MessageMap<CObdController>::Entry CObdController::PrivateMessage(UINT msg,
+                                                                        PrivateHandler handler) {
+    return [msg, handler](CObdController& self, HWND, UINT m, WPARAM wParam, LPARAM lParam,
+                          LRESULT& lResult) -> BOOL {
+        if (m != msg)
+            return FALSE;
+        lResult = 0;
+        self.RunPrivate(handler, wParam, lParam);
+        return TRUE;
+    };
+}
+
+void CObdController::RunPrivate(PrivateHandler handler, WPARAM wParam, LPARAM lParam) {
     // Error information left by earlier messages belongs to no failure here.
     ::SetErrorInfo(0, nullptr);
     try {
-        switch (msg) {
-        case WM_OBD_CONNECT_REQUEST:
-            return OnConnectRequest();
-        case WM_OBD_CONNECT_CANCEL:
-            if (connectDialog_.IsOpen() && data_) {
-                RequestCancel();
-                operationMode_ = 1;
-            }
-            return 0;
-        case WM_OBD_END_SEQUENCE:
-            OnEndDataSequence(code);
-            return 0;
-        case WM_OBD_SHOW_START:
-        case WM_OBD_RETURN_MAIN:
-            ShowStartView();
-            return 0;
-        case WM_OBD_SHOW_SELECTION:
-            ShowVehicleSelection();
-            return 0;
-        case WM_OBD_REQUEST_CONNECT:
-            OnRequestConnect(code);
-            return 0;
-        case WM_OBD_REQUEST_DISCONNECT:
-            SetIdle();
-            disconnectPending_ = false;
-            disconnectDone_ = true;
-            return 0;
-        case WM_OBD_COMM_STATUS:
-            OnCommStatusChange(code);
-            return 0;
-        case WM_OBD_NEW_ECU:
-            return 0;
-        case WM_OBD_REQUEST_ECUS:
-            if (operationMode_ == 2 && NormalizeDataResult(code) == J1979_OK) {
-                HRESULT hr = FetchEcuList();
-                if (FAILED(hr))
-                    ReportError(hr);
-                else
-                    EcuList().IncludeAll();
-            }
-            return 0;
-        case WM_OBD_CURRENT_DDPS:
-            if ((operationMode_ == 2 || operationMode_ == 3 || operationStep_ == 1) &&
-                NormalizeDataResult(code) == J1979_OK) {
-                HRESULT hr = fetcher_.FetchCurrentDDPs();
-                if (FAILED(hr))
-                    ReportError(hr);
-            }
-            return 0;
-        case WM_OBD_INFO_VALUES:
-            if (NormalizeDataResult(code) == J1979_OK &&
-                (operationMode_ == 2 || operationMode_ == 6)) {
-                HRESULT hr = S_OK;
-                if (operationMode_ == 2) {
-                    hr = FetchVin();
-                } else {
-                    hr = FetchCalibrationIds();
-                    if (SUCCEEDED(hr))
-                        hr = FetchCalibrationVerificationNumbers();
-                }
-                if (FAILED(hr))
-                    ReportError(hr);
-            }
-            return 0;
-        case WM_OBD_RUN_SNAPLIST:
-            OnRunSnaplist(static_cast<std::int32_t>(wParam));
-            return 0;
-        case WM_OBD_VEHICLE_INFO:
-        case WM_OBD_VEHICLE_INFO_VIEW:
-            ShowVehicleInfo();
-            return 0;
-        case WM_OBD_INFO_START:
-            StartVehicleInfo();
-            return 0;
-        case WM_OBD_INFO_CANCEL:
-            if (operationMode_ == 6 && data_) {
-                operationStep_ = 6;
-                RequestCancel();
-            }
-            return 0;
-        case WM_OBD_RECORDING_DONE:
-            OnRecordingCompleted();
-            return 0;
-        case WM_OBD_NEW_FRAMES:
-            OnNewFrames();
-            return 0;
-        case WM_OBD_CLEAR_CONFIRMED:
-            StartClearCodes();
-            return 0;
-        case WM_OBD_CLEAR_CANCEL:
-            OnClearCancel();
-            return 0;
-        case WM_OBD_CLEAR_DONE:
-            OnClearCompleted(code);
-            return 0;
-        case WM_OBD_LEAK_CONFIRMED:
-            StartLeakTest();
-            return 0;
-        case WM_OBD_LEAK_CANCEL:
-            if (operationMode_ == 5 && (operationStep_ == 1 || operationStep_ == 5) && data_) {
-                operationStep_ = 6;
-                RequestCancel();
-            }
-            return 0;
-        case WM_OBD_CONTROL_TIDS:
-            OnControlTids(code);
-            return 0;
-        case WM_OBD_CONTROL_DONE:
-            OnControlCompleted(code);
-            return 0;
-        case WM_OBD_MONITOR_TIDS:
-            if ((operationMode_ == 3 || operationStep_ == 1) &&
-                NormalizeDataResult(code) == J1979_OK) {
-                HRESULT hr = fetcher_.FetchOBDMonitoringTIDs();
-                if (FAILED(hr))
-                    ReportError(hr);
-            }
-            return 0;
-        case WM_OBD_VEHICLE_HEALTH:
-            ShowVehicleHealth();
-            return 0;
-        case WM_OBD_HEALTH_REFRESH:
-            RefreshVehicleHealth();
-            return 0;
-        case WM_OBD_HEALTH_START:
-            HealthStep1();
-            return 0;
-        case WM_OBD_HEALTH_CANCEL:
-            if (operationMode_ == 3 && operationPurpose_ == 1 && data_) {
-                operationStep_ = 6;
-                RequestCancel();
-            }
-            return 0;
-        case WM_OBD_HEALTH_DONE:
-            OnHealthRetrieved();
-            return 0;
-        case WM_OBD_FREEZE_DDPS:
-            if ((operationMode_ == 3 || operationStep_ == 1) &&
-                NormalizeDataResult(code) == J1979_OK) {
-                HRESULT hr = fetcher_.FetchFreezeFrameDDPs(static_cast<std::uint8_t>(lParam));
-                if (FAILED(hr))
-                    ReportError(hr);
-            }
-            return 0;
-        case WM_OBD_FREEZE_DTC:
-            if (operationMode_ == 3) {
-                HRESULT hr = fetcher_.FetchFreezeFrameDtc(0);
-                if (FAILED(hr))
-                    ReportError(hr);
-            }
-            return 0;
-        case WM_OBD_O2_TIDS:
-            if ((operationMode_ == 3 || operationStep_ == 4) &&
-                NormalizeDataResult(code) == J1979_OK) {
-                HRESULT hr = fetcher_.FetchO2SensorTIDs();
-                if (FAILED(hr))
-                    ReportError(hr);
-            }
-            return 0;
-        case WM_OBD_INFO_TYPES:
-            if ((operationMode_ == 2 || operationMode_ == 3 || operationStep_ == 1) &&
-                NormalizeDataResult(code) == J1979_OK) {
-                HRESULT hr = fetcher_.FetchVehicleInfoTypes();
-                if (FAILED(hr))
-                    ReportError(hr);
-            }
-            return 0;
-        case WM_OBD_SUPPORT_VALUES:
-            if (operationMode_ == 3 || operationStep_ == 3) {
-                HRESULT hr = OnSupportValuesReady();
-                if (FAILED(hr))
-                    ReportError(hr);
-            }
-            return 0;
-        case WM_OBD_MENU_CLOSED:
-            OnDeferredMessage();
-            return 0;
-        case WM_OBD_CLEAR_RECHECK:
-            OnClearRecheck(code);
-            return 0;
-        case WM_OBD_VEHICLE_SELECT_MENU:
-            ShowVehicleSelectMenu();
-            return 0;
-        case WM_OBD_MAIN_MENU:
-            ShowPopup(9);
-            return 0;
-        case WM_OBD_SNAPLIST_EDIT_MENU:
-            ShowPopup(11);
-            return 0;
-        case WM_OBD_VEHICLE_INFO_MENU:
-            ShowVehicleInfoMenu();
-            return 0;
-        case WM_OBD_RECENT_VEHICLE:
-            ConnectToRecentVehicle(wParam);
-            return 0;
-        case WM_OBD_CANCEL_DONE:
-            OnCancelCompleted();
-            return 0;
-        case WM_OBD_CLEAR_FROM_START:
-            RunClearCodesDialog();
-            return 0;
-        case WM_OBD_LEAK_DIALOG:
-            RunLeakTestDialog();
-            return 0;
-        case WM_OBD_DATA_COMPLETE:
-            FireDataValid(true);
-            FirePrintReady(true);
-            FireDataReady();
-            return 0;
-        case WM_OBD_READINESS_VALUES:
-            if (operationMode_ == 2 || operationStep_ == 5) {
-                HRESULT hr = OnReadinessValuesReady();
-                if (FAILED(hr))
-                    ReportError(hr);
-            }
-            return 0;
-        case WM_OBD_READINESS_CHECK:
-            OnReadinessCheck();
-            return 0;
-        case WM_OBD_READINESS_WARNING:
-            OnReadinessWarning();
-            return 0;
-        case WM_OBD_ITEMS_MENU:
-        case WM_OBD_FRAME_MENU:
-            ShowItemsMenu();
-            return 0;
-        case WM_OBD_ITEM_MENU:
-            ShowItemMenu(wParam, lParam);
-            return 0;
-        case WM_OBD_NAVIGATE:
-            OnNavigate(wParam);
-            return 0;
-        case WM_OBD_TRIGGER_SETUP:
-            OnTriggerSetup();
-            return 0;
-        case WM_OBD_TRIGGER_CHANGED:
-            OnTriggerSettingsChanged();
-            return 0;
-        case WM_OBD_EDIT_SNAPLIST:
-            OnEditSnaplist();
-            return 0;
-        case WM_OBD_OPEN_SNAPLIST_EDITOR:
-            OnOpenSnaplistEditor(static_cast<std::int32_t>(wParam));
-            return 0;
-        case WM_OBD_EDITOR_CLOSED:
-            OnSnaplistEditorClosed(static_cast<std::int32_t>(wParam));
-            return 0;
-        case WM_OBD_SWITCH_SNAPLIST:
-            OnSwitchSnaplist(static_cast<std::int32_t>(wParam));
-            return 0;
-        case WM_OBD_CLEAR_FROM_SNAPLIST:
-            OnClearFromSnaplist();
-            return 0;
-        case WM_OBD_CLEAR_SNAPLIST_CONFIRMED:
-            OnClearFromSnaplistConfirmed();
-            return 0;
-        case WM_OBD_REFRESH_TOOLBAR:
-            if (currentView_)
-                currentView_->RefreshToolBar();
-            return 0;
-        case WM_OBD_SUBVIEW_MESSAGE:
-            OnSubviewMessage(wParam, lParam);
-            return 0;
-        default:
-            handled = FALSE;
-            return 0;
-        }
+        handler(*this, wParam, lParam);
     } catch (...) {
         SetIdle();
         ReportError(ObdError(IDS_ERR_GENERAL, E_FAIL));
-        return 0;
     }
+}
+
+LRESULT CObdController::OnOtherPrivate(UINT, WPARAM, LPARAM, BOOL& handled) {
+    // A private number the control does not answer goes on to the base,
+    // with no stale error information either.
+    ::SetErrorInfo(0, nullptr);
+    handled = FALSE;
+    return 0;
+}
+
+const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
+    using Self = CObdController;
+    static const kvatl::MessageMap<Self> map =
+        kvatl::MessageMap<Self>()
+            // Connect and scan.
+            .Add(PrivateMessage(WM_OBD_CONNECT_REQUEST,
+                                [](Self& c, WPARAM, LPARAM) { c.OnConnectRequest(); }))
+            .Add(PrivateMessage(WM_OBD_CONNECT_CANCEL,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    if (c.connectDialog_.IsOpen() && c.data_) {
+                                        c.RequestCancel();
+                                        c.operation_.mode = OperationMode::Cancelling;
+                                    }
+                                }))
+            .Add(PrivateMessage(WM_OBD_END_SEQUENCE,
+                                [](Self& c, WPARAM w, LPARAM) { c.OnEndDataSequence(Code(w)); }))
+            .Add(PrivateMessage(WM_OBD_SHOW_START,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowStartView(); }))
+            .Add(PrivateMessage(WM_OBD_RETURN_MAIN,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowStartView(); }))
+            .Add(PrivateMessage(WM_OBD_SHOW_SELECTION,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowVehicleSelection(); }))
+            .Add(PrivateMessage(WM_OBD_REQUEST_CONNECT,
+                                [](Self& c, WPARAM w, LPARAM) { c.OnRequestConnect(Code(w)); }))
+            .Add(PrivateMessage(WM_OBD_REQUEST_DISCONNECT,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    c.SetIdle();
+                                    c.disconnectPending_ = false;
+                                    c.disconnectDone_ = true;
+                                }))
+            .Add(PrivateMessage(WM_OBD_COMM_STATUS,
+                                [](Self& c, WPARAM w, LPARAM) { c.OnCommStatusChange(Code(w)); }))
+            .Add(PrivateMessage(WM_OBD_NEW_ECU, [](Self&, WPARAM, LPARAM) {}))
+            .Add(PrivateMessage(WM_OBD_REQUEST_ECUS,
+                                [](Self& c, WPARAM w, LPARAM) {
+                                    if (c.operation_.mode == OperationMode::Scan &&
+                                        NormalizeDataResult(Code(w)) == J1979_OK) {
+                                        HRESULT hr = c.FetchEcuList();
+                                        if (FAILED(hr))
+                                            c.ReportError(hr);
+                                        else
+                                            c.EcuList().IncludeAll();
+                                    }
+                                }))
+            .Add(PrivateMessage(WM_OBD_CURRENT_DDPS,
+                                [](Self& c, WPARAM w, LPARAM) {
+                                    if ((c.operation_.mode == OperationMode::Scan ||
+                                         c.operation_.mode == OperationMode::Retrieval ||
+                                         c.operation_.step == OperationStep::Support) &&
+                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                        c.ReportIfFailed(c.fetcher_.FetchCurrentDDPs());
+                                }))
+            .Add(PrivateMessage(WM_OBD_INFO_VALUES,
+                                [](Self& c, WPARAM w, LPARAM) {
+                                    if (NormalizeDataResult(Code(w)) != J1979_OK)
+                                        return;
+                                    if (c.operation_.mode == OperationMode::Scan) {
+                                        c.ReportIfFailed(c.FetchVin());
+                                    } else if (c.operation_.mode == OperationMode::VehicleInfo) {
+                                        HRESULT hr = c.FetchCalibrationIds();
+                                        if (SUCCEEDED(hr))
+                                            hr = c.FetchCalibrationVerificationNumbers();
+                                        c.ReportIfFailed(hr);
+                                    }
+                                }))
+            .Add(PrivateMessage(WM_OBD_READINESS_VALUES,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    if (c.operation_.mode == OperationMode::Scan ||
+                                        c.operation_.step == OperationStep::Values)
+                                        c.ReportIfFailed(c.OnReadinessValuesReady());
+                                }))
+            .Add(PrivateMessage(WM_OBD_READINESS_CHECK,
+                                [](Self& c, WPARAM, LPARAM) { c.OnReadinessCheck(); }))
+            .Add(PrivateMessage(WM_OBD_READINESS_WARNING,
+                                [](Self& c, WPARAM, LPARAM) { c.OnReadinessWarning(); }))
+            .Add(PrivateMessage(WM_OBD_RECENT_VEHICLE,
+                                [](Self& c, WPARAM w, LPARAM) { c.ConnectToRecentVehicle(w); }))
+            .Add(PrivateMessage(WM_OBD_CANCEL_DONE,
+                                [](Self& c, WPARAM, LPARAM) { c.OnCancelCompleted(); }))
+            .Add(PrivateMessage(WM_OBD_DATA_COMPLETE,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    c.FireDataValid(true);
+                                    c.FirePrintReady(true);
+                                    c.FireDataReady();
+                                }))
+            // Vehicle health and snaplist retrieval.
+            .Add(PrivateMessage(
+                WM_OBD_RUN_SNAPLIST,
+                [](Self& c, WPARAM w, LPARAM) { c.OnRunSnaplist(static_cast<std::int32_t>(w)); }))
+            .Add(PrivateMessage(WM_OBD_RECORDING_DONE,
+                                [](Self& c, WPARAM, LPARAM) { c.OnRecordingCompleted(); }))
+            .Add(
+                PrivateMessage(WM_OBD_NEW_FRAMES, [](Self& c, WPARAM, LPARAM) { c.OnNewFrames(); }))
+            .Add(PrivateMessage(WM_OBD_MONITOR_TIDS,
+                                [](Self& c, WPARAM w, LPARAM) {
+                                    if ((c.operation_.mode == OperationMode::Retrieval ||
+                                         c.operation_.step == OperationStep::Support) &&
+                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                        c.ReportIfFailed(c.fetcher_.FetchOBDMonitoringTIDs());
+                                }))
+            .Add(PrivateMessage(WM_OBD_VEHICLE_HEALTH,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowVehicleHealth(); }))
+            .Add(PrivateMessage(WM_OBD_HEALTH_REFRESH,
+                                [](Self& c, WPARAM, LPARAM) { c.RefreshVehicleHealth(); }))
+            .Add(PrivateMessage(WM_OBD_HEALTH_START,
+                                [](Self& c, WPARAM, LPARAM) { c.HealthStep1(); }))
+            .Add(PrivateMessage(WM_OBD_HEALTH_CANCEL,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    if (c.operation_.mode == OperationMode::Retrieval &&
+                                        c.operation_.purpose == OperationPurpose::VehicleHealth &&
+                                        c.data_) {
+                                        c.operation_.step = OperationStep::CancelRequested;
+                                        c.RequestCancel();
+                                    }
+                                }))
+            .Add(PrivateMessage(WM_OBD_HEALTH_DONE,
+                                [](Self& c, WPARAM, LPARAM) { c.OnHealthRetrieved(); }))
+            .Add(PrivateMessage(WM_OBD_FREEZE_DDPS,
+                                [](Self& c, WPARAM w, LPARAM l) {
+                                    if ((c.operation_.mode == OperationMode::Retrieval ||
+                                         c.operation_.step == OperationStep::Support) &&
+                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                        c.ReportIfFailed(c.fetcher_.FetchFreezeFrameDDPs(
+                                            static_cast<std::uint8_t>(l)));
+                                }))
+            .Add(PrivateMessage(WM_OBD_FREEZE_DTC,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    if (c.operation_.mode == OperationMode::Retrieval)
+                                        c.ReportIfFailed(c.fetcher_.FetchFreezeFrameDtc(0));
+                                }))
+            .Add(PrivateMessage(WM_OBD_O2_TIDS,
+                                [](Self& c, WPARAM w, LPARAM) {
+                                    if ((c.operation_.mode == OperationMode::Retrieval ||
+                                         c.operation_.step == OperationStep::O2SensorTids) &&
+                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                        c.ReportIfFailed(c.fetcher_.FetchO2SensorTIDs());
+                                }))
+            .Add(PrivateMessage(WM_OBD_INFO_TYPES,
+                                [](Self& c, WPARAM w, LPARAM) {
+                                    if ((c.operation_.mode == OperationMode::Scan ||
+                                         c.operation_.mode == OperationMode::Retrieval ||
+                                         c.operation_.step == OperationStep::Support) &&
+                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                        c.ReportIfFailed(c.fetcher_.FetchVehicleInfoTypes());
+                                }))
+            .Add(PrivateMessage(WM_OBD_SUPPORT_VALUES,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    if (c.operation_.mode == OperationMode::Retrieval ||
+                                        c.operation_.step == OperationStep::SupportValues)
+                                        c.ReportIfFailed(c.OnSupportValuesReady());
+                                }))
+            // Vehicle information.
+            .Add(PrivateMessage(WM_OBD_VEHICLE_INFO,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfo(); }))
+            .Add(PrivateMessage(WM_OBD_VEHICLE_INFO_VIEW,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfo(); }))
+            .Add(PrivateMessage(WM_OBD_INFO_START,
+                                [](Self& c, WPARAM, LPARAM) { c.StartVehicleInfo(); }))
+            .Add(PrivateMessage(WM_OBD_INFO_CANCEL,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    if (c.operation_.mode == OperationMode::VehicleInfo &&
+                                        c.data_) {
+                                        c.operation_.step = OperationStep::CancelRequested;
+                                        c.RequestCancel();
+                                    }
+                                }))
+            // Clear codes and the leak test.
+            .Add(PrivateMessage(WM_OBD_CLEAR_FROM_START,
+                                [](Self& c, WPARAM, LPARAM) { c.RunClearCodesDialog(); }))
+            .Add(PrivateMessage(WM_OBD_CLEAR_CONFIRMED,
+                                [](Self& c, WPARAM, LPARAM) { c.StartClearCodes(); }))
+            .Add(PrivateMessage(WM_OBD_CLEAR_CANCEL,
+                                [](Self& c, WPARAM, LPARAM) { c.OnClearCancel(); }))
+            .Add(PrivateMessage(WM_OBD_CLEAR_DONE,
+                                [](Self& c, WPARAM w, LPARAM) { c.OnClearCompleted(Code(w)); }))
+            .Add(PrivateMessage(WM_OBD_CLEAR_RECHECK,
+                                [](Self& c, WPARAM w, LPARAM) { c.OnClearRecheck(Code(w)); }))
+            .Add(PrivateMessage(WM_OBD_LEAK_DIALOG,
+                                [](Self& c, WPARAM, LPARAM) { c.RunLeakTestDialog(); }))
+            .Add(PrivateMessage(WM_OBD_LEAK_CONFIRMED,
+                                [](Self& c, WPARAM, LPARAM) { c.StartLeakTest(); }))
+            .Add(PrivateMessage(WM_OBD_LEAK_CANCEL,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    if (c.operation_.mode == OperationMode::LeakTest &&
+                                        (c.operation_.step == OperationStep::Support ||
+                                         c.operation_.step == OperationStep::Values) &&
+                                        c.data_) {
+                                        c.operation_.step = OperationStep::CancelRequested;
+                                        c.RequestCancel();
+                                    }
+                                }))
+            .Add(PrivateMessage(WM_OBD_CONTROL_TIDS,
+                                [](Self& c, WPARAM w, LPARAM) { c.OnControlTids(Code(w)); }))
+            .Add(PrivateMessage(WM_OBD_CONTROL_DONE,
+                                [](Self& c, WPARAM w, LPARAM) { c.OnControlCompleted(Code(w)); }))
+            // Menus and the panes' requests.
+            .Add(PrivateMessage(WM_OBD_MENU_CLOSED,
+                                [](Self& c, WPARAM, LPARAM) { c.OnDeferredMessage(); }))
+            .Add(PrivateMessage(WM_OBD_VEHICLE_SELECT_MENU,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowVehicleSelectMenu(); }))
+            .Add(PrivateMessage(WM_OBD_MAIN_MENU, [](Self& c, WPARAM, LPARAM) { c.ShowPopup(9); }))
+            .Add(PrivateMessage(WM_OBD_SNAPLIST_EDIT_MENU,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowPopup(11); }))
+            .Add(PrivateMessage(WM_OBD_VEHICLE_INFO_MENU,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfoMenu(); }))
+            .Add(PrivateMessage(WM_OBD_ITEMS_MENU,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowItemsMenu(); }))
+            .Add(PrivateMessage(WM_OBD_FRAME_MENU,
+                                [](Self& c, WPARAM, LPARAM) { c.ShowItemsMenu(); }))
+            .Add(PrivateMessage(WM_OBD_ITEM_MENU,
+                                [](Self& c, WPARAM w, LPARAM l) { c.ShowItemMenu(w, l); }))
+            .Add(
+                PrivateMessage(WM_OBD_NAVIGATE, [](Self& c, WPARAM w, LPARAM) { c.OnNavigate(w); }))
+            .Add(PrivateMessage(WM_OBD_TRIGGER_SETUP,
+                                [](Self& c, WPARAM, LPARAM) { c.OnTriggerSetup(); }))
+            .Add(PrivateMessage(WM_OBD_TRIGGER_CHANGED,
+                                [](Self& c, WPARAM, LPARAM) { c.OnTriggerSettingsChanged(); }))
+            .Add(PrivateMessage(WM_OBD_EDIT_SNAPLIST,
+                                [](Self& c, WPARAM, LPARAM) { c.OnEditSnaplist(); }))
+            .Add(PrivateMessage(WM_OBD_OPEN_SNAPLIST_EDITOR,
+                                [](Self& c, WPARAM w, LPARAM) {
+                                    c.OnOpenSnaplistEditor(static_cast<std::int32_t>(w));
+                                }))
+            .Add(PrivateMessage(WM_OBD_EDITOR_CLOSED,
+                                [](Self& c, WPARAM w, LPARAM) {
+                                    c.OnSnaplistEditorClosed(static_cast<std::int32_t>(w));
+                                }))
+            .Add(PrivateMessage(WM_OBD_SWITCH_SNAPLIST,
+                                [](Self& c, WPARAM w, LPARAM) {
+                                    c.OnSwitchSnaplist(static_cast<std::int32_t>(w));
+                                }))
+            .Add(PrivateMessage(WM_OBD_CLEAR_FROM_SNAPLIST,
+                                [](Self& c, WPARAM, LPARAM) { c.OnClearFromSnaplist(); }))
+            .Add(PrivateMessage(WM_OBD_CLEAR_SNAPLIST_CONFIRMED,
+                                [](Self& c, WPARAM, LPARAM) { c.OnClearFromSnaplistConfirmed(); }))
+            .Add(PrivateMessage(WM_OBD_REFRESH_TOOLBAR,
+                                [](Self& c, WPARAM, LPARAM) {
+                                    if (c.currentView_)
+                                        c.currentView_->RefreshToolBar();
+                                }))
+            .Add(PrivateMessage(WM_OBD_SUBVIEW_MESSAGE,
+                                [](Self& c, WPARAM w, LPARAM l) { c.OnSubviewMessage(w, l); }))
+            .MessageRange(WM_USER + 100, WM_USER + 182, &Self::OnOtherPrivate)
+            .Message(WM_COMMAND, &Self::OnCommand)
+            .Message(WM_SIZE, &Self::OnSize)
+            .Message(WM_SETCURSOR, &Self::OnSetCursor)
+            .Message(WM_TIMER, &Self::OnTimer)
+            .Message(WM_SETFOCUS, &Self::OnSetFocus)
+            .Message(WM_SETTINGCHANGE, &Self::OnSettingChange)
+            .ChainBase<kvatl::CComCompositeControl<Self>>();
+    return map;
+}
+
+void CObdController::ReportIfFailed(HRESULT hr) {
+    if (FAILED(hr))
+        ReportError(hr);
 }
 
 LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
@@ -392,14 +398,15 @@ LRESULT CObdController::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
 }
 
 LRESULT CObdController::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
-    if (wParam == kCancelWatchTimer) {
+    if (wParam == CCancelWatch::kTimer) {
         OnCancelWatchExpired();
         return 0;
     }
     if (wParam == TIMER_CLEAR) {
         ::KillTimer(m_hWnd, TIMER_CLEAR);
         clearTimerRunning_ = false;
-        if (operationMode_ == 4 && operationStep_ == 7)
+        if (operation_.mode == OperationMode::ClearCodes &&
+            operation_.step == OperationStep::RecheckWait)
             StartClearRecheck();
         return 0;
     }

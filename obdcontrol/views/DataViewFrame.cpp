@@ -1,7 +1,7 @@
 #include "DataViewFrame.h"
 
 #include "DataFrameIds.h"
-#include "ObdController.h"
+#include "ObdControlIds.h"
 #include "SharedBitmaps.h"
 
 #include "kvatlwin/Module.h"
@@ -52,9 +52,9 @@ constexpr FormatCommand kFormatCommands[] = {
 
 } // namespace
 
-CDataViewFrame::CDataViewFrame(HWND owner, CObdController& control)
-    : CPaneWindow(IDD_DATA_VIEW, owner, control) {
-    if (const CEcuRecord* first = control.EcuList().GetFirstEx())
+CDataViewFrame::CDataViewFrame(HWND owner, IViewPaneHost& host)
+    : CPaneWindow(IDD_DATA_VIEW, owner, host) {
+    if (const CEcuRecord* first = host.GetEcuList().GetFirstEx())
         firstEcuId_ = first->ecuId;
 }
 
@@ -70,8 +70,7 @@ void CDataViewFrame::AttachData(bool live, CNamedDataSet* dataSet,
     dataSet_ = dataSet;
     config_ = config;
     recordingShown_ = false;
-    available_ =
-        config ? DeriveAvailability(*config, Control().IsCanVehicle()) : CFrameAvailability{};
+    available_ = config ? DeriveAvailability(*config, Host().IsCanVehicle()) : CFrameAvailability{};
 }
 
 // ---- Children ---------------------------------------------------------------
@@ -110,7 +109,7 @@ void CDataViewFrame::CreateToolBar(FrameToolBarKind kind, bool withNavigation) {
     CFrameToolBarRequest request;
     request.kind = kind;
     request.live = live_;
-    request.holdsHealthFrame = Control().HoldsHealthFrame();
+    request.holdsHealthFrame = Host().HoldsHealthFrame();
     request.withNavigation = withNavigation;
     HINSTANCE module = kvatl::ModuleInstance();
     for (const CFrameToolButton& b : FrameToolBarButtons(request, available_)) {
@@ -173,7 +172,7 @@ void CDataViewFrame::OnSnaplistDirectoryChanged() {
 }
 
 void CDataViewFrame::CreateTitleBar() {
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Control(), live_);
+    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), live_);
     title_ = BuildTitle();
     titleBar_->SetText(title_);
     // One still picture for all three kinds of frame.
@@ -186,7 +185,7 @@ void CDataViewFrame::CreateSubviewPane() {
     if (pane_ || !m_hWnd || !dataSet_ || !config_)
         return;
     pane_ =
-        std::make_unique<CSubviewPane>(this, Control(), *config_, dataSet_->dataSet, live_ ? 0 : 1);
+        std::make_unique<CSubviewPane>(this, Host(), *config_, dataSet_->dataSet, live_ ? 0 : 1);
     RECT rc{};
     ::GetClientRect(m_hWnd, &rc);
     // The pane shows its scroll bars itself when its content needs them.
@@ -319,9 +318,9 @@ void CDataViewFrame::RefreshToolBar() {
     if (!toolBar_)
         return;
     if (IsHealth())
-        toolBar_->EnableButton(ID_FRAME_LIVE_SNAPLIST, Control().HoldsSnaplistFrame());
+        toolBar_->EnableButton(ID_FRAME_LIVE_SNAPLIST, Host().HoldsSnaplistFrame());
     else
-        toolBar_->EnableButton(ID_FRAME_TOGGLE_VIEW, Control().HoldsHealthFrame());
+        toolBar_->EnableButton(ID_FRAME_TOGGLE_VIEW, Host().HoldsHealthFrame());
     for (int subview = 0; subview < 8; ++subview) {
         const bool shown =
             pane_ && pane_->IsShown(subview) && (subview != 0 || available_.hasCurrentData);
@@ -414,7 +413,7 @@ bool CDataViewFrame::SetUnits(std::int32_t units) {
 }
 
 void CDataViewFrame::UpdateStatusTexts() {
-    bottomBar_.SetTexts(Control().GetVinText().c_str(), Control().GetProtocolText().c_str());
+    bottomBar_.SetTexts(Host().GetVinText().c_str(), Host().GetProtocolText().c_str());
 }
 
 bool CDataViewFrame::ExportAllowed() const {
@@ -478,7 +477,7 @@ CWString CDataViewFrame::BuildTitle() const {
                                                                  : IDS_SV_USER_SNAPLIST;
         title.Format(CWString(id).c_str(), name.c_str());
     }
-    const DATE recorded = Control().RecordTime();
+    const DATE recorded = Host().RecordTime();
     CWString time;
     if (recorded > 0 && FormatVariantDate(recorded, time))
         title += L" (" + time + L")";
@@ -595,8 +594,7 @@ std::int32_t CDataViewFrame::GetSubviewKind(std::int32_t instanceId) const {
 // only in snaplist frames.
 void CDataViewFrame::EnableFrameMenuItems(HMENU menu) const {
     if (::GetMenuState(menu, ID_FRAME_TOGGLE_VIEW, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
-        const bool other =
-            IsHealth() ? Control().HoldsSnaplistFrame() : Control().HoldsHealthFrame();
+        const bool other = IsHealth() ? Host().HoldsSnaplistFrame() : Host().HoldsHealthFrame();
         ::EnableMenuItem(menu, ID_FRAME_TOGGLE_VIEW,
                          MF_BYCOMMAND | (other ? MF_ENABLED : MF_GRAYED));
     }

@@ -24,7 +24,7 @@ class CDataViewFrame : public CPaneWindow {
 public:
     static constexpr DWORD kPaneMap = 18;
 
-    CDataViewFrame(HWND owner, CObdController& control);
+    CDataViewFrame(HWND owner, IViewPaneHost& host);
     ~CDataViewFrame() override;
 
     // The data the frame shows: live from a running acquisition, or recorded.

@@ -4,7 +4,6 @@
 #include "DataViewFrame.h"
 
 #include "FramePlaybackRules.h"
-#include "ObdController.h"
 
 #include <mutex>
 
@@ -80,7 +79,7 @@ void CDataViewFrame::StoreFrameNote() {
     if (CPlaybackBar* bar = bottomBar_.Playback())
         bar->SetNoteIcon(hasNote);
     if (changed)
-        Control().SetModified();
+        Host().SetModified();
 }
 
 void CDataViewFrame::OnNotesClosed() {

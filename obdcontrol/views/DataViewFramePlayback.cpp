@@ -6,7 +6,7 @@
 
 #include "DataFrameIds.h"
 #include "FramePlaybackRules.h"
-#include "ObdController.h"
+#include "ObdControlIds.h"
 #include "TriggerSetupDialog.h"
 
 #include "obdshared/FormatHelpers.h"

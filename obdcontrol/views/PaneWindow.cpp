@@ -1,6 +1,5 @@
 #include "PaneWindow.h"
 
-#include "ObdController.h"
 #include "ViewFont.h"
 
 #include <string>
@@ -11,8 +10,8 @@ constexpr UINT kFirstPrivate = WM_USER + 100;
 constexpr UINT kLastPrivate = WM_USER + 182;
 } // namespace
 
-CPaneWindow::CPaneWindow(UINT templateId, HWND owner, CObdController& control)
-    : kvatl::CDialogImpl(templateId), owner_(owner), control_(control) {}
+CPaneWindow::CPaneWindow(UINT templateId, HWND owner, IViewPaneHost& host)
+    : kvatl::CDialogImpl(templateId), owner_(owner), host_(host) {}
 
 CPaneWindow::~CPaneWindow() {
     if (m_hWnd && ::IsWindow(m_hWnd))
@@ -46,15 +45,12 @@ int CPaneWindow::ToolBarWidthOf(long state) {
 }
 
 int CPaneWindow::GetToolBarWidth() const {
-    long state = 0;
-    if (FAILED(control_.GetState(&state)))
-        return 0;
-    return ToolBarWidthOf(state);
+    return ToolBarWidthOf(host_.ToolBarState());
 }
 
 void CPaneWindow::ShowNavigationPath() {
     std::wstring text;
-    for (std::int32_t kind : control_.GetNavigationPath()) {
+    for (std::int32_t kind : host_.GetNavigationPath()) {
         if (!text.empty())
             text += L' ';
         text += std::to_wstring(kind);

@@ -8,6 +8,7 @@
 #include "ViewFont.h"
 #include "ViewIds.h"
 #include "ViewPane.h"
+#include "ViewPaneHost.h"
 
 #include "kvatlwin/DialogImpl.h"
 #include "kvatlwin/GdiHolder.h"
@@ -15,11 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-class CObdController;
-
 class CPaneWindow : public CViewPane, public kvatl::CDialogImpl {
 public:
-    CPaneWindow(UINT templateId, HWND owner, CObdController& control);
+    CPaneWindow(UINT templateId, HWND owner, IViewPaneHost& host);
     ~CPaneWindow() override;
     CPaneWindow(const CPaneWindow&) = delete;
     CPaneWindow& operator=(const CPaneWindow&) = delete;
@@ -43,7 +42,7 @@ public:
                               DWORD mapId) override;
 
 protected:
-    CObdController& Control() const { return control_; }
+    IViewPaneHost& Host() const { return host_; }
     HWND Owner() const { return owner_; }
     // A message a child left unhandled: commands and the control's private
     // messages go on to the control, posted (they may destroy this pane).
@@ -55,6 +54,6 @@ private:
     void ShowNavigationPath();
 
     HWND owner_;
-    CObdController& control_;
+    IViewPaneHost& host_;
     obdviews::CCaptionFont captionFont_;
 };

@@ -1,6 +1,6 @@
 #include "SnaplistEditor.h"
 
-#include "ObdController.h"
+#include "ObdControlIds.h"
 #include "SharedBitmaps.h"
 #include "SubviewIds.h"
 
@@ -96,8 +96,8 @@ bool WriteSnaplistFile(const CWString& path, const CSnaplistItemTree& tree) {
 
 } // namespace
 
-CSnaplistEditor::CSnaplistEditor(HWND owner, CObdController& control)
-    : CPaneWindow(IDD_SNAPLIST_EDITOR, owner, control) {}
+CSnaplistEditor::CSnaplistEditor(HWND owner, IViewPaneHost& host)
+    : CPaneWindow(IDD_SNAPLIST_EDITOR, owner, host) {}
 
 CSnaplistEditor::~CSnaplistEditor() {
     EndModalDialog();
@@ -153,7 +153,7 @@ void CSnaplistEditor::OnInit() {
         // A standard snaplist has no file of its own to save to.
         toolBar_->EnableButton(kSave, IsStandard() ? FALSE : TRUE);
     }
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Control(), true);
+    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), true);
     // The text is known before the bar is made: it shows the title from the start.
     titleBar_->SetText(TitleText());
     titleBar_->Create(m_hWnd);

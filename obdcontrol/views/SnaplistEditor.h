@@ -24,7 +24,7 @@ class CSaveSnaplistDlg;
 
 class CSnaplistEditor : public CPaneWindow {
 public:
-    CSnaplistEditor(HWND owner, CObdController& control);
+    CSnaplistEditor(HWND owner, IViewPaneHost& host);
     ~CSnaplistEditor() override;
 
     // What it edits: the folder a file is saved into ("/" is added when it

@@ -1,6 +1,5 @@
 #include "StartView.h"
 
-#include "ObdController.h"
 #include "SharedBitmaps.h"
 
 #include "kvatlwin/Module.h"
@@ -66,8 +65,8 @@ void AttachMenu(CViewToolBar& toolBar, UINT command) {
 
 } // namespace
 
-CStartView::CStartView(HWND owner, CObdController& control)
-    : CPaneWindow(IDD_START_VIEW, owner, control) {}
+CStartView::CStartView(HWND owner, IViewPaneHost& host)
+    : CPaneWindow(IDD_START_VIEW, owner, host) {}
 
 CStartView::~CStartView() {
     if (m_hWnd && ::IsWindow(m_hWnd))
@@ -99,7 +98,7 @@ void CStartView::OnConnectionChanged() {
 
 void CStartView::UpdateStatusTexts() {
     if (vinStrip_)
-        vinStrip_->SetTexts(Control().GetVinText(), Control().GetProtocolText());
+        vinStrip_->SetTexts(Host().GetVinText(), Host().GetProtocolText());
 }
 
 void CStartView::OnSnaplistDirectoryChanged() {
@@ -110,10 +109,10 @@ void CStartView::OnSnaplistDirectoryChanged() {
 }
 
 void CStartView::OnInit() {
-    ecuListPane_ = std::make_unique<CEcuListPane>(this, Control().EcuList());
+    ecuListPane_ = std::make_unique<CEcuListPane>(this, Host().GetEcuList());
     ecuListPane_->Create(m_hWnd, RECT{}, nullptr,
                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Control(), true);
+    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), true);
     titleBar_->Create(m_hWnd);
     toolBar_ = std::make_unique<CViewToolBar>(this);
     if (toolBar_->CreateBar(m_hWnd)) {

@@ -16,7 +16,7 @@
 
 class CStartView : public CPaneWindow {
 public:
-    CStartView(HWND owner, CObdController& control);
+    CStartView(HWND owner, IViewPaneHost& host);
     ~CStartView() override;
 
     void DisableCommands() override;

@@ -1,6 +1,6 @@
 #include "VehicleInfoView.h"
 
-#include "ObdController.h"
+#include "ObdControlIds.h"
 #include "SharedBitmaps.h"
 
 #include "kvatlwin/Module.h"
@@ -51,10 +51,10 @@ constexpr std::size_t kLayoutSet = 4;
 
 } // namespace
 
-CVehicleInfoView::CVehicleInfoView(HWND owner, CObdController& control, CEcuList& ecus,
+CVehicleInfoView::CVehicleInfoView(HWND owner, IViewPaneHost& host, CEcuList& ecus,
                                    CVehicleInfoColumnLayout& layout, bool live)
-    : CPaneWindow(IDD_VEHICLE_INFO_VIEW, owner, control), ecus_(ecus), layout_(layout),
-      viewSettings_(control.GetViewSettings()), live_(live), noValueText_(kNoValueTextId),
+    : CPaneWindow(IDD_VEHICLE_INFO_VIEW, owner, host), ecus_(ecus), layout_(layout),
+      viewSettings_(host.GetViewSettings()), live_(live), noValueText_(kNoValueTextId),
       notSupportedText_(kNotSupportedTextId), noTestResultsText_(kNoTestResultsTextId),
       invalidText_(kInvalidTextId) {
     columnId_.fill(-1);
@@ -89,7 +89,7 @@ void CVehicleInfoView::DestroyChildren() {
 
 void CVehicleInfoView::BuildTitle() {
     title_ = CWString(static_cast<unsigned int>(IDS_VIEW_VEHICLE_INFORMATION));
-    const DATE time = Control().RecordTime();
+    const DATE time = Host().RecordTime();
     SYSTEMTIME st{};
     if (time > 0 && ::VariantTimeToSystemTime(time, &st)) {
         CWString text;
@@ -102,7 +102,7 @@ void CVehicleInfoView::BuildTitle() {
 
 void CVehicleInfoView::OnInit() {
     BuildTitle();
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Control(), live_);
+    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), live_);
     if (titleBar_->Create(m_hWnd)) {
         titleBar_->SetText(title_);
         titleBar_->SetBitmap(obdviews::SharedBitmap(kTitleStill));
@@ -127,7 +127,7 @@ void CVehicleInfoView::OnInit() {
 
 void CVehicleInfoView::UpdateStatusTexts() {
     if (vinStrip_)
-        vinStrip_->SetTexts(Control().GetVinText(), Control().GetProtocolText());
+        vinStrip_->SetTexts(Host().GetVinText(), Host().GetProtocolText());
 }
 
 void CVehicleInfoView::DisableCommands() {
@@ -389,7 +389,7 @@ void CVehicleInfoView::OnColumnResized(NMHDR* hdr) {
     widthSet_[column] = 1;
     width_[column] = std::max(item.cxy, kMinimum[column]);
     StoreColumnLayout();
-    Control().SetModified();
+    Host().SetModified();
 }
 
 // ---- Export and printing.

@@ -24,7 +24,7 @@ public:
     static constexpr DWORD kReportMap = COwnerRoutedReportCtrl::kOwnerMapId;
     enum Column { kEcuId, kEcuType, kVin, kCalids, kCvns, kColumnCount };
 
-    CVehicleInfoView(HWND owner, CObdController& control, CEcuList& ecus,
+    CVehicleInfoView(HWND owner, IViewPaneHost& host, CEcuList& ecus,
                      CVehicleInfoColumnLayout& layout, bool live);
     ~CVehicleInfoView() override;
 

@@ -1,6 +1,5 @@
 #include "VehicleSelectionPane.h"
 
-#include "ObdController.h"
 #include "SharedBitmaps.h"
 
 #include "kvatlwin/Module.h"
@@ -20,8 +19,8 @@ constexpr COLORREF kPictureBack = RGB(160, 183, 207);
 
 } // namespace
 
-CVehicleSelectionPane::CVehicleSelectionPane(HWND owner, CObdController& control)
-    : CPaneWindow(IDD_SELECTION_VIEW, owner, control),
+CVehicleSelectionPane::CVehicleSelectionPane(HWND owner, IViewPaneHost& host)
+    : CPaneWindow(IDD_SELECTION_VIEW, owner, host),
       picture_(static_cast<HBITMAP>(::LoadImageW(kvatl::ModuleInstance(),
                                                  MAKEINTRESOURCEW(IDB_SELECTION_PICTURE),
                                                  IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR))) {
@@ -56,7 +55,7 @@ void CVehicleSelectionPane::BuildRecentVehiclesMenu() {
     HMENU popup = ::CreatePopupMenu();
     if (!popup)
         return;
-    Control().FillVehicleHistoryMenu(popup);
+    Host().FillVehicleHistoryMenu(popup);
     // The button destroys the popup it had and owns this one.
     if (SUCCEEDED(toolBar_->SetButtonMenu(kvatl::ModuleInstance(), kRecentVehicles, popup)))
         recentMenu_ = popup;
@@ -65,7 +64,7 @@ void CVehicleSelectionPane::BuildRecentVehiclesMenu() {
 }
 
 void CVehicleSelectionPane::OnInit() {
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Control(), true);
+    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), true);
     titleBar_->Create(m_hWnd);
     toolBar_ = std::make_unique<CViewToolBar>(this);
     if (toolBar_->CreateBar(m_hWnd)) {

@@ -15,7 +15,7 @@
 
 class CVehicleSelectionPane : public CPaneWindow {
 public:
-    CVehicleSelectionPane(HWND owner, CObdController& control);
+    CVehicleSelectionPane(HWND owner, IViewPaneHost& host);
     ~CVehicleSelectionPane() override;
 
     void RecalcLayout() override;

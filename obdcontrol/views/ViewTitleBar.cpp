@@ -1,6 +1,5 @@
 #include "ViewTitleBar.h"
 
-#include "ObdController.h"
 #include "ViewFont.h"
 #include "ViewIds.h"
 
@@ -30,8 +29,8 @@ UINT BreadcrumbText(std::int32_t kind) {
 
 } // namespace
 
-CViewTitleBar::CViewTitleBar(kvatl::CMessageMap* owner, CObdController& control, bool live)
-    : kvatl::CDialogImpl(IDD_TITLE_BAR), owner_(owner), control_(control), live_(live),
+CViewTitleBar::CViewTitleBar(kvatl::CMessageMap* owner, IViewPaneHost& host, bool live)
+    : kvatl::CDialogImpl(IDD_TITLE_BAR), owner_(owner), host_(host), live_(live),
       titleFont_(obdviews::CreateCaptionFont()) {}
 
 CViewTitleBar::~CViewTitleBar() {
@@ -94,7 +93,7 @@ void CViewTitleBar::OnInit() {
 }
 
 void CViewTitleBar::CreateLinks() {
-    const std::vector<std::int32_t> path = control_.GetNavigationPath();
+    const std::vector<std::int32_t> path = host_.GetNavigationPath();
     for (std::int32_t kind : path) {
         auto link = std::make_unique<CLinkLabel>(this);
         const UINT text = BreadcrumbText(kind);

@@ -6,6 +6,7 @@
 #include "GifAnimation.h"
 #include "LinkLabel.h"
 #include "TransparentBitmap.h"
+#include "ViewPaneHost.h"
 
 #include "kvatlwin/DialogImpl.h"
 #include "kvatlwin/GdiHolder.h"
@@ -15,11 +16,9 @@
 #include <memory>
 #include <vector>
 
-class CObdController;
-
 class CViewTitleBar : public kvatl::CDialogImpl {
 public:
-    CViewTitleBar(kvatl::CMessageMap* owner, CObdController& control, bool live);
+    CViewTitleBar(kvatl::CMessageMap* owner, IViewPaneHost& host, bool live);
     ~CViewTitleBar() override;
 
     void SetText(const CWString& title);
@@ -41,7 +40,7 @@ private:
     void Layout();
 
     kvatl::CMessageMap* owner_;
-    CObdController& control_;
+    IViewPaneHost& host_;
     bool live_;
     kvatl::unique_hfont titleFont_;
     HBITMAP still_ = nullptr;
