@@ -1,5 +1,7 @@
 #include "CLiveView.h"
 
+#include "ExportedPicture.h"
+
 #include "ComponentCallError.h"
 #include "LiveViewChildFrame.h"
 #include "VerticalToolbarSink.h"
@@ -29,29 +31,6 @@ namespace {
 // The most pages a print run offers before the control says where it ends.
 constexpr UINT kMaxPrintPages = 99;
 
-// A picture handed over by the control: a packed DIB in global memory that
-// the host frees.
-class ExportedDib {
-public:
-    explicit ExportedDib(HGLOBAL block)
-        : m_block(block), m_data(block ? ::GlobalLock(block) : nullptr) {}
-    ExportedDib(const ExportedDib&) = delete;
-    ExportedDib& operator=(const ExportedDib&) = delete;
-    ~ExportedDib() {
-        if (m_data)
-            ::GlobalUnlock(m_block);
-        if (m_block)
-            ::GlobalFree(m_block);
-    }
-    const void* data() const { return m_data; }
-    SIZE_T size() const { return m_data ? ::GlobalSize(m_block) : 0; }
-    HGLOBAL block() const { return m_block; }
-
-private:
-    HGLOBAL m_block;
-    void* m_data;
-};
-
 void Warn(const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -60,15 +39,6 @@ CString LoadText(UINT id) {
     CString text;
     text.LoadString(id);
     return text;
-}
-
-// The text of an export result in the ANSI code page; FALSE when the result
-// is no text.
-bool ExportedText(const VARIANT& result, std::string& text) {
-    if (result.vt != VT_BSTR)
-        return false;
-    text = kvcom::toAnsi(std::wstring_view(result.bstrVal, SysStringLen(result.bstrVal)));
-    return true;
 }
 
 // Which kinds the control's format list offers; FALSE for a list the host
@@ -450,7 +420,7 @@ BOOL CLiveView::ExportToPath(const CString& path, int fileType, BOOL allFrames) 
         Warn(LoadText(IDS_EXPORT_CONTROL_ERROR));
         return FALSE;
     }
-    ExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(result->lVal)));
+    CExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(result->lVal)));
     return SaveDIBWithImagingKit(dib.block(), path, this) ? TRUE : FALSE;
 }
 
@@ -503,7 +473,7 @@ void CLiveView::CopyToClipboard() {
             ok = FALSE;
             kvcom::unique_variant picture = ExportAs(exporter, kExportImage);
             if (picture->vt == VT_I4 && picture->lVal != 0) {
-                ExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(picture->lVal)));
+                CExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(picture->lVal)));
                 ok = AddMetafileToDataSource(source.get(), dib.data(), dib.size(), this);
                 if (ok)
                     ok = AddBitmapToDataSource(source.get(), dib.data(), dib.size());

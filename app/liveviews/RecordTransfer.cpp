@@ -1,5 +1,7 @@
 #include "RecordTransfer.h"
 
+#include "ExportedPicture.h"
+
 #include "DiagnosticsImport.h"
 #include "DiagnosticsInfo.h"
 #include "ExportFolder.h"
@@ -39,29 +41,6 @@ void Warn(const CString& text) {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// A picture handed over by the control: a packed DIB in global memory that
-// the receiver frees.
-class ExportedDib {
-public:
-    explicit ExportedDib(HGLOBAL block)
-        : m_block(block), m_data(block ? ::GlobalLock(block) : nullptr) {}
-    ExportedDib(const ExportedDib&) = delete;
-    ExportedDib& operator=(const ExportedDib&) = delete;
-    ~ExportedDib() {
-        if (m_data)
-            ::GlobalUnlock(m_block);
-        if (m_block)
-            ::GlobalFree(m_block);
-    }
-    const void* data() const { return m_data; }
-    SIZE_T size() const { return m_data ? ::GlobalSize(m_block) : 0; }
-    HGLOBAL block() const { return m_block; }
-
-private:
-    HGLOBAL m_block;
-    void* m_data;
-};
-
 // The codes of a format list a copy looks at; a code outside 1 to 6 makes
 // the list unusable, a value that is no array of long notes nothing.
 struct OfferedCodes {
@@ -90,13 +69,6 @@ OfferedCodes ReadCodes(const VARIANT& list) {
         offered.code[value] = true;
     }
     return offered;
-}
-
-bool TextOf(const VARIANT& value, std::string& text) {
-    if (value.vt != VT_BSTR)
-        return false;
-    text = kvcom::toAnsi(std::wstring_view(value.bstrVal, SysStringLen(value.bstrVal)));
-    return true;
 }
 
 // Puts the data source on the clipboard (it takes the creator's reference),
@@ -172,7 +144,8 @@ bool CRecordTransfer::ReadFormats(CDiagnosticsRecordRow& row, VARIANT* formats) 
 
 bool CRecordTransfer::ExportText(CDiagnosticsRecordRow& row, long format, std::string& text) {
     kvcom::unique_variant data;
-    return m_list.GetRecordThreads()->Export(row, format, data.put()) && TextOf(*data.get(), text);
+    return m_list.GetRecordThreads()->Export(row, format, data.put()) &&
+           ExportedText(*data.get(), text);
 }
 
 BOOL CRecordTransfer::Copy() {
@@ -199,7 +172,7 @@ BOOL CRecordTransfer::CopyNotes() {
     CWaitCursor wait;
     kvcom::unique_variant data;
     std::string text;
-    if (FAILED(exporter->Export(kExportText, data.put())) || !TextOf(*data.get(), text))
+    if (FAILED(exporter->Export(kExportText, data.put())) || !ExportedText(*data.get(), text))
         return FALSE;
     SourceHolder holder;
     if (!AddTextToDataSource(holder.source, text.c_str()))
@@ -235,7 +208,7 @@ bool CRecordTransfer::FillFromRecord(COleDataSource* source, CDiagnosticsRecordR
         ok = threads->Export(row, kExportImage, data.put()) && data.get()->vt == VT_I4 &&
              data.get()->lVal != 0;
         if (ok) {
-            ExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(data.get()->lVal)));
+            CExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(data.get()->lVal)));
             ok = dib.data() && AddMetafileToDataSource(source, dib.data(), dib.size(), m_page) &&
                  AddBitmapToDataSource(source, dib.data(), dib.size());
         }
@@ -419,7 +392,7 @@ BOOL CRecordTransfer::ExportRecordToFile(const CString& path, int fileType, BOOL
         Warn(LoadText(IDS_EXPORT_CONTROL_ERROR));
         return FALSE;
     }
-    ExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(data.get()->lVal)));
+    CExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(data.get()->lVal)));
     return SaveDIBWithImagingKit(dib.block(), path, m_page) ? TRUE : FALSE;
 }
 
