@@ -22,6 +22,7 @@ class CImgKelvarinDoc;
 class CLiveView;
 class CLiveViewChildFrame;
 class CLiveGenericOBDView;
+class CLiveEngineAnalyzerView;
 class CROBrowserFrame;
 class CSearchFilesDlg;
 class CSplashScreenFrame;
@@ -242,6 +243,7 @@ private:
     void OnHelp();
     void OnTesterInfo();
     void OnUpdateTesterInfo(CCmdUI* ui);
+    CLiveEngineAnalyzerView* ConnectedEngineAnalyzerView();
     void OnUnavailable();
     void OnFileSearch();
     // Opens a Search Files result; alreadyOpen when its document came forward.

@@ -339,7 +339,21 @@ CString CMainFrame::VCIStatusText(COLORREF& background, COLORREF& text) const {
     return result;
 }
 
+// The engine analyzer's tester information, asked of the control only while
+// it is connected (it refuses otherwise).
+CLiveEngineAnalyzerView* CMainFrame::ConnectedEngineAnalyzerView() {
+    if (m_nActiveViewKind != ViewEngine)
+        return nullptr;
+    auto* view = DeviceView<CLiveEngineAnalyzerView>(Engine);
+    return view && view->IsConnected() ? view : nullptr;
+}
+
 void CMainFrame::OnTesterInfo() {
+    if (m_nActiveViewKind == ViewEngine) {
+        if (CLiveEngineAnalyzerView* view = ConnectedEngineAnalyzerView())
+            view->ShowTesterInfo();
+        return;
+    }
     if (m_nActiveViewKind != ViewS2)
         return;
     auto* view = DeviceView<CLiveS2View>(S2);
@@ -352,5 +366,6 @@ void CMainFrame::OnTesterInfo() {
 }
 
 void CMainFrame::OnUpdateTesterInfo(CCmdUI* ui) {
-    ui->Enable(m_nActiveViewKind == ViewS2 && DeviceView<CLiveS2View>(S2) != nullptr);
+    ui->Enable((m_nActiveViewKind == ViewS2 && DeviceView<CLiveS2View>(S2) != nullptr) ||
+               ConnectedEngineAnalyzerView() != nullptr);
 }

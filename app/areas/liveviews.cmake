@@ -373,7 +373,7 @@ set_property(TEST kelvarin_image_program_test APPEND PROPERTY RESOURCE_LOCK clip
 
 # Image documents in the real main frame: tab kinds, the last frame's notice,
 # the modified star and saving through the image dialog and the imaging kit.
-kv_add_frame_test(kelvarin_frame_images_test tests/ImageDocumentsTest.cpp)
+kv_add_frame_test(kelvarin_frame_images_test tests/ImageDocumentsTest.cpp tests/EmfReader.cpp)
 
 # The camera in the real main frame over the TWAIN kit's stand-in and the
 # image viewer's double: sources, Camera Setup, the commands and the view.

@@ -21,7 +21,7 @@ namespace {
 
 constexpr DWORD kStartMs = 60000;
 constexpr DWORD kWaitMs = 20000;
-constexpr UINT kToolsEngine = 137, kPrintDirect = 57608;
+constexpr UINT kToolsEngine = 137, kPrintDirect = 57608, kTesterInfo = 32831;
 constexpr int kEngineView = 137, kEngineControl = 1050;
 constexpr UINT kSetState = WM_APP + 1, kRunScript = WM_APP + 2;
 constexpr int kAddAll = 3, kSaveImages = 1040;
@@ -228,6 +228,26 @@ TEST_F(KelvarinEngineAnalyzer, FirstUseGivesTheDefaultAddressThenToolbarAndLiveM
     // While connected the control refuses a new address.
     ::SendMessageA(Fake(), kSetState, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return ToolbarButtonEnabled(main, kPrintDirect) == 0; }, kWaitMs));
+}
+
+TEST_F(KelvarinEngineAnalyzer, ToolsTesterInfoAsksTheControlOnlyWhileConnected) {
+    HWND main = OpenEngineAnalyzer();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(
+        WaitUntil([&] { return LogHas("ICommunicationControl::ActivateLiveMode 0"); }, kWaitMs));
+    // Both posted to the one thread of the program and the control: the
+    // command is handled while the control is still unconnected, then it
+    // connects.
+    ::PostMessageA(main, WM_COMMAND, kTesterInfo, 0);
+    ::PostMessageA(Fake(), kSetState, 2, 0);
+    ASSERT_TRUE(WaitUntil([&] { return StatusPane(main, 6) == "Connected"; }, kWaitMs))
+        << StatusPane(main, 6);
+    ::PostMessageA(main, WM_COMMAND, kTesterInfo, 0);
+    ASSERT_TRUE(
+        WaitUntil([&] { return LogHas("ICommunicationControl::ShowTesterInfo"); }, kWaitMs));
+    EXPECT_EQ(CountOf(Log(), "ICommunicationControl::ShowTesterInfo"), 1)
+        << "not asked while unconnected";
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "no refusal reported";
 }
 
 TEST_F(KelvarinEngineAnalyzer, AddAllFilesEveryBitmapOfTheSeriesAsARecord) {

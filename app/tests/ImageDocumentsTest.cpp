@@ -1,11 +1,16 @@
 // Image documents in the real main frame: the tab kind of each extension,
 // the main window told once when the last image frame closes, the title's
 // "*" following the modified state at idle, and a failed save through the
-// image dialog that leaves an existing file alone and the document modified.
+// image dialog that leaves an existing file alone and the document modified,
+// and the printed page: the picture fitted below the shop text and caption.
+#include "EmfReader.h"
 #include "FrameTestHarness.h"
 #include "resource.h"
 
 #include "liveviews/ImgKelvarinDoc.h"
+#include "shell/KelvarinSettings.h"
+
+#include "kvui/CMetaFilePrinterDC.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,8 @@ std::string ReadBytes(const std::string& path) {
 
 std::string SmallBitmap() {
     std::string bmp(54 + 8 * 4 * 3, '\0');
+    for (size_t i = 54; i < bmp.size(); ++i)
+        bmp[i] = static_cast<char>(i * 29);
     auto put32 = [&](size_t at, DWORD v) { std::memcpy(&bmp[at], &v, 4); };
     bmp[0] = 'B';
     bmp[1] = 'M';
@@ -259,5 +266,108 @@ TEST_F(ImageDocuments, ASaveThroughTheDialogWritesTheChosenTypeAndTakesTheName) 
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(std::string(doc->GetPathName()), target);
 }
+
+int CALLBACK CollectPicture(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM param) {
+    if (record->iType == EMR_STRETCHDIBITS)
+        reinterpret_cast<std::vector<EMRSTRETCHDIBITS>*>(param)->push_back(
+            *reinterpret_cast<const EMRSTRETCHDIBITS*>(record));
+    return 1;
+}
+
+// The picture records of a printed page: where each stretched DIB went.
+std::vector<EMRSTRETCHDIBITS> PicturesOf(HENHMETAFILE page) {
+    std::vector<EMRSTRETCHDIBITS> found;
+    ::EnumEnhMetaFile(nullptr, page, &CollectPicture, &found, nullptr);
+    return found;
+}
+
+struct ShopCase {
+    BOOL printShopInfo;
+    bool shopTextPrinted;
+};
+
+class ImagePrinting : public ImageDocuments, public ::testing::WithParamInterface<ShopCase> {
+protected:
+    void SetUp() override {
+        ImageDocuments::SetUp();
+        settings = GetAppSettings();
+        ASSERT_NE(settings, nullptr);
+        settings->GetROBrowserShopInfo(keptNames, keptValues);
+        keptPrintShop = settings->IsSettingEnabled("Print Shop Info");
+        CStringArray names, values;
+        names.Add("Name");
+        values.Add("Joe's Garage");
+        names.Add("Phone");
+        values.Add("");
+        names.Add("Street");
+        values.Add("12 Main St");
+        settings->SetROBrowserShopInfo(names, values);
+    }
+    void TearDown() override {
+        if (settings) {
+            settings->SetROBrowserShopInfo(keptNames, keptValues);
+            settings->SetSettingEnabled("Print Shop Info", keptPrintShop);
+        }
+    }
+    CKelvarinSettings* settings = nullptr;
+    CStringArray keptNames, keptValues;
+    BOOL keptPrintShop = TRUE;
+};
+
+TEST_P(ImagePrinting, ThePagePrintsTheShopTextAsAskedAndThePictureFittedBelowTheCaption) {
+    settings->SetSettingEnabled("Print Shop Info", GetParam().printShopInfo);
+    CImgKelvarinDoc* doc = Open("printed.bmp", SmallBitmap());
+    ASSERT_NE(doc, nullptr);
+    POSITION p = doc->GetFirstViewPosition();
+    auto* view = dynamic_cast<CImgKelvarin*>(p ? doc->GetNextView(p) : nullptr);
+    ASSERT_NE(view, nullptr);
+    CMetaFilePrinterDC printer;
+    view->m_pPrintTarget = &printer;
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    view->m_pPrintTarget = nullptr;
+    ASSERT_EQ(printer.Pages().size(), 1u);
+    const kvtest::EmfRecords page = kvtest::ReadEmf(printer.Pages()[0]);
+
+    LONG shopY = 0, captionY = 0;
+    bool shop = false, caption = false, pageNumber = false;
+    for (const kvtest::EmfText& t : page.texts) {
+        if (t.text.find("Joe's Garage 12 Main St") != std::string::npos) {
+            shop = true;
+            shopY = t.reference.y;
+            EXPECT_EQ(t.font.face, "Arial");
+        }
+        if (t.text.find("printed") != std::string::npos) {
+            caption = true;
+            captionY = t.reference.y;
+        }
+        pageNumber = pageNumber || t.text == "Page 1";
+    }
+    EXPECT_EQ(shop, GetParam().shopTextPrinted);
+    EXPECT_TRUE(caption) << "the document's title as the caption";
+    EXPECT_TRUE(pageNumber) << "the footer";
+
+    const std::vector<EMRSTRETCHDIBITS> pictures = PicturesOf(printer.Pages()[0]);
+    ASSERT_EQ(pictures.size(), 1u);
+    const EMRSTRETCHDIBITS& pic = pictures[0];
+    EXPECT_EQ(pic.cxSrc, 8);
+    EXPECT_EQ(pic.cySrc, 4);
+    // Twips with y growing upwards: the margin on both sides, the 2:1
+    // picture as wide as the page allows and drawn downwards.
+    const int margin = 720;
+    const int pageRight =
+        ::MulDiv(printer.GetDeviceCaps(HORZRES), 1440, printer.GetDeviceCaps(LOGPIXELSX)) - margin;
+    const int pageBottom =
+        margin - ::MulDiv(printer.GetDeviceCaps(VERTRES), 1440, printer.GetDeviceCaps(LOGPIXELSY));
+    EXPECT_EQ(pic.xDest, margin);
+    EXPECT_EQ(pic.cxDest, pageRight - margin);
+    EXPECT_NEAR(-pic.cyDest, pic.cxDest / 2, 1);
+    EXPECT_LT(pic.yDest, captionY) << "below the caption";
+    if (shop)
+        EXPECT_LT(captionY, shopY) << "the caption below the shop text";
+    EXPECT_GT(pic.yDest + pic.cyDest, pageBottom) << "above the bottom margin";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShopInfo, ImagePrinting,
+                         ::testing::Values(ShopCase{TRUE, true}, ShopCase{FALSE, false}));
 
 } // namespace
