@@ -4,8 +4,11 @@
 #include "../KelvarinApp.h"
 #include "../resource.h"
 #include "shell/KelvarinSettings.h"
+#include "shell/KelvarinView.h"
 #include "shell/PathFunctions.h"
 #include "shell/SettingsNames.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -262,6 +265,44 @@ void CKvFileDocument::NormalizeListSections() {
 void CKvFileDocument::CollectLayout() {
     CommitROViewer();
     GetDiagnosticsPage()->SaveRecords(); // a record that could not save keeps its last state
+    // The file opens again on the tab it was saved on.
+    if (auto* view = dynamic_cast<CKelvarinView*>(GetKelvarinView()))
+        if (CKelvarinTabCtrl* tabs = view->GetTabCtrl(); tabs && tabs->GetCurSel() >= 0)
+            m_layout.Selection = tabs->GetCurSel();
+}
+
+std::vector<const ROWSection*> CKvFileDocument::GetSections() const {
+    m_sectionView.clear();
+    m_sectionView.reserve(m_sections.size());
+    for (const auto& section : m_sections) {
+        ROWSection view;
+        view.type = section->Type;
+        view.caption = section->GetCaption();
+        for (const auto& item : section->Items)
+            view.items.push_back(ROWItem{item->Name, item->Description});
+        m_sectionView.push_back(std::move(view));
+    }
+    std::vector<const ROWSection*> out;
+    for (const ROWSection& section : m_sectionView)
+        out.push_back(&section);
+    return out;
+}
+
+CString CKvFileDocument::GetEmailAddress() const {
+    // An event file keeps no address of its own; the shop-management
+    // documents give their customer's.
+    return const_cast<CKvFileDocument*>(this)->GetCustomerEmail();
+}
+
+BOOL CKvFileDocument::GetDiagnosticsLayout(int values[8], BOOL visible[2]) const {
+    const int stored[8] = {m_layout.ListPaneHeight,        m_layout.NotesPaneHeight,
+                           m_layout.RecordTypeColumnWidth, m_layout.OriginColumnWidth,
+                           m_layout.TimestampColumnWidth,  m_layout.TechnicianColumnWidth,
+                           m_layout.NotesColumnWidth,      m_layout.ActiveRecordIndex};
+    std::copy(stored, stored + 8, values);
+    visible[0] = m_layout.ResultsListPaneVisible;
+    visible[1] = m_layout.RecordNotesPaneVisible;
+    return TRUE;
 }
 
 BOOL CKvFileDocument::RefuseReadOnlyTarget(LPCTSTR path) {

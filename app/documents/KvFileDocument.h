@@ -5,8 +5,13 @@
 #pragma once
 
 #include "KelvarinDocArchDoc.h"
+#include "shell/MainViewLinks.h"
 
-class CKvFileDocument : public CKelvarinDocArchDoc {
+#include <vector>
+
+// It gives the tabbed view its repair order: the sections, the e-mail
+// address, the tab and diagnostics layout the file stored.
+class CKvFileDocument : public CKelvarinDocArchDoc, public IRepairOrderDocument {
 public:
     CKvFileDocument();
     ~CKvFileDocument() override;
@@ -18,6 +23,13 @@ public:
     int AddRecordItem(CRecordItemInfo& header, kvcom::com_ptr<IStream>& stream) override;
     bool DeleteRecordItem(int id) override;
     bool GetRecordItemStream(int id, IStream** stream) override;
+
+    using CKelvarinDocArchDoc::GetSections;
+    // The sections as the view reads them; the pointers hold until the next call.
+    std::vector<const ROWSection*> GetSections() const override;
+    CString GetEmailAddress() const override;
+    int GetStoredTab() const override { return m_layout.Selection; }
+    BOOL GetDiagnosticsLayout(int values[8], BOOL visible[2]) const override;
 
     const CString& GetFileKey() const { return m_fileKey; }
     CEventStorage& GetStorage() { return m_storage; }
@@ -42,6 +54,7 @@ private:
     CEventStorage m_storage;
     BOOL m_bReadOnlyWarningPending = FALSE;
     CDocumentPersistence m_layout;
+    mutable std::vector<ROWSection> m_sectionView;
 };
 
 // The captions of the first five Vehicle fields; empty for another index.

@@ -62,9 +62,11 @@ public:
     void ReleaseAttachments() override;
     CString GetNoteText() override;
     void SetPreviewFlag(BOOL) override {}
-    void PreparePrinting(CPrintInfo*) override {}
-    BOOL PrintRecords(CDC*, CPrintInfo*, const CRect&, BOOL) override { return FALSE; }
-    void EndPrinting() override {}
+    // The selected record's print-out after the repair order: its notes,
+    // then its own pages, through its thread.
+    void PreparePrinting(CPrintInfo* info) override;
+    BOOL PrintRecords(CDC* dc, CPrintInfo* info, const CRect& rest, BOOL pageEmpty) override;
+    void EndPrinting() override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -83,4 +85,5 @@ private:
     kvcom::com_ptr<INotepaneCtrl> m_notes;
     std::unique_ptr<CRecordTransfer> m_transfer;
     CExportFolder m_attachments;
+    bool m_bPrinting = false;
 };

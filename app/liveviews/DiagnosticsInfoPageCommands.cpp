@@ -1,9 +1,13 @@
 // The diagnostics page's answers to the main view's record commands: copy,
-// copy all frames, paste, export and the e-mail's attachments.
+// copy all frames, paste, export, the e-mail's attachments and printing.
 #include "BatchExportWaitDlg.h"
+#include "DiagnosticContract.h"
 #include "DiagnosticsInfoPage.h"
+#include "ViewerControls.h"
 
 #include "../resource.h"
+
+#include "kvui/CPrintInfo.h"
 
 CRecordTransfer& CDiagnosticsInfoPage::GetTransfer() {
     if (!m_transfer) {
@@ -60,4 +64,47 @@ std::vector<CString> CDiagnosticsInfoPage::GetSelectedRecordNames() {
 
 void CDiagnosticsInfoPage::ReleaseAttachments() {
     m_attachments.Remove();
+}
+
+namespace {
+
+CDiagnosticsRecordRow* SelectedRow(CDiagnosticsInfo& list) {
+    return list.m_hWnd ? list.GetRowAt(list.GetSelectedRow()) : nullptr;
+}
+
+} // namespace
+
+void CDiagnosticsInfoPage::PreparePrinting(CPrintInfo*) {
+    EndPrinting(); // a run left open by a cancelled dialog
+    CRecordThreads* threads = m_list.GetRecordThreads();
+    if (!threads)
+        return;
+    kvcom::com_ptr<IDiagnosticPrint> notePrint;
+    if (m_notes)
+        m_notes->QueryInterface(IID_IDiagnosticPrint, notePrint.put_void());
+    m_bPrinting =
+        threads->BeginPrintSections(SelectedRow(m_list), notePrint.get(), !GetNoteText().IsEmpty());
+}
+
+BOOL CDiagnosticsInfoPage::PrintRecords(CDC* dc, CPrintInfo* info, const CRect& rest,
+                                        BOOL pageEmpty) {
+    CRecordThreads* threads = m_list.GetRecordThreads();
+    if (!m_bPrinting || !threads || !dc || !info)
+        return FALSE;
+    RECT area = rest;
+    bool more = false;
+    int bottom = area.top;
+    // A page that holds nothing yet starts the records at its top.
+    if (!threads->PrintPageSections(dc, SelectedRow(m_list), static_cast<int>(info->m_nCurPage),
+                                    pageEmpty ? 1 : 0, area, more, bottom))
+        return FALSE;
+    return more ? TRUE : FALSE;
+}
+
+void CDiagnosticsInfoPage::EndPrinting() {
+    if (!m_bPrinting)
+        return;
+    m_bPrinting = false;
+    if (CRecordThreads* threads = m_list.GetRecordThreads())
+        threads->EndPrintSections(SelectedRow(m_list));
 }

@@ -1,8 +1,12 @@
 // File > Save of an opened event file in the real Kelvarin.exe: the file is
 // written anew and stays valid; a save that cannot be made leaves the file as
-// it was and says so.
+// it was and says so. The file opens on the tab it stored and stores the tab
+// it is saved on.
 #include "EventFileTestSupport.h"
+#include "documents/EvnXmlReader.h"
 #include "KelvarinProcess.h"
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,33 @@ namespace {
 
 constexpr DWORD kStartMs = 60000;
 constexpr UINT kFileSave = 57603;
+constexpr int kGridId = 184; // the Diagnostics tab's record list
+
+// The "FileOnlyViewTab" selection the file stored; -1 when it cannot be read.
+int StoredTab(const std::string& path) {
+    const std::string bytes = RootStream(path, evnfile::kDocumentPersistence);
+    kvcom::com_ptr<IStream> stream;
+    if (bytes.empty() || FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, stream.put())) ||
+        FAILED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr)))
+        return -1;
+    const LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    CDocumentPersistence layout;
+    layout.Selection = -1;
+    CEvnXmlReader reader;
+    if (FAILED(reader.LoadDocumentPersistenceXml(stream.get(), layout)))
+        return -1;
+    return layout.Selection;
+}
+
+// The tab control of the view holding the window.
+HWND ViewTabsAbove(HWND wnd) {
+    char name[64] = {};
+    for (HWND up = ::GetParent(wnd); up; up = ::GetParent(up))
+        if (::GetClassNameA(up, name, sizeof name) && lstrcmpiA(name, WC_TABCONTROLA) == 0)
+            return up;
+    return nullptr;
+}
 
 std::string GoldenFile(const std::string& path) {
     CEventStorage storage;
@@ -81,6 +112,16 @@ protected:
                         return main;
         return nullptr;
     }
+    // Waits until the file's write time differs from the one given.
+    bool WaitForWrite(const FILETIME& opened) {
+        return WaitUntil(
+            [&] {
+                WIN32_FILE_ATTRIBUTE_DATA info{};
+                ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info);
+                return ::CompareFileTime(&info.ftLastWriteTime, &opened) != 0;
+            },
+            30000);
+    }
     KelvarinProcess program;
     std::string folder, path, before;
 };
@@ -135,6 +176,38 @@ TEST_F(ProgramSave, ASaveThatCannotBeMadeKeepsTheFileAndTellsTheUser) {
     EXPECT_EQ(FilesIn(moved + "\\"), std::vector<std::string>{"golden.evn"});
     ::DeleteFileA((moved + "\\golden.evn").c_str());
     ::RemoveDirectoryA(moved.c_str());
+}
+
+TEST_F(ProgramSave, TheFileOpensOnItsStoredTabAndStoresTheTabItIsSavedOn) {
+    ASSERT_EQ(StoredTab(path), 1) << "the file is stored on the Diagnostics tab";
+    HWND main = OpenInProgram();
+    ASSERT_NE(main, nullptr);
+    HWND grid = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (grid = DescendantOfClass(main, "KvAxWin", kGridId)); }))
+        << "no record list";
+    HWND tabs = ViewTabsAbove(grid);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(WaitUntil([&] {
+        return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 1 && ::IsWindowVisible(grid);
+    })) << "the file did not open on the Diagnostics tab";
+
+    // The user goes to the RO Viewer tab, then saves.
+    RECT r{};
+    ASSERT_TRUE(SendWithBuffer(tabs, TCM_GETITEMRECT, 0, &r, sizeof r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(tabs, WM_LBUTTONUP, 0, at);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 0 && !::IsWindowVisible(grid);
+    })) << "the click did not show the RO Viewer tab";
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info);
+    ::Sleep(1100); // a new write time shows the save happened
+    ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
+    ASSERT_TRUE(WaitForWrite(info.ftLastWriteTime)) << "the file was not written";
+    EXPECT_EQ(program.WaitForMessageBox(1500), nullptr);
+    program.Kill();
+    EXPECT_EQ(StoredTab(path), 0);
 }
 
 } // namespace

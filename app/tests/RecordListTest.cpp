@@ -1,7 +1,8 @@
 // The diagnostics tab's record list on the real grid, with the note control
 // double and records made by the contract test control: the order, the
 // placeholder row, the cells, the check column, opening a record on its own
-// thread after the delay, the note in both directions, the keys and Delete.
+// thread after the delay, the note in both directions, the keys and Delete;
+// the page's print-out of the opened record.
 #include "MessageBoxScript.h"
 
 #include "documents/KelvarinDocArchDoc.h"
@@ -9,10 +10,13 @@
 #include "liveviews/RecordItemThread.h"
 #include "liveviews/ViewerControls.h"
 #include "resource.h"
+#include "shell/KelvarinSettings.h"
 
 #include "ContractSim.h"
 #include "Notepane.h"
 #include "kvcom/Bstr.h"
+#include "kvui/CMetaFilePrinterDC.h"
+#include "kvui/CPrintInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -415,5 +419,94 @@ TEST_F(RecordListTest, CheckingAllRecordsChecksEveryRowAndUncheckingKeepsTheOrde
     EXPECT_EQ(ShownIds(), (std::vector<int>{t3, t2, t1}));
     EXPECT_STREQ(Cell(2, 4), "t2"); // rows written afresh keep their cells
 }
+
+// The texts a metafile page draws, in order, each followed by "|".
+int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
+    auto* out = reinterpret_cast<std::string*>(data);
+    if (rec->iType == EMR_EXTTEXTOUTW) {
+        auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+        auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(rec) +
+                                                       t->emrtext.offString);
+        for (DWORD i = 0; i < t->emrtext.nChars; ++i)
+            *out += static_cast<char>(chars[i]);
+        *out += "|";
+    } else if (rec->iType == EMR_EXTTEXTOUTA) {
+        auto* t = reinterpret_cast<const EMREXTTEXTOUTA*>(rec);
+        *out += std::string(reinterpret_cast<const char*>(rec) + t->emrtext.offString,
+                            t->emrtext.nChars) +
+                "|";
+    }
+    return 1;
+}
+
+class RecordListPrint : public RecordListTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        RecordListTest::SetUp();
+        m_printNotesBefore = GetAppSettings()->IsSettingEnabled("Print Diagnostic Notes");
+    }
+    void TearDown() override {
+        GetAppSettings()->SetSettingEnabled("Print Diagnostic Notes", m_printNotesBefore);
+        RecordListTest::TearDown();
+    }
+    // The page prints its records on a metafile printer as the main view
+    // asks it: prepare, one call per page until no more, end. The pages' texts.
+    std::vector<std::string> PrintPages() {
+        CMetaFilePrinterDC printer;
+        DOCINFOA doc{sizeof doc, "records"};
+        EXPECT_GT(printer.StartDoc(&doc), 0);
+        CPrintInfo info;
+        m_page->PreparePrinting(&info);
+        for (BOOL more = TRUE; more && info.m_nCurPage <= 5; ++info.m_nCurPage) {
+            printer.StartPage();
+            printer.SetMapMode(MM_TWIPS);
+            more = m_page->PrintRecords(&printer, &info, CRect(720, -720, 11000, -15000), TRUE);
+            printer.EndPage();
+        }
+        m_page->EndPrinting();
+        printer.EndDoc();
+        std::vector<std::string> pages;
+        for (HENHMETAFILE page : printer.Pages()) {
+            std::string text;
+            RECT whole{0, 0, 100, 100};
+            ::EnumEnhMetaFile(nullptr, page, &CollectText, &text, &whole);
+            pages.push_back(text);
+        }
+        return pages;
+    }
+    BOOL m_printNotesBefore = TRUE;
+};
+
+TEST_P(RecordListPrint, ThePagePrintsTheRecordsNotesThenItsResultOrOnlyTheResult) {
+    const bool printNotes = GetParam();
+    GetAppSettings()->SetSettingEnabled("Print Diagnostic Notes", printNotes);
+    const int id = AddRecord(L"t1", 45000.25, "the note");
+    MakePage();
+    Click(1, 3);
+    ASSERT_TRUE(WaitOpen(id));
+    ASSERT_TRUE(PumpUntil([&] { return NoteShown() == L"the note"; }));
+    const std::vector<std::string> pages = PrintPages();
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string& page = pages[0];
+    // Each section's heading is drawn once its body has printed.
+    const size_t notes = page.find(" " + Text(IDS_RECORD_NOTES) + " |");
+    const size_t result = page.find(" " + Text(IDS_DIAGNOSTIC_RESULT) + " |");
+    ASSERT_NE(result, std::string::npos) << page;
+    EXPECT_EQ(notes != std::string::npos, printNotes) << page;
+    if (printNotes)
+        EXPECT_LT(notes, result) << page;
+    // The note control's page, then the record's own page.
+    size_t bodies = 0;
+    for (size_t at = page.find("Page 1 of 1"); at != std::string::npos;
+         at = page.find("Page 1 of 1", at + 1))
+        ++bodies;
+    EXPECT_EQ(bodies, printNotes ? 2u : 1u) << page;
+    // The record's page is printed by its control on its own thread.
+    const DWORD printThread = ThreadOf(m_logs[0], "IDiagnosticPrint::PrintPage");
+    EXPECT_NE(printThread, 0u);
+    EXPECT_NE(printThread, ::GetCurrentThreadId());
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, RecordListPrint, ::testing::Bool());
 
 } // namespace
