@@ -56,7 +56,7 @@ bool ReadFormatList(const VARIANT& formats, std::vector<long>& list) {
     if (formats.vt != (VT_ARRAY | VT_I4) || !formats.parray)
         return false;
     std::vector<LONG> values;
-    if (FAILED(kvcom::ReadSafeArray(formats.parray, {VT_I4}, values)))
+    if (FAILED(kvcom::ReadSafeArray(formats.parray, {VT_I4, VT_UI4, VT_INT, VT_UINT}, values)))
         return false;
     list.assign(values.begin(), values.end());
     return true;
