@@ -16,6 +16,8 @@
 #include "shell/SettingsNames.h"
 #include "shopmgmt/ShopMgmt.h"
 
+#include "kvcom/ComPtr.h"
+
 #include <clocale>
 #include <ctime>
 
@@ -173,19 +175,16 @@ void CKelvarinApp::DetectAGShopManagement() {
     // interface: a broken or half-removed installation is not installed.
     CShopMgtSystemInfo& info = m_shopMgtSystems[Ashgrove];
     info.installed = false;
-    IUnknown* unknown = nullptr;
+    kvcom::com_ptr<IUnknown> unknown;
     HRESULT hr = ::CoCreateInstance(CLSID_AshgroveLedgerPlus, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                    reinterpret_cast<void**>(&unknown));
+                                    unknown.put_void());
     if (FAILED(hr) || !unknown)
         return;
-    ::OleRun(unknown);
-    IUnknown* server = nullptr;
-    hr = unknown->QueryInterface(IID_IAshgroveLedgerPlus, reinterpret_cast<void**>(&server));
-    if (SUCCEEDED(hr) && server) {
+    ::OleRun(unknown.get());
+    kvcom::com_ptr<IUnknown> server;
+    hr = unknown.query_to(IID_IAshgroveLedgerPlus, server.put_void());
+    if (SUCCEEDED(hr) && server)
         info.installed = true;
-        server->Release();
-    }
-    unknown->Release();
 }
 
 void CKelvarinApp::DetectShopManagement() {
@@ -333,15 +332,15 @@ void CKelvarinApp::DetectAGRepairInfoViewer() {
         ::CreateWindowExA(0, "ATLAXWin", kAshgroveRIViewerProgID,
                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP, 0,
                           0, 0, 0, m_pMainWnd->m_hWnd, nullptr, m_hInstance, nullptr);
-    IUnknown* control = host ? GetHostedControl(host) : nullptr;
-    IUnknown* viewer = nullptr;
-    if (!control ||
-        FAILED(control->QueryInterface(IID_IAshgroveRIViewer, reinterpret_cast<void**>(&viewer))))
+    kvcom::com_ptr<IUnknown> control;
+    if (host)
+        control.attach(GetHostedControl(host));
+    kvcom::com_ptr<IUnknown> viewer;
+    if (!control || FAILED(control.query_to(IID_IAshgroveRIViewer, viewer.put_void())))
         m_agRepairInfoViewerInstalled = FALSE;
-    if (viewer)
-        viewer->Release();
-    if (control)
-        control->Release();
+    // Both go before the window that hosts the control.
+    viewer.reset();
+    control.reset();
     if (host)
         ::DestroyWindow(host);
 }

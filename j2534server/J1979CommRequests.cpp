@@ -3,30 +3,21 @@
 #include "ControllerErrors.h"
 #include "QM8800Controller.h"
 
+#include "kvcom/SafeArrayRead.h"
+
 namespace qm8800 {
 
 namespace {
 
 // A one-dimensional array with at least one element of T's size.
 template <class T> bool ReadArray(SAFEARRAY* array, std::vector<T>* out) {
-    if (!array || SafeArrayGetDim(array) != 1 || SafeArrayGetElemsize(array) != sizeof(T))
-        return false;
-    LONG lower = 0, upper = -1;
-    if (FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
-        FAILED(SafeArrayGetUBound(array, 1, &upper)) || upper < lower)
-        return false;
-    void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(array, &data)))
-        return false;
-    const T* first = static_cast<const T*>(data);
-    try {
-        out->assign(first, first + (static_cast<size_t>(upper) - lower + 1));
-    } catch (...) {
-        SafeArrayUnaccessData(array);
-        return false;
-    }
-    SafeArrayUnaccessData(array);
-    return !out->empty();
+    static_assert(sizeof(T) == 1 || sizeof(T) == 4, "byte or 32-bit elements");
+    HRESULT hr = S_OK;
+    if constexpr (sizeof(T) == 1)
+        hr = kvcom::ReadSafeArray(array, {VT_UI1, VT_I1}, *out);
+    else
+        hr = kvcom::ReadSafeArray(array, {VT_I4, VT_UI4, VT_INT, VT_UINT}, *out);
+    return SUCCEEDED(hr) && !out->empty();
 }
 
 } // namespace

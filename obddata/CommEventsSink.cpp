@@ -6,11 +6,6 @@
 
 namespace vehilink {
 
-namespace {
-// Depth of sink calls on this thread's stack.
-thread_local int t_sinkDepth = 0;
-} // namespace
-
 CommEventsSink::CommEventsSink(VehicleController& owner) noexcept
     : kvatl::SimpleEventSink(kSinkId, DIID_IJ1979CommEvents), owner_(owner) {}
 
@@ -54,24 +49,22 @@ CATCH_RETURN()
 STDMETHODIMP CommEventsSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags,
                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                                     UINT* argErr) {
-    ++inFlight_;
-    ++t_sinkDepth;
-    // A client that lets go of the controller from inside one of its events
-    // must not destroy it under this call: the last release waits for the end.
-    owner_.AddRef();
-    owner_.OnCommEventArriving(id);
-    HRESULT hr =
-        kvatl::SimpleEventSink::Invoke(id, iid, lcid, flags, params, result, excep, argErr);
-    --t_sinkDepth;
-    --inFlight_;
+    HRESULT hr = S_OK;
+    {
+        auto pass = calls_.Enter();
+        // A client that lets go of the controller from inside one of its events
+        // must not destroy it under this call: the last release waits for the end.
+        owner_.AddRef();
+        owner_.OnCommEventArriving(id);
+        hr = kvatl::SimpleEventSink::Invoke(id, iid, lcid, flags, params, result, excep, argErr);
+    }
     owner_.Release(); // may destroy the controller and this sink: touch nothing after
     return hr;
 }
 
 void CommEventsSink::WaitForCallsToLeave() noexcept {
-    // Calls on this thread's own stack cannot leave while we wait here.
-    while (inFlight_.load() > t_sinkDepth)
-        Sleep(1);
+    // Bounded: a worker stuck in an event must not hang the final release.
+    calls_.WaitForOtherCalls();
 }
 
 } // namespace vehilink

@@ -1,11 +1,10 @@
 // The sink this server advises on the J2534 server's IJ1979CommEvents. It
 // lives inside the controller; it counts the calls in flight so that the
-// controller, going away, can wait for a worker-thread call to leave.
+// controller, going away, can wait (bounded) for a worker-thread call to leave.
 #pragma once
 
 #include "kvatlwin/EventSink.h"
-
-#include <atomic>
+#include "kvcom/SinkCallGate.h"
 
 namespace vehilink {
 
@@ -22,13 +21,13 @@ public:
     STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                         VARIANT* result, EXCEPINFO* excep, UINT* argErr) override;
 
-    // Waits until no other thread is inside Invoke (calls from this thread's
-    // own stack are not waited for).
+    // Waits, at most the gate's bound, until no other thread is inside Invoke
+    // (calls from this thread's own stack are not waited for).
     void WaitForCallsToLeave() noexcept;
 
 private:
     VehicleController& owner_;
-    std::atomic<LONG> inFlight_{0};
+    kvcom::SinkCallGate calls_;
 };
 
 } // namespace vehilink

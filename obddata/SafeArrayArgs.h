@@ -11,7 +11,8 @@
 namespace vehilink {
 
 // S_OK with the elements from the lower to the upper bound; E_INVALIDARG when
-// the array is malformed or its elements are not 32-bit integers.
+// the array is empty, malformed or its elements are not 32-bit integers (a
+// failed access gives its own code).
 HRESULT ReadLongArray(SAFEARRAY* array, std::vector<LONG>& out);
 // The same for byte elements.
 HRESULT ReadByteArray(SAFEARRAY* array, std::vector<BYTE>& out);

@@ -3,6 +3,7 @@
 #include "kvcom/SafeArray.h"
 #include "kvcom/Result.h"
 #include "kvcom/SafeArrayData.h"
+#include "kvcom/SafeArrayRead.h"
 
 #include <cstring>
 
@@ -16,14 +17,7 @@ HRESULT readByteArray(const VARIANT& v, std::vector<std::uint8_t>& out) noexcept
         a = *V_ARRAYREF(&v);
     if (!a)
         return E_INVALIDARG;
-    kvcom::SafeArrayData<std::uint8_t> data(a);
-    if (FAILED(data.status()))
-        return data.status();
-    try {
-        out.assign(data.begin(), data.end());
-    }
-    CATCH_RETURN()
-    return S_OK;
+    return kvcom::ReadSafeArray(a, {VT_UI1}, out);
 }
 
 HRESULT makeByteArray(std::span<const std::uint8_t> bytes, VARIANT* out) noexcept {

@@ -2,6 +2,8 @@
 
 #include "DiagnosticContract.h"
 
+#include "kvcom/SafeArrayRead.h"
+
 #include <vector>
 
 namespace {
@@ -53,19 +55,10 @@ bool ReadFormatList(const VARIANT& formats, std::vector<long>& list) {
     list.clear();
     if (formats.vt != (VT_ARRAY | VT_I4) || !formats.parray)
         return false;
-    SAFEARRAY* array = formats.parray;
-    if (::SafeArrayGetDim(array) != 1)
+    std::vector<LONG> values;
+    if (FAILED(kvcom::ReadSafeArray(formats.parray, {VT_I4, VT_UI4, VT_INT, VT_UINT}, values)))
         return false;
-    LONG lower = 0, upper = -1;
-    if (FAILED(::SafeArrayGetLBound(array, 1, &lower)) ||
-        FAILED(::SafeArrayGetUBound(array, 1, &upper)))
-        return false;
-    for (LONG i = lower; i <= upper; ++i) {
-        long value = 0;
-        if (FAILED(::SafeArrayGetElement(array, &i, &value)))
-            return false;
-        list.push_back(value);
-    }
+    list.assign(values.begin(), values.end());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "ObdTexts.h"
 
 #include "kvcom/SafeArray.h"
+#include "kvcom/SafeArrayRead.h"
 #include "obdshared/FormatHelpers.h"
 
 namespace {
@@ -318,16 +319,12 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         if (!raw)
             continue;
         auto tids = kvcom::unique_safearray::adopt(raw);
-        LONG lo = 0, hi = 0;
-        if (!fetchrules::IsUsableVector(raw, lo, hi)) {
+        std::vector<BYTE> bytes;
+        if (FAILED(kvcom::ReadSafeArray(raw, {VT_UI1, VT_I1}, bytes)) || bytes.empty()) {
             hr = ObdError(IDS_ERR_GENERAL, E_FAIL);
             break;
         }
-        for (LONG i = lo; i <= hi; ++i) {
-            BYTE b = 0;
-            ::SafeArrayGetElement(raw, &i, &b);
-            ecu->onboardControlTids.push_back(b);
-        }
+        ecu->onboardControlTids.assign(bytes.begin(), bytes.end());
     }
     if (FAILED(hr)) {
         RestoreCursor();

@@ -7,17 +7,7 @@
 
 #include "obdshared/FormatHelpers.h"
 
-#include <chrono>
-
 namespace {
-// How long a close waits for an event still being delivered: a fetch takes
-// a few data server calls, far less than this.
-constexpr auto kCloseWait = std::chrono::seconds(5);
-
-// Calls of this thread inside some sink: a close made from within an event
-// (through a nested message loop) must not wait for its own call.
-thread_local int t_callsOnThisThread = 0;
-
 std::uint32_t Normalized(long code) {
     return NormalizeDataResult(static_cast<std::uint32_t>(code));
 }
@@ -81,36 +71,21 @@ STDMETHODIMP_(ULONG) CObdDataEventSink::Release() {
 STDMETHODIMP CObdDataEventSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags,
                                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                                        UINT* argErr) {
-    {
-        std::lock_guard<std::mutex> guard(callsLock_);
-        if (closed_) {
-            if (result)
-                ::VariantInit(result);
-            return S_OK;
-        }
-        ++callsInside_;
+    auto pass = calls_.Enter();
+    if (!pass) {
+        if (result)
+            ::VariantInit(result);
+        return S_OK;
     }
-    ++t_callsOnThisThread;
-    const HRESULT hr = DispEventSink::Invoke(id, iid, lcid, flags, params, result, excep, argErr);
-    --t_callsOnThisThread;
-    {
-        std::lock_guard<std::mutex> guard(callsLock_);
-        --callsInside_;
-    }
-    callsDone_.notify_all();
-    return hr;
+    return DispEventSink::Invoke(id, iid, lcid, flags, params, result, excep, argErr);
 }
 
 bool CObdDataEventSink::Close(IUnknown* source) {
-    {
-        std::lock_guard<std::mutex> guard(callsLock_);
-        closed_ = true;
-    }
+    calls_.Close();
     if (source)
         Unadvise(source);
-    std::unique_lock<std::mutex> guard(callsLock_);
-    const int own = t_callsOnThisThread;
-    return callsDone_.wait_for(guard, kCloseWait, [&] { return callsInside_ <= own; });
+    // A fetch takes a few data server calls, far less than the gate's bound.
+    return calls_.WaitForOtherCalls();
 }
 
 void CObdDataEventSink::Post(UINT msg, WPARAM wParam, LPARAM lParam) {

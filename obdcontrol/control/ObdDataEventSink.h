@@ -5,11 +5,10 @@
 #pragma once
 
 #include "kvatlwin/EventSink.h"
+#include "kvcom/SinkCallGate.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 class CObdController;
 
@@ -47,8 +46,5 @@ private:
     void Post(UINT msg, WPARAM wParam, LPARAM lParam = 0);
     CObdController& owner_;
     std::atomic<ULONG> refs_{1};
-    std::mutex callsLock_;
-    std::condition_variable callsDone_;
-    bool closed_ = false;
-    int callsInside_ = 0;
+    kvcom::SinkCallGate calls_;
 };

@@ -6,6 +6,7 @@
 #include "ObdTexts.h"
 
 #include "kvcom/SafeArray.h"
+#include "kvcom/SafeArrayRead.h"
 #include "obdcore/ReadinessTables.h"
 #include "obdshared/ComHelpers.h"
 #include "obdshared/FormatHelpers.h"
@@ -215,13 +216,11 @@ HRESULT CObdController::FetchEcuList() {
     if (!raw)
         return S_OK;
     auto ids = kvcom::unique_safearray::adopt(raw);
-    LONG lo = 0, hi = 0;
-    if (!fetchrules::IsUsableVector(raw, lo, hi))
+    std::vector<ULONG> idList;
+    if (FAILED(kvcom::ReadSafeArray(raw, {VT_UI4, VT_I4, VT_UINT, VT_INT}, idList)) ||
+        idList.empty())
         return ObdError(IDS_ERR_GENERAL, E_FAIL);
-    for (LONG i = lo; i <= hi; ++i) {
-        ULONG id = 0;
-        if (FAILED(::SafeArrayGetElement(raw, &i, &id)))
-            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+    for (ULONG id : idList) {
         LONG idType = 0, ecuType = 0;
         kvcom::unique_bstr description;
         if (FAILED(data_->GetECUInfo(id, &idType, &ecuType, description.put())))
@@ -277,13 +276,12 @@ HRESULT CObdController::FetchVin() {
         if (FAILED(last) || !raw)
             continue;
         auto bytes = kvcom::unique_safearray::adopt(raw);
-        LONG lo = 0, hi = 0;
-        if (!fetchrules::IsUsableVector(raw, lo, hi) || hi - lo + 1 < 17)
+        std::vector<BYTE> vinBytes;
+        if (FAILED(kvcom::ReadSafeArray(raw, {VT_UI1, VT_I1}, vinBytes)) || vinBytes.size() < 17)
             continue;
         std::wstring vin;
-        for (LONG i = lo; i < lo + 17; ++i) {
-            BYTE b = 0;
-            ::SafeArrayGetElement(raw, &i, &b);
+        for (std::size_t i = 0; i < 17; ++i) {
+            const BYTE b = vinBytes[i];
             vin.push_back((b >= 32 && b <= 126) ? static_cast<wchar_t>(b) : L'*');
         }
         ecu->vin = CWString(vin);

@@ -5,6 +5,7 @@
 #include "ObdTexts.h"
 
 #include "kvcom/SafeArray.h"
+#include "kvcom/SafeArrayRead.h"
 #include "obdshared/FormatHelpers.h"
 
 #include <algorithm>
@@ -18,17 +19,12 @@ template <std::size_t N>
 HRESULT CutPieces(SAFEARRAY* raw, std::vector<std::array<std::uint8_t, N>>& out) {
     if (!raw)
         return S_OK;
-    if (::SafeArrayGetDim(raw) != 1)
+    std::vector<BYTE> bytes;
+    if (FAILED(kvcom::ReadSafeArray(raw, {VT_UI1, VT_I1}, bytes)))
         return ObdError(IDS_ERR_GENERAL, E_FAIL);
-    LONG lo = 0, hi = -1;
-    ::SafeArrayGetLBound(raw, 1, &lo);
-    ::SafeArrayGetUBound(raw, 1, &hi);
     std::array<std::uint8_t, N> piece{};
     std::size_t filled = 0;
-    for (LONG i = lo; i <= hi; ++i) {
-        BYTE b = 0;
-        if (FAILED(::SafeArrayGetElement(raw, &i, &b)))
-            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+    for (BYTE b : bytes) {
         piece[filled++] = b;
         if (filled == N) {
             out.push_back(piece);

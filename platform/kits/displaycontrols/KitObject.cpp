@@ -2,6 +2,8 @@
 
 #include "CallLog.h"
 
+#include "kvcom/SafeArrayRead.h"
+
 namespace kvkit {
 
 namespace {
@@ -34,16 +36,7 @@ HRESULT ReadDoubles(const VARIANT& in, std::vector<double>& out) {
         sa = *v->pparray;
     if (!sa || ::SafeArrayGetDim(sa) != 1)
         return DISP_E_TYPEMISMATCH;
-    LONG lo = 0, hi = -1;
-    ::SafeArrayGetLBound(sa, 1, &lo);
-    ::SafeArrayGetUBound(sa, 1, &hi);
-    double* data = nullptr;
-    HRESULT hr = ::SafeArrayAccessData(sa, reinterpret_cast<void**>(&data));
-    if (FAILED(hr))
-        return hr;
-    out.assign(data, data + (hi - lo + 1));
-    ::SafeArrayUnaccessData(sa);
-    return S_OK;
+    return kvcom::ReadSafeArray(sa, {VT_R8}, out);
 }
 
 bool IsArray(const VARIANT& v) {
