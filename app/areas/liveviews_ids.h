@@ -224,3 +224,7 @@
 #define IDD_BATCH_EXPORT_WAIT 349
 #define IDC_BATCH_EXPORT_TEXT 1174
 #define IDS_ADDREC_PASTE_CAPTION 62518
+
+// The image document's view: a form holding the image viewer control.
+#define IDD_IMAGE_FILE 292
+#define IDC_IMAGE_FILE_VIEWER 1

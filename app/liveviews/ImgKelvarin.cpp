@@ -1,20 +1,49 @@
 #include "ImgKelvarin.h"
 
+#include "ComponentCallError.h"
+#include "ExportedPicture.h"
 #include "ImgKelvarinDoc.h"
 #include "../MainFrame.h"
 #include "resource.h"
 
 #include "shell/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
+#include "shell/RecordExport.h"
+#include "shell/RecordKinds.h"
 #include "shell/ReportDrawing.h"
 #include "shell/StylePresets.h"
 
+#include "kvcom/Bstr.h"
+#include "kvcom/Variant.h"
+#include "kvui/COleDataSource.h"
 #include "kvui/CPreviewView.h"
 
-#include <memory>
-#include <vector>
+#include "DiagnosticContract.h"
+#include "KvImageViewer.h"
 
-CImgKelvarin::CImgKelvarin() {
+#include <memory>
+
+namespace {
+constexpr long kBitmapFormat = 1;
+} // namespace
+
+STDMETHODIMP CImgKelvarin::CDataChangeSink::QueryInterface(REFIID iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IAdviseSink))
+        return E_NOINTERFACE;
+    *out = static_cast<IAdviseSink*>(this);
+    AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP_(void) CImgKelvarin::CDataChangeSink::OnDataChange(FORMATETC*, STGMEDIUM*) {
+    if (CDocument* doc = m_owner->GetDocument())
+        doc->SetModifiedFlag(TRUE);
+}
+
+CImgKelvarin::CImgKelvarin() : CFormView(IDD_IMAGE_FILE) {
     MapCommand(ID_EDIT_COPY, &CImgKelvarin::OnEditCopy);
     MapUpdate(ID_EDIT_COPY, &CImgKelvarin::OnUpdateEditCopy);
     MapCommand(ID_FILE_PRINT, &CImgKelvarin::OnFilePrintCommand);
@@ -25,65 +54,185 @@ CImgKelvarin::CImgKelvarin() {
     MapUpdate(ID_FILE_PRINT_PREVIEW, &CImgKelvarin::OnUpdatePrint);
 }
 
+CImgKelvarin::~CImgKelvarin() {
+    DisconnectControl();
+}
+
+int CImgKelvarin::OnCreate(LPCREATESTRUCT cs) {
+    const int result = CFormView::OnCreate(cs);
+    if (result == 0)
+        if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+            main->ShowImageViewToolbars();
+    return result;
+}
+
+IUnknown* CImgKelvarin::GetControlUnknown() const {
+    return m_controlSite.m_hWnd ? m_controlSite.GetControlUnknown() : nullptr;
+}
+
 void CImgKelvarin::OnInitialUpdate() {
-    CView::OnInitialUpdate();
-    auto* doc = dynamic_cast<CImgKelvarinDoc*>(GetDocument());
-    if (!doc)
+    CFormView::OnInitialUpdate();
+    auto* doc = GetDocument();
+    if (!m_controlSite.m_hWnd) {
+        CRect client;
+        GetClientRect(&client);
+        // Without the control the view stays empty; there is nothing to show
+        // the picture with.
+        if (!m_controlSite.CreateControl(CLSID_ImageViewerCtrl, nullptr, WS_CHILD | WS_VISIBLE,
+                                         client, this, IDC_IMAGE_FILE_VIEWER))
+            return;
+    }
+    IUnknown* control = GetControlUnknown();
+    if (!control)
         return;
-    if (!doc->GetPicture())
-        AfxMessageBox(IDS_IMAGE_UNKNOWN_TYPE, MB_OK | MB_ICONEXCLAMATION);
+    ConnectControl(control);
+    if (doc) {
+        kvcom::com_ptr<IImageViewerCtrl2> viewer;
+        if (SUCCEEDED(control->QueryInterface(IID_IImageViewerCtrl2, viewer.put_void()))) {
+            viewer->put_Mode(DNV_IMAGE_VIEWER_MODE_NORMAL);
+            const CStringW path(doc->GetPathName());
+            kvcom::unique_bstr name(static_cast<const wchar_t*>(path));
+            if (FAILED(viewer->LoadImageFile(name.get())))
+                AfxMessageBox(IDS_IMAGE_UNKNOWN_TYPE, MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            AfxMessageBox(IDS_IMAGING_KIT_UNAVAILABLE, MB_OK | MB_ICONEXCLAMATION);
+        }
+        SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+    }
+    ResizeParentToFit(FALSE);
     auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (main && main->m_wndDocumentBar.m_hWnd) {
+    if (doc && main && main->m_wndDocumentBar.m_hWnd) {
         main->m_wndDocumentBar.AddDocumentTab(this,
                                               CImgKelvarinDoc::ImageKindOf(doc->GetPathName()));
         m_tabAdded = true;
     }
 }
 
+void CImgKelvarin::ConnectControl(IUnknown* control) {
+    control->QueryInterface(IID_IDiagnosticPrint, m_print.put_void());
+    control->QueryInterface(IID_IDiagnosticExport, m_export.put_void());
+    control->QueryInterface(IID_IVerticalToolbar, m_toolbar.put_void());
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        SetToolbarState(main->GetVerticalToolbarState());
+    // A control without the tool bar's events is simply not mirrored.
+    auto sink = std::make_unique<CVerticalToolbarSink>(this);
+    DWORD cookie = 0;
+    if (AfxConnectionAdvise(control, DIID_IVerticalToolbarEvents, sink->GetIDispatch(FALSE), FALSE,
+                            &cookie)) {
+        m_toolbarSink = std::move(sink);
+        m_toolbarCookie = cookie;
+    }
+    // Any data change of the control (an annotation) makes the document
+    // modified; a control without the advise cannot tell.
+    kvcom::com_ptr<IDataObject> data;
+    if (SUCCEEDED(control->QueryInterface(IID_IDataObject, data.put_void()))) {
+        FORMATETC any{0, nullptr, 0, -1, TYMED_NULL};
+        DWORD connection = 0;
+        if (SUCCEEDED(data->DAdvise(&any, ADVF_NODATA, &m_dataSink, &connection))) {
+            m_dataSource = std::move(data);
+            m_dataConnection = connection;
+        }
+    }
+}
+
+void CImgKelvarin::DisconnectControl() {
+    if (m_toolbarSink) {
+        if (IUnknown* control = GetControlUnknown())
+            AfxConnectionUnadvise(control, DIID_IVerticalToolbarEvents,
+                                  m_toolbarSink->GetIDispatch(FALSE), FALSE, m_toolbarCookie);
+        m_toolbarSink.reset();
+        m_toolbarCookie = 0;
+    }
+    if (m_dataSource) {
+        m_dataSource->DUnadvise(m_dataConnection);
+        m_dataSource.reset();
+        m_dataConnection = 0;
+    }
+    m_print.reset();
+    m_export.reset();
+    m_toolbar.reset();
+}
+
+void CImgKelvarin::SetToolbarState(int state) {
+    if (m_toolbar)
+        m_toolbar->SetState(state);
+}
+
+BOOL CImgKelvarin::SaveImageFile(LPCTSTR path) {
+    IUnknown* control = GetControlUnknown();
+    kvcom::com_ptr<IImageViewerCtrl2> viewer;
+    if (!control || FAILED(control->QueryInterface(IID_IImageViewerCtrl2, viewer.put_void())))
+        return FALSE;
+    const CStringW wide(path ? path : "");
+    kvcom::unique_bstr name(static_cast<const wchar_t*>(wide));
+    if (FAILED(viewer->SaveImageFile(name.get()))) {
+        AfxMessageBox("Unable to save the document", MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CImgKelvarin::OnSize(UINT type, int cx, int cy) {
+    if (cx <= 0 || cy <= 0) {
+        CFormView::OnSize(type, cx, cy);
+        return;
+    }
+    SetScrollSizes(MM_TEXT, CSize(cx, cy));
+    CFormView::OnSize(type, cx, cy);
+    if (m_controlSite.m_hWnd)
+        m_controlSite.MoveWindow(1, 1, cx - 3, cy - 3, TRUE);
+}
+
 void CImgKelvarin::OnDestroy() {
+    DisconnectControl();
     auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (m_tabAdded && main && main->m_wndDocumentBar.m_hWnd)
         main->m_wndDocumentBar.RemoveDocumentTab(this);
     m_tabAdded = false;
-    CView::OnDestroy();
-}
-
-void CImgKelvarin::OnDraw(CDC* dc) {
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, RGB(64, 64, 64));
-    auto* doc = dynamic_cast<CImgKelvarinDoc*>(GetDocument());
-    IPicture* picture = doc ? doc->GetPicture() : nullptr;
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    if (picture && SUCCEEDED(picture->get_Width(&w)) && SUCCEEDED(picture->get_Height(&h))) {
-        int cx = ::MulDiv(w, ::GetDeviceCaps(*dc, LOGPIXELSX), 2540);
-        int cy = ::MulDiv(h, ::GetDeviceCaps(*dc, LOGPIXELSY), 2540);
-        picture->Render(*dc, 1, 1, cx, cy, 0, h, w, -h, nullptr);
-        return;
-    }
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(RGB(230, 230, 230));
-    CString title = doc ? doc->GetTitle() : CString();
-    dc->DrawText(title, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    CFormView::OnDestroy();
 }
 
 void CImgKelvarin::OnUpdateEditCopy(CCmdUI* ui) {
-    auto* doc = dynamic_cast<CImgKelvarinDoc*>(GetDocument());
-    ui->Enable(doc && doc->GetPicture() != nullptr);
+    ui->Enable(m_export && SupportsExportFormat(m_export.get(), kBitmapFormat));
 }
 
-// The clipboard is emptied first; it holds the picture as a bitmap when
-// that could be made.
+namespace {
+// What this process put on the OLE clipboard goes first, then everything else.
+void EmptyTheClipboard(HWND owner) {
+    ::OleSetClipboard(nullptr);
+    if (::OpenClipboard(owner)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+}
+} // namespace
+
+// The clipboard is emptied first; it holds the picture as a bitmap when the
+// control gave one.
 void CImgKelvarin::OnEditCopy() {
-    if (!::OpenClipboard(m_hWnd))
+    EmptyTheClipboard(m_hWnd);
+    if (!m_export)
         return;
-    ::EmptyClipboard();
-    auto* doc = dynamic_cast<CImgKelvarinDoc*>(GetDocument());
-    HBITMAP bitmap = doc ? doc->MakeBitmap() : nullptr;
-    if (bitmap && !::SetClipboardData(CF_BITMAP, bitmap))
-        ::DeleteObject(bitmap);
-    ::CloseClipboard();
+    CWaitCursor wait;
+    HRESULT hr = m_export->BeginExport();
+    if (FAILED(hr)) {
+        ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticExport));
+        return;
+    }
+    if (SupportsExportFormat(m_export.get(), kBitmapFormat)) {
+        kvcom::unique_variant picture;
+        if (SUCCEEDED(m_export->Export(kBitmapFormat, picture.get())) && picture->vt == VT_I4 &&
+            picture->lVal != 0) {
+            CExportedDib dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(picture->lVal)));
+            auto source = std::make_unique<COleDataSource>();
+            // The clipboard takes the source over, or it is deleted when refused.
+            if (AddBitmapToDataSource(source.get(), dib.data(), dib.size()))
+                source.release()->SetClipboard();
+        }
+    }
+    hr = m_export->EndExport();
+    if (FAILED(hr))
+        ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticExport));
 }
 
 // --- printing
@@ -126,7 +275,16 @@ BOOL CImgKelvarin::OnPreparePrinting(CPrintInfo* info) {
         info->SetMaxPage(1);
     else
         info->m_pPD->m_pd.Flags |= PD_NOPAGENUMS;
-    return DoPreparePrinting(info);
+    // The control's own print run; its failures change nothing here.
+    const bool printing = m_controlSite.m_hWnd && m_print;
+    if (printing)
+        m_print->BeginPrint();
+    if (!DoPreparePrinting(info)) {
+        if (printing)
+            m_print->EndPrint();
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CImgKelvarin::OnBeginPrinting(CDC* dc, CPrintInfo*) {
@@ -196,54 +354,35 @@ void CImgKelvarin::OnPrint(CDC* dc, CPrintInfo* info) {
             info->SetMaxPage(info->GetMaxPage() + 1);
         return;
     }
-    DrawPicture(dc, CRect(m_pageLeft, freeTop, m_pageRight, contentBottom));
+    if (m_print) {
+        SHORT more = 0;
+        LONG reached = freeTop;
+        const HRESULT hr = m_print->PrintPage(
+            static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(dc->GetSafeHdc())),
+            static_cast<LONG>(info->m_nCurPage), 1, m_pageLeft, freeTop, m_pageRight, contentBottom,
+            &more, &reached);
+        if (FAILED(hr)) {
+            // The run ends at the failing page; the user hears why.
+            m_bMorePages = FALSE;
+            info->m_bContinuePrinting = FALSE;
+            ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticPrint));
+            return;
+        }
+        m_bMorePages = more == -1;
+        if (m_bMorePages && info->m_nCurPage == info->GetMaxPage())
+            info->SetMaxPage(info->GetMaxPage() + 1);
+        return;
+    }
+    if (IUnknown* control = GetControlUnknown()) {
+        const RECTL space{m_pageLeft, freeTop, m_pageRight, contentBottom};
+        ::OleDraw(control, DVASPECT_DOCPRINT, dc->GetSafeHdc(), reinterpret_cast<LPCRECT>(&space));
+    }
 }
 
 void CImgKelvarin::OnEndPrinting(CDC*, CPrintInfo*) {
     m_bMorePages = FALSE;
     m_bPreview = FALSE;
     m_printFont.DeleteObject();
-}
-
-BOOL CImgKelvarin::DrawPicture(CDC* dc, const CRect& space) {
-    auto* doc = dynamic_cast<CImgKelvarinDoc*>(GetDocument());
-    CBitmap bitmap;
-    if (!doc || !bitmap.Attach(doc->MakeBitmap()))
-        return FALSE;
-    BITMAP facts{};
-    if (!::GetObject(bitmap, sizeof(facts), &facts) || facts.bmWidth <= 0 || facts.bmHeight <= 0)
-        return FALSE;
-    // The pixels as a 24-bit bottom-up DIB, which any printer takes.
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = facts.bmWidth;
-    bi.bmiHeader.biHeight = facts.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
-    const int stride = ((facts.bmWidth * 3 + 3) / 4) * 4;
-    std::vector<BYTE> bits(static_cast<size_t>(stride) * facts.bmHeight);
-    HDC screen = ::GetDC(nullptr);
-    const int rows =
-        screen ? ::GetDIBits(screen, bitmap, 0, facts.bmHeight, bits.data(), &bi, DIB_RGB_COLORS)
-               : 0;
-    if (screen)
-        ::ReleaseDC(nullptr, screen);
-    if (rows != facts.bmHeight)
-        return FALSE;
-    // The picture fills the space as far as its proportions allow.
-    const int availW = space.Width();
-    const int availH = space.top - space.bottom; // y grows upwards
-    if (availW <= 0 || availH <= 0)
-        return FALSE;
-    int w = availW;
-    int h = MulDiv(w, facts.bmHeight, facts.bmWidth);
-    if (h > availH) {
-        h = availH;
-        w = MulDiv(h, facts.bmWidth, facts.bmHeight);
-    }
-    const int left = space.left + (availW - w) / 2;
-    ::SetStretchBltMode(dc->GetSafeHdc(), COLORONCOLOR);
-    return ::StretchDIBits(dc->GetSafeHdc(), left, space.top, w, -h, 0, 0, facts.bmWidth,
-                           facts.bmHeight, bits.data(), &bi, DIB_RGB_COLORS, SRCCOPY) != 0;
+    if (m_controlSite.m_hWnd && m_print)
+        m_print->EndPrint();
 }

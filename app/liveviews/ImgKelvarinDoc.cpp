@@ -4,74 +4,9 @@
 #include "resource.h"
 
 #include "documents/CustomFileSaveDlg.h"
-#include "shell/ImagingKitSession.h"
+#include "shell/ControlPersistence.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
-
-#include "kvcom/Bstr.h"
-#include "kvcom/UniqueHandle.h"
-
-namespace {
-
-constexpr DWORD kMaxImageFile = 256u << 20;
-
-bool ReadWholeFile(LPCTSTR path, std::vector<BYTE>& bytes) {
-    kvcom::unique_handle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxImageFile)
-        return false;
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    return bytes.empty() || (::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
-                                        &read, nullptr) &&
-                             read == bytes.size());
-}
-
-// The system's picture loader over the file's bytes (BMP, JPEG, GIF, icons).
-IPicture* LoadPicture(const std::vector<BYTE>& bytes) {
-    if (bytes.empty())
-        return nullptr;
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!memory)
-        return nullptr;
-    if (void* data = ::GlobalLock(memory)) {
-        memcpy(data, bytes.data(), bytes.size());
-        ::GlobalUnlock(memory);
-    }
-    IStream* stream = nullptr;
-    if (FAILED(::CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-        ::GlobalFree(memory);
-        return nullptr;
-    }
-    IPicture* picture = nullptr;
-    if (FAILED(::OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                                reinterpret_cast<void**>(&picture))))
-        picture = nullptr;
-    stream->Release();
-    return picture;
-}
-
-// The kit's picture from memory, re-encoded by the path's extension.
-bool SaveThroughImagingKit(const std::vector<BYTE>& file, LPCTSTR path) {
-    CImagingKitSession session;
-    if (file.empty() || FAILED(session.Open()))
-        return false;
-    kvkits::IImagingKit* kit = session.Kit();
-    long code = 0;
-    if (FAILED(kit->LoadFromMemory(file.data(), static_cast<long>(file.size()))) ||
-        FAILED(kit->get_ImagError(&code)) || code != 0)
-        return false;
-    kvcom::unique_bstr name(static_cast<const wchar_t*>(CStringW(path)));
-    if (FAILED(kit->put_SaveMultiPage(0)) || FAILED(kit->put_SaveFileName(name.get())) ||
-        FAILED(kit->SaveImage()) || FAILED(kit->get_ImagError(&code)))
-        return false;
-    return code == 0;
-}
-
-} // namespace
 
 int CImgKelvarinDoc::ImageKindOf(const CString& path) {
     static const struct {
@@ -90,11 +25,6 @@ int CImgKelvarinDoc::ImageKindOf(const CString& path) {
     return None;
 }
 
-CImgKelvarinDoc::~CImgKelvarinDoc() {
-    if (m_picture)
-        m_picture->Release();
-}
-
 BOOL CImgKelvarinDoc::OnNewDocument() {
     m_bNewDocument = TRUE;
     if (!CDocument::OnNewDocument())
@@ -104,27 +34,18 @@ BOOL CImgKelvarinDoc::OnNewDocument() {
 }
 
 BOOL CImgKelvarinDoc::OnOpenDocument(LPCTSTR path) {
-    // A file that cannot be read opens nothing; the caller tells the user.
-    std::vector<BYTE> bytes;
-    if (!ReadWholeFile(path, bytes))
+    // The view's control loads the picture; the framework only makes sure
+    // the file can be read.
+    if (!CDocument::OnOpenDocument(path))
         return FALSE;
-    if (m_picture) {
-        m_picture->Release();
-        m_picture = nullptr;
-    }
-    // A file that is no picture opens empty; the view tells the user.
-    m_picture = LoadPicture(bytes);
-    m_file = std::move(bytes);
     m_nImageKind = ImageKindOf(path);
-    SetModifiedFlag(FALSE);
     return TRUE;
 }
 
 BOOL CImgKelvarinDoc::OnSaveDocument(LPCTSTR path) {
-    if (!SaveThroughImagingKit(m_file, path)) {
-        AfxMessageBox("Unable to save the document", MB_OK);
+    CImgKelvarin* view = GetImageView();
+    if (!view || !view->SaveImageFile(path))
         return FALSE; // the document stays modified
-    }
     if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
         if (main->m_wndDocumentBar.m_hWnd)
             main->m_wndDocumentBar.SetCurrentDocumentTitle(path);
@@ -133,41 +54,44 @@ BOOL CImgKelvarinDoc::OnSaveDocument(LPCTSTR path) {
     return TRUE;
 }
 
+CImgKelvarin* CImgKelvarinDoc::GetImageView() const {
+    for (POSITION p = GetFirstViewPosition(); p;)
+        if (auto* view = dynamic_cast<CImgKelvarin*>(GetNextView(p)))
+            return view;
+    return nullptr;
+}
+
+void CImgKelvarinDoc::SetVerticalToolbarState(int state) {
+    if (CImgKelvarin* view = GetImageView())
+        view->SetToolbarState(state);
+}
+
+BOOL CImgKelvarinDoc::SaveModified() {
+    CImgKelvarin* view = GetImageView();
+    if (!view || !IsControlDirty(view->GetControlUnknown()))
+        return TRUE;
+    const CString path = GetPathName();
+    CString name = path.Mid(path.ReverseFind('\\') + 1);
+    if (name.IsEmpty())
+        name = GetTitle();
+    if (name.IsEmpty())
+        name.LoadString(AFX_IDS_UNTITLED);
+    CString prompt;
+    prompt.FormatMessage(AFX_IDP_ASK_TO_SAVE, static_cast<LPCTSTR>(name));
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoSave(path.IsEmpty() ? nullptr : static_cast<LPCTSTR>(path), TRUE);
+    default:
+        return TRUE;
+    }
+}
+
 void CImgKelvarinDoc::OnCloseDocument() {
     if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
         main->ForgetImageFrame(this);
     CDocument::OnCloseDocument();
-}
-
-HBITMAP CImgKelvarinDoc::MakeBitmap() const {
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    if (!m_picture || FAILED(m_picture->get_Width(&w)) || FAILED(m_picture->get_Height(&h)))
-        return nullptr;
-    HDC screen = ::GetDC(nullptr);
-    if (!screen)
-        return nullptr;
-    const int cx = ::MulDiv(w, ::GetDeviceCaps(screen, LOGPIXELSX), 2540);
-    const int cy = ::MulDiv(h, ::GetDeviceCaps(screen, LOGPIXELSY), 2540);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = cx > 0 && cy > 0 ? ::CreateCompatibleBitmap(screen, cx, cy) : nullptr;
-    ::ReleaseDC(nullptr, screen);
-    if (!memory || !bitmap) {
-        if (memory)
-            ::DeleteDC(memory);
-        if (bitmap)
-            ::DeleteObject(bitmap);
-        return nullptr;
-    }
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    const bool drawn = SUCCEEDED(m_picture->Render(memory, 0, 0, cx, cy, 0, h, w, -h, nullptr));
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
-    if (!drawn) {
-        ::DeleteObject(bitmap);
-        return nullptr;
-    }
-    return bitmap;
 }
 
 BOOL CImgKelvarinDoc::AskSaveName(CString& name, BOOL replace) {

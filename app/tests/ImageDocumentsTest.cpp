@@ -3,6 +3,8 @@
 // "*" following the modified state at idle, and a failed save through the
 // image dialog that leaves an existing file alone and the document modified,
 // and the printed page: the picture fitted below the shop text and caption.
+// The picture is the image viewer double's: a click into its window
+// annotates it, which reaches the document through the data advise.
 #include "EmfReader.h"
 #include "FrameTestHarness.h"
 #include "resource.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -265,6 +268,72 @@ TEST_F(ImageDocuments, ASaveThroughTheDialogWritesTheChosenTypeAndTakesTheName) 
     EXPECT_EQ(ReadBytes(target).substr(1, 3), "PNG");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(std::string(doc->GetPathName()), target);
+}
+
+// The window the image viewer control shows the picture in.
+HWND ViewerWindowOf(CImgKelvarinDoc* doc) {
+    CImgKelvarin* view = doc ? doc->GetImageView() : nullptr;
+    HWND site = view ? ::GetDlgItem(view->m_hWnd, IDC_IMAGE_FILE_VIEWER) : nullptr;
+    return site ? ::GetWindow(site, GW_CHILD) : nullptr;
+}
+
+TEST_F(ImageDocuments, AClickAnnotatesThePictureTheDocumentTurnsModifiedAndClosingAsks) {
+    CImgKelvarinDoc* doc = Open("annotated.bmp", SmallBitmap());
+    ASSERT_NE(doc, nullptr);
+    CFrameWnd* f = FrameOf(doc);
+    ASSERT_NE(f, nullptr);
+    HWND viewer = ViewerWindowOf(doc);
+    ASSERT_NE(viewer, nullptr) << "the control shows the picture in its own window";
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->SaveModified()) << "an untouched picture closes without a question";
+    EXPECT_TRUE(TestApp().shown.empty());
+
+    ::SendMessageA(viewer, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_TRUE(doc->IsModified()) << "the data advise told the document";
+    Idle(f);
+    EXPECT_EQ(std::string(f->GetWindowText()).back(), '*') << f->GetWindowText();
+
+    // The question names the file; No closes without saving, Cancel keeps it open.
+    TestApp().answers = {IDCANCEL, IDNO};
+    EXPECT_FALSE(doc->SaveModified());
+    EXPECT_TRUE(doc->SaveModified());
+    ASSERT_EQ(TestApp().shown.size(), 2u);
+    EXPECT_NE(TestApp().shown[0].find("annotated.bmp"), std::string::npos) << TestApp().shown[0];
+}
+
+TEST_F(ImageDocuments, SavingWritesThePictureWithItsMarkAndClearsTheStar) {
+    CImgKelvarinDoc* doc = Open("marked-save.bmp", SmallBitmap());
+    ASSERT_NE(doc, nullptr);
+    HWND viewer = ViewerWindowOf(doc);
+    ASSERT_NE(viewer, nullptr);
+    ::SendMessageA(viewer, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 2));
+    ASSERT_TRUE(doc->IsModified());
+    const std::string path = folder + "marked-save.bmp";
+    EXPECT_TRUE(doc->DoSave(path.c_str(), TRUE));
+    EXPECT_FALSE(doc->IsModified());
+    CFrameWnd* f = FrameOf(doc);
+    ASSERT_NE(f, nullptr);
+    Idle(f);
+    EXPECT_EQ(std::string(f->GetWindowText()).find('*'), std::string::npos);
+    // The saved file: a 24-bit bitmap whose pixel (4, 2) is the mark's red.
+    const std::string bmp = ReadBytes(path);
+    ASSERT_GE(bmp.size(), 54u);
+    DWORD offset = 0;
+    LONG width = 0, height = 0;
+    WORD bits = 0;
+    std::memcpy(&offset, &bmp[10], 4);
+    std::memcpy(&width, &bmp[18], 4);
+    std::memcpy(&height, &bmp[22], 4);
+    std::memcpy(&bits, &bmp[28], 2);
+    ASSERT_EQ(width, 8);
+    ASSERT_EQ(std::labs(height), 4);
+    ASSERT_EQ(bits, 24);
+    const LONG row = height > 0 ? 4 - 1 - 2 : 2;
+    const size_t at = offset + static_cast<size_t>(row) * 24 + 4 * 3;
+    ASSERT_LT(at + 2, bmp.size());
+    EXPECT_EQ(static_cast<unsigned char>(bmp[at]), 0);
+    EXPECT_EQ(static_cast<unsigned char>(bmp[at + 1]), 0);
+    EXPECT_EQ(static_cast<unsigned char>(bmp[at + 2]), 255);
 }
 
 int CALLBACK CollectPicture(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM param) {

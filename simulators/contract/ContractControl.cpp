@@ -46,6 +46,7 @@ HRESULT ContractControl::FinalConstruct() {
 
 void ContractControl::FinalRelease() {
     viewerRequests_.reset();
+    display_.reset();
     adviseHolder_.reset();
 }
 
@@ -61,9 +62,18 @@ void ContractControl::playDevice(Device device) {
     // So does an image viewer in camera mode; its events come on request.
     const DWORD viewerLength =
         GetEnvironmentVariableW(L"KV_CONTRACT_IMAGEVIEWER_LOG", log, MAX_PATH);
+    if (device == Device::ImageViewer)
+        display_ = std::make_unique<ImageViewerDisplay>(static_cast<IContractScript*>(this),
+                                                        [this] { annotated(); });
     if (device == Device::ImageViewer && viewerLength > 0 && viewerLength < MAX_PATH) {
         calls_.setLogFile(log);
         viewerRequests_ = std::make_unique<ViewerRequests>([this](LONG dispid, bool value) {
+            if (dispid == ViewerRequests::kAnnotate) {
+                AddRef();
+                display_->AnnotateCentre();
+                Release();
+                return;
+            }
             VARIANT argument;
             argument.vt = VT_BOOL;
             argument.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
@@ -450,7 +460,7 @@ STDMETHODIMP ContractControl::SetRecordDataType(LONG recordDataType) {
 
 // ---- IDiagnosticPrint ----
 
-STDMETHODIMP ContractControl::PrintPage(UINT hDC, LONG page, LONG, LONG left, LONG top, LONG,
+STDMETHODIMP ContractControl::PrintPage(UINT hDC, LONG page, LONG, LONG left, LONG top, LONG right,
                                         LONG bottom, SHORT* morePages, LONG* bottomReached) {
     const HRESULT failure = calls_.enter(L"IDiagnosticPrint::PrintPage");
     RETURN_HR_IF_NULL(E_POINTER, morePages);
@@ -463,6 +473,11 @@ STDMETHODIMP ContractControl::PrintPage(UINT hDC, LONG page, LONG, LONG left, LO
         return kvcom::setErrorDescription(E_INVALIDARG, L"No device context.");
     if (page < 1 || page > pageCount_)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such page.");
+    // The image viewer prints its picture into the space it is given.
+    if (display_ && display_->HasPicture()) {
+        *bottomReached = display_->Print(dc, left, top, right, bottom);
+        return S_OK;
+    }
     try {
         const std::wstring line = L"Page " + std::to_wstring(page) + L" of " +
                                   std::to_wstring(pageCount_) + L" " +
@@ -501,7 +516,7 @@ STDMETHODIMP ContractControl::GetExportFormats(VARIANT* formats) {
     RETURN_IF_FAILED(failure);
     try {
         std::vector<LONG> codes;
-        if (hasBitmap_)
+        if (hasBitmap_ || (display_ && display_->HasPicture()))
             codes.push_back(kBitmapFormat);
         for (const auto& [code, text] : exportTexts_)
             codes.push_back(code);
@@ -563,6 +578,13 @@ STDMETHODIMP ContractControl::Export(LONG format, VARIANT* data) {
     RETURN_IF_FAILED(failure);
     if (format == kBitmapFormat && hasBitmap_)
         return exportBitmap(data);
+    if (format == kBitmapFormat && display_ && display_->HasPicture()) {
+        HGLOBAL dib = display_->PackedDib();
+        RETURN_IF_NULL_ALLOC(dib);
+        data->vt = VT_I4;
+        data->lVal = static_cast<LONG>(reinterpret_cast<INT_PTR>(dib));
+        return S_OK;
+    }
     const auto found = exportTexts_.find(format);
     if (found == exportTexts_.end())
         return kvcom::setErrorDescription(E_INVALIDARG, L"The record does not offer this format.");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CallScript.h"
+#include "ImageViewerDisplay.h"
 #include "ViewerRequests.h"
 #include "ContractSim.h"
 #include "kvcom/Bstr.h"
@@ -55,7 +56,8 @@ public:
             base =
                 static_cast<IImageViewerCtrl*>(static_cast<kvcom::Dual<IImageViewerCtrl2>*>(this));
         if (!base)
-            return E_NOINTERFACE;
+            // The image viewer is also an in-place control with a window.
+            return display_ ? display_->Answer(iid, out) : E_NOINTERFACE;
         base->AddRef();
         *out = base;
         return S_OK;
@@ -250,6 +252,8 @@ private:
     };
 
     HRESULT setText(kvcom::Bstr& field, BSTR value);
+    // The image viewer's picture got a mark: dirty, and the advise sinks told.
+    void annotated();
     // Logs a data-set call with its arguments and keeps it for the record's data.
     HRESULT recordDataSetCall(const wchar_t* member, const std::wstring& detail);
     // The ProgID of the control the double plays.
@@ -270,6 +274,8 @@ private:
     CallScript calls_;
     // Camera events asked for by another process (image viewer with a log).
     std::unique_ptr<ViewerRequests> viewerRequests_;
+    // The image viewer's picture and window (only while playing the viewer).
+    std::unique_ptr<ImageViewerDisplay> display_;
     DWORD creationThread_ = 0;
     kvcom::Bstr progId_;
     DATE timeStamp_ = 0;

@@ -34,7 +34,11 @@ STDMETHODIMP ContractControl::LoadImageFile(BSTR path) {
         if (!SysStringLen(path) || attributes == INVALID_FILE_ATTRIBUTES ||
             (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return kvcom::setErrorDescription(E_FAIL, L"Unable to load the image file.");
+        // The picture itself: a file the codecs cannot read loads nothing.
+        if (display_ && display_->Load(path) != 0)
+            return kvcom::setErrorDescription(E_FAIL, L"Unable to read the image file.");
         RETURN_IF_FAILED(setText(imageFile_, path));
+        dirty_ = false;
         return S_OK;
     }
     CATCH_RETURN()
@@ -84,7 +88,23 @@ STDMETHODIMP ContractControl::SaveImageFile(BSTR path) {
     CATCH_RETURN()
     if (!SysStringLen(path))
         return kvcom::setErrorDescription(E_INVALIDARG, L"No file name.");
-    return kvcom::setErrorDescription(E_FAIL, L"The test double holds no image to save.");
+    if (!display_ || !display_->HasPicture())
+        return kvcom::setErrorDescription(E_FAIL, L"The test double holds no image to save.");
+    // With its marks; a type the codecs cannot write leaves no file.
+    if (display_->Save(path) != 0)
+        return kvcom::setErrorDescription(E_FAIL, L"Unable to save the image file.");
+    dirty_ = false;
+    return S_OK;
+}
+
+void ContractControl::annotated() {
+    try {
+        calls_.enter(L"IImageViewerCtrl::Annotation");
+    } catch (...) {
+        // the mark is made either way; only its log line is lost
+    }
+    dirty_ = true;
+    RaiseDataChange();
 }
 
 STDMETHODIMP ContractControl::get_Mode(DNV_IMAGE_VIEWER_MODE* mode) {

@@ -6,7 +6,8 @@ namespace kvcontractsim {
 namespace {
 
 constexpr wchar_t kRequestClass[] = L"KvImageViewerFakeRequests";
-constexpr UINT kFirstEvent = WM_APP + 1, kLastEvent = WM_APP + 3;
+constexpr UINT kFirstEvent = WM_APP + 1,
+               kLastEvent = WM_APP + 4; // the three events, then the annotation
 std::atomic<bool> g_taken{false};
 
 } // namespace
