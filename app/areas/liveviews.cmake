@@ -446,3 +446,5 @@ set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY RESOURCE
   kelvarin_settings)
 set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY ENVIRONMENT
   "WINEDLLOVERRIDES=mapi32=n,b")
+# The report page layout the live views and the image documents share.
+target_sources(kelvarin_core PRIVATE liveviews/ReportPageLayout.cpp)

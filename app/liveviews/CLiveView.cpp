@@ -4,6 +4,7 @@
 
 #include "ComponentCallError.h"
 #include "LiveViewChildFrame.h"
+#include "ReportPageLayout.h"
 #include "VerticalToolbarSink.h"
 #include "../MainFrame.h"
 #include "resource.h"
@@ -212,23 +213,13 @@ void CLiveView::OnFilePrintDirectCommand() {
 }
 
 void CLiveView::RunPrint(BOOL direct) {
-    CPrintInfo info;
-    info.m_bDirect = direct;
-    info.m_pTargetDC = m_pPrintTarget;
-    PrintJob(info);
+    RunReportPrint(this, direct, m_pPrintTarget);
 }
 
 void CLiveView::OnFilePrintPreviewCommand() {
     m_bPreview = TRUE;
-    auto state = std::make_unique<CPrintPreviewState>();
-    // The preview owns the state once it is up.
-    if (DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CKVWPreviewView),
-                       state.get())) {
-        state.release();
-    } else {
+    if (!StartReportPreview(this))
         m_bPreview = FALSE;
-        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
-    }
 }
 
 BOOL CLiveView::OnPreparePrinting(CPrintInfo* info) {
@@ -267,56 +258,33 @@ BOOL CLiveView::OnPreparePrinting(CPrintInfo* info) {
 
 void CLiveView::OnBeginPrinting(CDC* dc, CPrintInfo*) {
     m_bMorePages = TRUE;
-    m_printTime = COleDateTime::GetCurrentTime();
+    m_layout.Begin(dc);
     m_caption = LoadText(IDS_DIAGNOSTIC_RESULT);
-    const int margin = GetPrintMarginTwips();
-    const int logX = dc->GetDeviceCaps(LOGPIXELSX), logY = dc->GetDeviceCaps(LOGPIXELSY);
-    m_pageLeft = margin;
-    m_pageTop = -margin;
-    m_pageRight = logX ? MulDiv(dc->GetDeviceCaps(HORZRES), 1440, logX) - margin : margin;
-    m_pageBottom = logY ? margin - MulDiv(dc->GetDeviceCaps(VERTRES), 1440, logY) : -margin;
-    m_shopHeader.Empty();
-    CStringArray names, values;
-    if (m_pSettings && m_pSettings->GetROBrowserShopInfo(names, values))
-        for (INT_PTR i = 0; i < values.GetSize(); ++i)
-            m_shopHeader += values[i] + " ";
+    m_shopHeader = ReportShopText(m_pSettings, false);
 }
 
 void CLiveView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
     CFormView::OnPrepareDC(dc, info);
-    if (!dc || !info || !dc->IsPrinting())
-        return;
-    dc->SetMapMode(MM_TWIPS);
-    info->m_bContinuePrinting = m_bPreview ? TRUE : m_bMorePages;
-    if (info->m_bContinuePrinting)
+    if (PrepareReportDC(dc, info, m_bPreview, m_bMorePages) && info->m_bContinuePrinting)
         info->m_nNumPreviewPages = info->GetMaxPage();
 }
 
 void CLiveView::OnPrint(CDC* dc, CPrintInfo* info) {
     m_bMorePages = FALSE;
-    const CRect page(m_pageLeft, m_pageTop, m_pageRight, m_pageBottom);
-    const int headerBottom = DrawReportPageHeader(dc, page, m_printTime, m_shopHeader);
-    const int footerTop = DrawReportPageFooter(dc, page, static_cast<int>(info->m_nCurPage));
-    const int spacing = GetPrintSpacingTwips();
-    const int contentTop = headerBottom - spacing;
-    const int contentBottom = footerTop + spacing;
-    const int freeTop = DrawReportSectionHeader(dc, m_pageLeft, contentTop, m_pageRight,
+    int contentTop = 0, contentBottom = 0;
+    m_layout.DrawPage(dc, static_cast<int>(info->m_nCurPage), m_shopHeader, contentTop,
+                      contentBottom);
+    const CRect& page = m_layout.Page();
+    const int freeTop = DrawReportSectionHeader(dc, page.left, contentTop, page.right,
                                                 contentBottom, m_caption, TRUE);
     if (!m_print)
         return;
-    SHORT more = 0;
-    LONG reached = freeTop;
-    const HRESULT hr =
-        m_print->PrintPage(static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(dc->GetSafeHdc())),
-                           static_cast<LONG>(info->m_nCurPage), 1, m_pageLeft, freeTop, m_pageRight,
-                           contentBottom, &more, &reached);
-    if (FAILED(hr)) {
-        // The run ends at the failing page; the user hears why.
+    const CRect space(page.left, freeTop, page.right, contentBottom);
+    if (FAILED(PrintControlPage(m_print, dc, info->m_nCurPage, space, m_bMorePages))) {
+        // The run ends at the failing page; the user has heard why.
         info->m_bContinuePrinting = FALSE;
-        ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticPrint));
         return;
     }
-    m_bMorePages = more == VARIANT_TRUE;
     if (m_bMorePages && info->m_nCurPage == info->GetMaxPage())
         info->SetMaxPage(info->GetMaxPage() + 1);
 }

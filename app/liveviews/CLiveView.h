@@ -6,6 +6,8 @@
 // contract.
 #pragma once
 
+#include "ReportPageLayout.h"
+
 #include "kvui/kvui.h"
 
 #include <objbase.h>
@@ -95,8 +97,7 @@ private:
     IDiagnosticPrint* m_print = nullptr;   // one reference, held during a print run
     BOOL m_bMorePages = FALSE;
     BOOL m_bPreview = FALSE;
-    COleDateTime m_printTime;
+    CReportPageLayout m_layout;
     CString m_shopHeader;
     CString m_caption;
-    int m_pageLeft = 0, m_pageTop = 0, m_pageRight = 0, m_pageBottom = 0;
 };

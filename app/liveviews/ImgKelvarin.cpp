@@ -248,23 +248,13 @@ void CImgKelvarin::OnFilePrintDirectCommand() {
 }
 
 void CImgKelvarin::RunPrint(BOOL direct) {
-    CPrintInfo info;
-    info.m_bDirect = direct;
-    info.m_pTargetDC = m_pPrintTarget;
-    PrintJob(info);
+    RunReportPrint(this, direct, m_pPrintTarget);
 }
 
 void CImgKelvarin::OnFilePrintPreviewCommand() {
     m_bPreview = TRUE;
-    auto state = std::make_unique<CPrintPreviewState>();
-    // The preview owns the state once it is up.
-    if (DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CKVWPreviewView),
-                       state.get())) {
-        state.release();
-    } else {
+    if (!StartReportPreview(this))
         m_bPreview = FALSE;
-        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
-    }
 }
 
 BOOL CImgKelvarin::OnPreparePrinting(CPrintInfo* info) {
@@ -290,46 +280,29 @@ BOOL CImgKelvarin::OnPreparePrinting(CPrintInfo* info) {
 void CImgKelvarin::OnBeginPrinting(CDC* dc, CPrintInfo*) {
     m_bMorePages = TRUE;
     m_bShopPrinted = FALSE;
-    m_printTime = COleDateTime::GetCurrentTime();
-    const int margin = GetPrintMarginTwips();
-    const int logX = dc->GetDeviceCaps(LOGPIXELSX), logY = dc->GetDeviceCaps(LOGPIXELSY);
-    m_pageLeft = margin;
-    m_pageTop = -margin;
-    m_pageRight = logX ? MulDiv(dc->GetDeviceCaps(HORZRES), 1440, logX) - margin : margin;
-    m_pageBottom = logY ? margin - MulDiv(dc->GetDeviceCaps(VERTRES), 1440, logY) : -margin;
+    m_layout.Begin(dc);
     LOGFONT font{};
     FillPrintBodyFont(font);
     m_printFont.DeleteObject();
     m_printFont.CreateFontIndirect(&font);
-    m_shopText.Empty();
-    CStringArray names, values;
-    CKelvarinSettings* settings = GetAppSettings();
-    if (settings && settings->GetROBrowserShopInfo(names, values))
-        for (INT_PTR i = 0; i < values.GetSize(); ++i)
-            if (!values[i].IsEmpty())
-                m_shopText += values[i] + " ";
+    m_shopText = ReportShopText(GetAppSettings(), true);
 }
 
 void CImgKelvarin::OnPrepareDC(CDC* dc, CPrintInfo* info) {
     CView::OnPrepareDC(dc, info);
-    if (!dc || !info || !dc->IsPrinting())
-        return;
-    dc->SetMapMode(MM_TWIPS);
-    info->m_bContinuePrinting = m_bPreview ? TRUE : m_bMorePages;
+    PrepareReportDC(dc, info, m_bPreview, m_bMorePages);
 }
 
 void CImgKelvarin::OnPrint(CDC* dc, CPrintInfo* info) {
     m_bMorePages = FALSE;
-    const CRect page(m_pageLeft, m_pageTop, m_pageRight, m_pageBottom);
-    const int headerBottom = DrawReportPageHeader(dc, page, m_printTime, CString());
-    const int footerTop = DrawReportPageFooter(dc, page, static_cast<int>(info->m_nCurPage));
+    int contentTop = 0, contentBottom = 0;
+    m_layout.DrawPage(dc, static_cast<int>(info->m_nCurPage), CString(), contentTop, contentBottom);
+    const CRect& page = m_layout.Page();
     const int spacing = GetPrintSpacingTwips();
-    int contentTop = headerBottom - spacing;
-    const int contentBottom = footerTop + spacing;
     CKelvarinSettings* settings = GetAppSettings();
     if (!m_bShopPrinted && !m_shopText.IsEmpty() &&
         (!settings || settings->IsSettingEnabled("Print Shop Info"))) {
-        CRect shop(m_pageLeft, contentTop, m_pageRight, contentBottom);
+        CRect shop(page.left, contentTop, page.right, contentBottom);
         const int saved = dc->SaveDC();
         if (m_printFont.GetSafeHandle())
             dc->SelectObject(&m_printFont);
@@ -344,7 +317,7 @@ void CImgKelvarin::OnPrint(CDC* dc, CPrintInfo* info) {
     }
     auto* doc = GetDocument();
     const CString caption = doc ? doc->GetTitle() : CString();
-    const int freeTop = DrawReportSectionHeader(dc, m_pageLeft, contentTop, m_pageRight,
+    const int freeTop = DrawReportSectionHeader(dc, page.left, contentTop, page.right,
                                                 contentBottom, caption, TRUE);
     // A page whose header and shop text leave no room gives the picture the
     // next one; a page without the shop text always takes it.
@@ -354,29 +327,19 @@ void CImgKelvarin::OnPrint(CDC* dc, CPrintInfo* info) {
             info->SetMaxPage(info->GetMaxPage() + 1);
         return;
     }
+    const CRect space(page.left, freeTop, page.right, contentBottom);
     if (m_print) {
-        SHORT more = 0;
-        LONG reached = freeTop;
-        const HRESULT hr = m_print->PrintPage(
-            static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(dc->GetSafeHdc())),
-            static_cast<LONG>(info->m_nCurPage), 1, m_pageLeft, freeTop, m_pageRight, contentBottom,
-            &more, &reached);
-        if (FAILED(hr)) {
-            // The run ends at the failing page; the user hears why.
-            m_bMorePages = FALSE;
+        if (FAILED(PrintControlPage(m_print.get(), dc, info->m_nCurPage, space, m_bMorePages))) {
+            // The run ends at the failing page; the user has heard why.
             info->m_bContinuePrinting = FALSE;
-            ReportComponentCallError(CComponentCallError(hr, IID_IDiagnosticPrint));
             return;
         }
-        m_bMorePages = more == -1;
         if (m_bMorePages && info->m_nCurPage == info->GetMaxPage())
             info->SetMaxPage(info->GetMaxPage() + 1);
         return;
     }
-    if (IUnknown* control = GetControlUnknown()) {
-        const RECTL space{m_pageLeft, freeTop, m_pageRight, contentBottom};
-        ::OleDraw(control, DVASPECT_DOCPRINT, dc->GetSafeHdc(), reinterpret_cast<LPCRECT>(&space));
-    }
+    if (IUnknown* control = GetControlUnknown())
+        ::OleDraw(control, DVASPECT_DOCPRINT, dc->GetSafeHdc(), &space);
 }
 
 void CImgKelvarin::OnEndPrinting(CDC*, CPrintInfo*) {

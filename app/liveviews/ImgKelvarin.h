@@ -7,6 +7,7 @@
 // the rest).
 #pragma once
 
+#include "ReportPageLayout.h"
 #include "VerticalToolbarSink.h"
 
 #include "kvcom/ComPtr.h"
@@ -90,8 +91,7 @@ private:
     CDataChangeSink m_dataSink{this};
     bool m_tabAdded = false;
     CFont m_printFont;
-    int m_pageLeft = 0, m_pageTop = 0, m_pageRight = 0, m_pageBottom = 0;
-    COleDateTime m_printTime;
+    CReportPageLayout m_layout;
     CString m_shopText;
     BOOL m_bMorePages = FALSE;
     BOOL m_bPreview = FALSE;
