@@ -76,11 +76,13 @@ void CImgKelvarin::OnInitialUpdate() {
     if (!m_controlSite.m_hWnd) {
         CRect client;
         GetClientRect(&client);
-        // Without the control the view stays empty; there is nothing to show
-        // the picture with.
+        // Without the control the view stays empty, and the user hears why.
         if (!m_controlSite.CreateControl(CLSID_ImageViewerCtrl, nullptr, WS_CHILD | WS_VISIBLE,
-                                         client, this, IDC_IMAGE_FILE_VIEWER))
+                                         client, this, IDC_IMAGE_FILE_VIEWER)) {
+            if (doc)
+                AfxMessageBox(IDS_IMAGING_KIT_UNAVAILABLE, MB_OK | MB_ICONEXCLAMATION);
             return;
+        }
     }
     IUnknown* control = GetControlUnknown();
     if (!control)
