@@ -2,8 +2,8 @@
 // "KvImageViewerFakeRequests" through which a test process has the control
 // fire its camera events (WM_APP+1 ConnectionState, WM_APP+2 DataValid,
 // WM_APP+3 PrintReady, each with wParam as the VT_BOOL value; WM_APP+4
-// annotates the image). Only the
-// first image viewer of a process takes requests.
+// annotates the image). Only the first image viewer of a process takes
+// requests.
 #pragma once
 
 #include <windows.h>
