@@ -14,6 +14,8 @@
 
 #include "kvui/CMetaFilePrinterDC.h"
 
+#include "KvImageViewer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -335,6 +337,94 @@ TEST_F(ImageDocuments, SavingWritesThePictureWithItsMarkAndClearsTheStar) {
     EXPECT_EQ(static_cast<unsigned char>(bmp[at + 1]), 0);
     EXPECT_EQ(static_cast<unsigned char>(bmp[at + 2]), 255);
 }
+
+// The image viewer's class in this process only: it makes no control, or an
+// object without the viewer's interfaces.
+class StandInViewerClass : public IClassFactory {
+public:
+    explicit StandInViewerClass(bool makesObject) : m_makesObject(makesObject) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IClassFactory*>(this);
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; } // lives on the test's stack
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+        *out = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        if (!m_makesObject)
+            return E_FAIL;
+        auto* plain = new PlainObject;
+        const HRESULT hr = plain->QueryInterface(iid, out);
+        plain->Release();
+        return hr;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+
+private:
+    struct PlainObject : IUnknown {
+        STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+            *out = IsEqualIID(iid, IID_IUnknown) ? this : nullptr;
+            if (!*out)
+                return E_NOINTERFACE;
+            AddRef();
+            return S_OK;
+        }
+        STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+        STDMETHODIMP_(ULONG) Release() override {
+            const ULONG left = --refs;
+            if (left == 0)
+                delete this;
+            return left;
+        }
+        ULONG refs = 1;
+    };
+    bool m_makesObject;
+};
+
+struct StandInCase {
+    const char* name;
+    bool makesObject;
+};
+
+class ImageDocumentsWithoutTheViewer : public ImageDocuments,
+                                       public ::testing::WithParamInterface<StandInCase> {};
+
+TEST_P(ImageDocumentsWithoutTheViewer, TheUserHearsTheControlCannotStartAndNothingIsSaved) {
+    StandInViewerClass stand(GetParam().makesObject);
+    DWORD cookie = 0;
+    ASSERT_EQ(::CoRegisterClassObject(CLSID_ImageViewerCtrl, &stand, CLSCTX_INPROC_SERVER,
+                                      REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    const std::string name = std::string("no-viewer-") + GetParam().name + ".bmp";
+    CImgKelvarinDoc* doc = Open(name, SmallBitmap());
+    ::CoRevokeClassObject(cookie);
+    ASSERT_NE(doc, nullptr);
+    bool told = false, unknownType = false;
+    for (const std::string& s : TestApp().shown) {
+        told = told || s.find("Unable to instantiate control.") != std::string::npos;
+        unknownType = unknownType || s.find("image file type is unknown") != std::string::npos;
+    }
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(unknownType) << "the file was never tried";
+    EXPECT_EQ(ViewerWindowOf(doc), nullptr);
+    // Without the viewer nothing can write the picture: the file stays.
+    const std::string path = folder + name;
+    EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_EQ(ReadBytes(path), SmallBitmap());
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ImageDocumentsWithoutTheViewer,
+                         ::testing::Values(StandInCase{"refused", false},
+                                           StandInCase{"bare", true}),
+                         [](const ::testing::TestParamInfo<StandInCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 int CALLBACK CollectPicture(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM param) {
     if (record->iType == EMR_STRETCHDIBITS)
