@@ -6,7 +6,6 @@
 #include "../MainFrame.h"
 #include "resource.h"
 
-#include "shell/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/RecordExport.h"
 #include "shell/RecordKinds.h"
