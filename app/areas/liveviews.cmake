@@ -449,7 +449,8 @@ set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY ENVIRONM
 
 # The diagnostics page's panes, splitters, banner, layout values and menu.
 target_sources(kelvarin_core PRIVATE liveviews/DiagnosticsInfoLayout.cpp
-  liveviews/DiagnosticsInfoPageLayout.cpp liveviews/DiagnosticsBanner.cpp)
+  liveviews/DiagnosticsInfoPageLayout.cpp liveviews/DiagnosticsBanner.cpp
+  liveviews/RecordControlFrame.cpp)
 # The page's panes on the real page with the real grid and the note double.
 kv_add_test(kelvarin_diagnostics_panes_test
   SOURCES tests/DiagnosticsPanesTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp

@@ -8,6 +8,7 @@
 
 #include "DiagnosticsBanner.h"
 #include "DiagnosticsInfo.h"
+#include "RecordControlFrame.h"
 #include "ExportFolder.h"
 #include "RecordTransfer.h"
 
@@ -122,7 +123,7 @@ private:
 
     CKelvarinDocArchDoc* m_pDocument;
     CDiagnosticsInfo m_list;
-    CWnd m_frame;
+    CRecordControlFrame m_frame;
     kvcom::com_ptr<INotepaneCtrl> m_notes;
     std::unique_ptr<CRecordTransfer> m_transfer;
     CExportFolder m_attachments;

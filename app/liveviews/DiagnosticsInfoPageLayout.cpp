@@ -303,8 +303,7 @@ LRESULT CDiagnosticsInfoPage::OnRightButtonDown(WPARAM, LPARAM lParam) {
 
 void CDiagnosticsInfoPage::SetFrameTracking(bool on) {
     // While the tracker is drawn the frame stops clipping its children.
-    if (m_frame.m_hWnd)
-        m_frame.ModifyStyle(on ? WS_CLIPCHILDREN : 0, on ? 0 : WS_CLIPCHILDREN);
+    m_frame.SetTracking(on);
 }
 
 void CDiagnosticsInfoPage::DrawTracker(int y) {
