@@ -310,6 +310,22 @@ TEST_F(DiagnosticsPanesTest, DraggingASplitterSetsItsPaneWithinItsClamps) {
     EXPECT_EQ(ListHeight(), 100);
 }
 
+TEST_F(DiagnosticsPanesTest, AListTooLowToShowItsSelectedRowStillLaysOut) {
+    // Making the selected row visible in a pane that shows no row used to
+    // step through the rows for ever.
+    for (double stamp : {45000.25, 45000.50, 45000.75})
+        AddRecord(stamp);
+    Layout stored;
+    stored.activeRecord = 3;
+    MakePage(stored);
+    ASSERT_EQ(List().GetSelectedRow(), 3);
+    Drag(102, 4);
+    EXPECT_EQ(ListHeight(), 3);
+    ::SendMessage(m_page->m_hWnd, WM_SIZE, SIZE_RESTORED, 0);
+    EXPECT_EQ(ListHeight(), 3);
+    EXPECT_EQ(List().GetSelectedRow(), 3);
+}
+
 TEST_F(DiagnosticsPanesTest, AutoResizeFitsTheListToItsRowsUntilASplitterIsDragged) {
     AddRecord(45000.25);
     AddRecord(45000.50);
