@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace evntest;
 
 namespace {
@@ -62,11 +64,14 @@ protected:
         CEventStorage storage;
         ASSERT_TRUE(storage.CreateScratchStorage());
         CRecordItemList records;
+        int index = 0;
         for (const double stamp : {45000.25, 45000.50, 45000.75}) {
             kvcom::com_ptr<IContractScript> control;
             ASSERT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
             ASSERT_EQ(S_OK, control.query<IPersistStreamInit>()->InitNew());
             ASSERT_EQ(S_OK, control->put_Data(kvcom::Bstr(L"data").get()));
+            const CStringW log = KvWideFromAnsi(LogOf(++index).c_str());
+            ASSERT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(log.GetString()).get()));
             CRecordItemInfo header = Header("note", 1);
             header.ProgID = "KvLinkController.KelvarinLinkController";
             header.EquipmentID = "origin";
@@ -88,6 +93,15 @@ protected:
         layout.TechnicianColumnWidth = 1800;
         layout.NotesColumnWidth = 2500;
         ASSERT_TRUE(storage.Save(path.c_str(), records, NineSections(), layout, 1, nullptr));
+    }
+    // The log of the record stored index-th (1 the oldest).
+    std::string LogOf(int index) { return folder + "r" + std::to_string(index) + ".log"; }
+    int LoggedCalls(const std::string& log, const std::string& call) {
+        std::ifstream file(log);
+        int count = 0;
+        for (std::string line; std::getline(file, line);)
+            count += line.compare(0, call.size() + 1, call + "\t") == 0;
+        return count;
     }
     CDocumentPersistence StoredLayout() {
         CDocumentPersistence layout;
@@ -264,6 +278,25 @@ TEST_F(ProgramDiagnosticsPanes, AutoResizeFollowsTheRowsUntilADragAndTheContextM
     }
     DWORD_PTR answer = 0;
     EXPECT_NE(::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+}
+
+TEST_F(ProgramDiagnosticsPanes, AToolbarChangeReachesTheOpenRecordAndTheBanner) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(WaitFor([&] { return Height(kGridId) == 120; })) << Height(kGridId);
+    const int banner = Width(kBanner);
+    initialState = banner == 0 ? 0 : banner == 68 ? 1 : 2;
+    // Down from the newest record opens the middle one on its thread.
+    HWND inner = ::GetWindow(grid, GW_CHILD);
+    ::SendMessageA(inner ? inner : grid, WM_KEYDOWN, VK_DOWN, 0);
+    const std::string log = LogOf(2);
+    ASSERT_TRUE(WaitFor([&] { return LoggedCalls(log, "IPersistStreamInit::Load") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return LoggedCalls(log, "IVerticalToolbar::SetState") >= 1; }));
+    const int given = LoggedCalls(log, "IVerticalToolbar::SetState");
+    const UINT other = initialState == 1 ? kToolbarMaximize : kToolbarMinimize;
+    ::PostMessageA(main, WM_COMMAND, other, 0);
+    EXPECT_TRUE(WaitFor([&] { return Width(kBanner) == (other == kToolbarMinimize ? 68 : 150); }));
+    EXPECT_TRUE(WaitFor([&] { return LoggedCalls(log, "IVerticalToolbar::SetState") > given; }))
+        << "the open record's control was not told";
 }
 
 } // namespace
