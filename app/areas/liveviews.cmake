@@ -448,3 +448,37 @@ set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY ENVIRONM
   "WINEDLLOVERRIDES=mapi32=n,b")
 # The report page layout the live views and the image documents share.
 target_sources(kelvarin_core PRIVATE liveviews/ReportPageLayout.cpp)
+
+# The diagnostics page's panes, splitters, banner, layout values and menu.
+target_sources(kelvarin_core PRIVATE liveviews/DiagnosticsInfoLayout.cpp
+  liveviews/DiagnosticsInfoPageLayout.cpp liveviews/DiagnosticsBanner.cpp
+  liveviews/RecordControlFrame.cpp)
+# The page's panes on the real page with the real grid and the note double.
+kv_add_test(kelvarin_diagnostics_panes_test
+  SOURCES tests/DiagnosticsPanesTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  TIMEOUT 120
+  LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane)
+add_dependencies(kelvarin_diagnostics_panes_test kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_diagnostics_panes_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+# The page's panes in the real program; it starts the program, which takes
+# the foreground, and changes the tool bar setting: alone.
+kv_add_test(kelvarin_diagnostics_panes_program_test
+  SOURCES tests/DiagnosticsPanesProgramTest.cpp tests/EventFileTestSupport.cpp
+          tests/KelvarinProcess.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_diagnostics_panes_program_test Kelvarin kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_diagnostics_panes_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_diagnostics_panes_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_property(TEST kelvarin_diagnostics_panes_program_test APPEND PROPERTY RESOURCE_LOCK
+  kelvarin_settings)

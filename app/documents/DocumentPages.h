@@ -19,6 +19,8 @@ public:
     virtual void OnRecordFiled(int recordId, CRecordItemInfo* header) = 0;
     // The live controls save into their records; false when one could not.
     virtual bool SaveRecords() = 0;
+    // The main window's vertical tool bar changed (0 hidden, 1 minimized, 2 maximized).
+    virtual void OnVerticalToolbarState(int state) { (void)state; }
 };
 
 // What is built of the diagnostics page: filing a control's record into its
@@ -34,6 +36,10 @@ public:
     IRecordListSink* GetRecordList() const { return m_pList; }
     // Before the document is written: the open records' controls save.
     bool SaveRecords() { return !m_pList || m_pList->SaveRecords(); }
+    void SetVerticalToolbarState(int state) {
+        if (m_pList)
+            m_pList->OnVerticalToolbarState(state);
+    }
     // Files the control's current record as a new record item; FALSE (after
     // the page's own message where there is one) when nothing was filed.
     virtual BOOL AddRecordFromControl(IUnknown* control);

@@ -18,7 +18,10 @@ public:
     // The pages of the document's tabbed view.
     CROViewerPageTab* GetROViewerPage() { return &m_roViewer; }
     CDiagnosticsPage* GetDiagnosticsPage() { return &m_diagnostics; }
-    void SetVerticalToolbarState(int state) { m_verticalToolbarState = state; }
+    void SetVerticalToolbarState(int state) {
+        m_verticalToolbarState = state;
+        m_diagnostics.SetVerticalToolbarState(state);
+    }
     int GetVerticalToolbarState() const { return m_verticalToolbarState; }
     // The main tabbed view of the document (its first view).
     CView* GetKelvarinView() const;

@@ -2,6 +2,7 @@
 
 #include "EvnXmlReader.h"
 #include "../KelvarinApp.h"
+#include "../liveviews/DiagnosticsInfoPage.h"
 #include "../resource.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/KelvarinView.h"
@@ -265,6 +266,20 @@ void CKvFileDocument::NormalizeListSections() {
 void CKvFileDocument::CollectLayout() {
     CommitROViewer();
     GetDiagnosticsPage()->SaveRecords(); // a record that could not save keeps its last state
+    // The diagnostics tab's panes and columns as they are now.
+    if (auto* page = dynamic_cast<CDiagnosticsInfoPage*>(GetDiagnosticsPage()->GetRecordList())) {
+        const CDiagnosticsLayoutValues values = page->GetLayout();
+        m_layout.ListPaneHeight = values.listHeight;
+        m_layout.NotesPaneHeight = values.notesHeight;
+        int* widths[] = {&m_layout.RecordTypeColumnWidth, &m_layout.OriginColumnWidth,
+                         &m_layout.TimestampColumnWidth, &m_layout.TechnicianColumnWidth,
+                         &m_layout.NotesColumnWidth};
+        for (int i = 0; i < CDiagnosticsLayoutValues::kWidths; ++i)
+            *widths[i] = values.columnWidths[i];
+        m_layout.ActiveRecordIndex = values.activeRecord;
+        m_layout.ResultsListPaneVisible = values.listVisible;
+        m_layout.RecordNotesPaneVisible = values.notesVisible;
+    }
     // The file opens again on the tab it was saved on.
     if (auto* view = dynamic_cast<CKelvarinView*>(GetKelvarinView()))
         if (CKelvarinTabCtrl* tabs = view->GetTabCtrl(); tabs && tabs->GetCurSel() >= 0)

@@ -55,6 +55,7 @@ CDiagnosticsInfo::CDiagnosticsInfo() : m_timerId(static_cast<UINT_PTR>(++s_timer
     MapMessage(WM_TIMER, &CDiagnosticsInfo::OnTimerMessage);
     MapMessage(WM_SETFOCUS, &CDiagnosticsInfo::OnFocusMessage);
     MapMessage(WM_KILLFOCUS, &CDiagnosticsInfo::OnFocusMessage);
+    MapMessage(WM_HELP, &CDiagnosticsInfo::OnHelpMessage);
 }
 
 CDiagnosticsInfo::~CDiagnosticsInfo() {
@@ -296,8 +297,13 @@ void CDiagnosticsInfo::EnsureSelectedRowVisible() {
             SetTopRow(m_selectedRow);
             return;
         }
-        for (long top = GetTopRow() + 2; !GetRowIsVisible(m_selectedRow); top += 2)
+        // A pane too low to show any row (or a hidden list) never shows it:
+        // the steps end at the last row.
+        for (long top = GetTopRow() + 2; !GetRowIsVisible(m_selectedRow); top += 2) {
             SetTopRow(std::min(top, rows - 1));
+            if (top >= rows - 1)
+                break;
+        }
     } catch (...) {
     }
 }

@@ -22,6 +22,20 @@
 class CKelvarinDocArchDoc;
 struct INotepaneCtrl;
 
+// The diagnostics page's layout values, as the document stores them: pane
+// heights in pixels, the widths of list columns 3 to 7 in twips and the
+// selected grid row; -1 where nothing is set. Auto resize is not stored.
+struct CDiagnosticsLayoutValues {
+    static constexpr int kWidths = 5;
+    int listHeight = -1;
+    int notesHeight = -1;
+    int columnWidths[kWidths] = {-1, -1, -1, -1, -1};
+    int activeRecord = -1;
+    bool autoResize = false;
+    bool listVisible = true;
+    bool notesVisible = true;
+};
+
 class CDiagnosticsInfo : public CMSFlexGrid, public CRecordThreadsListener {
 public:
     static constexpr int kColumns = 8;
@@ -73,6 +87,18 @@ public:
     void OnKeyDown(short* key, short shift);
 
     CKelvarinDocArchDoc* GetDocument() const { return m_pDocument; }
+
+    // The pane height (pixels) that shows every row; 0 without a window.
+    int GetListHeight();
+    // Moves the grid into its pane; the note column takes what is left when
+    // that is more than its own width, else both scroll bars are offered.
+    void SizeToPane(const CRect& pane);
+    // Column widths 3 to 7 and the selected row into values, and back (a
+    // width of -1 keeps the column's and becomes the default in values).
+    void SaveLayout(CDiagnosticsLayoutValues& values);
+    void ApplyLayout(CDiagnosticsLayoutValues& values);
+    // Fits the selected record's live control into the record frame again.
+    void ShowSelectedControl();
     CRecordThreads* GetRecordThreads() const { return m_threads.get(); }
 
     // CRecordThreadsListener
@@ -96,6 +122,7 @@ private:
     void ArmOpenTimer();
     LRESULT OnTimerMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnFocusMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHelpMessage(WPARAM wParam, LPARAM lParam);
     CDiagnosticsRecordRow* SelectedRecordRow() const;
 
     static int s_timerCounter;

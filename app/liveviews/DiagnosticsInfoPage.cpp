@@ -20,6 +20,7 @@ CDiagnosticsInfoPage::CDiagnosticsInfoPage(CKelvarinDocArchDoc* document)
     MapEvent(IDC_DIAGNOSTICS_LIST, kGridMouseDown, &CDiagnosticsInfoPage::OnGridMouseDown);
     MapEvent(IDC_DIAGNOSTICS_LIST, kGridKeyDown, &CDiagnosticsInfoPage::OnGridKeyDown);
     MapEvent(IDC_DIAGNOSTICS_NOTES, kNotepaneOnDataChange, &CDiagnosticsInfoPage::OnNoteDataChange);
+    MapLayoutMessages();
 }
 
 CDiagnosticsInfoPage::~CDiagnosticsInfoPage() {
@@ -50,6 +51,9 @@ BOOL CDiagnosticsInfoPage::OnInitDialog() {
         return TRUE;
     }
     m_frame.SubclassDlgItem(IDC_DIAGNOSTICS_RECORD_FRAME, this);
+    m_listBar.SubclassDlgItem(IDC_DIAGNOSTICS_LIST_SPLITTER, this);
+    m_notesBar.SubclassDlgItem(IDC_DIAGNOSTICS_NOTES_SPLITTER, this);
+    m_banner.SubclassDlgItem(IDC_DIAGNOSTICS_BANNER, this);
     m_list.SetRecordParent(m_frame.m_hWnd);
     if (CWnd* notes = GetDlgItem(IDC_DIAGNOSTICS_NOTES))
         if (COleControlSite* site = COleControlSite::FromHandle(notes->m_hWnd))
@@ -63,9 +67,13 @@ BOOL CDiagnosticsInfoPage::OnInitDialog() {
         LoadRecords();
         m_pDocument->GetDiagnosticsPage()->SetRecordList(this);
     }
-    CRect client;
-    GetClientRect(&client);
-    Layout(client.Width(), client.Height());
+    m_sizeCursor = ::LoadCursor(nullptr, IDC_SIZENS);
+    m_arrowCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    // The stored layout reaches the page after it is made: the first layout
+    // waits for it.
+    PostMessage(WM_SIZE, SIZE_RESTORED, 0);
+    PostMessage(WM_KV_DIAGNOSTICS_FIRST_LAYOUT);
+    PostMessage(WM_SIZE, SIZE_RESTORED, 0);
     return TRUE;
 }
 
@@ -84,24 +92,15 @@ void CDiagnosticsInfoPage::LoadRecords() {
 
 void CDiagnosticsInfoPage::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
-    Layout(cx, cy);
-}
-
-void CDiagnosticsInfoPage::Layout(int cx, int cy) {
-    if (!m_list.m_hWnd || cx <= 0 || cy <= 0)
-        return;
-    // The list above, the record's control in the middle, its note below.
-    const int listHeight = cy / 3;
-    const int noteHeight = cy / 6;
-    m_list.MoveWindow(0, 0, cx, listHeight);
-    if (m_frame.m_hWnd)
-        m_frame.MoveWindow(0, listHeight, cx, cy - listHeight - noteHeight);
-    if (CWnd* notes = GetDlgItem(IDC_DIAGNOSTICS_NOTES))
-        notes->MoveWindow(0, cy - noteHeight, cx, noteHeight);
+    ComputeLayout();
+    ApplyLayout();
 }
 
 void CDiagnosticsInfoPage::OnRecordFiled(int recordId, CRecordItemInfo* header) {
     m_list.AddRecordRow(recordId, header);
+    // A list sized to its rows grows by the new one.
+    if (m_layout.autoResize)
+        PostMessage(WM_SIZE, SIZE_RESTORED, 0);
 }
 
 bool CDiagnosticsInfoPage::SaveRecords() {

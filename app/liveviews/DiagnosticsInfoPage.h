@@ -1,11 +1,14 @@
-// The diagnostics tab of an event file as far as its record list goes: the
-// list (grid 184), the frame the selected record's control is shown in
-// (1112) and the note control (1130), from template 160. The splitters,
-// banner and menus of the full page are not part of it yet; its record
-// transfers (clipboard, export, e-mail) are in DiagnosticsInfoPageCommands.cpp.
+// The diagnostics tab of an event file, from template 160: from top to
+// bottom the record list (grid 184), its splitter bar (1045), the frame the
+// selected record's control is shown in (1112), the notes splitter (1046) and
+// the notes pane: the banner (1113) and the note control (1130). Its layout
+// and splitters are in DiagnosticsInfoPageLayout.cpp, its record transfers
+// (clipboard, export, e-mail) in DiagnosticsInfoPageCommands.cpp.
 #pragma once
 
+#include "DiagnosticsBanner.h"
 #include "DiagnosticsInfo.h"
+#include "RecordControlFrame.h"
 #include "ExportFolder.h"
 #include "RecordTransfer.h"
 
@@ -38,6 +41,8 @@ public:
     // IRecordListSink
     void OnRecordFiled(int recordId, CRecordItemInfo* header) override;
     bool SaveRecords() override;
+    // The open records take the state and the banner follows it.
+    void OnVerticalToolbarState(int state) override;
 
     // IDiagnosticsPage
     BOOL HasChildWindow() const override { return m_hWnd != nullptr; }
@@ -48,8 +53,8 @@ public:
     BOOL CanExport() const override;
     BOOL CanExportSelection() const override;
     BOOL IsListFocused() const override;
-    BOOL IsNoteMode() const override { return FALSE; }
-    BOOL IsShowingRecordList() const override { return TRUE; }
+    BOOL IsNoteMode() const override { return m_layout.notesVisible; }
+    BOOL IsShowingRecordList() const override { return m_layout.listVisible; }
     void OnRecordSelected(BOOL) override {}
     void ImportRecords() override {}
     void ExportRecord() override;
@@ -68,6 +73,21 @@ public:
     BOOL PrintRecords(CDC* dc, CPrintInfo* info, const CRect& rest, BOOL pageEmpty) override;
     void EndPrinting() override;
 
+    // The layout values the document stored, and what the page has now
+    // (the list's column widths and selected row included).
+    void SetLayout(const int values[8], const BOOL visible[2]) override;
+    CDiagnosticsLayoutValues GetLayout();
+    // The panes' rectangles from the client area and the layout values (the
+    // pane heights as the rules bend them), then the windows moved there.
+    void ComputeLayout();
+    void ApplyLayout();
+    const CRect& GetListSplitterRect() const { return m_listSplitter; }
+    const CRect& GetNotesSplitterRect() const { return m_notesSplitter; }
+    // The context menu's popup with its checks and enabling as they are now.
+    // Loads menu 246 into menu; its popup 0, or null.
+    CMenu* MakeContextMenu(CMenu& menu);
+    BOOL CanDeleteRecord() const;
+
 protected:
     BOOL OnInitDialog() override;
     void OnSize(UINT type, int cx, int cy) override;
@@ -77,13 +97,48 @@ private:
     void OnGridMouseDown(short button, short shift, long x, long y);
     void OnGridKeyDown(short* key, short shift);
     void OnNoteDataChange();
-    void Layout(int cx, int cy);
+    void MapLayoutMessages();
+    void OnFirstLayout();
+    LRESULT OnFirstLayoutMessage(WPARAM, LPARAM);
+    LRESULT OnToggleListMessage(WPARAM, LPARAM);
+    LRESULT OnToggleNotesMessage(WPARAM, LPARAM);
+    LRESULT OnDeleteRecordMessage(WPARAM, LPARAM);
+    LRESULT OnRightButtonDown(WPARAM, LPARAM);
+    LRESULT OnMouseMoveMessage(WPARAM, LPARAM);
+    LRESULT OnLeftButtonDown(WPARAM, LPARAM);
+    LRESULT OnLeftButtonUp(WPARAM, LPARAM);
+    LRESULT OnSetFocusMessage(WPARAM, LPARAM);
+    void OnToggleList();
+    void OnToggleNotes();
+    void OnAutoResize();
+    void OnDeleteRecord();
+    void OnNewMemoCommand();
+    void OnCheckAll();
+    void OnUncheckAll();
+    void OnLoadRecordsCommand();
+    int BannerWidth() const;
+    void DrawTracker(int y);
+    void EraseTracker();
+    void SetFrameTracking(bool on);
 
     CKelvarinDocArchDoc* m_pDocument;
     CDiagnosticsInfo m_list;
-    CWnd m_frame;
+    CRecordControlFrame m_frame;
     kvcom::com_ptr<INotepaneCtrl> m_notes;
     std::unique_ptr<CRecordTransfer> m_transfer;
     CExportFolder m_attachments;
     bool m_bPrinting = false;
+    CWnd m_listBar;
+    CWnd m_notesBar;
+    CDiagnosticsBanner m_banner;
+    CDiagnosticsLayoutValues m_layout;
+    bool m_bLaidOut = false;
+    int m_bannerWideWidth = 150;
+    CRect m_listSplitter;
+    CRect m_notesSplitter;
+    CRect m_notesPane;
+    CRect m_tracker;
+    int m_tracking = 0;
+    HCURSOR m_sizeCursor = nullptr;
+    HCURSOR m_arrowCursor = nullptr;
 };

@@ -151,8 +151,29 @@ TEST_F(ProgramSave, FileSaveWritesAValidFileWithTheSameContent) {
     EXPECT_TRUE(CEventStorage::IsValidEvnFile(path.c_str(), message));
     const Streams saved = StreamsOf(path);
     ASSERT_EQ(saved.names, original.names);
-    for (size_t i = 0; i < saved.names.size(); ++i)
-        EXPECT_EQ(saved.bytes[i], original.bytes[i]) << saved.names[i];
+    for (size_t i = 0; i < saved.names.size(); ++i) {
+        if (saved.names[i] != "DocumentPersistence") {
+            EXPECT_EQ(saved.bytes[i], original.bytes[i]) << saved.names[i];
+            continue;
+        }
+        // The diagnostics tab's layout comes from the tab as it was: what the
+        // file stored stays, what it left unset (-1) is what the tab chose.
+        CDocumentPersistence before, after;
+        CEvnXmlReader reader;
+        ASSERT_EQ(S_OK, reader.LoadDocumentPersistenceXml(
+                            evntest::MemoryStream(original.bytes[i]).get(), before));
+        ASSERT_EQ(S_OK, reader.LoadDocumentPersistenceXml(
+                            evntest::MemoryStream(saved.bytes[i]).get(), after));
+        EXPECT_EQ(after.Selection, before.Selection);
+        EXPECT_EQ(after.TimestampColumnWidth, before.TimestampColumnWidth);
+        EXPECT_EQ(after.ActiveRecordIndex, before.ActiveRecordIndex);
+        EXPECT_EQ(after.ResultsListPaneVisible, before.ResultsListPaneVisible);
+        EXPECT_EQ(after.RecordNotesPaneVisible, before.RecordNotesPaneVisible);
+        for (int value :
+             {after.ListPaneHeight, after.NotesPaneHeight, after.RecordTypeColumnWidth,
+              after.OriginColumnWidth, after.TechnicianColumnWidth, after.NotesColumnWidth})
+            EXPECT_GT(value, 0);
+    }
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"golden.evn"});
 }
 
