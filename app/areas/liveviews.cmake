@@ -446,3 +446,26 @@ set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY RESOURCE
   kelvarin_settings)
 set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY ENVIRONMENT
   "WINEDLLOVERRIDES=mapi32=n,b")
+
+# Records filed from the diagnostics tab in the real program (memo, pasted
+# picture) and the tool bar event of an opened record reaching the main
+# window; it fills the display's clipboard and takes the foreground: alone.
+kv_add_test(kelvarin_record_filing_program_test
+  SOURCES tests/RecordFilingProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_record_filing_program_test kelvarin_transfer_program kelvarin_images
+  kvcontractsim)
+target_include_directories(kelvarin_record_filing_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_record_filing_program_test PRIVATE
+  KELVARIN_EXE_PATH="${KV_TRANSFER_PROGRAM_DIR}/Kelvarin.exe"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_property(TEST kelvarin_record_filing_program_test APPEND PROPERTY RESOURCE_LOCK clipboard)
+set_property(TEST kelvarin_record_filing_program_test APPEND PROPERTY RESOURCE_LOCK
+  kelvarin_settings)

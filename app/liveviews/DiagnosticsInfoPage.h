@@ -7,6 +7,7 @@
 
 #include "DiagnosticsInfo.h"
 #include "ExportFolder.h"
+#include "MemoDlg.h"
 #include "RecordTransfer.h"
 
 #include "documents/DocumentPages.h"
@@ -50,8 +51,8 @@ public:
     BOOL IsListFocused() const override;
     BOOL IsNoteMode() const override { return FALSE; }
     BOOL IsShowingRecordList() const override { return TRUE; }
-    void OnRecordSelected(BOOL) override {}
-    void ImportRecords() override {}
+    void OnRecordSelected(BOOL memo) override; // TRUE: New Memo
+    void ImportRecords() override;             // Import from File
     void ExportRecord() override;
     void CopyRecord() override;
     void CopyAllFrames() override;
@@ -86,4 +87,11 @@ private:
     std::unique_ptr<CRecordTransfer> m_transfer;
     CExportFolder m_attachments;
     bool m_bPrinting = false;
+
+    // Filing from the page (DiagnosticsInfoPageCommands.cpp): New Memo and
+    // the memo dialog's request to file its note (1137).
+    void OnNewMemo();
+    LRESULT OnFileMemo(WPARAM, LPARAM);
+    std::unique_ptr<CNotepaneDlg> m_memo;
+    bool m_bMemoMapped = false;
 };

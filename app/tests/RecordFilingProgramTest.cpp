@@ -1,0 +1,156 @@
+// Records filed from the diagnostics tab in the real Kelvarin.exe: a memo
+// written in the memo dialog (typed into its note control double through
+// the double's request window) and a picture pasted from the clipboard, each
+// followed through to the record stored in the saved file and loaded back.
+#include "ClipboardWait.h"
+#include "DiagnosticsTabProgram.h"
+
+#include "kvcom/Bstr.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace kvtest;
+
+namespace {
+
+constexpr DWORD kWaitMs = 20000;
+constexpr UINT kNewMemo = 133;
+constexpr UINT kEditPaste = 57637;
+constexpr int kMemoAdd = 1042;
+
+const std::vector<MadeRecord> kOneRecord = {
+    {"base", "Live Data", 45000.50, false, {{2, L"base text"}}, false},
+};
+
+// The request windows of the note control doubles inside the program.
+std::set<HWND> NoteDoubles(DWORD process) {
+    std::set<HWND> found;
+    for (HWND w = nullptr; (w = ::FindWindowExA(nullptr, w, "KvContractRequests", "Notepane"));) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(w, &owner);
+        if (owner == process)
+            found.insert(w);
+    }
+    return found;
+}
+
+// The user types the note's whole text.
+bool Type(HWND noteDouble, const wchar_t* text) {
+    DWORD_PTR answer = 0;
+    return ::SendMessageTimeoutW(noteDouble, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text),
+                                 SMTO_ABORTIFHUNG, kWaitMs, &answer) != 0;
+}
+
+class ProgramRecordFiling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        note = tab.folder + "notepane.log";
+        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", note.c_str());
+        ASSERT_NO_FATAL_FAILURE(tab.WriteFile(kOneRecord));
+    }
+    void TearDown() override {
+        tab.program.Kill();
+        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", nullptr);
+    }
+
+    // New Memo: the dialog and the note double it made.
+    bool OpenMemo(HWND& dialog, HWND& noteDouble) {
+        const std::set<HWND> before = NoteDoubles(tab.program.Id());
+        ::PostMessageA(tab.main, WM_COMMAND, kNewMemo, 0);
+        dialog = nullptr;
+        noteDouble = nullptr;
+        return WaitUntil(
+            [&] {
+                for (HWND w : tab.program.TopLevelWindows())
+                    if (::IsWindowVisible(w) && WindowText(w).rfind("New Memo", 0) == 0)
+                        dialog = w;
+                for (HWND w : NoteDoubles(tab.program.Id()))
+                    if (!before.count(w))
+                        noteDouble = w;
+                return dialog && noteDouble;
+            },
+            kWaitMs);
+    }
+    bool AddEnabled(HWND dialog) { return ::IsWindowEnabled(::GetDlgItem(dialog, kMemoAdd)); }
+    bool Gone(HWND dialog) {
+        return WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); },
+                         kWaitMs);
+    }
+
+    DiagnosticsTabProgram tab{"recordfiling"};
+    std::string note;
+};
+
+TEST_F(ProgramRecordFiling, AMemoIsFiledAsANoteRecordOnlyByAddToDocument) {
+    ASSERT_TRUE(tab.Open());
+    HWND dialog = nullptr, typed = nullptr;
+    // Cancel files nothing, also with text.
+    ASSERT_TRUE(OpenMemo(dialog, typed));
+    EXPECT_FALSE(AddEnabled(dialog));
+    ASSERT_TRUE(Type(typed, L"never filed"));
+    EXPECT_TRUE(WaitUntil([&] { return AddEnabled(dialog); }, kWaitMs));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(Gone(dialog));
+    // The close box of an empty memo files nothing either.
+    ASSERT_TRUE(OpenMemo(dialog, typed));
+    EXPECT_FALSE(AddEnabled(dialog));
+    ::PostMessageA(dialog, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Gone(dialog));
+    // Typed, emptied and typed again: Add to Document files it.
+    ASSERT_TRUE(OpenMemo(dialog, typed));
+    ASSERT_TRUE(Type(typed, L"first try"));
+    EXPECT_TRUE(WaitUntil([&] { return AddEnabled(dialog); }, kWaitMs));
+    ASSERT_TRUE(Type(typed, L""));
+    EXPECT_TRUE(WaitUntil([&] { return !AddEnabled(dialog); }, kWaitMs));
+    ASSERT_TRUE(Type(typed, L"brake pads worn"));
+    ASSERT_TRUE(WaitUntil([&] { return AddEnabled(dialog); }, kWaitMs));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kMemoAdd, BN_CLICKED), 0);
+    ASSERT_TRUE(Gone(dialog));
+    // The new record opens at once: its control loads what it saved.
+    EXPECT_EQ(tab.program.WaitForMessageBox(3000), nullptr) << "a record that does not load";
+    ASSERT_TRUE(tab.Save());
+    tab.program.Kill();
+    const std::vector<StoredRecord> stored = tab.ReadRecords();
+    ASSERT_EQ(stored.size(), 2u);
+    const StoredRecord& memo =
+        stored[0].header.ProgID == "Darnovel.NotepaneCtrl" ? stored[0] : stored[1];
+    EXPECT_STREQ(memo.header.ProgID, "Darnovel.NotepaneCtrl");
+    EXPECT_EQ(memo.header.RecordDataType, 3);
+    EXPECT_STREQ(memo.header.Description, "brake pads worn");
+    EXPECT_TRUE(memo.loaded);
+    EXPECT_EQ(memo.loadedNote, L"brake pads worn");
+}
+
+TEST_F(ProgramRecordFiling, APastedPictureIsStoredAsAnImageRecordOfTheImageViewer) {
+    ASSERT_TRUE(tab.Open());
+    {
+        ASSERT_TRUE(OpenClipboardWithin(nullptr));
+        ::EmptyClipboard();
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP picture = ::CreateCompatibleBitmap(screen, 24, 12);
+        ::ReleaseDC(nullptr, screen);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(::SetClipboardData(CF_BITMAP, picture), nullptr);
+        ::CloseClipboard();
+    }
+    ::PostMessageA(tab.main, WM_COMMAND, kEditPaste, 0);
+    HWND add = WaitForWindowTitled(tab.program, "Paste from Clipboard", kWaitMs);
+    ASSERT_NE(add, nullptr) << "no Add Record dialog";
+    ::PostMessageA(add, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(Gone(add));
+    EXPECT_EQ(tab.program.WaitForMessageBox(3000), nullptr) << "a record that does not load";
+    ASSERT_TRUE(tab.Save());
+    tab.program.Kill();
+    const std::vector<StoredRecord> stored = tab.ReadRecords();
+    ASSERT_EQ(stored.size(), 2u);
+    const StoredRecord& image = stored[0].header.RecordDataType == 8 ? stored[0] : stored[1];
+    EXPECT_EQ(image.header.RecordDataType, 8);
+    EXPECT_STREQ(image.header.ProgID, "KvImageViewer.ImageViewerCtrl");
+    EXPECT_TRUE(image.loaded) << "the stored picture loads into the image viewer";
+}
+
+} // namespace
