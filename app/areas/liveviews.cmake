@@ -426,7 +426,8 @@ add_custom_target(kelvarin_transfer_program
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:MapiStandIn> ${KV_TRANSFER_PROGRAM_DIR}/
   DEPENDS Kelvarin MapiStandIn)
 kv_add_test(kelvarin_record_transfer_program_test
-  SOURCES tests/RecordTransferProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+  SOURCES tests/RecordTransferProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           shell/tests/RegTestUtil.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui

@@ -49,7 +49,11 @@ void DiagnosticsTabProgram::WriteFile(const std::vector<MadeRecord>& made) {
             ASSERT_EQ(S_OK, control->SetExportBitmap(16, 8, RGB(0, 120, 200)));
         const CStringW log = KvWideFromAnsi(LogOf(m.origin).c_str());
         ASSERT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(log.GetString()).get()));
-        CRecordItemInfo header = Header((std::string("note ") + m.origin).c_str(), 1);
+        // As a capture files it: the control keeps the note it was given.
+        const std::string note = std::string("note ") + m.origin;
+        ASSERT_EQ(S_OK, control.query<IDiagnosticInfo>()->SedAdaze(
+                            kvcom::Bstr(KvWideFromAnsi(note.c_str()).GetString()).get()));
+        CRecordItemInfo header = Header(note.c_str(), 1);
         header.ProgID = "KvLinkController.KelvarinLinkController";
         header.RecordType = m.type;
         header.EquipmentID = m.origin;
