@@ -4,11 +4,13 @@
 // followed through to the record stored in the saved file and loaded back.
 #include "ClipboardWait.h"
 #include "DiagnosticsTabProgram.h"
+#include "RegTestUtil.h"
 
 #include "kvcom/Bstr.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@ constexpr int kMemoAdd = 1042;
 const std::vector<MadeRecord> kOneRecord = {
     {"base", "Live Data", 45000.50, false, {{2, L"base text"}}, false},
 };
+
+const std::string kSettings =
+    "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
+constexpr char kToolbarState[] = "Vertical Toolbar State";
 
 // The request windows of the note control doubles inside the program.
 std::set<HWND> NoteDoubles(DWORD process) {
@@ -151,6 +157,30 @@ TEST_F(ProgramRecordFiling, APastedPictureIsStoredAsAnImageRecordOfTheImageViewe
     EXPECT_EQ(image.header.RecordDataType, 8);
     EXPECT_STREQ(image.header.ProgID, "KvImageViewer.ImageViewerCtrl");
     EXPECT_TRUE(image.loaded) << "the stored picture loads into the image viewer";
+}
+
+// A record's control that fires its tool bar event once it is loaded (as
+// a click on its own tool bar does) changes the main window's state, which
+// the main window stores.
+TEST_F(ProgramRecordFiling, AnOpenedRecordsToolBarEventReachesTheMainWindow) {
+    ASSERT_NO_FATAL_FAILURE(tab.WriteFile({
+        {"newer", "Live Data", 45000.60, false, {{2, L"newer text"}}, false},
+        {"older", "Live Data", 45000.40, false, {{2, L"older text"}}, false},
+    }));
+    KeySnapshot settings(kSettings);
+    WriteDword(kSettings, kToolbarState, 2);
+    ::SetEnvironmentVariableA("KV_CONTRACT_TOOLBAR_AFTER_LOAD", "1");
+    const bool opened = tab.Open();
+    ::SetEnvironmentVariableA("KV_CONTRACT_TOOLBAR_AFTER_LOAD", nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(ReadRaw(kSettings, kToolbarState).AsDword(), 2u);
+    ::SendMessageA(tab.gridControl, WM_KEYDOWN, VK_DOWN, 0); // row 2 opens
+    const std::string log = tab.LogOf("older");
+    ASSERT_TRUE(WaitUntil([&] { return tab.Logged(log, "IPersistStreamInit::Load"); }, kWaitMs));
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadRaw(kSettings, kToolbarState).AsDword() == 1u; }, kWaitMs))
+        << "the main window never heard the record's tool bar";
+    tab.program.Kill();
 }
 
 } // namespace
