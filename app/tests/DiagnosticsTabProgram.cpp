@@ -3,6 +3,8 @@
 #include "documents/EventStorage.h"
 
 #include "kvcom/Bstr.h"
+#include "kvcom/SafeArrayData.h"
+#include "kvcom/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,14 @@ std::vector<StoredRecord> DiagnosticsTabProgram::ReadRecords() const {
             kvcom::unique_bstr note;
             if (record.loaded && SUCCEEDED(control.query<IDiagnosticInfo>()->GedAdaze(note.put())))
                 record.loadedNote = note.get() ? note.get() : L"";
+            kvcom::unique_variant formats;
+            if (record.loaded &&
+                SUCCEEDED(control.query<IDiagnosticExport>()->GetExportFormats(formats.put())) &&
+                formats.get()->vt == (VT_ARRAY | VT_I4)) {
+                kvcom::SafeArrayData<LONG> codes(formats.get()->parray);
+                for (ULONG i = 0; SUCCEEDED(codes.status()) && i < codes.size(); ++i)
+                    record.formats.push_back(codes[i]);
+            }
         }
         stored.push_back(record);
     }

@@ -28,8 +28,9 @@ struct MadeRecord {
 // A stored record's header with its control's note as loaded back.
 struct StoredRecord {
     CRecordItemInfo header;
-    std::wstring loadedNote; // the note its control reads from its stream
-    bool loaded = false;     // its control loaded the stream
+    std::wstring loadedNote;   // the note its control reads from its stream
+    bool loaded = false;       // its control loaded the stream
+    std::vector<long> formats; // the export formats its loaded control offers
 };
 
 class DiagnosticsTabProgram {

@@ -157,6 +157,7 @@ TEST_F(ProgramRecordFiling, APastedPictureIsStoredAsAnImageRecordOfTheImageViewe
     EXPECT_EQ(image.header.RecordDataType, 8);
     EXPECT_STREQ(image.header.ProgID, "KvImageViewer.ImageViewerCtrl");
     EXPECT_TRUE(image.loaded) << "the stored picture loads into the image viewer";
+    EXPECT_EQ(image.formats, std::vector<long>{1}) << "the picture exports as a bitmap";
 }
 
 // A record's control that fires its tool bar event once it is loaded (as
