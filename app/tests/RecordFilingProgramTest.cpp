@@ -22,6 +22,7 @@ namespace {
 constexpr DWORD kWaitMs = 20000;
 constexpr UINT kNewMemo = 133;
 constexpr UINT kEditPaste = 57637;
+constexpr UINT kImportFromFile = 132;
 constexpr int kMemoAdd = 1042;
 
 const std::vector<MadeRecord> kOneRecord = {
@@ -42,6 +43,28 @@ std::set<HWND> NoteDoubles(DWORD process) {
             found.insert(w);
     }
     return found;
+}
+
+// The system open dialog of the program's Import from File.
+HWND WaitForOpenDialog(const KelvarinProcess& program) {
+    HWND dialog = nullptr;
+    WaitUntil(
+        [&] {
+            dialog = program.WaitForMessageBox(100);
+            return dialog && ::IsWindowVisible(dialog) && ::GetDlgItem(dialog, IDOK);
+        },
+        kWaitMs);
+    return dialog;
+}
+
+// Types the name into the dialog's file name box and presses Open.
+void ChooseTyped(HWND dialog, const std::string& name) {
+    HWND box = ::GetDlgItem(dialog, 1148);
+    if (!box)
+        box = ::GetDlgItem(dialog, 1152);
+    ::SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
 }
 
 // The user types the note's whole text.
@@ -182,6 +205,52 @@ TEST_F(ProgramRecordFiling, AnOpenedRecordsToolBarEventReachesTheMainWindow) {
         WaitUntil([&] { return ReadRaw(kSettings, kToolbarState).AsDword() == 1u; }, kWaitMs))
         << "the main window never heard the record's tool bar";
     tab.program.Kill();
+}
+
+// Import from File in the real program: a file type without an importer
+// and a file that cannot be imported are reported, a cancelled dialog shows
+// nothing, and nothing is filed.
+TEST_F(ProgramRecordFiling, ImportFromFileReportsWhatCannotBeImported) {
+    const std::string other = tab.folder + "other\\";
+    ::CreateDirectoryA(other.c_str(), nullptr);
+    evntest::WriteBytes(other + "notes.xyz", "notes");
+    evntest::WriteBytes(other + "broken.bmp", "no picture at all");
+    ASSERT_TRUE(tab.Open());
+    const struct {
+        const char* file; // null: the dialog is cancelled
+        const char* message;
+    } cases[] = {
+        {"notes.xyz", "The selected file type is not supported."},
+        {"broken.bmp", "Content of the selected file is not valid"},
+        {nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "cancelled");
+        ::PostMessageA(tab.main, WM_COMMAND, kImportFromFile, 0);
+        HWND dialog = WaitForOpenDialog(tab.program);
+        ASSERT_NE(dialog, nullptr);
+        if (!c.file) {
+            ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, kWaitMs));
+            EXPECT_EQ(tab.program.WaitForMessageBox(1000), nullptr);
+            continue;
+        }
+        ChooseTyped(dialog, other + c.file);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                box = tab.program.WaitForMessageBox(100);
+                return box && box != dialog && ::IsWindowVisible(box);
+            },
+            kWaitMs));
+        EXPECT_NE(DialogText(box).find(c.message), std::string::npos) << DialogText(box);
+        CloseMessageBox(box);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, kWaitMs));
+    }
+    ASSERT_TRUE(tab.Save());
+    tab.program.Kill();
+    EXPECT_EQ(tab.ReadRecords().size(), 1u) << "nothing filed";
 }
 
 } // namespace
