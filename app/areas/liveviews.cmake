@@ -287,7 +287,8 @@ target_include_directories(kelvarin_record_list_test PRIVATE ${CMAKE_CURRENT_SOU
 # The record list in the real program over an event file of contract control
 # records; it starts the program, which takes the foreground: alone.
 kv_add_test(kelvarin_record_list_program_test
-  SOURCES tests/RecordListProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+  SOURCES tests/RecordListProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS

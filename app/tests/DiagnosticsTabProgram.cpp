@@ -49,6 +49,11 @@ void DiagnosticsTabProgram::WriteFile(const std::vector<MadeRecord>& made) {
             ASSERT_EQ(S_OK, control->SetExportText(format, kvcom::Bstr(text).get()));
         if (m.bitmap)
             ASSERT_EQ(S_OK, control->SetExportBitmap(16, 8, RGB(0, 120, 200)));
+        if (!m.data.empty())
+            ASSERT_EQ(S_OK, control->put_Data(kvcom::Bstr(std::wstring_view(m.data)).get()));
+        if (!m.hangCall.empty())
+            ASSERT_EQ(S_OK, control->HangCall(kvcom::Bstr(std::wstring_view(m.hangCall)).get(),
+                                              kvcom::Bstr(std::wstring_view(m.hangRelease)).get()));
         const CStringW log = KvWideFromAnsi(LogOf(m.origin).c_str());
         ASSERT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(log.GetString()).get()));
         // As a capture files it: the control keeps the note it was given.

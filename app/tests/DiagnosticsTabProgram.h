@@ -23,6 +23,9 @@ struct MadeRecord {
     bool checked;
     std::map<long, std::wstring> texts; // export texts by format
     bool bitmap;                        // offers format 1
+    std::wstring data = L"";            // the record's own data
+    // A call its control holds until the named event is set.
+    std::wstring hangCall = L"", hangRelease = L"";
 };
 
 // A stored record's header with its control's note as loaded back.
