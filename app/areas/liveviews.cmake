@@ -287,7 +287,8 @@ target_include_directories(kelvarin_record_list_test PRIVATE ${CMAKE_CURRENT_SOU
 # The record list in the real program over an event file of contract control
 # records; it starts the program, which takes the foreground: alone.
 kv_add_test(kelvarin_record_list_program_test
-  SOURCES tests/RecordListProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+  SOURCES tests/RecordListProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
@@ -426,7 +427,8 @@ add_custom_target(kelvarin_transfer_program
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:MapiStandIn> ${KV_TRANSFER_PROGRAM_DIR}/
   DEPENDS Kelvarin MapiStandIn)
 kv_add_test(kelvarin_record_transfer_program_test
-  SOURCES tests/RecordTransferProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+  SOURCES tests/RecordTransferProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           shell/tests/RegTestUtil.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
@@ -481,4 +483,27 @@ target_compile_definitions(kelvarin_diagnostics_panes_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 set_property(TEST kelvarin_diagnostics_panes_program_test APPEND PROPERTY RESOURCE_LOCK
+  kelvarin_settings)
+
+# Records filed from the diagnostics tab in the real program (memo, pasted
+# picture) and the tool bar event of an opened record reaching the main
+# window; it fills the display's clipboard and takes the foreground: alone.
+kv_add_test(kelvarin_record_filing_program_test
+  SOURCES tests/RecordFilingProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_record_filing_program_test kelvarin_transfer_program kelvarin_images
+  kvcontractsim)
+target_include_directories(kelvarin_record_filing_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_record_filing_program_test PRIVATE
+  KELVARIN_EXE_PATH="${KV_TRANSFER_PROGRAM_DIR}/Kelvarin.exe"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_property(TEST kelvarin_record_filing_program_test APPEND PROPERTY RESOURCE_LOCK clipboard)
+set_property(TEST kelvarin_record_filing_program_test APPEND PROPERTY RESOURCE_LOCK
   kelvarin_settings)

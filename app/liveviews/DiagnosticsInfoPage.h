@@ -10,6 +10,7 @@
 #include "DiagnosticsInfo.h"
 #include "RecordControlFrame.h"
 #include "ExportFolder.h"
+#include "MemoDlg.h"
 #include "RecordTransfer.h"
 
 #include "documents/DocumentPages.h"
@@ -55,8 +56,8 @@ public:
     BOOL IsListFocused() const override;
     BOOL IsNoteMode() const override { return m_layout.notesVisible; }
     BOOL IsShowingRecordList() const override { return m_layout.listVisible; }
-    void OnRecordSelected(BOOL) override {}
-    void ImportRecords() override {}
+    void OnRecordSelected(BOOL memo) override; // TRUE: New Memo
+    void ImportRecords() override;             // Import from File
     void ExportRecord() override;
     void CopyRecord() override;
     void CopyAllFrames() override;
@@ -141,4 +142,11 @@ private:
     int m_tracking = 0;
     HCURSOR m_sizeCursor = nullptr;
     HCURSOR m_arrowCursor = nullptr;
+
+    // Filing from the page (DiagnosticsInfoPageCommands.cpp): New Memo and
+    // the memo dialog's request to file its note (1137).
+    void OnNewMemo();
+    LRESULT OnFileMemo(WPARAM, LPARAM);
+    std::unique_ptr<CNotepaneDlg> m_memo;
+    bool m_bMemoMapped = false;
 };

@@ -2,10 +2,14 @@
 // copy all frames, paste, export, the e-mail's attachments and printing.
 #include "BatchExportWaitDlg.h"
 #include "DiagnosticContract.h"
+#include "DiagnosticsImport.h"
 #include "DiagnosticsInfoPage.h"
 #include "ViewerControls.h"
 
 #include "../resource.h"
+#include "../shell/KelvarinSettings.h"
+
+#include "documents/KelvarinDocArchDoc.h"
 
 #include "kvui/CPrintInfo.h"
 
@@ -64,6 +68,41 @@ std::vector<CString> CDiagnosticsInfoPage::GetSelectedRecordNames() {
 
 void CDiagnosticsInfoPage::ReleaseAttachments() {
     m_attachments.Remove();
+}
+
+void CDiagnosticsInfoPage::OnRecordSelected(BOOL memo) {
+    if (memo)
+        OnNewMemo();
+}
+
+void CDiagnosticsInfoPage::ImportRecords() {
+    if (m_hWnd)
+        CDiagnosticsImport(this).ImportFromFile();
+}
+
+void CDiagnosticsInfoPage::OnNewMemo() {
+    if (!m_hWnd)
+        return;
+    if (!m_bMemoMapped) {
+        MapMessage(CNotepaneDlg::kFileMemoMessage, &CDiagnosticsInfoPage::OnFileMemo);
+        m_bMemoMapped = true;
+    }
+    if (!m_memo)
+        m_memo = std::make_unique<CNotepaneDlg>(this);
+    CKelvarinSettings* settings = GetAppSettings();
+    m_memo->SetTechnician(settings ? settings->GetCurrentUserName() : CString());
+    m_memo->DoModal();
+}
+
+// The memo dialog's "Add to Document" (or its close box with text): its note
+// control's record is filed like any other control's.
+LRESULT CDiagnosticsInfoPage::OnFileMemo(WPARAM, LPARAM) {
+    if (!m_memo || !m_memo->m_hWnd || !m_pDocument)
+        return FALSE;
+    IUnknown* note = m_memo->GetNoteControl();
+    if (!note || m_memo->GedAdaze().IsEmpty())
+        return FALSE; // never an empty memo
+    return m_pDocument->GetDiagnosticsPage()->AddRecordFromControl(note);
 }
 
 namespace {

@@ -3,8 +3,7 @@
 // log of its calls): newest first, each opened on a thread of its own after
 // the selection with its note in the note control, the check column marking
 // the document and stored with it.
-#include "EventFileTestSupport.h"
-#include "KelvarinProcess.h"
+#include "DiagnosticsTabProgram.h"
 
 #include "ContractSim.h"
 #include "kvcom/Bstr.h"
@@ -15,14 +14,13 @@
 #include <set>
 
 using namespace evntest;
+using namespace kvtest;
 
 namespace {
 
-constexpr DWORD kStartMs = 60000;
 constexpr DWORD kWaitMs = 20000;
 constexpr UINT kFileSave = 57603;
 constexpr UINT kFileClose = 57602;
-constexpr int kGridId = 184;
 constexpr int kRecordFrameId = 1112;
 
 template <class F> bool WaitFor(F done, DWORD ms = kWaitMs) {
@@ -70,18 +68,11 @@ std::string StoredCheck(const std::string& text, const std::string& origin) {
 
 class ProgramRecordList : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = TestFolder() + "recordlist\\";
-        ::CreateDirectoryA(folder.c_str(), nullptr);
-        for (const std::string& f : FilesIn(folder))
-            ::DeleteFileA((folder + f).c_str());
-        path = folder + "records.evn";
-        ASSERT_NO_FATAL_FAILURE(WriteFile());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(WriteFile()); }
     void TearDown() override { program.Kill(); }
 
-    std::string LogOf(const char* origin) { return folder + origin + ".log"; }
-    std::string NotesLog() { return folder + "notes.log"; }
+    std::string LogOf(const char* origin) { return tab.LogOf(origin); }
+    std::string NotesLog() { return tab.folder + "notes.log"; }
     // The note control was last given this note (and made editable).
     bool NoteShown(const std::string& note) {
         return WaitFor([&] {
@@ -100,65 +91,28 @@ protected:
     // Three records, stored out of their time order: t2, t3, t1. With a
     // release event named, t2's control hangs in its close until it is set.
     void WriteFile(const std::wstring& hangRelease = L"") {
-        CEventStorage storage;
-        ASSERT_TRUE(storage.CreateScratchStorage());
-        CRecordItemList records;
-        const struct {
-            const char* origin;
-            double stamp;
-        } made[] = {{"t2", 45000.50}, {"t3", 45000.75}, {"t1", 45000.25}};
-        for (const auto& m : made) {
-            kvcom::com_ptr<IContractScript> control;
-            ASSERT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
-            ASSERT_EQ(S_OK, control.query<IPersistStreamInit>()->InitNew());
-            const CStringW origin = KvWideFromAnsi(m.origin);
-            ASSERT_EQ(S_OK, control->put_Data(kvcom::Bstr(origin.GetString()).get()));
-            auto info = control.query<IDiagnosticInfo>();
-            ASSERT_EQ(S_OK, info->SedAdaze(kvcom::Bstr((L"note " + origin).GetString()).get()));
-            ASSERT_EQ(S_OK, info->SetRecordDataType(1));
-            const CStringW log = KvWideFromAnsi(LogOf(m.origin).c_str());
-            ASSERT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(log.GetString()).get()));
-            if (!hangRelease.empty() && std::string(m.origin) == "t2")
-                ASSERT_EQ(S_OK,
-                          control->HangCall(kvcom::Bstr(L"IDataObject::DUnadvise").get(),
-                                            kvcom::Bstr(std::wstring_view(hangRelease)).get()));
-            CRecordItemInfo header = Header((std::string("note ") + m.origin).c_str(), 1);
-            header.ProgID = "KvLinkController.KelvarinLinkController";
-            header.EquipmentID = m.origin;
-            header.Timestamp = COleDateTime(m.stamp);
-            header.RecordChecked = 0;
-            kvcom::com_ptr<IStream> stream;
-            ASSERT_TRUE(storage.CreateRecordStream(header, stream.put()));
-            ASSERT_EQ(S_OK, control.query<IPersistStreamInit>()->Save(stream.get(), TRUE));
-            auto item = std::make_unique<CRecordItem>(header);
-            item->SetData(stream.get());
-            records.Add(std::move(item));
+        std::vector<MadeRecord> made = {
+            {"t2", "Live Data", 45000.50, false, {}, false, L"t2"},
+            {"t3", "Live Data", 45000.75, false, {}, false, L"t3"},
+            {"t1", "Live Data", 45000.25, false, {}, false, L"t1"},
+        };
+        if (!hangRelease.empty()) {
+            made[0].hangCall = L"IDataObject::DUnadvise";
+            made[0].hangRelease = hangRelease;
         }
-        CDocumentPersistence layout;
-        layout.Selection = 1; // the diagnostics tab shows at open
-        ASSERT_TRUE(storage.Save(path.c_str(), records, NineSections(), layout, 1, nullptr));
+        ASSERT_NO_FATAL_FAILURE(tab.WriteFile(made));
     }
 
     // Starts the program on the file; its main window and the list's grid.
     // The program's note control logs what it is told.
     bool Open() {
         ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", NotesLog().c_str());
-        const bool started = program.Start("\"" + path + "\"");
+        const bool started = tab.Open();
         ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", nullptr);
         if (!started)
             return false;
-        main = program.WaitForMainWindow(kStartMs);
-        if (!main)
-            return false;
-        // The keys go to the grid itself, on whichever tab shows.
-        WaitFor([&] {
-            grid = DescendantOfClass(main, "KvAxWin", kGridId);
-            return grid != nullptr;
-        });
-        if (!grid)
-            return false;
-        HWND inner = ::GetWindow(grid, GW_CHILD);
-        gridControl = inner ? inner : grid;
+        main = tab.main;
+        gridControl = tab.gridControl;
         frame = DescendantOfClass(main, "Static", kRecordFrameId);
         return frame != nullptr;
     }
@@ -175,9 +129,10 @@ protected:
         return nullptr;
     }
 
-    KelvarinProcess program;
-    std::string folder, path;
-    HWND main = nullptr, grid = nullptr, gridControl = nullptr, frame = nullptr;
+    DiagnosticsTabProgram tab{"recordlist"};
+    KelvarinProcess& program = tab.program;
+    const std::string& path = tab.path;
+    HWND main = nullptr, gridControl = nullptr, frame = nullptr;
 };
 
 TEST_F(ProgramRecordList, TheRecordsAreListedNewestFirstAndEachOpensOnAThreadOfItsOwn) {

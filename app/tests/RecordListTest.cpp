@@ -3,6 +3,7 @@
 // placeholder row, the cells, the check column, opening a record on its own
 // thread after the delay, the note in both directions, the keys and Delete;
 // the page's print-out of the opened record.
+#include "DiagnosticsPageFixture.h"
 #include "MessageBoxScript.h"
 
 #include "documents/KelvarinDocArchDoc.h"
@@ -29,29 +30,8 @@
 
 namespace {
 
-constexpr DWORD kPatience = 20000;
-
-std::string Text(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text.GetString();
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD patience = kPatience) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > patience)
-            return false;
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        if (!done())
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return true;
-}
+using kvtest::PumpUntil;
+using kvtest::Text;
 
 // The calls a record's control logged ("call<TAB>thread id").
 std::vector<std::pair<std::string, DWORD>> Logged(const std::wstring& path) {
@@ -74,7 +54,7 @@ DWORD ThreadOf(const std::wstring& log, const std::string& call) {
     return 0;
 }
 
-class RecordListTest : public ::testing::Test {
+class RecordListTest : public kvtest::DiagnosticsPageFixture {
 protected:
     void SetUp() override {
         static int serial = 0;
@@ -83,15 +63,10 @@ protected:
         ::GetTempPathW(MAX_PATH, folder);
         m_logBase = std::wstring(folder) + L"kvrecordlist_" +
                     std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(serial);
-        kvtest::ScriptedMessageBoxes::Get().Reset();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Diagnostics tab",
-                                      WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10,
-                                      800, 600, nullptr, nullptr));
+        DiagnosticsPageFixture::SetUp();
     }
     void TearDown() override {
-        m_page.reset();
-        if (m_parent.m_hWnd)
-            m_parent.DestroyWindow();
+        DiagnosticsPageFixture::TearDown();
         for (const std::wstring& log : m_logs)
             ::DeleteFileW(log.c_str());
     }
@@ -100,49 +75,25 @@ protected:
     // stamp (a day count) and its note; the id in the document.
     int AddRecord(const std::wstring& data, double stamp, const char* note = "note",
                   const char* progId = "KvLinkController.KelvarinLinkController") {
-        kvcom::com_ptr<IContractScript> control;
-        EXPECT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
-        kvcom::com_ptr<IStream> stream;
-        EXPECT_EQ(S_OK, ::CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
         const std::wstring log = m_logBase + L"_" + data + L".log";
         ::DeleteFileW(log.c_str());
         m_logs.push_back(log);
-        if (control) {
-            EXPECT_EQ(S_OK, control.query<IPersistStreamInit>()->InitNew());
-            EXPECT_EQ(S_OK, control->put_Data(kvcom::Bstr(std::wstring_view(data)).get()));
-            auto info = control.query<IDiagnosticInfo>();
-            EXPECT_EQ(S_OK, info->SedAdaze(kvcom::Bstr(KvWideFromAnsi(note).GetString()).get()));
-            EXPECT_EQ(S_OK, info->SetRecordDataType(1));
-            EXPECT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(std::wstring_view(log)).get()));
-            EXPECT_EQ(S_OK, control.query<IPersistStreamInit>()->Save(stream.get(), TRUE));
-        }
-        LARGE_INTEGER zero{};
-        stream->Seek(zero, STREAM_SEEK_SET, nullptr);
         CRecordItemInfo header;
         header.ProgID = progId;
         header.RecordType = "Live Data";
         header.EquipmentID = KvAnsiFromWide(data.c_str());
-        header.EquipmentMfg = "Test";
         header.Description = note;
-        header.TechnicianName = "Tech";
-        header.RecordDataType = 1;
-        header.State = kRecordNew;
         header.Timestamp = COleDateTime(stamp);
-        const int id = m_document.AddRecordItem(header, stream);
-        m_document.SetModifiedFlag(FALSE);
+        const int id = AddContractRecord(header, [&](IContractScript* control) {
+            EXPECT_EQ(S_OK, control->put_Data(kvcom::Bstr(std::wstring_view(data)).get()));
+            kvcom::com_ptr<IDiagnosticInfo> info;
+            ASSERT_EQ(S_OK, control->QueryInterface(IID_IDiagnosticInfo, info.put_void()));
+            EXPECT_EQ(S_OK, info->SedAdaze(kvcom::Bstr(KvWideFromAnsi(note).GetString()).get()));
+            EXPECT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(std::wstring_view(log)).get()));
+        });
         m_ids[data] = id;
         return id;
     }
-
-    // The tab over the document's records as they are now.
-    CDiagnosticsInfoPage& MakePage() {
-        m_page = std::make_unique<CDiagnosticsInfoPage>(&m_document);
-        EXPECT_TRUE(m_page->CreatePage(&m_parent));
-        m_page->MoveWindow(0, 0, 780, 560);
-        m_page->ShowWindow(SW_SHOW);
-        return *m_page;
-    }
-    CDiagnosticsInfo& List() { return m_page->GetList(); }
 
     // Files a record into the document through the page's filing road.
     int FileRecord(const std::wstring& data, double stamp) {
@@ -172,27 +123,6 @@ protected:
         picture.attach(List().GetCellPicture());
         return static_cast<bool>(picture);
     }
-    // The grid control's own window (inside its host window).
-    HWND GridWindow() {
-        HWND inner = ::GetWindow(List().m_hWnd, GW_CHILD);
-        return inner ? inner : List().m_hWnd;
-    }
-    // A left click on a cell of the grid, as the mouse gives it.
-    void Click(long row, long col) {
-        List().SetRow(row);
-        List().SetCol(col);
-        HDC screen = ::GetDC(nullptr);
-        const int dpiX = ::GetDeviceCaps(screen, LOGPIXELSX);
-        const int dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
-        ::ReleaseDC(nullptr, screen);
-        const long x = (List().GetCellLeft() + List().GetCellWidth() / 2) * dpiX / 1440;
-        const long y = (List().GetCellTop() + List().GetCellHeight() / 2) * dpiY / 1440;
-        const LPARAM at = MAKELPARAM(x, y);
-        ::SendMessage(GridWindow(), WM_MOUSEMOVE, 0, at);
-        ::SendMessage(GridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        ::SendMessage(GridWindow(), WM_LBUTTONUP, 0, at);
-    }
-    void Key(WPARAM key) { ::SendMessage(GridWindow(), WM_KEYDOWN, key, 0); }
     bool WaitOpen(int recordId) {
         CDiagnosticsRecordRow* row = nullptr;
         return PumpUntil([&] {
@@ -210,9 +140,6 @@ protected:
         return text.get() ? text.get() : L"";
     }
 
-    CKelvarinDocArchDoc m_document;
-    CWnd m_parent;
-    std::unique_ptr<CDiagnosticsInfoPage> m_page;
     std::wstring m_logBase;
     std::vector<std::wstring> m_logs;
     std::map<std::wstring, int> m_ids;

@@ -5,8 +5,7 @@
 // program, their files written into a folder of their own that is gone once
 // the mail was handed over.
 #include "ClipboardWait.h"
-#include "EventFileTestSupport.h"
-#include "KelvarinProcess.h"
+#include "DiagnosticsTabProgram.h"
 #include "RegTestUtil.h"
 
 #include "ContractSim.h"
@@ -28,9 +27,7 @@ using namespace kvtest;
 
 namespace {
 
-constexpr DWORD kStartMs = 60000;
 constexpr DWORD kWaitMs = 20000;
-constexpr int kGridId = 184;
 constexpr UINT kEditCopy = 57634;
 constexpr UINT kSendRecord = 32835;
 
@@ -45,11 +42,7 @@ template <class F> bool WaitFor(F done, DWORD ms = kWaitMs) {
 }
 
 bool Logged(const std::string& log, const std::string& call) {
-    std::ifstream file(log);
-    for (std::string line; std::getline(file, line);)
-        if (line.compare(0, call.size() + 1, call + "\t") == 0)
-            return true;
-    return false;
+    return DiagnosticsTabProgram::Logged(log, call);
 }
 
 std::vector<std::string> Lines(const std::string& path) {
@@ -71,109 +64,46 @@ std::vector<std::string> Split(const std::string& text, char by) {
     return parts;
 }
 
-struct Made {
-    const char* origin;
-    const char* type;
-    double stamp;
-    bool checked;
-    std::map<long, std::wstring> texts;
-    bool bitmap;
-};
-
 class ProgramRecordTransfer : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = TestFolder() + "recordtransfer\\";
-        ::CreateDirectoryA(folder.c_str(), nullptr);
-        for (const std::string& f : FilesIn(folder))
-            ::DeleteFileA((folder + f).c_str());
-        path = folder + "transfer.evn";
-        mapiLog = folder + "mapi.log";
+        mapiLog = tab.folder + "mapi.log";
+        notepaneLog = tab.folder + "notepane.log";
         settings = std::make_unique<KeySnapshot>(kSettings);
         WriteDword(kSettings, "Email Setup Dlg Prompt", 0);
+        WriteDword(kSettings, "Email Record Notes", 1);
         // Newest first: the picture record in row 2, the two snapshots below.
-        const std::vector<Made> made = {
+        const std::vector<MadeRecord> made = {
             {"newest", "Live Data", 45000.90, false, {{2, L"newest text"}}, false},
             {"picture", "Live Data", 45000.80, false, {{2, L"picture text"}}, true},
             {"snap2", "Live Snapshot", 45000.70, true, {{5, L"second,snapshot"}}, false},
             {"snap1", "Live Snapshot", 45000.60, true, {{5, L"first,snapshot"}}, false},
         };
-        ASSERT_NO_FATAL_FAILURE(WriteFile(made));
+        ASSERT_NO_FATAL_FAILURE(tab.WriteFile(made));
     }
     void TearDown() override {
-        program.Kill();
+        tab.program.Kill();
         ::SetEnvironmentVariableA("KV_MAPI_LOG", nullptr);
+        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", nullptr);
         settings.reset();
     }
 
-    std::string LogOf(const char* origin) { return folder + origin + ".log"; }
-
-    void WriteFile(const std::vector<Made>& made) {
-        CEventStorage storage;
-        ASSERT_TRUE(storage.CreateScratchStorage());
-        CRecordItemList records;
-        for (const Made& m : made) {
-            kvcom::com_ptr<IContractScript> control;
-            ASSERT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
-            ASSERT_EQ(S_OK, control.query<IPersistStreamInit>()->InitNew());
-            ASSERT_EQ(S_OK, control.query<IDiagnosticInfo>()->SetRecordDataType(1));
-            for (const auto& [format, text] : m.texts)
-                ASSERT_EQ(S_OK, control->SetExportText(format, kvcom::Bstr(text).get()));
-            if (m.bitmap)
-                ASSERT_EQ(S_OK, control->SetExportBitmap(16, 8, RGB(0, 120, 200)));
-            const CStringW log = KvWideFromAnsi(LogOf(m.origin).c_str());
-            ASSERT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(log.GetString()).get()));
-            CRecordItemInfo header = Header((std::string("note ") + m.origin).c_str(), 1);
-            header.ProgID = "KvLinkController.KelvarinLinkController";
-            header.RecordType = m.type;
-            header.EquipmentID = m.origin;
-            header.Timestamp = COleDateTime(m.stamp);
-            header.RecordChecked = m.checked ? 1 : 0;
-            kvcom::com_ptr<IStream> stream;
-            ASSERT_TRUE(storage.CreateRecordStream(header, stream.put()));
-            ASSERT_EQ(S_OK, control.query<IPersistStreamInit>()->Save(stream.get(), TRUE));
-            auto item = std::make_unique<CRecordItem>(header);
-            item->SetData(stream.get());
-            records.Add(std::move(item));
-        }
-        CDocumentPersistence layout;
-        layout.Selection = 1; // the diagnostics tab shows at open
-        ASSERT_TRUE(storage.Save(path.c_str(), records, NineSections(), layout, 1, nullptr));
-    }
+    std::string LogOf(const char* origin) { return tab.LogOf(origin); }
 
     bool Open() {
         ::SetEnvironmentVariableA("KV_MAPI_LOG", mapiLog.c_str());
-        if (!program.Start("\"" + path + "\""))
+        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", notepaneLog.c_str());
+        if (!tab.Open())
             return false;
-        main = program.WaitForMainWindow(kStartMs);
-        if (!main)
-            return false;
-        HWND grid = nullptr;
-        // The tab below is chosen once the grid exists.
-        WaitFor([&] {
-            grid = DescendantOfClass(main, "KvAxWin", kGridId);
-            return grid != nullptr;
-        });
-        if (!grid)
-            return false;
-        HWND inner = ::GetWindow(grid, GW_CHILD);
-        gridControl = inner ? inner : grid;
-        // The commands go to the selected tab's page: the diagnostics tab,
-        // the page's tab control being an ancestor of the grid.
-        HWND tab = ::GetParent(grid);
-        char name[64] = {};
-        while (tab &&
-               !(::GetClassNameA(tab, name, sizeof name) && lstrcmpiA(name, WC_TABCONTROLA) == 0))
-            tab = ::GetParent(tab);
-        if (!tab)
-            return false;
-        ::SendMessageA(tab, TCM_SETCURSEL, 1, 0);
-        return ::SendMessageA(tab, TCM_GETCURSEL, 0, 0) == 1;
+        main = tab.main;
+        gridControl = tab.gridControl;
+        return true;
     }
 
+    DiagnosticsTabProgram tab{"recordtransfer"};
     std::unique_ptr<KeySnapshot> settings;
-    KelvarinProcess program;
-    std::string folder, path, mapiLog;
+    KelvarinProcess& program = tab.program;
+    std::string mapiLog, notepaneLog;
     HWND main = nullptr, gridControl = nullptr;
 };
 
@@ -213,6 +143,12 @@ TEST_F(ProgramRecordTransfer, CopyOfTheOpenedRecordGivesItsTextAMetafileAndABitm
 
 TEST_F(ProgramRecordTransfer, EMailSendsTheCheckedRecordsAsFilesOfAFolderOfTheirOwn) {
     ASSERT_TRUE(Open());
+    // The mail goes while a record is shown (row 2, the picture): the
+    // page's notes show its note and go into the message.
+    ::SendMessageA(gridControl, WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        return Logged(notepaneLog, "INotepaneCtrl::put_Notes note picture");
+    })) << "the page's notes never showed the opened record's note";
     ::PostMessageA(main, WM_COMMAND, kSendRecord, 0);
     std::vector<std::string> files;
     ASSERT_TRUE(WaitFor(
@@ -236,6 +172,11 @@ TEST_F(ProgramRecordTransfer, EMailSendsTheCheckedRecordsAsFilesOfAFolderOfTheir
         EXPECT_EQ(parts[1].substr(folders.back().size()), parts[2]);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Live Snapshot1.csv", "Live Snapshot2.csv"}));
+    std::string text;
+    for (const std::string& line : Lines(mapiLog))
+        if (line.rfind("text=", 0) == 0)
+            text = line.substr(5);
+    EXPECT_NE(text.find("~note picture~"), std::string::npos) << "the page's notes: " << text;
     EXPECT_EQ(folders[0], folders[1]);
     char temp[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, temp);

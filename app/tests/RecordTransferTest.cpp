@@ -4,6 +4,7 @@
 // note control, export into a file with its failures, and the e-mail's
 // attachments written into a folder of their own.
 #include "ClipboardWait.h"
+#include "DiagnosticsPageFixture.h"
 #include "MessageBoxScript.h"
 
 #include "documents/AddRecordDlg.h"
@@ -30,29 +31,8 @@
 
 namespace {
 
-constexpr DWORD kPatience = 20000;
-
-std::string Text(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text.GetString();
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD patience = kPatience) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > patience)
-            return false;
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        if (!done())
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return true;
-}
+using kvtest::PumpUntil;
+using kvtest::Text;
 
 std::string ReadFile(const CString& path) {
     std::ifstream file(path.GetString(), std::ios::binary);
@@ -112,28 +92,16 @@ struct Offer {
     std::vector<long> unknown;
 };
 
-class RecordTransferTest : public ::testing::Test {
+class RecordTransferTest : public kvtest::DiagnosticsPageFixture {
 protected:
-    void SetUp() override {
-        kvtest::ScriptedMessageBoxes::Get().Reset();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Diagnostics tab",
-                                      WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10,
-                                      800, 600, nullptr, nullptr));
-    }
-    void TearDown() override {
-        m_page.reset();
-        if (m_parent.m_hWnd)
-            m_parent.DestroyWindow();
-    }
-
     int AddRecord(const Offer& offer, double stamp, const char* type = "Live Data",
                   const char* note = "note") {
-        kvcom::com_ptr<IContractScript> control;
-        EXPECT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
-        kvcom::com_ptr<IStream> stream;
-        EXPECT_EQ(S_OK, ::CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
-        if (control) {
-            EXPECT_EQ(S_OK, control.query<IPersistStreamInit>()->InitNew());
+        CRecordItemInfo header;
+        header.RecordType = type;
+        header.EquipmentID = "Bench";
+        header.Description = note;
+        header.Timestamp = COleDateTime(stamp);
+        return AddContractRecord(header, [&](IContractScript* control) {
             for (const auto& [format, text] : offer.texts)
                 EXPECT_EQ(S_OK, control->SetExportText(format, kvcom::Bstr(text).get()));
             if (offer.bitmap)
@@ -144,52 +112,9 @@ protected:
                 EXPECT_EQ(S_OK,
                           control->HangCall(kvcom::Bstr(std::wstring_view(m_hangCall)).get(),
                                             kvcom::Bstr(std::wstring_view(m_hangRelease)).get()));
-            EXPECT_EQ(S_OK, control.query<IDiagnosticInfo>()->SetRecordDataType(1));
-            EXPECT_EQ(S_OK, control.query<IPersistStreamInit>()->Save(stream.get(), TRUE));
-        }
-        LARGE_INTEGER zero{};
-        stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-        CRecordItemInfo header;
-        header.ProgID = "KvLinkController.KelvarinLinkController";
-        header.RecordType = type;
-        header.EquipmentID = "Bench";
-        header.EquipmentMfg = "Test";
-        header.Description = note;
-        header.TechnicianName = "Tech";
-        header.RecordDataType = 1;
-        header.State = kRecordNew;
-        header.Timestamp = COleDateTime(stamp);
-        const int id = m_document.AddRecordItem(header, stream);
-        m_document.SetModifiedFlag(FALSE);
-        return id;
+        });
     }
 
-    CDiagnosticsInfoPage& MakePage() {
-        m_page = std::make_unique<CDiagnosticsInfoPage>(&m_document);
-        EXPECT_TRUE(m_page->CreatePage(&m_parent));
-        m_page->MoveWindow(0, 0, 780, 560);
-        m_page->ShowWindow(SW_SHOW);
-        return *m_page;
-    }
-    CDiagnosticsInfo& List() { return m_page->GetList(); }
-    HWND GridWindow() {
-        HWND inner = ::GetWindow(List().m_hWnd, GW_CHILD);
-        return inner ? inner : List().m_hWnd;
-    }
-    void Click(long row, long col) {
-        List().SetRow(row);
-        List().SetCol(col);
-        HDC screen = ::GetDC(nullptr);
-        const int dpiX = ::GetDeviceCaps(screen, LOGPIXELSX);
-        const int dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
-        ::ReleaseDC(nullptr, screen);
-        const long x = (List().GetCellLeft() + List().GetCellWidth() / 2) * dpiX / 1440;
-        const long y = (List().GetCellTop() + List().GetCellHeight() / 2) * dpiY / 1440;
-        const LPARAM at = MAKELPARAM(x, y);
-        ::SendMessage(GridWindow(), WM_MOUSEMOVE, 0, at);
-        ::SendMessage(GridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        ::SendMessage(GridWindow(), WM_LBUTTONUP, 0, at);
-    }
     // Selects grid row 1 (the newest record) and waits for its control.
     void OpenNewest(int recordId) {
         Click(1, 3);
@@ -213,9 +138,6 @@ protected:
         return texts;
     }
 
-    CKelvarinDocArchDoc m_document;
-    CWnd m_parent;
-    std::unique_ptr<CDiagnosticsInfoPage> m_page;
     // A call the next records' controls hold until the named event is set.
     std::wstring m_hangCall, m_hangRelease;
 };

@@ -45,6 +45,7 @@ HRESULT ContractControl::FinalConstruct() {
 }
 
 void ContractControl::FinalRelease() {
+    requests_.reset();
     viewerRequests_.reset();
     display_.reset();
     adviseHolder_.reset();
@@ -57,8 +58,12 @@ void ContractControl::playDevice(Device device) {
     // the file the environment names, so that a test sees what it was told.
     wchar_t log[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableW(L"KV_CONTRACT_NOTEPANE_LOG", log, MAX_PATH);
-    if (device == Device::Notepane && length > 0 && length < MAX_PATH)
+    if (device == Device::Notepane && length > 0 && length < MAX_PATH) {
         calls_.setLogFile(log);
+        startNoteRequests();
+    }
+    // A new note or picture is of the kind the real control gives it.
+    recordDataType_ = defaultRecordDataType();
     // So does an image viewer in camera mode; its events come on request.
     const DWORD viewerLength =
         GetEnvironmentVariableW(L"KV_CONTRACT_IMAGEVIEWER_LOG", log, MAX_PATH);
@@ -99,6 +104,18 @@ const wchar_t* ContractControl::ownProgId() const noexcept {
     }
 }
 
+LONG ContractControl::defaultRecordDataType() const noexcept {
+    constexpr LONG kNoteRecord = 3, kImageRecord = 8;
+    switch (device_) {
+    case Device::Notepane:
+        return kNoteRecord;
+    case Device::ImageViewer:
+        return kImageRecord;
+    default:
+        return -1;
+    }
+}
+
 void ContractControl::resetState() {
     progId_ = kvcom::Bstr(ownProgId());
     timeStamp_ = 0;
@@ -108,7 +125,7 @@ void ContractControl::resetState() {
     auxiliaryInfo_.reset();
     note_.reset();
     data_.reset();
-    recordDataType_ = -1;
+    recordDataType_ = defaultRecordDataType();
     pageCount_ = 1;
 }
 
@@ -686,6 +703,7 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
         if (version == kStateWithUnknownFormatsVersion)
             unknownFormats_ = std::move(unknown);
         dirty_ = false;
+        fireToolbarAfterLoad();
         // The modes just read act on this load too.
         return withModes ? calls_.replay(L"IPersistStreamInit::Load") : S_OK;
     }

@@ -5,6 +5,7 @@
 
 #include "CallScript.h"
 #include "ImageViewerDisplay.h"
+#include "ContractRequests.h"
 #include "ViewerRequests.h"
 #include "ContractSim.h"
 #include "kvcom/Bstr.h"
@@ -65,6 +66,12 @@ public:
 
     HRESULT FinalConstruct();
     void FinalRelease();
+
+    // The default source follows the played control: a host of the note
+    // double hears its note events (ContractRequestModes.cpp).
+    STDMETHODIMP GetGUID(DWORD kind, GUID* guid) override;
+    // So does its IDispatch: a host calls the note control's members by name.
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
 
     // IContractScript
     STDMETHODIMP get_HeaderProgID(BSTR* value) override;
@@ -270,12 +277,21 @@ private:
     HRESULT saveExports(IStream* stream) const;
     HRESULT loadExports(IStream* stream);
     void resetState();
+    // Requests of a test process (ContractRequestModes.cpp): the note double
+    // typed into, a record's tool bar event after loading.
+    void startNoteRequests();
+    void fireToolbarAfterLoad();
+    // The image viewer double takes the clipboard's bitmap as its record's.
+    bool takeClipboardBitmap();
+    // The record data type a new record of the played control has.
+    LONG defaultRecordDataType() const noexcept;
 
     CallScript calls_;
     // Camera events asked for by another process (image viewer with a log).
     std::unique_ptr<ViewerRequests> viewerRequests_;
     // The image viewer's picture and window (only while playing the viewer).
     std::unique_ptr<ImageViewerDisplay> display_;
+    std::unique_ptr<ContractRequests> requests_;
     DWORD creationThread_ = 0;
     kvcom::Bstr progId_;
     DATE timeStamp_ = 0;

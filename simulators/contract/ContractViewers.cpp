@@ -148,8 +148,41 @@ STDMETHODIMP ContractControl::LoadImageFromClipboard() {
     RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::LoadImageFromClipboard"));
     if (!IsClipboardFormatAvailable(CF_BITMAP) && !IsClipboardFormatAvailable(CF_DIB))
         return kvcom::setErrorDescription(E_FAIL, L"The clipboard holds no picture.");
+    // The picture becomes the record's: its size and first pixel's colour
+    // are saved and exported as format 1, so a loaded record shows it again.
+    if (!takeClipboardBitmap())
+        return kvcom::setErrorDescription(E_FAIL, L"The clipboard picture cannot be read.");
     dirty_ = true;
     return S_OK;
+}
+
+bool ContractControl::takeClipboardBitmap() {
+    // Another program may hold the clipboard a moment.
+    bool open = false;
+    for (int tries = 0; tries < 20 && !(open = OpenClipboard(nullptr) != FALSE); ++tries)
+        Sleep(50);
+    if (!open)
+        return false;
+    BITMAP info{};
+    COLORREF colour = 0;
+    HBITMAP handle = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    bool read = handle && GetObjectW(handle, sizeof info, &info) == sizeof info &&
+                info.bmWidth > 0 && info.bmHeight > 0 && info.bmWidth <= 4096 &&
+                info.bmHeight <= 4096;
+    if (read) {
+        if (HDC dc = CreateCompatibleDC(nullptr)) {
+            HGDIOBJ old = SelectObject(dc, handle);
+            colour = GetPixel(dc, 0, 0);
+            SelectObject(dc, old);
+            DeleteDC(dc);
+        }
+    }
+    CloseClipboard();
+    if (!read)
+        return false;
+    bitmap_ = Bitmap{info.bmWidth, info.bmHeight, colour == CLR_INVALID ? 0 : colour};
+    hasBitmap_ = true;
+    return true;
 }
 
 // ---- INotepaneCtrl ----
