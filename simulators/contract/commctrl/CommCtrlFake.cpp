@@ -6,7 +6,6 @@
 
 #include <oleauto.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -45,21 +44,6 @@ HRESULT emptyOut(BSTR* out) {
     return copyOut(kvcom::Bstr(L""), out);
 }
 
-// Only the first control of the process takes requests: the controls that
-// record threads make to show stored records stay out of the test's way.
-std::atomic<bool> g_requestsTaken{false};
-
-ATOM RegisterRequestClass(WNDPROC proc) {
-    static ATOM atom = [proc] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = proc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = kRequestClass;
-        return ::RegisterClassW(&wc);
-    }();
-    return atom;
-}
-
 } // namespace
 
 HRESULT CommCtrlFake::FinalConstruct() {
@@ -67,42 +51,29 @@ HRESULT CommCtrlFake::FinalConstruct() {
     address_ = kvcom::Bstr(L"");
     note_ = kvcom::Bstr(L"");
     imageName_ = kvcom::Bstr(L"");
-    if (RegisterRequestClass(&CommCtrlFake::RequestProc) && !g_requestsTaken.exchange(true)) {
-        requests_ = ::CreateWindowExW(0, kRequestClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                      ::GetModuleHandleW(nullptr), nullptr);
-        if (requests_)
-            ::SetWindowLongPtrW(requests_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        else
-            g_requestsTaken = false;
+    try {
+        requests_ = std::make_unique<kvcontractsim::RequestWindow>(
+            kRequestClass, [this](UINT msg, WPARAM wParam) { return answerRequest(msg, wParam); });
     }
+    CATCH_RETURN()
     return S_OK;
 }
 
 void CommCtrlFake::FinalRelease() {
-    if (requests_) {
-        ::SetWindowLongPtrW(requests_, GWLP_USERDATA, 0);
-        ::DestroyWindow(requests_);
-        requests_ = nullptr;
-        g_requestsTaken = false;
-    }
+    requests_.reset();
     dropImage();
 }
 
-LRESULT CALLBACK CommCtrlFake::RequestProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<CommCtrlFake*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
-    if (self && msg == kSetStateRequest) {
-        self->AddRef(); // an event handler may release the host
-        self->setConnectionState(static_cast<LONG>(wParam));
-        self->Release();
-        return 1;
-    }
-    if (self && msg == kRunScriptRequest) {
-        self->AddRef();
-        self->runScript();
-        self->Release();
-        return 1;
-    }
-    return ::DefWindowProcW(wnd, msg, wParam, lParam);
+bool CommCtrlFake::answerRequest(UINT msg, WPARAM wParam) {
+    if (msg != kSetStateRequest && msg != kRunScriptRequest)
+        return false;
+    AddRef(); // an event handler may release the host
+    if (msg == kSetStateRequest)
+        setConnectionState(static_cast<LONG>(wParam));
+    else
+        runScript();
+    Release();
+    return true;
 }
 
 void CommCtrlFake::log(const std::wstring& line) const {

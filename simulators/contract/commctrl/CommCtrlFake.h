@@ -10,6 +10,7 @@
 #pragma once
 
 #include "DiagnosticContract.h"
+#include "RequestWindow.h"
 #include "EngineAnalyzerComm.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
@@ -17,6 +18,7 @@
 #include "kvcom/Dual.h"
 #include "kvcom/SupportErrorInfo.h"
 
+#include <memory>
 #include <string>
 
 namespace kvcommctrlfake {
@@ -80,7 +82,7 @@ public:
     STDMETHODIMP InitNew() override;
 
 private:
-    static LRESULT CALLBACK RequestProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    bool answerRequest(UINT msg, WPARAM wParam);
     void log(const std::wstring& line) const;
     void setConnectionState(LONG state);
     void runScript();
@@ -88,7 +90,7 @@ private:
     bool makeImage(int ordinal);
     void dropImage();
 
-    HWND requests_ = nullptr;
+    std::unique_ptr<kvcontractsim::RequestWindow> requests_;
     std::wstring logFile_;
     LONG state_ = 0;
     BOOL liveMode_ = FALSE;
