@@ -68,10 +68,14 @@ TEST_F(UniqueHandle, MovingHandsOwnershipOverWithoutClosing) {
     EXPECT_EQ(g_closed.size(), 1u);
 }
 
-TEST_F(UniqueHandle, ResetClosesTheOldHandleAndReleaseGivesItUp) {
+TEST_F(UniqueHandle, ResetClosesTheOldHandleOnlyAndReleaseGivesItUp) {
     unique_fake held(&a);
     held.reset(&b);
     EXPECT_EQ(g_closed, (std::vector<const void*>{&a}));
+    EXPECT_EQ(held.get(), &b);
+
+    held.reset(&b); // the same handle again: kept, not closed
+    EXPECT_EQ(g_closed.size(), 1u);
     EXPECT_EQ(held.get(), &b);
 
     FakeHandle given = held.release();

@@ -42,8 +42,13 @@ public:
 
     pointer get() const noexcept { return h_; }
     explicit operator bool() const noexcept { return !Traits::empty(h_); }
+    // Resetting to the handle held already keeps it (closes nothing).
     void reset(pointer h = nullptr) noexcept {
-        pointer old = std::exchange(h_, Traits::empty(h) ? nullptr : h);
+        if (Traits::empty(h))
+            h = nullptr;
+        if (h == h_)
+            return;
+        pointer old = std::exchange(h_, h);
         if (!Traits::empty(old))
             Traits::close(old);
     }
@@ -66,6 +71,9 @@ namespace detail {
 inline void DeleteGdiObject(HGDIOBJ h) noexcept {
     ::DeleteObject(h);
 }
+inline void ReleaseScreenDc(HDC dc) noexcept {
+    ::ReleaseDC(nullptr, dc);
+}
 } // namespace detail
 
 // Kernel objects: events, threads, processes, mutexes, files.
@@ -74,10 +82,13 @@ using unique_hfind = unique_any<kernel_handle_traits<&::FindClose>>;
 using unique_hmodule = unique_any<handle_traits<HMODULE, &::FreeLibrary>>;
 using unique_hkey = unique_any<handle_traits<HKEY, &::RegCloseKey>>;
 using unique_hglobal = unique_any<handle_traits<HGLOBAL, &::GlobalFree>>;
+using unique_hlocal = unique_any<handle_traits<HLOCAL, &::LocalFree>>;
 using unique_hmenu = unique_any<handle_traits<HMENU, &::DestroyMenu>>;
 using unique_hicon = unique_any<handle_traits<HICON, &::DestroyIcon>>;
 // A memory device context (CreateCompatibleDC, CreateDC); not one from GetDC.
 using unique_hdc = unique_any<handle_traits<HDC, &::DeleteDC>>;
+// The screen's device context from GetDC(nullptr).
+using unique_screen_dc = unique_any<handle_traits<HDC, &detail::ReleaseScreenDc>>;
 using unique_hpen = unique_any<handle_traits<HPEN, &detail::DeleteGdiObject>>;
 using unique_hbrush = unique_any<handle_traits<HBRUSH, &detail::DeleteGdiObject>>;
 using unique_hfont = unique_any<handle_traits<HFONT, &detail::DeleteGdiObject>>;
