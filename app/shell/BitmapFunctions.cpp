@@ -102,21 +102,19 @@ class MemoryDC {
 public:
     explicit MemoryDC(HBITMAP bitmap) : m_dc(::CreateCompatibleDC(nullptr)) {
         if (m_dc)
-            m_old = ::SelectObject(m_dc, bitmap);
+            m_old = ::SelectObject(m_dc.get(), bitmap);
     }
     MemoryDC(const MemoryDC&) = delete;
     MemoryDC& operator=(const MemoryDC&) = delete;
     ~MemoryDC() {
         if (m_old)
-            ::SelectObject(m_dc, m_old);
-        if (m_dc)
-            ::DeleteDC(m_dc);
+            ::SelectObject(m_dc.get(), m_old);
     }
     bool IsReady() const { return m_dc && m_old; }
-    HDC get() const { return m_dc; }
+    HDC get() const { return m_dc.get(); }
 
 private:
-    HDC m_dc;
+    kvcom::unique_hdc m_dc;
     HGDIOBJ m_old = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "kvcom/ErrorInfo.h"
 #include "kvcom/Result.h"
 #include "kvcom/StreamIo.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <oleauto.h>
 
@@ -143,25 +144,24 @@ void CommCtrlFake::runScript() {
 
 bool CommCtrlFake::makeImage(int ordinal) {
     dropImage();
-    HDC screen = ::GetDC(nullptr);
-    if (!screen)
-        return false;
-    HDC memory = ::CreateCompatibleDC(screen);
-    image_ = ::CreateCompatibleBitmap(screen, kImageWidth, kImageHeight);
-    ::ReleaseDC(nullptr, screen);
+    kvcom::unique_hdc memory;
+    {
+        const kvcom::unique_screen_dc screen(::GetDC(nullptr));
+        if (!screen)
+            return false;
+        memory.reset(::CreateCompatibleDC(screen.get()));
+        image_.reset(::CreateCompatibleBitmap(screen.get(), kImageWidth, kImageHeight));
+    }
     if (!memory || !image_) {
-        if (memory)
-            ::DeleteDC(memory);
         dropImage();
         return false;
     }
-    HGDIOBJ old = ::SelectObject(memory, image_);
+    HGDIOBJ old = ::SelectObject(memory.get(), image_.get());
     RECT all{0, 0, kImageWidth, kImageHeight};
-    HBRUSH brush = ::CreateSolidBrush(RGB(40 * ordinal % 256, 200, 255 - 30 * ordinal % 256));
-    ::FillRect(memory, &all, brush);
-    ::DeleteObject(brush);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
+    const kvcom::unique_hbrush brush(
+        ::CreateSolidBrush(RGB(40 * ordinal % 256, 200, 255 - 30 * ordinal % 256)));
+    ::FillRect(memory.get(), &all, brush.get());
+    ::SelectObject(memory.get(), old);
     timeStamp_ = 0;
     SYSTEMTIME now;
     ::GetLocalTime(&now);
@@ -171,9 +171,7 @@ bool CommCtrlFake::makeImage(int ordinal) {
 }
 
 void CommCtrlFake::dropImage() {
-    if (image_)
-        ::DeleteObject(image_);
-    image_ = nullptr;
+    image_.reset();
 }
 
 // ---- ICommunicationControl ----
@@ -187,7 +185,7 @@ STDMETHODIMP CommCtrlFake::get_ConnectionState(LONG* state) {
 STDMETHODIMP CommCtrlFake::get_DIB(LONG* bitmap) {
     RETURN_HR_IF_NULL(E_POINTER, bitmap);
     log(L"ICommunicationControl::get_DIB");
-    *bitmap = static_cast<LONG>(reinterpret_cast<INT_PTR>(image_));
+    *bitmap = static_cast<LONG>(reinterpret_cast<INT_PTR>(image_.get()));
     return S_OK;
 }
 

@@ -17,6 +17,7 @@
 #include "kvcom/ConnectionPointContainer.h"
 #include "kvcom/Dual.h"
 #include "kvcom/SupportErrorInfo.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <memory>
 #include <string>
@@ -100,7 +101,7 @@ private:
     kvcom::Bstr address_;
     kvcom::Bstr note_;
     kvcom::Bstr imageName_;
-    HBITMAP image_ = nullptr;
+    kvcom::unique_hbitmap image_;
     DATE timeStamp_ = 0;
     LONG toolbarState_ = 2;
     LONG recordDataType_ = 8;
