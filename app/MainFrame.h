@@ -33,9 +33,9 @@ inline constexpr UINT WM_KV_CHILD_FRAME_CLOSED = WM_USER + 100;  // 1124
 inline constexpr UINT WM_KV_DEVICE_DATA_INVALID = WM_USER + 101; // 1125, to the Add Record dialog
 inline constexpr UINT WM_KV_USER_CHANGED = WM_USER + 115;        // 1139, to Search Files
 inline constexpr UINT WM_KV_VERTICAL_TOOLBAR = WM_USER + 123;    // 1147
-inline constexpr UINT WM_KV_RECORD_STORED = WM_USER + 125;       // 1149, to a new file's view
-inline constexpr UINT WM_KV_PARTNER_REFRESH = WM_USER + 144;     // 1168
-inline constexpr UINT WM_KV_START_VCI_RESOLVER = WM_USER + 154;  // 1178
+// WM_KV_RECORD_STORED, posted to a new file's view, is the view's: areas/mainview_ids.h.
+inline constexpr UINT WM_KV_PARTNER_REFRESH = WM_USER + 144;    // 1168
+inline constexpr UINT WM_KV_START_VCI_RESOLVER = WM_USER + 154; // 1178
 // The frame to itself after start-up: the context tool bars not shown yet.
 inline constexpr UINT WM_KV_CREATE_CONTEXT_BARS = WM_USER + 199; // 1223
 // The S2 view's notices to the main window. Those of 1181 and 1188 carry no

@@ -1,26 +1,20 @@
 #include "ShellFileTypes.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <set>
 #include <string>
 
 namespace {
 
-struct Key {
-    ~Key() {
-        if (h)
-            ::RegCloseKey(h);
-    }
-    HKEY h = nullptr;
-};
-
 bool ReadDefault(HKEY root, LPCSTR subKey, CString& value) {
-    Key key;
-    if (::RegOpenKeyExA(root, subKey, 0, KEY_READ, &key.h) != ERROR_SUCCESS)
+    kvcom::unique_hkey key;
+    if (::RegOpenKeyExA(root, subKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return false;
     char buffer[1024] = {};
     DWORD size = sizeof(buffer) - 1;
     DWORD type = 0;
-    if (::RegQueryValueExA(key.h, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
+    if (::RegQueryValueExA(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
                            &size) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return false;
@@ -29,11 +23,11 @@ bool ReadDefault(HKEY root, LPCSTR subKey, CString& value) {
 }
 
 bool WriteDefault(LPCSTR subKey, const CString& value) {
-    Key key;
-    if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, subKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key.h,
+    kvcom::unique_hkey key;
+    if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, subKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
                           nullptr) != ERROR_SUCCESS)
         return false;
-    return ::RegSetValueExA(key.h, nullptr, 0, REG_SZ,
+    return ::RegSetValueExA(key.get(), nullptr, 0, REG_SZ,
                             reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(value)),
                             static_cast<DWORD>(value.GetLength() + 1)) == ERROR_SUCCESS;
 }
@@ -41,8 +35,8 @@ bool WriteDefault(LPCSTR subKey, const CString& value) {
 } // namespace
 
 BOOL IsFileTypeOursOrFree(LPCSTR typeId, LPCSTR exePath) {
-    Key key;
-    if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, typeId, 0, KEY_READ, &key.h) != ERROR_SUCCESS)
+    kvcom::unique_hkey key;
+    if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, typeId, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return TRUE;
     CString command;
     CString sub = CString(typeId) + "\\shell\\open\\command";

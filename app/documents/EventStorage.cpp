@@ -3,6 +3,7 @@
 #include "EvnXmlWriter.h"
 
 #include "../resource.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <objbase.h>
 
@@ -15,22 +16,6 @@ namespace {
 
 constexpr DWORD kOpenStream = STGM_READ | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kNewStream = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() {
-        if (h_ != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE h_;
-};
 
 // The temporary file of a save: deleted unless it was put in place.
 class TemporaryFile {
@@ -383,10 +368,10 @@ bool CEventStorage::Save(LPCTSTR path, CRecordItemList& records, const CROWInfoA
 
 BOOL CEventStorage::IsValidEvnFile(LPCTSTR path, CString& message) {
     message.LoadString(IDS_FILE_CONTENT_INVALID);
-    FileHandle file(::CreateFileA(path, GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
+    kvcom::unique_handle file(
+        ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return FALSE;
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= evnfile::kTrailerSize)
@@ -407,9 +392,9 @@ BOOL CEventStorage::AppendEvnFileTrailer(LPCTSTR path) {
 }
 
 BOOL AppendEvnFileTrailer(LPCTSTR path) {
-    FileHandle file(::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
+    kvcom::unique_handle file(::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return FALSE;
     LARGE_INTEGER zero{};
     DWORD written = 0;

@@ -5,6 +5,7 @@
 #include "SharedReadStorage.h"
 
 #include "../resource.h"
+#include "kvcom/UniqueHandle.h"
 #include "liveviews/ViewerControls.h"
 #include "shell/PathFunctions.h"
 
@@ -99,18 +100,6 @@ bool Skipped(DWORD attributes) {
     return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE |
                           FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_COMPRESSED)) != 0;
 }
-
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) : h(h) {}
-    ~FindHandle() {
-        if (h != INVALID_HANDLE_VALUE)
-            ::FindClose(h);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    HANDLE h;
-};
 
 CString ModifiedText(const FILETIME& written) {
     FILETIME local{};
@@ -366,8 +355,8 @@ void SearchFolder(EvnFileSearchState& s, const CString& folder, int depth) {
     s.Post(WM_EVNSEARCH_SEARCHING, 0);
     WIN32_FIND_DATAA found{};
     {
-        FindHandle find(::FindFirstFileA(folder + "\\" + s.pattern, &found));
-        if (find.h != INVALID_HANDLE_VALUE) {
+        kvcom::unique_hfind find(::FindFirstFileA(folder + "\\" + s.pattern, &found));
+        if (find) {
             do {
                 if (s.cancel)
                     return;
@@ -382,13 +371,13 @@ void SearchFolder(EvnFileSearchState& s, const CString& folder, int depth) {
                 }
                 if (verdict != FileVerdict::NoMatch && !s.cancel)
                     AddResult(s, found, verdict == FileVerdict::InUse);
-            } while (::FindNextFileA(find.h, &found));
+            } while (::FindNextFileA(find.get(), &found));
         }
     }
     if (!s.subFolders)
         return;
-    FindHandle find(::FindFirstFileA(folder + "\\*", &found));
-    if (find.h == INVALID_HANDLE_VALUE)
+    kvcom::unique_hfind find(::FindFirstFileA(folder + "\\*", &found));
+    if (!find)
         return;
     do {
         if (s.cancel)
@@ -397,7 +386,7 @@ void SearchFolder(EvnFileSearchState& s, const CString& folder, int depth) {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
             !Skipped(found.dwFileAttributes) && name != "." && name != "..")
             SearchFolder(s, folder + "\\" + name, depth + 1);
-    } while (::FindNextFileA(find.h, &found));
+    } while (::FindNextFileA(find.get(), &found));
 }
 
 unsigned __stdcall EvnFileSearchThreadProc(void* parameter) {

@@ -642,31 +642,42 @@ void CKvDynamicRow::OnEditUpdate() {
     StoreEdit();
 }
 
-void CKvDynamicRow::EndEdit() {
-    if (m_inEndEdit || !m_editing)
+CKvDynamicRow::CEditEnding::CEditEnding(CKvDynamicRow& row) : m_row(row) {
+    if (row.m_inEndEdit || !row.m_editing)
         return;
-    m_inEndEdit = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_inEndEdit};
-    m_editing = false;
-    const CString text = CleanPrintableText(m_editor.GetWindowText());
-    m_editor.ShowWindow(SW_HIDE);
-    if (m_record)
-        if (CROWItem* item = m_record->GetItemAt(m_editRow))
-            item->Description = text;
+    m_started = row.m_inEndEdit = true;
+    row.m_editing = false;
+    m_text = CleanPrintableText(row.m_editor.GetWindowText());
+    row.m_editor.ShowWindow(SW_HIDE);
+}
+
+CKvDynamicRow::CEditEnding::~CEditEnding() {
+    if (m_started)
+        m_row.m_inEndEdit = false;
+}
+
+void CKvDynamicRow::ShowEditedText(const CString& text) {
     m_grid.SetRow(m_editRow);
     m_grid.SetCol(1);
     m_grid.SetText(text);
     const long height = MeasureRow(ToPixelsX(m_grid.GetCellWidth()) - m_scrollBarWidth);
-    const long now = m_grid.GetRowHeight(m_editRow);
-    if (std::abs(height - now) > m_grid.GetRowHeightMin() / 2) {
+    if (std::abs(height - m_grid.GetRowHeight(m_editRow)) > m_grid.GetRowHeightMin() / 2) {
         m_grid.SetRowHeight(m_editRow, height);
         UpdateHeight();
         if (m_site)
             m_site->OnSectionResized(m_sectionType, 0, 0);
     }
+}
+
+void CKvDynamicRow::EndEdit() {
+    const CEditEnding ending(*this);
+    if (!ending)
+        return;
+    const CString& text = ending.Text();
+    if (m_record)
+        if (CROWItem* item = m_record->GetItemAt(m_editRow))
+            item->Description = text;
+    ShowEditedText(text);
     if (text != m_editStartText && m_sectionType == kROWRepairOrder && m_page)
         m_page->RefreshDocumentTitle();
 }

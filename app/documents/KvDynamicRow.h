@@ -131,6 +131,27 @@ protected:
     void OnOpenItem();
     void OnHeaderClicked();
 
+    // One ending of an edit, never re-entered: false while another ending
+    // runs or nothing is edited; else the edit is over, the editor hidden and
+    // its cleaned text kept.
+    class CEditEnding {
+    public:
+        explicit CEditEnding(CKvDynamicRow& row);
+        ~CEditEnding();
+        CEditEnding(const CEditEnding&) = delete;
+        CEditEnding& operator=(const CEditEnding&) = delete;
+        explicit operator bool() const { return m_started; }
+        const CString& Text() const { return m_text; }
+
+    private:
+        CKvDynamicRow& m_row;
+        bool m_started = false;
+        CString m_text;
+    };
+    // The edited row's description cell shows text; the row's height is
+    // fitted to it when it differs by more than half the least row height.
+    void ShowEditedText(const CString& text);
+
     LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
     LRESULT OnEndEditMessage(WPARAM, LPARAM);
     LRESULT OnMoveSection(WPARAM wParam, LPARAM);

@@ -3,7 +3,6 @@
 #include "resource.h"
 #include "shell/TextFunctions.h"
 
-#include <cstdlib>
 #include <iterator>
 
 CROWListSection::CROWListSection(IROViewerSite* site, IROSectionPage* page, UINT prefixId,
@@ -110,30 +109,15 @@ void CROWListSection::DeleteCurrentItem(int notify) {
 }
 
 void CROWListSection::EndEdit() {
-    if (m_inEndEdit || !m_editing)
+    const CEditEnding ending(*this);
+    if (!ending)
         return;
-    m_inEndEdit = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_inEndEdit};
-    m_editing = false;
-    m_editor.ShowWindow(SW_HIDE);
-    const CString text = CleanPrintableText(m_editor.GetWindowText());
+    const CString& text = ending.Text();
     CROWItem* item = m_record ? m_record->GetItemAt(m_editRow) : nullptr;
     if (!text.IsEmpty()) {
         if (item)
             item->Description = text;
-        m_grid.SetRow(m_editRow);
-        m_grid.SetCol(1);
-        m_grid.SetText(text);
-        const long height = MeasureRow(ToPixelsX(m_grid.GetCellWidth()) - m_scrollBarWidth);
-        if (std::abs(height - m_grid.GetRowHeight(m_editRow)) > m_grid.GetRowHeightMin() / 2) {
-            m_grid.SetRowHeight(m_editRow, height);
-            UpdateHeight();
-            if (m_site)
-                m_site->OnSectionResized(m_sectionType, 0, 0);
-        }
+        ShowEditedText(text);
         Renumber();
         if (text != m_editStartText) {
             if (auto* note = dynamic_cast<CROWNoteItem*>(item))

@@ -1,6 +1,7 @@
 #include "SharedReadStorage.h"
 
 #include "kvcom/ComObject.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,12 +18,8 @@ bool IsInUseError(DWORD error) {
 class FileLockBytes : public kvcom::ComObject<FileLockBytes, ILockBytes> {
 public:
     static constexpr bool kHoldsModule = false;
-    ~FileLockBytes() override {
-        if (m_file != INVALID_HANDLE_VALUE)
-            ::CloseHandle(m_file);
-    }
     void Attach(HANDLE file, ULONGLONG size) {
-        m_file = file;
+        m_file.reset(file);
         m_size = size;
     }
 
@@ -90,7 +87,7 @@ private:
         at.Offset = static_cast<DWORD>(start);
         at.OffsetHigh = static_cast<DWORD>(start >> 32);
         DWORD got = 0;
-        if (!::ReadFile(m_file, m_chunk.data(), kChunk, &got, &at)) {
+        if (!::ReadFile(m_file.get(), m_chunk.data(), kChunk, &got, &at)) {
             const DWORD error = ::GetLastError();
             if (error != ERROR_HANDLE_EOF)
                 return IsInUseError(error) ? STG_E_LOCKVIOLATION : STG_E_READFAULT;
@@ -102,7 +99,7 @@ private:
     std::vector<char> m_chunk;
     ULONGLONG m_chunkStart = 0;
     ULONG m_chunkBytes = 0;
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    kvcom::unique_handle m_file;
     ULONGLONG m_size = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "J2534SetupDlg.h"
 
 #include "KelvarinSettings.h"
-#include "ShellHandles.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <algorithm>
 #include <vector>
@@ -68,7 +68,7 @@ DWORD CJ2534SetupDlg::LaunchConfigApplication(const CString& path) {
         const DWORD error = ::GetLastError();
         return error ? error : ERROR_GEN_FAILURE;
     }
-    kvshell::unique_handle thread(process.hThread), started(process.hProcess);
+    kvcom::unique_handle thread(process.hThread), started(process.hProcess);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "PartsListCtrl.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <cstring>
 
 namespace {
@@ -16,22 +18,6 @@ struct OpenClipboardScope {
     OpenClipboardScope(const OpenClipboardScope&) = delete;
     OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
     bool open;
-};
-
-struct GlobalMemory {
-    explicit GlobalMemory(HGLOBAL h) : h(h) {}
-    ~GlobalMemory() {
-        if (h)
-            ::GlobalFree(h);
-    }
-    GlobalMemory(const GlobalMemory&) = delete;
-    GlobalMemory& operator=(const GlobalMemory&) = delete;
-    HGLOBAL release() {
-        HGLOBAL out = h;
-        h = nullptr;
-        return out;
-    }
-    HGLOBAL h;
 };
 
 } // namespace
@@ -83,16 +69,16 @@ BOOL CPartsListCtrl::CopySelection(BOOL cut) {
             return FALSE;
         ::EmptyClipboard();
         const size_t size = static_cast<size_t>(text.GetLength()) + 1;
-        GlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, size));
-        void* data = memory.h ? ::GlobalLock(memory.h) : nullptr;
+        kvcom::unique_hglobal memory(::GlobalAlloc(GMEM_MOVEABLE, size));
+        void* data = memory ? ::GlobalLock(memory.get()) : nullptr;
         if (!data)
             return FALSE;
         std::memcpy(data, static_cast<LPCSTR>(text), size);
-        ::GlobalUnlock(memory.h);
+        ::GlobalUnlock(memory.get());
         // The clipboard owns the memory once it took it.
-        if (!::SetClipboardData(CF_TEXT, memory.h))
+        if (!::SetClipboardData(CF_TEXT, memory.get()))
             return FALSE;
-        memory.release();
+        static_cast<void>(memory.release());
     }
     if (cut)
         DeleteItems(selected);

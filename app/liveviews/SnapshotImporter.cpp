@@ -9,6 +9,7 @@
 
 #include "DiagnosticContract.h"
 #include "KvLinkController.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <cerrno>
 #include <cmath>
@@ -25,17 +26,6 @@ constexpr unsigned kMaxEnumerations = 999;
 constexpr int kMaxFrames = 999;
 constexpr int kTokensPerParameter = 14;
 constexpr int kTokensPerEnumeration = 3;
-
-struct FileHandle {
-    explicit FileHandle(HANDLE h) : h(h) {}
-    ~FileHandle() {
-        if (h != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE h;
-};
 
 // All or nothing: fewer bytes than asked is a failure.
 bool ReadExactly(HANDLE file, void* buffer, DWORD size) {
@@ -64,16 +54,16 @@ class DefinitionText {
 public:
     enum Status { Ok, Missing, ReadError };
     Status Load(const CString& path) {
-        FileHandle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.h == INVALID_HANDLE_VALUE)
+        kvcom::unique_handle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
             return Missing;
         DWORD high = 0;
-        DWORD size = ::GetFileSize(file.h, &high);
+        DWORD size = ::GetFileSize(file.get(), &high);
         if (size == INVALID_FILE_SIZE || high || size > kMaxDefinitionFile)
             return ReadError;
         m_text.assign(size, '\0');
-        if (size && !ReadExactly(file.h, &m_text[0], size))
+        if (size && !ReadExactly(file.get(), &m_text[0], size))
             return ReadError;
         m_at = 0;
         return Ok;

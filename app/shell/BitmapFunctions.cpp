@@ -1,5 +1,7 @@
 #include "BitmapFunctions.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -95,41 +97,24 @@ private:
     HPALETTE m_old = nullptr;
 };
 
-class ScreenDC {
-public:
-    ScreenDC() : m_dc(::GetDC(nullptr)) {}
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-    ~ScreenDC() {
-        if (m_dc)
-            ::ReleaseDC(nullptr, m_dc);
-    }
-    HDC get() const { return m_dc; }
-
-private:
-    HDC m_dc;
-};
-
 // A memory context with a bitmap selected, deselected and deleted on exit.
 class MemoryDC {
 public:
     explicit MemoryDC(HBITMAP bitmap) : m_dc(::CreateCompatibleDC(nullptr)) {
         if (m_dc)
-            m_old = ::SelectObject(m_dc, bitmap);
+            m_old = ::SelectObject(m_dc.get(), bitmap);
     }
     MemoryDC(const MemoryDC&) = delete;
     MemoryDC& operator=(const MemoryDC&) = delete;
     ~MemoryDC() {
         if (m_old)
-            ::SelectObject(m_dc, m_old);
-        if (m_dc)
-            ::DeleteDC(m_dc);
+            ::SelectObject(m_dc.get(), m_old);
     }
     bool IsReady() const { return m_dc && m_old; }
-    HDC get() const { return m_dc; }
+    HDC get() const { return m_dc.get(); }
 
 private:
-    HDC m_dc;
+    kvcom::unique_hdc m_dc;
     HGDIOBJ m_old = nullptr;
 };
 
@@ -175,8 +160,8 @@ bool CreateBitmapFromDib(const void* packedDib, SIZE_T bytes, CBitmap& bitmap) {
         return false;
     const auto* info = static_cast<const BITMAPINFO*>(packedDib);
     const BYTE* bits = static_cast<const BYTE*>(packedDib) + layout.headerBytes + layout.tableBytes;
-    ScreenDC screen;
-    if (!screen.get())
+    kvcom::unique_screen_dc screen(::GetDC(nullptr));
+    if (!screen)
         return false;
     HBITMAP made = nullptr;
     try {

@@ -3,20 +3,13 @@
 #include <winsock2.h>
 #include <wininet.h>
 
+#include "kvcom/UniqueHandle.h"
+
 #include <memory>
 
 namespace {
 
-struct InternetHandle {
-    HINTERNET h = nullptr;
-    explicit InternetHandle(HINTERNET handle) : h(handle) {}
-    InternetHandle(const InternetHandle&) = delete;
-    InternetHandle& operator=(const InternetHandle&) = delete;
-    ~InternetHandle() {
-        if (h)
-            ::InternetCloseHandle(h);
-    }
-};
+using unique_hinternet = kvcom::unique_any<kvcom::handle_traits<HINTERNET, &::InternetCloseHandle>>;
 
 // Windows Sockets for the calling thread, for as long as the holder lives.
 struct SocketsStarted {
@@ -154,31 +147,31 @@ bool OpenWebPage(HINTERNET session, const CString& address) {
         flags |= INTERNET_FLAG_SECURE;
     else if (parts.nScheme != INTERNET_SCHEME_HTTP)
         return false; // the check is a web page
-    InternetHandle connection(::InternetConnectA(session, host, parts.nPort, nullptr, nullptr,
-                                                 INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection.h)
+    unique_hinternet connection(::InternetConnectA(session, host, parts.nPort, nullptr, nullptr,
+                                                   INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection)
         return false;
-    SetTimeouts(connection.h);
+    SetTimeouts(connection.get());
     CString object = CString(path) + extra;
     if (object.IsEmpty())
         object = "/";
-    InternetHandle request(
-        ::HttpOpenRequestA(connection.h, "GET", object, nullptr, nullptr, nullptr, flags, 0));
-    if (!request.h)
+    unique_hinternet request(
+        ::HttpOpenRequestA(connection.get(), "GET", object, nullptr, nullptr, nullptr, flags, 0));
+    if (!request)
         return false;
-    SetTimeouts(request.h);
-    return ::HttpSendRequestA(request.h, nullptr, 0, nullptr, 0) != FALSE;
+    SetTimeouts(request.get());
+    return ::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0) != FALSE;
 }
 
 } // namespace
 
 LPARAM CInternetConnectThread::CheckByWebPage() {
-    InternetHandle session(
+    unique_hinternet session(
         ::InternetOpenA("Darnovel", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    if (!session.h || m_strCheckAddress.IsEmpty())
+    if (!session || m_strCheckAddress.IsEmpty())
         return kConnectCheckNoConnection;
-    SetTimeouts(session.h);
-    if (!OpenWebPage(session.h, m_strCheckAddress))
+    SetTimeouts(session.get());
+    if (!OpenWebPage(session.get(), m_strCheckAddress))
         return kConnectCheckNoConnection;
     m_bConnected = TRUE;
     return 0;

@@ -3,22 +3,16 @@
 #include "KelvarinSettings.h"
 #include "app/areas/mainview_ids.h"
 
+#include "kvcom/UniqueHandle.h"
+
 namespace {
 
 // The application's printer defaults; the Print Setup command and every
 // print job of the run share them.
 struct PrinterDefaults {
-    HGLOBAL devNames = nullptr;
-    HGLOBAL devMode = nullptr;
+    kvcom::unique_hglobal devNames;
+    kvcom::unique_hglobal devMode;
     bool asked = false;
-    ~PrinterDefaults() { Clear(); }
-    void Clear() {
-        if (devNames)
-            ::GlobalFree(devNames);
-        if (devMode)
-            ::GlobalFree(devMode);
-        devNames = devMode = nullptr;
-    }
 };
 
 PrinterDefaults& Defaults() {
@@ -60,27 +54,23 @@ BOOL GetPrinterDeviceDefaults(PRINTDLG* pd) {
         query.lStructSize = sizeof(query);
         query.Flags = PD_RETURNDEFAULT;
         if (::PrintDlg(&query)) {
-            d.devNames = query.hDevNames;
-            d.devMode = query.hDevMode;
+            d.devNames.reset(query.hDevNames);
+            d.devMode.reset(query.hDevMode);
         }
     }
     if (!d.devNames)
         return FALSE;
     if (pd) {
-        pd->hDevNames = d.devNames;
-        pd->hDevMode = d.devMode;
+        pd->hDevNames = d.devNames.get();
+        pd->hDevMode = d.devMode.get();
     }
     return TRUE;
 }
 
 void SetPrinterDeviceDefaults(HGLOBAL devNames, HGLOBAL devMode) {
     PrinterDefaults& d = Defaults();
-    if (devNames != d.devNames && d.devNames)
-        ::GlobalFree(d.devNames);
-    if (devMode != d.devMode && d.devMode)
-        ::GlobalFree(d.devMode);
-    d.devNames = devNames;
-    d.devMode = devMode;
+    d.devNames.reset(devNames);
+    d.devMode.reset(devMode);
     d.asked = true;
 }
 

@@ -3,7 +3,7 @@
 #include "RegistryKey.h"
 #include "SettingsNames.h"
 #include "SettingsServices.h"
-#include "ShellHandles.h"
+#include "kvcom/UniqueHandle.h"
 #include "ShellStrings.h"
 
 #include <shlobj.h>
@@ -14,7 +14,7 @@ using SHGetFolderPathAFn = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
 
 // Asks the shell for a special folder; empty when the shell cannot tell.
 CString GetShellFolder(int folderId) {
-    kvshell::unique_hmodule shell(::LoadLibraryA("shell32.dll"));
+    kvcom::unique_hmodule shell(::LoadLibraryA("shell32.dll"));
     if (!shell)
         return CString();
     auto fn = reinterpret_cast<SHGetFolderPathAFn>(

@@ -1,5 +1,7 @@
 #include "OwnerDrawMenu.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -25,13 +27,9 @@ struct GdiSelect {
     HGDIOBJ m_old;
 };
 
-struct PenHolder {
-    explicit PenHolder(COLORREF c) : pen(::CreatePen(PS_SOLID, 1, c)) {}
-    ~PenHolder() { ::DeleteObject(pen); }
-    PenHolder(const PenHolder&) = delete;
-    PenHolder& operator=(const PenHolder&) = delete;
-    HPEN pen;
-};
+kvcom::unique_hpen SolidPen(COLORREF c) {
+    return kvcom::unique_hpen(::CreatePen(PS_SOLID, 1, c));
+}
 
 void FillRect(HDC dc, const RECT& r, COLORREF c) {
     COLORREF old = ::SetBkColor(dc, c);
@@ -40,8 +38,8 @@ void FillRect(HDC dc, const RECT& r, COLORREF c) {
 }
 
 void HLine(HDC dc, int x0, int x1, int y, COLORREF c) {
-    PenHolder pen(c);
-    GdiSelect sel(dc, pen.pen);
+    kvcom::unique_hpen pen = SolidPen(c);
+    GdiSelect sel(dc, pen.get());
     ::MoveToEx(dc, x0, y, nullptr);
     ::LineTo(dc, x1, y);
 }
@@ -252,13 +250,13 @@ BOOL COwnerDrawMenu::MeasureItem(LPMEASUREITEMSTRUCT item) {
 void COwnerDrawMenu::Frame(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) const {
     HLine(dc, r.left, r.right - 1, r.top, topLeft);
     {
-        PenHolder pen(topLeft);
-        GdiSelect sel(dc, pen.pen);
+        kvcom::unique_hpen pen = SolidPen(topLeft);
+        GdiSelect sel(dc, pen.get());
         ::MoveToEx(dc, r.left, r.top, nullptr);
         ::LineTo(dc, r.left, r.bottom - 1);
     }
-    PenHolder pen(bottomRight);
-    GdiSelect sel(dc, pen.pen);
+    kvcom::unique_hpen pen = SolidPen(bottomRight);
+    GdiSelect sel(dc, pen.get());
     ::MoveToEx(dc, r.left, r.bottom - 1, nullptr);
     ::LineTo(dc, r.right - 1, r.bottom - 1);
     ::LineTo(dc, r.right - 1, r.top - 1);

@@ -2,7 +2,7 @@
 
 #include "KelvarinSettings.h"
 #include "SettingsServices.h"
-#include "ShellHandles.h"
+#include "kvcom/UniqueHandle.h"
 #include "ShellStrings.h"
 
 #include <htmlhelp.h>
@@ -194,8 +194,8 @@ void LaunchProgram(LPCSTR commandLine) {
                              folder.IsEmpty() ? nullptr : (LPCSTR)folder, &startup, &process);
         writable.ReleaseBuffer();
         if (started) {
-            kvshell::unique_handle thread(process.hThread);
-            kvshell::unique_handle child(process.hProcess);
+            kvcom::unique_handle thread(process.hThread);
+            kvcom::unique_handle child(process.hProcess);
             return;
         }
         error = ::GetLastError();

@@ -2,7 +2,7 @@
 
 #include "RegistryKey.h"
 #include "SettingsNames.h"
-#include "ShellHandles.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <mbstring.h>
 #include <shlobj.h>
@@ -50,7 +50,7 @@ void AppendBackslash(CString& text) {
 
 void GetPersonalFolder(CString& folder) {
     folder.Empty();
-    kvshell::unique_hmodule shell(::LoadLibraryA("shell32.dll"));
+    kvcom::unique_hmodule shell(::LoadLibraryA("shell32.dll"));
     if (shell) {
         auto fn = reinterpret_cast<SHGetFolderPathAFn>(
             reinterpret_cast<void*>(::GetProcAddress(shell.get(), "SHGetFolderPathA")));

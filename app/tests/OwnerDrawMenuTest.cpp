@@ -2,6 +2,8 @@
 #include "resource.h"
 #include "shell/OwnerDrawMenu.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,15 +19,6 @@ COwnerDrawMenuItem* RecordAt(HMENU menu, UINT pos) {
         return nullptr;
     return reinterpret_cast<COwnerDrawMenuItem*>(mii.dwItemData);
 }
-
-struct MenuHolder {
-    explicit MenuHolder(HMENU m) : menu(m) {}
-    ~MenuHolder() {
-        if (menu)
-            ::DestroyMenu(menu);
-    }
-    HMENU menu;
-};
 
 const std::string kLongText = std::string(200, 'L') + "\tCtrl+L";
 
@@ -43,28 +36,28 @@ HMENU BuildPopup() {
 TEST(OwnerDrawMenu, RebuildingAMenuReusesItsRecords) {
     COwnerDrawMenu menus;
     {
-        MenuHolder first(BuildPopup());
-        menus.ConvertMenu(first.menu);
+        kvcom::unique_hmenu first(BuildPopup());
+        menus.ConvertMenu(first.get());
     }
     size_t records = menus.GetRecordCount();
     EXPECT_EQ(records, 5u); // four items and the sub-menu's one
     for (int i = 0; i < 50; ++i) {
-        MenuHolder again(BuildPopup());
-        menus.ConvertMenu(again.menu);
-        ASSERT_NE(RecordAt(again.menu, 0), nullptr);
+        kvcom::unique_hmenu again(BuildPopup());
+        menus.ConvertMenu(again.get());
+        ASSERT_NE(RecordAt(again.get(), 0), nullptr);
     }
     EXPECT_EQ(menus.GetRecordCount(), records);
 }
 
 TEST(OwnerDrawMenu, ConvertingTheSameMenuTwiceAddsNothing) {
     COwnerDrawMenu menus;
-    MenuHolder popup(BuildPopup());
-    menus.ConvertMenu(popup.menu);
+    kvcom::unique_hmenu popup(BuildPopup());
+    menus.ConvertMenu(popup.get());
     size_t records = menus.GetRecordCount();
-    COwnerDrawMenuItem* status = RecordAt(popup.menu, 0);
-    menus.ConvertMenu(popup.menu);
+    COwnerDrawMenuItem* status = RecordAt(popup.get(), 0);
+    menus.ConvertMenu(popup.get());
     EXPECT_EQ(menus.GetRecordCount(), records);
-    EXPECT_EQ(RecordAt(popup.menu, 0), status);
+    EXPECT_EQ(RecordAt(popup.get(), 0), status);
 }
 
 TEST(OwnerDrawMenu, TheProgramsMainMenuRebuiltKeepsItsRecordCount) {
@@ -72,9 +65,10 @@ TEST(OwnerDrawMenu, TheProgramsMainMenuRebuiltKeepsItsRecordCount) {
     menus.LoadToolbar(IDR_MENU_IMAGES_MAIN);
     size_t records = 0;
     for (int i = 0; i < 10; ++i) {
-        MenuHolder main(::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME)));
-        ASSERT_NE(main.menu, nullptr);
-        menus.ConvertMenu(main.menu);
+        kvcom::unique_hmenu main(
+            ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME)));
+        ASSERT_NE(main.get(), nullptr);
+        menus.ConvertMenu(main.get());
         if (i == 0)
             records = menus.GetRecordCount();
     }
@@ -84,9 +78,9 @@ TEST(OwnerDrawMenu, TheProgramsMainMenuRebuiltKeepsItsRecordCount) {
 
 TEST(OwnerDrawMenu, LongItemTextIsCopiedWithABound) {
     COwnerDrawMenu menus;
-    MenuHolder popup(BuildPopup());
-    menus.ConvertMenu(popup.menu);
-    COwnerDrawMenuItem* rec = RecordAt(popup.menu, 3);
+    kvcom::unique_hmenu popup(BuildPopup());
+    menus.ConvertMenu(popup.get());
+    COwnerDrawMenuItem* rec = RecordAt(popup.get(), 3);
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->id, ID_APP_ABOUT);
     size_t length = strnlen(rec->text, sizeof(rec->text));

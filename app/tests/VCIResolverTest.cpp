@@ -4,6 +4,8 @@
 #include "liveviews/VCIResolver.h"
 #include "shell/SettingsNames.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,23 +31,21 @@ class ResolverLibrary {
 public:
     explicit ResolverLibrary(const std::string& path) {
         ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quillane\\PlenmoorPro", 0, nullptr, 0,
-                          KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
+                          KEY_ALL_ACCESS, nullptr, m_key.put(), nullptr);
         if (m_key)
-            ::RegSetValueExA(m_key, kvreg::kFVCIResolverDll, 0, REG_SZ,
+            ::RegSetValueExA(m_key.get(), kvreg::kFVCIResolverDll, 0, REG_SZ,
                              reinterpret_cast<const BYTE*>(path.c_str()),
                              static_cast<DWORD>(path.size() + 1));
     }
     ~ResolverLibrary() {
-        if (m_key) {
-            ::RegDeleteValueA(m_key, kvreg::kFVCIResolverDll);
-            ::RegCloseKey(m_key);
-        }
+        if (m_key)
+            ::RegDeleteValueA(m_key.get(), kvreg::kFVCIResolverDll);
     }
     ResolverLibrary(const ResolverLibrary&) = delete;
     ResolverLibrary& operator=(const ResolverLibrary&) = delete;
 
 private:
-    HKEY m_key = nullptr;
+    kvcom::unique_hkey m_key;
 };
 
 using Counter = LONG(__cdecl*)();

@@ -4,13 +4,12 @@
 // per message of each and their ratio (goal: at most 2).
 #include "DnvComm.h"
 #include "StreamPeer.h"
+#include "BenchSupport.h"
 #include "kvcom/Advise.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -19,18 +18,8 @@ constexpr int kBlocks = 20;
 constexpr int kBlock = 100;
 constexpr int kWarmUp = 100;
 
-class Sink : public IAppMsgEvents {
+class Sink : public kvbench::StackSink<IAppMsgEvents, IID_IAppMsgEvents> {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IAppMsgEvents)) {
-            *out = static_cast<IAppMsgEvents*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP OnAppMsg(VARIANT) override {
         ++echoes;
         return S_OK;
@@ -43,21 +32,6 @@ public:
     int echoes = 0;
     long error = 0;
 };
-
-bool pumpUntil(const int& counter, int target) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (counter < target) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}
 
 // The two roads to the same echo peer, measured in alternating blocks so
 // that both see the same load of the machine.
@@ -80,13 +54,7 @@ public:
         config->put_PortNumber(port);
         if (FAILED(app_->Open()))
             return false;
-        SAFEARRAY* a = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(message.size()));
-        void* p = nullptr;
-        SafeArrayAccessData(a, &p);
-        std::memcpy(p, message.data(), message.size());
-        SafeArrayUnaccessData(a);
-        V_VT(&v_) = VT_ARRAY | VT_UI1;
-        V_ARRAY(&v_) = a;
+        v_ = kvbench::ByteArray(message);
         return true;
     }
     ~AppMsgRoad() {
@@ -99,7 +67,8 @@ public:
     bool echo(int n) {
         for (int i = 0; i < n; ++i) {
             const int before = sink_.echoes;
-            if (FAILED(app_->SendAppMsg(v_, 0, nullptr)) || !pumpUntil(sink_.echoes, before + 1))
+            if (FAILED(app_->SendAppMsg(v_, 0, nullptr)) ||
+                !kvbench::PumpUntil(sink_.echoes, before + 1))
                 return false;
         }
         return sink_.error == 0;
@@ -156,13 +125,6 @@ private:
     Bytes frame_, back_;
 };
 
-template <class Road> double timed(Road& road, int n) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!road.echo(n))
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 } // namespace
 
 int main() {
@@ -185,15 +147,10 @@ int main() {
         WinsockRoad plain;
         if (echo.listen(0) && plain.open(echo.port(), message) && app.open(echo.port(), message) &&
             plain.echo(kWarmUp) && app.echo(kWarmUp)) {
-            double plainSeconds = 0, appSeconds = 0;
-            bool ok = true;
-            for (int block = 0; ok && block < kBlocks; ++block) {
-                const double p = timed(plain, kBlock), a = timed(app, kBlock);
-                ok = p > 0 && a > 0;
-                plainSeconds += p;
-                appSeconds += a;
-            }
-            if (ok) {
+            const auto times = kvbench::TimeAlternately(
+                kBlocks, [&] { return plain.echo(kBlock); }, [&] { return app.echo(kBlock); });
+            if (times) {
+                const double plainSeconds = times->firstSeconds, appSeconds = times->secondSeconds;
                 const double n = static_cast<double>(kBlocks) * kBlock;
                 std::printf("plain Winsock loopback: %.1f us per echoed message\n",
                             plainSeconds / n * 1e6);

@@ -4,13 +4,12 @@
 // simulated tester. Prints the time of each and their ratio (goal: at most 1.5).
 #include "DnvComm.h"
 #include "TesterSim.h"
+#include "BenchSupport.h"
 #include "kvcom/Advise.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -18,19 +17,6 @@ using testersim::Bytes;
 constexpr int kBlocks = 20;
 constexpr int kBlock = 50;
 constexpr int kWarmUp = 50;
-
-VARIANT byteArray(const Bytes& bytes) {
-    VARIANT v;
-    VariantInit(&v);
-    SAFEARRAY* a = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-    void* p = nullptr;
-    SafeArrayAccessData(a, &p);
-    std::memcpy(p, bytes.data(), bytes.size());
-    SafeArrayUnaccessData(a);
-    V_VT(&v) = VT_ARRAY | VT_UI1;
-    V_ARRAY(&v) = a;
-    return v;
-}
 
 bool pointAt(IUnknown* unk, unsigned short port) {
     kvcom::com_ptr<ISerialConfig2> config;
@@ -62,7 +48,7 @@ public:
             FAILED(mode_->GetDataLinkConfigInterface(config.put())) ||
             !pointAt(config.get(), port) || FAILED(mode_->Open()))
             return false;
-        v_ = byteArray(request());
+        v_ = kvbench::ByteArray(request());
         return true;
     }
     ~ModeRoad() {
@@ -87,18 +73,8 @@ private:
     VARIANT v_{};
 };
 
-class FrameSink : public IDataLinkEvents {
+class FrameSink : public kvbench::StackSink<IDataLinkEvents, IID_IDataLinkEvents> {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataLinkEvents)) {
-            *out = static_cast<IDataLinkEvents*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP OnIncomingFrame(VARIANT) override {
         ++frames;
         return S_OK;
@@ -112,21 +88,6 @@ public:
     int frames = 0;
     long error = 0;
 };
-
-bool pumpUntil(const int& counter, int target) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (counter < target) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}
 
 class FrameRoad {
 public:
@@ -151,11 +112,11 @@ public:
     bool run(int n) {
         for (int i = 0; i < 2 * n; ++i) {
             packet_[0] = static_cast<std::uint8_t>(id_++);
-            VARIANT v = byteArray(packet_);
+            VARIANT v = kvbench::ByteArray(packet_);
             const int before = sink_.frames;
             const HRESULT hr = link_->Write(v);
             VariantClear(&v);
-            if (FAILED(hr) || !pumpUntil(sink_.frames, before + 1))
+            if (FAILED(hr) || !kvbench::PumpUntil(sink_.frames, before + 1))
                 return false;
         }
         return sink_.error == 0;
@@ -168,13 +129,6 @@ private:
     Bytes packet_;
     unsigned id_ = 0;
 };
-
-template <class Road> double timed(Road& road, int n) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!road.run(n))
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 } // namespace
 
@@ -195,16 +149,11 @@ int main() {
         FrameRoad frames;
         if (modeTester.start() && frameTester.start() && mode.open(modeTester.port()) &&
             frames.open(frameTester.port()) && mode.run(kWarmUp) && frames.run(kWarmUp)) {
-            double modeSeconds = 0, frameSeconds = 0;
-            bool ok = true;
             // Alternating blocks, so that both see the same load of the machine.
-            for (int block = 0; ok && block < kBlocks; ++block) {
-                const double f = timed(frames, kBlock), m = timed(mode, kBlock);
-                ok = f > 0 && m > 0;
-                frameSeconds += f;
-                modeSeconds += m;
-            }
-            if (ok) {
+            const auto times = kvbench::TimeAlternately(
+                kBlocks, [&] { return frames.run(kBlock); }, [&] { return mode.run(kBlock); });
+            if (times) {
+                const double frameSeconds = times->firstSeconds, modeSeconds = times->secondSeconds;
                 const double n = static_cast<double>(kBlocks) * kBlock;
                 std::printf("two raw frame round trips on SerialLink: %.1f us\n",
                             frameSeconds / n * 1e6);

@@ -314,7 +314,7 @@ protected:
     kvatl::unique_hfont m_boldFont;
     kvatl::unique_hbitmap m_bkImage;
     int m_bkWidth = 0, m_bkHeight = 0;
-    kvatl::unique_gdi<HPALETTE> m_palette;
+    kvcom::unique_hpalette m_palette;
     HIMAGELIST m_images = nullptr;
     HIMAGELIST m_checks = nullptr;
     SIZE m_imageSize{0, 0};

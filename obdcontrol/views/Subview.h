@@ -14,28 +14,12 @@
 
 #include "kvatlwin/GdiHolder.h"
 #include "kvatlwin/WindowImpl.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <memory>
 #include <vector>
 
 class CCsvWriter;
-
-// One menu handle, destroyed with its holder.
-class CMenuHolder {
-public:
-    CMenuHolder() = default;
-    explicit CMenuHolder(HMENU menu) : m_menu(menu) {}
-    ~CMenuHolder() {
-        if (m_menu)
-            ::DestroyMenu(m_menu);
-    }
-    CMenuHolder(const CMenuHolder&) = delete;
-    CMenuHolder& operator=(const CMenuHolder&) = delete;
-    HMENU get() const { return m_menu; }
-
-private:
-    HMENU m_menu = nullptr;
-};
 
 class CSubview : public kvatl::CWindowImpl<CSubview> {
 public:
@@ -123,7 +107,7 @@ protected:
     CWString m_emptyText;
     int m_refreshNeeded = 1;
     int m_lastFrameTick = kNoValue;
-    CMenuHolder m_menu;
+    kvcom::unique_hmenu m_menu;
     int m_fillsPane = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "obdsnaplists/CsvWriter.h"
 #include "obdshared/GdiHelpers.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,23 +54,6 @@ constexpr SubviewCommand kSubviewCommands[8] = {
     {ID_SUBVIEW_MONITORS, 5, IDS_SV_SPECIFIC},
     {ID_SUBVIEW_O2_SENSORS, 6, IDS_SV_O2S},
     {ID_SUBVIEW_IN_USE, 7, IDS_SV_IN_USE},
-};
-
-// A memory device context, deleted with its holder.
-class MemoryDc {
-public:
-    explicit MemoryDc(HDC like) : m_dc(::CreateCompatibleDC(like)) {}
-    ~MemoryDc() {
-        if (m_dc)
-            ::DeleteDC(m_dc);
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-    HDC get() const { return m_dc; }
-    explicit operator bool() const { return m_dc != nullptr; }
-
-private:
-    HDC m_dc;
 };
 
 int DisplayRank(int number) {
@@ -1062,7 +1046,7 @@ HRESULT CSubviewPane::RenderImage(VARIANT* image) {
     HDC screen = ::GetDC(nullptr);
     if (!screen)
         return E_FAIL;
-    MemoryDc dc(screen);
+    kvcom::unique_hdc dc(::CreateCompatibleDC(screen));
     kvatl::unique_hbitmap bitmap(::CreateCompatibleBitmap(screen, width, height));
     ::ReleaseDC(nullptr, screen);
     if (!dc || !bitmap)

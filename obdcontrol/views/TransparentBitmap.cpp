@@ -1,5 +1,7 @@
 #include "TransparentBitmap.h"
 
+#include "kvcom/UniqueHandle.h"
+
 namespace {
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 // Background operation (mask 0) SRCCOPY, foreground (mask 1) keeps the
@@ -7,21 +9,18 @@ constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr DWORD kMaskRop = MAKEROP4(0x00AA0029, SRCCOPY);
 constexpr DWORD kDSna = 0x00220326;
 
+// A memory context with its own bitmap selected until it goes.
 struct MemoryDc {
-    HDC dc;
+    kvcom::unique_hdc dc;
+    kvcom::unique_hbitmap bitmap;
     HGDIOBJ old = nullptr;
-    HBITMAP bitmap;
     MemoryDc(HDC like, HBITMAP b) : dc(::CreateCompatibleDC(like)), bitmap(b) {
         if (dc && bitmap)
-            old = ::SelectObject(dc, bitmap);
+            old = ::SelectObject(dc.get(), bitmap.get());
     }
     ~MemoryDc() {
         if (dc && old)
-            ::SelectObject(dc, old);
-        if (dc)
-            ::DeleteDC(dc);
-        if (bitmap)
-            ::DeleteObject(bitmap);
+            ::SelectObject(dc.get(), old);
     }
     bool ok() const { return dc && bitmap; }
 };
@@ -41,22 +40,22 @@ void CTransparentBitmap::Paint(HWND hWnd, HBITMAP bitmap) {
     MemoryDc mask(dc, ::CreateBitmap(w, h, 1, 1, nullptr));
     MemoryDc source(dc, nullptr);
     if (colour.ok() && mask.ok() && source.dc) {
-        HGDIOBJ oldSource = ::SelectObject(source.dc, bitmap);
-        HBRUSH magenta = ::CreateSolidBrush(kMagenta);
-        ::FillRect(colour.dc, &client, magenta);
-        ::DeleteObject(magenta);
-        ::BitBlt(colour.dc, 0, 0, info.bmWidth, info.bmHeight, source.dc, 0, 0, SRCCOPY);
-        ::SelectObject(source.dc, oldSource);
-        ::SetBkColor(colour.dc, kMagenta);
-        ::BitBlt(mask.dc, 0, 0, w, h, colour.dc, 0, 0, SRCCOPY);
-        if (!::MaskBlt(dc, 0, 0, w, h, colour.dc, 0, 0, mask.bitmap, 0, 0, kMaskRop)) {
+        HGDIOBJ oldSource = ::SelectObject(source.dc.get(), bitmap);
+        const kvcom::unique_hbrush magenta(::CreateSolidBrush(kMagenta));
+        ::FillRect(colour.dc.get(), &client, magenta.get());
+        ::BitBlt(colour.dc.get(), 0, 0, info.bmWidth, info.bmHeight, source.dc.get(), 0, 0,
+                 SRCCOPY);
+        ::SelectObject(source.dc.get(), oldSource);
+        ::SetBkColor(colour.dc.get(), kMagenta);
+        ::BitBlt(mask.dc.get(), 0, 0, w, h, colour.dc.get(), 0, 0, SRCCOPY);
+        if (!::MaskBlt(dc, 0, 0, w, h, colour.dc.get(), 0, 0, mask.bitmap.get(), 0, 0, kMaskRop)) {
             MemoryDc copy(dc, ::CreateCompatibleBitmap(dc, w, h));
             if (copy.ok()) {
-                ::BitBlt(copy.dc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-                ::BitBlt(copy.dc, 0, 0, w, h, mask.dc, 0, 0, SRCAND);
-                ::BitBlt(colour.dc, 0, 0, w, h, mask.dc, 0, 0, kDSna);
-                ::BitBlt(copy.dc, 0, 0, w, h, colour.dc, 0, 0, SRCPAINT);
-                ::BitBlt(dc, 0, 0, w, h, copy.dc, 0, 0, SRCCOPY);
+                ::BitBlt(copy.dc.get(), 0, 0, w, h, dc, 0, 0, SRCCOPY);
+                ::BitBlt(copy.dc.get(), 0, 0, w, h, mask.dc.get(), 0, 0, SRCAND);
+                ::BitBlt(colour.dc.get(), 0, 0, w, h, mask.dc.get(), 0, 0, kDSna);
+                ::BitBlt(copy.dc.get(), 0, 0, w, h, colour.dc.get(), 0, 0, SRCPAINT);
+                ::BitBlt(dc, 0, 0, w, h, copy.dc.get(), 0, 0, SRCCOPY);
             }
         }
     }

@@ -131,7 +131,7 @@ TEST(CustomListWindow, EachRowKeepsItsOwnUnit) {
     ::SendMessageW(list->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(100, 80));
     TakePosted(list->m_hWnd);
     Popup loadMenu;
-    list->BuildContextMenu(loadMenu.menu);
+    list->BuildContextMenu(loadMenu.menu.get());
     EXPECT_TRUE(loadMenu.Grayed(122));
     auto items = Popup::ItemsOf(loadMenu.Units());
     ASSERT_EQ(items.size(), 4u);
@@ -141,12 +141,12 @@ TEST(CustomListWindow, EachRowKeepsItsOwnUnit) {
     ::SendMessageW(list->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(100, 30));
     TakePosted(list->m_hWnd);
     Popup speedMenu;
-    list->BuildContextMenu(speedMenu.menu);
+    list->BuildContextMenu(speedMenu.menu.get());
     items = Popup::ItemsOf(speedMenu.Units());
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[3].id, 149u);
     EXPECT_EQ(items[3].data, 13u);
-    list->OnMenuCommand(speedMenu.menu, 149);
+    list->OnMenuCommand(speedMenu.menu.get(), 149);
     EXPECT_EQ(scene.speed->currentUnit, 13);
     EXPECT_EQ(scene.load->currentUnit, 4);
     EXPECT_EQ(scene.controller.modified, 1);
@@ -158,10 +158,10 @@ TEST(CustomListWindow, EachRowKeepsItsOwnUnit) {
     // The right-clicked row without a selection: nothing to apply.
     ::SendMessageW(list->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(100, 300));
     TakePosted(list->m_hWnd);
-    list->OnMenuCommand(speedMenu.menu, 149);
+    list->OnMenuCommand(speedMenu.menu.get(), 149);
     EXPECT_EQ(scene.controller.modified, 1);
     Popup none;
-    list->BuildContextMenu(none.menu);
+    list->BuildContextMenu(none.menu.get());
     EXPECT_EQ(Popup::ItemsOf(none.Units()).back().text, L"<none>");
 
     EXPECT_TRUE(list->SetUnitSystem(2));

@@ -91,7 +91,7 @@ TEST(DigitalMeterWindow, GraysItsOwnFormatAndAsksWithItsKind) {
     Scene scene;
     auto meter = scene.Digital(kSpeed, RECT{0, 0, 300, 240}, TRUE, 199);
     Popup popup;
-    meter->BuildContextMenu(popup.menu);
+    meter->BuildContextMenu(popup.menu.get());
     for (UINT id = 121; id <= 128; ++id)
         EXPECT_EQ(popup.Grayed(id), id == 124) << id;
     ::SendMessageW(meter->m_hWnd, WM_RBUTTONUP, 0, 0);
@@ -100,8 +100,8 @@ TEST(DigitalMeterWindow, GraysItsOwnFormatAndAsksWithItsKind) {
     EXPECT_EQ(posted[0].lParam, (4 << 16) | 199);
     scene.Frame({{kSpeed, Raw(100.0f)}});
     meter->UpdateData();
-    meter->BuildContextMenu(popup.menu);
-    meter->OnMenuCommand(popup.menu, 149);
+    meter->BuildContextMenu(popup.menu.get());
+    meter->OnMenuCommand(popup.menu.get(), 149);
     EXPECT_EQ(meter->GetUnitText(), L"MPH");
     EXPECT_EQ(meter->GetValueText(), L"62.1");
     EXPECT_EQ(scene.controller.modified, 1);

@@ -343,7 +343,7 @@ TEST(MeterWindowMenu, DataFormatGraysTheOwnCommandAndChangeUnitsListsTheAlternat
         Popup popup;
         // A menu built before for another item loses its old alternatives.
         ::AppendMenuW(popup.Units(), MF_STRING, 150, L"stale");
-        c.wnd->BuildContextMenu(popup.menu);
+        c.wnd->BuildContextMenu(popup.menu.get());
         for (UINT id = 121; id <= 128; ++id)
             EXPECT_EQ(popup.Grayed(id), id == 123) << c.what << " " << id;
         auto items = Popup::ItemsOf(popup.Units());
@@ -368,8 +368,8 @@ TEST(MeterWindowMenu, AUnitChoiceConvertsValueRangeAndTextsAndMarksTheControlMod
     auto bar = scene.Bar(kSpeed, RECT{0, 0, 200, 400});
     ASSERT_EQ(bar->CaptionText(), L"100.0 Km/h");
     Popup popup;
-    bar->BuildContextMenu(popup.menu);
-    bar->OnMenuCommand(popup.menu, 149);
+    bar->BuildContextMenu(popup.menu.get());
+    bar->OnMenuCommand(popup.menu.get(), 149);
     EXPECT_EQ(scene.speed->currentUnit, 13);
     EXPECT_EQ(bar->GetUnitText(), L"MPH");
     EXPECT_DOUBLE_EQ(bar->GetValue(), ConvertUnits(100.0, 12, 13));
@@ -380,7 +380,7 @@ TEST(MeterWindowMenu, AUnitChoiceConvertsValueRangeAndTextsAndMarksTheControlMod
     EXPECT_DOUBLE_EQ(Number(bar->Control(), displayctl::kMeterValue), ConvertUnits(100.0, 12, 13));
     EXPECT_EQ(scene.controller.modified, 1);
     // A command that carries no unit (English of the menu itself) changes nothing.
-    bar->OnMenuCommand(popup.menu, 32817);
+    bar->OnMenuCommand(popup.menu.get(), 32817);
     EXPECT_EQ(scene.controller.modified, 1);
 
     // English/Metric for the whole view: converts, but is no user edit of the control.
@@ -472,7 +472,7 @@ TEST(GaugeWindow, GaugeAndAnalogMeterDifferInTheirMenuAndRequest) {
     for (const auto& c : cases) {
         auto g = scene.Gauge(kSpeed, RECT{0, 0, 300, 300}, c.gauge, TRUE, c.key);
         Popup popup;
-        g->BuildContextMenu(popup.menu);
+        g->BuildContextMenu(popup.menu.get());
         EXPECT_TRUE(popup.Grayed(c.grayed));
         EXPECT_FALSE(popup.Grayed(c.enabled));
         for (UINT id : {121u, 122u, 123u, 124u, 127u, 128u})

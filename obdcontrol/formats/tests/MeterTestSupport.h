@@ -14,6 +14,7 @@
 #include "obdformats/GaugeFormatWnd.h"
 
 #include "obdcore/EngineeringUnits.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <cstring>
 #include <fstream>
@@ -113,28 +114,27 @@ private:
 // The popup of the control's menu as the format windows find it: the
 // "Data Format" submenu at position 6 and "Change Units" at 7.
 struct Popup {
-    HMENU menu = ::CreatePopupMenu();
+    kvcom::unique_hmenu menu{::CreatePopupMenu()};
     Popup() {
         for (int i = 0; i < 6; ++i)
-            ::AppendMenuW(menu, MF_STRING, 40000 + i, L"item");
+            ::AppendMenuW(menu.get(), MF_STRING, 40000 + i, L"item");
         HMENU formats = ::CreatePopupMenu();
         const wchar_t* names[] = {L"Standard List", L"Custom List", L"Bar Chart",  L"Digital Meter",
                                   L"Analog Meter",  L"Gauge",       L"Split Line", L"Multi Line"};
         for (UINT id = 121; id <= 128; ++id)
             ::AppendMenuW(formats, MF_STRING | MF_GRAYED, id, names[id - 121]);
-        ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(formats), L"Data Format");
+        ::AppendMenuW(menu.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(formats), L"Data Format");
         HMENU units = ::CreatePopupMenu();
         ::AppendMenuW(units, MF_STRING, 32817, L"English");
         ::AppendMenuW(units, MF_STRING, 32818, L"Metric");
         ::AppendMenuW(units, MF_SEPARATOR, 0, nullptr);
         ::AppendMenuW(units, MF_STRING, 32781, L"<none>");
-        ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(units), L"Change Units");
+        ::AppendMenuW(menu.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(units), L"Change Units");
     }
-    ~Popup() { ::DestroyMenu(menu); }
     Popup(const Popup&) = delete;
     Popup& operator=(const Popup&) = delete;
-    HMENU Formats() const { return ::GetSubMenu(menu, 6); }
-    HMENU Units() const { return ::GetSubMenu(menu, 7); }
+    HMENU Formats() const { return ::GetSubMenu(menu.get(), 6); }
+    HMENU Units() const { return ::GetSubMenu(menu.get(), 7); }
 
     struct Item {
         UINT id;

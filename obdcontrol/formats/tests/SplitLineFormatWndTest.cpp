@@ -288,11 +288,11 @@ TEST(SplitLineWindow, GridLinesAndCursorsFollowTheOptionsAndTheMenuShowsThem) {
     EXPECT_FALSE(w->AreGridLinesShown());
     w->SetViewOptions(true, true);
     Popup popup;
-    ::AppendMenuW(popup.menu, MF_STRING, ID_CURSORS, L"Cursors");
-    ::AppendMenuW(popup.menu, MF_STRING, ID_GRID_LINES, L"Grid Lines");
-    w->BuildContextMenu(popup.menu);
-    EXPECT_TRUE(::GetMenuState(popup.menu, ID_CURSORS, MF_BYCOMMAND) & MF_CHECKED);
-    EXPECT_TRUE(::GetMenuState(popup.menu, ID_GRID_LINES, MF_BYCOMMAND) & MF_CHECKED);
+    ::AppendMenuW(popup.menu.get(), MF_STRING, ID_CURSORS, L"Cursors");
+    ::AppendMenuW(popup.menu.get(), MF_STRING, ID_GRID_LINES, L"Grid Lines");
+    w->BuildContextMenu(popup.menu.get());
+    EXPECT_TRUE(::GetMenuState(popup.menu.get(), ID_CURSORS, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(::GetMenuState(popup.menu.get(), ID_GRID_LINES, MF_BYCOMMAND) & MF_CHECKED);
     EXPECT_TRUE(popup.Grayed(127));
     EXPECT_FALSE(popup.Grayed(128));
     ::SendMessageW(w->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));

@@ -221,7 +221,7 @@ TEST(MultiLineWindow, AUnitChangeOfThePickedTraceReloadsItsSeriesInTheNewUnit) {
     TakePosted(w->m_hWnd);
     ASSERT_EQ(w->SelectedTrace(), 0);
     Popup popup;
-    w->BuildContextMenu(popup.menu);
+    w->BuildContextMenu(popup.menu.get());
     EXPECT_TRUE(popup.Grayed(128));
     EXPECT_FALSE(popup.Grayed(127));
     const auto units = Popup::ItemsOf(popup.Units());
@@ -229,7 +229,7 @@ TEST(MultiLineWindow, AUnitChangeOfThePickedTraceReloadsItsSeriesInTheNewUnit) {
     EXPECT_EQ(units[3].id, 149u);
     EXPECT_EQ(units[3].data, 13u) << "MPH for a speed in km/h";
     KitLog log;
-    w->OnMenuCommand(popup.menu, 149);
+    w->OnMenuCommand(popup.menu.get(), 149);
     EXPECT_EQ(scene.speed->currentUnit, 13);
     EXPECT_EQ(scene.controller.modified, 1);
     EXPECT_EQ(w->Traces()[0].unitText, L"MPH");

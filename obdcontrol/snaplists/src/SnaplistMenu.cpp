@@ -4,6 +4,8 @@
 #include "obdshared/GdiHelpers.h"
 #include "obdsnaplists/SnaplistXml.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <cwctype>
 
 using namespace snaplists;
@@ -49,14 +51,6 @@ void ClearMenu(HMENU menu) {
         ::DeleteMenu(menu, i, MF_BYPOSITION);
     }
 }
-
-struct FindHandle {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    ~FindHandle() {
-        if (handle != INVALID_HANDLE_VALUE)
-            ::FindClose(handle);
-    }
-};
 
 std::wstring Trimmed(const std::wstring& text) {
     std::size_t first = 0, last = text.size();
@@ -226,9 +220,8 @@ void CSnaplistMenu::AddUserSnaplists(const std::wstring& directory, CSnaplistMen
     if (pattern.size() >= MAX_PATH)
         return;
     WIN32_FIND_DATAW data{};
-    FindHandle search;
-    search.handle = ::FindFirstFileW(pattern.c_str(), &data);
-    if (search.handle == INVALID_HANDLE_VALUE)
+    kvcom::unique_hfind search(::FindFirstFileW(pattern.c_str(), &data));
+    if (!search)
         return;
     do {
         const std::wstring name = data.cFileName;
@@ -259,7 +252,7 @@ void CSnaplistMenu::AddUserSnaplists(const std::wstring& directory, CSnaplistMen
             configs_[config->id] = std::move(config);
             folder.configIds.push_back(lastConfigId_);
         }
-    } while (::FindNextFileW(search.handle, &data));
+    } while (::FindNextFileW(search.get(), &data));
 }
 
 int CSnaplistMenu::LoadConfiguration(std::int32_t id, CSnaplistConfig& config,

@@ -1,5 +1,6 @@
 #include "obdsnaplists/SnaplistMenu.h"
 #include "obdsnaplists/SnaplistXml.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,6 @@ std::vector<Item> Items(HMENU menu) {
     }
     return items;
 }
-
-struct MenuHandle {
-    HMENU menu;
-    ~MenuHandle() { ::DestroyMenu(menu); }
-};
 
 void RemoveTree(const std::wstring& path) {
     WIN32_FIND_DATAW data{};
@@ -128,14 +124,14 @@ protected:
     }
 
     std::vector<Item> UserItems(CSnaplistMenu& menu, UINT base = kSnaplistRunBase) {
-        menu_.menu = menu.CreateMenu(kSnaplistMenuLive, base);
-        const auto top = Items(menu_.menu);
+        menu_.reset(menu.CreateMenu(kSnaplistMenuLive, base));
+        const auto top = Items(menu_.get());
         EXPECT_EQ(top.size(), 2u);
         return top.size() == 2 ? Items(top[1].sub) : std::vector<Item>{};
     }
 
     std::wstring root_;
-    MenuHandle menu_{nullptr};
+    kvcom::unique_hmenu menu_;
 };
 
 TEST_F(SnaplistMenuTest, RunMenuShowsStandardAndUserSnaplistsWithFolders) {
@@ -147,8 +143,8 @@ TEST_F(SnaplistMenuTest, RunMenuShowsStandardAndUserSnaplistsWithFolders) {
     File(L"Sub\\c.xml");
     CSnaplistMenu menu;
     menu.SetSnaplistDirectory(CWString(root_));
-    menu_.menu = menu.CreateMenu(kSnaplistMenuLive, kSnaplistRunBase);
-    const auto top = Items(menu_.menu);
+    menu_.reset(menu.CreateMenu(kSnaplistMenuLive, kSnaplistRunBase));
+    const auto top = Items(menu_.get());
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0].caption, L"Standard Snaplists");
     EXPECT_EQ(top[0].id, 2u);
@@ -201,8 +197,8 @@ TEST_F(SnaplistMenuTest, RunMenuShowsStandardAndUserSnaplistsWithFolders) {
                 (user[1].caption == L"b" && user[2].caption == L"A"));
 
     // The edit menu carries the same ids on its own base.
-    MenuHandle edit{menu.CreateMenu(kSnaplistMenuLive, kSnaplistEditBase)};
-    const auto editStandard = Items(Items(edit.menu)[0].sub);
+    kvcom::unique_hmenu edit{menu.CreateMenu(kSnaplistMenuLive, kSnaplistEditBase)};
+    const auto editStandard = Items(Items(edit.get())[0].sub);
     ASSERT_FALSE(editStandard.empty());
     EXPECT_EQ(editStandard[0].id, 0x4000u | 1000);
 }
@@ -232,8 +228,8 @@ TEST_F(SnaplistMenuTest, DtcMenuHoldsTheThreeTroubleCodeSnaplists) {
     File(L"A.xml");
     CSnaplistMenu menu;
     menu.SetSnaplistDirectory(CWString(root_));
-    MenuHandle dtc{menu.CreateMenu(kSnaplistMenuDtc, kSnaplistRunBase)};
-    const auto items = Items(dtc.menu);
+    kvcom::unique_hmenu dtc{menu.CreateMenu(kSnaplistMenuDtc, kSnaplistRunBase)};
+    const auto items = Items(dtc.get());
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].id, 0x8000u | 1001);
     EXPECT_EQ(items[0].caption, L"Confirmed DTCs");
@@ -242,10 +238,10 @@ TEST_F(SnaplistMenuTest, DtcMenuHoldsTheThreeTroubleCodeSnaplists) {
     EXPECT_EQ(items[2].id, 0x8000u | 1003);
     EXPECT_EQ(items[2].caption, L"Pending and Confirmed");
     // Refilling a menu empties it first.
-    menu.FillMenu(dtc.menu, kSnaplistMenuDtc, kSnaplistRunBase);
-    EXPECT_EQ(::GetMenuItemCount(dtc.menu), 3);
-    menu.FillMenu(dtc.menu, 99, kSnaplistRunBase);
-    EXPECT_EQ(::GetMenuItemCount(dtc.menu), 0);
+    menu.FillMenu(dtc.get(), kSnaplistMenuDtc, kSnaplistRunBase);
+    EXPECT_EQ(::GetMenuItemCount(dtc.get()), 3);
+    menu.FillMenu(dtc.get(), 99, kSnaplistRunBase);
+    EXPECT_EQ(::GetMenuItemCount(dtc.get()), 0);
 }
 
 TEST_F(SnaplistMenuTest, LongNamesAreCutInTheCaptionOnly) {
@@ -285,7 +281,7 @@ TEST_F(SnaplistMenuTest, DirectoriesWithoutSnaplistsEndTheScanCleanly) {
         EXPECT_EQ(user[0].caption, L"<none>");
         EXPECT_EQ(user[0].id, 0u);
         EXPECT_TRUE(user[0].state & MFS_GRAYED);
-        EXPECT_EQ(Items(Items(menu_.menu)[0].sub).size(), 7u);
+        EXPECT_EQ(Items(Items(menu_.get())[0].sub).size(), 7u);
         EXPECT_EQ(menu.GetSnaplistDirectory(), directory);
         CSnaplistConfig config;
         EXPECT_EQ(menu.LoadConfiguration(1000, config, nullptr), kSnaplistLoaded);
@@ -342,7 +338,7 @@ TEST_F(SnaplistMenuTest, DeepOrLoopingFoldersEndTheScan) {
     // One file per level scanned: the levels below the bound are left out.
     EXPECT_GE(found, kSnaplistScanDepth);
     EXPECT_LE(found, linked ? 2 * (kSnaplistScanDepth + 1) : kSnaplistScanDepth + 1);
-    EXPECT_EQ(Items(Items(menu_.menu)[0].sub).size(), 7u);
+    EXPECT_EQ(Items(Items(menu_.get())[0].sub).size(), 7u);
     if (linked)
         ::RemoveDirectoryW(Path(L"loop").c_str());
 }

@@ -4,6 +4,7 @@
 
 #include "obdshared/FormatHelpers.h"
 #include "obdsnaplists/CsvWriter.h"
+#include "kvcom/UniqueHandle.h"
 
 using namespace datalisttest;
 using Col = CCurrentDataView;
@@ -13,24 +14,23 @@ namespace {
 // The "Current Data" popup as menu 291 holds it: the data format submenu at
 // position 6 and the units submenu at 7.
 struct Popup {
-    HMENU menu = ::CreatePopupMenu();
+    kvcom::unique_hmenu menu{::CreatePopupMenu()};
     Popup() {
         for (UINT i = 0; i < 6; ++i)
-            ::AppendMenuW(menu, MF_STRING, 32790 + i, L"item");
+            ::AppendMenuW(menu.get(), MF_STRING, 32790 + i, L"item");
         HMENU formats = ::CreatePopupMenu();
         for (UINT id = 121; id <= 128; ++id)
             ::AppendMenuW(formats, MF_STRING, id, L"format");
-        ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(formats), L"Data Format");
+        ::AppendMenuW(menu.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(formats), L"Data Format");
         HMENU units = ::CreatePopupMenu();
         ::AppendMenuW(units, MF_STRING, 32817, L"English");
         ::AppendMenuW(units, MF_STRING, 32818, L"Metric");
         ::AppendMenuW(units, MF_SEPARATOR, 0, nullptr);
         ::AppendMenuW(units, MF_STRING, 149, L"left over from last time");
-        ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(units), L"Change Units");
+        ::AppendMenuW(menu.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(units), L"Change Units");
     }
-    ~Popup() { ::DestroyMenu(menu); }
-    HMENU Units() const { return ::GetSubMenu(menu, 7); }
-    HMENU Formats() const { return ::GetSubMenu(menu, 6); }
+    HMENU Units() const { return ::GetSubMenu(menu.get(), 7); }
+    HMENU Formats() const { return ::GetSubMenu(menu.get(), 6); }
     struct Item {
         UINT id;
         std::wstring text;
@@ -75,7 +75,7 @@ TEST(CurrentDataListMenu, UnitsSubmenuOffersTheOtherUnitsOfASharedList) {
     // Nothing selected: formats grayed but the Standard List always, "<none>".
     {
         Popup p;
-        h.List().BuildContextMenu(p.menu);
+        h.List().BuildContextMenu(p.menu.get());
         for (UINT id = 121; id <= 128; ++id)
             EXPECT_TRUE(p.Grayed(id)) << id;
         const auto items = p.UnitItems();
@@ -88,7 +88,7 @@ TEST(CurrentDataListMenu, UnitsSubmenuOffersTheOtherUnitsOfASharedList) {
     Select(h, {ecmEct, tcmEct});
     {
         Popup p;
-        h.List().BuildContextMenu(p.menu);
+        h.List().BuildContextMenu(p.menu.get());
         EXPECT_TRUE(p.Grayed(121));
         for (UINT id = 122; id <= 128; ++id)
             EXPECT_FALSE(p.Grayed(id)) << id << ": a snaplist offers the line formats too";
@@ -99,7 +99,7 @@ TEST(CurrentDataListMenu, UnitsSubmenuOffersTheOtherUnitsOfASharedList) {
         EXPECT_EQ(items[0].text, GetUnitName(5));
         EXPECT_FALSE(items[0].grayed);
         // Choosing it switches both rows and marks the data modified.
-        h.List().OnMenuCommand(p.menu, 149);
+        h.List().OnMenuCommand(p.menu.get(), 149);
         EXPECT_EQ(h.Info(kEct).currentUnit, 5);
         EXPECT_NE(h.Cell(ecmEct, Col::kValueColumn), fahrenheit);
         EXPECT_EQ(h.Cell(ecmEct, Col::kUnitsColumn), GetUnitName(5));
@@ -109,13 +109,13 @@ TEST(CurrentDataListMenu, UnitsSubmenuOffersTheOtherUnitsOfASharedList) {
     Select(h, {h.RowOf(kEcm, kLoad), h.RowOf(kEcm, kSpeed)});
     {
         Popup p;
-        h.List().BuildContextMenu(p.menu);
+        h.List().BuildContextMenu(p.menu.get());
         const auto items = p.UnitItems();
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].text, L"<none>");
         EXPECT_TRUE(items[0].grayed);
         // A command whose item data is no unit changes nothing.
-        h.List().OnMenuCommand(p.menu, 0);
+        h.List().OnMenuCommand(p.menu.get(), 0);
         EXPECT_EQ(h.controller.modified, 1);
     }
     // English units for the whole list bring degF back.
@@ -133,7 +133,7 @@ TEST(CurrentDataListMenu, LineFormatsOnlyForASnaplist) {
     h.Show();
     Select(h, {h.RowOf(kEcm, kRpm)});
     Popup p;
-    h.List().BuildContextMenu(p.menu);
+    h.List().BuildContextMenu(p.menu.get());
     for (UINT id = 122; id <= 126; ++id)
         EXPECT_FALSE(p.Grayed(id)) << id;
     EXPECT_TRUE(p.Grayed(127));

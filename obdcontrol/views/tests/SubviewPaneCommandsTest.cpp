@@ -5,6 +5,7 @@
 #include "PaneHost.h"
 
 #include "CurrentDataSubview.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,15 @@ namespace {
 // A popup shaped like the control's "No Items Selection": Select ECUs, the
 // Subviews submenu, Show All, Show Detail.
 struct Popup {
-    HMENU menu = ::CreatePopupMenu();
+    kvcom::unique_hmenu menu{::CreatePopupMenu()};
     HMENU subviews = ::CreatePopupMenu();
     Popup() {
-        ::AppendMenuW(menu, MF_STRING, ID_SELECT_ECUS, L"Select ECUs...");
+        ::AppendMenuW(menu.get(), MF_STRING, ID_SELECT_ECUS, L"Select ECUs...");
         ::AppendMenuW(subviews, MF_STRING, ID_SUBVIEW_DTCS, L"old item");
-        ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(subviews), L"Subviews");
-        ::AppendMenuW(menu, MF_STRING, ID_SHOW_ALL, L"Show All");
-        ::AppendMenuW(menu, MF_STRING, ID_SHOW_DETAIL, L"Show Detail");
+        ::AppendMenuW(menu.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(subviews), L"Subviews");
+        ::AppendMenuW(menu.get(), MF_STRING, ID_SHOW_ALL, L"Show All");
+        ::AppendMenuW(menu.get(), MF_STRING, ID_SHOW_DETAIL, L"Show Detail");
     }
-    ~Popup() { ::DestroyMenu(menu); }
     struct Item {
         UINT id;
         std::wstring text;
@@ -41,9 +41,11 @@ struct Popup {
         }
         return items;
     }
-    bool Grayed(UINT id) const { return (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+    bool Grayed(UINT id) const {
+        return (::GetMenuState(menu.get(), id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    }
     bool Checked(UINT id) const {
-        return (::GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+        return (::GetMenuState(menu.get(), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
     }
 };
 
@@ -55,7 +57,7 @@ TEST(SubviewPaneCommands, SubviewsMenuListsTheApplicableSubviewsInMenuOrder) {
     h.Create({3, 7});
     h.controller.settings.showDetail = 1;
     Popup popup;
-    h.pane->BuildSubviewsMenu(popup.menu);
+    h.pane->BuildSubviewsMenu(popup.menu.get());
     // No current-data items: 114 is missing; the health request's freeze
     // frames and drive information are listed.
     const std::vector<Popup::Item> expected{
@@ -74,7 +76,7 @@ TEST(SubviewPaneCommands, SubviewsMenuListsTheApplicableSubviewsInMenuOrder) {
 
     // The same popup again, now with two ECUs.
     h.controller.ecus.Add(0x18, 1, 2, L"TCM");
-    h.pane->BuildSubviewsMenu(popup.menu);
+    h.pane->BuildSubviewsMenu(popup.menu.get());
     EXPECT_FALSE(popup.Grayed(ID_SELECT_ECUS)) << "two ECUs";
     EXPECT_EQ(popup.Subviews().size(), expected.size()) << "filled afresh";
 }

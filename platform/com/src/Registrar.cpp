@@ -1,26 +1,10 @@
 #include "kvcom/Registrar.h"
 
 #include "kvcom/Result.h"
+#include "kvcom/UniqueHandle.h"
 
 namespace kvcom {
 namespace {
-
-// Closes the key it holds.
-class KeyHolder {
-public:
-    KeyHolder() = default;
-    KeyHolder(const KeyHolder&) = delete;
-    KeyHolder& operator=(const KeyHolder&) = delete;
-    ~KeyHolder() {
-        if (h_)
-            RegCloseKey(h_);
-    }
-    HKEY get() const { return h_; }
-    HKEY* put() { return &h_; }
-
-private:
-    HKEY h_ = nullptr;
-};
 
 HRESULT fromWin32(LONG rc) {
     return rc == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(rc);
@@ -64,7 +48,7 @@ HRESULT registerKey(HKEY parent, const RegistryKey& key) {
         if (FAILED(hr))
             return hr;
     }
-    KeyHolder h;
+    unique_hkey h;
     LONG rc = RegCreateKeyExW(parent, key.name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
                               nullptr, h.put(), nullptr);
     if (rc != ERROR_SUCCESS)
@@ -99,7 +83,7 @@ HRESULT unregisterKey(HKEY parent, const RegistryKey& key) {
             first = hr;
     };
     {
-        KeyHolder h;
+        unique_hkey h;
         LONG rc = RegOpenKeyExW(parent, key.name.c_str(), 0, KEY_READ | KEY_WRITE, h.put());
         if (missing(rc))
             return S_OK;

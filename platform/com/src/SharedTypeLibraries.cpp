@@ -2,6 +2,7 @@
 
 #include "kvcom/ComPtr.h"
 #include "kvcom/Result.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <oleauto.h>
 
@@ -100,14 +101,6 @@ std::wstring currentCopyOr(const Embedded& e) {
     return same ? current : e.resourcePath;
 }
 
-struct UsersKey {
-    HKEY key = nullptr;
-    ~UsersKey() {
-        if (key)
-            RegCloseKey(key);
-    }
-};
-
 struct User {
     std::wstring module;
     std::wstring resourcePath;
@@ -140,17 +133,17 @@ bool fileExists(const std::wstring& path) {
 
 HRESULT leave(const Embedded& e, const std::wstring& modulePath) {
     const std::wstring path = libraryKey(e.libid, e.major, e.minor);
-    UsersKey users;
+    unique_hkey users;
     std::vector<User> remaining;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | KEY_WRITE, &users.key) ==
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | KEY_WRITE, users.put()) ==
         ERROR_SUCCESS) {
-        RegDeleteValueW(users.key, modulePath.c_str());
-        for (User& u : readUsers(users.key)) {
+        RegDeleteValueW(users.get(), modulePath.c_str());
+        for (User& u : readUsers(users.get())) {
             // A user whose file is gone can no longer serve the library.
             if (fileExists(u.module))
                 remaining.push_back(std::move(u));
             else
-                RegDeleteValueW(users.key, u.module.c_str());
+                RegDeleteValueW(users.get(), u.module.c_str());
         }
     }
     for (const User& u : remaining) {
@@ -158,9 +151,8 @@ HRESULT leave(const Embedded& e, const std::wstring& modulePath) {
                 KV_REPORT_(registerFrom(u.resourcePath), "re-registering a shared type library")))
             return S_OK;
     }
-    if (users.key) {
-        RegCloseKey(users.key);
-        users.key = nullptr;
+    if (users) {
+        users.reset();
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
     }
     if (!registered(e))
@@ -183,13 +175,13 @@ HRESULT SharedTypeLibraries::registerModule(HINSTANCE module,
         RETURN_IF_FAILED(embeddedLibraries(module, modulePath, libs));
         for (const Embedded& e : libs) {
             RETURN_IF_FAILED(registerFrom(currentCopyOr(e)));
-            UsersKey users;
+            unique_hkey users;
             const std::wstring path = libraryKey(e.libid, e.major, e.minor);
             LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE,
-                                      nullptr, &users.key, nullptr);
+                                      nullptr, users.put(), nullptr);
             if (rc == ERROR_SUCCESS)
                 rc = RegSetValueExW(
-                    users.key, modulePath.c_str(), 0, REG_SZ,
+                    users.get(), modulePath.c_str(), 0, REG_SZ,
                     reinterpret_cast<const BYTE*>(e.resourcePath.c_str()),
                     static_cast<DWORD>((e.resourcePath.size() + 1) * sizeof(wchar_t)));
             if (rc != ERROR_SUCCESS)
@@ -218,11 +210,11 @@ HRESULT SharedTypeLibraries::unregisterModule(HINSTANCE module,
 
 std::vector<std::wstring> SharedTypeLibraries::users(REFGUID libid, WORD major, WORD minor) {
     std::vector<std::wstring> out;
-    UsersKey users;
+    unique_hkey users;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, libraryKey(libid, major, minor).c_str(), 0, KEY_READ,
-                      &users.key) != ERROR_SUCCESS)
+                      users.put()) != ERROR_SUCCESS)
         return out;
-    for (User& u : readUsers(users.key))
+    for (User& u : readUsers(users.get()))
         out.push_back(std::move(u.module));
     return out;
 }

@@ -1,6 +1,7 @@
 // The bounded gate of an event sink: own and nested calls, another thread's
 // call holding a wait until it leaves, and a closed gate.
 #include "kvcom/SinkCallGate.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ constexpr auto kGenerous = 20s;
 constexpr DWORD kGenerousMs = 20000;
 
 struct Event {
-    HANDLE h = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ~Event() { ::CloseHandle(h); }
+    kvcom::unique_handle h{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
 // Another thread's call: enters the gate, says so, stays until let go.
@@ -29,16 +29,18 @@ public:
         : thread_([this, &gate] {
               auto pass = gate.Enter();
               admitted_ = static_cast<bool>(pass);
-              ::SetEvent(inside_.h);
-              ::WaitForSingleObject(letGo_.h, kGenerousMs);
+              ::SetEvent(inside_.h.get());
+              ::WaitForSingleObject(letGo_.h.get(), kGenerousMs);
           }) {}
     ~OtherThreadCall() {
         LetGo();
         thread_.join();
     }
-    bool AwaitInside() { return ::WaitForSingleObject(inside_.h, kGenerousMs) == WAIT_OBJECT_0; }
+    bool AwaitInside() {
+        return ::WaitForSingleObject(inside_.h.get(), kGenerousMs) == WAIT_OBJECT_0;
+    }
     bool Admitted() const { return admitted_; }
-    void LetGo() { ::SetEvent(letGo_.h); }
+    void LetGo() { ::SetEvent(letGo_.h.get()); }
 
 private:
     Event inside_, letGo_;

@@ -1,5 +1,7 @@
 #include "kvui/CString.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <mbstring.h>
 #include <algorithm>
 #include <cstring>
@@ -427,7 +429,7 @@ template <typename T> void CStringT<T>::FormatMessageV(const T* format, va_list*
     T* out = nullptr;
     DWORD n = Ops<T>::FmtMsg(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER,
                              Safe(format), &out, args);
-    kvui::LocalBuffer hold(out);
+    kvcom::unique_hlocal hold(out);
     if (n == 0 || !out)
         m_s.clear();
     else

@@ -4,6 +4,8 @@
 #include "kvui/CFrameWnd.h"
 #include "kvui/CView.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <commdlg.h>
 #include <shellapi.h>
 
@@ -212,7 +214,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
     LPWSTR* argv = ::CommandLineToArgvW(full, &argc);
     if (!argv)
         return;
-    kvui::LocalBuffer hold(reinterpret_cast<HLOCAL>(argv));
+    kvcom::unique_hlocal hold(reinterpret_cast<HLOCAL>(argv));
     for (int i = 1; i < argc; ++i) {
         CString arg(argv[i]);
         BOOL flag = !arg.IsEmpty() && (arg[0] == _T('-') || arg[0] == _T('/'));

@@ -2,27 +2,11 @@
 #include "kvui/CDocTemplate.h"
 #include "kvui/CWnd.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <vector>
 
 namespace {
-
-// Owns an open registry key.
-class RegKey {
-public:
-    RegKey() = default;
-    explicit RegKey(HKEY k) : m_k(k) {}
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    ~RegKey() {
-        if (m_k)
-            ::RegCloseKey(m_k);
-    }
-    HKEY get() const { return m_k; }
-    HKEY* put() { return &m_k; }
-
-private:
-    HKEY m_k = nullptr;
-};
 
 CString ReadRegString(HKEY key, LPCTSTR name, bool& found) {
     found = false;
@@ -75,7 +59,7 @@ HKEY CWinApp::GetAppRegistryKey() {
 }
 
 HKEY CWinApp::GetSectionKey(LPCTSTR section) {
-    RegKey app(GetAppRegistryKey());
+    kvcom::unique_hkey app(GetAppRegistryKey());
     if (!app.get() || !section)
         return nullptr;
     HKEY key = nullptr;
@@ -87,7 +71,7 @@ HKEY CWinApp::GetSectionKey(LPCTSTR section) {
 
 UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) {
     if (m_pszRegistryKey && *m_pszRegistryKey) {
-        RegKey key(GetSectionKey(section));
+        kvcom::unique_hkey key(GetSectionKey(section));
         DWORD value = 0, type = 0, bytes = sizeof(value);
         if (!key.get() ||
             ::RegQueryValueEx(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(&value),
@@ -101,7 +85,7 @@ UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) {
 
 BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
     if (m_pszRegistryKey && *m_pszRegistryKey) {
-        RegKey key(GetSectionKey(section));
+        kvcom::unique_hkey key(GetSectionKey(section));
         DWORD v = static_cast<DWORD>(value);
         return key.get() &&
                ::RegSetValueEx(key.get(), entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v),
@@ -115,7 +99,7 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
 CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue) {
     CString fallback = defaultValue ? defaultValue : _T("");
     if (m_pszRegistryKey && *m_pszRegistryKey) {
-        RegKey key(GetSectionKey(section));
+        kvcom::unique_hkey key(GetSectionKey(section));
         if (!key.get())
             return fallback;
         bool found = false;
@@ -130,10 +114,10 @@ CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaul
 BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
     if (m_pszRegistryKey && *m_pszRegistryKey) {
         if (!entry) {
-            RegKey app(GetAppRegistryKey());
+            kvcom::unique_hkey app(GetAppRegistryKey());
             return app.get() && ::RegDeleteKey(app.get(), section) == ERROR_SUCCESS;
         }
-        RegKey key(GetSectionKey(section));
+        kvcom::unique_hkey key(GetSectionKey(section));
         if (!key.get())
             return FALSE;
         if (!value)
@@ -145,7 +129,7 @@ BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) 
 
 BOOL CWinApp::GetProfileBinary(LPCTSTR section, LPCTSTR entry, CByteArray& data) {
     data.RemoveAll();
-    RegKey key(GetSectionKey(section));
+    kvcom::unique_hkey key(GetSectionKey(section));
     DWORD type = 0, size = 0;
     if (!key.get() ||
         ::RegQueryValueEx(key.get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
@@ -161,7 +145,7 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR section, LPCTSTR entry, CByteArray& data)
 }
 
 BOOL CWinApp::WriteProfileBinary(LPCTSTR section, LPCTSTR entry, LPBYTE data, UINT bytes) {
-    RegKey key(GetSectionKey(section));
+    kvcom::unique_hkey key(GetSectionKey(section));
     return key.get() &&
            ::RegSetValueEx(key.get(), entry, 0, REG_BINARY, data, bytes) == ERROR_SUCCESS;
 }
@@ -265,7 +249,7 @@ void CWinApp::RegisterShellFileTypes(BOOL compat) {
             continue;
         t->GetDocString(typeName, CDocTemplate::regFileTypeName);
         t->GetDocString(ext, CDocTemplate::filterExt);
-        RegKey type;
+        kvcom::unique_hkey type;
         if (::RegCreateKeyEx(HKEY_CLASSES_ROOT, typeId, 0, nullptr, 0, KEY_WRITE, nullptr,
                              type.put(), nullptr) != ERROR_SUCCESS)
             continue;
@@ -285,7 +269,7 @@ void CWinApp::RegisterShellFileTypes(BOOL compat) {
             continue;
         // The extension is claimed only when nobody owns it or it is ours
         // already; the first template naming it wins.
-        RegKey extKey;
+        kvcom::unique_hkey extKey;
         if (::RegCreateKeyEx(HKEY_CLASSES_ROOT, ext, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
                              extKey.put(), nullptr) != ERROR_SUCCESS)
             continue;

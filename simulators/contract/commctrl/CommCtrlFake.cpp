@@ -3,10 +3,10 @@
 #include "kvcom/ErrorInfo.h"
 #include "kvcom/Result.h"
 #include "kvcom/StreamIo.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <oleauto.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -45,21 +45,6 @@ HRESULT emptyOut(BSTR* out) {
     return copyOut(kvcom::Bstr(L""), out);
 }
 
-// Only the first control of the process takes requests: the controls that
-// record threads make to show stored records stay out of the test's way.
-std::atomic<bool> g_requestsTaken{false};
-
-ATOM RegisterRequestClass(WNDPROC proc) {
-    static ATOM atom = [proc] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = proc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = kRequestClass;
-        return ::RegisterClassW(&wc);
-    }();
-    return atom;
-}
-
 } // namespace
 
 HRESULT CommCtrlFake::FinalConstruct() {
@@ -67,42 +52,29 @@ HRESULT CommCtrlFake::FinalConstruct() {
     address_ = kvcom::Bstr(L"");
     note_ = kvcom::Bstr(L"");
     imageName_ = kvcom::Bstr(L"");
-    if (RegisterRequestClass(&CommCtrlFake::RequestProc) && !g_requestsTaken.exchange(true)) {
-        requests_ = ::CreateWindowExW(0, kRequestClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                      ::GetModuleHandleW(nullptr), nullptr);
-        if (requests_)
-            ::SetWindowLongPtrW(requests_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        else
-            g_requestsTaken = false;
+    try {
+        requests_ = std::make_unique<kvcontractsim::RequestWindow>(
+            kRequestClass, [this](UINT msg, WPARAM wParam) { return answerRequest(msg, wParam); });
     }
+    CATCH_RETURN()
     return S_OK;
 }
 
 void CommCtrlFake::FinalRelease() {
-    if (requests_) {
-        ::SetWindowLongPtrW(requests_, GWLP_USERDATA, 0);
-        ::DestroyWindow(requests_);
-        requests_ = nullptr;
-        g_requestsTaken = false;
-    }
+    requests_.reset();
     dropImage();
 }
 
-LRESULT CALLBACK CommCtrlFake::RequestProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<CommCtrlFake*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
-    if (self && msg == kSetStateRequest) {
-        self->AddRef(); // an event handler may release the host
-        self->setConnectionState(static_cast<LONG>(wParam));
-        self->Release();
-        return 1;
-    }
-    if (self && msg == kRunScriptRequest) {
-        self->AddRef();
-        self->runScript();
-        self->Release();
-        return 1;
-    }
-    return ::DefWindowProcW(wnd, msg, wParam, lParam);
+bool CommCtrlFake::answerRequest(UINT msg, WPARAM wParam) {
+    if (msg != kSetStateRequest && msg != kRunScriptRequest)
+        return false;
+    AddRef(); // an event handler may release the host
+    if (msg == kSetStateRequest)
+        setConnectionState(static_cast<LONG>(wParam));
+    else
+        runScript();
+    Release();
+    return true;
 }
 
 void CommCtrlFake::log(const std::wstring& line) const {
@@ -172,25 +144,24 @@ void CommCtrlFake::runScript() {
 
 bool CommCtrlFake::makeImage(int ordinal) {
     dropImage();
-    HDC screen = ::GetDC(nullptr);
-    if (!screen)
-        return false;
-    HDC memory = ::CreateCompatibleDC(screen);
-    image_ = ::CreateCompatibleBitmap(screen, kImageWidth, kImageHeight);
-    ::ReleaseDC(nullptr, screen);
+    kvcom::unique_hdc memory;
+    {
+        const kvcom::unique_screen_dc screen(::GetDC(nullptr));
+        if (!screen)
+            return false;
+        memory.reset(::CreateCompatibleDC(screen.get()));
+        image_.reset(::CreateCompatibleBitmap(screen.get(), kImageWidth, kImageHeight));
+    }
     if (!memory || !image_) {
-        if (memory)
-            ::DeleteDC(memory);
         dropImage();
         return false;
     }
-    HGDIOBJ old = ::SelectObject(memory, image_);
+    HGDIOBJ old = ::SelectObject(memory.get(), image_.get());
     RECT all{0, 0, kImageWidth, kImageHeight};
-    HBRUSH brush = ::CreateSolidBrush(RGB(40 * ordinal % 256, 200, 255 - 30 * ordinal % 256));
-    ::FillRect(memory, &all, brush);
-    ::DeleteObject(brush);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
+    const kvcom::unique_hbrush brush(
+        ::CreateSolidBrush(RGB(40 * ordinal % 256, 200, 255 - 30 * ordinal % 256)));
+    ::FillRect(memory.get(), &all, brush.get());
+    ::SelectObject(memory.get(), old);
     timeStamp_ = 0;
     SYSTEMTIME now;
     ::GetLocalTime(&now);
@@ -200,9 +171,7 @@ bool CommCtrlFake::makeImage(int ordinal) {
 }
 
 void CommCtrlFake::dropImage() {
-    if (image_)
-        ::DeleteObject(image_);
-    image_ = nullptr;
+    image_.reset();
 }
 
 // ---- ICommunicationControl ----
@@ -216,7 +185,7 @@ STDMETHODIMP CommCtrlFake::get_ConnectionState(LONG* state) {
 STDMETHODIMP CommCtrlFake::get_DIB(LONG* bitmap) {
     RETURN_HR_IF_NULL(E_POINTER, bitmap);
     log(L"ICommunicationControl::get_DIB");
-    *bitmap = static_cast<LONG>(reinterpret_cast<INT_PTR>(image_));
+    *bitmap = static_cast<LONG>(reinterpret_cast<INT_PTR>(image_.get()));
     return S_OK;
 }
 

@@ -10,13 +10,16 @@
 #pragma once
 
 #include "DiagnosticContract.h"
+#include "RequestWindow.h"
 #include "EngineAnalyzerComm.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ConnectionPointContainer.h"
 #include "kvcom/Dual.h"
 #include "kvcom/SupportErrorInfo.h"
+#include "kvcom/UniqueHandle.h"
 
+#include <memory>
 #include <string>
 
 namespace kvcommctrlfake {
@@ -80,7 +83,7 @@ public:
     STDMETHODIMP InitNew() override;
 
 private:
-    static LRESULT CALLBACK RequestProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    bool answerRequest(UINT msg, WPARAM wParam);
     void log(const std::wstring& line) const;
     void setConnectionState(LONG state);
     void runScript();
@@ -88,7 +91,7 @@ private:
     bool makeImage(int ordinal);
     void dropImage();
 
-    HWND requests_ = nullptr;
+    std::unique_ptr<kvcontractsim::RequestWindow> requests_;
     std::wstring logFile_;
     LONG state_ = 0;
     BOOL liveMode_ = FALSE;
@@ -98,7 +101,7 @@ private:
     kvcom::Bstr address_;
     kvcom::Bstr note_;
     kvcom::Bstr imageName_;
-    HBITMAP image_ = nullptr;
+    kvcom::unique_hbitmap image_;
     DATE timeStamp_ = 0;
     LONG toolbarState_ = 2;
     LONG recordDataType_ = 8;

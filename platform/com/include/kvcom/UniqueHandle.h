@@ -1,4 +1,7 @@
-// A move-only owner of a kernel handle (file, event, thread), closed once.
+// Move-only owners of Win32 handles: one template, a named alias per kind.
+// A holder closes what it owns once (on reset or destruction), never shares
+// on copy and never converts implicitly; get(), put(), reset() and release()
+// say what is done with the handle.
 #pragma once
 
 #include <windows.h>
@@ -7,31 +10,90 @@
 
 namespace kvcom {
 
-class unique_handle {
+// What a kind of handle needs: its type, how it is closed and which values
+// mean "nothing". An empty holder always stores nullptr.
+template <typename Handle, auto Close> struct handle_traits {
+    using type = Handle;
+    static bool empty(type h) noexcept { return h == nullptr; }
+    static void close(type h) noexcept { Close(h); }
+};
+
+// Kernel handles: CreateFile and FindFirstFile answer INVALID_HANDLE_VALUE
+// for failure where others answer nullptr; both mean "nothing".
+template <auto Close> struct kernel_handle_traits : handle_traits<HANDLE, Close> {
+    static bool empty(HANDLE h) noexcept { return h == nullptr || h == INVALID_HANDLE_VALUE; }
+};
+
+template <typename Traits> class unique_any {
 public:
-    unique_handle() noexcept = default;
-    explicit unique_handle(HANDLE h) noexcept : h_(valid(h) ? h : nullptr) {}
-    unique_handle(unique_handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-    unique_handle& operator=(unique_handle&& other) noexcept {
+    using pointer = typename Traits::type;
+
+    unique_any() noexcept = default;
+    explicit unique_any(pointer h) noexcept : h_(Traits::empty(h) ? nullptr : h) {}
+    unique_any(unique_any&& other) noexcept : h_(other.release()) {}
+    unique_any& operator=(unique_any&& other) noexcept {
         if (this != &other)
-            reset(std::exchange(other.h_, nullptr));
+            reset(other.release());
         return *this;
     }
-    unique_handle(const unique_handle&) = delete;
-    unique_handle& operator=(const unique_handle&) = delete;
-    ~unique_handle() { reset(); }
+    unique_any(const unique_any&) = delete;
+    unique_any& operator=(const unique_any&) = delete;
+    ~unique_any() { reset(); }
 
-    HANDLE get() const noexcept { return h_; }
-    explicit operator bool() const noexcept { return h_ != nullptr; }
-    void reset(HANDLE h = nullptr) noexcept {
-        if (HANDLE old = std::exchange(h_, valid(h) ? h : nullptr))
-            ::CloseHandle(old);
+    pointer get() const noexcept { return h_; }
+    explicit operator bool() const noexcept { return !Traits::empty(h_); }
+    // Resetting to the handle held already keeps it (closes nothing).
+    void reset(pointer h = nullptr) noexcept {
+        if (Traits::empty(h))
+            h = nullptr;
+        if (h == h_)
+            return;
+        pointer old = std::exchange(h_, h);
+        if (!Traits::empty(old))
+            Traits::close(old);
     }
-    [[nodiscard]] HANDLE release() noexcept { return std::exchange(h_, nullptr); }
+    [[nodiscard]] pointer release() noexcept {
+        pointer out = std::exchange(h_, nullptr);
+        return Traits::empty(out) ? nullptr : out;
+    }
+    // For functions that hand a new handle back through an out parameter:
+    // what was held is closed first.
+    pointer* put() noexcept {
+        reset();
+        return &h_;
+    }
 
 private:
-    static bool valid(HANDLE h) noexcept { return h && h != INVALID_HANDLE_VALUE; }
-    HANDLE h_ = nullptr;
+    pointer h_ = nullptr;
 };
+
+namespace detail {
+inline void DeleteGdiObject(HGDIOBJ h) noexcept {
+    ::DeleteObject(h);
+}
+inline void ReleaseScreenDc(HDC dc) noexcept {
+    ::ReleaseDC(nullptr, dc);
+}
+} // namespace detail
+
+// Kernel objects: events, threads, processes, mutexes, files.
+using unique_handle = unique_any<kernel_handle_traits<&::CloseHandle>>;
+using unique_hfind = unique_any<kernel_handle_traits<&::FindClose>>;
+using unique_hmodule = unique_any<handle_traits<HMODULE, &::FreeLibrary>>;
+using unique_hkey = unique_any<handle_traits<HKEY, &::RegCloseKey>>;
+using unique_hglobal = unique_any<handle_traits<HGLOBAL, &::GlobalFree>>;
+using unique_hlocal = unique_any<handle_traits<HLOCAL, &::LocalFree>>;
+using unique_hmenu = unique_any<handle_traits<HMENU, &::DestroyMenu>>;
+using unique_hicon = unique_any<handle_traits<HICON, &::DestroyIcon>>;
+// A memory device context (CreateCompatibleDC, CreateDC); not one from GetDC.
+using unique_hdc = unique_any<handle_traits<HDC, &::DeleteDC>>;
+// The screen's device context from GetDC(nullptr).
+using unique_screen_dc = unique_any<handle_traits<HDC, &detail::ReleaseScreenDc>>;
+using unique_hpen = unique_any<handle_traits<HPEN, &detail::DeleteGdiObject>>;
+using unique_hbrush = unique_any<handle_traits<HBRUSH, &detail::DeleteGdiObject>>;
+using unique_hfont = unique_any<handle_traits<HFONT, &detail::DeleteGdiObject>>;
+using unique_hbitmap = unique_any<handle_traits<HBITMAP, &detail::DeleteGdiObject>>;
+using unique_hrgn = unique_any<handle_traits<HRGN, &detail::DeleteGdiObject>>;
+using unique_hpalette = unique_any<handle_traits<HPALETTE, &detail::DeleteGdiObject>>;
 
 } // namespace kvcom

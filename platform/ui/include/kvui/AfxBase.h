@@ -22,30 +22,3 @@ using POSITION = KvuiPositionTag*;
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE instance);
 HINSTANCE AfxGetInstanceHandle();
-
-namespace kvui {
-
-// Owns a buffer allocated by LocalAlloc (FormatMessage's output).
-class LocalBuffer {
-public:
-    LocalBuffer() = default;
-    explicit LocalBuffer(HLOCAL h) : m_h(h) {}
-    LocalBuffer(const LocalBuffer&) = delete;
-    LocalBuffer& operator=(const LocalBuffer&) = delete;
-    ~LocalBuffer() { reset(); }
-    void reset(HLOCAL h = nullptr) {
-        if (m_h)
-            ::LocalFree(m_h);
-        m_h = h;
-    }
-    HLOCAL get() const { return m_h; }
-    HLOCAL* put() {
-        reset();
-        return &m_h;
-    }
-
-private:
-    HLOCAL m_h = nullptr;
-};
-
-} // namespace kvui
