@@ -1,7 +1,7 @@
 // The 352 rows of the DDP table, by DDP number. Decoded values are in the
 // display unit: scale and offset include the conversion from the unit of the
 // J1979 definition (degrees C to F, km/h to MPH, g/s to lb/min, kPa to PSI).
-#include "DdpTable.h"
+#include "ddptable/DdpTable.h"
 
 #include <cwctype>
 

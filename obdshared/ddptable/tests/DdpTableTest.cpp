@@ -1,8 +1,8 @@
 // The DDP table and its decoder over raw PID bytes: one case per kind of
 // row, the edge bytes, the rows mended from their first form, the acronym
 // lookup, and checks every row must pass.
-#include "DdpDecoder.h"
-#include "DdpTable.h"
+#include "ddptable/DdpDecoder.h"
+#include "ddptable/DdpTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DdpDecoder.h"
+#include "ddptable/DdpDecoder.h"
 
 #include <cmath>
 

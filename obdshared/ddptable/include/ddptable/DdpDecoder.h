@@ -1,7 +1,7 @@
 // Decoding one DDP from its PID's data bytes. Plain C++ over a byte span.
 #pragma once
 
-#include "DdpTable.h"
+#include "ddptable/DdpTable.h"
 
 #include <cstddef>
 #include <cstdint>
