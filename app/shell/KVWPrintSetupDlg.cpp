@@ -1,7 +1,7 @@
 #include "KVWPrintSetupDlg.h"
 
 #include "KelvarinSettings.h"
-#include "app/areas/mainview_ids.h"
+#include "areas/mainview_ids.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <windowsx.h>
 
 #include "KelvarinView.h"
-#include "app/resource.h"
+#include "resource.h"
 
 #include <memory>
 #include <type_traits>

@@ -3,11 +3,11 @@
 #include "KelvarinSettings.h"
 #include "PathFunctions.h"
 #include "ROWebSurferPageTab.h"
-#include "app/MainFrameDocumentBar.h"
-#include "app/documents/KelvarinDocArchDoc.h"
-#include "app/corvel/Corvel.h"
-#include "app/resource.h"
-#include "app/shopmgmt/ShopMgmt.h"
+#include "MainFrameDocumentBar.h"
+#include "documents/KelvarinDocArchDoc.h"
+#include "corvel/Corvel.h"
+#include "resource.h"
+#include "shopmgmt/ShopMgmt.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // selected tab, by the page's kind.
 #include "KelvarinView.h"
 
-#include "app/resource.h"
+#include "resource.h"
 
 void CKelvarinView::MapViewCommands() {
     MapCommand(ID_DATA_MEMO, &CKelvarinView::OnNewMemo);

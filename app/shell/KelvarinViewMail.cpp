@@ -4,7 +4,7 @@
 
 #include "KelvarinSettings.h"
 #include "SetupOptionsDlg.h"
-#include "app/resource.h"
+#include "resource.h"
 
 #include <mapi.h>
 

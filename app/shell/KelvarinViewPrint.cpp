@@ -7,7 +7,7 @@
 #include "KelvarinSettings.h"
 #include "ReportDrawing.h"
 #include "StylePresets.h"
-#include "app/resource.h"
+#include "resource.h"
 
 #include "kvui/CPreviewView.h"
 

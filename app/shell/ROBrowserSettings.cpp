@@ -8,7 +8,7 @@
 #include "SettingsNames.h"
 #include "SettingsServices.h"
 #include "ShopSettingsNames.h"
-#include "app/areas/style_ids.h"
+#include "areas/style_ids.h"
 
 #include <iterator>
 

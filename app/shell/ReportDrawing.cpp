@@ -3,7 +3,7 @@
 #include "SettingsServices.h"
 #include "StylePresets.h"
 #include "TextFunctions.h"
-#include "app/areas/style_ids.h"
+#include "areas/style_ids.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "SelectFolderDialog.h"
 
-#include "app/areas/mainview_ids.h"
+#include "areas/mainview_ids.h"
 
 #include <dlgs.h>
 
