@@ -5,7 +5,7 @@ target_sources(kelvarin_core PRIVATE MainFrameToolBar.cpp MainFrameDocumentBar.c
   documents/AddRecordDlg.cpp MainFrameVCI.cpp liveviews/VCIResolver.cpp
   liveviews/VCIResolverThread.cpp
   MainFrameWindowMenu.cpp WindowsDlg.cpp)
-target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract kvcom qm8800core)
+target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract kvcom kvthreads)
 
 # The real main frame and its bars inside the test process, with the
 # program's resources linked in; in executables of a few minutes each.

@@ -1,4 +1,4 @@
-#include "WorkerThread.h"
+#include "kvthreads/WorkerThread.h"
 
 #include <gtest/gtest.h>
 
