@@ -32,8 +32,8 @@ kv_add_test(kelvarin_section_row_test
   LIBS kelvarin_core ole32 oleaut32 comctl32 advapi32)
 add_dependencies(kelvarin_section_row_test kelvarin_images FlexGrid)
 target_include_directories(kelvarin_section_row_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
-  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell
-  ${CMAKE_SOURCE_DIR}/platform/ui/tests/windows)
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell)
+target_link_libraries(kelvarin_section_row_test PRIVATE kvtesting)
 target_compile_definitions(kelvarin_section_row_test PRIVATE
   KVUI_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 
