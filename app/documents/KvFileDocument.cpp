@@ -4,7 +4,7 @@
 #include "../KelvarinApp.h"
 #include "../resource.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/KelvarinView.h"
+#include "mainview/KelvarinView.h"
 #include "shell/PathFunctions.h"
 #include "shell/SettingsNames.h"
 

@@ -10,7 +10,7 @@
 #include "RecordTransfer.h"
 
 #include "documents/DocumentPages.h"
-#include "shell/MainViewLinks.h"
+#include "mainview/MainViewLinks.h"
 
 #include "kvui/CDialog.h"
 

@@ -4,10 +4,10 @@
 #include "../MainFrame.h"
 #include "resource.h"
 
-#include "shell/KVWPreviewView.h"
+#include "mainview/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/ReportDrawing.h"
-#include "shell/StylePresets.h"
+#include "style/ReportDrawing.h"
+#include "style/StylePresets.h"
 
 #include "kvui/CPreviewView.h"
 

@@ -4,7 +4,7 @@
 #include "resource.h"
 
 #include "documents/CustomFileSaveDlg.h"
-#include "shell/ImagingKitSession.h"
+#include "pages/ImagingKitSession.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 

@@ -1,18 +1,20 @@
-# Sources and tests of one area of the program, kept apart so that parallel
-# work on the areas does not collide in one list.
+# Sources and tests of one area of the program, beside its code and kept
+# apart so that parallel work on the areas does not collide in one list.
+# app/CMakeLists.txt includes it: paths are relative to app/.
+target_include_directories(kelvarin_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # Custom controls, the about box, the vehicle database editor, the Modify
 # Vehicle dialog and the options dialog.
 target_sources(kelvarin_core PRIVATE
-  shell/KvAboutDlg.cpp shell/TransparentBitmapStatic.cpp shell/IPAddressEdit.cpp
-  shell/HistoryComboBox.cpp shell/MemDC.cpp
-  shell/SingleColumnStringListCtrl.cpp shell/VehicleListPropPage.cpp shell/VehicleYearsPropPage.cpp
-  shell/VehicleMakesPropPage.cpp shell/VehicleModelsPropPage.cpp shell/VehicleSetupPropSheetDlg.cpp
-  shell/ModifyVehicleDlg.cpp
-  shell/SetupOptionPage.cpp shell/SetupOptionTabCtrl.cpp shell/SetupOptionsDlg.cpp
-  shell/SetupOptionsUrlList.cpp shell/SetupOptionsUrlEdit.cpp shell/EnvironmentOptionPage.cpp
-  shell/ShopManagementOptionPage.cpp shell/UserDirectoriesOptionPage.cpp shell/EmailOptionPage.cpp
-  shell/VCIKeypadOptionPage.cpp)
+  dialogs/KvAboutDlg.cpp dialogs/TransparentBitmapStatic.cpp dialogs/IPAddressEdit.cpp
+  dialogs/HistoryComboBox.cpp dialogs/MemDC.cpp
+  dialogs/SingleColumnStringListCtrl.cpp dialogs/VehicleListPropPage.cpp dialogs/VehicleYearsPropPage.cpp
+  dialogs/VehicleMakesPropPage.cpp dialogs/VehicleModelsPropPage.cpp dialogs/VehicleSetupPropSheetDlg.cpp
+  dialogs/ModifyVehicleDlg.cpp
+  dialogs/SetupOptionPage.cpp dialogs/SetupOptionTabCtrl.cpp dialogs/SetupOptionsDlg.cpp
+  dialogs/SetupOptionsUrlList.cpp dialogs/SetupOptionsUrlEdit.cpp dialogs/EnvironmentOptionPage.cpp
+  dialogs/ShopManagementOptionPage.cpp dialogs/UserDirectoriesOptionPage.cpp dialogs/EmailOptionPage.cpp
+  dialogs/VCIKeypadOptionPage.cpp)
 
 set_source_files_properties(${KV_APP_RC} PROPERTIES
   INCLUDE_DIRECTORIES "${KV_APP_RC_INCLUDE}")

@@ -1,16 +1,18 @@
-# Sources and tests of one area of the program, kept apart so that parallel
-# work on the areas does not collide in one list.
+# Sources and tests of one area of the program, beside its code and kept
+# apart so that parallel work on the areas does not collide in one list.
+# app/CMakeLists.txt includes it: paths are relative to app/.
+target_include_directories(kvshell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # Print preview view, print setup and the folder picker.
 target_sources(kvshell PRIVATE
-  shell/KVWPreviewView.cpp shell/KVWPrintSetupDlg.cpp shell/SelectFolderDialog.cpp)
+  mainview/KVWPreviewView.cpp mainview/KVWPrintSetupDlg.cpp mainview/SelectFolderDialog.cpp)
 target_link_libraries(kvshell PUBLIC imagehlp comdlg32)
 
 # The main tab control and tabbed view, its printing and e-mail, and the web
 # page tabs.
 target_sources(kelvarin_core PRIVATE
-  shell/KelvarinTabCtrl.cpp shell/KelvarinView.cpp shell/KelvarinViewCommands.cpp
-  shell/KelvarinViewPrint.cpp shell/KelvarinViewMail.cpp shell/ROWebSurferPageTab.cpp)
+  mainview/KelvarinTabCtrl.cpp mainview/KelvarinView.cpp mainview/KelvarinViewCommands.cpp
+  mainview/KelvarinViewPrint.cpp mainview/KelvarinViewMail.cpp mainview/ROWebSurferPageTab.cpp)
 
 set(KV_MAINVIEW_TEST_TMP ${CMAKE_CURRENT_BINARY_DIR}/tests/tmp_mainview)
 file(MAKE_DIRECTORY ${KV_MAINVIEW_TEST_TMP})

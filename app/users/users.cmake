@@ -1,17 +1,19 @@
-# Sources and tests of one area of the program, kept apart so that parallel
-# work on the areas does not collide in one list.
+# Sources and tests of one area of the program, beside its code and kept
+# apart so that parallel work on the areas does not collide in one list.
+# app/CMakeLists.txt includes it: paths are relative to app/.
+target_include_directories(kvshell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # The shop's users and the current user in the settings store.
 target_sources(kvshell PRIVATE
-  shell/UserInfo.cpp shell/UserSettings.cpp shell/AdministratorsGroup.cpp)
+  users/UserInfo.cpp users/UserSettings.cpp users/AdministratorsGroup.cpp)
 
 # The user database dialogs, on the program's resource templates.
-target_sources(kelvarin_core PRIVATE shell/UserDatabaseDlg.cpp shell/EditUserProfileDlg.cpp)
+target_sources(kelvarin_core PRIVATE users/UserDatabaseDlg.cpp users/EditUserProfileDlg.cpp)
 
 # The partners' technicians as users, with the technician calls of the
 # partners' data access.
 target_sources(kelvarin_core PRIVATE
-  shell/TechnicianImport.cpp shopmgmt/AGDataAccess.cpp corvel/CorvelDataAccess.cpp)
+  users/TechnicianImport.cpp shopmgmt/AGDataAccess.cpp corvel/CorvelDataAccess.cpp)
 
 # The users on the program's real registry keys.
 set(kv_users_shell_rc ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests/ShellTests.rc)

@@ -1,5 +1,10 @@
-# Sources and tests of one area of the program, kept apart so that parallel
-# work on the areas does not collide in one list.
+# Sources and tests of one area of the program, beside its code and kept
+# apart so that parallel work on the areas does not collide in one list.
+# app/CMakeLists.txt includes it: paths are relative to app/.
+target_include_directories(kelvarin_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# The owner-drawn menus and the MDI frame base; the main frame's own files
+# are in app/.
+target_sources(kelvarin_core PRIVATE frame/OwnerDrawMenu.cpp frame/SpawnMDIFrameWnd.cpp)
 target_sources(kelvarin_core PRIVATE MainFrameToolBar.cpp MainFrameDocumentBar.cpp
   MainFrameCommandMap.cpp MainFrameViewKinds.cpp MainFrameDevices.cpp MainFrameCapture.cpp
   documents/AddRecordDlg.cpp MainFrameVCI.cpp liveviews/VCIResolver.cpp

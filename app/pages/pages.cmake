@@ -1,8 +1,10 @@
-# Sources and tests of one area of the program, kept apart so that parallel
-# work on the areas does not collide in one list.
+# Sources and tests of one area of the program, beside its code and kept
+# apart so that parallel work on the areas does not collide in one list.
+# app/CMakeLists.txt includes it: paths are relative to app/.
+target_include_directories(kelvarin_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # Start page and its connectivity worker.
-target_sources(kelvarin_core PRIVATE shell/InternetConnectThread.cpp)
+target_sources(kelvarin_core PRIVATE pages/InternetConnectThread.cpp)
 target_link_libraries(kelvarin_core PUBLIC wininet ws2_32)
 
 kv_add_test(kelvarin_startpage_test
@@ -16,8 +18,8 @@ kv_add_test(kelvarin_startpage_test
 add_dependencies(kelvarin_startpage_test kelvarin_images)
 
 # Imaging kit binding and the open and import file dialog.
-target_sources(kelvarin_core PRIVATE shell/ImagingKitEventSink.cpp shell/ImagingKitSession.cpp
-               shell/CustomFileDialog.cpp shell/KvFileInfoDlg.cpp)
+target_sources(kelvarin_core PRIVATE pages/ImagingKitEventSink.cpp pages/ImagingKitSession.cpp
+               pages/CustomFileDialog.cpp pages/KvFileInfoDlg.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvimagingkit shlwapi)
 
 # The dialog takes the foreground, and the kit's registration is changed for
@@ -31,8 +33,8 @@ kv_add_test(kelvarin_opendialog_test
 add_dependencies(kelvarin_opendialog_test kelvarin_images ImagXpr6)
 
 # Record export, clipboard and control persistence.
-target_sources(kelvarin_core PRIVATE shell/RecordKinds.cpp shell/PackedDib.cpp
-               shell/RecordExport.cpp shell/ControlPersistence.cpp)
+target_sources(kelvarin_core PRIVATE pages/RecordKinds.cpp pages/PackedDib.cpp
+               pages/RecordExport.cpp pages/ControlPersistence.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract)
 
 # Uses the real clipboard and changes the kit's registration for a while: alone.
