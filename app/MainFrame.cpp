@@ -12,7 +12,7 @@
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
-#include "shell/TechnicianImport.h"
+#include "users/TechnicianImport.h"
 #include "shopmgmt/ShopMgmt.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "PostedTextQueue.h"
 #include "liveviews/VCIAppGroups.h"
 #include "liveviews/VCIResolver.h"
-#include "shell/MainViewLinks.h"
-#include "shell/SpawnMDIFrameWnd.h"
+#include "mainview/MainViewLinks.h"
+#include "frame/SpawnMDIFrameWnd.h"
 
 #include <array>
 #include <memory>

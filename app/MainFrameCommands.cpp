@@ -1,7 +1,7 @@
 // The main frame's View, Window and partner commands, the tool bar drop-downs
 // and the menus rebuilt at each opening.
 #include "MainFrame.h"
-#include "shell/KvAboutDlg.h"
+#include "dialogs/KvAboutDlg.h"
 
 #include "KelvarinApp.h"
 #include "SplashScreen.h"
@@ -10,9 +10,9 @@
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
-#include "shell/SetupOptionsDlg.h"
-#include "shell/UserDatabaseDlg.h"
-#include "shell/VehicleSetupPropSheetDlg.h"
+#include "dialogs/SetupOptionsDlg.h"
+#include "users/UserDatabaseDlg.h"
+#include "dialogs/VehicleSetupPropSheetDlg.h"
 #include "shopmgmt/ShopMgmt.h"
 
 void CMainFrame::OnUnavailable() {}

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kvui/kvui.h"
-#include "shell/OwnerDrawMenu.h"
+#include "frame/OwnerDrawMenu.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/KelvarinView.h"
+#include "mainview/KelvarinView.h"
 #include "shell/SettingsServices.h"
 
 namespace {

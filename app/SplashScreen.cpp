@@ -2,7 +2,7 @@
 
 #include "MainFrame.h"
 #include "resource.h"
-#include "shell/InternetConnectThread.h"
+#include "pages/InternetConnectThread.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/NavigationAddress.h"
 #include "shell/PathFunctions.h"

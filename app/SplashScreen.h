@@ -5,7 +5,7 @@
 #pragma once
 
 #include "kvui/CHtmlView.h"
-#include "shell/SpawnMDIFrameWnd.h"
+#include "frame/SpawnMDIFrameWnd.h"
 
 class CInternetConnectThread;
 class CKelvarinSettings;

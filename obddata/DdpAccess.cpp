@@ -1,8 +1,8 @@
 // The DDP table and decoder as the COM methods use them.
 #include "DdpAccess.h"
 
-#include "DdpDecoder.h"
-#include "DdpTable.h"
+#include "ddptable/DdpDecoder.h"
+#include "ddptable/DdpTable.h"
 
 namespace vehilink {
 

@@ -5,7 +5,7 @@
 #include "../corvel/Corvel.h"
 #include "../resource.h"
 #include "../shell/PathFunctions.h"
-#include "../shell/RecordKinds.h"
+#include "../pages/RecordKinds.h"
 #include "../shell/ShellStrings.h"
 #include "../shopmgmt/ShopMgmt.h"
 

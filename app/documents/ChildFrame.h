@@ -4,8 +4,8 @@
 #pragma once
 
 #include "FileROViewerOwner.h"
-#include "../shell/KelvarinView.h"
-#include "../shell/SpawnMDIFrameWnd.h"
+#include "../mainview/KelvarinView.h"
+#include "../frame/SpawnMDIFrameWnd.h"
 
 class CChildFrame : public CSpawnMDIChildWnd {
 public:

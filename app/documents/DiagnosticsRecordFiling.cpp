@@ -9,9 +9,9 @@
 
 #include "../liveviews/ViewerControls.h"
 #include "../resource.h"
-#include "../shell/ControlPersistence.h"
+#include "../pages/ControlPersistence.h"
 #include "../shell/KelvarinSettings.h"
-#include "../shell/RecordKinds.h"
+#include "../pages/RecordKinds.h"
 
 #include "DiagnosticContract.h"
 #include "kvcom/Bstr.h"

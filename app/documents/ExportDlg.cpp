@@ -2,7 +2,7 @@
 
 #include "../resource.h"
 #include "kvcom/SafeArrayData.h"
-#include "shell/RecordKinds.h"
+#include "pages/RecordKinds.h"
 
 #include <dlgs.h>
 

@@ -5,7 +5,7 @@
 #include "../liveviews/DiagnosticsInfoPage.h"
 #include "../resource.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/KelvarinView.h"
+#include "mainview/KelvarinView.h"
 #include "shell/PathFunctions.h"
 #include "shell/SettingsNames.h"
 

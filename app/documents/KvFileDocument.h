@@ -5,7 +5,7 @@
 #pragma once
 
 #include "KelvarinDocArchDoc.h"
-#include "shell/MainViewLinks.h"
+#include "mainview/MainViewLinks.h"
 
 #include <vector>
 

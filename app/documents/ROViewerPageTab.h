@@ -7,7 +7,7 @@
 #pragma once
 
 #include "documents/ROViewerPage.h"
-#include "shell/MainViewLinks.h"
+#include "mainview/MainViewLinks.h"
 
 #include "kvui/CPropertySheet.h"
 

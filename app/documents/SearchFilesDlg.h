@@ -6,7 +6,7 @@
 
 #include "EvnFileSearch.h"
 
-#include "shell/KvFileInfoDlg.h"
+#include "pages/KvFileInfoDlg.h"
 #include "shell/SearchHistoryEntry.h"
 
 #include "kvui/CDialog.h"

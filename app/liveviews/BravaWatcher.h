@@ -4,7 +4,7 @@
 // and only posts to the frame, so an abandoned watcher touches nothing of it.
 #pragma once
 
-#include "WorkerThread.h"
+#include "kvthreads/WorkerThread.h"
 
 #include "kvcom/UniqueHandle.h"
 

@@ -5,7 +5,7 @@
 
 #include "SerialSetupDlg.h"
 
-#include "shell/IPAddressEdit.h"
+#include "dialogs/IPAddressEdit.h"
 
 // The engine analyzer's address while none is stored.
 inline constexpr char kDefaultEngineAddress[] = "192.168.001.002";

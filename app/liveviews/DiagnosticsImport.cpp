@@ -6,8 +6,8 @@
 #include "../MainFrame.h"
 #include "../documents/AddRecordDlg.h"
 #include "../resource.h"
-#include "../shell/CustomFileDialog.h"
-#include "../shell/RecordKinds.h"
+#include "../pages/CustomFileDialog.h"
+#include "../pages/RecordKinds.h"
 #include "../shell/TextFunctions.h"
 
 #include "DiagnosticContract.h"

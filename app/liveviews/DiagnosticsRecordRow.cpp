@@ -1,6 +1,6 @@
 #include "DiagnosticsRecordRow.h"
 
-#include "shell/RecordKinds.h"
+#include "pages/RecordKinds.h"
 #include "shell/TextFunctions.h"
 
 void CDiagnosticsRecordRow::SetFromInfo(int recordId, CRecordItemInfo* header) {

@@ -3,7 +3,7 @@
 // to close tells the main window (WM_USER+100) once.
 #pragma once
 
-#include "../shell/SpawnMDIFrameWnd.h"
+#include "../frame/SpawnMDIFrameWnd.h"
 
 class CImgChildFrame : public CSpawnMDIChildWnd {
 public:

@@ -6,11 +6,11 @@
 #include "../MainFrame.h"
 #include "resource.h"
 
+#include "pages/RecordExport.h"
+#include "pages/RecordKinds.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/RecordExport.h"
-#include "shell/RecordKinds.h"
-#include "shell/ReportDrawing.h"
-#include "shell/StylePresets.h"
+#include "style/ReportDrawing.h"
+#include "style/StylePresets.h"
 
 #include "kvcom/Bstr.h"
 #include "kvcom/Variant.h"

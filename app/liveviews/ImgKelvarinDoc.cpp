@@ -4,7 +4,7 @@
 #include "resource.h"
 
 #include "documents/CustomFileSaveDlg.h"
-#include "shell/ControlPersistence.h"
+#include "pages/ControlPersistence.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 

@@ -10,7 +10,7 @@
 #include "resource.h"
 
 #include "documents/AddRecordDlg.h"
-#include "shell/BitmapFunctions.h"
+#include "style/BitmapFunctions.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 #include "shell/TextFunctions.h"

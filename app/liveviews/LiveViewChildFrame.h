@@ -6,7 +6,7 @@
 
 #include "CLiveView.h"
 
-#include "shell/SpawnMDIFrameWnd.h"
+#include "frame/SpawnMDIFrameWnd.h"
 
 class CLiveViewChildFrame : public CSpawnMDIChildWnd {
 public:

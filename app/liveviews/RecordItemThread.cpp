@@ -3,8 +3,8 @@
 #include "RecordThreadMessages.h"
 
 #include "resource.h"
-#include "shell/ControlPersistence.h"
-#include "shell/RecordKinds.h"
+#include "pages/ControlPersistence.h"
+#include "pages/RecordKinds.h"
 
 #include "DiagnosticContract.h"
 

@@ -6,9 +6,9 @@
 
 #include "documents/KelvarinDocArchDoc.h"
 #include "resource.h"
-#include "shell/BitmapFunctions.h"
+#include "style/BitmapFunctions.h"
 #include "shell/PathFunctions.h"
-#include "shell/RecordKinds.h"
+#include "pages/RecordKinds.h"
 
 #include <algorithm>
 

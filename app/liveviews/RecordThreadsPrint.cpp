@@ -7,8 +7,8 @@
 
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/ReportDrawing.h"
-#include "shell/StylePresets.h"
+#include "style/ReportDrawing.h"
+#include "style/StylePresets.h"
 
 namespace {
 

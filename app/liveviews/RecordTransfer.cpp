@@ -10,8 +10,8 @@
 #include "../documents/ExportDlg.h"
 #include "../resource.h"
 #include "../shell/PathFunctions.h"
-#include "../shell/RecordExport.h"
-#include "../shell/RecordKinds.h"
+#include "../pages/RecordExport.h"
+#include "../pages/RecordKinds.h"
 #include "../shell/ShellStrings.h"
 
 #include "DiagnosticContract.h"

@@ -5,7 +5,7 @@
 // library never touches the resolver that started it.
 #pragma once
 
-#include "WorkerThread.h"
+#include "kvthreads/WorkerThread.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 // expanded and a collapsed section are kept.
 #include "MessageBoxScript.h"
 #include "SettingsFixture.h"
-#include "TestSupport.h"
+#include "kvtesting/TestSupport.h"
 
 #include "documents/KvDynamicRow.h"
 #include "resource.h"

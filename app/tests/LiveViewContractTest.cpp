@@ -9,9 +9,9 @@
 #include "resource.h"
 
 #include "liveviews/LiveViews.h"
-#include "shell/KVWPreviewView.h"
+#include "mainview/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/RecordExport.h"
+#include "pages/RecordExport.h"
 
 #include "kvcom/ComPtr.h"
 #include "kvui/CMetaFilePrinterDC.h"

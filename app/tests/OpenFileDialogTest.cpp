@@ -4,8 +4,8 @@
 #include "documents/EventStorage.h"
 #include "liveviews/DataImporter.h"
 #include "resource.h"
-#include "shell/CustomFileDialog.h"
-#include "shell/ImagingKitSession.h"
+#include "pages/CustomFileDialog.h"
+#include "pages/ImagingKitSession.h"
 #include "shell/KelvarinSettings.h"
 
 #include "../shell/tests/RegTestUtil.h"

@@ -1,6 +1,6 @@
 // The owner-drawn menus as the frame rebuilds them at every opening.
 #include "resource.h"
-#include "shell/OwnerDrawMenu.h"
+#include "frame/OwnerDrawMenu.h"
 
 #include "kvcom/UniqueHandle.h"
 

@@ -2,11 +2,11 @@
 // through the imaging kit and read back by Windows' own codecs, the real
 // clipboard, and a control's state kept in a stream.
 #include "resource.h"
-#include "shell/ControlPersistence.h"
+#include "pages/ControlPersistence.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/PackedDib.h"
-#include "shell/RecordExport.h"
-#include "shell/RecordKinds.h"
+#include "pages/PackedDib.h"
+#include "pages/RecordExport.h"
+#include "pages/RecordKinds.h"
 
 #include "DiagnosticContract.h"
 

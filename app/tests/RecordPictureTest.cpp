@@ -3,8 +3,8 @@
 // record puts on the real clipboard.
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/PackedDib.h"
-#include "shell/RecordExport.h"
+#include "pages/PackedDib.h"
+#include "pages/RecordExport.h"
 
 #include "../shell/tests/RegTestUtil.h"
 

@@ -5,7 +5,7 @@
 #include "LoopbackHttpServer.h"
 #include "SplashScreen.h"
 #include "resource.h"
-#include "shell/InternetConnectThread.h"
+#include "pages/InternetConnectThread.h"
 #include "shell/KelvarinSettings.h"
 
 #include "../shell/tests/RegTestUtil.h"

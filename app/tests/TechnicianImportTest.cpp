@@ -3,7 +3,7 @@
 // program's own Ashgrove and Corvel importers with and without the partner's
 // server.
 #include "shell/KelvarinSettings.h"
-#include "shell/TechnicianImport.h"
+#include "users/TechnicianImport.h"
 
 #include "RegTestUtil.h"
 #include "StoredUsers.h"

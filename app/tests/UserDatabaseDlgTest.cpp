@@ -3,7 +3,7 @@
 // the program's real "Users" key.
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/UserDatabaseDlg.h"
+#include "users/UserDatabaseDlg.h"
 
 #include "RegTestUtil.h"
 #include "StoredUsers.h"

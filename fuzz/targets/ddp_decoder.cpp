@@ -1,6 +1,6 @@
 // DDP decoding of the data server: every DDP number (valid or not) over the
 // data bytes of a PID answer, with a scale from the input.
-#include "DdpDecoder.h"
+#include "ddptable/DdpDecoder.h"
 
 #include <cmath>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "J2534Library.h"
 #include "ObdProtocol.h"
 #include "ServiceRequest.h"
-#include "WorkerThread.h"
+#include "kvthreads/WorkerThread.h"
 
 #include <atomic>
 #include <deque>

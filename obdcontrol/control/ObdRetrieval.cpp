@@ -2,7 +2,7 @@
 // preparation, value retrieval, new frames and the end of the recording.
 #include "ObdController.h"
 
-#include "DdpTable.h"
+#include "ddptable/DdpTable.h"
 #include "HealthConfig.h"
 #include "ObdTexts.h"
 

@@ -1,6 +1,6 @@
 #include "obdcore/DdpInfoFactory.h"
 
-#include "DdpTable.h"
+#include "ddptable/DdpTable.h"
 
 std::unique_ptr<CDdpInfo> CreateDdpInfoFromTable(std::int32_t ddp, bool twoBankO2Layout) {
     if (!vehilink::IsValidDdp(ddp)) {

@@ -1,6 +1,6 @@
 #include "obdcore/EngineeringUnits.h"
 
-#include "DdpTable.h"
+#include "ddptable/DdpTable.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // shown through the DDP information object the data set builds from the
 // table, rounds halves away from zero on both sides of 0, as do the signed
 // on-board test results.
-#include "DdpDecoder.h"
+#include "ddptable/DdpDecoder.h"
 #include "obdcore/DdpInfoFactory.h"
 #include "obdcore/TestScaling.h"
 

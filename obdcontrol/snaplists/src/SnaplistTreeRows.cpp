@@ -1,6 +1,6 @@
 #include "obdsnaplists/SnaplistTreeRows.h"
 
-#include "DdpTable.h"
+#include "ddptable/DdpTable.h"
 #include "IdLists.h"
 #include "obdcore/ReadinessTables.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "DdpTable.h"
+#include "ddptable/DdpTable.h"
 #include "IdLists.h"
 #include "XmlDom.h"
 #include "kvcom/Bstr.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "DdpTable.h"
+#include "ddptable/DdpTable.h"
 #include "XmlDom.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"

@@ -16,7 +16,7 @@ kv_add_test(kvui_windows_test
             ${CMAKE_CURRENT_LIST_DIR}/windows/WindowsTest.rc
     LABELS ui FOCUS
     TIMEOUT 240
-    LIBS kvui)
+    LIBS kvui kvtesting)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/windows/WindowsTest.rc PROPERTIES
     INCLUDE_DIRECTORIES "${KVUI_RC_INCLUDE};${CMAKE_CURRENT_LIST_DIR}/windows")
 target_compile_definitions(kvui_windows_test PRIVATE

@@ -4,7 +4,7 @@
 // its cell, and the mouse and key events in the dialog's event map with
 // their argument types (the key code written back by reference).
 #include "GridTestSupport.h"
-#include "TestSupport.h"
+#include "kvtesting/TestSupport.h"
 
 #include "kvui/CDialog.h"
 

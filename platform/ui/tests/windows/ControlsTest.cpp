@@ -2,7 +2,7 @@
 // its item data, hit tests and the header; an owner-drawn list box painting
 // its items; tree, tab and combo behaviours the program relies on; menus.
 #include "TestIds.h"
-#include "TestSupport.h"
+#include "kvtesting/TestSupport.h"
 
 #include "kvui/CComboBox.h"
 #include "kvui/CDC.h"

@@ -2,7 +2,7 @@
 // dialogs answered and cancelled from outside, modeless dialogs fed by a
 // worker, idle update of controls, property pages and a property sheet.
 #include "TestIds.h"
-#include "TestSupport.h"
+#include "kvtesting/TestSupport.h"
 
 #include "kvui/CButton.h"
 #include "kvui/CComboBox.h"

@@ -2,7 +2,7 @@
 // thread as a user would: a name refused by the file-OK hook keeps the dialog
 // open, an accepted one ends it. Printing dialogs without a printer fail cleanly.
 #include "TestIds.h"
-#include "TestSupport.h"
+#include "kvtesting/TestSupport.h"
 
 #include "kvui/CFileDialog.h"
 

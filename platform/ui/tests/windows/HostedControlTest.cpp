@@ -3,7 +3,7 @@
 // its events delivered to the dialog's event map with typed and by-reference
 // arguments; the same on a second UI thread. Also CWnd::CreateControl.
 #include "TestIds.h"
-#include "TestSupport.h"
+#include "kvtesting/TestSupport.h"
 
 #include "kvui/CDialog.h"
 #include "kvui/COleAdviseSink.h"

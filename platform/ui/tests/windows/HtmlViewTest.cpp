@@ -1,7 +1,7 @@
 // The HTML view: the system browser control is created in the view, takes
 // navigation and reports where it is. Wine here has no HTML engine, so the
 // test checks navigation and its notifications, never rendering.
-#include "TestSupport.h"
+#include "kvtesting/TestSupport.h"
 
 #include "kvui/CFrameWnd.h"
 #include "kvui/CHtmlView.h"

@@ -2,7 +2,7 @@
 // while it prints) into a metafile printer in MM_TWIPS with y up; print
 // preview of the same view shows page 1, then page 2, in the program's own
 // preview view under the preview tool bar.
-#include "TestSupport.h"
+#include "kvtesting/TestSupport.h"
 
 #include "kvui/CFrameWnd.h"
 #include "kvui/CMetaFilePrinterDC.h"
