@@ -1,8 +1,8 @@
 #include "DiagnosticsBanner.h"
 
 #include "resource.h"
-#include "shell/ReportDrawing.h"
-#include "shell/StylePresets.h"
+#include "style/ReportDrawing.h"
+#include "style/StylePresets.h"
 
 #include <algorithm>
 

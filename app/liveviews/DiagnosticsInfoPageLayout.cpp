@@ -7,7 +7,7 @@
 #include "MainFrame.h"
 #include "documents/KelvarinDocArchDoc.h"
 #include "resource.h"
-#include "shell/StylePresets.h"
+#include "style/StylePresets.h"
 
 #include "kvui/CMenu.h"
 

@@ -2,10 +2,10 @@
 
 #include "ComponentCallError.h"
 
-#include "shell/KVWPreviewView.h"
+#include "mainview/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/ReportDrawing.h"
-#include "shell/StylePresets.h"
+#include "style/ReportDrawing.h"
+#include "style/StylePresets.h"
 
 #include "kvui/CPreviewView.h"
 

@@ -10,7 +10,7 @@
 #include "liveviews/DiagnosticsInfoPage.h"
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
-#include "shell/StylePresets.h"
+#include "style/StylePresets.h"
 
 #include "kvui/CMenu.h"
 
