@@ -49,12 +49,7 @@ CObdController::CObdController() {
     }
     frameQueue_ = std::make_unique<CFrameQueue>(100);
     ClearProtocolInfo();
-    progId_ = kvcom::unique_bstr(L"ObdControl.ObdController");
-    description_ = kvcom::unique_bstr(L"");
-    recordType_ = kvcom::unique_bstr(CWString(IDS_PROJNAME).c_str());
-    equipmentMaker_ = kvcom::unique_bstr(L"");
-    equipmentId_ = kvcom::unique_bstr(CWString(IDS_EQUIPMENT_DEFAULT).c_str());
-    auxiliary_ = kvcom::unique_bstr(L"");
+    contract_.SetDefaultHeader();
     contextMenus_.menu =
         ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS));
 }
@@ -139,8 +134,7 @@ STDMETHODIMP CObdController::SetVehicleInterface(IJ1979Data* data) {
     CWString device, maker;
     ReadDeviceText(device);
     ReadDeviceMfgName(maker);
-    equipmentId_ = kvcom::unique_bstr(device.c_str());
-    equipmentMaker_ = kvcom::unique_bstr(maker.c_str());
+    contract_.SetEquipment(device, maker);
     return S_OK;
 }
 

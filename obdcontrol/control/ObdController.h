@@ -9,6 +9,7 @@
 
 #include "ObdControl.h"
 #include "CancelWatch.h"
+#include "ContractFace.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
@@ -79,7 +80,8 @@ class CObdController
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>>,
       public IDataSetOwner,
       public IResultFetcherOwner,
-      public IViewPaneHost {
+      public IViewPaneHost,
+      public IContractHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     using MainDispatch = IObdControl;
@@ -199,7 +201,7 @@ public:
     HRESULT GetContentExtentImpl(LPSIZEL size);
 
     // IViewPaneHost
-    long ToolBarState() const override { return toolbarState_; }
+    long ToolBarState() const override { return contract_.ToolbarState(); }
     const std::vector<std::int32_t>& GetNavigationPath() const override { return navigationPath_; }
     // The recent-vehicles menu: "Most Recent Vehicle" (enabled when the most
     // recent vehicle's protocol is known), then the recent vehicles (ids from
@@ -210,7 +212,7 @@ public:
     bool RecentProtocolKnown() const { return recentProtocolKnown_; }
     // What the data views read: the record's time (0 for data retrieved
     // live) and whether the other frame exists.
-    DATE RecordTime() const override { return timeStamp_; }
+    DATE RecordTime() const override { return contract_.RecordTime(); }
     bool HoldsHealthFrame() const override { return healthDataView_ != nullptr; }
     bool HoldsSnaplistFrame() const override { return snaplistDataView_ != nullptr; }
     // The bitmaps the views draw (the first instance loads them, the last
@@ -274,7 +276,6 @@ private:
     bool PrepareForSave();
     void StopAndStampData();
     void LayoutCurrentView(const RECT& rc);
-    bool CanPrint() const;
     void RefreshVehicleHealth();
     void OnSubviewMessage(WPARAM messageId, LPARAM style);
     std::unique_ptr<CVehicleSelectionPane> selectionView_;
@@ -427,14 +428,11 @@ private:
     void FillIdentifiedVehicles(HMENU menu) const;
     bool PreFilterCommand(WPARAM wParam);
 
-    // Record header.
-    kvcom::unique_bstr progId_;
-    kvcom::unique_bstr description_;
-    DATE timeStamp_ = 0;
-    kvcom::unique_bstr recordType_;
-    kvcom::unique_bstr equipmentMaker_;
-    kvcom::unique_bstr equipmentId_;
-    kvcom::unique_bstr auxiliary_;
+    // IContractHost
+    CViewPane* ContractPane() const override { return currentView_; }
+    bool PrintingHeld() const override { return disconnectPending_; }
+    // The record header, printing, export and the tool bar's state.
+    CContractFace contract_{*this};
 
     CWString directoryText_;
     CWString systemId_;
@@ -448,7 +446,6 @@ private:
     HCURSOR savedCursor_ = nullptr;
     LONG currentViewKind_ = 0;
     std::int32_t unitSystem_ = 0;
-    long toolbarState_ = 2;
     bool menuTracking_ = false;
     struct MenuHolder {
         HMENU menu = nullptr;

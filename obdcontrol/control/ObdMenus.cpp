@@ -30,7 +30,8 @@ void CObdController::ShowPopup(int position) {
     if (HMENU toolbar = ::GetSubMenu(popup, ::GetMenuItemCount(popup) - 1))
         for (long state = 0; state < 3; ++state)
             ::EnableMenuItem(toolbar, kToolbarIds[state],
-                             MF_BYCOMMAND | (state == toolbarState_ ? MF_GRAYED : MF_ENABLED));
+                             MF_BYCOMMAND |
+                                 (state == contract_.ToolbarState() ? MF_GRAYED : MF_ENABLED));
     POINT at{};
     ::GetCursorPos(&at);
     menuTracking_ = true;

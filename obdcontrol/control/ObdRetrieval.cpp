@@ -363,7 +363,7 @@ void CObdController::BeginHealthData() {
         retrievingDialog_.ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
         return;
     }
-    timeStamp_ = 0;
+    contract_.ClearRecordTime();
     StopFrameQueue();
     SavedEcuList() = EcuList();
     PrepareDataSet();

@@ -73,7 +73,7 @@ bool CObdController::StartSnaplist() {
     record_->snaplistDataSet.Reset();
     dataTime_ = 0;
     // A new capture: until it ends, the record carries no capture time.
-    timeStamp_ = 0;
+    contract_.ClearRecordTime();
     LONG count = 0;
     HRESULT hr = S_OK;
     if (!data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {

@@ -75,8 +75,7 @@ void CObdController::ShowVehicleInfo() {
         CWString device, maker;
         ReadDeviceText(device);
         ReadDeviceMfgName(maker);
-        equipmentId_ = kvcom::unique_bstr(device.c_str());
-        equipmentMaker_ = kvcom::unique_bstr(maker.c_str());
+        contract_.SetEquipment(device, maker);
         if (!LocalNow(dataTime_))
             dataTime_ = 0;
         if (vehicleInfoView_)

@@ -434,11 +434,7 @@ void CObdController::UpdateTitle() {
     default:
         break;
     }
-    CWString text;
-    if (text.LoadString(id))
-        recordType_ = kvcom::unique_bstr(text.c_str());
-    else
-        recordType_.reset();
+    contract_.SetRecordType(id);
 }
 
 void CObdController::LayoutCurrentView(const RECT& rc) {
@@ -461,10 +457,8 @@ void CObdController::StopAndStampData() {
     CWString device, maker;
     ReadDeviceText(device);
     ReadDeviceMfgName(maker);
-    equipmentId_ = kvcom::unique_bstr(device.c_str());
-    equipmentMaker_ = kvcom::unique_bstr(maker.c_str());
-    if (!LocalNow(timeStamp_))
-        timeStamp_ = 0;
+    contract_.SetEquipment(device, maker);
+    contract_.StampRecordTime();
     // The capture is over: nothing is acquired any more.
     activeConfig_ = nullptr;
     activeDataView_ = nullptr;
