@@ -1,6 +1,6 @@
 #include "SnaplistEditor.h"
 
-#include "ObdControlIds.h"
+#include "ControlMessages.h"
 #include "SharedBitmaps.h"
 #include "SubviewIds.h"
 
