@@ -228,27 +228,14 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
             clear = false;
             break;
         }
-        LONG lo = 0, hi = 0;
-        fetchrules::IsUsableVector(states, lo, hi);
-        SHORT state = 0;
-        VARIANT value;
-        ::VariantInit(&value);
-        VARTYPE vt = VT_EMPTY;
-        ::SafeArrayGetVartype(states, &vt);
-        if (vt == VT_VARIANT) {
-            VARIANT sv;
-            ::VariantInit(&sv);
-            ::SafeArrayGetElement(states, &lo, &sv);
-            state = static_cast<SHORT>(fetchrules::VariantBits(sv));
-            ::VariantClear(&sv);
-        } else {
-            ::SafeArrayGetElement(states, &lo, &state);
-        }
-        if (state && SUCCEEDED(::SafeArrayGetElement(values, &lo, &value))) {
-            if (value.vt != VT_I4 || value.lVal > 0)
-                clear = false;
-        }
-        ::VariantClear(&value);
+        // A state or value that cannot be read tells nothing of the codes.
+        std::vector<kvcom::SafeArrayElement> stateList, valueList;
+        if (!fetchrules::ReadStateValues(states, values, stateList, valueList) || stateList.empty())
+            continue;
+        const SHORT state = static_cast<SHORT>(fetchrules::ElementNumber(stateList.front()));
+        const VARIANT* value = fetchrules::ElementVariant(valueList.front());
+        if (state && value && (value->vt != VT_I4 || value->lVal > 0))
+            clear = false;
     }
     if (clear)
         clearCodesDialog_.ShowSuccess(CWString(kTxtAllCleared).c_str());

@@ -236,27 +236,16 @@ HRESULT CObdController::OnSupportValuesReady() {
             return hr;
         if (!fetchrules::ArePairedArrays(states, values, requestedDdps_.size()))
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        LONG lo = 0, hi = 0;
-        fetchrules::IsUsableVector(states, lo, hi);
-        for (LONG i = lo; i <= hi; ++i) {
-            VARIANT sv, vv;
-            ::VariantInit(&sv);
-            ::VariantInit(&vv);
-            SHORT state = 0;
-            VARTYPE vt = VT_EMPTY;
-            ::SafeArrayGetVartype(states, &vt);
-            if (vt == VT_VARIANT) {
-                ::SafeArrayGetElement(states, &i, &sv);
-                state = static_cast<SHORT>(fetchrules::VariantBits(sv));
-                ::VariantClear(&sv);
-            } else {
-                ::SafeArrayGetElement(states, &i, &state);
-            }
-            if (!state || FAILED(::SafeArrayGetElement(values, &i, &vv)))
+        // A state or value that cannot be read tells nothing of the ECU.
+        std::vector<kvcom::SafeArrayElement> stateList, valueList;
+        fetchrules::ReadStateValues(states, values, stateList, valueList);
+        for (std::size_t i = 0; i < stateList.size(); ++i) {
+            const SHORT state = static_cast<SHORT>(fetchrules::ElementNumber(stateList[i]));
+            const VARIANT* value = fetchrules::ElementVariant(valueList[i]);
+            if (!state || !value)
                 continue;
-            const std::uint32_t bits = fetchrules::VariantBits(vv);
-            ::VariantClear(&vv);
-            const std::int32_t ddp = requestedDdps_[i - lo];
+            const std::uint32_t bits = fetchrules::VariantBits(*value);
+            const std::int32_t ddp = requestedDdps_[i];
             const std::uint8_t b = FirstByte(bits);
             for (int m = 0; m < kReadinessMonitorCount; ++m)
                 if (ddp == GetMonitorSupportedDdp(m) && (bits & 1))

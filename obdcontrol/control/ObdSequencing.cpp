@@ -18,44 +18,6 @@ constexpr std::uint32_t kOk = J1979_OK;
 constexpr std::uint32_t kCancelled = J1979_ABORTED;
 constexpr std::uint32_t kNoConnection = J1979_CONNECTION_LOST;
 
-struct ArrayPair {
-    SAFEARRAY* states = nullptr;
-    SAFEARRAY* values = nullptr;
-    ArrayPair() = default;
-    ArrayPair(const ArrayPair&) = delete;
-    ArrayPair& operator=(const ArrayPair&) = delete;
-    ~ArrayPair() {
-        if (states)
-            ::SafeArrayDestroy(states);
-        if (values)
-            ::SafeArrayDestroy(values);
-    }
-};
-
-// State i and the 32 bits of value i of a pair checked by the fetch rules.
-bool ReadPair(const ArrayPair& p, LONG i, bool& state, std::uint32_t& bits) {
-    VARIANT v;
-    ::VariantInit(&v);
-    VARTYPE vt = VT_EMPTY;
-    ::SafeArrayGetVartype(p.states, &vt);
-    if (vt == VT_VARIANT) {
-        if (FAILED(::SafeArrayGetElement(p.states, &i, &v)))
-            return false;
-        state = fetchrules::VariantBits(v) != 0;
-        ::VariantClear(&v);
-    } else {
-        SHORT s = 0;
-        if (FAILED(::SafeArrayGetElement(p.states, &i, &s)))
-            return false;
-        state = s != 0;
-    }
-    if (FAILED(::SafeArrayGetElement(p.values, &i, &v)))
-        return false;
-    bits = fetchrules::VariantBits(v);
-    ::VariantClear(&v);
-    return true;
-}
-
 bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
@@ -303,23 +265,26 @@ HRESULT CObdController::OnReadinessValuesReady() {
         ecu->supportedMonitors.clear();
         ecu->monitorsReady.clear();
         ecu->monitorsCompleteThisCycle.clear();
-        ArrayPair p;
-        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &p.states, &p.values);
+        SAFEARRAY* states = nullptr;
+        SAFEARRAY* values = nullptr;
+        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
+        const auto heldStates = kvcom::unique_safearray::adopt(states);
+        const auto heldValues = kvcom::unique_safearray::adopt(values);
         if (FAILED(hr))
             return hr;
-        if (!fetchrules::ArePairedArrays(p.states, p.values, requestedDdps_.size()))
+        if (!fetchrules::ArePairedArrays(states, values, requestedDdps_.size()))
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        LONG lo = 0, hi = 0;
-        fetchrules::IsUsableVector(p.states, lo, hi);
-        for (LONG i = lo; i <= hi; ++i) {
-            bool state = false;
-            std::uint32_t bits = 0;
-            if (!ReadPair(p, i, state, bits))
+        std::vector<kvcom::SafeArrayElement> stateList, valueList;
+        if (!fetchrules::ReadStateValues(states, values, stateList, valueList))
+            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+        for (std::size_t i = 0; i < stateList.size(); ++i) {
+            const VARIANT* element = fetchrules::ElementVariant(valueList[i]);
+            if (!element)
                 return ObdError(IDS_ERR_GENERAL, E_FAIL);
-            if (!state)
+            if (fetchrules::ElementNumber(stateList[i]) == 0)
                 continue;
-            const bool value = (bits & 1) != 0;
-            const std::int32_t ddp = requestedDdps_[i - lo];
+            const bool value = (fetchrules::VariantBits(*element) & 1) != 0;
+            const std::int32_t ddp = requestedDdps_[i];
             for (int m = 0; m < kReadinessMonitorCount; ++m) {
                 if (ddp == GetMonitorSupportedDdp(m) && value)
                     ecu->supportedMonitors.push_back(m);
