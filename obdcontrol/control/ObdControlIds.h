@@ -108,6 +108,10 @@
 #define ID_RECENT_VEHICLE_LAST 228
 #define ID_UNITS_ENGLISH 32817
 #define ID_UNITS_METRIC 32818
+// The units menu's place holder when the item has no units to choose, and
+// the plots' parameter choice.
+#define ID_UNITS_NONE 32781
+#define ID_CHANGE_PARAMETER 32791
 #define ID_NEW_SCAN 105
 #define ID_VEHICLE_HEALTH 206
 #define ID_CLEAR_CODES 109
@@ -119,6 +123,10 @@
 
 // ---- Commands of the context menus and the panes, and their requests ------
 #define ID_FORMAT_FIRST 121 // 121 Standard List .. 128 Multi Line
+// The context menus' first two formats (the frame's tool bar menu has a
+// Custom List of its own, ID_FORMAT_CUSTOM_LIST).
+#define ID_FORMAT_STANDARD_LIST 121
+#define ID_FORMAT_CUSTOM 122
 #define ID_FORMAT_LAST 128
 #define ID_POPUP_BUTTON_FIRST 149
 #define ID_POPUP_BUTTON_LAST 153
@@ -127,8 +135,6 @@
 #define ID_SHOW_ALL_BUTTON 161
 #define ID_TOGGLE_VIEW_BUTTON 165
 #define ID_TOGGLE_VIEW 166
-#define ID_EDITOR_SAVE_AND_RETURN 212
-#define ID_EDITOR_DESELECT_ALL 217
 #define ID_SNAPLIST_CLEAR_CODES 231
 #define ID_RESET_SUBVIEWS 32795
 #define ID_CURSORS 32813
@@ -136,3 +142,6 @@
 
 // The view panes' templates and messages.
 #include "../views/ViewIds.h"
+// The data view frame's menus and commands (the context menus share its
+// data formats).
+#include "../views/DataFrameIds.h"

@@ -200,3 +200,11 @@ enum PaneChildMap : unsigned long {
 #define IDC_TRIGGER_BEFORE_SECONDS_LABEL 284
 #define IDC_TRIGGER_AFTER_SECONDS 285
 #define IDC_TRIGGER_AFTER_SECONDS_LABEL 286
+
+// The snaplist editor's commands (its context menu and its buttons).
+#define ID_EDITOR_SAVE_AND_RETURN 212
+#define ID_EDITOR_SAVE 213
+#define ID_EDITOR_SAVE_AS 214
+#define ID_EDITOR_CANCEL 215
+#define ID_EDITOR_SELECT_ALL 216
+#define ID_EDITOR_DESELECT_ALL 217
