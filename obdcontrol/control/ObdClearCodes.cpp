@@ -65,7 +65,7 @@ void CObdController::RunClearCodesDialog() {
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
     }
-    if (!operation_.IsIdle()) {
+    if (!Operation().IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
@@ -82,9 +82,9 @@ void CObdController::RunClearCodesDialog() {
 
 void CObdController::StartClearCodes(OperationPurpose purpose) {
     ShowWaitCursor();
-    operation_.mode = OperationMode::ClearCodes;
-    operation_.step = OperationStep::None;
-    operation_.purpose = purpose;
+    Operation().mode = OperationMode::ClearCodes;
+    Operation().step = OperationStep::None;
+    Operation().purpose = purpose;
     HRESULT hr = data_ ? data_->RequestClearEmissionsInfo() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
@@ -101,9 +101,9 @@ void CObdController::KillClearTimer() {
 
 void CObdController::OnClearCancel() {
     KillClearTimer();
-    if (operation_.mode != OperationMode::ClearCodes)
+    if (Operation().mode != OperationMode::ClearCodes)
         return;
-    if (operation_.step == OperationStep::RecheckWait) {
+    if (Operation().step == OperationStep::RecheckWait) {
         // Cleared, the recheck not yet started: nothing runs that the data
         // server could cancel or report, so the dialog finishes now.
         SetIdle();
@@ -111,8 +111,8 @@ void CObdController::OnClearCancel() {
         RestoreCursor();
         return;
     }
-    operation_.step = OperationStep::CancelRequested;
-    if (FAILED(RequestCancel())) {
+    Operation().step = OperationStep::CancelRequested;
+    if (FAILED(sequencer_.RequestCancel())) {
         SetIdle();
         clearCodesDialog_.Finish();
         RestoreCursor();
@@ -120,15 +120,15 @@ void CObdController::OnClearCancel() {
 }
 
 void CObdController::OnClearCompleted(std::uint32_t rawCode) {
-    if (operation_.mode != OperationMode::ClearCodes)
+    if (Operation().mode != OperationMode::ClearCodes)
         return;
-    if (operation_.step == OperationStep::CancelRequested) {
+    if (Operation().step == OperationStep::CancelRequested) {
         SetIdle();
         clearCodesDialog_.Finish();
         RestoreCursor();
         return;
     }
-    if (operation_.step != OperationStep::None)
+    if (Operation().step != OperationStep::None)
         return;
     SetIdle();
     if (!clearCodesDialog_.IsActive())
@@ -169,8 +169,8 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         }
     }
     if (allCleared && !lines.empty()) {
-        operation_.mode = OperationMode::ClearCodes;
-        operation_.step = OperationStep::RecheckWait;
+        Operation().mode = OperationMode::ClearCodes;
+        Operation().step = OperationStep::RecheckWait;
         ::SetTimer(m_hWnd, TIMER_CLEAR, kClearRecheckMs, nullptr);
         clearTimerRunning_ = true;
         return;
@@ -182,9 +182,9 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
 }
 
 void CObdController::StartClearRecheck() {
-    operation_.mode = OperationMode::ClearCodes;
-    operation_.step = OperationStep::Values;
-    HRESULT hr = BeginSequence();
+    Operation().mode = OperationMode::ClearCodes;
+    Operation().step = OperationStep::Values;
+    HRESULT hr = sequencer_.Begin();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr)) {
         requestedDdps_ = {0};
@@ -203,17 +203,17 @@ void CObdController::StartClearRecheck() {
 }
 
 void CObdController::OnClearRecheck(std::uint32_t rawCode) {
-    if (operation_.mode != OperationMode::ClearCodes)
+    if (Operation().mode != OperationMode::ClearCodes)
         return;
-    if (operation_.step == OperationStep::CancelRequested) {
+    if (Operation().step == OperationStep::CancelRequested) {
         SetIdle();
         clearCodesDialog_.Finish();
         return;
     }
-    if (operation_.step != OperationStep::Values)
+    if (Operation().step != OperationStep::Values)
         return;
     SetIdle();
-    EndSequenceQuietly();
+    sequencer_.EndQuietly();
     RestoreCursor();
     bool clear = NormalizeDataResult(rawCode) == kOk;
     for (CEcuRecord* ecu : EcuList().Records()) {
@@ -249,7 +249,7 @@ void CObdController::RunLeakTestDialog() {
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
     }
-    if (!operation_.IsIdle()) {
+    if (!Operation().IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
@@ -264,8 +264,8 @@ void CObdController::RunLeakTestDialog() {
 }
 
 void CObdController::StartLeakTest() {
-    operation_.mode = OperationMode::LeakTest;
-    operation_.step = OperationStep::Support;
+    Operation().mode = OperationMode::LeakTest;
+    Operation().step = OperationStep::Support;
     HRESULT hr = data_ ? data_->RequestOnboardControlTIDs() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
@@ -276,9 +276,9 @@ void CObdController::StartLeakTest() {
 }
 
 void CObdController::OnControlTids(std::uint32_t rawCode) {
-    if (operation_.mode != OperationMode::LeakTest)
+    if (Operation().mode != OperationMode::LeakTest)
         return;
-    if (operation_.step != OperationStep::Support) {
+    if (Operation().step != OperationStep::Support) {
         SetIdle();
         leakTestDialog_.Finish();
         return;
@@ -323,9 +323,9 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
     for (CEcuRecord* ecu : EcuList().Records()) {
         if (!HasLeakTid(*ecu))
             continue;
-        operation_.mode = OperationMode::LeakTest;
-        operation_.step = OperationStep::Values;
-        operation_.purpose = OperationPurpose::None;
+        Operation().mode = OperationMode::LeakTest;
+        Operation().step = OperationStep::Values;
+        Operation().purpose = OperationPurpose::None;
         hr = data_->RequestOnboardControl(1);
         if (FAILED(hr)) {
             SetIdle();
@@ -339,9 +339,9 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
 }
 
 void CObdController::OnControlCompleted(std::uint32_t rawCode) {
-    if (operation_.mode != OperationMode::LeakTest)
+    if (Operation().mode != OperationMode::LeakTest)
         return;
-    const OperationStep step = operation_.step;
+    const OperationStep step = Operation().step;
     SetIdle();
     RestoreCursor();
     if (step != OperationStep::Values) {

@@ -289,7 +289,7 @@ void CObdController::OnNavigate(WPARAM target) {
 }
 
 void CObdController::OnTriggerSetup() {
-    if (operation_.mode == OperationMode::Cancelling || disconnectPending_ ||
+    if (Operation().mode == OperationMode::Cancelling || disconnectPending_ ||
         triggerSetupDialog_.IsOpen())
         return;
     CObdDataSet& set = record_->snaplistDataSet.dataSet;

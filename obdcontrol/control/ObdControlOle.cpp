@@ -203,7 +203,7 @@ HRESULT CObdController::SaveState(IStream* stream) {
 HRESULT CObdController::LoadState(IStream* stream) {
     // A record read while an operation fills the data would pull the ECU
     // lists from under the fetcher.
-    if (!operation_.IsIdle() || recordingPause_)
+    if (!Operation().IsIdle() || recordingPause_)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     ShowWaitCursor();
     liveMode_ = FALSE;

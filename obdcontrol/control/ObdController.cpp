@@ -81,7 +81,7 @@ void CObdController::Cleanup() {
     // The operation is over with the control's use: the data server's thread
     // must find it idle and touch none of the lists emptied below.
     SetIdle();
-    KillCancelWatch();
+    sequencer_.KillCancelWatch();
     KillClearTimer();
     DestroyViews();
     ClearContexts();
@@ -166,7 +166,7 @@ STDMETHODIMP CObdController::ReleaseVehicleInterface() {
 }
 
 void CObdController::AbandonOperation(const CWString& text) {
-    KillCancelWatch();
+    sequencer_.KillCancelWatch();
     KillClearTimer();
     SetIdle();
     StopFrameQueue();
@@ -349,7 +349,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
     busy.Show(IDS_CLOSING);
     // Taken before the wait: the data server's completion (1132) sets the
     // control idle, so the operation state no longer tells afterwards.
-    const bool operationRunning = !operation_.IsIdle();
+    const bool operationRunning = !Operation().IsIdle();
     disconnectPending_ = true;
     disconnectDone_ = false;
     HRESULT hr = data_->DisconnectFromVehicle();

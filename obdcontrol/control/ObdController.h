@@ -2,19 +2,20 @@
 // ObdController). A composite ActiveX control on dialog 103 that the host
 // hands the OBD data server (IJ1979Data); it connects, scans the emission
 // ECUs, retrieves data one operation at a time through private window
-// messages and tells the host through IObdControllerEvents. It also answers
-// the host/control contract (record header, note, printing, export, vertical
-// tool bar).
+// messages and tells the host through IObdControllerEvents. Its jobs have
+// classes of their own: COperationSequencer runs the data server's sequences
+// (what runs, the wait for a cancel's report), CContractFace answers the
+// host/control contract (record header, note, printing, export, vertical tool
+// bar), and the panes read the control through IViewPaneHost.
 #pragma once
 
 #include "ObdControl.h"
-#include "CancelWatch.h"
 #include "ContractFace.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
 #include "ObdResultFetcher.h"
-#include "OperationState.h"
+#include "OperationSequencer.h"
 #include "obddialogs/ClearEmissionsDlg.h"
 #include "obddialogs/EvapLeakTestDlg.h"
 #include "obddialogs/RetrievingDataDlg.h"
@@ -81,7 +82,8 @@ class CObdController
       public IDataSetOwner,
       public IResultFetcherOwner,
       public IViewPaneHost,
-      public IContractHost {
+      public IContractHost,
+      public ISequencerHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     using MainDispatch = IObdControl;
@@ -316,7 +318,9 @@ private:
     CSnaplistItemTree editorTree_;
 
     // Operation sequencing.
-    void SetIdle() { operation_.SetIdle(); }
+    void SetIdle() { sequencer_.SetIdle(); }
+    COperationState& Operation() { return sequencer_.State(); }
+    const COperationState& Operation() const { return sequencer_.State(); }
     void ShowWaitCursor();
     void RestoreCursor();
     void StopFrameQueue();
@@ -340,10 +344,6 @@ private:
     HRESULT FetchVin();
     HRESULT OnReadinessValuesReady();
     void ReturnToMainMenu();
-    HRESULT BeginSequence();
-    void EndSequenceQuietly();
-    HRESULT RunSequence(OperationMode mode, OperationStep step, OperationPurpose purpose,
-                        bool continuous, bool autoReconnect = false);
 
     // Vehicle health retrieval.
     void ShowVehicleHealth();
@@ -485,13 +485,10 @@ private:
     kvcom::com_ptr<IJ1979Data> data_;
     CObdDataEventSink::Holder sink_;
 
-    // Operation state.
-    COperationState operation_;
+    // What runs against the data server, and the wait for a cancel's report.
+    COperationSequencer sequencer_{*this};
     bool disconnectPending_ = false;
     bool disconnectDone_ = false;
-    // The wait for a cancel's report, and a report still to come of a
-    // sequence the control ended on its own (end of a capture, of a clear).
-    CCancelWatch cancelWatch_;
     bool inNewFrames_ = false, newFramesAgain_ = false, dataValidFired_ = false;
     bool clearTimerRunning_ = false;
     bool deferredMessagePending_ = false;
@@ -549,10 +546,6 @@ public:
 
 private:
     void AbandonOperation(const CWString& text);
-    HRESULT RequestCancel();
-    HRESULT EndSequenceAwaitingCancel();
-    void ArmCancelWatch();
-    void KillCancelWatch();
     void OnCancelWatchExpired();
     void DispatchAfterCancel();
     void KillClearTimer();

@@ -69,7 +69,7 @@ bool CObdController::StartVehicleHealth() {
     if (!IsVehicleConnected())
         return refuse(IDS_COMM_LOST);
     LONG count = 0;
-    if (!operation_.IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0)
+    if (!Operation().IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0)
         return refuse(IDS_RESULT_GENERIC_ERROR);
     // The layout lives in the data set, which starts afresh.
     SaveHealthLayout();
@@ -102,7 +102,7 @@ bool CObdController::StartVehicleHealth() {
 void CObdController::HealthStep1() {
     const CSnaplistConfig& config = Health(*record_);
     retrievingDialog_.AddStatusLineId(IDS_HEALTH_SUPPORTED);
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     bool any = false;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
         hr = fetcher_.RequestCurrentDDPs();
@@ -121,8 +121,8 @@ void CObdController::HealthStep1() {
         any = true;
     }
     if (SUCCEEDED(hr) && any)
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::Support,
-                         OperationPurpose::VehicleHealth, false);
+        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Support,
+                            OperationPurpose::VehicleHealth, false);
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
@@ -134,7 +134,7 @@ void CObdController::HealthStep1() {
 }
 
 void CObdController::DispatchHealthStep(OperationStep step) {
-    if (operation_.purpose == OperationPurpose::Snaplist) {
+    if (Operation().purpose == OperationPurpose::Snaplist) {
         if ((step == OperationStep::Support && !RequestFreezeFrameDtc() &&
              !RequestSupportValues()) ||
             (step == OperationStep::FreezeFrameDtc && !RequestSupportValues()) ||
@@ -178,15 +178,15 @@ bool CObdController::RequestFreezeFrameDtc() {
         }
     if (!found)
         return false;
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestFreezeFrameDDPValues(0, {24}, &requested);
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::FreezeFrameDtc,
-                         operation_.purpose, false);
+        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::FreezeFrameDtc,
+                            Operation().purpose, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
@@ -195,7 +195,7 @@ bool CObdController::RequestSupportValues() {
     if (!set)
         return false;
     set->DetectO2Layout();
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     if (FAILED(hr))
         return FailRetrievalStep(hr);
     requestedDdps_.clear();
@@ -218,8 +218,8 @@ bool CObdController::RequestSupportValues() {
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::SupportValues, operation_.purpose,
-                         false);
+        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::SupportValues,
+                            Operation().purpose, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
@@ -286,19 +286,19 @@ bool CObdController::RequestO2SensorTids() {
     CObdDataSet* set = activeDataSet_;
     if (!set || set->o2Selection == 0)
         return false;
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestO2SensorTIDs(set->o2Selection);
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::O2SensorTids,
-                         OperationPurpose::VehicleHealth, false);
+        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::O2SensorTids,
+                            OperationPurpose::VehicleHealth, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
 bool CObdController::FailRetrievalStep(HRESULT hr) {
     SetIdle();
     RestoreCursor();
-    if (operation_.purpose == OperationPurpose::Snaplist) {
+    if (Operation().purpose == OperationPurpose::Snaplist) {
         if (currentView_)
             currentView_->OnConnectionChanged();
         ReportError(hr);
@@ -378,7 +378,7 @@ void CObdController::StartHealthRetrieval() {
     CObdDataSet* set = activeDataSet_;
     const CSnaplistConfig& config = Health(*record_);
     bool any = false;
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
         hr = fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
@@ -416,8 +416,8 @@ void CObdController::StartHealthRetrieval() {
     }
     StartFrameQueue();
     retrievingDialog_.AddStatusLineId(IDS_HEALTH_RETRIEVING);
-    hr = RunSequence(OperationMode::Retrieval, OperationStep::Values,
-                     OperationPurpose::VehicleHealth, false, true);
+    hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Values,
+                        OperationPurpose::VehicleHealth, false, true);
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
@@ -463,8 +463,8 @@ void CObdController::OnNewFrames() {
             SetModified();
             OnDataSetFramesAdded(set);
         }
-        if (added && operation_.purpose == OperationPurpose::Snaplist &&
-            operation_.mode == OperationMode::Retrieval && set->IsStopDue()) {
+        if (added && Operation().purpose == OperationPurpose::Snaplist &&
+            Operation().mode == OperationMode::Retrieval && set->IsStopDue()) {
             // The recording is complete: let the data server end its
             // sequence before the data set finishes.
             if (data_)
@@ -488,7 +488,7 @@ void CObdController::OnNewFrames() {
     } while (newFramesAgain_);
     inNewFrames_ = false;
     CObdDataSet* shown = activeDataSet_;
-    if (!dataValidFired_ && operation_.purpose == OperationPurpose::Snaplist && shown &&
+    if (!dataValidFired_ && Operation().purpose == OperationPurpose::Snaplist && shown &&
         shown->IsDataValid()) {
         dataValidFired_ = true;
         FireDataValid(true);

@@ -23,41 +23,6 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
 }
 } // namespace
 
-HRESULT CObdController::BeginSequence() {
-    if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    // Until the data server reports the cancel of a sequence ended a moment
-    // ago, it still holds that sequence and refuses a new one; and its late
-    // report must not end the new operation.
-    cancelWatch_.WaitForLateReport(m_hWnd, WM_OBD_CANCEL_DONE);
-    return data_->InitializeDataSequence();
-}
-
-void CObdController::EndSequenceQuietly() {
-    if (data_ && SUCCEEDED(data_->EndDataSequence()))
-        cancelWatch_.ExpectLateReport();
-}
-
-HRESULT CObdController::RunSequence(OperationMode mode, OperationStep step,
-                                    OperationPurpose purpose, bool continuous, bool autoReconnect) {
-    if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    // The data server enables reconnection only for VARIANT_TRUE (-1); a
-    // plain TRUE (1) would leave it off.
-    HRESULT hr = data_->SetAutoReconnect(autoReconnect ? VARIANT_TRUE : VARIANT_FALSE);
-    if (SUCCEEDED(hr))
-        hr = data_->SetContinuousRetrievalMode(continuous ? VARIANT_TRUE : VARIANT_FALSE);
-    if (FAILED(hr))
-        return hr;
-    operation_.mode = mode;
-    operation_.step = step;
-    operation_.purpose = purpose;
-    hr = data_->StartDataSequence();
-    if (FAILED(hr))
-        SetIdle();
-    return hr;
-}
-
 // ---- Connect ---------------------------------------------------------------
 
 LRESULT CObdController::OnConnectRequest() {
@@ -98,12 +63,12 @@ HRESULT CObdController::StartEcuScan() {
         ReportError(hr);
         return hr;
     }
-    if (!operation_.IsIdle()) {
+    if (!Operation().IsIdle()) {
         HRESULT hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ReportError(hr);
         return hr;
     }
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     if (SUCCEEDED(hr))
         hr = data_->RequestECUs();
     if (SUCCEEDED(hr))
@@ -112,8 +77,8 @@ HRESULT CObdController::StartEcuScan() {
         hr = fetcher_.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr)) {
         connectDialog_.AddStatusLine(CWString(IDS_SCANNING).c_str());
-        hr =
-            RunSequence(OperationMode::Scan, OperationStep::Support, OperationPurpose::None, false);
+        hr = sequencer_.Run(OperationMode::Scan, OperationStep::Support, OperationPurpose::None,
+                            false);
     }
     if (FAILED(hr)) {
         SetIdle();
@@ -128,7 +93,7 @@ HRESULT CObdController::StartNewScan() {
         ShowErrorMessageId(IDS_NO_DEVICE_SELECTED);
         return OBD_E_ABNORMAL_STATE;
     }
-    if (!operation_.IsIdle()) {
+    if (!Operation().IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return OBD_E_IN_PROGRESS;
@@ -144,7 +109,7 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
         return;
     }
     HWND focus = ::GetFocus();
-    if (!data_ || !operation_.IsIdle()) {
+    if (!data_ || !Operation().IsIdle()) {
         const UINT id = data_ ? IDS_ERR_BUSY : IDS_ERR_BAD_STATE;
         const HRESULT hr = data_ ? OBD_E_IN_PROGRESS : OBD_E_ABNORMAL_STATE;
         ShowErrorMessageId(id);
@@ -161,7 +126,7 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
 }
 
 void CObdController::ConnectToMostRecentVehicle() {
-    if (!data_ || !operation_.IsIdle() || !recentProtocolKnown_)
+    if (!data_ || !Operation().IsIdle() || !recentProtocolKnown_)
         return;
     if (SUCCEEDED(data_->SetProtocolHint(recentProtocol_, recentEcuIdType_,
                                          recentFastInit_ ? VARIANT_TRUE : VARIANT_FALSE,
@@ -196,7 +161,7 @@ HRESULT CObdController::FetchEcuList() {
 }
 
 bool CObdController::RequestVinAndReadiness() {
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     bool vinRequested = false;
     std::vector<std::int32_t> types;
     EcuList().CollectVehicleInfoTypes(types);
@@ -220,7 +185,8 @@ bool CObdController::RequestVinAndReadiness() {
     }
     if (SUCCEEDED(hr) && (valuesRequested || vinRequested)) {
         connectDialog_.AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
-        hr = RunSequence(OperationMode::Scan, OperationStep::Values, OperationPurpose::None, false);
+        hr = sequencer_.Run(OperationMode::Scan, OperationStep::Values, OperationPurpose::None,
+                            false);
         if (SUCCEEDED(hr))
             return true;
     }
@@ -336,16 +302,16 @@ void CObdController::OnReadinessWarning() {
 // ---- Dispatch at the end of a sequence and after a cancel -------------------
 
 void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
-    const OperationMode mode = operation_.mode;
-    const OperationStep step = operation_.step;
-    const OperationPurpose purpose = operation_.purpose;
-    if (cancelWatch_.Running() && operation_.AwaitsCancelReport()) {
+    const OperationMode mode = Operation().mode;
+    const OperationStep step = Operation().step;
+    const OperationPurpose purpose = Operation().purpose;
+    if (sequencer_.CancelWatchRunning() && Operation().AwaitsCancelReport()) {
         // The sequence ended before the cancel reached it: the data server
         // has nothing left to cancel and will most likely not report one.
         // Go on now; a report that comes all the same is taken as late.
-        KillCancelWatch();
+        sequencer_.KillCancelWatch();
         DispatchAfterCancel();
-        cancelWatch_.ExpectLateReport();
+        sequencer_.ExpectLateReport();
         return;
     }
     if (mode == OperationMode::Cancelling || mode == OperationMode::ClearCodes ||
@@ -411,23 +377,23 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
 }
 
 void CObdController::OnCancelCompleted() {
-    if (cancelWatch_.TakeLateReport()) {
+    if (sequencer_.TakeLateReport()) {
         // The report of a sequence the control ended on its own: what it
         // belonged to is over, and whatever runs now is not what it ends.
-        if (operation_.mode != OperationMode::Cancelling && !disconnectPending_) {
-            if (operation_.IsIdle())
+        if (Operation().mode != OperationMode::Cancelling && !disconnectPending_) {
+            if (Operation().IsIdle())
                 StopFrameQueue();
             return;
         }
     }
-    KillCancelWatch();
+    sequencer_.KillCancelWatch();
     DispatchAfterCancel();
 }
 
 void CObdController::DispatchAfterCancel() {
-    const OperationMode mode = operation_.mode;
-    const OperationStep step = operation_.step;
-    const OperationPurpose purpose = operation_.purpose;
+    const OperationMode mode = Operation().mode;
+    const OperationStep step = Operation().step;
+    const OperationPurpose purpose = Operation().purpose;
     SetIdle();
     StopFrameQueue();
     if (mode == OperationMode::Cancelling || disconnectPending_) {
@@ -468,9 +434,9 @@ void CObdController::DispatchAfterCancel() {
 void CObdController::ReturnToMainMenu() {
     FireDataValid(false);
     FirePrintReady(false);
-    if (!operation_.IsIdle() && data_) {
-        operation_.mode = OperationMode::Cancelling;
-        if (SUCCEEDED(EndSequenceAwaitingCancel()))
+    if (!Operation().IsIdle() && data_) {
+        Operation().mode = OperationMode::Cancelling;
+        if (SUCCEEDED(sequencer_.EndAwaitingCancel()))
             return;
     }
     PostPrivate(WM_OBD_RETURN_MAIN);
@@ -481,41 +447,13 @@ void CObdController::ReturnToMainMenu() {
 // A control waiting for a report that never comes would stay in its cancel
 // state for good, refusing every request. The watch bounds the wait.
 
-HRESULT CObdController::RequestCancel() {
-    if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    const HRESULT hr = data_->CancelRequestInProgress();
-    if (SUCCEEDED(hr))
-        ArmCancelWatch();
-    return hr;
-}
-
-HRESULT CObdController::EndSequenceAwaitingCancel() {
-    if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    const HRESULT hr = data_->EndDataSequence();
-    if (SUCCEEDED(hr))
-        ArmCancelWatch();
-    return hr;
-}
-
-void CObdController::ArmCancelWatch() {
-    cancelWatch_.Arm(m_hWnd);
-}
-
-void CObdController::KillCancelWatch() {
-    cancelWatch_.Kill(m_hWnd);
-}
-
 void CObdController::OnCancelWatchExpired() {
-    const bool running = cancelWatch_.Running();
-    KillCancelWatch();
-    if (!running || !operation_.AwaitsCancelReport())
+    if (!sequencer_.CancelWatchExpired())
         return;
     // No report within the bound: the cancel found nothing to cancel.
     DispatchAfterCancel();
     // A report that still comes belongs to what has just been given up.
-    cancelWatch_.ExpectLateReportSinceArmed();
+    sequencer_.ExpectLateReportSinceArmed();
 }
 
 // ---- Loss of communication and deferred messages ---------------------------
@@ -587,8 +525,8 @@ void CObdController::ShowCommStatusMessage(const wchar_t* text) {
 void CObdController::OnCurrentDataResult(std::uint32_t code) {
     if (code != kOk)
         return;
-    const OperationMode mode = operation_.mode;
-    const OperationStep step = operation_.step;
+    const OperationMode mode = Operation().mode;
+    const OperationStep step = Operation().step;
     if (mode == OperationMode::Scan)
         PostPrivate(WM_OBD_READINESS_VALUES, kOk);
     else if (mode == OperationMode::Retrieval && step == OperationStep::Values)
@@ -600,37 +538,40 @@ void CObdController::OnCurrentDataResult(std::uint32_t code) {
 }
 
 void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t code) {
-    if (code != kOk || operation_.mode != OperationMode::Retrieval)
+    if (code != kOk || Operation().mode != OperationMode::Retrieval)
         return;
-    if (operation_.step == OperationStep::Values)
+    if (Operation().step == OperationStep::Values)
         fetcher_.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
-    else if (operation_.step == OperationStep::FreezeFrameDtc)
+    else if (Operation().step == OperationStep::FreezeFrameDtc)
         PostPrivate(WM_OBD_FREEZE_DTC, kOk);
 }
 
 void CObdController::OnDtcsResult(int mode, std::uint32_t code) {
-    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
+    if ((Operation().mode == OperationMode::Retrieval ||
+         Operation().step == OperationStep::Values) &&
         code == kOk)
         fetcher_.FetchDTCs(mode);
 }
 
 void CObdController::OnO2SensorTestResultsResult(std::uint32_t code) {
-    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
+    if ((Operation().mode == OperationMode::Retrieval ||
+         Operation().step == OperationStep::Values) &&
         code == kOk)
         fetcher_.FetchO2SensorTestResults();
 }
 
 void CObdController::OnObdMonitorResultsResult(std::uint32_t code) {
-    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
+    if ((Operation().mode == OperationMode::Retrieval ||
+         Operation().step == OperationStep::Values) &&
         code == kOk)
         fetcher_.FetchOBDMonitoringResults();
 }
 
 void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
-    const OperationMode mode = operation_.mode;
+    const OperationMode mode = Operation().mode;
     if (mode == OperationMode::Scan || mode == OperationMode::VehicleInfo)
         PostPrivate(WM_OBD_INFO_VALUES, code);
-    else if ((mode == OperationMode::Retrieval || operation_.step == OperationStep::Support) &&
+    else if ((mode == OperationMode::Retrieval || Operation().step == OperationStep::Support) &&
              NormalizeDataResult(code) == kOk)
         fetcher_.FetchVehicleInfoValues();
 }

@@ -52,7 +52,8 @@ void CObdController::ShowVehicleInfo() {
     LONG count = 0;
     if (!IsVehicleConnected()) {
         ShowErrorMessageId(IDS_COMM_LOST);
-    } else if (!operation_.IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
+    } else if (!Operation().IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) ||
+               count <= 0) {
         ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
     } else {
         retrievingDialog_.SetOwner(m_hWnd);
@@ -95,12 +96,12 @@ void CObdController::ShowVehicleInfo() {
 
 void CObdController::StartVehicleInfo() {
     retrievingDialog_.AddStatusLineId(IDS_INFO_RETRIEVING);
-    HRESULT hr = data_ ? BeginSequence() : ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
+    HRESULT hr = data_ ? sequencer_.Begin() : ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::VehicleInfo, OperationStep::Support,
-                         OperationPurpose::VehicleInfo, false);
+        hr = sequencer_.Run(OperationMode::VehicleInfo, OperationStep::Support,
+                            OperationPurpose::VehicleInfo, false);
     if (FAILED(hr)) {
         SetIdle();
         retrievingDialog_.ShowResult(ErrorText(hr).c_str());
@@ -119,12 +120,12 @@ void CObdController::RequestCalibrationInfo() {
         retrievingDialog_.ShowResult(CWString(IDS_INFO_NOT_SUPPORTED).c_str());
         return;
     }
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestVehicleInfoValues(types);
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::VehicleInfo, OperationStep::Values,
-                         OperationPurpose::VehicleInfo, false);
+        hr = sequencer_.Run(OperationMode::VehicleInfo, OperationStep::Values,
+                            OperationPurpose::VehicleInfo, false);
     if (FAILED(hr)) {
         SetIdle();
         vehicleInfoValid_ = FALSE;

@@ -174,9 +174,9 @@ void CObdController::HideCurrentView() {
     case 4:
         // A snaplist still acquiring would go on with nobody to take its
         // frames, and the data server would refuse every later request.
-        if (operation_.mode == OperationMode::Retrieval &&
-            operation_.purpose == OperationPurpose::Snaplist)
-            EndSequenceQuietly();
+        if (Operation().mode == OperationMode::Retrieval &&
+            Operation().purpose == OperationPurpose::Snaplist)
+            sequencer_.EndQuietly();
         DestroyCurrentDataView();
         break;
     case 5:
@@ -266,11 +266,11 @@ void CObdController::ShowCurrentDataView() {
         // The vehicle health view only steps aside; both contexts stay.
         HideWindowOf(healthDataView_.get());
     } else {
-        const COperationState running = operation_;
+        const COperationState running = Operation();
         HideCurrentView();
         // Leaving the view ends the operation state, but the view that
         // follows is the running acquisition's own.
-        operation_ = running;
+        Operation() = running;
     }
     navigationPath_ = {1, 2, 4};
     if (!activeDataView_) {
@@ -453,7 +453,7 @@ void CObdController::LayoutCurrentView(const RECT& rc) {
 void CObdController::StopAndStampData() {
     EndModalDialogs();
     SetIdle();
-    EndSequenceQuietly();
+    sequencer_.EndQuietly();
     CWString device, maker;
     ReadDeviceText(device);
     ReadDeviceMfgName(maker);
