@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr long kRecordDataType = 9;
@@ -226,3 +228,5 @@ HRESULT CContractFace::SetState(long state) {
         pane->RecalcLayout();
     return S_OK;
 }
+
+} // namespace obdcontrol

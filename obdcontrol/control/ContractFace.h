@@ -12,6 +12,8 @@
 #include <windows.h>
 #include <ocidl.h>
 
+namespace obdcontrol {
+
 // What the contract needs of the control.
 class IContractHost {
 public:
@@ -81,3 +83,5 @@ private:
     kvcom::unique_bstr auxiliary_;
     long toolbarState_ = 2;
 };
+
+} // namespace obdcontrol

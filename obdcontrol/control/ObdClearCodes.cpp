@@ -8,6 +8,8 @@
 #include "kvcom/SafeArrayRead.h"
 #include "obdshared/FormatHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 constexpr std::uint32_t kOk = J1979_OK;
 constexpr std::uint32_t kCancelled = J1979_ABORTED;
@@ -405,3 +407,5 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
     leakTestDialog_.SetDetailLines(lines.data(), static_cast<int>(lines.size()));
     leakTestDialog_.ShowResultId(kTxtLeakNoneEnabled);
 }
+
+} // namespace obdcontrol

@@ -1,6 +1,8 @@
 // The host/control contract's COM faces; CContractFace answers them.
 #include "ObdController.h"
 
+namespace obdcontrol {
+
 // ---- IDiagnosticResult -----------------------------------------------------
 
 STDMETHODIMP CObdController::GetProgID(BSTR* value) {
@@ -82,3 +84,5 @@ void CObdController::OnToolbarCommand(long state) {
     contract_.SetState(state);
     FireToolbarStateChanged(state);
 }
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include "obdshared/ComHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr UINT kWmForwardMsg = 0x037F;
@@ -242,3 +244,5 @@ HRESULT CObdController::LoadState(IStream* stream) {
     RestoreCursor();
     return S_OK;
 }
+
+} // namespace obdcontrol

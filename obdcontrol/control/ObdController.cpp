@@ -14,6 +14,8 @@
 #include "obdshared/ComHelpers.h"
 #include "obdsnaplists/SnaplistMenu.h"
 
+namespace obdcontrol {
+
 namespace {
 
 // Shared by every instance of the process (window threads of one apartment).
@@ -540,3 +542,5 @@ bool CObdController::IsMenuOrViewBusy() {
 void CObdController::PostStopReport() {
     PostPrivate(WM_OBD_RECORDING_DONE);
 }
+
+} // namespace obdcontrol

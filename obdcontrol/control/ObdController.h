@@ -52,6 +52,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CObdController;
 
 using ObdPoints =
@@ -552,3 +554,5 @@ private:
     void OnClearCancel();
     bool disconnecting_ = false;
 };
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr UINT kToolbarIds[] = {ID_TOOLBAR_HIDE, ID_TOOLBAR_MINIMIZE, ID_TOOLBAR_MAXIMIZE};
@@ -93,3 +95,5 @@ bool CObdController::PreFilterCommand(WPARAM wParam) {
     }
     return false;
 }
+
+} // namespace obdcontrol

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <new>
 
+namespace obdcontrol {
+
 namespace fetchrules {
 
 bool IsUsableVector(SAFEARRAY* array, LONG& lower, LONG& upper) {
@@ -696,3 +698,5 @@ HRESULT CObdResultFetcher::FetchVehicleInfoValues() {
     }
     return S_OK;
 }
+
+} // namespace obdcontrol

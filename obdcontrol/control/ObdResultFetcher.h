@@ -21,6 +21,8 @@ class CFrameQueue;
 class CObdDataSet;
 struct IJ1979Data;
 
+namespace obdcontrol {
+
 // What the fetcher reads of the control: the data server, the ECU lists, the
 // active data set, the frame queue and the window its wake-up goes to.
 class IResultFetcherOwner {
@@ -112,3 +114,5 @@ bool ReadStateValues(SAFEARRAY* states, SAFEARRAY* values,
                      std::vector<kvcom::SafeArrayElement>& stateList,
                      std::vector<kvcom::SafeArrayElement>& valueList);
 } // namespace fetchrules
+
+} // namespace obdcontrol

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 using vehilink::DdpDefinition;
 using vehilink::DdpRecord;
 using vehilink::IsValidDdp;
@@ -507,3 +509,5 @@ void CObdController::OnHealthRetrieved() {
     set->MarkComplete();
     set->StopAndReport();
 }
+
+} // namespace obdcontrol

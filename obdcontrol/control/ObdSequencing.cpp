@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 constexpr std::uint32_t kOk = J1979_OK;
 constexpr std::uint32_t kCancelled = J1979_ABORTED;
@@ -575,3 +577,5 @@ void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
              NormalizeDataResult(code) == kOk)
         fetcher_.FetchVehicleInfoValues();
 }
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include "obdsnaplists/SnaplistMenu.h"
 
+namespace obdcontrol {
+
 const CSnaplistConfigBase& CObdController::ActiveConfig() const {
     return activeConfig_ ? *activeConfig_ : *record_->healthConfig;
 }
@@ -158,3 +160,5 @@ void CObdController::StartSnaplistRetrieval() {
         ShowMessageId(IDS_NOTHING_SUPPORTED);
     }
 }
+
+} // namespace obdcontrol

@@ -9,6 +9,8 @@
 
 #include "obdsnaplists/SnaplistMenu.h"
 
+namespace obdcontrol {
+
 namespace {
 constexpr INT_PTR kDeclined = 1;
 } // namespace
@@ -179,3 +181,5 @@ void CObdController::OnClearFromSnaplistConfirmed() {
 void CObdController::RequestClearCodes() {
     StartClearCodes(OperationPurpose::Snaplist);
 }
+
+} // namespace obdcontrol

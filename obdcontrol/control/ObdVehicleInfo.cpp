@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 constexpr std::uint32_t kOk = J1979_OK;
 
@@ -162,3 +164,5 @@ HRESULT CObdController::FetchCalibrationVerificationNumbers() {
     }
     return S_OK;
 }
+
+} // namespace obdcontrol

@@ -10,6 +10,8 @@
 #include "kvcom/Module.h"
 #include "obdshared/ComHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 
 // What a message dialog returns when the control ended it.
@@ -525,3 +527,5 @@ void CObdController::OnDataSetFramesAdded(CObdDataSet* set) {
     if (activeDataView_ && set == activeDataSet_)
         activeDataView_->OnNewData();
 }
+
+} // namespace obdcontrol

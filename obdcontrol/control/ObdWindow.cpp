@@ -8,6 +8,8 @@
 #include "kvcom/ErrorInfo.h"
 #include "obdshared/FormatHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 HCURSOR WaitCursor() {
     static HCURSOR cursor = ::LoadCursorA(nullptr, IDC_WAIT);
@@ -516,3 +518,5 @@ void CObdController::AbortToVehicleSelection(UINT titleId, std::uint32_t code) {
         ShowErrorMessage(titleId, code);
     ShowVehicleSelection();
 }
+
+} // namespace obdcontrol

@@ -4,6 +4,8 @@
 #include "ObdControlIds.h"
 #include "ObdTexts.h"
 
+namespace obdcontrol {
+
 namespace {
 
 HRESULT NoDataServer() {
@@ -82,3 +84,5 @@ bool COperationSequencer::CancelWatchExpired() {
     KillCancelWatch();
     return running && state_.AwaitsCancelReport();
 }
+
+} // namespace obdcontrol

@@ -12,6 +12,8 @@
 
 struct IJ1979Data;
 
+namespace obdcontrol {
+
 // What the sequencer needs of the control.
 class ISequencerHost {
 public:
@@ -68,3 +70,5 @@ private:
     COperationState state_;
     CCancelWatch cancelWatch_;
 };
+
+} // namespace obdcontrol

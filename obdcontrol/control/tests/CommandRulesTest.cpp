@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace obdcommands;
+using namespace obdcontrol::obdcommands;
 
 TEST(ItemPopupPosition, BySubviewKindFormatAndMode) {
     struct Case {
