@@ -18,6 +18,7 @@
 #include "style/ReportDrawing.h"
 #include "style/StylePresets.h"
 
+#include "kvcom/SafeArrayRead.h"
 #include "kvcom/TextConversion.h"
 #include "kvcom/Variant.h"
 #include "kvui/CPreviewView.h"
@@ -49,16 +50,11 @@ struct OfferedFormats {
 };
 
 bool ReadOfferedFormats(const VARIANT& list, OfferedFormats& offered) {
-    if (list.vt != (VT_ARRAY | VT_I4) || !list.parray || SafeArrayGetDim(list.parray) != 1)
+    std::vector<LONG> codes;
+    if (list.vt != (VT_ARRAY | VT_I4) ||
+        FAILED(kvcom::ReadSafeArray(list.parray, {VT_I4}, codes)) || codes.empty())
         return false;
-    LONG lower = 0, upper = -1;
-    if (FAILED(SafeArrayGetLBound(list.parray, 1, &lower)) ||
-        FAILED(SafeArrayGetUBound(list.parray, 1, &upper)) || upper < lower)
-        return false;
-    for (LONG i = lower; i <= upper; ++i) {
-        LONG code = 0;
-        if (FAILED(SafeArrayGetElement(list.parray, &i, &code)))
-            return false;
+    for (const LONG code : codes) {
         switch (code) {
         case kExportImage:
             offered.bitmap = true;
@@ -83,17 +79,12 @@ bool ReadOfferedFormats(const VARIANT& list, OfferedFormats& offered) {
 
 // Whether a format list holds any code but 0 (0 alone: nothing to export).
 bool HasNonzeroCode(const VARIANT& list) {
-    if (list.vt != (VT_ARRAY | VT_I4) || !list.parray || SafeArrayGetDim(list.parray) != 1)
+    std::vector<LONG> codes;
+    if (list.vt != (VT_ARRAY | VT_I4) || FAILED(kvcom::ReadSafeArray(list.parray, {VT_I4}, codes)))
         return false;
-    LONG lower = 0, upper = -1;
-    if (FAILED(SafeArrayGetLBound(list.parray, 1, &lower)) ||
-        FAILED(SafeArrayGetUBound(list.parray, 1, &upper)))
-        return false;
-    for (LONG i = lower; i <= upper; ++i) {
-        LONG code = 0;
-        if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &code)) && code != 0)
+    for (const LONG code : codes)
+        if (code != 0)
             return true;
-    }
     return false;
 }
 

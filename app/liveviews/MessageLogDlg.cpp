@@ -1,6 +1,7 @@
 #include "MessageLogDlg.h"
 
 #include "kvcom/Bstr.h"
+#include "kvcom/SafeArrayRead.h"
 
 namespace {
 
@@ -40,17 +41,13 @@ void CMessageLogDlg::SplitLine(const CString& line, CStringArray& pieces) {
 
 BOOL CMessageLogDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    LONG lower = 0, upper = -1;
-    // No log, no window; a log without lines shows an empty one.
-    if (!m_log || ::SafeArrayGetDim(m_log) != 1 || FAILED(::SafeArrayGetLBound(m_log, 1, &lower)) ||
-        FAILED(::SafeArrayGetUBound(m_log, 1, &upper)))
+    // No log (or one that holds no strings), no window; a log without lines
+    // shows an empty one.
+    std::vector<kvcom::unique_bstr> lines;
+    if (FAILED(kvcom::ReadSafeArray(m_log, lines)))
         return TRUE;
-    for (LONG i = lower; i <= upper; ++i) {
-        BSTR element = nullptr;
-        if (FAILED(::SafeArrayGetElement(m_log, &i, &element)))
-            continue;
-        const kvcom::unique_bstr held = kvcom::unique_bstr::adopt(element);
-        const CString logLine = KvTextFromWide(held.c_str());
+    for (const kvcom::unique_bstr& line : lines) {
+        const CString logLine = KvTextFromWide(line.c_str());
         CStringArray pieces;
         SplitLine(DisplayLine(logLine), pieces);
         for (int p = 0; p < pieces.GetSize(); ++p)

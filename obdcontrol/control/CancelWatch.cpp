@@ -1,5 +1,7 @@
 #include "CancelWatch.h"
 
+namespace obdcontrol {
+
 namespace {
 // The bound of the wait for a report the control asked for.
 constexpr UINT kReportWaitMs = 3000;
@@ -56,3 +58,5 @@ void CCancelWatch::WaitForLateReport(HWND window, UINT reportMessage) {
     }
     lateReportExpected_ = false;
 }
+
+} // namespace obdcontrol

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+namespace obdcontrol {
+
 class CCancelWatch {
 public:
     // The timer's id on the control's window.
@@ -38,3 +40,5 @@ private:
     bool lateReportExpected_ = false;
     DWORD lateSince_ = 0;
 };
+
+} // namespace obdcontrol

@@ -1,5 +1,7 @@
 #include "CommandRules.h"
 
+namespace obdcontrol {
+
 namespace obdcommands {
 
 namespace {
@@ -69,3 +71,5 @@ std::int32_t FramesAfterTrigger(std::int32_t percent, std::int32_t totalFrames) 
 }
 
 } // namespace obdcommands
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace obdcontrol {
+
 namespace obdcommands {
 
 // Popup positions in menu resource 291.
@@ -48,3 +50,5 @@ std::int32_t SecondsAfterTrigger(std::int32_t percent, std::int32_t totalSeconds
 std::int32_t FramesAfterTrigger(std::int32_t percent, std::int32_t totalFrames);
 
 } // namespace obdcommands
+
+} // namespace obdcontrol

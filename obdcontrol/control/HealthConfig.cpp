@@ -4,6 +4,8 @@
 
 #include "obdcore/ReadinessTables.h"
 
+namespace obdcontrol {
+
 namespace {
 
 void AppendOnce(std::vector<std::int32_t>& list, std::int32_t ddp) {
@@ -48,3 +50,5 @@ void ApplyHealthRequestChoices(CSnaplistConfigBase& config) {
     for (std::int32_t item = 0; item < kInUseRowCount; ++item)
         config.inUseTracking.push_back(item);
 }
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 
 #include "obdsnaplists/SnaplistConfig.h"
 
+namespace obdcontrol {
+
 // Id 1000, mode 1: every readiness monitor, both kinds of codes, the O2
 // sensor tests and the vehicle information types; the health request also
 // reads the freeze frames and the monitor tests.
@@ -14,3 +16,5 @@ std::unique_ptr<CSnaplistConfig> BuildHealthConfiguration();
 // the monitor tests (the Specific Results) and every in-use tracking item.
 // A health configuration read back from a record gets them again.
 void ApplyHealthRequestChoices(CSnaplistConfigBase& config);
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 #include "kvcom/SafeArrayRead.h"
 #include "obdshared/FormatHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 constexpr std::uint32_t kOk = J1979_OK;
 constexpr std::uint32_t kCancelled = J1979_ABORTED;
@@ -65,7 +67,7 @@ void CObdController::RunClearCodesDialog() {
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
     }
-    if (!operation_.IsIdle()) {
+    if (!Operation().IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
@@ -82,9 +84,9 @@ void CObdController::RunClearCodesDialog() {
 
 void CObdController::StartClearCodes(OperationPurpose purpose) {
     ShowWaitCursor();
-    operation_.mode = OperationMode::ClearCodes;
-    operation_.step = OperationStep::None;
-    operation_.purpose = purpose;
+    Operation().mode = OperationMode::ClearCodes;
+    Operation().step = OperationStep::None;
+    Operation().purpose = purpose;
     HRESULT hr = data_ ? data_->RequestClearEmissionsInfo() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
@@ -101,9 +103,9 @@ void CObdController::KillClearTimer() {
 
 void CObdController::OnClearCancel() {
     KillClearTimer();
-    if (operation_.mode != OperationMode::ClearCodes)
+    if (Operation().mode != OperationMode::ClearCodes)
         return;
-    if (operation_.step == OperationStep::RecheckWait) {
+    if (Operation().step == OperationStep::RecheckWait) {
         // Cleared, the recheck not yet started: nothing runs that the data
         // server could cancel or report, so the dialog finishes now.
         SetIdle();
@@ -111,8 +113,8 @@ void CObdController::OnClearCancel() {
         RestoreCursor();
         return;
     }
-    operation_.step = OperationStep::CancelRequested;
-    if (FAILED(RequestCancel())) {
+    Operation().step = OperationStep::CancelRequested;
+    if (FAILED(sequencer_.RequestCancel())) {
         SetIdle();
         clearCodesDialog_.Finish();
         RestoreCursor();
@@ -120,15 +122,15 @@ void CObdController::OnClearCancel() {
 }
 
 void CObdController::OnClearCompleted(std::uint32_t rawCode) {
-    if (operation_.mode != OperationMode::ClearCodes)
+    if (Operation().mode != OperationMode::ClearCodes)
         return;
-    if (operation_.step == OperationStep::CancelRequested) {
+    if (Operation().step == OperationStep::CancelRequested) {
         SetIdle();
         clearCodesDialog_.Finish();
         RestoreCursor();
         return;
     }
-    if (operation_.step != OperationStep::None)
+    if (Operation().step != OperationStep::None)
         return;
     SetIdle();
     if (!clearCodesDialog_.IsActive())
@@ -169,8 +171,8 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         }
     }
     if (allCleared && !lines.empty()) {
-        operation_.mode = OperationMode::ClearCodes;
-        operation_.step = OperationStep::RecheckWait;
+        Operation().mode = OperationMode::ClearCodes;
+        Operation().step = OperationStep::RecheckWait;
         ::SetTimer(m_hWnd, TIMER_CLEAR, kClearRecheckMs, nullptr);
         clearTimerRunning_ = true;
         return;
@@ -182,9 +184,9 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
 }
 
 void CObdController::StartClearRecheck() {
-    operation_.mode = OperationMode::ClearCodes;
-    operation_.step = OperationStep::Values;
-    HRESULT hr = BeginSequence();
+    Operation().mode = OperationMode::ClearCodes;
+    Operation().step = OperationStep::Values;
+    HRESULT hr = sequencer_.Begin();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr)) {
         requestedDdps_ = {0};
@@ -203,17 +205,17 @@ void CObdController::StartClearRecheck() {
 }
 
 void CObdController::OnClearRecheck(std::uint32_t rawCode) {
-    if (operation_.mode != OperationMode::ClearCodes)
+    if (Operation().mode != OperationMode::ClearCodes)
         return;
-    if (operation_.step == OperationStep::CancelRequested) {
+    if (Operation().step == OperationStep::CancelRequested) {
         SetIdle();
         clearCodesDialog_.Finish();
         return;
     }
-    if (operation_.step != OperationStep::Values)
+    if (Operation().step != OperationStep::Values)
         return;
     SetIdle();
-    EndSequenceQuietly();
+    sequencer_.EndQuietly();
     RestoreCursor();
     bool clear = NormalizeDataResult(rawCode) == kOk;
     for (CEcuRecord* ecu : EcuList().Records()) {
@@ -228,27 +230,14 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
             clear = false;
             break;
         }
-        LONG lo = 0, hi = 0;
-        fetchrules::IsUsableVector(states, lo, hi);
-        SHORT state = 0;
-        VARIANT value;
-        ::VariantInit(&value);
-        VARTYPE vt = VT_EMPTY;
-        ::SafeArrayGetVartype(states, &vt);
-        if (vt == VT_VARIANT) {
-            VARIANT sv;
-            ::VariantInit(&sv);
-            ::SafeArrayGetElement(states, &lo, &sv);
-            state = static_cast<SHORT>(fetchrules::VariantBits(sv));
-            ::VariantClear(&sv);
-        } else {
-            ::SafeArrayGetElement(states, &lo, &state);
-        }
-        if (state && SUCCEEDED(::SafeArrayGetElement(values, &lo, &value))) {
-            if (value.vt != VT_I4 || value.lVal > 0)
-                clear = false;
-        }
-        ::VariantClear(&value);
+        // A state or value that cannot be read tells nothing of the codes.
+        std::vector<kvcom::SafeArrayElement> stateList, valueList;
+        if (!fetchrules::ReadStateValues(states, values, stateList, valueList) || stateList.empty())
+            continue;
+        const SHORT state = static_cast<SHORT>(fetchrules::ElementNumber(stateList.front()));
+        const VARIANT* value = fetchrules::ElementVariant(valueList.front());
+        if (state && value && (value->vt != VT_I4 || value->lVal > 0))
+            clear = false;
     }
     if (clear)
         clearCodesDialog_.ShowSuccess(CWString(kTxtAllCleared).c_str());
@@ -262,7 +251,7 @@ void CObdController::RunLeakTestDialog() {
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
     }
-    if (!operation_.IsIdle()) {
+    if (!Operation().IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
@@ -277,8 +266,8 @@ void CObdController::RunLeakTestDialog() {
 }
 
 void CObdController::StartLeakTest() {
-    operation_.mode = OperationMode::LeakTest;
-    operation_.step = OperationStep::Support;
+    Operation().mode = OperationMode::LeakTest;
+    Operation().step = OperationStep::Support;
     HRESULT hr = data_ ? data_->RequestOnboardControlTIDs() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
@@ -289,9 +278,9 @@ void CObdController::StartLeakTest() {
 }
 
 void CObdController::OnControlTids(std::uint32_t rawCode) {
-    if (operation_.mode != OperationMode::LeakTest)
+    if (Operation().mode != OperationMode::LeakTest)
         return;
-    if (operation_.step != OperationStep::Support) {
+    if (Operation().step != OperationStep::Support) {
         SetIdle();
         leakTestDialog_.Finish();
         return;
@@ -336,9 +325,9 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
     for (CEcuRecord* ecu : EcuList().Records()) {
         if (!HasLeakTid(*ecu))
             continue;
-        operation_.mode = OperationMode::LeakTest;
-        operation_.step = OperationStep::Values;
-        operation_.purpose = OperationPurpose::None;
+        Operation().mode = OperationMode::LeakTest;
+        Operation().step = OperationStep::Values;
+        Operation().purpose = OperationPurpose::None;
         hr = data_->RequestOnboardControl(1);
         if (FAILED(hr)) {
             SetIdle();
@@ -352,9 +341,9 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
 }
 
 void CObdController::OnControlCompleted(std::uint32_t rawCode) {
-    if (operation_.mode != OperationMode::LeakTest)
+    if (Operation().mode != OperationMode::LeakTest)
         return;
-    const OperationStep step = operation_.step;
+    const OperationStep step = Operation().step;
     SetIdle();
     RestoreCursor();
     if (step != OperationStep::Values) {
@@ -418,3 +407,5 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
     leakTestDialog_.SetDetailLines(lines.data(), static_cast<int>(lines.size()));
     leakTestDialog_.ShowResultId(kTxtLeakNoneEnabled);
 }
+
+} // namespace obdcontrol

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cwctype>
 
+namespace obdcontrol {
+
 namespace {
 
 // Lines per mouse-wheel notch, read from the user's desktop settings; 3 when
@@ -289,7 +291,7 @@ void CObdController::OnNavigate(WPARAM target) {
 }
 
 void CObdController::OnTriggerSetup() {
-    if (operation_.mode == OperationMode::Cancelling || disconnectPending_ ||
+    if (Operation().mode == OperationMode::Cancelling || disconnectPending_ ||
         triggerSetupDialog_.IsOpen())
         return;
     CObdDataSet& set = record_->snaplistDataSet.dataSet;
@@ -332,3 +334,5 @@ void CObdController::OnTriggerSetup() {
     dataSetCache_.Store(id, view, triggerSettings_);
     ::PostMessageW(m_hWnd, WM_OBD_TRIGGER_CHANGED, 0, 0);
 }
+
+} // namespace obdcontrol

@@ -10,7 +10,6 @@
 #define IDR_OBDCONTROLLER 101
 #define IDB_OBDCONTROLLER 101
 #define IDD_OBDCONTROLLER 103
-#define IDD_CONNECT 212
 #define IDD_VEHICLESELECT 222
 #define IDR_CONTEXTMENUS 291
 
@@ -87,69 +86,13 @@
 #define IDS_NRC_CONDITIONS 589
 #define IDS_NRC_OTHER 591
 #define IDS_RETRIEVING_VIN 597
-#define IDS_CONNECTED 634
 #define IDS_RECORD_DTC_BOTH 641
 #define IDS_RECORD_DTC_CONFIRMED 642
 #define IDS_RECORD_DTC_PENDING 643
-#define IDS_NO_DEVICE_SELECTED 652
 #define IDS_RESULT_GENERIC_ERROR 118
 
 // Private window messages of the control window (WM_USER + 100 ...).
-#define WM_OBD_CONNECT_REQUEST 1124
-#define WM_OBD_CONNECT_CANCEL 1125
-#define WM_OBD_END_SEQUENCE 1126
-#define WM_OBD_SHOW_START 1127
-#define WM_OBD_SHOW_SELECTION 1128
-#define WM_OBD_RETURN_MAIN 1129
-#define WM_OBD_REQUEST_CONNECT 1131
-#define WM_OBD_REQUEST_DISCONNECT 1132
-#define WM_OBD_COMM_STATUS 1133
-#define WM_OBD_NEW_ECU 1134
-#define WM_OBD_REQUEST_ECUS 1135
-#define WM_OBD_CURRENT_DDPS 1136
-#define WM_OBD_INFO_VALUES 1138
-#define WM_OBD_RECORDING_DONE 1139
-#define WM_OBD_NEW_FRAMES 1140
-#define WM_OBD_CLEAR_CONFIRMED 1147
-#define WM_OBD_CLEAR_CANCEL 1148
-#define WM_OBD_CLEAR_DONE 1149
-#define WM_OBD_LEAK_CONFIRMED 1150
-#define WM_OBD_LEAK_CANCEL 1151
-#define WM_OBD_CONTROL_TIDS 1152
-#define WM_OBD_CONTROL_DONE 1153
-#define WM_OBD_MONITOR_TIDS 1154
-#define WM_OBD_VEHICLE_HEALTH 1155
-#define WM_OBD_HEALTH_START 1156
-#define WM_OBD_HEALTH_CANCEL 1157
-#define WM_OBD_HEALTH_DONE 1158
-#define WM_OBD_HEALTH_REFRESH 1159
-#define WM_OBD_FREEZE_DDPS 1160
-#define WM_OBD_FREEZE_DTC 1161
-#define WM_OBD_O2_TIDS 1162
-#define WM_OBD_INFO_TYPES 1163
-#define WM_OBD_SUPPORT_VALUES 1164
-#define WM_OBD_DIALOG_CLOSE 1165
-#define WM_OBD_MENU_CLOSED 1170
-#define WM_OBD_RUN_SNAPLIST 1130
-#define WM_OBD_VEHICLE_INFO 1171
-#define WM_OBD_INFO_START 1172
-#define WM_OBD_INFO_CANCEL 1173
-#define WM_OBD_VEHICLE_INFO_VIEW 1174
-#define WM_OBD_VEHICLE_INFO_MENU 1175
-#define WM_OBD_CLEAR_RECHECK 1176
-#define WM_OBD_RECENT_VEHICLE 1182
-#define WM_OBD_VEHICLE_SELECT_MENU 1183
-#define WM_OBD_MAIN_MENU 1185
-#define WM_OBD_SNAPLIST_EDIT_MENU 1188
-#define WM_OBD_OPEN_SNAPLIST_EDITOR 1178
-#define WM_OBD_CANCEL_DONE 1192
-#define WM_OBD_CLEAR_FROM_START 1200
-#define WM_OBD_LEAK_DIALOG 1199
-#define WM_OBD_DATA_COMPLETE 1202
-#define WM_OBD_READINESS_VALUES 1203
-#define WM_OBD_READINESS_CHECK 1204
-#define WM_OBD_READINESS_WARNING 1205
-// Messages of the operation dialogs (posted to the dialog window).
+#include "../views/ControlMessages.h"
 
 // Timers of the control window.
 #define TIMER_DISCONNECT 153
@@ -165,6 +108,10 @@
 #define ID_RECENT_VEHICLE_LAST 228
 #define ID_UNITS_ENGLISH 32817
 #define ID_UNITS_METRIC 32818
+// The units menu's place holder when the item has no units to choose, and
+// the plots' parameter choice.
+#define ID_UNITS_NONE 32781
+#define ID_CHANGE_PARAMETER 32791
 #define ID_NEW_SCAN 105
 #define ID_VEHICLE_HEALTH 206
 #define ID_CLEAR_CODES 109
@@ -175,48 +122,11 @@
 #define ID_PANE_REFRESH 164
 
 // ---- Commands of the context menus and the panes, and their requests ------
-#define IDD_TRIGGER_SETUP 282
-// Trigger setup: format radios, duration edit, share slider, condition
-// radios and the trouble-code edit.
-#define IDC_TRIGGER_FRAMES 258
-#define IDC_TRIGGER_TIME 259
-#define IDC_TRIGGER_DURATION 261
-#define IDC_TRIGGER_SHARE 277
-#define IDC_TRIGGER_MANUAL 288
-#define IDC_TRIGGER_ANY_DTC 289
-#define IDC_TRIGGER_SPECIFIC 290
-#define IDC_TRIGGER_DTCS 291
-// Its duration slider and spin, the labels of the duration and its ticks,
-// the before and after values and units.
-#define IDC_TRIGGER_SPIN 260
-#define IDC_TRIGGER_DURATION_LABEL 262
-#define IDC_TRIGGER_SLIDER 263
-#define IDC_TRIGGER_TICK_FIRST 264
-#define IDC_TRIGGER_TICK_LAST 274
-#define IDC_TRIGGER_TOTAL_LABEL 275
-#define IDC_TRIGGER_BEFORE 278
-#define IDC_TRIGGER_BEFORE_UNITS 280
-#define IDC_TRIGGER_AFTER 281
-#define IDC_TRIGGER_AFTER_UNITS 282
-#define IDC_TRIGGER_BEFORE_SECONDS 283
-#define IDC_TRIGGER_BEFORE_SECONDS_LABEL 284
-#define IDC_TRIGGER_AFTER_SECONDS 285
-#define IDC_TRIGGER_AFTER_SECONDS_LABEL 286
-
-#define WM_OBD_ITEMS_MENU 1167
-#define WM_OBD_ITEM_MENU 1168
-#define WM_OBD_EDIT_SNAPLIST 1181
-#define WM_OBD_FRAME_MENU 1187
-#define WM_OBD_NAVIGATE 1189
-#define WM_OBD_TRIGGER_SETUP 1191
-#define WM_OBD_TRIGGER_CHANGED 1194
-#define WM_OBD_CLEAR_FROM_SNAPLIST 1198
-// Snaplist switching and clearing codes from the snaplist view.
-#define WM_OBD_SWITCH_SNAPLIST 1190
-#define WM_OBD_CLEAR_SNAPLIST_CONFIRMED 1196
-#define WM_OBD_REFRESH_TOOLBAR 1206
-
 #define ID_FORMAT_FIRST 121 // 121 Standard List .. 128 Multi Line
+// The context menus' first two formats (the frame's tool bar menu has a
+// Custom List of its own, ID_FORMAT_CUSTOM_LIST).
+#define ID_FORMAT_STANDARD_LIST 121
+#define ID_FORMAT_CUSTOM 122
 #define ID_FORMAT_LAST 128
 #define ID_POPUP_BUTTON_FIRST 149
 #define ID_POPUP_BUTTON_LAST 153
@@ -225,8 +135,6 @@
 #define ID_SHOW_ALL_BUTTON 161
 #define ID_TOGGLE_VIEW_BUTTON 165
 #define ID_TOGGLE_VIEW 166
-#define ID_EDITOR_SAVE_AND_RETURN 212
-#define ID_EDITOR_DESELECT_ALL 217
 #define ID_SNAPLIST_CLEAR_CODES 231
 #define ID_RESET_SUBVIEWS 32795
 #define ID_CURSORS 32813
@@ -234,3 +142,6 @@
 
 // The view panes' templates and messages.
 #include "../views/ViewIds.h"
+// The data view frame's menus and commands (the context menus share its
+// data formats).
+#include "../views/DataFrameIds.h"

@@ -6,7 +6,8 @@
 namespace kvcom {
 
 const ModuleDefinition& moduleDefinition() {
-    static const ClassEntry classes[] = {classEntry<CObdController>(CLSID_ObdController)};
+    static const ClassEntry classes[] = {
+        classEntry<obdcontrol::CObdController>(CLSID_ObdController)};
     static const ModuleDefinition definition{classes};
     return definition;
 }

@@ -7,6 +7,8 @@
 
 #include "obdshared/ComHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr UINT kWmForwardMsg = 0x037F;
@@ -46,16 +48,6 @@ public:
 private:
     IStream* stream_;
 };
-
-std::optional<CWString> HeaderText(const kvcom::unique_bstr& b) {
-    if (!b.get())
-        return std::nullopt;
-    return CWString(b.c_str());
-}
-
-kvcom::unique_bstr FromHeader(const std::optional<CWString>& text) {
-    return text ? kvcom::unique_bstr(text->c_str()) : kvcom::unique_bstr();
-}
 
 } // namespace
 
@@ -174,13 +166,7 @@ HRESULT CObdController::SaveState(IStream* stream) {
     ShowWaitCursor();
     try {
         CObdRecord& r = *record_;
-        r.header.progId = HeaderText(progId_);
-        r.header.description = HeaderText(description_);
-        r.header.timeStamp = timeStamp_;
-        r.header.recordType = HeaderText(recordType_);
-        r.header.equipmentMaker = HeaderText(equipmentMaker_);
-        r.header.equipmentId = HeaderText(equipmentId_);
-        r.header.auxiliaryText = HeaderText(auxiliary_);
+        contract_.WriteHeader(r.header);
         r.unitSystem = static_cast<std::uint32_t>(unitSystem_);
         r.protocol = static_cast<std::uint32_t>(protocol_);
         r.ecuIdType = static_cast<std::uint32_t>(ecuIdType_);
@@ -219,7 +205,7 @@ HRESULT CObdController::SaveState(IStream* stream) {
 HRESULT CObdController::LoadState(IStream* stream) {
     // A record read while an operation fills the data would pull the ECU
     // lists from under the fetcher.
-    if (!operation_.IsIdle() || recordingPause_)
+    if (!Operation().IsIdle() || recordingPause_)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     ShowWaitCursor();
     liveMode_ = FALSE;
@@ -243,13 +229,7 @@ HRESULT CObdController::LoadState(IStream* stream) {
         r.healthConfig = BuildHealthConfiguration();
     else
         ApplyHealthRequestChoices(*r.healthConfig);
-    progId_ = FromHeader(r.header.progId);
-    description_ = FromHeader(r.header.description);
-    timeStamp_ = r.header.timeStamp;
-    recordType_ = FromHeader(r.header.recordType);
-    equipmentMaker_ = FromHeader(r.header.equipmentMaker);
-    equipmentId_ = FromHeader(r.header.equipmentId);
-    auxiliary_ = FromHeader(r.header.auxiliaryText);
+    contract_.ReadHeader(r.header);
     unitSystem_ = static_cast<std::int32_t>(r.unitSystem);
     protocol_ = static_cast<std::int32_t>(r.protocol);
     ecuIdType_ = static_cast<std::int32_t>(r.ecuIdType);
@@ -264,3 +244,5 @@ HRESULT CObdController::LoadState(IStream* stream) {
     RestoreCursor();
     return S_OK;
 }
+
+} // namespace obdcontrol

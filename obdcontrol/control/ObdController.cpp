@@ -14,6 +14,8 @@
 #include "obdshared/ComHelpers.h"
 #include "obdsnaplists/SnaplistMenu.h"
 
+namespace obdcontrol {
+
 namespace {
 
 // Shared by every instance of the process (window threads of one apartment).
@@ -49,12 +51,7 @@ CObdController::CObdController() {
     }
     frameQueue_ = std::make_unique<CFrameQueue>(100);
     ClearProtocolInfo();
-    progId_ = kvcom::unique_bstr(L"ObdControl.ObdController");
-    description_ = kvcom::unique_bstr(L"");
-    recordType_ = kvcom::unique_bstr(CWString(IDS_PROJNAME).c_str());
-    equipmentMaker_ = kvcom::unique_bstr(L"");
-    equipmentId_ = kvcom::unique_bstr(CWString(IDS_EQUIPMENT_DEFAULT).c_str());
-    auxiliary_ = kvcom::unique_bstr(L"");
+    contract_.SetDefaultHeader();
     contextMenus_.menu =
         ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS));
 }
@@ -86,7 +83,7 @@ void CObdController::Cleanup() {
     // The operation is over with the control's use: the data server's thread
     // must find it idle and touch none of the lists emptied below.
     SetIdle();
-    KillCancelWatch();
+    sequencer_.KillCancelWatch();
     KillClearTimer();
     DestroyViews();
     ClearContexts();
@@ -139,8 +136,7 @@ STDMETHODIMP CObdController::SetVehicleInterface(IJ1979Data* data) {
     CWString device, maker;
     ReadDeviceText(device);
     ReadDeviceMfgName(maker);
-    equipmentId_ = kvcom::unique_bstr(device.c_str());
-    equipmentMaker_ = kvcom::unique_bstr(maker.c_str());
+    contract_.SetEquipment(device, maker);
     return S_OK;
 }
 
@@ -172,7 +168,7 @@ STDMETHODIMP CObdController::ReleaseVehicleInterface() {
 }
 
 void CObdController::AbandonOperation(const CWString& text) {
-    KillCancelWatch();
+    sequencer_.KillCancelWatch();
     KillClearTimer();
     SetIdle();
     StopFrameQueue();
@@ -355,7 +351,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
     busy.Show(IDS_CLOSING);
     // Taken before the wait: the data server's completion (1132) sets the
     // control idle, so the operation state no longer tells afterwards.
-    const bool operationRunning = !operation_.IsIdle();
+    const bool operationRunning = !Operation().IsIdle();
     disconnectPending_ = true;
     disconnectDone_ = false;
     HRESULT hr = data_->DisconnectFromVehicle();
@@ -546,3 +542,5 @@ bool CObdController::IsMenuOrViewBusy() {
 void CObdController::PostStopReport() {
     PostPrivate(WM_OBD_RECORDING_DONE);
 }
+
+} // namespace obdcontrol

@@ -2,18 +2,20 @@
 // ObdController). A composite ActiveX control on dialog 103 that the host
 // hands the OBD data server (IJ1979Data); it connects, scans the emission
 // ECUs, retrieves data one operation at a time through private window
-// messages and tells the host through IObdControllerEvents. It also answers
-// the host/control contract (record header, note, printing, export, vertical
-// tool bar).
+// messages and tells the host through IObdControllerEvents. Its jobs have
+// classes of their own: COperationSequencer runs the data server's sequences
+// (what runs, the wait for a cancel's report), CContractFace answers the
+// host/control contract (record header, note, printing, export, vertical tool
+// bar), and the panes read the control through IViewPaneHost.
 #pragma once
 
 #include "ObdControl.h"
-#include "CancelWatch.h"
+#include "ContractFace.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
 #include "ObdResultFetcher.h"
-#include "OperationState.h"
+#include "OperationSequencer.h"
 #include "obddialogs/ClearEmissionsDlg.h"
 #include "obddialogs/EvapLeakTestDlg.h"
 #include "obddialogs/RetrievingDataDlg.h"
@@ -50,6 +52,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CObdController;
 
 using ObdPoints =
@@ -79,7 +83,9 @@ class CObdController
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>>,
       public IDataSetOwner,
       public IResultFetcherOwner,
-      public IViewPaneHost {
+      public IViewPaneHost,
+      public IContractHost,
+      public ISequencerHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     using MainDispatch = IObdControl;
@@ -199,7 +205,7 @@ public:
     HRESULT GetContentExtentImpl(LPSIZEL size);
 
     // IViewPaneHost
-    long ToolBarState() const override { return toolbarState_; }
+    long ToolBarState() const override { return contract_.ToolbarState(); }
     const std::vector<std::int32_t>& GetNavigationPath() const override { return navigationPath_; }
     // The recent-vehicles menu: "Most Recent Vehicle" (enabled when the most
     // recent vehicle's protocol is known), then the recent vehicles (ids from
@@ -210,7 +216,7 @@ public:
     bool RecentProtocolKnown() const { return recentProtocolKnown_; }
     // What the data views read: the record's time (0 for data retrieved
     // live) and whether the other frame exists.
-    DATE RecordTime() const override { return timeStamp_; }
+    DATE RecordTime() const override { return contract_.RecordTime(); }
     bool HoldsHealthFrame() const override { return healthDataView_ != nullptr; }
     bool HoldsSnaplistFrame() const override { return snaplistDataView_ != nullptr; }
     // The bitmaps the views draw (the first instance loads them, the last
@@ -274,7 +280,6 @@ private:
     bool PrepareForSave();
     void StopAndStampData();
     void LayoutCurrentView(const RECT& rc);
-    bool CanPrint() const;
     void RefreshVehicleHealth();
     void OnSubviewMessage(WPARAM messageId, LPARAM style);
     std::unique_ptr<CVehicleSelectionPane> selectionView_;
@@ -315,7 +320,9 @@ private:
     CSnaplistItemTree editorTree_;
 
     // Operation sequencing.
-    void SetIdle() { operation_.SetIdle(); }
+    void SetIdle() { sequencer_.SetIdle(); }
+    COperationState& Operation() { return sequencer_.State(); }
+    const COperationState& Operation() const { return sequencer_.State(); }
     void ShowWaitCursor();
     void RestoreCursor();
     void StopFrameQueue();
@@ -339,10 +346,6 @@ private:
     HRESULT FetchVin();
     HRESULT OnReadinessValuesReady();
     void ReturnToMainMenu();
-    HRESULT BeginSequence();
-    void EndSequenceQuietly();
-    HRESULT RunSequence(OperationMode mode, OperationStep step, OperationPurpose purpose,
-                        bool continuous, bool autoReconnect = false);
 
     // Vehicle health retrieval.
     void ShowVehicleHealth();
@@ -427,14 +430,11 @@ private:
     void FillIdentifiedVehicles(HMENU menu) const;
     bool PreFilterCommand(WPARAM wParam);
 
-    // Record header.
-    kvcom::unique_bstr progId_;
-    kvcom::unique_bstr description_;
-    DATE timeStamp_ = 0;
-    kvcom::unique_bstr recordType_;
-    kvcom::unique_bstr equipmentMaker_;
-    kvcom::unique_bstr equipmentId_;
-    kvcom::unique_bstr auxiliary_;
+    // IContractHost
+    CViewPane* ContractPane() const override { return currentView_; }
+    bool PrintingHeld() const override { return disconnectPending_; }
+    // The record header, printing, export and the tool bar's state.
+    CContractFace contract_{*this};
 
     CWString directoryText_;
     CWString systemId_;
@@ -448,7 +448,6 @@ private:
     HCURSOR savedCursor_ = nullptr;
     LONG currentViewKind_ = 0;
     std::int32_t unitSystem_ = 0;
-    long toolbarState_ = 2;
     bool menuTracking_ = false;
     struct MenuHolder {
         HMENU menu = nullptr;
@@ -488,13 +487,10 @@ private:
     kvcom::com_ptr<IJ1979Data> data_;
     CObdDataEventSink::Holder sink_;
 
-    // Operation state.
-    COperationState operation_;
+    // What runs against the data server, and the wait for a cancel's report.
+    COperationSequencer sequencer_{*this};
     bool disconnectPending_ = false;
     bool disconnectDone_ = false;
-    // The wait for a cancel's report, and a report still to come of a
-    // sequence the control ended on its own (end of a capture, of a clear).
-    CCancelWatch cancelWatch_;
     bool inNewFrames_ = false, newFramesAgain_ = false, dataValidFired_ = false;
     bool clearTimerRunning_ = false;
     bool deferredMessagePending_ = false;
@@ -552,13 +548,11 @@ public:
 
 private:
     void AbandonOperation(const CWString& text);
-    HRESULT RequestCancel();
-    HRESULT EndSequenceAwaitingCancel();
-    void ArmCancelWatch();
-    void KillCancelWatch();
     void OnCancelWatchExpired();
     void DispatchAfterCancel();
     void KillClearTimer();
     void OnClearCancel();
     bool disconnecting_ = false;
 };
+
+} // namespace obdcontrol

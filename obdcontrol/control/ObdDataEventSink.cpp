@@ -7,6 +7,8 @@
 
 #include "obdshared/FormatHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 std::uint32_t Normalized(long code) {
     return NormalizeDataResult(static_cast<std::uint32_t>(code));
@@ -94,3 +96,5 @@ void CObdDataEventSink::Post(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (window)
         ::PostMessageW(window, msg, wParam, lParam);
 }
+
+} // namespace obdcontrol

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <memory>
 
+namespace obdcontrol {
+
 class CObdController;
 
 // The sink counts its references: the data server's worker thread holds one
@@ -48,3 +50,5 @@ private:
     std::atomic<ULONG> refs_{1};
     kvcom::SinkCallGate calls_;
 };
+
+} // namespace obdcontrol

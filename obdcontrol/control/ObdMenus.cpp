@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr UINT kToolbarIds[] = {ID_TOOLBAR_HIDE, ID_TOOLBAR_MINIMIZE, ID_TOOLBAR_MAXIMIZE};
@@ -30,7 +32,8 @@ void CObdController::ShowPopup(int position) {
     if (HMENU toolbar = ::GetSubMenu(popup, ::GetMenuItemCount(popup) - 1))
         for (long state = 0; state < 3; ++state)
             ::EnableMenuItem(toolbar, kToolbarIds[state],
-                             MF_BYCOMMAND | (state == toolbarState_ ? MF_GRAYED : MF_ENABLED));
+                             MF_BYCOMMAND |
+                                 (state == contract_.ToolbarState() ? MF_GRAYED : MF_ENABLED));
     POINT at{};
     ::GetCursorPos(&at);
     menuTracking_ = true;
@@ -92,3 +95,5 @@ bool CObdController::PreFilterCommand(WPARAM wParam) {
     }
     return false;
 }
+
+} // namespace obdcontrol

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <new>
 
+namespace obdcontrol {
+
 namespace fetchrules {
 
 bool IsUsableVector(SAFEARRAY* array, LONG& lower, LONG& upper) {
@@ -53,6 +55,37 @@ std::uint32_t VariantBits(const VARIANT& v) {
     }
 }
 
+std::int64_t ElementNumber(const kvcom::SafeArrayElement& e) {
+    return e.isVariant ? static_cast<std::int32_t>(VariantBits(*e.variant.get())) : e.number;
+}
+
+const VARIANT* ElementVariant(const kvcom::SafeArrayElement& e) {
+    return e.isVariant ? e.variant.get() : nullptr;
+}
+
+bool ReadNumbers(SAFEARRAY* array, std::vector<std::int64_t>& out) {
+    out.clear();
+    std::vector<kvcom::SafeArrayElement> elements;
+    if (FAILED(kvcom::ReadSafeArray(array, elements)) || elements.empty())
+        return false;
+    out.reserve(elements.size());
+    for (const kvcom::SafeArrayElement& e : elements)
+        out.push_back(ElementNumber(e));
+    return true;
+}
+
+bool ReadStateValues(SAFEARRAY* states, SAFEARRAY* values,
+                     std::vector<kvcom::SafeArrayElement>& stateList,
+                     std::vector<kvcom::SafeArrayElement>& valueList) {
+    if (FAILED(kvcom::ReadSafeArray(states, stateList)) ||
+        FAILED(kvcom::ReadSafeArray(values, valueList)) || stateList.size() != valueList.size()) {
+        stateList.clear();
+        valueList.clear();
+        return false;
+    }
+    return true;
+}
+
 } // namespace fetchrules
 
 namespace {
@@ -66,7 +99,7 @@ constexpr HRESULT kHrDataNotRetrieved = OBD_E_NOT_RETRIEVED;
 namespace {
 
 using fetchrules::ArePairedArrays;
-using fetchrules::IsUsableVector;
+using fetchrules::ReadNumbers;
 
 // Owns an array a data server call returned.
 struct ArrayHolder {
@@ -85,43 +118,6 @@ struct ArrayHolder {
         array = nullptr;
     }
 };
-
-// Reads element i of a usable array of integers (any width) as 32 bits.
-bool ReadElement(SAFEARRAY* array, LONG index, std::int64_t& value) {
-    VARTYPE vt = VT_EMPTY;
-    if (FAILED(::SafeArrayGetVartype(array, &vt)))
-        vt = VT_EMPTY;
-    union {
-        BYTE b;
-        SHORT s;
-        LONG l;
-        VARIANT v;
-    } u{};
-    if (vt == VT_VARIANT) {
-        ::VariantInit(&u.v);
-        if (FAILED(::SafeArrayGetElement(array, &index, &u.v)))
-            return false;
-        value = static_cast<std::int32_t>(fetchrules::VariantBits(u.v));
-        ::VariantClear(&u.v);
-        return true;
-    }
-    if (FAILED(::SafeArrayGetElement(array, &index, &u)))
-        return false;
-    switch (::SafeArrayGetElemsize(array)) {
-    case 1:
-        value = u.b;
-        return true;
-    case 2:
-        value = (vt == VT_UI2) ? static_cast<std::int64_t>(static_cast<USHORT>(u.s)) : u.s;
-        return true;
-    case 4:
-        value = (vt == VT_UI4 || vt == VT_UINT) ? static_cast<std::int64_t>(static_cast<ULONG>(u.l))
-                                                : u.l;
-        return true;
-    default:
-        return false;
-    }
-}
 
 HRESULT Fail102() {
     SetErrorFromResource(IDS_ERR_GENERAL);
@@ -338,13 +334,10 @@ HRESULT CObdResultFetcher::FetchCurrentDDPs() {
                 return hr;
             if (!items.array)
                 continue;
-            LONG lo = 0, hi = 0;
-            if (!IsUsableVector(items.array, lo, hi))
+            std::vector<std::int64_t> numbers;
+            if (!ReadNumbers(items.array, numbers))
                 return Fail102();
-            for (LONG i = lo; i <= hi; ++i) {
-                std::int64_t v = 0;
-                if (!ReadElement(items.array, i, v))
-                    return Fail102();
+            for (const std::int64_t v : numbers) {
                 ecu->supportedDdps.push_back(static_cast<std::int32_t>(v));
             }
         }
@@ -384,20 +377,16 @@ HRESULT CObdResultFetcher::FetchValueFrame(bool freeze, std::uint8_t frameNumber
             } else {
                 result = std::make_unique<CCurrentDataSet>(static_cast<std::uint32_t>(ddps.size()));
             }
-            LONG lo = 0, hi = 0;
-            IsUsableVector(states.array, lo, hi);
-            for (LONG i = lo; i <= hi; ++i) {
-                std::int64_t state = 0;
-                if (!ReadElement(states.array, i, state))
-                    return Fail102();
-                if (state == 0)
+            std::vector<kvcom::SafeArrayElement> stateList, valueList;
+            if (!fetchrules::ReadStateValues(states.array, values.array, stateList, valueList))
+                return Fail102();
+            for (std::size_t i = 0; i < stateList.size(); ++i) {
+                if (fetchrules::ElementNumber(stateList[i]) == 0)
                     continue;
-                VARIANT value;
-                ::VariantInit(&value);
-                if (FAILED(::SafeArrayGetElement(values.array, &i, &value)))
+                const VARIANT* value = fetchrules::ElementVariant(valueList[i]);
+                if (!value)
                     return Fail102();
-                result->Add(ddps[i - lo], fetchrules::VariantBits(value));
-                ::VariantClear(&value);
+                result->Add(ddps[i], fetchrules::VariantBits(*value));
             }
             frame->AddEcuSet(ecu->ecuId, std::move(result));
         }
@@ -433,13 +422,10 @@ HRESULT CObdResultFetcher::FetchFreezeFrameDDPs(std::uint8_t frame) {
             ecu->freezeFrameDdps.clear();
             if (!items.array)
                 continue;
-            LONG lo = 0, hi = 0;
-            if (!IsUsableVector(items.array, lo, hi))
+            std::vector<std::int64_t> numbers;
+            if (!ReadNumbers(items.array, numbers))
                 return Fail102();
-            for (LONG i = lo; i <= hi; ++i) {
-                std::int64_t v = 0;
-                if (!ReadElement(items.array, i, v))
-                    return Fail102();
+            for (const std::int64_t v : numbers) {
                 ecu->freezeFrameDdps.push_back(static_cast<std::int32_t>(v));
             }
         }
@@ -465,19 +451,17 @@ HRESULT CObdResultFetcher::FetchFreezeFrameDtc(std::uint8_t frame) {
             continue;
         if (!ArePairedArrays(states.array, values.array, freezeFrameDdps_.size()))
             return Fail102();
-        LONG lo = 0, hi = 0;
-        IsUsableVector(states.array, lo, hi);
-        std::int64_t state = 0;
-        if (!ReadElement(states.array, lo, state))
+        std::vector<kvcom::SafeArrayElement> stateList, valueList;
+        if (!fetchrules::ReadStateValues(states.array, values.array, stateList, valueList) ||
+            stateList.empty())
             return Fail102();
-        if (state == 0)
+        if (fetchrules::ElementNumber(stateList.front()) == 0)
             continue;
-        VARIANT value;
-        ::VariantInit(&value);
-        if (FAILED(::SafeArrayGetElement(values.array, &lo, &value)))
+        const VARIANT* value = fetchrules::ElementVariant(valueList.front());
+        if (!value)
             return Fail102();
-        ecu->SetFreezeFrameDtc(static_cast<std::uint16_t>(fetchrules::VariantBits(value) & 0xFFFF));
-        ::VariantClear(&value);
+        ecu->SetFreezeFrameDtc(
+            static_cast<std::uint16_t>(fetchrules::VariantBits(*value) & 0xFFFF));
     }
     return S_OK;
 }
@@ -499,13 +483,10 @@ HRESULT CObdResultFetcher::FetchDTCs(int mode) {
                 return hr;
             auto set = std::make_unique<CDtcSet>(mode == 3 ? 3 : 7);
             if (codes.array) {
-                LONG lo = 0, hi = 0;
-                if (!IsUsableVector(codes.array, lo, hi))
+                std::vector<std::int64_t> numbers;
+                if (!ReadNumbers(codes.array, numbers))
                     return Fail102();
-                for (LONG i = lo; i <= hi; ++i) {
-                    std::int64_t v = 0;
-                    if (!ReadElement(codes.array, i, v))
-                        return Fail102();
+                for (const std::int64_t v : numbers) {
                     set->codes.push_back(static_cast<std::uint16_t>(v));
                 }
             }
@@ -538,13 +519,10 @@ HRESULT CObdResultFetcher::FetchO2SensorTIDs() {
                 return hr;
             if (!tids.array)
                 continue;
-            LONG lo = 0, hi = 0;
-            if (!IsUsableVector(tids.array, lo, hi))
+            std::vector<std::int64_t> numbers;
+            if (!ReadNumbers(tids.array, numbers))
                 return Fail102();
-            for (LONG i = lo; i <= hi; ++i) {
-                std::int64_t v = 0;
-                if (!ReadElement(tids.array, i, v))
-                    return Fail102();
+            for (const std::int64_t v : numbers) {
                 ecu->AddO2SensorTid(location, static_cast<std::uint8_t>(v));
             }
         }
@@ -605,13 +583,10 @@ HRESULT CObdResultFetcher::FetchOBDMonitoringTIDs() {
         ecu->monitoringTids.clear();
         if (!tids.array)
             continue;
-        LONG lo = 0, hi = 0;
-        if (!IsUsableVector(tids.array, lo, hi))
+        std::vector<std::int64_t> numbers;
+        if (!ReadNumbers(tids.array, numbers))
             return Fail102();
-        for (LONG i = lo; i <= hi; ++i) {
-            std::int64_t v = 0;
-            if (!ReadElement(tids.array, i, v))
-                return Fail102();
+        for (const std::int64_t v : numbers) {
             ecu->monitoringTids.push_back(static_cast<std::uint8_t>(v));
         }
     }
@@ -632,13 +607,10 @@ HRESULT CObdResultFetcher::FetchOBDMonitoringResults() {
                     return Fail102();
                 if (!cids.array)
                     continue;
-                LONG lo = 0, hi = 0;
-                if (!IsUsableVector(cids.array, lo, hi))
+                std::vector<std::int64_t> numbers;
+                if (!ReadNumbers(cids.array, numbers))
                     return Fail102();
-                for (LONG i = lo; i <= hi; ++i) {
-                    std::int64_t cid = 0;
-                    if (!ReadElement(cids.array, i, cid))
-                        return Fail102();
+                for (const std::int64_t cid : numbers) {
                     LONG testType = 0;
                     USHORT value = 0, minimum = 0, maximum = 0;
                     BYTE scaling = 0;
@@ -678,13 +650,10 @@ HRESULT CObdResultFetcher::FetchVehicleInfoTypes() {
         ecu->ClearVehicleInfoSupported();
         if (!types.array)
             continue;
-        LONG lo = 0, hi = 0;
-        if (!IsUsableVector(types.array, lo, hi))
+        std::vector<std::int64_t> numbers;
+        if (!ReadNumbers(types.array, numbers))
             return Fail102();
-        for (LONG i = lo; i <= hi; ++i) {
-            std::int64_t v = 0;
-            if (!ReadElement(types.array, i, v))
-                return Fail102();
+        for (const std::int64_t v : numbers) {
             if (v >= 0 && v <= 3)
                 ecu->SetVehicleInfoSupported(static_cast<int>(v));
         }
@@ -705,19 +674,16 @@ HRESULT CObdResultFetcher::FetchVehicleInfoValues() {
                     return Fail102();
                 if (!bytes.array)
                     continue;
-                LONG lo = 0, hi = 0;
-                if (!IsUsableVector(bytes.array, lo, hi) || type != 3)
+                std::vector<std::int64_t> numbers;
+                if (type != 3 || !ReadNumbers(bytes.array, numbers))
                     return Fail102();
-                const LONG count = hi - lo + 1;
+                const std::size_t count = numbers.size();
                 if (count < 32)
                     return Fail102();
                 const int counters = count >= 40 ? 20 : 16;
                 auto set = std::make_unique<CInUseCountersSet>();
                 for (int j = 0; j < counters; ++j) {
-                    std::int64_t high = 0, low = 0;
-                    if (!ReadElement(bytes.array, lo + 2 * j, high) ||
-                        !ReadElement(bytes.array, lo + 2 * j + 1, low))
-                        return Fail102();
+                    const std::int64_t high = numbers[2 * j], low = numbers[2 * j + 1];
                     set->counters[j] =
                         static_cast<std::uint16_t>((high & 0xFF) * 256 + (low & 0xFF));
                 }
@@ -732,3 +698,5 @@ HRESULT CObdResultFetcher::FetchVehicleInfoValues() {
     }
     return S_OK;
 }
+
+} // namespace obdcontrol

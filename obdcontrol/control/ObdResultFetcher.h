@@ -9,6 +9,7 @@
 #include <oaidl.h>
 
 #include "kvcom/ComPtr.h"
+#include "kvcom/SafeArrayRead.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,8 @@ class CEcuList;
 class CFrameQueue;
 class CObdDataSet;
 struct IJ1979Data;
+
+namespace obdcontrol {
 
 // What the fetcher reads of the control: the data server, the ECU lists, the
 // active data set, the frame queue and the window its wake-up goes to.
@@ -97,4 +100,19 @@ bool IsUsableVector(SAFEARRAY* array, LONG& lower, LONG& upper);
 bool ArePairedArrays(SAFEARRAY* states, SAFEARRAY* values, std::size_t expected);
 // The 32 bits a value variant carries: I4 and R4 unchanged, BOOL sign-widened, else 0.
 std::uint32_t VariantBits(const VARIANT& v);
+// An element of a state or list array as a number: an integer as it is, a
+// VARIANT by its 32 bits (signed).
+std::int64_t ElementNumber(const kvcom::SafeArrayElement& e);
+// A value element's VARIANT; null for an element that is not one.
+const VARIANT* ElementVariant(const kvcom::SafeArrayElement& e);
+// The elements of an array of integers or VARIANTs, each as a number; false
+// for no array, an empty or an unreadable one.
+bool ReadNumbers(SAFEARRAY* array, std::vector<std::int64_t>& out);
+// A state array and its value array, each read once; false when either is
+// unreadable or they differ in length.
+bool ReadStateValues(SAFEARRAY* states, SAFEARRAY* values,
+                     std::vector<kvcom::SafeArrayElement>& stateList,
+                     std::vector<kvcom::SafeArrayElement>& valueList);
 } // namespace fetchrules
+
+} // namespace obdcontrol

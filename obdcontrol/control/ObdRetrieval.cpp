@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 using vehilink::DdpDefinition;
 using vehilink::DdpRecord;
 using vehilink::IsValidDdp;
@@ -69,7 +71,7 @@ bool CObdController::StartVehicleHealth() {
     if (!IsVehicleConnected())
         return refuse(IDS_COMM_LOST);
     LONG count = 0;
-    if (!operation_.IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0)
+    if (!Operation().IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0)
         return refuse(IDS_RESULT_GENERIC_ERROR);
     // The layout lives in the data set, which starts afresh.
     SaveHealthLayout();
@@ -102,7 +104,7 @@ bool CObdController::StartVehicleHealth() {
 void CObdController::HealthStep1() {
     const CSnaplistConfig& config = Health(*record_);
     retrievingDialog_.AddStatusLineId(IDS_HEALTH_SUPPORTED);
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     bool any = false;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
         hr = fetcher_.RequestCurrentDDPs();
@@ -121,8 +123,8 @@ void CObdController::HealthStep1() {
         any = true;
     }
     if (SUCCEEDED(hr) && any)
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::Support,
-                         OperationPurpose::VehicleHealth, false);
+        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Support,
+                            OperationPurpose::VehicleHealth, false);
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
@@ -134,7 +136,7 @@ void CObdController::HealthStep1() {
 }
 
 void CObdController::DispatchHealthStep(OperationStep step) {
-    if (operation_.purpose == OperationPurpose::Snaplist) {
+    if (Operation().purpose == OperationPurpose::Snaplist) {
         if ((step == OperationStep::Support && !RequestFreezeFrameDtc() &&
              !RequestSupportValues()) ||
             (step == OperationStep::FreezeFrameDtc && !RequestSupportValues()) ||
@@ -178,15 +180,15 @@ bool CObdController::RequestFreezeFrameDtc() {
         }
     if (!found)
         return false;
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestFreezeFrameDDPValues(0, {24}, &requested);
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::FreezeFrameDtc,
-                         operation_.purpose, false);
+        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::FreezeFrameDtc,
+                            Operation().purpose, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
@@ -195,7 +197,7 @@ bool CObdController::RequestSupportValues() {
     if (!set)
         return false;
     set->DetectO2Layout();
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     if (FAILED(hr))
         return FailRetrievalStep(hr);
     requestedDdps_.clear();
@@ -218,8 +220,8 @@ bool CObdController::RequestSupportValues() {
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::SupportValues, operation_.purpose,
-                         false);
+        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::SupportValues,
+                            Operation().purpose, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
@@ -236,27 +238,16 @@ HRESULT CObdController::OnSupportValuesReady() {
             return hr;
         if (!fetchrules::ArePairedArrays(states, values, requestedDdps_.size()))
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        LONG lo = 0, hi = 0;
-        fetchrules::IsUsableVector(states, lo, hi);
-        for (LONG i = lo; i <= hi; ++i) {
-            VARIANT sv, vv;
-            ::VariantInit(&sv);
-            ::VariantInit(&vv);
-            SHORT state = 0;
-            VARTYPE vt = VT_EMPTY;
-            ::SafeArrayGetVartype(states, &vt);
-            if (vt == VT_VARIANT) {
-                ::SafeArrayGetElement(states, &i, &sv);
-                state = static_cast<SHORT>(fetchrules::VariantBits(sv));
-                ::VariantClear(&sv);
-            } else {
-                ::SafeArrayGetElement(states, &i, &state);
-            }
-            if (!state || FAILED(::SafeArrayGetElement(values, &i, &vv)))
+        // A state or value that cannot be read tells nothing of the ECU.
+        std::vector<kvcom::SafeArrayElement> stateList, valueList;
+        fetchrules::ReadStateValues(states, values, stateList, valueList);
+        for (std::size_t i = 0; i < stateList.size(); ++i) {
+            const SHORT state = static_cast<SHORT>(fetchrules::ElementNumber(stateList[i]));
+            const VARIANT* value = fetchrules::ElementVariant(valueList[i]);
+            if (!state || !value)
                 continue;
-            const std::uint32_t bits = fetchrules::VariantBits(vv);
-            ::VariantClear(&vv);
-            const std::int32_t ddp = requestedDdps_[i - lo];
+            const std::uint32_t bits = fetchrules::VariantBits(*value);
+            const std::int32_t ddp = requestedDdps_[i];
             const std::uint8_t b = FirstByte(bits);
             for (int m = 0; m < kReadinessMonitorCount; ++m)
                 if (ddp == GetMonitorSupportedDdp(m) && (bits & 1))
@@ -297,19 +288,19 @@ bool CObdController::RequestO2SensorTids() {
     CObdDataSet* set = activeDataSet_;
     if (!set || set->o2Selection == 0)
         return false;
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestO2SensorTIDs(set->o2Selection);
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::O2SensorTids,
-                         OperationPurpose::VehicleHealth, false);
+        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::O2SensorTids,
+                            OperationPurpose::VehicleHealth, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
 bool CObdController::FailRetrievalStep(HRESULT hr) {
     SetIdle();
     RestoreCursor();
-    if (operation_.purpose == OperationPurpose::Snaplist) {
+    if (Operation().purpose == OperationPurpose::Snaplist) {
         if (currentView_)
             currentView_->OnConnectionChanged();
         ReportError(hr);
@@ -363,7 +354,7 @@ void CObdController::BeginHealthData() {
         retrievingDialog_.ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
         return;
     }
-    timeStamp_ = 0;
+    contract_.ClearRecordTime();
     StopFrameQueue();
     SavedEcuList() = EcuList();
     PrepareDataSet();
@@ -389,7 +380,7 @@ void CObdController::StartHealthRetrieval() {
     CObdDataSet* set = activeDataSet_;
     const CSnaplistConfig& config = Health(*record_);
     bool any = false;
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
         hr = fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
@@ -427,8 +418,8 @@ void CObdController::StartHealthRetrieval() {
     }
     StartFrameQueue();
     retrievingDialog_.AddStatusLineId(IDS_HEALTH_RETRIEVING);
-    hr = RunSequence(OperationMode::Retrieval, OperationStep::Values,
-                     OperationPurpose::VehicleHealth, false, true);
+    hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Values,
+                        OperationPurpose::VehicleHealth, false, true);
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
@@ -474,8 +465,8 @@ void CObdController::OnNewFrames() {
             SetModified();
             OnDataSetFramesAdded(set);
         }
-        if (added && operation_.purpose == OperationPurpose::Snaplist &&
-            operation_.mode == OperationMode::Retrieval && set->IsStopDue()) {
+        if (added && Operation().purpose == OperationPurpose::Snaplist &&
+            Operation().mode == OperationMode::Retrieval && set->IsStopDue()) {
             // The recording is complete: let the data server end its
             // sequence before the data set finishes.
             if (data_)
@@ -499,7 +490,7 @@ void CObdController::OnNewFrames() {
     } while (newFramesAgain_);
     inNewFrames_ = false;
     CObdDataSet* shown = activeDataSet_;
-    if (!dataValidFired_ && operation_.purpose == OperationPurpose::Snaplist && shown &&
+    if (!dataValidFired_ && Operation().purpose == OperationPurpose::Snaplist && shown &&
         shown->IsDataValid()) {
         dataValidFired_ = true;
         FireDataValid(true);
@@ -518,3 +509,5 @@ void CObdController::OnHealthRetrieved() {
     set->MarkComplete();
     set->StopAndReport();
 }
+
+} // namespace obdcontrol

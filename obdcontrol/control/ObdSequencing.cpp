@@ -13,88 +13,17 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 constexpr std::uint32_t kOk = J1979_OK;
 constexpr std::uint32_t kCancelled = J1979_ABORTED;
 constexpr std::uint32_t kNoConnection = J1979_CONNECTION_LOST;
 
-struct ArrayPair {
-    SAFEARRAY* states = nullptr;
-    SAFEARRAY* values = nullptr;
-    ArrayPair() = default;
-    ArrayPair(const ArrayPair&) = delete;
-    ArrayPair& operator=(const ArrayPair&) = delete;
-    ~ArrayPair() {
-        if (states)
-            ::SafeArrayDestroy(states);
-        if (values)
-            ::SafeArrayDestroy(values);
-    }
-};
-
-// State i and the 32 bits of value i of a pair checked by the fetch rules.
-bool ReadPair(const ArrayPair& p, LONG i, bool& state, std::uint32_t& bits) {
-    VARIANT v;
-    ::VariantInit(&v);
-    VARTYPE vt = VT_EMPTY;
-    ::SafeArrayGetVartype(p.states, &vt);
-    if (vt == VT_VARIANT) {
-        if (FAILED(::SafeArrayGetElement(p.states, &i, &v)))
-            return false;
-        state = fetchrules::VariantBits(v) != 0;
-        ::VariantClear(&v);
-    } else {
-        SHORT s = 0;
-        if (FAILED(::SafeArrayGetElement(p.states, &i, &s)))
-            return false;
-        state = s != 0;
-    }
-    if (FAILED(::SafeArrayGetElement(p.values, &i, &v)))
-        return false;
-    bits = fetchrules::VariantBits(v);
-    ::VariantClear(&v);
-    return true;
-}
-
 bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 } // namespace
-
-HRESULT CObdController::BeginSequence() {
-    if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    // Until the data server reports the cancel of a sequence ended a moment
-    // ago, it still holds that sequence and refuses a new one; and its late
-    // report must not end the new operation.
-    cancelWatch_.WaitForLateReport(m_hWnd, WM_OBD_CANCEL_DONE);
-    return data_->InitializeDataSequence();
-}
-
-void CObdController::EndSequenceQuietly() {
-    if (data_ && SUCCEEDED(data_->EndDataSequence()))
-        cancelWatch_.ExpectLateReport();
-}
-
-HRESULT CObdController::RunSequence(OperationMode mode, OperationStep step,
-                                    OperationPurpose purpose, bool continuous, bool autoReconnect) {
-    if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    // The data server enables reconnection only for VARIANT_TRUE (-1); a
-    // plain TRUE (1) would leave it off.
-    HRESULT hr = data_->SetAutoReconnect(autoReconnect ? VARIANT_TRUE : VARIANT_FALSE);
-    if (SUCCEEDED(hr))
-        hr = data_->SetContinuousRetrievalMode(continuous ? VARIANT_TRUE : VARIANT_FALSE);
-    if (FAILED(hr))
-        return hr;
-    operation_.mode = mode;
-    operation_.step = step;
-    operation_.purpose = purpose;
-    hr = data_->StartDataSequence();
-    if (FAILED(hr))
-        SetIdle();
-    return hr;
-}
 
 // ---- Connect ---------------------------------------------------------------
 
@@ -136,12 +65,12 @@ HRESULT CObdController::StartEcuScan() {
         ReportError(hr);
         return hr;
     }
-    if (!operation_.IsIdle()) {
+    if (!Operation().IsIdle()) {
         HRESULT hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ReportError(hr);
         return hr;
     }
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     if (SUCCEEDED(hr))
         hr = data_->RequestECUs();
     if (SUCCEEDED(hr))
@@ -150,8 +79,8 @@ HRESULT CObdController::StartEcuScan() {
         hr = fetcher_.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr)) {
         connectDialog_.AddStatusLine(CWString(IDS_SCANNING).c_str());
-        hr =
-            RunSequence(OperationMode::Scan, OperationStep::Support, OperationPurpose::None, false);
+        hr = sequencer_.Run(OperationMode::Scan, OperationStep::Support, OperationPurpose::None,
+                            false);
     }
     if (FAILED(hr)) {
         SetIdle();
@@ -166,7 +95,7 @@ HRESULT CObdController::StartNewScan() {
         ShowErrorMessageId(IDS_NO_DEVICE_SELECTED);
         return OBD_E_ABNORMAL_STATE;
     }
-    if (!operation_.IsIdle()) {
+    if (!Operation().IsIdle()) {
         ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
         ShowErrorMessageId(IDS_ERR_BUSY);
         return OBD_E_IN_PROGRESS;
@@ -182,7 +111,7 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
         return;
     }
     HWND focus = ::GetFocus();
-    if (!data_ || !operation_.IsIdle()) {
+    if (!data_ || !Operation().IsIdle()) {
         const UINT id = data_ ? IDS_ERR_BUSY : IDS_ERR_BAD_STATE;
         const HRESULT hr = data_ ? OBD_E_IN_PROGRESS : OBD_E_ABNORMAL_STATE;
         ShowErrorMessageId(id);
@@ -199,7 +128,7 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
 }
 
 void CObdController::ConnectToMostRecentVehicle() {
-    if (!data_ || !operation_.IsIdle() || !recentProtocolKnown_)
+    if (!data_ || !Operation().IsIdle() || !recentProtocolKnown_)
         return;
     if (SUCCEEDED(data_->SetProtocolHint(recentProtocol_, recentEcuIdType_,
                                          recentFastInit_ ? VARIANT_TRUE : VARIANT_FALSE,
@@ -234,7 +163,7 @@ HRESULT CObdController::FetchEcuList() {
 }
 
 bool CObdController::RequestVinAndReadiness() {
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     bool vinRequested = false;
     std::vector<std::int32_t> types;
     EcuList().CollectVehicleInfoTypes(types);
@@ -258,7 +187,8 @@ bool CObdController::RequestVinAndReadiness() {
     }
     if (SUCCEEDED(hr) && (valuesRequested || vinRequested)) {
         connectDialog_.AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
-        hr = RunSequence(OperationMode::Scan, OperationStep::Values, OperationPurpose::None, false);
+        hr = sequencer_.Run(OperationMode::Scan, OperationStep::Values, OperationPurpose::None,
+                            false);
         if (SUCCEEDED(hr))
             return true;
     }
@@ -303,23 +233,26 @@ HRESULT CObdController::OnReadinessValuesReady() {
         ecu->supportedMonitors.clear();
         ecu->monitorsReady.clear();
         ecu->monitorsCompleteThisCycle.clear();
-        ArrayPair p;
-        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &p.states, &p.values);
+        SAFEARRAY* states = nullptr;
+        SAFEARRAY* values = nullptr;
+        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
+        const auto heldStates = kvcom::unique_safearray::adopt(states);
+        const auto heldValues = kvcom::unique_safearray::adopt(values);
         if (FAILED(hr))
             return hr;
-        if (!fetchrules::ArePairedArrays(p.states, p.values, requestedDdps_.size()))
+        if (!fetchrules::ArePairedArrays(states, values, requestedDdps_.size()))
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        LONG lo = 0, hi = 0;
-        fetchrules::IsUsableVector(p.states, lo, hi);
-        for (LONG i = lo; i <= hi; ++i) {
-            bool state = false;
-            std::uint32_t bits = 0;
-            if (!ReadPair(p, i, state, bits))
+        std::vector<kvcom::SafeArrayElement> stateList, valueList;
+        if (!fetchrules::ReadStateValues(states, values, stateList, valueList))
+            return ObdError(IDS_ERR_GENERAL, E_FAIL);
+        for (std::size_t i = 0; i < stateList.size(); ++i) {
+            const VARIANT* element = fetchrules::ElementVariant(valueList[i]);
+            if (!element)
                 return ObdError(IDS_ERR_GENERAL, E_FAIL);
-            if (!state)
+            if (fetchrules::ElementNumber(stateList[i]) == 0)
                 continue;
-            const bool value = (bits & 1) != 0;
-            const std::int32_t ddp = requestedDdps_[i - lo];
+            const bool value = (fetchrules::VariantBits(*element) & 1) != 0;
+            const std::int32_t ddp = requestedDdps_[i];
             for (int m = 0; m < kReadinessMonitorCount; ++m) {
                 if (ddp == GetMonitorSupportedDdp(m) && value)
                     ecu->supportedMonitors.push_back(m);
@@ -371,16 +304,16 @@ void CObdController::OnReadinessWarning() {
 // ---- Dispatch at the end of a sequence and after a cancel -------------------
 
 void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
-    const OperationMode mode = operation_.mode;
-    const OperationStep step = operation_.step;
-    const OperationPurpose purpose = operation_.purpose;
-    if (cancelWatch_.Running() && operation_.AwaitsCancelReport()) {
+    const OperationMode mode = Operation().mode;
+    const OperationStep step = Operation().step;
+    const OperationPurpose purpose = Operation().purpose;
+    if (sequencer_.CancelWatchRunning() && Operation().AwaitsCancelReport()) {
         // The sequence ended before the cancel reached it: the data server
         // has nothing left to cancel and will most likely not report one.
         // Go on now; a report that comes all the same is taken as late.
-        KillCancelWatch();
+        sequencer_.KillCancelWatch();
         DispatchAfterCancel();
-        cancelWatch_.ExpectLateReport();
+        sequencer_.ExpectLateReport();
         return;
     }
     if (mode == OperationMode::Cancelling || mode == OperationMode::ClearCodes ||
@@ -446,23 +379,23 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
 }
 
 void CObdController::OnCancelCompleted() {
-    if (cancelWatch_.TakeLateReport()) {
+    if (sequencer_.TakeLateReport()) {
         // The report of a sequence the control ended on its own: what it
         // belonged to is over, and whatever runs now is not what it ends.
-        if (operation_.mode != OperationMode::Cancelling && !disconnectPending_) {
-            if (operation_.IsIdle())
+        if (Operation().mode != OperationMode::Cancelling && !disconnectPending_) {
+            if (Operation().IsIdle())
                 StopFrameQueue();
             return;
         }
     }
-    KillCancelWatch();
+    sequencer_.KillCancelWatch();
     DispatchAfterCancel();
 }
 
 void CObdController::DispatchAfterCancel() {
-    const OperationMode mode = operation_.mode;
-    const OperationStep step = operation_.step;
-    const OperationPurpose purpose = operation_.purpose;
+    const OperationMode mode = Operation().mode;
+    const OperationStep step = Operation().step;
+    const OperationPurpose purpose = Operation().purpose;
     SetIdle();
     StopFrameQueue();
     if (mode == OperationMode::Cancelling || disconnectPending_) {
@@ -503,9 +436,9 @@ void CObdController::DispatchAfterCancel() {
 void CObdController::ReturnToMainMenu() {
     FireDataValid(false);
     FirePrintReady(false);
-    if (!operation_.IsIdle() && data_) {
-        operation_.mode = OperationMode::Cancelling;
-        if (SUCCEEDED(EndSequenceAwaitingCancel()))
+    if (!Operation().IsIdle() && data_) {
+        Operation().mode = OperationMode::Cancelling;
+        if (SUCCEEDED(sequencer_.EndAwaitingCancel()))
             return;
     }
     PostPrivate(WM_OBD_RETURN_MAIN);
@@ -516,41 +449,13 @@ void CObdController::ReturnToMainMenu() {
 // A control waiting for a report that never comes would stay in its cancel
 // state for good, refusing every request. The watch bounds the wait.
 
-HRESULT CObdController::RequestCancel() {
-    if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    const HRESULT hr = data_->CancelRequestInProgress();
-    if (SUCCEEDED(hr))
-        ArmCancelWatch();
-    return hr;
-}
-
-HRESULT CObdController::EndSequenceAwaitingCancel() {
-    if (!data_)
-        return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    const HRESULT hr = data_->EndDataSequence();
-    if (SUCCEEDED(hr))
-        ArmCancelWatch();
-    return hr;
-}
-
-void CObdController::ArmCancelWatch() {
-    cancelWatch_.Arm(m_hWnd);
-}
-
-void CObdController::KillCancelWatch() {
-    cancelWatch_.Kill(m_hWnd);
-}
-
 void CObdController::OnCancelWatchExpired() {
-    const bool running = cancelWatch_.Running();
-    KillCancelWatch();
-    if (!running || !operation_.AwaitsCancelReport())
+    if (!sequencer_.CancelWatchExpired())
         return;
     // No report within the bound: the cancel found nothing to cancel.
     DispatchAfterCancel();
     // A report that still comes belongs to what has just been given up.
-    cancelWatch_.ExpectLateReportSinceArmed();
+    sequencer_.ExpectLateReportSinceArmed();
 }
 
 // ---- Loss of communication and deferred messages ---------------------------
@@ -622,8 +527,8 @@ void CObdController::ShowCommStatusMessage(const wchar_t* text) {
 void CObdController::OnCurrentDataResult(std::uint32_t code) {
     if (code != kOk)
         return;
-    const OperationMode mode = operation_.mode;
-    const OperationStep step = operation_.step;
+    const OperationMode mode = Operation().mode;
+    const OperationStep step = Operation().step;
     if (mode == OperationMode::Scan)
         PostPrivate(WM_OBD_READINESS_VALUES, kOk);
     else if (mode == OperationMode::Retrieval && step == OperationStep::Values)
@@ -635,37 +540,42 @@ void CObdController::OnCurrentDataResult(std::uint32_t code) {
 }
 
 void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t code) {
-    if (code != kOk || operation_.mode != OperationMode::Retrieval)
+    if (code != kOk || Operation().mode != OperationMode::Retrieval)
         return;
-    if (operation_.step == OperationStep::Values)
+    if (Operation().step == OperationStep::Values)
         fetcher_.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
-    else if (operation_.step == OperationStep::FreezeFrameDtc)
+    else if (Operation().step == OperationStep::FreezeFrameDtc)
         PostPrivate(WM_OBD_FREEZE_DTC, kOk);
 }
 
 void CObdController::OnDtcsResult(int mode, std::uint32_t code) {
-    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
+    if ((Operation().mode == OperationMode::Retrieval ||
+         Operation().step == OperationStep::Values) &&
         code == kOk)
         fetcher_.FetchDTCs(mode);
 }
 
 void CObdController::OnO2SensorTestResultsResult(std::uint32_t code) {
-    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
+    if ((Operation().mode == OperationMode::Retrieval ||
+         Operation().step == OperationStep::Values) &&
         code == kOk)
         fetcher_.FetchO2SensorTestResults();
 }
 
 void CObdController::OnObdMonitorResultsResult(std::uint32_t code) {
-    if ((operation_.mode == OperationMode::Retrieval || operation_.step == OperationStep::Values) &&
+    if ((Operation().mode == OperationMode::Retrieval ||
+         Operation().step == OperationStep::Values) &&
         code == kOk)
         fetcher_.FetchOBDMonitoringResults();
 }
 
 void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
-    const OperationMode mode = operation_.mode;
+    const OperationMode mode = Operation().mode;
     if (mode == OperationMode::Scan || mode == OperationMode::VehicleInfo)
         PostPrivate(WM_OBD_INFO_VALUES, code);
-    else if ((mode == OperationMode::Retrieval || operation_.step == OperationStep::Support) &&
+    else if ((mode == OperationMode::Retrieval || Operation().step == OperationStep::Support) &&
              NormalizeDataResult(code) == kOk)
         fetcher_.FetchVehicleInfoValues();
 }
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include "obdsnaplists/SnaplistMenu.h"
 
+namespace obdcontrol {
+
 const CSnaplistConfigBase& CObdController::ActiveConfig() const {
     return activeConfig_ ? *activeConfig_ : *record_->healthConfig;
 }
@@ -41,7 +43,7 @@ bool CObdController::ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::i
 void CObdController::OnRunSnaplist(std::int32_t id) {
     // Refused before anything is replaced: a run under way keeps its
     // configuration and data set, which the fetcher is reading.
-    if (!operation_.IsIdle()) {
+    if (!Operation().IsIdle()) {
         ReportError(ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS));
         return;
     }
@@ -73,18 +75,18 @@ bool CObdController::StartSnaplist() {
     record_->snaplistDataSet.Reset();
     dataTime_ = 0;
     // A new capture: until it ends, the record carries no capture time.
-    timeStamp_ = 0;
+    contract_.ClearRecordTime();
     LONG count = 0;
     HRESULT hr = S_OK;
     if (!data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
         hr = ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    } else if (!operation_.IsIdle()) {
+    } else if (!Operation().IsIdle()) {
         hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
     } else {
         if (currentView_)
             currentView_->DisableCommands();
         restartPending_ = false;
-        hr = BeginSequence();
+        hr = sequencer_.Begin();
         const bool ddps = !config.requestDdps.empty();
         if (SUCCEEDED(hr) && ddps)
             hr = fetcher_.RequestCurrentDDPs();
@@ -92,10 +94,10 @@ bool CObdController::StartSnaplist() {
             hr = fetcher_.RequestFreezeFrameDDPs(0);
         if (SUCCEEDED(hr)) {
             if (ddps)
-                hr = RunSequence(OperationMode::Retrieval, OperationStep::Support,
-                                 OperationPurpose::Snaplist, false);
+                hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Support,
+                                    OperationPurpose::Snaplist, false);
             else if (config.confirmedDtcs || config.pendingDtcs || config.auxiliaryFlag2) {
-                operation_.purpose = OperationPurpose::Snaplist;
+                Operation().purpose = OperationPurpose::Snaplist;
                 BeginSnaplistData();
             } else
                 hr = ObdError(IDS_SNAPLIST_NO_DDPS, OBD_E_ABNORMAL_STATE);
@@ -135,7 +137,7 @@ void CObdController::BeginSnaplistData() {
 void CObdController::StartSnaplistRetrieval() {
     CObdDataSet* set = activeDataSet_;
     const CSnaplistConfigBase& config = ActiveConfig();
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     bool any = false;
     BOOL requested = FALSE;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
@@ -146,8 +148,8 @@ void CObdController::StartSnaplistRetrieval() {
         hr = RequestWantedDtcs(config, any);
     if (SUCCEEDED(hr) && any) {
         StartFrameQueue();
-        hr = RunSequence(OperationMode::Retrieval, OperationStep::Values,
-                         OperationPurpose::Snaplist, true);
+        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Values,
+                            OperationPurpose::Snaplist, true);
     }
     if (FAILED(hr)) {
         SetIdle();
@@ -158,3 +160,5 @@ void CObdController::StartSnaplistRetrieval() {
         ShowMessageId(IDS_NOTHING_SUPPORTED);
     }
 }
+
+} // namespace obdcontrol

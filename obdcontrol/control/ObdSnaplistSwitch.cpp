@@ -9,6 +9,8 @@
 
 #include "obdsnaplists/SnaplistMenu.h"
 
+namespace obdcontrol {
+
 namespace {
 constexpr INT_PTR kDeclined = 1;
 } // namespace
@@ -17,13 +19,13 @@ constexpr INT_PTR kDeclined = 1;
 // report. FALSE when nothing runs or the data server refused: the caller
 // goes on at once.
 bool CObdController::EndSequenceFor(OperationMode mode, OperationPurpose purpose) {
-    if (operation_.IsIdle() || !data_)
+    if (Operation().IsIdle() || !data_)
         return false;
-    operation_.mode = mode;
-    operation_.step = OperationStep::None;
-    operation_.purpose = purpose;
+    Operation().mode = mode;
+    Operation().step = OperationStep::None;
+    Operation().purpose = purpose;
     // Its report may never come: the wait for it is bounded.
-    if (SUCCEEDED(EndSequenceAwaitingCancel()))
+    if (SUCCEEDED(sequencer_.EndAwaitingCancel()))
         return true;
     SetIdle();
     return false;
@@ -179,3 +181,5 @@ void CObdController::OnClearFromSnaplistConfirmed() {
 void CObdController::RequestClearCodes() {
     StartClearCodes(OperationPurpose::Snaplist);
 }
+
+} // namespace obdcontrol

@@ -6,6 +6,8 @@
 #include "obdshared/ComHelpers.h"
 #include "obdshared/FormatHelpers.h"
 
+namespace obdcontrol {
+
 HRESULT ObdError(UINT stringId, HRESULT hr) {
     return kvcom::setErrorDescription(hr, stringId);
 }
@@ -101,3 +103,5 @@ bool LocalNow(DATE& date) {
     ::GetLocalTime(&now);
     return ::SystemTimeToVariantTime(&now, &date) != FALSE;
 }
+
+} // namespace obdcontrol

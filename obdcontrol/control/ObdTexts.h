@@ -10,6 +10,8 @@
 
 #include "ObdResults.h"
 
+namespace obdcontrol {
+
 // Sets the string as the thread's error information (description only) and
 // returns hr.
 HRESULT ObdError(UINT stringId, HRESULT hr);
@@ -27,3 +29,5 @@ CWString FormatNegativeResponseText(std::uint8_t code);
 CWString ErrorText(HRESULT hr);
 // The current local time as an automation date; false when it has no form.
 bool LocalNow(DATE& date);
+
+} // namespace obdcontrol

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 constexpr std::uint32_t kOk = J1979_OK;
 
@@ -52,7 +54,8 @@ void CObdController::ShowVehicleInfo() {
     LONG count = 0;
     if (!IsVehicleConnected()) {
         ShowErrorMessageId(IDS_COMM_LOST);
-    } else if (!operation_.IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
+    } else if (!Operation().IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) ||
+               count <= 0) {
         ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
     } else {
         retrievingDialog_.SetOwner(m_hWnd);
@@ -75,8 +78,7 @@ void CObdController::ShowVehicleInfo() {
         CWString device, maker;
         ReadDeviceText(device);
         ReadDeviceMfgName(maker);
-        equipmentId_ = kvcom::unique_bstr(device.c_str());
-        equipmentMaker_ = kvcom::unique_bstr(maker.c_str());
+        contract_.SetEquipment(device, maker);
         if (!LocalNow(dataTime_))
             dataTime_ = 0;
         if (vehicleInfoView_)
@@ -96,12 +98,12 @@ void CObdController::ShowVehicleInfo() {
 
 void CObdController::StartVehicleInfo() {
     retrievingDialog_.AddStatusLineId(IDS_INFO_RETRIEVING);
-    HRESULT hr = data_ ? BeginSequence() : ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
+    HRESULT hr = data_ ? sequencer_.Begin() : ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::VehicleInfo, OperationStep::Support,
-                         OperationPurpose::VehicleInfo, false);
+        hr = sequencer_.Run(OperationMode::VehicleInfo, OperationStep::Support,
+                            OperationPurpose::VehicleInfo, false);
     if (FAILED(hr)) {
         SetIdle();
         retrievingDialog_.ShowResult(ErrorText(hr).c_str());
@@ -120,12 +122,12 @@ void CObdController::RequestCalibrationInfo() {
         retrievingDialog_.ShowResult(CWString(IDS_INFO_NOT_SUPPORTED).c_str());
         return;
     }
-    HRESULT hr = BeginSequence();
+    HRESULT hr = sequencer_.Begin();
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestVehicleInfoValues(types);
     if (SUCCEEDED(hr))
-        hr = RunSequence(OperationMode::VehicleInfo, OperationStep::Values,
-                         OperationPurpose::VehicleInfo, false);
+        hr = sequencer_.Run(OperationMode::VehicleInfo, OperationStep::Values,
+                            OperationPurpose::VehicleInfo, false);
     if (FAILED(hr)) {
         SetIdle();
         vehicleInfoValid_ = FALSE;
@@ -162,3 +164,5 @@ HRESULT CObdController::FetchCalibrationVerificationNumbers() {
     }
     return S_OK;
 }
+
+} // namespace obdcontrol

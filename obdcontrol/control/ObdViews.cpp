@@ -10,6 +10,8 @@
 #include "kvcom/Module.h"
 #include "obdshared/ComHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 
 // What a message dialog returns when the control ended it.
@@ -174,9 +176,9 @@ void CObdController::HideCurrentView() {
     case 4:
         // A snaplist still acquiring would go on with nobody to take its
         // frames, and the data server would refuse every later request.
-        if (operation_.mode == OperationMode::Retrieval &&
-            operation_.purpose == OperationPurpose::Snaplist)
-            EndSequenceQuietly();
+        if (Operation().mode == OperationMode::Retrieval &&
+            Operation().purpose == OperationPurpose::Snaplist)
+            sequencer_.EndQuietly();
         DestroyCurrentDataView();
         break;
     case 5:
@@ -266,11 +268,11 @@ void CObdController::ShowCurrentDataView() {
         // The vehicle health view only steps aside; both contexts stay.
         HideWindowOf(healthDataView_.get());
     } else {
-        const COperationState running = operation_;
+        const COperationState running = Operation();
         HideCurrentView();
         // Leaving the view ends the operation state, but the view that
         // follows is the running acquisition's own.
-        operation_ = running;
+        Operation() = running;
     }
     navigationPath_ = {1, 2, 4};
     if (!activeDataView_) {
@@ -434,11 +436,7 @@ void CObdController::UpdateTitle() {
     default:
         break;
     }
-    CWString text;
-    if (text.LoadString(id))
-        recordType_ = kvcom::unique_bstr(text.c_str());
-    else
-        recordType_.reset();
+    contract_.SetRecordType(id);
 }
 
 void CObdController::LayoutCurrentView(const RECT& rc) {
@@ -457,14 +455,12 @@ void CObdController::LayoutCurrentView(const RECT& rc) {
 void CObdController::StopAndStampData() {
     EndModalDialogs();
     SetIdle();
-    EndSequenceQuietly();
+    sequencer_.EndQuietly();
     CWString device, maker;
     ReadDeviceText(device);
     ReadDeviceMfgName(maker);
-    equipmentId_ = kvcom::unique_bstr(device.c_str());
-    equipmentMaker_ = kvcom::unique_bstr(maker.c_str());
-    if (!LocalNow(timeStamp_))
-        timeStamp_ = 0;
+    contract_.SetEquipment(device, maker);
+    contract_.StampRecordTime();
     // The capture is over: nothing is acquired any more.
     activeConfig_ = nullptr;
     activeDataView_ = nullptr;
@@ -531,3 +527,5 @@ void CObdController::OnDataSetFramesAdded(CObdDataSet* set) {
     if (activeDataView_ && set == activeDataSet_)
         activeDataView_->OnNewData();
 }
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 #include "kvcom/ErrorInfo.h"
 #include "obdshared/FormatHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 HCURSOR WaitCursor() {
     static HCURSOR cursor = ::LoadCursorA(nullptr, IDC_WAIT);
@@ -71,8 +73,8 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_CONNECT_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
                                     if (c.connectDialog_.IsOpen() && c.data_) {
-                                        c.RequestCancel();
-                                        c.operation_.mode = OperationMode::Cancelling;
+                                        c.sequencer_.RequestCancel();
+                                        c.Operation().mode = OperationMode::Cancelling;
                                     }
                                 }))
             .Add(PrivateMessage(WM_OBD_END_SEQUENCE,
@@ -96,7 +98,7 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_NEW_ECU, [](Self&, WPARAM, LPARAM) {}))
             .Add(PrivateMessage(WM_OBD_REQUEST_ECUS,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if (c.operation_.mode == OperationMode::Scan &&
+                                    if (c.Operation().mode == OperationMode::Scan &&
                                         NormalizeDataResult(Code(w)) == J1979_OK) {
                                         HRESULT hr = c.FetchEcuList();
                                         if (FAILED(hr))
@@ -107,9 +109,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 }))
             .Add(PrivateMessage(WM_OBD_CURRENT_DDPS,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if ((c.operation_.mode == OperationMode::Scan ||
-                                         c.operation_.mode == OperationMode::Retrieval ||
-                                         c.operation_.step == OperationStep::Support) &&
+                                    if ((c.Operation().mode == OperationMode::Scan ||
+                                         c.Operation().mode == OperationMode::Retrieval ||
+                                         c.Operation().step == OperationStep::Support) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
                                         c.ReportIfFailed(c.fetcher_.FetchCurrentDDPs());
                                 }))
@@ -117,9 +119,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM w, LPARAM) {
                                     if (NormalizeDataResult(Code(w)) != J1979_OK)
                                         return;
-                                    if (c.operation_.mode == OperationMode::Scan) {
+                                    if (c.Operation().mode == OperationMode::Scan) {
                                         c.ReportIfFailed(c.FetchVin());
-                                    } else if (c.operation_.mode == OperationMode::VehicleInfo) {
+                                    } else if (c.Operation().mode == OperationMode::VehicleInfo) {
                                         HRESULT hr = c.FetchCalibrationIds();
                                         if (SUCCEEDED(hr))
                                             hr = c.FetchCalibrationVerificationNumbers();
@@ -128,8 +130,8 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 }))
             .Add(PrivateMessage(WM_OBD_READINESS_VALUES,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.operation_.mode == OperationMode::Scan ||
-                                        c.operation_.step == OperationStep::Values)
+                                    if (c.Operation().mode == OperationMode::Scan ||
+                                        c.Operation().step == OperationStep::Values)
                                         c.ReportIfFailed(c.OnReadinessValuesReady());
                                 }))
             .Add(PrivateMessage(WM_OBD_READINESS_CHECK,
@@ -156,8 +158,8 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                 PrivateMessage(WM_OBD_NEW_FRAMES, [](Self& c, WPARAM, LPARAM) { c.OnNewFrames(); }))
             .Add(PrivateMessage(WM_OBD_MONITOR_TIDS,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if ((c.operation_.mode == OperationMode::Retrieval ||
-                                         c.operation_.step == OperationStep::Support) &&
+                                    if ((c.Operation().mode == OperationMode::Retrieval ||
+                                         c.Operation().step == OperationStep::Support) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
                                         c.ReportIfFailed(c.fetcher_.FetchOBDMonitoringTIDs());
                                 }))
@@ -169,47 +171,47 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.HealthStep1(); }))
             .Add(PrivateMessage(WM_OBD_HEALTH_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.operation_.mode == OperationMode::Retrieval &&
-                                        c.operation_.purpose == OperationPurpose::VehicleHealth &&
+                                    if (c.Operation().mode == OperationMode::Retrieval &&
+                                        c.Operation().purpose == OperationPurpose::VehicleHealth &&
                                         c.data_) {
-                                        c.operation_.step = OperationStep::CancelRequested;
-                                        c.RequestCancel();
+                                        c.Operation().step = OperationStep::CancelRequested;
+                                        c.sequencer_.RequestCancel();
                                     }
                                 }))
             .Add(PrivateMessage(WM_OBD_HEALTH_DONE,
                                 [](Self& c, WPARAM, LPARAM) { c.OnHealthRetrieved(); }))
             .Add(PrivateMessage(WM_OBD_FREEZE_DDPS,
                                 [](Self& c, WPARAM w, LPARAM l) {
-                                    if ((c.operation_.mode == OperationMode::Retrieval ||
-                                         c.operation_.step == OperationStep::Support) &&
+                                    if ((c.Operation().mode == OperationMode::Retrieval ||
+                                         c.Operation().step == OperationStep::Support) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
                                         c.ReportIfFailed(c.fetcher_.FetchFreezeFrameDDPs(
                                             static_cast<std::uint8_t>(l)));
                                 }))
             .Add(PrivateMessage(WM_OBD_FREEZE_DTC,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.operation_.mode == OperationMode::Retrieval)
+                                    if (c.Operation().mode == OperationMode::Retrieval)
                                         c.ReportIfFailed(c.fetcher_.FetchFreezeFrameDtc(0));
                                 }))
             .Add(PrivateMessage(WM_OBD_O2_TIDS,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if ((c.operation_.mode == OperationMode::Retrieval ||
-                                         c.operation_.step == OperationStep::O2SensorTids) &&
+                                    if ((c.Operation().mode == OperationMode::Retrieval ||
+                                         c.Operation().step == OperationStep::O2SensorTids) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
                                         c.ReportIfFailed(c.fetcher_.FetchO2SensorTIDs());
                                 }))
             .Add(PrivateMessage(WM_OBD_INFO_TYPES,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if ((c.operation_.mode == OperationMode::Scan ||
-                                         c.operation_.mode == OperationMode::Retrieval ||
-                                         c.operation_.step == OperationStep::Support) &&
+                                    if ((c.Operation().mode == OperationMode::Scan ||
+                                         c.Operation().mode == OperationMode::Retrieval ||
+                                         c.Operation().step == OperationStep::Support) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
                                         c.ReportIfFailed(c.fetcher_.FetchVehicleInfoTypes());
                                 }))
             .Add(PrivateMessage(WM_OBD_SUPPORT_VALUES,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.operation_.mode == OperationMode::Retrieval ||
-                                        c.operation_.step == OperationStep::SupportValues)
+                                    if (c.Operation().mode == OperationMode::Retrieval ||
+                                        c.Operation().step == OperationStep::SupportValues)
                                         c.ReportIfFailed(c.OnSupportValuesReady());
                                 }))
             // Vehicle information.
@@ -221,10 +223,10 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.StartVehicleInfo(); }))
             .Add(PrivateMessage(WM_OBD_INFO_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.operation_.mode == OperationMode::VehicleInfo &&
+                                    if (c.Operation().mode == OperationMode::VehicleInfo &&
                                         c.data_) {
-                                        c.operation_.step = OperationStep::CancelRequested;
-                                        c.RequestCancel();
+                                        c.Operation().step = OperationStep::CancelRequested;
+                                        c.sequencer_.RequestCancel();
                                     }
                                 }))
             // Clear codes and the leak test.
@@ -244,12 +246,12 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.StartLeakTest(); }))
             .Add(PrivateMessage(WM_OBD_LEAK_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.operation_.mode == OperationMode::LeakTest &&
-                                        (c.operation_.step == OperationStep::Support ||
-                                         c.operation_.step == OperationStep::Values) &&
+                                    if (c.Operation().mode == OperationMode::LeakTest &&
+                                        (c.Operation().step == OperationStep::Support ||
+                                         c.Operation().step == OperationStep::Values) &&
                                         c.data_) {
-                                        c.operation_.step = OperationStep::CancelRequested;
-                                        c.RequestCancel();
+                                        c.Operation().step = OperationStep::CancelRequested;
+                                        c.sequencer_.RequestCancel();
                                     }
                                 }))
             .Add(PrivateMessage(WM_OBD_CONTROL_TIDS,
@@ -405,8 +407,8 @@ LRESULT CObdController::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     if (wParam == TIMER_CLEAR) {
         ::KillTimer(m_hWnd, TIMER_CLEAR);
         clearTimerRunning_ = false;
-        if (operation_.mode == OperationMode::ClearCodes &&
-            operation_.step == OperationStep::RecheckWait)
+        if (Operation().mode == OperationMode::ClearCodes &&
+            Operation().step == OperationStep::RecheckWait)
             StartClearRecheck();
         return 0;
     }
@@ -516,3 +518,5 @@ void CObdController::AbortToVehicleSelection(UINT titleId, std::uint32_t code) {
         ShowErrorMessage(titleId, code);
     ShowVehicleSelection();
 }
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace obdcontrol {
+
 // What runs.
 enum class OperationMode : LONG {
     Idle = 0,
@@ -77,3 +79,5 @@ struct COperationState {
                 purpose == OperationPurpose::Snaplist);
     }
 };
+
+} // namespace obdcontrol

@@ -1,6 +1,6 @@
 #include "BottomBar.h"
 
-#include "ObdControlIds.h"
+#include "ControlMessages.h"
 #include "ViewIds.h"
 
 #include "obdshared/CWString.h"

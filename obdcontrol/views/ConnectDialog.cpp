@@ -1,6 +1,6 @@
 #include "ConnectDialog.h"
 
-#include "ObdControlIds.h"
+#include "ViewIds.h"
 #include "ViewIds.h"
 
 #include "kvatlwin/Module.h"

@@ -15,6 +15,3 @@ set_property(SOURCE tests/DataListTest.rc APPEND PROPERTY OBJECT_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/DataListStrings.rc ${CMAKE_CURRENT_SOURCE_DIR}/SubviewStrings.rc
     ${CMAKE_SOURCE_DIR}/obdcontrol/core/res/ObdCoreStrings.rc
     ${CMAKE_SOURCE_DIR}/obdcontrol/snaplists/res/SnaplistStrings.rc)
-# The vehicle information view's header names the control's pane interface.
-target_include_directories(obdsubviews PRIVATE ${CMAKE_SOURCE_DIR}/obdcontrol/control)
-target_include_directories(obdcurrentdata_list_tests PRIVATE ${CMAKE_SOURCE_DIR}/obdcontrol/control)

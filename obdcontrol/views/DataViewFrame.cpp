@@ -1,7 +1,7 @@
 #include "DataViewFrame.h"
 
 #include "DataFrameIds.h"
-#include "ObdControlIds.h"
+#include "ControlMessages.h"
 #include "SharedBitmaps.h"
 
 #include "kvatlwin/Module.h"

@@ -6,7 +6,7 @@
 
 #include "DataFrameIds.h"
 #include "FramePlaybackRules.h"
-#include "ObdControlIds.h"
+#include "ControlMessages.h"
 #include "TriggerSetupDialog.h"
 
 #include "obdshared/FormatHelpers.h"

@@ -1,8 +1,9 @@
 #include "SnaplistEditor.h"
 
-#include "ObdControlIds.h"
+#include "ControlMessages.h"
 #include "SharedBitmaps.h"
 #include "SubviewIds.h"
+#include "ViewIds.h"
 
 #include "kvatlwin/Module.h"
 #include "obdsnaplists/SaveSnaplistDlg.h"
@@ -14,12 +15,12 @@
 namespace {
 
 // The editor's commands, from its tool bar and from the control's popup.
-constexpr UINT kSaveAndReturn = 212;
-constexpr UINT kSave = 213;
-constexpr UINT kSaveAs = 214;
-constexpr UINT kCancel = 215;
-constexpr UINT kSelectAll = 216;
-constexpr UINT kDeselectAll = 217;
+constexpr UINT kSaveAndReturn = ID_EDITOR_SAVE_AND_RETURN;
+constexpr UINT kSave = ID_EDITOR_SAVE;
+constexpr UINT kSaveAs = ID_EDITOR_SAVE_AS;
+constexpr UINT kCancel = ID_EDITOR_CANCEL;
+constexpr UINT kSelectAll = ID_EDITOR_SELECT_ALL;
+constexpr UINT kDeselectAll = ID_EDITOR_DESELECT_ALL;
 
 // Posted to the pane itself after a click in the tree: by then the tree has
 // changed the tick box.

@@ -1,6 +1,6 @@
 #include "VehicleInfoView.h"
 
-#include "ObdControlIds.h"
+#include "ControlMessages.h"
 #include "SharedBitmaps.h"
 
 #include "kvatlwin/Module.h"

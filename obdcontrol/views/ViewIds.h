@@ -166,3 +166,45 @@ enum PaneChildMap : unsigned long {
 // report to the control that it closed (wParam the snaplist id).
 #define WM_OBD_EDITOR_COMMAND 1188
 #define WM_OBD_EDITOR_CLOSED 1179
+
+// The connect dialog's template and its texts.
+#define IDD_CONNECT 212
+#define IDS_CONNECTED 634
+#define IDS_NO_DEVICE_SELECTED 652
+
+// The trigger setup dialog of a live snaplist recording.
+#define IDD_TRIGGER_SETUP 282
+// Trigger setup: format radios, duration edit, share slider, condition
+// radios and the trouble-code edit.
+#define IDC_TRIGGER_FRAMES 258
+#define IDC_TRIGGER_TIME 259
+#define IDC_TRIGGER_DURATION 261
+#define IDC_TRIGGER_SHARE 277
+#define IDC_TRIGGER_MANUAL 288
+#define IDC_TRIGGER_ANY_DTC 289
+#define IDC_TRIGGER_SPECIFIC 290
+#define IDC_TRIGGER_DTCS 291
+// Its duration slider and spin, the labels of the duration and its ticks,
+// the before and after values and units.
+#define IDC_TRIGGER_SPIN 260
+#define IDC_TRIGGER_DURATION_LABEL 262
+#define IDC_TRIGGER_SLIDER 263
+#define IDC_TRIGGER_TICK_FIRST 264
+#define IDC_TRIGGER_TICK_LAST 274
+#define IDC_TRIGGER_TOTAL_LABEL 275
+#define IDC_TRIGGER_BEFORE 278
+#define IDC_TRIGGER_BEFORE_UNITS 280
+#define IDC_TRIGGER_AFTER 281
+#define IDC_TRIGGER_AFTER_UNITS 282
+#define IDC_TRIGGER_BEFORE_SECONDS 283
+#define IDC_TRIGGER_BEFORE_SECONDS_LABEL 284
+#define IDC_TRIGGER_AFTER_SECONDS 285
+#define IDC_TRIGGER_AFTER_SECONDS_LABEL 286
+
+// The snaplist editor's commands (its context menu and its buttons).
+#define ID_EDITOR_SAVE_AND_RETURN 212
+#define ID_EDITOR_SAVE 213
+#define ID_EDITOR_SAVE_AS 214
+#define ID_EDITOR_CANCEL 215
+#define ID_EDITOR_SELECT_ALL 216
+#define ID_EDITOR_DESELECT_ALL 217

@@ -1,10 +1,10 @@
 // The rules of the item context menus and of the trigger setup.
 #include "../CommandRules.h"
-#include "../TriggerSetupDialog.h"
+#include "../../views/TriggerSetupDialog.h"
 
 #include <gtest/gtest.h>
 
-using namespace obdcommands;
+using namespace obdcontrol::obdcommands;
 
 TEST(ItemPopupPosition, BySubviewKindFormatAndMode) {
     struct Case {

@@ -13,6 +13,7 @@
 #include <utility>
 
 using namespace obdtest;
+using obdcontrol::BuildHealthConfiguration;
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include <string>
 
 using namespace obdtest;
+using obdcontrol::CObdResultFetcher;
+using obdcontrol::IResultFetcherOwner;
 
 namespace {
 

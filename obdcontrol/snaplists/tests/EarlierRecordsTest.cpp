@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+using obdcontrol::BuildHealthConfiguration;
+
 namespace {
 
 std::vector<std::uint8_t> Fixture(const char* name) {

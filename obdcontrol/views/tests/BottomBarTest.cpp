@@ -11,7 +11,7 @@
 #include "Capture.h"
 #include "ViewsTestSupport.h"
 
-#include "ObdControlIds.h"
+#include "ControlMessages.h"
 #include "obdshared/CWString.h"
 #include "obdshared/FormatHelpers.h"
 

@@ -1,6 +1,6 @@
 #include "TriggerSetupDialog.h"
 
-#include "ObdControlIds.h"
+#include "ViewIds.h"
 
 #include <commctrl.h>
 
