@@ -114,10 +114,27 @@ TEST_F(FrameNotes, ControlsAndColours) {
     ::ReleaseDC(editWindow, dc);
     // The pin's tooltip.
     HWND pinWindow = ::GetDlgItem(pane.m_hWnd, IDC_FRAME_NOTE_PIN);
-    HWND tip = nullptr;
-    while ((tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr)
-        if (::GetWindow(tip, GW_OWNER) == pane.m_hWnd)
-            break;
+    // Only this thread's windows: a walk over the whole display can end early
+    // when another process's window goes away during it.
+    struct TipSearch {
+        HWND owner;
+        HWND tip;
+    } search{pane.m_hWnd, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* found = reinterpret_cast<TipSearch*>(param);
+            wchar_t name[64] = {};
+            ::GetClassNameW(window, name, 64);
+            if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 &&
+                ::GetWindow(window, GW_OWNER) == found->owner) {
+                found->tip = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    HWND tip = search.tip;
     ASSERT_NE(tip, nullptr);
     wchar_t text[100] = {};
     TTTOOLINFOW tool{};
