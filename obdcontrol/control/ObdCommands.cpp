@@ -242,7 +242,7 @@ void CObdController::OnRecordingCompleted() {
 void CObdController::ShowItemsMenu() {
     const int position =
         obdcommands::ItemsPopupPosition(liveMode_ != FALSE, ShowsTroubleCodeSnaplist());
-    HMENU popup = contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    HMENU popup = contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position) : nullptr;
     if (!popup)
         return;
     if (CViewPane* view = ShownDataView())
@@ -260,8 +260,8 @@ void CObdController::ShowItemMenu(WPARAM subview, LPARAM request) {
     const int position =
         obdcommands::ItemPopupPosition(kind, format, liveMode_ != FALSE, ShowsTroubleCodeSnaplist(),
                                        view && view->IsDisplayPaused());
-    HMENU popup =
-        position >= 0 && contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    HMENU popup = position >= 0 && contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position)
+                                                       : nullptr;
     if (!popup)
         return;
     view->PrepareItemPopup(popup, contextSubview_, format, contextItem_);

@@ -52,8 +52,8 @@ CObdController::CObdController() {
     frameQueue_ = std::make_unique<CFrameQueue>(100);
     ClearProtocolInfo();
     contract_.SetDefaultHeader();
-    contextMenus_.menu =
-        ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS));
+    contextMenus_.reset(
+        ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS)));
 }
 
 HRESULT CObdController::FinalConstruct() {

@@ -44,6 +44,7 @@
 #include "kvcom/Dual.h"
 #include "kvcom/ProvideClassInfo2.h"
 #include "kvcom/SupportErrorInfo.h"
+#include "kvcom/UniqueHandle.h"
 
 #include "obdcore/DataSetOwner.h"
 #include "obdcore/FrameQueue.h"
@@ -449,16 +450,7 @@ private:
     LONG currentViewKind_ = 0;
     std::int32_t unitSystem_ = 0;
     bool menuTracking_ = false;
-    struct MenuHolder {
-        HMENU menu = nullptr;
-        MenuHolder() = default;
-        MenuHolder(const MenuHolder&) = delete;
-        MenuHolder& operator=(const MenuHolder&) = delete;
-        ~MenuHolder() {
-            if (menu)
-                ::DestroyMenu(menu);
-        }
-    } contextMenus_;
+    kvcom::unique_hmenu contextMenus_;
     HMENU openPopup_ = nullptr;
 
     // Vehicle and protocol.
