@@ -73,6 +73,23 @@ protected:
     CFrameNotesPane pane;
 };
 
+// The tooltip among the calling thread's windows that the given window owns.
+struct TipSearch {
+    HWND owner;
+    HWND tip;
+};
+
+BOOL CALLBACK FindOwnedTip(HWND window, LPARAM param) {
+    auto* found = reinterpret_cast<TipSearch*>(param);
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 && ::GetWindow(window, GW_OWNER) == found->owner) {
+        found->tip = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 TEST_F(FrameNotes, ControlsAndColours) {
@@ -116,24 +133,8 @@ TEST_F(FrameNotes, ControlsAndColours) {
     HWND pinWindow = ::GetDlgItem(pane.m_hWnd, IDC_FRAME_NOTE_PIN);
     // Only this thread's windows: a walk over the whole display can end early
     // when another process's window goes away during it.
-    struct TipSearch {
-        HWND owner;
-        HWND tip;
-    } search{pane.m_hWnd, nullptr};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* found = reinterpret_cast<TipSearch*>(param);
-            wchar_t name[64] = {};
-            ::GetClassNameW(window, name, 64);
-            if (lstrcmpiW(name, TOOLTIPS_CLASSW) == 0 &&
-                ::GetWindow(window, GW_OWNER) == found->owner) {
-                found->tip = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TipSearch search{pane.m_hWnd, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindOwnedTip, reinterpret_cast<LPARAM>(&search));
     HWND tip = search.tip;
     ASSERT_NE(tip, nullptr);
     wchar_t text[100] = {};
