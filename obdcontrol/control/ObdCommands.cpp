@@ -70,7 +70,7 @@ LRESULT CObdController::OnSettingChange(UINT, WPARAM, LPARAM, BOOL& handled) {
 }
 
 CViewPane* CObdController::ShownDataView() const {
-    return currentViewKind_ == 3 || currentViewKind_ == 4 ? currentView_ : nullptr;
+    return views_.CurrentKind() == 3 || views_.CurrentKind() == 4 ? views_.Current() : nullptr;
 }
 
 // The views that follow a change of the view settings or of the ECU
@@ -78,17 +78,17 @@ CViewPane* CObdController::ShownDataView() const {
 // views are asked for, the vehicle information view.
 std::vector<CViewPane*> CObdController::ViewsToRefresh(bool withVehicleInfo) const {
     std::vector<CViewPane*> views;
-    if (healthDataView_)
-        views.push_back(healthDataView_.get());
-    if (snaplistDataView_)
-        views.push_back(snaplistDataView_.get());
-    if (withVehicleInfo && vehicleInfoView_)
-        views.push_back(vehicleInfoView_.get());
+    if (views_.HealthFrame())
+        views.push_back(views_.HealthFrame());
+    if (views_.SnaplistFrame())
+        views.push_back(views_.SnaplistFrame());
+    if (withVehicleInfo && views_.InfoView())
+        views.push_back(views_.InfoView());
     return views;
 }
 
 bool CObdController::ShowsTroubleCodeSnaplist() const {
-    return currentViewKind_ == 4 && shownConfig_ && shownConfig_->kind == 2;
+    return views_.CurrentKind() == 4 && views_.Shown().config && views_.Shown().config->kind == 2;
 }
 
 // The commands that the window's command table does not hold itself; false
@@ -126,17 +126,17 @@ bool CObdController::OnViewCommand(UINT id) {
         OnSelectEcus();
         return true;
     case ID_CURSORS & 0x3FFF:
-        if (currentViewKind_ == 4) {
+        if (views_.CurrentKind() == 4) {
             showCursors_ = !showCursors_;
-            if (currentView_)
-                currentView_->ShowCursors(showCursors_);
+            if (views_.Current())
+                views_.Current()->ShowCursors(showCursors_);
         }
         return true;
     case ID_GRID_LINES & 0x3FFF:
-        if (currentViewKind_ == 4) {
+        if (views_.CurrentKind() == 4) {
             showGridLines_ = !showGridLines_;
-            if (currentView_)
-                currentView_->ShowGridLines(showGridLines_);
+            if (views_.Current())
+                views_.Current()->ShowGridLines(showGridLines_);
         }
         return true;
     case ID_EDIT_SNAPLIST:
@@ -213,26 +213,26 @@ void CObdController::OnSelectEcus() {
 }
 
 void CObdController::OnToggleView() {
-    if (currentViewKind_ == 3 && snaplistDataView_)
+    if (views_.CurrentKind() == 3 && views_.SnaplistFrame())
         ShowCurrentDataView();
-    else if (currentViewKind_ == 4 && healthDataView_)
+    else if (views_.CurrentKind() == 4 && views_.HealthFrame())
         ShowVehicleHealth();
 }
 
 void CObdController::SendToSnaplistEditor(UINT id) {
-    if (currentViewKind_ == 6 && currentView_ && currentView_->Window())
-        ::SendMessageW(currentView_->Window(), WM_OBD_EDITOR_COMMAND, id, 0);
+    if (views_.CurrentKind() == 6 && views_.Current() && views_.Current()->Window())
+        ::SendMessageW(views_.Current()->Window(), WM_OBD_EDITOR_COMMAND, id, 0);
 }
 
 // A recording completed: the capture is stamped and the data of the view
 // that recorded it become valid.
 void CObdController::OnRecordingCompleted() {
     // The frame of the acquisition shows what it recorded for review.
-    HWND recorder = activeDataView_ ? activeDataView_->Window() : nullptr;
+    HWND recorder = views_.Active().view ? views_.Active().view->Window() : nullptr;
     StopAndStampData();
     if (recorder)
         ::PostMessageW(recorder, WM_OBD_SWITCH_TO_REVIEW, 0, 0);
-    if (currentViewKind_ == 4)
+    if (views_.CurrentKind() == 4)
         snaplistDataValid_ = true;
     else
         healthDataValid_ = true;
@@ -242,7 +242,7 @@ void CObdController::OnRecordingCompleted() {
 void CObdController::ShowItemsMenu() {
     const int position =
         obdcommands::ItemsPopupPosition(liveMode_ != FALSE, ShowsTroubleCodeSnaplist());
-    HMENU popup = contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    HMENU popup = contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position) : nullptr;
     if (!popup)
         return;
     if (CViewPane* view = ShownDataView())
@@ -260,8 +260,8 @@ void CObdController::ShowItemMenu(WPARAM subview, LPARAM request) {
     const int position =
         obdcommands::ItemPopupPosition(kind, format, liveMode_ != FALSE, ShowsTroubleCodeSnaplist(),
                                        view && view->IsDisplayPaused());
-    HMENU popup =
-        position >= 0 && contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    HMENU popup = position >= 0 && contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position)
+                                                       : nullptr;
     if (!popup)
         return;
     view->PrepareItemPopup(popup, contextSubview_, format, contextItem_);
@@ -280,9 +280,9 @@ void CObdController::OnNavigate(WPARAM target) {
         ::PostMessageW(m_hWnd, WM_OBD_VEHICLE_HEALTH, 0, 0);
         break;
     case 4:
-        if (currentViewKind_ == 6)
+        if (views_.CurrentKind() == 6)
             SendToSnaplistEditor(ID_EDITOR_SAVE_AND_RETURN);
-        else if (currentViewKind_ == 3 && snaplistDataView_)
+        else if (views_.CurrentKind() == 3 && views_.SnaplistFrame())
             ShowCurrentDataView();
         break;
     default:

@@ -173,9 +173,9 @@ HRESULT CObdController::SaveState(IStream* stream) {
         r.fastInit = fastInit_ ? 1 : 0;
         r.baudRate = static_cast<std::uint32_t>(baudRate_);
         r.vinText = vinText_;
-        r.viewKind = currentViewKind_ == 4   ? kViewSnaplist
-                     : currentViewKind_ == 5 ? kViewVehicleInformation
-                                             : kViewVehicleHealth;
+        r.viewKind = views_.CurrentKind() == 4   ? kViewSnaplist
+                     : views_.CurrentKind() == 5 ? kViewVehicleInformation
+                                                 : kViewVehicleHealth;
         ComByteStream out(stream);
         r.Write(out);
         if (out.Failed()) {
@@ -191,11 +191,11 @@ HRESULT CObdController::SaveState(IStream* stream) {
     RestoreCursor();
     if (liveMode_) {
         // What was saved is no longer the live data's to report.
-        if (currentViewKind_ == 3)
+        if (views_.CurrentKind() == 3)
             healthDataValid_ = false;
-        else if (currentViewKind_ == 4)
+        else if (views_.CurrentKind() == 4)
             snaplistDataValid_ = false;
-        else if (currentViewKind_ == 5)
+        else if (views_.CurrentKind() == 5)
             vehicleInfoValid_ = FALSE;
         ShowStartView();
     }
@@ -220,7 +220,7 @@ HRESULT CObdController::LoadState(IStream* stream) {
     StopFrameQueue();
     // Every view shows data of the record that is replaced.
     DestroyViews();
-    ClearContexts();
+    views_.ClearContexts();
     record_ = std::move(result.record);
     CObdRecord& r = *record_;
     r.healthDataSet.SetOwner(this, &r.ecuList);

@@ -52,8 +52,8 @@ CObdController::CObdController() {
     frameQueue_ = std::make_unique<CFrameQueue>(100);
     ClearProtocolInfo();
     contract_.SetDefaultHeader();
-    contextMenus_.menu =
-        ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS));
+    contextMenus_.reset(
+        ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS)));
 }
 
 HRESULT CObdController::FinalConstruct() {
@@ -86,7 +86,7 @@ void CObdController::Cleanup() {
     sequencer_.KillCancelWatch();
     KillClearTimer();
     DestroyViews();
-    ClearContexts();
+    views_.ClearContexts();
     if (frameQueue_) {
         std::lock_guard<std::recursive_mutex> guard(frameQueue_->Lock());
         frameQueue_->SetAccepting(false);
@@ -219,8 +219,8 @@ STDMETHODIMP CObdController::get_ReadOnlyMode(BOOL* value) {
 STDMETHODIMP CObdController::put_SnaplistDirectory(BSTR value) {
     // Kept as put: the menus scan an absolute copy of it.
     TheSnaplistMenu().SetSnaplistDirectory(BstrText(value));
-    if (currentView_)
-        currentView_->OnSnaplistDirectoryChanged();
+    if (views_.Current())
+        views_.Current()->OnSnaplistDirectoryChanged();
     return S_OK;
 }
 
@@ -536,7 +536,7 @@ void CObdController::ClearProtocolInfo() {
 }
 
 bool CObdController::IsMenuOrViewBusy() {
-    return menuTracking_ || (currentView_ && currentView_->IsBusy());
+    return menuTracking_ || (views_.Current() && views_.Current()->IsBusy());
 }
 
 void CObdController::PostStopReport() {

@@ -16,6 +16,7 @@
 #include "HealthConfig.h"
 #include "ObdResultFetcher.h"
 #include "OperationSequencer.h"
+#include "ViewHost.h"
 #include "obddialogs/ClearEmissionsDlg.h"
 #include "obddialogs/EvapLeakTestDlg.h"
 #include "obddialogs/RetrievingDataDlg.h"
@@ -44,6 +45,7 @@
 #include "kvcom/Dual.h"
 #include "kvcom/ProvideClassInfo2.h"
 #include "kvcom/SupportErrorInfo.h"
+#include "kvcom/UniqueHandle.h"
 
 #include "obdcore/DataSetOwner.h"
 #include "obdcore/FrameQueue.h"
@@ -85,7 +87,8 @@ class CObdController
       public IResultFetcherOwner,
       public IViewPaneHost,
       public IContractHost,
-      public ISequencerHost {
+      public ISequencerHost,
+      public IViewHostOwner {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     using MainDispatch = IObdControl;
@@ -179,9 +182,10 @@ public:
     IJ1979Data* DataServer() const override { return data_.get(); }
     CEcuList& EcuList() override { return record_->ecuList; }
     CEcuList& SavedEcuList() override { return record_->savedEcuList; }
-    CObdDataSet* ActiveDataSet() const override { return activeDataSet_; }
+    CObdDataSet* ActiveDataSet() const override { return views_.Active().set; }
     CFrameQueue& FrameQueue() override { return *frameQueue_; }
     HWND Window() const override { return m_hWnd; }
+    IViewPaneHost& PaneHost() override { return *this; }
     const std::vector<std::int32_t>& RequestedDdps() const { return requestedDdps_; }
     std::int32_t Protocol() const override { return protocol_; }
     CObdResultFetcher& Fetcher() { return fetcher_; }
@@ -206,7 +210,9 @@ public:
 
     // IViewPaneHost
     long ToolBarState() const override { return contract_.ToolbarState(); }
-    const std::vector<std::int32_t>& GetNavigationPath() const override { return navigationPath_; }
+    const std::vector<std::int32_t>& GetNavigationPath() const override {
+        return views_.NavigationPath();
+    }
     // The recent-vehicles menu: "Most Recent Vehicle" (enabled when the most
     // recent vehicle's protocol is known), then the recent vehicles (ids from
     // 219, the history index as item data).
@@ -217,8 +223,8 @@ public:
     // What the data views read: the record's time (0 for data retrieved
     // live) and whether the other frame exists.
     DATE RecordTime() const override { return contract_.RecordTime(); }
-    bool HoldsHealthFrame() const override { return healthDataView_ != nullptr; }
-    bool HoldsSnaplistFrame() const override { return snaplistDataView_ != nullptr; }
+    bool HoldsHealthFrame() const override { return views_.HealthFrame() != nullptr; }
+    bool HoldsSnaplistFrame() const override { return views_.SnaplistFrame() != nullptr; }
     // The bitmaps the views draw (the first instance loads them, the last
     // frees them).
     static void LoadSharedBitmaps();
@@ -261,20 +267,12 @@ private:
     void ShowCurrentDataView();
     void ShowLoadedView(std::uint32_t viewKind);
     void CreateVehicleInfoView(bool live);
-    void OpenViewWindow(CPaneWindow& view, bool statusTexts, bool focus);
-    void ShowViewAgain(CPaneWindow& view);
     void HideCurrentView();
     void DestroyViews();
     void DestroyCurrentDataView();
     void DestroyHealthView();
-    void DestroyInfoView();
-    void DestroySelectionView();
-    void DestroyStartView();
-    void DestroySnaplistEditor();
-    void ForgetView(const CViewPane* view);
     // The vehicle selection view's recent-vehicles menu follows the history.
     void RefreshRecentVehiclesMenu();
-    void ClearContexts();
     void SaveHealthLayout();
     void UpdateTitle();
     bool PrepareForSave();
@@ -282,18 +280,9 @@ private:
     void LayoutCurrentView(const RECT& rc);
     void RefreshVehicleHealth();
     void OnSubviewMessage(WPARAM messageId, LPARAM style);
-    std::unique_ptr<CVehicleSelectionPane> selectionView_;
-    std::unique_ptr<CStartView> startView_;
-    std::unique_ptr<CDataViewFrame> healthDataView_;
-    std::unique_ptr<CDataViewFrame> snaplistDataView_;
-    std::unique_ptr<CVehicleInfoView> vehicleInfoView_;
-    std::unique_ptr<CSnaplistEditor> snaplistEditor_;
-    // The acquisition and shown contexts' views and named data sets.
-    CDataViewFrame* activeDataView_ = nullptr;
-    CNamedDataSet* activeDataSetHolder_ = nullptr;
-    CViewPane* shownView_ = nullptr;
-    CNamedDataSet* shownDataSetHolder_ = nullptr;
-    std::vector<std::int32_t> navigationPath_;
+    // The view panes, the shown view, the data contexts and the navigation
+    // path.
+    CViewHost views_{*this};
     CViewState savedHealthLayout_;
     bool savedHealthLayoutValid_ = false;
 
@@ -431,7 +420,7 @@ private:
     bool PreFilterCommand(WPARAM wParam);
 
     // IContractHost
-    CViewPane* ContractPane() const override { return currentView_; }
+    CViewPane* ContractPane() const override { return views_.Current(); }
     bool PrintingHeld() const override { return disconnectPending_; }
     // The record header, printing, export and the tool bar's state.
     CContractFace contract_{*this};
@@ -439,26 +428,15 @@ private:
     CWString directoryText_;
     CWString systemId_;
     kvcom::unique_bstr storedDirectory_;
-    CViewPane* currentView_ = nullptr;
     BOOL liveMode_ = FALSE;
     BOOL readOnlyMode_ = FALSE;
     BOOL readinessWarningEnabled_ = TRUE;
     bool modified_ = false;
     bool cursorSaved_ = false;
     HCURSOR savedCursor_ = nullptr;
-    LONG currentViewKind_ = 0;
     std::int32_t unitSystem_ = 0;
     bool menuTracking_ = false;
-    struct MenuHolder {
-        HMENU menu = nullptr;
-        MenuHolder() = default;
-        MenuHolder(const MenuHolder&) = delete;
-        MenuHolder& operator=(const MenuHolder&) = delete;
-        ~MenuHolder() {
-            if (menu)
-                ::DestroyMenu(menu);
-        }
-    } contextMenus_;
+    kvcom::unique_hmenu contextMenus_;
     HMENU openPopup_ = nullptr;
 
     // Vehicle and protocol.
@@ -472,12 +450,8 @@ private:
 
     // Data: the control's record (ECU lists, configurations, data sets).
     std::unique_ptr<CObdRecord> record_;
-    const CSnaplistConfigBase* activeConfig_ = nullptr;
-    const CSnaplistConfigBase* shownConfig_ = nullptr;
-    CObdDataSet* activeDataSet_ = nullptr;
     bool dtcTriggerWarningAccepted_ = false;
     std::int32_t dtcTriggerWarningSnaplistId_ = 0;
-    CObdDataSet* shownDataSet_ = nullptr;
     bool healthDataValid_ = false;
     BOOL vehicleInfoValid_ = FALSE;
     DATE dataTime_ = 0;

@@ -25,7 +25,7 @@ void EmptyMenu(HMENU menu) {
 } // namespace
 
 void CObdController::ShowPopup(int position) {
-    HMENU popup = contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    HMENU popup = contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position) : nullptr;
     if (!popup || !m_hWnd)
         return;
     openPopup_ = popup;
@@ -44,7 +44,7 @@ void CObdController::ShowPopup(int position) {
 
 void CObdController::ShowVehicleSelectMenu() {
     HMENU popup =
-        contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, kVehicleSelectPopup) : nullptr;
+        contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), kVehicleSelectPopup) : nullptr;
     if (!popup)
         return;
     ::EnableMenuItem(popup, ID_MOST_RECENT_VEHICLE,
@@ -69,7 +69,7 @@ void CObdController::FillIdentifiedVehicles(HMENU menu) const {
 
 void CObdController::ShowVehicleInfoMenu() {
     const int position = liveMode_ ? 7 : 10;
-    HMENU popup = contextMenus_.menu ? ::GetSubMenu(contextMenus_.menu, position) : nullptr;
+    HMENU popup = contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position) : nullptr;
     if (!popup)
         return;
     ::EnableMenuItem(popup, ID_SELECT_ECUS,

@@ -76,10 +76,10 @@ bool CObdController::StartVehicleHealth() {
     // The layout lives in the data set, which starts afresh.
     SaveHealthLayout();
     record_->healthDataSet.Reset();
-    activeConfig_ = record_->healthConfig.get();
-    activeDataSetHolder_ = &record_->healthDataSet;
-    activeDataSet_ = &record_->healthDataSet.dataSet;
-    navigationPath_ = {1, 2, 3};
+    views_.Active().config = record_->healthConfig.get();
+    views_.Active().holder = &record_->healthDataSet;
+    views_.Active().set = &record_->healthDataSet.dataSet;
+    views_.SetNavigationPath({1, 2, 3});
     retrievingDialog_.SetOwner(m_hWnd);
     retrievingDialog_.SetMessages(WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL);
     const INT_PTR result = retrievingDialog_.Run(m_hWnd);
@@ -87,10 +87,10 @@ bool CObdController::StartVehicleHealth() {
     // 1: the retrieval finished; 0 broken off, 2 a failure the user closed.
     if (result != 1 || !IsVehicleConnected()) {
         DestroyHealthView();
-        activeConfig_ = nullptr;
-        activeDataView_ = nullptr;
-        activeDataSetHolder_ = nullptr;
-        activeDataSet_ = nullptr;
+        views_.Active().config = nullptr;
+        views_.Active().view = nullptr;
+        views_.Active().holder = nullptr;
+        views_.Active().set = nullptr;
         if (IsVehicleConnected())
             ShowStartView();
         else
@@ -154,7 +154,8 @@ void CObdController::DispatchHealthStep(OperationStep step) {
             BeginHealthData();
         break;
     case OperationStep::SupportValues:
-        if (isCan_ || !activeDataSet_ || activeDataSet_->o2Selection == 0 || !RequestO2SensorTids())
+        if (isCan_ || !views_.Active().set || views_.Active().set->o2Selection == 0 ||
+            !RequestO2SensorTids())
             BeginHealthData();
         break;
     case OperationStep::O2SensorTids:
@@ -193,7 +194,7 @@ bool CObdController::RequestFreezeFrameDtc() {
 }
 
 bool CObdController::RequestSupportValues() {
-    CObdDataSet* set = activeDataSet_;
+    CObdDataSet* set = views_.Active().set;
     if (!set)
         return false;
     set->DetectO2Layout();
@@ -226,7 +227,7 @@ bool CObdController::RequestSupportValues() {
 }
 
 HRESULT CObdController::OnSupportValuesReady() {
-    CObdDataSet* set = activeDataSet_;
+    CObdDataSet* set = views_.Active().set;
     for (CEcuRecord* ecu : EcuList().Records()) {
         ecu->supportedMonitors.clear();
         SAFEARRAY* states = nullptr;
@@ -285,7 +286,7 @@ HRESULT CObdController::OnSupportValuesReady() {
 }
 
 bool CObdController::RequestO2SensorTids() {
-    CObdDataSet* set = activeDataSet_;
+    CObdDataSet* set = views_.Active().set;
     if (!set || set->o2Selection == 0)
         return false;
     HRESULT hr = sequencer_.Begin();
@@ -301,8 +302,8 @@ bool CObdController::FailRetrievalStep(HRESULT hr) {
     SetIdle();
     RestoreCursor();
     if (Operation().purpose == OperationPurpose::Snaplist) {
-        if (currentView_)
-            currentView_->OnConnectionChanged();
+        if (views_.Current())
+            views_.Current()->OnConnectionChanged();
         ReportError(hr);
     } else {
         retrievingDialog_.ShowResult(ErrorText(hr).c_str());
@@ -311,7 +312,7 @@ bool CObdController::FailRetrievalStep(HRESULT hr) {
 }
 
 void CObdController::PrepareDataSet() {
-    CObdDataSet* set = activeDataSet_;
+    CObdDataSet* set = views_.Active().set;
     if (!set)
         return;
     set->ddpInfoMap.clear();
@@ -349,7 +350,7 @@ void CObdController::ApplyDdpScaleFactors() {
 }
 
 void CObdController::BeginHealthData() {
-    CObdDataSet* set = activeDataSet_;
+    CObdDataSet* set = views_.Active().set;
     if (!set) {
         retrievingDialog_.ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
         return;
@@ -367,7 +368,7 @@ void CObdController::BeginHealthData() {
     set->Start(ActiveConfig(), &trigger, savedHealthLayoutValid_ ? &savedHealthLayout_ : nullptr);
     if (savedHealthLayoutValid_)
         set->ResolveViewItemEcus(EcuList());
-    if (currentViewKind_ == 3) {
+    if (views_.CurrentKind() == 3) {
         // A refresh: the new view replaces the shown one.
         StopFrameQueue();
         DestroyHealthView();
@@ -377,7 +378,7 @@ void CObdController::BeginHealthData() {
 }
 
 void CObdController::StartHealthRetrieval() {
-    CObdDataSet* set = activeDataSet_;
+    CObdDataSet* set = views_.Active().set;
     const CSnaplistConfig& config = Health(*record_);
     bool any = false;
     HRESULT hr = sequencer_.Begin();
@@ -449,7 +450,7 @@ void CObdController::OnNewFrames() {
     inNewFrames_ = true;
     do {
         newFramesAgain_ = false;
-        CObdDataSet* set = activeDataSet_;
+        CObdDataSet* set = views_.Active().set;
         if (!set)
             break;
         bool added = false;
@@ -489,7 +490,7 @@ void CObdController::OnNewFrames() {
         }
     } while (newFramesAgain_);
     inNewFrames_ = false;
-    CObdDataSet* shown = activeDataSet_;
+    CObdDataSet* shown = views_.Active().set;
     if (!dataValidFired_ && Operation().purpose == OperationPurpose::Snaplist && shown &&
         shown->IsDataValid()) {
         dataValidFired_ = true;
@@ -499,8 +500,8 @@ void CObdController::OnNewFrames() {
 }
 
 void CObdController::OnHealthRetrieved() {
-    CObdDataSet* set = activeDataSet_;
-    if (currentViewKind_ != 3 || !set)
+    CObdDataSet* set = views_.Active().set;
+    if (views_.CurrentKind() != 3 || !set)
         return;
     if (IsMenuOrViewBusy()) {
         SetRestartPending();

@@ -333,13 +333,13 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
         if (mode == OperationMode::Scan) {
             connectDialog_.ShowResult(text.c_str());
         } else if (mode == OperationMode::Retrieval) {
-            if (currentView_)
-                currentView_->OnConnectionChanged();
+            if (views_.Current())
+                views_.Current()->OnConnectionChanged();
             if (purpose == OperationPurpose::VehicleHealth) {
                 retrievingDialog_.ShowResult(text.c_str());
                 // From the start or vehicle health view the connection is
                 // ended: the vehicle selection view is where to go on from.
-                if (currentViewKind_ == 2 || currentViewKind_ == 3) {
+                if (views_.CurrentKind() == 2 || views_.CurrentKind() == 3) {
                     DisconnectFromVehicle();
                     ShowVehicleSelection();
                 }
@@ -508,8 +508,8 @@ void CObdController::OnDeferredMessage() {
     }
     if (restartPending_) {
         restartPending_ = false;
-        if (IsVehicleConnected() && activeDataSet_)
-            activeDataSet_->StopAndReport();
+        if (IsVehicleConnected() && views_.Active().set)
+            views_.Active().set->StopAndReport();
         else
             PostPrivate(IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION);
     }

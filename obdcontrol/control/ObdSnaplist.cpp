@@ -10,7 +10,7 @@
 namespace obdcontrol {
 
 const CSnaplistConfigBase& CObdController::ActiveConfig() const {
-    return activeConfig_ ? *activeConfig_ : *record_->healthConfig;
+    return views_.Active().config ? *views_.Active().config : *record_->healthConfig;
 }
 
 bool CObdController::LoadSnaplist(std::int32_t id, CSnaplistConfig& config,
@@ -68,10 +68,10 @@ void CObdController::OnRunSnaplist(std::int32_t id) {
 
 bool CObdController::StartSnaplist() {
     const CSnaplistConfigBase& config = *record_->snaplistConfig;
-    activeConfig_ = shownConfig_ = &config;
-    activeDataSetHolder_ = shownDataSetHolder_ = &record_->snaplistDataSet;
-    activeDataSet_ = shownDataSet_ = &record_->snaplistDataSet.dataSet;
-    activeDataView_ = nullptr;
+    views_.Active().config = views_.Shown().config = &config;
+    views_.Active().holder = views_.Shown().holder = &record_->snaplistDataSet;
+    views_.Active().set = views_.Shown().set = &record_->snaplistDataSet.dataSet;
+    views_.Active().view = nullptr;
     record_->snaplistDataSet.Reset();
     dataTime_ = 0;
     // A new capture: until it ends, the record carries no capture time.
@@ -83,8 +83,8 @@ bool CObdController::StartSnaplist() {
     } else if (!Operation().IsIdle()) {
         hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
     } else {
-        if (currentView_)
-            currentView_->DisableCommands();
+        if (views_.Current())
+            views_.Current()->DisableCommands();
         restartPending_ = false;
         hr = sequencer_.Begin();
         const bool ddps = !config.requestDdps.empty();
@@ -107,26 +107,26 @@ bool CObdController::StartSnaplist() {
         ShowWaitCursor();
         return true;
     }
-    if (currentView_)
-        currentView_->OnConnectionChanged();
+    if (views_.Current())
+        views_.Current()->OnConnectionChanged();
     SetIdle();
     ReportError(hr);
     return false;
 }
 
 void CObdController::BeginSnaplistData() {
-    CObdDataSet* set = activeDataSet_;
-    if (!set || !activeConfig_)
+    CObdDataSet* set = views_.Active().set;
+    if (!set || !views_.Active().config)
         return;
     dataTime_ = 0;
     PrepareDataSet();
     // A snaplist run before starts with the trigger and layout it was left with.
     CViewState cachedLayout;
     CTriggerSettings trigger;
-    const bool cached = dataSetCache_.Lookup(activeConfig_->id, cachedLayout, trigger);
+    const bool cached = dataSetCache_.Lookup(views_.Active().config->id, cachedLayout, trigger);
     if (!cached)
         trigger = set->triggerSettings;
-    set->Start(*activeConfig_, &trigger, cached ? &cachedLayout : nullptr);
+    set->Start(*views_.Active().config, &trigger, cached ? &cachedLayout : nullptr);
     // The cached items name ECUs of an earlier scan: bind them to this one's.
     if (cached)
         set->ResolveViewItemEcus(EcuList());
@@ -135,7 +135,7 @@ void CObdController::BeginSnaplistData() {
 }
 
 void CObdController::StartSnaplistRetrieval() {
-    CObdDataSet* set = activeDataSet_;
+    CObdDataSet* set = views_.Active().set;
     const CSnaplistConfigBase& config = ActiveConfig();
     HRESULT hr = sequencer_.Begin();
     bool any = false;

@@ -34,7 +34,7 @@ bool CObdController::EndSequenceFor(OperationMode mode, OperationPurpose purpose
 // ---- The snaplist editor ---------------------------------------------------
 
 void CObdController::OnEditSnaplist() {
-    if (currentViewKind_ != 4 || !snaplistDataView_ || !record_->snaplistConfig)
+    if (views_.CurrentKind() != 4 || !views_.SnaplistFrame() || !record_->snaplistConfig)
         return;
     CSnaplistConfig check;
     if (!LoadSnaplist(record_->snaplistConfig->id, check))
@@ -49,7 +49,7 @@ void CObdController::OnEditSnaplist() {
 
 void CObdController::OnOpenSnaplistEditor(std::int32_t id) {
     editorSnaplistId_ = id;
-    editorReturnView_ = currentViewKind_;
+    editorReturnView_ = views_.CurrentKind();
     FireDataValid(false);
     FirePrintReady(false);
     OpenSnaplistEditor();
@@ -63,30 +63,28 @@ void CObdController::OpenSnaplistEditor() {
     }
     // The path so far leads to the editor; the title bar reads it when the
     // window is made.
-    std::vector<std::int32_t> path = navigationPath_;
+    std::vector<std::int32_t> path = views_.NavigationPath();
     HideCurrentView();
     path.push_back(6);
-    navigationPath_ = path;
-    if (!snaplistEditor_)
-        snaplistEditor_ = std::make_unique<CSnaplistEditor>(m_hWnd, *this);
+    views_.SetNavigationPath(path);
+    CSnaplistEditor& editor = views_.EnsureEditor();
     // A user snaplist is saved where its file lies; the standard snaplists
     // have no file of their own, and a copy the user saves goes to the
     // snaplist directory.
     CWString folder;
     if (!editorConfig_.GetFolder(folder))
         folder = TheSnaplistMenu().GetSnaplistDirectory();
-    snaplistEditor_->SetConfiguration(folder, editorTree_.name, &editorTree_, &editorConfig_);
-    currentView_ = snaplistEditor_.get();
-    currentViewKind_ = 6;
+    editor.SetConfiguration(folder, editorTree_.name, &editorTree_, &editorConfig_);
+    views_.SetCurrent(&editor, 6);
     UpdateTitle();
-    OpenViewWindow(*snaplistEditor_, false, true);
+    views_.Open(editor, false, true);
 }
 
 void CObdController::OnSnaplistEditorClosed(std::int32_t id) {
-    if (currentViewKind_ == 6)
+    if (views_.CurrentKind() == 6)
         HideCurrentView();
     else
-        DestroySnaplistEditor();
+        views_.DestroyEditor();
     switch (editorReturnView_) {
     case 1:
         ShowVehicleSelection();
@@ -155,7 +153,7 @@ void CObdController::RestartSnaplist() {
 // ---- Clearing codes from the snaplist view ----------------------------------
 
 void CObdController::OnClearFromSnaplist() {
-    if (!IsVehicleConnected() || !snaplistDataView_ || !record_->snaplistConfig ||
+    if (!IsVehicleConnected() || !views_.SnaplistFrame() || !record_->snaplistConfig ||
         record_->snaplistConfig->kind != 2)
         return;
     const std::int32_t id = record_->snaplistConfig->id;

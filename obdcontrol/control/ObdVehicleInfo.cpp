@@ -38,14 +38,13 @@ HRESULT CutPieces(SAFEARRAY* raw, std::vector<std::array<std::uint8_t, N>>& out)
 } // namespace
 
 void CObdController::ShowVehicleInfo() {
-    const std::vector<std::int32_t> previousPath = navigationPath_;
-    navigationPath_ = {1, 2, 5};
-    if (vehicleInfoView_ && currentViewKind_ != 5) {
+    const std::vector<std::int32_t> previousPath = views_.NavigationPath();
+    views_.SetNavigationPath({1, 2, 5});
+    if (views_.InfoView() && views_.CurrentKind() != 5) {
         HideCurrentView();
-        currentView_ = vehicleInfoView_.get();
-        currentViewKind_ = 5;
+        views_.SetCurrent(views_.InfoView(), 5);
         UpdateTitle();
-        ShowViewAgain(*vehicleInfoView_);
+        views_.ShowAgain(*views_.InfoView());
         FireDataValid(vehicleInfoValid_ != FALSE);
         FirePrintReady(true);
         return;
@@ -63,7 +62,7 @@ void CObdController::ShowVehicleInfo() {
         const INT_PTR result = retrievingDialog_.Run(m_hWnd);
         SetIdle();
         if (result != 1 || !IsVehicleConnected()) {
-            DestroyInfoView();
+            views_.DestroyInfoView();
             if (IsVehicleConnected()) {
                 vehicleInfoValid_ = FALSE;
                 ShowStartView();
@@ -81,8 +80,8 @@ void CObdController::ShowVehicleInfo() {
         contract_.SetEquipment(device, maker);
         if (!LocalNow(dataTime_))
             dataTime_ = 0;
-        if (vehicleInfoView_)
-            vehicleInfoView_->Refresh();
+        if (views_.InfoView())
+            views_.InfoView()->Refresh();
         else
             CreateVehicleInfoView(true);
         FireDataValid(true);
@@ -91,7 +90,7 @@ void CObdController::ShowVehicleInfo() {
         return;
     }
     // Refused: the shown view, and the way to it, stay as they were.
-    navigationPath_ = previousPath;
+    views_.SetNavigationPath(previousPath);
     if (focus && ::IsWindow(focus))
         ::SetFocus(focus);
 }

@@ -1,6 +1,6 @@
-// The control's views: which view objects exist, how the control switches
-// between them and what it keeps of the view it leaves, the navigation path,
-// the record type, the shown view's size, the checks before a save, the
+// The control's choice of view: which view it shows and when (the view host
+// holds the panes and contexts), what it keeps of the view it leaves, the
+// record type, the shown view's size, the checks before a save, the
 // modified flag, a subview's message and the views' shared bitmaps.
 #include "ObdController.h"
 
@@ -18,11 +18,6 @@ namespace {
 constexpr INT_PTR kEndedByControl = 3;
 constexpr INT_PTR kYes = 6;
 
-void HideWindowOf(const CViewPane* view) {
-    if (view && view->Window())
-        ::ShowWindow(view->Window(), SW_HIDE);
-}
-
 } // namespace
 
 // ---- Shared bitmaps --------------------------------------------------------
@@ -35,143 +30,61 @@ void CObdController::FreeSharedBitmaps() {
     obdviews::FreeSharedBitmaps();
 }
 
-// ---- View windows and contexts ---------------------------------------------
-
-void CObdController::OpenViewWindow(CPaneWindow& view, bool statusTexts, bool focus) {
-    if (m_hWnd)
-        view.CreatePane(m_hWnd);
-    if (statusTexts)
-        view.UpdateStatusTexts();
-    if (HWND window = view.Window()) {
-        ::ShowWindow(window, SW_SHOW);
-        if (focus)
-            ::SetFocus(window);
-    }
-    if (m_hWnd)
-        ::PostMessageW(m_hWnd, WM_SIZE, SIZE_RESTORED, 0);
-}
-
-void CObdController::ShowViewAgain(CPaneWindow& view) {
-    if (HWND window = view.Window()) {
-        ::ShowWindow(window, SW_SHOW);
-        ::SetFocus(window);
-    }
-    if (m_hWnd)
-        ::PostMessageW(m_hWnd, WM_SIZE, SIZE_RESTORED, 0);
-}
-
-// No context, and not the shown view, may name a view that goes away.
-void CObdController::ForgetView(const CViewPane* view) {
-    if (!view)
-        return;
-    if (activeDataView_ == view)
-        activeDataView_ = nullptr;
-    if (shownView_ == view)
-        shownView_ = nullptr;
-    if (currentView_ == view) {
-        currentView_ = nullptr;
-        currentViewKind_ = 0;
-    }
-}
+// ---- Leaving and destroying views ------------------------------------------
 
 void CObdController::RefreshRecentVehiclesMenu() {
-    if (selectionView_)
-        selectionView_->BuildRecentVehiclesMenu();
-}
-
-void CObdController::ClearContexts() {
-    activeConfig_ = shownConfig_ = nullptr;
-    activeDataView_ = nullptr;
-    shownView_ = nullptr;
-    activeDataSetHolder_ = shownDataSetHolder_ = nullptr;
-    activeDataSet_ = shownDataSet_ = nullptr;
+    if (views_.Selection())
+        views_.Selection()->BuildRecentVehiclesMenu();
 }
 
 void CObdController::SaveHealthLayout() {
-    if (!healthDataView_)
+    if (!views_.HealthFrame())
         return;
     savedHealthLayout_ = record_->healthDataSet.dataSet.viewState;
     savedHealthLayoutValid_ = true;
 }
 
-namespace {
-template <class View> void DestroyPane(std::unique_ptr<View>& view) {
-    view.reset();
-}
-} // namespace
-
-void CObdController::DestroySelectionView() {
-    ForgetView(selectionView_.get());
-    DestroyPane(selectionView_);
-}
-
-void CObdController::DestroyStartView() {
-    ForgetView(startView_.get());
-    DestroyPane(startView_);
-}
-
-void CObdController::DestroySnaplistEditor() {
-    ForgetView(snaplistEditor_.get());
-    DestroyPane(snaplistEditor_);
-}
-
-void CObdController::DestroyInfoView() {
-    ForgetView(vehicleInfoView_.get());
-    DestroyPane(vehicleInfoView_);
-}
-
 void CObdController::DestroyHealthView() {
-    if (healthDataView_) {
-        ForgetView(healthDataView_.get());
-        DestroyPane(healthDataView_);
-        shownConfig_ = nullptr;
-        shownView_ = nullptr;
-        shownDataSetHolder_ = nullptr;
-        shownDataSet_ = nullptr;
-    }
+    views_.DestroyHealthFrame();
     healthDataValid_ = false;
 }
 
 void CObdController::DestroyCurrentDataView() {
-    if (snaplistDataView_) {
+    if (views_.SnaplistFrame()) {
         // The next run of this snaplist starts with the layout and trigger
         // it was left with.
         if (liveMode_ && record_->snaplistConfig) {
             const CObdDataSet& set = record_->snaplistDataSet.dataSet;
             dataSetCache_.Store(record_->snaplistConfig->id, set.viewState, set.triggerSettings);
         }
-        ForgetView(snaplistDataView_.get());
-        DestroyPane(snaplistDataView_);
+        views_.DestroySnaplistFrame();
     }
     record_->snaplistDataSet.Reset();
-    ClearContexts();
-    currentViewKind_ = 0;
-    currentView_ = nullptr;
+    views_.ClearContexts();
+    views_.ClearCurrent();
 }
 
 void CObdController::DestroyViews() {
-    DestroyStartView();
-    DestroySelectionView();
-    DestroySnaplistEditor();
-    ForgetView(snaplistDataView_.get());
-    DestroyPane(snaplistDataView_);
+    views_.DestroyStartView();
+    views_.DestroySelection();
+    views_.DestroyEditor();
+    views_.DestroySnaplistFrame();
     DestroyHealthView();
-    DestroyInfoView();
-    currentViewKind_ = 0;
-    currentView_ = nullptr;
+    views_.DestroyInfoView();
+    views_.ClearCurrent();
 }
 
 void CObdController::HideCurrentView() {
-    switch (currentViewKind_) {
+    switch (views_.CurrentKind()) {
     case 1:
-        DestroySelectionView();
+        views_.DestroySelection();
         break;
     case 2:
-        DestroyStartView();
+        views_.DestroyStartView();
         break;
     case 3:
-        HideWindowOf(healthDataView_.get());
-        ClearContexts();
+        CViewHost::Hide(views_.HealthFrame());
+        views_.ClearContexts();
         break;
     case 4:
         // A snaplist still acquiring would go on with nobody to take its
@@ -182,16 +95,15 @@ void CObdController::HideCurrentView() {
         DestroyCurrentDataView();
         break;
     case 5:
-        HideWindowOf(vehicleInfoView_.get());
+        CViewHost::Hide(views_.InfoView());
         break;
     case 6:
-        DestroySnaplistEditor();
+        views_.DestroyEditor();
         break;
     default:
         break;
     }
-    currentViewKind_ = 0;
-    currentView_ = nullptr;
+    views_.ClearCurrent();
     UpdateTitle();
     SetIdle();
 }
@@ -209,64 +121,60 @@ void CObdController::ShowVehicleSelection() {
     vehicleInfoValid_ = FALSE;
     FireDataValid(false);
     FirePrintReady(false);
-    navigationPath_ = {1};
-    selectionView_ = std::make_unique<CVehicleSelectionPane>(m_hWnd, *this);
-    currentView_ = selectionView_.get();
-    currentViewKind_ = 1;
+    views_.SetNavigationPath({1});
+    CVehicleSelectionPane& selection = views_.CreateSelection();
+    views_.SetCurrent(&selection, 1);
     UpdateTitle();
-    OpenViewWindow(*selectionView_, false, false);
+    views_.Open(selection, false, false);
 }
 
 void CObdController::ShowStartView() {
     RestoreCursor();
     SaveHealthLayout();
-    if (currentViewKind_ == 2) {
-        if (startView_)
-            startView_->OnConnectionChanged();
+    if (views_.CurrentKind() == 2) {
+        if (views_.StartView())
+            views_.StartView()->OnConnectionChanged();
         return;
     }
     HideCurrentView();
     // Also when it was only hidden behind the vehicle health view.
     DestroyCurrentDataView();
-    navigationPath_ = {1, 2};
-    startView_ = std::make_unique<CStartView>(m_hWnd, *this);
-    currentView_ = startView_.get();
-    currentViewKind_ = 2;
+    views_.SetNavigationPath({1, 2});
+    CStartView& start = views_.CreateStartView();
+    views_.SetCurrent(&start, 2);
     UpdateTitle();
-    OpenViewWindow(*startView_, true, false);
+    views_.Open(start, true, false);
     FireDataValid(false);
     FirePrintReady(false);
 }
 
 // A new vehicle health view over the acquisition that starts.
 void CObdController::ShowHealthDataView() {
-    if (currentViewKind_ != 0)
+    if (views_.CurrentKind() != 0)
         HideCurrentView();
-    navigationPath_ = {1, 2, 3};
+    views_.SetNavigationPath({1, 2, 3});
     // The view of an earlier retrieval makes room for the new one.
     DestroyHealthView();
-    healthDataView_ = std::make_unique<CDataViewFrame>(m_hWnd, *this);
-    activeDataView_ = healthDataView_.get();
-    activeDataSetHolder_ = &record_->healthDataSet;
-    activeDataSet_ = &record_->healthDataSet.dataSet;
-    activeConfig_ = record_->healthConfig.get();
-    shownConfig_ = activeConfig_;
-    shownView_ = activeDataView_;
-    shownDataSetHolder_ = activeDataSetHolder_;
-    shownDataSet_ = activeDataSet_;
-    currentView_ = healthDataView_.get();
-    currentViewKind_ = 3;
+    views_.Active().view = &views_.CreateHealthFrame();
+    views_.Active().holder = &record_->healthDataSet;
+    views_.Active().set = &record_->healthDataSet.dataSet;
+    views_.Active().config = record_->healthConfig.get();
+    views_.Shown().config = views_.Active().config;
+    views_.Shown().view = views_.Active().view;
+    views_.Shown().holder = views_.Active().holder;
+    views_.Shown().set = views_.Active().set;
+    views_.SetCurrent(views_.HealthFrame(), 3);
     UpdateTitle();
-    healthDataView_->AttachData(true, activeDataSetHolder_, activeConfig_);
-    OpenViewWindow(*healthDataView_, true, true);
+    views_.HealthFrame()->AttachData(true, views_.Active().holder, views_.Active().config);
+    views_.Open(*views_.HealthFrame(), true, true);
 }
 
 void CObdController::ShowCurrentDataView() {
-    if (currentViewKind_ == 4)
+    if (views_.CurrentKind() == 4)
         return;
-    if (currentViewKind_ == 3) {
+    if (views_.CurrentKind() == 3) {
         // The vehicle health view only steps aside; both contexts stay.
-        HideWindowOf(healthDataView_.get());
+        CViewHost::Hide(views_.HealthFrame());
     } else {
         const COperationState running = Operation();
         HideCurrentView();
@@ -274,41 +182,35 @@ void CObdController::ShowCurrentDataView() {
         // follows is the running acquisition's own.
         Operation() = running;
     }
-    navigationPath_ = {1, 2, 4};
-    if (!activeDataView_) {
+    views_.SetNavigationPath({1, 2, 4});
+    if (!views_.Active().view) {
         // A view left behind by a finished recording goes before the new one.
-        if (snaplistDataView_) {
-            ForgetView(snaplistDataView_.get());
-            DestroyPane(snaplistDataView_);
-        }
-        activeConfig_ = record_->snaplistConfig.get();
-        activeDataSetHolder_ = &record_->snaplistDataSet;
-        activeDataSet_ = &record_->snaplistDataSet.dataSet;
-        snaplistDataView_ = std::make_unique<CDataViewFrame>(m_hWnd, *this);
-        activeDataView_ = snaplistDataView_.get();
-        shownConfig_ = activeConfig_;
-        shownView_ = activeDataView_;
-        shownDataSetHolder_ = activeDataSetHolder_;
-        shownDataSet_ = activeDataSet_;
-        currentView_ = activeDataView_;
-        currentViewKind_ = 4;
+        views_.DestroySnaplistFrame();
+        views_.Active().config = record_->snaplistConfig.get();
+        views_.Active().holder = &record_->snaplistDataSet;
+        views_.Active().set = &record_->snaplistDataSet.dataSet;
+        views_.Active().view = &views_.CreateSnaplistFrame();
+        views_.Shown().config = views_.Active().config;
+        views_.Shown().view = views_.Active().view;
+        views_.Shown().holder = views_.Active().holder;
+        views_.Shown().set = views_.Active().set;
+        views_.SetCurrent(views_.Active().view, 4);
         UpdateTitle();
-        snaplistDataView_->AttachData(true, activeDataSetHolder_, activeConfig_);
-        OpenViewWindow(*snaplistDataView_, true, false);
+        views_.SnaplistFrame()->AttachData(true, views_.Active().holder, views_.Active().config);
+        views_.Open(*views_.SnaplistFrame(), true, false);
         FireDataValid(false);
         FirePrintReady(false);
         return;
     }
-    activeDataView_->RefreshLayout();
-    shownConfig_ = activeConfig_;
-    shownView_ = activeDataView_;
-    shownDataSetHolder_ = activeDataSetHolder_;
-    shownDataSet_ = activeDataSet_;
-    currentView_ = activeDataView_;
-    currentViewKind_ = 4;
+    views_.Active().view->RefreshLayout();
+    views_.Shown().config = views_.Active().config;
+    views_.Shown().view = views_.Active().view;
+    views_.Shown().holder = views_.Active().holder;
+    views_.Shown().set = views_.Active().set;
+    views_.SetCurrent(views_.Active().view, 4);
     UpdateTitle();
-    ShowViewAgain(*activeDataView_);
-    FireDataValid(shownDataSet_ && shownDataSet_->IsDataValid());
+    views_.ShowAgain(*views_.Active().view);
+    FireDataValid(views_.Shown().set && views_.Shown().set->IsDataValid());
     FirePrintReady(false);
 }
 
@@ -318,41 +220,40 @@ void CObdController::ShowCurrentDataView() {
 void CObdController::ShowVehicleHealth() {
     RestoreCursor();
     auto showHealthContext = [this] {
-        shownConfig_ = record_->healthConfig.get();
-        shownView_ = healthDataView_.get();
-        shownDataSetHolder_ = &record_->healthDataSet;
-        shownDataSet_ = &record_->healthDataSet.dataSet;
-        currentView_ = healthDataView_.get();
-        currentViewKind_ = 3;
+        views_.Shown().config = record_->healthConfig.get();
+        views_.Shown().view = views_.HealthFrame();
+        views_.Shown().holder = &record_->healthDataSet;
+        views_.Shown().set = &record_->healthDataSet.dataSet;
+        views_.SetCurrent(views_.HealthFrame(), 3);
         UpdateTitle();
     };
-    if (currentViewKind_ == 2 && healthDataView_) {
+    if (views_.CurrentKind() == 2 && views_.HealthFrame()) {
         HWND owner = ::GetActiveWindow();
         const INT_PTR answer = messageDialog_.Run(owner ? owner : m_hWnd, IDS_REFRESH_HEALTH, 0x44);
         if (answer == kEndedByControl)
             return;
         if (answer != kYes) {
-            navigationPath_ = {1, 2, 3};
+            views_.SetNavigationPath({1, 2, 3});
             HideCurrentView();
             showHealthContext();
-            healthDataView_->RefreshLayout();
-            ShowViewAgain(*healthDataView_);
+            views_.HealthFrame()->RefreshLayout();
+            views_.ShowAgain(*views_.HealthFrame());
             FireDataValid(healthDataValid_);
             FirePrintReady(true);
             FireDataValid(healthDataValid_);
             FirePrintReady(healthDataValid_);
             return;
         }
-    } else if (currentViewKind_ == 4 && healthDataView_) {
-        HideWindowOf(currentView_);
-        navigationPath_ = {1, 2, 4, 3};
-        healthDataView_->RefreshLayout();
+    } else if (views_.CurrentKind() == 4 && views_.HealthFrame()) {
+        CViewHost::Hide(views_.Current());
+        views_.SetNavigationPath({1, 2, 4, 3});
+        views_.HealthFrame()->RefreshLayout();
         showHealthContext();
-        ShowViewAgain(*healthDataView_);
+        views_.ShowAgain(*views_.HealthFrame());
         FireDataValid(false);
         FirePrintReady(false);
         return;
-    } else if (currentViewKind_ != 2) {
+    } else if (views_.CurrentKind() != 2) {
         return;
     }
     if (StartVehicleHealth()) {
@@ -363,13 +264,13 @@ void CObdController::ShowVehicleHealth() {
 
 // Refresh from the vehicle health view itself.
 void CObdController::RefreshVehicleHealth() {
-    if (currentViewKind_ != 3)
+    if (views_.CurrentKind() != 3)
         return;
-    if (snaplistDataView_ && record_->snaplistDataSet.dataSet.state == 3) {
+    if (views_.SnaplistFrame() && record_->snaplistDataSet.dataSet.state == 3) {
         ShowErrorMessageId(IDS_HEALTH_SNAPLIST_RECORDING);
         return;
     }
-    if (StartVehicleHealth() && currentViewKind_ == 3 && healthDataView_) {
+    if (StartVehicleHealth() && views_.CurrentKind() == 3 && views_.HealthFrame()) {
         FireDataValid(healthDataValid_);
         FirePrintReady(true);
     }
@@ -377,13 +278,11 @@ void CObdController::RefreshVehicleHealth() {
 
 void CObdController::CreateVehicleInfoView(bool live) {
     HideCurrentView();
-    DestroyInfoView();
-    vehicleInfoView_ = std::make_unique<CVehicleInfoView>(m_hWnd, *this, EcuList(),
-                                                          record_->vehicleInfoLayout, live);
-    currentView_ = vehicleInfoView_.get();
-    currentViewKind_ = 5;
+    views_.DestroyInfoView();
+    CVehicleInfoView& info = views_.CreateInfoView(EcuList(), record_->vehicleInfoLayout, live);
+    views_.SetCurrent(&info, 5);
     UpdateTitle();
-    OpenViewWindow(*vehicleInfoView_, true, true);
+    views_.Open(info, true, true);
 }
 
 // The view of a record just loaded: recorded data, never live.
@@ -396,15 +295,13 @@ void CObdController::ShowLoadedView(std::uint32_t viewKind) {
         return;
     const bool health = viewKind == kViewVehicleHealth;
     CObdRecord& r = *record_;
-    std::unique_ptr<CDataViewFrame>& view = health ? healthDataView_ : snaplistDataView_;
-    view = std::make_unique<CDataViewFrame>(m_hWnd, *this);
-    shownView_ = view.get();
-    shownDataSetHolder_ = health ? &r.healthDataSet : &r.snaplistDataSet;
-    shownDataSet_ = &shownDataSetHolder_->dataSet;
-    shownConfig_ = health ? r.healthConfig.get() : r.snaplistConfig.get();
-    currentView_ = view.get();
-    currentViewKind_ = health ? 3 : 4;
-    view->AttachData(false, shownDataSetHolder_, shownConfig_);
+    CDataViewFrame* view = health ? &views_.CreateHealthFrame() : &views_.CreateSnaplistFrame();
+    views_.Shown().view = view;
+    views_.Shown().holder = health ? &r.healthDataSet : &r.snaplistDataSet;
+    views_.Shown().set = &views_.Shown().holder->dataSet;
+    views_.Shown().config = health ? r.healthConfig.get() : r.snaplistConfig.get();
+    views_.SetCurrent(view, health ? 3 : 4);
+    view->AttachData(false, views_.Shown().holder, views_.Shown().config);
     if (m_hWnd)
         view->CreatePane(m_hWnd);
     view->UpdateStatusTexts();
@@ -419,16 +316,16 @@ void CObdController::ShowLoadedView(std::uint32_t viewKind) {
 
 void CObdController::UpdateTitle() {
     UINT id = IDS_PROJNAME;
-    switch (currentViewKind_) {
+    switch (views_.CurrentKind()) {
     case 3:
         id = IDS_RECORD_HEALTH;
         break;
     case 4:
         id = IDS_RECORD_SNAPLIST;
-        if (shownConfig_ && shownConfig_->kind == 2)
-            id = !shownConfig_->confirmedDtcs ? IDS_RECORD_DTC_PENDING
-                 : shownConfig_->pendingDtcs  ? IDS_RECORD_DTC_BOTH
-                                              : IDS_RECORD_DTC_CONFIRMED;
+        if (views_.Shown().config && views_.Shown().config->kind == 2)
+            id = !views_.Shown().config->confirmedDtcs ? IDS_RECORD_DTC_PENDING
+                 : views_.Shown().config->pendingDtcs  ? IDS_RECORD_DTC_BOTH
+                                                       : IDS_RECORD_DTC_CONFIRMED;
         break;
     case 5:
         id = IDS_RECORD_VEHICLE_INFO;
@@ -440,14 +337,14 @@ void CObdController::UpdateTitle() {
 }
 
 void CObdController::LayoutCurrentView(const RECT& rc) {
-    if (!currentView_ || !currentView_->Window())
+    if (!views_.Current() || !views_.Current()->Window())
         return;
-    HWND window = currentView_->Window();
+    HWND window = views_.Current()->Window();
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
     RECT client{};
     ::GetClientRect(window, &client);
     if (client.right - client.left == width && client.bottom - client.top == height)
-        currentView_->RecalcLayout();
+        views_.Current()->RecalcLayout();
     else
         ::MoveWindow(window, rc.left, rc.top, width, height, TRUE);
 }
@@ -462,23 +359,24 @@ void CObdController::StopAndStampData() {
     contract_.SetEquipment(device, maker);
     contract_.StampRecordTime();
     // The capture is over: nothing is acquired any more.
-    activeConfig_ = nullptr;
-    activeDataView_ = nullptr;
-    activeDataSetHolder_ = nullptr;
-    activeDataSet_ = nullptr;
+    views_.Active().config = nullptr;
+    views_.Active().view = nullptr;
+    views_.Active().holder = nullptr;
+    views_.Active().set = nullptr;
     FirePrintReady(true);
     RestoreCursor();
 }
 
 bool CObdController::PrepareForSave() {
-    if (currentViewKind_ == 5)
+    if (views_.CurrentKind() == 5)
         return true;
-    if (currentViewKind_ == 6 || !shownDataSet_)
+    if (views_.CurrentKind() == 6 || !views_.Shown().set)
         return false;
-    if (!shownDataSet_->accepting)
-        return !(currentView_ && currentView_->IsPlaying());
-    if (currentViewKind_ == 4 && shownDataSet_->IsDataValid() && !shownDataSet_->IsComplete()) {
-        shownDataSet_->Stop();
+    if (!views_.Shown().set->accepting)
+        return !(views_.Current() && views_.Current()->IsPlaying());
+    if (views_.CurrentKind() == 4 && views_.Shown().set->IsDataValid() &&
+        !views_.Shown().set->IsComplete()) {
+        views_.Shown().set->Stop();
         StopAndStampData();
         FireDataValid(true);
         FirePrintReady(true);
@@ -524,8 +422,8 @@ HRESULT CObdController::IsSupports20ElementIpt(BOOL* supported) {
 }
 
 void CObdController::OnDataSetFramesAdded(CObdDataSet* set) {
-    if (activeDataView_ && set == activeDataSet_)
-        activeDataView_->OnNewData();
+    if (views_.Active().view && set == views_.Active().set)
+        views_.Active().view->OnNewData();
 }
 
 } // namespace obdcontrol

@@ -300,8 +300,8 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.OnClearFromSnaplistConfirmed(); }))
             .Add(PrivateMessage(WM_OBD_REFRESH_TOOLBAR,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.currentView_)
-                                        c.currentView_->RefreshToolBar();
+                                    if (c.views_.Current())
+                                        c.views_.Current()->RefreshToolBar();
                                 }))
             .Add(PrivateMessage(WM_OBD_SUBVIEW_MESSAGE,
                                 [](Self& c, WPARAM w, LPARAM l) { c.OnSubviewMessage(w, l); }))
@@ -348,8 +348,9 @@ LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         OnVehicleSelectCommand();
         return 0;
     case ID_PANE_REFRESH:
-        ::PostMessageW(
-            m_hWnd, currentViewKind_ == 5 ? WM_OBD_VEHICLE_INFO_VIEW : WM_OBD_HEALTH_REFRESH, 0, 0);
+        ::PostMessageW(m_hWnd,
+                       views_.CurrentKind() == 5 ? WM_OBD_VEHICLE_INFO_VIEW : WM_OBD_HEALTH_REFRESH,
+                       0, 0);
         return 0;
     case ID_MOST_RECENT_VEHICLE & 0x3FFF:
         ConnectToMostRecentVehicle();
@@ -369,7 +370,7 @@ LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     case ID_UNITS_ENGLISH & 0x3FFF:
     case ID_UNITS_METRIC & 0x3FFF:
         unitSystem_ = id == (ID_UNITS_ENGLISH & 0x3FFF) ? 1 : 2;
-        if (currentView_ && currentView_->SetUnits(unitSystem_))
+        if (views_.Current() && views_.Current()->SetUnits(unitSystem_))
             SetModified();
         return 0;
     default:
@@ -384,7 +385,7 @@ LRESULT CObdController::OnSize(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     RECT rc{0, 0, LOWORD(lParam), HIWORD(lParam)};
     if (rc.right == 0 || rc.bottom == 0)
         ::GetClientRect(m_hWnd, &rc);
-    if (currentViewKind_ != 0)
+    if (views_.CurrentKind() != 0)
         LayoutCurrentView(rc);
     handled = FALSE;
     return 0;
@@ -420,8 +421,8 @@ LRESULT CObdController::OnSetFocus(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&
     LRESULT result = 0;
     CComCompositeControl<CObdController>::ProcessWindowMessage(m_hWnd, msg, wParam, lParam, result,
                                                                0);
-    if (currentView_ && currentView_->Window())
-        ::SetFocus(currentView_->Window());
+    if (views_.Current() && views_.Current()->Window())
+        ::SetFocus(views_.Current()->Window());
     return result;
 }
 
@@ -467,8 +468,8 @@ void CObdController::EndModalDialogs() {
         readinessWarningDialog_.Abort();
     if (clearCodesDialog_.IsActive())
         clearCodesDialog_.Dismiss();
-    if (currentView_)
-        currentView_->EndModalDialog();
+    if (views_.Current())
+        views_.Current()->EndModalDialog();
 }
 
 bool CObdController::OperationDialogOpen() const {

@@ -1,0 +1,126 @@
+// CViewHost: the control's view panes. It owns the view objects, knows the
+// view shown now, the acquisition's and the shown data contexts and the
+// navigation path, and creates, shows again, hides and destroys the panes;
+// which view to show, and what that means for the operation and the host,
+// stays with the control. It reads the control only through IViewHostOwner.
+#pragma once
+
+#include "DataViewFrame.h"
+#include "SnaplistEditor.h"
+#include "StartView.h"
+#include "VehicleInfoView.h"
+#include "VehicleSelectionPane.h"
+#include "ViewPane.h"
+#include "ViewPaneHost.h"
+
+#include "obdcore/ObdRecord.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace obdcontrol {
+
+// What the view host needs of the control.
+class IViewHostOwner {
+public:
+    // The window the panes are children of; null before it exists.
+    virtual HWND Window() const = 0;
+    // What the panes ask of the control.
+    virtual IViewPaneHost& PaneHost() = 0;
+
+protected:
+    ~IViewHostOwner() = default;
+};
+
+// A data context: the configuration, data view and data set of the
+// acquisition that runs, or of the data shown.
+struct ViewContext {
+    const CSnaplistConfigBase* config = nullptr;
+    CDataViewFrame* view = nullptr;
+    CNamedDataSet* holder = nullptr;
+    CObdDataSet* set = nullptr;
+};
+
+class CViewHost {
+public:
+    explicit CViewHost(IViewHostOwner& owner) : owner_(owner) {}
+    CViewHost(const CViewHost&) = delete;
+    CViewHost& operator=(const CViewHost&) = delete;
+
+    // The view objects; null when they do not exist.
+    CVehicleSelectionPane* Selection() const { return selection_.get(); }
+    CStartView* StartView() const { return start_.get(); }
+    CDataViewFrame* HealthFrame() const { return healthFrame_.get(); }
+    CDataViewFrame* SnaplistFrame() const { return snaplistFrame_.get(); }
+    CVehicleInfoView* InfoView() const { return infoView_.get(); }
+    CSnaplistEditor* Editor() const { return editor_.get(); }
+
+    // New view objects (an existing one of the kind is replaced); their
+    // windows are created when they are opened.
+    CVehicleSelectionPane& CreateSelection();
+    CStartView& CreateStartView();
+    CDataViewFrame& CreateHealthFrame();
+    CDataViewFrame& CreateSnaplistFrame();
+    CVehicleInfoView& CreateInfoView(CEcuList& ecus, CVehicleInfoColumnLayout& layout, bool live);
+    // The snaplist editor, created when there is none.
+    CSnaplistEditor& EnsureEditor();
+
+    // The view shown now and its kind (0 none, 1 vehicle selection, 2 start,
+    // 3 vehicle health, 4 snaplist data, 5 vehicle information, 6 editor).
+    CViewPane* Current() const { return current_; }
+    LONG CurrentKind() const { return currentKind_; }
+    void SetCurrent(CViewPane* view, LONG kind) {
+        current_ = view;
+        currentKind_ = kind;
+    }
+    void ClearCurrent() { SetCurrent(nullptr, 0); }
+
+    // The acquisition's and the shown data contexts.
+    ViewContext& Active() { return active_; }
+    const ViewContext& Active() const { return active_; }
+    ViewContext& Shown() { return shown_; }
+    const ViewContext& Shown() const { return shown_; }
+    void ClearContexts() { active_ = shown_ = ViewContext{}; }
+
+    // The way from the vehicle selection view to the shown view.
+    const std::vector<std::int32_t>& NavigationPath() const { return navigationPath_; }
+    void SetNavigationPath(std::vector<std::int32_t> path) { navigationPath_ = std::move(path); }
+
+    // Creates the pane's window when the control has one, shows it and has
+    // the control lay it out.
+    void Open(CPaneWindow& view, bool statusTexts, bool focus);
+    // Shows a pane that was hidden and gives it the focus.
+    void ShowAgain(CPaneWindow& view);
+    static void Hide(const CViewPane* view);
+
+    void DestroySelection();
+    void DestroyStartView();
+    void DestroyEditor();
+    void DestroyInfoView();
+    // Also forgets the shown context, which was the health frame's.
+    void DestroyHealthFrame();
+    void DestroySnaplistFrame();
+
+private:
+    // No context, and not the current view, may name a view that goes away.
+    void Forget(const CViewPane* view);
+    void PostLayout() const;
+
+    IViewHostOwner& owner_;
+    std::unique_ptr<CVehicleSelectionPane> selection_;
+    std::unique_ptr<CStartView> start_;
+    std::unique_ptr<CDataViewFrame> healthFrame_;
+    std::unique_ptr<CDataViewFrame> snaplistFrame_;
+    std::unique_ptr<CVehicleInfoView> infoView_;
+    std::unique_ptr<CSnaplistEditor> editor_;
+    CViewPane* current_ = nullptr;
+    LONG currentKind_ = 0;
+    ViewContext active_;
+    ViewContext shown_;
+    std::vector<std::int32_t> navigationPath_;
+};
+
+} // namespace obdcontrol
