@@ -8,6 +8,8 @@
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 
+#include "kvcom/UniqueHandle.h"
+
 int CImgKelvarinDoc::ImageKindOf(const CString& path) {
     static const struct {
         const char* ext;
@@ -34,10 +36,15 @@ BOOL CImgKelvarinDoc::OnNewDocument() {
 }
 
 BOOL CImgKelvarinDoc::OnOpenDocument(LPCTSTR path) {
-    // The view's control loads the picture; the framework only makes sure
-    // the file can be read.
-    if (!CDocument::OnOpenDocument(path))
+    // The view's control loads the picture. A file that cannot be read opens
+    // nothing and says nothing here: the caller tells the user.
+    kvcom::unique_handle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return FALSE;
+    file.reset();
+    DeleteContents();
+    SetModifiedFlag(FALSE);
     m_nImageKind = ImageKindOf(path);
     return TRUE;
 }
