@@ -4,6 +4,8 @@
 #include "style/ReportDrawing.h"
 #include "style/StylePresets.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,34 +13,23 @@ namespace {
 constexpr int kTextLeft = 40;
 constexpr int kPictureLeft = 10;
 
-struct GdiObject {
-    HGDIOBJ handle;
-    explicit GdiObject(HGDIOBJ h) : handle(h) {}
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    ~GdiObject() {
-        if (handle)
-            ::DeleteObject(handle);
-    }
-};
-
 void DrawPicture(HDC dc, const RECT& client, bool wide) {
-    GdiObject bitmap(::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(IDB_DIAGNOSTICS_BANNER)));
-    if (!bitmap.handle)
+    kvcom::unique_hbitmap bitmap(
+        ::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(IDB_DIAGNOSTICS_BANNER)));
+    if (!bitmap)
         return;
     BITMAP info{};
-    ::GetObject(bitmap.handle, sizeof info, &info);
+    ::GetObject(bitmap.get(), sizeof info, &info);
     const int width = client.right - client.left, height = client.bottom - client.top;
     const int x = wide ? kPictureLeft : (width - info.bmWidth) / 2;
     const int y = info.bmHeight > height ? 0 : (height - info.bmHeight) / 2;
-    HDC memory = ::CreateCompatibleDC(dc);
+    kvcom::unique_hdc memory(::CreateCompatibleDC(dc));
     if (!memory)
         return;
-    HGDIOBJ old = ::SelectObject(memory, bitmap.handle);
+    HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
     ::BitBlt(dc, client.left + x, client.top + y, info.bmWidth,
-             std::min<int>(info.bmHeight, height), memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
+             std::min<int>(info.bmHeight, height), memory.get(), 0, 0, SRCCOPY);
+    ::SelectObject(memory.get(), old);
 }
 
 } // namespace
@@ -48,18 +39,18 @@ bool CDiagnosticsBanner::ShowsText(int width) {
 }
 
 void CDiagnosticsBanner::Draw(HDC dc, const RECT& client) {
-    GdiObject brush(::CreateSolidBrush(GetBannerBackColor()));
-    ::FillRect(dc, &client, static_cast<HBRUSH>(brush.handle));
+    kvcom::unique_hbrush brush(::CreateSolidBrush(GetBannerBackColor()));
+    ::FillRect(dc, &client, brush.get());
     const bool wide = ShowsText(client.right - client.left);
     DrawPicture(dc, client, wide);
     if (!wide)
         return;
     LOGFONT description{};
     FillBannerFont(description);
-    GdiObject font(::CreateFontIndirect(&description));
+    kvcom::unique_hfont font(::CreateFontIndirect(&description));
     const int mode = ::SetBkMode(dc, TRANSPARENT);
     const COLORREF color = ::SetTextColor(dc, GetBannerTextColor());
-    HGDIOBJ oldFont = ::SelectObject(dc, font.handle);
+    HGDIOBJ oldFont = ::SelectObject(dc, font.get());
     CString text;
     text.LoadString(IDS_DIAGNOSTICS_BANNER_TEXT);
     CDC wrapper(dc);

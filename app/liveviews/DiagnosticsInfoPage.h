@@ -148,5 +148,4 @@ private:
     void OnNewMemo();
     LRESULT OnFileMemo(WPARAM, LPARAM);
     std::unique_ptr<CNotepaneDlg> m_memo;
-    bool m_bMemoMapped = false;
 };

@@ -83,10 +83,6 @@ void CDiagnosticsInfoPage::ImportRecords() {
 void CDiagnosticsInfoPage::OnNewMemo() {
     if (!m_hWnd)
         return;
-    if (!m_bMemoMapped) {
-        MapMessage(CNotepaneDlg::kFileMemoMessage, &CDiagnosticsInfoPage::OnFileMemo);
-        m_bMemoMapped = true;
-    }
     if (!m_memo)
         m_memo = std::make_unique<CNotepaneDlg>(this);
     CKelvarinSettings* settings = GetAppSettings();

@@ -9,6 +9,7 @@
 #include "resource.h"
 #include "style/StylePresets.h"
 
+#include "kvcom/UniqueHandle.h"
 #include "kvui/CMenu.h"
 
 #include <windowsx.h>
@@ -25,20 +26,16 @@ void InvertBand(HWND wnd, const CRect& band) {
     if (band.IsRectEmpty())
         return;
     static const WORD pattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
-    HBITMAP bitmap = ::CreateBitmap(8, 8, 1, 1, pattern);
-    HBRUSH brush = bitmap ? ::CreatePatternBrush(bitmap) : nullptr;
+    kvcom::unique_hbitmap bitmap(::CreateBitmap(8, 8, 1, 1, pattern));
+    kvcom::unique_hbrush brush(bitmap ? ::CreatePatternBrush(bitmap.get()) : nullptr);
     HDC dc = ::GetDCEx(wnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
     if (dc && brush) {
-        HGDIOBJ old = ::SelectObject(dc, brush);
+        HGDIOBJ old = ::SelectObject(dc, brush.get());
         ::PatBlt(dc, band.left, band.top, band.Width(), band.Height(), PATINVERT);
         ::SelectObject(dc, old);
     }
     if (dc)
         ::ReleaseDC(wnd, dc);
-    if (brush)
-        ::DeleteObject(brush);
-    if (bitmap)
-        ::DeleteObject(bitmap);
 }
 
 } // namespace
@@ -53,6 +50,7 @@ void CDiagnosticsInfoPage::MapLayoutMessages() {
     MapMessage(WM_LBUTTONDOWN, &CDiagnosticsInfoPage::OnLeftButtonDown);
     MapMessage(WM_LBUTTONUP, &CDiagnosticsInfoPage::OnLeftButtonUp);
     MapMessage(WM_SETFOCUS, &CDiagnosticsInfoPage::OnSetFocusMessage);
+    MapMessage(CNotepaneDlg::kFileMemoMessage, &CDiagnosticsInfoPage::OnFileMemo);
     MapCommand(ID_DATA_MEMO, &CDiagnosticsInfoPage::OnNewMemoCommand);
     MapCommand(ID_VIEW_RECORDLIST, &CDiagnosticsInfoPage::OnToggleList);
     MapCommand(ID_VIEW_RECORDNOTES, &CDiagnosticsInfoPage::OnToggleNotes);
