@@ -57,7 +57,7 @@ void CAppMsg::onReply(std::span<const std::uint8_t> reply) noexcept {
     try {
         reply_.emplace(reply.begin(), reply.end());
     } catch (...) {
-        raiseError(E_OUTOFMEMORY);
+        raiseError(RESULT_FROM_CAUGHT_EXCEPTION());
     }
 }
 

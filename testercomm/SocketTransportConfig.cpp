@@ -121,7 +121,7 @@ bool CSocketTransportConfig::takeAnswers(SOCKET s, unsigned long own, HRESULT& r
         try {
             listeners_.emplace_back(text);
         } catch (...) {
-            result = E_OUTOFMEMORY;
+            result = RESULT_FROM_CAUGHT_EXCEPTION();
             return false;
         }
         answered = true;
@@ -131,10 +131,8 @@ bool CSocketTransportConfig::takeAnswers(SOCKET s, unsigned long own, HRESULT& r
 STDMETHODIMP CSocketTransportConfig::QueryListeners(long lTimeout, short* nListeners) {
     listeners_.clear();
     SOCKET s = INVALID_SOCKET;
-    HRESULT hr = discovery::openGroupSocket(s);
-    if (FAILED(hr))
-        return hr;
-    hr = discovery::sendToGroup(s, discovery::kProbe, discovery::kProbeSize);
+    RETURN_IF_FAILED(discovery::openGroupSocket(s));
+    HRESULT hr = discovery::sendToGroup(s, discovery::kProbe, discovery::kProbeSize);
     if (FAILED(hr) || lTimeout == 0) {
         closesocket(s);
         return hr;

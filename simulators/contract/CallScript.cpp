@@ -1,6 +1,8 @@
 #include "CallScript.h"
 
 #include "kvcom/ErrorInfo.h"
+#include "kvcom/Result.h"
+#include "kvcom/UniqueHandle.h"
 #include "kvcom/StreamIo.h"
 
 namespace kvcontractsim {
@@ -22,17 +24,15 @@ HRESULT writeText(IStream* stream, const std::wstring& text) noexcept {
 HRESULT CallScript::enter(const wchar_t* name) noexcept {
     try {
         return act(name, name, true);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 HRESULT CallScript::enter(const wchar_t* name, const std::wstring& detail) noexcept {
     try {
         return act(std::wstring(name) + L" " + detail, name, true);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 // The replayed call is in the list already; the log file, just read with
@@ -40,9 +40,8 @@ HRESULT CallScript::enter(const wchar_t* name, const std::wstring& detail) noexc
 HRESULT CallScript::replay(const wchar_t* name) noexcept {
     try {
         return act(name, name, false);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 HRESULT CallScript::act(const std::wstring& logged, const std::wstring& name, bool log) noexcept {
@@ -67,17 +66,15 @@ HRESULT CallScript::act(const std::wstring& logged, const std::wstring& name, bo
         }
         endThread = modesActive_ && modes_.threadEnds.count(name) != 0;
         logPath = modes_.logFile;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
     // Outside the lock: the log file, then the mode.
     if (!logPath.empty())
         appendToLogFile(logPath, logged + L"\t" + std::to_wstring(GetCurrentThreadId()));
     if (hang) {
-        HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, releaseEvent.c_str());
+        const kvcom::unique_handle release(OpenEventW(SYNCHRONIZE, FALSE, releaseEvent.c_str()));
         if (release) {
-            WaitForSingleObject(release, kLongestHang);
-            CloseHandle(release);
+            WaitForSingleObject(release.get(), kLongestHang);
         } else {
             Sleep(kLongestHang); // nothing to wait on: block for the longest time
         }
@@ -91,17 +88,17 @@ HRESULT CallScript::act(const std::wstring& logged, const std::wstring& name, bo
 
 void CallScript::appendToLogFile(const std::wstring& path,
                                  const std::wstring& line) const noexcept {
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const kvcom::unique_handle file(CreateFileW(path.c_str(), FILE_APPEND_DATA,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return;
     std::string bytes;
     for (wchar_t c : line)
         bytes.push_back(c < 128 ? static_cast<char>(c) : '?');
     bytes += "\r\n";
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 HRESULT CallScript::failureOf(const wchar_t* name) const noexcept {
@@ -112,9 +109,8 @@ HRESULT CallScript::failureOf(const wchar_t* name) const noexcept {
             return found->second.hr;
         const auto found = failures_.find(name);
         return found == failures_.end() ? S_OK : found->second;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 void CallScript::setFailure(const std::wstring& name, HRESULT hr) {
@@ -169,86 +165,65 @@ HRESULT CallScript::saveModes(IStream* stream) const noexcept {
             kvcom::CriticalSectionLock guard(lock_);
             modes = modes_;
         }
-        HRESULT hr = kvcom::writeValue(stream, kModesMagic);
-        if (FAILED(hr))
-            return hr;
-        if (FAILED(hr = kvcom::writeValue(stream, static_cast<ULONG>(modes.failures.size()))))
-            return hr;
+        RETURN_IF_FAILED(kvcom::writeValue(stream, kModesMagic));
+        RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(modes.failures.size())));
         for (const auto& [name, failure] : modes.failures) {
-            if (FAILED(hr = writeText(stream, name)) ||
-                FAILED(hr = kvcom::writeValue(stream, static_cast<LONG>(failure.hr))) ||
-                FAILED(hr = writeText(stream, failure.text)))
-                return hr;
+            RETURN_IF_FAILED(writeText(stream, name));
+            RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<LONG>(failure.hr)));
+            RETURN_IF_FAILED(writeText(stream, failure.text));
         }
-        if (FAILED(hr = kvcom::writeValue(stream, static_cast<ULONG>(modes.hangs.size()))))
-            return hr;
-        for (const auto& [name, release] : modes.hangs)
-            if (FAILED(hr = writeText(stream, name)) || FAILED(hr = writeText(stream, release)))
-                return hr;
-        if (FAILED(hr = kvcom::writeValue(stream, static_cast<ULONG>(modes.threadEnds.size()))))
-            return hr;
+        RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(modes.hangs.size())));
+        for (const auto& [name, release] : modes.hangs) {
+            RETURN_IF_FAILED(writeText(stream, name));
+            RETURN_IF_FAILED(writeText(stream, release));
+        }
+        RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(modes.threadEnds.size())));
         for (const auto& name : modes.threadEnds)
-            if (FAILED(hr = writeText(stream, name)))
-                return hr;
+            RETURN_IF_FAILED(writeText(stream, name));
         return writeText(stream, modes.logFile);
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 HRESULT CallScript::loadModes(IStream* stream) noexcept {
     try {
         Modes modes;
         DWORD magic = 0;
-        HRESULT hr = kvcom::readValue(stream, magic);
-        if (FAILED(hr))
-            return hr;
-        if (magic != kModesMagic)
-            return STG_E_INVALIDHEADER;
+        RETURN_IF_FAILED(kvcom::readValue(stream, magic));
+        RETURN_HR_IF(STG_E_INVALIDHEADER, magic != kModesMagic);
         ULONG count = 0;
-        if (FAILED(hr = kvcom::readValue(stream, count)))
-            return hr;
-        if (count > kMaxEntries)
-            return STG_E_INVALIDHEADER;
+        RETURN_IF_FAILED(kvcom::readValue(stream, count));
+        RETURN_HR_IF(STG_E_INVALIDHEADER, count > kMaxEntries);
         for (ULONG i = 0; i < count; ++i) {
             std::wstring name, text;
             LONG code = 0;
-            if (FAILED(hr = kvcom::readString(stream, name, kMaxName)) ||
-                FAILED(hr = kvcom::readValue(stream, code)) ||
-                FAILED(hr = kvcom::readString(stream, text, kMaxName)))
-                return hr;
+            RETURN_IF_FAILED(kvcom::readString(stream, name, kMaxName));
+            RETURN_IF_FAILED(kvcom::readValue(stream, code));
+            RETURN_IF_FAILED(kvcom::readString(stream, text, kMaxName));
             modes.failures[name] = Failure{static_cast<HRESULT>(code), text};
         }
-        if (FAILED(hr = kvcom::readValue(stream, count)))
-            return hr;
-        if (count > kMaxEntries)
-            return STG_E_INVALIDHEADER;
+        RETURN_IF_FAILED(kvcom::readValue(stream, count));
+        RETURN_HR_IF(STG_E_INVALIDHEADER, count > kMaxEntries);
         for (ULONG i = 0; i < count; ++i) {
             std::wstring name, release;
-            if (FAILED(hr = kvcom::readString(stream, name, kMaxName)) ||
-                FAILED(hr = kvcom::readString(stream, release, kMaxName)))
-                return hr;
+            RETURN_IF_FAILED(kvcom::readString(stream, name, kMaxName));
+            RETURN_IF_FAILED(kvcom::readString(stream, release, kMaxName));
             modes.hangs[name] = release;
         }
-        if (FAILED(hr = kvcom::readValue(stream, count)))
-            return hr;
-        if (count > kMaxEntries)
-            return STG_E_INVALIDHEADER;
+        RETURN_IF_FAILED(kvcom::readValue(stream, count));
+        RETURN_HR_IF(STG_E_INVALIDHEADER, count > kMaxEntries);
         for (ULONG i = 0; i < count; ++i) {
             std::wstring name;
-            if (FAILED(hr = kvcom::readString(stream, name, kMaxName)))
-                return hr;
+            RETURN_IF_FAILED(kvcom::readString(stream, name, kMaxName));
             modes.threadEnds.insert(name);
         }
-        if (FAILED(hr = kvcom::readString(stream, modes.logFile, kMaxName)))
-            return hr;
+        RETURN_IF_FAILED(kvcom::readString(stream, modes.logFile, kMaxName));
         kvcom::CriticalSectionLock guard(lock_);
         modes_ = std::move(modes);
         modesActive_ = true;
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 void CallScript::clear() noexcept {

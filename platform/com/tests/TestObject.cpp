@@ -137,7 +137,7 @@ STDMETHODIMP TestObject::FireFromWorker(LONG count) {
             try {
                 hr = fireTicks(count);
             } catch (...) {
-                hr = E_OUTOFMEMORY;
+                hr = RESULT_FROM_CAUGHT_EXCEPTION();
             }
         });
         worker.join();

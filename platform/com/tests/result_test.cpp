@@ -32,6 +32,17 @@ template <class F> HRESULT guarded(F f) {
     CATCH_RETURN()
 }
 
+// The same mapping where the catch block keeps the code to undo something first.
+template <class F> HRESULT stored(F f) {
+    HRESULT hr = S_OK;
+    try {
+        f();
+    } catch (...) {
+        hr = RESULT_FROM_CAUGHT_EXCEPTION();
+    }
+    return hr;
+}
+
 TEST(ResultMacros, FailedCallsReturnTheirOwnCodeAndSuccessesContinue) {
     int reached = 0;
     EXPECT_EQ(Hr{E_ACCESSDENIED}, Hr{passThrough(E_ACCESSDENIED, &reached)});
@@ -74,6 +85,30 @@ TEST(ResultMacros, ExceptionsAreMappedHonestly) {
                   throw std::system_error(ERROR_FILE_NOT_FOUND, std::system_category());
               })});
     EXPECT_EQ(Hr{S_OK}, Hr{guarded([] {})});
+}
+
+TEST(ResultMacros, AStoredCaughtExceptionIsMappedAsAtTheBoundary) {
+    struct Case {
+        const char* what;
+        void (*raise)();
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); }, E_OUTOFMEMORY},
+        {"invalid_argument", [] { throw std::invalid_argument("x"); }, E_INVALIDARG},
+        {"out_of_range", [] { throw std::out_of_range("x"); }, E_BOUNDS},
+        {"runtime_error", [] { throw std::runtime_error("x"); }, E_FAIL},
+        {"not an exception class", [] { throw 42; }, E_UNEXPECTED},
+        {"_com_error", [] { throw _com_error(static_cast<HRESULT>(0x80040203)); },
+         static_cast<HRESULT>(0x80040203)},
+        {"system_error",
+         [] { throw std::system_error(ERROR_FILE_NOT_FOUND, std::system_category()); },
+         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hr{c.expected}, Hr{stored(c.raise)}) << c.what;
+        EXPECT_EQ(Hr{guarded(c.raise)}, Hr{stored(c.raise)}) << c.what;
+    }
 }
 
 } // namespace

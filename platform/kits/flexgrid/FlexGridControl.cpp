@@ -4,6 +4,7 @@
 
 #include "kvcom/Bstr.h"
 #include "kvcom/ErrorInfo.h"
+#include "kvcom/Result.h"
 
 #include <algorithm>
 #include <new>
@@ -41,11 +42,8 @@ VARIANT_BOOL Vb(bool b) {
 template <class F> HRESULT Guarded(F f) noexcept {
     try {
         return f();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED;
     }
+    CATCH_RETURN()
 }
 
 } // namespace

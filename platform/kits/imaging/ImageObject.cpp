@@ -2,6 +2,9 @@
 
 #include "ControlWindow.h"
 
+#include "kvcom/Result.h"
+#include "kvcom/UniqueHandle.h"
+
 #include <cstring>
 
 namespace kvkits {
@@ -59,7 +62,8 @@ STDMETHODIMP ImageObject::CreateControlWindow(HWND parent, long x, long y, long 
     if (window_)
         return S_FALSE;
     window_ = createControlWindow(this, parent, x, y, width, height, visible_ != 0);
-    return window_ ? S_OK : HRESULT_FROM_WIN32(GetLastError());
+    RETURN_LAST_ERROR_IF_NULL(window_);
+    return S_OK;
 }
 
 STDMETHODIMP ImageObject::GetWindowHandle(HWND* window) {
@@ -130,9 +134,8 @@ STDMETHODIMP ImageObject::put_FileName(BSTR path) {
         long code = decodeFile(fileName_.c_str(), loaded);
         finishLoad(code, std::move(loaded));
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP ImageObject::get_FileName(BSTR* path) {
@@ -150,9 +153,8 @@ STDMETHODIMP ImageObject::LoadFromMemory(const BYTE* data, long size) {
         long code = size > 0 ? decodeMemory(data, DWORD(size), loaded) : long(kImagReadError);
         finishLoad(code, std::move(loaded));
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP ImageObject::LoadFromBuffer(HGLOBAL image) {
@@ -199,7 +201,7 @@ STDMETHODIMP ImageObject::SetDIB(HGLOBAL packedDib) {
         Picture loaded;
         finishLoad(decodeMemory(file.data(), DWORD(file.size()), loaded), std::move(loaded));
     } catch (...) {
-        hr = E_OUTOFMEMORY;
+        hr = RESULT_FROM_CAUGHT_EXCEPTION();
     }
     GlobalUnlock(packedDib);
     return hr;
@@ -213,10 +215,10 @@ STDMETHODIMP ImageObject::CopyDIB(HGLOBAL* packedDib) {
         return E_FAIL;
     const UINT stride = picture_.stride();
     const SIZE_T bitsSize = SIZE_T(stride) * picture_.height;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + bitsSize);
-    if (!block)
-        return E_OUTOFMEMORY;
-    BYTE* out = static_cast<BYTE*>(GlobalLock(block));
+    kvcom::unique_hglobal block(GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + bitsSize));
+    RETURN_IF_NULL_ALLOC(block.get());
+    BYTE* out = static_cast<BYTE*>(GlobalLock(block.get()));
+    RETURN_LAST_ERROR_IF_NULL(out);
     BITMAPINFOHEADER info{};
     info.biSize = sizeof(info);
     info.biWidth = LONG(picture_.width);
@@ -229,8 +231,8 @@ STDMETHODIMP ImageObject::CopyDIB(HGLOBAL* packedDib) {
     for (UINT row = 0; row < picture_.height; ++row)
         memcpy(out + sizeof(info) + SIZE_T(picture_.height - 1 - row) * stride,
                picture_.bits.data() + SIZE_T(row) * stride, stride);
-    GlobalUnlock(block);
-    *packedDib = block;
+    GlobalUnlock(block.get());
+    *packedDib = block.release();
     return S_OK;
 }
 
@@ -259,9 +261,8 @@ STDMETHODIMP ImageObject::put_SaveFileName(BSTR path) {
     try {
         saveFileName_ = path ? path : L"";
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP ImageObject::put_SaveFileType(long type) {
@@ -290,20 +291,19 @@ STDMETHODIMP ImageObject::SaveImage() {
     try {
         if (saveToBuffer_) {
             releaseSaveBuffer();
-            lastError_ = encodeToMemory(picture_, saveType_, &saveBuffer_);
+            lastError_ = encodeToMemory(picture_, saveType_, saveBuffer_.put());
         } else {
             lastError_ = encodeToFile(picture_, saveType_, saveFileName_.c_str());
         }
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
     }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP ImageObject::GetSaveBuffer(HGLOBAL* buffer) {
     if (!buffer)
         return E_POINTER;
-    *buffer = saveBuffer_;
+    *buffer = saveBuffer_.get(); // still ours: FreeSaveBuffer or the next save frees it
     return saveBuffer_ ? S_OK : E_FAIL;
 }
 
@@ -313,9 +313,7 @@ STDMETHODIMP ImageObject::FreeSaveBuffer() {
 }
 
 void ImageObject::releaseSaveBuffer() {
-    if (saveBuffer_)
-        GlobalFree(saveBuffer_);
-    saveBuffer_ = nullptr;
+    saveBuffer_.reset();
 }
 
 void ImageObject::paint(HDC dc, const RECT& client) const {

@@ -7,6 +7,7 @@
 #include "kvkits/ImagingKit.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ComPtr.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <string>
 #include <utility>
@@ -83,7 +84,7 @@ private:
     long saveType_ = kSaveBmp;
     long saveToBuffer_ = 0;
     long saveMultiPage_ = 0;
-    HGLOBAL saveBuffer_ = nullptr;
+    kvcom::unique_hglobal saveBuffer_;
     long display_[3] = {};
     long print_[4] = {}; // left, top, width, height in twips
     long visible_ = -1;

@@ -2,6 +2,7 @@
 
 #include "kvkits/ImagingKit.h"
 #include "kvcom/ComPtr.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <shlwapi.h>
 
@@ -213,26 +214,27 @@ long encodeToFile(const Picture& picture, long saveType, const wchar_t* path) {
     if (!containerForSaveType(type))
         return kImagNotSupported;
     // Encode into memory first so a failing encoder leaves no half-written file.
-    HGLOBAL buffer = nullptr;
-    long code = encodeToMemory(picture, type, &buffer);
+    kvcom::unique_hglobal buffer;
+    long code = encodeToMemory(picture, type, buffer.put());
     if (code != kImagOk)
         return code;
-    SIZE_T size = GlobalSize(buffer);
-    const void* bytes = GlobalLock(buffer);
-    HANDLE file =
-        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    SIZE_T size = GlobalSize(buffer.get());
+    const void* bytes = GlobalLock(buffer.get());
+    if (!bytes)
+        return kImagWriteError;
+    kvcom::unique_handle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         code = kImagCannotOpenFile;
     } else {
         DWORD written = 0;
-        if (!WriteFile(file, bytes, DWORD(size), &written, nullptr) || written != size)
+        if (!WriteFile(file.get(), bytes, DWORD(size), &written, nullptr) || written != size)
             code = kImagWriteError;
-        CloseHandle(file);
+        file.reset();
         if (code != kImagOk)
             DeleteFileW(path);
     }
-    GlobalUnlock(buffer);
-    GlobalFree(buffer);
+    GlobalUnlock(buffer.get());
     return code;
 }
 
@@ -252,20 +254,18 @@ long encodeToMemory(const Picture& picture, long saveType, HGLOBAL* buffer) {
         return kImagWriteError;
     // Copy out at the exact size: the stream's block may be larger.
     SIZE_T size = SIZE_T(stat.cbSize.QuadPart);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+    kvcom::unique_hglobal copy(GlobalAlloc(GMEM_MOVEABLE, size ? size : 1));
     if (!copy)
         return kImagWriteError;
     const void* from = GlobalLock(source);
-    void* to = GlobalLock(copy);
+    void* to = GlobalLock(copy.get());
     if (from && to)
         memcpy(to, from, size);
-    GlobalUnlock(copy);
+    GlobalUnlock(copy.get());
     GlobalUnlock(source);
-    if (!from || !to) {
-        GlobalFree(copy);
+    if (!from || !to)
         return kImagWriteError;
-    }
-    *buffer = copy;
+    *buffer = copy.release();
     return kImagOk;
 }
 

@@ -51,6 +51,10 @@ HRESULT caught_exception(const char* file, int line) noexcept;
 
 #define RETURN_LAST_ERROR_IF_NULL(ptr) RETURN_LAST_ERROR_IF((ptr) == nullptr)
 
+// The HRESULT for the exception being handled, logged like the macros above;
+// for a catch block that must still undo something before it returns.
+#define RESULT_FROM_CAUGHT_EXCEPTION() ::kvcom::detail::caught_exception(__FILE__, __LINE__)
+
 // Closes a try block at a COM boundary: no exception gets past it.
 #define CATCH_RETURN()                                                                             \
     catch (...) {                                                                                  \
