@@ -9,16 +9,39 @@
 #include <oleauto.h>
 
 #include "kvcom/Bstr.h"
+#include "kvcom/Result.h"
 #include "kvcom/Variant.h"
 
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <new>
 #include <type_traits>
 #include <vector>
 
 namespace kvcom {
+
+namespace detail {
+
+// Runs read(data) while the array's data is locked and unlocks it whatever
+// happens; an exception becomes its HRESULT, and a failure leaves out empty.
+template <class Out, class Read>
+HRESULT ReadLockedData(SAFEARRAY* array, Out& out, Read read) noexcept {
+    void* raw = nullptr;
+    HRESULT hr = ::SafeArrayAccessData(array, &raw);
+    if (FAILED(hr))
+        return hr;
+    try {
+        hr = read(static_cast<const BYTE*>(raw));
+    } catch (...) {
+        hr = RESULT_FROM_CAUGHT_EXCEPTION();
+    }
+    ::SafeArrayUnaccessData(array);
+    if (FAILED(hr))
+        out.clear();
+    return hr;
+}
+
+} // namespace detail
 
 // S_OK with the elements from the lower to the upper bound (none for an empty
 // array). E_INVALIDARG for no array, another count of dimensions, another
@@ -46,21 +69,11 @@ HRESULT ReadSafeArray(SAFEARRAY* array, std::initializer_list<VARTYPE> accepted,
     const LONGLONG count = static_cast<LONGLONG>(upper) - lower + 1;
     if (count <= 0)
         return S_OK;
-    void* raw = nullptr;
-    HRESULT hr = ::SafeArrayAccessData(array, &raw);
-    if (FAILED(hr))
-        return hr;
-    const T* first = static_cast<const T*>(raw);
-    try {
+    return detail::ReadLockedData(array, out, [&](const BYTE* data) -> HRESULT {
+        const T* first = reinterpret_cast<const T*>(data);
         out.assign(first, first + count);
-        hr = S_OK;
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
-    } catch (...) {
-        hr = E_UNEXPECTED;
-    }
-    ::SafeArrayUnaccessData(array);
-    return hr;
+        return S_OK;
+    });
 }
 
 // An element of an array of integers or of VARIANTs.
@@ -147,20 +160,15 @@ inline HRESULT ReadSafeArray(SAFEARRAY* array, std::vector<SafeArrayElement>& ou
     }
     if (count == 0)
         return S_OK;
-    void* raw = nullptr;
-    HRESULT hr = ::SafeArrayAccessData(array, &raw);
-    if (FAILED(hr))
-        return hr;
-    try {
+    return detail::ReadLockedData(array, out, [&](const BYTE* at) -> HRESULT {
         out.resize(static_cast<std::size_t>(count));
-        const BYTE* at = static_cast<const BYTE*>(raw);
         for (SafeArrayElement& e : out) {
             if (vt == VT_VARIANT) {
                 e.isVariant = true;
-                hr = ::VariantCopy(e.variant.get(),
-                                   const_cast<VARIANT*>(reinterpret_cast<const VARIANT*>(at)));
+                const HRESULT hr = ::VariantCopy(
+                    e.variant.get(), const_cast<VARIANT*>(reinterpret_cast<const VARIANT*>(at)));
                 if (FAILED(hr))
-                    break;
+                    return hr;
             } else if (width == 1) {
                 e.number = isSigned ? static_cast<std::int64_t>(static_cast<std::int8_t>(*at))
                                     : static_cast<std::int64_t>(*at);
@@ -177,15 +185,8 @@ inline HRESULT ReadSafeArray(SAFEARRAY* array, std::vector<SafeArrayElement>& ou
             }
             at += width;
         }
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
-    } catch (...) {
-        hr = E_UNEXPECTED;
-    }
-    ::SafeArrayUnaccessData(array);
-    if (FAILED(hr))
-        out.clear();
-    return hr;
+        return S_OK;
+    });
 }
 
 // S_OK with a copy of each BSTR element (a null one stays null). E_INVALIDARG
@@ -202,29 +203,18 @@ inline HRESULT ReadSafeArray(SAFEARRAY* array, std::vector<unique_bstr>& out) no
         return E_INVALIDARG;
     if (count == 0)
         return S_OK;
-    void* raw = nullptr;
-    HRESULT hr = ::SafeArrayAccessData(array, &raw);
-    if (FAILED(hr))
-        return hr;
-    try {
+    return detail::ReadLockedData(array, out, [&](const BYTE* data) -> HRESULT {
         out.reserve(static_cast<std::size_t>(count));
-        const BSTR* first = static_cast<const BSTR*>(raw);
-        for (LONGLONG i = 0; i < count && SUCCEEDED(hr); ++i) {
+        const BSTR* first = reinterpret_cast<const BSTR*>(data);
+        for (LONGLONG i = 0; i < count; ++i) {
             const BSTR s = first[i];
             out.push_back(s ? unique_bstr::adopt(::SysAllocStringLen(s, ::SysStringLen(s)))
                             : unique_bstr());
             if (s && !out.back().get())
-                hr = E_OUTOFMEMORY;
+                return E_OUTOFMEMORY;
         }
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
-    } catch (...) {
-        hr = E_UNEXPECTED;
-    }
-    ::SafeArrayUnaccessData(array);
-    if (FAILED(hr))
-        out.clear();
-    return hr;
+        return S_OK;
+    });
 }
 
 } // namespace kvcom
