@@ -53,7 +53,7 @@ void CQM8800Controller::FinalRelease() {
     link_->events.Detach();
     if (engine_) {
         engine_->Quit();
-        CWorkerThread::Dispose(std::move(engine_), kWorkerCloseMs);
+        kvthreads::CWorkerThread::Dispose(std::move(engine_), kWorkerCloseMs);
     }
 }
 

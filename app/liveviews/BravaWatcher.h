@@ -15,7 +15,7 @@
 // To the Brava B5 frame: the watcher saw the program's window (no data).
 inline constexpr UINT WM_KV_BRAVA_WINDOW_FOUND = WM_APP + 49;
 
-class CBravaWatcher : public qm8800::CWorkerThread {
+class CBravaWatcher : public kvthreads::CWorkerThread {
 public:
     // The pause between two looks; short enough to follow the program's
     // start, long enough to leave the processor to it.

@@ -38,7 +38,7 @@ int CLiveBrava_B5ChildFrame::LaunchOutsideTester() {
             m_watcher = std::move(watcher);
             return 0;
         }
-        qm8800::CWorkerThread::Dispose(std::move(watcher), kWatcherCloseMs);
+        kvthreads::CWorkerThread::Dispose(std::move(watcher), kWatcherCloseMs);
         StopOutsideTester();
     }
     Warn(IDS_BRAVA_NOT_STARTED);
@@ -104,7 +104,7 @@ void CLiveBrava_B5ChildFrame::FitOutsideWindow() {
 void CLiveBrava_B5ChildFrame::StopOutsideTester() {
     // The watcher first: it must not report the end that closing causes.
     if (m_watcher)
-        qm8800::CWorkerThread::Dispose(std::move(m_watcher), kWatcherCloseMs);
+        kvthreads::CWorkerThread::Dispose(std::move(m_watcher), kWatcherCloseMs);
     if (!m_process)
         return;
     if (::WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT) {

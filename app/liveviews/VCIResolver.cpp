@@ -91,7 +91,7 @@ BOOL CFVCIResolver::Start(LPCSTR request) {
         // No thread: no outcome comes.
         worker->SetOwner(nullptr);
         worker->EndResolving();
-        qm8800::CWorkerThread::Dispose(std::move(worker), kCloseWaitMs);
+        kvthreads::CWorkerThread::Dispose(std::move(worker), kCloseWaitMs);
         return FALSE;
     }
     m_worker = std::move(worker);
@@ -160,5 +160,5 @@ void CFVCIResolver::CloseWorker(BOOL cancel) {
                          reinterpret_cast<LPCSTR>(m_updateState), &pinned);
     if (cancel && m_hNotifyWnd)
         ::PostMessage(m_hNotifyWnd, kCancelled, 0, 0); // the resolution is given up all the same
-    qm8800::CWorkerThread::Dispose(std::move(worker), 0);
+    kvthreads::CWorkerThread::Dispose(std::move(worker), 0);
 }

@@ -11,7 +11,7 @@
 
 #include <atomic>
 
-class CFVCIResolverThread : public qm8800::CWorkerThread {
+class CFVCIResolverThread : public kvthreads::CWorkerThread {
 public:
     using ExecuteFn = void(__cdecl*)(const char*, char*, char*);
     using StateFn = int(__cdecl*)();

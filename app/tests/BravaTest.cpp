@@ -357,7 +357,7 @@ TEST(BravaWatcher, LooksForTheWindowAtAPaceAndEndsWhenAsked) {
     const DWORD elapsed = ::GetTickCount() - began;
     // One look every 50-100 ms; a busy loop would make hundreds.
     EXPECT_LE(looks, static_cast<int>(elapsed / 10) + 2) << looks << " looks in " << elapsed;
-    qm8800::CWorkerThread::Dispose(std::move(watcher), CLiveBrava_B5ChildFrame::kWatcherCloseMs);
+    kvthreads::CWorkerThread::Dispose(std::move(watcher), CLiveBrava_B5ChildFrame::kWatcherCloseMs);
     EXPECT_EQ(::WaitForSingleObject(thread, kWaitMs), WAIT_OBJECT_0) << "the watcher ended";
     MSG msg;
     EXPECT_FALSE(::PeekMessageA(&msg, target, 0, 0, PM_REMOVE)) << "nothing was reported";

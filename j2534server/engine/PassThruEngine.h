@@ -19,7 +19,7 @@
 
 namespace qm8800 {
 
-class CPassThruEngine : public CWorkerThread, public ProtocolHost {
+class CPassThruEngine : public kvthreads::CWorkerThread, public ProtocolHost {
 public:
     enum Command { kConnect = 1, kDisconnect = 2, kCancel = 3, kQuit = 4, kRunRequest = 5 };
     struct Hint {

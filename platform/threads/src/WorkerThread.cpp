@@ -1,26 +1,19 @@
 #include "kvthreads/WorkerThread.h"
 
-namespace qm8800 {
+namespace kvthreads {
 
 namespace {
 constexpr DWORD kStartWaitMs = 1000;
 } // namespace
 
-CWorkerThread::CWorkerThread() {
-    start_event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    stop_event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-}
+CWorkerThread::CWorkerThread()
+    : start_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      stop_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 CWorkerThread::~CWorkerThread() {
     // Derived classes close their thread before their own members go; this
     // is the last guard for a worker that was never closed.
     Close(kStartWaitMs);
-    if (thread_)
-        CloseHandle(thread_);
-    if (start_event_)
-        CloseHandle(start_event_);
-    if (stop_event_)
-        CloseHandle(stop_event_);
 }
 
 bool CWorkerThread::Start(int priority) {
@@ -29,12 +22,9 @@ bool CWorkerThread::Start(int priority) {
             return started_;
         if (!start_event_ || !stop_event_)
             return false;
-        if (thread_) {
-            CloseHandle(thread_);
-            thread_ = nullptr;
-        }
-        ResetEvent(start_event_);
-        ResetEvent(stop_event_);
+        thread_.reset();
+        ResetEvent(start_event_.get());
+        ResetEvent(stop_event_.get());
         close_ = cancel_ = init_failed_ = false;
         // The thread holds its own reference to the module that contains it,
         // so an abandoned thread never runs in an unloaded DLL.
@@ -46,8 +36,8 @@ bool CWorkerThread::Start(int priority) {
         // Set before the thread can run: a worker that ends at once clears
         // it itself, and must not find it set again afterwards.
         started_ = true;
-        thread_ = CreateThread(nullptr, 0, &CWorkerThread::ThreadProc, this, CREATE_SUSPENDED,
-                               &thread_id_);
+        thread_.reset(CreateThread(nullptr, 0, &CWorkerThread::ThreadProc, this, CREATE_SUSPENDED,
+                                   &thread_id_));
         if (!thread_) {
             started_ = false;
             life_ = Life::kFinished;
@@ -55,13 +45,13 @@ bool CWorkerThread::Start(int priority) {
             pinned_module_ = nullptr;
             return false;
         }
-        SetThreadPriority(thread_, priority);
-        ResumeThread(thread_);
-        if (WaitForSingleObject(start_event_, kStartWaitMs) != WAIT_OBJECT_0)
+        SetThreadPriority(thread_.get(), priority);
+        ResumeThread(thread_.get());
+        if (WaitForSingleObject(start_event_.get(), kStartWaitMs) != WAIT_OBJECT_0)
             return false;
         if (init_failed_) {
             started_ = false;
-            WaitForSingleObject(thread_, kStartWaitMs);
+            WaitForSingleObject(thread_.get(), kStartWaitMs);
             return false;
         }
         // Initialized: started, even when its work is already done.
@@ -79,12 +69,12 @@ void CWorkerThread::Cancel() {
 bool CWorkerThread::Close(DWORD milliseconds) {
     close_ = true;
     if (stop_event_)
-        SetEvent(stop_event_);
+        SetEvent(stop_event_.get());
     if (!thread_)
         return true;
     if (GetCurrentThreadId() == thread_id_)
         return false;
-    if (WaitForSingleObject(thread_, milliseconds) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(thread_.get(), milliseconds) == WAIT_OBJECT_0)
         return true;
     Terminate();
     return false;
@@ -92,7 +82,7 @@ bool CWorkerThread::Close(DWORD milliseconds) {
 
 bool CWorkerThread::IsRunning() const {
     DWORD code = 0;
-    return thread_ && GetExitCodeThread(thread_, &code) && code == STILL_ACTIVE;
+    return thread_ && GetExitCodeThread(thread_.get(), &code) && code == STILL_ACTIVE;
 }
 
 void CWorkerThread::Terminate() {
@@ -104,7 +94,7 @@ void CWorkerThread::Terminate() {
 
 DWORD CWorkerThread::ExitCode() const {
     DWORD code = 0;
-    if (!thread_ || !GetExitCodeThread(thread_, &code))
+    if (!thread_ || !GetExitCodeThread(thread_.get(), &code))
         return 0;
     return code;
 }
@@ -132,7 +122,7 @@ DWORD WINAPI CWorkerThread::ThreadProc(void* self) {
         worker->init_failed_ = true;
         code = static_cast<DWORD>(-1);
     }
-    SetEvent(worker->start_event_);
+    SetEvent(worker->start_event_.get());
     if (code == 0) {
         try {
             worker->Run();
@@ -158,7 +148,7 @@ void CWorkerThread::EndOfThread() {
 DWORD CWorkerThread::WaitFor(HANDLE handle, DWORD milliseconds) const {
     if (!handle)
         return Sleep(milliseconds) ? WAIT_TIMEOUT : WAIT_ABANDONED;
-    HANDLE handles[2] = {stop_event_, handle};
+    HANDLE handles[2] = {stop_event_.get(), handle};
     const DWORD r = WaitForMultipleObjects(2, handles, FALSE, milliseconds);
     if (r == WAIT_OBJECT_0)
         return WAIT_ABANDONED;
@@ -168,7 +158,7 @@ DWORD CWorkerThread::WaitFor(HANDLE handle, DWORD milliseconds) const {
 }
 
 bool CWorkerThread::Sleep(DWORD milliseconds) const {
-    return WaitForSingleObject(stop_event_, milliseconds) == WAIT_TIMEOUT;
+    return WaitForSingleObject(stop_event_.get(), milliseconds) == WAIT_TIMEOUT;
 }
 
-} // namespace qm8800
+} // namespace kvthreads

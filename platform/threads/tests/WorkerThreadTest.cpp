@@ -7,7 +7,7 @@
 
 namespace {
 
-using qm8800::CWorkerThread;
+using kvthreads::CWorkerThread;
 
 struct Trace {
     std::atomic<bool> initialized{false};

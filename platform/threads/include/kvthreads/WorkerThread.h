@@ -7,10 +7,12 @@
 // module loaded and frees itself when it finally returns.
 #include <windows.h>
 
+#include "kvcom/UniqueHandle.h"
+
 #include <atomic>
 #include <memory>
 
-namespace qm8800 {
+namespace kvthreads {
 
 class CWorkerThread {
 public:
@@ -57,9 +59,9 @@ private:
     void EndOfThread();
 
     DWORD thread_id_ = 0;
-    HANDLE start_event_ = nullptr;
-    HANDLE stop_event_ = nullptr;
-    HANDLE thread_ = nullptr;
+    kvcom::unique_handle start_event_;
+    kvcom::unique_handle stop_event_;
+    kvcom::unique_handle thread_;
     std::atomic<bool> started_{false};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> close_{false};
@@ -68,4 +70,4 @@ private:
     HMODULE pinned_module_ = nullptr;
 };
 
-} // namespace qm8800
+} // namespace kvthreads
