@@ -29,10 +29,10 @@ set_source_files_properties(${kv_dialogs_test_rc} PROPERTIES
 kv_add_test(kelvarin_dialogs_test
   SOURCES tests/CustomControlsTest.cpp tests/VehicleDatabaseEditorTest.cpp
           tests/ModifyVehicleDlgTest.cpp tests/OptionsDlgTest.cpp tests/DialogsTestSupport.cpp
-          shell/tests/RegTestUtil.cpp ${KV_APP_RC} ${kv_dialogs_test_rc}
+          ${KV_APP_RC} ${kv_dialogs_test_rc}
   LABELS ui FOCUS
   TIMEOUT 300
-  LIBS kelvarin_core advapi32 gdi32 comctl32)
+  LIBS kvregtestutil kelvarin_core advapi32 gdi32 comctl32)
 add_dependencies(kelvarin_dialogs_test kelvarin_images)
 target_include_directories(kelvarin_dialogs_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

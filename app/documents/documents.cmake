@@ -90,11 +90,11 @@ target_include_directories(kelvarin_evn_search_test PRIVATE ${CMAKE_CURRENT_SOUR
 
 # The Search Files dialog in the test process, on the real settings keys.
 kv_add_test(kelvarin_search_files_test
-  SOURCES tests/SearchFilesDlgTest.cpp tests/EvnSearchTestSupport.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/SearchFilesDlgTest.cpp tests/EvnSearchTestSupport.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS unit
   NO_MAIN
-  LIBS kelvarin_core advapi32 comctl32)
+  LIBS kvregtestutil kelvarin_core advapi32 comctl32)
 target_include_directories(kelvarin_search_files_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                            ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 

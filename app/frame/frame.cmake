@@ -70,10 +70,10 @@ target_link_libraries(kelvarin_s2view_test PRIVATE kvidl_ZuzeZudi)
 # Tools > VCI in the real program over the resolver stand-in and the scan
 # tool control's double; it takes the foreground and the single-instance name.
 kv_add_test(kelvarin_vci_program_test
-  SOURCES tests/VCIProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/VCIProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 300
-  LIBS ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_vci_program_test Kelvarin VCIResolverStandIn kvscancontrolsim)
 target_include_directories(kelvarin_vci_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

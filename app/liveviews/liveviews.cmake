@@ -43,10 +43,9 @@ kv_add_test(kelvarin_liveviews_test
   SOURCES tests/J2534SetupDlgTest.cpp tests/MessageLogDlgTest.cpp tests/DeviceVersionTest.cpp
           tests/DeviceSetupDlgTest.cpp
           tests/DialogsTestSupport.cpp
-          shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
   LABELS ui FOCUS
-  LIBS kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
+  LIBS kvregtestutil kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
 add_dependencies(kelvarin_liveviews_test kelvarin_images kv_marker_program)
 # The message log's copy fills the display's one clipboard.
 set_property(TEST kelvarin_liveviews_test APPEND PROPERTY RESOURCE_LOCK clipboard)
@@ -59,10 +58,10 @@ target_compile_definitions(kelvarin_liveviews_test PRIVATE
 # single-instance name, so it runs alone.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp)
 kv_add_test(kelvarin_liveviews_program_test
-  SOURCES tests/J2534SetupProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/J2534SetupProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 600
-  LIBS ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_liveviews_program_test Kelvarin)
 target_include_directories(kelvarin_liveviews_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -78,11 +77,11 @@ set_tests_properties(kelvarin_liveviews_program_test PROPERTIES RUN_SERIAL TRUE)
 kv_add_test(kelvarin_obdhost_test
   SOURCES tests/ObdControlHostTest.cpp tests/GenericOBDViewTest.cpp tests/ObdChainStandIns.cpp
           tests/DialogsTestSupport.cpp
-          tests/OleTestMain.cpp shell/tests/RegTestUtil.cpp
+          tests/OleTestMain.cpp
           ${KV_APP_RC}
   LABELS com
   NO_MAIN
-  LIBS kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
+  LIBS kvregtestutil kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
 target_include_directories(kelvarin_obdhost_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 
@@ -90,10 +89,10 @@ target_include_directories(kelvarin_obdhost_test PRIVATE
 # typical CAN car; it takes the foreground and the single-instance name.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/artifacts)
 kv_add_test(kelvarin_obd_program_test
-  SOURCES tests/GenericOBDProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/GenericOBDProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   TIMEOUT 600
-  LIBS ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_obd_program_test Kelvarin)
 target_include_directories(kelvarin_obd_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -142,11 +141,11 @@ set_tests_properties(kelvarin_device_views_rest_test PROPERTIES
 # The COM port self test over the serial-port control stand-in and the pty
 # ports of the prefix.
 kv_add_test(kelvarin_comport_test
-  SOURCES tests/ComPortTestDlgTest.cpp tests/DialogsTestSupport.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/ComPortTestDlgTest.cpp tests/DialogsTestSupport.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui sim
   NO_MAIN
-  LIBS kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
+  LIBS kvregtestutil kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
 add_dependencies(kelvarin_comport_test kelvarin_images PortCtl)
 target_include_directories(kelvarin_comport_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -157,10 +156,10 @@ set_property(TEST kelvarin_comport_test APPEND PROPERTY RESOURCE_LOCK kv_pty_por
 # the device control doubles and the pty ports; it takes the foreground and
 # the single-instance name, so it runs alone.
 kv_add_test(kelvarin_devices_program_test
-  SOURCES tests/DevicesProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/DevicesProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   TIMEOUT 600
-  LIBS ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_devices_program_test Kelvarin kvcontractsim PortCtl)
 target_include_directories(kelvarin_devices_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -211,10 +210,10 @@ kv_add_frame_test(kelvarin_frame_import_test tests/DiagnosticsImportTest.cpp)
 # Data Capture in the real program over the generic OBD-II view and the J2534
 # vehicle simulator: the Add Record dialog, its cancel message and filing.
 kv_add_test(kelvarin_addrecord_program_test
-  SOURCES tests/AddRecordProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/AddRecordProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   TIMEOUT 600
-  LIBS ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_addrecord_program_test Kelvarin)
 target_include_directories(kelvarin_addrecord_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -315,10 +314,10 @@ set_property(TEST kelvarin_brava_test APPEND PROPERTY RESOURCE_LOCK brava_ini)
 # Tools > Brava in the real program over the dummy tester program; it takes
 # the foreground and the single-instance name, so it runs alone.
 kv_add_test(kelvarin_brava_program_test
-  SOURCES tests/BravaProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/BravaProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 600
-  LIBS ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_brava_program_test Kelvarin kv_brava_dummy)
 target_include_directories(kelvarin_brava_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -335,10 +334,10 @@ set_property(TEST kelvarin_brava_program_test APPEND PROPERTY RESOURCE_LOCK brav
 # filed as records or saved as BMP files. It takes the foreground and the
 # single-instance name, so it runs alone.
 kv_add_test(kelvarin_engine_program_test
-  SOURCES tests/EngineAnalyzerProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/EngineAnalyzerProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 600
-  LIBS ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_engine_program_test Kelvarin kvcommctrlfake)
 target_include_directories(kelvarin_engine_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -358,10 +357,10 @@ kv_add_test(kelvarin_engine_image_path_test
 # Copy, Save As through the image dialog and a file that is no picture. It
 # uses the clipboard and the single-instance name, so it runs alone.
 kv_add_test(kelvarin_image_program_test
-  SOURCES tests/ImageDocumentsProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/ImageDocumentsProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 600
-  LIBS ole32 comctl32 gdi32 advapi32 user32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 user32)
 add_dependencies(kelvarin_image_program_test Kelvarin)
 target_include_directories(kelvarin_image_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -391,10 +390,10 @@ add_dependencies(kelvarin_camera_setup_test kelvarin_images kvcontractsim twnpro
 # image viewer's double. It takes the foreground and the single-instance
 # name, so it runs alone.
 kv_add_test(kelvarin_camera_program_test
-  SOURCES tests/CameraProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/CameraProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 300
-  LIBS ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_camera_program_test Kelvarin kvcontractsim twnpro3)
 target_include_directories(kelvarin_camera_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -429,13 +428,13 @@ add_custom_target(kelvarin_transfer_program
 kv_add_test(kelvarin_record_transfer_program_test
   SOURCES tests/RecordTransferProgramTest.cpp tests/DiagnosticsTabProgram.cpp
           tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
-          shell/tests/RegTestUtil.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   NO_MAIN
   TIMEOUT 300
-  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+  LIBS kvregtestutil kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_record_transfer_program_test kelvarin_transfer_program kelvarin_images
   kvcontractsim)
 target_include_directories(kelvarin_record_transfer_program_test PRIVATE
@@ -490,13 +489,13 @@ set_property(TEST kelvarin_diagnostics_panes_program_test APPEND PROPERTY RESOUR
 # window; it fills the display's clipboard and takes the foreground: alone.
 kv_add_test(kelvarin_record_filing_program_test
   SOURCES tests/RecordFilingProgramTest.cpp tests/DiagnosticsTabProgram.cpp
-          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   NO_MAIN
   TIMEOUT 300
-  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+  LIBS kvregtestutil kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_record_filing_program_test kelvarin_transfer_program kelvarin_images
   kvcontractsim)
 target_include_directories(kelvarin_record_filing_program_test PRIVATE

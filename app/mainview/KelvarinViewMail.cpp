@@ -6,6 +6,8 @@
 #include "SetupOptionsDlg.h"
 #include "resource.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <mapi.h>
 
 #include <array>
@@ -47,15 +49,6 @@ HMODULE LoadMapi() {
     return ::LoadLibraryA((CString(folder) + _T("\\MAPI32.DLL")));
 }
 
-// The library, freed on every way out.
-struct MapiLibrary {
-    HMODULE module = LoadMapi();
-    ~MapiLibrary() {
-        if (module)
-            ::FreeLibrary(module);
-    }
-};
-
 CString FileNameOf(const CString& path) {
     int slash = path.ReverseFind(_T('\\'));
     return slash >= 0 ? path.Mid(slash + 1) : path;
@@ -89,12 +82,12 @@ bool IsInTemporaryFolder(const CString& path) {
 
 void CKelvarinView::SendMail(const std::vector<CString>& attachments, const CString& subject,
                              const CString& body) {
-    MapiLibrary library;
-    if (!library.module) {
+    const kvcom::unique_hmodule library(LoadMapi()); // freed on every way out
+    if (!library) {
         AfxMessageBox(AFX_IDP_FAILED_MAPI_LOAD, MB_ICONWARNING);
         return;
     }
-    auto send = reinterpret_cast<LPMAPISENDMAIL>(::GetProcAddress(library.module, "MAPISendMail"));
+    auto send = reinterpret_cast<LPMAPISENDMAIL>(::GetProcAddress(library.get(), "MAPISendMail"));
     if (!send) {
         AfxMessageBox(AFX_IDP_INVALID_MAPI_DLL);
         return;

@@ -21,9 +21,9 @@ file(MAKE_DIRECTORY ${KV_MAINVIEW_TEST_TMP})
 # the program's resources linked in and scripted message boxes.
 kv_add_test(kelvarin_print_setup_test
   SOURCES tests/PrintSetupTest.cpp tests/FolderPickerTest.cpp tests/MessageBoxScript.cpp
-          tests/MainViewTestApp.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+          tests/MainViewTestApp.cpp ${KV_APP_RC}
   LABELS ui
-  LIBS kvshell advapi32 comdlg32)
+  LIBS kvregtestutil kvshell advapi32 comdlg32)
 add_dependencies(kelvarin_print_setup_test kelvarin_images)
 target_include_directories(kelvarin_print_setup_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/shell ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -35,11 +35,11 @@ target_compile_definitions(kelvarin_print_setup_test PRIVATE
 kv_add_test(kelvarin_mainview_test
   SOURCES tests/MainTabbedViewTest.cpp tests/MainViewPrintTest.cpp tests/ChildFrameTest.cpp
           tests/MainViewFixture.cpp
-          tests/MessageBoxScript.cpp tests/MainViewKelvarinApp.cpp shell/tests/RegTestUtil.cpp
+          tests/MessageBoxScript.cpp tests/MainViewKelvarinApp.cpp
           ${KV_APP_RC}
   LABELS ui
   FOCUS # the start-up tick gives the RO viewer the focus
-  LIBS kelvarin_core advapi32 comdlg32)
+  LIBS kvregtestutil kelvarin_core advapi32 comdlg32)
 add_dependencies(kelvarin_mainview_test kelvarin_images)
 target_include_directories(kelvarin_mainview_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/shell ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -54,9 +54,9 @@ set_target_properties(MapiStandIn PROPERTIES PREFIX "" OUTPUT_NAME MAPI32
 target_link_options(MapiStandIn PRIVATE -Wl,--enable-stdcall-fixup)
 kv_add_test(kelvarin_mail_test
   SOURCES tests/MainViewMailTest.cpp tests/MainViewFixture.cpp tests/MessageBoxScript.cpp
-          tests/MainViewKelvarinApp.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+          tests/MainViewKelvarinApp.cpp ${KV_APP_RC}
   LABELS ui
-  LIBS kelvarin_core advapi32)
+  LIBS kvregtestutil kelvarin_core advapi32)
 set_target_properties(kelvarin_mail_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_MAIL_TEST_DIR})
 add_dependencies(kelvarin_mail_test kelvarin_images MapiStandIn)
 target_include_directories(kelvarin_mail_test PRIVATE

@@ -9,12 +9,11 @@ target_link_libraries(kelvarin_core PUBLIC wininet ws2_32)
 
 kv_add_test(kelvarin_startpage_test
   SOURCES tests/StartPageTest.cpp tests/OleTestMain.cpp tests/LoopbackHttpServer.cpp
-          shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
   LABELS ui
   TIMEOUT 600
   NO_MAIN
-  LIBS kelvarin_core ws2_32 wininet advapi32)
+  LIBS kvregtestutil kelvarin_core ws2_32 wininet advapi32)
 add_dependencies(kelvarin_startpage_test kelvarin_images)
 
 # Imaging kit binding and the open and import file dialog.
@@ -25,11 +24,11 @@ target_link_libraries(kelvarin_core PUBLIC kvimagingkit shlwapi)
 # The dialog takes the foreground, and the kit's registration is changed for
 # a while: alone.
 kv_add_test(kelvarin_opendialog_test
-  SOURCES tests/OpenFileDialogTest.cpp tests/OleTestMain.cpp shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+  SOURCES tests/OpenFileDialogTest.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   NO_MAIN
-  LIBS kelvarin_core comctl32 advapi32)
+  LIBS kvregtestutil kelvarin_core comctl32 advapi32)
 add_dependencies(kelvarin_opendialog_test kelvarin_images ImagXpr6)
 
 # Record export, clipboard and control persistence.
@@ -40,12 +39,11 @@ target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract)
 # Uses the real clipboard and changes the kit's registration for a while: alone.
 kv_add_test(kelvarin_recordexport_test
   SOURCES tests/RecordExportTest.cpp tests/RecordPictureTest.cpp tests/OleTestMain.cpp
-          shell/tests/RegTestUtil.cpp
           ${KV_APP_RC}
   LABELS ui
   FOCUS
   NO_MAIN
-  LIBS kelvarin_core windowscodecs advapi32)
+  LIBS kvregtestutil kelvarin_core windowscodecs advapi32)
 add_dependencies(kelvarin_recordexport_test kelvarin_images ImagXpr6)
 set_property(TEST kelvarin_recordexport_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 
@@ -53,11 +51,10 @@ set_property(TEST kelvarin_recordexport_test APPEND PROPERTY RESOURCE_LOCK clipb
 # takes the foreground and the single-instance name: alone.
 kv_add_test(kelvarin_programpages_test
   SOURCES tests/ProgramPagesTest.cpp tests/KelvarinProcess.cpp tests/LoopbackHttpServer.cpp
-          shell/tests/RegTestUtil.cpp
   LABELS ui
   FOCUS
   TIMEOUT 300
-  LIBS ws2_32 ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ws2_32 ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_programpages_test Kelvarin)
 target_compile_definitions(kelvarin_programpages_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"

@@ -27,8 +27,8 @@ target_sources(kvshell PRIVATE
 # On the program's real machine keys, with the program's own texts.
 kv_add_test(kvshell_shop_settings_test
   SOURCES tests/ROBrowserSettingsTest.cpp shell/tests/SettingsFixture.cpp
-          shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+          ${KV_APP_RC}
   LABELS unit
-  LIBS kvshell)
+  LIBS kvregtestutil kvshell)
 target_include_directories(kvshell_shop_settings_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 add_dependencies(kvshell_shop_settings_test kelvarin_images)

@@ -22,17 +22,17 @@ set_source_files_properties(${kv_users_shell_rc} PROPERTIES
   OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shell/ShellStrings.rc)
 kv_add_test(kvshell_users_test
   SOURCES shell/tests/UserSettingsTest.cpp shell/tests/SettingsFixture.cpp
-          shell/tests/RegTestUtil.cpp ${kv_users_shell_rc}
-  LABELS unit LIBS kvshell)
+          ${kv_users_shell_rc}
+  LABELS unit LIBS kvregtestutil kvshell)
 target_include_directories(kvshell_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 
 # The user bar and the user database dialogs on their real templates, inside
 # the test process with the program's resources linked in.
 kv_add_test(kelvarin_users_test
   SOURCES tests/UserBarTest.cpp tests/UserDatabaseDlgTest.cpp tests/TechnicianImportTest.cpp
-          shell/tests/RegTestUtil.cpp ${KV_APP_RC}
+          ${KV_APP_RC}
   LABELS ui
-  LIBS kelvarin_core advapi32 comctl32 ole32)
+  LIBS kvregtestutil kelvarin_core advapi32 comctl32 ole32)
 add_dependencies(kelvarin_users_test kelvarin_images AshgroveStandIn)
 target_compile_definitions(kelvarin_users_test PRIVATE
   ASHGROVE_STANDIN_PATH="$<TARGET_FILE:AshgroveStandIn>")
@@ -46,10 +46,10 @@ set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
 # single-instance name, so it runs alone.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/users_tmp)
 kv_add_test(kelvarin_users_program_test
-  SOURCES tests/UserProgramTest.cpp tests/KelvarinProcess.cpp shell/tests/RegTestUtil.cpp
+  SOURCES tests/UserProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 600
-  LIBS ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_users_program_test Kelvarin)
 target_include_directories(kelvarin_users_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

@@ -1,5 +1,6 @@
 #include "ImageViewerDisplay.h"
 
+#include "kvcom/UniqueHandle.h"
 #include "kvkits/ImagingKit.h"
 
 #include <cstring>
@@ -160,9 +161,9 @@ void ImageViewerDisplay::Annotate(LONG x, LONG y) {
 void ImageViewerDisplay::Paint(HDC dc) const {
     RECT client{};
     ::GetClientRect(window_, &client);
-    HBRUSH background = ::CreateSolidBrush(kBackground);
-    ::FillRect(dc, &client, background);
-    ::DeleteObject(background);
+    const kvcom::unique_hbrush background(::CreateSolidBrush(kBackground));
+    if (background)
+        ::FillRect(dc, &client, background.get());
     if (picture_.empty())
         return;
     BITMAPINFO info{};

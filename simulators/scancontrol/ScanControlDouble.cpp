@@ -1,6 +1,7 @@
 #include "ScanControlDouble.h"
 
 #include "ScanControlScript.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <cwchar>
 #include <cwctype>
@@ -284,14 +285,14 @@ STDMETHODIMP ScanControlDouble::GetSubApplicationInfo(LONG* id, KarstS2RS232Opti
 STDMETHODIMP ScanControlDouble::SetSubApplicationInfoPath(BSTR path) {
     LogCall(L"SetSubApplicationInfoPath " + Text(path));
     // Valid as far as the double looks: a file whose first text is markup.
-    HANDLE file = ::CreateFileW(Text(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const kvcom::unique_handle file(::CreateFileW(Text(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                  nullptr));
+    if (!file)
         return E_FAIL;
     char start[64] = {};
     DWORD read = 0;
-    const BOOL ok = ::ReadFile(file, start, sizeof(start) - 1, &read, nullptr);
-    ::CloseHandle(file);
+    const BOOL ok = ::ReadFile(file.get(), start, sizeof(start) - 1, &read, nullptr);
     const char* p = start;
     while (*p == ' ' || *p == '\r' || *p == '\n' || *p == '\t')
         ++p;

@@ -59,15 +59,11 @@ TesterSim::~TesterSim() {
         closesocket(listen_);
     hangUp();
     if (serialStop_)
-        SetEvent(serialStop_);
+        SetEvent(serialStop_.get());
     if (thread_.joinable())
         thread_.join();
     for (std::thread& t : later_)
         t.join();
-    if (serial_ != INVALID_HANDLE_VALUE)
-        CloseHandle(serial_);
-    if (serialStop_)
-        CloseHandle(serialStop_);
     if (filler_ != INVALID_SOCKET)
         closesocket(filler_);
     if (wsa_)
@@ -167,13 +163,14 @@ void TesterSim::onReceived(const std::uint8_t* bytes, std::size_t count) {
 
 bool TesterSim::startSerial(int comPort) {
     const std::wstring name = L"\\\\.\\COM" + std::to_wstring(comPort);
-    serial_ = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_OVERLAPPED, nullptr);
-    if (serial_ == INVALID_HANDLE_VALUE)
+    // Kept only once the line is set up: a half-set line is not a connection.
+    kvcom::unique_handle serial(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+    if (!serial)
         return false;
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(serial_, &dcb))
+    if (!GetCommState(serial.get(), &dcb))
         return false;
     dcb.BaudRate = CBR_9600;
     dcb.ByteSize = 8;
@@ -183,7 +180,7 @@ bool TesterSim::startSerial(int comPort) {
     dcb.fOutxCtsFlow = FALSE;
     dcb.fOutX = FALSE;
     dcb.fInX = FALSE;
-    if (!SetCommState(serial_, &dcb))
+    if (!SetCommState(serial.get(), &dcb))
         return false;
     // Reads return what came within a short slice (WaitCommEvent does not
     // wait on a pty under Wine), so the thread also sees the stop soon.
@@ -191,41 +188,42 @@ bool TesterSim::startSerial(int comPort) {
     t.ReadIntervalTimeout = 10;
     t.ReadTotalTimeoutConstant = 50;
     t.WriteTotalTimeoutConstant = 5000;
-    if (!SetCommTimeouts(serial_, &t))
+    if (!SetCommTimeouts(serial.get(), &t))
         return false;
     // Whatever an earlier user of the line left behind is not for this test.
-    PurgeComm(serial_, PURGE_RXCLEAR | PURGE_TXCLEAR);
-    serialStop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    PurgeComm(serial.get(), PURGE_RXCLEAR | PURGE_TXCLEAR);
+    serialStop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!serialStop_)
         return false;
+    serial_ = std::move(serial);
     connections_.fetch_add(1);
     thread_ = std::thread([this] { serialLoop(); });
     return true;
 }
 
 void TesterSim::serialLoop() {
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const kvcom::unique_handle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!done)
         return;
     std::uint8_t buf[512];
     while (!quit_.load()) {
         OVERLAPPED ov{};
-        ov.hEvent = done;
-        ResetEvent(done);
+        ov.hEvent = done.get();
+        ResetEvent(done.get());
         DWORD n = 0;
-        if (!ReadFile(serial_, buf, sizeof buf, &n, &ov)) {
+        if (!ReadFile(serial_.get(), buf, sizeof buf, &n, &ov)) {
             if (GetLastError() == ERROR_TIMEOUT)
                 continue;
             if (GetLastError() != ERROR_IO_PENDING)
                 break;
-            HANDLE waits[] = {done, serialStop_};
+            HANDLE waits[] = {done.get(), serialStop_.get()};
             if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-                CancelIo(serial_);
-                GetOverlappedResult(serial_, &ov, &n, TRUE);
+                CancelIo(serial_.get());
+                GetOverlappedResult(serial_.get(), &ov, &n, TRUE);
                 break;
             }
             // A slice with nothing in it ends as a time-out under Wine.
-            if (!GetOverlappedResult(serial_, &ov, &n, FALSE)) {
+            if (!GetOverlappedResult(serial_.get(), &ov, &n, FALSE)) {
                 if (GetLastError() != ERROR_TIMEOUT)
                     break;
                 n = 0;
@@ -234,11 +232,10 @@ void TesterSim::serialLoop() {
         if (n > 0)
             onReceived(buf, n);
     }
-    CloseHandle(done);
 }
 
 bool TesterSim::connectedLocked() const {
-    return client_ != INVALID_SOCKET || serial_ != INVALID_HANDLE_VALUE;
+    return client_ != INVALID_SOCKET || static_cast<bool>(serial_);
 }
 
 void TesterSim::onByte(std::uint8_t b) {
@@ -317,16 +314,16 @@ bool TesterSim::sendLocked(const Bytes& bytes) {
         return false;
     for (std::uint8_t b : bytes)
         log_.push_back({now(), false, b});
-    if (serial_ != INVALID_HANDLE_VALUE) {
-        OVERLAPPED ov{};
-        ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (!ov.hEvent)
+    if (serial_) {
+        const kvcom::unique_handle written(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!written)
             return false;
+        OVERLAPPED ov{};
+        ov.hEvent = written.get();
         DWORD n = 0;
-        BOOL ok = WriteFile(serial_, bytes.data(), static_cast<DWORD>(bytes.size()), &n, &ov);
+        BOOL ok = WriteFile(serial_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &n, &ov);
         if (!ok && GetLastError() == ERROR_IO_PENDING)
-            ok = GetOverlappedResult(serial_, &ov, &n, TRUE);
-        CloseHandle(ov.hEvent);
+            ok = GetOverlappedResult(serial_.get(), &ov, &n, TRUE);
         return ok && n == bytes.size();
     }
     std::size_t sent = 0;

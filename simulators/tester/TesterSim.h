@@ -7,6 +7,8 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "kvcom/UniqueHandle.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -140,8 +142,8 @@ private:
     mutable std::mutex lock_;
     std::condition_variable changed_;
     SOCKET client_ = INVALID_SOCKET;
-    HANDLE serial_ = INVALID_HANDLE_VALUE;
-    HANDLE serialStop_ = nullptr;
+    kvcom::unique_handle serial_;
+    kvcom::unique_handle serialStop_;
     std::vector<LogEntry> log_;
     std::vector<Frame> frames_;
     Bytes collecting_;

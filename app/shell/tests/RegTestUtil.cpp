@@ -1,22 +1,12 @@
 #include "RegTestUtil.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 namespace kvtest {
-
-namespace {
-
-struct KeyHolder {
-    HKEY h = nullptr;
-    ~KeyHolder() {
-        if (h)
-            RegCloseKey(h);
-    }
-};
-
-} // namespace
 
 DWORD RawValue::AsDword() const {
     DWORD v = 0;
@@ -53,24 +43,24 @@ HKEY RootOf(const std::string& fullName, std::string& subKey) {
 bool KeyExists(const std::string& fullName) {
     std::string sub;
     HKEY root = RootOf(fullName, sub);
-    KeyHolder k;
-    return RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, &k.h) == ERROR_SUCCESS;
+    kvcom::unique_hkey k;
+    return RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, k.put()) == ERROR_SUCCESS;
 }
 
 RawValue ReadRaw(const std::string& fullName, const std::string& value) {
     RawValue result;
     std::string sub;
     HKEY root = RootOf(fullName, sub);
-    KeyHolder k;
-    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS)
+    kvcom::unique_hkey k;
+    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, k.put()) != ERROR_SUCCESS)
         return result;
     DWORD size = 0;
-    if (RegQueryValueExA(k.h, value.c_str(), nullptr, &result.type, nullptr, &size) !=
+    if (RegQueryValueExA(k.get(), value.c_str(), nullptr, &result.type, nullptr, &size) !=
         ERROR_SUCCESS)
         return result;
     result.data.resize(size);
-    if (RegQueryValueExA(k.h, value.c_str(), nullptr, &result.type, result.data.data(), &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(k.get(), value.c_str(), nullptr, &result.type, result.data.data(),
+                         &size) != ERROR_SUCCESS)
         return RawValue();
     result.data.resize(size);
     result.present = true;
@@ -81,11 +71,11 @@ void WriteRaw(const std::string& fullName, const std::string& value, DWORD type,
               DWORD size) {
     std::string sub;
     HKEY root = RootOf(fullName, sub);
-    KeyHolder k;
-    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) !=
-        ERROR_SUCCESS)
+    kvcom::unique_hkey k;
+    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(),
+                        nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot create " + fullName);
-    if (RegSetValueExA(k.h, value.empty() ? nullptr : value.c_str(), 0, type,
+    if (RegSetValueExA(k.get(), value.empty() ? nullptr : value.c_str(), 0, type,
                        static_cast<const BYTE*>(data), size) != ERROR_SUCCESS)
         throw std::runtime_error("cannot write " + value);
 }
@@ -101,9 +91,9 @@ void WriteString(const std::string& fullName, const std::string& value, const st
 void DeleteRawValue(const std::string& fullName, const std::string& value) {
     std::string sub;
     HKEY root = RootOf(fullName, sub);
-    KeyHolder k;
-    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_ALL_ACCESS, &k.h) == ERROR_SUCCESS)
-        RegDeleteValueA(k.h, value.c_str());
+    kvcom::unique_hkey k;
+    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_ALL_ACCESS, k.put()) == ERROR_SUCCESS)
+        RegDeleteValueA(k.get(), value.c_str());
 }
 
 void DeleteTree(const std::string& fullName) {
@@ -116,9 +106,9 @@ void DeleteTree(const std::string& fullName) {
 void CreateKey(const std::string& fullName) {
     std::string sub;
     HKEY root = RootOf(fullName, sub);
-    KeyHolder k;
-    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) !=
-        ERROR_SUCCESS)
+    kvcom::unique_hkey k;
+    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(),
+                        nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot create " + fullName);
 }
 
@@ -134,13 +124,14 @@ std::vector<std::string> SubKeyNames(const std::string& fullName) {
     std::vector<std::string> names;
     std::string sub;
     HKEY root = RootOf(fullName, sub);
-    KeyHolder k;
-    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS)
+    kvcom::unique_hkey k;
+    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, k.put()) != ERROR_SUCCESS)
         return names;
     char name[512];
     for (DWORD i = 0;; ++i) {
         DWORD len = sizeof(name);
-        if (RegEnumKeyExA(k.h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExA(k.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         names.emplace_back(name);
     }
@@ -151,13 +142,14 @@ std::vector<std::string> ValueNames(const std::string& fullName) {
     std::vector<std::string> names;
     std::string sub;
     HKEY root = RootOf(fullName, sub);
-    KeyHolder k;
-    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, &k.h) != ERROR_SUCCESS)
+    kvcom::unique_hkey k;
+    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, k.put()) != ERROR_SUCCESS)
         return names;
     char name[512];
     for (DWORD i = 0;; ++i) {
         DWORD len = sizeof(name);
-        if (RegEnumValueA(k.h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumValueA(k.get(), i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         names.emplace_back(name);
     }
@@ -167,9 +159,9 @@ std::vector<std::string> ValueNames(const std::string& fullName) {
 KeySnapshot::KeySnapshot(std::string fullName) : m_name(std::move(fullName)) {
     std::string sub;
     HKEY root = RootOf(m_name, sub);
-    KeyHolder k;
-    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, &k.h) == ERROR_SUCCESS)
-        m_root = Capture(k.h);
+    kvcom::unique_hkey k;
+    if (RegOpenKeyExA(root, sub.c_str(), 0, KEY_READ, k.put()) == ERROR_SUCCESS)
+        m_root = Capture(k.get());
     for (size_t slash = m_name.rfind('\\'); slash != std::string::npos && slash > 0;
          slash = m_name.rfind('\\', slash - 1)) {
         std::string parent = m_name.substr(0, slash);
@@ -188,10 +180,10 @@ KeySnapshot::~KeySnapshot() {
     }
     std::string sub;
     HKEY root = RootOf(m_name, sub);
-    KeyHolder k;
-    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h, nullptr) ==
-        ERROR_SUCCESS)
-        Restore(k.h, *m_root);
+    kvcom::unique_hkey k;
+    if (RegCreateKeyExA(root, sub.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(),
+                        nullptr) == ERROR_SUCCESS)
+        Restore(k.get(), *m_root);
 }
 
 std::unique_ptr<KeySnapshot::Node> KeySnapshot::Capture(HKEY key) {
@@ -217,9 +209,9 @@ std::unique_ptr<KeySnapshot::Node> KeySnapshot::Capture(HKEY key) {
         DWORD len = sizeof(name);
         if (RegEnumKeyExA(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
-        KeyHolder child;
-        if (RegOpenKeyExA(key, name, 0, KEY_READ, &child.h) == ERROR_SUCCESS)
-            node->children.emplace_back(name, Capture(child.h));
+        kvcom::unique_hkey child;
+        if (RegOpenKeyExA(key, name, 0, KEY_READ, child.put()) == ERROR_SUCCESS)
+            node->children.emplace_back(name, Capture(child.get()));
     }
     return node;
 }
@@ -229,10 +221,10 @@ void KeySnapshot::Restore(HKEY key, const Node& node) {
         RegSetValueExA(key, name.empty() ? nullptr : name.c_str(), 0, value.type, value.data.data(),
                        static_cast<DWORD>(value.data.size()));
     for (const auto& [name, child] : node.children) {
-        KeyHolder k;
-        if (RegCreateKeyExA(key, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k.h,
+        kvcom::unique_hkey k;
+        if (RegCreateKeyExA(key, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, k.put(),
                             nullptr) == ERROR_SUCCESS)
-            Restore(k.h, *child);
+            Restore(k.get(), *child);
     }
 }
 
@@ -260,8 +252,8 @@ void RemoveFolderTree(const std::string& folder) {
     if (!base.empty() && base.back() == '\\')
         base.pop_back();
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((base + "\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
+    const kvcom::unique_hfind find(FindFirstFileA((base + "\\*").c_str(), &data));
+    if (find) {
         do {
             std::string name = data.cFileName;
             if (name == "." || name == "..")
@@ -273,33 +265,33 @@ void RemoveFolderTree(const std::string& folder) {
                 SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileA(full.c_str());
             }
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &data));
     }
     RemoveDirectoryA(base.c_str());
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const kvcom::unique_handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return std::string("<missing>");
     std::string bytes;
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0)
         bytes.append(buffer, got);
-    CloseHandle(file);
     return bytes;
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const kvcom::unique_handle file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file)
         throw std::runtime_error("cannot write " + path);
     DWORD put = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(file);
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) ||
+        put != bytes.size())
+        throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace kvtest

@@ -7,6 +7,8 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "kvcom/UniqueHandle.h"
+
 #include <string>
 
 namespace {
@@ -16,22 +18,6 @@ const wchar_t kValue[] = L"Scenario";
 const wchar_t kTitle[] = L"J2534 Vehicle Simulator";
 
 enum : int { IdPath = 100, IdBrowse, IdSave, IdClose };
-
-class RegKey {
-public:
-    RegKey() = default;
-    ~RegKey() {
-        if (h_)
-            RegCloseKey(h_);
-    }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    HKEY* put() { return &h_; }
-    HKEY get() const { return h_; }
-
-private:
-    HKEY h_ = nullptr;
-};
 
 std::wstring readScenario() {
     wchar_t buf[1024] = {};
@@ -43,7 +29,7 @@ std::wstring readScenario() {
 }
 
 bool writeScenario(const std::wstring& path) {
-    RegKey key;
+    kvcom::unique_hkey key;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(),
                         nullptr) != ERROR_SUCCESS)
         return false;
@@ -125,13 +111,9 @@ LRESULT CALLBACK windowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int show) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv && argc == 3 && lstrcmpiW(argv[1], L"/set") == 0) {
-        bool ok = writeScenario(argv[2]);
-        LocalFree(argv);
-        return ok ? 0 : 1;
-    }
-    if (argv)
-        LocalFree(argv);
+    const kvcom::unique_hlocal arguments(argv);
+    if (argv && argc == 3 && lstrcmpiW(argv[1], L"/set") == 0)
+        return writeScenario(argv[2]) ? 0 : 1;
     WNDCLASSW wc = {};
     wc.lpfnWndProc = windowProc;
     wc.hInstance = inst;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "kvcom/UniqueHandle.h"
+
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -28,26 +30,16 @@ std::wstring moduleFolder() {
     return slash == std::wstring::npos ? L"." : s.substr(0, slash);
 }
 
-struct FileHandle {
-    HANDLE h;
-    explicit FileHandle(HANDLE handle) : h(handle) {}
-    ~FileHandle() {
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-};
-
 std::optional<std::string> readFile(const std::wstring& path) {
-    FileHandle f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (f.h == INVALID_HANDLE_VALUE)
+    const kvcom::unique_handle f(CreateFileW(path.c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f)
         return std::nullopt;
     std::string text;
     char buf[4096];
     DWORD got = 0;
-    while (ReadFile(f.h, buf, sizeof buf, &got, nullptr) && got > 0) {
+    while (ReadFile(f.get(), buf, sizeof buf, &got, nullptr) && got > 0) {
         text.append(buf, got);
         if (text.size() > (1u << 20))
             return std::nullopt; // no scenario is that large
@@ -169,14 +161,14 @@ void SimHost::log(const std::string& line) {
     std::lock_guard<std::mutex> lock(logMutex_);
     if (logPath_.empty())
         return;
-    FileHandle f(CreateFileW(logPath_.c_str(), FILE_APPEND_DATA,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (f.h == INVALID_HANDLE_VALUE)
+    const kvcom::unique_handle f(CreateFileW(logPath_.c_str(), FILE_APPEND_DATA,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f)
         return;
     std::string text = line + "\n";
     DWORD written = 0;
-    WriteFile(f.h, text.data(), DWORD(text.size()), &written, nullptr);
+    WriteFile(f.get(), text.data(), DWORD(text.size()), &written, nullptr);
 }
 
 Call::Call(const char* function, std::string args)
