@@ -1,4 +1,4 @@
-#include "LinkFrame.h"
+#include "testercomm/LinkFrame.h"
 
 #include <array>
 

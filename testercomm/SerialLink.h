@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DnvComm.h"
-#include "LinkFrame.h"
+#include "testercomm/LinkFrame.h"
 #include "PortCtl.h"
 #include "PortEventSink.h"
 #include "SocketLink.h"

@@ -5,7 +5,7 @@
 #include "MessageWindowClass.h"
 #include "SocketTransportConfig.h"
 #include "SocketTransportDiscovery.h"
-#include "SocketTransportHost.h"
+#include "testercomm/SocketTransportHost.h"
 #include "StringIds.h"
 #include "kvcom/Module.h"
 #include "kvcom/Result.h"

@@ -1,4 +1,4 @@
-#include "SocketTransportHost.h"
+#include "testercomm/SocketTransportHost.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The link frame's check sequence, wrapping and receiver, against the
 // simulator's own independent framing.
-#include "LinkFrame.h"
+#include "testercomm/LinkFrame.h"
 #include "TesterSim.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // leaving.
 #include "SocketFixture.h"
 
-#include "SocketTransportHost.h"
+#include "testercomm/SocketTransportHost.h"
 
 #include <cstring>
 
