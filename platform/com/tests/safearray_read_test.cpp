@@ -211,6 +211,79 @@ TEST(ReadSafeArrayElements, RefusesWhatItCannotReadAndLeavesNothing) {
     EXPECT_TRUE(out.empty());
 }
 
+// Every reader unlocks the array's data again, after a full read and after a
+// failure inside the read (a VARIANT element that cannot be copied): a locked
+// array could never be destroyed by its owner.
+TEST(ReadSafeArrayLocking, EveryReaderLeavesTheArrayUnlocked) {
+    SAFEARRAYBOUND two{2, 0};
+    auto longs = MakeArray<LONG>(VT_I4, 0, {1, 2});
+    auto strings = kvcom::unique_safearray::adopt(::SafeArrayCreate(VT_BSTR, 1, &two));
+    auto variants = kvcom::unique_safearray::adopt(::SafeArrayCreate(VT_VARIANT, 1, &two));
+    auto broken = kvcom::unique_safearray::adopt(::SafeArrayCreate(VT_VARIANT, 1, &two));
+    ASSERT_TRUE(longs && strings && variants && broken);
+    {
+        kvcom::unique_bstr line(L"line");
+        LONG i = 1;
+        ASSERT_EQ(Hr(::SafeArrayPutElement(strings.get(), &i, line.get())), Hr(S_OK));
+        kvcom::unique_variant number = kvcom::unique_variant::from_i4(5);
+        ASSERT_EQ(Hr(::SafeArrayPutElement(variants.get(), &i, number.get())), Hr(S_OK));
+        // The second element of broken carries a type no copy knows.
+        void* data = nullptr;
+        ASSERT_EQ(Hr(::SafeArrayAccessData(broken.get(), &data)), Hr(S_OK));
+        static_cast<VARIANT*>(data)[1].vt = 0x7FFF;
+        ::SafeArrayUnaccessData(broken.get());
+    }
+    struct Case {
+        const char* name;
+        SAFEARRAY* array;
+        HRESULT (*read)(SAFEARRAY*, size_t&);
+        bool fails;
+        size_t count;
+    };
+    auto plain = [](SAFEARRAY* a, size_t& n) {
+        std::vector<LONG> out;
+        const HRESULT hr = kvcom::ReadSafeArray(a, {VT_I4}, out);
+        n = out.size();
+        return hr;
+    };
+    auto elements = [](SAFEARRAY* a, size_t& n) {
+        std::vector<kvcom::SafeArrayElement> out;
+        const HRESULT hr = kvcom::ReadSafeArray(a, out);
+        n = out.size();
+        return hr;
+    };
+    auto texts = [](SAFEARRAY* a, size_t& n) {
+        std::vector<kvcom::unique_bstr> out;
+        const HRESULT hr = kvcom::ReadSafeArray(a, out);
+        n = out.size();
+        return hr;
+    };
+    const Case cases[] = {
+        {"plain elements", longs.get(), plain, false, 2},
+        {"integer elements", longs.get(), elements, false, 2},
+        {"VARIANT elements", variants.get(), elements, false, 2},
+        {"strings", strings.get(), texts, false, 2},
+        {"a VARIANT that cannot be copied", broken.get(), elements, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t count = 99;
+        const HRESULT hr = c.read(c.array, count);
+        if (c.fails)
+            EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+        else
+            EXPECT_EQ(Hr(hr), Hr(S_OK));
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(c.array->cLocks, 0u);
+    }
+    // Still unlocked: the owner's destroy succeeds (the element made clearable first).
+    void* data = nullptr;
+    ASSERT_EQ(Hr(::SafeArrayAccessData(broken.get(), &data)), Hr(S_OK));
+    static_cast<VARIANT*>(data)[1].vt = VT_EMPTY;
+    ::SafeArrayUnaccessData(broken.get());
+    EXPECT_EQ(Hr(::SafeArrayDestroy(broken.release())), Hr(S_OK));
+}
+
 TEST(ReadSafeArrayStrings, CopiesEachStringWhateverTheLowerBound) {
     const wchar_t withNul[] = {L'a', 0, L'b'};
     for (LONG lower : {0L, 3L, -1L}) {
