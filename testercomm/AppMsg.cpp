@@ -20,9 +20,7 @@ constexpr wchar_t kWindowClass[] = L"KvDnvCommAppMsgWindow";
 } // namespace
 
 HRESULT CAppMsg::FinalConstruct() {
-    HRESULT hr = EnsureMessageWindowClass(kWindowClass);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(EnsureMessageWindowClass(kWindowClass));
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                             kvcom::Module::instance(), nullptr);
     if (!hwnd_)
@@ -119,9 +117,7 @@ STDMETHODIMP CAppMsg::GetProtocolInterface(IUnknown** p) {
     if (!p)
         return E_POINTER;
     *p = nullptr;
-    const HRESULT hr = createProtocol();
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(createProtocol());
     *p = protocol_.get();
     (*p)->AddRef();
     return S_OK;
@@ -131,12 +127,8 @@ STDMETHODIMP CAppMsg::GetDataLinkConfigInterface(IUnknown** p) {
     if (!p)
         return E_POINTER;
     *p = nullptr;
-    HRESULT hr = createProtocol();
-    if (FAILED(hr))
-        return hr;
-    hr = protocol_->SetDataLinkCLSID(&linkClsid_);
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(createProtocol());
+    RETURN_IF_FAILED(protocol_->SetDataLinkCLSID(&linkClsid_));
     return protocol_->GetDataLinkConfigInterface(p);
 }
 
@@ -160,9 +152,8 @@ STDMETHODIMP CAppMsg::SetTesterOriginatedMsgs(short* nMsgs, short nCount) {
 // --- open and close ------------------------------------------------------
 
 STDMETHODIMP CAppMsg::Open() {
-    HRESULT hr = createProtocol();
-    if (FAILED(hr))
-        return hr;
+    RETURN_IF_FAILED(createProtocol());
+    HRESULT hr = S_OK;
     if (!cookie_) {
         hr = kvcom::advise(protocol_.get(), IID_IDnvProtocolEvents,
                            static_cast<IDnvProtocolEvents*>(this), &cookie_);

@@ -15,6 +15,7 @@
 #include "kvcom/Dual.h"
 #include "kvcom/ProvideClassInfo2.h"
 #include "kvcom/SupportErrorInfo.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <string>
 
@@ -165,7 +166,7 @@ private:
     OLE_COLOR back_, fore_, backFixed_, foreFixed_, backSel_, foreSel_, backBkg_;
     std::wstring fontFace_ = L"MS Sans Serif";
     long fontCentiPoints_ = 825;
-    HFONT font_ = nullptr, boldFont_ = nullptr;
+    kvcom::unique_hfont font_, boldFont_;
     int dpiX_ = 96, dpiY_ = 96;
     int lineTwips_ = 0; // the text height of the font
     bool inScrollUpdate_ = false;

@@ -48,11 +48,9 @@ bool LooksNumeric(const std::wstring& text) {
 CFlexGridControl::CFlexGridControl()
     : back_(0x80000005), fore_(0x80000008), backFixed_(0x8000000F), foreFixed_(0x80000012),
       backSel_(0x8000000D), foreSel_(0x8000000E), backBkg_(0x8000000C) {
-    HDC screen = ::GetDC(nullptr);
-    if (screen) {
-        dpiX_ = ::GetDeviceCaps(screen, LOGPIXELSX);
-        dpiY_ = ::GetDeviceCaps(screen, LOGPIXELSY);
-        ::ReleaseDC(nullptr, screen);
+    if (const kvcom::unique_screen_dc screen(::GetDC(nullptr)); screen) {
+        dpiX_ = ::GetDeviceCaps(screen.get(), LOGPIXELSX);
+        dpiY_ = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
     }
     if (dpiX_ <= 0)
         dpiX_ = 96;
@@ -62,12 +60,7 @@ CFlexGridControl::CFlexGridControl()
     SetInitialExtentPixels(SIZE{320, 160});
 }
 
-CFlexGridControl::~CFlexGridControl() {
-    if (font_)
-        ::DeleteObject(font_);
-    if (boldFont_)
-        ::DeleteObject(boldFont_);
-}
+CFlexGridControl::~CFlexGridControl() = default;
 
 kvatl::CWndClassInfo& CFlexGridControl::GetWndClassInfo() {
     static kvatl::CWndClassInfo info{kvatl::WndClassSpec{"KvFlexGridWindow"}};
@@ -75,27 +68,22 @@ kvatl::CWndClassInfo& CFlexGridControl::GetWndClassInfo() {
 }
 
 void CFlexGridControl::MakeFonts() {
-    if (font_)
-        ::DeleteObject(font_);
-    if (boldFont_)
-        ::DeleteObject(boldFont_);
     const int height = -::MulDiv(static_cast<int>(fontCentiPoints_), dpiY_, 7200);
-    font_ = ::CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, fontFace_.c_str());
-    boldFont_ =
-        ::CreateFontW(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, fontFace_.c_str());
+    font_.reset(::CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              DEFAULT_PITCH, fontFace_.c_str()));
+    boldFont_.reset(::CreateFontW(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  DEFAULT_PITCH, fontFace_.c_str()));
     lineTwips_ = 0;
-    HDC screen = ::GetDC(nullptr);
+    const kvcom::unique_screen_dc screen(::GetDC(nullptr));
     if (screen && font_) {
-        HGDIOBJ old = ::SelectObject(screen, font_);
+        HGDIOBJ old = ::SelectObject(screen.get(), font_.get());
         TEXTMETRICW tm{};
-        if (::GetTextMetricsW(screen, &tm))
+        if (::GetTextMetricsW(screen.get(), &tm))
             lineTwips_ = ::MulDiv(tm.tmHeight + tm.tmExternalLeading, 1440, dpiY_);
-        ::SelectObject(screen, old);
+        ::SelectObject(screen.get(), old);
     }
-    if (screen)
-        ::ReleaseDC(nullptr, screen);
 }
 
 // ---- Geometry ---------------------------------------------------------------------
@@ -405,7 +393,7 @@ void CFlexGridControl::PaintCell(HDC dc, const RECT& rc, long row, long col) {
     }
 
     if (!cell.text.empty()) {
-        HGDIOBJ oldFont = ::SelectObject(dc, cell.bold ? boldFont_ : font_);
+        HGDIOBJ oldFont = ::SelectObject(dc, cell.bold ? boldFont_.get() : font_.get());
         ::SetTextColor(dc, Rgb(fore));
         RECT text = inner;
         text.left += kTextPad;
