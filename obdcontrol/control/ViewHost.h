@@ -69,13 +69,6 @@ public:
     CVehicleInfoView* InfoView() const { return infoView_.get(); }
     CSnaplistEditor* Editor() const { return editor_.get(); }
 
-    // New view objects (an existing one of the kind is replaced); their
-    // windows are created when they are opened.
-    CVehicleSelectionPane& CreateSelection();
-    CStartView& CreateStartView();
-    CDataViewFrame& CreateHealthFrame();
-    CDataViewFrame& CreateSnaplistFrame();
-    CVehicleInfoView& CreateInfoView(CEcuList& ecus, CVehicleInfoColumnLayout& layout, bool live);
     // The snaplist editor, created when there is none.
     CSnaplistEditor& EnsureEditor();
 
@@ -83,11 +76,10 @@ public:
     // 3 vehicle health, 4 snaplist data, 5 vehicle information, 6 editor).
     CViewPane* Current() const { return current_; }
     LONG CurrentKind() const { return currentKind_; }
-    void SetCurrent(CViewPane* view, LONG kind) {
-        current_ = view;
-        currentKind_ = kind;
+    void ClearCurrent() {
+        current_ = nullptr;
+        currentKind_ = 0;
     }
-    void ClearCurrent() { SetCurrent(nullptr, 0); }
 
     // The acquisition's and the shown data contexts.
     ViewContext& Active() { return active_; }
@@ -127,11 +119,6 @@ public:
     // The acquisition is over: no context for it.
     void EndAcquisition() { active_ = ViewContext{}; }
 
-    // Creates the pane's window when the control has one, shows it and has
-    // the control lay it out.
-    void Open(CPaneWindow& view, bool statusTexts, bool focus);
-    // Shows a pane that was hidden and gives it the focus.
-    void ShowAgain(CPaneWindow& view);
     static void Hide(const CViewPane* view);
 
     void DestroySelection();
@@ -143,6 +130,22 @@ public:
     void DestroySnaplistFrame();
 
 private:
+    // New view objects (an existing one of the kind is replaced); their
+    // windows are created when they are opened.
+    CVehicleSelectionPane& CreateSelection();
+    CStartView& CreateStartView();
+    CDataViewFrame& CreateHealthFrame();
+    CDataViewFrame& CreateSnaplistFrame();
+    CVehicleInfoView& CreateInfoView(CEcuList& ecus, CVehicleInfoColumnLayout& layout, bool live);
+    void SetCurrent(CViewPane* view, LONG kind) {
+        current_ = view;
+        currentKind_ = kind;
+    }
+    // Creates the pane's window when the control has one, shows it and has
+    // the control lay it out.
+    void Open(CPaneWindow& view, bool statusTexts, bool focus);
+    // Shows a pane that was hidden and gives it the focus.
+    void ShowAgain(CPaneWindow& view);
     // No context, and not the current view, may name a view that goes away.
     void Forget(const CViewPane* view);
     void PostLayout() const;
