@@ -72,9 +72,7 @@ void CObdController::RunClearCodesDialog() {
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
     }
-    clearCodesDialog_.SetOwner(m_hWnd);
-    clearCodesDialog_.SetStartMessage(WM_OBD_CLEAR_CONFIRMED);
-    const INT_PTR result = clearCodesDialog_.Run(m_hWnd);
+    const INT_PTR result = dialogs_.RunClearCodes(WM_OBD_CLEAR_CONFIRMED);
     SetIdle();
     RestoreCursor();
     // 0 and 3: the user closed a shown result.
@@ -91,7 +89,7 @@ void CObdController::StartClearCodes(OperationPurpose purpose) {
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
-        clearCodesDialog_.ShowResult(ErrorText(hr).c_str());
+        dialogs_.ClearCodes().ShowResult(ErrorText(hr).c_str());
     }
 }
 
@@ -109,14 +107,14 @@ void CObdController::OnClearCancel() {
         // Cleared, the recheck not yet started: nothing runs that the data
         // server could cancel or report, so the dialog finishes now.
         SetIdle();
-        clearCodesDialog_.Finish();
+        dialogs_.ClearCodes().Finish();
         RestoreCursor();
         return;
     }
     Operation().step = OperationStep::CancelRequested;
     if (FAILED(sequencer_.RequestCancel())) {
         SetIdle();
-        clearCodesDialog_.Finish();
+        dialogs_.ClearCodes().Finish();
         RestoreCursor();
     }
 }
@@ -126,23 +124,23 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         return;
     if (Operation().step == OperationStep::CancelRequested) {
         SetIdle();
-        clearCodesDialog_.Finish();
+        dialogs_.ClearCodes().Finish();
         RestoreCursor();
         return;
     }
     if (Operation().step != OperationStep::None)
         return;
     SetIdle();
-    if (!clearCodesDialog_.IsActive())
+    if (!dialogs_.ClearCodes().IsActive())
         return;
     const std::uint32_t code = NormalizeDataResult(rawCode);
     if (code == kCancelled) {
-        clearCodesDialog_.Finish();
+        dialogs_.ClearCodes().Finish();
         return;
     }
     if (code != kOk) {
         RestoreCursor();
-        clearCodesDialog_.ShowResult(FormatResultText(code).c_str());
+        dialogs_.ClearCodes().ShowResult(FormatResultText(code).c_str());
         return;
     }
     std::vector<CWString> lines;
@@ -179,8 +177,8 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
     }
     RestoreCursor();
     lines.push_back(CWString(kTxtKoeo));
-    clearCodesDialog_.SetDetailLines(lines.data(), static_cast<int>(lines.size()));
-    clearCodesDialog_.ShowResultId(kTxtNotAllCleared);
+    dialogs_.ClearCodes().SetDetailLines(lines.data(), static_cast<int>(lines.size()));
+    dialogs_.ClearCodes().ShowResultId(kTxtNotAllCleared);
 }
 
 void CObdController::StartClearRecheck() {
@@ -200,7 +198,7 @@ void CObdController::StartClearRecheck() {
     if (FAILED(hr) || !requested) {
         SetIdle();
         RestoreCursor();
-        clearCodesDialog_.ShowResultId(kTxtNotAllCleared);
+        dialogs_.ClearCodes().ShowResultId(kTxtNotAllCleared);
     }
 }
 
@@ -209,7 +207,7 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
         return;
     if (Operation().step == OperationStep::CancelRequested) {
         SetIdle();
-        clearCodesDialog_.Finish();
+        dialogs_.ClearCodes().Finish();
         return;
     }
     if (Operation().step != OperationStep::Values)
@@ -240,9 +238,9 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
             clear = false;
     }
     if (clear)
-        clearCodesDialog_.ShowSuccess(CWString(kTxtAllCleared).c_str());
+        dialogs_.ClearCodes().ShowSuccess(CWString(kTxtAllCleared).c_str());
     else
-        clearCodesDialog_.ShowResultId(kTxtStillPresent);
+        dialogs_.ClearCodes().ShowResultId(kTxtStillPresent);
 }
 
 void CObdController::RunLeakTestDialog() {
@@ -256,8 +254,7 @@ void CObdController::RunLeakTestDialog() {
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
     }
-    leakTestDialog_.SetOwner(m_hWnd);
-    const INT_PTR result = leakTestDialog_.Run(m_hWnd);
+    const INT_PTR result = dialogs_.RunLeakTest();
     SetIdle();
     // 0 and 2: the user closed a shown result.
     if ((result == 0 || result == 2) && !IsVehicleConnected())
@@ -271,7 +268,7 @@ void CObdController::StartLeakTest() {
     HRESULT hr = data_ ? data_->RequestOnboardControlTIDs() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
-        leakTestDialog_.ShowResult(ErrorText(hr).c_str());
+        dialogs_.LeakTest().ShowResult(ErrorText(hr).c_str());
         return;
     }
     ShowWaitCursor();
@@ -282,20 +279,20 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         return;
     if (Operation().step != OperationStep::Support) {
         SetIdle();
-        leakTestDialog_.Finish();
+        dialogs_.LeakTest().Finish();
         return;
     }
     SetIdle();
-    if (!leakTestDialog_.IsActive())
+    if (!dialogs_.LeakTest().IsActive())
         return;
     const std::uint32_t code = NormalizeDataResult(rawCode);
     if (code == kCancelled) {
-        leakTestDialog_.Finish();
+        dialogs_.LeakTest().Finish();
         return;
     }
     if (code != kOk) {
         RestoreCursor();
-        leakTestDialog_.ShowResult(FormatResultText(code).c_str());
+        dialogs_.LeakTest().ShowResult(FormatResultText(code).c_str());
         return;
     }
     HRESULT hr = EcuList().Count() ? S_OK : E_FAIL;
@@ -319,7 +316,7 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         RestoreCursor();
         CWString text;
         text.FormatResource(kTxtLeakUnknown, ErrorText(hr).c_str());
-        leakTestDialog_.ShowResult(text.c_str());
+        dialogs_.LeakTest().ShowResult(text.c_str());
         return;
     }
     for (CEcuRecord* ecu : EcuList().Records()) {
@@ -332,12 +329,12 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         if (FAILED(hr)) {
             SetIdle();
             RestoreCursor();
-            leakTestDialog_.ShowResult(ErrorText(hr).c_str());
+            dialogs_.LeakTest().ShowResult(ErrorText(hr).c_str());
         }
         return;
     }
     RestoreCursor();
-    leakTestDialog_.ShowResultId(kTxtLeakUnsupported);
+    dialogs_.LeakTest().ShowResultId(kTxtLeakUnsupported);
 }
 
 void CObdController::OnControlCompleted(std::uint32_t rawCode) {
@@ -347,18 +344,18 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
     SetIdle();
     RestoreCursor();
     if (step != OperationStep::Values) {
-        leakTestDialog_.Finish();
+        dialogs_.LeakTest().Finish();
         return;
     }
-    if (!leakTestDialog_.IsActive())
+    if (!dialogs_.LeakTest().IsActive())
         return;
     const std::uint32_t code = NormalizeDataResult(rawCode);
     if (code == kCancelled) {
-        leakTestDialog_.Finish();
+        dialogs_.LeakTest().Finish();
         return;
     }
     if (code != kOk) {
-        leakTestDialog_.ShowResult(FormatResultText(code).c_str());
+        dialogs_.LeakTest().ShowResult(FormatResultText(code).c_str());
         return;
     }
     for (CEcuRecord* ecu : EcuList().Records()) {
@@ -370,7 +367,7 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
         BYTE value = 0;
         HRESULT hr = data_->GetOnboardControlResultsByECU(ecu->ecuId, 1, &result, &value);
         if (FAILED(hr)) {
-            leakTestDialog_.ShowResult(ErrorText(hr).c_str());
+            dialogs_.LeakTest().ShowResult(ErrorText(hr).c_str());
             return;
         }
         ecu->onboardControlResult = result;
@@ -401,11 +398,11 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
     }
     if (enabled > 0) {
         // A success stands alone, without the per-ECU lines.
-        leakTestDialog_.ShowSuccessId(kTxtLeakEnabled);
+        dialogs_.LeakTest().ShowSuccessId(kTxtLeakEnabled);
         return;
     }
-    leakTestDialog_.SetDetailLines(lines.data(), static_cast<int>(lines.size()));
-    leakTestDialog_.ShowResultId(kTxtLeakNoneEnabled);
+    dialogs_.LeakTest().SetDetailLines(lines.data(), static_cast<int>(lines.size()));
+    dialogs_.LeakTest().ShowResultId(kTxtLeakNoneEnabled);
 }
 
 } // namespace obdcontrol

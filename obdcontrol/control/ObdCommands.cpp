@@ -188,14 +188,13 @@ void CObdController::OnResetSubviews() {
 }
 
 void CObdController::OnSelectEcus() {
-    if (selectEcusDialog_.IsActive())
+    if (dialogs_.SelectEcus().IsActive())
         return;
-    selectEcusDialog_.SetEcuList(&EcuList(), record_->viewSettings.showDetail != 0);
-    HWND owner = ::GetActiveWindow();
-    if (selectEcusDialog_.Run(owner ? owner : m_hWnd) != IDOK)
+    dialogs_.SelectEcus().SetEcuList(&EcuList(), record_->viewSettings.showDetail != 0);
+    if (dialogs_.RunSelectEcus() != IDOK)
         return;
     std::vector<std::int32_t> marked;
-    selectEcusDialog_.GetSelectedEcuIds(marked);
+    dialogs_.SelectEcus().GetSelectedEcuIds(marked);
     bool changed = false;
     for (CEcuRecord* ecu : EcuList().Records()) {
         const bool listed =
@@ -292,17 +291,16 @@ void CObdController::OnNavigate(WPARAM target) {
 
 void CObdController::OnTriggerSetup() {
     if (Operation().mode == OperationMode::Cancelling || disconnectPending_ ||
-        triggerSetupDialog_.IsOpen())
+        dialogs_.TriggerSetup().IsOpen())
         return;
     CObdDataSet& set = record_->snaplistDataSet.dataSet;
     const CTriggerSettings current = set.triggerSettings;
-    triggerSetupDialog_.Init(false, current.windowFormat == 1, current.condition,
-                             current.totalSeconds, current.totalFrames,
-                             100 - current.beforeTriggerPercent, current.dtcText);
-    HWND owner = ::GetActiveWindow();
-    if (triggerSetupDialog_.Run(owner ? owner : m_hWnd) != IDOK || !IsVehicleConnected())
+    dialogs_.TriggerSetup().Init(false, current.windowFormat == 1, current.condition,
+                                 current.totalSeconds, current.totalFrames,
+                                 100 - current.beforeTriggerPercent, current.dtcText);
+    if (dialogs_.RunTriggerSetup() != IDOK || !IsVehicleConnected())
         return;
-    const CTriggerSetupDlg& d = triggerSetupDialog_;
+    const CTriggerSetupDlg& d = dialogs_.TriggerSetup();
     const bool timeFormat = d.TimeFormat();
     if (d.Condition() == current.condition && timeFormat == (current.windowFormat == 1) &&
         d.Frames() == current.totalFrames && d.Seconds() == current.totalSeconds &&

@@ -173,14 +173,7 @@ void CObdController::AbandonOperation(const CWString& text) {
     SetIdle();
     StopFrameQueue();
     RestoreCursor();
-    if (connectDialog_.IsOpen() && !connectDialog_.ResultShown())
-        connectDialog_.ShowResult(text.c_str());
-    if (retrievingDialog_.IsCancellable())
-        retrievingDialog_.ShowResult(text.c_str());
-    if (clearCodesDialog_.GetPhase() != CClearEmissionsDlg::kDone)
-        clearCodesDialog_.ShowResult(text.c_str());
-    if (leakTestDialog_.GetPhase() != CEvapLeakTestDlg::kDone)
-        leakTestDialog_.ShowResult(text.c_str());
+    dialogs_.ShowAbandoned(text.c_str());
 }
 
 void CObdController::PostPrivate(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -319,16 +312,13 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
             name = BstrText(device.get());
     }
     CWString deviceText = maker + L" - " + name;
-    if (deviceText != connectDialog_.DeviceText().c_str())
-        connectDialog_.SetDeviceText(deviceText.c_str());
+    if (deviceText != dialogs_.Connect().DeviceText().c_str())
+        dialogs_.Connect().SetDeviceText(deviceText.c_str());
     // The connect dialog talks to the control's window (start and cancel
     // messages): without it the dialog could never close.
     if (!m_hWnd)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    HWND owner = ::GetActiveWindow();
-    if (!owner)
-        owner = m_hWnd;
-    INT_PTR result = connectDialog_.Run(owner, m_hWnd);
+    INT_PTR result = dialogs_.RunConnect();
     SetIdle();
     if (result != 0 || !IsVehicleConnected()) {
         DisconnectFromVehicle();

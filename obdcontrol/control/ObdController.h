@@ -6,7 +6,9 @@
 // classes of their own: COperationSequencer runs the data server's sequences
 // (what runs, the wait for a cancel's report), CContractFace answers the
 // host/control contract (record header, note, printing, export, vertical tool
-// bar), and the panes read the control through IViewPaneHost.
+// bar), CViewHost holds the panes and their data contexts and takes the steps
+// of showing them, COperationDialogs runs and ends the modal dialogs, and the
+// panes read the control through IViewPaneHost.
 #pragma once
 
 #include "ObdControl.h"
@@ -15,22 +17,14 @@
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
 #include "ObdResultFetcher.h"
+#include "OperationDialogs.h"
 #include "OperationSequencer.h"
 #include "ViewHost.h"
-#include "obddialogs/ClearEmissionsDlg.h"
-#include "obddialogs/EvapLeakTestDlg.h"
-#include "obddialogs/RetrievingDataDlg.h"
-#include "obdsnaplists/MessageDlg.h"
-#include "obdsnaplists/ReadinessWarningDlg.h"
-// Commands
-#include "obddialogs/SelectEcusDlg.h"
-#include "TriggerSetupDialog.h"
 #include "obdsnaplists/DataSetCache.h"
 #include "obdsnaplists/VehicleHistoryList.h"
 #include "ViewPane.h"
 #include "ViewPaneHost.h"
 
-#include "ConnectDialog.h"
 #include "DataViewFrame.h"
 #include "SnaplistEditor.h"
 #include "StartView.h"
@@ -88,7 +82,8 @@ class CObdController
       public IViewPaneHost,
       public IContractHost,
       public ISequencerHost,
-      public IViewHostOwner {
+      public IViewHostOwner,
+      public IOperationDialogsHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     using MainDispatch = IObdControl;
@@ -186,6 +181,8 @@ public:
     CFrameQueue& FrameQueue() override { return *frameQueue_; }
     HWND Window() const override { return m_hWnd; }
     IViewPaneHost& PaneHost() override { return *this; }
+    // The record type follows the current view.
+    void CurrentViewChanged() override { UpdateTitle(); }
     const std::vector<std::int32_t>& RequestedDdps() const { return requestedDdps_; }
     std::int32_t Protocol() const override { return protocol_; }
     CObdResultFetcher& Fetcher() { return fetcher_; }
@@ -325,7 +322,6 @@ private:
     void AbortToVehicleSelection(UINT titleId, std::uint32_t code);
     void ReadProtocolInfo();
     void ClearProtocolInfo();
-    bool OperationDialogOpen() const;
     HRESULT StartEcuScan();
     HRESULT StartNewScan();
     void ConnectToRecentVehicle(WPARAM index);
@@ -474,12 +470,8 @@ private:
     bool readinessWarningPosted_ = false;
     std::unique_ptr<CFrameQueue> frameQueue_;
     CObdResultFetcher fetcher_;
-    CConnectDialog connectDialog_;
-    CRetrievingDataDlg retrievingDialog_;
-    CClearEmissionsDlg clearCodesDialog_;
-    CEvapLeakTestDlg leakTestDialog_;
-    CReadinessWarningDlg readinessWarningDialog_;
-    CMessageDlg messageDialog_;
+    // The modal dialogs of the operations and commands.
+    COperationDialogs dialogs_{*this};
 
     // Commands: the pane and menu commands and the panes' requests.
 public:
@@ -509,8 +501,6 @@ private:
     bool showCursors_ = false;
     bool showGridLines_ = false;
     bool snaplistDataValid_ = false;
-    CSelectEcusDlg selectEcusDialog_;
-    CTriggerSetupDlg triggerSetupDialog_;
     CTriggerSettings triggerSettings_;
     CDataSetCache dataSetCache_;
 

@@ -46,11 +46,9 @@ double ScalingInDisplayUnit(std::int32_t ddp, double perBit) {
 
 void CObdController::OnVehicleSelectCommand() {
     if (IsVehicleConnected()) {
-        if (messageDialog_.IsActive())
+        if (dialogs_.Message().IsActive())
             return;
-        HWND owner = ::GetActiveWindow();
-        const INT_PTR answer =
-            messageDialog_.Run(owner ? owner : m_hWnd, IDS_TERMINATE_COMMUNICATION, 0x44);
+        const INT_PTR answer = dialogs_.RunMessage(IDS_TERMINATE_COMMUNICATION, 0x44);
         if (answer != 6 && IsVehicleConnected())
             return;
     }
@@ -76,21 +74,15 @@ bool CObdController::StartVehicleHealth() {
     // The layout lives in the data set, which starts afresh.
     SaveHealthLayout();
     record_->healthDataSet.Reset();
-    views_.Active().config = record_->healthConfig.get();
-    views_.Active().holder = &record_->healthDataSet;
-    views_.Active().set = &record_->healthDataSet.dataSet;
+    views_.Active() =
+        ViewContext::Of(record_->healthConfig.get(), record_->healthDataSet, views_.Active().view);
     views_.SetNavigationPath({1, 2, 3});
-    retrievingDialog_.SetOwner(m_hWnd);
-    retrievingDialog_.SetMessages(WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL);
-    const INT_PTR result = retrievingDialog_.Run(m_hWnd);
+    const INT_PTR result = dialogs_.RunRetrieving(WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL);
     SetIdle();
     // 1: the retrieval finished; 0 broken off, 2 a failure the user closed.
     if (result != 1 || !IsVehicleConnected()) {
         DestroyHealthView();
-        views_.Active().config = nullptr;
-        views_.Active().view = nullptr;
-        views_.Active().holder = nullptr;
-        views_.Active().set = nullptr;
+        views_.EndAcquisition();
         if (IsVehicleConnected())
             ShowStartView();
         else
@@ -103,7 +95,7 @@ bool CObdController::StartVehicleHealth() {
 
 void CObdController::HealthStep1() {
     const CSnaplistConfig& config = Health(*record_);
-    retrievingDialog_.AddStatusLineId(IDS_HEALTH_SUPPORTED);
+    dialogs_.Retrieving().AddStatusLineId(IDS_HEALTH_SUPPORTED);
     HRESULT hr = sequencer_.Begin();
     bool any = false;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
@@ -128,10 +120,10 @@ void CObdController::HealthStep1() {
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
-        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
     } else if (!any) {
         SetIdle();
-        retrievingDialog_.ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
+        dialogs_.Retrieving().ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
     }
 }
 
@@ -162,7 +154,7 @@ void CObdController::DispatchHealthStep(OperationStep step) {
         BeginHealthData();
         break;
     case OperationStep::Values:
-        retrievingDialog_.Finish();
+        dialogs_.Retrieving().Finish();
         break;
     default:
         break;
@@ -306,7 +298,7 @@ bool CObdController::FailRetrievalStep(HRESULT hr) {
             views_.Current()->OnConnectionChanged();
         ReportError(hr);
     } else {
-        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
     return true;
 }
@@ -352,7 +344,7 @@ void CObdController::ApplyDdpScaleFactors() {
 void CObdController::BeginHealthData() {
     CObdDataSet* set = views_.Active().set;
     if (!set) {
-        retrievingDialog_.ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
+        dialogs_.Retrieving().ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
         return;
     }
     contract_.ClearRecordTime();
@@ -409,22 +401,22 @@ void CObdController::StartHealthRetrieval() {
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
-        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
         return;
     }
     if (!any) {
-        retrievingDialog_.ShowResult(CWString(IDS_NOTHING_SUPPORTED).c_str());
+        dialogs_.Retrieving().ShowResult(CWString(IDS_NOTHING_SUPPORTED).c_str());
         SetIdle();
         return;
     }
     StartFrameQueue();
-    retrievingDialog_.AddStatusLineId(IDS_HEALTH_RETRIEVING);
+    dialogs_.Retrieving().AddStatusLineId(IDS_HEALTH_RETRIEVING);
     hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Values,
                         OperationPurpose::VehicleHealth, false, true);
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
-        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
 }
 

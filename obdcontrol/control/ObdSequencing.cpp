@@ -29,33 +29,33 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
 
 LRESULT CObdController::OnConnectRequest() {
     if (!data_) {
-        connectDialog_.ShowResult(CWString(IDS_ERR_BAD_STATE).c_str());
+        dialogs_.Connect().ShowResult(CWString(IDS_ERR_BAD_STATE).c_str());
         return 0;
     }
     HRESULT hr = data_->ConnectToVehicle();
-    if (FAILED(hr) && connectDialog_.IsOpen()) {
+    if (FAILED(hr) && dialogs_.Connect().IsOpen()) {
         if (IsNoDevice(hr))
-            connectDialog_.ShowResult(CWString(IDS_NO_DEVICE_SELECTED).c_str());
+            dialogs_.Connect().ShowResult(CWString(IDS_NO_DEVICE_SELECTED).c_str());
         else
-            connectDialog_.ShowResult(ErrorText(hr).c_str());
+            dialogs_.Connect().ShowResult(ErrorText(hr).c_str());
     }
     return 0;
 }
 
 void CObdController::OnRequestConnect(std::uint32_t code) {
     SetIdle();
-    if (!connectDialog_.IsOpen())
+    if (!dialogs_.Connect().IsOpen())
         return;
     code = NormalizeDataResult(code);
     if (code == kOk) {
         ReadProtocolInfo();
         HRESULT hr = StartEcuScan();
         if (FAILED(hr))
-            connectDialog_.ShowResult(ErrorText(hr).c_str());
+            dialogs_.Connect().ShowResult(ErrorText(hr).c_str());
     } else if (code == kCancelled) {
-        ::PostMessageW(connectDialog_.m_hWnd, WM_OBD_DIALOG_CLOSE, 0, 0);
+        dialogs_.CloseConnect();
     } else {
-        connectDialog_.ShowResult(FormatResultText(code).c_str());
+        dialogs_.Connect().ShowResult(FormatResultText(code).c_str());
     }
 }
 
@@ -78,7 +78,7 @@ HRESULT CObdController::StartEcuScan() {
     if (SUCCEEDED(hr) && protocol_ != 2)
         hr = fetcher_.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr)) {
-        connectDialog_.AddStatusLine(CWString(IDS_SCANNING).c_str());
+        dialogs_.Connect().AddStatusLine(CWString(IDS_SCANNING).c_str());
         hr = sequencer_.Run(OperationMode::Scan, OperationStep::Support, OperationPurpose::None,
                             false);
     }
@@ -186,14 +186,14 @@ bool CObdController::RequestVinAndReadiness() {
             fetcher_.RequestCurrentDDPValues(requestedDdps_, &valuesRequested);
     }
     if (SUCCEEDED(hr) && (valuesRequested || vinRequested)) {
-        connectDialog_.AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
+        dialogs_.Connect().AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
         hr = sequencer_.Run(OperationMode::Scan, OperationStep::Values, OperationPurpose::None,
                             false);
         if (SUCCEEDED(hr))
             return true;
     }
     if (FAILED(hr))
-        connectDialog_.ShowResult(ErrorText(hr).c_str());
+        dialogs_.Connect().ShowResult(ErrorText(hr).c_str());
     return false;
 }
 
@@ -287,15 +287,15 @@ void CObdController::OnReadinessCheck() {
 }
 
 void CObdController::OnReadinessWarning() {
-    if (readinessWarningDialog_.IsActive())
+    if (dialogs_.ReadinessWarning().IsActive())
         return;
     const bool wasConnected = IsVehicleConnected();
-    const INT_PTR result = readinessWarningDialog_.Run(m_hWnd);
+    const INT_PTR result = dialogs_.RunReadinessWarning();
     if (result == 3)
         return;
     if (wasConnected && !IsVehicleConnected())
         PostPrivate(WM_OBD_SHOW_SELECTION);
-    if (readinessWarningDialog_.DoNotShowAgain()) {
+    if (dialogs_.ReadinessWarning().DoNotShowAgain()) {
         readinessWarningEnabled_ = FALSE;
         FireReadinessWarningStateChanged(false);
     }
@@ -331,12 +331,12 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
         RestoreCursor();
         CWString text = FormatResultText(code);
         if (mode == OperationMode::Scan) {
-            connectDialog_.ShowResult(text.c_str());
+            dialogs_.Connect().ShowResult(text.c_str());
         } else if (mode == OperationMode::Retrieval) {
             if (views_.Current())
                 views_.Current()->OnConnectionChanged();
             if (purpose == OperationPurpose::VehicleHealth) {
-                retrievingDialog_.ShowResult(text.c_str());
+                dialogs_.Retrieving().ShowResult(text.c_str());
                 // From the start or vehicle health view the connection is
                 // ended: the vehicle selection view is where to go on from.
                 if (views_.CurrentKind() == 2 || views_.CurrentKind() == 3) {
@@ -360,21 +360,21 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
             }
         } else if (mode == OperationMode::VehicleInfo &&
                    (step == OperationStep::Support || step == OperationStep::Values)) {
-            retrievingDialog_.ShowResult(CWString(IDS_INFO_ERROR).c_str());
+            dialogs_.Retrieving().ShowResult(CWString(IDS_INFO_ERROR).c_str());
         }
         return;
     }
     if (mode == OperationMode::Scan) {
         if (step == OperationStep::Support && RequestVinAndReadiness())
             return;
-        connectDialog_.Complete(CWString(IDS_CONNECTED).c_str());
+        dialogs_.Connect().Complete(CWString(IDS_CONNECTED).c_str());
     } else if (mode == OperationMode::Retrieval) {
         DispatchHealthStep(step);
     } else if (mode == OperationMode::VehicleInfo) {
         if (step == OperationStep::Support)
             RequestCalibrationInfo();
         else if (step == OperationStep::Values)
-            retrievingDialog_.Finish();
+            dialogs_.Retrieving().Finish();
     }
 }
 
@@ -399,11 +399,9 @@ void CObdController::DispatchAfterCancel() {
     SetIdle();
     StopFrameQueue();
     if (mode == OperationMode::Cancelling || disconnectPending_) {
-        if (connectDialog_.IsOpen())
-            ::PostMessageW(connectDialog_.m_hWnd, WM_OBD_DIALOG_CLOSE, 0, 0);
-        else if (retrievingDialog_.IsActive())
-            retrievingDialog_.Abort();
-        else if (IsVehicleConnected())
+        if (dialogs_.CloseProgress())
+            return;
+        if (IsVehicleConnected())
             ShowStartView();
         else
             ShowVehicleSelection();
@@ -423,14 +421,14 @@ void CObdController::DispatchAfterCancel() {
     }
     if (((mode == OperationMode::Retrieval && purpose == OperationPurpose::VehicleHealth) ||
          mode == OperationMode::VehicleInfo) &&
-        step == OperationStep::CancelRequested && retrievingDialog_.IsActive()) {
-        retrievingDialog_.Abort();
+        step == OperationStep::CancelRequested && dialogs_.Retrieving().IsActive()) {
+        dialogs_.Retrieving().Abort();
         return;
     }
     if (mode == OperationMode::ClearCodes && step == OperationStep::CancelRequested)
-        clearCodesDialog_.Finish();
+        dialogs_.ClearCodes().Finish();
     if (mode == OperationMode::LeakTest && step == OperationStep::CancelRequested)
-        leakTestDialog_.Finish();
+        dialogs_.LeakTest().Finish();
 }
 
 void CObdController::ReturnToMainMenu() {
@@ -477,15 +475,7 @@ void CObdController::OnCommStatusChange(std::uint32_t code) {
     }
     EndModalDialogs();
     const CWString text(IDS_COMM_LOST);
-    if (connectDialog_.IsOpen()) {
-        connectDialog_.ShowResult(text.c_str());
-    } else if (retrievingDialog_.IsActive()) {
-        retrievingDialog_.ShowResult(text.c_str());
-    } else if (clearCodesDialog_.IsActive()) {
-        clearCodesDialog_.ShowResult(text.c_str());
-    } else if (leakTestDialog_.IsActive()) {
-        leakTestDialog_.ShowResult(text.c_str());
-    } else {
+    if (!dialogs_.ShowResultInOpen(text.c_str())) {
         ShowErrorMessageId(IDS_COMM_LOST);
         ShowVehicleSelection();
     }
@@ -518,10 +508,7 @@ void CObdController::OnDeferredMessage() {
 // ---- Handlers on the data server's thread ----------------------------------
 
 void CObdController::ShowCommStatusMessage(const wchar_t* text) {
-    if (connectDialog_.IsOpen())
-        connectDialog_.AddStatusLine(text);
-    else if (retrievingDialog_.IsActive())
-        retrievingDialog_.PostStatusLine(text);
+    dialogs_.AddStatusLine(text);
 }
 
 void CObdController::OnCurrentDataResult(std::uint32_t code) {

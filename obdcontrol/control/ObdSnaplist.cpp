@@ -68,10 +68,11 @@ void CObdController::OnRunSnaplist(std::int32_t id) {
 
 bool CObdController::StartSnaplist() {
     const CSnaplistConfigBase& config = *record_->snaplistConfig;
-    views_.Active().config = views_.Shown().config = &config;
-    views_.Active().holder = views_.Shown().holder = &record_->snaplistDataSet;
-    views_.Active().set = views_.Shown().set = &record_->snaplistDataSet.dataSet;
-    views_.Active().view = nullptr;
+    // The snaplist's frame opens when its data come.
+    views_.Active() = ViewContext::Of(&config, record_->snaplistDataSet);
+    views_.Shown().config = &config;
+    views_.Shown().holder = views_.Active().holder;
+    views_.Shown().set = views_.Active().set;
     record_->snaplistDataSet.Reset();
     dataTime_ = 0;
     // A new capture: until it ends, the record carries no capture time.

@@ -75,9 +75,7 @@ void CObdController::OpenSnaplistEditor() {
     if (!editorConfig_.GetFolder(folder))
         folder = TheSnaplistMenu().GetSnaplistDirectory();
     editor.SetConfiguration(folder, editorTree_.name, &editorTree_, &editorConfig_);
-    views_.SetCurrent(&editor, 6);
-    UpdateTitle();
-    views_.Open(editor, false, true);
+    views_.OpenEditor();
 }
 
 void CObdController::OnSnaplistEditorClosed(std::int32_t id) {
@@ -157,10 +155,7 @@ void CObdController::OnClearFromSnaplist() {
         record_->snaplistConfig->kind != 2)
         return;
     const std::int32_t id = record_->snaplistConfig->id;
-    clearCodesDialog_.SetOwner(m_hWnd);
-    clearCodesDialog_.SetStartMessage(WM_OBD_CLEAR_SNAPLIST_CONFIRMED);
-    const INT_PTR result = clearCodesDialog_.Run(m_hWnd);
-    clearCodesDialog_.SetStartMessage(WM_OBD_CLEAR_CONFIRMED);
+    const INT_PTR result = dialogs_.RunClearCodes(WM_OBD_CLEAR_SNAPLIST_CONFIRMED);
     if (result == kDeclined) {
         RestoreCursor();
         return;

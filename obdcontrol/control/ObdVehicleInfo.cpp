@@ -42,9 +42,7 @@ void CObdController::ShowVehicleInfo() {
     views_.SetNavigationPath({1, 2, 5});
     if (views_.InfoView() && views_.CurrentKind() != 5) {
         HideCurrentView();
-        views_.SetCurrent(views_.InfoView(), 5);
-        UpdateTitle();
-        views_.ShowAgain(*views_.InfoView());
+        views_.ShowInfoAgain();
         FireDataValid(vehicleInfoValid_ != FALSE);
         FirePrintReady(true);
         return;
@@ -57,9 +55,7 @@ void CObdController::ShowVehicleInfo() {
                count <= 0) {
         ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
     } else {
-        retrievingDialog_.SetOwner(m_hWnd);
-        retrievingDialog_.SetMessages(WM_OBD_INFO_START, WM_OBD_INFO_CANCEL);
-        const INT_PTR result = retrievingDialog_.Run(m_hWnd);
+        const INT_PTR result = dialogs_.RunRetrieving(WM_OBD_INFO_START, WM_OBD_INFO_CANCEL);
         SetIdle();
         if (result != 1 || !IsVehicleConnected()) {
             views_.DestroyInfoView();
@@ -96,7 +92,7 @@ void CObdController::ShowVehicleInfo() {
 }
 
 void CObdController::StartVehicleInfo() {
-    retrievingDialog_.AddStatusLineId(IDS_INFO_RETRIEVING);
+    dialogs_.Retrieving().AddStatusLineId(IDS_INFO_RETRIEVING);
     HRESULT hr = data_ ? sequencer_.Begin() : ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     if (SUCCEEDED(hr))
         hr = fetcher_.RequestVehicleInfoTypes();
@@ -105,7 +101,7 @@ void CObdController::StartVehicleInfo() {
                             OperationPurpose::VehicleInfo, false);
     if (FAILED(hr)) {
         SetIdle();
-        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
 }
 
@@ -118,7 +114,7 @@ void CObdController::RequestCalibrationInfo() {
             types.push_back(t);
     if (types.empty()) {
         SetIdle();
-        retrievingDialog_.ShowResult(CWString(IDS_INFO_NOT_SUPPORTED).c_str());
+        dialogs_.Retrieving().ShowResult(CWString(IDS_INFO_NOT_SUPPORTED).c_str());
         return;
     }
     HRESULT hr = sequencer_.Begin();
@@ -130,7 +126,7 @@ void CObdController::RequestCalibrationInfo() {
     if (FAILED(hr)) {
         SetIdle();
         vehicleInfoValid_ = FALSE;
-        retrievingDialog_.ShowResult(ErrorText(hr).c_str());
+        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
 }
 

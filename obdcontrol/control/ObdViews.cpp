@@ -14,8 +14,6 @@ namespace obdcontrol {
 
 namespace {
 
-// What a message dialog returns when the control ended it.
-constexpr INT_PTR kEndedByControl = 3;
 constexpr INT_PTR kYes = 6;
 
 } // namespace
@@ -122,10 +120,7 @@ void CObdController::ShowVehicleSelection() {
     FireDataValid(false);
     FirePrintReady(false);
     views_.SetNavigationPath({1});
-    CVehicleSelectionPane& selection = views_.CreateSelection();
-    views_.SetCurrent(&selection, 1);
-    UpdateTitle();
-    views_.Open(selection, false, false);
+    views_.OpenSelection();
 }
 
 void CObdController::ShowStartView() {
@@ -140,10 +135,7 @@ void CObdController::ShowStartView() {
     // Also when it was only hidden behind the vehicle health view.
     DestroyCurrentDataView();
     views_.SetNavigationPath({1, 2});
-    CStartView& start = views_.CreateStartView();
-    views_.SetCurrent(&start, 2);
-    UpdateTitle();
-    views_.Open(start, true, false);
+    views_.OpenStartView();
     FireDataValid(false);
     FirePrintReady(false);
 }
@@ -155,18 +147,8 @@ void CObdController::ShowHealthDataView() {
     views_.SetNavigationPath({1, 2, 3});
     // The view of an earlier retrieval makes room for the new one.
     DestroyHealthView();
-    views_.Active().view = &views_.CreateHealthFrame();
-    views_.Active().holder = &record_->healthDataSet;
-    views_.Active().set = &record_->healthDataSet.dataSet;
-    views_.Active().config = record_->healthConfig.get();
-    views_.Shown().config = views_.Active().config;
-    views_.Shown().view = views_.Active().view;
-    views_.Shown().holder = views_.Active().holder;
-    views_.Shown().set = views_.Active().set;
-    views_.SetCurrent(views_.HealthFrame(), 3);
-    UpdateTitle();
-    views_.HealthFrame()->AttachData(true, views_.Active().holder, views_.Active().config);
-    views_.Open(*views_.HealthFrame(), true, true);
+    views_.OpenAcquisition(DataFrameKind::Health, record_->healthConfig.get(),
+                           record_->healthDataSet);
 }
 
 void CObdController::ShowCurrentDataView() {
@@ -185,31 +167,13 @@ void CObdController::ShowCurrentDataView() {
     views_.SetNavigationPath({1, 2, 4});
     if (!views_.Active().view) {
         // A view left behind by a finished recording goes before the new one.
-        views_.DestroySnaplistFrame();
-        views_.Active().config = record_->snaplistConfig.get();
-        views_.Active().holder = &record_->snaplistDataSet;
-        views_.Active().set = &record_->snaplistDataSet.dataSet;
-        views_.Active().view = &views_.CreateSnaplistFrame();
-        views_.Shown().config = views_.Active().config;
-        views_.Shown().view = views_.Active().view;
-        views_.Shown().holder = views_.Active().holder;
-        views_.Shown().set = views_.Active().set;
-        views_.SetCurrent(views_.Active().view, 4);
-        UpdateTitle();
-        views_.SnaplistFrame()->AttachData(true, views_.Active().holder, views_.Active().config);
-        views_.Open(*views_.SnaplistFrame(), true, false);
+        views_.OpenAcquisition(DataFrameKind::Snaplist, record_->snaplistConfig.get(),
+                               record_->snaplistDataSet);
         FireDataValid(false);
         FirePrintReady(false);
         return;
     }
-    views_.Active().view->RefreshLayout();
-    views_.Shown().config = views_.Active().config;
-    views_.Shown().view = views_.Active().view;
-    views_.Shown().holder = views_.Active().holder;
-    views_.Shown().set = views_.Active().set;
-    views_.SetCurrent(views_.Active().view, 4);
-    UpdateTitle();
-    views_.ShowAgain(*views_.Active().view);
+    views_.ShowDataAgain(views_.Active(), DataFrameKind::Snaplist);
     FireDataValid(views_.Shown().set && views_.Shown().set->IsDataValid());
     FirePrintReady(false);
 }
@@ -219,25 +183,19 @@ void CObdController::ShowCurrentDataView() {
 // health view comes back as it was, and the snaplist runs on behind it.
 void CObdController::ShowVehicleHealth() {
     RestoreCursor();
-    auto showHealthContext = [this] {
-        views_.Shown().config = record_->healthConfig.get();
-        views_.Shown().view = views_.HealthFrame();
-        views_.Shown().holder = &record_->healthDataSet;
-        views_.Shown().set = &record_->healthDataSet.dataSet;
-        views_.SetCurrent(views_.HealthFrame(), 3);
-        UpdateTitle();
+    auto showHealthAgain = [this] {
+        views_.ShowDataAgain(ViewContext::Of(record_->healthConfig.get(), record_->healthDataSet,
+                                             views_.HealthFrame()),
+                             DataFrameKind::Health);
     };
     if (views_.CurrentKind() == 2 && views_.HealthFrame()) {
-        HWND owner = ::GetActiveWindow();
-        const INT_PTR answer = messageDialog_.Run(owner ? owner : m_hWnd, IDS_REFRESH_HEALTH, 0x44);
-        if (answer == kEndedByControl)
+        const INT_PTR answer = dialogs_.RunMessage(IDS_REFRESH_HEALTH, 0x44);
+        if (answer == COperationDialogs::kEndedByControl)
             return;
         if (answer != kYes) {
             views_.SetNavigationPath({1, 2, 3});
             HideCurrentView();
-            showHealthContext();
-            views_.HealthFrame()->RefreshLayout();
-            views_.ShowAgain(*views_.HealthFrame());
+            showHealthAgain();
             FireDataValid(healthDataValid_);
             FirePrintReady(true);
             FireDataValid(healthDataValid_);
@@ -247,9 +205,7 @@ void CObdController::ShowVehicleHealth() {
     } else if (views_.CurrentKind() == 4 && views_.HealthFrame()) {
         CViewHost::Hide(views_.Current());
         views_.SetNavigationPath({1, 2, 4, 3});
-        views_.HealthFrame()->RefreshLayout();
-        showHealthContext();
-        views_.ShowAgain(*views_.HealthFrame());
+        showHealthAgain();
         FireDataValid(false);
         FirePrintReady(false);
         return;
@@ -278,11 +234,7 @@ void CObdController::RefreshVehicleHealth() {
 
 void CObdController::CreateVehicleInfoView(bool live) {
     HideCurrentView();
-    views_.DestroyInfoView();
-    CVehicleInfoView& info = views_.CreateInfoView(EcuList(), record_->vehicleInfoLayout, live);
-    views_.SetCurrent(&info, 5);
-    UpdateTitle();
-    views_.Open(info, true, true);
+    views_.OpenInfoView(EcuList(), record_->vehicleInfoLayout, live);
 }
 
 // The view of a record just loaded: recorded data, never live.
@@ -293,23 +245,11 @@ void CObdController::ShowLoadedView(std::uint32_t viewKind) {
     }
     if (viewKind != kViewVehicleHealth && viewKind != kViewSnaplist)
         return;
-    const bool health = viewKind == kViewVehicleHealth;
     CObdRecord& r = *record_;
-    CDataViewFrame* view = health ? &views_.CreateHealthFrame() : &views_.CreateSnaplistFrame();
-    views_.Shown().view = view;
-    views_.Shown().holder = health ? &r.healthDataSet : &r.snaplistDataSet;
-    views_.Shown().set = &views_.Shown().holder->dataSet;
-    views_.Shown().config = health ? r.healthConfig.get() : r.snaplistConfig.get();
-    views_.SetCurrent(view, health ? 3 : 4);
-    view->AttachData(false, views_.Shown().holder, views_.Shown().config);
-    if (m_hWnd)
-        view->CreatePane(m_hWnd);
-    view->UpdateStatusTexts();
-    view->RefreshStatus();
-    if (HWND window = view->Window()) {
-        ::ShowWindow(window, SW_SHOW);
-        ::SetFocus(window);
-    }
+    if (viewKind == kViewVehicleHealth)
+        views_.OpenRecorded(DataFrameKind::Health, r.healthConfig.get(), r.healthDataSet);
+    else
+        views_.OpenRecorded(DataFrameKind::Snaplist, r.snaplistConfig.get(), r.snaplistDataSet);
 }
 
 // ---- Record type, size, capture end and save -------------------------------
@@ -359,10 +299,7 @@ void CObdController::StopAndStampData() {
     contract_.SetEquipment(device, maker);
     contract_.StampRecordTime();
     // The capture is over: nothing is acquired any more.
-    views_.Active().config = nullptr;
-    views_.Active().view = nullptr;
-    views_.Active().holder = nullptr;
-    views_.Active().set = nullptr;
+    views_.EndAcquisition();
     FirePrintReady(true);
     RestoreCursor();
 }
@@ -397,13 +334,12 @@ void CObdController::SetModified() {
 }
 
 void CObdController::OnSubviewMessage(WPARAM messageId, LPARAM style) {
-    if (messageDialog_.IsActive())
+    if (dialogs_.Message().IsActive())
         return;
     const bool connected = IsVehicleConnected();
-    HWND owner = ::GetActiveWindow();
-    const INT_PTR result = messageDialog_.Run(owner ? owner : m_hWnd, static_cast<UINT>(messageId),
-                                              static_cast<UINT>(style));
-    if (result != kEndedByControl && connected && !IsVehicleConnected())
+    const INT_PTR result =
+        dialogs_.RunMessage(static_cast<UINT>(messageId), static_cast<UINT>(style));
+    if (result != COperationDialogs::kEndedByControl && connected && !IsVehicleConnected())
         ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
 }
 

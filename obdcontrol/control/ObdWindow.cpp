@@ -72,7 +72,7 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.OnConnectRequest(); }))
             .Add(PrivateMessage(WM_OBD_CONNECT_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.connectDialog_.IsOpen() && c.data_) {
+                                    if (c.dialogs_.Connect().IsOpen() && c.data_) {
                                         c.sequencer_.RequestCancel();
                                         c.Operation().mode = OperationMode::Cancelling;
                                     }
@@ -458,23 +458,9 @@ void CObdController::StartFrameQueue() {
 }
 
 void CObdController::EndModalDialogs() {
-    if (triggerSetupDialog_.IsOpen())
-        triggerSetupDialog_.Abort();
-    else if (messageDialog_.IsActive())
-        messageDialog_.Abort();
-    else if (leakTestDialog_.IsActive())
-        leakTestDialog_.Dismiss();
-    else if (readinessWarningDialog_.IsActive())
-        readinessWarningDialog_.Abort();
-    if (clearCodesDialog_.IsActive())
-        clearCodesDialog_.Dismiss();
+    dialogs_.EndModal();
     if (views_.Current())
         views_.Current()->EndModalDialog();
-}
-
-bool CObdController::OperationDialogOpen() const {
-    return connectDialog_.IsOpen() || retrievingDialog_.IsActive() ||
-           clearCodesDialog_.IsActive() || leakTestDialog_.IsActive();
 }
 
 void CObdController::ReportError(HRESULT hr) {
@@ -482,14 +468,14 @@ void CObdController::ReportError(HRESULT hr) {
     // Reading the text took the error information: give it back to the caller.
     kvcom::setErrorDescription(hr, text.c_str());
     EndModalDialogs();
-    if (connectDialog_.IsOpen() || retrievingDialog_.IsActive())
+    if (dialogs_.ProgressOpen())
         return;
     RestoreCursor();
     ::MessageBoxW(m_hWnd, text.c_str(), CWString(IDS_PROJNAME).c_str(), MB_OK | MB_ICONERROR);
 }
 
 void CObdController::ShowErrorMessageId(UINT id) {
-    if (OperationDialogOpen())
+    if (dialogs_.OperationOpen())
         return;
     EndModalDialogs();
     RestoreCursor();
@@ -498,14 +484,14 @@ void CObdController::ShowErrorMessageId(UINT id) {
 }
 
 void CObdController::ShowMessageId(UINT id) {
-    if (messageDialog_.IsActive())
+    if (dialogs_.Message().IsActive())
         return;
     RestoreCursor();
-    messageDialog_.Run(m_hWnd, id, MB_OK | MB_ICONINFORMATION);
+    dialogs_.RunMessage(id, MB_OK | MB_ICONINFORMATION, false);
 }
 
 void CObdController::ShowErrorMessage(UINT titleId, std::uint32_t code) {
-    if (OperationDialogOpen())
+    if (dialogs_.OperationOpen())
         return;
     EndModalDialogs();
     RestoreCursor();

@@ -68,6 +68,95 @@ void CViewHost::ShowAgain(CPaneWindow& view) {
     PostLayout();
 }
 
+void CViewHost::MakeCurrent(CViewPane& view, LONG kind) {
+    SetCurrent(&view, kind);
+    owner_.CurrentViewChanged();
+}
+
+CVehicleSelectionPane& CViewHost::OpenSelection() {
+    CVehicleSelectionPane& selection = CreateSelection();
+    MakeCurrent(selection, 1);
+    Open(selection, false, false);
+    return selection;
+}
+
+CStartView& CViewHost::OpenStartView() {
+    CStartView& start = CreateStartView();
+    MakeCurrent(start, 2);
+    Open(start, true, false);
+    return start;
+}
+
+CVehicleInfoView& CViewHost::OpenInfoView(CEcuList& ecus, CVehicleInfoColumnLayout& layout,
+                                          bool live) {
+    CVehicleInfoView& info = CreateInfoView(ecus, layout, live);
+    MakeCurrent(info, 5);
+    Open(info, true, true);
+    return info;
+}
+
+void CViewHost::ShowInfoAgain() {
+    if (!infoView_)
+        return;
+    MakeCurrent(*infoView_, 5);
+    ShowAgain(*infoView_);
+}
+
+void CViewHost::OpenEditor() {
+    if (!editor_)
+        return;
+    MakeCurrent(*editor_, 6);
+    Open(*editor_, false, true);
+}
+
+CDataViewFrame& CViewHost::CreateFrame(DataFrameKind kind) {
+    // The frame of an earlier run goes first, with every context naming it.
+    if (kind == DataFrameKind::Health) {
+        DestroyHealthFrame();
+        return CreateHealthFrame();
+    }
+    DestroySnaplistFrame();
+    return CreateSnaplistFrame();
+}
+
+CDataViewFrame& CViewHost::OpenAcquisition(DataFrameKind kind, const CSnaplistConfigBase* config,
+                                           CNamedDataSet& holder) {
+    CDataViewFrame& frame = CreateFrame(kind);
+    active_ = shown_ = ViewContext::Of(config, holder, &frame);
+    const bool health = kind == DataFrameKind::Health;
+    MakeCurrent(frame, health ? 3 : 4);
+    frame.AttachData(true, &holder, config);
+    Open(frame, true, health);
+    return frame;
+}
+
+void CViewHost::ShowDataAgain(const ViewContext& context, DataFrameKind shownAs) {
+    CDataViewFrame* frame = context.view;
+    if (!frame)
+        return;
+    frame->RefreshLayout();
+    shown_ = context;
+    MakeCurrent(*frame, shownAs == DataFrameKind::Health ? 3 : 4);
+    ShowAgain(*frame);
+}
+
+CDataViewFrame& CViewHost::OpenRecorded(DataFrameKind kind, const CSnaplistConfigBase* config,
+                                        CNamedDataSet& holder) {
+    CDataViewFrame& frame = CreateFrame(kind);
+    shown_ = ViewContext::Of(config, holder, &frame);
+    SetCurrent(&frame, kind == DataFrameKind::Health ? 3 : 4);
+    frame.AttachData(false, &holder, config);
+    if (HWND parent = owner_.Window())
+        frame.CreatePane(parent);
+    frame.UpdateStatusTexts();
+    frame.RefreshStatus();
+    if (HWND window = frame.Window()) {
+        ::ShowWindow(window, SW_SHOW);
+        ::SetFocus(window);
+    }
+    return frame;
+}
+
 void CViewHost::Hide(const CViewPane* view) {
     if (view && view->Window())
         ::ShowWindow(view->Window(), SW_HIDE);

@@ -30,6 +30,8 @@ public:
     virtual HWND Window() const = 0;
     // What the panes ask of the control.
     virtual IViewPaneHost& PaneHost() = 0;
+    // The current view changed; its window is not open yet.
+    virtual void CurrentViewChanged() = 0;
 
 protected:
     ~IViewHostOwner() = default;
@@ -42,7 +44,16 @@ struct ViewContext {
     CDataViewFrame* view = nullptr;
     CNamedDataSet* holder = nullptr;
     CObdDataSet* set = nullptr;
+
+    // The context of a data set and its configuration.
+    static ViewContext Of(const CSnaplistConfigBase* config, CNamedDataSet& holder,
+                          CDataViewFrame* view = nullptr) {
+        return ViewContext{config, view, &holder, &holder.dataSet};
+    }
 };
+
+// The two data frames.
+enum class DataFrameKind { Health, Snaplist };
 
 class CViewHost {
 public:
@@ -58,13 +69,6 @@ public:
     CVehicleInfoView* InfoView() const { return infoView_.get(); }
     CSnaplistEditor* Editor() const { return editor_.get(); }
 
-    // New view objects (an existing one of the kind is replaced); their
-    // windows are created when they are opened.
-    CVehicleSelectionPane& CreateSelection();
-    CStartView& CreateStartView();
-    CDataViewFrame& CreateHealthFrame();
-    CDataViewFrame& CreateSnaplistFrame();
-    CVehicleInfoView& CreateInfoView(CEcuList& ecus, CVehicleInfoColumnLayout& layout, bool live);
     // The snaplist editor, created when there is none.
     CSnaplistEditor& EnsureEditor();
 
@@ -72,11 +76,10 @@ public:
     // 3 vehicle health, 4 snaplist data, 5 vehicle information, 6 editor).
     CViewPane* Current() const { return current_; }
     LONG CurrentKind() const { return currentKind_; }
-    void SetCurrent(CViewPane* view, LONG kind) {
-        current_ = view;
-        currentKind_ = kind;
+    void ClearCurrent() {
+        current_ = nullptr;
+        currentKind_ = 0;
     }
-    void ClearCurrent() { SetCurrent(nullptr, 0); }
 
     // The acquisition's and the shown data contexts.
     ViewContext& Active() { return active_; }
@@ -89,11 +92,33 @@ public:
     const std::vector<std::int32_t>& NavigationPath() const { return navigationPath_; }
     void SetNavigationPath(std::vector<std::int32_t> path) { navigationPath_ = std::move(path); }
 
-    // Creates the pane's window when the control has one, shows it and has
-    // the control lay it out.
-    void Open(CPaneWindow& view, bool statusTexts, bool focus);
-    // Shows a pane that was hidden and gives it the focus.
-    void ShowAgain(CPaneWindow& view);
+    // The steps of showing a view: each makes the view the current one,
+    // tells the owner, then opens or shows the view's window.
+    //
+    // A new vehicle selection, start or vehicle information view.
+    CVehicleSelectionPane& OpenSelection();
+    CStartView& OpenStartView();
+    CVehicleInfoView& OpenInfoView(CEcuList& ecus, CVehicleInfoColumnLayout& layout, bool live);
+    // The vehicle information view shown again.
+    void ShowInfoAgain();
+    // The snaplist editor (EnsureEditor made it and it has its configuration).
+    void OpenEditor();
+    // A new data frame over the acquisition that starts: the acquisition's
+    // and the shown context, attached to the live data.
+    CDataViewFrame& OpenAcquisition(DataFrameKind kind, const CSnaplistConfigBase* config,
+                                    CNamedDataSet& holder);
+    // A data frame that was hidden shown again over `context` (its view is
+    // the frame), which becomes the shown context; the current view's kind
+    // is the vehicle health view's or the snaplist data view's.
+    void ShowDataAgain(const ViewContext& context, DataFrameKind shownAs);
+    // A new data frame over recorded data, the shown context; the owner is
+    // not told and the control's layout is not asked for (the record's load
+    // sets both).
+    CDataViewFrame& OpenRecorded(DataFrameKind kind, const CSnaplistConfigBase* config,
+                                 CNamedDataSet& holder);
+    // The acquisition is over: no context for it.
+    void EndAcquisition() { active_ = ViewContext{}; }
+
     static void Hide(const CViewPane* view);
 
     void DestroySelection();
@@ -105,9 +130,27 @@ public:
     void DestroySnaplistFrame();
 
 private:
+    // New view objects (an existing one of the kind is replaced); their
+    // windows are created when they are opened.
+    CVehicleSelectionPane& CreateSelection();
+    CStartView& CreateStartView();
+    CDataViewFrame& CreateHealthFrame();
+    CDataViewFrame& CreateSnaplistFrame();
+    CVehicleInfoView& CreateInfoView(CEcuList& ecus, CVehicleInfoColumnLayout& layout, bool live);
+    void SetCurrent(CViewPane* view, LONG kind) {
+        current_ = view;
+        currentKind_ = kind;
+    }
+    // Creates the pane's window when the control has one, shows it and has
+    // the control lay it out.
+    void Open(CPaneWindow& view, bool statusTexts, bool focus);
+    // Shows a pane that was hidden and gives it the focus.
+    void ShowAgain(CPaneWindow& view);
     // No context, and not the current view, may name a view that goes away.
     void Forget(const CViewPane* view);
     void PostLayout() const;
+    CDataViewFrame& CreateFrame(DataFrameKind kind);
+    void MakeCurrent(CViewPane& view, LONG kind);
 
     IViewHostOwner& owner_;
     std::unique_ptr<CVehicleSelectionPane> selection_;

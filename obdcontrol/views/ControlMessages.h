@@ -48,6 +48,10 @@
 #define WM_OBD_RECENT_VEHICLE 1182
 #define WM_OBD_VEHICLE_SELECT_MENU 1183
 #define WM_OBD_MAIN_MENU 1185
+// The snaplist editor asks the control for its popup menu. The control's
+// editor commands (WM_OBD_EDITOR_COMMAND) carry the same number the other
+// way: only the control's window gets this one and only the editor's own
+// window that one, so the two never meet in one window procedure.
 #define WM_OBD_SNAPLIST_EDIT_MENU 1188
 #define WM_OBD_OPEN_SNAPLIST_EDITOR 1178
 #define WM_OBD_CANCEL_DONE 1192

@@ -1,6 +1,7 @@
 #include "SnaplistEditor.h"
 
 #include "ControlMessages.h"
+#include "DataFrameIds.h"
 #include "SharedBitmaps.h"
 #include "SubviewIds.h"
 #include "ViewIds.h"
@@ -25,7 +26,6 @@ constexpr UINT kDeselectAll = ID_EDITOR_DESELECT_ALL;
 // Posted to the pane itself after a click in the tree: by then the tree has
 // changed the tick box.
 constexpr UINT kTreeClicked = 1180;
-constexpr UINT kTitleBarRightClick = 1184;
 // The control shows the editor's popup menu.
 constexpr UINT kEditorMenu = WM_OBD_SNAPLIST_EDIT_MENU;
 // Tells the control that the pane's dialogs are closed again.
@@ -434,7 +434,7 @@ BOOL CSnaplistEditor::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, L
         lResult = 0;
         return TRUE;
     case WM_RBUTTONDOWN:
-    case kTitleBarRightClick:
+    case WM_OBD_TITLE_RIGHT_CLICK:
         if (Owner())
             ::PostMessageW(Owner(), kEditorMenu, 0, 0);
         lResult = 0;

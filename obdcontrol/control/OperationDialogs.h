@@ -1,0 +1,112 @@
+// COperationDialogs: the control's modal dialogs of its operations (connect,
+// retrieving data, clear codes, leak test, readiness warning, messages) and
+// of its commands (select ECUs, trigger setup). It runs them over the
+// control's window, ends the one the user answers when the control must go
+// on without the answer, and shows a result in whichever operation dialog
+// is open. It sees the control only through IOperationDialogsHost; what a
+// dialog's answer means stays with the control.
+#pragma once
+
+#include "ConnectDialog.h"
+#include "TriggerSetupDialog.h"
+#include "obddialogs/ClearEmissionsDlg.h"
+#include "obddialogs/EvapLeakTestDlg.h"
+#include "obddialogs/RetrievingDataDlg.h"
+#include "obddialogs/SelectEcusDlg.h"
+#include "obdsnaplists/MessageDlg.h"
+#include "obdsnaplists/ReadinessWarningDlg.h"
+
+#include <windows.h>
+
+namespace obdcontrol {
+
+// What the dialogs need of the control.
+class IOperationDialogsHost {
+public:
+    // The control's window: the dialogs' owner and where their start and
+    // cancel messages go; null before it exists.
+    virtual HWND Window() const = 0;
+
+protected:
+    ~IOperationDialogsHost() = default;
+};
+
+class COperationDialogs {
+public:
+    // What a message dialog returns when the control ended it.
+    static constexpr INT_PTR kEndedByControl = 3;
+
+    explicit COperationDialogs(IOperationDialogsHost& host) : host_(host) {}
+    COperationDialogs(const COperationDialogs&) = delete;
+    COperationDialogs& operator=(const COperationDialogs&) = delete;
+
+    // The dialogs, for what their operation reports while they are open.
+    CConnectDialog& Connect() { return connect_; }
+    const CConnectDialog& Connect() const { return connect_; }
+    CRetrievingDataDlg& Retrieving() { return retrieving_; }
+    CClearEmissionsDlg& ClearCodes() { return clearCodes_; }
+    CEvapLeakTestDlg& LeakTest() { return leakTest_; }
+    CReadinessWarningDlg& ReadinessWarning() { return readinessWarning_; }
+    CMessageDlg& Message() { return message_; }
+    CSelectEcusDlg& SelectEcus() { return selectEcus_; }
+    CTriggerSetupDlg& TriggerSetup() { return triggerSetup_; }
+
+    // Each Run returns when its dialog closes, with the dialog's result.
+    //
+    // The connect dialog over the active window (the control's when none);
+    // its start and cancel messages go to the control's window, which must
+    // exist.
+    INT_PTR RunConnect();
+    // The retrieving-data dialog, posting `startMessage` when it opens and
+    // `cancelMessage` when the user cancels.
+    INT_PTR RunRetrieving(UINT startMessage, UINT cancelMessage);
+    // The clear-codes dialog, posting `startMessage` once the user confirms.
+    INT_PTR RunClearCodes(UINT startMessage);
+    INT_PTR RunLeakTest();
+    INT_PTR RunReadinessWarning();
+    // A message (string-table id) over the active window, or over the
+    // control's window when `overActive` is false or none is active.
+    INT_PTR RunMessage(UINT textId, UINT style, bool overActive = true);
+    INT_PTR RunSelectEcus();
+    INT_PTR RunTriggerSetup();
+
+    // Ends the dialog waiting for the user's answer (trigger setup, message,
+    // leak test or readiness warning, in that order: only one is open at a
+    // time) and the clear-codes dialog.
+    void EndModal();
+    // An operation's dialog is open: connect, retrieving data, clear codes
+    // or leak test.
+    bool OperationOpen() const;
+    // The connect or the retrieving-data dialog is open: they show the
+    // operation's failures themselves.
+    bool ProgressOpen() const { return connect_.IsOpen() || retrieving_.IsActive(); }
+    // Shows `text` as the result in the operation dialog that is open;
+    // false when none is.
+    bool ShowResultInOpen(const wchar_t* text);
+    // The operation is abandoned: every operation dialog still waiting for
+    // its result shows `text`.
+    void ShowAbandoned(const wchar_t* text);
+    // A status line in the connect or the retrieving-data dialog (any
+    // thread).
+    void AddStatusLine(const wchar_t* text);
+    // Closes the connect dialog.
+    void CloseConnect();
+    // Closes the connect dialog or breaks off the retrieving-data dialog;
+    // false when neither is open.
+    bool CloseProgress();
+
+private:
+    HWND ActiveOrControl() const;
+
+    IOperationDialogsHost& host_;
+    CConnectDialog connect_;
+    CRetrievingDataDlg retrieving_;
+    CClearEmissionsDlg clearCodes_;
+    CEvapLeakTestDlg leakTest_;
+    CReadinessWarningDlg readinessWarning_;
+    CMessageDlg message_;
+    CSelectEcusDlg selectEcus_;
+    CTriggerSetupDlg triggerSetup_;
+};
+
+} // namespace obdcontrol
