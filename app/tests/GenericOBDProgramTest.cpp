@@ -130,7 +130,8 @@ TEST_F(KelvarinGenericOBD, ToolsOpensTheViewWhoseControlConnectsToTheSimulatedCa
     HWND control = nullptr;
     ASSERT_TRUE(
         WaitUntil([&] { return (control = ::GetWindow(host, GW_CHILD)) != nullptr; }, kStartMs));
-    EXPECT_TRUE(::IsWindowVisible(control));
+    // Created before it is shown: wait for it rather than sample it.
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(control) != FALSE; }, kStartMs));
 
     // A new scan connects; the connection puts the car into the history.
     ::PostMessageA(control, WM_COMMAND, kNewScan, 0);

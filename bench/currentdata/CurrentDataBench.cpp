@@ -16,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+using namespace obdcontrol;
+
 namespace {
 
 constexpr UINT kNewFrame = WM_APP + 1;

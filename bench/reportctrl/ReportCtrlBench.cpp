@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace obdcontrol;
+
 namespace {
 
 constexpr int kRows = 10000;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace obdcontrol;
+
 namespace {
 
 void Walk(CNamedDataSet& named) {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace obdcontrol;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CMemoryStream in(std::vector<std::uint8_t>(data, data + size));
     CSnaplistConfig config;

@@ -15,13 +15,14 @@
 #include <memory>
 #include <vector>
 
+struct IJ1979Data;
+
+namespace obdcontrol {
+
 class CResultFrame;
 class CEcuList;
 class CFrameQueue;
 class CObdDataSet;
-struct IJ1979Data;
-
-namespace obdcontrol {
 
 // What the fetcher reads of the control: the data server, the ECU lists, the
 // active data set, the frame queue and the window its wake-up goes to.

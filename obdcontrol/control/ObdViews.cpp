@@ -21,11 +21,11 @@ constexpr INT_PTR kYes = 6;
 // ---- Shared bitmaps --------------------------------------------------------
 
 void CObdController::LoadSharedBitmaps() {
-    obdviews::LoadSharedBitmaps(kvcom::Module::resourceInstance());
+    obdcontrol::LoadSharedBitmaps(kvcom::Module::resourceInstance());
 }
 
 void CObdController::FreeSharedBitmaps() {
-    obdviews::FreeSharedBitmaps();
+    obdcontrol::FreeSharedBitmaps();
 }
 
 // ---- Leaving and destroying views ------------------------------------------

@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr COLORREF kMilColour = RGB(255, 255, 0);
@@ -233,3 +235,5 @@ BOOL CBottomBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
     return owner_ ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, ownerMap_)
                   : FALSE;
 }
+
+} // namespace obdcontrol

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace obdcontrol {
+
 // The icons of one kind of bar: loaded when the first bar of the kind is
 // constructed, released when the last one goes.
 class CBarIconSet {
@@ -102,3 +104,5 @@ private:
     CColorStatic milField_;
     HWND toolTip_ = nullptr;
 };
+
+} // namespace obdcontrol

@@ -1,5 +1,7 @@
 #include "ColorStatic.h"
 
+namespace obdcontrol {
+
 namespace {
 
 void FillWithColour(HDC dc, const RECT& rc, COLORREF colour) {
@@ -54,3 +56,5 @@ BOOL CColorStatic::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

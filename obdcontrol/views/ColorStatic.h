@@ -5,6 +5,8 @@
 
 #include "kvatlwin/WindowImpl.h"
 
+namespace obdcontrol {
+
 class CColorStatic : public kvatl::CWindowImplRoot {
 public:
     // The owner sets both directly and repaints.
@@ -17,3 +19,5 @@ public:
 private:
     void Paint(HWND hWnd);
 };
+
+} // namespace obdcontrol

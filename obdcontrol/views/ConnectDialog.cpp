@@ -6,6 +6,8 @@
 #include "kvatlwin/Module.h"
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr UINT kConnectTemplate = 212;
@@ -282,3 +284,5 @@ BOOL CConnectDialog::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 
+namespace obdcontrol {
+
 class CConnectDialog : public kvatl::CDialogImpl {
 public:
     static constexpr int kLineCount = 7;
@@ -77,3 +79,5 @@ private:
     std::mutex linesLock_; // held only to queue or take lines
     std::deque<std::wstring> pendingLines_;
 };
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+namespace obdcontrol {
+
 namespace cdlayout {
 
 namespace {
@@ -447,3 +449,5 @@ int FirstColumnWidth(int type, int P) {
 }
 
 } // namespace cdlayout
+
+} // namespace obdcontrol

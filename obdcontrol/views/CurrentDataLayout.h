@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace obdcontrol {
+
 namespace cdlayout {
 
 // The shown items of each format, as counted at a layout.
@@ -77,3 +79,5 @@ BOOL FitRowToHeight(int clientWidth, int clientHeight, int width, int availableH
 int FirstColumnWidth(int type, int printable);
 
 } // namespace cdlayout
+
+} // namespace obdcontrol

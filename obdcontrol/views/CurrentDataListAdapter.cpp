@@ -1,5 +1,7 @@
 #include "CurrentDataListAdapter.h"
 
+namespace obdcontrol {
+
 std::unique_ptr<ICurrentDataList> MakeCurrentDataList(const CurrentDataListArgs& args) {
     return std::make_unique<CCurrentDataListAdapter>(args);
 }
@@ -140,3 +142,5 @@ HRESULT CCurrentDataListAdapter::PrintPage(HDC dc, int page, short shrink, int l
                                       usedBottom)
                   : E_FAIL;
 }
+
+} // namespace obdcontrol

@@ -6,6 +6,8 @@
 #include "CurrentDataListSlot.h"
 #include "CurrentDataView.h"
 
+namespace obdcontrol {
+
 class CCurrentDataListAdapter : public ICurrentDataList {
 public:
     explicit CCurrentDataListAdapter(const CurrentDataListArgs& args);
@@ -49,3 +51,5 @@ private:
     CurrentDataListArgs m_args;
     std::unique_ptr<CCurrentDataView> m_view;
 };
+
+} // namespace obdcontrol

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace obdcontrol {
+
 class CCsvWriter;
 class CSnaplistConfigBase;
 class CSubview;
@@ -81,3 +83,5 @@ struct CurrentDataListArgs {
 };
 
 std::unique_ptr<ICurrentDataList> MakeCurrentDataList(const CurrentDataListArgs& args);
+
+} // namespace obdcontrol

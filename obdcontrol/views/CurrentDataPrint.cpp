@@ -4,6 +4,8 @@
 
 #include "obdcore/FormatItemLists.h"
 
+namespace obdcontrol {
+
 namespace {
 
 // Gauges and digital meters share the meter columns.
@@ -260,3 +262,5 @@ HRESULT CCurrentDataPrintJob::PrintPage(HDC dc, int page, short shrink, int left
     *usedBottom = lub;
     return S_OK;
 }
+
+} // namespace obdcontrol

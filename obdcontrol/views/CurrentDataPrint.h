@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+namespace obdcontrol {
+
 // What the print job reads of the subview.
 class ICurrentDataPrintSource {
 public:
@@ -61,3 +63,5 @@ private:
     int m_deferredRow = -1;
     std::map<int, PageRecord> m_pages;
 };
+
+} // namespace obdcontrol

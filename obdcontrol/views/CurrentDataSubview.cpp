@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 using kvatl::MessageMap;
 
 namespace {
@@ -813,3 +815,5 @@ HRESULT CCurrentDataSubview::PrintPage(HDC hdc, int page, short shrink, int left
     }
     return m_print.PrintPage(hdc, page, shrink, left, top, right, bottom, more, bottomReached);
 }
+
+} // namespace obdcontrol

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CCurrentDataSubview : public CSubview, private ICurrentDataPrintSource {
 public:
     CCurrentDataSubview(int instanceId, kvatl::CMessageMap* ownerPane,
@@ -156,3 +158,5 @@ private:
     int m_framesShown = 0;
     bool m_recreating = false;
 };
+
+} // namespace obdcontrol

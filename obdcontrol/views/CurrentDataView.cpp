@@ -15,6 +15,8 @@
 #include <set>
 #include <mutex>
 
+namespace obdcontrol {
+
 namespace {
 
 // Texts of the list.
@@ -1100,3 +1102,5 @@ HRESULT CCurrentDataView::BeginPrint() {
         m_printer.InvalidateRow(m_columnId[kParameterColumn]);
     return hr;
 }
+
+} // namespace obdcontrol

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace obdcontrol {
+
 class CCsvWriter;
 class CResultFrame;
 
@@ -162,3 +164,5 @@ private:
     BOOL m_widthValid = FALSE;
     int m_width = 0;
 };
+
+} // namespace obdcontrol

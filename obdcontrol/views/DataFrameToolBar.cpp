@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 // Item 1 of a configuration's status items is the MIL status.
@@ -188,3 +190,5 @@ UINT ToolBarButtonOfSubview(int subview) {
             return b.command;
     return 0;
 }
+
+} // namespace obdcontrol

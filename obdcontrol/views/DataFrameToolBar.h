@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace obdcontrol {
+
 struct CFrameAvailability {
     bool isHealth = false;
     bool notDtcSnaplist = false;
@@ -49,3 +51,5 @@ std::vector<CFrameToolButton> FrameToolBarButtons(const CFrameToolBarRequest& re
 int SubviewOfToolBarButton(UINT command);
 // The tool bar button of a subview; 0 for none.
 UINT ToolBarButtonOfSubview(int subview);
+
+} // namespace obdcontrol

@@ -3,6 +3,8 @@
 #include "ReportCtrl.h"
 #include "Subview.h"
 
+namespace obdcontrol {
+
 namespace {
 constexpr unsigned int kNoValueTextId = 250;
 constexpr unsigned int kNoUnitTextId = 282;
@@ -71,3 +73,5 @@ BOOL CDataListViewBase::ToOwner(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPara
     return m_owner ? m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kOwnerMap)
                    : FALSE;
 }
+
+} // namespace obdcontrol

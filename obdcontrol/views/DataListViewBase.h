@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CReportCtrl;
 class CSubview;
 
@@ -133,3 +135,5 @@ private:
     int m_lastPrintedRow = -1;
     int m_lineHeight = 0;
 };
+
+} // namespace obdcontrol

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr int kTitleHeight = 30;
@@ -118,8 +120,8 @@ void CDataViewFrame::CreateToolBar(FrameToolBarKind kind, bool withNavigation) {
             continue;
         }
         const ButtonPicture p = PictureOf(b.command);
-        toolBar_->AddButton(module, obdviews::SharedBitmap(p.pressed),
-                            obdviews::SharedBitmap(p.normal), b.command, b.label, b.tip, b.kind);
+        toolBar_->AddButton(module, SharedBitmap(p.pressed), SharedBitmap(p.normal), b.command,
+                            b.label, b.tip, b.kind);
         if (b.kind == CViewToolBar::kMenuButton)
             AttachButtonMenu(b.command);
     }
@@ -176,7 +178,7 @@ void CDataViewFrame::CreateTitleBar() {
     title_ = BuildTitle();
     titleBar_->SetText(title_);
     // One still picture for all three kinds of frame.
-    titleBar_->SetBitmap(obdviews::SharedBitmap(IDB_TITLE_STILL));
+    titleBar_->SetBitmap(SharedBitmap(IDB_TITLE_STILL));
     if (!titleBar_->Create(m_hWnd))
         titleBar_.reset();
 }
@@ -701,3 +703,5 @@ BOOL CDataViewFrame::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
     }
     return CPaneWindow::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
 }
+
+} // namespace obdcontrol

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace obdcontrol {
+
 class CDataViewFrame : public CPaneWindow {
 public:
     static constexpr DWORD kPaneMap = 18;
@@ -171,3 +173,5 @@ private:
     std::unique_ptr<CFrameNotesPane> notesPane_;
     int subviewChanges_ = 0;
 };
+
+} // namespace obdcontrol

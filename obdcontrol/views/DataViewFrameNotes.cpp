@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+namespace obdcontrol {
+
 void CDataViewFrame::CreateNotesPane() {
     if (notesPane_ || !m_hWnd)
         return;
@@ -118,3 +120,5 @@ void CDataViewFrame::OnFrameNotes() {
         ShowFrameNote();
     }
 }
+
+} // namespace obdcontrol

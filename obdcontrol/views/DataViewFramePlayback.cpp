@@ -15,6 +15,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace obdcontrol {
+
 void CDataViewFrame::StartTimer(UINT_PTR id, UINT period, UINT_PTR& handle) {
     if (handle || !m_hWnd)
         return;
@@ -435,3 +437,5 @@ void CDataViewFrame::OnTimer(UINT_PTR id) {
         break;
     }
 }
+
+} // namespace obdcontrol

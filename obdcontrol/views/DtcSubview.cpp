@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace obdcontrol {
+
 using kvatl::MessageMap;
 
 namespace {
@@ -592,3 +594,5 @@ void CDtcSubview::Reload() {
     InvalidateLayout();
     Rebuild();
 }
+
+} // namespace obdcontrol

@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace obdcontrol {
+
 class CDtcSubview;
 
 // The DTC list: offers every message to its subview's alternate map first and
@@ -114,3 +116,5 @@ private:
     int m_contentHeight = 0;
     bool m_inSize = false;
 };
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 kvatl::CWndClassInfo& CEcuListPane::GetWndClassInfo() {
     static kvatl::CWndClassInfo info{kvatl::WndClassSpec{
         "KvObdEcuListPane", nullptr, CS_HREDRAW | CS_VREDRAW, IDC_ARROW, nullptr}};
@@ -111,3 +113,5 @@ BOOL CEcuListPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
                    : FALSE;
     }
 }
+
+} // namespace obdcontrol

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace obdcontrol {
+
 class CEcuList;
 
 class CEcuListPane : public kvatl::CWindowImpl<CEcuListPane>, public CScrollingViewBase {
@@ -37,3 +39,5 @@ private:
     int paintWidth_ = 0, paintHeight_ = 0;
     kvatl::unique_hfont font_, underlined_;
 };
+
+} // namespace obdcontrol

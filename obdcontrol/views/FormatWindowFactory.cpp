@@ -10,6 +10,8 @@
 
 #include "obdcore/FormatItemLists.h"
 
+namespace obdcontrol {
+
 std::unique_ptr<CDataFormatWnd> CreateBarChartWindow(const FormatWindowArgs& args) {
     return std::make_unique<CBarChartFormatWnd>(
         args.owner, args.viewRecord, *args.controller, *args.dataSet, args.subviewNumber, args.live,
@@ -58,3 +60,5 @@ std::unique_ptr<CDataFormatWnd> CreateMultiLineWindow(const FormatWindowArgs& ar
         args.owner, args.viewRecord, *args.controller, *args.dataSet, args.subviewNumber, args.live,
         args.requestKind, args.dataSet->triggerSettings.windowFormat == 1, args.list->items);
 }
+
+} // namespace obdcontrol

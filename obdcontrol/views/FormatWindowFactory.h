@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace obdcontrol {
+
 struct FormatWindowArgs {
     kvatl::CMessageMap* owner = nullptr; // the subview
     const CViewRecord* viewRecord = nullptr;
@@ -37,3 +39,5 @@ std::unique_ptr<CDataFormatWnd> CreateDigitalMeterWindow(const FormatWindowArgs&
 std::unique_ptr<CDataFormatWnd> CreateSplitLineWindow(const FormatWindowArgs& args);
 std::unique_ptr<CDataFormatWnd> CreateCustomListWindow(const FormatWindowArgs& args);
 std::unique_ptr<CDataFormatWnd> CreateMultiLineWindow(const FormatWindowArgs& args);
+
+} // namespace obdcontrol

@@ -1,5 +1,7 @@
 #include "FrameBottomBar.h"
 
+namespace obdcontrol {
+
 bool CFrameBottomBar::Create(Mode mode, HWND frame, kvatl::CMessageMap* owner, bool showsMil) {
     Destroy();
     switch (mode) {
@@ -54,3 +56,5 @@ void CFrameBottomBar::SetMilState(bool known, bool on) {
     if (bar_)
         bar_->SetMilState(known, on);
 }
+
+} // namespace obdcontrol

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace obdcontrol {
+
 class CFrameBottomBar {
 public:
     enum class Mode { Health, Live, Playback };
@@ -36,3 +38,5 @@ private:
     CLiveRecordingBar* live_ = nullptr;
     CPlaybackBar* playback_ = nullptr;
 };
+
+} // namespace obdcontrol

@@ -6,6 +6,8 @@
 
 #include <cwchar>
 
+namespace obdcontrol {
+
 namespace framerules {
 
 std::int32_t PlaybackPeriodOf(double mean) {
@@ -30,3 +32,5 @@ CWString FrameNoteTitle(std::int32_t position, std::int32_t sinceTriggerMs) {
 }
 
 } // namespace framerules
+
+} // namespace obdcontrol

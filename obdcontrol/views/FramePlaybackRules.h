@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace obdcontrol {
+
 namespace framerules {
 
 inline constexpr std::int32_t kMinPlaybackPeriod = 10, kMaxPlaybackPeriod = 5000;
@@ -22,3 +24,5 @@ std::int32_t RepeatPeriodOf(std::int32_t playbackPeriod);
 CWString FrameNoteTitle(std::int32_t position, std::int32_t sinceTriggerMs);
 
 } // namespace framerules
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace obdcontrol {
+
 namespace {
 
 IPicture* PictureFromBytes(const void* bytes, std::size_t size) {
@@ -75,7 +77,7 @@ BOOL CGifAnimation::Load(HGLOBAL block, DWORD size) {
     const auto* data = static_cast<const std::uint8_t*>(::GlobalLock(block));
     if (!data)
         return FALSE;
-    obdviews::CGifBlocks gif(data, size);
+    CGifBlocks gif(data, size);
     auto loadStill = [&]() -> BOOL {
         still_ = PictureFromBytes(data, size);
         ::GlobalUnlock(block);
@@ -108,7 +110,7 @@ BOOL CGifAnimation::Load(HGLOBAL block, DWORD size) {
             return FALSE;
         return PrepareCanvas(width_, height_);
     }
-    for (obdviews::GifFrameBytes& bytes : gif.Frames()) {
+    for (GifFrameBytes& bytes : gif.Frames()) {
         IPicture* picture = PictureFromBytes(bytes.gif.data(), bytes.gif.size());
         if (!picture)
             continue; // a frame that cannot be decoded is left out
@@ -254,7 +256,7 @@ void CGifAnimation::FrameLoop() {
         }
         if (exit_)
             return;
-        const DWORD wait = obdviews::CGifBlocks::FrameWaitMs(f.delay);
+        const DWORD wait = CGifBlocks::FrameWaitMs(f.delay);
         ::WaitForSingleObject(stopEvent_, wait);
         if (exit_)
             return;
@@ -348,3 +350,5 @@ BOOL CGifAnimation::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM, LPARAM, LR
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+namespace obdcontrol {
+
 class CGifAnimation : public kvatl::CWindowImplRoot {
 public:
     CGifAnimation();
@@ -76,3 +78,5 @@ private:
     // Held only while a frame is drawn on the canvas or the canvas copied.
     std::mutex canvasLock_;
 };
+
+} // namespace obdcontrol

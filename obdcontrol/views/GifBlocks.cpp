@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace obdviews {
+namespace obdcontrol {
 
 CGifBlocks::CGifBlocks(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
     if (!data_ || size_ < 13)
@@ -191,4 +191,4 @@ std::uint32_t CGifBlocks::FrameWaitMs(std::int32_t delay) {
     return d >= 5 ? 10u * d : 100u;
 }
 
-} // namespace obdviews
+} // namespace obdcontrol

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace obdviews {
+namespace obdcontrol {
 
 struct GifFrameBytes {
     std::vector<std::uint8_t> gif; // a complete one-frame GIF
@@ -57,4 +57,4 @@ private:
     std::size_t pos_ = 0;
 };
 
-} // namespace obdviews
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace obdcontrol {
+
 using kvatl::MessageMap;
 
 namespace {
@@ -521,3 +523,5 @@ HRESULT CInUseTrackingSubview::PrintPage(HDC hdc, int page, short shrink, int le
                                          int right, int bottom, short* more, int* bottomReached) {
     return m_printer.PrintPage(hdc, page, shrink, left, top, right, bottom, more, bottomReached);
 }
+
+} // namespace obdcontrol

@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace obdcontrol {
+
 class CInUseTrackingReportCtrl : public CReportCtrl {
 public:
     explicit CInUseTrackingReportCtrl(CSubview& subview) : m_subview(subview) {}
@@ -99,3 +101,5 @@ private:
     int m_reportedHeight = 0;
     bool m_inSize = false;
 };
+
+} // namespace obdcontrol

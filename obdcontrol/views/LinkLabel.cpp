@@ -4,6 +4,8 @@
 
 #include "kvatlwin/Module.h"
 
+namespace obdcontrol {
+
 namespace {
 constexpr UINT kHandCursor = 376;
 
@@ -45,7 +47,7 @@ CLinkLabel::~CLinkLabel() {
 
 HFONT CLinkLabel::Font() {
     if (!font_)
-        font_.reset(obdviews::CreateCaptionFont(true));
+        font_.reset(CreateCaptionFont(true));
     return font_.get();
 }
 
@@ -132,3 +134,5 @@ BOOL CLinkLabel::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
     return owner_ ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapLinkLabel)
                   : FALSE;
 }
+
+} // namespace obdcontrol

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace obdcontrol {
+
 // Message a breadcrumb link posts (wParam the view kind to go to).
 inline constexpr UINT kNavigateMessage = 1189;
 // The owner map a link passes what it does not handle to.
@@ -58,3 +60,5 @@ private:
     COLORREF backColour_ = RGB(255, 255, 255);
     COLORREF textColour_ = RGB(0, 0, 0);
 };
+
+} // namespace obdcontrol

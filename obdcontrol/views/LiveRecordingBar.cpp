@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr int kButtons[4] = {IDC_LIVE_RECORD, IDC_LIVE_STOP, IDC_LIVE_PAUSE,
@@ -110,3 +112,5 @@ void CLiveRecordingBar::SetRecordingStatus(std::int32_t timeFormat, std::int32_t
     status.FormatResource(IDS_FRAME_STATUS, progress, text.c_str());
     ::SetDlgItemTextW(m_hWnd, IDC_LIVE_STATUS, status.c_str());
 }
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace obdcontrol {
+
 class CLiveRecordingBar : public CBottomBar {
 public:
     explicit CLiveRecordingBar(kvatl::CMessageMap* owner);
@@ -38,3 +40,5 @@ private:
     std::int32_t lastMin_ = 0, lastMax_ = 0, lastPosition_ = 0;
     bool rangeSet_ = false;
 };
+
+} // namespace obdcontrol

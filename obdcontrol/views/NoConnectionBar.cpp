@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 constexpr UINT kVehicleSelectPopup = 1183;
 } // namespace
@@ -57,3 +59,5 @@ BOOL CNoConnectionBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
                                                  kMapNoConnectionBar)
                   : FALSE;
 }
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 
 #include "kvatlwin/DialogImpl.h"
 
+namespace obdcontrol {
+
 class CNoConnectionBar : public kvatl::CDialogImpl {
 public:
     CNoConnectionBar(kvatl::CMessageMap* owner, HWND control);
@@ -19,3 +21,5 @@ private:
     HWND text_ = nullptr;
     RECT textRect_{};
 };
+
+} // namespace obdcontrol

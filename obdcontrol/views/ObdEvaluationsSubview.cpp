@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+namespace obdcontrol {
+
 using kvatl::MessageMap;
 
 namespace {
@@ -659,3 +661,5 @@ void CObdEvaluationsSubview::Reload() {
     InvalidateLayout();
     Rebuild();
 }
+
+} // namespace obdcontrol

@@ -10,6 +10,8 @@
 
 #include <array>
 
+namespace obdcontrol {
+
 struct CObdEvaluationsCache;
 
 // Draws the rows of monitors the ECU does not list in red.
@@ -112,3 +114,5 @@ private:
     bool m_inSize = false;
     std::unique_ptr<CObdEvaluationsCache> m_cache;
 };
+
+} // namespace obdcontrol

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace obdcontrol {
+
 namespace {
 // The control's private messages (WM_USER + 100 to + 182).
 constexpr UINT kFirstPrivate = WM_USER + 100;
@@ -88,3 +90,5 @@ BOOL CPaneWindow::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPa
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

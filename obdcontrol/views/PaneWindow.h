@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace obdcontrol {
+
 class CPaneWindow : public CViewPane, public kvatl::CDialogImpl {
 public:
     CPaneWindow(UINT templateId, HWND owner, IViewPaneHost& host);
@@ -55,5 +57,7 @@ private:
 
     HWND owner_;
     IViewPaneHost& host_;
-    obdviews::CCaptionFont captionFont_;
+    CCaptionFont captionFont_;
 };
+
+} // namespace obdcontrol

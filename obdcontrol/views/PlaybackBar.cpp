@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr CBottomBar::StripIds kStripIds{IDC_PLAY_VIN_LABEL, IDC_PLAY_VIN_VALUE,
@@ -183,3 +185,5 @@ BOOL CPlaybackBar::OnBarMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPara
     }
     return FALSE;
 }
+
+} // namespace obdcontrol

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace obdcontrol {
+
 class CPlaybackBar : public CBottomBar {
 public:
     explicit CPlaybackBar(kvatl::CMessageMap* owner);
@@ -58,3 +60,5 @@ private:
     std::int32_t lastPosition_ = -99999999;
     bool hasNote_ = false;
 };
+
+} // namespace obdcontrol

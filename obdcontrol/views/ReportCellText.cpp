@@ -4,6 +4,8 @@
 
 #include <climits>
 
+namespace obdcontrol {
+
 namespace {
 
 wchar_t& SeparatorSetting() {
@@ -206,3 +208,5 @@ CWString ReportCellText::EmptyRow(int cells) {
         row += empty;
     return row;
 }
+
+} // namespace obdcontrol

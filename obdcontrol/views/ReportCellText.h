@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+namespace obdcontrol {
+
 struct ReportCell {
     int image = -1;
     int overlay = -1;
@@ -49,3 +51,5 @@ public:
     static int CountCells(const CWString& row);
     static CWString EmptyRow(int cells);
 };
+
+} // namespace obdcontrol

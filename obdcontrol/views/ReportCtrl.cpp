@@ -7,6 +7,8 @@
 #include <cstring>
 #include <cwchar>
 
+namespace obdcontrol {
+
 using kvatl::CWndClassInfo;
 using kvatl::MessageMap;
 
@@ -1483,3 +1485,5 @@ LRESULT CReportCtrl::OnSetRedraw(UINT, WPARAM wParam, LPARAM, BOOL&) {
     }
     return 0;
 }
+
+} // namespace obdcontrol

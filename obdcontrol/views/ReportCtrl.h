@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class ReportRow {
 public:
     virtual ~ReportRow() = default;
@@ -359,3 +361,5 @@ protected:
     };
     COLORREF BaseColor() const;
 };
+
+} // namespace obdcontrol

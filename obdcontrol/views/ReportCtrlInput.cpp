@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cwctype>
 
+namespace obdcontrol {
+
 namespace {
 
 bool KeyDown(int vk) {
@@ -717,3 +719,5 @@ LRESULT CReportCtrl::OnHeaderNotify(NMHDR* hdr, BOOL& bHandled) {
         return 0;
     }
 }
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 int TextHeight(HFONT font) {
@@ -1094,3 +1096,5 @@ int CReportCtrl::DrawTreeButton(HDC hdc, const RECT& rect, bool expanded) {
     ::SelectObject(hdc, old);
     return rect.left + h;
 }
+
+} // namespace obdcontrol

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 int CReportCtrl::CompareCells(const ReportItem& a, const ReportItem& b) {
     const bool aText = a.text && a.text[0];
     const bool bText = b.text && b.text[0];
@@ -129,3 +131,5 @@ BOOL CReportCtrl::GetSortColumn(int* column, bool* ascending) const {
         *ascending = asc;
     return col >= 0;
 }
+
+} // namespace obdcontrol

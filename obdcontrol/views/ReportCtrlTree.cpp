@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace obdcontrol {
+
 ReportTreeNode* CReportCtrl::InsertTreeItem(const ReportItem* record, ReportTreeNode* parent,
                                             ReportTreeNode* after, int spanColumn) {
     if (!record || !(m_style & kRsTreeEdit) || IsVirtual() || !parent)
@@ -467,3 +469,5 @@ BOOL CReportCtrl::RequestRow(ReportRow* row, int item, int column, UINT mask) {
         row->state |= kRsFocused;
     return TRUE;
 }
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 using kvatl::CWndClassInfo;
 using kvatl::MessageMap;
 
@@ -739,3 +741,5 @@ LRESULT CReportCtrlHeader::OnRightButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& 
     bHandled = FALSE;
     return 0;
 }
+
+} // namespace obdcontrol

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace obdcontrol {
+
 enum : DWORD {
     kHiAutoWidth = 0x01,
     kHiAutoWidthArrow = 0x02,
@@ -154,3 +156,5 @@ protected:
 private:
     CReportCtrl* m_owner;
 };
+
+} // namespace obdcontrol

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace obdcontrol {
+
 // Column format bits beyond the alignment (low two bits).
 enum : DWORD {
     kColAlignMask = 0x0003,
@@ -269,3 +271,5 @@ enum : int {
     kRoLineIndent = 15,
     kRoPixelScroll = 16,
 };
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 // Shows the bar with range 0..maximum and the page, and returns the old
@@ -118,3 +120,5 @@ LRESULT CScrollingViewBase::OnScroll(int bar, WPARAM wParam) {
     ::UpdateWindow(window_);
     return 0;
 }
+
+} // namespace obdcontrol

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace obdcontrol {
+
 class CScrollingViewBase {
 public:
     static constexpr int kLineStep = 5;
@@ -34,3 +36,5 @@ private:
     int vertical_ = 0, horizontal_ = 0;
     bool verticalShown_ = false, horizontalShown_ = false;
 };
+
+} // namespace obdcontrol

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace obdviews {
+namespace obdcontrol {
 namespace {
 
 constexpr std::array<UINT, kSharedBitmapCount> MakeIds() {
@@ -63,4 +63,4 @@ HBITMAP SharedBitmap(UINT id) {
     return it == kIds.end() ? nullptr : Table()[static_cast<std::size_t>(it - kIds.begin())];
 }
 
-} // namespace obdviews
+} // namespace obdcontrol

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace obdviews {
+namespace obdcontrol {
 
 inline constexpr std::size_t kSharedBitmapCount = 77;
 
@@ -21,4 +21,4 @@ void FreeSharedBitmaps();
 // The loaded bitmap of that resource number; null when it is not loaded.
 HBITMAP SharedBitmap(UINT id);
 
-} // namespace obdviews
+} // namespace obdcontrol

@@ -13,6 +13,8 @@
 
 #include <cwctype>
 
+namespace obdcontrol {
+
 namespace {
 
 // The editor's commands, from its tool bar and from the control's popup.
@@ -147,9 +149,8 @@ void CSnaplistEditor::OnInit() {
                 toolBar_->AddSeparator();
                 continue;
             }
-            toolBar_->AddButton(module, obdviews::SharedBitmap(b.pressed),
-                                obdviews::SharedBitmap(b.normal), b.command, b.label, b.tip,
-                                CViewToolBar::kButton);
+            toolBar_->AddButton(module, SharedBitmap(b.pressed), SharedBitmap(b.normal), b.command,
+                                b.label, b.tip, CViewToolBar::kButton);
         }
         // A standard snaplist has no file of its own to save to.
         toolBar_->EnableButton(kSave, IsStandard() ? FALSE : TRUE);
@@ -463,3 +464,5 @@ BOOL CSnaplistEditor::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, L
         return CPaneWindow::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
     }
 }
+
+} // namespace obdcontrol

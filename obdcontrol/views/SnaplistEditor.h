@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace obdcontrol {
+
 class CSaveSnaplistDlg;
 
 class CSnaplistEditor : public CPaneWindow {
@@ -92,3 +94,5 @@ private:
     CSaveSnaplistDlg* saveDialog_ = nullptr;
     int dialogsOpen_ = 0;
 };
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 #include "kvatlwin/Module.h"
 #include "obdsnaplists/SnaplistMenu.h"
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr UINT kMainMenuPopup = 1185;
@@ -122,9 +124,8 @@ void CStartView::OnInit() {
                 toolBar_->AddSeparator();
                 continue;
             }
-            toolBar_->AddButton(module, obdviews::SharedBitmap(b.pressed),
-                                obdviews::SharedBitmap(b.normal), b.command, b.label, b.tip,
-                                b.kind);
+            toolBar_->AddButton(module, SharedBitmap(b.pressed), SharedBitmap(b.normal), b.command,
+                                b.label, b.tip, b.kind);
             AttachMenu(*toolBar_, b.command);
         }
     }
@@ -213,3 +214,5 @@ BOOL CStartView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
         return CPaneWindow::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
     }
 }
+
+} // namespace obdcontrol

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace obdcontrol {
+
 class CStartView : public CPaneWindow {
 public:
     CStartView(HWND owner, IViewPaneHost& host);
@@ -48,3 +50,5 @@ private:
     std::unique_ptr<CViewToolBar> toolBar_;
     RECT titleRect_{}, paneRect_{};
 };
+
+} // namespace obdcontrol

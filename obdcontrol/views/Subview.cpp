@@ -2,6 +2,8 @@
 
 #include "kvatlwin/Module.h"
 
+namespace obdcontrol {
+
 using kvatl::CWndClassInfo;
 
 CSubview::CSubview(int instanceId, kvatl::CMessageMap* ownerPane, ISubviewController& controller,
@@ -57,3 +59,5 @@ BOOL CSubview::ToOwnerPane(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LR
                                                            SUBVIEW_PANE_MAP)
                        : FALSE;
 }
+
+} // namespace obdcontrol

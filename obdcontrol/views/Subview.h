@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CCsvWriter;
 
 class CSubview : public kvatl::CWindowImpl<CSubview> {
@@ -113,3 +115,5 @@ protected:
 
 // The fixed order in which the pane stacks, exports and prints subviews.
 inline constexpr int kSubviewDisplayOrder[8] = {3, 1, 0, 2, 4, 5, 6, 7};
+
+} // namespace obdcontrol

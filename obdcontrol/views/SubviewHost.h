@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+namespace obdcontrol {
+
 class ISubviewController {
 public:
     // Target of the message-dialog request (1193) and of context menus.
@@ -26,3 +28,5 @@ public:
 protected:
     ~ISubviewController() = default;
 };
+
+} // namespace obdcontrol

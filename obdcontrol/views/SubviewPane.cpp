@@ -15,6 +15,8 @@
 #include <cstring>
 #include <numeric>
 
+namespace obdcontrol {
+
 using kvatl::MessageMap;
 
 namespace {
@@ -1091,3 +1093,5 @@ HRESULT CSubviewPane::RenderImage(VARIANT* image) {
     image->lVal = static_cast<LONG>(reinterpret_cast<INT_PTR>(block));
     return S_OK;
 }
+
+} // namespace obdcontrol

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CSubviewPane : public kvatl::CWindowImpl<CSubviewPane> {
 public:
     static constexpr UINT_PTR kButtonTimer = 154;
@@ -160,3 +162,5 @@ private:
     bool m_continuing = false;
     CSubview* m_lastPrinted = nullptr;
 };
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace obdcontrol {
+
 using kvatl::MessageMap;
 
 namespace {
@@ -604,3 +606,5 @@ HRESULT CTestResultsSubview::PrintPage(HDC hdc, int page, short shrink, int left
                                        int right, int bottom, short* more, int* bottomReached) {
     return m_printer.PrintPage(hdc, page, shrink, left, top, right, bottom, more, bottomReached);
 }
+
+} // namespace obdcontrol

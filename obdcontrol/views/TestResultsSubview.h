@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace obdcontrol {
+
 class CTestResultsReportCtrl : public CReportCtrl {
 public:
     explicit CTestResultsReportCtrl(CSubview& subview) : m_subview(subview) {}
@@ -107,3 +109,5 @@ private:
     int m_reportedHeight = 0;
     bool m_inSize = false;
 };
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include "kvcom/UniqueHandle.h"
 
+namespace obdcontrol {
+
 namespace {
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 // Background operation (mask 0) SRCCOPY, foreground (mask 1) keeps the
@@ -73,3 +75,5 @@ BOOL CTransparentBitmap::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM, LPARA
     lResult = 0;
     return TRUE;
 }
+
+} // namespace obdcontrol

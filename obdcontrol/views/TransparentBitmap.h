@@ -4,6 +4,8 @@
 
 #include "kvatlwin/WindowImpl.h"
 
+namespace obdcontrol {
+
 class CTransparentBitmap : public kvatl::CWindowImplRoot {
 public:
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
@@ -12,3 +14,5 @@ public:
 private:
     void Paint(HWND hWnd, HBITMAP bitmap);
 };
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cwctype>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr UINT kTotalFrames = 256, kTotalFramesText = 257, kFramesUnits = 258;
@@ -420,3 +422,5 @@ BOOL CTriggerSetupDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace obdcontrol {
+
 class CTriggerSetupDlg : public kvatl::CDialogImpl {
 public:
     static constexpr std::int32_t kMinFrames = 3, kMaxFrames = 25000;
@@ -74,3 +76,5 @@ private:
     bool open_ = false;
     bool updatingEdit_ = false;
 };
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 // calibration id and of a calibration verification number.
 #include "VehicleInfoView.h"
 
+namespace obdcontrol {
+
 CWString CVehicleInfoView::CalibrationIdText(const std::array<std::uint8_t, 16>& bytes,
                                              const CWString& invalidText) {
     std::wstring text;
@@ -23,3 +25,5 @@ CWString CVehicleInfoView::CvnText(const std::array<std::uint8_t, 4>& bytes) {
     }
     return CWString(text);
 }
+
+} // namespace obdcontrol

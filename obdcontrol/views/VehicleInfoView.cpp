@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr unsigned int kNoValueTextId = 250;
@@ -105,7 +107,7 @@ void CVehicleInfoView::OnInit() {
     titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), live_);
     if (titleBar_->Create(m_hWnd)) {
         titleBar_->SetText(title_);
-        titleBar_->SetBitmap(obdviews::SharedBitmap(kTitleStill));
+        titleBar_->SetBitmap(SharedBitmap(kTitleStill));
     }
     vinStrip_ = std::make_unique<CVinProtocolStrip>(this);
     vinStrip_->Create(m_hWnd);
@@ -113,11 +115,11 @@ void CVehicleInfoView::OnInit() {
     if (toolBar_->CreateBar(m_hWnd)) {
         HINSTANCE module = kvatl::ModuleInstance();
         if (live_) {
-            toolBar_->AddButton(module, obdviews::SharedBitmap(231), obdviews::SharedBitmap(232),
-                                kBackCommand, IDS_BACK, kBackTip, CViewToolBar::kButton);
+            toolBar_->AddButton(module, SharedBitmap(231), SharedBitmap(232), kBackCommand,
+                                IDS_BACK, kBackTip, CViewToolBar::kButton);
         } else {
-            toolBar_->AddButton(module, obdviews::SharedBitmap(226), obdviews::SharedBitmap(227),
-                                kVehicleInfoCommand, IDS_VEHICLE_INFO_BUTTON, IDS_VEHICLE_INFO_TIP,
+            toolBar_->AddButton(module, SharedBitmap(226), SharedBitmap(227), kVehicleInfoCommand,
+                                IDS_VEHICLE_INFO_BUTTON, IDS_VEHICLE_INFO_TIP,
                                 CViewToolBar::kButton);
             toolBar_->SetButtonChecked(kVehicleInfoCommand, TRUE);
         }
@@ -499,3 +501,5 @@ BOOL CVehicleInfoView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
     }
     return CPaneWindow::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
 }
+
+} // namespace obdcontrol

@@ -18,6 +18,8 @@
 #include <array>
 #include <memory>
 
+namespace obdcontrol {
+
 class CVehicleInfoView : public CPaneWindow {
 public:
     static constexpr UINT kReportId = 171;
@@ -110,3 +112,5 @@ private:
     CWString invalidText_;
     CWString title_;
 };
+
+} // namespace obdcontrol

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr UINT kNewScan = 105;
@@ -69,10 +71,10 @@ void CVehicleSelectionPane::OnInit() {
     toolBar_ = std::make_unique<CViewToolBar>(this);
     if (toolBar_->CreateBar(m_hWnd)) {
         HINSTANCE module = kvatl::ModuleInstance();
-        toolBar_->AddButton(module, obdviews::SharedBitmap(202), obdviews::SharedBitmap(203),
-                            kNewScan, IDS_NEW_SCAN, IDS_NEW_SCAN_TIP, CViewToolBar::kButton);
-        toolBar_->AddButton(module, obdviews::SharedBitmap(372), obdviews::SharedBitmap(373),
-                            kRecentVehicles, IDS_RECENT_VEHICLES, IDS_RECENT_VEHICLES_TIP,
+        toolBar_->AddButton(module, SharedBitmap(202), SharedBitmap(203), kNewScan, IDS_NEW_SCAN,
+                            IDS_NEW_SCAN_TIP, CViewToolBar::kButton);
+        toolBar_->AddButton(module, SharedBitmap(372), SharedBitmap(373), kRecentVehicles,
+                            IDS_RECENT_VEHICLES, IDS_RECENT_VEHICLES_TIP,
                             CViewToolBar::kMenuButton);
     }
     BuildRecentVehiclesMenu();
@@ -182,3 +184,5 @@ BOOL CVehicleSelectionPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wPa
         return CPaneWindow::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
     }
 }
+
+} // namespace obdcontrol

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace obdcontrol {
+
 class CVehicleSelectionPane : public CPaneWindow {
 public:
     CVehicleSelectionPane(HWND owner, IViewPaneHost& host);
@@ -47,3 +49,5 @@ private:
     SIZE pictureSize_{};
     RECT titleRect_{}, pictureRect_{};
 };
+
+} // namespace obdcontrol

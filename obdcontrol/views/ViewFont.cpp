@@ -1,6 +1,6 @@
 #include "ViewFont.h"
 
-namespace obdviews {
+namespace obdcontrol {
 
 HFONT CreateCaptionFont(bool underline) {
     LOGFONTW lf{};
@@ -28,4 +28,4 @@ void CCaptionFont::Delete() {
     font_ = nullptr;
 }
 
-} // namespace obdviews
+} // namespace obdcontrol

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace obdviews {
+namespace obdcontrol {
 
 // The caller owns the font.
 HFONT CreateCaptionFont(bool underline = false);
@@ -23,4 +23,4 @@ private:
     HFONT font_ = nullptr;
 };
 
-} // namespace obdviews
+} // namespace obdcontrol

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace obdcontrol {
+
 class CViewPane {
 public:
     // The pane's status texts (protocol, VIN) are read again.
@@ -69,3 +71,5 @@ public:
     virtual void ShowGridLines(bool) {}
     virtual void RefreshToolBar() {}
 };
+
+} // namespace obdcontrol

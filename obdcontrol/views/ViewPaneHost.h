@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace obdcontrol {
+
 class IViewPaneHost : public ISubviewController {
 public:
     // The vertical tool bar's state (0 hidden, 1 minimized, 2 maximized).
@@ -35,3 +37,5 @@ public:
 protected:
     ~IViewPaneHost() = default;
 };
+
+} // namespace obdcontrol

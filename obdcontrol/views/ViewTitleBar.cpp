@@ -3,6 +3,8 @@
 #include "ViewFont.h"
 #include "ViewIds.h"
 
+namespace obdcontrol {
+
 namespace {
 
 // Posted to the view on a right click.
@@ -31,7 +33,7 @@ UINT BreadcrumbText(std::int32_t kind) {
 
 CViewTitleBar::CViewTitleBar(kvatl::CMessageMap* owner, IViewPaneHost& host, bool live)
     : kvatl::CDialogImpl(IDD_TITLE_BAR), owner_(owner), host_(host), live_(live),
-      titleFont_(obdviews::CreateCaptionFont()) {}
+      titleFont_(CreateCaptionFont()) {}
 
 CViewTitleBar::~CViewTitleBar() {
     if (m_hWnd && ::IsWindow(m_hWnd))
@@ -195,3 +197,5 @@ BOOL CViewTitleBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

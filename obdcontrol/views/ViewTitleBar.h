@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CViewTitleBar : public kvatl::CDialogImpl {
 public:
     CViewTitleBar(kvatl::CMessageMap* owner, IViewPaneHost& host, bool live);
@@ -53,3 +55,5 @@ private:
     std::vector<std::unique_ptr<CLinkLabel>> links_;
     std::vector<HWND> separators_;
 };
+
+} // namespace obdcontrol

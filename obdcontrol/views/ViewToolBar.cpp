@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 kvatl::CWndClassInfo& CViewToolBar::GetWndClassInfo() {
     static kvatl::CWndClassInfo info{kvatl::WndClassSpec{"KvObdViewToolBar"}};
     return info;
@@ -297,7 +299,7 @@ BOOL CViewToolBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
     case WM_ERASEBKGND: {
         RECT clip{};
         ::GetClipBox(reinterpret_cast<HDC>(wParam), &clip);
-        HBRUSH brush = ::CreateSolidBrush(obdviews::kToolBarColour);
+        HBRUSH brush = ::CreateSolidBrush(kToolBarColour);
         ::FillRect(reinterpret_cast<HDC>(wParam), &clip, brush);
         ::DeleteObject(brush);
         lResult = 1;
@@ -331,3 +333,5 @@ BOOL CViewToolBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
     }
     return FALSE;
 }
+
+} // namespace obdcontrol

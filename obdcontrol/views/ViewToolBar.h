@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CViewToolBar : public kvatl::CWindowImpl<CViewToolBar> {
 public:
     enum Kind { kButton = 0, kMenuButton = 1, kSeparator = 2 };
@@ -72,3 +74,5 @@ private:
     bool barShown_ = false;
     int position_ = 0;
 };
+
+} // namespace obdcontrol

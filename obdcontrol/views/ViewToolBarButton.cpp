@@ -5,7 +5,7 @@
 
 #include <commctrl.h>
 
-namespace obdviews {
+namespace obdcontrol {
 
 int DrawToolBarCaption(HDC dc, const CWString& caption, const RECT& area, int h) {
     if (caption.empty())
@@ -51,8 +51,6 @@ void DrawHoverFrame(HDC dc, int h) {
     polyline(RGB(198, 198, 198), {0, h - 2}, {0, 0}, {h - 1, 0});
     polyline(RGB(128, 128, 128), {1, h - 3}, {h - 2, h - 3}, {h - 2, 1});
 }
-
-} // namespace obdviews
 
 namespace {
 
@@ -162,22 +160,22 @@ void CViewToolBarButton::Draw(const DRAWITEMSTRUCT& item) {
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
     const bool down = pressed || checked_;
-    HBRUSH back = ::CreateSolidBrush(obdviews::kToolBarColour);
+    HBRUSH back = ::CreateSolidBrush(kToolBarColour);
     RECT all{0, 0, w, h};
     ::FillRect(dc, &all, back);
     ::DeleteObject(back);
     if (!down && hover_)
-        obdviews::DrawHoverFrame(dc, h);
+        DrawHoverFrame(dc, h);
     const int shift = down ? 1 : 0;
     DrawBitmapAt(dc, down ? pressed_ : normal_, (h - bitmapWidth_) / 2 + shift,
                  (h - bitmapHeight_) / 2 + shift, bitmapWidth_, bitmapHeight_);
     if (!compact_) {
-        HFONT font = obdviews::CreateCaptionFont();
+        HFONT font = CreateCaptionFont();
         HGDIOBJ old = ::SelectObject(dc, font);
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, disabled ? RGB(192, 192, 192) : RGB(255, 255, 255));
         RECT area{h + 2 + shift, shift, w + shift, h + shift};
-        obdviews::DrawToolBarCaption(dc, caption_, area, h);
+        DrawToolBarCaption(dc, caption_, area, h);
         ::SelectObject(dc, old);
         ::DeleteObject(font);
     }
@@ -277,25 +275,24 @@ void CViewToolBarMenuButton::Paint(HWND hWnd) {
     RECT client{};
     ::GetClientRect(hWnd, &client);
     const int w = client.right, h = client.bottom;
-    HBRUSH back =
-        ::CreateSolidBrush(menuOpen_ ? obdviews::kOpenMenuColour : obdviews::kToolBarColour);
+    HBRUSH back = ::CreateSolidBrush(menuOpen_ ? kOpenMenuColour : kToolBarColour);
     ::FillRect(dc, &client, back);
     ::DeleteObject(back);
     if (hover_ && !menuOpen_)
-        obdviews::DrawHoverFrame(dc, h);
+        DrawHoverFrame(dc, h);
     DrawBitmapAt(dc, menuOpen_ ? open_ : normal_, (h - bitmapWidth_) / 2, (h - bitmapHeight_) / 2,
                  bitmapWidth_, bitmapHeight_);
     const bool hasItems = menu_ && ::GetMenuItemCount(menu_) > 0;
     const COLORREF colour = !menuOpen_ ? RGB(255, 255, 255)
-                            : hasItems ? obdviews::kToolBarColour
+                            : hasItems ? kToolBarColour
                                        : RGB(128, 128, 128);
     if (!compact_) {
-        HFONT font = obdviews::CreateCaptionFont();
+        HFONT font = CreateCaptionFont();
         HGDIOBJ old = ::SelectObject(dc, font);
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, colour);
         RECT area{h + 2, 0, w, h};
-        obdviews::DrawToolBarCaption(dc, caption_, area, h);
+        DrawToolBarCaption(dc, caption_, area, h);
         ::SelectObject(dc, old);
         ::DeleteObject(font);
     }
@@ -365,3 +362,5 @@ BOOL CViewToolBarMenuButton::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wP
     return owner_ ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapToolBar)
                   : FALSE;
 }
+
+} // namespace obdcontrol

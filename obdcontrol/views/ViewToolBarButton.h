@@ -10,10 +10,11 @@
 
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 // Posted by a menu button to its own window once its menu has closed.
 inline constexpr UINT kMenuClosedMessage = 1170;
 
-namespace obdviews {
 inline constexpr COLORREF kToolBarColour = RGB(29, 67, 109);
 inline constexpr COLORREF kOpenMenuColour = RGB(214, 211, 206);
 
@@ -24,7 +25,6 @@ inline constexpr COLORREF kOpenMenuColour = RGB(214, 211, 206);
 int DrawToolBarCaption(HDC dc, const CWString& caption, const RECT& area, int h);
 // The raised frame around the left square (side h) of a hovered button.
 void DrawHoverFrame(HDC dc, int h);
-} // namespace obdviews
 
 class CViewToolBarButton : public kvatl::CWindowImpl<CViewToolBarButton> {
 public:
@@ -85,3 +85,5 @@ private:
     HWND tooltip_ = nullptr;
     bool tracking_ = false, hover_ = false, menuOpen_ = false, compact_ = false;
 };
+
+} // namespace obdcontrol

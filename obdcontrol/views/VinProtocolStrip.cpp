@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 constexpr UINT kVinStripRightClick = 1186;
 } // namespace
@@ -73,3 +75,5 @@ BOOL CVinProtocolStrip::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
                    : FALSE;
     }
 }
+
+} // namespace obdcontrol

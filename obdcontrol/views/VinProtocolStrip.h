@@ -6,6 +6,8 @@
 
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 class CVinProtocolStrip : public kvatl::CDialogImpl {
 public:
     explicit CVinProtocolStrip(kvatl::CMessageMap* owner);
@@ -24,3 +26,5 @@ private:
          protocolValue_ = nullptr;
     int rowHeight_ = 0, labelWidth_ = 0, valueWidth_ = 0;
 };
+
+} // namespace obdcontrol

@@ -6,6 +6,8 @@
 
 #include "kvcom/Variant.h"
 
+using namespace obdcontrol;
+
 using namespace obdtest;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace obdcontrol;
+
 using namespace obdtest;
 
 namespace {

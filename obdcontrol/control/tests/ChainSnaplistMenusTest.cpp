@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace obdcontrol;
+
 using namespace obdtest;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "obdcore/ComRecordStream.h"
 #include "obdcore/ValueTexts.h"
 
+using namespace obdcontrol;
+
 using namespace obdtest;
 
 namespace {

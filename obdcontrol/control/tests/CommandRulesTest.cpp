@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace obdcontrol;
 using namespace obdcontrol::obdcommands;
 
 TEST(ItemPopupPosition, BySubviewKindFormatAndMode) {

@@ -12,6 +12,8 @@
 #include <set>
 #include <utility>
 
+using namespace obdcontrol;
+
 using namespace obdtest;
 using obdcontrol::BuildHealthConfiguration;
 

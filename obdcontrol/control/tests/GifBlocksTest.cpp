@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-using obdviews::CGifBlocks;
+using obdcontrol::CGifBlocks;
 
 namespace {
 

@@ -15,6 +15,8 @@
 
 #include <string>
 
+using namespace obdcontrol;
+
 using namespace obdtest;
 using obdcontrol::CObdResultFetcher;
 using obdcontrol::IResultFetcherOwner;

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace obdcontrol;
+
 namespace obdtest {
 
 inline constexpr int kEditorPane = 360;

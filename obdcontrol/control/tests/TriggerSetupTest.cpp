@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace obdcontrol;
+
 namespace {
 
 // Steps run one after the other from a thread timer while the dialog runs;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace obdcontrol {
+
 StreamResult CMemoryStream::Read(void* dest, std::uint32_t n, std::uint32_t* got) {
     const std::size_t take = std::min<std::size_t>(n, bytes_.size() - pos_);
     if (take > 0) {
@@ -255,3 +257,5 @@ void IoU8List(CByteStream& s, bool loading, std::vector<std::uint8_t>& list) {
 void IoU16List(CByteStream& s, bool loading, std::vector<std::uint16_t>& list) {
     IoNumberList(s, loading, list, IoU16);
 }
+
+} // namespace obdcontrol

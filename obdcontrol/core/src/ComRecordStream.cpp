@@ -2,6 +2,8 @@
 
 #include "obdshared/ComHelpers.h"
 
+namespace obdcontrol {
+
 CComByteStream::CComByteStream(IStream* stream) : stream_(stream) {
     if (stream_) {
         stream_->AddRef();
@@ -82,3 +84,5 @@ HRESULT SaveObdRecord(IStream* stream, CObdRecord& record) {
     }
     return S_OK;
 }
+
+} // namespace obdcontrol

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+namespace obdcontrol {
+
 CDataItemList& CDataItemList::operator=(const CDataItemList& other) {
     if (this == &other) {
         return *this;
@@ -208,3 +210,5 @@ CViewDataEntry* CViewDataList::GetNext() {
     }
     return entries_[++cursor_].get();
 }
+
+} // namespace obdcontrol

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr const wchar_t* kCrLf = L"\r\n";
@@ -428,3 +430,5 @@ void CBooleanDdpInfo::CopyFrom(const CDdpInfo& other) {
         offText = b->offText;
     }
 }
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include "ddptable/DdpTable.h"
 
+namespace obdcontrol {
+
 std::unique_ptr<CDdpInfo> CreateDdpInfoFromTable(std::int32_t ddp, bool twoBankO2Layout) {
     if (!vehilink::IsValidDdp(ddp)) {
         return nullptr;
@@ -38,3 +40,5 @@ std::unique_ptr<CDdpInfo> CreateDdpInfoFromTable(std::int32_t ddp, bool twoBankO
     }
     return info;
 }
+
+} // namespace obdcontrol

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 struct Table {
@@ -140,3 +142,5 @@ bool LookupDtcDescription(std::uint32_t dtc, CWString& description, CWString& sy
     description = text + L" - " + categoryText;
     return false;
 }
+
+} // namespace obdcontrol

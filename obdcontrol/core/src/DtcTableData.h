@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace obdcontrol {
+
 struct DtcRow {
     std::uint16_t number; // bits 13-0 of the trouble-code word
     std::uint8_t category;
@@ -19,3 +21,5 @@ extern const std::size_t kDtcRowCountP;
 extern const std::size_t kDtcRowCountC;
 extern const std::size_t kDtcRowCountB;
 extern const std::size_t kDtcRowCountU;
+
+} // namespace obdcontrol

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 // The least a record takes in a stream: fixed part, two empty strings, the
@@ -200,3 +202,5 @@ std::vector<CEcuRecord*> CEcuList::Records() const {
     }
     return out;
 }
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 template <class T> bool Contains(const std::vector<T>& v, T x) {
@@ -228,3 +230,5 @@ void CEcuRecord::ResetScales() {
     mapScale = 1.0;
     mafScale = 0.01;
 }
+
+} // namespace obdcontrol

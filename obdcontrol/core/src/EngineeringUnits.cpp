@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr const wchar_t* kUnitNames[kUnitCount] = {
@@ -182,3 +184,5 @@ double ConvertUnits(double value, std::int32_t fromUnit, std::int32_t toUnit) {
     }
     return value;
 }
+
+} // namespace obdcontrol

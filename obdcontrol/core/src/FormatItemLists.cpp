@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 void CFormatItemList::Serialize(CByteStream& s, bool loading, std::uint32_t version) {
     IoI32(s, loading, layoutA);
     IoI32(s, loading, layoutB);
@@ -164,3 +166,5 @@ void CFormatItemLists::BindEcuRecords(const CEcuList& ecus) {
         list->BindEcuRecords(ecus);
     }
 }
+
+} // namespace obdcontrol

@@ -1,5 +1,7 @@
 #include "obdcore/FrameQueue.h"
 
+namespace obdcontrol {
+
 CFrameQueue::CFrameQueue(int capacity) : capacity_(capacity < 2 ? 500 : capacity) {
     slots_.resize(static_cast<std::size_t>(capacity_));
 }
@@ -71,3 +73,5 @@ void CFrameQueue::SetAccepting(bool accepting) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     accepting_ = accepting;
 }
+
+} // namespace obdcontrol

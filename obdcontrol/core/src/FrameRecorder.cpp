@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 const CTriggerSettings& DefaultSettings() {
@@ -638,3 +640,5 @@ void CFrameRecorder::CopyFrom(const CFrameRecorder& o) {
     newest_ = o.newest_;
     frameCount_ = o.frameCount_;
 }
+
+} // namespace obdcontrol

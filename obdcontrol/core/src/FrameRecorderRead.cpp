@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 namespace {
 
 const CTriggerSettings& Settings(const CTriggerSettings* t) {
@@ -510,3 +512,5 @@ void CFrameRecorder::Serialize(CByteStream& s, bool loading, std::uint32_t versi
         f->Serialize(s, true, version);
     }
 }
+
+} // namespace obdcontrol

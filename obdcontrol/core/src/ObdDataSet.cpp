@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace obdcontrol {
+
 namespace {
 
 template <class T> bool Has(const std::vector<T>& v, T x) {
@@ -461,3 +463,5 @@ void CNamedDataSet::Serialize(CByteStream& s, bool loading, std::uint32_t versio
     IoString(s, loading, name);
     dataSet.Serialize(s, loading, version);
 }
+
+} // namespace obdcontrol

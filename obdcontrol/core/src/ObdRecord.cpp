@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace obdcontrol {
+
 namespace {
 
 void IoHeaderString(CByteStream& s, bool loading, std::optional<CWString>& text) {
@@ -145,3 +147,5 @@ ObdRecordReadResult ReadObdRecord(CByteStream& s, const CObdRecord::ConfigFactor
         return fail(kTextGeneralFailure);
     }
 }
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+namespace obdcontrol {
+
 namespace {
 
 struct MonitorRow {
@@ -173,3 +175,5 @@ void GetO2SensorLocationText(bool twoBankLayout, int position, CWString& text) {
     }
     text = twoBankLayout ? kTwoBank[position] : kFourBank[position];
 }
+
+} // namespace obdcontrol

@@ -1,5 +1,7 @@
 #include "obdcore/ResultFrame.h"
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr std::uint32_t kNoteMarker = 1;
@@ -126,3 +128,5 @@ void CResultFrame::Serialize(CByteStream& s, bool loading, std::uint32_t version
         entries_.emplace_back(ecuId, std::move(set));
     }
 }
+
+} // namespace obdcontrol

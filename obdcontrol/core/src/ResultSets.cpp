@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 CCurrentDataSet::CCurrentDataSet(std::uint32_t capacity) : capacity_(capacity) {
     ids_.reserve(capacity);
     values_.reserve(capacity);
@@ -314,3 +316,5 @@ std::unique_ptr<CEcuResultSet> CloneResultSet(const CEcuResultSet& set) {
         return nullptr;
     }
 }
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <iterator>
 
+namespace obdcontrol {
+
 namespace {
 
 CWString g_noUnitText;
@@ -323,3 +325,5 @@ void LoadTimeUnitTexts() {
         g_hrMinSecText = t;
     }
 }
+
+} // namespace obdcontrol

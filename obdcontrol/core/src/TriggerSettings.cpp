@@ -1,5 +1,7 @@
 #include "obdcore/TriggerSettings.h"
 
+namespace obdcontrol {
+
 void CTriggerSettings::Serialize(CByteStream& s, bool loading, std::uint32_t) {
     IoI32(s, loading, condition);
     IoI32(s, loading, windowFormat);
@@ -26,3 +28,5 @@ bool CFrameNote::Differs(const CFrameNote& other) const {
     return !(text == other.text && sameFlag && left == other.left && top == other.top &&
              right == other.right && bottom == other.bottom);
 }
+
+} // namespace obdcontrol

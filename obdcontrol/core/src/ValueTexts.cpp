@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace obdcontrol {
+
 namespace {
 
 CWString g_noValue;
@@ -399,3 +401,5 @@ bool CodedDisplayRange(std::int32_t ddp, double& low, double& high) {
     }
     return false;
 }
+
+} // namespace obdcontrol

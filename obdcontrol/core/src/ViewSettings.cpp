@@ -1,5 +1,7 @@
 #include "obdcore/ViewSettings.h"
 
+namespace obdcontrol {
+
 void CViewSettings::Serialize(CByteStream& s, bool loading, std::uint32_t) {
     for (std::int32_t* v :
          {&showDetail, &showUnsupported, &showEcuIdColumn, &showEcuTypeColumn, &extraValue1,
@@ -205,3 +207,5 @@ void CViewState::ResetForNewData() {
     subviewState.ResetForNewData();
     currentDataLayout.Reset();
 }
+
+} // namespace obdcontrol

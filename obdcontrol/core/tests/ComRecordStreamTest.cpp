@@ -5,6 +5,8 @@
 #include "StreamTestUtil.h"
 #include "TestConfig.h"
 
+using namespace obdcontrol;
+
 namespace {
 
 struct StreamHolder {

@@ -3,6 +3,8 @@
 
 #include "StreamTestUtil.h"
 
+using namespace obdcontrol;
+
 namespace {
 
 void Fill(CEcuRecord& r) {

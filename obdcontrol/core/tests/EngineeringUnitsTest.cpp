@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace obdcontrol;
+
 namespace {
 
 TEST(EngineeringUnits, Names) {

@@ -3,6 +3,8 @@
 
 #include "StreamTestUtil.h"
 
+using namespace obdcontrol;
+
 namespace {
 
 std::uint32_t FloatBits(float f) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace obdcontrol;
+
 namespace {
 
 struct Owner : IDataSetOwner {

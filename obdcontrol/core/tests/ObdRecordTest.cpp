@@ -6,6 +6,8 @@
 
 #include <random>
 
+using namespace obdcontrol;
+
 namespace {
 
 std::unique_ptr<CSnaplistConfigBase> MakeConfig() {

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+using namespace obdcontrol;
+
 namespace {
 
 std::unique_ptr<CResultFrame> CurrentFrame(std::int32_t time, std::uint32_t ecu,

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace obdcontrol;
+
 using Bytes = std::vector<std::uint8_t>;
 
 template <class T> Bytes WriteBytes(T& object, std::uint32_t version = kRecordVersion) {

@@ -4,6 +4,8 @@
 
 #include "obdcore/SnaplistConfigBase.h"
 
+using namespace obdcontrol;
+
 class TestConfig : public CSnaplistConfigBase {
 public:
     void Serialize(CByteStream& s, bool loading, std::uint32_t) override {

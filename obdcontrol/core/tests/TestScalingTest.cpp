@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace obdcontrol;
+
 namespace {
 
 class TestScalingTest : public testing::Test {

@@ -2,6 +2,8 @@
 
 #include "StreamTestUtil.h"
 
+using namespace obdcontrol;
+
 namespace {
 
 class ValueTexts : public testing::Test {

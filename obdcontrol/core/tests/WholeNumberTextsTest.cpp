@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+using namespace obdcontrol;
+
 namespace {
 
 // The text the control shows for one data byte A of a one-byte DDP.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace obddialogs {
+namespace obdcontrol {
 
 void SetEditLines(HWND edit, const CWString* lines, int count) {
     std::wstring text;
@@ -20,4 +20,4 @@ bool EditHoldsText(HWND edit) {
     return edit && ::GetWindowTextW(edit, text, 260) > 0;
 }
 
-} // namespace obddialogs
+} // namespace obdcontrol

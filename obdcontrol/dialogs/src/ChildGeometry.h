@@ -6,7 +6,7 @@
 
 #include "obdshared/CWString.h"
 
-namespace obddialogs {
+namespace obdcontrol {
 
 inline RECT ChildRect(HWND dialog, int id) {
     RECT rc{};
@@ -41,4 +41,4 @@ void SetEditLines(HWND edit, const CWString* lines, int count);
 // Whether the edit holds text (its first 260 characters are read).
 bool EditHoldsText(HWND edit);
 
-} // namespace obddialogs
+} // namespace obdcontrol

@@ -3,7 +3,7 @@
 #include "ChildGeometry.h"
 #include "obddialogs/OperationDialogIds.h"
 
-using namespace obddialogs;
+namespace obdcontrol {
 
 namespace {
 constexpr UINT kStartMessage = 1147;
@@ -207,3 +207,5 @@ BOOL CClearEmissionsDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

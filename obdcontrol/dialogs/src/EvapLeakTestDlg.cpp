@@ -3,7 +3,7 @@
 #include "ChildGeometry.h"
 #include "obddialogs/OperationDialogIds.h"
 
-using namespace obddialogs;
+namespace obdcontrol {
 
 namespace {
 constexpr UINT kStartMessage = 1150;
@@ -197,3 +197,5 @@ BOOL CEvapLeakTestDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

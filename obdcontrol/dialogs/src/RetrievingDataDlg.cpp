@@ -3,7 +3,7 @@
 #include "ChildGeometry.h"
 #include "obddialogs/OperationDialogIds.h"
 
-using namespace obddialogs;
+namespace obdcontrol {
 
 namespace {
 // To the dialog itself: status lines posted from another thread wait.
@@ -173,3 +173,5 @@ BOOL CRetrievingDataDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

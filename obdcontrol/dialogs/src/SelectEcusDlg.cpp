@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-using namespace obddialogs;
+namespace obdcontrol {
 
 namespace {
 constexpr DWORD kListStyle = 0x91; // single selection, row lines, no sorting by click
@@ -215,3 +215,5 @@ BOOL CSelectEcusDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+using namespace obdcontrol;
+
 using namespace dialogtest;
 
 namespace {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace obdcontrol {
+
 namespace {
 
 const CCurrentDataSet* EntryOf(const CResultFrame& frame, std::uint32_t ecuId) {
@@ -346,3 +348,5 @@ HRESULT CCustomListFormatWnd::PrintPage(HDC dc, int page, const RECT* box, short
     CDataFormatWnd::PrintPage(dc, page, box, shrink, &ignored, usedBottom);
     return S_OK;
 }
+
+} // namespace obdcontrol

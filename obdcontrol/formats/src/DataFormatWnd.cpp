@@ -10,6 +10,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace obdcontrol {
+
 namespace {
 
 // A range end moved when it differs by 1e-7 or more either way.
@@ -232,3 +234,5 @@ BOOL CDataFormatWnd::DefaultFormatMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
                ? m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, FORMAT_OWNER_MAP)
                : FALSE;
 }
+
+} // namespace obdcontrol

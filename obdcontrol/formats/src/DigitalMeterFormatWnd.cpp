@@ -4,6 +4,8 @@
 
 #include <tuple>
 
+namespace obdcontrol {
+
 CDigitalMeterFormatWnd::CDigitalMeterFormatWnd(
     kvatl::CMessageMap* owner, const CViewRecord* viewRecord, ISubviewController& controller,
     CObdDataSet& dataContext, int subviewNumber, int live, int requestKind, CEcuRecord* ecu,
@@ -128,3 +130,5 @@ void CDigitalMeterFormatWnd::PaintContent(HDC dc, const RECT&) {
         }
     }
 }
+
+} // namespace obdcontrol

@@ -4,6 +4,8 @@
 
 #include <ocidl.h>
 
+namespace obdcontrol {
+
 HRESULT CDisplayControlHost::Create(HWND parent, const RECT& rc, DWORD style, UINT id,
                                     const CLSID& clsid, const IID& dispatch,
                                     kvatl::EventSinkBase* sink, const SetUp& setUp) {
@@ -67,3 +69,5 @@ void CDisplayControlHost::Destroy() {
         ::DestroyWindow(m_host);
     m_host = nullptr;
 }
+
+} // namespace obdcontrol

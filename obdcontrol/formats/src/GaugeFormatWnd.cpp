@@ -6,6 +6,8 @@
 
 #include "MeterCalls.h"
 
+namespace obdcontrol {
+
 using namespace metercalls;
 
 CGaugeFormatWnd::CGaugeFormatWnd(kvatl::CMessageMap* owner, const CViewRecord* viewRecord,
@@ -115,3 +117,5 @@ void CGaugeFormatWnd::PaintContent(HDC dc, const RECT&) {
     if (IsPrinting() || IsDrawingTo())
         RenderControl(dc);
 }
+
+} // namespace obdcontrol

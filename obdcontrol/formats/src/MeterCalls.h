@@ -7,6 +7,8 @@
 
 #include <oleauto.h>
 
+namespace obdcontrol {
+
 namespace metercalls {
 
 inline VARIANT I4(long v) {
@@ -104,3 +106,5 @@ bool IsHighColour(HWND window);
 HRESULT RenderPicture(IDispatch* control, DISPID method, HDC dc, const RECT& box);
 
 } // namespace metercalls
+
+} // namespace obdcontrol

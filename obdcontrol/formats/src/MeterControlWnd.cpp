@@ -6,6 +6,8 @@
 
 #include <olectl.h>
 
+namespace obdcontrol {
+
 namespace metercalls {
 
 HRESULT SetBoldFont(IDispatch* control) {
@@ -218,3 +220,5 @@ void CMeterControlWnd::AfterScreenPaint() {
     if (HWND control = ::GetWindow(m_host.Host(), GW_CHILD))
         ::InvalidateRect(control, nullptr, TRUE);
 }
+
+} // namespace obdcontrol

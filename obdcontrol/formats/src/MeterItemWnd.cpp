@@ -14,6 +14,8 @@
 
 #include <olectl.h>
 
+namespace obdcontrol {
+
 namespace {
 
 // A memory DC with a bitmap selected; both go at the end of the paint.
@@ -355,3 +357,5 @@ BOOL CMeterItemWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
     }
     return FALSE;
 }
+
+} // namespace obdcontrol

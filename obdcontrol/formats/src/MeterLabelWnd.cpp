@@ -6,6 +6,8 @@
 
 #include <olectl.h>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr DWORD kHostStyle =
@@ -273,3 +275,5 @@ BOOL CMeterLabelWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
                                                    METER_LABEL_OWNER_MAP)
                    : FALSE;
 }
+
+} // namespace obdcontrol

@@ -16,6 +16,8 @@
 
 #include <mutex>
 
+namespace obdcontrol {
+
 using namespace metercalls;
 
 namespace {
@@ -420,3 +422,5 @@ void CMultiLineFormatWnd::Refresh() {
     UpdateData();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
+
+} // namespace obdcontrol

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <mutex>
 
+namespace obdcontrol {
+
 using namespace metercalls;
 
 namespace splitline {
@@ -667,3 +669,5 @@ void CSplitLineFormatWnd::OnMenuCommand(HMENU popup, UINT command) {
     ReloadAfterUnitChange();
     m_controller.SetModified();
 }
+
+} // namespace obdcontrol

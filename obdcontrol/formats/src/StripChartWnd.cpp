@@ -15,6 +15,8 @@
 #include <exception>
 #include <mutex>
 
+namespace obdcontrol {
+
 using namespace metercalls;
 
 namespace stripchart {
@@ -311,3 +313,5 @@ void CStripChartWnd::OnGraphCursorEvent(short* index, VARIANT* x, VARIANT* y, sh
         }
     }
 }
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 // boxes that changed, right clicks, units per row, and printing by pages.
 #include "MeterTestSupport.h"
 
+using namespace obdcontrol;
+
 using namespace metertest;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <type_traits>
 
+using namespace obdcontrol;
+
 using namespace formattest;
 
 namespace {

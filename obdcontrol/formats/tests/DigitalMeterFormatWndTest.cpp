@@ -3,6 +3,8 @@
 // its menu and request.
 #include "MeterTestSupport.h"
 
+using namespace obdcontrol;
+
 using namespace metertest;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "kvatlwin/DispatchDriver.h"
 #include "kvcom/Variant.h"
 
+using namespace obdcontrol;
+
 using namespace formattest;
 
 namespace {

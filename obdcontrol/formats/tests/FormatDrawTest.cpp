@@ -2,6 +2,8 @@
 
 #include <string>
 
+using namespace obdcontrol;
+
 using namespace formattest;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "kvatlwin/DispatchDriver.h"
 #include "kvcom/Variant.h"
 
+using namespace obdcontrol;
+
 using namespace metertest;
 
 namespace {

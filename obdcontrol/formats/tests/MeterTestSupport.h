@@ -17,9 +17,12 @@
 #include "kvcom/UniqueHandle.h"
 
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+using namespace obdcontrol;
 
 namespace metertest {
 
@@ -76,10 +79,16 @@ template <class W> struct Owned {
 // The display kit's call log while it lives; lines as the kit wrote them.
 class KitLog {
 public:
+    // The name holds this process's id: a temporary file name given back by
+    // deleting the file can be handed out again to a test process running
+    // beside this one, and both would then log into one file.
     KitLog() {
+        static LONG next = 0;
         wchar_t dir[MAX_PATH];
         ::GetTempPathW(MAX_PATH, dir);
-        ::GetTempFileNameW(dir, L"mtr", 0, m_path);
+        std::swprintf(m_path, MAX_PATH, L"%lsmtr%lu-%ld.log", dir,
+                      static_cast<unsigned long>(::GetCurrentProcessId()),
+                      static_cast<long>(::InterlockedIncrement(&next)));
         ::DeleteFileW(m_path);
         ::SetEnvironmentVariableW(L"KV_DISPLAYKIT_LOG", m_path);
     }

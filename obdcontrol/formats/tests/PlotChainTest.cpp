@@ -11,6 +11,8 @@
 #include "obdcore/ValueTexts.h"
 #include "obdsnaplists/SnaplistConfig.h"
 
+using namespace obdcontrol;
+
 namespace {
 
 using obdtest::Hr;

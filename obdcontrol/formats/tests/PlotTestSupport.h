@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+using namespace obdcontrol;
+
 namespace plottest {
 
 using namespace metertest;

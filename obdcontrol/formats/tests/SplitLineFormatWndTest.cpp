@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+using namespace obdcontrol;
+
 using namespace plottest;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace obdcontrol;
+
 namespace {
 
 CSplitLineItemList& SplitList(CObdRecord& r) {

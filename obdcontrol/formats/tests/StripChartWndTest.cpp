@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace obdcontrol;
+
 using namespace plottest;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "kvatlwin/Module.h"
 
+namespace obdcontrol {
+
 namespace {
 constexpr COLORREF kBackground = RGB(240, 254, 160);
 constexpr wchar_t kClassName[] = L"KvObdBusyNotice";
@@ -111,3 +113,5 @@ void CBusyNotice::Paint(HWND hwnd, HDC dc) {
     if (old)
         ::SelectObject(dc, old);
 }
+
+} // namespace obdcontrol

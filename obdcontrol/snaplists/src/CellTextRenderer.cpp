@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace obdcontrol {
+
 namespace {
 
 HFONT MakePrintFont(bool underline) {
@@ -346,3 +348,5 @@ HRESULT CCellTextRenderer::PrintPage(HDC dc, int page, short shrink, int left, i
     usedOut = y;
     return finish();
 }
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace obdcontrol {
+
 namespace {
 
 bool IsDigit(wchar_t c) {
@@ -180,3 +182,5 @@ HRESULT CCsvWriter::GetText(BSTR* out) const {
     *out = ::SysAllocStringLen(m_text.data(), static_cast<UINT>(m_text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
 }
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 CDataSetCache::Entry* CDataSetCache::Find(std::int32_t snaplistId) const {
     for (const auto& entry : entries_)
         if (entry->snaplistId == snaplistId)
@@ -38,3 +40,5 @@ void CDataSetCache::Store(std::int32_t snaplistId, const CViewState& viewState,
     entry->viewState = viewState;
     entry->trigger = trigger;
 }
+
+} // namespace obdcontrol

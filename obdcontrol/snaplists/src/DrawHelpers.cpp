@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace obdcontrol {
+
 BOOL FillSolidRect(HDC hdc, const RECT& rect, COLORREF colour) {
     ::SetBkColor(hdc, colour);
     return ::ExtTextOutW(hdc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
@@ -23,3 +25,5 @@ void Draw3dRect(HDC hdc, const RECT& rect, COLORREF topLeft, COLORREF bottomRigh
     FillSolidRect(hdc, x + cx, y, -1, cy, bottomRight);
     FillSolidRect(hdc, x, y + cy, cx, -1, bottomRight);
 }
+
+} // namespace obdcontrol

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+namespace obdcontrol {
+
 HRESULT FitPictureToRect(RECT* box, HBITMAP bitmap, HDC screen, HDC printer, short shrink,
                          short* pageState, int* usedBottom) {
     if (!box || !bitmap || !screen || !printer || !pageState || !usedBottom)
@@ -77,3 +79,5 @@ HRESULT FitPictureToRect(RECT* box, HBITMAP bitmap, HDC screen, HDC printer, sho
     *usedBottom = printed.bottom;
     return S_OK;
 }
+
+} // namespace obdcontrol

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr COLORREF kNoteColour = RGB(255, 255, 128);
@@ -270,3 +272,5 @@ BOOL CFrameNotesPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, L
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

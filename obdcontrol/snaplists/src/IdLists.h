@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace snaplists {
+namespace obdcontrol {
 
 constexpr std::int32_t kDdpCount = 352;
 
@@ -53,4 +53,4 @@ inline std::vector<std::int32_t> DriveInfoList() {
     return Ids({67, 91, 24, 1, 0, 90, 147, 148, {283, 295}, 302, {312, 336}});
 }
 
-} // namespace snaplists
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include "obdsnaplists/MessageDialogIds.h"
 
+namespace obdcontrol {
+
 namespace {
 
 RECT ChildRect(HWND dialog, int id) {
@@ -144,3 +146,5 @@ BOOL CMessageDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARA
     lResult = 0;
     return TRUE;
 }
+
+} // namespace obdcontrol

@@ -1,5 +1,7 @@
 #include "obdsnaplists/OwnerRoutedReportCtrl.h"
 
+namespace obdcontrol {
+
 BOOL COwnerRoutedReportCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                                   LRESULT& lResult, DWORD mapId) {
     if (mapId != 0)
@@ -8,3 +10,5 @@ BOOL COwnerRoutedReportCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wP
         return TRUE;
     return CReportCtrl::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, 0) ? TRUE : FALSE;
 }
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include "obdsnaplists/MessageDialogIds.h"
 
+namespace obdcontrol {
+
 CReadinessWarningDlg::CReadinessWarningDlg() : CDialogImpl(IDD_READINESS_WARNING) {}
 
 INT_PTR CReadinessWarningDlg::Run(HWND owner) {
@@ -41,3 +43,5 @@ BOOL CReadinessWarningDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wPar
     }
     return FALSE;
 }
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include "ReportCtrl.h"
 
+namespace obdcontrol {
+
 namespace {
 
 CWString Trimmed(CWString text) {
@@ -39,3 +41,5 @@ HRESULT WriteReportCtrlCsv(CReportCtrl* list, CCsvWriter* writer) {
     }
     return writer->Status();
 }
+
+} // namespace obdcontrol

@@ -5,7 +5,7 @@
 
 #include <cwctype>
 
-using namespace snaplists;
+namespace obdcontrol {
 
 namespace {
 
@@ -124,3 +124,5 @@ BOOL CSaveSnaplistDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         return FALSE;
     }
 }
+
+} // namespace obdcontrol

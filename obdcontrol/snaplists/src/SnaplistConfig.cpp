@@ -3,7 +3,7 @@
 #include "IdLists.h"
 #include "obdcore/ReadinessTables.h"
 
-using namespace snaplists;
+namespace obdcontrol {
 
 namespace {
 
@@ -256,3 +256,5 @@ void CSnaplistConfig::ReadEarlierLayout(CByteStream& s, std::uint32_t nameBytes)
     auxiliaryFlag1 = !auxiliaryIds1.empty();
     auxiliaryFlag2 = !auxiliaryIds2.empty();
 }
+
+} // namespace obdcontrol

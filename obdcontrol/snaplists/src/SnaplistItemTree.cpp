@@ -3,7 +3,7 @@
 #include "IdLists.h"
 #include "obdcore/ReadinessTables.h"
 
-using namespace snaplists;
+namespace obdcontrol {
 
 namespace {
 
@@ -182,3 +182,5 @@ bool CSnaplistItemTree::HasSelectedItems() const {
     return std::any_of(children.begin(), children.end(),
                        [](const auto& child) { return child->HasSelectedItems(); });
 }
+
+} // namespace obdcontrol

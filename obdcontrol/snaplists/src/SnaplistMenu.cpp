@@ -8,7 +8,7 @@
 
 #include <cwctype>
 
-using namespace snaplists;
+namespace obdcontrol {
 
 namespace {
 
@@ -363,3 +363,5 @@ void CSnaplistMenu::ReplaceUserConfiguration(std::unique_ptr<CSnaplistConfig> co
     config->kind = kSnaplistUserFile;
     configs_[id] = std::move(config);
 }
+
+} // namespace obdcontrol

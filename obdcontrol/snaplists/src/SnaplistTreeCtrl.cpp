@@ -2,6 +2,8 @@
 
 #include "kvatlwin/Module.h"
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr UINT_PTR kTipTool = 1;
@@ -263,3 +265,5 @@ BOOL CSnaplistTreeCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
     }
     return owner_ && owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId_);
 }
+
+} // namespace obdcontrol

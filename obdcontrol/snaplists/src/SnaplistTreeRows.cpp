@@ -4,7 +4,7 @@
 #include "IdLists.h"
 #include "obdcore/ReadinessTables.h"
 
-using namespace snaplists;
+namespace obdcontrol {
 
 namespace {
 
@@ -123,3 +123,5 @@ void ReadSnaplistTreeState(const std::vector<SnaplistTreeRow>& rows,
         }
     }
 }
+
+} // namespace obdcontrol

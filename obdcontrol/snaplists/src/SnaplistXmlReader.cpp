@@ -11,11 +11,11 @@
 #include "kvcom/Variant.h"
 #include "obdcore/ReadinessTables.h"
 
+namespace obdcontrol {
+
 using kvcom::com_ptr;
 using kvcom::unique_bstr;
 using kvcom::unique_variant;
-using snaplists::AppendOnce;
-using snaplists::EqualNoCase;
 
 namespace {
 
@@ -297,3 +297,5 @@ BOOL CSnaplistXmlReader::LoadSnaplistXmlDtc(IXMLDOMNode* element, CSnaplistItemT
     }
     return FALSE;
 }
+
+} // namespace obdcontrol

@@ -12,6 +12,8 @@
 #include "kvcom/Variant.h"
 #include "obdcore/ReadinessTables.h"
 
+namespace obdcontrol {
+
 using kvcom::com_ptr;
 using kvcom::unique_bstr;
 using kvcom::unique_variant;
@@ -254,3 +256,5 @@ HRESULT CSnaplistXmlWriter::SaveSnaplistXmlItem(IXMLDOMDocument* document, const
     RETURN_IF_FAILED(SetAttribute(item.get(), L"checked", Flag(checked)));
     return S_OK;
 }
+
+} // namespace obdcontrol

@@ -4,6 +4,8 @@
 
 #include "obdshared/ComHelpers.h"
 
+namespace obdcontrol {
+
 namespace {
 
 constexpr std::size_t kVinWidth = 17;
@@ -109,3 +111,5 @@ void CVehicleHistoryList::AppendMenuItems(BOOL addHeader, BOOL enableHeader, HME
         InsertItem(*menu, item);
     }
 }
+
+} // namespace obdcontrol

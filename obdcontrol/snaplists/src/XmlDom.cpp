@@ -4,6 +4,8 @@
 #include "kvcom/Result.h"
 #include "kvcom/Variant.h"
 
+namespace obdcontrol {
+
 HRESULT CreateXmlDocument(kvcom::com_ptr<IXMLDOMDocument>& document) {
     RETURN_IF_FAILED(document.create_instance(L"Microsoft.XMLDOM"));
     RETURN_IF_FAILED(document->put_async(VARIANT_FALSE));
@@ -19,3 +21,5 @@ HRESULT CreateXmlDocument(kvcom::com_ptr<IXMLDOMDocument>& document) {
     }
     return S_OK;
 }
+
+} // namespace obdcontrol

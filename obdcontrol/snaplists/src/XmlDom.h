@@ -14,6 +14,10 @@ __CRT_UUID_DECL(IXMLDOMDocument, 0x2933bf81, 0x7b36, 0x11d2, 0xb2, 0x0e, 0x00, 0
 __CRT_UUID_DECL(IXMLDOMDocument2, 0x2933bf95, 0x7b36, 0x11d2, 0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98,
                 0x3e, 0x60)
 
+namespace obdcontrol {
+
 // A new document of "Microsoft.XMLDOM" that parses synchronously, fetches no
 // external entity or DTD and does not validate.
 HRESULT CreateXmlDocument(kvcom::com_ptr<IXMLDOMDocument>& document);
+
+} // namespace obdcontrol

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace obdcontrol;
+
 namespace {
 
 CTriggerSettings TriggerWithFrames(std::int32_t frames) {

@@ -6,6 +6,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+using namespace obdcontrol;
+
 using namespace dialogtest;
 
 namespace {

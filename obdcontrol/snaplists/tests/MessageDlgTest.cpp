@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace obdcontrol;
+
 using namespace dialogtest;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+using namespace obdcontrol;
+
 using namespace reporttest;
 
 namespace {

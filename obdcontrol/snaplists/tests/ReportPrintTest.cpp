@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace obdcontrol;
+
 using namespace reporttest;
 
 namespace {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace obdcontrol;
+
 namespace {
 
 // What the user does once the dialog shows: types a name (unless null) and

@@ -8,6 +8,8 @@
 
 #include "obdcore/ByteStream.h"
 
+using namespace obdcontrol;
+
 namespace {
 
 using Ids = std::vector<std::int32_t>;

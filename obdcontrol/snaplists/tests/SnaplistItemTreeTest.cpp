@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+using namespace obdcontrol;
+
 namespace {
 
 using Ids = std::vector<std::int32_t>;

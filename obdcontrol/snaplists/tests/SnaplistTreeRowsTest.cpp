@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+using namespace obdcontrol;
+
 namespace {
 
 using Ids = std::vector<std::int32_t>;

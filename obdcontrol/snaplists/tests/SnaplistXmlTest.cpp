@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+using namespace obdcontrol;
+
 namespace {
 
 std::wstring TempFolder() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace obdcontrol;
+
 namespace {
 
 std::unique_ptr<CVehicleHistoryItem> Item(const wchar_t* vin, const wchar_t* vehicle,

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace obdcontrol;
+
 using namespace viewstest;
 
 namespace {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace obdcontrol;
+
 using namespace viewstest;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <map>
 
+using namespace obdcontrol;
+
 using namespace cdlayout;
 
 namespace {

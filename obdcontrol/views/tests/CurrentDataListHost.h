@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+using namespace obdcontrol;
+
 namespace datalisttest {
 
 inline constexpr std::int32_t kRpm = 39;   // float, 0.25 rpm per count

@@ -6,6 +6,8 @@
 #include "obdsnaplists/CsvWriter.h"
 #include "kvcom/UniqueHandle.h"
 
+using namespace obdcontrol;
+
 using namespace datalisttest;
 using Col = CCurrentDataView;
 

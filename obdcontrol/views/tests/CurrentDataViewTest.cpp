@@ -3,6 +3,8 @@
 // rows in red, column drags kept with the data set and the sort requests.
 #include "CurrentDataListHost.h"
 
+using namespace obdcontrol;
+
 using namespace datalisttest;
 using Col = CCurrentDataView;
 

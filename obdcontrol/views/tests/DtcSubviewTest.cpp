@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace obdcontrol;
+
 using namespace subviewtest;
 
 namespace {

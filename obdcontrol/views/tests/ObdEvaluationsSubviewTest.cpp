@@ -8,6 +8,8 @@
 
 #include <map>
 
+using namespace obdcontrol;
+
 using namespace subviewtest;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "obdcore/ResultSets.h"
 
+using namespace obdcontrol;
+
 namespace subviewtest {
 
 struct FrameStandIn : kvatl::CMessageMap {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace obdcontrol;
+
 using namespace reporttest;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <commctrl.h>
 
+using namespace obdcontrol;
+
 using namespace reporttest;
 
 namespace {

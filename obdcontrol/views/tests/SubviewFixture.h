@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+using namespace obdcontrol;
+
 namespace subviewtest {
 
 using reporttest::Capture;

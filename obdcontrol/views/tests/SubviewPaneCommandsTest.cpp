@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace obdcontrol;
+
 using namespace subviewtest;
 
 namespace {

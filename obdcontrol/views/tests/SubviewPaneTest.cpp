@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace obdcontrol;
+
 using namespace subviewtest;
 
 TEST(SubviewPane, StacksInTheFixedDisplayOrder) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace obdcontrol;
+
 using namespace subviewtest;
 
 namespace {

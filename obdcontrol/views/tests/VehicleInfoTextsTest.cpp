@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace obdcontrol;
+
 namespace {
 
 std::array<std::uint8_t, 16> Block(const char* bytes, std::size_t n) {

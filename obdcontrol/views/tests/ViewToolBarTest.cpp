@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <new>
 
+using namespace obdcontrol;
+
 using namespace viewstest;
 
 namespace {
@@ -42,7 +44,7 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 TEST(CaptionFont, EveryCallGivesTheSameFontUntilItIsDeleted) {
-    obdviews::CCaptionFont font;
+    CCaptionFont font;
     HFONT first = font.Get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(font.Get(), first);
@@ -151,7 +153,7 @@ TEST_F(ToolBar, AButtonThatCouldNotBeRecordedIsNotReportedAsAdded) {
 // not; a caret that is the first character never splits.
 TEST(ToolBarCaption, SplitsAtTheCaretOnlyWhenOneLineIsTooWide) {
     HDC dc = ::CreateCompatibleDC(nullptr);
-    HFONT font = obdviews::CreateCaptionFont();
+    HFONT font = CreateCaptionFont();
     HGDIOBJ old = ::SelectObject(dc, font);
     SIZE one{};
     ::GetTextExtentPoint32W(dc, L"Vehicle Info", 12, &one);
@@ -168,8 +170,7 @@ TEST(ToolBarCaption, SplitsAtTheCaretOnlyWhenOneLineIsTooWide) {
     };
     for (const Case& c : cases) {
         const RECT area{40, 0, 40 + c.width, 38};
-        EXPECT_EQ(obdviews::DrawToolBarCaption(dc, CWString(std::wstring(c.caption)), area, 38),
-                  c.lines)
+        EXPECT_EQ(DrawToolBarCaption(dc, CWString(std::wstring(c.caption)), area, 38), c.lines)
             << "width " << c.width;
     }
     ::SelectObject(dc, old);

@@ -10,6 +10,8 @@
 
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 // HRESULT values, spelled out so this layer needs no Win32 header.
 using StreamResult = std::int32_t;
 constexpr StreamResult kStreamOk = 0;
@@ -86,3 +88,5 @@ bool CanReserve(const CByteStream& s, std::uint32_t count, std::uint32_t element
 void IoI32List(CByteStream& s, bool loading, std::vector<std::int32_t>& list);
 void IoU8List(CByteStream& s, bool loading, std::vector<std::uint8_t>& list);
 void IoU16List(CByteStream& s, bool loading, std::vector<std::uint16_t>& list);
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include "obdcore/ObdRecord.h"
 
+namespace obdcontrol {
+
 class CComByteStream : public CByteStream {
 public:
     explicit CComByteStream(IStream* stream);
@@ -29,3 +31,5 @@ private:
 HRESULT LoadObdRecord(IStream* stream, const CObdRecord::ConfigFactory& factory,
                       std::unique_ptr<CObdRecord>& record);
 HRESULT SaveObdRecord(IStream* stream, CObdRecord& record);
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include "obdcore/EcuList.h"
 
+namespace obdcontrol {
+
 struct CDataItem {
     std::uint32_t ecuId = 0;
     CEcuRecord* ecu = nullptr; // not owned; bound again after loading
@@ -76,3 +78,5 @@ private:
     std::vector<std::unique_ptr<CViewDataEntry>> entries_;
     std::size_t cursor_ = 0;
 };
+
+} // namespace obdcontrol

@@ -1,6 +1,8 @@
 // What a data set and its recorders need of the control that owns them.
 #pragma once
 
+namespace obdcontrol {
+
 class IDataSetOwner {
 public:
     virtual ~IDataSetOwner() = default;
@@ -15,3 +17,5 @@ public:
     // The vehicle talks ISO 15765 (CAN): it has no service $05 results.
     virtual bool IsCanProtocol() { return false; }
 };
+
+} // namespace obdcontrol

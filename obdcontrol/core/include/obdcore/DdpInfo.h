@@ -9,6 +9,8 @@
 
 #include "obdcore/Serializable.h"
 
+namespace obdcontrol {
+
 enum DdpDataType : std::int32_t { kDdpFloat = 1, kDdpInteger = 2, kDdpBoolean = 3 };
 
 class CDdpInfo : public CSerializable {
@@ -119,3 +121,5 @@ public:
     CWString onText;
     CWString offText;
 };
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include "obdcore/EcuRecord.h"
 
+namespace obdcontrol {
+
 class CEcuList : public CSerializable {
 public:
     CEcuList() = default;
@@ -47,3 +49,5 @@ private:
     bool includedCursorValid_ = false;
     std::uint32_t primaryEcuId_ = 0;
 };
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 
 #include "obdcore/Serializable.h"
 
+namespace obdcontrol {
+
 class CEcuRecord : public CSerializable {
 public:
     CEcuRecord() = default;
@@ -67,3 +69,5 @@ public:
     std::vector<std::array<std::uint8_t, 4>> cvns;
     std::int32_t includedInViews = 1;
 };
+
+} // namespace obdcontrol

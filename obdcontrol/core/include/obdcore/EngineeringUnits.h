@@ -7,6 +7,8 @@
 
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 constexpr std::int32_t kUnitCount = 57;
 
 // The empty text for 0 and for codes outside 0..56.
@@ -26,3 +28,5 @@ std::int32_t GetEnglishUnit(std::int32_t ddp);
 const std::int32_t* GetAlternativeUnits(std::int32_t ddp);
 // Both null, or the same codes in the same order up to their 0 end.
 bool SameUnitList(const std::int32_t* a, const std::int32_t* b);
+
+} // namespace obdcontrol

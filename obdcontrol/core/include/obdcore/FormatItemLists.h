@@ -6,6 +6,8 @@
 
 #include "obdcore/DataItemList.h"
 
+namespace obdcontrol {
+
 // Data format kinds.
 enum DataFormatKind : int {
     kFormatStandardList = 0,
@@ -93,3 +95,5 @@ public:
 private:
     std::array<std::unique_ptr<CFormatItemList>, 8> lists_;
 };
+
+} // namespace obdcontrol

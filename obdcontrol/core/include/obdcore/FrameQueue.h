@@ -10,6 +10,8 @@
 
 #include "obdcore/ResultFrame.h"
 
+namespace obdcontrol {
+
 class CFrameQueue {
 public:
     // A capacity below 2 gives 500 slots.
@@ -42,3 +44,5 @@ private:
     std::atomic<bool> accepting_{false};
     bool overflowed_ = false;
 };
+
+} // namespace obdcontrol

@@ -13,6 +13,8 @@
 #include "obdcore/ResultFrame.h"
 #include "obdcore/TriggerSettings.h"
 
+namespace obdcontrol {
+
 using CDdpInfoMap = std::map<std::int32_t, std::unique_ptr<CDdpInfo>>;
 
 struct CValueRange {
@@ -167,3 +169,5 @@ private:
     std::int32_t cursor_ = kNoValue, cursorMin_ = 0, cursorMax_ = 0;
     CResultFrame startCurrentData_, startStoredDtcs_, startPendingDtcs_;
 };
+
+} // namespace obdcontrol

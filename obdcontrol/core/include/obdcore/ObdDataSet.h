@@ -10,6 +10,8 @@
 #include "obdcore/SnaplistConfigBase.h"
 #include "obdcore/ViewSettings.h"
 
+namespace obdcontrol {
+
 class CObdDataSet : public CSerializable {
 public:
     CObdDataSet();
@@ -112,3 +114,5 @@ public:
     CWString name;
     CObdDataSet dataSet;
 };
+
+} // namespace obdcontrol

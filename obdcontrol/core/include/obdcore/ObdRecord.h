@@ -8,6 +8,8 @@
 
 #include "obdcore/ObdDataSet.h"
 
+namespace obdcontrol {
+
 constexpr std::uint16_t kRecordLanguage = 1033;
 // Oldest accepted record version is the one after this.
 constexpr std::uint32_t kVersionBeforeOldestAccepted = 200609014;
@@ -74,3 +76,5 @@ struct ObdRecordReadResult {
 // state is touched and the result names the error text. The factory makes
 // the configuration objects the stream holds.
 ObdRecordReadResult ReadObdRecord(CByteStream& stream, const CObdRecord::ConfigFactory& factory);
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 constexpr int kReadinessMonitorCount = 11;
 constexpr int kInUseRowCount = 11;
 constexpr int kO2SensorPositionCount = 8;
@@ -36,3 +38,5 @@ bool IsO2SensorLocationPresent(std::uint32_t masks, int position);
 void FillO2SensorLocationMasks(std::vector<std::uint8_t>& masks);
 // Positions outside 0..7 give the empty text.
 void GetO2SensorLocationText(bool twoBankLayout, int position, CWString& text);
+
+} // namespace obdcontrol

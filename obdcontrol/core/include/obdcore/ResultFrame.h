@@ -8,6 +8,8 @@
 #include "obdcore/ResultSets.h"
 #include "obdcore/TriggerSettings.h"
 
+namespace obdcontrol {
+
 constexpr std::int32_t kNoValue = static_cast<std::int32_t>(0x80000000);
 
 class CResultFrame : public CSerializable {
@@ -39,3 +41,5 @@ private:
     std::vector<std::pair<std::uint32_t, std::unique_ptr<CEcuResultSet>>> entries_;
     std::size_t iterator_ = 0;
 };
+
+} // namespace obdcontrol

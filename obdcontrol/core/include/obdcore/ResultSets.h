@@ -9,6 +9,8 @@
 
 #include "obdcore/Serializable.h"
 
+namespace obdcontrol {
+
 // Result kinds of frames and sets.
 enum ResultKind : std::int32_t {
     kKindNone = 0,
@@ -122,3 +124,5 @@ public:
 std::unique_ptr<CEcuResultSet> CloneResultSet(const CEcuResultSet& set);
 // An empty set for a stream's kind tag; null for an unknown kind.
 std::unique_ptr<CEcuResultSet> CreateResultSet(std::int32_t kind);
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 
 #include "obdcore/ByteStream.h"
 
+namespace obdcontrol {
+
 // Record versions of the OBD record stream.
 constexpr std::uint32_t kRecordVersion = 200610002;
 // Versions above this one carry the freeze-frame trouble code of an ECU.
@@ -18,3 +20,5 @@ public:
     // Writes (loading false) or reads the members in one fixed order.
     virtual void Serialize(CByteStream& stream, bool loading, std::uint32_t version) = 0;
 };
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include "obdcore/Serializable.h"
 
+namespace obdcontrol {
+
 // Mode of the controller's vehicle-health configuration; snaplists carry 2.
 constexpr std::int32_t kConfigModeHealth = 1;
 constexpr std::int32_t kConfigModeSnaplist = 2;
@@ -47,3 +49,5 @@ public:
     bool WantsO2SensorTests() const { return auxiliaryFlag1 && !auxiliaryIds1.empty(); }
     bool WantsVehicleInfo() const { return auxiliaryFlag2 && !auxiliaryIds2.empty(); }
 };
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 bool GetO2SensorTestScaling(std::uint8_t tid, double& scale, std::int32_t& unit,
                             std::int32_t& decimals);
 void FormatO2SensorTestValues(std::uint8_t tid, std::uint16_t rawValue, std::uint16_t rawMinimum,
@@ -25,3 +27,5 @@ bool DecodeObdMonitorTestValues(std::uint8_t uasid, std::uint16_t rawValue,
 // The process-wide "<unknown>" and time-unit texts from the string table.
 void LoadNoUnitText();
 void LoadTimeUnitTexts();
+
+} // namespace obdcontrol

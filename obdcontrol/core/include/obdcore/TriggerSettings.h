@@ -6,6 +6,8 @@
 
 #include "obdcore/Serializable.h"
 
+namespace obdcontrol {
+
 class CTriggerSettings : public CSerializable {
 public:
     void Serialize(CByteStream& stream, bool loading, std::uint32_t version) override;
@@ -31,3 +33,5 @@ public:
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
     std::int32_t keepVisible = 0;
 };
+
+} // namespace obdcontrol

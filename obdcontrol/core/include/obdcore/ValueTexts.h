@@ -8,6 +8,8 @@
 #include "obdcore/DdpInfo.h"
 #include "obdcore/ResultSets.h"
 
+namespace obdcontrol {
+
 // "<No Value>", "<Not Used>" and "N/A" from the string table.
 void LoadSharedValueTexts();
 const CWString& NoValueText();
@@ -32,3 +34,5 @@ void CodedUnitText(std::int32_t ddp, CWString& text);
 void CodedLegendText(std::int32_t ddp, CWString& text);
 // False when the DDP keeps its information object's own display range.
 bool CodedDisplayRange(std::int32_t ddp, double& low, double& high);
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 
 #include "obdcore/FormatItemLists.h"
 
+namespace obdcontrol {
+
 class CViewSettings : public CSerializable {
 public:
     void Serialize(CByteStream& stream, bool loading, std::uint32_t version) override;
@@ -143,3 +145,5 @@ public:
     CCurrentDataColumnLayout currentDataLayout;
     CSubviewState subviewState;
 };
+
+} // namespace obdcontrol

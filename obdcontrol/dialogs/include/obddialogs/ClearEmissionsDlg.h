@@ -12,6 +12,8 @@
 #include "GifAnimation.h"
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 class CClearEmissionsDlg : public kvatl::CDialogImpl {
 public:
     enum Phase { kAsking = 0, kRunning = 1, kCancelling = 2, kDone = 3 };
@@ -62,3 +64,5 @@ private:
     int listTop_ = 0;
     HICON doneIcon_ = nullptr;
 };
+
+} // namespace obdcontrol

@@ -11,6 +11,8 @@
 #include "GifAnimation.h"
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 class CEvapLeakTestDlg : public kvatl::CDialogImpl {
 public:
     enum Phase { kAsking = 0, kRunning = 1, kDone = 2 };
@@ -57,3 +59,5 @@ private:
     // Nothing in the control sets it: failures show the error icon.
     BOOL warning_ = FALSE;
 };
+
+} // namespace obdcontrol

@@ -14,6 +14,8 @@
 #include <deque>
 #include <mutex>
 
+namespace obdcontrol {
+
 class CRetrievingDataDlg : public kvatl::CDialogImpl {
 public:
     static constexpr int kLines = 6;
@@ -64,3 +66,5 @@ private:
     std::mutex postedLock_;
     std::deque<CWString> posted_;
 };
+
+} // namespace obdcontrol

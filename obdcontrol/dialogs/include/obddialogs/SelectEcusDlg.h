@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CSelectEcusDlg : public kvatl::CDialogImpl {
 public:
     CSelectEcusDlg();
@@ -53,3 +55,5 @@ private:
     HIMAGELIST images_ = nullptr;
     int typeColumn_ = 1;
 };
+
+} // namespace obdcontrol

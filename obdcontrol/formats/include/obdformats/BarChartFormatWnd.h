@@ -6,6 +6,8 @@
 
 #include "obdformats/MeterControlWnd.h"
 
+namespace obdcontrol {
+
 class CBarChartFormatWnd : public CMeterControlWnd {
 public:
     // The format window's arguments, then its key (178-185).
@@ -31,3 +33,5 @@ protected:
 private:
     kvatl::unique_hfont m_captionFont;
 };
+
+} // namespace obdcontrol

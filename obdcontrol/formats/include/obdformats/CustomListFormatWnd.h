@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+namespace obdcontrol {
+
 class CCustomListFormatWnd : public CMeterItemWnd {
 public:
     struct Row {
@@ -94,3 +96,5 @@ private:
     int m_printLast = -1;
     int m_lastPrinted = 0;
 };
+
+} // namespace obdcontrol

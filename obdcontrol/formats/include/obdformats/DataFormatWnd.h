@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+namespace obdcontrol {
+
 class ISubviewController;
 // The data view frame's record, passed through to the derived windows.
 struct CViewRecord;
@@ -158,3 +160,5 @@ private:
     short m_pageState = 0;
     int m_usedBottom = 0;
 };
+
+} // namespace obdcontrol

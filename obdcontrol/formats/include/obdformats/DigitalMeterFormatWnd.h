@@ -7,6 +7,8 @@
 
 #include "kvatlwin/GdiHolder.h"
 
+namespace obdcontrol {
+
 struct DigitalMeterLayout {
     RECT frame, title, value, minimum, maximum, unit;
 };
@@ -40,3 +42,5 @@ private:
     kvatl::unique_hfont m_valueFont;
     kvatl::unique_hfont m_smallFont;
 };
+
+} // namespace obdcontrol

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace obdcontrol {
+
 class CDisplayControlHost {
 public:
     using SetUp = std::function<HRESULT(IDispatch* control)>;
@@ -36,3 +38,5 @@ private:
     kvcom::com_ptr<IDispatch> m_control;
     kvatl::EventSinkBase* m_sink = nullptr;
 };
+
+} // namespace obdcontrol

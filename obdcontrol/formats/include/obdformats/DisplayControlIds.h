@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <oaidl.h>
 
+namespace obdcontrol {
+
 namespace displayctl {
 
 // {D940E4E4-6079-11CE-88CB-0020AF6845F6} version 1.6
@@ -73,3 +75,5 @@ constexpr DISPID kPointerVisible = 7; // VT_BOOL
 constexpr DISPID kPointerColour = 9;
 
 } // namespace displayctl
+
+} // namespace obdcontrol

@@ -6,6 +6,8 @@
 
 #include "obdformats/MeterControlWnd.h"
 
+namespace obdcontrol {
+
 class CGaugeFormatWnd : public CMeterControlWnd {
 public:
     // The format window's arguments, the key (Gauge 186-193, Analog Meter
@@ -38,3 +40,5 @@ private:
     kvatl::unique_hfont m_captionFont;
     kvatl::unique_hfont m_titleFont;
 };
+
+} // namespace obdcontrol

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+namespace obdcontrol {
+
 namespace graphctl {
 
 // {B68DBFAB-16A0-11CE-80BF-0020AF31CEF9}
@@ -70,3 +72,5 @@ constexpr DISPID kCaptionAnchor = 8;
 constexpr DISPID kCursorMoved = 1;
 
 } // namespace graphctl
+
+} // namespace obdcontrol

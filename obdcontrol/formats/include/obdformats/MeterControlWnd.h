@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace obdcontrol {
+
 class CMeterControlWnd : public CMeterItemWnd {
 public:
     CMeterControlWnd(kvatl::CMessageMap* owner, const CViewRecord* viewRecord,
@@ -69,3 +71,5 @@ protected:
 private:
     void OnControlMouseUp(short button, short shift, long x, long y);
 };
+
+} // namespace obdcontrol

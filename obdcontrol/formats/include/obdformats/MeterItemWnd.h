@@ -6,6 +6,8 @@
 
 #include "obdformats/DataFormatWnd.h"
 
+namespace obdcontrol {
+
 namespace meterlook {
 constexpr COLORREF kBackground = RGB(214, 211, 206);
 constexpr COLORREF kTitle = RGB(29, 67, 109);
@@ -89,3 +91,5 @@ protected:
     // Where the paint being made draws to (its rcPaint on screen).
     RECT m_paintUpdate{};
 };
+
+} // namespace obdcontrol

@@ -10,6 +10,8 @@
 #include "kvatlwin/GdiHolder.h"
 #include "kvatlwin/WindowImpl.h"
 
+namespace obdcontrol {
+
 // Alternate map id under which the owning format window takes what the
 // label window leaves.
 #define METER_LABEL_OWNER_MAP 29
@@ -66,3 +68,5 @@ private:
     kvatl::unique_hfont m_titleFont;
     COLORREF m_titleColour = RGB(0, 0, 0);
 };
+
+} // namespace obdcontrol

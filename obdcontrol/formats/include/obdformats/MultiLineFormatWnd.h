@@ -8,6 +8,8 @@
 
 #include "kvatlwin/GdiHolder.h"
 
+namespace obdcontrol {
+
 #define IDC_MULTI_LINE_FORMAT 211
 
 struct MultiLineTrace {
@@ -68,3 +70,5 @@ private:
     const BOOL m_grid = TRUE;
     kvatl::unique_hfont m_labelFont, m_valueFont;
 };
+
+} // namespace obdcontrol

@@ -9,6 +9,8 @@
 
 #include "kvatlwin/GdiHolder.h"
 
+namespace obdcontrol {
+
 // Slot keys 133-136 (second ids 172-175).
 #define IDC_SPLIT_LINE_FIRST 133
 #define IDC_SPLIT_LINE_LAST 136
@@ -138,3 +140,5 @@ private:
     CWString m_labelTexts[3];
     int m_labelCodes[3] = {0, 0, 0};
 };
+
+} // namespace obdcontrol

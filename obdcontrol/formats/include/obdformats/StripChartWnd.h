@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace obdcontrol {
+
 namespace stripchart {
 // Trace colours by trace index (also the four split-line slots).
 constexpr COLORREF kTraceColours[4] = {0x0033CC, 0x669933, 0xCC0000, 0x9900CC};
@@ -114,3 +116,5 @@ private:
 
     std::vector<double> m_bufferX, m_bufferY;
 };
+
+} // namespace obdcontrol

@@ -8,6 +8,8 @@
 
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 class CBusyNotice {
 public:
     static constexpr int kWidth = 350;
@@ -35,3 +37,5 @@ private:
     HBRUSH brush_ = nullptr;
     HCURSOR savedCursor_ = nullptr;
 };
+
+} // namespace obdcontrol

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CReportCtrl;
 
 class CCellTextRenderer {
@@ -63,3 +65,5 @@ private:
     int m_lineHeight = 0;
     std::map<int, std::unique_ptr<PageRecord>> m_pages;
 };
+
+} // namespace obdcontrol

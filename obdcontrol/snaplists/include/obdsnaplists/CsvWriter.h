@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace obdcontrol {
+
 class CReportCtrl;
 
 class CCsvWriter {
@@ -57,3 +59,5 @@ private:
 
 // S_OK, E_POINTER without a list or writer, or the writer's failure.
 HRESULT WriteReportCtrlCsv(CReportCtrl* list, CCsvWriter* writer);
+
+} // namespace obdcontrol

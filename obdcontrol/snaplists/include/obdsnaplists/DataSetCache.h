@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 class CDataSetCache {
 public:
     static constexpr std::size_t kCapacity = 10;
@@ -39,3 +41,5 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::uint32_t runningNumber_ = 0;
 };
+
+} // namespace obdcontrol

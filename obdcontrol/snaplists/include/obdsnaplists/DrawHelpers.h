@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace obdcontrol {
+
 // Fills rect with colour through an opaque text output without text; the
 // device context keeps colour as its background colour. The call's result.
 BOOL FillSolidRect(HDC hdc, const RECT& rect, COLORREF colour);
@@ -13,3 +15,5 @@ BOOL FillSolidRect(HDC hdc, int x, int y, int cx, int cy, COLORREF colour);
 // A one-pixel frame inside rect: top and left lines in topLeft (one pixel
 // short of the far corner), right and bottom lines in bottomRight.
 void Draw3dRect(HDC hdc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
+
+} // namespace obdcontrol

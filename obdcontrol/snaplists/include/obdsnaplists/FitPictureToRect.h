@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace obdcontrol {
+
 // Printed: *pageState 0, *usedBottom the picture's bottom, *box the picture's
 // rectangle, centred across the box given. Too tall without shrink: nothing
 // printed, *pageState -1, *usedBottom the box top, *box unchanged.
@@ -12,3 +14,5 @@
 // pixels cannot be copied, E_FAIL when GDI refuses.
 HRESULT FitPictureToRect(RECT* box, HBITMAP bitmap, HDC screen, HDC printer, short shrink,
                          short* pageState, int* usedBottom);
+
+} // namespace obdcontrol

@@ -10,6 +10,8 @@
 
 #include "obdcore/TriggerSettings.h"
 
+namespace obdcontrol {
+
 class CFrameNotesPane : public kvatl::CDialogImpl {
 public:
     static constexpr int kMinWidth = 270;
@@ -52,3 +54,5 @@ private:
     HBRUSH brush_ = nullptr;
     BOOL closing_ = FALSE;
 };
+
+} // namespace obdcontrol

@@ -9,6 +9,8 @@
 
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 class CMessageDlg : public kvatl::CDialogImpl {
 public:
     CMessageDlg();
@@ -41,3 +43,5 @@ private:
     HICON icon_ = nullptr;
     BOOL active_ = FALSE;
 };
+
+} // namespace obdcontrol

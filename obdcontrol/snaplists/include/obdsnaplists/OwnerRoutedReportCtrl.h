@@ -8,6 +8,8 @@
 
 #include "kvatlwin/MessageMap.h"
 
+namespace obdcontrol {
+
 class COwnerRoutedReportCtrl : public CReportCtrl {
 public:
     static constexpr DWORD kOwnerMapId = 26;
@@ -24,3 +26,5 @@ private:
     kvatl::CMessageMap* m_owner;
     DWORD m_ownerMapId;
 };
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 
 #include "kvatlwin/DialogImpl.h"
 
+namespace obdcontrol {
+
 class CReadinessWarningDlg : public kvatl::CDialogImpl {
 public:
     CReadinessWarningDlg();
@@ -22,3 +24,5 @@ private:
     BOOL active_ = FALSE;
     BOOL doNotShowAgain_ = FALSE;
 };
+
+} // namespace obdcontrol

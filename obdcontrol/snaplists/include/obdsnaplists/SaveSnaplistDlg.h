@@ -7,6 +7,8 @@
 #include "kvatlwin/DialogImpl.h"
 #include "obdshared/CWString.h"
 
+namespace obdcontrol {
+
 // Results of the modal run.
 constexpr INT_PTR kSaveSnaplistOk = 1;
 constexpr INT_PTR kSaveSnaplistCancel = 2;
@@ -38,3 +40,5 @@ private:
     CWString initialName_;
     CWString path_;
 };
+
+} // namespace obdcontrol

@@ -5,6 +5,8 @@
 
 #include "obdcore/SnaplistConfigBase.h"
 
+namespace obdcontrol {
+
 enum SnaplistKind : std::int32_t {
     kSnaplistStandardLive = 1,
     kSnaplistStandardDtc = 2,
@@ -36,3 +38,5 @@ public:
 private:
     void ReadEarlierLayout(CByteStream& stream, std::uint32_t nameBytes);
 };
+
+} // namespace obdcontrol

@@ -7,6 +7,8 @@
 
 #include "obdsnaplists/SnaplistConfig.h"
 
+namespace obdcontrol {
+
 enum SnaplistFolderType : std::int32_t {
     kFolderGroup = 0,
     kFolderRoot = 1,
@@ -60,3 +62,5 @@ public:
     std::vector<std::int32_t> monitors;
     std::vector<std::int32_t> checkedMonitors;
 };
+
+} // namespace obdcontrol

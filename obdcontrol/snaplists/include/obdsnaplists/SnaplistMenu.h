@@ -14,6 +14,8 @@
 
 #include "obdsnaplists/SnaplistItemTree.h"
 
+namespace obdcontrol {
+
 class CSnaplistMenu;
 
 // Menu types and command bases the views pass; a command's low 14 bits are
@@ -113,3 +115,5 @@ private:
 
 // The control module's one menu object.
 CSnaplistMenu& TheSnaplistMenu();
+
+} // namespace obdcontrol

@@ -14,6 +14,8 @@
 #include "kvatlwin/WindowImpl.h"
 #include "obdsnaplists/SnaplistTreeRows.h"
 
+namespace obdcontrol {
+
 constexpr UINT kSnaplistTreeId = 338;
 // The tree's images (five 16-pixel cells, magenta transparent).
 constexpr UINT kSnaplistTreeBitmap = 370;
@@ -69,3 +71,5 @@ private:
     std::vector<SnaplistTreeRow> rows_;
     std::vector<HTREEITEM> items_;
 };
+
+} // namespace obdcontrol

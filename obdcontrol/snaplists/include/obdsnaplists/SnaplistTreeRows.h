@@ -9,6 +9,8 @@
 
 #include "obdsnaplists/SnaplistItemTree.h"
 
+namespace obdcontrol {
+
 // The item index of the row that stands for its folder itself.
 constexpr std::int32_t kSnaplistFolderItem = -1;
 
@@ -67,3 +69,5 @@ std::vector<SnaplistTreeRow> BuildSnaplistTreeRows(CSnaplistItemTree& root);
 // in row order; an item listed twice in a folder counts once.
 void ReadSnaplistTreeState(const std::vector<SnaplistTreeRow>& rows,
                            const std::vector<SnaplistTreeState>& states);
+
+} // namespace obdcontrol

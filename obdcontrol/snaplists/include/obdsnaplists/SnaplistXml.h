@@ -8,6 +8,8 @@
 
 #include "obdsnaplists/SnaplistItemTree.h"
 
+namespace obdcontrol {
+
 class CSnaplistXmlWriter {
 public:
     virtual ~CSnaplistXmlWriter() = default;
@@ -39,3 +41,5 @@ private:
     bool itemsLoaded_ = false;
     bool dtcFolderSeen_ = false;
 };
+
+} // namespace obdcontrol

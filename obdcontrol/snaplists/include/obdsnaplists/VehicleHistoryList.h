@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace obdcontrol {
+
 struct CVehicleHistoryItem {
     CWString vin;
     CWString vehicleDescription;
@@ -47,3 +49,5 @@ private:
     std::vector<std::unique_ptr<CVehicleHistoryItem>> items_;
     std::size_t cursor_ = 0;
 };
+
+} // namespace obdcontrol
