@@ -122,14 +122,9 @@
 #define ID_PANE_REFRESH 164
 
 // ---- Commands of the context menus and the panes, and their requests ------
-#define ID_FORMAT_FIRST 121 // 121 Standard List .. 128 Multi Line
-// The context menus' first two formats (the frame's tool bar menu has a
-// Custom List of its own, ID_FORMAT_CUSTOM_LIST).
-#define ID_FORMAT_STANDARD_LIST 121
-#define ID_FORMAT_CUSTOM 122
-#define ID_FORMAT_LAST 128
-#define ID_POPUP_BUTTON_FIRST 149
-#define ID_POPUP_BUTTON_LAST 153
+// The formats, pop-up buttons, cursors and grid lines the format windows
+// handle themselves.
+#include "../formats/include/obdformats/FormatCommandIds.h"
 #define ID_EDIT_SNAPLIST 132
 #define ID_SHOW_DETAIL_BUTTON 160
 #define ID_SHOW_ALL_BUTTON 161
@@ -137,8 +132,6 @@
 #define ID_TOGGLE_VIEW 166
 #define ID_SNAPLIST_CLEAR_CODES 231
 #define ID_RESET_SUBVIEWS 32795
-#define ID_CURSORS 32813
-#define ID_GRID_LINES 32814
 
 // The view panes' templates and messages.
 #include "../views/ViewIds.h"

@@ -7,7 +7,7 @@
 #include "obdshared/FormatHelpers.h"
 #include "obdshared/GdiHelpers.h"
 
-#include "ObdControlIds.h"
+#include "obdformats/FormatCommandIds.h"
 
 #include "MeterCalls.h"
 #include "SubviewHost.h"
