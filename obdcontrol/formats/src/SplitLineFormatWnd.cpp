@@ -5,7 +5,7 @@
 #include "obdcore/EngineeringUnits.h"
 #include "obdcore/FormatItemLists.h"
 #include "obdshared/FormatHelpers.h"
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 
 #include "obdformats/FormatCommandIds.h"
 
