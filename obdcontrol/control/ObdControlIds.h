@@ -92,7 +92,7 @@
 #define IDS_RESULT_GENERIC_ERROR 118
 
 // Private window messages of the control window (WM_USER + 100 ...).
-#include "../views/ControlMessages.h"
+#include "../views/include/ControlMessages.h"
 
 // Timers of the control window.
 #define TIMER_DISCONNECT 153
@@ -134,7 +134,7 @@
 #define ID_RESET_SUBVIEWS 32795
 
 // The view panes' templates and messages.
-#include "../views/ViewIds.h"
+#include "../views/include/ViewIds.h"
 // The data view frame's menus and commands (the context menus share its
 // data formats).
-#include "../views/DataFrameIds.h"
+#include "../views/include/DataFrameIds.h"
