@@ -92,14 +92,14 @@
 #define IDS_RESULT_GENERIC_ERROR 118
 
 // Private window messages of the control window (WM_USER + 100 ...).
-#include "../views/ControlMessages.h"
+#include "../views/include/ControlMessages.h"
 
 // Timers of the control window.
 #define TIMER_DISCONNECT 153
 #define TIMER_CLEAR 155
 
 // Commands (the subview commands of the context menus are the subviews' own).
-#include "../views/SubviewIds.h"
+#include "../views/subviews/include/SubviewIds.h"
 #define ID_TOOLBAR_HIDE 32777
 #define ID_TOOLBAR_MINIMIZE 32778
 #define ID_TOOLBAR_MAXIMIZE 32779
@@ -122,14 +122,9 @@
 #define ID_PANE_REFRESH 164
 
 // ---- Commands of the context menus and the panes, and their requests ------
-#define ID_FORMAT_FIRST 121 // 121 Standard List .. 128 Multi Line
-// The context menus' first two formats (the frame's tool bar menu has a
-// Custom List of its own, ID_FORMAT_CUSTOM_LIST).
-#define ID_FORMAT_STANDARD_LIST 121
-#define ID_FORMAT_CUSTOM 122
-#define ID_FORMAT_LAST 128
-#define ID_POPUP_BUTTON_FIRST 149
-#define ID_POPUP_BUTTON_LAST 153
+// The formats, pop-up buttons, cursors and grid lines the format windows
+// handle themselves.
+#include "../formats/include/obdformats/FormatCommandIds.h"
 #define ID_EDIT_SNAPLIST 132
 #define ID_SHOW_DETAIL_BUTTON 160
 #define ID_SHOW_ALL_BUTTON 161
@@ -137,11 +132,9 @@
 #define ID_TOGGLE_VIEW 166
 #define ID_SNAPLIST_CLEAR_CODES 231
 #define ID_RESET_SUBVIEWS 32795
-#define ID_CURSORS 32813
-#define ID_GRID_LINES 32814
 
 // The view panes' templates and messages.
-#include "../views/ViewIds.h"
+#include "../views/include/ViewIds.h"
 // The data view frame's menus and commands (the context menus share its
 // data formats).
-#include "../views/DataFrameIds.h"
+#include "../views/include/DataFrameIds.h"

@@ -12,6 +12,4 @@ target_link_libraries(obdsnapreport PUBLIC obdreport obdshared oleaut32 gdi32)
 kv_add_test(obdsnapreport_tests
     SOURCES tests/ReportCsvExportTest.cpp tests/ReportPrintTest.cpp tests/OwnerRoutedReportTest.cpp
     LABELS ui
-    LIBS obdsnapreport obdreport)
-target_include_directories(obdsnapreport_tests PRIVATE
-    ${CMAKE_SOURCE_DIR}/obdcontrol/views/tests)
+    LIBS obdsnapreport obdreport obdreport_testhost)

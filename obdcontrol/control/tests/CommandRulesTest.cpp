@@ -1,6 +1,6 @@
 // The rules of the item context menus and of the trigger setup.
 #include "../CommandRules.h"
-#include "../../views/TriggerSetupDialog.h"
+#include "../../views/include/TriggerSetupDialog.h"
 
 #include <gtest/gtest.h>
 

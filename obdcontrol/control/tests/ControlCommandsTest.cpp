@@ -191,11 +191,17 @@ TEST_F(ControlCommands, TriggerSetupRefusesAMalformedCodeList) {
 
 namespace {
 
+// Only this process's dialogs: tests running beside this one on the same
+// display show the control's dialogs under the same caption.
 int CountVisibleDialogs(const wchar_t* caption) {
     int count = 0;
     HWND d = nullptr;
-    while ((d = ::FindWindowExW(nullptr, d, L"#32770", caption)) != nullptr)
-        count += ::IsWindowVisible(d) ? 1 : 0;
+    while ((d = ::FindWindowExW(nullptr, d, L"#32770", caption)) != nullptr) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(d, &process);
+        if (process == ::GetCurrentProcessId() && ::IsWindowVisible(d))
+            ++count;
+    }
     return count;
 }
 

@@ -4,7 +4,7 @@
 // the views, the modified flag and a subview's message.
 #include "ControlTestSupport.h"
 
-#include "../HealthConfig.h"
+#include "HealthConfig.h"
 
 #include "obdcore/ComRecordStream.h"
 #include "obdcore/ObdRecord.h"

@@ -7,7 +7,7 @@
 
 #include "obdcore/EngineeringUnits.h"
 #include "obdcore/ValueTexts.h"
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "obdformats/DigitalMeterFormatWnd.h"
 
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 
 #include <tuple>
 

@@ -2,7 +2,7 @@
 
 #include "obdformats/DisplayControlIds.h"
 
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 
 #include "MeterCalls.h"
 

@@ -2,7 +2,7 @@
 
 #include "obdformats/FormatWindowIds.h"
 
-#include "ObdControlIds.h"
+#include "obdformats/FormatCommandIds.h"
 #include "SubviewHost.h"
 #include "SubviewIds.h"
 

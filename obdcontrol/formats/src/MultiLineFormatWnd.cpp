@@ -6,7 +6,7 @@
 
 #include "obdcore/EngineeringUnits.h"
 #include "obdcore/ValueTexts.h"
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 
 #include "MeterCalls.h"
 #include "SubviewHost.h"

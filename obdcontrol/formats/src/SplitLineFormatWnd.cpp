@@ -5,9 +5,9 @@
 #include "obdcore/EngineeringUnits.h"
 #include "obdcore/FormatItemLists.h"
 #include "obdshared/FormatHelpers.h"
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 
-#include "ObdControlIds.h"
+#include "obdformats/FormatCommandIds.h"
 
 #include "MeterCalls.h"
 #include "SubviewHost.h"

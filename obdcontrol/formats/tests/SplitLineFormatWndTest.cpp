@@ -9,7 +9,7 @@
 
 #include "TestConfig.h"
 
-#include "ObdControlIds.h"
+#include "obdformats/FormatCommandIds.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "obdsnaplists/SnaplistMenu.h"
 
 #include "IdLists.h"
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 #include "obdsnaplists/SnaplistXml.h"
 
 #include "kvcom/UniqueHandle.h"

@@ -1,6 +1,5 @@
 // Texts, numbers and result codes shared by the OBD control and both servers.
-// Free of Win32 types; the COM and GDI helpers live in ComHelpers.h and
-// GdiHelpers.h.
+// Free of Win32 types; the COM helpers live in ComHelpers.h.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 
 #include <cstdlib>
 #include <cwchar>

@@ -3,7 +3,7 @@
 #include "ViewIds.h"
 
 #include "obdcore/EcuList.h"
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 
 #include <algorithm>
 

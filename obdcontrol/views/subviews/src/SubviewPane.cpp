@@ -7,7 +7,7 @@
 #include "TestResultsSubview.h"
 
 #include "obdsnaplists/CsvWriter.h"
-#include "obdshared/GdiHelpers.h"
+#include "obdgdi/GdiHelpers.h"
 #include "kvcom/UniqueHandle.h"
 
 #include <algorithm>
