@@ -1,5 +1,6 @@
 #include "StartView.h"
 
+#include "DataFrameIds.h"
 #include "SharedBitmaps.h"
 
 #include "kvatlwin/Module.h"
@@ -10,7 +11,6 @@ namespace obdcontrol {
 namespace {
 
 constexpr UINT kMainMenuPopup = 1185;
-constexpr UINT kTitleBarRightClick = 1184;
 constexpr UINT kVinStripRightClick = 1186;
 constexpr UINT kRunSnaplist = 1130;
 constexpr UINT kEditSnaplist = 1178;
@@ -202,7 +202,7 @@ BOOL CStartView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
         lResult = 0;
         return TRUE;
     case WM_RBUTTONUP:
-    case kTitleBarRightClick:
+    case WM_OBD_TITLE_RIGHT_CLICK:
     case kVinStripRightClick:
         ::PostMessageW(Owner(), kMainMenuPopup, 0, 0);
         lResult = 0;

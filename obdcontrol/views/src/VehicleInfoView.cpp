@@ -1,5 +1,6 @@
 #include "VehicleInfoView.h"
 
+#include "DataFrameIds.h"
 #include "ControlMessages.h"
 #include "SharedBitmaps.h"
 
@@ -27,7 +28,6 @@ constexpr UINT kTitleStill = 390;
 
 constexpr UINT kBackCommand = 112;
 constexpr UINT kVehicleInfoCommand = 111;
-constexpr UINT kTitleBarRightClick = 1184;
 constexpr UINT kVinStripRightClick = 1186;
 
 constexpr COLORREF kCellBackground = RGB(223, 235, 255);
@@ -487,7 +487,7 @@ BOOL CVehicleInfoView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         }
         break;
     }
-    case kTitleBarRightClick:
+    case WM_OBD_TITLE_RIGHT_CLICK:
     case kVinStripRightClick:
         ::PostMessageW(Owner(), WM_OBD_VEHICLE_INFO_MENU, 0, 0);
         lResult = 0;

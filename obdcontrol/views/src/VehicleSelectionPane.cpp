@@ -1,5 +1,6 @@
 #include "VehicleSelectionPane.h"
 
+#include "DataFrameIds.h"
 #include "SharedBitmaps.h"
 
 #include "kvatlwin/Module.h"
@@ -16,7 +17,6 @@ constexpr UINT kFirstRecent = 219;
 constexpr UINT kLastRecent = 228;
 constexpr UINT kRecentVehicleChosen = 1182;
 constexpr UINT kVehicleSelectPopup = 1183;
-constexpr UINT kTitleBarRightClick = 1184;
 constexpr COLORREF kPictureBack = RGB(160, 183, 207);
 
 } // namespace
@@ -173,7 +173,7 @@ BOOL CVehicleSelectionPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wPa
         }
         return PassToControl(msg, wParam, lParam, lResult);
     case WM_RBUTTONUP:
-    case kTitleBarRightClick:
+    case WM_OBD_TITLE_RIGHT_CLICK:
         ::PostMessageW(Owner(), kVehicleSelectPopup, 0, 0);
         lResult = 0;
         return TRUE;

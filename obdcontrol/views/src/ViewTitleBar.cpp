@@ -1,14 +1,12 @@
 #include "ViewTitleBar.h"
 
+#include "DataFrameIds.h"
 #include "ViewFont.h"
 #include "ViewIds.h"
 
 namespace obdcontrol {
 
 namespace {
-
-// Posted to the view on a right click.
-constexpr UINT kTitleBarRightClick = 1184;
 
 UINT BreadcrumbText(std::int32_t kind) {
     switch (kind) {
@@ -179,7 +177,7 @@ BOOL CViewTitleBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
         lResult = 0;
         return TRUE;
     case WM_RBUTTONUP:
-        ::PostMessageW(::GetParent(hWnd), kTitleBarRightClick, 0, 0);
+        ::PostMessageW(::GetParent(hWnd), WM_OBD_TITLE_RIGHT_CLICK, 0, 0);
         lResult = 0;
         return TRUE;
     case WM_DESTROY:
