@@ -367,7 +367,7 @@ STDMETHODIMP CQM8800Controller::GetVIN(BSTR* vin) {
 STDMETHODIMP CQM8800Controller::IsSupports20ElementIPT(BOOL* supports) {
     if (!supports)
         return NullPointer();
-    *supports = link_->supports_20_element_ipt ? 1 : 0;
+    *supports = m_link->supports_20_element_ipt ? 1 : 0;
     return S_OK;
 }
 

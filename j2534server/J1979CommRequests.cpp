@@ -25,7 +25,7 @@ template <class T> bool ReadArray(SAFEARRAY* array, std::vector<T>* out) {
 STDMETHODIMP CQM8800Controller::RequestECUs() {
     if (!EngineConnected())
         return NotConnectedNow();
-    if (engine_->IsBusy())
+    if (m_engine->IsBusy())
         return InProgress();
     return Submit({Service::kEcuScan});
 }

@@ -38,40 +38,40 @@ HRESULT NewBstr(const std::wstring& text, BSTR* out) {
 
 } // namespace
 
-CQM8800Controller::CQM8800Controller() : link_(std::make_shared<EngineLink>()) {
+CQM8800Controller::CQM8800Controller() : m_link(std::make_shared<EngineLink>()) {
     SetTextModule(kvcom::Module::resourceInstance());
     ModuleLog().Initialize();
-    link_->events.Attach(&point(0));
+    m_link->events.Attach(&point(0));
 }
 
 CQM8800Controller::~CQM8800Controller() {
-    link_->events.Detach();
+    m_link->events.Detach();
 }
 
 void CQM8800Controller::FinalRelease() {
     // Nothing fires into this object once it goes.
-    link_->events.Detach();
-    if (engine_) {
-        engine_->Quit();
-        kvthreads::CWorkerThread::Dispose(std::move(engine_), kWorkerCloseMs);
+    m_link->events.Detach();
+    if (m_engine) {
+        m_engine->Quit();
+        kvthreads::CWorkerThread::Dispose(std::move(m_engine), kWorkerCloseMs);
     }
 }
 
 HRESULT CQM8800Controller::EnsureEngine() {
-    if (engine_)
+    if (m_engine)
         return S_OK;
     try {
-        engine_ = std::make_unique<CPassThruEngine>(link_);
+        m_engine = std::make_unique<CPassThruEngine>(m_link);
     }
     CATCH_RETURN()
     // A worker that does not start leaves the engine refusing every command.
-    engine_->Start(THREAD_PRIORITY_BELOW_NORMAL);
+    m_engine->Start(THREAD_PRIORITY_BELOW_NORMAL);
     return S_OK;
 }
 
 HRESULT CQM8800Controller::NotConnectedNow() const {
     try {
-        return NotConnected(engine_ ? engine_->GetConnectError() : std::wstring());
+        return NotConnected(m_engine ? m_engine->GetConnectError() : std::wstring());
     } catch (...) {
         return NotConnected();
     }
@@ -80,7 +80,7 @@ HRESULT CQM8800Controller::NotConnectedNow() const {
 HRESULT CQM8800Controller::ConnectedCheck() const {
     if (!EngineConnected())
         return NotConnectedNow();
-    if (!link_->store.EcusFound())
+    if (!m_link->store.EcusFound())
         return NotRetrieved();
     return S_OK;
 }
@@ -88,7 +88,7 @@ HRESULT CQM8800Controller::ConnectedCheck() const {
 HRESULT CQM8800Controller::ReadyCheck() const {
     if (HRESULT hr = ConnectedCheck(); FAILED(hr))
         return hr;
-    if (engine_->IsBusy())
+    if (m_engine->IsBusy())
         return InProgress();
     return S_OK;
 }
@@ -96,11 +96,11 @@ HRESULT CQM8800Controller::ReadyCheck() const {
 HRESULT CQM8800Controller::Submit(ServiceArgs args) {
     std::unique_ptr<ServiceRequest> request;
     try {
-        request = CreateServiceRequest(args, link_);
+        request = CreateServiceRequest(args, m_link);
     } catch (...) {
         request.reset();
     }
-    if (!request || !engine_->SubmitRequest(std::move(request)))
+    if (!request || !m_engine->SubmitRequest(std::move(request)))
         return AbnormalState();
     return S_OK;
 }
@@ -118,7 +118,7 @@ STDMETHODIMP CQM8800Controller::LoadJ2534DLL(J2534_DLL_VERSION_ENUM version, BST
         if (HRESULT hr = EnsureEngine(); FAILED(hr))
             return hr;
         const std::wstring text = path ? std::wstring(path, SysStringLen(path)) : std::wstring();
-        if (!engine_->SetDllPath(version, text))
+        if (!m_engine->SetDllPath(version, text))
             return Fail(E_FAIL, IDS_LOADLIBRARY_FAILED);
         return S_OK;
     } catch (...) {
@@ -130,11 +130,11 @@ STDMETHODIMP CQM8800Controller::GetInterfaceVersion(BSTR* firmware, BSTR* dll, B
     if (!firmware || !dll || !api)
         return NullPointer();
     *firmware = *dll = *api = nullptr;
-    if (!engine_ || !engine_->IsDllLoaded())
+    if (!m_engine || !m_engine->IsDllLoaded())
         return AbnormalState();
     try {
         std::wstring f, d, a;
-        if (!engine_->GetVersionStrings(&f, &d, &a))
+        if (!m_engine->GetVersionStrings(&f, &d, &a))
             return E_FAIL;
         kvcom::Bstr bf(std::wstring_view{f}), bd(std::wstring_view{d}), ba(std::wstring_view{a});
         if (!bf.get() || !bd.get() || !ba.get())
@@ -175,53 +175,53 @@ STDMETHODIMP CQM8800Controller::GetApplicationLog(SAFEARRAY** list) {
 }
 
 STDMETHODIMP CQM8800Controller::ClearApplicationLog() {
-    if (engine_)
+    if (m_engine)
         ModuleLog().Restart();
     return S_OK;
 }
 
 STDMETHODIMP CQM8800Controller::get_J2534DLLPath(BSTR* value) {
-    return CopyOut(j2534_dll_path_, value);
+    return CopyOut(m_j2534_dll_path, value);
 }
 STDMETHODIMP CQM8800Controller::put_J2534DLLPath(BSTR value) {
-    return StoreCopy(j2534_dll_path_, value);
+    return StoreCopy(m_j2534_dll_path, value);
 }
 
 STDMETHODIMP CQM8800Controller::get_J2534DLLVersion(J2534_DLL_VERSION_ENUM* value) {
     if (!value)
         return NullPointer();
-    *value = j2534_dll_version_;
+    *value = m_j2534_dll_version;
     return S_OK;
 }
 STDMETHODIMP CQM8800Controller::put_J2534DLLVersion(J2534_DLL_VERSION_ENUM value) {
-    j2534_dll_version_ = value;
+    m_j2534_dll_version = value;
     return S_OK;
 }
 
 STDMETHODIMP CQM8800Controller::get_DeviceName(BSTR* value) {
-    return CopyOut(device_name_, value);
+    return CopyOut(m_device_name, value);
 }
 STDMETHODIMP CQM8800Controller::put_DeviceName(BSTR value) {
-    return StoreCopy(device_name_, value);
+    return StoreCopy(m_device_name, value);
 }
 STDMETHODIMP CQM8800Controller::get_DeviceMfgName(BSTR* value) {
-    return CopyOut(device_mfg_name_, value);
+    return CopyOut(m_device_mfg_name, value);
 }
 STDMETHODIMP CQM8800Controller::put_DeviceMfgName(BSTR value) {
-    return StoreCopy(device_mfg_name_, value);
+    return StoreCopy(m_device_mfg_name, value);
 }
 STDMETHODIMP CQM8800Controller::get_DeviceID(BSTR* value) {
-    return CopyOut(device_id_, value);
+    return CopyOut(m_device_id, value);
 }
 STDMETHODIMP CQM8800Controller::put_DeviceID(BSTR value) {
-    return StoreCopy(device_id_, value);
+    return StoreCopy(m_device_id, value);
 }
 
 STDMETHODIMP CQM8800Controller::get_DeviceVersion(BSTR* value) {
     if (!value)
         return NullPointer();
     try {
-        return NewBstr(engine_ ? engine_->GetVersionText() : std::wstring(), value);
+        return NewBstr(m_engine ? m_engine->GetVersionText() : std::wstring(), value);
     }
     CATCH_RETURN()
 }
@@ -232,28 +232,28 @@ STDMETHODIMP CQM8800Controller::put_DeviceVersion(BSTR) {
 // IJ1979Comm: connection
 
 STDMETHODIMP CQM8800Controller::GetInterfaceDeviceName(BSTR* result) {
-    return CopyOut(device_name_, result);
+    return CopyOut(m_device_name, result);
 }
 STDMETHODIMP CQM8800Controller::GetInterfaceDeviceMfgName(BSTR* result) {
-    return CopyOut(device_mfg_name_, result);
+    return CopyOut(m_device_mfg_name, result);
 }
 STDMETHODIMP CQM8800Controller::GetInterfaceDeviceID(BSTR* result) {
-    return CopyOut(device_id_, result);
+    return CopyOut(m_device_id, result);
 }
 
 STDMETHODIMP CQM8800Controller::ConnectToVehicle() {
     try {
-        if (j2534_dll_path_.empty())
+        if (m_j2534_dll_path.empty())
             return Fail(kHrNoDevice, IDS_NO_DEVICE_DEFINED);
         if (HRESULT hr = EnsureEngine(); FAILED(hr))
             return hr;
-        if (engine_->IsBusy())
+        if (m_engine->IsBusy())
             return InProgress();
-        const std::wstring path = j2534_dll_path_.str();
-        if (path != engine_->GetDllPath())
-            engine_->StoreDllPath(path);
-        engine_->SetDllVersion(j2534_dll_version_);
-        if (!engine_->Connect(hint_))
+        const std::wstring path = m_j2534_dll_path.str();
+        if (path != m_engine->GetDllPath())
+            m_engine->StoreDllPath(path);
+        m_engine->SetDllVersion(m_j2534_dll_version);
+        if (!m_engine->Connect(m_hint))
             return AbnormalState();
         return S_OK;
     } catch (...) {
@@ -275,15 +275,15 @@ STDMETHODIMP CQM8800Controller::IsConnected(BOOL* value) {
 }
 
 STDMETHODIMP CQM8800Controller::Disconnect() {
-    if (engine_)
-        engine_->Disconnect();
+    if (m_engine)
+        m_engine->Disconnect();
     else
-        link_->events.Fire_OnRequestDisconnect(kResultOk);
+        m_link->events.Fire_OnRequestDisconnect(kResultOk);
     return S_OK;
 }
 
 STDMETHODIMP CQM8800Controller::SetAutoReconnect(BOOL enable) {
-    link_->auto_reconnect = enable == VARIANT_TRUE;
+    m_link->auto_reconnect = enable == VARIANT_TRUE;
     return S_OK;
 }
 
@@ -295,7 +295,7 @@ STDMETHODIMP CQM8800Controller::GetProtocolInfo(LONG* protocol, LONG* ecu_id_typ
         return NotConnectedNow();
     long kind = 0, id_type = 0, rate = 0;
     bool fast = false;
-    engine_->GetProtocolInfo(&kind, &id_type, &fast, &rate);
+    m_engine->GetProtocolInfo(&kind, &id_type, &fast, &rate);
     *protocol = kind;
     *ecu_id_type = id_type;
     *fast_init = fast ? 1 : 0;
@@ -306,7 +306,7 @@ STDMETHODIMP CQM8800Controller::GetProtocolInfo(LONG* protocol, LONG* ecu_id_typ
 STDMETHODIMP CQM8800Controller::SetProtocolHint(INT protocol, INT ecu_id_type, BOOL fast_init,
                                                 INT baud) {
     if (protocol == 0) {
-        hint_ = CPassThruEngine::Hint{};
+        m_hint = CPassThruEngine::Hint{};
         return S_OK;
     }
     bool accepted = false;
@@ -319,17 +319,17 @@ STDMETHODIMP CQM8800Controller::SetProtocolHint(INT protocol, INT ecu_id_type, B
         stored_id_type = ecu_id_type;
     }
     if (!accepted) {
-        hint_ = CPassThruEngine::Hint{};
+        m_hint = CPassThruEngine::Hint{};
         return InvalidArg();
     }
-    hint_ =
+    m_hint =
         CPassThruEngine::Hint{protocol, stored_id_type, fast_init == VARIANT_TRUE ? 1 : 0, baud};
     return S_OK;
 }
 
 STDMETHODIMP CQM8800Controller::Cancel() {
-    if (engine_)
-        engine_->CancelRequest();
+    if (m_engine)
+        m_engine->CancelRequest();
     return S_OK;
 }
 

@@ -111,7 +111,7 @@ public:
     STDMETHODIMP IsSupports20ElementIPT(BOOL* supports) override;
 
 private:
-    bool EngineConnected() const { return engine_ && engine_->IsConnected(); }
+    bool EngineConnected() const { return m_engine && m_engine->IsConnected(); }
     // The failure of a call that needs the connection, with the device's text
     // when the last connect failed with one.
     HRESULT NotConnectedNow() const;
@@ -137,13 +137,13 @@ private:
     HRESULT Submit(ServiceArgs args);
     HRESULT SubmitWhenReady(ServiceArgs args);
     HRESULT EnsureEngine();
-    EcuStore& Store() { return link_->store; }
+    EcuStore& Store() { return m_link->store; }
 
-    std::shared_ptr<EngineLink> link_;
-    std::unique_ptr<CPassThruEngine> engine_;
-    kvcom::Bstr device_name_, device_mfg_name_, device_id_, j2534_dll_path_;
-    J2534_DLL_VERSION_ENUM j2534_dll_version_ = J2534_DLL_VERSION_1;
-    CPassThruEngine::Hint hint_;
+    std::shared_ptr<EngineLink> m_link;
+    std::unique_ptr<CPassThruEngine> m_engine;
+    kvcom::Bstr m_device_name, m_device_mfg_name, m_device_id, m_j2534_dll_path;
+    J2534_DLL_VERSION_ENUM m_j2534_dll_version = J2534_DLL_VERSION_1;
+    CPassThruEngine::Hint m_hint;
 };
 
 } // namespace qm8800

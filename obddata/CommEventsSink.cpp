@@ -7,10 +7,10 @@
 namespace vehilink {
 
 CommEventsSink::CommEventsSink(VehicleController& owner) noexcept
-    : kvatl::SimpleEventSink(kSinkId, DIID_IJ1979CommEvents), owner_(owner) {}
+    : kvatl::SimpleEventSink(kSinkId, DIID_IJ1979CommEvents), m_owner(owner) {}
 
 HRESULT CommEventsSink::Init() noexcept try {
-    VehicleController* o = &owner_;
+    VehicleController* o = &m_owner;
     auto result = [o](DISPID id) {
         return [o, id](long r) -> HRESULT { return o->OnCommResult(id, r); };
     };
@@ -51,20 +51,20 @@ STDMETHODIMP CommEventsSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags
                                     UINT* argErr) {
     HRESULT hr = S_OK;
     {
-        auto pass = calls_.Enter();
+        auto pass = m_calls.Enter();
         // A client that lets go of the controller from inside one of its events
         // must not destroy it under this call: the last release waits for the end.
-        owner_.AddRef();
-        owner_.OnCommEventArriving(id);
+        m_owner.AddRef();
+        m_owner.OnCommEventArriving(id);
         hr = kvatl::SimpleEventSink::Invoke(id, iid, lcid, flags, params, result, excep, argErr);
     }
-    owner_.Release(); // may destroy the controller and this sink: touch nothing after
+    m_owner.Release(); // may destroy the controller and this sink: touch nothing after
     return hr;
 }
 
 void CommEventsSink::WaitForCallsToLeave() noexcept {
     // Bounded: a worker stuck in an event must not hang the final release.
-    calls_.WaitForOtherCalls();
+    m_calls.WaitForOtherCalls();
 }
 
 } // namespace vehilink

@@ -26,8 +26,8 @@ public:
     void WaitForCallsToLeave() noexcept;
 
 private:
-    VehicleController& owner_;
-    kvcom::SinkCallGate calls_;
+    VehicleController& m_owner;
+    kvcom::SinkCallGate m_calls;
 };
 
 } // namespace vehilink

@@ -13,27 +13,27 @@ namespace vehilink {
 
 class ObjectLock {
 public:
-    ObjectLock() noexcept { InitializeCriticalSection(&cs_); }
-    ~ObjectLock() { DeleteCriticalSection(&cs_); }
+    ObjectLock() noexcept { InitializeCriticalSection(&m_cs); }
+    ~ObjectLock() { DeleteCriticalSection(&m_cs); }
     ObjectLock(const ObjectLock&) = delete;
     ObjectLock& operator=(const ObjectLock&) = delete;
 
     void lock() noexcept {
-        EnterCriticalSection(&cs_);
-        if (depth_++ == 0)
-            owner_.store(GetCurrentThreadId());
+        EnterCriticalSection(&m_cs);
+        if (m_depth++ == 0)
+            m_owner.store(GetCurrentThreadId());
     }
     void unlock() noexcept {
-        if (--depth_ == 0)
-            owner_.store(0);
-        LeaveCriticalSection(&cs_);
+        if (--m_depth == 0)
+            m_owner.store(0);
+        LeaveCriticalSection(&m_cs);
     }
     // Leaves every level the calling thread holds and returns their number
     // (0 when it holds none); Reenter takes them again.
     int LeaveAll() noexcept {
-        if (owner_.load() != GetCurrentThreadId())
+        if (m_owner.load() != GetCurrentThreadId())
             return 0;
-        const int levels = depth_;
+        const int levels = m_depth;
         for (int i = 0; i < levels; ++i)
             unlock();
         return levels;
@@ -44,41 +44,41 @@ public:
     }
 
 private:
-    CRITICAL_SECTION cs_;
-    int depth_ = 0; // changed only by the owner, under the lock
-    std::atomic<DWORD> owner_{0};
+    CRITICAL_SECTION m_cs;
+    int m_depth = 0; // changed only by the owner, under the lock
+    std::atomic<DWORD> m_owner{0};
 };
 
 class LockScope {
 public:
-    explicit LockScope(ObjectLock& lock) noexcept : lock_(&lock) { lock_->lock(); }
+    explicit LockScope(ObjectLock& lock) noexcept : m_lock(&lock) { m_lock->lock(); }
     ~LockScope() { unlock(); }
     LockScope(const LockScope&) = delete;
     LockScope& operator=(const LockScope&) = delete;
     // Leaves early (the rest of the scope runs without the lock).
     void unlock() noexcept {
-        if (lock_) {
-            lock_->unlock();
-            lock_ = nullptr;
+        if (m_lock) {
+            m_lock->unlock();
+            m_lock = nullptr;
         }
     }
 
 private:
-    ObjectLock* lock_;
+    ObjectLock* m_lock;
 };
 
 // Runs its scope without the lock the calling thread holds, at any depth, and
 // takes it again as it was. Whatever the lock guards may have changed after.
 class UnlockedScope {
 public:
-    explicit UnlockedScope(ObjectLock& lock) noexcept : lock_(lock), levels_(lock.LeaveAll()) {}
-    ~UnlockedScope() { lock_.Reenter(levels_); }
+    explicit UnlockedScope(ObjectLock& lock) noexcept : m_lock(lock), m_levels(lock.LeaveAll()) {}
+    ~UnlockedScope() { m_lock.Reenter(m_levels); }
     UnlockedScope(const UnlockedScope&) = delete;
     UnlockedScope& operator=(const UnlockedScope&) = delete;
 
 private:
-    ObjectLock& lock_;
-    int levels_;
+    ObjectLock& m_lock;
+    int m_levels;
 };
 
 } // namespace vehilink

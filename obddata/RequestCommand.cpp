@@ -58,74 +58,74 @@ HRESULT makeArray(VARTYPE vt, const std::vector<T>& items, kvcom::unique_safearr
 class PlainCommand final : public RequestCommand {
 public:
     PlainCommand(VehicleController& owner, std::int32_t kind, PlainCall call)
-        : RequestCommand(owner), kind_(kind), call_(call) {}
-    HRESULT Execute(IJ1979Comm* comm) override { return (comm->*call_)(); }
-    std::int32_t GetKind() const noexcept override { return kind_; }
+        : RequestCommand(owner), m_kind(kind), m_call(call) {}
+    HRESULT Execute(IJ1979Comm* comm) override { return (comm->*m_call)(); }
+    std::int32_t GetKind() const noexcept override { return m_kind; }
 
 private:
-    std::int32_t kind_;
-    PlainCall call_;
+    std::int32_t m_kind;
+    PlainCall m_call;
 };
 
 class ByteCommand final : public RequestCommand {
 public:
     using Call = HRESULT (STDMETHODCALLTYPE IJ1979Comm::*)(BYTE);
     ByteCommand(VehicleController& owner, std::int32_t kind, Call call, BYTE value)
-        : RequestCommand(owner), kind_(kind), call_(call), value_(value) {}
-    HRESULT Execute(IJ1979Comm* comm) override { return (comm->*call_)(value_); }
-    std::int32_t GetKind() const noexcept override { return kind_; }
+        : RequestCommand(owner), m_kind(kind), m_call(call), m_value(value) {}
+    HRESULT Execute(IJ1979Comm* comm) override { return (comm->*m_call)(m_value); }
+    std::int32_t GetKind() const noexcept override { return m_kind; }
 
 private:
-    std::int32_t kind_;
-    Call call_;
-    BYTE value_;
+    std::int32_t m_kind;
+    Call m_call;
+    BYTE m_value;
 };
 
 class ByteListCommand final : public RequestCommand {
 public:
     using Call = HRESULT (STDMETHODCALLTYPE IJ1979Comm::*)(SAFEARRAY*);
     ByteListCommand(VehicleController& owner, std::int32_t kind, Call call, std::vector<BYTE> items)
-        : RequestCommand(owner), kind_(kind), call_(call), items_(std::move(items)) {}
+        : RequestCommand(owner), m_kind(kind), m_call(call), m_items(std::move(items)) {}
     HRESULT Execute(IJ1979Comm* comm) override {
         kvcom::unique_safearray list;
-        HRESULT hr = makeArray<BYTE>(VT_UI1, items_, list);
+        HRESULT hr = makeArray<BYTE>(VT_UI1, m_items, list);
         if (FAILED(hr))
             return hr;
-        return (comm->*call_)(list.get());
+        return (comm->*m_call)(list.get());
     }
-    std::int32_t GetKind() const noexcept override { return kind_; }
+    std::int32_t GetKind() const noexcept override { return m_kind; }
 
 private:
-    std::int32_t kind_;
-    Call call_;
-    std::vector<BYTE> items_;
+    std::int32_t m_kind;
+    Call m_call;
+    std::vector<BYTE> m_items;
 };
 
 class FreezeFrameValuesCommand final : public RequestCommand {
 public:
     FreezeFrameValuesCommand(VehicleController& owner, BYTE frame, std::vector<BYTE> pids)
-        : RequestCommand(owner), frame_(frame), pids_(std::move(pids)) {}
+        : RequestCommand(owner), m_frame(frame), m_pids(std::move(pids)) {}
     HRESULT Execute(IJ1979Comm* comm) override {
         kvcom::unique_safearray list;
-        HRESULT hr = makeArray<BYTE>(VT_UI1, pids_, list);
+        HRESULT hr = makeArray<BYTE>(VT_UI1, m_pids, list);
         if (FAILED(hr))
             return hr;
-        return comm->RequestFeezeFramePIDValues(frame_, list.get());
+        return comm->RequestFeezeFramePIDValues(m_frame, list.get());
     }
     std::int32_t GetKind() const noexcept override { return kCmdFreezeFramePidValues; }
 
 private:
-    BYTE frame_;
-    std::vector<BYTE> pids_;
+    BYTE m_frame;
+    std::vector<BYTE> m_pids;
 };
 
 class InfoValuesCommand final : public RequestCommand {
 public:
     InfoValuesCommand(VehicleController& owner, std::vector<LONG> types)
-        : RequestCommand(owner), types_(std::move(types)) {}
+        : RequestCommand(owner), m_types(std::move(types)) {}
     HRESULT Execute(IJ1979Comm* comm) override {
         kvcom::unique_safearray list;
-        HRESULT hr = makeArray<LONG>(VT_I4, types_, list);
+        HRESULT hr = makeArray<LONG>(VT_I4, m_types, list);
         if (FAILED(hr))
             return hr;
         return comm->RequestVehicleInfoValues(list.get());
@@ -133,7 +133,7 @@ public:
     std::int32_t GetKind() const noexcept override { return kCmdInfoValues; }
 
 private:
-    std::vector<LONG> types_;
+    std::vector<LONG> m_types;
 };
 
 // Empty when memory runs out: the callers turn that into E_OUTOFMEMORY.
@@ -156,7 +156,7 @@ HRESULT RequestCommand::Complete(LONG result) {
     const KindInfo* k = findKind(GetKind());
     if (!k || k->completion == 0)
         return S_OK;
-    return owner_.FireResultEvent(k->completion, result);
+    return m_owner.FireResultEvent(k->completion, result);
 }
 
 CommandPtr MakePlainCommand(VehicleController& owner, std::int32_t kind) {

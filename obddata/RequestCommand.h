@@ -36,7 +36,7 @@ bool TakesTickSample(std::int32_t kind) noexcept;
 
 class RequestCommand {
 public:
-    explicit RequestCommand(VehicleController& owner) noexcept : owner_(owner) {}
+    explicit RequestCommand(VehicleController& owner) noexcept : m_owner(owner) {}
     virtual ~RequestCommand() = default;
     RequestCommand(const RequestCommand&) = delete;
     RequestCommand& operator=(const RequestCommand&) = delete;
@@ -48,10 +48,10 @@ public:
     virtual std::int32_t GetKind() const noexcept = 0;
 
 protected:
-    VehicleController& owner() const noexcept { return owner_; }
+    VehicleController& owner() const noexcept { return m_owner; }
 
 private:
-    VehicleController& owner_;
+    VehicleController& m_owner;
 };
 
 using CommandPtr = std::shared_ptr<RequestCommand>;
@@ -72,25 +72,25 @@ CommandPtr MakeInfoValuesCommand(VehicleController& owner, std::vector<LONG> typ
 // that one being completed outlives a client call that empties the queue.
 class DataSequence {
 public:
-    void Append(CommandPtr command) { commands_.push_back(std::move(command)); }
+    void Append(CommandPtr command) { m_commands.push_back(std::move(command)); }
     void DeleteAll() noexcept {
-        commands_.clear();
-        cursor_ = 0;
+        m_commands.clear();
+        m_cursor = 0;
     }
-    void ResetCursor() noexcept { cursor_ = 0; }
+    void ResetCursor() noexcept { m_cursor = 0; }
     CommandPtr Current() const {
-        return cursor_ < commands_.size() ? commands_[cursor_] : CommandPtr();
+        return m_cursor < m_commands.size() ? m_commands[m_cursor] : CommandPtr();
     }
     CommandPtr Next() {
-        if (commands_.empty() || cursor_ >= commands_.size() - 1)
+        if (m_commands.empty() || m_cursor >= m_commands.size() - 1)
             return CommandPtr();
-        return commands_[++cursor_];
+        return m_commands[++m_cursor];
     }
-    std::size_t Count() const noexcept { return commands_.size(); }
+    std::size_t Count() const noexcept { return m_commands.size(); }
 
 private:
-    std::vector<CommandPtr> commands_;
-    std::size_t cursor_ = 0;
+    std::vector<CommandPtr> m_commands;
+    std::size_t m_cursor = 0;
 };
 
 } // namespace vehilink

@@ -4,22 +4,22 @@ namespace vehilink {
 
 void TickClock::Sample(std::uint32_t now) noexcept {
     std::uint32_t elapsed;
-    if (samples_++ == 0) {
-        start_ = now;
+    if (m_samples++ == 0) {
+        m_start = now;
         elapsed = 0;
-        wrapped_ = false;
-    } else if (wrapped_) {
-        elapsed = now + wrapOffset_;
-    } else if (now < start_) {
+        m_wrapped = false;
+    } else if (m_wrapped) {
+        elapsed = now + m_wrapOffset;
+    } else if (now < m_start) {
         // The tick count wrapped since the start: count on from the wrap.
-        wrapOffset_ = 0xFFFFFFFFu - start_;
-        start_ = now;
-        wrapped_ = true;
-        elapsed = now + wrapOffset_;
+        m_wrapOffset = 0xFFFFFFFFu - m_start;
+        m_start = now;
+        m_wrapped = true;
+        elapsed = now + m_wrapOffset;
     } else {
-        elapsed = now - start_;
+        elapsed = now - m_start;
     }
-    elapsed_.store(elapsed, std::memory_order_relaxed);
+    m_elapsed.store(elapsed, std::memory_order_relaxed);
 }
 
 } // namespace vehilink

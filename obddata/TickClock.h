@@ -13,17 +13,17 @@ public:
     void Sample(std::uint32_t now) noexcept;
     // A new connection: the next sample starts the clock again.
     void ResetForConnection() noexcept {
-        samples_ = 0;
-        wrapOffset_ = 0;
+        m_samples = 0;
+        m_wrapOffset = 0;
     }
-    std::uint32_t Elapsed() const noexcept { return elapsed_.load(std::memory_order_relaxed); }
+    std::uint32_t Elapsed() const noexcept { return m_elapsed.load(std::memory_order_relaxed); }
 
 private:
-    std::atomic<std::uint32_t> elapsed_{0};
-    std::uint32_t start_ = 0;
-    std::uint32_t wrapOffset_ = 0;
-    std::uint32_t samples_ = 0;
-    bool wrapped_ = false;
+    std::atomic<std::uint32_t> m_elapsed{0};
+    std::uint32_t m_start = 0;
+    std::uint32_t m_wrapOffset = 0;
+    std::uint32_t m_samples = 0;
+    bool m_wrapped = false;
 };
 
 } // namespace vehilink

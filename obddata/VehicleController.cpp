@@ -13,7 +13,7 @@
 
 namespace vehilink {
 
-VehicleController::VehicleController() : commEventsSink_(*this) {
+VehicleController::VehicleController() : m_commEventsSink(*this) {
     // Error and ECU texts come from this module's string table.
     CWString::SetResourceModule(kvcom::Module::resourceInstance());
 }
@@ -24,47 +24,47 @@ void VehicleController::FinalRelease() {
     ReleaseVehicleInterface();
     // A J2534 worker may still be inside the sink from a snapshot it took
     // before the unadvise: let it leave before the members go.
-    commEventsSink_.WaitForCallsToLeave();
-    LockScope guard(objectLock_);
-    runningCommand_.reset();
-    commandList_.DeleteAll();
+    m_commEventsSink.WaitForCallsToLeave();
+    LockScope guard(m_objectLock);
+    m_runningCommand.reset();
+    m_commandList.DeleteAll();
 }
 
 bool VehicleController::connectedLocked() const noexcept {
     BOOL connected = FALSE;
-    return comm_ && SUCCEEDED(comm_->IsConnected(&connected)) && connected;
+    return m_comm && SUCCEEDED(m_comm->IsConnected(&connected)) && connected;
 }
 
 void VehicleController::clearDeviceStateLocked() noexcept {
-    scaleFactors_.clear();
-    ecuFilter_.clear();
-    ecuFilterSet_ = false;
+    m_scaleFactors.clear();
+    m_ecuFilter.clear();
+    m_ecuFilterSet = false;
 }
 
 void VehicleController::dropQueueLocked() noexcept {
-    runningCommand_.reset();
-    commandList_.DeleteAll();
+    m_runningCommand.reset();
+    m_commandList.DeleteAll();
 }
 
 STDMETHODIMP VehicleController::GetInterfaceDeviceName(BSTR* pbstr) {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked())
         return BadState();
-    return comm_->GetInterfaceDeviceName(pbstr);
+    return m_comm->GetInterfaceDeviceName(pbstr);
 }
 
 STDMETHODIMP VehicleController::GetInterfaceDeviceMfgName(BSTR* pbstr) {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked())
         return BadState();
-    return comm_->GetInterfaceDeviceMfgName(pbstr);
+    return m_comm->GetInterfaceDeviceMfgName(pbstr);
 }
 
 STDMETHODIMP VehicleController::GetInterfaceDeviceID(BSTR* pbstr) {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked())
         return BadState();
-    return comm_->GetInterfaceDeviceID(pbstr);
+    return m_comm->GetInterfaceDeviceID(pbstr);
 }
 
 STDMETHODIMP VehicleController::SetVehicleBrand(LONG) {
@@ -74,48 +74,48 @@ STDMETHODIMP VehicleController::SetVehicleBrand(LONG) {
 STDMETHODIMP VehicleController::SetVehicleInterface(IJ1979Comm* pComm) {
     if (!pComm)
         return NullPointer();
-    LockScope guard(objectLock_);
-    if (comm_) {
+    LockScope guard(m_objectLock);
+    if (m_comm) {
         // The host releases the old interface first; doing it here keeps the
         // old server from calling a sink that is advised elsewhere.
         guard.unlock();
         ReleaseVehicleInterface();
-        LockScope again(objectLock_);
-        comm_ = kvcom::com_ptr<IJ1979Comm>(pComm);
-        return commEventsSink_.Advise(pComm);
+        LockScope again(m_objectLock);
+        m_comm = kvcom::com_ptr<IJ1979Comm>(pComm);
+        return m_commEventsSink.Advise(pComm);
     }
-    comm_ = kvcom::com_ptr<IJ1979Comm>(pComm);
-    return commEventsSink_.Advise(pComm);
+    m_comm = kvcom::com_ptr<IJ1979Comm>(pComm);
+    return m_commEventsSink.Advise(pComm);
 }
 
 STDMETHODIMP VehicleController::ReleaseVehicleInterface() {
     kvcom::com_ptr<IJ1979Comm> old;
     {
-        LockScope guard(objectLock_);
-        if (!comm_)
+        LockScope guard(m_objectLock);
+        if (!m_comm)
             return S_OK;
-        old = std::move(comm_);
+        old = std::move(m_comm);
         clearDeviceStateLocked();
         // The queue stays, but nothing the released server was doing can
         // complete any more: a running command, a cancel or a disconnect
         // would otherwise wait for ever.
-        runningCommand_.reset();
-        disconnectInProgress_ = false;
-        disconnectSent_ = false;
-        cancelPending_ = false;
-        cancelAnswered_ = false;
+        m_runningCommand.reset();
+        m_disconnectInProgress = false;
+        m_disconnectSent = false;
+        m_cancelPending = false;
+        m_cancelAnswered = false;
     }
     // Unadvised outside the lock: the server's worker may be waiting for it.
-    if (commEventsSink_.IsAdvised())
-        commEventsSink_.Unadvise(old.get());
+    if (m_commEventsSink.IsAdvised())
+        m_commEventsSink.Unadvise(old.get());
     return S_OK;
 }
 
 STDMETHODIMP VehicleController::ConnectToVehicle() {
-    LockScope guard(objectLock_);
-    if (!usableLocked() || runningCommand_)
+    LockScope guard(m_objectLock);
+    if (!usableLocked() || m_runningCommand)
         return BadState();
-    return comm_->ConnectToVehicle();
+    return m_comm->ConnectToVehicle();
 }
 
 // The J2534 server writes a 32-bit BOOL; the client gave a 16-bit
@@ -124,13 +124,13 @@ STDMETHODIMP VehicleController::ConnectToVehicle() {
 STDMETHODIMP VehicleController::IsConnected(VARIANT_BOOL* pVal) {
     if (!pVal)
         return NullPointer();
-    LockScope guard(objectLock_);
-    if (!comm_) {
+    LockScope guard(m_objectLock);
+    if (!m_comm) {
         *pVal = 0;
         return S_OK;
     }
     BOOL connected = FALSE;
-    HRESULT hr = comm_->IsConnected(&connected);
+    HRESULT hr = m_comm->IsConnected(&connected);
     if (SUCCEEDED(hr))
         *pVal = static_cast<VARIANT_BOOL>(connected);
     return hr;
@@ -138,65 +138,66 @@ STDMETHODIMP VehicleController::IsConnected(VARIANT_BOOL* pVal) {
 
 STDMETHODIMP VehicleController::GetProtocolInfo(LONG* piProtocol, LONG* piECUIDType,
                                                 VARIANT_BOOL* pbFastInit, LONG* pulBaudRate) {
-    LockScope guard(objectLock_);
-    if (!comm_)
+    LockScope guard(m_objectLock);
+    if (!m_comm)
         return E_FAIL;
     BOOL fastInit = FALSE;
-    HRESULT hr = comm_->GetProtocolInfo(piProtocol, piECUIDType, pbFastInit ? &fastInit : nullptr,
-                                        pulBaudRate);
+    HRESULT hr = m_comm->GetProtocolInfo(piProtocol, piECUIDType, pbFastInit ? &fastInit : nullptr,
+                                         pulBaudRate);
     if (SUCCEEDED(hr) && pbFastInit)
         *pbFastInit = static_cast<VARIANT_BOOL>(fastInit);
     return hr;
 }
 
 STDMETHODIMP VehicleController::SetAutoReconnect(VARIANT_BOOL bEnable) {
-    LockScope guard(objectLock_);
-    if (!comm_)
+    LockScope guard(m_objectLock);
+    if (!m_comm)
         return E_FAIL;
-    return comm_->SetAutoReconnect(static_cast<BOOL>(bEnable)); // -1 stays -1
+    return m_comm->SetAutoReconnect(static_cast<BOOL>(bEnable)); // -1 stays -1
 }
 
 STDMETHODIMP VehicleController::SetProtocolHint(LONG iProtocolID, LONG iECUIDType,
                                                 VARIANT_BOOL bFastInit, LONG iBaudRate) {
-    LockScope guard(objectLock_);
-    if (!comm_)
+    LockScope guard(m_objectLock);
+    if (!m_comm)
         return E_FAIL;
-    return comm_->SetProtocolHint(iProtocolID, iECUIDType, static_cast<BOOL>(bFastInit), iBaudRate);
+    return m_comm->SetProtocolHint(iProtocolID, iECUIDType, static_cast<BOOL>(bFastInit),
+                                   iBaudRate);
 }
 
 STDMETHODIMP VehicleController::DisconnectFromVehicle() {
-    LockScope guard(objectLock_);
-    if (disconnectInProgress_)
+    LockScope guard(m_objectLock);
+    if (m_disconnectInProgress)
         return S_OK;
-    if (!comm_) {
+    if (!m_comm) {
         dropQueueLocked();
-        disconnectInProgress_ = false;
+        m_disconnectInProgress = false;
         FireResultEvent(DATAEV_OnRequestDisconnect, J1979_OK);
         return S_OK;
     }
-    disconnectInProgress_ = true;
+    m_disconnectInProgress = true;
     // A running command is cancelled first; the cancel's completion comes
     // back here for the disconnect itself.
-    kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
-    const bool cancelFirst = static_cast<bool>(runningCommand_);
-    disconnectSent_ = !cancelFirst;
+    kvcom::com_ptr<IJ1979Comm> comm = m_comm.copy();
+    const bool cancelFirst = static_cast<bool>(m_runningCommand);
+    m_disconnectSent = !cancelFirst;
     HRESULT hr = cancelFirst ? comm->Cancel() : comm->Disconnect();
     if (FAILED(hr)) {
         dropQueueLocked();
-        disconnectInProgress_ = false;
-        disconnectSent_ = false;
+        m_disconnectInProgress = false;
+        m_disconnectSent = false;
         return BadState();
     }
     return S_OK;
 }
 
 STDMETHODIMP VehicleController::CancelRequestInProgress() {
-    LockScope guard(objectLock_);
-    if (!comm_)
+    LockScope guard(m_objectLock);
+    if (!m_comm)
         return S_OK;
-    HRESULT hr = comm_->Cancel();
-    if (SUCCEEDED(hr) && runningCommand_)
-        cancelPending_ = true;
+    HRESULT hr = m_comm->Cancel();
+    if (SUCCEEDED(hr) && m_runningCommand)
+        m_cancelPending = true;
     return hr;
 }
 

@@ -33,7 +33,7 @@ class VehicleController final
 public:
     VehicleController();
     ~VehicleController() override;
-    HRESULT FinalConstruct() noexcept { return commEventsSink_.Init(); }
+    HRESULT FinalConstruct() noexcept { return m_commEventsSink.Init(); }
     void FinalRelease();
 
     // IJ1979Data: device and connection
@@ -141,7 +141,7 @@ public:
 private:
     using ScaleRecord = std::array<double, kDdpCount>;
 
-    bool usableLocked() const noexcept { return comm_ && !disconnectInProgress_; }
+    bool usableLocked() const noexcept { return m_comm && !m_disconnectInProgress; }
     // TRUE from IJ1979Comm::IsConnected; a failure or FALSE gives false.
     bool connectedLocked() const noexcept;
     void clearDeviceStateLocked() noexcept;
@@ -162,31 +162,31 @@ private:
                       SAFEARRAY** values);
     double scaleFor(ULONG ecuId, int ddp) const noexcept;
 
-    CommEventsSink commEventsSink_;
-    kvcom::com_ptr<IJ1979Comm> comm_;
-    std::map<ULONG, ScaleRecord> scaleFactors_;
-    std::set<ULONG> ecuFilter_;
-    bool ecuFilterSet_ = false;
-    std::vector<LONG> currentDdps_;
-    std::vector<BYTE> currentPids_;
-    std::vector<LONG> freezeFrameDdps_;
-    std::vector<BYTE> freezeFramePids_;
-    TickClock tickClock_;
-    bool continuousRetrieval_ = false;
-    CommandPtr runningCommand_;
-    DataSequence commandList_;
-    bool disconnectInProgress_ = false;
+    CommEventsSink m_commEventsSink;
+    kvcom::com_ptr<IJ1979Comm> m_comm;
+    std::map<ULONG, ScaleRecord> m_scaleFactors;
+    std::set<ULONG> m_ecuFilter;
+    bool m_ecuFilterSet = false;
+    std::vector<LONG> m_currentDdps;
+    std::vector<BYTE> m_currentPids;
+    std::vector<LONG> m_freezeFrameDdps;
+    std::vector<BYTE> m_freezeFramePids;
+    TickClock m_tickClock;
+    bool m_continuousRetrieval = false;
+    CommandPtr m_runningCommand;
+    DataSequence m_commandList;
+    bool m_disconnectInProgress = false;
     // Set while the J2534 server has the disconnect itself (not a cancel first).
-    bool disconnectSent_ = false;
+    bool m_disconnectSent = false;
     // A cancel of the running command was asked for; the server ends that
     // command (aborted) and then reports the cancel.
-    bool cancelPending_ = false;
+    bool m_cancelPending = false;
     // That command ended before the server took the cancel, so its end
     // reported the cancel to the client. The server's own report follows
     // as its very next event only when the cancel came in time; it is not
     // reported twice. Any other event of the server means it is not coming.
-    std::atomic<bool> cancelAnswered_{false};
-    mutable ObjectLock objectLock_;
+    std::atomic<bool> m_cancelAnswered{false};
+    mutable ObjectLock m_objectLock;
 };
 
 } // namespace vehilink

@@ -34,8 +34,8 @@ HRESULT bstrOut(const wchar_t* text, BSTR* out) {
 } // namespace
 
 double VehicleController::scaleFor(ULONG ecuId, int ddp) const noexcept {
-    auto it = scaleFactors_.find(ecuId);
-    const double own = it == scaleFactors_.end() ? 0.0 : it->second[ddp];
+    auto it = m_scaleFactors.find(ecuId);
+    const double own = it == m_scaleFactors.end() ? 0.0 : it->second[ddp];
     return scaleIsSet(own) ? own : DdpTableScale(ddp);
 }
 
@@ -43,12 +43,12 @@ STDMETHODIMP VehicleController::SetDDPScaleFactor(ULONG ECUId, LONG enumDDP,
                                                   double dScalingPerBit) {
     if (!IsDdpNumber(enumDDP))
         return InvalidArg();
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     try {
-        auto it = scaleFactors_.find(ECUId);
-        if (it == scaleFactors_.end()) {
+        auto it = m_scaleFactors.find(ECUId);
+        if (it == m_scaleFactors.end()) {
             ScaleRecord zeros{};
-            it = scaleFactors_.emplace(ECUId, zeros).first;
+            it = m_scaleFactors.emplace(ECUId, zeros).first;
         }
         it->second[enumDDP] = dScalingPerBit;
     }
@@ -61,12 +61,12 @@ HRESULT VehicleController::supportedDdps(ULONG ecuId, bool freezeFrame, BYTE fra
     if (!items)
         return NullPointer();
     *items = nullptr;
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked())
         return BadState();
     kvcom::unique_safearray pids;
-    HRESULT hr = freezeFrame ? comm_->GetFreezeFramePIDsByECU(ecuId, frame, pids.put())
-                             : comm_->GetCurrentPIDsByECU(ecuId, pids.put());
+    HRESULT hr = freezeFrame ? m_comm->GetFreezeFramePIDsByECU(ecuId, frame, pids.put())
+                             : m_comm->GetCurrentPIDsByECU(ecuId, pids.put());
     if (FAILED(hr))
         return hr;
     std::vector<BYTE> supported;
@@ -114,13 +114,13 @@ HRESULT VehicleController::ddpValues(ULONG ecuId, bool freezeFrame, BYTE frame,
         return NullPointer();
     *statesOut = nullptr;
     *valuesOut = nullptr;
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked())
         return BadState();
     kvcom::unique_safearray states, values;
-    HRESULT hr = freezeFrame
-                     ? comm_->GetFreezeFramePIDValuesByECU(ecuId, frame, states.put(), values.put())
-                     : comm_->GetCurrentPIDValuesByECU(ecuId, states.put(), values.put());
+    HRESULT hr =
+        freezeFrame ? m_comm->GetFreezeFramePIDValuesByECU(ecuId, frame, states.put(), values.put())
+                    : m_comm->GetCurrentPIDValuesByECU(ecuId, states.put(), values.put());
     if (FAILED(hr))
         return hr;
     if (!states || !values)
@@ -135,8 +135,8 @@ HRESULT VehicleController::ddpValues(ULONG ecuId, bool freezeFrame, BYTE frame,
     if (sHi < sLo)
         return InvalidArg();
 
-    const std::vector<LONG>& ddps = freezeFrame ? freezeFrameDdps_ : currentDdps_;
-    const std::vector<BYTE>& pids = freezeFrame ? freezeFramePids_ : currentPids_;
+    const std::vector<LONG>& ddps = freezeFrame ? m_freezeFrameDdps : m_currentDdps;
+    const std::vector<BYTE>& pids = freezeFrame ? m_freezeFramePids : m_currentPids;
     const std::size_t pidCount = static_cast<std::size_t>(sHi - sLo + 1);
     // The server's answer must be for the latest request of this kind, with
     // 16 value elements (64 bytes) per PID.

@@ -25,20 +25,20 @@ VARIANT i4(LONG value) {
 
 HRESULT VehicleController::FireResultEvent(DISPID id, LONG result) noexcept {
     VARIANT arg = i4(result);
-    UnlockedScope unlocked(objectLock_);
+    UnlockedScope unlocked(m_objectLock);
     point().fire(id, &arg, 1);
     return S_OK;
 }
 
 HRESULT VehicleController::FireFrameEvent(DISPID id, LONG frame, LONG result) noexcept {
     VARIANT args[2] = {i4(frame), i4(result)};
-    UnlockedScope unlocked(objectLock_);
+    UnlockedScope unlocked(m_objectLock);
     point().fire(id, args, 2);
     return S_OK;
 }
 
 HRESULT VehicleController::FireNoArgEvent(DISPID id) noexcept {
-    UnlockedScope unlocked(objectLock_);
+    UnlockedScope unlocked(m_objectLock);
     point().fire(id);
     return S_OK;
 }
@@ -48,7 +48,7 @@ HRESULT VehicleController::FireTextEvent(DISPID id, BSTR text) noexcept {
     VariantInit(&arg);
     arg.vt = VT_BSTR;
     arg.bstrVal = text; // passed through, not copied; the server owns it
-    UnlockedScope unlocked(objectLock_);
+    UnlockedScope unlocked(m_objectLock);
     point().fire(id, &arg, 1);
     return S_OK;
 }
@@ -59,20 +59,20 @@ HRESULT VehicleController::OnCommStatusMessage(BSTR message) {
 
 void VehicleController::OnCommEventArriving(DISPID id) noexcept {
     if (id != COMMEV_OnCancelCompleted)
-        cancelAnswered_ = false;
+        m_cancelAnswered = false;
 }
 
 HRESULT VehicleController::OnCommCancelCompleted() {
-    LockScope guard(objectLock_);
-    if (cancelAnswered_.exchange(false))
+    LockScope guard(m_objectLock);
+    if (m_cancelAnswered.exchange(false))
         return S_OK; // reported when the cancelled command ended
     dropQueueLocked();
-    cancelPending_ = false;
-    if (disconnectInProgress_) {
+    m_cancelPending = false;
+    if (m_disconnectInProgress) {
         // The cancel was the first half of a disconnect: now disconnect,
         // unless the cancelled command's end already did.
-        if (!disconnectSent_) {
-            disconnectInProgress_ = false;
+        if (!m_disconnectSent) {
+            m_disconnectInProgress = false;
             DisconnectFromVehicle();
         }
         return S_OK;
@@ -82,7 +82,7 @@ HRESULT VehicleController::OnCommCancelCompleted() {
 }
 
 HRESULT VehicleController::OnCommFrameResult(DISPID id, LONG frame, LONG result) {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (id == COMMEV_OnRequestFreezeFramePIDs)
         finishCommandLocked(kCmdFreezeFramePids, result, true, DATAEV_OnFreezeFrameDDPs, frame);
     else
@@ -108,25 +108,25 @@ HRESULT VehicleController::OnCommResult(DISPID id, LONG result) {
         break;
     }
 
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     switch (id) {
     case COMMEV_OnRequestConnect:
         clearDeviceStateLocked();
-        tickClock_.ResetForConnection();
+        m_tickClock.ResetForConnection();
         FireResultEvent(DATAEV_OnRequestConnect, result);
         break;
     case COMMEV_OnRequestDisconnect:
         clearDeviceStateLocked();
         dropQueueLocked();
-        disconnectInProgress_ = false;
-        disconnectSent_ = false;
-        cancelPending_ = false;
+        m_disconnectInProgress = false;
+        m_disconnectSent = false;
+        m_cancelPending = false;
         FireResultEvent(DATAEV_OnRequestDisconnect, result);
         break;
     case COMMEV_OnRequestECUs:
-        if (runningCommand_ && runningCommand_->GetKind() == kCmdEcus) {
-            ecuFilter_.clear(); // a new scan: the old filter no longer applies
-            ecuFilterSet_ = false;
+        if (m_runningCommand && m_runningCommand->GetKind() == kCmdEcus) {
+            m_ecuFilter.clear(); // a new scan: the old filter no longer applies
+            m_ecuFilterSet = false;
         }
         finishCommandLocked(kCmdEcus, result, false, 0, 0);
         break;

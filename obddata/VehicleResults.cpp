@@ -15,10 +15,10 @@ namespace vehilink {
 // Lock, usable check, forward.
 #define VEHILINK_FORWARD(call)                                                                     \
     do {                                                                                           \
-        LockScope guard(objectLock_);                                                              \
+        LockScope guard(m_objectLock);                                                             \
         if (!usableLocked())                                                                       \
             return BadState();                                                                     \
-        return comm_->call;                                                                        \
+        return m_comm->call;                                                                       \
     } while (0)
 
 STDMETHODIMP VehicleController::GetECUCount(LONG* pCount) {
@@ -115,12 +115,12 @@ STDMETHODIMP VehicleController::GetOBDMonitoringResultByECU(ULONG ECUId, BYTE uT
                                                             BYTE componentId, LONG* enumTestType,
                                                             USHORT* value, USHORT* minValue,
                                                             USHORT* maxValue, BYTE* puScalingId) {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked())
         return BadState();
     LONG testType = -1;
-    HRESULT hr = comm_->GetOBDMonitoringResult(ECUId, uTID, componentId, &testType, value, minValue,
-                                               maxValue, puScalingId);
+    HRESULT hr = m_comm->GetOBDMonitoringResult(ECUId, uTID, componentId, &testType, value,
+                                                minValue, maxValue, puScalingId);
     guard.unlock();
     // Only the known test types reach the caller.
     if (SUCCEEDED(hr) && enumTestType && testType >= 0 && testType <= 2)
@@ -132,17 +132,17 @@ STDMETHODIMP VehicleController::GetECUInfo(ULONG ECUId, LONG* enumECUIdType, LON
                                            BSTR* bstrDescription) {
     if (!enumECUIdType || !enumECUType || !bstrDescription)
         return NullPointer();
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked())
         return BadState();
     BOOL valid = FALSE;
-    if (FAILED(comm_->IsECUValid(ECUId, &valid)))
+    if (FAILED(m_comm->IsECUValid(ECUId, &valid)))
         return BadState();
     if (!valid)
         return InvalidArg();
     LONG protocol = 0, idType = 0, baud = 0;
     BOOL fastInit = FALSE;
-    if (FAILED(comm_->GetProtocolInfo(&protocol, &idType, &fastInit, &baud)) || idType < 1 ||
+    if (FAILED(m_comm->GetProtocolInfo(&protocol, &idType, &fastInit, &baud)) || idType < 1 ||
         idType > 3)
         idType = kEcuIdNone;
     guard.unlock();
@@ -168,13 +168,13 @@ STDMETHODIMP VehicleController::GetECUInfo(ULONG ECUId, LONG* enumECUIdType, LON
 STDMETHODIMP VehicleController::SetECUFilter(SAFEARRAY* items) {
     if (!items)
         return NullPointer();
-    LockScope guard(objectLock_);
-    ecuFilter_.clear();
-    ecuFilterSet_ = false;
+    LockScope guard(m_objectLock);
+    m_ecuFilter.clear();
+    m_ecuFilterSet = false;
     if (!usableLocked() || !connectedLocked())
         return BadState();
     if (SafeArrayGetDim(items) == 0) {
-        ecuFilterSet_ = true;
+        m_ecuFilterSet = true;
         return S_OK;
     }
     std::vector<LONG> ids;
@@ -186,35 +186,35 @@ STDMETHODIMP VehicleController::SetECUFilter(SAFEARRAY* items) {
     try {
         for (LONG id : ids) {
             BOOL valid = FALSE;
-            if (FAILED(comm_->IsECUValid(static_cast<ULONG>(id), &valid)))
+            if (FAILED(m_comm->IsECUValid(static_cast<ULONG>(id), &valid)))
                 return BadState();
             if (!valid)
                 return InvalidArg();
-            ecuFilter_.insert(static_cast<ULONG>(id));
+            m_ecuFilter.insert(static_cast<ULONG>(id));
         }
     }
     CATCH_RETURN()
-    ecuFilterSet_ = true;
+    m_ecuFilterSet = true;
     return S_OK;
 }
 
 STDMETHODIMP VehicleController::GetCurrentDDPTickCount(LONG* pTickCount) {
     if (!pTickCount)
         return NullPointer();
-    *pTickCount = static_cast<LONG>(tickClock_.Elapsed());
+    *pTickCount = static_cast<LONG>(m_tickClock.Elapsed());
     return S_OK;
 }
 
 STDMETHODIMP VehicleController::IsSupports20ElementIPT(VARIANT_BOOL* p_bSupports20ElementIPT) {
     if (!p_bSupports20ElementIPT)
         return NullPointer();
-    if (!comm_) {
+    if (!m_comm) {
         *p_bSupports20ElementIPT = 0;
         return S_OK;
     }
     // The server writes a 32-bit BOOL: read it whole, then narrow.
     BOOL supports = FALSE;
-    HRESULT hr = comm_->IsSupports20ElementIPT(&supports);
+    HRESULT hr = m_comm->IsSupports20ElementIPT(&supports);
     if (SUCCEEDED(hr))
         *p_bSupports20ElementIPT = static_cast<VARIANT_BOOL>(supports);
     return hr;

@@ -23,64 +23,64 @@ HRESULT VehicleController::enqueue(CommandPtr command) {
     if (!command)
         return E_OUTOFMEMORY;
     try {
-        commandList_.Append(std::move(command));
+        m_commandList.Append(std::move(command));
     }
     CATCH_RETURN()
     return S_OK;
 }
 
 STDMETHODIMP VehicleController::InitializeDataSequence() {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     // A running command must stay until its completion arrives; the client
     // ends a running sequence with EndDataSequence first.
-    if (runningCommand_)
+    if (m_runningCommand)
         return BadState();
-    commandList_.DeleteAll();
+    m_commandList.DeleteAll();
     return S_OK;
 }
 
 STDMETHODIMP VehicleController::RequestECUs() {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     return enqueue(MakePlainCommand(*this, kCmdEcus));
 }
 
 STDMETHODIMP VehicleController::RequestCurrentDDPs() {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     return enqueue(MakePlainCommand(*this, kCmdCurrentPids));
 }
 
 STDMETHODIMP VehicleController::RequestFreezeFrameDDPs(BYTE nFrameNumber) {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     return enqueue(MakeByteCommand(*this, kCmdFreezeFramePids, nFrameNumber));
 }
 
 STDMETHODIMP VehicleController::RequestStoredDTCs() {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     return enqueue(MakePlainCommand(*this, kCmdStoredDtcs));
 }
 
 STDMETHODIMP VehicleController::RequestO2SensorTIDs(BYTE uSensorFlags) {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     return enqueue(MakeByteCommand(*this, kCmdO2SensorTids, uSensorFlags));
 }
 
 STDMETHODIMP VehicleController::RequestOBDMonitoringTIDs() {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     return enqueue(MakePlainCommand(*this, kCmdMonitorTids));
 }
 
 STDMETHODIMP VehicleController::RequestPendingDTCs() {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     return enqueue(MakePlainCommand(*this, kCmdPendingDtcs));
 }
 
 STDMETHODIMP VehicleController::RequestVehicleInfoTypes() {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     return enqueue(MakePlainCommand(*this, kCmdInfoTypes));
 }
 
 STDMETHODIMP VehicleController::RequestO2SensorTestResults(BYTE uSensorFlags) {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked() || !connectedLocked())
         return BadState();
     return enqueue(MakeByteCommand(*this, kCmdO2SensorResults, uSensorFlags));
@@ -89,7 +89,7 @@ STDMETHODIMP VehicleController::RequestO2SensorTestResults(BYTE uSensorFlags) {
 STDMETHODIMP VehicleController::RequestOBDMonitoringTIDResults(SAFEARRAY* items) {
     if (!items)
         return NullPointer();
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked() || !connectedLocked())
         return BadState();
     std::vector<BYTE> tids;
@@ -104,7 +104,7 @@ STDMETHODIMP VehicleController::RequestOBDMonitoringTIDResults(SAFEARRAY* items)
 STDMETHODIMP VehicleController::RequestVehicleInfoValues(SAFEARRAY* penumItems) {
     if (!penumItems)
         return NullPointer();
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     if (!usableLocked() || !connectedLocked())
         return BadState();
     std::vector<LONG> types;
@@ -151,95 +151,95 @@ HRESULT VehicleController::valueRequest(SAFEARRAY* items, std::vector<LONG>& ddp
 }
 
 STDMETHODIMP VehicleController::RequestCurrentDDPValues(SAFEARRAY* items) {
-    LockScope guard(objectLock_);
-    return valueRequest(items, currentDdps_, currentPids_, false, 0);
+    LockScope guard(m_objectLock);
+    return valueRequest(items, m_currentDdps, m_currentPids, false, 0);
 }
 
 STDMETHODIMP VehicleController::RequestFreezeFrameDDPValues(BYTE nFrameNumber, SAFEARRAY* items) {
-    LockScope guard(objectLock_);
-    return valueRequest(items, freezeFrameDdps_, freezeFramePids_, true, nFrameNumber);
+    LockScope guard(m_objectLock);
+    return valueRequest(items, m_freezeFrameDdps, m_freezeFramePids, true, nFrameNumber);
 }
 
 STDMETHODIMP VehicleController::SetContinuousRetrievalMode(VARIANT_BOOL bContinuous) {
-    LockScope guard(objectLock_);
-    continuousRetrieval_ = bContinuous != 0;
+    LockScope guard(m_objectLock);
+    m_continuousRetrieval = bContinuous != 0;
     return S_OK;
 }
 
 HRESULT VehicleController::startSequenceLocked() {
-    if (!comm_ || commandList_.Count() == 0 || runningCommand_)
+    if (!m_comm || m_commandList.Count() == 0 || m_runningCommand)
         return BadState();
     // A server that takes a new request has no cancel of ours left to report.
-    cancelPending_ = false;
-    commandList_.ResetCursor();
-    runningCommand_ = commandList_.Current();
-    kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
-    HRESULT hr = runningCommand_->Execute(comm.get());
+    m_cancelPending = false;
+    m_commandList.ResetCursor();
+    m_runningCommand = m_commandList.Current();
+    kvcom::com_ptr<IJ1979Comm> comm = m_comm.copy();
+    HRESULT hr = m_runningCommand->Execute(comm.get());
     if (FAILED(hr))
         dropQueueLocked();
     return hr;
 }
 
 STDMETHODIMP VehicleController::StartDataSequence() {
-    LockScope guard(objectLock_);
+    LockScope guard(m_objectLock);
     return startSequenceLocked();
 }
 
 STDMETHODIMP VehicleController::EndDataSequence() {
-    LockScope guard(objectLock_);
-    if (!comm_)
+    LockScope guard(m_objectLock);
+    if (!m_comm)
         return BadState();
-    HRESULT hr = comm_->Cancel();
-    if (SUCCEEDED(hr) && runningCommand_)
-        cancelPending_ = true;
+    HRESULT hr = m_comm->Cancel();
+    if (SUCCEEDED(hr) && m_runningCommand)
+        m_cancelPending = true;
     return hr;
 }
 
 void VehicleController::endSequenceLocked(std::uint32_t result) {
-    if (continuousRetrieval_ && result == kResultSuccess) {
-        runningCommand_.reset();
+    if (m_continuousRetrieval && result == kResultSuccess) {
+        m_runningCommand.reset();
         HRESULT hr = startSequenceLocked();
         if (FAILED(hr))
             FireResultEvent(DATAEV_OnEndDataSequence, static_cast<LONG>(ResultFromHresult(hr)));
         return;
     }
-    if (runningCommand_) {
-        runningCommand_.reset();
+    if (m_runningCommand) {
+        m_runningCommand.reset();
         FireResultEvent(DATAEV_OnEndDataSequence, static_cast<LONG>(result));
     }
 }
 
 void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool frameEvent,
                                             DISPID frameId, LONG frame) {
-    if (!comm_ || !runningCommand_ || runningCommand_->GetKind() != kind)
+    if (!m_comm || !m_runningCommand || m_runningCommand->GetKind() != kind)
         return; // nothing of this kind is running: the event is not ours
     if (TakesTickSample(kind))
-        tickClock_.Sample(GetTickCount());
+        m_tickClock.Sample(GetTickCount());
     // Kept alive through the completion: the client's handler may call back.
-    CommandPtr finished = runningCommand_;
+    CommandPtr finished = m_runningCommand;
     const HRESULT fired =
         frameEvent ? FireFrameEvent(frameId, frame, result) : finished->Complete(result);
-    if (runningCommand_ != finished || !comm_)
+    if (m_runningCommand != finished || !m_comm)
         return; // the client ended or replaced the sequence from its handler
     const std::uint32_t r = FAILED(fired) ? kResultGeneralFailure
                                           : NormalizeDataResult(static_cast<std::uint32_t>(result));
 
-    if (disconnectInProgress_) {
-        commandList_.DeleteAll();
+    if (m_disconnectInProgress) {
+        m_commandList.DeleteAll();
         endSequenceLocked(kResultAborted);
-        if (!comm_)
+        if (!m_comm)
             return; // released while the client handled the end
-        kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
+        kvcom::com_ptr<IJ1979Comm> comm = m_comm.copy();
         if (FAILED(comm->Disconnect())) {
-            disconnectInProgress_ = false;
-            runningCommand_.reset();
+            m_disconnectInProgress = false;
+            m_runningCommand.reset();
             FireResultEvent(DATAEV_OnRequestDisconnect, static_cast<LONG>(kResultSuccess));
         } else {
-            disconnectSent_ = true;
+            m_disconnectSent = true;
         }
         return;
     }
-    if (cancelPending_) {
+    if (m_cancelPending) {
         // The client ended the sequence: nothing more runs and no end of
         // sequence is reported. A command the cancel aborted is followed by
         // the server's cancel report. One that ended otherwise may have ended
@@ -247,8 +247,8 @@ void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool
         // cancel is reported here, once.
         dropQueueLocked();
         if (static_cast<std::uint32_t>(result) != kResultAborted) {
-            cancelPending_ = false;
-            cancelAnswered_ = true;
+            m_cancelPending = false;
+            m_cancelAnswered = true;
             FireNoArgEvent(DATAEV_OnCancelCompleted);
         }
         return;
@@ -257,13 +257,13 @@ void VehicleController::finishCommandLocked(std::int32_t kind, LONG result, bool
         endSequenceLocked(r); // the rest stays queued and is not run
         return;
     }
-    CommandPtr next = commandList_.Next();
+    CommandPtr next = m_commandList.Next();
     if (!next) {
         endSequenceLocked(kResultSuccess);
         return;
     }
-    runningCommand_ = next;
-    kvcom::com_ptr<IJ1979Comm> comm = comm_.copy();
+    m_runningCommand = next;
+    kvcom::com_ptr<IJ1979Comm> comm = m_comm.copy();
     HRESULT hr = next->Execute(comm.get());
     if (FAILED(hr))
         endSequenceLocked(ResultFromHresult(hr));

@@ -21,12 +21,12 @@ constexpr wchar_t kWindowClass[] = L"KvDnvCommAppMsgWindow";
 
 HRESULT CAppMsg::FinalConstruct() {
     RETURN_IF_FAILED(EnsureMessageWindowClass(kWindowClass));
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                            kvcom::Module::instance(), nullptr);
-    if (!hwnd_)
+    m_hwnd = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             kvcom::Module::instance(), nullptr);
+    if (!m_hwnd)
         return hrFromWin32(GetLastError());
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CAppMsg::windowProc));
+    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CAppMsg::windowProc));
     return S_OK;
 }
 
@@ -42,36 +42,37 @@ LRESULT CALLBACK CAppMsg::windowProc(HWND h, UINT msg, WPARAM w, LPARAM l) noexc
         return 0;
     }
     if (msg == WM_CANCEL_APPMSG) {
-        if (self && self->busy_)
-            self->cancelled_ = true;
+        if (self && self->m_busy)
+            self->m_cancelled = true;
         return 0;
     }
     return DefWindowProcW(h, msg, w, l);
 }
 
 void CAppMsg::onReply(std::span<const std::uint8_t> reply) noexcept {
-    if (!busy_ || reply_ || reply.size() < 2 || reply[0] != awaited_[0] || reply[1] != awaited_[1])
+    if (!m_busy || m_reply || reply.size() < 2 || reply[0] != m_awaited[0] ||
+        reply[1] != m_awaited[1])
         return;
     try {
-        reply_.emplace(reply.begin(), reply.end());
+        m_reply.emplace(reply.begin(), reply.end());
     } catch (...) {
         raiseError(RESULT_FROM_CAUGHT_EXCEPTION());
     }
 }
 
 void CAppMsg::FinalRelease() {
-    if (hwnd_) {
+    if (m_hwnd) {
         dropQueuedReplies();
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-        hwnd_ = nullptr;
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
     }
     // Clients close first; a protocol still held is let go with the object.
-    if (protocol_ && cookie_)
-        kvcom::unadvise(protocol_.get(), IID_IDnvProtocolEvents, &cookie_);
-    if (protocol_)
-        protocol_->Close();
-    protocol_.reset();
+    if (m_protocol && m_cookie)
+        kvcom::unadvise(m_protocol.get(), IID_IDnvProtocolEvents, &m_cookie);
+    if (m_protocol)
+        m_protocol->Close();
+    m_protocol.reset();
 }
 
 HRESULT CAppMsg::fail(HRESULT hr, const wchar_t* text) const noexcept {
@@ -89,7 +90,7 @@ STDMETHODIMP CAppMsg::SetProtocolProgID(BSTR progID) {
     const HRESULT hr = CLSIDFromProgID(progID ? progID : L"", &clsid);
     if (FAILED(hr))
         return fail(hr, L"Invalid Protocol ProgID.");
-    protocolClsid_ = clsid;
+    m_protocolClsid = clsid;
     return S_OK;
 }
 
@@ -98,16 +99,16 @@ STDMETHODIMP CAppMsg::SetDataLinkProgID(BSTR progID) {
     const HRESULT hr = CLSIDFromProgID(progID ? progID : L"", &clsid);
     if (FAILED(hr))
         return fail(hr, L"Invalid DataLink ProgID.");
-    linkClsid_ = clsid;
+    m_linkClsid = clsid;
     return S_OK;
 }
 
 HRESULT CAppMsg::createProtocol() {
-    if (protocol_)
+    if (m_protocol)
         return S_OK;
-    if (IsEqualGUID(protocolClsid_, GUID_NULL))
+    if (IsEqualGUID(m_protocolClsid, GUID_NULL))
         return fail(hrOf(kErrProtocolInvalidCLSID), L"Protocol CLSID not set.");
-    const HRESULT hr = protocol_.create_instance(protocolClsid_);
+    const HRESULT hr = m_protocol.create_instance(m_protocolClsid);
     if (FAILED(hr))
         return fail(hr, L"Unable to create Protocol object.");
     return S_OK;
@@ -118,7 +119,7 @@ STDMETHODIMP CAppMsg::GetProtocolInterface(IUnknown** p) {
         return E_POINTER;
     *p = nullptr;
     RETURN_IF_FAILED(createProtocol());
-    *p = protocol_.get();
+    *p = m_protocol.get();
     (*p)->AddRef();
     return S_OK;
 }
@@ -128,14 +129,14 @@ STDMETHODIMP CAppMsg::GetDataLinkConfigInterface(IUnknown** p) {
         return E_POINTER;
     *p = nullptr;
     RETURN_IF_FAILED(createProtocol());
-    RETURN_IF_FAILED(protocol_->SetDataLinkCLSID(&linkClsid_));
-    return protocol_->GetDataLinkConfigInterface(p);
+    RETURN_IF_FAILED(m_protocol->SetDataLinkCLSID(&m_linkClsid));
+    return m_protocol->GetDataLinkConfigInterface(p);
 }
 
 STDMETHODIMP CAppMsg::Cancel() {
-    if (!protocol_)
+    if (!m_protocol)
         return E_FAIL;
-    protocol_->CancelBlockingCall();
+    m_protocol->CancelBlockingCall();
     return S_OK;
 }
 
@@ -143,7 +144,7 @@ STDMETHODIMP CAppMsg::SetTesterOriginatedMsgs(short* nMsgs, short nCount) {
     if (nCount > 0 && !nMsgs)
         return E_POINTER;
     try {
-        testerOriginated_.assign(nMsgs, nMsgs + (nCount > 0 ? nCount : 0));
+        m_testerOriginated.assign(nMsgs, nMsgs + (nCount > 0 ? nCount : 0));
     }
     CATCH_RETURN()
     return S_OK;
@@ -154,24 +155,24 @@ STDMETHODIMP CAppMsg::SetTesterOriginatedMsgs(short* nMsgs, short nCount) {
 STDMETHODIMP CAppMsg::Open() {
     RETURN_IF_FAILED(createProtocol());
     HRESULT hr = S_OK;
-    if (!cookie_) {
-        hr = kvcom::advise(protocol_.get(), IID_IDnvProtocolEvents,
-                           static_cast<IDnvProtocolEvents*>(this), &cookie_);
+    if (!m_cookie) {
+        hr = kvcom::advise(m_protocol.get(), IID_IDnvProtocolEvents,
+                           static_cast<IDnvProtocolEvents*>(this), &m_cookie);
         if (FAILED(hr))
             return fail(hr, L"Failed to connect to IDnvProtocolEvents interface.");
     }
-    if (IsEqualGUID(linkClsid_, GUID_NULL)) {
+    if (IsEqualGUID(m_linkClsid, GUID_NULL)) {
         // The socket transport is the one protocol without a data link.
-        if (!IsEqualGUID(protocolClsid_, CLSID_SocketTransport))
+        if (!IsEqualGUID(m_protocolClsid, CLSID_SocketTransport))
             return fail(hrOf(kErrProtocolInvalidCLSID), L"Datalink CLSID not set.");
     } else {
-        protocol_->SetDataLinkCLSID(&linkClsid_);
+        m_protocol->SetDataLinkCLSID(&m_linkClsid);
     }
-    hr = protocol_->Open();
+    hr = m_protocol->Open();
     if (FAILED(hr)) {
         kvcom::com_ptr<IErrorInfo> info;
         GetErrorInfo(0, info.put());
-        protocol_->Close();
+        m_protocol->Close();
         SetErrorInfo(0, info.get());
         return hr;
     }
@@ -180,21 +181,21 @@ STDMETHODIMP CAppMsg::Open() {
 }
 
 STDMETHODIMP CAppMsg::Close() {
-    if (busy_) {
-        cancelled_ = true;
-        PostMessageW(hwnd_, WM_CANCEL_APPMSG, 0, 0);
+    if (m_busy) {
+        m_cancelled = true;
+        PostMessageW(m_hwnd, WM_CANCEL_APPMSG, 0, 0);
     }
-    if (cookie_ && protocol_) {
-        const HRESULT hr = kvcom::unadvise(protocol_.get(), IID_IDnvProtocolEvents, &cookie_);
+    if (m_cookie && m_protocol) {
+        const HRESULT hr = kvcom::unadvise(m_protocol.get(), IID_IDnvProtocolEvents, &m_cookie);
         if (FAILED(hr))
             return fail(hr, L"Failed to disconnect from IID_IProtocolEvents interface.");
     }
-    cookie_ = 0;
-    if (protocol_) {
+    m_cookie = 0;
+    if (m_protocol) {
         // A client may close and release this object from its handler.
         kvcom::com_ptr<CAppMsg> keep(this);
         raiseConnectedChange(0);
-        kvcom::com_ptr<IDnvProtocol> protocol = std::move(protocol_);
+        kvcom::com_ptr<IDnvProtocol> protocol = std::move(m_protocol);
         protocol->Close();
     }
     dropQueuedReplies();
@@ -203,18 +204,18 @@ STDMETHODIMP CAppMsg::Close() {
 
 void CAppMsg::dropQueuedReplies() noexcept {
     MSG msg;
-    while (PeekMessageW(&msg, hwnd_, WM_APP_MSG, WM_APP_MSG, PM_REMOVE))
+    while (PeekMessageW(&msg, m_hwnd, WM_APP_MSG, WM_APP_MSG, PM_REMOVE))
         CoTaskMemFree(reinterpret_cast<void*>(msg.wParam));
 }
 
 // --- sending -------------------------------------------------------------
 
 STDMETHODIMP CAppMsg::SendAppMsg(VARIANT appMsg, long lTimeout, VARIANT* response) {
-    if (!protocol_)
+    if (!m_protocol)
         return E_FAIL;
     if (lTimeout <= 0)
-        return protocol_->AsyncSendMessage(appMsg, 1);
-    if (busy_)
+        return m_protocol->AsyncSendMessage(appMsg, 1);
+    if (m_busy)
         return E_FAIL;
     std::vector<std::uint8_t> request;
     HRESULT hr = readByteArray(appMsg, request);
@@ -223,18 +224,18 @@ STDMETHODIMP CAppMsg::SendAppMsg(VARIANT appMsg, long lTimeout, VARIANT* respons
     // Without a whole function code no reply could be told apart.
     if (request.size() < 2)
         return fail(E_INVALIDARG, L"The message has no function code.");
-    busy_ = true;
-    cancelled_ = false;
-    reply_.reset();
-    awaited_[0] = request[0];
-    awaited_[1] = request[1];
+    m_busy = true;
+    m_cancelled = false;
+    m_reply.reset();
+    m_awaited[0] = request[0];
+    m_awaited[1] = request[1];
     // The object may be released by a handler while the call waits.
     kvcom::com_ptr<CAppMsg> keep(this);
-    SetTimer(hwnd_, APP_MSG_TIMER, static_cast<UINT>(lTimeout), nullptr);
-    hr = protocol_->SendMessage(appMsg, 0);
+    SetTimer(m_hwnd, APP_MSG_TIMER, static_cast<UINT>(lTimeout), nullptr);
+    hr = m_protocol->SendMessage(appMsg, 0);
     if (FAILED(hr)) {
-        busy_ = false;
-        KillTimer(hwnd_, APP_MSG_TIMER);
+        m_busy = false;
+        KillTimer(m_hwnd, APP_MSG_TIMER);
         return hr;
     }
     if (response)
@@ -242,26 +243,26 @@ STDMETHODIMP CAppMsg::SendAppMsg(VARIANT appMsg, long lTimeout, VARIANT* respons
     HRESULT result = S_OK;
     while (!takeWaitMessages(result))
         WaitMessage();
-    KillTimer(hwnd_, APP_MSG_TIMER);
-    if (result == S_OK && response && reply_ && FAILED(makeByteArray(*reply_, response)))
+    KillTimer(m_hwnd, APP_MSG_TIMER);
+    if (result == S_OK && response && m_reply && FAILED(makeByteArray(*m_reply, response)))
         result = E_OUTOFMEMORY;
-    reply_.reset();
-    cancelled_ = false;
-    busy_ = false;
+    m_reply.reset();
+    m_cancelled = false;
+    m_busy = false;
     return result;
 }
 
 bool CAppMsg::takeWaitMessages(HRESULT& result) noexcept {
     auto ended = [&] {
-        if (cancelled_)
+        if (m_cancelled)
             result = fail(hrOf(kErrAppMsgCancel), IDS_APPMSG_CANCEL);
-        else if (reply_)
+        else if (m_reply)
             result = S_OK;
-        return cancelled_ || reply_.has_value();
+        return m_cancelled || m_reply.has_value();
     };
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-        if (msg.hwnd == hwnd_ && msg.wParam == APP_MSG_TIMER) {
+        if (msg.hwnd == m_hwnd && msg.wParam == APP_MSG_TIMER) {
             result = fail(hrOf(kErrAppMsgTimeout), IDS_APPMSG_TIMEOUT);
             return true;
         }
@@ -282,18 +283,18 @@ bool CAppMsg::takeWaitMessages(HRESULT& result) noexcept {
 // --- protocol events -----------------------------------------------------
 
 STDMETHODIMP CAppMsg::OnIncomingMessage(VARIANT sArray) {
-    if (busy_) {
+    if (m_busy) {
         std::vector<std::uint8_t> message;
         if (FAILED(readByteArray(sArray, message)) || message.size() < 2)
             return S_OK;
-        if (message[0] == awaited_[0] && message[1] == awaited_[1]) {
+        if (message[0] == m_awaited[0] && message[1] == m_awaited[1]) {
             void* copy = CoTaskMemAlloc(message.size());
             if (!copy) {
                 raiseError(E_OUTOFMEMORY);
                 return S_OK;
             }
             std::memcpy(copy, message.data(), message.size());
-            if (!PostMessageW(hwnd_, WM_APP_MSG, reinterpret_cast<WPARAM>(copy),
+            if (!PostMessageW(m_hwnd, WM_APP_MSG, reinterpret_cast<WPARAM>(copy),
                               static_cast<LPARAM>(message.size()))) {
                 CoTaskMemFree(copy);
                 raiseError(hrFromWin32(GetLastError()));

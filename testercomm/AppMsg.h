@@ -60,17 +60,17 @@ private:
     void raiseError(long error) noexcept;
     void raiseConnectedChange(long connected) noexcept;
 
-    HWND hwnd_ = nullptr;
-    kvcom::com_ptr<IDnvProtocol> protocol_;
-    DWORD cookie_ = 0;
-    CLSID protocolClsid_ = GUID_NULL;
-    CLSID linkClsid_ = GUID_NULL;
-    bool busy_ = false;
-    std::uint8_t awaited_[2] = {0, 0};
+    HWND m_hwnd = nullptr;
+    kvcom::com_ptr<IDnvProtocol> m_protocol;
+    DWORD m_cookie = 0;
+    CLSID m_protocolClsid = GUID_NULL;
+    CLSID m_linkClsid = GUID_NULL;
+    bool m_busy = false;
+    std::uint8_t m_awaited[2] = {0, 0};
     // What ended the wait, set by the window procedure or by Close.
-    std::optional<std::vector<std::uint8_t>> reply_;
-    bool cancelled_ = false;
-    std::vector<std::uint16_t> testerOriginated_;
+    std::optional<std::vector<std::uint8_t>> m_reply;
+    bool m_cancelled = false;
+    std::vector<std::uint16_t> m_testerOriginated;
 };
 
 } // namespace dnv

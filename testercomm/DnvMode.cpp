@@ -31,24 +31,24 @@ HRESULT CDnvMode::FinalConstruct() {
     HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                            kvcom::Module::instance(), nullptr);
-    if (!hwnd_)
+    m_hwnd = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             kvcom::Module::instance(), nullptr);
+    if (!m_hwnd)
         return hrFromWin32(GetLastError());
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDnvMode::windowProc));
+    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDnvMode::windowProc));
     return S_OK;
 }
 
 void CDnvMode::FinalRelease() {
-    if (hwnd_) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    if (m_hwnd) {
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
         // Messages still queued for the window own their copies.
         MSG msg;
-        while (PeekMessageW(&msg, hwnd_, WM_APP_MSG, WM_APP_MSG, PM_REMOVE))
+        while (PeekMessageW(&msg, m_hwnd, WM_APP_MSG, WM_APP_MSG, PM_REMOVE))
             CoTaskMemFree(reinterpret_cast<void*>(msg.wParam));
-        DestroyWindow(hwnd_);
-        hwnd_ = nullptr;
+        DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
     }
 }
 
@@ -57,14 +57,14 @@ HRESULT CDnvMode::fail(HRESULT hr, const wchar_t* text) const noexcept {
 }
 
 HRESULT CDnvMode::createProtocol() {
-    if (!protocol_) {
-        HRESULT hr = protocol_.create_instance(CLSID_DnvProtocol);
+    if (!m_protocol) {
+        HRESULT hr = m_protocol.create_instance(CLSID_DnvProtocol);
         if (FAILED(hr))
             return fail(hr, L"Unable to create CLSID_DnvProtocol.");
     }
-    if (!cookie_) {
-        HRESULT hr = kvcom::advise(protocol_.get(), IID_IDnvProtocolEvents,
-                                   static_cast<IDnvProtocolEvents*>(this), &cookie_);
+    if (!m_cookie) {
+        HRESULT hr = kvcom::advise(m_protocol.get(), IID_IDnvProtocolEvents,
+                                   static_cast<IDnvProtocolEvents*>(this), &m_cookie);
         if (FAILED(hr))
             return fail(hr, L"Failed to connect to IDnvProtocolEvents interface.");
     }
@@ -75,22 +75,22 @@ STDMETHODIMP CDnvMode::Open() {
     HRESULT hr = createProtocol();
     if (FAILED(hr))
         return hr;
-    hr = protocol_->Open();
+    hr = m_protocol->Open();
     if (hr == S_OK)
-        busy_ = false;
+        m_busy = false;
     return hr;
 }
 
 STDMETHODIMP CDnvMode::Close() {
-    if (cookie_ && protocol_) {
-        HRESULT hr = kvcom::unadvise(protocol_.get(), IID_IDnvProtocolEvents, &cookie_);
+    if (m_cookie && m_protocol) {
+        HRESULT hr = kvcom::unadvise(m_protocol.get(), IID_IDnvProtocolEvents, &m_cookie);
         if (FAILED(hr))
             return fail(hr, L"Failed to disconnect from IID_IDnvProtocolEvents interface.");
     }
-    cookie_ = 0;
-    if (protocol_) {
-        protocol_->Close();
-        protocol_.reset();
+    m_cookie = 0;
+    if (m_protocol) {
+        m_protocol->Close();
+        m_protocol.reset();
     }
     return S_OK;
 }
@@ -99,9 +99,9 @@ STDMETHODIMP CDnvMode::GetDataLinkConfigInterface(IUnknown** pUnknown) {
     if (!pUnknown)
         return E_POINTER;
     *pUnknown = nullptr;
-    if (!protocol_)
+    if (!m_protocol)
         return E_FAIL;
-    return protocol_->GetDataLinkConfigInterface(pUnknown);
+    return m_protocol->GetDataLinkConfigInterface(pUnknown);
 }
 
 STDMETHODIMP CDnvMode::SetDataLinkProgID(BSTR progID) {
@@ -112,12 +112,12 @@ STDMETHODIMP CDnvMode::SetDataLinkProgID(BSTR progID) {
     hr = createProtocol();
     if (FAILED(hr))
         return hr;
-    return protocol_->SetDataLinkCLSID(&clsid);
+    return m_protocol->SetDataLinkCLSID(&clsid);
 }
 
 STDMETHODIMP CDnvMode::SetEventsCallbackPtr(IUnknown* p) {
     // Kept as given: the client keeps its callback alive while it is set.
-    callback_ = static_cast<IDnvModeEvents*>(p);
+    m_callback = static_cast<IDnvModeEvents*>(p);
     return S_OK;
 }
 
@@ -127,32 +127,32 @@ HRESULT CDnvMode::forward(std::span<const std::uint8_t> message) noexcept {
     VARIANT v;
     if (FAILED(makeByteArray(message, &v)))
         return E_OUTOFMEMORY;
-    if (callback_)
-        callback_->OnAppMessage(v);
+    if (m_callback)
+        m_callback->OnAppMessage(v);
     VariantClear(&v);
     return S_OK;
 }
 
 STDMETHODIMP CDnvMode::SendAppMessage(VARIANT appMsg, long lTimeout, VARIANT* response) {
-    if (busy_)
+    if (m_busy)
         return E_FAIL;
-    if (!protocol_)
+    if (!m_protocol)
         return E_FAIL;
     std::vector<std::uint8_t> request;
     HRESULT hr = readByteArray(appMsg, request);
     if (FAILED(hr))
         return fail(hr, L"The message is not a byte array.");
-    busy_ = true;
+    m_busy = true;
     if (lTimeout <= 0) {
-        hr = protocol_->AsyncSendMessage(appMsg, 1);
-        busy_ = false;
+        hr = m_protocol->AsyncSendMessage(appMsg, 1);
+        m_busy = false;
         return hr;
     }
-    SetTimer(hwnd_, APP_MSG_TIMER, static_cast<UINT>(lTimeout), nullptr);
-    hr = protocol_->SendMessage(appMsg, 0);
+    SetTimer(m_hwnd, APP_MSG_TIMER, static_cast<UINT>(lTimeout), nullptr);
+    hr = m_protocol->SendMessage(appMsg, 0);
     if (FAILED(hr)) {
-        KillTimer(hwnd_, APP_MSG_TIMER);
-        busy_ = false;
+        KillTimer(m_hwnd, APP_MSG_TIMER);
+        m_busy = false;
         return hr;
     }
     HRESULT result = S_OK;
@@ -170,9 +170,9 @@ STDMETHODIMP CDnvMode::SendAppMessage(VARIANT appMsg, long lTimeout, VARIANT* re
             result = fail(hrOf(kErrAppMsgTimeout), L"SendAppMessage timed out.");
             break;
         }
-        if (msg.hwnd == hwnd_ && msg.message == WM_TIMER) {
+        if (msg.hwnd == m_hwnd && msg.message == WM_TIMER) {
             if (msg.wParam == APP_MSG_TIMER) {
-                KillTimer(hwnd_, APP_MSG_TIMER);
+                KillTimer(m_hwnd, APP_MSG_TIMER);
                 kvcom::setClassError(hrOf(kErrAppMsgTimeout), IDS_APPMSG_TIMEOUT, IID_IDnvMode,
                                      kProgId);
                 result = hrOf(kErrAppMsgTimeout);
@@ -180,12 +180,12 @@ STDMETHODIMP CDnvMode::SendAppMessage(VARIANT appMsg, long lTimeout, VARIANT* re
             }
             continue;
         }
-        if (msg.hwnd == hwnd_ && msg.message == WM_APP_MSG) {
+        if (msg.hwnd == m_hwnd && msg.message == WM_APP_MSG) {
             auto* bytes = reinterpret_cast<std::uint8_t*>(msg.wParam);
             const std::span<const std::uint8_t> message(bytes,
                                                         static_cast<std::size_t>(msg.lParam));
             if (message.size() >= 2 && message[0] == request[0] && message[1] == request[1]) {
-                KillTimer(hwnd_, APP_MSG_TIMER);
+                KillTimer(m_hwnd, APP_MSG_TIMER);
                 if (response) {
                     VariantInit(response);
                     result = makeByteArray(message, response);
@@ -201,8 +201,8 @@ STDMETHODIMP CDnvMode::SendAppMessage(VARIANT appMsg, long lTimeout, VARIANT* re
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    KillTimer(hwnd_, APP_MSG_TIMER);
-    busy_ = false;
+    KillTimer(m_hwnd, APP_MSG_TIMER);
+    m_busy = false;
     return result;
 }
 
@@ -217,20 +217,20 @@ STDMETHODIMP CDnvMode::OnIncomingMessage(VARIANT sArray) {
         return S_OK;
     void* copy = CoTaskMemAlloc(message.size());
     if (!copy) {
-        if (callback_)
-            callback_->OnError(E_OUTOFMEMORY);
+        if (m_callback)
+            m_callback->OnError(E_OUTOFMEMORY);
         return S_OK;
     }
     std::memcpy(copy, message.data(), message.size());
-    if (!PostMessageW(hwnd_, WM_APP_MSG, reinterpret_cast<WPARAM>(copy),
+    if (!PostMessageW(m_hwnd, WM_APP_MSG, reinterpret_cast<WPARAM>(copy),
                       static_cast<LPARAM>(message.size())))
         CoTaskMemFree(copy);
     return S_OK;
 }
 
 STDMETHODIMP CDnvMode::OnError(long nError) {
-    if (callback_)
-        callback_->OnError(nError);
+    if (m_callback)
+        m_callback->OnError(nError);
     return S_OK;
 }
 STDMETHODIMP CDnvMode::SetPostToHandle(HWND) {
@@ -253,8 +253,8 @@ LRESULT CALLBACK CDnvMode::windowProc(HWND h, UINT msg, WPARAM w, LPARAM l) noex
         if (self &&
             FAILED(
                 self->forward(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(l)))) &&
-            self->callback_)
-            self->callback_->OnError(E_OUTOFMEMORY);
+            self->m_callback)
+            self->m_callback->OnError(E_OUTOFMEMORY);
         CoTaskMemFree(bytes);
         return 0;
     }

@@ -47,11 +47,11 @@ private:
     // Hands a tester-originated message to the callback; other codes are dropped.
     HRESULT forward(std::span<const std::uint8_t> message) noexcept;
 
-    HWND hwnd_ = nullptr;
-    IDnvModeEvents* callback_ = nullptr;
-    kvcom::com_ptr<IDnvProtocol> protocol_;
-    DWORD cookie_ = 0;
-    bool busy_ = false;
+    HWND m_hwnd = nullptr;
+    IDnvModeEvents* m_callback = nullptr;
+    kvcom::com_ptr<IDnvProtocol> m_protocol;
+    DWORD m_cookie = 0;
+    bool m_busy = false;
 };
 
 } // namespace dnv

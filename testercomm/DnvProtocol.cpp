@@ -34,23 +34,23 @@ HRESULT CDnvProtocol::FinalConstruct() {
     HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                            kvcom::Module::instance(), nullptr);
-    if (!hwnd_)
+    m_hwnd = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             kvcom::Module::instance(), nullptr);
+    if (!m_hwnd)
         return hrFromWin32(GetLastError());
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDnvProtocol::windowProc));
+    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDnvProtocol::windowProc));
     return S_OK;
 }
 
 void CDnvProtocol::FinalRelease() {
-    blocking_ = false;
+    m_blocking = false;
     Close();
-    sendQueue_.clear();
-    if (hwnd_) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-        hwnd_ = nullptr;
+    m_sendQueue.clear();
+    if (m_hwnd) {
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
     }
 }
 
@@ -75,19 +75,19 @@ HRESULT CDnvProtocol::fail(HRESULT hr, const wchar_t* text) const noexcept {
         field = v;                                                                                 \
         return S_OK;                                                                               \
     }
-KV_PROP(MaxPacketSize, long, maxPacketSize_)
-KV_PROP(Retries, long, retries_)
-KV_PROP(Timeout, long, timeout_)
-KV_PROP(MaxSendQueue, short, maxSendQueue_)
-KV_PROP(TackDataOnAck, long, tackDataOnAck_)
+KV_PROP(MaxPacketSize, long, m_maxPacketSize)
+KV_PROP(Retries, long, m_retries)
+KV_PROP(Timeout, long, m_timeout)
+KV_PROP(MaxSendQueue, short, m_maxSendQueue)
+KV_PROP(TackDataOnAck, long, m_tackDataOnAck)
 #undef KV_PROP
 
 STDMETHODIMP CDnvProtocol::put_KeepAlive(long nTimeout, long enable) {
-    if (keepAlive_)
-        KillTimer(hwnd_, KEEP_ALIVE_TIMER);
-    keepAlive_ = enable != 0;
-    keepAlivePeriod_ = nTimeout;
-    if (keepAlive_ && !SetTimer(hwnd_, KEEP_ALIVE_TIMER, static_cast<UINT>(nTimeout), nullptr)) {
+    if (m_keepAlive)
+        KillTimer(m_hwnd, KEEP_ALIVE_TIMER);
+    m_keepAlive = enable != 0;
+    m_keepAlivePeriod = nTimeout;
+    if (m_keepAlive && !SetTimer(m_hwnd, KEEP_ALIVE_TIMER, static_cast<UINT>(nTimeout), nullptr)) {
         const HRESULT hr = fail(hrFromWin32(GetLastError()), L"SetTimer error.");
         raiseError(hr);
         return hr;
@@ -98,21 +98,21 @@ STDMETHODIMP CDnvProtocol::put_KeepAlive(long nTimeout, long enable) {
 STDMETHODIMP CDnvProtocol::SetDataLinkCLSID(GUID* clsid) {
     if (!clsid)
         return E_POINTER;
-    if (open_)
+    if (m_open)
         return fail(hrOf(kErrProtocolAlreadyOpen), IDS_PROTOCOL_ALREADY_OPEN);
-    linkClsid_ = *clsid;
+    m_linkClsid = *clsid;
     return S_OK;
 }
 
 HRESULT CDnvProtocol::createLink() {
-    if (link_)
+    if (m_link)
         return S_OK;
     kvcom::com_ptr<IUnknown> object;
-    HRESULT hr = CoCreateInstance(linkClsid_, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+    HRESULT hr = CoCreateInstance(m_linkClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                   object.put_void());
     if (FAILED(hr))
         return fail(hr, L"Failed to create IDataLink object");
-    hr = object.query(link_);
+    hr = object.query(m_link);
     if (FAILED(hr))
         return fail(hr, L"Could not obtain the IID_IDataLink interface");
     return S_OK;
@@ -125,7 +125,7 @@ STDMETHODIMP CDnvProtocol::GetDataLinkConfigInterface(IUnknown** p) {
     HRESULT hr = createLink();
     if (FAILED(hr))
         return hr;
-    hr = link_->QueryInterface(IID_ISerialConfig2, reinterpret_cast<void**>(p));
+    hr = m_link->QueryInterface(IID_ISerialConfig2, reinterpret_cast<void**>(p));
     if (FAILED(hr))
         return fail(hr, L"Could not obtain the IID_ISerialConfig2 interface");
     return S_OK;
@@ -134,42 +134,42 @@ STDMETHODIMP CDnvProtocol::GetDataLinkConfigInterface(IUnknown** p) {
 // --- open and close ------------------------------------------------------
 
 STDMETHODIMP CDnvProtocol::Open() {
-    if (open_)
+    if (m_open)
         return S_OK;
     HRESULT hr = createLink();
     if (FAILED(hr))
         return hr;
-    if (!cookie_) {
-        hr = kvcom::advise(link_.get(), IID_IDataLinkEvents, static_cast<IDataLinkEvents*>(this),
-                           &cookie_);
+    if (!m_cookie) {
+        hr = kvcom::advise(m_link.get(), IID_IDataLinkEvents, static_cast<IDataLinkEvents*>(this),
+                           &m_cookie);
         if (FAILED(hr))
             return fail(hr, L"Failed to connect to IID_IDataLinkEvents interface.");
     }
-    hr = link_->Open();
+    hr = m_link->Open();
     if (FAILED(hr))
         return fail(hr, L"Failed to open DataLink.");
-    open_ = true;
+    m_open = true;
     return S_OK;
 }
 
 STDMETHODIMP CDnvProtocol::Close() {
-    if (blocking_)
+    if (m_blocking)
         return fail(hrOf(kErrProtocolBlocking), IDS_PROTOCOL_BLOCKING);
     stopRetransmit();
-    KillTimer(hwnd_, KEEP_ALIVE_TIMER);
-    keepAlive_ = false;
-    if (link_) {
-        if (cookie_) {
-            HRESULT hr = kvcom::unadvise(link_.get(), IID_IDataLinkEvents, &cookie_);
+    KillTimer(m_hwnd, KEEP_ALIVE_TIMER);
+    m_keepAlive = false;
+    if (m_link) {
+        if (m_cookie) {
+            HRESULT hr = kvcom::unadvise(m_link.get(), IID_IDataLinkEvents, &m_cookie);
             if (FAILED(hr))
                 return fail(hr, L"Failed to disconnect from IID_IDataLinkEvents interface.");
         }
-        link_->Close();
-        link_.reset();
+        m_link->Close();
+        m_link.reset();
     }
-    sendQueue_.clear();
-    receiveQueue_.clear();
-    open_ = false;
+    m_sendQueue.clear();
+    m_receiveQueue.clear();
+    m_open = false;
     return S_OK;
 }
 
@@ -180,9 +180,9 @@ HRESULT CDnvProtocol::queueMessage(const VARIANT& buffer, bool ackIt) {
     HRESULT hr = readByteArray(buffer, message);
     if (FAILED(hr))
         return fail(hr, L"The message is not a byte array.");
-    if (static_cast<long long>(message.size()) > maxPacketSize_)
+    if (static_cast<long long>(message.size()) > m_maxPacketSize)
         return fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET);
-    if (!link_)
+    if (!m_link)
         return fail(E_UNEXPECTED, L"The protocol has no data link.");
     std::deque<Record> staged;
     std::size_t done = 0;
@@ -193,15 +193,15 @@ HRESULT CDnvProtocol::queueMessage(const VARIANT& buffer, bool ackIt) {
         hr = makeByteArray(std::span<const std::uint8_t>(message.data() + done, remaining), &rest);
         if (FAILED(hr))
             return fail(E_OUTOFMEMORY, L"Memory allocation error on SafeArrayCreate");
-        hr = link_->SplitPacket(static_cast<long>(kPacketHeader), rest,
-                                static_cast<long>(remaining), &n);
+        hr = m_link->SplitPacket(static_cast<long>(kPacketHeader), rest,
+                                 static_cast<long>(remaining), &n);
         VariantClear(&rest);
         // A link that can carry nothing would split forever.
         if (FAILED(hr) || (n <= 0 && remaining > 0) || n > static_cast<long>(remaining))
             return fail(E_FAIL, L"The data link cannot carry a packet.");
         auto rec = std::make_unique<PacketRecord>();
-        rec->timeout = timeout_;
-        rec->maxWrites = static_cast<std::uint16_t>(retries_);
+        rec->timeout = m_timeout;
+        rec->maxWrites = static_cast<std::uint16_t>(m_retries);
         rec->bytes.assign(kPacketHeader, 0);
         rec->bytes[1] = static_cast<std::uint8_t>(PKT_DATA | (ackIt ? PKT_ACK_REQUEST : 0));
         rec->bytes.insert(rec->bytes.end(), message.begin() + static_cast<std::ptrdiff_t>(done),
@@ -212,16 +212,16 @@ HRESULT CDnvProtocol::queueMessage(const VARIANT& buffer, bool ackIt) {
         if (staged.size() > 255)
             return fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET);
     } while (done < message.size());
-    ++seq_;
+    ++m_seq;
     std::uint8_t number = 1;
     const auto count = static_cast<std::uint8_t>(staged.size());
     for (Record& r : staged) {
-        r->seq = seq_;
+        r->seq = m_seq;
         r->bytes[2] = number++;
         r->bytes[3] = count;
-        sendQueue_.push_back(std::move(r));
+        m_sendQueue.push_back(std::move(r));
     }
-    if (sendQueue_.size() > static_cast<std::size_t>(std::max<short>(maxSendQueue_, 0)))
+    if (m_sendQueue.size() > static_cast<std::size_t>(std::max<short>(m_maxSendQueue, 0)))
         raiseWarning(kWarningMaxSendQueue);
     return S_OK;
 }
@@ -230,33 +230,33 @@ STDMETHODIMP CDnvProtocol::AsyncSendMessage(VARIANT buffer, long bAckIt) {
     HRESULT hr = queueMessage(buffer, bAckIt != 0);
     if (FAILED(hr))
         return hr;
-    if (!retransmitRunning_)
+    if (!m_retransmitRunning)
         processOutgoing();
     return S_OK;
 }
 
 STDMETHODIMP CDnvProtocol::SendMessage(VARIANT buffer, long nTimeout) {
-    if (blocking_ && nTimeout != 0)
+    if (m_blocking && nTimeout != 0)
         return fail(hrOf(kErrProtocolBlocking), IDS_PROTOCOL_BLOCKING);
     HRESULT hr = queueMessage(buffer, true);
     if (FAILED(hr))
         return hr;
-    const std::uint16_t seq = sendQueue_.back()->seq;
+    const std::uint16_t seq = m_sendQueue.back()->seq;
     if (nTimeout != 0)
-        blocking_ = true;
-    if (!retransmitRunning_)
+        m_blocking = true;
+    if (!m_retransmitRunning)
         processOutgoing();
     if (nTimeout == 0)
         return S_OK;
     if (nTimeout != -1)
-        SetTimer(hwnd_, BLOCKING_TIMER, static_cast<UINT>(nTimeout), nullptr);
-    blocking_ = true;
+        SetTimer(m_hwnd, BLOCKING_TIMER, static_cast<UINT>(nTimeout), nullptr);
+    m_blocking = true;
     HRESULT result = S_OK;
     bool done = false;
     while (!done) {
         MSG msg;
         if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!blocking_)
+            if (!m_blocking)
                 break;
             WaitMessage();
             continue;
@@ -266,12 +266,12 @@ STDMETHODIMP CDnvProtocol::SendMessage(VARIANT buffer, long nTimeout) {
             result = fail(hrOf(kErrProtocolCancel), IDS_PROTOCOL_CANCEL);
             break;
         }
-        if (msg.hwnd == hwnd_) {
+        if (msg.hwnd == m_hwnd) {
             switch (msg.message) {
             case WM_CANCEL_BLOCKING:
                 removeMessage(seq);
-                if (link_)
-                    link_->PurgeTxBuffer();
+                if (m_link)
+                    m_link->PurgeTxBuffer();
                 result = fail(hrOf(kErrProtocolCancel), IDS_PROTOCOL_CANCEL);
                 done = true;
                 continue;
@@ -307,54 +307,54 @@ STDMETHODIMP CDnvProtocol::SendMessage(VARIANT buffer, long nTimeout) {
         DispatchMessageW(&msg);
     }
     if (nTimeout != -1)
-        KillTimer(hwnd_, BLOCKING_TIMER);
-    blocking_ = false;
+        KillTimer(m_hwnd, BLOCKING_TIMER);
+    m_blocking = false;
     // What waited behind a message that ended without its acknowledgement goes now.
-    if (FAILED(result) && !sendQueue_.empty() && !retransmitRunning_)
-        PostMessageW(hwnd_, WM_SEND_OUTGOING, 0, 0);
+    if (FAILED(result) && !m_sendQueue.empty() && !m_retransmitRunning)
+        PostMessageW(m_hwnd, WM_SEND_OUTGOING, 0, 0);
     return result;
 }
 
 STDMETHODIMP CDnvProtocol::CancelBlockingCall() {
-    if (blocking_)
-        PostMessageW(hwnd_, WM_CANCEL_BLOCKING, 0, 0);
+    if (m_blocking)
+        PostMessageW(m_hwnd, WM_CANCEL_BLOCKING, 0, 0);
     return S_OK;
 }
 
 STDMETHODIMP CDnvProtocol::PurgeSendQueue() {
-    sendQueue_.clear();
+    m_sendQueue.clear();
     return S_OK;
 }
 
 void CDnvProtocol::removeMessage(std::uint16_t seq) noexcept {
-    std::erase_if(sendQueue_, [&](const Record& r) { return !r->isAck() && r->seq == seq; });
+    std::erase_if(m_sendQueue, [&](const Record& r) { return !r->isAck() && r->seq == seq; });
 }
 
 void CDnvProtocol::stopRetransmit() noexcept {
-    if (retransmitRunning_)
-        KillTimer(hwnd_, RETRANSMIT_TIMER);
-    retransmitRunning_ = false;
+    if (m_retransmitRunning)
+        KillTimer(m_hwnd, RETRANSMIT_TIMER);
+    m_retransmitRunning = false;
 }
 
 void CDnvProtocol::startRetransmit(long ms) noexcept {
     stopRetransmit();
-    if (SetTimer(hwnd_, RETRANSMIT_TIMER, static_cast<UINT>(std::max(ms, 1L)), nullptr))
-        retransmitRunning_ = true;
+    if (SetTimer(m_hwnd, RETRANSMIT_TIMER, static_cast<UINT>(std::max(ms, 1L)), nullptr))
+        m_retransmitRunning = true;
     else
         raiseError(fail(hrFromWin32(GetLastError()), L"SetTimer error."));
 }
 
 void CDnvProtocol::processOutgoing() noexcept {
-    if (sendQueue_.empty()) {
+    if (m_sendQueue.empty()) {
         stopRetransmit();
         return;
     }
-    if (!link_)
+    if (!m_link)
         return;
-    PacketRecord& head = *sendQueue_.front();
+    PacketRecord& head = *m_sendQueue.front();
     if (!head.idAssigned && !head.isAck()) {
-        head.bytes[0] = static_cast<std::uint8_t>(nextId_ & 0xFF);
-        ++nextId_;
+        head.bytes[0] = static_cast<std::uint8_t>(m_nextId & 0xFF);
+        ++m_nextId;
         head.idAssigned = true;
     }
     ++head.sendCount;
@@ -362,16 +362,16 @@ void CDnvProtocol::processOutgoing() noexcept {
         const std::uint16_t seq = head.seq;
         const bool ack = head.isAck();
         if (ack)
-            sendQueue_.pop_front();
+            m_sendQueue.pop_front();
         else
             removeMessage(seq);
-        if (blocking_ && !ack)
-            PostMessageW(hwnd_, WM_RETIRES_EXPIRED, seq, 0);
+        if (m_blocking && !ack)
+            PostMessageW(m_hwnd, WM_RETIRES_EXPIRED, seq, 0);
         else if (!ack)
             raiseError(fail(hrOf(kErrProtocolMaxRetries), IDS_PROTOCOL_MAX_RETRIES));
         // The packets behind the one given up do not wait for another event.
-        if (!sendQueue_.empty())
-            PostMessageW(hwnd_, WM_SEND_OUTGOING, 0, 0);
+        if (!m_sendQueue.empty())
+            PostMessageW(m_hwnd, WM_SEND_OUTGOING, 0, 0);
         return;
     }
     VARIANT packet;
@@ -380,10 +380,10 @@ void CDnvProtocol::processOutgoing() noexcept {
         raiseError(fail(E_OUTOFMEMORY, L"Memory allocation error on SafeArrayCreateVector"));
         return;
     }
-    const HRESULT hr = link_->Write(packet);
+    const HRESULT hr = m_link->Write(packet);
     VariantClear(&packet);
     // The head may have been removed by an event the write caused.
-    if (sendQueue_.empty() || sendQueue_.front().get() != &head)
+    if (m_sendQueue.empty() || m_sendQueue.front().get() != &head)
         return;
     if (!head.needsAck()) {
         const bool wasAck = head.isAck();
@@ -391,28 +391,28 @@ void CDnvProtocol::processOutgoing() noexcept {
         const std::uint8_t id = head.bytes[0];
         if (isTxBufferFull(hr)) {
             --head.sendCount;
-            pacing_ += 5;
+            m_pacing += 5;
         } else {
-            pacing_ = std::max(0L, pacing_ - 2);
+            m_pacing = std::max(0L, m_pacing - 2);
             if (FAILED(hr))
                 raiseError(hr);
         }
         if (head.sendCount > 0) {
-            auto it = std::find_if(sendQueue_.begin(), sendQueue_.end(),
+            auto it = std::find_if(m_sendQueue.begin(), m_sendQueue.end(),
                                    [&](const Record& r) { return r->bytes[0] == id; });
-            if (it != sendQueue_.end())
-                sendQueue_.erase(it);
+            if (it != m_sendQueue.end())
+                m_sendQueue.erase(it);
         }
-        if (!wasAck && !retransmitRunning_ && pacing_ > 0)
-            startRetransmit(pacing_);
-        if (!sendQueue_.empty()) {
+        if (!wasAck && !m_retransmitRunning && m_pacing > 0)
+            startRetransmit(m_pacing);
+        if (!m_sendQueue.empty()) {
             MSG stale;
-            while (PeekMessageW(&stale, hwnd_, WM_SEND_OUTGOING, WM_SEND_OUTGOING, PM_REMOVE)) {
+            while (PeekMessageW(&stale, m_hwnd, WM_SEND_OUTGOING, WM_SEND_OUTGOING, PM_REMOVE)) {
             }
             if (carried)
-                startRetransmit(sendQueue_.front()->timeout);
-            else if (!retransmitRunning_)
-                PostMessageW(hwnd_, WM_SEND_OUTGOING, 0, 0);
+                startRetransmit(m_sendQueue.front()->timeout);
+            else if (!m_retransmitRunning)
+                PostMessageW(m_hwnd, WM_SEND_OUTGOING, 0, 0);
         } else {
             raiseQueueEmpty();
         }
@@ -429,50 +429,50 @@ void CDnvProtocol::processOutgoing() noexcept {
 
 void CDnvProtocol::onAck(std::uint8_t id) noexcept {
     // Only packets already written carry an id the peer can acknowledge.
-    auto it = std::find_if(sendQueue_.begin(), sendQueue_.end(), [&](const Record& r) {
+    auto it = std::find_if(m_sendQueue.begin(), m_sendQueue.end(), [&](const Record& r) {
         return r->idAssigned && r->sendCount > 0 && !r->isAck() && r->bytes[0] == id;
     });
-    if (it == sendQueue_.end()) {
+    if (it == m_sendQueue.end()) {
         raiseError(fail(hrOf(kErrProtocolAck), IDS_PROTOCOL_ACK));
         return;
     }
     const PacketRecord& r = **it;
-    if (blocking_ && r.bytes[2] == r.bytes[3])
-        PostMessageW(hwnd_, WM_PACKET_ACKED, r.seq, 0);
-    sendQueue_.erase(it);
+    if (m_blocking && r.bytes[2] == r.bytes[3])
+        PostMessageW(m_hwnd, WM_PACKET_ACKED, r.seq, 0);
+    m_sendQueue.erase(it);
     stopRetransmit();
-    if (sendQueue_.empty())
+    if (m_sendQueue.empty())
         raiseQueueEmpty();
     else
-        SendMessageW(hwnd_, WM_SEND_OUTGOING, 0, 0);
+        SendMessageW(m_hwnd, WM_SEND_OUTGOING, 0, 0);
 }
 
 void CDnvProtocol::queueAck(std::uint8_t id) noexcept {
     auto rec = std::make_unique<PacketRecord>();
     rec->maxWrites = 1;
     rec->bytes = {id, PKT_ACK, 1, 1};
-    if (tackDataOnAck_ && !sendQueue_.empty()) {
-        PacketRecord& head = *sendQueue_.front();
+    if (m_tackDataOnAck && !m_sendQueue.empty()) {
+        PacketRecord& head = *m_sendQueue.front();
         if (!head.isAck() && (head.flags() & PKT_DATA) && head.sendCount == 0 &&
-            static_cast<long>(head.bytes.size() + 4) < maxPacketSize_) {
-            head.bytes[0] = static_cast<std::uint8_t>(nextId_ & 0xFF);
-            ++nextId_;
+            static_cast<long>(head.bytes.size() + 4) < m_maxPacketSize) {
+            head.bytes[0] = static_cast<std::uint8_t>(m_nextId & 0xFF);
+            ++m_nextId;
             head.idAssigned = true;
             head.sendCount = 1;
             rec->bytes[1] = PKT_ACK | PKT_DATA_ON_ACK;
             rec->bytes.insert(rec->bytes.end(), head.bytes.begin(), head.bytes.end());
         }
     }
-    sendQueue_.push_front(std::move(rec));
+    m_sendQueue.push_front(std::move(rec));
     processOutgoing();
 }
 
 void CDnvProtocol::sendKeepAlive() noexcept {
     auto rec = std::make_unique<PacketRecord>();
     rec->maxWrites = 1;
-    rec->bytes = {static_cast<std::uint8_t>(nextId_ & 0xFF), PKT_KEEP_ALIVE, 1, 1};
-    ++nextId_;
-    sendQueue_.push_front(std::move(rec));
+    rec->bytes = {static_cast<std::uint8_t>(m_nextId & 0xFF), PKT_KEEP_ALIVE, 1, 1};
+    ++m_nextId;
+    m_sendQueue.push_front(std::move(rec));
     stopRetransmit();
     processOutgoing();
 }
@@ -481,9 +481,9 @@ STDMETHODIMP CDnvProtocol::OnIncomingFrame(VARIANT sArray) {
     std::vector<std::uint8_t> packet;
     if (FAILED(readByteArray(sArray, packet)))
         return S_OK;
-    if (keepAlive_) {
-        KillTimer(hwnd_, KEEP_ALIVE_TIMER);
-        SetTimer(hwnd_, KEEP_ALIVE_TIMER, static_cast<UINT>(keepAlivePeriod_), nullptr);
+    if (m_keepAlive) {
+        KillTimer(m_hwnd, KEEP_ALIVE_TIMER);
+        SetTimer(m_hwnd, KEEP_ALIVE_TIMER, static_cast<UINT>(m_keepAlivePeriod), nullptr);
     }
     receivePacket(packet);
     return S_OK;
@@ -507,9 +507,9 @@ void CDnvProtocol::receivePacket(std::span<const std::uint8_t> p) noexcept {
     }
     if (p[1] & PKT_ACK_REQUEST)
         queueAck(p[0]);
-    if (lastReceivedId_ && *lastReceivedId_ == p[0])
+    if (m_lastReceivedId && *m_lastReceivedId == p[0])
         return;
-    lastReceivedId_ = p[0];
+    m_lastReceivedId = p[0];
     if (p[3] == 0)
         return;
     if (p[3] >= 2) {
@@ -517,7 +517,7 @@ void CDnvProtocol::receivePacket(std::span<const std::uint8_t> p) noexcept {
         return;
     }
     const auto payload = p.subspan(kPacketHeader);
-    if (static_cast<long long>(payload.size()) > maxPacketSize_) {
+    if (static_cast<long long>(payload.size()) > m_maxPacketSize) {
         raiseError(fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET));
         return;
     }
@@ -525,12 +525,12 @@ void CDnvProtocol::receivePacket(std::span<const std::uint8_t> p) noexcept {
 }
 
 void CDnvProtocol::addToReceiveQueue(std::span<const std::uint8_t> p) noexcept {
-    if (p[2] == 1 || receiveQueue_.size() >= kMaxReceiveQueue)
-        receiveQueue_.clear();
+    if (p[2] == 1 || m_receiveQueue.size() >= kMaxReceiveQueue)
+        m_receiveQueue.clear();
     try {
-        receiveQueue_.emplace_back(p.begin(), p.end());
+        m_receiveQueue.emplace_back(p.begin(), p.end());
     } catch (...) {
-        receiveQueue_.clear();
+        m_receiveQueue.clear();
         raiseError(fail(E_OUTOFMEMORY, L"Memory allocation error on SafeArrayCreateVector."));
         return;
     }
@@ -538,25 +538,25 @@ void CDnvProtocol::addToReceiveQueue(std::span<const std::uint8_t> p) noexcept {
         return;
     std::size_t total = 0;
     std::uint8_t expected = 1;
-    for (const auto& e : receiveQueue_) {
+    for (const auto& e : m_receiveQueue) {
         if (e[2] != expected++) {
             // Stray sub-packets do not pile up behind the broken message.
-            receiveQueue_.clear();
+            m_receiveQueue.clear();
             raiseError(fail(hrOf(kErrProtocolSeq), IDS_PROTOCOL_SEQ));
             return;
         }
         total += e.size() - kPacketHeader;
     }
-    if (static_cast<long long>(total) > maxPacketSize_) {
-        receiveQueue_.clear();
+    if (static_cast<long long>(total) > m_maxPacketSize) {
+        m_receiveQueue.clear();
         raiseError(fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET));
         return;
     }
     std::vector<std::uint8_t> message;
     message.reserve(total);
-    for (const auto& e : receiveQueue_)
+    for (const auto& e : m_receiveQueue)
         message.insert(message.end(), e.begin() + kPacketHeader, e.end());
-    receiveQueue_.clear();
+    m_receiveQueue.clear();
     raiseMessage(message);
 }
 

@@ -109,27 +109,27 @@ private:
     void raiseKeepAlive() noexcept;
     void raiseQueueEmpty() noexcept;
 
-    long maxPacketSize_ = 2048;
-    long retries_ = 10;
-    long timeout_ = 3000;
-    short maxSendQueue_ = 10;
-    long tackDataOnAck_ = 0;
-    bool keepAlive_ = false;
-    long keepAlivePeriod_ = 2000;
-    CLSID linkClsid_ = GUID_NULL;
+    long m_maxPacketSize = 2048;
+    long m_retries = 10;
+    long m_timeout = 3000;
+    short m_maxSendQueue = 10;
+    long m_tackDataOnAck = 0;
+    bool m_keepAlive = false;
+    long m_keepAlivePeriod = 2000;
+    CLSID m_linkClsid = GUID_NULL;
 
-    std::optional<std::uint8_t> lastReceivedId_;
-    long pacing_ = 5;
-    std::uint16_t seq_ = 0;
-    bool blocking_ = false;
-    std::deque<Record> sendQueue_;
-    std::deque<std::vector<std::uint8_t>> receiveQueue_;
-    std::uint16_t nextId_ = 100;
-    kvcom::com_ptr<IDataLink> link_;
-    DWORD cookie_ = 0;
-    bool retransmitRunning_ = false;
-    bool open_ = false;
-    HWND hwnd_ = nullptr;
+    std::optional<std::uint8_t> m_lastReceivedId;
+    long m_pacing = 5;
+    std::uint16_t m_seq = 0;
+    bool m_blocking = false;
+    std::deque<Record> m_sendQueue;
+    std::deque<std::vector<std::uint8_t>> m_receiveQueue;
+    std::uint16_t m_nextId = 100;
+    kvcom::com_ptr<IDataLink> m_link;
+    DWORD m_cookie = 0;
+    bool m_retransmitRunning = false;
+    bool m_open = false;
+    HWND m_hwnd = nullptr;
 };
 
 } // namespace dnv

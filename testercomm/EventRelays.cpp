@@ -38,37 +38,37 @@ HRESULT RelayTarget::hrFromLastError() noexcept {
 }
 
 STDMETHODIMP CDataLinkEvents::OnIncomingFrame(VARIANT sArray) {
-    return target_.postBytes(WM_RELAY_INCOMING_FRAME, sArray);
+    return m_target.postBytes(WM_RELAY_INCOMING_FRAME, sArray);
 }
 STDMETHODIMP CDataLinkEvents::OnError(long nError) {
-    return target_.post(WM_RELAY_DATALINK_ERROR, static_cast<WPARAM>(nError), 0);
+    return m_target.post(WM_RELAY_DATALINK_ERROR, static_cast<WPARAM>(nError), 0);
 }
 STDMETHODIMP CDataLinkEvents::SetPostToHandle(HWND h) {
-    target_.set(h);
+    m_target.set(h);
     return S_OK;
 }
 STDMETHODIMP CDataLinkEvents::OnByteData(long value) {
-    return target_.post(WM_RELAY_DATALINK_BYTE, static_cast<WPARAM>(value), 0);
+    return m_target.post(WM_RELAY_DATALINK_BYTE, static_cast<WPARAM>(value), 0);
 }
 
 STDMETHODIMP CProtocolEvents::OnIncomingMessage(VARIANT sArray) {
-    return target_.postBytes(WM_RELAY_PROTOCOL_MESSAGE, sArray);
+    return m_target.postBytes(WM_RELAY_PROTOCOL_MESSAGE, sArray);
 }
 STDMETHODIMP CProtocolEvents::OnError(long nError) {
-    return target_.post(WM_RELAY_PROTOCOL_ERROR, static_cast<WPARAM>(nError), 0);
+    return m_target.post(WM_RELAY_PROTOCOL_ERROR, static_cast<WPARAM>(nError), 0);
 }
 STDMETHODIMP CProtocolEvents::SetPostToHandle(HWND h) {
-    target_.set(h);
+    m_target.set(h);
     return S_OK;
 }
 STDMETHODIMP CProtocolEvents::OnWarning(long code) {
-    return target_.post(WM_RELAY_PROTOCOL_WARNING, static_cast<WPARAM>(code), 0);
+    return m_target.post(WM_RELAY_PROTOCOL_WARNING, static_cast<WPARAM>(code), 0);
 }
 STDMETHODIMP CProtocolEvents::OnKeepAlive() {
-    return target_.post(WM_RELAY_PROTOCOL_KEEP_ALIVE, 0, 0);
+    return m_target.post(WM_RELAY_PROTOCOL_KEEP_ALIVE, 0, 0);
 }
 STDMETHODIMP CProtocolEvents::OnSendQueueEmpty() {
-    return target_.post(WM_RELAY_PROTOCOL_QUEUE_EMPTY, 0, 0);
+    return m_target.post(WM_RELAY_PROTOCOL_QUEUE_EMPTY, 0, 0);
 }
 
 } // namespace dnv

@@ -27,15 +27,15 @@ enum : UINT {
 // the message (it would land in the caller's thread queue), so it is refused.
 class RelayTarget {
 public:
-    void set(HWND h) noexcept { hwnd_.store(h); }
-    HWND hwnd() const noexcept { return hwnd_.load(); }
+    void set(HWND h) noexcept { m_hwnd.store(h); }
+    HWND hwnd() const noexcept { return m_hwnd.load(); }
     HRESULT post(UINT msg, WPARAM w, LPARAM l) const noexcept;
     // Posts a task-allocated copy of a byte array; frees it when the post fails.
     HRESULT postBytes(UINT msg, const VARIANT& bytes) const noexcept;
 
 private:
     static HRESULT hrFromLastError() noexcept;
-    std::atomic<HWND> hwnd_{nullptr};
+    std::atomic<HWND> m_hwnd{nullptr};
 };
 
 class CDataLinkEvents : public kvcom::ComObject<CDataLinkEvents, IDataLinkEvents> {
@@ -46,7 +46,7 @@ public:
     STDMETHODIMP OnByteData(long value) override;
 
 private:
-    RelayTarget target_;
+    RelayTarget m_target;
 };
 
 class CProtocolEvents : public kvcom::ComObject<CProtocolEvents, IDnvProtocolEvents> {
@@ -59,7 +59,7 @@ public:
     STDMETHODIMP OnSendQueueEmpty() override;
 
 private:
-    RelayTarget target_;
+    RelayTarget m_target;
 };
 
 } // namespace dnv

@@ -89,47 +89,47 @@ std::size_t wrapFrame(std::uint8_t control, std::span<const std::uint8_t> info, 
 
 ReceiveEvent FrameReceiver::feed(std::uint8_t byte) noexcept {
     ReceiveEvent ev;
-    if (byte == flags_.start && flags_.start != flags_.end) {
-        count_ = 0;
+    if (byte == m_flags.start && m_flags.start != m_flags.end) {
+        m_count = 0;
         // A flag ends whatever escape was pending: it must not spoil the next frame.
-        escape_ = false;
+        m_escape = false;
         return ev;
     }
-    if (byte == flags_.end) {
-        const std::size_t n = count_;
-        count_ = 0;
-        escape_ = false;
+    if (byte == m_flags.end) {
+        const std::size_t n = m_count;
+        m_count = 0;
+        m_escape = false;
         if (n < 3)
             return ev;
-        const std::span<const std::uint8_t> body(buffer_.data(), n - 2);
+        const std::span<const std::uint8_t> body(m_buffer.data(), n - 2);
         const std::uint16_t got =
-            static_cast<std::uint16_t>((buffer_[n - 2] << 8) | buffer_[n - 1]);
+            static_cast<std::uint16_t>((m_buffer[n - 2] << 8) | m_buffer[n - 1]);
         if (crcRegister(body) != static_cast<std::uint16_t>(~got)) {
             ev.kind = ReceiveEvent::BadCheck;
             return ev;
         }
         ev.kind = ReceiveEvent::Frame;
-        ev.control = buffer_[0];
-        ev.info = std::span<const std::uint8_t>(buffer_.data() + 1, n - 3);
+        ev.control = m_buffer[0];
+        ev.info = std::span<const std::uint8_t>(m_buffer.data() + 1, n - 3);
         return ev;
     }
-    if (count_ >= buffer_.size()) {
-        count_ = 0;
-        escape_ = false;
+    if (m_count >= m_buffer.size()) {
+        m_count = 0;
+        m_escape = false;
         ev.kind = ReceiveEvent::TooBig;
         return ev;
     }
     if (byte == kEscape) {
-        if (!escape_) {
-            escape_ = true;
+        if (!m_escape) {
+            m_escape = true;
             return ev;
         }
-        escape_ = false;
-        buffer_[count_++] = static_cast<std::uint8_t>(kEscape ^ 0x20);
+        m_escape = false;
+        m_buffer[m_count++] = static_cast<std::uint8_t>(kEscape ^ 0x20);
         return ev;
     }
-    buffer_[count_++] = escape_ ? static_cast<std::uint8_t>(byte ^ 0x20) : byte;
-    escape_ = false;
+    m_buffer[m_count++] = m_escape ? static_cast<std::uint8_t>(byte ^ 0x20) : byte;
+    m_escape = false;
     return ev;
 }
 

@@ -70,24 +70,24 @@ bool isNotice(UINT m) noexcept {
 
 HRESULT CMonitorMode::FinalConstruct() {
     try {
-        buffer_.reserve(kBufferStep);
+        m_buffer.reserve(kBufferStep);
     }
     CATCH_RETURN()
     HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                            kvcom::Module::instance(), nullptr);
-    if (!hwnd_)
+    m_hwnd = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             kvcom::Module::instance(), nullptr);
+    if (!m_hwnd)
         return hrFromWin32(GetLastError());
     return S_OK;
 }
 
 void CMonitorMode::FinalRelease() {
     Close();
-    if (hwnd_) {
-        DestroyWindow(hwnd_);
-        hwnd_ = nullptr;
+    if (m_hwnd) {
+        DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
     }
 }
 
@@ -104,28 +104,28 @@ HRESULT CMonitorMode::fail(HRESULT hr, UINT stringId) const noexcept {
 STDMETHODIMP CMonitorMode::SetDataLinkCLSID(GUID* clsid) {
     if (!clsid)
         return E_POINTER;
-    if (open_)
+    if (m_open)
         return fail(hrOf(kErrMMAlreadyOpen), IDS_MM_ALREADY_OPEN);
     // A link of another class made before (never opened by Open) is not the one asked for.
-    if (link_ && !IsEqualCLSID(*clsid, linkClsid_)) {
+    if (m_link && !IsEqualCLSID(*clsid, m_linkClsid)) {
         Close();
     }
-    linkClsid_ = *clsid;
+    m_linkClsid = *clsid;
     return S_OK;
 }
 
 HRESULT CMonitorMode::createLink(bool withDefaults) {
-    if (link_)
+    if (m_link)
         return S_OK;
-    if (IsEqualCLSID(linkClsid_, GUID_NULL)) {
+    if (IsEqualCLSID(m_linkClsid, GUID_NULL)) {
         CLSID clsid;
         const HRESULT hr = CLSIDFromProgID(kLinkProgId, &clsid);
         if (FAILED(hr))
             return fail(hr, L"The data link class is not registered.");
-        linkClsid_ = clsid;
+        m_linkClsid = clsid;
     }
     kvcom::com_ptr<IUnknown> object;
-    HRESULT hr = CoCreateInstance(linkClsid_, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+    HRESULT hr = CoCreateInstance(m_linkClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                   object.put_void());
     if (FAILED(hr))
         return fail(hr, L"Failed to create IDataLink object");
@@ -145,14 +145,14 @@ HRESULT CMonitorMode::createLink(bool withDefaults) {
             if (FAILED(r))
                 return fail(r, L"Failed to obtain ISerialConfig2 interface");
     }
-    link_ = std::move(link);
+    m_link = std::move(link);
     return S_OK;
 }
 
 HRESULT CMonitorMode::config(kvcom::com_ptr<ISerialConfig2>& out) const noexcept {
-    if (!link_)
+    if (!m_link)
         return E_UNEXPECTED;
-    return link_.query(out);
+    return m_link.query(out);
 }
 
 STDMETHODIMP CMonitorMode::GetDataLinkConfigInterface(IUnknown** pUnknown) {
@@ -162,7 +162,7 @@ STDMETHODIMP CMonitorMode::GetDataLinkConfigInterface(IUnknown** pUnknown) {
     HRESULT hr = createLink(false);
     if (FAILED(hr))
         return hr;
-    hr = link_->QueryInterface(IID_ISerialConfig2, reinterpret_cast<void**>(pUnknown));
+    hr = m_link->QueryInterface(IID_ISerialConfig2, reinterpret_cast<void**>(pUnknown));
     if (FAILED(hr))
         return fail(hr, L"Could not obtain the IID_ISerialConfig2 interface");
     return S_OK;
@@ -171,19 +171,19 @@ STDMETHODIMP CMonitorMode::GetDataLinkConfigInterface(IUnknown** pUnknown) {
 // --- open and close ------------------------------------------------------
 
 STDMETHODIMP CMonitorMode::Open() {
-    if (open_)
+    if (m_open)
         return S_OK;
-    if (waiting_)
+    if (m_waiting)
         return fail(E_UNEXPECTED, L"The monitor is waiting for the device.");
     HRESULT hr = createLink(true);
     if (FAILED(hr))
         return hr;
-    hr = link_->Open();
+    hr = m_link->Open();
     if (FAILED(hr))
         return fail(hr, L"Failed to open DataLink.");
-    if (!cookie_) {
-        hr = kvcom::advise(link_.get(), IID_IDataLinkEvents, static_cast<IDataLinkEvents*>(this),
-                           &cookie_);
+    if (!m_cookie) {
+        hr = kvcom::advise(m_link.get(), IID_IDataLinkEvents, static_cast<IDataLinkEvents*>(this),
+                           &m_cookie);
         if (FAILED(hr)) {
             abandonOpen();
             return fail(hr, L"Failed to connect to IID_IDataLinkEvents interface.");
@@ -198,7 +198,7 @@ STDMETHODIMP CMonitorMode::Open() {
         SetErrorInfo(0, info.get());
         return hr;
     }
-    open_ = true;
+    m_open = true;
     return S_OK;
 }
 
@@ -208,13 +208,13 @@ HRESULT CMonitorMode::runOpen() noexcept {
         return fail(hr, L"No response from device");
     hr = command("I\r", 2000, '>');
     if (hr == hrOf(kErrMMNotSupported)) {
-        kind_ = DeviceKind::FennickTester;
+        m_kind = DeviceKind::FennickTester;
     } else if (FAILED(hr)) {
         return fail(hr, L"MonitorMode error.");
     } else if (received("5GWD")) {
-        kind_ = DeviceKind::GasAnalyzer;
+        m_kind = DeviceKind::GasAnalyzer;
     } else {
-        kind_ = DeviceKind::None;
+        m_kind = DeviceKind::None;
         return fail(hrOf(kErrMMUnknownDevice), IDS_MM_UNKNOWN_DEVICE);
     }
     kvcom::com_ptr<ISerialConfig2> line;
@@ -235,23 +235,23 @@ HRESULT CMonitorMode::runOpen() noexcept {
 }
 
 void CMonitorMode::abandonOpen() noexcept {
-    if (link_ && cookie_)
-        kvcom::unadvise(link_.get(), IID_IDataLinkEvents, &cookie_);
-    cookie_ = 0;
-    if (link_)
-        link_->Close();
+    if (m_link && m_cookie)
+        kvcom::unadvise(m_link.get(), IID_IDataLinkEvents, &m_cookie);
+    m_cookie = 0;
+    if (m_link)
+        m_link->Close();
 }
 
 STDMETHODIMP CMonitorMode::Close() {
     HRESULT result = S_OK;
-    if (link_ && cookie_)
-        result = kvcom::unadvise(link_.get(), IID_IDataLinkEvents, &cookie_);
-    cookie_ = 0;
-    if (link_) {
-        link_->Close();
-        link_.reset();
+    if (m_link && m_cookie)
+        result = kvcom::unadvise(m_link.get(), IID_IDataLinkEvents, &m_cookie);
+    m_cookie = 0;
+    if (m_link) {
+        m_link->Close();
+        m_link.reset();
     }
-    open_ = false;
+    m_open = false;
     if (FAILED(result))
         return fail(result, L"Failed to disconnect from IID_IDataLinkEvents interface.");
     return S_OK;
@@ -267,7 +267,7 @@ HRESULT CMonitorMode::uploadFlashMonitor() noexcept {
     if (SUCCEEDED(command("FV\r", 2000, '>')))
         return S_OK;
     FlashMonitorImage image;
-    HRESULT hr = flashMonitorImage(kind_, image);
+    HRESULT hr = flashMonitorImage(m_kind, image);
     if (hr == E_INVALIDARG)
         return fail(hrOf(kErrMMUnknownDevice), IDS_MM_UNKNOWN_DEVICE);
     if (FAILED(hr))
@@ -329,9 +329,9 @@ HRESULT CMonitorMode::commandTwice(const char* text, long timeout, char prompt) 
 }
 
 STDMETHODIMP CMonitorMode::Write(VARIANT sArray, long lTimeout, short nPrompt, VARIANT* outArray) {
-    if (!link_)
+    if (!m_link)
         return fail(E_UNEXPECTED, L"The monitor has no data link.");
-    if (waiting_)
+    if (m_waiting)
         return fail(E_UNEXPECTED, L"The monitor is waiting for the device.");
     std::vector<std::uint8_t> bytes;
     if (V_VT(&sArray) != VT_EMPTY) {
@@ -347,34 +347,34 @@ STDMETHODIMP CMonitorMode::Write(VARIANT sArray, long lTimeout, short nPrompt, V
         return hr;
     if (outArray) {
         VariantInit(outArray);
-        if (FAILED(makeByteArray(buffer_, outArray)))
+        if (FAILED(makeByteArray(m_buffer, outArray)))
             return fail(E_OUTOFMEMORY, L"Memory allocation error on SafeArrayCreate");
     }
     return S_OK;
 }
 
 STDMETHODIMP CMonitorMode::FlushReadBuffer() {
-    buffer_.clear();
+    m_buffer.clear();
     return S_OK;
 }
 
 HRESULT CMonitorMode::writeWaitFor(std::span<const std::uint8_t> bytes, long timeout,
                                    std::optional<char> prompt) noexcept {
-    if (!link_)
+    if (!m_link)
         return E_UNEXPECTED;
     if (prompt)
-        prompt_ = *prompt;
-    buffer_.clear();
+        m_prompt = *prompt;
+    m_buffer.clear();
     // Notices of bytes cleared with the buffer belong to an earlier answer.
     MSG stale;
-    while (PeekMessageW(&stale, hwnd_, WM_MM_PROMPT, WM_MM_OUT_OF_MEMORY, PM_REMOVE)) {
+    while (PeekMessageW(&stale, m_hwnd, WM_MM_PROMPT, WM_MM_OUT_OF_MEMORY, PM_REMOVE)) {
     }
     if (!bytes.empty()) {
         VARIANT v;
         HRESULT hr = makeByteArray(bytes, &v);
         if (FAILED(hr))
             return fail(E_OUTOFMEMORY, L"Memory allocation error on SafeArrayCreate");
-        hr = link_->Write(v);
+        hr = m_link->Write(v);
         VariantClear(&v);
         if (FAILED(hr))
             return hr;
@@ -383,10 +383,10 @@ HRESULT CMonitorMode::writeWaitFor(std::span<const std::uint8_t> bytes, long tim
     // would otherwise hold the thread for ever.
     if (timeout <= 0)
         return S_OK;
-    if (!SetTimer(hwnd_, MONITOR_WAIT_TIMER, static_cast<UINT>(timeout), nullptr))
+    if (!SetTimer(m_hwnd, MONITOR_WAIT_TIMER, static_cast<UINT>(timeout), nullptr))
         return fail(hrFromWin32(GetLastError()), IDS_WIN32_ERROR);
-    timerRunning_ = true;
-    waiting_ = true;
+    m_timerRunning = true;
+    m_waiting = true;
     HRESULT result = S_OK;
     for (bool done = false; !done;) {
         MSG msg;
@@ -399,12 +399,12 @@ HRESULT CMonitorMode::writeWaitFor(std::span<const std::uint8_t> bytes, long tim
             result = fail(hrOf(kErrMMTimeout), IDS_MM_TIMEOUT);
             break;
         }
-        if (msg.hwnd == hwnd_ && msg.message == WM_TIMER && msg.wParam == MONITOR_WAIT_TIMER) {
+        if (msg.hwnd == m_hwnd && msg.message == WM_TIMER && msg.wParam == MONITOR_WAIT_TIMER) {
             result = fail(hrOf(kErrMMTimeout), IDS_MM_TIMEOUT);
             done = true;
             continue;
         }
-        if (msg.hwnd == hwnd_ && isNotice(msg.message)) {
+        if (msg.hwnd == m_hwnd && isNotice(msg.message)) {
             done = true;
             if (msg.message == WM_MM_PROMPT) {
                 result = S_OK;
@@ -421,38 +421,38 @@ HRESULT CMonitorMode::writeWaitFor(std::span<const std::uint8_t> bytes, long tim
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    KillTimer(hwnd_, MONITOR_WAIT_TIMER);
-    timerRunning_ = false;
-    waiting_ = false;
+    KillTimer(m_hwnd, MONITOR_WAIT_TIMER);
+    m_timerRunning = false;
+    m_waiting = false;
     return result;
 }
 
 // --- receiving -----------------------------------------------------------
 
 void CMonitorMode::post(UINT notice, WPARAM w) noexcept {
-    PostMessageW(hwnd_, notice, w, 0);
+    PostMessageW(m_hwnd, notice, w, 0);
 }
 
 bool CMonitorMode::received(const char* text) const noexcept {
-    const std::string_view all(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
+    const std::string_view all(reinterpret_cast<const char*>(m_buffer.data()), m_buffer.size());
     return all.find(text) != std::string_view::npos;
 }
 
 STDMETHODIMP CMonitorMode::OnByteData(long value) {
     const char c = static_cast<char>(value & 0xFF);
     try {
-        if (buffer_.size() == buffer_.capacity())
-            buffer_.reserve(buffer_.capacity() + kBufferStep);
-        buffer_.push_back(static_cast<std::uint8_t>(c));
+        if (m_buffer.size() == m_buffer.capacity())
+            m_buffer.reserve(m_buffer.capacity() + kBufferStep);
+        m_buffer.push_back(static_cast<std::uint8_t>(c));
     } catch (...) {
         post(WM_MM_OUT_OF_MEMORY);
         return S_OK;
     }
-    if (c == prompt_) {
+    if (c == m_prompt) {
         // An error answer counts wherever it stands in what came.
         for (const ErrorPhrase& p : kPhrases) {
-            const std::string_view all(reinterpret_cast<const char*>(buffer_.data()),
-                                       buffer_.size());
+            const std::string_view all(reinterpret_cast<const char*>(m_buffer.data()),
+                                       m_buffer.size());
             const std::size_t at = all.find(p.first);
             if (at == std::string_view::npos)
                 continue;
@@ -461,11 +461,11 @@ STDMETHODIMP CMonitorMode::OnByteData(long value) {
             post(p.notice);
             return S_OK;
         }
-    } else if (prompt_ == '!' && c == '>' && received("* CHECKSUM ERROR *")) {
+    } else if (m_prompt == '!' && c == '>' && received("* CHECKSUM ERROR *")) {
         post(WM_MM_CHECKSUM_ERROR);
         return S_OK;
     }
-    if (c == prompt_)
+    if (c == m_prompt)
         post(WM_MM_PROMPT, static_cast<WPARAM>(static_cast<unsigned char>(c)));
     return S_OK;
 }

@@ -74,16 +74,16 @@ private:
     void post(UINT notice, WPARAM w = 0) noexcept;
     bool received(const char* text) const noexcept;
 
-    CLSID linkClsid_ = GUID_NULL;
-    kvcom::com_ptr<IDataLink> link_;
-    DWORD cookie_ = 0;
-    bool open_ = false;
-    bool waiting_ = false;
-    DeviceKind kind_ = DeviceKind::None;
-    std::vector<std::uint8_t> buffer_;
-    char prompt_ = '>';
-    HWND hwnd_ = nullptr;
-    bool timerRunning_ = false;
+    CLSID m_linkClsid = GUID_NULL;
+    kvcom::com_ptr<IDataLink> m_link;
+    DWORD m_cookie = 0;
+    bool m_open = false;
+    bool m_waiting = false;
+    DeviceKind m_kind = DeviceKind::None;
+    std::vector<std::uint8_t> m_buffer;
+    char m_prompt = '>';
+    HWND m_hwnd = nullptr;
+    bool m_timerRunning = false;
 };
 
 } // namespace dnv

@@ -15,8 +15,8 @@ class CSerialLink;
 
 class PortEventSink : public kvcom::ComObject<PortEventSink, IDispatch> {
 public:
-    void attach(CSerialLink* target) noexcept { target_ = target; }
-    void detach() noexcept { target_ = nullptr; }
+    void attach(CSerialLink* target) noexcept { m_target = target; }
+    void detach() noexcept { m_target = nullptr; }
     // The control connects only a sink of its event interface.
     HRESULT QueryExtraInterface(REFIID iid, void** out) noexcept {
         if (!IsEqualIID(iid, DIID__IPortCtlEvents))
@@ -35,7 +35,7 @@ public:
                         VARIANT* result, EXCEPINFO* info, UINT* argError) override;
 
 private:
-    CSerialLink* target_ = nullptr;
+    CSerialLink* m_target = nullptr;
 };
 
 } // namespace dnv

@@ -80,22 +80,22 @@ HRESULT CSerialLink::FinalConstruct() {
     HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                            kvcom::Module::instance(), nullptr);
-    if (!hwnd_)
+    m_hwnd = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             kvcom::Module::instance(), nullptr);
+    if (!m_hwnd)
         return hrFromWin32(GetLastError());
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSerialLink::windowProc));
-    socket_.setWindow(hwnd_, WM_SOCKET_CONNECT, WM_SOCKET_LINK_ERROR, CONNECT_TIMER);
+    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CSerialLink::windowProc));
+    m_socket.setWindow(m_hwnd, WM_SOCKET_CONNECT, WM_SOCKET_LINK_ERROR, CONNECT_TIMER);
     return S_OK;
 }
 
 void CSerialLink::FinalRelease() {
     Close();
-    if (hwnd_) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-        hwnd_ = nullptr;
+    if (m_hwnd) {
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
     }
 }
 
@@ -130,13 +130,13 @@ STDMETHODIMP CSerialLink::SplitPacket(long hdrLength, VARIANT sArray, long byteL
     std::vector<std::uint8_t> bytes;
     if (FAILED(readByteArray(sArray, bytes)))
         return S_OK;
-    long room = settings_.frameSize - 2 * hdrLength - 4;
+    long room = m_settings.frameSize - 2 * hdrLength - 4;
     long counted = 0;
     // Never past the end of the array, whatever byteLen says.
     const long available = static_cast<long>(bytes.size());
     while (counted < byteLen && counted < available && room > 0) {
         const std::uint8_t b = bytes[static_cast<std::size_t>(counted)];
-        room -= (b == settings_.frameStart || b == settings_.frameEnd || b == kEscape) ? 2 : 1;
+        room -= (b == m_settings.frameStart || b == m_settings.frameEnd || b == kEscape) ? 2 : 1;
         ++counted;
     }
     *numBytes = counted;
@@ -144,50 +144,50 @@ STDMETHODIMP CSerialLink::SplitPacket(long hdrLength, VARIANT sArray, long byteL
 }
 
 HRESULT CSerialLink::allocateBuffers() noexcept {
-    const std::size_t size = static_cast<std::size_t>(std::max<short>(settings_.frameSize, 1));
-    if (bufferedFrameSize_ == size && !txBuffer_.empty())
+    const std::size_t size = static_cast<std::size_t>(std::max<short>(m_settings.frameSize, 1));
+    if (m_bufferedFrameSize == size && !m_txBuffer.empty())
         return S_OK;
     try {
         // A frame of FrameSize information bytes, every one escaped, must fit.
-        txBuffer_.assign(worstCaseFrameLength(size), 0);
-        lastFrame_.assign(worstCaseFrameLength(size), 0);
-        receiver_ = FrameReceiver(size);
+        m_txBuffer.assign(worstCaseFrameLength(size), 0);
+        m_lastFrame.assign(worstCaseFrameLength(size), 0);
+        m_receiver = FrameReceiver(size);
     }
     CATCH_RETURN()
-    lastFrameLength_ = 0;
-    bufferedFrameSize_ = size;
+    m_lastFrameLength = 0;
+    m_bufferedFrameSize = size;
     return S_OK;
 }
 
 STDMETHODIMP CSerialLink::Open() {
-    tcpMode_ = !settings_.host.empty();
-    frameMode_.store(settings_.frameMode != 0);
+    m_tcpMode = !m_settings.host.empty();
+    m_frameMode.store(m_settings.frameMode != 0);
     if (FAILED(allocateBuffers()))
         return fail(hrOf(kErrLinkPortOpenFailed), IDS_LINK_PORT_OPEN);
-    receiver_.setFlags(FrameFlags{settings_.frameStart, settings_.frameEnd});
-    receiver_.reset();
-    HRESULT hr = tcpMode_ ? openTcp() : openSerial();
+    m_receiver.setFlags(FrameFlags{m_settings.frameStart, m_settings.frameEnd});
+    m_receiver.reset();
+    HRESULT hr = m_tcpMode ? openTcp() : openSerial();
     if (FAILED(hr))
         return hr;
-    if (!frameMode_.load()) {
-        linkUp_.store(true);
+    if (!m_frameMode.load()) {
+        m_linkUp.store(true);
         return S_OK;
     }
     return establish();
 }
 
 HRESULT CSerialLink::openTcp() {
-    if (socket_.connected())
+    if (m_socket.connected())
         return S_OK;
-    socket_.close();
+    m_socket.close();
     std::string host;
     try {
-        host = kvcom::toAnsi(settings_.host);
+        host = kvcom::toAnsi(m_settings.host);
     }
     CATCH_RETURN()
     HRESULT hr =
-        socket_.connect(host, static_cast<unsigned short>(settings_.portNumber),
-                        [this](std::span<const std::uint8_t> bytes) { receiveBytes(bytes); });
+        m_socket.connect(host, static_cast<unsigned short>(m_settings.portNumber),
+                         [this](std::span<const std::uint8_t> bytes) { receiveBytes(bytes); });
     if (hr == hrOf(kErrProtocolInvalidHost))
         return fail(hr, IDS_INVALID_HOST);
     if (hr == hrOf(kErrProtocolTimeout))
@@ -200,49 +200,50 @@ HRESULT CSerialLink::openTcp() {
 }
 
 HRESULT CSerialLink::openSerial() {
-    if (!port_) {
+    if (!m_port) {
         CLSID clsid;
         HRESULT hr = CLSIDFromProgID(kPortProgId, &clsid);
         if (FAILED(hr))
             return fail(hr, L"Could not obtain the CLSID of PortCtl.PortCtl.1");
-        hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPortCtl, port_.put_void());
+        hr =
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPortCtl, m_port.put_void());
         if (FAILED(hr))
             return fail(hr, L"Could not create the PortCtl object.");
     }
     if (FAILED(setUpPort()))
         return fail(hrOf(kErrLinkPortOpenFailed), IDS_LINK_PORT_OPEN);
-    if (!portOpen_) {
+    if (!m_portOpen) {
         LONG handle = 0;
-        const HRESULT hr = port_->Open(&handle);
+        const HRESULT hr = m_port->Open(&handle);
         if (FAILED(hr) || handle < 1)
             return fail(hrOf(kErrLinkPortOpenFailed), IDS_LINK_PORT_OPEN);
-        portOpen_ = true;
+        m_portOpen = true;
     }
-    if (!portCookie_) {
+    if (!m_portCookie) {
         HRESULT hr = S_OK;
-        if (!portSink_) {
-            hr = PortEventSink::Create(portSink_);
+        if (!m_portSink) {
+            hr = PortEventSink::Create(m_portSink);
             if (SUCCEEDED(hr))
-                portSink_->attach(this);
+                m_portSink->attach(this);
         }
         if (SUCCEEDED(hr))
-            hr = kvcom::advise(port_.get(), DIID__IPortCtlEvents, portSink_.get(), &portCookie_);
+            hr = kvcom::advise(m_port.get(), DIID__IPortCtlEvents, m_portSink.get(), &m_portCookie);
         if (FAILED(hr))
             return fail(hr, L"Failed to connect to DIID_PortEvents interface.");
     }
-    HRESULT hr = port_->put_ReceiveNotification(1);
+    HRESULT hr = m_port->put_ReceiveNotification(1);
     if (SUCCEEDED(hr))
-        hr = port_->put_LineStatusNotification(1);
+        hr = m_port->put_LineStatusNotification(1);
     if (SUCCEEDED(hr))
-        hr = port_->put_BreakNotification(1);
+        hr = m_port->put_BreakNotification(1);
     if (FAILED(hr))
         return fail(hrOf(kErrLinkPortOpenFailed), IDS_LINK_PORT_OPEN);
     return S_OK;
 }
 
 HRESULT CSerialLink::setUpPort() noexcept {
-    const SerialSettings& s = settings_;
-    IPortCtl* p = port_.get();
+    const SerialSettings& s = m_settings;
+    IPortCtl* p = m_port.get();
     HRESULT hr = p->put_PortNumber(static_cast<SHORT>(s.portNumber));
     if (SUCCEEDED(hr))
         hr = p->put_BaudRate(s.baudRate);
@@ -266,7 +267,7 @@ HRESULT CSerialLink::setUpPort() noexcept {
 HRESULT CSerialLink::establish() {
     // An answer left over from an earlier attempt must not count for this one.
     MSG stale;
-    while (PeekMessageW(&stale, hwnd_, WM_LINK_DM, WM_LINK_SABM, PM_REMOVE)) {
+    while (PeekMessageW(&stale, m_hwnd, WM_LINK_DM, WM_LINK_SABM, PM_REMOVE)) {
     }
     HRESULT hr = writeControlFrame(kControlSabm);
     if (FAILED(hr)) {
@@ -274,7 +275,7 @@ HRESULT CSerialLink::establish() {
         return fail(hr, IDS_LINK_WRITE);
     }
     enum class Answer { None, Ua, Sabm, Dm } answer = Answer::None;
-    if (SetTimer(hwnd_, LINK_WAIT_TIMER, kLinkWaitMs, nullptr)) {
+    if (SetTimer(m_hwnd, LINK_WAIT_TIMER, kLinkWaitMs, nullptr)) {
         MSG msg;
         while (answer == Answer::None) {
             const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -284,7 +285,7 @@ HRESULT CSerialLink::establish() {
             }
             if (got < 0)
                 break;
-            if (msg.hwnd == hwnd_) {
+            if (msg.hwnd == m_hwnd) {
                 if (msg.message == WM_LINK_UA) {
                     answer = Answer::Ua;
                     continue;
@@ -293,7 +294,7 @@ HRESULT CSerialLink::establish() {
                     answer = Answer::Dm;
                     continue;
                 }
-                if (msg.message == WM_LINK_SABM && settings_.allowPeerLinkInit.load() != 0) {
+                if (msg.message == WM_LINK_SABM && m_settings.allowPeerLinkInit.load() != 0) {
                     answer = Answer::Sabm;
                     continue;
                 }
@@ -303,12 +304,12 @@ HRESULT CSerialLink::establish() {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        KillTimer(hwnd_, LINK_WAIT_TIMER);
+        KillTimer(m_hwnd, LINK_WAIT_TIMER);
     }
     if (answer == Answer::Ua || answer == Answer::Sabm) {
-        linkUp_.store(true);
+        m_linkUp.store(true);
         if (answer == Answer::Sabm) {
-            kvcom::CriticalSectionLock lock(writeLock_);
+            kvcom::CriticalSectionLock lock(m_writeLock);
             writeControlFrame(kControlUa);
         }
         return S_OK;
@@ -318,22 +319,22 @@ HRESULT CSerialLink::establish() {
 }
 
 HRESULT CSerialLink::sendToLine(std::span<const std::uint8_t> frame) noexcept {
-    if (tcpMode_)
-        return socket_.enqueue(frame);
-    if (!port_)
+    if (m_tcpMode)
+        return m_socket.enqueue(frame);
+    if (!m_port)
         return hrOf(kErrLinkNotOpen);
-    return writeToPort(port_.get(), frame);
+    return writeToPort(m_port.get(), frame);
 }
 
 HRESULT CSerialLink::writeControlFrame(std::uint8_t control) noexcept {
     std::uint8_t frame[worstCaseFrameLength(0)];
     const std::size_t n =
-        wrapFrame(control, {}, FrameFlags{settings_.frameStart, settings_.frameEnd}, frame);
+        wrapFrame(control, {}, FrameFlags{m_settings.frameStart, m_settings.frameEnd}, frame);
     if (n == 0)
         return E_FAIL;
     // Whatever still waits to go out is stale once the link says this.
-    if (!tcpMode_ && port_) {
-        const HRESULT hr = port_->PurgeTransmit();
+    if (!m_tcpMode && m_port) {
+        const HRESULT hr = m_port->PurgeTransmit();
         if (FAILED(hr))
             return hr;
     }
@@ -341,12 +342,12 @@ HRESULT CSerialLink::writeControlFrame(std::uint8_t control) noexcept {
 }
 
 STDMETHODIMP CSerialLink::Write(VARIANT sArray) {
-    const bool up = tcpMode_ ? socket_.connected() : (linkUp_.load() && port_ && portOpen_);
+    const bool up = m_tcpMode ? m_socket.connected() : (m_linkUp.load() && m_port && m_portOpen);
     if (!up)
         return fail(hrOf(kErrLinkNotOpen), IDS_LINK_NOT_OPEN);
-    if (!tcpMode_ && frameMode_.load()) {
+    if (!m_tcpMode && m_frameMode.load()) {
         LONG waiting = 0;
-        if (FAILED(port_->get_TransmitWaiting(&waiting)))
+        if (FAILED(m_port->get_TransmitWaiting(&waiting)))
             return fail(hrOf(kErrLinkWrite), IDS_LINK_WRITE);
         if (waiting > kTxBufferLimit)
             return fail(hrOf(kErrLinkTxBufferFull), IDS_LINK_TX_FULL);
@@ -355,32 +356,32 @@ STDMETHODIMP CSerialLink::Write(VARIANT sArray) {
     HRESULT hr = readByteArray(sArray, bytes);
     if (FAILED(hr))
         return fail(hr, L"The data is not a byte array.");
-    kvcom::CriticalSectionLock lock(writeLock_);
+    kvcom::CriticalSectionLock lock(m_writeLock);
     std::size_t length = 0;
-    if (frameMode_.load()) {
-        if (bytes.size() > bufferedFrameSize_)
+    if (m_frameMode.load()) {
+        if (bytes.size() > m_bufferedFrameSize)
             return fail(hrOf(kErrLinkWrite), IDS_LINK_WRITE);
         length = wrapFrame(kControlInfo, bytes,
-                           FrameFlags{settings_.frameStart, settings_.frameEnd}, txBuffer_);
+                           FrameFlags{m_settings.frameStart, m_settings.frameEnd}, m_txBuffer);
         if (length == 0)
             return fail(hrOf(kErrLinkWrite), IDS_LINK_WRITE);
     } else {
-        length = std::min(bytes.size(), bufferedFrameSize_);
-        std::copy_n(bytes.begin(), length, txBuffer_.begin());
+        length = std::min(bytes.size(), m_bufferedFrameSize);
+        std::copy_n(bytes.begin(), length, m_txBuffer.begin());
     }
-    std::copy_n(txBuffer_.begin(), length, lastFrame_.begin());
-    lastFrameLength_ = length;
-    retransmissions_ = 0;
-    const std::span<const std::uint8_t> frame(txBuffer_.data(), length);
-    if (!tcpMode_ && settings_.debugRandomErrors != 0 && random_() % 10 == 0) {
+    std::copy_n(m_txBuffer.begin(), length, m_lastFrame.begin());
+    m_lastFrameLength = length;
+    m_retransmissions = 0;
+    const std::span<const std::uint8_t> frame(m_txBuffer.data(), length);
+    if (!m_tcpMode && m_settings.debugRandomErrors != 0 && m_random() % 10 == 0) {
         // The debug switch: the port's debug operation between the first
         // four bytes and the rest.
         const std::size_t head = std::min<std::size_t>(4, length);
-        hr = writeToPort(port_.get(), frame.first(head));
+        hr = writeToPort(m_port.get(), frame.first(head));
         if (SUCCEEDED(hr))
-            hr = port_->Debug(kDebugOperation);
+            hr = m_port->Debug(kDebugOperation);
         if (SUCCEEDED(hr))
-            hr = writeToPort(port_.get(), frame.subspan(head));
+            hr = writeToPort(m_port.get(), frame.subspan(head));
         if (FAILED(hr))
             return fail(hrOf(kErrLinkWrite), IDS_LINK_WRITE);
         return S_OK;
@@ -393,33 +394,33 @@ STDMETHODIMP CSerialLink::Write(VARIANT sArray) {
 
 HRESULT CSerialLink::closeLine() noexcept {
     HRESULT result = S_OK;
-    if (tcpMode_)
-        socket_.close();
-    if (port_ && portCookie_)
-        result = kvcom::unadvise(port_.get(), DIID__IPortCtlEvents, &portCookie_);
-    portCookie_ = 0;
-    if (portSink_) {
-        portSink_->detach();
-        portSink_.reset();
+    if (m_tcpMode)
+        m_socket.close();
+    if (m_port && m_portCookie)
+        result = kvcom::unadvise(m_port.get(), DIID__IPortCtlEvents, &m_portCookie);
+    m_portCookie = 0;
+    if (m_portSink) {
+        m_portSink->detach();
+        m_portSink.reset();
     }
-    if (port_ && portOpen_) {
+    if (m_port && m_portOpen) {
         // Failures here change nothing: the port is let go either way.
-        port_->PurgeTransmit();
-        port_->PurgeReceive();
+        m_port->PurgeTransmit();
+        m_port->PurgeReceive();
         LONG closed = 0;
-        port_->Close(&closed);
-        portOpen_ = false;
+        m_port->Close(&closed);
+        m_portOpen = false;
         Sleep(kPortClosePauseMs);
     }
     // The next Open creates a new control.
-    port_.reset();
-    portOpen_ = false;
-    linkUp_.store(false);
-    lineCount_ = 0;
-    lineStarted_ = false;
+    m_port.reset();
+    m_portOpen = false;
+    m_linkUp.store(false);
+    m_lineCount = 0;
+    m_lineStarted = false;
     // Bytes the reader handed over but nobody fired any more are freed.
     MSG msg;
-    while (PeekMessageW(&msg, hwnd_, WM_SOCKET_BYTES, WM_SOCKET_BYTES, PM_REMOVE))
+    while (PeekMessageW(&msg, m_hwnd, WM_SOCKET_BYTES, WM_SOCKET_BYTES, PM_REMOVE))
         CoTaskMemFree(reinterpret_cast<void*>(msg.wParam));
     return result;
 }
@@ -431,22 +432,22 @@ STDMETHODIMP CSerialLink::Close() {
 STDMETHODIMP CSerialLink::IsOpen(long* bOpen) {
     if (!bOpen)
         return E_POINTER;
-    *bOpen = linkUp_.load() ? 1 : 0;
+    *bOpen = m_linkUp.load() ? 1 : 0;
     return S_OK;
 }
 
 STDMETHODIMP CSerialLink::PurgeTxBuffer() {
-    if (tcpMode_)
-        socket_.purge();
-    else if (port_)
-        port_->PurgeTransmit();
+    if (m_tcpMode)
+        m_socket.purge();
+    else if (m_port)
+        m_port->PurgeTransmit();
     return S_OK;
 }
 
 // --- settings ------------------------------------------------------------
 
 HRESULT CSerialLink::putFrameSize(short size) {
-    if (size == settings_.frameSize)
+    if (size == m_settings.frameSize)
         return S_OK;
     // The buffers are in use by the line while it is open.
     if (isBusy())
@@ -456,10 +457,10 @@ HRESULT CSerialLink::putFrameSize(short size) {
     if (size < 4)
         return kvcom::setClassError(E_INVALIDARG, L"FrameSize is too small.", IID_ISerialConfig2,
                                     kProgId);
-    const short old = settings_.frameSize;
-    settings_.frameSize = size;
+    const short old = m_settings.frameSize;
+    m_settings.frameSize = size;
     if (FAILED(allocateBuffers())) {
-        settings_.frameSize = old;
+        m_settings.frameSize = old;
         return kvcom::setClassError(E_OUTOFMEMORY, L"CoTaskMemAlloc failed.", IID_ISerialConfig2,
                                     kProgId);
     }
@@ -467,16 +468,16 @@ HRESULT CSerialLink::putFrameSize(short size) {
 }
 
 HRESULT CSerialLink::putBaudRate(long rate) {
-    settings_.baudRate = rate;
-    if (port_)
-        return port_->put_BaudRate(rate);
+    m_settings.baudRate = rate;
+    if (m_port)
+        return m_port->put_BaudRate(rate);
     return S_OK;
 }
 
 // --- receive path --------------------------------------------------------
 
 void CSerialLink::receiveBytes(std::span<const std::uint8_t> bytes) noexcept {
-    if (frameMode_.load()) {
+    if (m_frameMode.load()) {
         for (std::uint8_t b : bytes)
             onFrameByte(b);
         return;
@@ -488,13 +489,13 @@ void CSerialLink::receiveBytes(std::span<const std::uint8_t> bytes) noexcept {
         return;
     }
     std::memcpy(block, bytes.data(), bytes.size());
-    if (!PostMessageW(hwnd_, WM_SOCKET_BYTES, reinterpret_cast<WPARAM>(block),
+    if (!PostMessageW(m_hwnd, WM_SOCKET_BYTES, reinterpret_cast<WPARAM>(block),
                       static_cast<LPARAM>(bytes.size())))
         CoTaskMemFree(block);
 }
 
 void CSerialLink::onFrameByte(std::uint8_t byte) noexcept {
-    const ReceiveEvent ev = receiver_.feed(byte);
+    const ReceiveEvent ev = m_receiver.feed(byte);
     switch (ev.kind) {
     case ReceiveEvent::None:
         return;
@@ -502,7 +503,7 @@ void CSerialLink::onFrameByte(std::uint8_t byte) noexcept {
         reportAsync(hrOf(kErrLinkFrameSize));
         return;
     case ReceiveEvent::BadCheck: {
-        kvcom::CriticalSectionLock lock(writeLock_);
+        kvcom::CriticalSectionLock lock(m_writeLock);
         writeControlFrame(kControlFrmr);
         return;
     }
@@ -514,25 +515,25 @@ void CSerialLink::onFrameByte(std::uint8_t byte) noexcept {
         deliverFrame(ev.info);
         break;
     case ControlKind::Sabm:
-        if (settings_.allowPeerLinkInit.load() != 0) {
-            PostMessageW(hwnd_, WM_LINK_SABM, 0, 0);
-            linkUp_.store(true);
-            kvcom::CriticalSectionLock lock(writeLock_);
+        if (m_settings.allowPeerLinkInit.load() != 0) {
+            PostMessageW(m_hwnd, WM_LINK_SABM, 0, 0);
+            m_linkUp.store(true);
+            kvcom::CriticalSectionLock lock(m_writeLock);
             writeControlFrame(kControlUa);
         }
         break;
     case ControlKind::Sabme: {
-        kvcom::CriticalSectionLock lock(writeLock_);
+        kvcom::CriticalSectionLock lock(m_writeLock);
         writeControlFrame(kControlUa);
         break;
     }
     case ControlKind::Dm:
-        PostMessageW(hwnd_, WM_LINK_DM, 0, 0);
-        linkUp_.store(false);
+        PostMessageW(m_hwnd, WM_LINK_DM, 0, 0);
+        m_linkUp.store(false);
         break;
     case ControlKind::Ua:
-        PostMessageW(hwnd_, WM_LINK_UA, 0, 0);
-        linkUp_.store(true);
+        PostMessageW(m_hwnd, WM_LINK_UA, 0, 0);
+        m_linkUp.store(true);
         break;
     case ControlKind::Frmr:
         retransmit();
@@ -545,20 +546,20 @@ void CSerialLink::onFrameByte(std::uint8_t byte) noexcept {
 }
 
 void CSerialLink::retransmit() noexcept {
-    kvcom::CriticalSectionLock lock(writeLock_);
-    if (retransmissions_ >= 1 || lastFrameLength_ == 0)
+    kvcom::CriticalSectionLock lock(m_writeLock);
+    if (m_retransmissions >= 1 || m_lastFrameLength == 0)
         return;
-    const std::span<const std::uint8_t> last(lastFrame_.data(), lastFrameLength_);
-    if (tcpMode_) {
+    const std::span<const std::uint8_t> last(m_lastFrame.data(), m_lastFrameLength);
+    if (m_tcpMode) {
         // Only the frame the peer rejected goes again, ahead of the frames
         // Write accepted after it.
-        socket_.enqueueFront(last);
-    } else if (port_) {
+        m_socket.enqueueFront(last);
+    } else if (m_port) {
         // A failure leaves the peer to reject again or time out.
-        if (SUCCEEDED(port_->PurgeTransmit()))
-            writeToPort(port_.get(), last);
+        if (SUCCEEDED(m_port->PurgeTransmit()))
+            writeToPort(m_port.get(), last);
     }
-    ++retransmissions_;
+    ++m_retransmissions;
 }
 
 void CSerialLink::deliverFrame(std::span<const std::uint8_t> info) noexcept {
@@ -569,13 +570,13 @@ void CSerialLink::deliverFrame(std::span<const std::uint8_t> info) noexcept {
     }
     if (!info.empty())
         std::memcpy(block, info.data(), info.size());
-    if (!SendMessageW(hwnd_, WM_INCOMING_FRAME, reinterpret_cast<WPARAM>(block),
+    if (!SendMessageW(m_hwnd, WM_INCOMING_FRAME, reinterpret_cast<WPARAM>(block),
                       static_cast<LPARAM>(info.size())))
         CoTaskMemFree(block);
 }
 
 void CSerialLink::reportAsync(HRESULT hr) noexcept {
-    PostMessageW(hwnd_, WM_LINK_ASYNC_ERROR, static_cast<WPARAM>(hr), 0);
+    PostMessageW(m_hwnd, WM_LINK_ASYNC_ERROR, static_cast<WPARAM>(hr), 0);
 }
 
 // --- window --------------------------------------------------------------
@@ -624,10 +625,10 @@ LRESULT CSerialLink::onMessage(UINT msg, WPARAM w, LPARAM l) noexcept {
         return 0;
     case WM_SOCKET_LINK_ERROR: {
         // The connection is gone: the link is down and Write says so.
-        if (!socket_.connected())
+        if (!m_socket.connected())
             return 0;
-        socket_.markDown();
-        linkUp_.store(false);
+        m_socket.markDown();
+        m_linkUp.store(false);
         const HRESULT hr =
             hrFromWin32(l ? static_cast<DWORD>(l) : static_cast<DWORD>(WSAECONNRESET));
         fail(hr, IDS_WIN32_ERROR);
@@ -635,7 +636,7 @@ LRESULT CSerialLink::onMessage(UINT msg, WPARAM w, LPARAM l) noexcept {
         return 0;
     }
     default:
-        return DefWindowProcW(hwnd_, msg, w, l);
+        return DefWindowProcW(m_hwnd, msg, w, l);
     }
 }
 
@@ -706,21 +707,21 @@ STDMETHODIMP CSerialLink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
 
 HRESULT PortEventSink::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                               VARIANT* result, EXCEPINFO* info, UINT* argError) {
-    if (!target_)
+    if (!m_target)
         return S_OK;
     // The link may close (and detach this sink) from inside the event.
-    kvcom::com_ptr<CSerialLink> hold(target_);
+    kvcom::com_ptr<CSerialLink> hold(m_target);
     return hold->Invoke(id, iid, lcid, flags, params, result, info, argError);
 }
 
 HRESULT CSerialLink::onPortEvent(DISPID id, DISPPARAMS* params) noexcept {
     // Break, characters-available and line-status events act only on an
     // open port.
-    if (!port_ || !portOpen_)
+    if (!m_port || !m_portOpen)
         return S_OK;
     switch (id) {
     case kEventBreak:
-        PostMessageW(hwnd_, WM_LINE_STATUS, static_cast<WPARAM>(kLineBreak), 0);
+        PostMessageW(m_hwnd, WM_LINE_STATUS, static_cast<WPARAM>(kLineBreak), 0);
         acknowledgeLineError();
         break;
     case kEventCharacters:
@@ -738,12 +739,12 @@ HRESULT CSerialLink::onPortEvent(DISPID id, DISPPARAMS* params) noexcept {
 void CSerialLink::onCharacters() noexcept {
     // A frame handler may close the link: the control is held for the loop
     // and the loop ends when the port is let go.
-    kvcom::com_ptr<IPortCtl> port(port_.get());
-    while (port_ && portOpen_) {
+    kvcom::com_ptr<IPortCtl> port(m_port.get());
+    while (m_port && m_portOpen) {
         LONG value = -1;
         if (FAILED(port->ReadByte(&value)) || value < 0)
             return;
-        if (frameMode_.load())
+        if (m_frameMode.load())
             onFrameByte(static_cast<std::uint8_t>(value));
         else
             fireByte(value & 0xFF);
@@ -752,35 +753,35 @@ void CSerialLink::onCharacters() noexcept {
 
 void CSerialLink::onLineStatusEvent(long bits) noexcept {
     const DWORD now = GetTickCount();
-    if (!lineStarted_) {
-        lineStart_ = now;
-        lineStarted_ = true;
+    if (!m_lineStarted) {
+        m_lineStart = now;
+        m_lineStarted = true;
     }
-    ++lineCount_;
-    const DWORD elapsed = now - lineStart_;
-    if (lineCount_ == kLineBurst && elapsed <= kLineWindowMs) {
-        lineStart_ = now;
-        lineCount_ = 0;
+    ++m_lineCount;
+    const DWORD elapsed = now - m_lineStart;
+    if (m_lineCount == kLineBurst && elapsed <= kLineWindowMs) {
+        m_lineStart = now;
+        m_lineCount = 0;
         // Not from inside the control's own event: the link's window reopens
         // it once the event has returned.
-        if (!reopenPending_ && PostMessageW(hwnd_, WM_LINK_REOPEN, 0, 0))
-            reopenPending_ = true;
+        if (!m_reopenPending && PostMessageW(m_hwnd, WM_LINK_REOPEN, 0, 0))
+            m_reopenPending = true;
         return;
     }
     if (elapsed > kLineWindowMs) {
         // A new window starts with this event.
-        lineStart_ = now;
-        lineCount_ = 1;
+        m_lineStart = now;
+        m_lineCount = 1;
     }
     if (bits != 0) {
-        PostMessageW(hwnd_, WM_LINE_STATUS, static_cast<WPARAM>(bits), 0);
+        PostMessageW(m_hwnd, WM_LINE_STATUS, static_cast<WPARAM>(bits), 0);
         acknowledgeLineError();
     }
 }
 
 void CSerialLink::acknowledgeLineError() noexcept {
-    if (port_)
-        port_->AcknowledgeLineError();
+    if (m_port)
+        m_port->AcknowledgeLineError();
 }
 
 void CSerialLink::reportLineStatus(long bits) noexcept {
@@ -804,9 +805,9 @@ void CSerialLink::reportLineStatus(long bits) noexcept {
 }
 
 void CSerialLink::reopen() noexcept {
-    reopenPending_ = false;
+    m_reopenPending = false;
     // Closed meanwhile by its user: nothing to reopen.
-    if (tcpMode_ || !port_)
+    if (m_tcpMode || !m_port)
         return;
     Close();
     Sleep(kPortClosePauseMs);
@@ -821,12 +822,12 @@ void CSerialLink::reopen() noexcept {
     STDMETHODIMP CSerialConfig::get_##name(long* v) {                                              \
         if (!v)                                                                                    \
             return E_POINTER;                                                                      \
-        *v = link_->settings().field;                                                              \
+        *v = m_link->settings().field;                                                             \
         return S_OK;                                                                               \
     }
 #define KV_PUT(name, field)                                                                        \
     STDMETHODIMP CSerialConfig::put_##name(long v) {                                               \
-        link_->settings().field = v;                                                               \
+        m_link->settings().field = v;                                                              \
         return S_OK;                                                                               \
     }
 KV_GET(PortNumber, portNumber)
@@ -851,57 +852,57 @@ KV_PUT(DebugGenerateRandomErrors, debugRandomErrors)
 #undef KV_PUT
 
 STDMETHODIMP CSerialConfig::put_BaudRate(long v) {
-    return link_->putBaudRate(v);
+    return m_link->putBaudRate(v);
 }
 STDMETHODIMP CSerialConfig::get_FrameStartByte(short* v) {
     if (!v)
         return E_POINTER;
-    *v = link_->settings().frameStart;
+    *v = m_link->settings().frameStart;
     return S_OK;
 }
 STDMETHODIMP CSerialConfig::put_FrameStartByte(short v) {
-    link_->settings().frameStart = static_cast<std::uint8_t>(v & 0xFF);
+    m_link->settings().frameStart = static_cast<std::uint8_t>(v & 0xFF);
     return S_OK;
 }
 STDMETHODIMP CSerialConfig::get_FrameEndByte(short* v) {
     if (!v)
         return E_POINTER;
-    *v = link_->settings().frameEnd;
+    *v = m_link->settings().frameEnd;
     return S_OK;
 }
 STDMETHODIMP CSerialConfig::put_FrameEndByte(short v) {
-    link_->settings().frameEnd = static_cast<std::uint8_t>(v & 0xFF);
+    m_link->settings().frameEnd = static_cast<std::uint8_t>(v & 0xFF);
     return S_OK;
 }
 STDMETHODIMP CSerialConfig::get_FrameSize(short* v) {
     if (!v)
         return E_POINTER;
-    *v = link_->settings().frameSize;
+    *v = m_link->settings().frameSize;
     return S_OK;
 }
 STDMETHODIMP CSerialConfig::put_FrameSize(short v) {
-    return link_->putFrameSize(v);
+    return m_link->putFrameSize(v);
 }
 STDMETHODIMP CSerialConfig::get_AllowPeerLinkInit(long* v) {
     if (!v)
         return E_POINTER;
-    *v = link_->settings().allowPeerLinkInit.load();
+    *v = m_link->settings().allowPeerLinkInit.load();
     return S_OK;
 }
 STDMETHODIMP CSerialConfig::put_AllowPeerLinkInit(long v) {
-    link_->settings().allowPeerLinkInit.store(v);
+    m_link->settings().allowPeerLinkInit.store(v);
     return S_OK;
 }
 STDMETHODIMP CSerialConfig::get_Host(BSTR* v) {
     if (!v)
         return E_POINTER;
-    *v = SysAllocStringLen(link_->settings().host.data(),
-                           static_cast<UINT>(link_->settings().host.size()));
+    *v = SysAllocStringLen(m_link->settings().host.data(),
+                           static_cast<UINT>(m_link->settings().host.size()));
     return *v ? S_OK : E_OUTOFMEMORY;
 }
 STDMETHODIMP CSerialConfig::put_Host(BSTR v) {
     try {
-        link_->settings().host.assign(v ? v : L"", v ? SysStringLen(v) : 0);
+        m_link->settings().host.assign(v ? v : L"", v ? SysStringLen(v) : 0);
     }
     CATCH_RETURN()
     return S_OK;

@@ -83,8 +83,8 @@ public:
                         UINT*) override;
 
     // The configuration object's access to the settings.
-    SerialSettings& settings() noexcept { return settings_; }
-    bool isBusy() const noexcept { return tcpMode_ ? socket_.connected() : portOpen_; }
+    SerialSettings& settings() noexcept { return m_settings; }
+    bool isBusy() const noexcept { return m_tcpMode ? m_socket.connected() : m_portOpen; }
     HRESULT putFrameSize(short size);
     HRESULT putBaudRate(long rate);
     // An event of the serial-port control, on the thread that created it.
@@ -121,40 +121,40 @@ private:
     void fireError(HRESULT hr) noexcept;
     void fireByte(long value) noexcept;
 
-    SerialSettings settings_;
-    HWND hwnd_ = nullptr;
-    bool tcpMode_ = false;
-    bool portOpen_ = false;
-    std::atomic<bool> linkUp_{false};
-    std::atomic<bool> frameMode_{true};
-    SocketLink socket_;
+    SerialSettings m_settings;
+    HWND m_hwnd = nullptr;
+    bool m_tcpMode = false;
+    bool m_portOpen = false;
+    std::atomic<bool> m_linkUp{false};
+    std::atomic<bool> m_frameMode{true};
+    SocketLink m_socket;
 
-    kvcom::CriticalSection writeLock_;
-    std::vector<std::uint8_t> txBuffer_;
-    std::vector<std::uint8_t> lastFrame_;
-    std::size_t lastFrameLength_ = 0;
-    std::uint16_t retransmissions_ = 0;
-    FrameReceiver receiver_{512};
-    std::size_t bufferedFrameSize_ = 0;
+    kvcom::CriticalSection m_writeLock;
+    std::vector<std::uint8_t> m_txBuffer;
+    std::vector<std::uint8_t> m_lastFrame;
+    std::size_t m_lastFrameLength = 0;
+    std::uint16_t m_retransmissions = 0;
+    FrameReceiver m_receiver{512};
+    std::size_t m_bufferedFrameSize = 0;
 
     // Serial mode: the port control and the connection to its events.
-    kvcom::com_ptr<IPortCtl> port_;
-    kvcom::com_ptr<PortEventSink> portSink_;
-    DWORD portCookie_ = 0;
+    kvcom::com_ptr<IPortCtl> m_port;
+    kvcom::com_ptr<PortEventSink> m_portSink;
+    DWORD m_portCookie = 0;
     // Line-status rate check: events counted within a 10 ms window.
-    long lineCount_ = 0;
-    DWORD lineStart_ = 0;
-    bool lineStarted_ = false;
-    bool reopenPending_ = false;
+    long m_lineCount = 0;
+    DWORD m_lineStart = 0;
+    bool m_lineStarted = false;
+    bool m_reopenPending = false;
     // Which written frames the debug switch damages; seeded alike for every link.
-    std::minstd_rand random_{0x4B56};
+    std::minstd_rand m_random{0x4B56};
 };
 
 // The configuration object: a new one for each QueryInterface on the link,
 // reading and writing the link's own settings.
 class CSerialConfig : public kvcom::ComObject<CSerialConfig, ISerialConfig2> {
 public:
-    void attach(CSerialLink* link) noexcept { link_ = kvcom::com_ptr<CSerialLink>(link); }
+    void attach(CSerialLink* link) noexcept { m_link = kvcom::com_ptr<CSerialLink>(link); }
 
     STDMETHODIMP get_PortNumber(long* v) override;
     STDMETHODIMP put_PortNumber(long v) override;
@@ -187,7 +187,7 @@ public:
     STDMETHODIMP put_Host(BSTR v) override;
 
 private:
-    kvcom::com_ptr<CSerialLink> link_;
+    kvcom::com_ptr<CSerialLink> m_link;
 };
 
 } // namespace dnv

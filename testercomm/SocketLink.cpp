@@ -51,47 +51,47 @@ std::string normaliseHost(const std::string& host) {
 
 SocketLink::~SocketLink() {
     close();
-    if (started_)
+    if (m_started)
         WSACleanup();
 }
 
 void SocketLink::setWindow(HWND notify, UINT connectMsg, UINT errorMsg,
                            UINT_PTR connectTimer) noexcept {
-    notify_ = notify;
-    connectMsg_ = connectMsg;
-    errorMsg_ = errorMsg;
-    connectTimer_ = connectTimer;
+    m_notify = notify;
+    m_connectMsg = connectMsg;
+    m_errorMsg = errorMsg;
+    m_connectTimer = connectTimer;
 }
 
 void SocketLink::closeSocket() noexcept {
-    if (socket_ != INVALID_SOCKET) {
-        closesocket(socket_);
-        socket_ = INVALID_SOCKET;
+    if (m_socket != INVALID_SOCKET) {
+        closesocket(m_socket);
+        m_socket = INVALID_SOCKET;
     }
 }
 
 HRESULT SocketLink::connect(const std::string& hostSetting, unsigned short port, ByteSink sink) {
-    if (!started_) {
+    if (!m_started) {
         WSADATA data;
         if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
             return E_FAIL;
-        started_ = true;
+        m_started = true;
     }
-    if (!wake_) {
-        wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        if (!wake_)
+    if (!m_wake) {
+        m_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        if (!m_wake)
             return hrFromWin32(GetLastError());
     }
-    quit_.store(false);
+    m_quit.store(false);
     const std::string host = normaliseHost(hostSetting);
 
-    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (socket_ == INVALID_SOCKET)
+    m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_socket == INVALID_SOCKET)
         return lastSocketError();
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR) {
+    if (bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR) {
         const HRESULT hr = lastSocketError();
         closeSocket();
         return hr;
@@ -115,12 +115,12 @@ HRESULT SocketLink::connect(const std::string& hostSetting, unsigned short port,
         std::memcpy(&peer.sin_addr, he->h_addr_list[0], sizeof peer.sin_addr);
     }
 
-    if (WSAAsyncSelect(socket_, notify_, connectMsg_, FD_CONNECT) == SOCKET_ERROR) {
+    if (WSAAsyncSelect(m_socket, m_notify, m_connectMsg, FD_CONNECT) == SOCKET_ERROR) {
         const HRESULT hr = lastSocketError();
         closeSocket();
         return hr;
     }
-    if (::connect(socket_, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == SOCKET_ERROR &&
+    if (::connect(m_socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == SOCKET_ERROR &&
         WSAGetLastError() != WSAEWOULDBLOCK) {
         const HRESULT hr = lastSocketError();
         closeSocket();
@@ -131,34 +131,34 @@ HRESULT SocketLink::connect(const std::string& hostSetting, unsigned short port,
         closeSocket();
         return hr;
     }
-    WSAAsyncSelect(socket_, notify_, 0, 0);
+    WSAAsyncSelect(m_socket, m_notify, 0, 0);
     u_long blocking = 0;
-    ioctlsocket(socket_, FIONBIO, &blocking);
+    ioctlsocket(m_socket, FIONBIO, &blocking);
     // Packets and their acknowledgements are small and wait for each other:
     // none may sit in the stack waiting for the peer's delayed acknowledgement.
     BOOL noDelay = TRUE;
-    setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+    setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
                sizeof noDelay);
 
-    sink_ = std::move(sink);
+    m_sink = std::move(sink);
     {
-        std::lock_guard<std::mutex> lock(queueLock_);
-        queue_.clear();
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_queue.clear();
     }
-    reader_ = CreateThread(nullptr, kThreadStack, &SocketLink::readerMain, this, 0, nullptr);
-    if (reader_)
-        writer_ = CreateThread(nullptr, kThreadStack, &SocketLink::writerMain, this, 0, nullptr);
-    if (!reader_ || !writer_) {
+    m_reader = CreateThread(nullptr, kThreadStack, &SocketLink::readerMain, this, 0, nullptr);
+    if (m_reader)
+        m_writer = CreateThread(nullptr, kThreadStack, &SocketLink::writerMain, this, 0, nullptr);
+    if (!m_reader || !m_writer) {
         hr = hrFromWin32(GetLastError());
         close();
         return hr;
     }
-    connected_.store(true);
+    m_connected.store(true);
     return S_OK;
 }
 
 HRESULT SocketLink::waitForConnect() noexcept {
-    if (!SetTimer(notify_, connectTimer_, kConnectTimeoutMs, nullptr))
+    if (!SetTimer(m_notify, m_connectTimer, kConnectTimeoutMs, nullptr))
         return hrOf(kErrProtocolTimeout);
     HRESULT result = hrOf(kErrProtocolTimeout);
     MSG msg;
@@ -172,18 +172,18 @@ HRESULT SocketLink::waitForConnect() noexcept {
         }
         if (got < 0)
             break;
-        if (msg.hwnd == notify_ && msg.message == connectMsg_ &&
-            static_cast<SOCKET>(msg.wParam) == socket_) {
+        if (msg.hwnd == m_notify && msg.message == m_connectMsg &&
+            static_cast<SOCKET>(msg.wParam) == m_socket) {
             const int error = WSAGETSELECTERROR(msg.lParam);
             result = error ? hrFromWin32(static_cast<DWORD>(error)) : S_OK;
             break;
         }
-        if (msg.hwnd == notify_ && msg.message == WM_TIMER && msg.wParam == connectTimer_)
+        if (msg.hwnd == m_notify && msg.message == WM_TIMER && msg.wParam == m_connectTimer)
             break;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    KillTimer(notify_, connectTimer_);
+    KillTimer(m_notify, m_connectTimer);
     return result;
 }
 
@@ -200,8 +200,8 @@ DWORD WINAPI SocketLink::writerMain(void* self) noexcept {
 void SocketLink::readLoop() noexcept {
     std::uint8_t chunk[kReadChunk];
     while (true) {
-        const int n = recv(socket_, reinterpret_cast<char*>(chunk), kReadChunk, 0);
-        if (quit_.load())
+        const int n = recv(m_socket, reinterpret_cast<char*>(chunk), kReadChunk, 0);
+        if (m_quit.load())
             return;
         if (n == SOCKET_ERROR) {
             reportEnd(Thread::Reader, WSAGetLastError());
@@ -212,7 +212,7 @@ void SocketLink::readLoop() noexcept {
             return;
         }
         try {
-            sink_(std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(n)));
+            m_sink(std::span<const std::uint8_t>(chunk, static_cast<std::size_t>(n)));
         } catch (...) {
             // The receive path reports its own failures; nothing may leave the thread.
         }
@@ -220,22 +220,22 @@ void SocketLink::readLoop() noexcept {
 }
 
 void SocketLink::writeLoop() noexcept {
-    while (!quit_.load()) {
-        if (WaitForSingleObject(wake_, 1000) == WAIT_TIMEOUT)
+    while (!m_quit.load()) {
+        if (WaitForSingleObject(m_wake, 1000) == WAIT_TIMEOUT)
             continue;
         std::deque<std::vector<std::uint8_t>> taken;
         {
             // Take the queue under the lock and send without it, so that
             // Write never waits for the line.
-            std::lock_guard<std::mutex> lock(queueLock_);
-            taken.swap(queue_);
+            std::lock_guard<std::mutex> lock(m_queueLock);
+            taken.swap(m_queue);
         }
         for (const auto& item : taken) {
             std::size_t sent = 0;
             while (sent < item.size()) {
-                if (quit_.load())
+                if (m_quit.load())
                     return;
-                const int n = send(socket_, reinterpret_cast<const char*>(item.data() + sent),
+                const int n = send(m_socket, reinterpret_cast<const char*>(item.data() + sent),
                                    static_cast<int>(item.size() - sent), 0);
                 if (n == SOCKET_ERROR) {
                     reportEnd(Thread::Writer, WSAGetLastError());
@@ -251,8 +251,8 @@ void SocketLink::writeLoop() noexcept {
 
 void SocketLink::reportEnd(Thread which, int error) noexcept {
     // Retried while anybody can still receive it.
-    while (!quit_.load() && IsWindow(notify_)) {
-        if (PostMessageW(notify_, errorMsg_, static_cast<WPARAM>(which),
+    while (!m_quit.load() && IsWindow(m_notify)) {
+        if (PostMessageW(m_notify, m_errorMsg, static_cast<WPARAM>(which),
                          static_cast<LPARAM>(error)))
             return;
         Sleep(1);
@@ -261,36 +261,36 @@ void SocketLink::reportEnd(Thread which, int error) noexcept {
 
 HRESULT SocketLink::enqueue(std::span<const std::uint8_t> frame) {
     try {
-        std::lock_guard<std::mutex> lock(queueLock_);
-        queue_.emplace_back(frame.begin(), frame.end());
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_queue.emplace_back(frame.begin(), frame.end());
     }
     CATCH_RETURN()
-    SetEvent(wake_);
+    SetEvent(m_wake);
     return S_OK;
 }
 
 HRESULT SocketLink::enqueueFront(std::span<const std::uint8_t> frame) {
     try {
-        std::lock_guard<std::mutex> lock(queueLock_);
-        queue_.emplace_front(frame.begin(), frame.end());
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_queue.emplace_front(frame.begin(), frame.end());
     }
     CATCH_RETURN()
-    SetEvent(wake_);
+    SetEvent(m_wake);
     return S_OK;
 }
 
 void SocketLink::purge() noexcept {
-    std::lock_guard<std::mutex> lock(queueLock_);
-    queue_.clear();
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_queue.clear();
 }
 
 void SocketLink::waitForThreads(DWORD timeoutMs) noexcept {
     HANDLE threads[2];
     DWORD count = 0;
-    if (reader_)
-        threads[count++] = reader_;
-    if (writer_)
-        threads[count++] = writer_;
+    if (m_reader)
+        threads[count++] = m_reader;
+    if (m_writer)
+        threads[count++] = m_writer;
     const DWORD start = GetTickCount();
     while (count > 0) {
         const DWORD elapsed = GetTickCount() - start;
@@ -320,25 +320,25 @@ void SocketLink::waitForThreads(DWORD timeoutMs) noexcept {
 }
 
 void SocketLink::close() noexcept {
-    quit_.store(true);
-    connected_.store(false);
-    if (wake_)
-        SetEvent(wake_);
-    if (socket_ != INVALID_SOCKET)
-        shutdown(socket_, SD_BOTH);
+    m_quit.store(true);
+    m_connected.store(false);
+    if (m_wake)
+        SetEvent(m_wake);
+    if (m_socket != INVALID_SOCKET)
+        shutdown(m_socket, SD_BOTH);
     waitForThreads(kCloseTimeoutMs - 1000);
     // A reader still inside recv returns once the socket is gone.
     closeSocket();
     waitForThreads(1000);
-    for (HANDLE* h : {&reader_, &writer_}) {
+    for (HANDLE* h : {&m_reader, &m_writer}) {
         if (*h) {
             CloseHandle(*h);
             *h = nullptr;
         }
     }
-    if (wake_) {
-        CloseHandle(wake_);
-        wake_ = nullptr;
+    if (m_wake) {
+        CloseHandle(m_wake);
+        m_wake = nullptr;
     }
     purge();
 }

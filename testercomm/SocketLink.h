@@ -42,9 +42,9 @@ public:
     // Ends both threads (pumping while it waits, at most 5000 ms) and closes.
     void close() noexcept;
 
-    bool connected() const noexcept { return connected_.load(); }
+    bool connected() const noexcept { return m_connected.load(); }
     // The connection failed or the peer left: frames are no longer accepted.
-    void markDown() noexcept { connected_.store(false); }
+    void markDown() noexcept { m_connected.store(false); }
 
     HRESULT enqueue(std::span<const std::uint8_t> frame);
     // A retransmission goes ahead of what is still waiting.
@@ -61,21 +61,21 @@ private:
     void closeSocket() noexcept;
     void waitForThreads(DWORD timeoutMs) noexcept;
 
-    HWND notify_ = nullptr;
-    UINT connectMsg_ = 0;
-    UINT errorMsg_ = 0;
-    UINT_PTR connectTimer_ = 0;
-    bool started_ = false;
+    HWND m_notify = nullptr;
+    UINT m_connectMsg = 0;
+    UINT m_errorMsg = 0;
+    UINT_PTR m_connectTimer = 0;
+    bool m_started = false;
 
-    SOCKET socket_ = INVALID_SOCKET;
-    std::atomic<bool> connected_{false};
-    std::atomic<bool> quit_{false};
-    ByteSink sink_;
-    std::mutex queueLock_;
-    std::deque<std::vector<std::uint8_t>> queue_;
-    HANDLE wake_ = nullptr;
-    HANDLE reader_ = nullptr;
-    HANDLE writer_ = nullptr;
+    SOCKET m_socket = INVALID_SOCKET;
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_quit{false};
+    ByteSink m_sink;
+    std::mutex m_queueLock;
+    std::deque<std::vector<std::uint8_t>> m_queue;
+    HANDLE m_wake = nullptr;
+    HANDLE m_reader = nullptr;
+    HANDLE m_writer = nullptr;
 };
 
 } // namespace dnv

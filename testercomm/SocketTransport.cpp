@@ -60,30 +60,30 @@ HRESULT CSocketTransport::FinalConstruct() {
     HRESULT hr = EnsureMessageWindowClass(kWindowClass);
     if (FAILED(hr))
         return hr;
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                            kvcom::Module::instance(), nullptr);
-    if (!hwnd_)
+    m_hwnd = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             kvcom::Module::instance(), nullptr);
+    if (!m_hwnd)
         return hrFromWin32(GetLastError());
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC,
+    SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC,
                       reinterpret_cast<LONG_PTR>(&CSocketTransport::windowProc));
     WSADATA data;
     const int error = WSAStartup(MAKEWORD(2, 2), &data);
     if (error != 0)
         return hrFromWin32(static_cast<DWORD>(error));
-    winsock_ = true;
+    m_winsock = true;
     return S_OK;
 }
 
 void CSocketTransport::FinalRelease() {
     Close();
-    if (hwnd_) {
-        KillTimer(hwnd_, KEEP_ALIVE_TIMER);
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-        hwnd_ = nullptr;
+    if (m_hwnd) {
+        KillTimer(m_hwnd, KEEP_ALIVE_TIMER);
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
     }
-    if (winsock_)
+    if (m_winsock)
         WSACleanup();
 }
 
@@ -111,21 +111,21 @@ HRESULT CSocketTransport::fail(HRESULT hr, const wchar_t* text) const noexcept {
 STDMETHODIMP CSocketTransport::get_MaxPacketSize(long* v) {
     if (!v)
         return E_POINTER;
-    *v = maxPacketSize_;
+    *v = m_maxPacketSize;
     return S_OK;
 }
 STDMETHODIMP CSocketTransport::put_MaxPacketSize(long v) {
-    maxPacketSize_ = v;
+    m_maxPacketSize = v;
     return S_OK;
 }
 STDMETHODIMP CSocketTransport::get_MaxSendQueue(short* v) {
     if (!v)
         return E_POINTER;
-    *v = maxSendQueue_;
+    *v = m_maxSendQueue;
     return S_OK;
 }
 STDMETHODIMP CSocketTransport::put_MaxSendQueue(short v) {
-    maxSendQueue_ = v;
+    m_maxSendQueue = v;
     return S_OK;
 }
 // TCP delivers in order: there are no retries, time-outs or acknowledgements.
@@ -156,11 +156,11 @@ STDMETHODIMP CSocketTransport::SetDataLinkCLSID(GUID*) {
 
 STDMETHODIMP CSocketTransport::put_KeepAlive(long nTimeout, long enable) {
     // Kept for callers of the packet protocol; TCP needs no keep-alive frames.
-    if (keepAlive_)
-        KillTimer(hwnd_, KEEP_ALIVE_TIMER);
-    keepAlive_ = enable != 0;
-    keepAlivePeriod_ = nTimeout;
-    if (keepAlive_ && !SetTimer(hwnd_, KEEP_ALIVE_TIMER, static_cast<UINT>(nTimeout), nullptr)) {
+    if (m_keepAlive)
+        KillTimer(m_hwnd, KEEP_ALIVE_TIMER);
+    m_keepAlive = enable != 0;
+    m_keepAlivePeriod = nTimeout;
+    if (m_keepAlive && !SetTimer(m_hwnd, KEEP_ALIVE_TIMER, static_cast<UINT>(nTimeout), nullptr)) {
         const HRESULT hr = fail(hrFromWin32(GetLastError()), IDS_WIN32_ERROR);
         raiseError(hr);
         return hr;
@@ -185,7 +185,7 @@ STDMETHODIMP CSocketTransport::SendMessage(VARIANT buffer, long) {
     HRESULT hr = readByteArray(buffer, message);
     if (FAILED(hr))
         return fail(hr, L"The message is not a byte array.");
-    if (static_cast<long long>(message.size()) > maxPacketSize_)
+    if (static_cast<long long>(message.size()) > m_maxPacketSize)
         return fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET);
     try {
         const auto length = static_cast<std::uint32_t>(message.size() + kFrameHeader);
@@ -193,12 +193,12 @@ STDMETHODIMP CSocketTransport::SendMessage(VARIANT buffer, long) {
                     static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 8),
                     static_cast<std::uint8_t>(length)};
         frame.insert(frame.end(), message.begin(), message.end());
-        kvcom::CriticalSectionLock lock(outgoingLock_);
-        outgoing_.push_back(std::move(frame));
+        kvcom::CriticalSectionLock lock(m_outgoingLock);
+        m_outgoing.push_back(std::move(frame));
     }
     CATCH_RETURN()
-    if (sendEvent_)
-        SetEvent(sendEvent_);
+    if (m_sendEvent)
+        SetEvent(m_sendEvent);
     return S_OK;
 }
 
@@ -207,67 +207,67 @@ STDMETHODIMP CSocketTransport::AsyncSendMessage(VARIANT buffer, long) {
 }
 
 STDMETHODIMP CSocketTransport::PurgeSendQueue() {
-    kvcom::CriticalSectionLock lock(outgoingLock_);
-    outgoing_.clear();
+    kvcom::CriticalSectionLock lock(m_outgoingLock);
+    m_outgoing.clear();
     return S_OK;
 }
 
 STDMETHODIMP CSocketTransport::CancelBlockingCall() {
     // Only a wait in progress is ended; a cancel left queued would end the next one.
-    if (waiting_)
-        PostMessageW(hwnd_, WM_SOCKET_CANCEL, 0, 0);
+    if (m_waiting)
+        PostMessageW(m_hwnd, WM_SOCKET_CANCEL, 0, 0);
     return S_OK;
 }
 
 // --- open and close ------------------------------------------------------
 
 STDMETHODIMP CSocketTransport::Open() {
-    if (open_)
+    if (m_open)
         return S_OK;
-    if (settings_.ipProtocol == kDatagramProtocol)
+    if (m_settings.ipProtocol == kDatagramProtocol)
         return fail(E_NOTIMPL, L"The datagram transport is not supported.");
-    connected_.store(false);
-    stop_.store(false);
-    maxFrame_.store(static_cast<std::uint32_t>(kFrameHeader) +
-                    static_cast<std::uint32_t>(std::max(maxPacketSize_, 0L)));
-    sendEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    responderStop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!sendEvent_ || !stopEvent_ || !responderStop_) {
+    m_connected.store(false);
+    m_stop.store(false);
+    m_maxFrame.store(static_cast<std::uint32_t>(kFrameHeader) +
+                     static_cast<std::uint32_t>(std::max(m_maxPacketSize, 0L)));
+    m_sendEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_responderStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!m_sendEvent || !m_stopEvent || !m_responderStop) {
         const HRESULT hr = fail(hrFromWin32(GetLastError()), IDS_WIN32_ERROR);
-        closeHandle(sendEvent_);
-        closeHandle(stopEvent_);
-        closeHandle(responderStop_);
+        closeHandle(m_sendEvent);
+        closeHandle(m_stopEvent);
+        closeHandle(m_responderStop);
         return hr;
     }
-    const HRESULT hr = settings_.serverMode ? openServer() : openClient();
+    const HRESULT hr = m_settings.serverMode ? openServer() : openClient();
     if (FAILED(hr)) {
         // The error information of the failure stays for the caller.
         kvcom::com_ptr<IErrorInfo> info;
         GetErrorInfo(0, info.put());
-        open_ = true;
+        m_open = true;
         Close();
         SetErrorInfo(0, info.get());
         return hr;
     }
-    open_ = true;
+    m_open = true;
     return S_OK;
 }
 
 HRESULT CSocketTransport::openClient() {
-    const std::string host = narrow(settings_.host);
-    socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (socket_ == INVALID_SOCKET)
+    const std::string host = narrow(m_settings.host);
+    m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_socket == INVALID_SOCKET)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR)
+    if (bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
 
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(static_cast<unsigned short>(settings_.portNumber));
+    peer.sin_port = htons(static_cast<unsigned short>(m_settings.portNumber));
     if (const auto dotted = dottedAddress(host)) {
         peer.sin_addr.s_addr = inet_addr(dotted->c_str());
         if (peer.sin_addr.s_addr == INADDR_NONE)
@@ -279,29 +279,29 @@ HRESULT CSocketTransport::openClient() {
         std::memcpy(&peer.sin_addr, he->h_addr_list[0], sizeof peer.sin_addr);
     }
 
-    if (WSAAsyncSelect(socket_, hwnd_, WM_SOCKET_CONNECT, FD_CONNECT) == SOCKET_ERROR)
+    if (WSAAsyncSelect(m_socket, m_hwnd, WM_SOCKET_CONNECT, FD_CONNECT) == SOCKET_ERROR)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
-    if (connect(socket_, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == SOCKET_ERROR &&
+    if (connect(m_socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == SOCKET_ERROR &&
         WSAGetLastError() != WSAEWOULDBLOCK)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
     HRESULT hr = connectWait();
     if (FAILED(hr))
         return hr;
-    connected_.store(true);
-    WSAAsyncSelect(socket_, hwnd_, 0, 0);
+    m_connected.store(true);
+    WSAAsyncSelect(m_socket, m_hwnd, 0, 0);
     u_long blocking = 0;
-    ioctlsocket(socket_, FIONBIO, &blocking);
+    ioctlsocket(m_socket, FIONBIO, &blocking);
 
-    hr = startThread(writer_, &CSocketTransport::writerMain, kStreamThreadStack);
+    hr = startThread(m_writer, &CSocketTransport::writerMain, kStreamThreadStack);
     if (SUCCEEDED(hr))
-        hr = startThread(reader_, &CSocketTransport::readerMain, kStreamThreadStack);
+        hr = startThread(m_reader, &CSocketTransport::readerMain, kStreamThreadStack);
     return hr;
 }
 
 HRESULT CSocketTransport::connectWait() noexcept {
-    if (!SetTimer(hwnd_, WAIT_TIMER, kConnectTimeoutMs, nullptr))
+    if (!SetTimer(m_hwnd, WAIT_TIMER, kConnectTimeoutMs, nullptr))
         return fail(hrOf(kErrProtocolTimeout), IDS_PROTOCOL_TIMEOUT);
-    waiting_ = true;
+    m_waiting = true;
     HRESULT result = S_OK;
     MSG msg;
     while (true) {
@@ -312,8 +312,8 @@ HRESULT CSocketTransport::connectWait() noexcept {
             result = fail(hrOf(kErrProtocolQuit), IDS_PROTOCOL_QUIT);
             break;
         }
-        if (msg.hwnd == hwnd_) {
-            if (msg.message == WM_SOCKET_CONNECT && static_cast<SOCKET>(msg.wParam) == socket_) {
+        if (msg.hwnd == m_hwnd) {
+            if (msg.message == WM_SOCKET_CONNECT && static_cast<SOCKET>(msg.wParam) == m_socket) {
                 const int error = WSAGETSELECTERROR(msg.lParam);
                 result =
                     error ? fail(hrFromWin32(static_cast<DWORD>(error)), IDS_WIN32_ERROR) : S_OK;
@@ -331,36 +331,36 @@ HRESULT CSocketTransport::connectWait() noexcept {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    waiting_ = false;
-    KillTimer(hwnd_, WAIT_TIMER);
+    m_waiting = false;
+    KillTimer(m_hwnd, WAIT_TIMER);
     return result;
 }
 
 HRESULT CSocketTransport::openServer() {
     // Bound and listening before Open returns, so that a port in use fails Open.
-    listen_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (listen_ == INVALID_SOCKET)
+    m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_listen == INVALID_SOCKET)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    local.sin_port = htons(static_cast<unsigned short>(settings_.portNumber));
+    local.sin_port = htons(static_cast<unsigned short>(m_settings.portNumber));
     const unsigned long own = discovery::ownAddress();
     local.sin_addr.s_addr = own == INADDR_NONE ? htonl(INADDR_ANY) : own;
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR ||
-        listen(listen_, kListenBacklog) == SOCKET_ERROR) {
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR ||
+        listen(m_listen, kListenBacklog) == SOCKET_ERROR) {
         const HRESULT hr = fail(lastSocketError(), IDS_WIN32_ERROR);
-        closesocket(listen_);
-        listen_ = INVALID_SOCKET;
+        closesocket(m_listen);
+        m_listen = INVALID_SOCKET;
         return hr;
     }
-    HRESULT hr = startThread(acceptor_, &CSocketTransport::acceptMain, kServerThreadStack);
+    HRESULT hr = startThread(m_acceptor, &CSocketTransport::acceptMain, kServerThreadStack);
     if (FAILED(hr)) {
-        closesocket(listen_);
-        listen_ = INVALID_SOCKET;
+        closesocket(m_listen);
+        m_listen = INVALID_SOCKET;
         return hr;
     }
     if (SUCCEEDED(hr))
-        hr = startThread(responderThread_, &CSocketTransport::responderMain, kServerThreadStack);
+        hr = startThread(m_responderThread, &CSocketTransport::responderMain, kServerThreadStack);
     return hr;
 }
 
@@ -373,22 +373,22 @@ HRESULT CSocketTransport::startThread(HANDLE& handle, LPTHREAD_START_ROUTINE ent
 }
 
 STDMETHODIMP CSocketTransport::Close() {
-    if (closing_ || !open_)
+    if (m_closing || !m_open)
         return S_OK;
-    closing_ = true;
-    stop_.store(true);
-    if (stopEvent_)
-        SetEvent(stopEvent_);
+    m_closing = true;
+    m_stop.store(true);
+    if (m_stopEvent)
+        SetEvent(m_stopEvent);
     // The accept thread hands over the connection it took: wait for it first.
-    if (acceptor_)
-        WaitForSingleObject(acceptor_, kThreadJoinMs);
+    if (m_acceptor)
+        WaitForSingleObject(m_acceptor, kThreadJoinMs);
     SOCKET connection = INVALID_SOCKET;
     {
-        kvcom::CriticalSectionLock lock(socketLock_);
-        connection = socket_;
+        kvcom::CriticalSectionLock lock(m_socketLock);
+        connection = m_socket;
     }
     if (connection != INVALID_SOCKET) {
-        if (reader_) {
+        if (m_reader) {
             // Gracefully: the peer sees the end of the stream and closes its side.
             shutdown(connection, SD_SEND);
             closeWait();
@@ -396,43 +396,43 @@ STDMETHODIMP CSocketTransport::Close() {
         shutdown(connection, SD_BOTH);
         closesocket(connection);
     }
-    if (sendEvent_)
-        SetEvent(sendEvent_);
+    if (m_sendEvent)
+        SetEvent(m_sendEvent);
     joinThreads(kThreadJoinMs);
     {
-        kvcom::CriticalSectionLock lock(socketLock_);
-        socket_ = INVALID_SOCKET;
+        kvcom::CriticalSectionLock lock(m_socketLock);
+        m_socket = INVALID_SOCKET;
     }
-    for (HANDLE* h : {&reader_, &writer_, &acceptor_, &responderThread_})
+    for (HANDLE* h : {&m_reader, &m_writer, &m_acceptor, &m_responderThread})
         closeHandle(*h);
-    closeHandle(sendEvent_);
-    closeHandle(stopEvent_);
-    closeHandle(responderStop_);
+    closeHandle(m_sendEvent);
+    closeHandle(m_stopEvent);
+    closeHandle(m_responderStop);
     // Nothing of this connection reaches the next one.
     MSG stale;
-    while (PeekMessageW(&stale, hwnd_, WM_INCOMING_PACKET, WM_SOCKET_ERROR, PM_REMOVE)) {
+    while (PeekMessageW(&stale, m_hwnd, WM_INCOMING_PACKET, WM_SOCKET_ERROR, PM_REMOVE)) {
     }
-    while (PeekMessageW(&stale, hwnd_, WM_SOCKET_CONNECT, WM_SOCKET_CLOSE, PM_REMOVE)) {
+    while (PeekMessageW(&stale, m_hwnd, WM_SOCKET_CONNECT, WM_SOCKET_CLOSE, PM_REMOVE)) {
     }
     {
-        kvcom::CriticalSectionLock lock(incomingLock_);
-        incoming_.clear();
+        kvcom::CriticalSectionLock lock(m_incomingLock);
+        m_incoming.clear();
     }
     PurgeSendQueue();
-    connected_.store(false);
-    open_ = false;
-    ++closes_;
-    closing_ = false;
+    m_connected.store(false);
+    m_open = false;
+    ++m_closes;
+    m_closing = false;
     return S_OK;
 }
 
 void CSocketTransport::closeWait() noexcept {
-    if (!SetTimer(hwnd_, WAIT_TIMER, kGracefulCloseMs, nullptr))
+    if (!SetTimer(m_hwnd, WAIT_TIMER, kGracefulCloseMs, nullptr))
         return;
-    waiting_ = true;
+    m_waiting = true;
     while (true) {
         // The reader ends when the peer has closed its side.
-        const DWORD r = MsgWaitForMultipleObjects(1, &reader_, FALSE, INFINITE, QS_ALLINPUT);
+        const DWORD r = MsgWaitForMultipleObjects(1, &m_reader, FALSE, INFINITE, QS_ALLINPUT);
         if (r != WAIT_OBJECT_0 + 1)
             break;
         bool done = false;
@@ -441,7 +441,7 @@ void CSocketTransport::closeWait() noexcept {
             if (msg.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 done = true;
-            } else if (msg.hwnd == hwnd_ &&
+            } else if (msg.hwnd == m_hwnd &&
                        ((msg.message == WM_TIMER && msg.wParam == WAIT_TIMER) ||
                         msg.message == WM_SOCKET_CANCEL)) {
                 done = true;
@@ -453,14 +453,14 @@ void CSocketTransport::closeWait() noexcept {
         if (done)
             break;
     }
-    waiting_ = false;
-    KillTimer(hwnd_, WAIT_TIMER);
+    m_waiting = false;
+    KillTimer(m_hwnd, WAIT_TIMER);
 }
 
 void CSocketTransport::joinThreads(DWORD timeoutMs) noexcept {
     HANDLE threads[4];
     DWORD count = 0;
-    for (HANDLE h : {reader_, writer_, acceptor_, responderThread_})
+    for (HANDLE h : {m_reader, m_writer, m_acceptor, m_responderThread})
         if (h)
             threads[count++] = h;
     if (count)
@@ -488,8 +488,8 @@ DWORD WINAPI CSocketTransport::responderMain(void* self) noexcept {
 
 void CSocketTransport::postToWindow(UINT msg, WPARAM w, LPARAM l) noexcept {
     // Retried while the queue is full and anybody can still receive it.
-    while (!stop_.load() && IsWindow(hwnd_)) {
-        if (PostMessageW(hwnd_, msg, w, l))
+    while (!m_stop.load() && IsWindow(m_hwnd)) {
+        if (PostMessageW(m_hwnd, msg, w, l))
             return;
         Sleep(1);
     }
@@ -499,30 +499,30 @@ int CSocketTransport::receiveExactly(std::uint8_t* into, std::size_t size) noexc
     std::size_t got = 0;
     while (got < size) {
         // What an earlier receive brought beyond the last frame is used first.
-        if (readBegin_ < readEnd_) {
-            const std::size_t n = std::min(size - got, readEnd_ - readBegin_);
-            std::memcpy(into + got, readBuffer_ + readBegin_, n);
-            readBegin_ += n;
+        if (m_readBegin < m_readEnd) {
+            const std::size_t n = std::min(size - got, m_readEnd - m_readBegin);
+            std::memcpy(into + got, m_readBuffer + m_readBegin, n);
+            m_readBegin += n;
             got += n;
             continue;
         }
         // Blocking: the call returns once at least one byte has come. One
         // receive usually brings a whole frame, often several.
-        readBegin_ = readEnd_ = 0;
-        const int n = recv(socket_, reinterpret_cast<char*>(readBuffer_), sizeof readBuffer_, 0);
+        m_readBegin = m_readEnd = 0;
+        const int n = recv(m_socket, reinterpret_cast<char*>(m_readBuffer), sizeof m_readBuffer, 0);
         if (n == SOCKET_ERROR)
             return WSAGetLastError();
         if (n == 0)
             return WSAECONNRESET;
-        readEnd_ = static_cast<std::size_t>(n);
+        m_readEnd = static_cast<std::size_t>(n);
     }
     return 0;
 }
 
 void CSocketTransport::readLoop() noexcept {
-    readBegin_ = readEnd_ = 0;
+    m_readBegin = m_readEnd = 0;
     int error = 0;
-    while (!stop_.load()) {
+    while (!m_stop.load()) {
         std::uint8_t header[kFrameHeader];
         error = receiveExactly(header, sizeof header);
         if (error)
@@ -531,7 +531,7 @@ void CSocketTransport::readLoop() noexcept {
                                      (static_cast<std::uint32_t>(header[1]) << 16) |
                                      (static_cast<std::uint32_t>(header[2]) << 8) | header[3];
         // A length the peer cannot mean ends the connection before anything is allocated.
-        if (length < kFrameHeader || length > maxFrame_.load()) {
+        if (length < kFrameHeader || length > m_maxFrame.load()) {
             error = WSAEMSGSIZE;
             break;
         }
@@ -546,8 +546,8 @@ void CSocketTransport::readLoop() noexcept {
         if (error)
             break;
         try {
-            kvcom::CriticalSectionLock lock(incomingLock_);
-            incoming_.push_back(std::move(message));
+            kvcom::CriticalSectionLock lock(m_incomingLock);
+            m_incoming.push_back(std::move(message));
         } catch (...) {
             error = WSAENOBUFS;
             break;
@@ -560,21 +560,21 @@ void CSocketTransport::readLoop() noexcept {
 
 void CSocketTransport::writeLoop() noexcept {
     while (true) {
-        WaitForSingleObject(sendEvent_, INFINITE);
-        if (stop_.load())
+        WaitForSingleObject(m_sendEvent, INFINITE);
+        if (m_stop.load())
             return;
         std::deque<Frame> taken;
         {
             // Taken under the lock, sent without it: SendMessage never waits for the peer.
-            kvcom::CriticalSectionLock lock(outgoingLock_);
-            taken.swap(outgoing_);
+            kvcom::CriticalSectionLock lock(m_outgoingLock);
+            taken.swap(m_outgoing);
         }
         for (const Frame& frame : taken) {
             std::size_t sent = 0;
             while (sent < frame.size()) {
-                if (stop_.load())
+                if (m_stop.load())
                     return;
-                const int n = send(socket_, reinterpret_cast<const char*>(frame.data() + sent),
+                const int n = send(m_socket, reinterpret_cast<const char*>(frame.data() + sent),
                                    static_cast<int>(frame.size() - sent), 0);
                 if (n == SOCKET_ERROR) {
                     postToWindow(WM_SOCKET_ERROR, 2, WSAGetLastError());
@@ -588,13 +588,13 @@ void CSocketTransport::writeLoop() noexcept {
 
 void CSocketTransport::acceptLoop() noexcept {
     // The listening socket was made by Open; this thread owns it from here.
-    SOCKET listening = listen_;
-    listen_ = INVALID_SOCKET;
+    SOCKET listening = m_listen;
+    m_listen = INVALID_SOCKET;
     WSAEVENT ready = WSACreateEvent();
     SOCKET peer = INVALID_SOCKET;
     if (ready != WSA_INVALID_EVENT && WSAEventSelect(listening, ready, FD_ACCEPT) != SOCKET_ERROR) {
-        HANDLE waits[] = {stopEvent_, ready};
-        while (peer == INVALID_SOCKET && !stop_.load()) {
+        HANDLE waits[] = {m_stopEvent, ready};
+        while (peer == INVALID_SOCKET && !m_stop.load()) {
             if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
                 break;
             WSAResetEvent(ready);
@@ -613,24 +613,24 @@ void CSocketTransport::acceptLoop() noexcept {
     u_long blocking = 0;
     ioctlsocket(peer, FIONBIO, &blocking);
     // One peer is served: nobody else needs to find this listener.
-    if (responderStop_)
-        SetEvent(responderStop_);
-    kvcom::CriticalSectionLock lock(socketLock_);
-    if (stop_.load()) {
+    if (m_responderStop)
+        SetEvent(m_responderStop);
+    kvcom::CriticalSectionLock lock(m_socketLock);
+    if (m_stop.load()) {
         closesocket(peer);
         return;
     }
-    socket_ = peer;
-    connected_.store(true);
-    writer_ =
+    m_socket = peer;
+    m_connected.store(true);
+    m_writer =
         CreateThread(nullptr, kStreamThreadStack, &CSocketTransport::writerMain, this, 0, nullptr);
-    if (writer_)
-        reader_ = CreateThread(nullptr, kStreamThreadStack, &CSocketTransport::readerMain, this, 0,
-                               nullptr);
-    if (!writer_ || !reader_)
+    if (m_writer)
+        m_reader = CreateThread(nullptr, kStreamThreadStack, &CSocketTransport::readerMain, this, 0,
+                                nullptr);
+    if (!m_writer || !m_reader)
         postToWindow(WM_SOCKET_ERROR, 0, static_cast<LPARAM>(GetLastError()));
     // Frames sent before the peer came go now.
-    SetEvent(sendEvent_);
+    SetEvent(m_sendEvent);
 }
 
 void CSocketTransport::respondLoop() noexcept {
@@ -644,9 +644,9 @@ void CSocketTransport::respondLoop() noexcept {
             WSACloseEvent(ready);
         return;
     }
-    HANDLE waits[] = {stopEvent_, responderStop_, ready};
+    HANDLE waits[] = {m_stopEvent, m_responderStop, ready};
     bool done = false;
-    while (!done && !stop_.load()) {
+    while (!done && !m_stop.load()) {
         if (WaitForMultipleObjects(3, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
             break;
         WSAResetEvent(ready);
@@ -686,31 +686,31 @@ LRESULT CALLBACK CSocketTransport::windowProc(HWND h, UINT msg, WPARAM w, LPARAM
 }
 
 void CSocketTransport::onIncomingPacket() noexcept {
-    if (stop_.load() || !open_)
+    if (m_stop.load() || !m_open)
         return;
     std::deque<Frame> taken;
     {
-        kvcom::CriticalSectionLock lock(incomingLock_);
-        taken.swap(incoming_);
+        kvcom::CriticalSectionLock lock(m_incomingLock);
+        taken.swap(m_incoming);
     }
     // A sink may close and release the transport from its handler.
     kvcom::com_ptr<CSocketTransport> keep(this);
-    const unsigned closes = closes_;
+    const unsigned closes = m_closes;
     for (const Frame& frame : taken) {
         raiseMessage(frame);
-        if (closes_ != closes)
+        if (m_closes != closes)
             break;
     }
 }
 
 void CSocketTransport::onSocketError() noexcept {
-    if (stop_.load() || !open_)
+    if (m_stop.load() || !m_open)
         return;
     kvcom::com_ptr<CSocketTransport> keep(this);
     Close();
-    stop_.store(false);
+    m_stop.store(false);
     raiseError(fail(hrOf(kErrProtocolSocket), IDS_SOCKET_ERROR));
-    if (settings_.serverMode && !open_) {
+    if (m_settings.serverMode && !m_open) {
         const HRESULT hr = Open();
         // Nobody called Open here: a failure to listen again is reported.
         if (FAILED(hr))

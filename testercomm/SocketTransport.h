@@ -68,7 +68,7 @@ public:
     STDMETHODIMP get_TackDataOnAck(long* v) override;
     STDMETHODIMP put_TackDataOnAck(long v) override;
 
-    SocketSettings& settings() noexcept { return settings_; }
+    SocketSettings& settings() noexcept { return m_settings; }
 
 private:
     using Frame = std::vector<std::uint8_t>;
@@ -101,49 +101,49 @@ private:
     void raiseMessage(const Frame& frame) noexcept;
     void raiseError(HRESULT hr) noexcept;
 
-    SocketSettings settings_;
-    long maxPacketSize_ = 1024;
-    short maxSendQueue_ = 10;
-    bool keepAlive_ = false;
-    long keepAlivePeriod_ = 2000;
+    SocketSettings m_settings;
+    long m_maxPacketSize = 1024;
+    short m_maxSendQueue = 10;
+    bool m_keepAlive = false;
+    long m_keepAlivePeriod = 2000;
 
-    HWND hwnd_ = nullptr;
-    bool winsock_ = false;
-    bool open_ = false;
-    bool closing_ = false;
+    HWND m_hwnd = nullptr;
+    bool m_winsock = false;
+    bool m_open = false;
+    bool m_closing = false;
     // A connect or close wait runs: only then does a cancel have something to end.
-    bool waiting_ = false;
-    std::atomic<bool> connected_{false};
-    std::atomic<bool> stop_{false};
+    bool m_waiting = false;
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_stop{false};
     // Largest frame the reader accepts, fixed at Open.
-    std::atomic<std::uint32_t> maxFrame_{0};
+    std::atomic<std::uint32_t> m_maxFrame{0};
     // Counts closes, so that a handler notices a Close made by a sink.
-    unsigned closes_ = 0;
+    unsigned m_closes = 0;
 
     // The connection; set by the accept thread in server mode.
-    kvcom::CriticalSection socketLock_;
+    kvcom::CriticalSection m_socketLock;
     // Made by Open in server mode, handed to the accept thread.
-    SOCKET listen_ = INVALID_SOCKET;
-    SOCKET socket_ = INVALID_SOCKET;
-    HANDLE sendEvent_ = nullptr;
+    SOCKET m_listen = INVALID_SOCKET;
+    SOCKET m_socket = INVALID_SOCKET;
+    HANDLE m_sendEvent = nullptr;
     // Manual-reset: wakes the accept and responder threads at Close.
-    HANDLE stopEvent_ = nullptr;
+    HANDLE m_stopEvent = nullptr;
     // Manual-reset: the responder ends once a peer is served.
-    HANDLE responderStop_ = nullptr;
-    HANDLE reader_ = nullptr;
-    HANDLE writer_ = nullptr;
-    HANDLE acceptor_ = nullptr;
-    HANDLE responderThread_ = nullptr;
+    HANDLE m_responderStop = nullptr;
+    HANDLE m_reader = nullptr;
+    HANDLE m_writer = nullptr;
+    HANDLE m_acceptor = nullptr;
+    HANDLE m_responderThread = nullptr;
 
     // The reader's receive buffer (reader thread only).
-    std::uint8_t readBuffer_[4096];
-    std::size_t readBegin_ = 0;
-    std::size_t readEnd_ = 0;
+    std::uint8_t m_readBuffer[4096];
+    std::size_t m_readBegin = 0;
+    std::size_t m_readEnd = 0;
 
-    kvcom::CriticalSection outgoingLock_;
-    std::deque<Frame> outgoing_;
-    kvcom::CriticalSection incomingLock_;
-    std::deque<Frame> incoming_;
+    kvcom::CriticalSection m_outgoingLock;
+    std::deque<Frame> m_outgoing;
+    kvcom::CriticalSection m_incomingLock;
+    std::deque<Frame> m_incoming;
 };
 
 } // namespace dnv

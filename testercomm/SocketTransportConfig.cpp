@@ -85,9 +85,9 @@ STDMETHODIMP CSocketTransportConfig::put_MaxFrameSize(long) {
 STDMETHODIMP CSocketTransportConfig::get_ListenerHost(short nIndex, BSTR* pVal) {
     if (!pVal)
         return E_POINTER;
-    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= listeners_.size())
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= m_listeners.size())
         return E_INVALIDARG;
-    *pVal = SysAllocString(listeners_[static_cast<std::size_t>(nIndex)].c_str());
+    *pVal = SysAllocString(m_listeners[static_cast<std::size_t>(nIndex)].c_str());
     return *pVal ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -119,7 +119,7 @@ bool CSocketTransportConfig::takeAnswers(SOCKET s, unsigned long own, HRESULT& r
                       static_cast<int>((a >> 16) & 0xFF), static_cast<int>((a >> 8) & 0xFF),
                       static_cast<int>(a & 0xFF));
         try {
-            listeners_.emplace_back(text);
+            m_listeners.emplace_back(text);
         } catch (...) {
             result = RESULT_FROM_CAUGHT_EXCEPTION();
             return false;
@@ -129,7 +129,7 @@ bool CSocketTransportConfig::takeAnswers(SOCKET s, unsigned long own, HRESULT& r
 }
 
 STDMETHODIMP CSocketTransportConfig::QueryListeners(long lTimeout, short* nListeners) {
-    listeners_.clear();
+    m_listeners.clear();
     SOCKET s = INVALID_SOCKET;
     RETURN_IF_FAILED(discovery::openGroupSocket(s));
     HRESULT hr = discovery::sendToGroup(s, discovery::kProbe, discovery::kProbeSize);
@@ -184,7 +184,7 @@ STDMETHODIMP CSocketTransportConfig::QueryListeners(long lTimeout, short* nListe
     if (FAILED(result))
         return result;
     if (nListeners)
-        *nListeners = static_cast<short>(std::min<std::size_t>(listeners_.size(), 0x7FFF));
+        *nListeners = static_cast<short>(std::min<std::size_t>(m_listeners.size(), 0x7FFF));
     return S_OK;
 }
 

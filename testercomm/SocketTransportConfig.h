@@ -15,7 +15,7 @@ namespace dnv {
 class CSocketTransportConfig : public kvcom::ComObject<CSocketTransportConfig, ISocketConfig> {
 public:
     void attach(CSocketTransport* owner) noexcept {
-        owner_ = kvcom::com_ptr<CSocketTransport>(owner);
+        m_owner = kvcom::com_ptr<CSocketTransport>(owner);
     }
 
     STDMETHODIMP get_Host(BSTR* v) override;
@@ -34,12 +34,12 @@ public:
     STDMETHODIMP get_ListenerHost(short nIndex, BSTR* pVal) override;
 
 private:
-    SocketSettings& settings() noexcept { return owner_->settings(); }
+    SocketSettings& settings() noexcept { return m_owner->settings(); }
     // Takes what arrived on the socket; false when the query ends with an error.
     bool takeAnswers(SOCKET s, unsigned long own, HRESULT& result, bool& answered);
 
-    kvcom::com_ptr<CSocketTransport> owner_;
-    std::vector<std::wstring> listeners_;
+    kvcom::com_ptr<CSocketTransport> m_owner;
+    std::vector<std::wstring> m_listeners;
 };
 
 } // namespace dnv

@@ -38,47 +38,47 @@ public:
 class AppMsgRoad {
 public:
     bool open(unsigned short port, const Bytes& message) {
-        if (FAILED(app_.create_instance(L"DnvComm.AppMsg")))
+        if (FAILED(m_app.create_instance(L"DnvComm.AppMsg")))
             return false;
-        kvcom::advise(app_.get(), IID_IAppMsgEvents, &sink_, &cookie_);
+        kvcom::advise(m_app.get(), IID_IAppMsgEvents, &m_sink, &m_cookie);
         kvcom::Bstr progId(L"DnvComm.SocketTransport");
-        app_->SetProtocolProgID(progId.get());
+        m_app->SetProtocolProgID(progId.get());
         kvcom::com_ptr<IUnknown> protocol;
         kvcom::com_ptr<ISocketConfig> config;
-        if (FAILED(app_->GetProtocolInterface(protocol.put())) || FAILED(protocol.query(config)))
+        if (FAILED(m_app->GetProtocolInterface(protocol.put())) || FAILED(protocol.query(config)))
             return false;
         kvcom::Bstr host(L"127.0.0.1");
         config->put_Host(host.get());
         config->put_ServerMode(0);
         config->put_IPProtocol(6);
         config->put_PortNumber(port);
-        if (FAILED(app_->Open()))
+        if (FAILED(m_app->Open()))
             return false;
-        v_ = kvbench::ByteArray(message);
+        m_v = kvbench::ByteArray(message);
         return true;
     }
     ~AppMsgRoad() {
-        VariantClear(&v_);
-        if (app_) {
-            app_->Close();
-            kvcom::unadvise(app_.get(), IID_IAppMsgEvents, &cookie_);
+        VariantClear(&m_v);
+        if (m_app) {
+            m_app->Close();
+            kvcom::unadvise(m_app.get(), IID_IAppMsgEvents, &m_cookie);
         }
     }
     bool echo(int n) {
         for (int i = 0; i < n; ++i) {
-            const int before = sink_.echoes;
-            if (FAILED(app_->SendAppMsg(v_, 0, nullptr)) ||
-                !kvbench::PumpUntil(sink_.echoes, before + 1))
+            const int before = m_sink.echoes;
+            if (FAILED(m_app->SendAppMsg(m_v, 0, nullptr)) ||
+                !kvbench::PumpUntil(m_sink.echoes, before + 1))
                 return false;
         }
-        return sink_.error == 0;
+        return m_sink.error == 0;
     }
 
 private:
-    kvcom::com_ptr<IAppMsg> app_;
-    Sink sink_;
-    DWORD cookie_ = 0;
-    VARIANT v_{};
+    kvcom::com_ptr<IAppMsg> m_app;
+    Sink m_sink;
+    DWORD m_cookie = 0;
+    VARIANT m_v{};
 };
 
 bool receiveExactly(SOCKET s, std::uint8_t* into, std::size_t size) {
@@ -95,34 +95,34 @@ bool receiveExactly(SOCKET s, std::uint8_t* into, std::size_t size) {
 class WinsockRoad {
 public:
     bool open(unsigned short port, const Bytes& message) {
-        s_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(port);
-        frame_ = testersim::streamFrame(message);
-        back_.resize(frame_.size());
-        return connect(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        m_frame = testersim::streamFrame(message);
+        m_back.resize(m_frame.size());
+        return connect(m_s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
     ~WinsockRoad() {
-        if (s_ != INVALID_SOCKET) {
-            shutdown(s_, SD_BOTH);
-            closesocket(s_);
+        if (m_s != INVALID_SOCKET) {
+            shutdown(m_s, SD_BOTH);
+            closesocket(m_s);
         }
     }
     bool echo(int n) {
         for (int i = 0; i < n; ++i) {
-            if (send(s_, reinterpret_cast<const char*>(frame_.data()),
-                     static_cast<int>(frame_.size()), 0) != static_cast<int>(frame_.size()) ||
-                !receiveExactly(s_, back_.data(), back_.size()))
+            if (send(m_s, reinterpret_cast<const char*>(m_frame.data()),
+                     static_cast<int>(m_frame.size()), 0) != static_cast<int>(m_frame.size()) ||
+                !receiveExactly(m_s, m_back.data(), m_back.size()))
                 return false;
         }
         return true;
     }
 
 private:
-    SOCKET s_ = INVALID_SOCKET;
-    Bytes frame_, back_;
+    SOCKET m_s = INVALID_SOCKET;
+    Bytes m_frame, m_back;
 };
 
 } // namespace

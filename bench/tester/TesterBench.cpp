@@ -40,27 +40,27 @@ Bytes request() {
 class ModeRoad {
 public:
     bool open(unsigned short port) {
-        if (FAILED(mode_.create_instance(L"DnvComm.DnvMode")))
+        if (FAILED(m_mode.create_instance(L"DnvComm.DnvMode")))
             return false;
         kvcom::Bstr progId(L"DnvComm.SerialLink");
         kvcom::com_ptr<IUnknown> config;
-        if (FAILED(mode_->SetDataLinkProgID(progId.get())) ||
-            FAILED(mode_->GetDataLinkConfigInterface(config.put())) ||
-            !pointAt(config.get(), port) || FAILED(mode_->Open()))
+        if (FAILED(m_mode->SetDataLinkProgID(progId.get())) ||
+            FAILED(m_mode->GetDataLinkConfigInterface(config.put())) ||
+            !pointAt(config.get(), port) || FAILED(m_mode->Open()))
             return false;
-        v_ = kvbench::ByteArray(request());
+        m_v = kvbench::ByteArray(request());
         return true;
     }
     ~ModeRoad() {
-        VariantClear(&v_);
-        if (mode_)
-            mode_->Close();
+        VariantClear(&m_v);
+        if (m_mode)
+            m_mode->Close();
     }
     bool run(int n) {
         for (int i = 0; i < n; ++i) {
             VARIANT reply;
             VariantInit(&reply);
-            const HRESULT hr = mode_->SendAppMessage(v_, 10000, &reply);
+            const HRESULT hr = m_mode->SendAppMessage(m_v, 10000, &reply);
             VariantClear(&reply);
             if (FAILED(hr))
                 return false;
@@ -69,8 +69,8 @@ public:
     }
 
 private:
-    kvcom::com_ptr<IDnvMode> mode_;
-    VARIANT v_{};
+    kvcom::com_ptr<IDnvMode> m_mode;
+    VARIANT m_v{};
 };
 
 class FrameSink : public kvbench::StackSink<IDataLinkEvents, IID_IDataLinkEvents> {
@@ -92,42 +92,42 @@ public:
 class FrameRoad {
 public:
     bool open(unsigned short port) {
-        if (FAILED(link_.create_instance(L"DnvComm.SerialLink")) || !pointAt(link_.get(), port) ||
-            FAILED(kvcom::advise(link_.get(), IID_IDataLinkEvents, &sink_, &cookie_)) ||
-            FAILED(link_->Open()))
+        if (FAILED(m_link.create_instance(L"DnvComm.SerialLink")) || !pointAt(m_link.get(), port) ||
+            FAILED(kvcom::advise(m_link.get(), IID_IDataLinkEvents, &m_sink, &m_cookie)) ||
+            FAILED(m_link->Open()))
             return false;
-        packet_ = {0, 0x05, 1, 1};
+        m_packet = {0, 0x05, 1, 1};
         const Bytes body = request();
         // A code the tester does not answer: only the ACK comes back.
-        packet_.insert(packet_.end(), body.begin(), body.end());
-        packet_[5] = 99;
+        m_packet.insert(m_packet.end(), body.begin(), body.end());
+        m_packet[5] = 99;
         return true;
     }
     ~FrameRoad() {
-        if (link_) {
-            link_->Close();
-            kvcom::unadvise(link_.get(), IID_IDataLinkEvents, &cookie_);
+        if (m_link) {
+            m_link->Close();
+            kvcom::unadvise(m_link.get(), IID_IDataLinkEvents, &m_cookie);
         }
     }
     bool run(int n) {
         for (int i = 0; i < 2 * n; ++i) {
-            packet_[0] = static_cast<std::uint8_t>(id_++);
-            VARIANT v = kvbench::ByteArray(packet_);
-            const int before = sink_.frames;
-            const HRESULT hr = link_->Write(v);
+            m_packet[0] = static_cast<std::uint8_t>(m_id++);
+            VARIANT v = kvbench::ByteArray(m_packet);
+            const int before = m_sink.frames;
+            const HRESULT hr = m_link->Write(v);
             VariantClear(&v);
-            if (FAILED(hr) || !kvbench::PumpUntil(sink_.frames, before + 1))
+            if (FAILED(hr) || !kvbench::PumpUntil(m_sink.frames, before + 1))
                 return false;
         }
-        return sink_.error == 0;
+        return m_sink.error == 0;
     }
 
 private:
-    kvcom::com_ptr<IDataLink> link_;
-    FrameSink sink_;
-    DWORD cookie_ = 0;
-    Bytes packet_;
-    unsigned id_ = 0;
+    kvcom::com_ptr<IDataLink> m_link;
+    FrameSink m_sink;
+    DWORD m_cookie = 0;
+    Bytes m_packet;
+    unsigned m_id = 0;
 };
 
 } // namespace

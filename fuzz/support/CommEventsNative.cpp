@@ -6,8 +6,8 @@
 namespace qm8800 {
 
 void CProxyIJ1979CommEvents::Attach(kvcom::ConnectionPoint* point) {
-    std::lock_guard<std::mutex> hold(lock_);
-    point_ = point;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_point = point;
 }
 
 void CProxyIJ1979CommEvents::Fire(long, tagVARIANT*, unsigned) {}

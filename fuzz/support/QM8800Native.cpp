@@ -16,22 +16,22 @@ std::uint32_t SteadyTicks() {
 }
 } // namespace
 
-CElapsedTimer::CElapsedTimer(TickSource ticks) : ticks_(ticks ? ticks : &SteadyTicks) {
-    last_tick_ = ticks_();
+CElapsedTimer::CElapsedTimer(TickSource ticks) : m_ticks(ticks ? ticks : &SteadyTicks) {
+    m_last_tick = m_ticks();
 }
 
 void CElapsedTimer::Restart() {
-    std::lock_guard<std::mutex> hold(lock_);
-    last_tick_ = ticks_();
-    elapsed_ = 0;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_last_tick = m_ticks();
+    m_elapsed = 0;
 }
 
 std::uint64_t CElapsedTimer::Elapsed() {
-    std::lock_guard<std::mutex> hold(lock_);
-    const std::uint32_t now = ticks_();
-    elapsed_ += static_cast<std::uint32_t>(now - last_tick_);
-    last_tick_ = now;
-    return elapsed_;
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::uint32_t now = m_ticks();
+    m_elapsed += static_cast<std::uint32_t>(now - m_last_tick);
+    m_last_tick = now;
+    return m_elapsed;
 }
 
 CElapsedTimer& ComponentClock() {
@@ -42,7 +42,7 @@ CElapsedTimer& ComponentClock() {
 void ApplicationLog::SystemLocalTime(_SYSTEMTIME*) {}
 
 void ApplicationLog::LogStart() {
-    if (enabled_)
+    if (m_enabled)
         Add(kText, std::wstring());
 }
 

@@ -7,21 +7,21 @@
 namespace qm8800 {
 
 ApplicationLog::ApplicationLog(CElapsedTimer& clock, LocalTimeSource local_time)
-    : clock_(clock), local_time_(local_time ? local_time : &ApplicationLog::SystemLocalTime) {}
+    : m_clock(clock), m_local_time(local_time ? local_time : &ApplicationLog::SystemLocalTime) {}
 
 ApplicationLog::~ApplicationLog() = default;
 
 void ApplicationLog::Initialize() {
-    enabled_ = false;
+    m_enabled = false;
     Clear();
 }
 
 void ApplicationLog::MarkRequest() {
-    request_mark_ = clock_.Elapsed();
+    m_request_mark = m_clock.Elapsed();
 }
 
 void ApplicationLog::LogId(unsigned int id) {
-    if (!enabled_)
+    if (!m_enabled)
         return;
     try {
         Add(kText, LoadText(id));
@@ -30,7 +30,7 @@ void ApplicationLog::LogId(unsigned int id) {
 }
 
 void ApplicationLog::LogText(const std::wstring& text) {
-    if (!enabled_)
+    if (!m_enabled)
         return;
     try {
         Add(kText, text);
@@ -39,7 +39,7 @@ void ApplicationLog::LogText(const std::wstring& text) {
 }
 
 void ApplicationLog::LogIdText(unsigned int id, const std::wstring& text) {
-    if (!enabled_)
+    if (!m_enabled)
         return;
     try {
         Add(kText, FormatText(id, text.c_str()));
@@ -48,7 +48,7 @@ void ApplicationLog::LogIdText(unsigned int id, const std::wstring& text) {
 }
 
 void ApplicationLog::LogIdNumber(unsigned int id, long number) {
-    if (!enabled_)
+    if (!m_enabled)
         return;
     try {
         Add(kText, FormatText(id, number));
@@ -57,7 +57,7 @@ void ApplicationLog::LogIdNumber(unsigned int id, long number) {
 }
 
 void ApplicationLog::LogSent(const PASSTHRU_MSG& message) {
-    if (!enabled_)
+    if (!m_enabled)
         return;
     try {
         Add(kSent, FormatMessageDump(message));
@@ -66,7 +66,7 @@ void ApplicationLog::LogSent(const PASSTHRU_MSG& message) {
 }
 
 void ApplicationLog::LogReceived(const PASSTHRU_MSG& message) {
-    if (!enabled_)
+    if (!m_enabled)
         return;
     try {
         Add(kReceived, FormatMessageDump(message));
@@ -75,10 +75,10 @@ void ApplicationLog::LogReceived(const PASSTHRU_MSG& message) {
 }
 
 void ApplicationLog::Clear() {
-    std::lock_guard<std::mutex> hold(lock_);
-    for (auto& slot : ring_)
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (auto& slot : m_ring)
         slot.reset();
-    head_ = tail_ = count_ = 0;
+    m_head = m_tail = m_count = 0;
 }
 
 void ApplicationLog::Restart() {
@@ -103,26 +103,26 @@ std::wstring ApplicationLog::FormatMessageDump(const PASSTHRU_MSG& message) {
 }
 
 void ApplicationLog::Add(int kind, std::wstring text) {
-    const std::uint64_t mark = request_mark_;
-    std::lock_guard<std::mutex> hold(lock_);
+    const std::uint64_t mark = m_request_mark;
+    std::lock_guard<std::mutex> hold(m_lock);
     // Read under the lock, so that lines of two threads stay in time order.
-    const std::uint64_t time = clock_.Elapsed();
-    if (count_ > 0) {
-        tail_ = (tail_ + 1) % kCapacity;
-        if (tail_ == head_)
-            head_ = (head_ + 1) % kCapacity;
+    const std::uint64_t time = m_clock.Elapsed();
+    if (m_count > 0) {
+        m_tail = (m_tail + 1) % kCapacity;
+        if (m_tail == m_head)
+            m_head = (m_head + 1) % kCapacity;
     } else {
-        head_ = tail_ = 0;
+        m_head = m_tail = 0;
     }
-    if (!ring_[tail_])
-        ring_[tail_] = std::make_unique<Entry>();
-    Entry& entry = *ring_[tail_];
+    if (!m_ring[m_tail])
+        m_ring[m_tail] = std::make_unique<Entry>();
+    Entry& entry = *m_ring[m_tail];
     entry.text = text.empty() ? std::wstring(L"-") : std::move(text);
     entry.time = time;
     entry.since_request = static_cast<std::int64_t>(time - mark);
     entry.kind = kind;
-    if (count_ < kCapacity)
-        ++count_;
+    if (m_count < kCapacity)
+        ++m_count;
 }
 
 std::wstring ApplicationLog::FormatLine(const Entry& entry) {
@@ -140,14 +140,14 @@ std::wstring ApplicationLog::FormatLine(const Entry& entry) {
 std::vector<std::wstring> ApplicationLog::GetLines() {
     std::vector<std::wstring> lines;
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        lines.reserve(count_ ? count_ : 1);
-        for (size_t i = 0, slot = head_; i < count_; ++i, slot = (slot + 1) % kCapacity)
-            lines.push_back(FormatLine(*ring_[slot]));
+        std::lock_guard<std::mutex> hold(m_lock);
+        lines.reserve(m_count ? m_count : 1);
+        for (size_t i = 0, slot = m_head; i < m_count; ++i, slot = (slot + 1) % kCapacity)
+            lines.push_back(FormatLine(*m_ring[slot]));
     }
     if (lines.empty()) {
         Entry empty;
-        empty.time = clock_.Elapsed();
+        empty.time = m_clock.Elapsed();
         empty.text = LoadText(IDS_LOG_EMPTY);
         lines.push_back(FormatLine(empty));
     }

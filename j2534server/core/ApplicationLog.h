@@ -33,8 +33,8 @@ public:
 
     // Empty and disabled (every new controller starts the log this way).
     void Initialize();
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
-    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    bool IsEnabled() const { return m_enabled; }
 
     void MarkRequest();
     void LogStart();
@@ -67,15 +67,15 @@ private:
     void Add(int kind, std::wstring text);
     static std::wstring FormatLine(const Entry& entry);
 
-    CElapsedTimer& clock_;
-    LocalTimeSource local_time_;
-    std::atomic<bool> enabled_{false};
-    std::atomic<std::uint64_t> request_mark_{0};
-    std::mutex lock_;
-    std::array<std::unique_ptr<Entry>, kCapacity> ring_;
-    size_t head_ = 0;
-    size_t tail_ = 0;
-    size_t count_ = 0;
+    CElapsedTimer& m_clock;
+    LocalTimeSource m_local_time;
+    std::atomic<bool> m_enabled{false};
+    std::atomic<std::uint64_t> m_request_mark{0};
+    std::mutex m_lock;
+    std::array<std::unique_ptr<Entry>, kCapacity> m_ring;
+    size_t m_head = 0;
+    size_t m_tail = 0;
+    size_t m_count = 0;
 };
 
 // The one log of the loaded module.

@@ -13,11 +13,11 @@ void ApplicationLog::SystemLocalTime(SYSTEMTIME* now) {
 }
 
 void ApplicationLog::LogStart() {
-    if (!enabled_)
+    if (!m_enabled)
         return;
     try {
         SYSTEMTIME now{};
-        local_time_(&now);
+        m_local_time(&now);
         Add(kText, FormatStartLine(now));
     } catch (...) {
     }

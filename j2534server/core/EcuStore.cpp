@@ -17,40 +17,40 @@ EcuStore::~EcuStore() {
 }
 
 bool EcuStore::AddEcu(std::uint32_t id) {
-    if (ecus_.count(id))
+    if (m_ecus.count(id))
         return false;
-    ecus_.emplace(id, std::make_unique<EcuRecord>(id));
+    m_ecus.emplace(id, std::make_unique<EcuRecord>(id));
     return true;
 }
 
 EcuRecord* EcuStore::FindEcu(std::uint32_t id) {
-    auto it = ecus_.find(id);
-    return it == ecus_.end() ? nullptr : it->second.get();
+    auto it = m_ecus.find(id);
+    return it == m_ecus.end() ? nullptr : it->second.get();
 }
 
 EcuRecord* EcuStore::GetFirstEcu() {
-    cursor_ = ecus_.begin();
-    cursor_valid_ = true;
+    m_cursor = m_ecus.begin();
+    m_cursor_valid = true;
     return GetNextEcu();
 }
 
 EcuRecord* EcuStore::GetNextEcu() {
-    if (!cursor_valid_ || cursor_ == ecus_.end()) {
-        cursor_valid_ = false;
+    if (!m_cursor_valid || m_cursor == m_ecus.end()) {
+        m_cursor_valid = false;
         return nullptr;
     }
-    EcuRecord* record = cursor_->second.get();
-    ++cursor_;
+    EcuRecord* record = m_cursor->second.get();
+    ++m_cursor;
     return record;
 }
 
 bool EcuStore::AllEcusAnswered() const {
-    return std::all_of(ecus_.begin(), ecus_.end(),
+    return std::all_of(m_ecus.begin(), m_ecus.end(),
                        [](const auto& e) { return e.second->answered; });
 }
 
 bool EcuStore::AnyEcuAnswered() const {
-    return std::any_of(ecus_.begin(), ecus_.end(),
+    return std::any_of(m_ecus.begin(), m_ecus.end(),
                        [](const auto& e) { return e.second->answered; });
 }
 
@@ -59,15 +59,15 @@ void EcuStore::ClearAnswered() {
 }
 
 void EcuStore::ClearAll() {
-    ecus_.clear();
-    requested_current_pids_.clear();
-    requested_monitor_tids_.clear();
-    requested_info_items_.clear();
-    requested_freeze_frame_pids_.clear();
-    ecus_found_ = false;
-    cursor_valid_ = false;
-    onboard_control_tid_ = 0;
-    for (bool& valid : info_item_valid_)
+    m_ecus.clear();
+    m_requested_current_pids.clear();
+    m_requested_monitor_tids.clear();
+    m_requested_info_items.clear();
+    m_requested_freeze_frame_pids.clear();
+    m_ecus_found = false;
+    m_cursor_valid = false;
+    m_onboard_control_tid = 0;
+    for (bool& valid : m_info_item_valid)
         valid = false;
 }
 
@@ -95,7 +95,7 @@ void EcuStore::ClearFreezeFramePids(std::uint8_t frame) {
 }
 
 void EcuStore::SetRequestedFreezeFramePids(std::uint8_t frame, const ByteList& pids) {
-    requested_freeze_frame_pids_[frame] = std::make_unique<ByteList>(pids);
+    m_requested_freeze_frame_pids[frame] = std::make_unique<ByteList>(pids);
     ForEach([&](EcuRecord& r) {
         auto it = r.freeze_frames.find(frame);
         if (it == r.freeze_frames.end())
@@ -137,7 +137,7 @@ void EcuStore::ClearO2SensorResults() {
 
 void EcuStore::CollectO2SensorTids(std::uint8_t sensor, ByteList* tids) const {
     tids->clear();
-    for (const auto& entry : ecus_) {
+    for (const auto& entry : m_ecus) {
         auto it = entry.second->o2_sensor_tids.find(sensor);
         if (it == entry.second->o2_sensor_tids.end())
             continue;
@@ -169,7 +169,7 @@ void EcuStore::ClearOnboardControl() {
         r.control_value = 0;
         r.control_result = -1;
     });
-    onboard_control_tid_ = 0;
+    m_onboard_control_tid = 0;
 }
 
 void EcuStore::ResetOnboardControlResults() {
@@ -178,7 +178,7 @@ void EcuStore::ResetOnboardControlResults() {
         r.control_value = 0;
         r.control_result = -1;
     });
-    onboard_control_tid_ = 0;
+    m_onboard_control_tid = 0;
 }
 
 void EcuStore::ClearInfoTypes() {
@@ -193,7 +193,7 @@ void EcuStore::ClearInfoItems(const std::vector<std::int32_t>& items) {
     for (std::int32_t item : items) {
         ForEach([&](EcuRecord& r) { r.ClearInfoItem(item); });
         if (ValidItem(item))
-            info_item_valid_[item] = false;
+            m_info_item_valid[item] = false;
     }
 }
 
@@ -219,17 +219,17 @@ void EcuStore::BuildInfoItems(bool can) {
 }
 
 bool EcuStore::IsInfoItemValid(std::int32_t item) const {
-    return ValidItem(item) && info_item_valid_[item];
+    return ValidItem(item) && m_info_item_valid[item];
 }
 
 void EcuStore::SetInfoItemValid(std::int32_t item) {
     if (ValidItem(item))
-        info_item_valid_[item] = true;
+        m_info_item_valid[item] = true;
 }
 
 const ByteList* EcuStore::RequestedFreezeFramePids(std::uint8_t frame) const {
-    auto it = requested_freeze_frame_pids_.find(frame);
-    return it == requested_freeze_frame_pids_.end() ? nullptr : it->second.get();
+    auto it = m_requested_freeze_frame_pids.find(frame);
+    return it == m_requested_freeze_frame_pids.end() ? nullptr : it->second.get();
 }
 
 } // namespace qm8800

@@ -18,17 +18,17 @@ public:
     EcuStore(const EcuStore&) = delete;
     EcuStore& operator=(const EcuStore&) = delete;
 
-    void Lock() { lock_.lock(); }
-    void Unlock() { lock_.unlock(); }
+    void Lock() { m_lock.lock(); }
+    void Unlock() { m_lock.unlock(); }
     [[nodiscard]] std::unique_lock<std::mutex> Hold() {
-        return std::unique_lock<std::mutex>(lock_);
+        return std::unique_lock<std::mutex>(m_lock);
     }
 
     // Collection.
     bool AddEcu(std::uint32_t id);
     EcuRecord* FindEcu(std::uint32_t id);
     bool HasEcu(std::uint32_t id) { return FindEcu(id) != nullptr; }
-    size_t GetEcuCount() const { return ecus_.size(); }
+    size_t GetEcuCount() const { return m_ecus.size(); }
     EcuRecord* GetFirstEcu();
     EcuRecord* GetNextEcu();
     bool AllEcusAnswered() const;
@@ -36,12 +36,12 @@ public:
     void ClearAnswered();
     void ClearAll();
     template <typename F> void ForEach(F&& f) {
-        for (auto& entry : ecus_)
+        for (auto& entry : m_ecus)
             f(*entry.second);
     }
 
-    bool EcusFound() const { return ecus_found_; }
-    void SetEcusFound(bool found) { ecus_found_ = found; }
+    bool EcusFound() const { return m_ecus_found; }
+    void SetEcusFound(bool found) { m_ecus_found = found; }
 
     // Per-service resets.
     void ClearSupportedPids();
@@ -65,26 +65,26 @@ public:
     void SetInfoItemValid(std::int32_t item);
 
     // What was last requested.
-    ByteList& RequestedCurrentPids() { return requested_current_pids_; }
-    ByteList& RequestedMonitorTids() { return requested_monitor_tids_; }
-    std::vector<std::int32_t>& RequestedInfoItems() { return requested_info_items_; }
+    ByteList& RequestedCurrentPids() { return m_requested_current_pids; }
+    ByteList& RequestedMonitorTids() { return m_requested_monitor_tids; }
+    std::vector<std::int32_t>& RequestedInfoItems() { return m_requested_info_items; }
     // The list of the last values request of that frame, or null.
     const ByteList* RequestedFreezeFramePids(std::uint8_t frame) const;
-    std::uint8_t OnboardControlTestId() const { return onboard_control_tid_; }
-    void SetOnboardControlTestId(std::uint8_t tid) { onboard_control_tid_ = tid; }
+    std::uint8_t OnboardControlTestId() const { return m_onboard_control_tid; }
+    void SetOnboardControlTestId(std::uint8_t tid) { m_onboard_control_tid = tid; }
 
 private:
-    std::mutex lock_;
-    ByteList requested_current_pids_;
-    ByteList requested_monitor_tids_;
-    std::vector<std::int32_t> requested_info_items_;
-    std::map<std::uint32_t, std::unique_ptr<EcuRecord>> ecus_;
-    std::map<std::uint32_t, std::unique_ptr<EcuRecord>>::iterator cursor_;
-    bool cursor_valid_ = false;
-    std::atomic<bool> ecus_found_{false};
-    std::map<std::uint8_t, std::unique_ptr<ByteList>> requested_freeze_frame_pids_;
-    std::uint8_t onboard_control_tid_ = 0;
-    bool info_item_valid_[kInfoItemCount] = {};
+    std::mutex m_lock;
+    ByteList m_requested_current_pids;
+    ByteList m_requested_monitor_tids;
+    std::vector<std::int32_t> m_requested_info_items;
+    std::map<std::uint32_t, std::unique_ptr<EcuRecord>> m_ecus;
+    std::map<std::uint32_t, std::unique_ptr<EcuRecord>>::iterator m_cursor;
+    bool m_cursor_valid = false;
+    std::atomic<bool> m_ecus_found{false};
+    std::map<std::uint8_t, std::unique_ptr<ByteList>> m_requested_freeze_frame_pids;
+    std::uint8_t m_onboard_control_tid = 0;
+    bool m_info_item_valid[kInfoItemCount] = {};
 };
 
 } // namespace qm8800

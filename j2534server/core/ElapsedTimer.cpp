@@ -10,22 +10,22 @@ std::uint32_t SystemTicks() {
 }
 } // namespace
 
-CElapsedTimer::CElapsedTimer(TickSource ticks) : ticks_(ticks ? ticks : &SystemTicks) {
-    last_tick_ = ticks_();
+CElapsedTimer::CElapsedTimer(TickSource ticks) : m_ticks(ticks ? ticks : &SystemTicks) {
+    m_last_tick = m_ticks();
 }
 
 void CElapsedTimer::Restart() {
-    std::lock_guard<std::mutex> hold(lock_);
-    last_tick_ = ticks_();
-    elapsed_ = 0;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_last_tick = m_ticks();
+    m_elapsed = 0;
 }
 
 std::uint64_t CElapsedTimer::Elapsed() {
-    std::lock_guard<std::mutex> hold(lock_);
-    const std::uint32_t now = ticks_();
-    elapsed_ += static_cast<std::uint32_t>(now - last_tick_); // modulo 2^32: wrap-safe
-    last_tick_ = now;
-    return elapsed_;
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::uint32_t now = m_ticks();
+    m_elapsed += static_cast<std::uint32_t>(now - m_last_tick); // modulo 2^32: wrap-safe
+    m_last_tick = now;
+    return m_elapsed;
 }
 
 CElapsedTimer& ComponentClock() {

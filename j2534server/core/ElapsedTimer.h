@@ -17,10 +17,10 @@ public:
     std::uint64_t Elapsed();
 
 private:
-    TickSource ticks_;
-    std::mutex lock_;
-    std::uint32_t last_tick_ = 0;
-    std::uint64_t elapsed_ = 0;
+    TickSource m_ticks;
+    std::mutex m_lock;
+    std::uint32_t m_last_tick = 0;
+    std::uint64_t m_elapsed = 0;
 };
 
 // The one clock of the module: engine and log time stamps come from it. It

@@ -15,36 +15,36 @@ public:
     static constexpr std::uint32_t kCapacity = 12;
 
     void Init(unsigned long protocol_id) {
-        protocol_id_ = protocol_id;
-        can_ = IsCanProtocol(protocol_id);
-        length_ = 0;
-        mode_ = 0;
+        m_protocol_id = protocol_id;
+        m_can = IsCanProtocol(protocol_id);
+        m_length = 0;
+        m_mode = 0;
     }
     void SetMode(std::uint8_t mode) {
-        mode_ = mode;
-        bytes_[0] = mode;
-        length_ = 1;
+        m_mode = mode;
+        m_bytes[0] = mode;
+        m_length = 1;
     }
     bool AddByte(std::uint8_t b) {
-        if (length_ >= kCapacity)
+        if (m_length >= kCapacity)
             return false;
-        bytes_[length_++] = b;
+        m_bytes[m_length++] = b;
         return true;
     }
     bool AddBytes(std::uint8_t a, std::uint8_t b) { return AddByte(a) && AddByte(b); }
 
-    unsigned long ProtocolId() const { return protocol_id_; }
-    bool IsCan() const { return can_; }
-    std::uint8_t Mode() const { return mode_; }
-    const std::uint8_t* Bytes() const { return bytes_.data(); }
-    std::uint32_t Length() const { return length_; }
+    unsigned long ProtocolId() const { return m_protocol_id; }
+    bool IsCan() const { return m_can; }
+    std::uint8_t Mode() const { return m_mode; }
+    const std::uint8_t* Bytes() const { return m_bytes.data(); }
+    std::uint32_t Length() const { return m_length; }
 
 private:
-    unsigned long protocol_id_ = 0;
-    bool can_ = false;
-    std::uint8_t mode_ = 0;
-    std::array<std::uint8_t, kCapacity> bytes_{};
-    std::uint32_t length_ = 0;
+    unsigned long m_protocol_id = 0;
+    bool m_can = false;
+    std::uint8_t m_mode = 0;
+    std::array<std::uint8_t, kCapacity> m_bytes{};
+    std::uint32_t m_length = 0;
 };
 
 struct J1979Response {

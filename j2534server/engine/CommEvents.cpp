@@ -11,18 +11,18 @@
 namespace qm8800 {
 
 void CProxyIJ1979CommEvents::Attach(kvcom::ConnectionPoint* point) {
-    std::lock_guard<std::mutex> hold(lock_);
-    point_ = point;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_point = point;
 }
 
 void CProxyIJ1979CommEvents::Fire(DISPID id, VARIANT* args, UINT count) {
     std::vector<kvcom::com_ptr<IUnknown>> sinks;
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (!point_)
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_point)
             return;
         try {
-            sinks = point_->snapshot();
+            sinks = m_point->snapshot();
         } catch (...) {
             return;
         }

@@ -66,8 +66,8 @@ private:
     // args in declared order.
     void Fire(long id, tagVARIANT* args, unsigned count);
 
-    std::mutex lock_;
-    kvcom::ConnectionPoint* point_ = nullptr;
+    std::mutex m_lock;
+    kvcom::ConnectionPoint* m_point = nullptr;
 };
 
 } // namespace qm8800

@@ -46,17 +46,17 @@ int StartIndex(const CPassThruEngine::Hint& hint, bool* hinted) {
 } // namespace
 
 EnumResult CPassThruEngine::DoConnect(const Hint& hint) {
-    if (connected_)
+    if (m_connected)
         return kResultOk;
     ApplicationLog& log = ModuleLog();
     log.LogStart();
-    hint_ = hint;
+    m_hint = hint;
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        connect_error_.clear();
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_connect_error.clear();
     }
-    last_error_.clear();
-    if (!dll_loaded_) {
+    m_last_error.clear();
+    if (!m_dll_loaded) {
         const std::wstring path = GetDllPath();
         if (path.empty()) {
             log.LogIdText(IDS_LOAD_DLL_FAILED, path);
@@ -69,8 +69,8 @@ EnumResult CPassThruEngine::DoConnect(const Hint& hint) {
     if (result != kResultOk) {
         if (result == kResultDeviceNotOpened) {
             // The device refused: its text stays for the client's next call.
-            std::lock_guard<std::mutex> hold(lock_);
-            connect_error_ = last_error_;
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_connect_error = m_last_error;
         }
         UnloadJ2534Dll();
         return result;
@@ -84,36 +84,36 @@ void CPassThruEngine::DoDisconnect() {
     ModuleLog().MarkRequest();
     Finished();
     Shutdown();
-    link_->events.Fire_OnRequestDisconnect(kResultOk);
+    m_link->events.Fire_OnRequestDisconnect(kResultOk);
 }
 
 EnumResult CPassThruEngine::TryProtocols(WalkMode mode) {
     ApplicationLog& log = ModuleLog();
     CloseChannel();
     log.MarkRequest();
-    if (library_.Is0404() && !device_open_) {
+    if (m_library.Is0404() && !m_device_open) {
         StatusMessage(IDS_CONNECTING_DEVICE);
-        const long opened = library_.Open(&device_id_);
+        const long opened = m_library.Open(&m_device_id);
         if (opened != STATUS_NOERROR) {
             if (opened != J2534Calls::kException)
                 SetLastJ2534Error(opened);
             log.LogId(IDS_OPEN_FAILED);
             return kResultDeviceNotOpened;
         }
-        device_open_ = true;
+        m_device_open = true;
         ReadVersion();
-    } else if (!library_.Is0404()) {
-        std::lock_guard<std::mutex> hold(lock_);
-        version_text_ = BuildVersionText(0, L"", L"", L"");
+    } else if (!m_library.Is0404()) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_version_text = BuildVersionText(0, L"", L"", L"");
     }
-    connected_ = false;
+    m_connected = false;
     bool hinted = false;
-    int index = StartIndex(hint_, &hinted);
+    int index = StartIndex(m_hint, &hinted);
     while (index <= kLastEntry) {
         const EnumResult result = TryEntry(index, mode);
         if (result != kEntryFailed)
             return result;
-        log.LogIdText(IDS_CONNECT_FAILED, last_error_);
+        log.LogIdText(IDS_CONNECT_FAILED, m_last_error);
         CloseChannel();
         if (mode == WalkMode::kReconnect)
             return kResultConnectionLost;
@@ -134,13 +134,13 @@ EnumResult CPassThruEngine::TryProtocols(WalkMode mode) {
 EnumResult CPassThruEngine::TryEntry(int index, WalkMode mode) {
     ApplicationLog& log = ModuleLog();
     const TableEntry& entry = kProtocolTable[index];
-    protocol_ = CreateProtocol(entry.kind, entry.option, entry.baud, *this);
+    m_protocol = CreateProtocol(entry.kind, entry.option, entry.baud, *this);
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        current_protocol_ = Hint{protocol_->GetProtocolKind(), protocol_->GetEcuIdType(),
-                                 protocol_->IsFastInit() ? 1 : 0, static_cast<int>(entry.baud)};
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_current_protocol = Hint{m_protocol->GetProtocolKind(), m_protocol->GetEcuIdType(),
+                                  m_protocol->IsFastInit() ? 1 : 0, static_cast<int>(entry.baud)};
     }
-    const std::wstring attempt = FormatText(IDS_ATTEMPTING_PROTOCOL, protocol_->GetName().c_str(),
+    const std::wstring attempt = FormatText(IDS_ATTEMPTING_PROTOCOL, m_protocol->GetName().c_str(),
                                             static_cast<int>(entry.baud / 1000));
     StatusText(attempt);
     log.LogText(attempt);
@@ -154,20 +154,20 @@ EnumResult CPassThruEngine::TryEntry(int index, WalkMode mode) {
                 return kResultAborted;
             }
             Sleep(50);
-            status = protocol_->ProbeEcus();
+            status = m_protocol->ProbeEcus();
             if (status == STATUS_NOERROR)
                 DisconnectProbeChannel();
         }
         if (status != STATUS_NOERROR) {
             CloseChannel();
             if (status == ERR_TIMEOUT) {
-                last_error_ = LoadText(IDS_29BIT_IDS_FAILED);
+                m_last_error = LoadText(IDS_29BIT_IDS_FAILED);
                 log.LogId(IDS_29BIT_IDS_FAILED);
             } else {
-                last_error_ = ObdProtocol::FormatJ2534Status(status);
+                m_last_error = ObdProtocol::FormatJ2534Status(status);
                 log.LogId(IDS_29BIT_IDS_FAILED);
-                if (!last_error_.empty())
-                    log.LogText(last_error_);
+                if (!m_last_error.empty())
+                    log.LogText(m_last_error);
             }
             return kEntryFailed;
         }
@@ -175,10 +175,10 @@ EnumResult CPassThruEngine::TryEntry(int index, WalkMode mode) {
 
     const unsigned long flags = entry.option == 2 ? CAN_29BIT_ID : 0;
     const long status =
-        ConnectChannel(entry.kind, protocol_->GetJ2534ProtocolId(), flags, entry.baud);
+        ConnectChannel(entry.kind, m_protocol->GetJ2534ProtocolId(), flags, entry.baud);
     if (status == J2534Calls::kException) {
         log.LogIdText(IDS_DLL_EXCEPTION, L"TryProtocols");
-        connected_ = false;
+        m_connected = false;
         return kEntryFailed;
     }
     if (status != STATUS_NOERROR) {
@@ -186,18 +186,18 @@ EnumResult CPassThruEngine::TryEntry(int index, WalkMode mode) {
         if (status == ERR_NOT_SUPPORTED || status == ERR_INVALID_PROTOCOL_ID ||
             status == ERR_FAILED) {
             log.LogId(IDS_PROTOCOL_NOT_SUPPORTED);
-            if (!last_error_.empty())
-                log.LogText(last_error_);
+            if (!m_last_error.empty())
+                log.LogText(m_last_error);
             StatusMessage(IDS_PROTOCOL_NOT_SUPPORTED);
-            if (!last_error_.empty())
-                StatusText(last_error_);
-            connected_ = false;
+            if (!m_last_error.empty())
+                StatusText(m_last_error);
+            m_connected = false;
             return kEntryFailed;
         }
         // A hard failure: the device's own text tells the user why.
-        log.LogIdText(IDS_CONNECT_FAILED, last_error_);
-        if (!last_error_.empty())
-            StatusText(last_error_);
+        log.LogIdText(IDS_CONNECT_FAILED, m_last_error);
+        if (!m_last_error.empty())
+            StatusText(m_last_error);
         CloseChannel();
         return kResultDeviceNotOpened;
     }
@@ -205,17 +205,17 @@ EnumResult CPassThruEngine::TryEntry(int index, WalkMode mode) {
         CloseChannel();
         return kResultAborted;
     }
-    if (!connected_)
+    if (!m_connected)
         return kEntryFailed;
     log.LogId(IDS_SETTING_UP_FILTERS);
-    if (const long init = protocol_->InitializeChannel(); init != STATUS_NOERROR) {
+    if (const long init = m_protocol->InitializeChannel(); init != STATUS_NOERROR) {
         SetLastJ2534Error(init);
         return kEntryFailed;
     }
     Sleep(50);
     // This request lives only inside the walk: it fires no request event.
     std::unique_ptr<ServiceRequest> scan = CreateServiceRequest(
-        {mode == WalkMode::kNormal ? Service::kEcuScan : Service::kSupportedPids}, link_);
+        {mode == WalkMode::kNormal ? Service::kEcuScan : Service::kSupportedPids}, m_link);
     const EnumResult result = scan ? ExecuteRequest(*scan) : kResultGeneralFailure;
     if (result == kResultOk)
         return kResultOk;
@@ -223,23 +223,23 @@ EnumResult CPassThruEngine::TryEntry(int index, WalkMode mode) {
         CloseChannel();
         return kResultAborted;
     }
-    last_error_ = result == kResultNoResponse ? LoadText(IDS_NO_RESPONSE_TIMEOUT)
-                                              : FormatText(IDS_FAILURE_RESULT, int(result));
+    m_last_error = result == kResultNoResponse ? LoadText(IDS_NO_RESPONSE_TIMEOUT)
+                                               : FormatText(IDS_FAILURE_RESULT, int(result));
     return kEntryFailed;
 }
 
 long CPassThruEngine::ConnectChannel(int kind, unsigned long protocol_id, unsigned long flags,
                                      unsigned long baud) {
-    long status = library_.Connect(device_id_, protocol_id, flags, baud, &channel_id_);
-    if (library_.Is0404() && status != STATUS_NOERROR && status != J2534Calls::kException &&
+    long status = m_library.Connect(m_device_id, protocol_id, flags, baud, &m_channel_id);
+    if (m_library.Is0404() && status != STATUS_NOERROR && status != J2534Calls::kException &&
         kind == 3) {
         ModuleLog().LogId(IDS_ISO9141_KL_FAILED);
         StatusMessage(IDS_ISO9141_KL_FAILED);
         flags |= ISO9141_K_LINE_ONLY;
-        status = library_.Connect(device_id_, protocol_id, flags, baud, &channel_id_);
+        status = m_library.Connect(m_device_id, protocol_id, flags, baud, &m_channel_id);
     }
-    connected_ = status == STATUS_NOERROR;
-    if (connected_ && ModuleLog().IsEnabled())
+    m_connected = status == STATUS_NOERROR;
+    if (m_connected && ModuleLog().IsEnabled())
         ModuleLog().LogText(
             FormatText(IDS_CONNECT_SUCCEEDED, int(protocol_id), unsigned(flags), long(baud)));
     return status;
@@ -257,60 +257,60 @@ EnumResult CPassThruEngine::WaitBusIdle(int kind) {
 }
 
 EnumResult CPassThruEngine::Reconnect() {
-    if (!protocol_)
+    if (!m_protocol)
         return kResultConnectionLost;
-    hint_ = Hint{protocol_->GetProtocolKind(), protocol_->GetEcuIdType(),
-                 protocol_->IsFastInit() ? 1 : 0, static_cast<int>(protocol_->BaudRate())};
-    const int kind = protocol_->GetProtocolKind();
+    m_hint = Hint{m_protocol->GetProtocolKind(), m_protocol->GetEcuIdType(),
+                  m_protocol->IsFastInit() ? 1 : 0, static_cast<int>(m_protocol->BaudRate())};
+    const int kind = m_protocol->GetProtocolKind();
     CloseChannel();
     const EnumResult idle = WaitBusIdle(kind);
     return idle == kResultOk ? TryProtocols(WalkMode::kReconnect) : idle;
 }
 
 void CPassThruEngine::CloseChannel() {
-    if (!protocol_)
+    if (!m_protocol)
         return;
-    if (connected_) {
+    if (m_connected) {
         // Filters go while the channel is still open.
-        protocol_->ClearFilters();
-        const long status = library_.Disconnect(channel_id_);
+        m_protocol->ClearFilters();
+        const long status = m_library.Disconnect(m_channel_id);
         if (status == J2534Calls::kException) {
             ModuleLog().LogIdText(IDS_DLL_EXCEPTION, L"PassThruDisconnect");
         } else if (status != STATUS_NOERROR) {
             SetLastJ2534Error(status);
             ModuleLog().LogId(IDS_DISCONNECT_FAILED);
         }
-        connected_ = false;
+        m_connected = false;
     }
-    protocol_.reset();
-    std::lock_guard<std::mutex> hold(lock_);
-    current_protocol_ = Hint{};
+    m_protocol.reset();
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_current_protocol = Hint{};
 }
 
 void CPassThruEngine::DisconnectProbeChannel() {
-    library_.Disconnect(channel_id_); // an exception is of no consequence here
-    connected_ = false;
-    auto hold = link_->store.Hold();
-    link_->store.ClearAll();
+    m_library.Disconnect(m_channel_id); // an exception is of no consequence here
+    m_connected = false;
+    auto hold = m_link->store.Hold();
+    m_link->store.ClearAll();
 }
 
 void CPassThruEngine::ReadVersion() {
     ApplicationLog& log = ModuleLog();
     char firmware[84] = {}, dll[84] = {}, api[84] = {};
-    const long status = library_.ReadVersion(device_id_, firmware, dll, api);
+    const long status = m_library.ReadVersion(m_device_id, firmware, dll, api);
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        firmware_version_.clear();
-        dll_version_text_.clear();
-        api_version_.clear();
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_firmware_version.clear();
+        m_dll_version_text.clear();
+        m_api_version.clear();
         if (status == STATUS_NOERROR) {
-            firmware_version_ = VersionFromBuffer(firmware, sizeof firmware);
-            dll_version_text_ = VersionFromBuffer(dll, sizeof dll);
-            api_version_ = VersionFromBuffer(api, sizeof api);
-            versions_read_ = true;
+            m_firmware_version = VersionFromBuffer(firmware, sizeof firmware);
+            m_dll_version_text = VersionFromBuffer(dll, sizeof dll);
+            m_api_version = VersionFromBuffer(api, sizeof api);
+            m_versions_read = true;
         }
-        version_text_ =
-            BuildVersionText(device_id_, dll_version_text_, api_version_, firmware_version_);
+        m_version_text =
+            BuildVersionText(m_device_id, m_dll_version_text, m_api_version, m_firmware_version);
     }
     if (status == J2534Calls::kException)
         log.LogIdText(IDS_DLL_EXCEPTION, L"PassThruReadVersion");
@@ -321,15 +321,15 @@ void CPassThruEngine::ReadVersion() {
 
 void CPassThruEngine::SetLastJ2534Error(long status) {
     if (status == STATUS_NOERROR) {
-        last_error_.clear();
+        m_last_error.clear();
         return;
     }
     char text[81] = {};
-    if (library_.GetLastError(text) == STATUS_NOERROR) {
+    if (m_library.GetLastError(text) == STATUS_NOERROR) {
         text[80] = 0;
-        last_error_ = AnsiToWideText(text);
+        m_last_error = AnsiToWideText(text);
     } else {
-        last_error_ = ObdProtocol::FormatJ2534Status(status);
+        m_last_error = ObdProtocol::FormatJ2534Status(status);
     }
 }
 

@@ -29,17 +29,17 @@ bool IsNegativeCode(EnumResult r) {
 
 EnumResult CPassThruEngine::ExecuteRequest(ServiceRequest& service) {
     ApplicationLog& log = ModuleLog();
-    if (!connected_ || !protocol_) {
+    if (!m_connected || !m_protocol) {
         log.LogId(IDS_NO_CONNECTION);
         return kResultConnectionLost;
     }
     J1979Request request;
-    request.Init(protocol_->GetJ2534ProtocolId());
+    request.Init(m_protocol->GetJ2534ProtocolId());
     if (!service.BuildRequest(&request)) {
         log.LogId(IDS_REQUEST_NOT_BUILT);
         return kResultGeneralFailure;
     }
-    const int protocol_kind = protocol_->GetProtocolKind();
+    const int protocol_kind = m_protocol->GetProtocolKind();
     for (;;) {
         WaitRequestSpacing();
         if (CommandWaiting()) {
@@ -49,21 +49,21 @@ EnumResult CPassThruEngine::ExecuteRequest(ServiceRequest& service) {
         log.MarkRequest();
         if (const EnumResult written = WriteRequest(request); written != kResultOk)
             return written;
-        protocol_->StartResponsePeriod(request.Mode());
+        m_protocol->StartResponsePeriod(request.Mode());
         for (bool reading = true; reading;) {
             if (CommandWaiting())
                 return kResultAborted;
             J1979Response response;
             const EnumResult r = ReadResponse(service, &response);
             if (r == kResultOk) {
-                last_response_tick_ = NowMs();
+                m_last_response_tick = NowMs();
                 const EnumResult p = service.ParseResponse(response);
                 if (p == kResultNoResponse) {
                     reading = false;
                 } else if (p == kResultOk) {
                     if (IsCalibrationRead(request, service.GetKind()) && protocol_kind >= 1 &&
                         protocol_kind <= 3)
-                        protocol_->StartResponsePeriod(0x09);
+                        m_protocol->StartResponsePeriod(0x09);
                 } else {
                     return p;
                 }
@@ -71,7 +71,7 @@ EnumResult CPassThruEngine::ExecuteRequest(ServiceRequest& service) {
                 log.LogId(IDS_END_RESPONSE_PERIOD);
                 reading = false;
             } else if (IsNegativeCode(r)) {
-                last_response_tick_ = NowMs();
+                m_last_response_tick = NowMs();
                 if (service.OnNegativeResponse(response, r) == kResultNoResponse)
                     reading = false;
             } else {
@@ -88,37 +88,37 @@ EnumResult CPassThruEngine::ExecuteRequest(ServiceRequest& service) {
 }
 
 void CPassThruEngine::WaitRequestSpacing() {
-    const std::uint64_t spacing = protocol_->GetRequestSpacing();
+    const std::uint64_t spacing = m_protocol->GetRequestSpacing();
     if (spacing == 0)
         return;
-    const std::uint64_t since = NowMs() - last_response_tick_;
+    const std::uint64_t since = NowMs() - m_last_response_tick;
     if (since < spacing)
         SleepUnlessCommand(static_cast<DWORD>(spacing - since));
 }
 
 EnumResult CPassThruEngine::WriteRequest(const J1979Request& request) {
     ApplicationLog& log = ModuleLog();
-    if (!connected_) {
+    if (!m_connected) {
         log.LogId(IDS_ABNORMAL_STATE);
         return kResultGeneralFailure;
     }
     for (unsigned long ioctl : {CLEAR_TX_BUFFER, CLEAR_RX_BUFFER}) {
-        const long status = library_.Ioctl(channel_id_, ioctl, nullptr, nullptr);
+        const long status = m_library.Ioctl(m_channel_id, ioctl, nullptr, nullptr);
         if (status == J2534Calls::kException) {
             log.LogIdText(IDS_DLL_EXCEPTION, L"PassThruIoctl");
             return kResultDllException;
         }
         if (status != STATUS_NOERROR) {
             SetLastJ2534Error(status);
-            log.LogIdText(IDS_IOCTL_FAILED, last_error_);
+            log.LogIdText(IDS_IOCTL_FAILED, m_last_error);
             return kResultWriteFailed;
         }
     }
     auto message = std::make_unique<PASSTHRU_MSG>();
-    protocol_->FormatMessage(request, message.get());
+    m_protocol->FormatMessage(request, message.get());
     log.LogSent(*message);
     unsigned long count = 1;
-    const long status = library_.WriteMsgs(channel_id_, message.get(), &count, kWriteTimeoutMs);
+    const long status = m_library.WriteMsgs(m_channel_id, message.get(), &count, kWriteTimeoutMs);
     if (status == J2534Calls::kException) {
         log.LogIdText(IDS_DLL_EXCEPTION, L"PassThruWriteMsgs");
         return kResultDllException;
@@ -137,11 +137,11 @@ EnumResult CPassThruEngine::ReadResponse(ServiceRequest& service, J1979Response*
         log.LogId(IDS_COMMAND_ABORTED);
         return kResultAborted;
     }
-    const std::uint64_t window = 5ull * protocol_->ResponseUnit();
-    std::uint64_t remaining = protocol_->RemainingResponseTime();
+    const std::uint64_t window = 5ull * m_protocol->ResponseUnit();
+    std::uint64_t remaining = m_protocol->RemainingResponseTime();
     std::uint64_t timeout = std::min(window, remaining);
-    const int protocol_kind = protocol_->GetProtocolKind();
-    if (protocol_->CurrentMode() == 0x09 && (service.GetKind() == 15 || service.GetKind() == 16) &&
+    const int protocol_kind = m_protocol->GetProtocolKind();
+    if (m_protocol->CurrentMode() == 0x09 && (service.GetKind() == 15 || service.GetKind() == 16) &&
         (protocol_kind == 1 || protocol_kind == 2 || protocol_kind == 5))
         timeout = remaining + kCalibrationExtraMs;
     auto message = std::make_unique<PASSTHRU_MSG>();
@@ -149,8 +149,8 @@ EnumResult CPassThruEngine::ReadResponse(ServiceRequest& service, J1979Response*
     for (;;) {
         std::memset(message.get(), 0, sizeof(PASSTHRU_MSG));
         unsigned long count = 1;
-        const long status = library_.ReadMsgs(channel_id_, message.get(), &count,
-                                              static_cast<unsigned long>(timeout));
+        const long status = m_library.ReadMsgs(m_channel_id, message.get(), &count,
+                                               static_cast<unsigned long>(timeout));
         if (status == J2534Calls::kException) {
             log.LogIdText(IDS_DLL_EXCEPTION, L"PassThruReadMsgs");
             return kResultDllException;
@@ -160,14 +160,14 @@ EnumResult CPassThruEngine::ReadResponse(ServiceRequest& service, J1979Response*
             return kResultAborted;
         }
         if (status == ERR_BUFFER_EMPTY) {
-            remaining = protocol_->RemainingResponseTime();
+            remaining = m_protocol->RemainingResponseTime();
             if (remaining == 0)
                 return kResultNoResponse;
             // A lasting empty buffer is logged about once a second.
             const std::uint64_t now = NowMs();
-            if (!empty_row || now - last_buffer_empty_log_ > 1000) {
+            if (!empty_row || now - m_last_buffer_empty_log > 1000) {
                 log.LogId(IDS_BUFFER_EMPTY);
-                last_buffer_empty_log_ = now;
+                m_last_buffer_empty_log = now;
             }
             empty_row = true;
             timeout = std::min(kReadSliceMs, remaining);
@@ -180,7 +180,7 @@ EnumResult CPassThruEngine::ReadResponse(ServiceRequest& service, J1979Response*
         }
         if (status != STATUS_NOERROR) {
             SetLastJ2534Error(status);
-            log.LogIdText(IDS_READ_FAILED, last_error_);
+            log.LogIdText(IDS_READ_FAILED, m_last_error);
             return kResultReadFailed;
         }
         if (count != 1) {
@@ -189,32 +189,32 @@ EnumResult CPassThruEngine::ReadResponse(ServiceRequest& service, J1979Response*
         }
         log.LogReceived(*message);
         bool got = false;
-        const EnumResult r = protocol_->ProcessMessage(*message, response, &got);
+        const EnumResult r = m_protocol->ProcessMessage(*message, response, &got);
         if (r == kResultOk && got)
             return kResultOk;
         if (r == kResultOk)
             log.LogId(IDS_NON_DATA_MESSAGE);
         else if (r != kResultIgnore)
             return r;
-        remaining = protocol_->RemainingResponseTime();
+        remaining = m_protocol->RemainingResponseTime();
         timeout = std::min(kReadSliceMs, remaining);
     }
 }
 
 void CPassThruEngine::KeepAlive() {
-    if (!connected_)
+    if (!m_connected)
         return;
     const std::uint64_t now = NowMs();
-    if (now - last_response_tick_ < kKeepAliveAfterMs)
+    if (now - m_last_response_tick < kKeepAliveAfterMs)
         return;
-    last_response_tick_ = now;
+    m_last_response_tick = now;
     std::unique_ptr<ServiceRequest> keep_alive = CreateKeepAliveRequest();
     ModuleLog().LogId(IDS_KEEPALIVE);
     const EnumResult result = keep_alive ? ExecuteRequest(*keep_alive) : kResultGeneralFailure;
     if (result == kResultOk || result == kResultAborted)
         return;
     Shutdown();
-    link_->events.Fire_OnCommStatusChange(kResultConnectionLost);
+    m_link->events.Fire_OnCommStatusChange(kResultConnectionLost);
 }
 
 } // namespace qm8800

@@ -31,51 +31,51 @@ J2534Library::LoadResult J2534Library::Load(const std::wstring& path, bool is_04
     // path is loaded, and its own folder supplies its dependencies.
     if (!IsFullPath(path))
         return LoadResult::kNoModule;
-    module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!module_)
+    m_module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!m_module)
         return LoadResult::kNoModule;
-    is_0404_ = is_0404;
+    m_is_0404 = is_0404;
     bool ok = true;
     if (is_0404) {
-        ok = Resolve(module_, "PassThruOpen", &open_, missing) &&
-             Resolve(module_, "PassThruClose", &close_, missing) &&
-             Resolve(module_, "PassThruConnect", &connect_, missing) &&
-             Resolve(module_, "PassThruReadVersion", &read_version_, missing);
+        ok = Resolve(m_module, "PassThruOpen", &m_open, missing) &&
+             Resolve(m_module, "PassThruClose", &m_close, missing) &&
+             Resolve(m_module, "PassThruConnect", &m_connect, missing) &&
+             Resolve(m_module, "PassThruReadVersion", &m_read_version, missing);
     } else {
-        ok = Resolve(module_, "PassThruConnect", &connect_0202_, missing) &&
-             Resolve(module_, "PassThruReadVersion", &read_version_0202_, missing);
+        ok = Resolve(m_module, "PassThruConnect", &m_connect_0202, missing) &&
+             Resolve(m_module, "PassThruReadVersion", &m_read_version_0202, missing);
     }
-    ok = ok && Resolve(module_, "PassThruDisconnect", &disconnect_, missing) &&
-         Resolve(module_, "PassThruReadMsgs", &read_msgs_, missing) &&
-         Resolve(module_, "PassThruWriteMsgs", &write_msgs_, missing) &&
-         Resolve(module_, "PassThruStartPeriodicMsg", &start_periodic_, missing) &&
-         Resolve(module_, "PassThruStopPeriodicMsg", &stop_periodic_, missing) &&
-         Resolve(module_, "PassThruStartMsgFilter", &start_filter_, missing) &&
-         Resolve(module_, "PassThruStopMsgFilter", &stop_filter_, missing) &&
-         Resolve(module_, "PassThruGetLastError", &get_last_error_, missing) &&
-         Resolve(module_, "PassThruIoctl", &ioctl_, missing);
+    ok = ok && Resolve(m_module, "PassThruDisconnect", &m_disconnect, missing) &&
+         Resolve(m_module, "PassThruReadMsgs", &m_read_msgs, missing) &&
+         Resolve(m_module, "PassThruWriteMsgs", &m_write_msgs, missing) &&
+         Resolve(m_module, "PassThruStartPeriodicMsg", &m_start_periodic, missing) &&
+         Resolve(m_module, "PassThruStopPeriodicMsg", &m_stop_periodic, missing) &&
+         Resolve(m_module, "PassThruStartMsgFilter", &m_start_filter, missing) &&
+         Resolve(m_module, "PassThruStopMsgFilter", &m_stop_filter, missing) &&
+         Resolve(m_module, "PassThruGetLastError", &m_get_last_error, missing) &&
+         Resolve(m_module, "PassThruIoctl", &m_ioctl, missing);
     return ok ? LoadResult::kLoaded : LoadResult::kMissingEntry;
 }
 
 void J2534Library::Unload() {
-    if (module_)
-        FreeLibrary(module_);
-    module_ = nullptr;
-    open_ = nullptr;
-    close_ = nullptr;
-    connect_ = nullptr;
-    connect_0202_ = nullptr;
-    read_version_ = nullptr;
-    read_version_0202_ = nullptr;
-    disconnect_ = nullptr;
-    read_msgs_ = nullptr;
-    write_msgs_ = nullptr;
-    start_periodic_ = nullptr;
-    stop_periodic_ = nullptr;
-    start_filter_ = nullptr;
-    stop_filter_ = nullptr;
-    get_last_error_ = nullptr;
-    ioctl_ = nullptr;
+    if (m_module)
+        FreeLibrary(m_module);
+    m_module = nullptr;
+    m_open = nullptr;
+    m_close = nullptr;
+    m_connect = nullptr;
+    m_connect_0202 = nullptr;
+    m_read_version = nullptr;
+    m_read_version_0202 = nullptr;
+    m_disconnect = nullptr;
+    m_read_msgs = nullptr;
+    m_write_msgs = nullptr;
+    m_start_periodic = nullptr;
+    m_stop_periodic = nullptr;
+    m_start_filter = nullptr;
+    m_stop_filter = nullptr;
+    m_get_last_error = nullptr;
+    m_ioctl = nullptr;
 }
 
 template <class F> long J2534Library::Guarded(F&& call) {
@@ -87,79 +87,79 @@ template <class F> long J2534Library::Guarded(F&& call) {
 }
 
 long J2534Library::Open(unsigned long* device_id) {
-    if (!open_)
+    if (!m_open)
         return ERR_NOT_SUPPORTED;
-    return Guarded([&] { return open_(nullptr, device_id); });
+    return Guarded([&] { return m_open(nullptr, device_id); });
 }
 
 long J2534Library::Close(unsigned long device_id) {
-    if (!close_)
+    if (!m_close)
         return ERR_NOT_SUPPORTED;
-    return Guarded([&] { return close_(device_id); });
+    return Guarded([&] { return m_close(device_id); });
 }
 
 long J2534Library::Connect(unsigned long device_id, unsigned long protocol_id, unsigned long flags,
                            unsigned long baud, unsigned long* channel_id) {
-    if (connect_)
-        return Guarded([&] { return connect_(device_id, protocol_id, flags, baud, channel_id); });
-    if (connect_0202_)
-        return Guarded([&] { return connect_0202_(protocol_id, flags, channel_id); });
+    if (m_connect)
+        return Guarded([&] { return m_connect(device_id, protocol_id, flags, baud, channel_id); });
+    if (m_connect_0202)
+        return Guarded([&] { return m_connect_0202(protocol_id, flags, channel_id); });
     return ERR_FAILED;
 }
 
 long J2534Library::Disconnect(unsigned long channel_id) {
-    if (!disconnect_)
+    if (!m_disconnect)
         return ERR_FAILED;
-    return Guarded([&] { return disconnect_(channel_id); });
+    return Guarded([&] { return m_disconnect(channel_id); });
 }
 
 long J2534Library::ReadVersion(unsigned long device_id, char* firmware, char* dll, char* api) {
-    if (read_version_)
-        return Guarded([&] { return read_version_(device_id, firmware, dll, api); });
-    if (read_version_0202_)
-        return Guarded([&] { return read_version_0202_(firmware, dll, api); });
+    if (m_read_version)
+        return Guarded([&] { return m_read_version(device_id, firmware, dll, api); });
+    if (m_read_version_0202)
+        return Guarded([&] { return m_read_version_0202(firmware, dll, api); });
     return ERR_FAILED;
 }
 
 long J2534Library::GetLastError(char* description) {
-    if (!get_last_error_)
+    if (!m_get_last_error)
         return ERR_FAILED;
-    return Guarded([&] { return get_last_error_(description); });
+    return Guarded([&] { return m_get_last_error(description); });
 }
 
 long J2534Library::ReadMsgs(unsigned long channel, PASSTHRU_MSG* messages, unsigned long* count,
                             unsigned long timeout) {
-    if (!read_msgs_)
+    if (!m_read_msgs)
         return ERR_FAILED;
-    return Guarded([&] { return read_msgs_(channel, messages, count, timeout); });
+    return Guarded([&] { return m_read_msgs(channel, messages, count, timeout); });
 }
 
 long J2534Library::WriteMsgs(unsigned long channel, PASSTHRU_MSG* messages, unsigned long* count,
                              unsigned long timeout) {
-    if (!write_msgs_)
+    if (!m_write_msgs)
         return ERR_FAILED;
-    return Guarded([&] { return write_msgs_(channel, messages, count, timeout); });
+    return Guarded([&] { return m_write_msgs(channel, messages, count, timeout); });
 }
 
 long J2534Library::StartMsgFilter(unsigned long channel, unsigned long type, PASSTHRU_MSG* mask,
                                   PASSTHRU_MSG* pattern, PASSTHRU_MSG* flow_control,
                                   unsigned long* filter_id) {
-    if (!start_filter_)
+    if (!m_start_filter)
         return ERR_FAILED;
     return Guarded(
-        [&] { return start_filter_(channel, type, mask, pattern, flow_control, filter_id); });
+        [&] { return m_start_filter(channel, type, mask, pattern, flow_control, filter_id); });
 }
 
 long J2534Library::StopMsgFilter(unsigned long channel, unsigned long filter_id) {
-    if (!stop_filter_)
+    if (!m_stop_filter)
         return ERR_FAILED;
-    return Guarded([&] { return stop_filter_(channel, filter_id); });
+    return Guarded([&] { return m_stop_filter(channel, filter_id); });
 }
 
 long J2534Library::Ioctl(unsigned long channel, unsigned long ioctl_id, void* input, void* output) {
-    if (!ioctl_)
+    if (!m_ioctl)
         return ERR_FAILED;
-    return Guarded([&] { return ioctl_(channel, ioctl_id, input, output); });
+    return Guarded([&] { return m_ioctl(channel, ioctl_id, input, output); });
 }
 
 } // namespace qm8800

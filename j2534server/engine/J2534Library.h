@@ -22,8 +22,8 @@ public:
     // module stays loaded until Unload).
     LoadResult Load(const std::wstring& path, bool is_0404, std::string* missing);
     void Unload();
-    bool IsLoaded() const { return module_ != nullptr; }
-    bool Is0404() const { return is_0404_; }
+    bool IsLoaded() const { return m_module != nullptr; }
+    bool Is0404() const { return m_is_0404; }
 
     long Open(unsigned long* device_id);
     long Close(unsigned long device_id);
@@ -47,23 +47,23 @@ public:
 private:
     template <class F> long Guarded(F&& call);
 
-    HMODULE module_ = nullptr;
-    bool is_0404_ = true;
-    PTOPEN open_ = nullptr;
-    PTCLOSE close_ = nullptr;
-    PTCONNECT connect_ = nullptr;
-    PTCONNECT0202 connect_0202_ = nullptr;
-    PTREADVERSION read_version_ = nullptr;
-    PTREADVERSION0202 read_version_0202_ = nullptr;
-    PTDISCONNECT disconnect_ = nullptr;
-    PTREADMSGS read_msgs_ = nullptr;
-    PTWRITEMSGS write_msgs_ = nullptr;
-    PTSTARTPERIODICMSG start_periodic_ = nullptr;
-    PTSTOPPERIODICMSG stop_periodic_ = nullptr;
-    PTSTARTMSGFILTER start_filter_ = nullptr;
-    PTSTOPMSGFILTER stop_filter_ = nullptr;
-    PTGETLASTERROR get_last_error_ = nullptr;
-    PTIOCTL ioctl_ = nullptr;
+    HMODULE m_module = nullptr;
+    bool m_is_0404 = true;
+    PTOPEN m_open = nullptr;
+    PTCLOSE m_close = nullptr;
+    PTCONNECT m_connect = nullptr;
+    PTCONNECT0202 m_connect_0202 = nullptr;
+    PTREADVERSION m_read_version = nullptr;
+    PTREADVERSION0202 m_read_version_0202 = nullptr;
+    PTDISCONNECT m_disconnect = nullptr;
+    PTREADMSGS m_read_msgs = nullptr;
+    PTWRITEMSGS m_write_msgs = nullptr;
+    PTSTARTPERIODICMSG m_start_periodic = nullptr;
+    PTSTOPPERIODICMSG m_stop_periodic = nullptr;
+    PTSTARTMSGFILTER m_start_filter = nullptr;
+    PTSTOPMSGFILTER m_stop_filter = nullptr;
+    PTGETLASTERROR m_get_last_error = nullptr;
+    PTIOCTL m_ioctl = nullptr;
 };
 
 } // namespace qm8800

@@ -16,8 +16,8 @@ bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
 }
 } // namespace
 
-CPassThruEngine::CPassThruEngine(std::shared_ptr<EngineLink> link) : link_(std::move(link)) {
-    command_event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+CPassThruEngine::CPassThruEngine(std::shared_ptr<EngineLink> link) : m_link(std::move(link)) {
+    m_command_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     // The module's clock is never restarted: another controller's engine
     // measures its waits on it at this very moment.
 }
@@ -26,8 +26,8 @@ CPassThruEngine::~CPassThruEngine() {
     Close(kCommandSliceMs);
     if (!IsRunning() || GetCurrentThreadId() == ThreadId())
         UnloadJ2534Dll();
-    if (command_event_)
-        CloseHandle(command_event_);
+    if (m_command_event)
+        CloseHandle(m_command_event);
 }
 
 ApplicationLog& CPassThruEngine::Log() {
@@ -41,54 +41,54 @@ std::uint64_t CPassThruEngine::NowMs() {
 // Client thread --------------------------------------------------------------
 
 bool CPassThruEngine::SetDllPath(int version, const std::wstring& path) {
-    if (dll_loaded_ && SamePathIgnoringCase(path, GetDllPath()))
+    if (m_dll_loaded && SamePathIgnoringCase(path, GetDllPath()))
         return true;
     // The worker must never use entry points that are being replaced.
-    if (busy_ || connected_)
+    if (m_busy || m_connected)
         return false;
     {
-        std::lock_guard<std::mutex> hold(lock_);
-        is_0404_ = version == 1;
-        dll_version_ = version;
-        dll_path_ = path;
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_is_0404 = version == 1;
+        m_dll_version = version;
+        m_dll_path = path;
     }
     return LoadJ2534Dll();
 }
 
 void CPassThruEngine::SetDllVersion(int version) {
-    std::lock_guard<std::mutex> hold(lock_);
-    dll_version_ = version;
-    is_0404_ = version == 1;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_dll_version = version;
+    m_is_0404 = version == 1;
 }
 
 void CPassThruEngine::StoreDllPath(const std::wstring& path) {
-    std::lock_guard<std::mutex> hold(lock_);
-    dll_path_ = path;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_dll_path = path;
 }
 
 std::wstring CPassThruEngine::GetDllPath() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return dll_path_;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_dll_path;
 }
 
 std::wstring CPassThruEngine::GetConnectError() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return connect_error_;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_connect_error;
 }
 
 bool CPassThruEngine::Post(Posted posted) {
-    if (!IsStarted() || quitting_)
+    if (!IsStarted() || m_quitting)
         return false;
     try {
         // Commands queue up: one posted while another waits is never lost.
-        std::lock_guard<std::mutex> hold(lock_);
-        queue_.push_back(std::move(posted));
-        busy_ = true;
-        ++waiting_;
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_queue.push_back(std::move(posted));
+        m_busy = true;
+        ++m_waiting;
     } catch (...) {
         return false;
     }
-    SetEvent(command_event_);
+    SetEvent(m_command_event);
     return true;
 }
 
@@ -107,7 +107,7 @@ void CPassThruEngine::Disconnect() {
 }
 
 void CPassThruEngine::CancelRequest() {
-    if (busy_)
+    if (m_busy)
         Post(Posted{kCancel, Hint{}, nullptr});
 }
 
@@ -115,55 +115,55 @@ void CPassThruEngine::Quit() {
     if (!IsStarted())
         return;
     Post(Posted{kQuit, Hint{}, nullptr});
-    quitting_ = true;
+    m_quitting = true;
 }
 
 void CPassThruEngine::GetProtocolInfo(long* kind, long* ecu_id_type, bool* fast_init,
                                       long* baud) const {
-    std::lock_guard<std::mutex> hold(lock_);
-    *kind = current_protocol_.protocol;
-    *ecu_id_type = current_protocol_.ecu_id_type;
-    *fast_init = current_protocol_.fast_init != 0;
-    *baud = current_protocol_.baud;
+    std::lock_guard<std::mutex> hold(m_lock);
+    *kind = m_current_protocol.protocol;
+    *ecu_id_type = m_current_protocol.ecu_id_type;
+    *fast_init = m_current_protocol.fast_init != 0;
+    *baud = m_current_protocol.baud;
 }
 
 bool CPassThruEngine::GetVersionStrings(std::wstring* firmware, std::wstring* dll,
                                         std::wstring* api) const {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (!versions_read_)
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_versions_read)
         return false;
-    *firmware = firmware_version_;
-    *dll = dll_version_text_;
-    *api = api_version_;
+    *firmware = m_firmware_version;
+    *dll = m_dll_version_text;
+    *api = m_api_version;
     return true;
 }
 
 std::wstring CPassThruEngine::GetVersionText() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return version_text_;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_version_text;
 }
 
 // Worker ---------------------------------------------------------------------
 
 bool CPassThruEngine::Take(Posted* posted) {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (queue_.empty())
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_queue.empty())
         return false;
-    *posted = std::move(queue_.front());
-    queue_.pop_front();
-    --waiting_;
+    *posted = std::move(m_queue.front());
+    m_queue.pop_front();
+    --m_waiting;
     return true;
 }
 
 void CPassThruEngine::Finished() {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (queue_.empty())
-        busy_ = false;
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_queue.empty())
+        m_busy = false;
 }
 
 void CPassThruEngine::Run() {
     for (;;) {
-        const DWORD wait = WaitFor(command_event_, kCommandSliceMs);
+        const DWORD wait = WaitFor(m_command_event, kCommandSliceMs);
         if (wait == WAIT_ABANDONED)
             break; // the owner closes the worker
         if (wait == WAIT_TIMEOUT) {
@@ -188,7 +188,7 @@ void CPassThruEngine::Dispatch(Posted& posted) {
     case kConnect: {
         const EnumResult result = DoConnect(posted.hint);
         Finished();
-        link_->events.Fire_OnRequestConnect(result);
+        m_link->events.Fire_OnRequestConnect(result);
         break;
     }
     case kDisconnect:
@@ -196,7 +196,7 @@ void CPassThruEngine::Dispatch(Posted& posted) {
         break;
     case kCancel:
         Finished();
-        link_->events.Fire_OnCancelCompleted();
+        m_link->events.Fire_OnCancelCompleted();
         break;
     case kRunRequest:
         RunRequest(*posted.request);
@@ -209,7 +209,7 @@ void CPassThruEngine::Dispatch(Posted& posted) {
 
 void CPassThruEngine::RunRequest(ServiceRequest& request) {
     EnumResult result = ExecuteRequest(request);
-    if (result == kResultNoResponse && link_->auto_reconnect) {
+    if (result == kResultNoResponse && m_link->auto_reconnect) {
         ModuleLog().LogId(IDS_RECONNECTING);
         StatusMessage(IDS_RECONNECTING);
         if (Reconnect() != kResultOk) {
@@ -236,7 +236,7 @@ bool CPassThruEngine::SleepUnlessCommand(DWORD ms) {
 bool CPassThruEngine::LoadJ2534Dll() {
     ApplicationLog& log = ModuleLog();
     try {
-        if (connected_) {
+        if (m_connected) {
             log.LogId(IDS_ABNORMAL_STATE);
             return false;
         }
@@ -244,12 +244,12 @@ bool CPassThruEngine::LoadJ2534Dll() {
         std::wstring path;
         bool is_0404;
         {
-            std::lock_guard<std::mutex> hold(lock_);
-            path = dll_path_;
-            is_0404 = is_0404_;
+            std::lock_guard<std::mutex> hold(m_lock);
+            path = m_dll_path;
+            is_0404 = m_is_0404;
         }
         std::string missing;
-        switch (library_.Load(path, is_0404, &missing)) {
+        switch (m_library.Load(path, is_0404, &missing)) {
         case J2534Library::LoadResult::kNoModule:
             log.LogIdText(IDS_LOAD_DLL_FAILED, path);
             return false;
@@ -260,7 +260,7 @@ bool CPassThruEngine::LoadJ2534Dll() {
             break;
         }
         log.LogIdText(IDS_LOADED_DLL, path);
-        dll_loaded_ = true;
+        m_dll_loaded = true;
         return true;
     } catch (...) {
         return false;
@@ -268,25 +268,25 @@ bool CPassThruEngine::LoadJ2534Dll() {
 }
 
 void CPassThruEngine::UnloadJ2534Dll() {
-    if (library_.IsLoaded()) {
-        if (library_.Is0404() && device_open_)
-            library_.Close(device_id_);
-        library_.Unload();
+    if (m_library.IsLoaded()) {
+        if (m_library.Is0404() && m_device_open)
+            m_library.Close(m_device_id);
+        m_library.Unload();
         ModuleLog().LogId(IDS_UNLOADED_DLL);
     }
-    dll_loaded_ = false;
-    device_open_ = false;
-    device_id_ = 0;
-    std::lock_guard<std::mutex> hold(lock_);
-    versions_read_ = false;
-    version_text_.clear();
+    m_dll_loaded = false;
+    m_device_open = false;
+    m_device_id = 0;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_versions_read = false;
+    m_version_text.clear();
 }
 
 void CPassThruEngine::Shutdown() {
     CloseChannel();
     UnloadJ2534Dll();
-    auto hold = link_->store.Hold();
-    link_->store.ClearAll();
+    auto hold = m_link->store.Hold();
+    m_link->store.ClearAll();
 }
 
 void CPassThruEngine::StatusMessage(UINT id) {
@@ -294,7 +294,7 @@ void CPassThruEngine::StatusMessage(UINT id) {
 }
 
 void CPassThruEngine::StatusText(const std::wstring& text) {
-    link_->events.Fire_OnCommStatusMessage(text);
+    m_link->events.Fire_OnCommStatusMessage(text);
 }
 
 } // namespace qm8800

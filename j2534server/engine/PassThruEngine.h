@@ -40,9 +40,9 @@ public:
     void CancelRequest();
     void Quit();
 
-    bool IsConnected() const { return connected_; }
-    bool IsBusy() const { return busy_; }
-    bool IsDllLoaded() const { return dll_loaded_; }
+    bool IsConnected() const { return m_connected; }
+    bool IsBusy() const { return m_busy; }
+    bool IsDllLoaded() const { return m_dll_loaded; }
     void GetProtocolInfo(long* kind, long* ecu_id_type, bool* fast_init, long* baud) const;
     bool GetVersionStrings(std::wstring* firmware, std::wstring* dll, std::wstring* api) const;
     std::wstring GetVersionText() const;
@@ -52,14 +52,14 @@ public:
     std::wstring GetConnectError() const;
 
     // ProtocolHost (worker thread).
-    J2534Calls& Calls() override { return library_; }
-    unsigned long ChannelId() const override { return channel_id_; }
-    bool IsChannelOpen() const override { return connected_; }
+    J2534Calls& Calls() override { return m_library; }
+    unsigned long ChannelId() const override { return m_channel_id; }
+    bool IsChannelOpen() const override { return m_connected; }
     ApplicationLog& Log() override;
     std::uint64_t NowMs() override;
 
     // A posted command is the abort signal of every wait and loop.
-    bool CommandWaiting() const { return waiting_ > 0 || IsClosing(); }
+    bool CommandWaiting() const { return m_waiting > 0 || IsClosing(); }
 
 protected:
     bool Initialize() override { return true; }
@@ -108,36 +108,36 @@ private:
     void Shutdown();
     bool SleepUnlessCommand(DWORD ms);
 
-    std::shared_ptr<EngineLink> link_;
-    mutable std::mutex lock_;
-    HANDLE command_event_ = nullptr;
-    std::deque<Posted> queue_;
-    std::atomic<int> waiting_{0};
-    std::atomic<bool> busy_{false};
-    std::atomic<bool> quitting_{false};
-    std::atomic<bool> connected_{false};
-    std::atomic<bool> dll_loaded_{false};
-    std::atomic<bool> versions_read_{false};
+    std::shared_ptr<EngineLink> m_link;
+    mutable std::mutex m_lock;
+    HANDLE m_command_event = nullptr;
+    std::deque<Posted> m_queue;
+    std::atomic<int> m_waiting{0};
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_quitting{false};
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_dll_loaded{false};
+    std::atomic<bool> m_versions_read{false};
 
-    // Guarded by lock_ (read by the client).
-    bool is_0404_ = true;
-    int dll_version_ = 1;
-    std::wstring dll_path_;
-    std::wstring firmware_version_, dll_version_text_, api_version_, version_text_;
-    std::wstring connect_error_;
-    Hint current_protocol_;
+    // Guarded by m_lock (read by the client).
+    bool m_is_0404 = true;
+    int m_dll_version = 1;
+    std::wstring m_dll_path;
+    std::wstring m_firmware_version, m_dll_version_text, m_api_version, m_version_text;
+    std::wstring m_connect_error;
+    Hint m_current_protocol;
 
     // Worker only (and SetDllPath while idle).
-    J2534Library library_;
-    std::unique_ptr<ObdProtocol> protocol_;
-    unsigned long device_id_ = 0;
-    bool device_open_ = false;
-    unsigned long channel_id_ = 0;
-    Hint hint_;
-    bool hinted_ = false;
-    std::wstring last_error_;
-    std::uint64_t last_response_tick_ = 0;
-    std::uint64_t last_buffer_empty_log_ = 0;
+    J2534Library m_library;
+    std::unique_ptr<ObdProtocol> m_protocol;
+    unsigned long m_device_id = 0;
+    bool m_device_open = false;
+    unsigned long m_channel_id = 0;
+    Hint m_hint;
+    bool m_hinted = false;
+    std::wstring m_last_error;
+    std::uint64_t m_last_response_tick = 0;
+    std::uint64_t m_last_buffer_empty_log = 0;
 };
 
 } // namespace qm8800

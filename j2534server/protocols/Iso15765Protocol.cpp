@@ -29,13 +29,13 @@ std::uint32_t CanId(const std::uint8_t* data) {
 void Iso15765Protocol::FormatMessage(const J1979Request& request, PASSTHRU_MSG* message) const {
     static const std::uint8_t kFunctional11[] = {0x00, 0x00, 0x07, 0xDF};
     static const std::uint8_t kFunctional29[] = {0x18, 0xDB, 0x33, 0xF1};
-    FormatWithHeader(request, is_29bit_ ? kFunctional29 : kFunctional11, 4,
-                     is_29bit_ ? kTxFlags29 : kTxFlags11, message);
+    FormatWithHeader(request, m_is_29bit ? kFunctional29 : kFunctional11, 4,
+                     m_is_29bit ? kTxFlags29 : kTxFlags11, message);
 }
 
 EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Response* response,
                                             bool* got) {
-    ApplicationLog& log = host_.Log();
+    ApplicationLog& log = m_host.Log();
     *got = false;
     // One ECU's broken message is dropped: the other ECUs' answers still count.
     if (message.ProtocolID != ISO15765) {
@@ -46,9 +46,9 @@ EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Re
     const std::uint8_t* data = message.Data;
     if (message.RxStatus & kRxFirstFrame) {
         const std::uint32_t from = size >= 4 ? CanId(data) : 0;
-        extension_ms_ = kMultiFrameExtension;
-        ++multi_frame_count_;
-        ++first_frames_[from];
+        m_extension_ms = kMultiFrameExtension;
+        ++m_multi_frame_count;
+        ++m_first_frames[from];
         log.LogIdNumber(IDS_FIRST_FRAME, static_cast<long>(from));
         LogRemaining();
         return kResultOk;
@@ -67,11 +67,11 @@ EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Re
     // Whatever it answers (a late answer of an earlier mode too), the ECU's
     // message that began with a first frame has now arrived.
     EndMultiFrame(ecu);
-    if (size > 6 && data[4] == 0x7F && data[5] == mode_) {
+    if (size > 6 && data[4] == 0x7F && data[5] == m_mode) {
         response->Assign(ecu, data + 4, size - 4);
         return OnNegativeResponse(ecu, data[6], got);
     }
-    if (size > 4 && data[4] == static_cast<std::uint8_t>(mode_ + 0x40)) {
+    if (size > 4 && data[4] == static_cast<std::uint8_t>(m_mode + 0x40)) {
         response->Assign(ecu, data + 4, size - 4);
         *got = true;
         OnPositiveResponse(ecu);
@@ -82,7 +82,7 @@ EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Re
 }
 
 EnumResult Iso15765Protocol::OnNegativeResponse(std::uint32_t ecu, std::uint8_t code, bool* got) {
-    ApplicationLog& log = host_.Log();
+    ApplicationLog& log = m_host.Log();
     switch (code) {
     case 0x11:
     case 0x12:
@@ -95,13 +95,13 @@ EnumResult Iso15765Protocol::OnNegativeResponse(std::uint32_t ecu, std::uint8_t 
         log.LogIdNumber(IDS_NEGATIVE_RESPONSE, code);
         return kResultConditionsNotCorrect;
     case 0x78:
-        if (mode_ != 0x04 && mode_ != 0x09) {
+        if (m_mode != 0x04 && m_mode != 0x09) {
             log.LogId(IDS_RESPONSE_IGNORED);
             return kResultIgnore;
         }
-        pending_extension_ms_ = mode_ == 0x04 ? 30000 : 5000;
-        extension_ms_ = pending_extension_ms_;
-        pending_ecus_[ecu] = pending_extension_ms_;
+        m_pending_extension_ms = m_mode == 0x04 ? 30000 : 5000;
+        m_extension_ms = m_pending_extension_ms;
+        m_pending_ecus[ecu] = m_pending_extension_ms;
         log.LogIdNumber(IDS_ENHANCED_TIMEOUT, static_cast<long>(ecu));
         LogRemaining();
         *got = false;
@@ -113,33 +113,33 @@ EnumResult Iso15765Protocol::OnNegativeResponse(std::uint32_t ecu, std::uint8_t 
 }
 
 void Iso15765Protocol::OnPositiveResponse(std::uint32_t ecu) {
-    ApplicationLog& log = host_.Log();
-    auto pending = pending_ecus_.find(ecu);
-    if (pending != pending_ecus_.end()) {
-        pending_ecus_.erase(pending);
+    ApplicationLog& log = m_host.Log();
+    auto pending = m_pending_ecus.find(ecu);
+    if (pending != m_pending_ecus.end()) {
+        m_pending_ecus.erase(pending);
         log.LogIdNumber(IDS_PENDING_ECU_RESPONSE, static_cast<long>(ecu));
-        if (pending_ecus_.empty()) {
-            pending_extension_ms_ = 0;
-            if (multi_frame_count_ == 0)
-                extension_ms_ = 0;
+        if (m_pending_ecus.empty()) {
+            m_pending_extension_ms = 0;
+            if (m_multi_frame_count == 0)
+                m_extension_ms = 0;
         }
         LogRemaining();
     }
 }
 
 void Iso15765Protocol::StartResponsePeriod(std::uint8_t mode) {
-    first_frames_.clear();
+    m_first_frames.clear();
     ObdProtocol::StartResponsePeriod(mode);
 }
 
 void Iso15765Protocol::EndMultiFrame(std::uint32_t ecu) {
-    auto open = first_frames_.find(ecu);
-    if (open == first_frames_.end())
+    auto open = m_first_frames.find(ecu);
+    if (open == m_first_frames.end())
         return;
     if (--open->second == 0)
-        first_frames_.erase(open);
-    if (multi_frame_count_ > 0 && --multi_frame_count_ == 0) {
-        extension_ms_ = pending_extension_ms_;
+        m_first_frames.erase(open);
+    if (m_multi_frame_count > 0 && --m_multi_frame_count == 0) {
+        m_extension_ms = m_pending_extension_ms;
         LogRemaining();
     }
 }
@@ -149,7 +149,7 @@ long Iso15765Protocol::InitializeChannel() {
         static const std::uint8_t kMask[] = {0xFF, 0xFF, 0xFF, 0xFF};
         return StartFilter(FLOW_CONTROL_FILTER, ISO15765, tx_flags, kMask, pattern, flow, 4);
     };
-    if (!is_29bit_) {
+    if (!m_is_29bit) {
         for (std::uint8_t i = 0; i < 8; ++i) {
             const std::uint8_t pattern[] = {0x00, 0x00, 0x07, static_cast<std::uint8_t>(0xE8 + i)};
             const std::uint8_t flow[] = {0x00, 0x00, 0x07, static_cast<std::uint8_t>(0xE0 + i)};
@@ -158,7 +158,7 @@ long Iso15765Protocol::InitializeChannel() {
         }
         return 0;
     }
-    for (std::uint8_t address : addresses_) {
+    for (std::uint8_t address : m_addresses) {
         const std::uint8_t pattern[] = {0x18, 0xDA, 0xF1, address};
         const std::uint8_t flow[] = {0x18, 0xDA, address, 0xF1};
         if (long status = add(pattern, flow, kTxFlags29))
@@ -168,28 +168,28 @@ long Iso15765Protocol::InitializeChannel() {
 }
 
 long Iso15765Protocol::ProbeEcus() {
-    host_.Log().LogId(IDS_SCANNING_29BIT);
-    addresses_.clear();
+    m_host.Log().LogId(IDS_SCANNING_29BIT);
+    m_addresses.clear();
     ClearFilters();
     const long status = ProbeOnChannel();
     ClearFilters();
     if (status != 0)
         return status;
-    if (addresses_.empty())
+    if (m_addresses.empty())
         return ERR_TIMEOUT;
-    if (host_.Log().IsEnabled()) {
+    if (m_host.Log().IsEnabled()) {
         std::wstring line = LoadText(IDS_29BIT_ECUS_REPORTING);
-        for (std::uint8_t address : addresses_)
+        for (std::uint8_t address : m_addresses)
             line += FormatWide(L" %2.2X", unsigned(address));
-        host_.Log().LogText(line);
+        m_host.Log().LogText(line);
     }
     return 0;
 }
 
 long Iso15765Protocol::ProbeOnChannel() {
-    J2534Calls& calls = host_.Calls();
-    const unsigned long channel = host_.ChannelId();
-    ApplicationLog& log = host_.Log();
+    J2534Calls& calls = m_host.Calls();
+    const unsigned long channel = m_host.ChannelId();
+    ApplicationLog& log = m_host.Log();
     auto failed = [&](long status, const wchar_t* function) {
         if (status == J2534Calls::kException) {
             log.LogIdText(IDS_DLL_EXCEPTION, function);
@@ -234,8 +234,8 @@ long Iso15765Protocol::ProbeOnChannel() {
         if (message->DataSize > 5 && message->DataSize <= sizeof(message->Data) &&
             message->Data[5] == 0x41) {
             const std::uint8_t address = message->Data[3];
-            if (std::find(addresses_.begin(), addresses_.end(), address) == addresses_.end())
-                addresses_.push_back(address);
+            if (std::find(m_addresses.begin(), m_addresses.end(), address) == m_addresses.end())
+                m_addresses.push_back(address);
             log.LogIdNumber(IDS_CAN_ID_RESPONSE, static_cast<long>(0x18DAF100u + address));
         }
     }

@@ -11,16 +11,16 @@ public:
     static constexpr int kOption29Bit = 2;
 
     Iso15765Protocol(ProtocolHost& host, unsigned long baud_rate, int flags)
-        : ObdProtocol(host, baud_rate, 50), is_29bit_((flags & kOption29Bit) != 0) {}
+        : ObdProtocol(host, baud_rate, 50), m_is_29bit((flags & kOption29Bit) != 0) {}
 
     void FormatMessage(const J1979Request& request, PASSTHRU_MSG* message) const override;
-    unsigned long GetConnectFlags() const override { return is_29bit_ ? CAN_29BIT_ID : 0; }
-    int GetEcuIdType() const override { return is_29bit_ ? 3 : 2; }
+    unsigned long GetConnectFlags() const override { return m_is_29bit ? CAN_29BIT_ID : 0; }
+    int GetEcuIdType() const override { return m_is_29bit ? 3 : 2; }
     unsigned long GetJ2534ProtocolId() const override { return ISO15765; }
     unsigned GetRequestSpacing() const override { return 30; }
     int GetProtocolKind() const override { return 5; }
     std::wstring GetName() const override {
-        return is_29bit_ ? L"ISO 15765 (CAN) 29-Bit" : L"ISO 15765 (CAN) 11-Bit";
+        return m_is_29bit ? L"ISO 15765 (CAN) 29-Bit" : L"ISO 15765 (CAN) 11-Bit";
     }
     bool IsCan() const override { return true; }
     EnumResult ProcessMessage(const PASSTHRU_MSG& message, J1979Response* response,
@@ -30,7 +30,7 @@ public:
     long ProbeEcus() override;
     long InitializeChannel() override;
 
-    const std::vector<std::uint8_t>& ProbedAddresses() const { return addresses_; }
+    const std::vector<std::uint8_t>& ProbedAddresses() const { return m_addresses; }
 
 private:
     long ProbeOnChannel();
@@ -40,9 +40,9 @@ private:
     // of that message, whichever request it answers.
     void EndMultiFrame(std::uint32_t ecu);
 
-    bool is_29bit_;
-    std::vector<std::uint8_t> addresses_;
-    std::map<std::uint32_t, unsigned> first_frames_; // per ECU, since the request
+    bool m_is_29bit;
+    std::vector<std::uint8_t> m_addresses;
+    std::map<std::uint32_t, unsigned> m_first_frames; // per ECU, since the request
 };
 
 } // namespace qm8800

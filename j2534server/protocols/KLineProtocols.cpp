@@ -24,7 +24,7 @@ void Iso14230Protocol::FormatMessage(const J1979Request& request, PASSTHRU_MSG* 
 }
 
 long Iso14230Protocol::InitializeChannel() {
-    if (fast_init_) {
+    if (m_fast_init) {
         auto messages = std::make_unique<PASSTHRU_MSG[]>(2);
         PASSTHRU_MSG& start = messages[0];
         std::memset(&start, 0, sizeof start);

@@ -19,19 +19,19 @@ public:
 class Iso14230Protocol : public ObdProtocol {
 public:
     Iso14230Protocol(ProtocolHost& host, unsigned long baud_rate, int options)
-        : ObdProtocol(host, baud_rate, 51), fast_init_((options & 1) != 0) {}
+        : ObdProtocol(host, baud_rate, 51), m_fast_init((options & 1) != 0) {}
     void FormatMessage(const J1979Request& request, PASSTHRU_MSG* message) const override;
     unsigned long GetJ2534ProtocolId() const override { return ISO14230; }
     unsigned GetRequestSpacing() const override { return 60; }
     int GetProtocolKind() const override { return 4; }
-    bool IsFastInit() const override { return fast_init_; }
+    bool IsFastInit() const override { return m_fast_init; }
     std::wstring GetName() const override {
-        return fast_init_ ? L"ISO 14230 Fast Init" : L"ISO 14230 5-Baud Init";
+        return m_fast_init ? L"ISO 14230 Fast Init" : L"ISO 14230 5-Baud Init";
     }
     long InitializeChannel() override;
 
 private:
-    bool fast_init_;
+    bool m_fast_init;
 };
 
 } // namespace qm8800

@@ -15,47 +15,47 @@ constexpr unsigned kMaxMessage = 252;
 } // namespace
 
 ObdProtocol::ObdProtocol(ProtocolHost& host, unsigned long baud_rate, unsigned response_unit_ms)
-    : host_(host), baud_rate_(baud_rate), response_unit_ms_(response_unit_ms) {}
+    : m_host(host), m_baud_rate(baud_rate), m_response_unit_ms(response_unit_ms) {}
 
 ObdProtocol::~ObdProtocol() {
     ClearFilters();
 }
 
 void ObdProtocol::StartResponsePeriod(std::uint8_t mode) {
-    start_ms_ = host_.NowMs();
-    mode_ = mode;
-    pending_ecus_.clear();
-    pending_extension_ms_ = 0;
-    multi_frame_count_ = 0;
+    m_start_ms = m_host.NowMs();
+    m_mode = mode;
+    m_pending_ecus.clear();
+    m_pending_extension_ms = 0;
+    m_multi_frame_count = 0;
     switch (mode) {
     case 0x03:
     case 0x07:
-        extension_ms_ = 500;
+        m_extension_ms = 500;
         break;
     case 0x04:
     case 0x08:
-        extension_ms_ = 3000;
+        m_extension_ms = 3000;
         break;
     default:
-        extension_ms_ = 0;
+        m_extension_ms = 0;
         break;
     }
     LogRemaining();
 }
 
 std::uint64_t ObdProtocol::RemainingResponseTime() {
-    const std::uint64_t end = start_ms_ + 5ull * response_unit_ms_ + extension_ms_;
-    const std::uint64_t now = host_.NowMs();
+    const std::uint64_t end = m_start_ms + 5ull * m_response_unit_ms + m_extension_ms;
+    const std::uint64_t now = m_host.NowMs();
     return end > now ? end - now : 0;
 }
 
 void ObdProtocol::LogRemaining() {
-    host_.Log().LogIdNumber(IDS_RESPONSE_TIMEOUT, static_cast<long>(RemainingResponseTime()));
+    m_host.Log().LogIdNumber(IDS_RESPONSE_TIMEOUT, static_cast<long>(RemainingResponseTime()));
 }
 
 EnumResult ObdProtocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Response* response,
                                        bool* got) {
-    ApplicationLog& log = host_.Log();
+    ApplicationLog& log = m_host.Log();
     *got = false;
     // One ECU's broken message is dropped: the other ECUs' answers still count.
     if (message.ProtocolID != GetJ2534ProtocolId()) {
@@ -64,7 +64,7 @@ EnumResult ObdProtocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Respons
     }
     const unsigned long size = message.DataSize;
     const std::uint8_t* data = message.Data;
-    const std::uint8_t positive = static_cast<std::uint8_t>(mode_ + 0x40);
+    const std::uint8_t positive = static_cast<std::uint8_t>(m_mode + 0x40);
     if (message.RxStatus & kRxTxEcho) {
         if (size > 3 && size <= sizeof(message.Data) && data[3] == positive)
             log.LogId(IDS_TX_CONFIRMATION);
@@ -85,7 +85,7 @@ EnumResult ObdProtocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Respons
         *got = true;
         return kResultOk;
     }
-    if (size > 5 && data[3] == 0x7F && data[4] == mode_ && GetProtocolKind() == 4) {
+    if (size > 5 && data[3] == 0x7F && data[4] == m_mode && GetProtocolKind() == 4) {
         response->Assign(ecu, data + 3, size - 3);
         RestartResponsePeriod();
         const std::uint8_t code = data[5];
@@ -103,8 +103,8 @@ EnumResult ObdProtocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Respons
             result = kResultConditionsNotCorrect;
             break;
         case 0x78:
-            if (mode_ == 0x09) {
-                extension_ms_ = 30000;
+            if (m_mode == 0x09) {
+                m_extension_ms = 30000;
                 log.LogIdNumber(IDS_ENHANCED_TIMEOUT, static_cast<long>(ecu));
                 LogRemaining();
                 return kResultOk;
@@ -124,9 +124,9 @@ EnumResult ObdProtocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Respons
 
 void ObdProtocol::ClearFilters() {
     // Only a channel that is open has filters to clear.
-    if (!host_.IsChannelOpen())
+    if (!m_host.IsChannelOpen())
         return;
-    host_.Calls().Ioctl(host_.ChannelId(), CLEAR_MSG_FILTERS, nullptr, nullptr);
+    m_host.Calls().Ioctl(m_host.ChannelId(), CLEAR_MSG_FILTERS, nullptr, nullptr);
 }
 
 void ObdProtocol::FormatWithHeader(const J1979Request& request, const std::uint8_t* header,
@@ -158,10 +158,10 @@ long ObdProtocol::StartFilter(unsigned long type, unsigned long protocol_id, uns
         make(messages[2], flow_control);
     unsigned long filter_id = 0;
     const long status =
-        host_.Calls().StartMsgFilter(host_.ChannelId(), type, &messages[0], &messages[1],
-                                     flow_control ? &messages[2] : nullptr, &filter_id);
+        m_host.Calls().StartMsgFilter(m_host.ChannelId(), type, &messages[0], &messages[1],
+                                      flow_control ? &messages[2] : nullptr, &filter_id);
     if (status == J2534Calls::kException) {
-        host_.Log().LogIdText(IDS_DLL_EXCEPTION, L"PassThruStartMsgFilter");
+        m_host.Log().LogIdText(IDS_DLL_EXCEPTION, L"PassThruStartMsgFilter");
         return ERR_FAILED;
     }
     return status;
@@ -174,9 +174,9 @@ long ObdProtocol::StartSharedPassFilter() {
 }
 
 long ObdProtocol::Ioctl(unsigned long ioctl_id, void* input, void* output) {
-    const long status = host_.Calls().Ioctl(host_.ChannelId(), ioctl_id, input, output);
+    const long status = m_host.Calls().Ioctl(m_host.ChannelId(), ioctl_id, input, output);
     if (status == J2534Calls::kException) {
-        host_.Log().LogIdText(IDS_DLL_EXCEPTION, L"PassThruIoctl");
+        m_host.Log().LogIdText(IDS_DLL_EXCEPTION, L"PassThruIoctl");
         return ERR_FAILED;
     }
     return status;

@@ -52,10 +52,10 @@ public:
 
     std::uint64_t RemainingResponseTime();
     void ClearFilters();
-    unsigned long BaudRate() const { return baud_rate_; }
-    unsigned ResponseUnit() const { return response_unit_ms_; }
-    std::uint8_t CurrentMode() const { return mode_; }
-    std::uint32_t CurrentExtension() const { return extension_ms_; }
+    unsigned long BaudRate() const { return m_baud_rate; }
+    unsigned ResponseUnit() const { return m_response_unit_ms; }
+    std::uint8_t CurrentMode() const { return m_mode; }
+    std::uint32_t CurrentExtension() const { return m_extension_ms; }
 
     static std::wstring FormatJ2534Status(long status);
 
@@ -73,17 +73,17 @@ protected:
     long SetConfig(unsigned long parameter, unsigned long value);
     long FiveBaudInit();
     void LogRemaining();
-    void RestartResponsePeriod() { start_ms_ = host_.NowMs(); }
+    void RestartResponsePeriod() { m_start_ms = m_host.NowMs(); }
 
-    ProtocolHost& host_;
-    unsigned long baud_rate_;
-    unsigned response_unit_ms_;
-    std::uint8_t mode_ = 0;
-    std::uint64_t start_ms_ = 0;
-    std::uint32_t extension_ms_ = 0;
-    std::uint32_t pending_extension_ms_ = 0;
-    unsigned multi_frame_count_ = 0;
-    std::map<std::uint32_t, std::uint32_t> pending_ecus_;
+    ProtocolHost& m_host;
+    unsigned long m_baud_rate;
+    unsigned m_response_unit_ms;
+    std::uint8_t m_mode = 0;
+    std::uint64_t m_start_ms = 0;
+    std::uint32_t m_extension_ms = 0;
+    std::uint32_t m_pending_extension_ms = 0;
+    unsigned m_multi_frame_count = 0;
+    std::map<std::uint32_t, std::uint32_t> m_pending_ecus;
 };
 
 // Kind 1 to 5 as in the connect table; the option selects fast init (kind 4,

@@ -5,18 +5,18 @@
 namespace qm8800 {
 
 DtcRequest::DtcRequest(std::shared_ptr<EngineLink> link, std::uint8_t mode)
-    : ServiceBase(std::move(link)), dtc_mode_(mode) {
+    : ServiceBase(std::move(link)), m_dtc_mode(mode) {
     Reset();
 }
 
 void DtcRequest::Reset() {
-    phase_ = false;
+    m_phase = false;
     auto hold = Store().Hold();
-    if (dtc_mode_ == 0x03)
+    if (m_dtc_mode == 0x03)
         Store().ClearStoredDtcs();
     else
         Store().ClearPendingDtcs();
-    const bool stored = dtc_mode_ == 0x03;
+    const bool stored = m_dtc_mode == 0x03;
     Store().ForEach([&](EcuRecord& ecu) {
         (stored ? ecu.stored_dtcs_missing : ecu.pending_dtcs_missing) = false;
     });
@@ -24,14 +24,14 @@ void DtcRequest::Reset() {
 }
 
 bool DtcRequest::BuildRequest(J1979Request* request) {
-    if (dtc_mode_ == 0x03) {
+    if (m_dtc_mode == 0x03) {
         BeginRequest(request, 0x01);
         request->AddByte(0x01);
-        phase_ = false;
+        m_phase = false;
         Log().LogId(IDS_REQ_MODE1_PID1_FOR_MODE3);
     } else {
-        BeginRequest(request, dtc_mode_);
-        phase_ = true;
+        BeginRequest(request, m_dtc_mode);
+        m_phase = true;
         Log().LogId(IDS_REQ_MODE7_DTCS);
     }
     auto hold = Store().Hold();
@@ -45,15 +45,15 @@ EnumResult DtcRequest::ParseResponse(const J1979Response& response) {
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1)
         return kResultOk;
-    if (!phase_)
+    if (!m_phase)
         return response.data[0] == 0x41 ? MarkAnswered(*ecu) : kResultOk;
-    if (response.data[0] != dtc_mode_ + 0x40)
+    if (response.data[0] != m_dtc_mode + 0x40)
         return kResultOk;
-    auto& list = dtc_mode_ == 0x03 ? ecu->stored_dtcs : ecu->pending_dtcs;
+    auto& list = m_dtc_mode == 0x03 ? ecu->stored_dtcs : ecu->pending_dtcs;
     auto code_at = [&](size_t i) {
         return static_cast<std::uint16_t>((response.data[i] << 8) | response.data[i + 1]);
     };
-    if (can_) {
+    if (m_can) {
         const EnumResult result = MarkAnswered(*ecu);
         const size_t count = response.length >= 2 ? response.data[1] : 0;
         // Exactly count codes: padding after them is never taken for codes.
@@ -78,7 +78,7 @@ EnumResult DtcRequest::ParseResponse(const J1979Response& response) {
 
 EnumResult DtcRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
-    if (phase_)
+    if (m_phase)
         return EndCodes();
     bool answered;
     {
@@ -90,7 +90,7 @@ EnumResult DtcRequest::Continue(bool* more, J1979Request* request) {
         Log().LogId(IDS_VEHICLE_NO_RESPONSE);
         return kResultNoResponse;
     }
-    phase_ = true;
+    m_phase = true;
     BeginRequest(request, 0x03);
     Log().LogId(IDS_REQ_MODE3_DTCS);
     ClearAnswered();
@@ -104,7 +104,7 @@ EnumResult DtcRequest::EndCodes() {
     bool any;
     {
         auto hold = Store().Hold();
-        const bool stored = dtc_mode_ == 0x03;
+        const bool stored = m_dtc_mode == 0x03;
         Store().ForEach([&](EcuRecord& ecu) {
             if (ecu.took)
                 return;
@@ -122,13 +122,13 @@ EnumResult DtcRequest::EndCodes() {
 }
 
 void DtcRequest::Complete(EnumResult result) {
-    Events().FireResult(dtc_mode_ == 0x03 ? kDispOnRequestStoredDTCs : kDispOnRequestPendingDTCs,
+    Events().FireResult(m_dtc_mode == 0x03 ? kDispOnRequestStoredDTCs : kDispOnRequestPendingDTCs,
                         result);
 }
 
 bool ClearDtcRequest::BuildRequest(J1979Request* request) {
     BeginRequest(request, 0x04);
-    refusal_ = 0;
+    m_refusal = 0;
     {
         auto hold = Store().Hold();
         Store().ResetClearStatus();
@@ -154,8 +154,8 @@ EnumResult ClearDtcRequest::OnNegativeResponse(const J1979Response& response, En
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 2 || response.data[1] != 0x04)
         return kResultOk;
-    if (refusal_ == 0)
-        refusal_ = code;
+    if (m_refusal == 0)
+        m_refusal = code;
     ecu->clear_status = response.data[0] == 0x7F && response.length > 2 ? response.data[2] : -2;
     ecu->clear_answered = true;
     return MarkAnswered(*ecu);
@@ -164,8 +164,8 @@ EnumResult ClearDtcRequest::OnNegativeResponse(const J1979Response& response, En
 EnumResult ClearDtcRequest::Continue(bool* more, J1979Request*) {
     *more = false;
     // A refusal is a failure of the clear, even when other ECUs cleared.
-    if (refusal_ != 0)
-        return refusal_;
+    if (m_refusal != 0)
+        return m_refusal;
     bool any;
     {
         auto hold = Store().Hold();

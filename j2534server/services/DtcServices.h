@@ -17,8 +17,8 @@ public:
 private:
     EnumResult EndCodes();
 
-    std::uint8_t dtc_mode_;
-    bool phase_ = false; // false while the mode $01 preamble of mode $03 runs
+    std::uint8_t m_dtc_mode;
+    bool m_phase = false; // false while the mode $01 preamble of mode $03 runs
 };
 
 class ClearDtcRequest : public ServiceBase {
@@ -32,7 +32,7 @@ public:
     void Complete(EnumResult result) override;
 
 private:
-    EnumResult refusal_ = 0; // the first ECU's negative result
+    EnumResult m_refusal = 0; // the first ECU's negative result
 };
 
 } // namespace qm8800

@@ -80,7 +80,7 @@ bool SupportedPidsRequest::AnswersAnotherRequest(const J1979Response& response) 
     // On CAN an answer holds every asked range the ECU supports, so its last
     // record cannot announce a further range that was asked: such an answer
     // belongs to an earlier request that asked fewer ranges (such as 01 00).
-    if (!can_)
+    if (!m_can)
         return false;
     const size_t records = (response.length - 1) / 5;
     if (records == 0)
@@ -169,36 +169,36 @@ void SupportedPidsRequest::Complete(EnumResult result) {
 // PidValuesRequest ---------------------------------------------------------------
 
 PidValuesRequest::PidValuesRequest(std::shared_ptr<EngineLink> link, ByteList pids)
-    : ServiceBase(std::move(link)), pids_(std::move(pids)) {
+    : ServiceBase(std::move(link)), m_pids(std::move(pids)) {
     {
         auto hold = Store().Hold();
-        Store().RequestedCurrentPids() = pids_;
+        Store().RequestedCurrentPids() = m_pids;
     }
     Reset();
 }
 
 void PidValuesRequest::Reset() {
-    position_ = 0;
+    m_position = 0;
     auto hold = Store().Hold();
-    Store().ClearPidValues(pids_);
+    Store().ClearPidValues(m_pids);
     ClearTook();
 }
 
 bool PidValuesRequest::AddNextPids(J1979Request* request) {
-    const size_t per_request = can_ ? 6 : 1;
-    current_.clear();
-    while (position_ < pids_.size() && current_.size() < per_request) {
-        current_.push_back(pids_[position_++]);
-        request->AddByte(current_.back());
+    const size_t per_request = m_can ? 6 : 1;
+    m_current.clear();
+    while (m_position < m_pids.size() && m_current.size() < per_request) {
+        m_current.push_back(m_pids[m_position++]);
+        request->AddByte(m_current.back());
     }
-    return !current_.empty();
+    return !m_current.empty();
 }
 
 bool PidValuesRequest::BuildRequest(J1979Request* request) {
     BeginRequest(request, 0x01);
-    if (pids_.empty())
+    if (m_pids.empty())
         return false;
-    position_ = 0;
+    m_position = 0;
     AddNextPids(request);
     Log().LogId(IDS_REQ_MODE1_VALUES);
     {
@@ -215,7 +215,7 @@ EnumResult PidValuesRequest::ParseResponse(const J1979Response& response) {
     if (!ecu || response.length < 1 || response.data[0] != 0x41)
         return kResultOk;
     // Only an answer that starts with a PID of this request is this request's.
-    if (response.length < 2 || !Contains(current_, response.data[1])) {
+    if (response.length < 2 || !Contains(m_current, response.data[1])) {
         hold.unlock();
         LogLate(response.ecu_id);
         return kResultOk;
@@ -223,9 +223,9 @@ EnumResult PidValuesRequest::ParseResponse(const J1979Response& response) {
     const EnumResult result = MarkAnswered(*ecu);
     bool malformed = false;
     size_t pos = 1;
-    for (size_t n = 0; n < current_.size() && pos < response.length; ++n) {
+    for (size_t n = 0; n < m_current.size() && pos < response.length; ++n) {
         const std::uint8_t pid = response.data[pos];
-        if (pid == 0x00 || !Contains(current_, pid))
+        if (pid == 0x00 || !Contains(m_current, pid))
             break;
         const unsigned length = PidDataLength(pid, *ecu);
         if (pos + length >= response.length) {
@@ -260,7 +260,7 @@ EnumResult PidValuesRequest::Continue(bool* more, J1979Request* request) {
     auto hold = Store().Hold();
     // A partial answer is a success: the pass fails only when nothing of it
     // was answered. PIDs nobody answered stay not valid.
-    if (position_ >= pids_.size()) {
+    if (m_position >= m_pids.size()) {
         if (AnyTook())
             return kResultOk;
         hold.unlock();
@@ -283,23 +283,23 @@ void PidValuesRequest::Complete(EnumResult result) {
 bool KeepAliveRequest::BuildRequest(J1979Request* request) {
     request->SetMode(0x01);
     request->AddByte(0x00);
-    answered_ = false;
+    m_answered = false;
     return true;
 }
 
 EnumResult KeepAliveRequest::ParseResponse(const J1979Response&) {
-    answered_ = true;
+    m_answered = true;
     return kResultNoResponse;
 }
 
 EnumResult KeepAliveRequest::OnNegativeResponse(const J1979Response&, EnumResult) {
-    answered_ = true;
+    m_answered = true;
     return kResultNoResponse;
 }
 
 EnumResult KeepAliveRequest::Continue(bool* more, J1979Request*) {
     *more = false;
-    return answered_ ? kResultOk : kResultNoResponse;
+    return m_answered ? kResultOk : kResultNoResponse;
 }
 
 } // namespace qm8800

@@ -45,9 +45,9 @@ public:
 private:
     bool AddNextPids(J1979Request* request);
 
-    ByteList pids_;
-    size_t position_ = 0;
-    ByteList current_;
+    ByteList m_pids;
+    size_t m_position = 0;
+    ByteList m_current;
 };
 
 class FreezeFramePidsRequest : public ServiceBase {
@@ -61,10 +61,10 @@ public:
     void Complete(EnumResult result) override;
 
 private:
-    std::uint8_t frame_;
-    int base_ = 0;
-    bool more_ranges_ = false;
-    size_t limit_ = 1;
+    std::uint8_t m_frame;
+    int m_base = 0;
+    bool m_more_ranges = false;
+    size_t m_limit = 1;
 };
 
 class FreezeFrameValuesRequest : public ServiceBase {
@@ -81,10 +81,10 @@ private:
     bool AddNextPairs(J1979Request* request);
     EnumResult EndValues();
 
-    std::uint8_t frame_;
-    ByteList pids_;
-    size_t position_ = 0;
-    ByteList current_;
+    std::uint8_t m_frame;
+    ByteList m_pids;
+    size_t m_position = 0;
+    ByteList m_current;
 };
 
 // Mode $01 PID $00 sent on a quiet line: any answer keeps the line alive.
@@ -99,7 +99,7 @@ public:
     void Complete(EnumResult) override {}
 
 private:
-    bool answered_ = false;
+    bool m_answered = false;
 };
 
 } // namespace qm8800

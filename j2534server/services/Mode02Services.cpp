@@ -16,24 +16,24 @@ bool Contains(const ByteList& list, std::uint8_t value) {
 // FreezeFramePidsRequest -----------------------------------------------------------
 
 FreezeFramePidsRequest::FreezeFramePidsRequest(std::shared_ptr<EngineLink> link, std::uint8_t frame)
-    : ServiceBase(std::move(link)), frame_(frame) {
+    : ServiceBase(std::move(link)), m_frame(frame) {
     Reset();
 }
 
 void FreezeFramePidsRequest::Reset() {
-    base_ = 0;
-    more_ranges_ = false;
+    m_base = 0;
+    m_more_ranges = false;
     auto hold = Store().Hold();
-    Store().ClearFreezeFramePids(frame_);
+    Store().ClearFreezeFramePids(m_frame);
 }
 
 bool FreezeFramePidsRequest::BuildRequest(J1979Request* request) {
     BeginRequest(request, 0x02);
-    const int last = can_ ? 0x40 : 0x00;
+    const int last = m_can ? 0x40 : 0x00;
     for (int b = 0x00; b <= last; b += 0x20)
-        request->AddBytes(static_cast<std::uint8_t>(b), frame_);
-    limit_ = can_ ? 3 : 1;
-    base_ = 0;
+        request->AddBytes(static_cast<std::uint8_t>(b), m_frame);
+    m_limit = m_can ? 3 : 1;
+    m_base = 0;
     Log().LogId(IDS_REQ_MODE2_PIDS);
     ClearAnswered();
     return true;
@@ -45,18 +45,18 @@ EnumResult FreezeFramePidsRequest::ParseResponse(const J1979Response& response) 
     if (!ecu || response.length < 1 || response.data[0] != 0x42)
         return kResultOk;
     const size_t records = (response.length - 1) / 6;
-    if (records > limit_)
+    if (records > m_limit)
         return kResultBadMessageCount;
-    const int highest = can_ ? std::min(base_ + 0x40, 0xE0) : base_;
-    FreezeFrameRecord& frame = ecu->EnsureFreezeFrame(frame_);
+    const int highest = m_can ? std::min(m_base + 0x40, 0xE0) : m_base;
+    FreezeFrameRecord& frame = ecu->EnsureFreezeFrame(m_frame);
     for (size_t r = 0; r < records; ++r) {
         const std::uint8_t* record = &response.data[1 + 6 * r];
         const int base = record[0];
-        if (base < base_ || base > highest || (base - base_) % 0x20 != 0 || record[1] != frame_)
+        if (base < m_base || base > highest || (base - m_base) % 0x20 != 0 || record[1] != m_frame)
             return kResultOk;
         const bool next = DecodeBitmap(record[0], record + 2, &frame.supported_pids);
         if (r + 1 == records && next && highest < 0xE0)
-            more_ranges_ = true;
+            m_more_ranges = true;
     }
     return MarkAnswered(*ecu);
 }
@@ -65,22 +65,22 @@ EnumResult FreezeFramePidsRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     auto hold = Store().Hold();
     const bool answered = Store().AnyEcuAnswered();
-    if (more_ranges_ && answered) {
-        const int next = base_ + (can_ ? 0x60 : 0x20);
+    if (m_more_ranges && answered) {
+        const int next = m_base + (m_can ? 0x60 : 0x20);
         if (next <= 0xE0) {
             BeginRequest(request, 0x02);
-            const int last = can_ ? std::min(next + 0x40, 0xE0) : next;
+            const int last = m_can ? std::min(next + 0x40, 0xE0) : next;
             for (int b = next; b <= last; b += 0x20)
-                request->AddBytes(static_cast<std::uint8_t>(b), frame_);
-            base_ = next;
-            more_ranges_ = false;
+                request->AddBytes(static_cast<std::uint8_t>(b), m_frame);
+            m_base = next;
+            m_more_ranges = false;
             Store().ClearAnswered();
             *more = true;
             return kResultOk;
         }
     }
     // Every ECU ends with a list for the frame, an empty one when it had none.
-    Store().ForEach([&](EcuRecord& ecu) { ecu.EnsureFreezeFrame(frame_); });
+    Store().ForEach([&](EcuRecord& ecu) { ecu.EnsureFreezeFrame(m_frame); });
     hold.unlock();
     if (!answered)
         Log().LogId(IDS_VEHICLE_NO_RESPONSE);
@@ -88,40 +88,40 @@ EnumResult FreezeFramePidsRequest::Continue(bool* more, J1979Request* request) {
 }
 
 void FreezeFramePidsRequest::Complete(EnumResult result) {
-    Events().Fire_OnRequestFreezeFramePIDs(frame_, result);
+    Events().Fire_OnRequestFreezeFramePIDs(m_frame, result);
 }
 
 // FreezeFrameValuesRequest ---------------------------------------------------------
 
 FreezeFrameValuesRequest::FreezeFrameValuesRequest(std::shared_ptr<EngineLink> link,
                                                    std::uint8_t frame, ByteList pids)
-    : ServiceBase(std::move(link)), frame_(frame), pids_(std::move(pids)) {
+    : ServiceBase(std::move(link)), m_frame(frame), m_pids(std::move(pids)) {
     Reset();
 }
 
 void FreezeFrameValuesRequest::Reset() {
-    position_ = 0;
+    m_position = 0;
     auto hold = Store().Hold();
-    Store().SetRequestedFreezeFramePids(frame_, pids_);
-    Store().ForEach([&](EcuRecord& ecu) { ecu.freeze_values_missing[frame_] = false; });
+    Store().SetRequestedFreezeFramePids(m_frame, m_pids);
+    Store().ForEach([&](EcuRecord& ecu) { ecu.freeze_values_missing[m_frame] = false; });
     ClearTook();
 }
 
 bool FreezeFrameValuesRequest::AddNextPairs(J1979Request* request) {
-    const size_t per_request = can_ ? 3 : 1;
-    current_.clear();
-    while (position_ < pids_.size() && current_.size() < per_request) {
-        current_.push_back(pids_[position_++]);
-        request->AddBytes(current_.back(), frame_);
+    const size_t per_request = m_can ? 3 : 1;
+    m_current.clear();
+    while (m_position < m_pids.size() && m_current.size() < per_request) {
+        m_current.push_back(m_pids[m_position++]);
+        request->AddBytes(m_current.back(), m_frame);
     }
-    return !current_.empty();
+    return !m_current.empty();
 }
 
 bool FreezeFrameValuesRequest::BuildRequest(J1979Request* request) {
     BeginRequest(request, 0x02);
-    if (pids_.empty())
+    if (m_pids.empty())
         return false;
-    position_ = 0;
+    m_position = 0;
     AddNextPairs(request);
     Log().LogId(IDS_REQ_MODE2_VALUES);
     auto hold = Store().Hold();
@@ -139,12 +139,12 @@ EnumResult FreezeFrameValuesRequest::ParseResponse(const J1979Response& response
     // with the response period.
     const EnumResult result = AnsweredResult();
     size_t pos = 1;
-    for (size_t n = 0; n < current_.size() && pos < response.length; ++n) {
+    for (size_t n = 0; n < m_current.size() && pos < response.length; ++n) {
         const std::uint8_t pid = response.data[pos];
         if (pid == 0x00)
             break;
-        if (pos + 1 >= response.length || !Contains(current_, pid) ||
-            response.data[pos + 1] != frame_) {
+        if (pos + 1 >= response.length || !Contains(m_current, pid) ||
+            response.data[pos + 1] != m_frame) {
             if (n == 0) {
                 hold.unlock();
                 LogLate(response.ecu_id);
@@ -154,10 +154,10 @@ EnumResult FreezeFrameValuesRequest::ParseResponse(const J1979Response& response
         const unsigned length = PidDataLength(pid, *ecu);
         if (pos + 1 + length >= response.length)
             break;
-        if (ecu->IsFreezeFramePidSupported(frame_, pid)) {
+        if (ecu->IsFreezeFramePidSupported(m_frame, pid)) {
             std::uint8_t value[4] = {};
             std::copy_n(&response.data[pos + 2], std::min(length, 4u), value);
-            ecu->SetFreezeFrameValue(frame_, pid, value);
+            ecu->SetFreezeFrameValue(m_frame, pid, value);
         }
         pos += 2 + length;
     }
@@ -168,7 +168,7 @@ EnumResult FreezeFrameValuesRequest::ParseResponse(const J1979Response& response
 
 EnumResult FreezeFrameValuesRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
-    if (position_ >= pids_.size())
+    if (m_position >= m_pids.size())
         return EndValues();
     BeginRequest(request, 0x02);
     AddNextPairs(request);
@@ -185,12 +185,12 @@ EnumResult FreezeFrameValuesRequest::EndValues() {
     {
         auto hold = Store().Hold();
         Store().ForEach([&](EcuRecord& ecu) {
-            const FreezeFrameRecord* record = ecu.FindFreezeFrame(frame_);
+            const FreezeFrameRecord* record = ecu.FindFreezeFrame(m_frame);
             const bool expected = record && !record->supported_pids.empty();
             expected_any = expected_any || expected;
             took_any = took_any || ecu.took;
             if (expected && !ecu.took) {
-                ecu.freeze_values_missing[frame_] = true;
+                ecu.freeze_values_missing[m_frame] = true;
                 silent.push_back(ecu.ecu_id);
             }
         });
@@ -204,7 +204,7 @@ EnumResult FreezeFrameValuesRequest::EndValues() {
 }
 
 void FreezeFrameValuesRequest::Complete(EnumResult result) {
-    Events().Fire_OnRequestFreezeFramePIDValues(frame_, result);
+    Events().Fire_OnRequestFreezeFramePIDValues(m_frame, result);
 }
 
 } // namespace qm8800

@@ -37,10 +37,10 @@ EnumResult InfoTypesRequest::ParseResponse(const J1979Response& response) {
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1 || response.data[0] != 0x49)
         return kResultOk;
-    const size_t skip = can_ ? 1 : 2; // the byte after the type on non-CAN
+    const size_t skip = m_can ? 1 : 2; // the byte after the type on non-CAN
     if (response.length < skip)
         return kResultOk;
-    switch (DecodeRanges(response, (response.length - skip) / 5, can_ ? 5 : 6, skip,
+    switch (DecodeRanges(response, (response.length - skip) / 5, m_can ? 5 : 6, skip,
                          &ecu->info_types)) {
     case RangeRecords::TooMany:
         return kResultBadMessageCount;
@@ -60,7 +60,7 @@ EnumResult InfoTypesRequest::Continue(bool* more, J1979Request* request) {
         return kResultOk;
     }
     Store().ForEach([](EcuRecord& ecu) { ecu.info_types_valid = true; });
-    Store().BuildInfoItems(can_);
+    Store().BuildInfoItems(m_can);
     return kResultOk;
 }
 
@@ -72,21 +72,21 @@ void InfoTypesRequest::Complete(EnumResult result) {
 
 InfoValuesRequest::InfoValuesRequest(std::shared_ptr<EngineLink> link,
                                      std::vector<std::int32_t> items)
-    : ServiceBase(std::move(link)), items_(std::move(items)) {
+    : ServiceBase(std::move(link)), m_items(std::move(items)) {
     {
         auto hold = Store().Hold();
-        Store().RequestedInfoItems() = items_;
+        Store().RequestedInfoItems() = m_items;
     }
     Reset();
 }
 
 void InfoValuesRequest::Reset() {
-    position_ = 0;
-    expected_any_ = took_any_ = false;
+    m_position = 0;
+    m_expected_any = m_took_any = false;
     auto hold = Store().Hold();
-    Store().ClearInfoItems(items_);
+    Store().ClearInfoItems(m_items);
     Store().ForEach([&](EcuRecord& ecu) {
-        for (std::int32_t item : items_)
+        for (std::int32_t item : m_items)
             ecu.info_missing[item] = false;
     });
     ClearTook();
@@ -94,31 +94,31 @@ void InfoValuesRequest::Reset() {
 
 void InfoValuesRequest::AskItem(J1979Request* request, bool count_step) {
     BeginRequest(request, 0x09);
-    type_ = static_cast<std::uint8_t>(DataType(Current()) - (count_step ? 1 : 0));
-    request->AddByte(type_);
-    count_step_ = count_step;
-    preamble_ = false;
+    m_type = static_cast<std::uint8_t>(DataType(Current()) - (count_step ? 1 : 0));
+    request->AddByte(m_type);
+    m_count_step = count_step;
+    m_preamble = false;
 }
 
 void InfoValuesRequest::AskPreamble(J1979Request* request) {
     BeginRequest(request, 0x01);
     request->AddByte(0x00);
-    preamble_ = true;
+    m_preamble = true;
 }
 
 bool InfoValuesRequest::BuildRequest(J1979Request* request) {
-    if (items_.empty())
+    if (m_items.empty())
         return false;
-    position_ = 0;
-    vin_high_first_ = false;
-    expected_any_ = took_any_ = false;
+    m_position = 0;
+    m_vin_high_first = false;
+    m_expected_any = m_took_any = false;
     {
         auto hold = Store().Hold();
         ClearTook();
     }
     // The first request also fixes whether this protocol is CAN.
     BeginRequest(request, 0x09);
-    AskItem(request, !can_);
+    AskItem(request, !m_can);
     ClearAnswered();
     Log().LogId(IDS_REQ_MODE9_VALUES);
     return true;
@@ -129,7 +129,7 @@ EnumResult InfoValuesRequest::ParseResponse(const J1979Response& response) {
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu)
         return kResultOk;
-    if (preamble_) {
+    if (m_preamble) {
         if (response.length == 0)
             return kResultBadMessageCount;
         if (response.data[0] == 0x41)
@@ -138,11 +138,11 @@ EnumResult InfoValuesRequest::ParseResponse(const J1979Response& response) {
     }
     if (response.length < 3)
         return kResultBadMessageCount;
-    if (response.data[0] != 0x49 || response.data[1] != type_)
+    if (response.data[0] != 0x49 || response.data[1] != m_type)
         return kResultOk;
-    EnumResult r = can_          ? ParseCan(*ecu, response)
-                   : count_step_ ? ParseCount(*ecu, response)
-                                 : ParseData(*ecu, response);
+    EnumResult r = m_can          ? ParseCan(*ecu, response)
+                   : m_count_step ? ParseCount(*ecu, response)
+                                  : ParseData(*ecu, response);
     if (r == kResultBadMessageCount) {
         // One ECU's broken answer is dropped; it counts as answered (nothing
         // more will come) but its item is not retrieved.
@@ -183,13 +183,13 @@ EnumResult InfoValuesRequest::ParseCan(EcuRecord& ecu, const J1979Response& resp
         std::uint8_t ipt[EcuRecord::kIptSize] = {};
         if (length == 43 && count >= 16) {
             std::memcpy(ipt, data + 3, 40);
-            link_->supports_20_element_ipt = true;
+            m_link->supports_20_element_ipt = true;
         } else {
             const std::uint32_t from = length == 34 ? 2 : 3;
             if (from + 32 > length)
                 return kResultBadMessageCount; // never read past the message
             std::memcpy(ipt, data + from, 32);
-            link_->supports_20_element_ipt = false;
+            m_link->supports_20_element_ipt = false;
         }
         ecu.SetIpt(ipt);
         break;
@@ -217,7 +217,7 @@ EnumResult InfoValuesRequest::ParseCount(EcuRecord& ecu, const J1979Response& re
         break;
     case kInfoIpt:
         valid = count >= 8;
-        link_->supports_20_element_ipt = false;
+        m_link->supports_20_element_ipt = false;
         break;
     default:
         break;
@@ -239,15 +239,15 @@ EnumResult InfoValuesRequest::ParseData(EcuRecord& ecu, const J1979Response& res
     case kInfoVin:
         if (n == 1) {
             if (bytes[0] != 0) {
-                vin_high_first_ = true;
+                m_vin_high_first = true;
                 std::memcpy(&a.vin[0], bytes, 4);
             } else {
                 a.vin[0] = bytes[3]; // three fill bytes first
             }
         } else if (n >= 2 && n <= 4) {
-            std::memcpy(&a.vin[(vin_high_first_ ? 4 : 1) + 4 * (n - 2)], bytes, 4);
+            std::memcpy(&a.vin[(m_vin_high_first ? 4 : 1) + 4 * (n - 2)], bytes, 4);
         } else if (n == 5) {
-            if (vin_high_first_)
+            if (m_vin_high_first)
                 a.vin[16] = bytes[0];
             else
                 std::memcpy(&a.vin[13], bytes, 4);
@@ -306,8 +306,8 @@ void InfoValuesRequest::EndItem(std::vector<std::uint32_t>* silent) {
         const bool expected =
             ecu.info_types_valid &&
             std::find(ecu.info_items.begin(), ecu.info_items.end(), item) != ecu.info_items.end();
-        expected_any_ = expected_any_ || expected;
-        took_any_ = took_any_ || ecu.took;
+        m_expected_any = m_expected_any || expected;
+        m_took_any = m_took_any || ecu.took;
         if (expected && !ecu.took) {
             ecu.info_missing[item] = true;
             silent->push_back(ecu.ecu_id);
@@ -317,7 +317,7 @@ void InfoValuesRequest::EndItem(std::vector<std::uint32_t>* silent) {
 }
 
 EnumResult InfoValuesRequest::Finished() const {
-    return expected_any_ && !took_any_ ? kResultNoResponse : kResultOk;
+    return m_expected_any && !m_took_any ? kResultNoResponse : kResultOk;
 }
 
 EnumResult InfoValuesRequest::Advance(bool* more, J1979Request* request,
@@ -325,8 +325,8 @@ EnumResult InfoValuesRequest::Advance(bool* more, J1979Request* request,
     auto hold = Store().Hold();
     const bool answered = Store().AnyEcuAnswered();
     auto next_item = [&](bool count_step) {
-        ++position_;
-        if (position_ >= items_.size())
+        ++m_position;
+        if (m_position >= m_items.size())
             return false;
         AskItem(request, count_step);
         *more = true;
@@ -341,12 +341,12 @@ EnumResult InfoValuesRequest::Advance(bool* more, J1979Request* request,
                 store.ClearAnswered();
         }
     } clear_on_more{more, Store()};
-    if (can_) {
+    if (m_can) {
         Store().SetInfoItemValid(Current());
         EndItem(silent);
         return next_item(false) ? kResultOk : Finished();
     }
-    if (preamble_) {
+    if (m_preamble) {
         if (!answered)
             return kResultNoResponse;
         AskItem(request, true);
@@ -355,8 +355,8 @@ EnumResult InfoValuesRequest::Advance(bool* more, J1979Request* request,
     }
     if (!answered) {
         EndItem(silent);
-        if (position_ + 1 < items_.size()) {
-            ++position_;
+        if (m_position + 1 < m_items.size()) {
+            ++m_position;
             AskPreamble(request);
             *more = true;
             return kResultOk;
@@ -364,7 +364,7 @@ EnumResult InfoValuesRequest::Advance(bool* more, J1979Request* request,
         Store().SetInfoItemValid(Current());
         return Finished();
     }
-    if (count_step_) {
+    if (m_count_step) {
         Store().ForEach([](EcuRecord& ecu) { ecu.info_assembly.next_message = 1; });
         AskItem(request, false);
         *more = true;

@@ -30,7 +30,7 @@ public:
     void Complete(EnumResult result) override;
 
 private:
-    std::int32_t Current() const { return position_ < items_.size() ? items_[position_] : 0; }
+    std::int32_t Current() const { return m_position < m_items.size() ? m_items[m_position] : 0; }
     void AskItem(J1979Request* request, bool count_step);
     void AskPreamble(J1979Request* request);
     EnumResult ParseCan(EcuRecord& ecu, const J1979Response& response);
@@ -41,14 +41,14 @@ private:
     void EndItem(std::vector<std::uint32_t>* silent);
     EnumResult Finished() const;
 
-    std::vector<std::int32_t> items_;
-    size_t position_ = 0;
-    std::uint8_t type_ = 0;
-    bool count_step_ = false;
-    bool preamble_ = false;
-    bool vin_high_first_ = false;
-    bool expected_any_ = false; // some ECU lists an asked item
-    bool took_any_ = false;     // some ECU answered an asked item
+    std::vector<std::int32_t> m_items;
+    size_t m_position = 0;
+    std::uint8_t m_type = 0;
+    bool m_count_step = false;
+    bool m_preamble = false;
+    bool m_vin_high_first = false;
+    bool m_expected_any = false; // some ECU lists an asked item
+    bool m_took_any = false;     // some ECU answered an asked item
 };
 
 } // namespace qm8800

@@ -5,9 +5,9 @@
 namespace qm8800 {
 
 void ServiceBase::BeginRequest(J1979Request* request, std::uint8_t mode) {
-    protocol_id_ = request->ProtocolId();
-    can_ = IsCanProtocol(protocol_id_);
-    mode_ = mode;
+    m_protocol_id = request->ProtocolId();
+    m_can = IsCanProtocol(m_protocol_id);
+    m_mode = mode;
     request->SetMode(mode);
 }
 
@@ -47,11 +47,11 @@ void ServiceBase::LogNoAnswer(std::uint32_t ecu_id) {
 EnumResult ServiceBase::NegativeRule(const J1979Response& response, bool answered_rule_allowed) {
     auto hold = Store().Hold();
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
-    if (!ecu || response.length < 2 || response.data[1] != mode_)
+    if (!ecu || response.length < 2 || response.data[1] != m_mode)
         return kResultOk;
     ecu->answered = true;
     ecu->took = true;
-    if ((can_ || protocol_id_ == ISO14230) && answered_rule_allowed)
+    if ((m_can || m_protocol_id == ISO14230) && answered_rule_allowed)
         return AnsweredResult();
     return kResultBadMessageCount;
 }

@@ -33,13 +33,13 @@ enum ServiceKind : int {
 
 class ServiceBase : public ServiceRequest {
 public:
-    explicit ServiceBase(std::shared_ptr<EngineLink> link) : link_(std::move(link)) {}
+    explicit ServiceBase(std::shared_ptr<EngineLink> link) : m_link(std::move(link)) {}
 
     EnumResult OnNegativeResponse(const J1979Response& response, EnumResult code) override;
 
 protected:
-    EcuStore& Store() { return link_->store; }
-    CProxyIJ1979CommEvents& Events() { return link_->events; }
+    EcuStore& Store() { return m_link->store; }
+    CProxyIJ1979CommEvents& Events() { return m_link->events; }
     ApplicationLog& Log() { return ModuleLog(); }
 
     void BeginRequest(J1979Request* request, std::uint8_t mode);
@@ -66,10 +66,10 @@ protected:
     // bit 0 of d (base+32) only says that the next range is supported.
     static bool DecodeBitmap(std::uint8_t base, const std::uint8_t* bitmap, ByteList* out);
 
-    std::shared_ptr<EngineLink> link_;
-    unsigned long protocol_id_ = 0;
-    bool can_ = false;
-    std::uint8_t mode_ = 0;
+    std::shared_ptr<EngineLink> m_link;
+    unsigned long m_protocol_id = 0;
+    bool m_can = false;
+    std::uint8_t m_mode = 0;
 };
 
 } // namespace qm8800

@@ -29,14 +29,14 @@ protected:
     // Builds the request of the next ranges when the last answer announced
     // them; the caller holds the store lock. FALSE when the walk is done.
     bool NextRanges(J1979Request* request);
-    int RangeBase() const { return base_; }
+    int RangeBase() const { return m_base; }
 
 private:
     void AddRanges(J1979Request* request, int first);
 
-    int base_ = 0;
-    bool more_ranges_ = false;
-    size_t limit_ = 1;
+    int m_base = 0;
+    bool m_more_ranges = false;
+    size_t m_limit = 1;
 };
 
 } // namespace qm8800

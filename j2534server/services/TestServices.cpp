@@ -19,8 +19,8 @@ void AddZeros(J1979Request* request, int count) {
 // O2SensorTidsRequest ----------------------------------------------------------------
 
 O2SensorTidsRequest::O2SensorTidsRequest(std::shared_ptr<EngineLink> link, std::uint8_t sensors)
-    : ServiceBase(std::move(link)), sensors_(sensors) {
-    if (sensors_ == 0) {
+    : ServiceBase(std::move(link)), m_sensors(sensors) {
+    if (m_sensors == 0) {
         // Where the sensors are comes from PID $13, else PID $1D.
         std::uint8_t two_banks = 0, four_banks = 0;
         auto hold = Store().Hold();
@@ -32,62 +32,62 @@ O2SensorTidsRequest::O2SensorTidsRequest(std::shared_ptr<EngineLink> link, std::
             else
                 four_banks |= ecu.GetPidByte(0x1D);
         });
-        sensors_ = two_banks ? two_banks : four_banks;
+        m_sensors = two_banks ? two_banks : four_banks;
     }
     Reset();
 }
 
 bool O2SensorTidsRequest::NextSensor() {
-    while (next_bit_ < 8) {
-        const std::uint8_t bit = static_cast<std::uint8_t>(1u << next_bit_++);
-        if (sensors_ & bit) {
-            current_ = bit;
+    while (m_next_bit < 8) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << m_next_bit++);
+        if (m_sensors & bit) {
+            m_current = bit;
             return true;
         }
     }
-    current_ = 0;
+    m_current = 0;
     return false;
 }
 
 void O2SensorTidsRequest::Reset() {
-    next_bit_ = 0;
+    m_next_bit = 0;
     NextSensor();
-    base_ = 0;
-    more_ranges_ = false;
+    m_base = 0;
+    m_more_ranges = false;
     auto hold = Store().Hold();
     Store().ClearO2SensorTids();
 }
 
 void O2SensorTidsRequest::Ask(J1979Request* request) {
     BeginRequest(request, 0x05);
-    request->AddBytes(static_cast<std::uint8_t>(base_), current_);
+    request->AddBytes(static_cast<std::uint8_t>(m_base), m_current);
 }
 
 bool O2SensorTidsRequest::BuildRequest(J1979Request* request) {
-    if (current_ == 0 || built_on_can_)
+    if (m_current == 0 || m_built_on_can)
         return false;
     Ask(request);
-    built_on_can_ = can_;
+    m_built_on_can = m_can;
     Log().LogId(IDS_REQ_MODE5_TIDS);
     ClearAnswered();
     return true;
 }
 
 EnumResult O2SensorTidsRequest::ParseResponse(const J1979Response& response) {
-    if (can_)
+    if (m_can)
         return kResultNoResponse;
     auto hold = Store().Hold();
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1 || response.data[0] != 0x45)
         return kResultOk;
     if (response.length > 6) {
-        if (response.data[1] != base_ || response.data[2] != current_)
+        if (response.data[1] != m_base || response.data[2] != m_current)
             return kResultOk;
         ByteList tids;
-        if (DecodeBitmap(static_cast<std::uint8_t>(base_), &response.data[3], &tids))
-            more_ranges_ = true;
+        if (DecodeBitmap(static_cast<std::uint8_t>(m_base), &response.data[3], &tids))
+            m_more_ranges = true;
         for (std::uint8_t tid : tids)
-            ecu->AddO2SensorTid(current_, tid);
+            ecu->AddO2SensorTid(m_current, tid);
     }
     return MarkAnswered(*ecu);
 }
@@ -95,20 +95,20 @@ EnumResult O2SensorTidsRequest::ParseResponse(const J1979Response& response) {
 EnumResult O2SensorTidsRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     auto hold = Store().Hold();
-    if (more_ranges_) {
-        more_ranges_ = false;
-        if (base_ + 0x20 <= 0xE0) {
-            base_ += 0x20;
+    if (m_more_ranges) {
+        m_more_ranges = false;
+        if (m_base + 0x20 <= 0xE0) {
+            m_base += 0x20;
             Ask(request);
             Store().ClearAnswered();
             *more = true;
             return kResultOk;
         }
     }
-    Store().ForEach([&](EcuRecord& ecu) { ecu.EnsureO2SensorTids(current_); });
+    Store().ForEach([&](EcuRecord& ecu) { ecu.EnsureO2SensorTids(m_current); });
     if (!NextSensor())
         return kResultOk;
-    base_ = 0;
+    m_base = 0;
     Ask(request);
     Store().ClearAnswered();
     *more = true;
@@ -123,30 +123,30 @@ void O2SensorTidsRequest::Complete(EnumResult result) {
 
 O2SensorResultsRequest::O2SensorResultsRequest(std::shared_ptr<EngineLink> link,
                                                std::uint8_t sensors)
-    : ServiceBase(std::move(link)), sensors_(sensors) {
+    : ServiceBase(std::move(link)), m_sensors(sensors) {
     Reset();
 }
 
 bool O2SensorResultsRequest::NextQualifyingSensor() {
-    while (next_bit_ < 8) {
-        const std::uint8_t bit = static_cast<std::uint8_t>(1u << next_bit_++);
-        if (!(sensors_ & bit))
+    while (m_next_bit < 8) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << m_next_bit++);
+        if (!(m_sensors & bit))
             continue;
-        Store().CollectO2SensorTids(bit, &tids_);
-        if (!tids_.empty()) {
-            current_ = bit;
-            tid_position_ = 0;
-            tid_ = tids_[0];
+        Store().CollectO2SensorTids(bit, &m_tids);
+        if (!m_tids.empty()) {
+            m_current = bit;
+            m_tid_position = 0;
+            m_tid = m_tids[0];
             return true;
         }
     }
-    current_ = 0;
-    tid_ = 0;
+    m_current = 0;
+    m_tid = 0;
     return false;
 }
 
 void O2SensorResultsRequest::Reset() {
-    next_bit_ = 0;
+    m_next_bit = 0;
     auto hold = Store().Hold();
     Store().ClearO2SensorResults();
     NextQualifyingSensor();
@@ -154,11 +154,11 @@ void O2SensorResultsRequest::Reset() {
 
 void O2SensorResultsRequest::Ask(J1979Request* request) {
     BeginRequest(request, 0x05);
-    request->AddBytes(tid_, current_);
+    request->AddBytes(m_tid, m_current);
 }
 
 bool O2SensorResultsRequest::BuildRequest(J1979Request* request) {
-    if (tid_ == 0)
+    if (m_tid == 0)
         return false;
     Ask(request);
     Log().LogId(IDS_REQ_MODE5_RESULTS);
@@ -173,19 +173,19 @@ EnumResult O2SensorResultsRequest::ParseResponse(const J1979Response& response) 
         return kResultOk;
     if (response.length < 4)
         return kResultBadMessageCount;
-    if (response.data[1] != tid_ || response.data[2] != current_)
+    if (response.data[1] != m_tid || response.data[2] != m_current)
         return kResultOk;
     const std::uint16_t minimum = response.length > 4 ? response.data[4] : 0;
     const std::uint16_t maximum = response.length > 5 ? response.data[5] : 0;
-    ecu->SetO2SensorResult(current_, tid_, response.data[3], minimum, maximum);
+    ecu->SetO2SensorResult(m_current, m_tid, response.data[3], minimum, maximum);
     return MarkAnswered(*ecu);
 }
 
 EnumResult O2SensorResultsRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
     auto hold = Store().Hold();
-    if (++tid_position_ < tids_.size()) {
-        tid_ = tids_[tid_position_];
+    if (++m_tid_position < m_tids.size()) {
+        m_tid = m_tids[m_tid_position];
     } else if (!NextQualifyingSensor()) {
         return kResultOk;
     }
@@ -236,8 +236,8 @@ EnumResult MonitorTidsRequest::ParseResponse(const J1979Response& response) {
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1 || response.data[0] != 0x46)
         return kResultOk;
-    const size_t size = can_ ? 5 : 6;
-    switch (DecodeRanges(response, (response.length - 1) / size, size, can_ ? 1 : 2,
+    const size_t size = m_can ? 5 : 6;
+    switch (DecodeRanges(response, (response.length - 1) / size, size, m_can ? 1 : 2,
                          &ecu->monitor_tids)) {
     case RangeRecords::TooMany:
         return kResultBadMessageCount;
@@ -267,13 +267,13 @@ void MonitorTidsRequest::Complete(EnumResult result) {
 // MonitorResultsRequest -----------------------------------------------------------------
 
 MonitorResultsRequest::MonitorResultsRequest(std::shared_ptr<EngineLink> link, ByteList tids)
-    : ServiceBase(std::move(link)), tids_(std::move(tids)) {
+    : ServiceBase(std::move(link)), m_tids(std::move(tids)) {
     auto hold = Store().Hold();
-    Store().RequestedMonitorTids() = tids_;
+    Store().RequestedMonitorTids() = m_tids;
 }
 
 void MonitorResultsRequest::Reset() {
-    position_ = 0;
+    m_position = 0;
     auto hold = Store().Hold();
     Store().ClearMonitorResults();
     Store().ForEach([](EcuRecord& ecu) { ecu.monitor_results_missing = false; });
@@ -281,12 +281,12 @@ void MonitorResultsRequest::Reset() {
 }
 
 bool MonitorResultsRequest::BuildRequest(J1979Request* request) {
-    if (tids_.empty())
+    if (m_tids.empty())
         return false;
-    position_ = 0;
-    tid_ = tids_[0];
+    m_position = 0;
+    m_tid = m_tids[0];
     BeginRequest(request, 0x06);
-    request->AddByte(tid_);
+    request->AddByte(m_tid);
     Log().LogId(IDS_REQ_MODE6_RESULTS);
     auto hold = Store().Hold();
     Store().ClearAnswered();
@@ -298,15 +298,15 @@ bool MonitorResultsRequest::BuildRequest(J1979Request* request) {
 EnumResult MonitorResultsRequest::ParseResponse(const J1979Response& response) {
     auto hold = Store().Hold();
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
-    const size_t size = can_ ? 9 : 6;
+    const size_t size = m_can ? 9 : 6;
     if (!ecu || response.length < 1 + size || response.data[0] != 0x46)
         return kResultOk;
     const size_t records = (response.length - 1) / size;
-    auto& results = ecu->monitor_results[tid_];
-    if (!can_) {
+    auto& results = ecu->monitor_results[m_tid];
+    if (!m_can) {
         if (records > 1)
             return kResultBadMessageCount;
-        if (response.data[1] != tid_) {
+        if (response.data[1] != m_tid) {
             hold.unlock();
             LogLate(response.ecu_id);
             return kResultOk;
@@ -324,14 +324,14 @@ EnumResult MonitorResultsRequest::ParseResponse(const J1979Response& response) {
         }
         return kResultOk; // one test id may bring several messages
     }
-    if (response.data[1] != tid_) {
+    if (response.data[1] != m_tid) {
         hold.unlock();
         LogLate(response.ecu_id);
         return kResultOk;
     }
     for (size_t r = 0; r < records; ++r) {
         const std::uint8_t* record = &response.data[1 + size * r];
-        if (record[0] != tid_)
+        if (record[0] != m_tid)
             break;
         MonitorResult& result = results[record[1]];
         result.unit_and_scaling = record[2];
@@ -345,11 +345,11 @@ EnumResult MonitorResultsRequest::ParseResponse(const J1979Response& response) {
 
 EnumResult MonitorResultsRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
-    if (++position_ >= tids_.size())
+    if (++m_position >= m_tids.size())
         return EndResults();
-    tid_ = tids_[position_];
+    m_tid = m_tids[m_position];
     BeginRequest(request, 0x06);
-    request->AddByte(tid_);
+    request->AddByte(m_tid);
     ClearAnswered();
     *more = true;
     return kResultOk;
@@ -364,7 +364,7 @@ EnumResult MonitorResultsRequest::EndResults() {
         auto hold = Store().Hold();
         Store().ForEach([&](EcuRecord& ecu) {
             bool expected = false;
-            for (std::uint8_t tid : tids_)
+            for (std::uint8_t tid : m_tids)
                 expected = expected || std::find(ecu.monitor_tids.begin(), ecu.monitor_tids.end(),
                                                  tid) != ecu.monitor_tids.end();
             expected_any = expected_any || expected;
@@ -402,7 +402,7 @@ void OnboardControlTidsRequest::Reset() {
 bool OnboardControlTidsRequest::BuildRequest(J1979Request* request) {
     BeginRequest(request, 0x08);
     request->AddByte(0x00);
-    if (!can_)
+    if (!m_can)
         AddZeros(request, 5);
     Log().LogId(IDS_REQ_MODE8_TIDS);
     ClearAnswered();
@@ -415,15 +415,15 @@ EnumResult OnboardControlTidsRequest::ParseResponse(const J1979Response& respons
     if (!ecu || response.length < 1 || response.data[0] != 0x48)
         return kResultOk;
     const EnumResult result = MarkAnswered(*ecu);
-    const size_t size = can_ ? 5 : 6;
+    const size_t size = m_can ? 5 : 6;
     const size_t records = (response.length - 1) / size;
-    if (records > (can_ ? 6u : 1u))
+    if (records > (m_can ? 6u : 1u))
         return kResultBadMessageCount;
     for (size_t r = 0; r < records; ++r) {
         const std::uint8_t* record = &response.data[1 + size * r];
         if (record[0] != r * 0x20)
             break;
-        DecodeBitmap(record[0], record + (can_ ? 1 : 2), &ecu->control_tids);
+        DecodeBitmap(record[0], record + (m_can ? 1 : 2), &ecu->control_tids);
     }
     return result;
 }
@@ -442,20 +442,20 @@ void OnboardControlTidsRequest::Complete(EnumResult result) {
 // OnboardControlRequest ------------------------------------------------------------------
 
 OnboardControlRequest::OnboardControlRequest(std::shared_ptr<EngineLink> link, std::uint8_t test_id)
-    : ServiceBase(std::move(link)), test_id_(test_id) {
+    : ServiceBase(std::move(link)), m_test_id(test_id) {
     Reset();
 }
 
 void OnboardControlRequest::Reset() {
     auto hold = Store().Hold();
     Store().ResetOnboardControlResults();
-    Store().SetOnboardControlTestId(test_id_);
+    Store().SetOnboardControlTestId(m_test_id);
 }
 
 bool OnboardControlRequest::BuildRequest(J1979Request* request) {
     BeginRequest(request, 0x08);
-    request->AddByte(test_id_);
-    if (!can_)
+    request->AddByte(m_test_id);
+    if (!m_can)
         AddZeros(request, 5);
     Log().LogId(IDS_REQ_MODE8_TEST);
     ClearAnswered();
@@ -465,11 +465,11 @@ bool OnboardControlRequest::BuildRequest(J1979Request* request) {
 EnumResult OnboardControlRequest::ParseResponse(const J1979Response& response) {
     auto hold = Store().Hold();
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
-    if (!ecu || response.length < 2 || response.data[0] != 0x48 || response.data[1] != test_id_)
+    if (!ecu || response.length < 2 || response.data[0] != 0x48 || response.data[1] != m_test_id)
         return kResultOk;
     const EnumResult result = MarkAnswered(*ecu);
     ecu->control_answered = true;
-    if (can_) {
+    if (m_can) {
         ecu->control_result = 0;
         ecu->control_value = response.length >= 3 ? response.data[2] : 0;
     } else if (response.length < 7) {
@@ -488,7 +488,7 @@ EnumResult OnboardControlRequest::OnNegativeResponse(const J1979Response& respon
     if (!ecu || response.length < 2 || response.data[1] != 0x08)
         return kResultOk;
     ecu->answered = true;
-    if (!can_ && protocol_id_ != ISO14230)
+    if (!m_can && m_protocol_id != ISO14230)
         return kResultBadMessageCount; // keep reading
     ecu->control_answered = true;
     ecu->control_result = response.length > 2 ? response.data[2] : -2;

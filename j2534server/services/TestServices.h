@@ -20,12 +20,12 @@ private:
     bool NextSensor();
     void Ask(J1979Request* request);
 
-    std::uint8_t sensors_;
-    int next_bit_ = 0;
-    std::uint8_t current_ = 0;
-    int base_ = 0;
-    bool more_ranges_ = false;
-    bool built_on_can_ = false;
+    std::uint8_t m_sensors;
+    int m_next_bit = 0;
+    std::uint8_t m_current = 0;
+    int m_base = 0;
+    bool m_more_ranges = false;
+    bool m_built_on_can = false;
 };
 
 class O2SensorResultsRequest : public ServiceBase {
@@ -42,12 +42,12 @@ private:
     bool NextQualifyingSensor(); // store lock held
     void Ask(J1979Request* request);
 
-    std::uint8_t sensors_;
-    int next_bit_ = 0;
-    std::uint8_t current_ = 0;
-    ByteList tids_;
-    size_t tid_position_ = 0;
-    std::uint8_t tid_ = 0;
+    std::uint8_t m_sensors;
+    int m_next_bit = 0;
+    std::uint8_t m_current = 0;
+    ByteList m_tids;
+    size_t m_tid_position = 0;
+    std::uint8_t m_tid = 0;
 };
 
 class MonitorTidsRequest : public SupportedRangeWalk {
@@ -75,9 +75,9 @@ public:
 private:
     EnumResult EndResults();
 
-    ByteList tids_;
-    size_t position_ = 0;
-    std::uint8_t tid_ = 0;
+    ByteList m_tids;
+    size_t m_position = 0;
+    std::uint8_t m_tid = 0;
 };
 
 class OnboardControlTidsRequest : public ServiceBase {
@@ -106,7 +106,7 @@ public:
     void Complete(EnumResult result) override;
 
 private:
-    std::uint8_t test_id_;
+    std::uint8_t m_test_id;
 };
 
 } // namespace qm8800

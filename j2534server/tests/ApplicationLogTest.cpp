@@ -26,21 +26,21 @@ class ApplicationLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_tick = 1000;
-        clock_.Restart();
-        log_.Initialize();
-        log_.SetEnabled(true);
+        m_clock.Restart();
+        m_log.Initialize();
+        m_log.SetEnabled(true);
     }
     // The text after the prefix, time and offset fields.
     static std::wstring TextOf(const std::wstring& line) {
         return line.substr(line.find(L"  ", 13) + 2);
     }
 
-    qm8800::CElapsedTimer clock_{&FakeTicks};
-    ApplicationLog log_{clock_, &FakeLocalTime};
+    qm8800::CElapsedTimer m_clock{&FakeTicks};
+    ApplicationLog m_log{m_clock, &FakeLocalTime};
 };
 
 TEST_F(ApplicationLogTest, EmptyLogGivesOneLine) {
-    const auto lines = log_.GetLines();
+    const auto lines = m_log.GetLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(0, 1), L"|");
     EXPECT_EQ(lines[0].size() - lines[0].rfind(L"<Log is empty>"), 14u);
@@ -48,8 +48,8 @@ TEST_F(ApplicationLogTest, EmptyLogGivesOneLine) {
 
 TEST_F(ApplicationLogTest, KeepsTheNewestThousandLines) {
     for (int i = 0; i < 1001; ++i)
-        log_.LogText(L"line " + std::to_wstring(i));
-    const auto lines = log_.GetLines();
+        m_log.LogText(L"line " + std::to_wstring(i));
+    const auto lines = m_log.GetLines();
     ASSERT_EQ(lines.size(), 1000u);
     EXPECT_EQ(TextOf(lines.front()), L"line 1");
     EXPECT_EQ(TextOf(lines.back()), L"line 1000");
@@ -57,16 +57,16 @@ TEST_F(ApplicationLogTest, KeepsTheNewestThousandLines) {
 
 TEST_F(ApplicationLogTest, LineFieldsAndPrefixes) {
     g_tick = 1000 + 123456;
-    log_.MarkRequest();
+    m_log.MarkRequest();
     g_tick += 37;
-    log_.LogText(L"");
+    m_log.LogText(L"");
     g_tick += 2500 - 37;
-    log_.LogId(IDS_CONNECTED);
+    m_log.LogId(IDS_CONNECTED);
     PASSTHRU_MSG message{};
-    log_.LogSent(message);
-    log_.LogReceived(message);
-    log_.LogId(9999); // not in the table
-    const auto lines = log_.GetLines();
+    m_log.LogSent(message);
+    m_log.LogReceived(message);
+    m_log.LogId(9999); // not in the table
+    const auto lines = m_log.GetLines();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], L"|0000123493  +037  -");
     EXPECT_EQ(lines[1], L"|0000125956  +2500  Connected");
@@ -76,9 +76,9 @@ TEST_F(ApplicationLogTest, LineFieldsAndPrefixes) {
 }
 
 TEST_F(ApplicationLogTest, FormatsIdsWithArguments) {
-    log_.LogIdText(IDS_LOADED_DLL, L"Z:\\x\\sim.dll");
-    log_.LogIdNumber(IDS_ECUS_RESPONDING, 3);
-    const auto lines = log_.GetLines();
+    m_log.LogIdText(IDS_LOADED_DLL, L"Z:\\x\\sim.dll");
+    m_log.LogIdNumber(IDS_ECUS_RESPONDING, 3);
+    const auto lines = m_log.GetLines();
     EXPECT_EQ(TextOf(lines[0]), L"Loaded J2534 DLL: Z:\\x\\sim.dll");
     EXPECT_EQ(TextOf(lines[1]), L"Number of ECUs responding: 3");
 }
@@ -102,20 +102,20 @@ TEST_F(ApplicationLogTest, DumpsEveryDataByte) {
 }
 
 TEST_F(ApplicationLogTest, DisabledLogWritesNothingAndKeepsEntries) {
-    log_.LogText(L"kept");
-    log_.SetEnabled(false);
-    log_.LogText(L"dropped");
-    log_.LogStart();
-    const auto lines = log_.GetLines();
+    m_log.LogText(L"kept");
+    m_log.SetEnabled(false);
+    m_log.LogText(L"dropped");
+    m_log.LogStart();
+    const auto lines = m_log.GetLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(TextOf(lines[0]), L"kept");
 }
 
 TEST_F(ApplicationLogTest, RestartLeavesOnlyTheStartLine) {
-    log_.LogText(L"old");
+    m_log.LogText(L"old");
     g_now = SYSTEMTIME{2026, 12, 6, 19, 9, 5, 7, 0};
-    log_.Restart();
-    const auto lines = log_.GetLines();
+    m_log.Restart();
+    const auto lines = m_log.GetLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(TextOf(lines[0]), L"Starting log on 12-19-2026 09:05:07 AM");
 }

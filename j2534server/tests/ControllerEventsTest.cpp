@@ -36,11 +36,11 @@ std::wstring TextOf(const std::wstring& line) {
 }
 
 TEST_F(ControllerTest, DisconnectWithoutEngineFiresAtOnceOnTheCallersThread) {
-    EventRecorder& first = sink_;
-    EventRecorder& second = sink2_;
+    EventRecorder& first = m_sink;
+    EventRecorder& second = m_sink2;
     Advise(first);
     Advise(second);
-    EXPECT_EQ(j1979_->Disconnect(), S_OK);
+    EXPECT_EQ(m_j1979->Disconnect(), S_OK);
     // Already there when the call returns, on this thread, once per sink.
     for (EventRecorder* sink : {&first, &second}) {
         const auto calls = sink->Calls();
@@ -53,51 +53,51 @@ TEST_F(ControllerTest, DisconnectWithoutEngineFiresAtOnceOnTheCallersThread) {
 }
 
 TEST_F(ControllerTest, ConnectOutcomeArrivesOnTheWorkerThread) {
-    EventRecorder& sink = sink_;
+    EventRecorder& sink = m_sink;
     Advise(sink);
-    ASSERT_EQ(comm_->EnableApplicationLogging(1), S_OK);
+    ASSERT_EQ(m_comm->EnableApplicationLogging(1), S_OK);
     SetPath(L"Z:\\no\\such\\passthru.dll");
-    ASSERT_EQ(j1979_->ConnectToVehicle(), S_OK);
+    ASSERT_EQ(m_j1979->ConnectToVehicle(), S_OK);
     EventCall connect{};
     ASSERT_TRUE(sink.WaitFor(kOnRequestConnect, &connect));
     EXPECT_EQ(connect.numbers, (std::vector<long>{kGeneralFailure}));
     EXPECT_NE(connect.thread, GetCurrentThreadId());
     BOOL connected = 1;
-    EXPECT_EQ(j1979_->IsConnected(&connected), S_OK);
+    EXPECT_EQ(m_j1979->IsConnected(&connected), S_OK);
     EXPECT_EQ(connected, 0);
 
-    const auto lines = LogLines(comm_.get());
+    const auto lines = LogLines(m_comm.get());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(TextOf(lines[0]).rfind(L"Starting log on ", 0), 0u);
     EXPECT_EQ(TextOf(lines[1]), L"Failed to load J2534 DLL: Z:\\no\\such\\passthru.dll");
 
-    ASSERT_EQ(j1979_->Disconnect(), S_OK);
+    ASSERT_EQ(m_j1979->Disconnect(), S_OK);
     EventCall disconnect{};
     ASSERT_TRUE(sink.WaitFor(kOnRequestDisconnect, &disconnect));
     EXPECT_EQ(disconnect.numbers, (std::vector<long>{kOk}));
     EXPECT_EQ(disconnect.thread, connect.thread);
 
     // With the engine in place, clearing leaves exactly the start line.
-    ASSERT_EQ(comm_->ClearApplicationLog(), S_OK);
-    const auto cleared = LogLines(comm_.get());
+    ASSERT_EQ(m_comm->ClearApplicationLog(), S_OK);
+    const auto cleared = LogLines(m_comm.get());
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_EQ(TextOf(cleared[0]).rfind(L"Starting log on ", 0), 0u);
-    ASSERT_EQ(comm_->EnableApplicationLogging(0), S_OK);
+    ASSERT_EQ(m_comm->EnableApplicationLogging(0), S_OK);
 }
 
 TEST_F(ControllerTest, ClearingBeforeAnyEngineKeepsTheLog) {
-    ASSERT_EQ(comm_->EnableApplicationLogging(1), S_OK);
-    EXPECT_EQ(j1979_->Disconnect(), S_OK);
-    ASSERT_EQ(comm_->ClearApplicationLog(), S_OK);
-    const auto lines = LogLines(comm_.get());
+    ASSERT_EQ(m_comm->EnableApplicationLogging(1), S_OK);
+    EXPECT_EQ(m_j1979->Disconnect(), S_OK);
+    ASSERT_EQ(m_comm->ClearApplicationLog(), S_OK);
+    const auto lines = LogLines(m_comm.get());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(L"<Log is empty>"), std::wstring::npos);
-    ASSERT_EQ(comm_->EnableApplicationLogging(0), S_OK);
+    ASSERT_EQ(m_comm->EnableApplicationLogging(0), S_OK);
 }
 
 TEST_F(ControllerTest, LateBoundCallsSeeDispidsAndErrorTexts) {
     kvcom::com_ptr<IDispatch> dispatch;
-    ASSERT_EQ(j1979_->QueryInterface(IID_IJ1979Comm, reinterpret_cast<void**>(dispatch.put())),
+    ASSERT_EQ(m_j1979->QueryInterface(IID_IJ1979Comm, reinterpret_cast<void**>(dispatch.put())),
               S_OK);
     const struct {
         const wchar_t* name;
@@ -127,7 +127,7 @@ TEST_F(ControllerTest, LateBoundCallsSeeDispidsAndErrorTexts) {
 
     // The object's IDispatch is IQM8800Comm's: DeviceName by name, put then get.
     kvcom::com_ptr<IDispatch> main;
-    ASSERT_EQ(comm_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(main.put())), S_OK);
+    ASSERT_EQ(m_comm->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(main.put())), S_OK);
     VARIANT value;
     value.vt = VT_BSTR;
     value.bstrVal = SysAllocString(L"Scan Box");
@@ -148,14 +148,14 @@ TEST_F(ControllerTest, LateBoundCallsSeeDispidsAndErrorTexts) {
 }
 
 TEST_F(ControllerTest, ReleaseWithARunningWorkerEndsIt) {
-    EventRecorder& sink = sink_;
+    EventRecorder& sink = m_sink;
     Advise(sink);
     SetPath(L"Z:\\no\\such\\passthru.dll");
-    ASSERT_EQ(j1979_->ConnectToVehicle(), S_OK);
+    ASSERT_EQ(m_j1979->ConnectToVehicle(), S_OK);
     ASSERT_TRUE(sink.WaitFor(kOnRequestConnect, nullptr));
     Unadvise();
-    j1979_.reset();
-    comm_.reset(); // the worker is told to quit and joined within its bound
+    m_j1979.reset();
+    m_comm.reset(); // the worker is told to quit and joined within its bound
     CoFreeUnusedLibraries();
 }
 

@@ -38,45 +38,45 @@ protected:
         CLSID clsid{};
         ASSERT_EQ(CLSIDFromProgID(L"QM8800Comm.QM8800Controller", &clsid), S_OK);
         ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IQM8800Comm,
-                                   reinterpret_cast<void**>(comm_.put())),
+                                   reinterpret_cast<void**>(m_comm.put())),
                   S_OK);
-        ASSERT_EQ(comm_->QueryInterface(IID_IJ1979Comm, reinterpret_cast<void**>(j1979_.put())),
+        ASSERT_EQ(m_comm->QueryInterface(IID_IJ1979Comm, reinterpret_cast<void**>(m_j1979.put())),
                   S_OK);
     }
     void TearDown() override {
         Unadvise();
-        j1979_.reset();
-        comm_.reset();
+        m_j1979.reset();
+        m_comm.reset();
         CoUninitialize();
     }
     void Advise(EventRecorder& sink) {
         kvcom::com_ptr<IConnectionPointContainer> container;
-        ASSERT_EQ(comm_->QueryInterface(IID_IConnectionPointContainer,
-                                        reinterpret_cast<void**>(container.put())),
+        ASSERT_EQ(m_comm->QueryInterface(IID_IConnectionPointContainer,
+                                         reinterpret_cast<void**>(container.put())),
                   S_OK);
-        ASSERT_EQ(container->FindConnectionPoint(DIID_IJ1979CommEvents, point_.put()), S_OK);
+        ASSERT_EQ(container->FindConnectionPoint(DIID_IJ1979CommEvents, m_point.put()), S_OK);
         DWORD cookie = 0;
-        ASSERT_EQ(point_->Advise(&sink, &cookie), S_OK);
-        cookies_.push_back(cookie);
+        ASSERT_EQ(m_point->Advise(&sink, &cookie), S_OK);
+        m_cookies.push_back(cookie);
     }
     void Unadvise() {
-        for (DWORD cookie : cookies_)
-            point_->Unadvise(cookie);
-        cookies_.clear();
-        point_.reset();
+        for (DWORD cookie : m_cookies)
+            m_point->Unadvise(cookie);
+        m_cookies.clear();
+        m_point.reset();
     }
     void SetPath(const std::wstring& path) {
         kvcom::Bstr text(path.c_str());
-        ASSERT_EQ(comm_->put_J2534DLLPath(text.get()), S_OK);
+        ASSERT_EQ(m_comm->put_J2534DLLPath(text.get()), S_OK);
     }
 
     // Sinks live as long as the fixture, past the test's Unadvise.
-    EventRecorder sink_{DIID_IJ1979CommEvents};
-    EventRecorder sink2_{DIID_IJ1979CommEvents};
-    kvcom::com_ptr<IQM8800Comm> comm_;
-    kvcom::com_ptr<IJ1979Comm> j1979_;
-    kvcom::com_ptr<IConnectionPoint> point_;
-    std::vector<DWORD> cookies_;
+    EventRecorder m_sink{DIID_IJ1979CommEvents};
+    EventRecorder m_sink2{DIID_IJ1979CommEvents};
+    kvcom::com_ptr<IQM8800Comm> m_comm;
+    kvcom::com_ptr<IJ1979Comm> m_j1979;
+    kvcom::com_ptr<IConnectionPoint> m_point;
+    std::vector<DWORD> m_cookies;
 };
 
 } // namespace qm8800::testing

@@ -34,18 +34,19 @@ TEST(Registration, ProgIdsAndClassAreRegistered) {
 
 TEST_F(ControllerTest, AnswersItsInterfacesAndErrorInfoSupport) {
     kvcom::com_ptr<ISupportErrorInfo> support;
-    ASSERT_EQ(comm_->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.put())),
-              S_OK);
+    ASSERT_EQ(
+        m_comm->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.put())),
+        S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IQM8800Comm), S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IJ1979Comm), S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IUnknown), S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
     kvcom::com_ptr<IUnknown> a, b;
-    comm_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(a.put()));
-    j1979_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(b.put()));
+    m_comm->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(a.put()));
+    m_j1979->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(b.put()));
     EXPECT_EQ(a.get(), b.get());
     kvcom::com_ptr<IUnknown> none;
-    EXPECT_EQ(comm_->QueryInterface(IID_IPersist, reinterpret_cast<void**>(none.put())),
+    EXPECT_EQ(m_comm->QueryInterface(IID_IPersist, reinterpret_cast<void**>(none.put())),
               E_NOINTERFACE);
 }
 
@@ -56,7 +57,7 @@ TEST_F(ControllerTest, EveryVehicleMethodNeedsAConnection) {
     SAFEARRAY* array2 = nullptr;
     USHORT u1 = 0, u2 = 0, u3 = 0;
     BYTE b = 0;
-    IJ1979Comm* c = j1979_.get();
+    IJ1979Comm* c = m_j1979.get();
     const std::pair<const char*, std::function<HRESULT()>> calls[] = {
         {"RequestECUs", [&] { return c->RequestECUs(); }},
         {"GetECUCount", [&] { return c->GetECUCount(&count); }},
@@ -119,7 +120,7 @@ TEST_F(ControllerTest, EveryVehicleMethodNeedsAConnection) {
 }
 
 TEST_F(ControllerTest, NullOutputsAreRefused) {
-    IJ1979Comm* c = j1979_.get();
+    IJ1979Comm* c = m_j1979.get();
     SAFEARRAY* array = nullptr;
     LONG l = 0;
     BOOL f = 0;
@@ -132,13 +133,13 @@ TEST_F(ControllerTest, NullOutputsAreRefused) {
         {"GetVIN", [&] { return c->GetVIN(nullptr); }},
         {"IsSupports20ElementIPT", [&] { return c->IsSupports20ElementIPT(nullptr); }},
         {"GetInterfaceDeviceName", [&] { return c->GetInterfaceDeviceName(nullptr); }},
-        {"get_DeviceName", [&] { return comm_->get_DeviceName(nullptr); }},
-        {"get_J2534DLLPath", [&] { return comm_->get_J2534DLLPath(nullptr); }},
-        {"GetApplicationLog", [&] { return comm_->GetApplicationLog(nullptr); }},
+        {"get_DeviceName", [&] { return m_comm->get_DeviceName(nullptr); }},
+        {"get_J2534DLLPath", [&] { return m_comm->get_J2534DLLPath(nullptr); }},
+        {"GetApplicationLog", [&] { return m_comm->GetApplicationLog(nullptr); }},
         {"GetInterfaceVersion",
          [&] {
              BSTR a = nullptr, b = nullptr;
-             return comm_->GetInterfaceVersion(&a, &b, nullptr);
+             return m_comm->GetInterfaceVersion(&a, &b, nullptr);
          }},
     };
     for (const auto& call : calls) {
@@ -154,9 +155,9 @@ TEST_F(ControllerTest, NullOutputsAreRefused) {
 TEST_F(ControllerTest, UnimplementedMembersSetNoText) {
     SetErrorInfo(0, nullptr);
     BSTR method = nullptr;
-    EXPECT_EQ(j1979_->GetDeviceConnectionMethod(&method), E_NOTIMPL);
-    EXPECT_EQ(j1979_->SetECUFilter(nullptr), E_NOTIMPL);
-    EXPECT_EQ(comm_->put_DeviceVersion(nullptr), E_FAIL);
+    EXPECT_EQ(m_j1979->GetDeviceConnectionMethod(&method), E_NOTIMPL);
+    EXPECT_EQ(m_j1979->SetECUFilter(nullptr), E_NOTIMPL);
+    EXPECT_EQ(m_comm->put_DeviceVersion(nullptr), E_FAIL);
     EXPECT_EQ(TakeErrorText(), L"<none>");
 }
 
@@ -176,33 +177,33 @@ TEST_F(ControllerTest, DevicePropertiesAreSharedByBothInterfaces) {
     };
     for (const auto& c : cases) {
         Bstr before;
-        EXPECT_EQ(((comm_.get())->*c.get)(before.put()), S_OK);
+        EXPECT_EQ(((m_comm.get())->*c.get)(before.put()), S_OK);
         EXPECT_EQ(before.get(), nullptr); // null at start
         Bstr value(c.value);
-        EXPECT_EQ(((comm_.get())->*c.put)(value.get()), S_OK);
+        EXPECT_EQ(((m_comm.get())->*c.put)(value.get()), S_OK);
         Bstr got, via_j1979;
-        EXPECT_EQ(((comm_.get())->*c.get)(got.put()), S_OK);
-        EXPECT_EQ(((j1979_.get())->*c.interface_get)(via_j1979.put()), S_OK);
+        EXPECT_EQ(((m_comm.get())->*c.get)(got.put()), S_OK);
+        EXPECT_EQ(((m_j1979.get())->*c.interface_get)(via_j1979.put()), S_OK);
         EXPECT_EQ(got.str(), c.value);
         EXPECT_EQ(via_j1979.str(), c.value);
         EXPECT_NE(got.get(), value.get()); // copies, never the caller's string
     }
     J2534_DLL_VERSION_ENUM version = J2534_DLL_VERSION_0;
-    EXPECT_EQ(comm_->get_J2534DLLVersion(&version), S_OK);
+    EXPECT_EQ(m_comm->get_J2534DLLVersion(&version), S_OK);
     EXPECT_EQ(version, J2534_DLL_VERSION_1);
-    EXPECT_EQ(comm_->put_J2534DLLVersion(J2534_DLL_VERSION_0), S_OK);
-    EXPECT_EQ(comm_->get_J2534DLLVersion(&version), S_OK);
+    EXPECT_EQ(m_comm->put_J2534DLLVersion(J2534_DLL_VERSION_0), S_OK);
+    EXPECT_EQ(m_comm->get_J2534DLLVersion(&version), S_OK);
     EXPECT_EQ(version, J2534_DLL_VERSION_0);
     Bstr device_version;
-    EXPECT_EQ(comm_->get_DeviceVersion(device_version.put()), S_OK);
+    EXPECT_EQ(m_comm->get_DeviceVersion(device_version.put()), S_OK);
     EXPECT_EQ(device_version.str(), L"");
 }
 
 TEST_F(ControllerTest, ConnectWithoutADevicePath) {
-    EXPECT_EQ(j1979_->ConnectToVehicle(), kNoDevice);
+    EXPECT_EQ(m_j1979->ConnectToVehicle(), kNoDevice);
     EXPECT_EQ(TakeErrorText(), L"Invalid configuration, no J2534 device defined");
     SetPath(L"");
-    EXPECT_EQ(j1979_->ConnectToVehicle(), kNoDevice);
+    EXPECT_EQ(m_j1979->ConnectToVehicle(), kNoDevice);
 }
 
 TEST_F(ControllerTest, ProtocolHints) {
@@ -226,32 +227,32 @@ TEST_F(ControllerTest, ProtocolHints) {
         {-1, 0, 0, 0, E_INVALIDARG},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(j1979_->SetProtocolHint(c.protocol, c.id_type, c.fast, c.baud), c.expected)
+        EXPECT_EQ(m_j1979->SetProtocolHint(c.protocol, c.id_type, c.fast, c.baud), c.expected)
             << c.protocol << "/" << c.id_type << "/" << c.baud;
         if (FAILED(c.expected))
             EXPECT_EQ(TakeErrorText(), kInvalidText);
     }
-    EXPECT_EQ(j1979_->SetAutoReconnect(1), S_OK);
-    EXPECT_EQ(j1979_->Cancel(), S_OK); // nothing runs: nothing posted
+    EXPECT_EQ(m_j1979->SetAutoReconnect(1), S_OK);
+    EXPECT_EQ(m_j1979->Cancel(), S_OK); // nothing runs: nothing posted
 }
 
 TEST_F(ControllerTest, InterfaceVersionAndDllLoading) {
     BSTR f = nullptr, d = nullptr, a = nullptr;
-    EXPECT_EQ(comm_->GetInterfaceVersion(&f, &d, &a), kAbnormal);
+    EXPECT_EQ(m_comm->GetInterfaceVersion(&f, &d, &a), kAbnormal);
     EXPECT_EQ(TakeErrorText(), L"J1979: The application is in an abnormal or incorrect state.");
     Bstr missing(L"Z:\\no\\such\\passthru.dll");
-    EXPECT_EQ(comm_->LoadJ2534DLL(J2534_DLL_VERSION_1, missing.get()), E_FAIL);
+    EXPECT_EQ(m_comm->LoadJ2534DLL(J2534_DLL_VERSION_1, missing.get()), E_FAIL);
     EXPECT_EQ(TakeErrorText(), L"LoadLibrary() failed");
     // The property is not changed by a load.
     Bstr path;
-    EXPECT_EQ(comm_->get_J2534DLLPath(path.put()), S_OK);
+    EXPECT_EQ(m_comm->get_J2534DLLPath(path.put()), S_OK);
     EXPECT_EQ(path.get(), nullptr);
 }
 
 TEST_F(ControllerTest, ApplicationLogThroughTheInterface) {
-    EXPECT_EQ(comm_->ClearApplicationLog(), S_OK);
+    EXPECT_EQ(m_comm->ClearApplicationLog(), S_OK);
     SAFEARRAY* lines = nullptr;
-    ASSERT_EQ(comm_->GetApplicationLog(&lines), S_OK);
+    ASSERT_EQ(m_comm->GetApplicationLog(&lines), S_OK);
     ASSERT_NE(lines, nullptr);
     LONG upper = -1;
     SafeArrayGetUBound(lines, 1, &upper);

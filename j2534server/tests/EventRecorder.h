@@ -20,13 +20,13 @@ struct EventCall {
 
 class EventRecorder : public IDispatch {
 public:
-    explicit EventRecorder(const IID& events) : events_(events) {}
+    explicit EventRecorder(const IID& events) : m_events(events) {}
 
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (!out)
             return E_POINTER;
         if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-            IsEqualIID(iid, events_)) {
+            IsEqualIID(iid, m_events)) {
             *out = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -34,8 +34,8 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-    STDMETHODIMP_(ULONG) Release() override { return InterlockedDecrement(&refs_); }
+    STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_refs); }
+    STDMETHODIMP_(ULONG) Release() override { return InterlockedDecrement(&m_refs); }
     STDMETHODIMP GetTypeInfoCount(UINT* count) override {
         *count = 0;
         return S_OK;
@@ -58,26 +58,26 @@ public:
                 call.text.assign(v.bstrVal, SysStringLen(v.bstrVal));
         }
         {
-            std::lock_guard<std::mutex> hold(lock_);
-            calls_.push_back(call);
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_calls.push_back(call);
         }
-        changed_.notify_all();
+        m_changed.notify_all();
         return S_OK;
     }
 
     void Clear() {
-        std::lock_guard<std::mutex> hold(lock_);
-        calls_.clear();
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_calls.clear();
     }
     std::vector<EventCall> Calls() {
-        std::lock_guard<std::mutex> hold(lock_);
-        return calls_;
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_calls;
     }
     // Waits until an event with that dispid arrived; generous time-out.
     bool WaitFor(DISPID id, EventCall* out, DWORD ms = 30000) {
-        std::unique_lock<std::mutex> hold(lock_);
+        std::unique_lock<std::mutex> hold(m_lock);
         auto found = [&] {
-            for (const auto& c : calls_)
+            for (const auto& c : m_calls)
                 if (c.id == id) {
                     if (out)
                         *out = c;
@@ -85,15 +85,15 @@ public:
                 }
             return false;
         };
-        return changed_.wait_for(hold, std::chrono::milliseconds(ms), found);
+        return m_changed.wait_for(hold, std::chrono::milliseconds(ms), found);
     }
 
 private:
-    const IID& events_;
-    LONG refs_ = 1;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<EventCall> calls_;
+    const IID& m_events;
+    LONG m_refs = 1;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<EventCall> m_calls;
 };
 
 } // namespace qm8800::testing

@@ -41,7 +41,7 @@ public:
         PASSTHRU_MSG message;
     };
 
-    FakeJ2534() : log_(clock_) { log_.SetEnabled(true); }
+    FakeJ2534() : m_log(m_clock) { m_log.SetEnabled(true); }
 
     // J2534Calls
     long ReadMsgs(unsigned long, PASSTHRU_MSG* messages, unsigned long* count,
@@ -127,7 +127,7 @@ public:
     J2534Calls& Calls() override { return *this; }
     unsigned long ChannelId() const override { return 7; }
     bool IsChannelOpen() const override { return channel_open; }
-    ApplicationLog& Log() override { return log_; }
+    ApplicationLog& Log() override { return m_log; }
     std::uint64_t NowMs() override { return now; }
 
     static std::string HexNumber(unsigned long v) {
@@ -139,7 +139,7 @@ public:
     void AddEmptyRead(long status) { reads.push_back({status, false, PASSTHRU_MSG{}}); }
     std::vector<std::wstring> LogTexts() {
         std::vector<std::wstring> texts;
-        for (const auto& line : log_.GetLines())
+        for (const auto& line : m_log.GetLines())
             texts.push_back(line.substr(line.find(L"  ", 13) + 2));
         return texts;
     }
@@ -154,8 +154,8 @@ public:
     std::uint64_t now = 100000;
 
 private:
-    CElapsedTimer clock_;
-    ApplicationLog log_;
+    CElapsedTimer m_clock;
+    ApplicationLog m_log;
 };
 
 } // namespace qm8800::testing

@@ -22,21 +22,21 @@ J1979Response Answer(std::uint32_t ecu, std::vector<std::uint8_t> bytes) {
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto hold = link_->store.Hold();
-        link_->store.AddEcu(0x7E8);
+        auto hold = m_link->store.Hold();
+        m_link->store.AddEcu(0x7E8);
     }
-    EcuRecord& Ecu() { return *link_->store.FindEcu(0x7E8); }
+    EcuRecord& Ecu() { return *m_link->store.FindEcu(0x7E8); }
     J1979Request Start(ServiceRequest& service, unsigned long protocol) {
         J1979Request request;
         request.Init(protocol);
         EXPECT_TRUE(service.BuildRequest(&request));
         return request;
     }
-    std::shared_ptr<EngineLink> link_ = std::make_shared<EngineLink>();
+    std::shared_ptr<EngineLink> m_link = std::make_shared<EngineLink>();
 };
 
 TEST_F(ServicesTest, CanDtcAnswerTakesExactlyCountCodes) {
-    DtcRequest dtcs(link_, 0x03);
+    DtcRequest dtcs(m_link, 0x03);
     J1979Request request = Start(dtcs, ISO15765);
     EXPECT_EQ(request.Length(), 2u); // 01 01 first
     EXPECT_EQ(dtcs.ParseResponse(Answer(0x7E8, {0x41, 0x01, 0x82, 0x07, 0x65, 0x00})),
@@ -50,14 +50,14 @@ TEST_F(ServicesTest, CanDtcAnswerTakesExactlyCountCodes) {
               kResultNoResponse);
     EXPECT_EQ(Ecu().stored_dtcs, (std::vector<std::uint16_t>{0x0133}));
     // A count its message cannot hold stores nothing.
-    DtcRequest pending(link_, 0x07);
+    DtcRequest pending(m_link, 0x07);
     Start(pending, ISO15765);
     pending.ParseResponse(Answer(0x7E8, {0x47, 0x02, 0x01, 0x33}));
     EXPECT_TRUE(Ecu().pending_dtcs.empty());
 }
 
 TEST_F(ServicesTest, KLineDtcMessagesCarryThreeCodesWithFill) {
-    DtcRequest dtcs(link_, 0x07);
+    DtcRequest dtcs(m_link, 0x07);
     Start(dtcs, ISO9141);
     EXPECT_EQ(dtcs.ParseResponse(Answer(0x7E8, {0x47, 0x01, 0x33, 0x04, 0x20, 0x03, 0x01})),
               kResultOk);
@@ -70,7 +70,7 @@ TEST_F(ServicesTest, KLineDtcMessagesCarryThreeCodesWithFill) {
 }
 
 TEST_F(ServicesTest, AnswersOfAnEarlierRequestAreNotTaken) {
-    SupportedPidsRequest pids(link_);
+    SupportedPidsRequest pids(m_link);
     J1979Request request = Start(pids, ISO15765);
     // The scan's 41 00 answer, late: it announces $20, which this request asked.
     EXPECT_EQ(pids.ParseResponse(Answer(0x7E8, {0x41, 0x00, 0xBE, 0x3F, 0xA8, 0x13})), kResultOk);
@@ -81,7 +81,7 @@ TEST_F(ServicesTest, AnswersOfAnEarlierRequestAreNotTaken) {
         kResultNoResponse);
     EXPECT_EQ(Ecu().supported_pids, (ByteList{0x01, 0x21}));
 
-    PidValuesRequest values(link_, {0x0C, 0x0D});
+    PidValuesRequest values(m_link, {0x0C, 0x0D});
     Start(values, ISO15765);
     // A late answer of PIDs not in this request marks nothing.
     EXPECT_EQ(values.ParseResponse(Answer(0x7E8, {0x41, 0x05, 0x7B})), kResultOk);
@@ -90,10 +90,10 @@ TEST_F(ServicesTest, AnswersOfAnEarlierRequestAreNotTaken) {
 
 TEST_F(ServicesTest, APartialValuesPassSucceeds) {
     {
-        auto hold = link_->store.Hold();
+        auto hold = m_link->store.Hold();
         Ecu().supported_pids = {0x05, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x5B};
     }
-    PidValuesRequest values(link_, {0x05, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x5B});
+    PidValuesRequest values(m_link, {0x05, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x5B});
     J1979Request request = Start(values, ISO15765);
     EXPECT_EQ(values.ParseResponse(Answer(0x7E8, {0x41, 0x05, 0x7B, 0x0C, 0x1A, 0xF8})),
               kResultNoResponse);
@@ -105,17 +105,17 @@ TEST_F(ServicesTest, APartialValuesPassSucceeds) {
     EXPECT_TRUE(Ecu().pid_valid[0x05]);
     EXPECT_FALSE(Ecu().pid_valid[0x5B]);
     // Nothing answered at all: the pass fails.
-    PidValuesRequest silent(link_, {0x05});
+    PidValuesRequest silent(m_link, {0x05});
     request = Start(silent, ISO15765);
     EXPECT_EQ(silent.Continue(&more, &request), kResultNoResponse);
 }
 
 TEST_F(ServicesTest, BankLayoutChangesLaterPidLengths) {
     {
-        auto hold = link_->store.Hold();
+        auto hold = m_link->store.Hold();
         Ecu().supported_pids = {0x06, 0x1D};
     }
-    PidValuesRequest values(link_, {0x1D, 0x06});
+    PidValuesRequest values(m_link, {0x1D, 0x06});
     Start(values, ISO15765);
     values.ParseResponse(Answer(0x7E8, {0x41, 0x1D, 0x30, 0x06, 0x80, 0x7F}));
     EXPECT_TRUE(Ecu().pid_valid[0x06]);
@@ -124,7 +124,7 @@ TEST_F(ServicesTest, BankLayoutChangesLaterPidLengths) {
 }
 
 TEST_F(ServicesTest, SupportedPidsSkipRangeNumbersAndAskForMore) {
-    SupportedPidsRequest pids(link_);
+    SupportedPidsRequest pids(m_link);
     J1979Request request = Start(pids, ISO9141);
     // $00 bitmap: PIDs 01, 05 and the next-range bit.
     EXPECT_EQ(pids.ParseResponse(Answer(0x7E8, {0x41, 0x00, 0x88, 0x00, 0x00, 0x01})),
@@ -143,7 +143,7 @@ TEST_F(ServicesTest, SupportedPidsSkipRangeNumbersAndAskForMore) {
 }
 
 TEST_F(ServicesTest, KLineVinInFiveMessagesWithFillBytes) {
-    InfoValuesRequest info(link_, {kInfoVin});
+    InfoValuesRequest info(m_link, {kInfoVin});
     J1979Request request = Start(info, ISO9141);
     EXPECT_EQ(request.Bytes()[1], 0x01); // message count first
     EXPECT_EQ(info.ParseResponse(Answer(0x7E8, {0x49, 0x01, 0x05})), kResultNoResponse);
@@ -165,16 +165,16 @@ TEST_F(ServicesTest, KLineVinInFiveMessagesWithFillBytes) {
 }
 
 TEST_F(ServicesTest, CanIptFormsAndTruncatedAnswers) {
-    InfoValuesRequest info(link_, {kInfoIpt});
+    InfoValuesRequest info(m_link, {kInfoIpt});
     Start(info, ISO15765);
     std::vector<std::uint8_t> twenty = {0x49, 0x08, 20};
     twenty.resize(43, 0x11);
     info.ParseResponse(Answer(0x7E8, twenty));
-    EXPECT_TRUE(link_->supports_20_element_ipt);
+    EXPECT_TRUE(m_link->supports_20_element_ipt);
     std::vector<std::uint8_t> sixteen = {0x49, 0x08, 16};
     sixteen.resize(35, 0x22);
     info.ParseResponse(Answer(0x7E8, sixteen));
-    EXPECT_FALSE(link_->supports_20_element_ipt);
+    EXPECT_FALSE(m_link->supports_20_element_ipt);
     EXPECT_EQ(Ecu().ipt[31], 0x22);
     EXPECT_EQ(Ecu().ipt[32], 0x00);
     // Too short to hold the counters: dropped, nothing read past its end; the
@@ -196,7 +196,7 @@ class RangeWalkTest : public ServicesTest, public ::testing::WithParamInterface<
 
 TEST_P(RangeWalkTest, CanAsksSixRangesThenTheLastTwo) {
     const RangeWalkCase& c = GetParam();
-    auto service = c.make(link_);
+    auto service = c.make(m_link);
     J1979Request request = Start(*service, ISO15765);
     EXPECT_EQ(ByteList(request.Bytes() + 1, request.Bytes() + request.Length()),
               (ByteList{0x00, 0x20, 0x40, 0x60, 0x80, 0xA0}));

@@ -63,12 +63,12 @@ TEST_F(ChannelSetUp, ALibraryNamedWithoutItsFullPathIsNotLoaded) {
     ASSERT_TRUE(SetCurrentDirectoryW(full.substr(0, slash).c_str()));
     for (const std::wstring& name : {full.substr(slash + 1), L".\\" + full.substr(slash + 1)}) {
         kvcom::Bstr bare(name.c_str());
-        EXPECT_EQ(comm_->LoadJ2534DLL(J2534_DLL_VERSION_1, bare.get()), E_FAIL)
+        EXPECT_EQ(m_comm->LoadJ2534DLL(J2534_DLL_VERSION_1, bare.get()), E_FAIL)
             << std::string(name.begin(), name.end());
     }
     SetCurrentDirectoryW(previous);
     kvcom::Bstr path(full.c_str());
-    EXPECT_EQ(comm_->LoadJ2534DLL(J2534_DLL_VERSION_1, path.get()), S_OK);
+    EXPECT_EQ(m_comm->LoadJ2534DLL(J2534_DLL_VERSION_1, path.get()), S_OK);
 }
 
 TEST_F(ChannelSetUp, EachProtocolSetsItsFiltersTimingAndInitialisation) {
@@ -115,14 +115,14 @@ TEST_F(ChannelSetUp, EachProtocolSetsItsFiltersTimingAndInitialisation) {
         SCOPED_TRACE(c.scenario + std::string(" fast=") + std::to_string(c.fast));
         UseScenario(c.scenario,
                     std::string("setup-") + std::to_string(c.protocol) + (c.fast ? "-fast" : ""));
-        ASSERT_EQ(j1979_->SetProtocolHint(c.protocol, c.id_type, c.fast, c.baud), S_OK);
+        ASSERT_EQ(m_j1979->SetProtocolHint(c.protocol, c.id_type, c.fast, c.baud), S_OK);
         ASSERT_EQ(ConnectSimulator(), kEnumOk);
-        ASSERT_EQ(j1979_->Disconnect(), S_OK);
+        ASSERT_EQ(m_j1979->Disconnect(), S_OK);
         ASSERT_EQ(WaitResult(0x8), kEnumOk);
         Lines got = SetUpOfLastChannel();
         EXPECT_EQ(got, c.expected);
         Unadvise();
-        sink_.Clear();
+        m_sink.Clear();
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(ChannelSetUp, Can11BitWalkFromTheStartAndItsFlowControlFilters) {
 
 TEST_F(ChannelSetUp, Can29BitProbesItsEcusFirst) {
     UseScenario("can29-250k.txt", "walk-can29");
-    ASSERT_EQ(j1979_->SetProtocolHint(5, 3, 0, 250000), S_OK);
+    ASSERT_EQ(m_j1979->SetProtocolHint(5, 3, 0, 250000), S_OK);
     ASSERT_EQ(ConnectSimulator(), kEnumOk);
     Lines connects;
     for (const auto& c : Calls("PassThruConnect"))
@@ -193,11 +193,11 @@ TEST_F(ChannelSetUp, Can29BitProbesItsEcusFirst) {
                           "PassThruStartMsgFilter " +
                               FlowFilter("0x00000140", "18 DA F1 18", "18 DA 18 F1")}));
     LONG count = 0;
-    EXPECT_EQ(j1979_->GetECUCount(&count), S_OK);
+    EXPECT_EQ(m_j1979->GetECUCount(&count), S_OK);
     EXPECT_EQ(count, 2);
     LONG protocol = 0, id_type = 0, baud = 0;
     BOOL fast = 1;
-    EXPECT_EQ(j1979_->GetProtocolInfo(&protocol, &id_type, &fast, &baud), S_OK);
+    EXPECT_EQ(m_j1979->GetProtocolInfo(&protocol, &id_type, &fast, &baud), S_OK);
     EXPECT_EQ(protocol, 5);
     EXPECT_EQ(id_type, 3);
     EXPECT_EQ(fast, 0);

@@ -22,7 +22,7 @@ protected:
         SimulatorTest::SetUp();
         UseScenario("typical-can.txt",
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_EQ(j1979_->SetProtocolHint(5, 2, 0, 500000), S_OK);
+        ASSERT_EQ(m_j1979->SetProtocolHint(5, 2, 0, 500000), S_OK);
         ASSERT_EQ(ConnectSimulator(), kEnumOk);
     }
     // PID values of one ECU: valid flags and the first value byte of each.
@@ -30,8 +30,8 @@ protected:
                 bool freeze = false) {
         SAFEARRAY* s = nullptr;
         SAFEARRAY* v = nullptr;
-        const HRESULT hr = freeze ? j1979_->GetFreezeFramePIDValuesByECU(ecu, 0, &s, &v)
-                                  : j1979_->GetCurrentPIDValuesByECU(ecu, &s, &v);
+        const HRESULT hr = freeze ? m_j1979->GetFreezeFramePIDValuesByECU(ecu, 0, &s, &v)
+                                  : m_j1979->GetCurrentPIDValuesByECU(ecu, &s, &v);
         ASSERT_EQ(hr, S_OK);
         *states = Items<VARIANT_BOOL>(s, VT_BOOL);
         *words = Items<ULONG>(v, VT_UI4);
@@ -40,19 +40,19 @@ protected:
 
 TEST_F(CanCar, ScanFindsBothEcusAndTheirData) {
     std::vector<long> new_ecus;
-    for (const auto& c : sink_.Calls())
+    for (const auto& c : m_sink.Calls())
         if (c.id == 0x3)
             new_ecus.push_back(c.numbers.at(0));
     EXPECT_EQ(new_ecus, (std::vector<long>{0x7E8, 0x7E9}));
     SAFEARRAY* list = nullptr;
-    ASSERT_EQ(j1979_->GetECUList(&list), S_OK);
+    ASSERT_EQ(m_j1979->GetECUList(&list), S_OK);
     EXPECT_EQ(Items<ULONG>(list, VT_UI4), (std::vector<ULONG>{0x7E8, 0x7E9}));
     BOOL connected = 0;
-    EXPECT_EQ(j1979_->IsConnected(&connected), S_OK);
+    EXPECT_EQ(m_j1979->IsConnected(&connected), S_OK);
     EXPECT_EQ(connected, 1);
 
     BSTR firmware = nullptr, dll = nullptr, api = nullptr;
-    ASSERT_EQ(comm_->GetInterfaceVersion(&firmware, &dll, &api), S_OK);
+    ASSERT_EQ(m_comm->GetInterfaceVersion(&firmware, &dll, &api), S_OK);
     EXPECT_STREQ(firmware, L"2.1.4");
     EXPECT_STREQ(dll, L"1.0.0");
     EXPECT_STREQ(api, L"04.04");
@@ -60,28 +60,28 @@ TEST_F(CanCar, ScanFindsBothEcusAndTheirData) {
     SysFreeString(dll);
     SysFreeString(api);
     kvcom::Bstr version;
-    ASSERT_EQ(comm_->get_DeviceVersion(version.put()), S_OK);
+    ASSERT_EQ(m_comm->get_DeviceVersion(version.put()), S_OK);
     EXPECT_EQ(version.str(), L"DLL: 1.0.0, API: 04.04, F/W: 2.1.4");
 
     // Current data is not read yet.
     SAFEARRAY* s = nullptr;
     SAFEARRAY* v = nullptr;
-    EXPECT_EQ(j1979_->GetCurrentPIDValuesByECU(0x7E8, &s, &v), static_cast<HRESULT>(0x8004050F));
+    EXPECT_EQ(m_j1979->GetCurrentPIDValuesByECU(0x7E8, &s, &v), static_cast<HRESULT>(0x8004050F));
     ULONG unknown = 0x7EA;
     SAFEARRAY* pids = nullptr;
-    EXPECT_EQ(j1979_->GetCurrentPIDsByECU(unknown, &pids), E_INVALIDARG);
+    EXPECT_EQ(m_j1979->GetCurrentPIDsByECU(unknown, &pids), E_INVALIDARG);
 
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
-    EXPECT_EQ(j1979_->RequestStoredDTCs(), kInProgress); // one request at a time
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
+    EXPECT_EQ(m_j1979->RequestStoredDTCs(), kInProgress); // one request at a time
     ASSERT_EQ(WaitResult(0x5), kEnumOk);
-    ASSERT_EQ(j1979_->GetCurrentPIDsByECU(0x7E8, &pids), S_OK);
+    ASSERT_EQ(m_j1979->GetCurrentPIDsByECU(0x7E8, &pids), S_OK);
     const auto supported = Items<BYTE>(pids, VT_UI1);
     for (BYTE pid : {0x01, 0x04, 0x05, 0x0C, 0x0D, 0x42, 0x46})
         EXPECT_NE(std::find(supported.begin(), supported.end(), pid), supported.end()) << int(pid);
     for (BYTE range : {0x20, 0x40, 0x60})
         EXPECT_EQ(std::find(supported.begin(), supported.end(), range), supported.end());
 
-    ASSERT_EQ(j1979_->RequestCurrentPIDValues(ByteArray({0x05, 0x04, 0x10})), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDValues(ByteArray({0x05, 0x04, 0x10})), S_OK);
     ASSERT_EQ(WaitResult(0x7), kEnumOk);
     std::vector<VARIANT_BOOL> states;
     std::vector<ULONG> words;
@@ -98,33 +98,33 @@ TEST_F(CanCar, ScanFindsBothEcusAndTheirData) {
 }
 
 TEST_F(CanCar, CodesFreezeFrameAndClearing) {
-    ASSERT_EQ(j1979_->RequestStoredDTCs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestStoredDTCs(), S_OK);
     ASSERT_EQ(WaitResult(0xa), kEnumOk);
     SAFEARRAY* codes = nullptr;
-    ASSERT_EQ(j1979_->GetStoredDTCsByECU(0x7E8, &codes), S_OK);
+    ASSERT_EQ(m_j1979->GetStoredDTCsByECU(0x7E8, &codes), S_OK);
     EXPECT_EQ(Items<SHORT>(codes, VT_I2), (std::vector<SHORT>{0x0301, 0x0420}));
-    ASSERT_EQ(j1979_->GetStoredDTCsByECU(0x7E9, &codes), S_OK);
+    ASSERT_EQ(m_j1979->GetStoredDTCsByECU(0x7E9, &codes), S_OK);
     EXPECT_EQ(Items<SHORT>(codes, VT_I2), (std::vector<SHORT>{0x0715}));
 
-    ASSERT_EQ(j1979_->RequestPendingDTCs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestPendingDTCs(), S_OK);
     ASSERT_EQ(WaitResult(0xb), kEnumOk);
-    ASSERT_EQ(j1979_->GetPendingDTCsByECU(0x7E8, &codes), S_OK);
+    ASSERT_EQ(m_j1979->GetPendingDTCsByECU(0x7E8, &codes), S_OK);
     EXPECT_EQ(Items<SHORT>(codes, VT_I2), (std::vector<SHORT>{0x0171}));
-    ASSERT_EQ(j1979_->GetPendingDTCsByECU(0x7E9, &codes), S_OK);
+    ASSERT_EQ(m_j1979->GetPendingDTCsByECU(0x7E9, &codes), S_OK);
     EXPECT_EQ(codes, nullptr); // none
 
-    ASSERT_EQ(j1979_->RequestFreezeFramePIDs(0), S_OK);
+    ASSERT_EQ(m_j1979->RequestFreezeFramePIDs(0), S_OK);
     ASSERT_EQ(WaitResult(0x16), kEnumOk);
     EventCall frame_event{};
-    ASSERT_TRUE(sink_.WaitFor(0x16, &frame_event));
+    ASSERT_TRUE(m_sink.WaitFor(0x16, &frame_event));
     EXPECT_EQ(frame_event.numbers, (std::vector<long>{0, kEnumOk})); // frame first
     SAFEARRAY* pids = nullptr;
-    ASSERT_EQ(j1979_->GetFreezeFramePIDsByECU(0x7E8, 0, &pids), S_OK);
+    ASSERT_EQ(m_j1979->GetFreezeFramePIDsByECU(0x7E8, 0, &pids), S_OK);
     const auto frame_pids = Items<BYTE>(pids, VT_UI1);
     for (BYTE pid : {0x02, 0x04, 0x05, 0x0C, 0x0D})
         EXPECT_NE(std::find(frame_pids.begin(), frame_pids.end(), pid), frame_pids.end())
             << int(pid);
-    ASSERT_EQ(j1979_->RequestFeezeFramePIDValues(0, ByteArray({0x05, 0x0C})), S_OK);
+    ASSERT_EQ(m_j1979->RequestFeezeFramePIDValues(0, ByteArray({0x05, 0x0C})), S_OK);
     ASSERT_EQ(WaitResult(0x17), kEnumOk);
     std::vector<VARIANT_BOOL> states;
     std::vector<ULONG> words;
@@ -134,31 +134,31 @@ TEST_F(CanCar, CodesFreezeFrameAndClearing) {
     EXPECT_EQ(words[16], 0xF81Au);
 
     LONG status = 5;
-    ASSERT_EQ(j1979_->GetEmissionsClearStatus(0x7E8, &status), S_OK);
+    ASSERT_EQ(m_j1979->GetEmissionsClearStatus(0x7E8, &status), S_OK);
     EXPECT_EQ(status, -1); // not asked yet
-    ASSERT_EQ(j1979_->RequestClearEmissionsInfo(), S_OK);
+    ASSERT_EQ(m_j1979->RequestClearEmissionsInfo(), S_OK);
     ASSERT_EQ(WaitResult(0xc), kEnumOk);
-    ASSERT_EQ(j1979_->GetEmissionsClearStatus(0x7E8, &status), S_OK);
+    ASSERT_EQ(m_j1979->GetEmissionsClearStatus(0x7E8, &status), S_OK);
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(j1979_->RequestStoredDTCs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestStoredDTCs(), S_OK);
     ASSERT_EQ(WaitResult(0xa, 2), kEnumOk);
-    ASSERT_EQ(j1979_->GetStoredDTCsByECU(0x7E8, &codes), S_OK);
+    ASSERT_EQ(m_j1979->GetStoredDTCsByECU(0x7E8, &codes), S_OK);
     EXPECT_EQ(codes, nullptr);
 }
 
 TEST_F(CanCar, ArrayArgumentsAreChecked) {
     SAFEARRAY* empty = SafeArrayCreateVector(VT_UI1, 0, 0);
-    EXPECT_EQ(j1979_->RequestCurrentPIDValues(empty), E_INVALIDARG);
+    EXPECT_EQ(m_j1979->RequestCurrentPIDValues(empty), E_INVALIDARG);
     SafeArrayDestroy(empty);
     SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
     SAFEARRAY* square = SafeArrayCreate(VT_UI1, 2, bounds);
-    EXPECT_EQ(j1979_->RequestCurrentPIDValues(square), E_INVALIDARG);
+    EXPECT_EQ(m_j1979->RequestCurrentPIDValues(square), E_INVALIDARG);
     EXPECT_EQ(TakeErrorText(), L"J1979: Invalid parameter in function call.");
     SafeArrayDestroy(square);
-    EXPECT_EQ(j1979_->RequestCurrentPIDValues(nullptr), E_INVALIDARG);
+    EXPECT_EQ(m_j1979->RequestCurrentPIDValues(nullptr), E_INVALIDARG);
     // The connect's progress texts, in order.
     std::vector<std::wstring> messages;
-    for (const auto& c : sink_.Calls())
+    for (const auto& c : m_sink.Calls())
         if (c.id == 0x2)
             messages.push_back(c.text);
     EXPECT_EQ(messages, (std::vector<std::wstring>{
@@ -168,21 +168,21 @@ TEST_F(CanCar, ArrayArgumentsAreChecked) {
                             L"Connected"}));
     // A connect while connected answers at once without touching the vehicle.
     const size_t calls = Calls("").size();
-    sink_.Clear();
-    ASSERT_EQ(j1979_->ConnectToVehicle(), S_OK);
+    m_sink.Clear();
+    ASSERT_EQ(m_j1979->ConnectToVehicle(), S_OK);
     EXPECT_EQ(WaitResult(kEvRequestConnect), kEnumOk);
     EXPECT_EQ(Calls("").size(), calls);
 }
 
 TEST_F(CanCar, DisconnectClosesTheDevice) {
-    ASSERT_EQ(j1979_->Disconnect(), S_OK);
+    ASSERT_EQ(m_j1979->Disconnect(), S_OK);
     ASSERT_EQ(WaitResult(0x8), kEnumOk);
     BOOL connected = 1;
-    EXPECT_EQ(j1979_->IsConnected(&connected), S_OK);
+    EXPECT_EQ(m_j1979->IsConnected(&connected), S_OK);
     EXPECT_EQ(connected, 0);
     EXPECT_EQ(Calls("PassThruClose").size(), 1u);
     LONG count = 0;
-    EXPECT_EQ(j1979_->GetECUCount(&count), static_cast<HRESULT>(0x80040506));
+    EXPECT_EQ(m_j1979->GetECUCount(&count), static_cast<HRESULT>(0x80040506));
 }
 
 } // namespace

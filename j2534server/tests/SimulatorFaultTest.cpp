@@ -33,13 +33,13 @@ class FaultTest : public SimulatorTest {
 protected:
     long ConnectCan(const std::string& extra) {
         UseVariant("typical-can.txt", extra, TestName());
-        comm_->EnableApplicationLogging(1);
-        j1979_->SetProtocolHint(5, 2, 0, 500000);
+        m_comm->EnableApplicationLogging(1);
+        m_j1979->SetProtocolHint(5, 2, 0, 500000);
         return ConnectSimulator();
     }
     void TearDown() override {
-        if (comm_)
-            comm_->EnableApplicationLogging(0);
+        if (m_comm)
+            m_comm->EnableApplicationLogging(0);
         SimulatorTest::TearDown();
     }
 };
@@ -57,16 +57,16 @@ class DllFaultTest : public FaultTest, public ::testing::WithParamInterface<DllF
 
 TEST_P(DllFaultTest, FailsOneRequestOnly) {
     UseVariant("typical-can.txt", GetParam().fault, std::string("dll-") + GetParam().name);
-    comm_->EnableApplicationLogging(1);
-    j1979_->SetProtocolHint(5, 2, 0, 500000);
+    m_comm->EnableApplicationLogging(1);
+    m_j1979->SetProtocolHint(5, 2, 0, 500000);
     ASSERT_EQ(ConnectSimulator(), kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
     EXPECT_EQ(WaitResult(kEvCurrentPids), kException);
     EXPECT_TRUE(LogHas(GetParam().log_line));
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
     EXPECT_EQ(WaitResult(kEvCurrentPids, 2), kEnumOk);
     SAFEARRAY* pids = nullptr;
-    ASSERT_EQ(j1979_->GetCurrentPIDsByECU(0x7E8, &pids), S_OK);
+    ASSERT_EQ(m_j1979->GetCurrentPIDsByECU(0x7E8, &pids), S_OK);
     EXPECT_FALSE(Items<BYTE>(pids).empty());
 }
 
@@ -88,7 +88,7 @@ TEST_F(FaultTest, J2534ErrorsCarryTheDevicesText) {
     ASSERT_EQ(ConnectCan("fault call PassThruIoctl status ERR_FAILED after 2 times 1 text "
                          "\"Interface buffer fault\""),
               kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
     EXPECT_EQ(WaitResult(kEvCurrentPids), kWriteFailed);
     EXPECT_TRUE(LogHas(L"PassThruIoctl failed: Interface buffer fault"));
 }
@@ -106,26 +106,26 @@ TEST_F(FaultTest, OpenThatRaisesIsReportedAndTheNextConnectWorks) {
     EXPECT_TRUE(LogHas(L"J2534 PassThruOpen() failed."));
     // The failed connect unloaded the DLL; with the fault gone the same
     // object connects.
-    sink_.Clear();
+    m_sink.Clear();
     UseScenario("typical-can.txt", TestName() + "-2");
-    ASSERT_EQ(j1979_->ConnectToVehicle(), S_OK);
+    ASSERT_EQ(m_j1979->ConnectToVehicle(), S_OK);
     EXPECT_EQ(WaitResult(kEvRequestConnect), kEnumOk);
 }
 
 TEST_F(FaultTest, SilentVehicleWithoutReconnect) {
     ASSERT_EQ(ConnectCan("fault drop after 1 for 1"), kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
     EXPECT_EQ(WaitResult(kEvCurrentPids), kNoResponse);
     EXPECT_TRUE(LogHas(L"*** Vehicle failed to respond"));
 }
 
 TEST_F(FaultTest, SilentVehicleReconnectsOnceWhenEnabled) {
     ASSERT_EQ(ConnectCan("fault drop after 1 for 1"), kEnumOk);
-    ASSERT_EQ(j1979_->SetAutoReconnect(VARIANT_TRUE), S_OK);
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(m_j1979->SetAutoReconnect(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
     EXPECT_EQ(WaitResult(kEvCurrentPids), kEnumOk);
     std::vector<std::wstring> messages;
-    for (const auto& c : sink_.Calls())
+    for (const auto& c : m_sink.Calls())
         if (c.id == 0x2)
             messages.push_back(c.text);
     auto reconnecting = std::find(messages.begin(), messages.end(),
@@ -140,38 +140,38 @@ TEST_F(FaultTest, KeepAliveNoticesAVehicleThatStoppedAnswering) {
     ASSERT_EQ(ConnectCan("fault drop after 1 for 1000"), kEnumOk);
     EXPECT_EQ(WaitResult(kEvCommStatusChange), kLost);
     BOOL connected = 1;
-    EXPECT_EQ(j1979_->IsConnected(&connected), S_OK);
+    EXPECT_EQ(m_j1979->IsConnected(&connected), S_OK);
     EXPECT_EQ(connected, 0);
-    EXPECT_EQ(j1979_->RequestCurrentPIDs(), static_cast<HRESULT>(0x80040506));
+    EXPECT_EQ(m_j1979->RequestCurrentPIDs(), static_cast<HRESULT>(0x80040506));
     EXPECT_TRUE(LogHas(L"Sending keepalive message (Mode 1 PID 0)"));
     EXPECT_EQ(Calls("PassThruClose").size(), 1u); // the DLL was unloaded
 }
 
 TEST_F(FaultTest, CancelStopsARunningRequest) {
     ASSERT_EQ(ConnectCan("ecu 7E8\n  delay_ms 400"), kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDValues(Pids({0x05, 0x0C, 0x0D})), S_OK);
-    ASSERT_EQ(j1979_->Cancel(), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDValues(Pids({0x05, 0x0C, 0x0D})), S_OK);
+    ASSERT_EQ(m_j1979->Cancel(), S_OK);
     EXPECT_EQ(WaitResult(0x7), kAborted);
     EventCall cancel{};
-    ASSERT_TRUE(sink_.WaitFor(kEvCancel, &cancel));
+    ASSERT_TRUE(m_sink.WaitFor(kEvCancel, &cancel));
     // The request's completion comes first, then the cancel's.
-    const auto calls = sink_.Calls();
+    const auto calls = m_sink.Calls();
     auto values =
         std::find_if(calls.begin(), calls.end(), [](const EventCall& c) { return c.id == 0x7; });
     auto cancelled = std::find_if(calls.begin(), calls.end(),
                                   [](const EventCall& c) { return c.id == kEvCancel; });
     EXPECT_LT(values - calls.begin(), cancelled - calls.begin());
     // Nothing runs now: a cancel posts nothing.
-    sink_.Clear();
-    ASSERT_EQ(j1979_->Cancel(), S_OK);
+    m_sink.Clear();
+    ASSERT_EQ(m_j1979->Cancel(), S_OK);
     ::Sleep(300);
-    EXPECT_TRUE(sink_.Calls().empty());
+    EXPECT_TRUE(m_sink.Calls().empty());
 }
 
 TEST_F(FaultTest, ACommandPostedBehindARequestNeverSwallowsIt) {
     ASSERT_EQ(ConnectCan("ecu 7E8\n  delay_ms 400"), kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
-    ASSERT_EQ(j1979_->Disconnect(), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(m_j1979->Disconnect(), S_OK);
     // The request completes (superseded), then the disconnect runs.
     EXPECT_EQ(WaitResult(kEvCurrentPids), kAborted);
     EXPECT_EQ(WaitResult(0x8), kEnumOk);
@@ -179,35 +179,35 @@ TEST_F(FaultTest, ACommandPostedBehindARequestNeverSwallowsIt) {
 
 TEST_F(FaultTest, NegativeAnswerToClearFailsTheClearAndIsKeptPerEcu) {
     ASSERT_EQ(ConnectCan("ecu 7E8\n  nrc 04 22"), kEnumOk);
-    ASSERT_EQ(j1979_->RequestClearEmissionsInfo(), S_OK);
+    ASSERT_EQ(m_j1979->RequestClearEmissionsInfo(), S_OK);
     EXPECT_EQ(WaitResult(0xc), 0x40511); // conditions not correct
     LONG status = 0;
-    ASSERT_EQ(j1979_->GetEmissionsClearStatus(0x7E8, &status), S_OK);
+    ASSERT_EQ(m_j1979->GetEmissionsClearStatus(0x7E8, &status), S_OK);
     EXPECT_EQ(status, 0x22);
-    ASSERT_EQ(j1979_->GetEmissionsClearStatus(0x7E9, &status), S_OK);
+    ASSERT_EQ(m_j1979->GetEmissionsClearStatus(0x7E9, &status), S_OK);
     EXPECT_EQ(status, 0);
 }
 
 TEST_F(FaultTest, TruncatedVinIsDroppedAndTheOtherVinKept) {
     ASSERT_EQ(ConnectCan("ecu 7E8\n  fault truncate 09 10"), kEnumOk);
     SAFEARRAY* items = SafeArrayCreateVector(VT_I4, 0, 1);
-    ASSERT_EQ(j1979_->RequestVehicleInfoValues(items), S_OK);
+    ASSERT_EQ(m_j1979->RequestVehicleInfoValues(items), S_OK);
     SafeArrayDestroy(items);
     EXPECT_EQ(WaitResult(0x19), kEnumOk);
     SAFEARRAY* vin = nullptr;
-    EXPECT_EQ(j1979_->GetVehicleInfoValueByECU(0x7E8, 0, &vin), S_OK);
+    EXPECT_EQ(m_j1979->GetVehicleInfoValueByECU(0x7E8, 0, &vin), S_OK);
     EXPECT_EQ(vin, nullptr);
-    ASSERT_EQ(j1979_->GetVehicleInfoValueByECU(0x7E9, 0, &vin), S_OK);
+    ASSERT_EQ(m_j1979->GetVehicleInfoValueByECU(0x7E9, 0, &vin), S_OK);
     EXPECT_EQ(Items<BYTE>(vin).size(), 17u);
     EXPECT_TRUE(LogHas(L"Malformed answer of ECU $7E8 dropped"));
 }
 
 TEST_F(FaultTest, ReleaseDuringARequestStopsTheWorkerAndUnloadsTheDll) {
     ASSERT_EQ(ConnectCan("ecu 7E8\n  delay_ms 400"), kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDValues(Pids({0x05, 0x0C, 0x0D, 0x04})), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDValues(Pids({0x05, 0x0C, 0x0D, 0x04})), S_OK);
     Unadvise();
-    j1979_.reset();
-    comm_.reset();
+    m_j1979.reset();
+    m_comm.reset();
     const auto calls = Calls("");
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().rfind("PassThruClose(", 0), 0u); // nothing after the close
@@ -215,7 +215,7 @@ TEST_F(FaultTest, ReleaseDuringARequestStopsTheWorkerAndUnloadsTheDll) {
 
 TEST_F(FaultTest, HintedWalksStartWhereTheHintSays) {
     UseVariant("typical-can.txt", "", TestName());
-    ASSERT_EQ(j1979_->SetProtocolHint(1, 1, 0, 10400), S_OK);
+    ASSERT_EQ(m_j1979->SetProtocolHint(1, 1, 0, 10400), S_OK);
     ASSERT_EQ(ConnectSimulator(), kEnumOk);
     std::vector<std::string> protocols;
     for (const auto& c : Calls("PassThruConnect"))
@@ -227,7 +227,7 @@ TEST_F(FaultTest, HintedWalksStartWhereTheHintSays) {
 
 TEST_F(FaultTest, KLineHintOnACanCarTriesTheWholeTableAfterwards) {
     UseVariant("typical-can.txt", "", TestName());
-    ASSERT_EQ(j1979_->SetProtocolHint(3, 0, 0, 10400), S_OK);
+    ASSERT_EQ(m_j1979->SetProtocolHint(3, 0, 0, 10400), S_OK);
     ASSERT_EQ(ConnectSimulator(), kEnumOk);
     std::vector<std::string> protocols;
     for (const auto& c : Calls("PassThruConnect"))
@@ -240,13 +240,13 @@ TEST_F(FaultTest, KLineHintOnACanCarTriesTheWholeTableAfterwards) {
 
 TEST_F(FaultTest, OldInterfaceDllHasNoDevice) {
     UseVariant("typical-can.txt", "", TestName());
-    ASSERT_EQ(j1979_->SetProtocolHint(5, 2, 0, 500000), S_OK);
+    ASSERT_EQ(m_j1979->SetProtocolHint(5, 2, 0, 500000), S_OK);
     ASSERT_EQ(ConnectSimulator(false), kEnumOk);
     EXPECT_TRUE(Calls("PassThruOpen").empty());
     kvcom::Bstr version;
-    ASSERT_EQ(comm_->get_DeviceVersion(version.put()), S_OK);
+    ASSERT_EQ(m_comm->get_DeviceVersion(version.put()), S_OK);
     EXPECT_EQ(version.str(), L"DLL: <unknown>");
-    ASSERT_EQ(j1979_->Disconnect(), S_OK);
+    ASSERT_EQ(m_j1979->Disconnect(), S_OK);
     ASSERT_EQ(WaitResult(0x8), kEnumOk);
     EXPECT_TRUE(Calls("PassThruClose").empty());
 }

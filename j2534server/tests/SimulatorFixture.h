@@ -17,10 +17,10 @@ class SimulatorTest : public ControllerTest {
 protected:
     void UseScenario(const std::string& file, const std::string& log_name) {
         const std::wstring scenario = WindowsPath(std::string(QM8800_SCENARIOS) + "/" + file);
-        log_path_ = std::string(QM8800_TEST_OUT) + "/" + log_name + ".log";
-        std::remove(log_path_.c_str());
+        m_log_path = std::string(QM8800_TEST_OUT) + "/" + log_name + ".log";
+        std::remove(m_log_path.c_str());
         SetEnvironmentVariableW(L"KV_J2534_SCENARIO", scenario.c_str());
-        SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(log_path_).c_str());
+        SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(m_log_path).c_str());
     }
     // A scenario of the test's own: the shipped one with extra lines.
     void UseVariant(const std::string& base, const std::string& extra, const std::string& name) {
@@ -29,15 +29,15 @@ protected:
         const std::wstring include = WindowsPath(std::string(QM8800_SCENARIOS) + "/" + base);
         out << "include " << std::string(include.begin(), include.end()) << "\n" << extra << "\n";
         out.close();
-        log_path_ = std::string(QM8800_TEST_OUT) + "/" + name + ".log";
-        std::remove(log_path_.c_str());
+        m_log_path = std::string(QM8800_TEST_OUT) + "/" + name + ".log";
+        std::remove(m_log_path.c_str());
         SetEnvironmentVariableW(L"KV_J2534_SCENARIO", WindowsPath(file).c_str());
-        SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(log_path_).c_str());
+        SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(m_log_path).c_str());
     }
     std::vector<std::wstring> AppLog() {
         std::vector<std::wstring> out;
         SAFEARRAY* lines = nullptr;
-        if (comm_->GetApplicationLog(&lines) != S_OK || !lines)
+        if (m_comm->GetApplicationLog(&lines) != S_OK || !lines)
             return out;
         LONG upper = -1;
         SafeArrayGetUBound(lines, 1, &upper);
@@ -57,20 +57,20 @@ protected:
     }
     // Configures the simulator DLL, connects and waits for the outcome.
     long ConnectSimulator(bool api_0404 = true) {
-        Advise(sink_);
-        comm_->put_J2534DLLVersion(api_0404 ? J2534_DLL_VERSION_1 : J2534_DLL_VERSION_0);
+        Advise(m_sink);
+        m_comm->put_J2534DLLVersion(api_0404 ? J2534_DLL_VERSION_1 : J2534_DLL_VERSION_0);
         SetPath(WindowsPath(api_0404 ? QM8800_SIM_DLL : QM8800_SIM_DLL_0202));
-        if (j1979_->ConnectToVehicle() != S_OK)
+        if (m_j1979->ConnectToVehicle() != S_OK)
             return -1;
         EventCall call{};
-        if (!sink_.WaitFor(kEvRequestConnect, &call, 120000) || call.numbers.empty())
+        if (!m_sink.WaitFor(kEvRequestConnect, &call, 120000) || call.numbers.empty())
             return -2;
         return call.numbers[0];
     }
     // The call log's lines for one function, without their time stamps.
     std::vector<std::string> Calls(const std::string& function) const {
         std::vector<std::string> out;
-        std::ifstream in(log_path_);
+        std::ifstream in(m_log_path);
         std::string line;
         while (std::getline(in, line)) {
             const size_t first = line.find(' ');
@@ -90,7 +90,7 @@ protected:
     long WaitResult(DISPID id, size_t nth = 1) {
         for (int i = 0; i < 1200; ++i) {
             size_t seen = 0;
-            for (const auto& c : sink_.Calls())
+            for (const auto& c : m_sink.Calls())
                 if (c.id == id && ++seen == nth)
                     return c.numbers.empty() ? -3 : c.numbers.back();
             ::Sleep(100);
@@ -98,7 +98,7 @@ protected:
         return -2;
     }
 
-    std::string log_path_;
+    std::string m_log_path;
 };
 
 // The elements of a one-dimensional array, which is destroyed; its element

@@ -54,7 +54,7 @@ protected:
         std::string file = name;
         std::replace(file.begin(), file.end(), '/', '-');
         UseVariant(bus.scenario, "ecu 10\n" + std::string(bus.extra) + extra, file);
-        ASSERT_EQ(j1979_->SetProtocolHint(bus.protocol, bus.id_type, 0, bus.baud), S_OK);
+        ASSERT_EQ(m_j1979->SetProtocolHint(bus.protocol, bus.id_type, 0, bus.baud), S_OK);
         ASSERT_EQ(ConnectSimulator(), kEnumOk);
     }
     // The data bytes of every message the server wrote, e.g. "68 6A F1 08 00 ...".
@@ -80,24 +80,24 @@ protected:
 
 TEST_P(NonCanTest, MonitoringAsksTidsAndMergesMinimumAndMaximumOfAComponent) {
     ASSERT_NO_FATAL_FAILURE(Connect(""));
-    ASSERT_EQ(j1979_->RequestOBDMonitoringTIDs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestOBDMonitoringTIDs(), S_OK);
     ASSERT_EQ(WaitResult(kEvMonitorTids), kEnumOk);
     SAFEARRAY* list = nullptr;
-    ASSERT_EQ(j1979_->GetOBDMonitoringTIDsByECU(kEcm, &list), S_OK);
+    ASSERT_EQ(m_j1979->GetOBDMonitoringTIDsByECU(kEcm, &list), S_OK);
     // 46 00 x A B C D: the byte after the id is skipped, TID $01 is listed.
     EXPECT_EQ(Items<BYTE>(list), (std::vector<BYTE>{0x01}));
 
-    ASSERT_EQ(j1979_->RequestOBDMonitoringTIDResults(Bytes({0x01})), S_OK);
+    ASSERT_EQ(m_j1979->RequestOBDMonitoringTIDResults(Bytes({0x01})), S_OK);
     ASSERT_EQ(WaitResult(kEvMonitorResults), kEnumOk);
     EXPECT_EQ(WrittenForMode("06"), (std::vector<std::string>{"68 6A F1 06 00", "68 6A F1 06 01"}));
     // CID $01 brings a maximum, CID $81 a minimum: one result of component 1.
-    ASSERT_EQ(j1979_->GetOBDMonitoringCIDListByECU(kEcm, 0x01, &list), S_OK);
+    ASSERT_EQ(m_j1979->GetOBDMonitoringCIDListByECU(kEcm, 0x01, &list), S_OK);
     EXPECT_EQ(Items<BYTE>(list), (std::vector<BYTE>{0x01}));
     LONG type = -1;
     USHORT value = 0, minimum = 0, maximum = 0;
     BYTE scaling = 9;
-    ASSERT_EQ(j1979_->GetOBDMonitoringResult(kEcm, 0x01, 0x01, &type, &value, &minimum, &maximum,
-                                             &scaling),
+    ASSERT_EQ(m_j1979->GetOBDMonitoringResult(kEcm, 0x01, 0x01, &type, &value, &minimum, &maximum,
+                                              &scaling),
               S_OK);
     EXPECT_EQ(type, 2) << "it has a minimum";
     EXPECT_EQ(value, 0x0190);
@@ -110,10 +110,10 @@ TEST_P(NonCanTest, OnboardControlPadsItsRequestsAndFlagsShortAnswers) {
     // Test $02 is listed but answers with a message too short for the bus.
     ASSERT_NO_FATAL_FAILURE(
         Connect("  control 02 00\n  answer 08 02 00 00 00 00 00 -> 48 02 11\n"));
-    ASSERT_EQ(j1979_->RequestOnboardControlTIDs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestOnboardControlTIDs(), S_OK);
     ASSERT_EQ(WaitResult(kEvControlTids), kEnumOk);
     SAFEARRAY* list = nullptr;
-    ASSERT_EQ(j1979_->GetOnboardControlTIDsByECU(kEcm, &list), S_OK);
+    ASSERT_EQ(m_j1979->GetOnboardControlTIDsByECU(kEcm, &list), S_OK);
     EXPECT_EQ(Items<BYTE>(list), (std::vector<BYTE>{0x01, 0x02}));
 
     struct Case {
@@ -123,11 +123,11 @@ TEST_P(NonCanTest, OnboardControlPadsItsRequestsAndFlagsShortAnswers) {
     size_t nth = 0;
     for (Case c : {Case{0x01, 0}, Case{0x02, -2}}) {
         SCOPED_TRACE(int(c.tid));
-        ASSERT_EQ(j1979_->RequestOnboardControl(c.tid), S_OK);
+        ASSERT_EQ(m_j1979->RequestOnboardControl(c.tid), S_OK);
         ASSERT_EQ(WaitResult(kEvControlCompleted, ++nth), kEnumOk);
         LONG result = 7;
         BYTE value = 7;
-        ASSERT_EQ(j1979_->GetOnboardControlResultsByECU(kEcm, c.tid, &result, &value), S_OK);
+        ASSERT_EQ(m_j1979->GetOnboardControlResultsByECU(kEcm, c.tid, &result, &value), S_OK);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(value, 0);
     }
@@ -149,14 +149,14 @@ TEST_F(OxygenSensorTest, SensorsComeFromTheTwoBankLayoutOfPid13) {
     UseVariant("kline-iso9141.txt",
                "ecu 10\n  pid 13 33\n  o2 01 02 41\n  o2 01 10 42\n  o2 01 20 43",
                "SensorsComeFromTheTwoBankLayoutOfPid13");
-    ASSERT_EQ(j1979_->SetProtocolHint(3, 1, 0, 10400), S_OK);
+    ASSERT_EQ(m_j1979->SetProtocolHint(3, 1, 0, 10400), S_OK);
     ASSERT_EQ(ConnectSimulator(), kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
     ASSERT_EQ(WaitResult(kEvCurrentPids), kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDValues(Bytes({0x13})), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDValues(Bytes({0x13})), S_OK);
     ASSERT_EQ(WaitResult(kEvCurrentPidValues), kEnumOk);
 
-    ASSERT_EQ(j1979_->RequestO2SensorTIDs(0), S_OK);
+    ASSERT_EQ(m_j1979->RequestO2SensorTIDs(0), S_OK);
     ASSERT_EQ(WaitResult(kEvO2SensorTids), kEnumOk);
     // One TID request per sensor, from bit $01 upwards.
     std::vector<std::string> asked;
@@ -166,7 +166,7 @@ TEST_F(OxygenSensorTest, SensorsComeFromTheTwoBankLayoutOfPid13) {
     EXPECT_EQ(asked, (std::vector<std::string>{"01", "02", "10", "20"}));
     for (BYTE sensor : {0x01, 0x02, 0x10, 0x20}) {
         SAFEARRAY* tids = nullptr;
-        ASSERT_EQ(j1979_->GetO2SensorTIDsByECU(kEcm, sensor, &tids), S_OK) << int(sensor);
+        ASSERT_EQ(m_j1979->GetO2SensorTIDsByECU(kEcm, sensor, &tids), S_OK) << int(sensor);
         const std::vector<BYTE> list = Items<BYTE>(tids);
         EXPECT_NE(std::find(list.begin(), list.end(), 0x01), list.end()) << int(sensor);
     }

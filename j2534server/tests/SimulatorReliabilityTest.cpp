@@ -62,14 +62,14 @@ struct SecondController {
 class ReliabilityTest : public SimulatorTest {
 protected:
     void TearDown() override {
-        if (comm_)
-            comm_->EnableApplicationLogging(0);
+        if (m_comm)
+            m_comm->EnableApplicationLogging(0);
         SimulatorTest::TearDown();
     }
     // Polls one ECU's supported PIDs; an empty list stands for a failed call.
     std::vector<BYTE> SupportedPids(ULONG ecu) {
         SAFEARRAY* pids = nullptr;
-        if (j1979_->GetCurrentPIDsByECU(ecu, &pids) != S_OK)
+        if (m_j1979->GetCurrentPIDsByECU(ecu, &pids) != S_OK)
             return {};
         return Items<BYTE>(pids);
     }
@@ -79,17 +79,17 @@ TEST_F(ReliabilityTest, ASecondControllerLeavesTheFirstOnesClockRunning) {
     // The second controller exists from the start (a new controller starts
     // the module's log afresh); its engine comes when it loads its DLL.
     SecondController second;
-    ASSERT_NO_FATAL_FAILURE(second.Create(sink2_));
+    ASSERT_NO_FATAL_FAILURE(second.Create(m_sink2));
     // Nobody answers the clear, so it lasts its whole response period.
     UseVariant("typical-can.txt", "ecu 7E8\n  answer 04 -> none\necu 7E9\n  answer 04 -> none",
                TestName());
-    comm_->EnableApplicationLogging(1);
-    ASSERT_EQ(j1979_->SetProtocolHint(5, 2, 0, 500000), S_OK);
+    m_comm->EnableApplicationLogging(1);
+    ASSERT_EQ(m_j1979->SetProtocolHint(5, 2, 0, 500000), S_OK);
     ASSERT_EQ(ConnectSimulator(), kEnumOk);
     // Some clock time behind us, so that a restart of the clock would show.
     ::Sleep(1500);
-    ASSERT_EQ(comm_->ClearApplicationLog(), S_OK);
-    ASSERT_EQ(j1979_->RequestClearEmissionsInfo(), S_OK);
+    ASSERT_EQ(m_comm->ClearApplicationLog(), S_OK);
+    ASSERT_EQ(m_j1979->RequestClearEmissionsInfo(), S_OK);
     ::Sleep(300);
 
     // Meanwhile the second controller creates its engine and loads the DLL of
@@ -103,7 +103,7 @@ TEST_F(ReliabilityTest, ASecondControllerLeavesTheFirstOnesClockRunning) {
     ASSERT_EQ(second.j1979->SetProtocolHint(5, 2, 0, 500000), S_OK);
     ASSERT_EQ(second.j1979->ConnectToVehicle(), S_OK);
     EventCall connected{};
-    ASSERT_TRUE(sink2_.WaitFor(kEvRequestConnect, &connected, 60000));
+    ASSERT_TRUE(m_sink2.WaitFor(kEvRequestConnect, &connected, 60000));
     ASSERT_FALSE(connected.numbers.empty());
     EXPECT_EQ(connected.numbers[0], kEnumOk);
 
@@ -131,10 +131,10 @@ TEST_F(ReliabilityTest, ASecondControllerLeavesTheFirstOnesClockRunning) {
 TEST_F(ReliabilityTest, SupportedPidsStayReadableThroughoutTheKeepAlive) {
     // Slow answers make the keep-alive's answer cycle long enough to be seen.
     UseVariant("typical-can.txt", "ecu 7E8\n  delay_ms 200\necu 7E9\n  delay_ms 200", TestName());
-    comm_->EnableApplicationLogging(1);
-    ASSERT_EQ(j1979_->SetProtocolHint(5, 2, 0, 500000), S_OK);
+    m_comm->EnableApplicationLogging(1);
+    ASSERT_EQ(m_j1979->SetProtocolHint(5, 2, 0, 500000), S_OK);
     ASSERT_EQ(ConnectSimulator(), kEnumOk);
-    ASSERT_EQ(j1979_->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
     ASSERT_EQ(WaitResult(kEvCurrentPids), kEnumOk);
     const std::vector<BYTE> ecm = SupportedPids(0x7E8), tcm = SupportedPids(0x7E9);
     ASSERT_FALSE(ecm.empty());
@@ -142,7 +142,7 @@ TEST_F(ReliabilityTest, SupportedPidsStayReadableThroughoutTheKeepAlive) {
 
     // From the quiet line through the keep-alive's answers and past them,
     // every read sees the lists as they were.
-    ASSERT_EQ(comm_->ClearApplicationLog(), S_OK);
+    ASSERT_EQ(m_comm->ClearApplicationLog(), S_OK);
     int reads = 0;
     DWORD seen_at = 0;
     const DWORD start = GetTickCount();
@@ -159,22 +159,22 @@ TEST_F(ReliabilityTest, SupportedPidsStayReadableThroughoutTheKeepAlive) {
     ASSERT_NE(seen_at, 0u) << "no keep-alive within 20 s";
     // The keep-alive was answered: the line is still up.
     BOOL connected = 0;
-    EXPECT_EQ(j1979_->IsConnected(&connected), S_OK);
+    EXPECT_EQ(m_j1979->IsConnected(&connected), S_OK);
     EXPECT_NE(connected, 0);
-    for (const EventCall& c : sink_.Calls())
+    for (const EventCall& c : m_sink.Calls())
         EXPECT_NE(c.id, kEvCommStatusChange);
 }
 
 TEST_F(ReliabilityTest, ReleaseDoesNotWaitForALongDeviceCall) {
     // The five-baud init of this car takes 8 s inside PassThruIoctl.
     UseVariant("kline-iso9141.txt", "init_time_ms 8000", TestName());
-    Advise(sink_);
-    ASSERT_EQ(comm_->put_J2534DLLVersion(J2534_DLL_VERSION_1), S_OK);
+    Advise(m_sink);
+    ASSERT_EQ(m_comm->put_J2534DLLVersion(J2534_DLL_VERSION_1), S_OK);
     SetPath(SimulatorCopy("j2534sim-release"));
-    ASSERT_EQ(j1979_->SetProtocolHint(3, 1, 0, 10400), S_OK);
-    ASSERT_EQ(j1979_->ConnectToVehicle(), S_OK);
+    ASSERT_EQ(m_j1979->SetProtocolHint(3, 1, 0, 10400), S_OK);
+    ASSERT_EQ(m_j1979->ConnectToVehicle(), S_OK);
     auto attempting = [this] {
-        for (const EventCall& c : sink_.Calls())
+        for (const EventCall& c : m_sink.Calls())
             if (c.id == kEvCommStatusMessage && c.text.find(L"ISO 9141") != std::wstring::npos)
                 return true;
         return false;
@@ -186,12 +186,12 @@ TEST_F(ReliabilityTest, ReleaseDoesNotWaitForALongDeviceCall) {
 
     const DWORD before = GetTickCount();
     Unadvise();
-    j1979_.reset();
-    comm_.reset();
+    m_j1979.reset();
+    m_comm.reset();
     const DWORD took = GetTickCount() - before;
     // The worker is given one second to end, then left to end on its own.
     EXPECT_LT(took, 4000u);
-    for (const EventCall& c : sink_.Calls())
+    for (const EventCall& c : m_sink.Calls())
         EXPECT_NE(c.id, kEvRequestConnect) << "nothing reaches the released object's sink";
 }
 

@@ -70,8 +70,8 @@ struct Row {
 class ResultsTest : public SimulatorTest, public ::testing::WithParamInterface<Row> {
 protected:
     void TearDown() override {
-        if (comm_)
-            comm_->EnableApplicationLogging(0);
+        if (m_comm)
+            m_comm->EnableApplicationLogging(0);
         SimulatorTest::TearDown();
     }
 
@@ -107,7 +107,7 @@ protected:
 
     std::vector<ULONG> Ecus() {
         SAFEARRAY* list = nullptr;
-        if (j1979_->GetECUList(&list) != S_OK)
+        if (m_j1979->GetECUList(&list) != S_OK)
             return {};
         return Items<ULONG>(list);
     }
@@ -126,7 +126,7 @@ protected:
         std::set<BYTE> pids;
         for (ULONG ecu : Ecus()) {
             SAFEARRAY* list = nullptr;
-            if (j1979_->GetCurrentPIDsByECU(ecu, &list) == S_OK)
+            if (m_j1979->GetCurrentPIDsByECU(ecu, &list) == S_OK)
                 for (BYTE pid : Items<BYTE>(list))
                     pids.insert(pid);
         }
@@ -137,7 +137,7 @@ protected:
         std::set<BYTE> pids;
         for (ULONG ecu : Ecus()) {
             SAFEARRAY* list = nullptr;
-            if (j1979_->GetFreezeFramePIDsByECU(ecu, 0, &list) == S_OK)
+            if (m_j1979->GetFreezeFramePIDsByECU(ecu, 0, &list) == S_OK)
                 for (BYTE pid : Items<BYTE>(list))
                     pids.insert(pid);
         }
@@ -148,36 +148,36 @@ protected:
     HRESULT Issue(Step step) {
         switch (step) {
         case Step::Ecus:
-            return j1979_->RequestECUs();
+            return m_j1979->RequestECUs();
         case Step::CurrentPids:
-            return j1979_->RequestCurrentPIDs();
+            return m_j1979->RequestCurrentPIDs();
         case Step::AllPidValues: {
             SAFEARRAY* pids = Bytes(AllPids());
-            const HRESULT hr = j1979_->RequestCurrentPIDValues(pids);
+            const HRESULT hr = m_j1979->RequestCurrentPIDValues(pids);
             SafeArrayDestroy(pids);
             return hr;
         }
         case Step::StoredDtcs:
-            return j1979_->RequestStoredDTCs();
+            return m_j1979->RequestStoredDTCs();
         case Step::PendingDtcs:
-            return j1979_->RequestPendingDTCs();
+            return m_j1979->RequestPendingDTCs();
         case Step::Clear:
-            return j1979_->RequestClearEmissionsInfo();
+            return m_j1979->RequestClearEmissionsInfo();
         case Step::MonitorTids:
-            return j1979_->RequestOBDMonitoringTIDs();
+            return m_j1979->RequestOBDMonitoringTIDs();
         case Step::InfoTypes:
-            return j1979_->RequestVehicleInfoEnums();
+            return m_j1979->RequestVehicleInfoEnums();
         case Step::Vin: {
             SAFEARRAY* items = SafeArrayCreateVector(VT_I4, 0, 1); // item 0: VIN
-            const HRESULT hr = j1979_->RequestVehicleInfoValues(items);
+            const HRESULT hr = m_j1979->RequestVehicleInfoValues(items);
             SafeArrayDestroy(items);
             return hr;
         }
         case Step::FreezePids:
-            return j1979_->RequestFreezeFramePIDs(0);
+            return m_j1979->RequestFreezeFramePIDs(0);
         case Step::FreezeValues: {
             SAFEARRAY* pids = Bytes(FreezeFramePids());
-            const HRESULT hr = j1979_->RequestFeezeFramePIDValues(0, pids);
+            const HRESULT hr = m_j1979->RequestFeezeFramePIDValues(0, pids);
             SafeArrayDestroy(pids);
             return hr;
         }
@@ -191,7 +191,7 @@ protected:
     long Run(Step step, DWORD* ms) {
         const DISPID id = EventOf(step);
         size_t seen = 0;
-        for (const auto& c : sink_.Calls())
+        for (const auto& c : m_sink.Calls())
             seen += c.id == id;
         const DWORD start = GetTickCount();
         if (Issue(step) != S_OK)
@@ -207,10 +207,10 @@ protected:
         SAFEARRAY* b = nullptr;
         switch (read) {
         case Read::SupportedPids:
-            *hr = j1979_->GetCurrentPIDsByECU(ecu, &a);
+            *hr = m_j1979->GetCurrentPIDsByECU(ecu, &a);
             return static_cast<long>(Items<BYTE>(a).size());
         case Read::ValidPids: {
-            *hr = j1979_->GetCurrentPIDValuesByECU(ecu, &a, &b);
+            *hr = m_j1979->GetCurrentPIDValuesByECU(ecu, &a, &b);
             const auto states = Items<VARIANT_BOOL>(a);
             if (b)
                 SafeArrayDestroy(b);
@@ -218,18 +218,18 @@ protected:
                 std::count_if(states.begin(), states.end(), [](VARIANT_BOOL b) { return b != 0; }));
         }
         case Read::StoredDtcs:
-            *hr = j1979_->GetStoredDTCsByECU(ecu, &a);
+            *hr = m_j1979->GetStoredDTCsByECU(ecu, &a);
             return static_cast<long>(Items<SHORT>(a).size());
         case Read::ClearStatus: {
             LONG status = 0;
-            *hr = j1979_->GetEmissionsClearStatus(ecu, &status);
+            *hr = m_j1979->GetEmissionsClearStatus(ecu, &status);
             return status;
         }
         case Read::MonitorTids:
-            *hr = j1979_->GetOBDMonitoringTIDsByECU(ecu, &a);
+            *hr = m_j1979->GetOBDMonitoringTIDsByECU(ecu, &a);
             return static_cast<long>(Items<BYTE>(a).size());
         case Read::Vin:
-            *hr = j1979_->GetVehicleInfoValueByECU(ecu, 0, &a);
+            *hr = m_j1979->GetVehicleInfoValueByECU(ecu, 0, &a);
             return static_cast<long>(Items<BYTE>(a).size());
         case Read::None:
             break;
@@ -239,7 +239,7 @@ protected:
     }
 
     bool StatusMessage(const std::wstring& text) {
-        for (const auto& c : sink_.Calls())
+        for (const auto& c : m_sink.Calls())
             if (c.id == 0x2 && c.text == text)
                 return true;
         return false;
@@ -314,8 +314,8 @@ TEST_P(ResultsTest, EachAnswerIsReportedForWhatItIs) {
     std::string name = std::string("results-") + row.scenario;
     name.resize(name.size() - 4);
     UseScenario(row.scenario, name);
-    comm_->EnableApplicationLogging(1);
-    j1979_->SetProtocolHint(5, 2, 0, 500000);
+    m_comm->EnableApplicationLogging(1);
+    m_j1979->SetProtocolHint(5, 2, 0, 500000);
     ASSERT_EQ(ConnectSimulator(), row.connect);
     for (Step before : row.before) {
         DWORD ms = 0;
@@ -348,13 +348,13 @@ TEST_P(ResultsTest, EachAnswerIsReportedForWhatItIs) {
         // The connect itself is asynchronous; the next call that needs the
         // connection carries the device's reason in its error information.
         SetErrorInfo(0, nullptr);
-        EXPECT_EQ(j1979_->RequestECUs(), static_cast<HRESULT>(0x80040506));
+        EXPECT_EQ(m_j1979->RequestECUs(), static_cast<HRESULT>(0x80040506));
         const std::wstring error = TakeErrorDescription();
         EXPECT_NE(error.find(L"Connect failed: Vehicle cable unplugged"), std::wstring::npos)
             << std::string(error.begin(), error.end());
         LONG protocol = 0, id_type = 0, baud = 0;
         BOOL fast = 0;
-        EXPECT_EQ(j1979_->GetProtocolInfo(&protocol, &id_type, &fast, &baud),
+        EXPECT_EQ(m_j1979->GetProtocolInfo(&protocol, &id_type, &fast, &baud),
                   static_cast<HRESULT>(0x80040506));
         EXPECT_NE(TakeErrorDescription().find(L"Vehicle cable unplugged"), std::wstring::npos);
     }

@@ -13,29 +13,29 @@ void CCancelWatch::Arm(HWND window) {
     if (!window)
         return;
     ::SetTimer(window, kTimer, kReportWaitMs, nullptr);
-    running_ = true;
-    armedAt_ = ::GetTickCount();
+    m_running = true;
+    m_armedAt = ::GetTickCount();
 }
 
 void CCancelWatch::Kill(HWND window) {
-    if (running_ && window)
+    if (m_running && window)
         ::KillTimer(window, kTimer);
-    running_ = false;
+    m_running = false;
 }
 
 void CCancelWatch::ExpectLateReport() {
-    lateReportExpected_ = true;
-    lateSince_ = ::GetTickCount();
+    m_lateReportExpected = true;
+    m_lateSince = ::GetTickCount();
 }
 
 void CCancelWatch::ExpectLateReportSinceArmed() {
-    lateReportExpected_ = true;
-    lateSince_ = armedAt_;
+    m_lateReportExpected = true;
+    m_lateSince = m_armedAt;
 }
 
 bool CCancelWatch::TakeLateReport() {
-    const bool late = lateReportExpected_;
-    lateReportExpected_ = false;
+    const bool late = m_lateReportExpected;
+    m_lateReportExpected = false;
     return late;
 }
 
@@ -43,8 +43,8 @@ void CCancelWatch::WaitForLateReport(HWND window, UINT reportMessage) {
     // Only that report is looked for in the queue. The window keeps painting
     // meanwhile, and the wait ends as soon as a message is posted rather
     // than on a fixed pause.
-    while (lateReportExpected_) {
-        const DWORD waited = ::GetTickCount() - lateSince_;
+    while (m_lateReportExpected) {
+        const DWORD waited = ::GetTickCount() - m_lateSince;
         if (waited >= kLateReportWaitMs)
             break;
         MSG msg;
@@ -56,7 +56,7 @@ void CCancelWatch::WaitForLateReport(HWND window, UINT reportMessage) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, left < 10 ? left : 10,
                                     QS_POSTMESSAGE | QS_PAINT);
     }
-    lateReportExpected_ = false;
+    m_lateReportExpected = false;
 }
 
 } // namespace obdcontrol

@@ -21,7 +21,7 @@ public:
     // Starts (or starts again) the bounded wait; nothing without a window.
     void Arm(HWND window);
     void Kill(HWND window);
-    bool Running() const { return running_; }
+    bool Running() const { return m_running; }
 
     // A report that may still come is taken as late: from now, or from when
     // the watch was armed (the watch ran out).
@@ -35,10 +35,10 @@ public:
     void WaitForLateReport(HWND window, UINT reportMessage);
 
 private:
-    bool running_ = false;
-    DWORD armedAt_ = 0;
-    bool lateReportExpected_ = false;
-    DWORD lateSince_ = 0;
+    bool m_running = false;
+    DWORD m_armedAt = 0;
+    bool m_lateReportExpected = false;
+    DWORD m_lateSince = 0;
 };
 
 } // namespace obdcontrol

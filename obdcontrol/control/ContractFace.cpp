@@ -40,92 +40,92 @@ kvcom::unique_bstr FromHeader(const std::optional<CWString>& text) {
 // ---- Header ----------------------------------------------------------------
 
 void CContractFace::SetDefaultHeader() {
-    progId_ = kvcom::unique_bstr(L"ObdControl.ObdController");
-    description_ = kvcom::unique_bstr(L"");
-    recordType_ = kvcom::unique_bstr(CWString(IDS_PROJNAME).c_str());
-    equipmentMaker_ = kvcom::unique_bstr(L"");
-    equipmentId_ = kvcom::unique_bstr(CWString(IDS_EQUIPMENT_DEFAULT).c_str());
-    auxiliary_ = kvcom::unique_bstr(L"");
+    m_progId = kvcom::unique_bstr(L"ObdControl.ObdController");
+    m_description = kvcom::unique_bstr(L"");
+    m_recordType = kvcom::unique_bstr(CWString(IDS_PROJNAME).c_str());
+    m_equipmentMaker = kvcom::unique_bstr(L"");
+    m_equipmentId = kvcom::unique_bstr(CWString(IDS_EQUIPMENT_DEFAULT).c_str());
+    m_auxiliary = kvcom::unique_bstr(L"");
 }
 
 void CContractFace::SetEquipment(const CWString& device, const CWString& maker) {
-    equipmentId_ = kvcom::unique_bstr(device.c_str());
-    equipmentMaker_ = kvcom::unique_bstr(maker.c_str());
+    m_equipmentId = kvcom::unique_bstr(device.c_str());
+    m_equipmentMaker = kvcom::unique_bstr(maker.c_str());
 }
 
 void CContractFace::SetRecordType(UINT textId) {
     CWString text;
     if (text.LoadString(textId))
-        recordType_ = kvcom::unique_bstr(text.c_str());
+        m_recordType = kvcom::unique_bstr(text.c_str());
     else
-        recordType_.reset();
+        m_recordType.reset();
 }
 
 void CContractFace::StampRecordTime() {
-    if (!LocalNow(timeStamp_))
-        timeStamp_ = 0;
+    if (!LocalNow(m_timeStamp))
+        m_timeStamp = 0;
 }
 
 void CContractFace::WriteHeader(CRecordHeader& header) const {
-    header.progId = HeaderText(progId_);
-    header.description = HeaderText(description_);
-    header.timeStamp = timeStamp_;
-    header.recordType = HeaderText(recordType_);
-    header.equipmentMaker = HeaderText(equipmentMaker_);
-    header.equipmentId = HeaderText(equipmentId_);
-    header.auxiliaryText = HeaderText(auxiliary_);
+    header.progId = HeaderText(m_progId);
+    header.description = HeaderText(m_description);
+    header.timeStamp = m_timeStamp;
+    header.recordType = HeaderText(m_recordType);
+    header.equipmentMaker = HeaderText(m_equipmentMaker);
+    header.equipmentId = HeaderText(m_equipmentId);
+    header.auxiliaryText = HeaderText(m_auxiliary);
 }
 
 void CContractFace::ReadHeader(const CRecordHeader& header) {
-    progId_ = FromHeader(header.progId);
-    description_ = FromHeader(header.description);
-    timeStamp_ = header.timeStamp;
-    recordType_ = FromHeader(header.recordType);
-    equipmentMaker_ = FromHeader(header.equipmentMaker);
-    equipmentId_ = FromHeader(header.equipmentId);
-    auxiliary_ = FromHeader(header.auxiliaryText);
+    m_progId = FromHeader(header.progId);
+    m_description = FromHeader(header.description);
+    m_timeStamp = header.timeStamp;
+    m_recordType = FromHeader(header.recordType);
+    m_equipmentMaker = FromHeader(header.equipmentMaker);
+    m_equipmentId = FromHeader(header.equipmentId);
+    m_auxiliary = FromHeader(header.auxiliaryText);
 }
 
 // ---- IDiagnosticResult -----------------------------------------------------
 
 HRESULT CContractFace::GetProgID(BSTR* value) const {
-    return CopyHeader(progId_, value);
+    return CopyHeader(m_progId, value);
 }
 HRESULT CContractFace::GetDescription(BSTR* value) const {
-    return CopyHeader(description_, value);
+    return CopyHeader(m_description, value);
 }
 
 HRESULT CContractFace::GetTimeStamp(DATE* value) const {
     if (!value)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    if (timeStamp_ != 0) {
-        *value = timeStamp_;
+    if (m_timeStamp != 0) {
+        *value = m_timeStamp;
         return S_OK;
     }
     return LocalNow(*value) ? S_OK : E_FAIL;
 }
 
 HRESULT CContractFace::GetRecordType(BSTR* value) const {
-    return CopyHeader(recordType_, value);
+    return CopyHeader(m_recordType, value);
 }
 HRESULT CContractFace::GetEquipmentID(BSTR* value) const {
-    return CopyHeader(equipmentId_, value);
+    return CopyHeader(m_equipmentId, value);
 }
 HRESULT CContractFace::GetEquipmentMfg(BSTR* value) const {
-    return CopyHeader(equipmentMaker_, value);
+    return CopyHeader(m_equipmentMaker, value);
 }
 HRESULT CContractFace::GetAuxiliaryInfo(BSTR* value) const {
-    return CopyHeader(auxiliary_, value);
+    return CopyHeader(m_auxiliary, value);
 }
 
 // ---- IDiagnosticInfo -------------------------------------------------------
 
 HRESULT CContractFace::GetNote(BSTR* note) const {
-    return CopyHeader(description_, note);
+    return CopyHeader(m_description, note);
 }
 
 HRESULT CContractFace::SetNote(BSTR note) {
-    description_ = kvcom::unique_bstr(note ? note : L"");
+    m_description = kvcom::unique_bstr(note ? note : L"");
     return S_OK;
 }
 
@@ -143,8 +143,8 @@ HRESULT CContractFace::SetRecordDataType(long type) const {
 // ---- IDiagnosticPrint ------------------------------------------------------
 
 bool CContractFace::CanPrint() const {
-    CViewPane* pane = host_.ContractPane();
-    return !host_.PrintingHeld() && pane && pane->CanPrint();
+    CViewPane* pane = m_host.ContractPane();
+    return !m_host.PrintingHeld() && pane && pane->CanPrint();
 }
 
 HRESULT CContractFace::PrintPage(OLE_HANDLE dc, long page, long reserved, long left, long top,
@@ -152,21 +152,21 @@ HRESULT CContractFace::PrintPage(OLE_HANDLE dc, long page, long reserved, long l
                                  long* bottomReached) const {
     if (!CanPrint())
         return E_FAIL;
-    return host_.ContractPane()->PrintPage(reinterpret_cast<HDC>(static_cast<UINT_PTR>(dc)), page,
-                                           reserved, left, top, right, bottom, morePages,
-                                           bottomReached);
+    return m_host.ContractPane()->PrintPage(reinterpret_cast<HDC>(static_cast<UINT_PTR>(dc)), page,
+                                            reserved, left, top, right, bottom, morePages,
+                                            bottomReached);
 }
 
 HRESULT CContractFace::BeginPrint() const {
     if (!CanPrint())
         return E_FAIL;
-    return host_.ContractPane()->BeginPrint();
+    return m_host.ContractPane()->BeginPrint();
 }
 
 HRESULT CContractFace::EndPrint() const {
     // Without a pane there is nothing to end (the host calls it only after
     // a successful BeginPrint, which needs one).
-    CViewPane* pane = host_.ContractPane();
+    CViewPane* pane = m_host.ContractPane();
     return pane ? pane->EndPrint() : S_OK;
 }
 
@@ -177,7 +177,7 @@ HRESULT CContractFace::GetExportFormats(VARIANT* formats) const {
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
     ::VariantClear(formats);
     std::vector<std::int32_t> list;
-    if (CViewPane* pane = host_.ContractPane())
+    if (CViewPane* pane = m_host.ContractPane())
         pane->GetExportFormats(list);
     if (list.empty())
         list.push_back(0);
@@ -199,7 +199,7 @@ HRESULT CContractFace::Export(long format, VARIANT* data) const {
     if (format != 1 && (format < 3 || format > 6))
         return ObdError(IDS_ERR_INVALID_ARG, E_INVALIDARG);
     ::VariantClear(data);
-    CViewPane* pane = host_.ContractPane();
+    CViewPane* pane = m_host.ContractPane();
     if (!pane)
         return ObdError(IDS_ERR_GENERAL, E_FAIL);
     HRESULT hr = pane->Export(format, data);
@@ -215,15 +215,15 @@ HRESULT CContractFace::Export(long format, VARIANT* data) const {
 HRESULT CContractFace::GetState(long* state) const {
     if (!state)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    *state = toolbarState_;
+    *state = m_toolbarState;
     return S_OK;
 }
 
 HRESULT CContractFace::SetState(long state) {
-    if (state == toolbarState_)
+    if (state == m_toolbarState)
         return S_OK;
-    toolbarState_ = state;
-    CViewPane* pane = host_.ContractPane();
+    m_toolbarState = state;
+    CViewPane* pane = m_host.ContractPane();
     if (pane && pane->HasToolBar())
         pane->RecalcLayout();
     return S_OK;

@@ -28,7 +28,7 @@ protected:
 
 class CContractFace {
 public:
-    explicit CContractFace(IContractHost& host) : host_(host) {}
+    explicit CContractFace(IContractHost& host) : m_host(host) {}
     CContractFace(const CContractFace&) = delete;
     CContractFace& operator=(const CContractFace&) = delete;
 
@@ -38,14 +38,14 @@ public:
     // The record type's text from the string table; none when it is missing.
     void SetRecordType(UINT textId);
     // The record's time: 0 for data retrieved live until it is stamped.
-    DATE RecordTime() const { return timeStamp_; }
-    void ClearRecordTime() { timeStamp_ = 0; }
+    DATE RecordTime() const { return m_timeStamp; }
+    void ClearRecordTime() { m_timeStamp = 0; }
     void StampRecordTime();
     void WriteHeader(CRecordHeader& header) const;
     void ReadHeader(const CRecordHeader& header);
 
     bool CanPrint() const;
-    long ToolbarState() const { return toolbarState_; }
+    long ToolbarState() const { return m_toolbarState; }
 
     // IDiagnosticResult
     HRESULT GetProgID(BSTR* value) const;
@@ -73,15 +73,15 @@ public:
     HRESULT SetState(long state);
 
 private:
-    IContractHost& host_;
-    kvcom::unique_bstr progId_;
-    kvcom::unique_bstr description_;
-    DATE timeStamp_ = 0;
-    kvcom::unique_bstr recordType_;
-    kvcom::unique_bstr equipmentMaker_;
-    kvcom::unique_bstr equipmentId_;
-    kvcom::unique_bstr auxiliary_;
-    long toolbarState_ = 2;
+    IContractHost& m_host;
+    kvcom::unique_bstr m_progId;
+    kvcom::unique_bstr m_description;
+    DATE m_timeStamp = 0;
+    kvcom::unique_bstr m_recordType;
+    kvcom::unique_bstr m_equipmentMaker;
+    kvcom::unique_bstr m_equipmentId;
+    kvcom::unique_bstr m_auxiliary;
+    long m_toolbarState = 2;
 };
 
 } // namespace obdcontrol

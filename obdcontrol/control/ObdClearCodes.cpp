@@ -62,7 +62,7 @@ bool HasLeakTid(const CEcuRecord& ecu) {
 } // namespace
 
 void CObdController::RunClearCodesDialog() {
-    if (!data_) {
+    if (!m_data) {
         ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
@@ -72,7 +72,7 @@ void CObdController::RunClearCodesDialog() {
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
     }
-    const INT_PTR result = dialogs_.RunClearCodes(WM_OBD_CLEAR_CONFIRMED);
+    const INT_PTR result = m_dialogs.RunClearCodes(WM_OBD_CLEAR_CONFIRMED);
     SetIdle();
     RestoreCursor();
     // 0 and 3: the user closed a shown result.
@@ -85,18 +85,18 @@ void CObdController::StartClearCodes(OperationPurpose purpose) {
     Operation().mode = OperationMode::ClearCodes;
     Operation().step = OperationStep::None;
     Operation().purpose = purpose;
-    HRESULT hr = data_ ? data_->RequestClearEmissionsInfo() : E_FAIL;
+    HRESULT hr = m_data ? m_data->RequestClearEmissionsInfo() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
-        dialogs_.ClearCodes().ShowResult(ErrorText(hr).c_str());
+        m_dialogs.ClearCodes().ShowResult(ErrorText(hr).c_str());
     }
 }
 
 void CObdController::KillClearTimer() {
-    if (clearTimerRunning_ && m_hWnd)
+    if (m_clearTimerRunning && m_hWnd)
         ::KillTimer(m_hWnd, TIMER_CLEAR);
-    clearTimerRunning_ = false;
+    m_clearTimerRunning = false;
 }
 
 void CObdController::OnClearCancel() {
@@ -107,14 +107,14 @@ void CObdController::OnClearCancel() {
         // Cleared, the recheck not yet started: nothing runs that the data
         // server could cancel or report, so the dialog finishes now.
         SetIdle();
-        dialogs_.ClearCodes().Finish();
+        m_dialogs.ClearCodes().Finish();
         RestoreCursor();
         return;
     }
     Operation().step = OperationStep::CancelRequested;
-    if (FAILED(sequencer_.RequestCancel())) {
+    if (FAILED(m_sequencer.RequestCancel())) {
         SetIdle();
-        dialogs_.ClearCodes().Finish();
+        m_dialogs.ClearCodes().Finish();
         RestoreCursor();
     }
 }
@@ -124,30 +124,30 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         return;
     if (Operation().step == OperationStep::CancelRequested) {
         SetIdle();
-        dialogs_.ClearCodes().Finish();
+        m_dialogs.ClearCodes().Finish();
         RestoreCursor();
         return;
     }
     if (Operation().step != OperationStep::None)
         return;
     SetIdle();
-    if (!dialogs_.ClearCodes().IsActive())
+    if (!m_dialogs.ClearCodes().IsActive())
         return;
     const std::uint32_t code = NormalizeDataResult(rawCode);
     if (code == kCancelled) {
-        dialogs_.ClearCodes().Finish();
+        m_dialogs.ClearCodes().Finish();
         return;
     }
     if (code != kOk) {
         RestoreCursor();
-        dialogs_.ClearCodes().ShowResult(FormatResultText(code).c_str());
+        m_dialogs.ClearCodes().ShowResult(FormatResultText(code).c_str());
         return;
     }
     std::vector<CWString> lines;
     bool allCleared = true;
     for (CEcuRecord* ecu : PrimaryFirst(EcuList())) {
         LONG status = 0;
-        if (FAILED(data_->GetEmissionsClearStatus(ecu->ecuId, &status))) {
+        if (FAILED(m_data->GetEmissionsClearStatus(ecu->ecuId, &status))) {
             lines.push_back(EcuLine(*ecu, kTxtGeneralFailure));
             allCleared = false;
             continue;
@@ -172,33 +172,33 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         Operation().mode = OperationMode::ClearCodes;
         Operation().step = OperationStep::RecheckWait;
         ::SetTimer(m_hWnd, TIMER_CLEAR, kClearRecheckMs, nullptr);
-        clearTimerRunning_ = true;
+        m_clearTimerRunning = true;
         return;
     }
     RestoreCursor();
     lines.push_back(CWString(kTxtKoeo));
-    dialogs_.ClearCodes().SetDetailLines(lines.data(), static_cast<int>(lines.size()));
-    dialogs_.ClearCodes().ShowResultId(kTxtNotAllCleared);
+    m_dialogs.ClearCodes().SetDetailLines(lines.data(), static_cast<int>(lines.size()));
+    m_dialogs.ClearCodes().ShowResultId(kTxtNotAllCleared);
 }
 
 void CObdController::StartClearRecheck() {
     Operation().mode = OperationMode::ClearCodes;
     Operation().step = OperationStep::Values;
-    HRESULT hr = sequencer_.Begin();
+    HRESULT hr = m_sequencer.Begin();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr)) {
-        requestedDdps_ = {0};
-        fetcher_.RequestCurrentDDPValues(requestedDdps_, &requested);
+        m_requestedDdps = {0};
+        m_fetcher.RequestCurrentDDPValues(m_requestedDdps, &requested);
     }
     if (SUCCEEDED(hr) && requested) {
-        hr = data_->SetAutoReconnect(VARIANT_FALSE);
+        hr = m_data->SetAutoReconnect(VARIANT_FALSE);
         if (SUCCEEDED(hr))
-            hr = data_->StartDataSequence();
+            hr = m_data->StartDataSequence();
     }
     if (FAILED(hr) || !requested) {
         SetIdle();
         RestoreCursor();
-        dialogs_.ClearCodes().ShowResultId(kTxtNotAllCleared);
+        m_dialogs.ClearCodes().ShowResultId(kTxtNotAllCleared);
     }
 }
 
@@ -207,13 +207,13 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
         return;
     if (Operation().step == OperationStep::CancelRequested) {
         SetIdle();
-        dialogs_.ClearCodes().Finish();
+        m_dialogs.ClearCodes().Finish();
         return;
     }
     if (Operation().step != OperationStep::Values)
         return;
     SetIdle();
-    sequencer_.EndQuietly();
+    m_sequencer.EndQuietly();
     RestoreCursor();
     bool clear = NormalizeDataResult(rawCode) == kOk;
     for (CEcuRecord* ecu : EcuList().Records()) {
@@ -221,7 +221,7 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
             break;
         SAFEARRAY* states = nullptr;
         SAFEARRAY* values = nullptr;
-        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
+        HRESULT hr = m_data->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
         auto s = kvcom::unique_safearray::adopt(states);
         auto v = kvcom::unique_safearray::adopt(values);
         if (FAILED(hr) || !fetchrules::ArePairedArrays(states, values, 1)) {
@@ -238,13 +238,13 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
             clear = false;
     }
     if (clear)
-        dialogs_.ClearCodes().ShowSuccess(CWString(kTxtAllCleared).c_str());
+        m_dialogs.ClearCodes().ShowSuccess(CWString(kTxtAllCleared).c_str());
     else
-        dialogs_.ClearCodes().ShowResultId(kTxtStillPresent);
+        m_dialogs.ClearCodes().ShowResultId(kTxtStillPresent);
 }
 
 void CObdController::RunLeakTestDialog() {
-    if (!data_) {
+    if (!m_data) {
         ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
         ShowErrorMessageId(IDS_ERR_BAD_STATE);
         return;
@@ -254,7 +254,7 @@ void CObdController::RunLeakTestDialog() {
         ShowErrorMessageId(IDS_ERR_BUSY);
         return;
     }
-    const INT_PTR result = dialogs_.RunLeakTest();
+    const INT_PTR result = m_dialogs.RunLeakTest();
     SetIdle();
     // 0 and 2: the user closed a shown result.
     if ((result == 0 || result == 2) && !IsVehicleConnected())
@@ -265,10 +265,10 @@ void CObdController::RunLeakTestDialog() {
 void CObdController::StartLeakTest() {
     Operation().mode = OperationMode::LeakTest;
     Operation().step = OperationStep::Support;
-    HRESULT hr = data_ ? data_->RequestOnboardControlTIDs() : E_FAIL;
+    HRESULT hr = m_data ? m_data->RequestOnboardControlTIDs() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
-        dialogs_.LeakTest().ShowResult(ErrorText(hr).c_str());
+        m_dialogs.LeakTest().ShowResult(ErrorText(hr).c_str());
         return;
     }
     ShowWaitCursor();
@@ -279,27 +279,27 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         return;
     if (Operation().step != OperationStep::Support) {
         SetIdle();
-        dialogs_.LeakTest().Finish();
+        m_dialogs.LeakTest().Finish();
         return;
     }
     SetIdle();
-    if (!dialogs_.LeakTest().IsActive())
+    if (!m_dialogs.LeakTest().IsActive())
         return;
     const std::uint32_t code = NormalizeDataResult(rawCode);
     if (code == kCancelled) {
-        dialogs_.LeakTest().Finish();
+        m_dialogs.LeakTest().Finish();
         return;
     }
     if (code != kOk) {
         RestoreCursor();
-        dialogs_.LeakTest().ShowResult(FormatResultText(code).c_str());
+        m_dialogs.LeakTest().ShowResult(FormatResultText(code).c_str());
         return;
     }
     HRESULT hr = EcuList().Count() ? S_OK : E_FAIL;
     for (CEcuRecord* ecu : EcuList().Records()) {
         ecu->onboardControlTids.clear();
         SAFEARRAY* raw = nullptr;
-        hr = data_->GetOnboardControlTIDsByECU(ecu->ecuId, &raw);
+        hr = m_data->GetOnboardControlTIDsByECU(ecu->ecuId, &raw);
         if (FAILED(hr))
             break;
         if (!raw)
@@ -316,7 +316,7 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         RestoreCursor();
         CWString text;
         text.FormatResource(kTxtLeakUnknown, ErrorText(hr).c_str());
-        dialogs_.LeakTest().ShowResult(text.c_str());
+        m_dialogs.LeakTest().ShowResult(text.c_str());
         return;
     }
     for (CEcuRecord* ecu : EcuList().Records()) {
@@ -325,16 +325,16 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         Operation().mode = OperationMode::LeakTest;
         Operation().step = OperationStep::Values;
         Operation().purpose = OperationPurpose::None;
-        hr = data_->RequestOnboardControl(1);
+        hr = m_data->RequestOnboardControl(1);
         if (FAILED(hr)) {
             SetIdle();
             RestoreCursor();
-            dialogs_.LeakTest().ShowResult(ErrorText(hr).c_str());
+            m_dialogs.LeakTest().ShowResult(ErrorText(hr).c_str());
         }
         return;
     }
     RestoreCursor();
-    dialogs_.LeakTest().ShowResultId(kTxtLeakUnsupported);
+    m_dialogs.LeakTest().ShowResultId(kTxtLeakUnsupported);
 }
 
 void CObdController::OnControlCompleted(std::uint32_t rawCode) {
@@ -344,18 +344,18 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
     SetIdle();
     RestoreCursor();
     if (step != OperationStep::Values) {
-        dialogs_.LeakTest().Finish();
+        m_dialogs.LeakTest().Finish();
         return;
     }
-    if (!dialogs_.LeakTest().IsActive())
+    if (!m_dialogs.LeakTest().IsActive())
         return;
     const std::uint32_t code = NormalizeDataResult(rawCode);
     if (code == kCancelled) {
-        dialogs_.LeakTest().Finish();
+        m_dialogs.LeakTest().Finish();
         return;
     }
     if (code != kOk) {
-        dialogs_.LeakTest().ShowResult(FormatResultText(code).c_str());
+        m_dialogs.LeakTest().ShowResult(FormatResultText(code).c_str());
         return;
     }
     for (CEcuRecord* ecu : EcuList().Records()) {
@@ -365,9 +365,9 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
             continue;
         LONG result = 0;
         BYTE value = 0;
-        HRESULT hr = data_->GetOnboardControlResultsByECU(ecu->ecuId, 1, &result, &value);
+        HRESULT hr = m_data->GetOnboardControlResultsByECU(ecu->ecuId, 1, &result, &value);
         if (FAILED(hr)) {
-            dialogs_.LeakTest().ShowResult(ErrorText(hr).c_str());
+            m_dialogs.LeakTest().ShowResult(ErrorText(hr).c_str());
             return;
         }
         ecu->onboardControlResult = result;
@@ -398,11 +398,11 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
     }
     if (enabled > 0) {
         // A success stands alone, without the per-ECU lines.
-        dialogs_.LeakTest().ShowSuccessId(kTxtLeakEnabled);
+        m_dialogs.LeakTest().ShowSuccessId(kTxtLeakEnabled);
         return;
     }
-    dialogs_.LeakTest().SetDetailLines(lines.data(), static_cast<int>(lines.size()));
-    dialogs_.LeakTest().ShowResultId(kTxtLeakNoneEnabled);
+    m_dialogs.LeakTest().SetDetailLines(lines.data(), static_cast<int>(lines.size()));
+    m_dialogs.LeakTest().ShowResultId(kTxtLeakNoneEnabled);
 }
 
 } // namespace obdcontrol

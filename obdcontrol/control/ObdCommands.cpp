@@ -70,7 +70,7 @@ LRESULT CObdController::OnSettingChange(UINT, WPARAM, LPARAM, BOOL& handled) {
 }
 
 CViewPane* CObdController::ShownDataView() const {
-    return views_.CurrentKind() == 3 || views_.CurrentKind() == 4 ? views_.Current() : nullptr;
+    return m_views.CurrentKind() == 3 || m_views.CurrentKind() == 4 ? m_views.Current() : nullptr;
 }
 
 // The views that follow a change of the view settings or of the ECU
@@ -78,17 +78,18 @@ CViewPane* CObdController::ShownDataView() const {
 // views are asked for, the vehicle information view.
 std::vector<CViewPane*> CObdController::ViewsToRefresh(bool withVehicleInfo) const {
     std::vector<CViewPane*> views;
-    if (views_.HealthFrame())
-        views.push_back(views_.HealthFrame());
-    if (views_.SnaplistFrame())
-        views.push_back(views_.SnaplistFrame());
-    if (withVehicleInfo && views_.InfoView())
-        views.push_back(views_.InfoView());
+    if (m_views.HealthFrame())
+        views.push_back(m_views.HealthFrame());
+    if (m_views.SnaplistFrame())
+        views.push_back(m_views.SnaplistFrame());
+    if (withVehicleInfo && m_views.InfoView())
+        views.push_back(m_views.InfoView());
     return views;
 }
 
 bool CObdController::ShowsTroubleCodeSnaplist() const {
-    return views_.CurrentKind() == 4 && views_.Shown().config && views_.Shown().config->kind == 2;
+    return m_views.CurrentKind() == 4 && m_views.Shown().config &&
+           m_views.Shown().config->kind == 2;
 }
 
 // The commands that the window's command table does not hold itself; false
@@ -101,13 +102,13 @@ bool CObdController::OnViewCommand(UINT id) {
     }
     if (id >= ID_FORMAT_FIRST && id <= ID_FORMAT_LAST) {
         if (CViewPane* view = ShownDataView())
-            view->OnFormatCommand(id, contextSubview_, contextItem_);
+            view->OnFormatCommand(id, m_contextSubview, m_contextItem);
         return true;
     }
     if (id >= ID_POPUP_BUTTON_FIRST && id <= ID_POPUP_BUTTON_LAST) {
         CViewPane* view = ShownDataView();
-        if (view && openPopup_)
-            view->OnPopupCommand(openPopup_, contextSubview_, contextItem_, id);
+        if (view && m_openPopup)
+            view->OnPopupCommand(m_openPopup, m_contextSubview, m_contextItem, id);
         return true;
     }
     switch (id) {
@@ -126,17 +127,17 @@ bool CObdController::OnViewCommand(UINT id) {
         OnSelectEcus();
         return true;
     case ID_CURSORS & 0x3FFF:
-        if (views_.CurrentKind() == 4) {
-            showCursors_ = !showCursors_;
-            if (views_.Current())
-                views_.Current()->ShowCursors(showCursors_);
+        if (m_views.CurrentKind() == 4) {
+            m_showCursors = !m_showCursors;
+            if (m_views.Current())
+                m_views.Current()->ShowCursors(m_showCursors);
         }
         return true;
     case ID_GRID_LINES & 0x3FFF:
-        if (views_.CurrentKind() == 4) {
-            showGridLines_ = !showGridLines_;
-            if (views_.Current())
-                views_.Current()->ShowGridLines(showGridLines_);
+        if (m_views.CurrentKind() == 4) {
+            m_showGridLines = !m_showGridLines;
+            if (m_views.Current())
+                m_views.Current()->ShowGridLines(m_showGridLines);
         }
         return true;
     case ID_EDIT_SNAPLIST:
@@ -162,24 +163,24 @@ bool CObdController::OnViewCommand(UINT id) {
 }
 
 void CObdController::OnShowAll() {
-    record_->viewSettings.ToggleShowUnsupported();
+    m_record->viewSettings.ToggleShowUnsupported();
     for (CViewPane* view : ViewsToRefresh(false))
         view->ApplyShowAllSetting();
     SetModified();
 }
 
 void CObdController::OnShowDetail() {
-    record_->viewSettings.ToggleShowDetail(EcuList().Count() > 1);
+    m_record->viewSettings.ToggleShowDetail(EcuList().Count() > 1);
     for (CViewPane* view : ViewsToRefresh(true))
         view->ApplyDetailSetting();
     SetModified();
 }
 
 void CObdController::OnResetSubviews() {
-    record_->viewSettings.Reset();
+    m_record->viewSettings.Reset();
     // From the defaults one toggle switches the detail on, with its columns.
     if (EcuList().Count() >= 1)
-        record_->viewSettings.ToggleShowDetail(EcuList().Count() > 1);
+        m_record->viewSettings.ToggleShowDetail(EcuList().Count() > 1);
     for (CViewPane* view : ViewsToRefresh(true)) {
         view->ApplyShowAllSetting();
         view->ApplyDetailSetting();
@@ -188,13 +189,13 @@ void CObdController::OnResetSubviews() {
 }
 
 void CObdController::OnSelectEcus() {
-    if (dialogs_.SelectEcus().IsActive())
+    if (m_dialogs.SelectEcus().IsActive())
         return;
-    dialogs_.SelectEcus().SetEcuList(&EcuList(), record_->viewSettings.showDetail != 0);
-    if (dialogs_.RunSelectEcus() != IDOK)
+    m_dialogs.SelectEcus().SetEcuList(&EcuList(), m_record->viewSettings.showDetail != 0);
+    if (m_dialogs.RunSelectEcus() != IDOK)
         return;
     std::vector<std::int32_t> marked;
-    dialogs_.SelectEcus().GetSelectedEcuIds(marked);
+    m_dialogs.SelectEcus().GetSelectedEcuIds(marked);
     bool changed = false;
     for (CEcuRecord* ecu : EcuList().Records()) {
         const bool listed =
@@ -212,36 +213,36 @@ void CObdController::OnSelectEcus() {
 }
 
 void CObdController::OnToggleView() {
-    if (views_.CurrentKind() == 3 && views_.SnaplistFrame())
+    if (m_views.CurrentKind() == 3 && m_views.SnaplistFrame())
         ShowCurrentDataView();
-    else if (views_.CurrentKind() == 4 && views_.HealthFrame())
+    else if (m_views.CurrentKind() == 4 && m_views.HealthFrame())
         ShowVehicleHealth();
 }
 
 void CObdController::SendToSnaplistEditor(UINT id) {
-    if (views_.CurrentKind() == 6 && views_.Current() && views_.Current()->Window())
-        ::SendMessageW(views_.Current()->Window(), WM_OBD_EDITOR_COMMAND, id, 0);
+    if (m_views.CurrentKind() == 6 && m_views.Current() && m_views.Current()->Window())
+        ::SendMessageW(m_views.Current()->Window(), WM_OBD_EDITOR_COMMAND, id, 0);
 }
 
 // A recording completed: the capture is stamped and the data of the view
 // that recorded it become valid.
 void CObdController::OnRecordingCompleted() {
     // The frame of the acquisition shows what it recorded for review.
-    HWND recorder = views_.Active().view ? views_.Active().view->Window() : nullptr;
+    HWND recorder = m_views.Active().view ? m_views.Active().view->Window() : nullptr;
     StopAndStampData();
     if (recorder)
         ::PostMessageW(recorder, WM_OBD_SWITCH_TO_REVIEW, 0, 0);
-    if (views_.CurrentKind() == 4)
-        snaplistDataValid_ = true;
+    if (m_views.CurrentKind() == 4)
+        m_snaplistDataValid = true;
     else
-        healthDataValid_ = true;
+        m_healthDataValid = true;
     ::PostMessageW(m_hWnd, WM_OBD_DATA_COMPLETE, 0, 0);
 }
 
 void CObdController::ShowItemsMenu() {
     const int position =
-        obdcommands::ItemsPopupPosition(liveMode_ != FALSE, ShowsTroubleCodeSnaplist());
-    HMENU popup = contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position) : nullptr;
+        obdcommands::ItemsPopupPosition(m_liveMode != FALSE, ShowsTroubleCodeSnaplist());
+    HMENU popup = m_contextMenus.get() ? ::GetSubMenu(m_contextMenus.get(), position) : nullptr;
     if (!popup)
         return;
     if (CViewPane* view = ShownDataView())
@@ -250,20 +251,21 @@ void CObdController::ShowItemsMenu() {
 }
 
 void CObdController::ShowItemMenu(WPARAM subview, LPARAM request) {
-    contextSubview_ = static_cast<std::int32_t>(subview);
+    m_contextSubview = static_cast<std::int32_t>(subview);
     const std::uint32_t bits = static_cast<std::uint32_t>(request);
-    contextItem_ = obdcommands::ItemOfRequest(bits);
+    m_contextItem = obdcommands::ItemOfRequest(bits);
     const std::int32_t format = obdcommands::FormatKindOfRequest(bits);
     CViewPane* view = ShownDataView();
-    const std::int32_t kind = view ? view->GetSubviewKind(contextSubview_) : 8;
+    const std::int32_t kind = view ? view->GetSubviewKind(m_contextSubview) : 8;
     const int position =
-        obdcommands::ItemPopupPosition(kind, format, liveMode_ != FALSE, ShowsTroubleCodeSnaplist(),
-                                       view && view->IsDisplayPaused());
-    HMENU popup = position >= 0 && contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position)
-                                                       : nullptr;
+        obdcommands::ItemPopupPosition(kind, format, m_liveMode != FALSE,
+                                       ShowsTroubleCodeSnaplist(), view && view->IsDisplayPaused());
+    HMENU popup = position >= 0 && m_contextMenus.get()
+                      ? ::GetSubMenu(m_contextMenus.get(), position)
+                      : nullptr;
     if (!popup)
         return;
-    view->PrepareItemPopup(popup, contextSubview_, format, contextItem_);
+    view->PrepareItemPopup(popup, m_contextSubview, format, m_contextItem);
     ShowPopup(position);
 }
 
@@ -279,9 +281,9 @@ void CObdController::OnNavigate(WPARAM target) {
         ::PostMessageW(m_hWnd, WM_OBD_VEHICLE_HEALTH, 0, 0);
         break;
     case 4:
-        if (views_.CurrentKind() == 6)
+        if (m_views.CurrentKind() == 6)
             SendToSnaplistEditor(ID_EDITOR_SAVE_AND_RETURN);
-        else if (views_.CurrentKind() == 3 && views_.SnaplistFrame())
+        else if (m_views.CurrentKind() == 3 && m_views.SnaplistFrame())
             ShowCurrentDataView();
         break;
     default:
@@ -290,17 +292,17 @@ void CObdController::OnNavigate(WPARAM target) {
 }
 
 void CObdController::OnTriggerSetup() {
-    if (Operation().mode == OperationMode::Cancelling || disconnectPending_ ||
-        dialogs_.TriggerSetup().IsOpen())
+    if (Operation().mode == OperationMode::Cancelling || m_disconnectPending ||
+        m_dialogs.TriggerSetup().IsOpen())
         return;
-    CObdDataSet& set = record_->snaplistDataSet.dataSet;
+    CObdDataSet& set = m_record->snaplistDataSet.dataSet;
     const CTriggerSettings current = set.triggerSettings;
-    dialogs_.TriggerSetup().Init(false, current.windowFormat == 1, current.condition,
-                                 current.totalSeconds, current.totalFrames,
-                                 100 - current.beforeTriggerPercent, current.dtcText);
-    if (dialogs_.RunTriggerSetup() != IDOK || !IsVehicleConnected())
+    m_dialogs.TriggerSetup().Init(false, current.windowFormat == 1, current.condition,
+                                  current.totalSeconds, current.totalFrames,
+                                  100 - current.beforeTriggerPercent, current.dtcText);
+    if (m_dialogs.RunTriggerSetup() != IDOK || !IsVehicleConnected())
         return;
-    const CTriggerSetupDlg& d = dialogs_.TriggerSetup();
+    const CTriggerSetupDlg& d = m_dialogs.TriggerSetup();
     const bool timeFormat = d.TimeFormat();
     if (d.Condition() == current.condition && timeFormat == (current.windowFormat == 1) &&
         d.Frames() == current.totalFrames && d.Seconds() == current.totalSeconds &&
@@ -308,28 +310,28 @@ void CObdController::OnTriggerSetup() {
         EqualNoCase(d.DtcText(), current.dtcText))
         return;
 
-    dtcTriggerWarningAccepted_ = false;
-    triggerSettings_ = current;
-    triggerSettings_.dtcCodes = d.DtcCodes();
-    triggerSettings_.dtcText = d.DtcText();
-    triggerSettings_.condition = d.Condition();
-    triggerSettings_.windowFormat = timeFormat ? 1 : 0;
-    triggerSettings_.totalFrames = d.Frames();
-    triggerSettings_.totalSeconds = d.Seconds();
-    triggerSettings_.beforeTriggerPercent = d.BeforePercent();
+    m_dtcTriggerWarningAccepted = false;
+    m_triggerSettings = current;
+    m_triggerSettings.dtcCodes = d.DtcCodes();
+    m_triggerSettings.dtcText = d.DtcText();
+    m_triggerSettings.condition = d.Condition();
+    m_triggerSettings.windowFormat = timeFormat ? 1 : 0;
+    m_triggerSettings.totalFrames = d.Frames();
+    m_triggerSettings.totalSeconds = d.Seconds();
+    m_triggerSettings.beforeTriggerPercent = d.BeforePercent();
     if (timeFormat)
-        triggerSettings_.secondsAfterTrigger =
+        m_triggerSettings.secondsAfterTrigger =
             obdcommands::SecondsAfterTrigger(d.AfterPercent(), d.Seconds());
     else
-        triggerSettings_.framesAfterTrigger =
+        m_triggerSettings.framesAfterTrigger =
             obdcommands::FramesAfterTrigger(d.AfterPercent(), d.Frames());
 
-    const std::int32_t id = record_->snaplistConfig ? record_->snaplistConfig->id : 0;
+    const std::int32_t id = m_record->snaplistConfig ? m_record->snaplistConfig->id : 0;
     CViewState view;
     CTriggerSettings cached;
-    if (!dataSetCache_.Lookup(id, view, cached))
+    if (!m_dataSetCache.Lookup(id, view, cached))
         view = set.viewState;
-    dataSetCache_.Store(id, view, triggerSettings_);
+    m_dataSetCache.Store(id, view, m_triggerSettings);
     ::PostMessageW(m_hWnd, WM_OBD_TRIGGER_CHANGED, 0, 0);
 }
 

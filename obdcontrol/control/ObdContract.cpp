@@ -6,43 +6,43 @@ namespace obdcontrol {
 // ---- IDiagnosticResult -----------------------------------------------------
 
 STDMETHODIMP CObdController::GetProgID(BSTR* value) {
-    return contract_.GetProgID(value);
+    return m_contract.GetProgID(value);
 }
 STDMETHODIMP CObdController::GetDescription(BSTR* value) {
-    return contract_.GetDescription(value);
+    return m_contract.GetDescription(value);
 }
 STDMETHODIMP CObdController::GetTimeStamp(DATE* value) {
-    return contract_.GetTimeStamp(value);
+    return m_contract.GetTimeStamp(value);
 }
 STDMETHODIMP CObdController::GetRecordType(BSTR* value) {
-    return contract_.GetRecordType(value);
+    return m_contract.GetRecordType(value);
 }
 STDMETHODIMP CObdController::GetEquipmentID(BSTR* value) {
-    return contract_.GetEquipmentID(value);
+    return m_contract.GetEquipmentID(value);
 }
 STDMETHODIMP CObdController::GetEquipmentMfg(BSTR* value) {
-    return contract_.GetEquipmentMfg(value);
+    return m_contract.GetEquipmentMfg(value);
 }
 STDMETHODIMP CObdController::GetReserved(BSTR*) {
     return E_NOTIMPL;
 }
 STDMETHODIMP CObdController::GetAuxiliaryInfo(BSTR* value) {
-    return contract_.GetAuxiliaryInfo(value);
+    return m_contract.GetAuxiliaryInfo(value);
 }
 
 // ---- IDiagnosticInfo -------------------------------------------------------
 
 STDMETHODIMP CObdController::GedAdaze(BSTR* note) {
-    return contract_.GetNote(note);
+    return m_contract.GetNote(note);
 }
 STDMETHODIMP CObdController::SedAdaze(BSTR note) {
-    return contract_.SetNote(note);
+    return m_contract.SetNote(note);
 }
 STDMETHODIMP CObdController::GetRecordDataType(long* type) {
-    return contract_.GetRecordDataType(type);
+    return m_contract.GetRecordDataType(type);
 }
 STDMETHODIMP CObdController::SetRecordDataType(long type) {
-    return contract_.SetRecordDataType(type);
+    return m_contract.SetRecordDataType(type);
 }
 
 // ---- IDiagnosticPrint ------------------------------------------------------
@@ -50,38 +50,38 @@ STDMETHODIMP CObdController::SetRecordDataType(long type) {
 STDMETHODIMP CObdController::PrintPage(OLE_HANDLE dc, long page, long reserved, long left, long top,
                                        long right, long bottom, short* morePages,
                                        long* bottomReached) {
-    return contract_.PrintPage(dc, page, reserved, left, top, right, bottom, morePages,
-                               bottomReached);
+    return m_contract.PrintPage(dc, page, reserved, left, top, right, bottom, morePages,
+                                bottomReached);
 }
 STDMETHODIMP CObdController::BeginPrint() {
-    return contract_.BeginPrint();
+    return m_contract.BeginPrint();
 }
 STDMETHODIMP CObdController::EndPrint() {
-    return contract_.EndPrint();
+    return m_contract.EndPrint();
 }
 
 // ---- IDiagnosticExport -----------------------------------------------------
 
 STDMETHODIMP CObdController::GetExportFormats(VARIANT* formats) {
-    return contract_.GetExportFormats(formats);
+    return m_contract.GetExportFormats(formats);
 }
 STDMETHODIMP CObdController::Export(long format, VARIANT* data) {
-    return contract_.Export(format, data);
+    return m_contract.Export(format, data);
 }
 
 // ---- IVerticalToolbar ------------------------------------------------------
 
 STDMETHODIMP CObdController::GetState(long* state) {
-    return contract_.GetState(state);
+    return m_contract.GetState(state);
 }
 STDMETHODIMP CObdController::SetState(long state) {
-    return contract_.SetState(state);
+    return m_contract.SetState(state);
 }
 
 void CObdController::OnToolbarCommand(long state) {
-    if (state == contract_.ToolbarState())
+    if (state == m_contract.ToolbarState())
         return;
-    contract_.SetState(state);
+    m_contract.SetState(state);
     FireToolbarStateChanged(state);
 }
 

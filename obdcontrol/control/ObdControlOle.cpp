@@ -17,10 +17,10 @@ constexpr DWORD kMiscStatus = 131473;
 // The OBD record stream over an IStream.
 class ComByteStream : public CByteStream {
 public:
-    explicit ComByteStream(IStream* stream) : stream_(stream) {}
+    explicit ComByteStream(IStream* stream) : m_stream(stream) {}
     StreamResult Read(void* dest, std::uint32_t n, std::uint32_t* got) override {
         ULONG read = 0;
-        HRESULT hr = stream_->Read(dest, n, &read);
+        HRESULT hr = m_stream->Read(dest, n, &read);
         if (got)
             *got = read;
         if (FAILED(hr))
@@ -29,7 +29,7 @@ public:
     }
     StreamResult Write(const void* src, std::uint32_t n) override {
         ULONG written = 0;
-        HRESULT hr = stream_->Write(src, n, &written);
+        HRESULT hr = m_stream->Write(src, n, &written);
         if (FAILED(hr))
             return hr;
         return written == n ? kStreamOk : STG_E_MEDIUMFULL;
@@ -38,15 +38,15 @@ public:
         STATSTG stat{};
         LARGE_INTEGER zero{};
         ULARGE_INTEGER pos{};
-        if (FAILED(stream_->Stat(&stat, STATFLAG_NONAME)) ||
-            FAILED(stream_->Seek(zero, STREAM_SEEK_CUR, &pos)) ||
+        if (FAILED(m_stream->Stat(&stat, STATFLAG_NONAME)) ||
+            FAILED(m_stream->Seek(zero, STREAM_SEEK_CUR, &pos)) ||
             pos.QuadPart > stat.cbSize.QuadPart)
             return kUnknownRemaining;
         return stat.cbSize.QuadPart - pos.QuadPart;
     }
 
 private:
-    IStream* stream_;
+    IStream* m_stream;
 };
 
 } // namespace
@@ -165,17 +165,17 @@ HRESULT CObdController::SaveState(IStream* stream) {
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     ShowWaitCursor();
     try {
-        CObdRecord& r = *record_;
-        contract_.WriteHeader(r.header);
-        r.unitSystem = static_cast<std::uint32_t>(unitSystem_);
-        r.protocol = static_cast<std::uint32_t>(protocol_);
-        r.ecuIdType = static_cast<std::uint32_t>(ecuIdType_);
-        r.fastInit = fastInit_ ? 1 : 0;
-        r.baudRate = static_cast<std::uint32_t>(baudRate_);
-        r.vinText = vinText_;
-        r.viewKind = views_.CurrentKind() == 4   ? kViewSnaplist
-                     : views_.CurrentKind() == 5 ? kViewVehicleInformation
-                                                 : kViewVehicleHealth;
+        CObdRecord& r = *m_record;
+        m_contract.WriteHeader(r.header);
+        r.unitSystem = static_cast<std::uint32_t>(m_unitSystem);
+        r.protocol = static_cast<std::uint32_t>(m_protocol);
+        r.ecuIdType = static_cast<std::uint32_t>(m_ecuIdType);
+        r.fastInit = m_fastInit ? 1 : 0;
+        r.baudRate = static_cast<std::uint32_t>(m_baudRate);
+        r.vinText = m_vinText;
+        r.viewKind = m_views.CurrentKind() == 4   ? kViewSnaplist
+                     : m_views.CurrentKind() == 5 ? kViewVehicleInformation
+                                                  : kViewVehicleHealth;
         ComByteStream out(stream);
         r.Write(out);
         if (out.Failed()) {
@@ -186,17 +186,17 @@ HRESULT CObdController::SaveState(IStream* stream) {
         RestoreCursor();
         return ObdError(IDS_ERR_GENERAL, E_FAIL);
     }
-    modified_ = false;
+    m_modified = false;
     SetDirty(false);
     RestoreCursor();
-    if (liveMode_) {
+    if (m_liveMode) {
         // What was saved is no longer the live data's to report.
-        if (views_.CurrentKind() == 3)
-            healthDataValid_ = false;
-        else if (views_.CurrentKind() == 4)
-            snaplistDataValid_ = false;
-        else if (views_.CurrentKind() == 5)
-            vehicleInfoValid_ = FALSE;
+        if (m_views.CurrentKind() == 3)
+            m_healthDataValid = false;
+        else if (m_views.CurrentKind() == 4)
+            m_snaplistDataValid = false;
+        else if (m_views.CurrentKind() == 5)
+            m_vehicleInfoValid = FALSE;
         ShowStartView();
     }
     return S_OK;
@@ -205,10 +205,10 @@ HRESULT CObdController::SaveState(IStream* stream) {
 HRESULT CObdController::LoadState(IStream* stream) {
     // A record read while an operation fills the data would pull the ECU
     // lists from under the fetcher.
-    if (!Operation().IsIdle() || recordingPause_)
+    if (!Operation().IsIdle() || m_recordingPause)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     ShowWaitCursor();
-    liveMode_ = FALSE;
+    m_liveMode = FALSE;
     ComByteStream in(stream);
     ObdRecordReadResult result = ReadObdRecord(in, []() -> std::unique_ptr<CSnaplistConfigBase> {
         return std::make_unique<CSnaplistConfig>();
@@ -220,24 +220,24 @@ HRESULT CObdController::LoadState(IStream* stream) {
     StopFrameQueue();
     // Every view shows data of the record that is replaced.
     DestroyViews();
-    views_.ClearContexts();
-    record_ = std::move(result.record);
-    CObdRecord& r = *record_;
+    m_views.ClearContexts();
+    m_record = std::move(result.record);
+    CObdRecord& r = *m_record;
     r.healthDataSet.SetOwner(this, &r.ecuList);
     r.snaplistDataSet.SetOwner(this, &r.ecuList);
     if (!r.healthConfig)
         r.healthConfig = BuildHealthConfiguration();
     else
         ApplyHealthRequestChoices(*r.healthConfig);
-    contract_.ReadHeader(r.header);
-    unitSystem_ = static_cast<std::int32_t>(r.unitSystem);
-    protocol_ = static_cast<std::int32_t>(r.protocol);
-    ecuIdType_ = static_cast<std::int32_t>(r.ecuIdType);
-    fastInit_ = r.fastInit != 0;
-    baudRate_ = static_cast<std::int32_t>(r.baudRate);
-    isCan_ = protocol_ == 5;
-    vinText_ = r.vinText;
-    modified_ = false;
+    m_contract.ReadHeader(r.header);
+    m_unitSystem = static_cast<std::int32_t>(r.unitSystem);
+    m_protocol = static_cast<std::int32_t>(r.protocol);
+    m_ecuIdType = static_cast<std::int32_t>(r.ecuIdType);
+    m_fastInit = r.fastInit != 0;
+    m_baudRate = static_cast<std::int32_t>(r.baudRate);
+    m_isCan = m_protocol == 5;
+    m_vinText = r.vinText;
+    m_modified = false;
     ShowLoadedView(r.viewKind);
     if (m_hWnd)
         ::PostMessageW(m_hWnd, WM_SIZE, SIZE_RESTORED, 0);

@@ -37,7 +37,7 @@ HRESULT CopyOut(const CWString& text, BSTR* out) {
 } // namespace
 
 CObdController::CObdController() {
-    fetcher_.SetOwner(this);
+    m_fetcher.SetOwner(this);
     CWString::SetResourceModule(kvcom::Module::resourceInstance());
     // The texts every value and unit shown or saved may carry ("<No Value>",
     // "N/A", "<Not Used>", "<unknown>", the time units) are this module's.
@@ -49,19 +49,19 @@ CObdController::CObdController() {
         // Before any view reads a DDP's units.
         BuildUnitTables();
     }
-    frameQueue_ = std::make_unique<CFrameQueue>(100);
+    m_frameQueue = std::make_unique<CFrameQueue>(100);
     ClearProtocolInfo();
-    contract_.SetDefaultHeader();
-    contextMenus_.reset(
+    m_contract.SetDefaultHeader();
+    m_contextMenus.reset(
         ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS)));
 }
 
 HRESULT CObdController::FinalConstruct() {
     try {
-        record_ = std::make_unique<CObdRecord>();
-        record_->healthConfig = BuildHealthConfiguration();
-        record_->healthDataSet.SetOwner(this, &record_->ecuList);
-        record_->snaplistDataSet.SetOwner(this, &record_->ecuList);
+        m_record = std::make_unique<CObdRecord>();
+        m_record->healthConfig = BuildHealthConfiguration();
+        m_record->healthDataSet.SetOwner(this, &m_record->ecuList);
+        m_record->snaplistDataSet.SetOwner(this, &m_record->ecuList);
     }
     CATCH_RETURN()
     return S_OK;
@@ -83,36 +83,36 @@ void CObdController::Cleanup() {
     // The operation is over with the control's use: the data server's thread
     // must find it idle and touch none of the lists emptied below.
     SetIdle();
-    sequencer_.KillCancelWatch();
+    m_sequencer.KillCancelWatch();
     KillClearTimer();
     DestroyViews();
-    views_.ClearContexts();
-    if (frameQueue_) {
-        std::lock_guard<std::recursive_mutex> guard(frameQueue_->Lock());
-        frameQueue_->SetAccepting(false);
-        frameQueue_->Clear();
+    m_views.ClearContexts();
+    if (m_frameQueue) {
+        std::lock_guard<std::recursive_mutex> guard(m_frameQueue->Lock());
+        m_frameQueue->SetAccepting(false);
+        m_frameQueue->Clear();
     }
-    if (record_) {
-        record_->ecuList.Clear();
-        record_->savedEcuList.Clear();
-        record_->healthDataSet.Reset();
-        record_->snaplistDataSet.Reset();
+    if (m_record) {
+        m_record->ecuList.Clear();
+        m_record->savedEcuList.Clear();
+        m_record->healthDataSet.Reset();
+        m_record->snaplistDataSet.Reset();
     }
-    requestedDdps_.clear();
+    m_requestedDdps.clear();
 }
 
 // ---- IObdControl -----------------------------------------------------------
 
 STDMETHODIMP CObdController::GetSystemID(BSTR* id) {
-    return CopyOut(systemId_, id);
+    return CopyOut(m_systemId, id);
 }
 
 STDMETHODIMP CObdController::GetDirectory(BSTR* directory) {
-    return CopyOut(directoryText_, directory);
+    return CopyOut(m_directoryText, directory);
 }
 
 STDMETHODIMP CObdController::SetDirectory(BSTR directory) {
-    storedDirectory_ = kvcom::unique_bstr(directory ? directory : L"");
+    m_storedDirectory = kvcom::unique_bstr(directory ? directory : L"");
     return S_OK;
 }
 
@@ -129,37 +129,37 @@ STDMETHODIMP CObdController::SetVehicleInterface(IJ1979Data* data) {
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
     // A pointer already held is released here: keeping it would leak the
     // data server when a host hands over a second one without a release.
-    if (data_ && data_.get() != data)
+    if (m_data && m_data.get() != data)
         ReleaseVehicleInterface();
-    data_ = kvcom::com_ptr<IJ1979Data>(data);
+    m_data = kvcom::com_ptr<IJ1979Data>(data);
     AttachEventSink();
     CWString device, maker;
     ReadDeviceText(device);
     ReadDeviceMfgName(maker);
-    contract_.SetEquipment(device, maker);
+    m_contract.SetEquipment(device, maker);
     return S_OK;
 }
 
 void CObdController::AttachEventSink() {
-    if (sink_)
+    if (m_sink)
         return;
-    sink_ = CObdDataEventSink::Create(*this);
-    if (FAILED(sink_->Advise(data_.get())))
-        sink_.reset();
+    m_sink = CObdDataEventSink::Create(*this);
+    if (FAILED(m_sink->Advise(m_data.get())))
+        m_sink.reset();
 }
 
 void CObdController::DetachEventSink() {
     // The close waits for an event the data server's thread is delivering
     // right now: such a fetch still uses the data server and the lists.
-    if (sink_)
-        sink_->Close(data_.get());
-    sink_.reset();
+    if (m_sink)
+        m_sink->Close(m_data.get());
+    m_sink.reset();
 }
 
 STDMETHODIMP CObdController::ReleaseVehicleInterface() {
-    if (data_) {
+    if (m_data) {
         DetachEventSink();
-        data_.reset();
+        m_data.reset();
     }
     // Nothing can answer the operation that ran: the messages still queued
     // for it must find the control idle, and its dialog must not wait.
@@ -168,12 +168,12 @@ STDMETHODIMP CObdController::ReleaseVehicleInterface() {
 }
 
 void CObdController::AbandonOperation(const CWString& text) {
-    sequencer_.KillCancelWatch();
+    m_sequencer.KillCancelWatch();
     KillClearTimer();
     SetIdle();
     StopFrameQueue();
     RestoreCursor();
-    dialogs_.ShowAbandoned(text.c_str());
+    m_dialogs.ShowAbandoned(text.c_str());
 }
 
 void CObdController::PostPrivate(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -184,36 +184,36 @@ void CObdController::PostPrivate(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 STDMETHODIMP CObdController::put_LiveMode(BOOL value) {
-    liveMode_ = value;
+    m_liveMode = value;
     return S_OK;
 }
 
 STDMETHODIMP CObdController::get_LiveMode(BOOL* value) {
     if (!value)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    *value = liveMode_;
+    *value = m_liveMode;
     return S_OK;
 }
 
 STDMETHODIMP CObdController::put_ReadOnlyMode(BOOL value) {
-    if (modified_)
+    if (m_modified)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    readOnlyMode_ = value;
+    m_readOnlyMode = value;
     return S_OK;
 }
 
 STDMETHODIMP CObdController::get_ReadOnlyMode(BOOL* value) {
     if (!value)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    *value = readOnlyMode_;
+    *value = m_readOnlyMode;
     return S_OK;
 }
 
 STDMETHODIMP CObdController::put_SnaplistDirectory(BSTR value) {
     // Kept as put: the menus scan an absolute copy of it.
     TheSnaplistMenu().SetSnaplistDirectory(BstrText(value));
-    if (views_.Current())
-        views_.Current()->OnSnaplistDirectoryChanged();
+    if (m_views.Current())
+        m_views.Current()->OnSnaplistDirectoryChanged();
     return S_OK;
 }
 
@@ -222,20 +222,20 @@ STDMETHODIMP CObdController::get_SnaplistDirectory(BSTR* value) {
 }
 
 STDMETHODIMP CObdController::put_ReadinessTestWarningEnabled(BOOL value) {
-    readinessWarningEnabled_ = value;
+    m_readinessWarningEnabled = value;
     return S_OK;
 }
 
 STDMETHODIMP CObdController::get_ReadinessTestWarningEnabled(BOOL* value) {
     if (!value)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    *value = readinessWarningEnabled_;
+    *value = m_readinessWarningEnabled;
     return S_OK;
 }
 
 STDMETHODIMP CObdController::ClearVehicleHistory() {
-    recentProtocolKnown_ = false;
-    history_.Clear();
+    m_recentProtocolKnown = false;
+    m_history.Clear();
     RefreshRecentVehiclesMenu();
     return S_OK;
 }
@@ -252,7 +252,7 @@ STDMETHODIMP CObdController::AddVehicleHistory(BSTR vin, BSTR vehicle, BSTR cust
     entry->baudRate = baudRate;
     entry->fastInit = fastInit;
     entry->timeStamp = timeStamp;
-    history_.Add(std::move(entry));
+    m_history.Add(std::move(entry));
     RefreshRecentVehiclesMenu();
     return S_OK;
 }
@@ -266,32 +266,32 @@ STDMETHODIMP CObdController::get_MaxVehicleHistoryItems(long* value) {
 
 STDMETHODIMP CObdController::SetMRUVehicleProtocol(INT protocol, INT ecuIdType, INT baudRate,
                                                    BOOL fastInit) {
-    recentProtocolKnown_ = true;
+    m_recentProtocolKnown = true;
     RefreshRecentVehiclesMenu();
-    recentFastInit_ = fastInit != 0;
+    m_recentFastInit = fastInit != 0;
     if (protocol < 1 || protocol > 5) {
-        recentProtocolKnown_ = false;
+        m_recentProtocolKnown = false;
         return E_INVALIDARG;
     }
-    recentProtocol_ = protocol;
+    m_recentProtocol = protocol;
     if (ecuIdType < 1 || ecuIdType > 3) {
-        recentProtocolKnown_ = false;
+        m_recentProtocolKnown = false;
         return E_INVALIDARG;
     }
-    recentEcuIdType_ = ecuIdType;
-    recentBaudRate_ = baudRate;
+    m_recentEcuIdType = ecuIdType;
+    m_recentBaudRate = baudRate;
     return S_OK;
 }
 
 STDMETHODIMP CObdController::IsConnected(BOOL* connected) {
     if (!connected)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    if (!data_)
+    if (!m_data)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     // The data server writes a 16-bit boolean: read it into one, not into
     // the caller's 32-bit BOOL, whose upper half would stay undefined.
     VARIANT_BOOL value = VARIANT_FALSE;
-    HRESULT hr = data_->IsConnected(&value);
+    HRESULT hr = m_data->IsConnected(&value);
     *connected = (SUCCEEDED(hr) && value != 0) ? TRUE : FALSE;
     return hr;
 }
@@ -303,28 +303,28 @@ bool CObdController::IsVehicleConnected() {
 
 STDMETHODIMP CObdController::ConnectToVehicle() {
     CWString maker, name;
-    if (data_) {
+    if (m_data) {
         kvcom::unique_bstr text;
-        if (SUCCEEDED(data_->GetInterfaceDeviceMfgName(text.put())))
+        if (SUCCEEDED(m_data->GetInterfaceDeviceMfgName(text.put())))
             maker = BstrText(text.get());
         kvcom::unique_bstr device;
-        if (SUCCEEDED(data_->GetInterfaceDeviceName(device.put())))
+        if (SUCCEEDED(m_data->GetInterfaceDeviceName(device.put())))
             name = BstrText(device.get());
     }
     CWString deviceText = maker + L" - " + name;
-    if (deviceText != dialogs_.Connect().DeviceText().c_str())
-        dialogs_.Connect().SetDeviceText(deviceText.c_str());
+    if (deviceText != m_dialogs.Connect().DeviceText().c_str())
+        m_dialogs.Connect().SetDeviceText(deviceText.c_str());
     // The connect dialog talks to the control's window (start and cancel
     // messages): without it the dialog could never close.
     if (!m_hWnd)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    INT_PTR result = dialogs_.RunConnect();
+    INT_PTR result = m_dialogs.RunConnect();
     SetIdle();
     if (result != 0 || !IsVehicleConnected()) {
         DisconnectFromVehicle();
         return S_OK;
     }
-    readinessWarningPosted_ = false;
+    m_readinessWarningPosted = false;
     PostPrivate(WM_OBD_SHOW_START);
     PostPrivate(WM_OBD_READINESS_CHECK);
     FireConnectionStatusChange(VARIANT_TRUE);
@@ -334,17 +334,17 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
 STDMETHODIMP CObdController::DisconnectFromVehicle() {
     // A call from inside the wait below (a handler it dispatches) finds the
     // disconnect under way: the outer call finishes it and tells the host.
-    if (disconnecting_ || !data_ || !IsVehicleConnected())
+    if (m_disconnecting || !m_data || !IsVehicleConnected())
         return S_OK;
-    disconnecting_ = true;
+    m_disconnecting = true;
     CBusyNotice busy(m_hWnd);
     busy.Show(IDS_CLOSING);
     // Taken before the wait: the data server's completion (1132) sets the
     // control idle, so the operation state no longer tells afterwards.
     const bool operationRunning = !Operation().IsIdle();
-    disconnectPending_ = true;
-    disconnectDone_ = false;
-    HRESULT hr = data_->DisconnectFromVehicle();
+    m_disconnectPending = true;
+    m_disconnectDone = false;
+    HRESULT hr = m_data->DisconnectFromVehicle();
     if (SUCCEEDED(hr) && m_hWnd) {
         // Wait for the data server's completion (1132) or the time-out,
         // dispatching every window's messages meanwhile. A timer message
@@ -356,7 +356,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
         bool timedOut = false;
         bool quit = false;
         MSG msg;
-        while (!disconnectDone_ && !timedOut) {
+        while (!m_disconnectDone && !timedOut) {
             if (::GetTickCount() - started >= kDisconnectWaitMs) {
                 timedOut = true;
                 break;
@@ -384,8 +384,8 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
         ClearProtocolInfo();
         FireConnectionStatusChange(VARIANT_FALSE);
     }
-    disconnectPending_ = false;
-    disconnecting_ = false;
+    m_disconnectPending = false;
+    m_disconnecting = false;
     // An operation under way can no longer complete: end it, and let its
     // dialog say so rather than wait for events that will not come.
     if (operationRunning)
@@ -401,31 +401,31 @@ STDMETHODIMP CObdController::ScanECUs() {
 HRESULT CObdController::GetSupports20ElementIpt(BOOL* supports) {
     if (!supports)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    if (!data_)
+    if (!m_data)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     VARIANT_BOOL value = VARIANT_FALSE;
-    HRESULT hr = data_->IsSupports20ElementIPT(&value);
+    HRESULT hr = m_data->IsSupports20ElementIPT(&value);
     *supports = (SUCCEEDED(hr) && value != 0) ? TRUE : FALSE;
     return hr;
 }
 
 void CObdController::ReadDeviceText(CWString& text) {
     text.clear();
-    if (!data_)
+    if (!m_data)
         return;
     kvcom::unique_bstr name;
-    if (FAILED(data_->GetInterfaceDeviceName(name.put())))
+    if (FAILED(m_data->GetInterfaceDeviceName(name.put())))
         return;
     text = BstrText(name.get());
     kvcom::unique_bstr id;
-    if (SUCCEEDED(data_->GetInterfaceDeviceID(id.put())))
+    if (SUCCEEDED(m_data->GetInterfaceDeviceID(id.put())))
         text = text + L" - " + BstrText(id.get());
 }
 
 void CObdController::ReadDeviceMfgName(CWString& text) {
     text.clear();
     kvcom::unique_bstr maker;
-    if (data_ && SUCCEEDED(data_->GetInterfaceDeviceMfgName(maker.put())))
+    if (m_data && SUCCEEDED(m_data->GetInterfaceDeviceMfgName(maker.put())))
         text = BstrText(maker.get());
 }
 
@@ -466,7 +466,7 @@ HRESULT CObdController::AdviseHostSink(IUnknown* sink) {
 
 CWString CObdController::GetProtocolText() const {
     CWString text;
-    switch (protocol_) {
+    switch (m_protocol) {
     case 1:
         return CWString(L"J1850 VPW");
     case 2:
@@ -475,21 +475,21 @@ CWString CObdController::GetProtocolText() const {
         return CWString(L"ISO 9141");
     case 4:
         text = L"ISO 14230";
-        if (fastInit_)
+        if (m_fastInit)
             text = text + L" " + CWString(IDS_FAST_INIT);
         return text;
     case 5:
         text = L"ISO 15765 (CAN)";
-        if (ecuIdType_ == 2)
+        if (m_ecuIdType == 2)
             text = text + L" 11-Bit";
-        else if (ecuIdType_ == 3)
+        else if (m_ecuIdType == 3)
             text = text + L" 29-Bit";
-        if (baudRate_ > 0) {
+        if (m_baudRate > 0) {
             CWString rate;
-            if (baudRate_ < 100000)
-                rate.Format(L"%d", baudRate_);
+            if (m_baudRate < 100000)
+                rate.Format(L"%d", m_baudRate);
             else
-                rate.Format(L"%dK", baudRate_ / 1000);
+                rate.Format(L"%dK", m_baudRate / 1000);
             text = text + L" " + rate;
         }
         return text;
@@ -499,34 +499,34 @@ CWString CObdController::GetProtocolText() const {
 }
 
 CWString CObdController::GetVinText() const {
-    return vinText_.empty() ? CWString(L"<unknown>") : vinText_;
+    return m_vinText.empty() ? CWString(L"<unknown>") : m_vinText;
 }
 
 void CObdController::ReadProtocolInfo() {
     LONG protocol = 0, idType = 0, baud = 0;
     VARIANT_BOOL fast = VARIANT_FALSE;
-    if (!data_ || FAILED(data_->GetProtocolInfo(&protocol, &idType, &fast, &baud)))
+    if (!m_data || FAILED(m_data->GetProtocolInfo(&protocol, &idType, &fast, &baud)))
         return;
-    fastInit_ = fast != 0;
-    baudRate_ = baud;
-    protocol_ = (protocol >= 1 && protocol <= 5) ? protocol : 0;
-    ecuIdType_ = (idType >= 1 && idType <= 3) ? idType : 0;
-    isCan_ = protocol_ == 5;
-    recentProtocol_ = protocol_;
-    recentEcuIdType_ = ecuIdType_;
-    recentFastInit_ = fastInit_;
-    recentBaudRate_ = baudRate_;
-    recentProtocolKnown_ = true;
+    m_fastInit = fast != 0;
+    m_baudRate = baud;
+    m_protocol = (protocol >= 1 && protocol <= 5) ? protocol : 0;
+    m_ecuIdType = (idType >= 1 && idType <= 3) ? idType : 0;
+    m_isCan = m_protocol == 5;
+    m_recentProtocol = m_protocol;
+    m_recentEcuIdType = m_ecuIdType;
+    m_recentFastInit = m_fastInit;
+    m_recentBaudRate = m_baudRate;
+    m_recentProtocolKnown = true;
 }
 
 void CObdController::ClearProtocolInfo() {
-    vinText_.clear();
-    protocol_ = ecuIdType_ = baudRate_ = 0;
-    fastInit_ = isCan_ = false;
+    m_vinText.clear();
+    m_protocol = m_ecuIdType = m_baudRate = 0;
+    m_fastInit = m_isCan = false;
 }
 
 bool CObdController::IsMenuOrViewBusy() {
-    return menuTracking_ || (views_.Current() && views_.Current()->IsBusy());
+    return m_menuTracking || (m_views.Current() && m_views.Current()->IsBusy());
 }
 
 void CObdController::PostStopReport() {

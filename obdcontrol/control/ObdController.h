@@ -162,30 +162,30 @@ public:
     void SetModified() override;
     // ISubviewController
     HWND GetControllerWindow() override { return m_hWnd; }
-    bool IsCanVehicle() override { return isCan_; }
+    bool IsCanVehicle() override { return m_isCan; }
     CViewSettings& GetViewSettings() override;
     CEcuList& GetEcuList() override { return EcuList(); }
     HRESULT IsSupports20ElementIpt(BOOL* supported) override;
-    bool AreCursorsShown() override { return showCursors_; }
-    bool AreGridLinesShown() override { return showGridLines_; }
+    bool AreCursorsShown() override { return m_showCursors; }
+    bool AreGridLinesShown() override { return m_showGridLines; }
     bool IsMenuOrViewBusy() override;
-    void SetRestartPending() override { restartPending_ = true; }
+    void SetRestartPending() override { m_restartPending = true; }
     void PostStopReport() override;
-    bool IsCanProtocol() override { return isCan_; }
+    bool IsCanProtocol() override { return m_isCan; }
 
     // What the fetcher, the sink and the dialogs read of the control.
-    IJ1979Data* DataServer() const override { return data_.get(); }
-    CEcuList& EcuList() override { return record_->ecuList; }
-    CEcuList& SavedEcuList() override { return record_->savedEcuList; }
-    CObdDataSet* ActiveDataSet() const override { return views_.Active().set; }
-    CFrameQueue& FrameQueue() override { return *frameQueue_; }
+    IJ1979Data* DataServer() const override { return m_data.get(); }
+    CEcuList& EcuList() override { return m_record->ecuList; }
+    CEcuList& SavedEcuList() override { return m_record->savedEcuList; }
+    CObdDataSet* ActiveDataSet() const override { return m_views.Active().set; }
+    CFrameQueue& FrameQueue() override { return *m_frameQueue; }
     HWND Window() const override { return m_hWnd; }
     IViewPaneHost& PaneHost() override { return *this; }
     // The record type follows the current view.
     void CurrentViewChanged() override { UpdateTitle(); }
-    const std::vector<std::int32_t>& RequestedDdps() const { return requestedDdps_; }
-    std::int32_t Protocol() const override { return protocol_; }
-    CObdResultFetcher& Fetcher() { return fetcher_; }
+    const std::vector<std::int32_t>& RequestedDdps() const { return m_requestedDdps; }
+    std::int32_t Protocol() const override { return m_protocol; }
+    CObdResultFetcher& Fetcher() { return m_fetcher; }
     // Sink handlers that act on the data server's thread.
     void ShowCommStatusMessage(const wchar_t* text);
     void OnCurrentDataResult(std::uint32_t code);
@@ -206,22 +206,22 @@ public:
     HRESULT GetContentExtentImpl(LPSIZEL size);
 
     // IViewPaneHost
-    long ToolBarState() const override { return contract_.ToolbarState(); }
+    long ToolBarState() const override { return m_contract.ToolbarState(); }
     const std::vector<std::int32_t>& GetNavigationPath() const override {
-        return views_.NavigationPath();
+        return m_views.NavigationPath();
     }
     // The recent-vehicles menu: "Most Recent Vehicle" (enabled when the most
     // recent vehicle's protocol is known), then the recent vehicles (ids from
     // 219, the history index as item data).
     void FillVehicleHistoryMenu(HMENU menu) const override {
-        history_.AppendMenuItems(TRUE, recentProtocolKnown_, &menu);
+        m_history.AppendMenuItems(TRUE, m_recentProtocolKnown, &menu);
     }
-    bool RecentProtocolKnown() const { return recentProtocolKnown_; }
+    bool RecentProtocolKnown() const { return m_recentProtocolKnown; }
     // What the data views read: the record's time (0 for data retrieved
     // live) and whether the other frame exists.
-    DATE RecordTime() const override { return contract_.RecordTime(); }
-    bool HoldsHealthFrame() const override { return views_.HealthFrame() != nullptr; }
-    bool HoldsSnaplistFrame() const override { return views_.SnaplistFrame() != nullptr; }
+    DATE RecordTime() const override { return m_contract.RecordTime(); }
+    bool HoldsHealthFrame() const override { return m_views.HealthFrame() != nullptr; }
+    bool HoldsSnaplistFrame() const override { return m_views.SnaplistFrame() != nullptr; }
     // The bitmaps the views draw (the first instance loads them, the last
     // frees them).
     static void LoadSharedBitmaps();
@@ -279,9 +279,9 @@ private:
     void OnSubviewMessage(WPARAM messageId, LPARAM style);
     // The view panes, the shown view, the data contexts and the navigation
     // path.
-    CViewHost views_{*this};
-    CViewState savedHealthLayout_;
-    bool savedHealthLayoutValid_ = false;
+    CViewHost m_views{*this};
+    CViewState m_savedHealthLayout;
+    bool m_savedHealthLayoutValid = false;
 
     // Snaplist editing and switching, and clearing codes from the snaplist
     // view.
@@ -297,18 +297,18 @@ private:
     void OnClearFromSnaplistConfirmed();
     void RequestClearCodes();
     bool EndSequenceFor(OperationMode mode, OperationPurpose purpose = OperationPurpose::None);
-    std::int32_t pendingSnaplistId_ = 0;
+    std::int32_t m_pendingSnaplistId = 0;
     // The pause between a complete recording and its report.
-    bool recordingPause_ = false;
-    std::int32_t editorSnaplistId_ = 0;
-    LONG editorReturnView_ = 0;
-    CSnaplistConfig editorConfig_;
-    CSnaplistItemTree editorTree_;
+    bool m_recordingPause = false;
+    std::int32_t m_editorSnaplistId = 0;
+    LONG m_editorReturnView = 0;
+    CSnaplistConfig m_editorConfig;
+    CSnaplistItemTree m_editorTree;
 
     // Operation sequencing.
-    void SetIdle() { sequencer_.SetIdle(); }
-    COperationState& Operation() { return sequencer_.State(); }
-    const COperationState& Operation() const { return sequencer_.State(); }
+    void SetIdle() { m_sequencer.SetIdle(); }
+    COperationState& Operation() { return m_sequencer.State(); }
+    const COperationState& Operation() const { return m_sequencer.State(); }
     void ShowWaitCursor();
     void RestoreCursor();
     void StopFrameQueue();
@@ -416,62 +416,62 @@ private:
     bool PreFilterCommand(WPARAM wParam);
 
     // IContractHost
-    CViewPane* ContractPane() const override { return views_.Current(); }
-    bool PrintingHeld() const override { return disconnectPending_; }
+    CViewPane* ContractPane() const override { return m_views.Current(); }
+    bool PrintingHeld() const override { return m_disconnectPending; }
     // The record header, printing, export and the tool bar's state.
-    CContractFace contract_{*this};
+    CContractFace m_contract{*this};
 
-    CWString directoryText_;
-    CWString systemId_;
-    kvcom::unique_bstr storedDirectory_;
-    BOOL liveMode_ = FALSE;
-    BOOL readOnlyMode_ = FALSE;
-    BOOL readinessWarningEnabled_ = TRUE;
-    bool modified_ = false;
-    bool cursorSaved_ = false;
-    HCURSOR savedCursor_ = nullptr;
-    std::int32_t unitSystem_ = 0;
-    bool menuTracking_ = false;
-    kvcom::unique_hmenu contextMenus_;
-    HMENU openPopup_ = nullptr;
+    CWString m_directoryText;
+    CWString m_systemId;
+    kvcom::unique_bstr m_storedDirectory;
+    BOOL m_liveMode = FALSE;
+    BOOL m_readOnlyMode = FALSE;
+    BOOL m_readinessWarningEnabled = TRUE;
+    bool m_modified = false;
+    bool m_cursorSaved = false;
+    HCURSOR m_savedCursor = nullptr;
+    std::int32_t m_unitSystem = 0;
+    bool m_menuTracking = false;
+    kvcom::unique_hmenu m_contextMenus;
+    HMENU m_openPopup = nullptr;
 
     // Vehicle and protocol.
-    CVehicleHistoryList history_;
-    bool recentProtocolKnown_ = false;
-    std::int32_t recentProtocol_ = 0, recentEcuIdType_ = 0, recentBaudRate_ = 0;
-    bool recentFastInit_ = false;
-    std::int32_t protocol_ = 0, ecuIdType_ = 0, baudRate_ = 0;
-    bool fastInit_ = false, isCan_ = false;
-    CWString vinText_;
+    CVehicleHistoryList m_history;
+    bool m_recentProtocolKnown = false;
+    std::int32_t m_recentProtocol = 0, m_recentEcuIdType = 0, m_recentBaudRate = 0;
+    bool m_recentFastInit = false;
+    std::int32_t m_protocol = 0, m_ecuIdType = 0, m_baudRate = 0;
+    bool m_fastInit = false, m_isCan = false;
+    CWString m_vinText;
 
     // Data: the control's record (ECU lists, configurations, data sets).
-    std::unique_ptr<CObdRecord> record_;
-    bool dtcTriggerWarningAccepted_ = false;
-    std::int32_t dtcTriggerWarningSnaplistId_ = 0;
-    bool healthDataValid_ = false;
-    BOOL vehicleInfoValid_ = FALSE;
-    DATE dataTime_ = 0;
-    std::vector<std::int32_t> requestedDdps_;
+    std::unique_ptr<CObdRecord> m_record;
+    bool m_dtcTriggerWarningAccepted = false;
+    std::int32_t m_dtcTriggerWarningSnaplistId = 0;
+    bool m_healthDataValid = false;
+    BOOL m_vehicleInfoValid = FALSE;
+    DATE m_dataTime = 0;
+    std::vector<std::int32_t> m_requestedDdps;
 
     // Data server.
-    kvcom::com_ptr<IJ1979Data> data_;
-    CObdDataEventSink::Holder sink_;
+    kvcom::com_ptr<IJ1979Data> m_data;
+    CObdDataEventSink::Holder m_sink;
 
     // What runs against the data server, and the wait for a cancel's report.
-    COperationSequencer sequencer_{*this};
-    bool disconnectPending_ = false;
-    bool disconnectDone_ = false;
-    bool inNewFrames_ = false, newFramesAgain_ = false, dataValidFired_ = false;
-    bool clearTimerRunning_ = false;
-    bool deferredMessagePending_ = false;
-    UINT deferredMessageId_ = 0;
-    std::uint32_t deferredResult_ = 0;
-    bool restartPending_ = false;
-    bool readinessWarningPosted_ = false;
-    std::unique_ptr<CFrameQueue> frameQueue_;
-    CObdResultFetcher fetcher_;
+    COperationSequencer m_sequencer{*this};
+    bool m_disconnectPending = false;
+    bool m_disconnectDone = false;
+    bool m_inNewFrames = false, m_newFramesAgain = false, m_dataValidFired = false;
+    bool m_clearTimerRunning = false;
+    bool m_deferredMessagePending = false;
+    UINT m_deferredMessageId = 0;
+    std::uint32_t m_deferredResult = 0;
+    bool m_restartPending = false;
+    bool m_readinessWarningPosted = false;
+    std::unique_ptr<CFrameQueue> m_frameQueue;
+    CObdResultFetcher m_fetcher;
     // The modal dialogs of the operations and commands.
-    COperationDialogs dialogs_{*this};
+    COperationDialogs m_dialogs{*this};
 
     // Commands: the pane and menu commands and the panes' requests.
 public:
@@ -496,13 +496,13 @@ private:
     void OnTriggerSetup();
     LRESULT OnSettingChange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
-    std::int32_t contextSubview_ = 0;
-    std::uint16_t contextItem_ = 0;
-    bool showCursors_ = false;
-    bool showGridLines_ = false;
-    bool snaplistDataValid_ = false;
-    CTriggerSettings triggerSettings_;
-    CDataSetCache dataSetCache_;
+    std::int32_t m_contextSubview = 0;
+    std::uint16_t m_contextItem = 0;
+    bool m_showCursors = false;
+    bool m_showGridLines = false;
+    bool m_snaplistDataValid = false;
+    CTriggerSettings m_triggerSettings;
+    CDataSetCache m_dataSetCache;
 
     // Faults: an operation the data server can no longer finish, posts that
     // need a window, and cancels whose report may never come.
@@ -516,7 +516,7 @@ private:
     void DispatchAfterCancel();
     void KillClearTimer();
     void OnClearCancel();
-    bool disconnecting_ = false;
+    bool m_disconnecting = false;
 };
 
 } // namespace obdcontrol

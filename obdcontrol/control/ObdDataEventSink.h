@@ -30,7 +30,7 @@ public:
 
     // The base answers without counting; here every answer holds a reference.
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
     STDMETHODIMP_(ULONG) Release() override;
     // Every event goes through here: once the sink is closed it touches
     // nothing of its owner, and a close waits for the calls already inside.
@@ -46,9 +46,9 @@ private:
     explicit CObdDataEventSink(CObdController& owner);
     ~CObdDataEventSink() override = default;
     void Post(UINT msg, WPARAM wParam, LPARAM lParam = 0);
-    CObdController& owner_;
-    std::atomic<ULONG> refs_{1};
-    kvcom::SinkCallGate calls_;
+    CObdController& m_owner;
+    std::atomic<ULONG> m_refs{1};
+    kvcom::SinkCallGate m_calls;
 };
 
 } // namespace obdcontrol

@@ -25,30 +25,30 @@ void EmptyMenu(HMENU menu) {
 } // namespace
 
 void CObdController::ShowPopup(int position) {
-    HMENU popup = contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position) : nullptr;
+    HMENU popup = m_contextMenus.get() ? ::GetSubMenu(m_contextMenus.get(), position) : nullptr;
     if (!popup || !m_hWnd)
         return;
-    openPopup_ = popup;
+    m_openPopup = popup;
     if (HMENU toolbar = ::GetSubMenu(popup, ::GetMenuItemCount(popup) - 1))
         for (long state = 0; state < 3; ++state)
             ::EnableMenuItem(toolbar, kToolbarIds[state],
                              MF_BYCOMMAND |
-                                 (state == contract_.ToolbarState() ? MF_GRAYED : MF_ENABLED));
+                                 (state == m_contract.ToolbarState() ? MF_GRAYED : MF_ENABLED));
     POINT at{};
     ::GetCursorPos(&at);
-    menuTracking_ = true;
+    m_menuTracking = true;
     ::TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-    menuTracking_ = false;
+    m_menuTracking = false;
     ::PostMessageW(m_hWnd, WM_OBD_MENU_CLOSED, 0, 0);
 }
 
 void CObdController::ShowVehicleSelectMenu() {
     HMENU popup =
-        contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), kVehicleSelectPopup) : nullptr;
+        m_contextMenus.get() ? ::GetSubMenu(m_contextMenus.get(), kVehicleSelectPopup) : nullptr;
     if (!popup)
         return;
     ::EnableMenuItem(popup, ID_MOST_RECENT_VEHICLE,
-                     MF_BYCOMMAND | (recentProtocolKnown_ ? MF_ENABLED : MF_GRAYED));
+                     MF_BYCOMMAND | (m_recentProtocolKnown ? MF_ENABLED : MF_GRAYED));
     if (HMENU vehicles = ::GetSubMenu(popup, kIdentifiedVehiclesItem)) {
         EmptyMenu(vehicles);
         FillIdentifiedVehicles(vehicles);
@@ -64,18 +64,18 @@ void CObdController::ShowVehicleSelectMenu() {
 
 // The history's items (ids from 219, the entry's index as item data).
 void CObdController::FillIdentifiedVehicles(HMENU menu) const {
-    history_.AppendMenuItems(FALSE, FALSE, &menu);
+    m_history.AppendMenuItems(FALSE, FALSE, &menu);
 }
 
 void CObdController::ShowVehicleInfoMenu() {
-    const int position = liveMode_ ? 7 : 10;
-    HMENU popup = contextMenus_.get() ? ::GetSubMenu(contextMenus_.get(), position) : nullptr;
+    const int position = m_liveMode ? 7 : 10;
+    HMENU popup = m_contextMenus.get() ? ::GetSubMenu(m_contextMenus.get(), position) : nullptr;
     if (!popup)
         return;
     ::EnableMenuItem(popup, ID_SELECT_ECUS,
                      MF_BYCOMMAND | (EcuList().Count() < 2 ? MF_GRAYED : MF_ENABLED));
     ::CheckMenuItem(popup, ID_SHOW_DETAIL,
-                    MF_BYCOMMAND | (record_->viewSettings.showDetail ? MF_CHECKED : MF_UNCHECKED));
+                    MF_BYCOMMAND | (m_record->viewSettings.showDetail ? MF_CHECKED : MF_UNCHECKED));
     ShowPopup(position);
 }
 
@@ -85,7 +85,7 @@ bool CObdController::PreFilterCommand(WPARAM wParam) {
         MENUITEMINFOW item{};
         item.cbSize = sizeof item;
         item.fMask = MIIM_DATA;
-        if (openPopup_ && ::GetMenuItemInfoW(openPopup_, id, FALSE, &item))
+        if (m_openPopup && ::GetMenuItemInfoW(m_openPopup, id, FALSE, &item))
             ::PostMessageW(m_hWnd, WM_OBD_RECENT_VEHICLE, item.dwItemData, 0);
         return true;
     }

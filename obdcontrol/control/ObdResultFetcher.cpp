@@ -179,7 +179,7 @@ HRESULT CObdResultFetcher::RequestFreezeFrameDDPs(std::uint8_t frame) {
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    freezeFrameNumber_ = frame;
+    m_freezeFrameNumber = frame;
     return data->RequestFreezeFrameDDPs(frame);
 }
 
@@ -190,8 +190,8 @@ HRESULT CObdResultFetcher::RequestFreezeFrameDDPValues(std::uint8_t frame,
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return S_OK; // nothing requested
-    freezeFrameDdps_ = ddps;
-    freezeFrameNumber_ = frame;
+    m_freezeFrameDdps = ddps;
+    m_freezeFrameNumber = frame;
     if (ddps.empty())
         return S_OK;
     kvcom::unique_safearray array = MakeRequestArray(VT_I4, ddps);
@@ -230,10 +230,10 @@ HRESULT CObdResultFetcher::RequestO2SensorTestResults(BOOL* requested) {
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    CObdDataSet* set = owner_->ActiveDataSet();
+    CObdDataSet* set = m_owner->ActiveDataSet();
     if (!set || set->o2Selection == 0)
         return S_OK;
-    const std::uint8_t mask = owner_->EcuList().GetO2TidLocations();
+    const std::uint8_t mask = m_owner->EcuList().GetO2TidLocations();
     if (mask == 0)
         return S_OK;
     HRESULT hr = data->RequestO2SensorTestResults(mask);
@@ -255,7 +255,7 @@ HRESULT CObdResultFetcher::RequestOBDMonitoringTIDResults(BOOL* requested) {
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return S_OK; // nothing requested
-    CObdDataSet* set = owner_->ActiveDataSet();
+    CObdDataSet* set = m_owner->ActiveDataSet();
     if (!set || set->monitorTids.empty())
         return S_OK;
     std::vector<std::int32_t> tids(set->monitorTids.begin(), set->monitorTids.end());
@@ -280,7 +280,7 @@ HRESULT CObdResultFetcher::RequestVehicleInfoValues(const std::vector<std::int32
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    vehicleInfoTypes_ = types;
+    m_vehicleInfoTypes = types;
     kvcom::unique_safearray array = MakeRequestArray(VT_I4, types);
     if (!array)
         return E_OUTOFMEMORY;
@@ -288,11 +288,11 @@ HRESULT CObdResultFetcher::RequestVehicleInfoValues(const std::vector<std::int32
 }
 
 kvcom::com_ptr<IJ1979Data> CObdResultFetcher::Server() const {
-    return kvcom::com_ptr<IJ1979Data>(owner_ ? owner_->DataServer() : nullptr);
+    return kvcom::com_ptr<IJ1979Data>(m_owner ? m_owner->DataServer() : nullptr);
 }
 
 std::int32_t CObdResultFetcher::GetProtocol() const {
-    return owner_->Protocol();
+    return m_owner->Protocol();
 }
 
 std::unique_ptr<CResultFrame> CObdResultFetcher::NewFrame(IJ1979Data* data) {
@@ -305,9 +305,9 @@ std::unique_ptr<CResultFrame> CObdResultFetcher::NewFrame(IJ1979Data* data) {
 
 void CObdResultFetcher::HandOver(std::unique_ptr<CResultFrame> frame) {
     // Without a window nobody would ever take the frame from the queue.
-    if (!frame || frame->EntryCount() == 0 || !owner_->Window())
+    if (!frame || frame->EntryCount() == 0 || !m_owner->Window())
         return;
-    CFrameQueue& queue = owner_->FrameQueue();
+    CFrameQueue& queue = m_owner->FrameQueue();
     bool wasEmpty = false;
     {
         std::lock_guard<std::recursive_mutex> guard(queue.Lock());
@@ -315,7 +315,7 @@ void CObdResultFetcher::HandOver(std::unique_ptr<CResultFrame> frame) {
         queue.Push(frame);
     }
     if (wasEmpty)
-        owner_->PostPrivate(WM_OBD_NEW_FRAMES, 0, 0);
+        m_owner->PostPrivate(WM_OBD_NEW_FRAMES, 0, 0);
 }
 
 HRESULT CObdResultFetcher::FetchCurrentDDPs() {
@@ -323,7 +323,7 @@ HRESULT CObdResultFetcher::FetchCurrentDDPs() {
     if (!data)
         return NoServer();
     try {
-        for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+        for (CEcuRecord* ecu : m_owner->EcuList().Records()) {
             ArrayHolder items;
             HRESULT hr = data->GetCurrentDDPsByECU(ecu->ecuId, items.put());
             ecu->supportedDdps.clear();
@@ -351,12 +351,12 @@ HRESULT CObdResultFetcher::FetchValueFrame(bool freeze, std::uint8_t frameNumber
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    CObdDataSet* set = owner_->ActiveDataSet();
+    CObdDataSet* set = m_owner->ActiveDataSet();
     const std::vector<std::int32_t> ddps =
-        freeze ? freezeFrameDdps_ : (set ? set->requestedDdps : std::vector<std::int32_t>{});
+        freeze ? m_freezeFrameDdps : (set ? set->requestedDdps : std::vector<std::int32_t>{});
     try {
         std::unique_ptr<CResultFrame> frame = NewFrame(data.get());
-        for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+        for (CEcuRecord* ecu : m_owner->SavedEcuList().Records()) {
             ArrayHolder states, values;
             HRESULT hr =
                 freeze ? data->GetFreezeFrameDDPValuesByECU(ecu->ecuId, frameNumber, states.put(),
@@ -402,19 +402,19 @@ HRESULT CObdResultFetcher::FetchCurrentDDPValues() {
 }
 
 HRESULT CObdResultFetcher::FetchFreezeFrameDDPValues(std::uint8_t frame) {
-    if (frame != freezeFrameNumber_)
+    if (frame != m_freezeFrameNumber)
         return E_FAIL;
     return FetchValueFrame(true, frame);
 }
 
 HRESULT CObdResultFetcher::FetchFreezeFrameDDPs(std::uint8_t frame) {
-    if (frame != freezeFrameNumber_)
+    if (frame != m_freezeFrameNumber)
         return E_FAIL;
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
     try {
-        for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+        for (CEcuRecord* ecu : m_owner->EcuList().Records()) {
             ArrayHolder items;
             HRESULT hr = data->GetFreezeFrameDDPsByECU(ecu->ecuId, frame, items.put());
             if (FAILED(hr))
@@ -436,12 +436,12 @@ HRESULT CObdResultFetcher::FetchFreezeFrameDDPs(std::uint8_t frame) {
 }
 
 HRESULT CObdResultFetcher::FetchFreezeFrameDtc(std::uint8_t frame) {
-    if (frame != freezeFrameNumber_)
+    if (frame != m_freezeFrameNumber)
         return E_FAIL;
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+    for (CEcuRecord* ecu : m_owner->EcuList().Records()) {
         ArrayHolder states, values;
         HRESULT hr =
             data->GetFreezeFrameDDPValuesByECU(ecu->ecuId, frame, states.put(), values.put());
@@ -449,7 +449,7 @@ HRESULT CObdResultFetcher::FetchFreezeFrameDtc(std::uint8_t frame) {
             return hr;
         if (!states.array || !values.array)
             continue;
-        if (!ArePairedArrays(states.array, values.array, freezeFrameDdps_.size()))
+        if (!ArePairedArrays(states.array, values.array, m_freezeFrameDdps.size()))
             return Fail102();
         std::vector<kvcom::SafeArrayElement> stateList, valueList;
         if (!fetchrules::ReadStateValues(states.array, values.array, stateList, valueList) ||
@@ -472,7 +472,7 @@ HRESULT CObdResultFetcher::FetchDTCs(int mode) {
         return NoServer();
     try {
         std::unique_ptr<CResultFrame> frame = NewFrame(data.get());
-        for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+        for (CEcuRecord* ecu : m_owner->SavedEcuList().Records()) {
             ArrayHolder codes;
             HRESULT hr = mode == 3 ? data->GetStoredDTCsByECU(ecu->ecuId, codes.put())
                                    : data->GetPendingDTCsByECU(ecu->ecuId, codes.put());
@@ -503,10 +503,10 @@ HRESULT CObdResultFetcher::FetchO2SensorTIDs() {
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    CObdDataSet* set = owner_->ActiveDataSet();
+    CObdDataSet* set = m_owner->ActiveDataSet();
     if (!set)
         return S_OK;
-    for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+    for (CEcuRecord* ecu : m_owner->EcuList().Records()) {
         for (int n = 0; n < 8; ++n) {
             const std::uint8_t location = static_cast<std::uint8_t>(1u << n);
             if (!(set->o2Selection & location))
@@ -537,7 +537,7 @@ HRESULT CObdResultFetcher::FetchO2SensorTestResults() {
     try {
         std::unique_ptr<CResultFrame> frame = NewFrame(data.get());
         HRESULT last = S_OK;
-        for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+        for (CEcuRecord* ecu : m_owner->SavedEcuList().Records()) {
             std::unique_ptr<CTestResultSet> set;
             for (int n = 0; n < 8; ++n) {
                 const std::uint8_t location = static_cast<std::uint8_t>(1u << n);
@@ -571,7 +571,7 @@ HRESULT CObdResultFetcher::FetchOBDMonitoringTIDs() {
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+    for (CEcuRecord* ecu : m_owner->EcuList().Records()) {
         ArrayHolder tids;
         HRESULT hr = data->GetOBDMonitoringTIDsByECU(ecu->ecuId, tids.put());
         if (hr == kHrDataNotRetrieved) {
@@ -599,7 +599,7 @@ HRESULT CObdResultFetcher::FetchOBDMonitoringResults() {
         return NoServer();
     try {
         std::unique_ptr<CResultFrame> frame = NewFrame(data.get());
-        for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+        for (CEcuRecord* ecu : m_owner->SavedEcuList().Records()) {
             std::unique_ptr<CTestResultSet> set;
             for (std::uint8_t tid : ecu->monitoringTids) {
                 ArrayHolder cids;
@@ -638,7 +638,7 @@ HRESULT CObdResultFetcher::FetchVehicleInfoTypes() {
     const kvcom::com_ptr<IJ1979Data> data = Server();
     if (!data)
         return NoServer();
-    for (CEcuRecord* ecu : owner_->EcuList().Records()) {
+    for (CEcuRecord* ecu : m_owner->EcuList().Records()) {
         ArrayHolder types;
         HRESULT hr = data->GetVehicleInfoEnumsByECU(ecu->ecuId, types.put());
         if (hr == kHrDataNotRetrieved) {
@@ -666,9 +666,9 @@ HRESULT CObdResultFetcher::FetchVehicleInfoValues() {
     if (!data)
         return NoServer();
     try {
-        for (std::int32_t type : vehicleInfoTypes_) {
+        for (std::int32_t type : m_vehicleInfoTypes) {
             std::unique_ptr<CResultFrame> frame;
-            for (CEcuRecord* ecu : owner_->SavedEcuList().Records()) {
+            for (CEcuRecord* ecu : m_owner->SavedEcuList().Records()) {
                 ArrayHolder bytes;
                 if (FAILED(data->GetVehicleInfoValueByECU(ecu->ecuId, type, bytes.put())))
                     return Fail102();

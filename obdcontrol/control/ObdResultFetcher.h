@@ -49,7 +49,7 @@ public:
     CObdResultFetcher(const CObdResultFetcher&) = delete;
     CObdResultFetcher& operator=(const CObdResultFetcher&) = delete;
 
-    void SetOwner(IResultFetcherOwner* owner) { owner_ = owner; }
+    void SetOwner(IResultFetcherOwner* owner) { m_owner = owner; }
 
     HRESULT RequestCurrentDDPs();
     HRESULT RequestCurrentDDPValues(const std::vector<std::int32_t>& ddps, BOOL* requested);
@@ -87,10 +87,10 @@ private:
     kvcom::com_ptr<IJ1979Data> Server() const;
     void HandOver(std::unique_ptr<CResultFrame> frame);
 
-    IResultFetcherOwner* owner_ = nullptr;
-    std::uint8_t freezeFrameNumber_ = 0;
-    std::vector<std::int32_t> freezeFrameDdps_;
-    std::vector<std::int32_t> vehicleInfoTypes_;
+    IResultFetcherOwner* m_owner = nullptr;
+    std::uint8_t m_freezeFrameNumber = 0;
+    std::vector<std::int32_t> m_freezeFrameDdps;
+    std::vector<std::int32_t> m_vehicleInfoTypes;
 };
 
 // Array checks shared with the sequencing (readiness and support values).

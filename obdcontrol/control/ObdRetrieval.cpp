@@ -46,9 +46,9 @@ double ScalingInDisplayUnit(std::int32_t ddp, double perBit) {
 
 void CObdController::OnVehicleSelectCommand() {
     if (IsVehicleConnected()) {
-        if (dialogs_.Message().IsActive())
+        if (m_dialogs.Message().IsActive())
             return;
-        const INT_PTR answer = dialogs_.RunMessage(IDS_TERMINATE_COMMUNICATION, 0x44);
+        const INT_PTR answer = m_dialogs.RunMessage(IDS_TERMINATE_COMMUNICATION, 0x44);
         if (answer != 6 && IsVehicleConnected())
             return;
     }
@@ -69,20 +69,20 @@ bool CObdController::StartVehicleHealth() {
     if (!IsVehicleConnected())
         return refuse(IDS_COMM_LOST);
     LONG count = 0;
-    if (!Operation().IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) || count <= 0)
+    if (!Operation().IsIdle() || !m_data || FAILED(m_data->GetECUCount(&count)) || count <= 0)
         return refuse(IDS_RESULT_GENERIC_ERROR);
     // The layout lives in the data set, which starts afresh.
     SaveHealthLayout();
-    record_->healthDataSet.Reset();
-    views_.Active() =
-        ViewContext::Of(record_->healthConfig.get(), record_->healthDataSet, views_.Active().view);
-    views_.SetNavigationPath({1, 2, 3});
-    const INT_PTR result = dialogs_.RunRetrieving(WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL);
+    m_record->healthDataSet.Reset();
+    m_views.Active() = ViewContext::Of(m_record->healthConfig.get(), m_record->healthDataSet,
+                                       m_views.Active().view);
+    m_views.SetNavigationPath({1, 2, 3});
+    const INT_PTR result = m_dialogs.RunRetrieving(WM_OBD_HEALTH_START, WM_OBD_HEALTH_CANCEL);
     SetIdle();
     // 1: the retrieval finished; 0 broken off, 2 a failure the user closed.
     if (result != 1 || !IsVehicleConnected()) {
         DestroyHealthView();
-        views_.EndAcquisition();
+        m_views.EndAcquisition();
         if (IsVehicleConnected())
             ShowStartView();
         else
@@ -94,36 +94,36 @@ bool CObdController::StartVehicleHealth() {
 }
 
 void CObdController::HealthStep1() {
-    const CSnaplistConfig& config = Health(*record_);
-    dialogs_.Retrieving().AddStatusLineId(IDS_HEALTH_SUPPORTED);
-    HRESULT hr = sequencer_.Begin();
+    const CSnaplistConfig& config = Health(*m_record);
+    m_dialogs.Retrieving().AddStatusLineId(IDS_HEALTH_SUPPORTED);
+    HRESULT hr = m_sequencer.Begin();
     bool any = false;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
-        hr = fetcher_.RequestCurrentDDPs();
+        hr = m_fetcher.RequestCurrentDDPs();
         any = true;
     }
     if (SUCCEEDED(hr) && config.WantsFreezeFrames()) {
-        hr = fetcher_.RequestFreezeFrameDDPs(0);
+        hr = m_fetcher.RequestFreezeFrameDDPs(0);
         any = true;
     }
     if (SUCCEEDED(hr) && config.WantsMonitorTests()) {
-        hr = fetcher_.RequestOBDMonitoringTIDs();
+        hr = m_fetcher.RequestOBDMonitoringTIDs();
         any = true;
     }
     if (SUCCEEDED(hr) && config.WantsVehicleInfo()) {
-        hr = fetcher_.RequestVehicleInfoTypes();
+        hr = m_fetcher.RequestVehicleInfoTypes();
         any = true;
     }
     if (SUCCEEDED(hr) && any)
-        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Support,
-                            OperationPurpose::VehicleHealth, false);
+        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::Support,
+                             OperationPurpose::VehicleHealth, false);
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
-        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
+        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
     } else if (!any) {
         SetIdle();
-        dialogs_.Retrieving().ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
+        m_dialogs.Retrieving().ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
     }
 }
 
@@ -146,7 +146,7 @@ void CObdController::DispatchHealthStep(OperationStep step) {
             BeginHealthData();
         break;
     case OperationStep::SupportValues:
-        if (isCan_ || !views_.Active().set || views_.Active().set->o2Selection == 0 ||
+        if (m_isCan || !m_views.Active().set || m_views.Active().set->o2Selection == 0 ||
             !RequestO2SensorTids())
             BeginHealthData();
         break;
@@ -154,7 +154,7 @@ void CObdController::DispatchHealthStep(OperationStep step) {
         BeginHealthData();
         break;
     case OperationStep::Values:
-        dialogs_.Retrieving().Finish();
+        m_dialogs.Retrieving().Finish();
         break;
     default:
         break;
@@ -173,63 +173,63 @@ bool CObdController::RequestFreezeFrameDtc() {
         }
     if (!found)
         return false;
-    HRESULT hr = sequencer_.Begin();
+    HRESULT hr = m_sequencer.Begin();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr))
-        hr = fetcher_.RequestFreezeFrameDDPValues(0, {24}, &requested);
+        hr = m_fetcher.RequestFreezeFrameDDPValues(0, {24}, &requested);
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::FreezeFrameDtc,
-                            Operation().purpose, false);
+        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::FreezeFrameDtc,
+                             Operation().purpose, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
 bool CObdController::RequestSupportValues() {
-    CObdDataSet* set = views_.Active().set;
+    CObdDataSet* set = m_views.Active().set;
     if (!set)
         return false;
     set->DetectO2Layout();
-    HRESULT hr = sequencer_.Begin();
+    HRESULT hr = m_sequencer.Begin();
     if (FAILED(hr))
         return FailRetrievalStep(hr);
-    requestedDdps_.clear();
+    m_requestedDdps.clear();
     if (!ActiveConfig().monitors.empty())
         for (int m = 0; m < kReadinessMonitorCount; ++m)
-            requestedDdps_.push_back(GetMonitorSupportedDdp(m));
+            m_requestedDdps.push_back(GetMonitorSupportedDdp(m));
     if (set->o2Layout == 19)
-        requestedDdps_.push_back(46);
+        m_requestedDdps.push_back(46);
     else if (set->o2Layout == 29)
-        requestedDdps_.push_back(64);
+        m_requestedDdps.push_back(64);
     if (EcuList().AnyHasDdp(149))
         for (std::int32_t d : {149, 150, 151, 152})
-            requestedDdps_.push_back(d);
+            m_requestedDdps.push_back(d);
     if (EcuList().AnyHasDdp(153))
-        requestedDdps_.push_back(153);
-    if (requestedDdps_.empty())
+        m_requestedDdps.push_back(153);
+    if (m_requestedDdps.empty())
         return false;
     BOOL requested = FALSE;
-    hr = fetcher_.RequestCurrentDDPValues(requestedDdps_, &requested);
+    hr = m_fetcher.RequestCurrentDDPValues(m_requestedDdps, &requested);
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
-        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::SupportValues,
-                            Operation().purpose, false);
+        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::SupportValues,
+                             Operation().purpose, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
 HRESULT CObdController::OnSupportValuesReady() {
-    CObdDataSet* set = views_.Active().set;
+    CObdDataSet* set = m_views.Active().set;
     for (CEcuRecord* ecu : EcuList().Records()) {
         ecu->supportedMonitors.clear();
         SAFEARRAY* states = nullptr;
         SAFEARRAY* values = nullptr;
-        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
+        HRESULT hr = m_data->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
         auto s = kvcom::unique_safearray::adopt(states);
         auto v = kvcom::unique_safearray::adopt(values);
         if (FAILED(hr))
             return hr;
-        if (!fetchrules::ArePairedArrays(states, values, requestedDdps_.size()))
+        if (!fetchrules::ArePairedArrays(states, values, m_requestedDdps.size()))
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
         // A state or value that cannot be read tells nothing of the ECU.
         std::vector<kvcom::SafeArrayElement> stateList, valueList;
@@ -240,7 +240,7 @@ HRESULT CObdController::OnSupportValuesReady() {
             if (!state || !value)
                 continue;
             const std::uint32_t bits = fetchrules::VariantBits(*value);
-            const std::int32_t ddp = requestedDdps_[i];
+            const std::int32_t ddp = m_requestedDdps[i];
             const std::uint8_t b = FirstByte(bits);
             for (int m = 0; m < kReadinessMonitorCount; ++m)
                 if (ddp == GetMonitorSupportedDdp(m) && (bits & 1))
@@ -278,15 +278,15 @@ HRESULT CObdController::OnSupportValuesReady() {
 }
 
 bool CObdController::RequestO2SensorTids() {
-    CObdDataSet* set = views_.Active().set;
+    CObdDataSet* set = m_views.Active().set;
     if (!set || set->o2Selection == 0)
         return false;
-    HRESULT hr = sequencer_.Begin();
+    HRESULT hr = m_sequencer.Begin();
     if (SUCCEEDED(hr))
-        hr = fetcher_.RequestO2SensorTIDs(set->o2Selection);
+        hr = m_fetcher.RequestO2SensorTIDs(set->o2Selection);
     if (SUCCEEDED(hr))
-        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::O2SensorTids,
-                            OperationPurpose::VehicleHealth, false);
+        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::O2SensorTids,
+                             OperationPurpose::VehicleHealth, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
 }
 
@@ -294,17 +294,17 @@ bool CObdController::FailRetrievalStep(HRESULT hr) {
     SetIdle();
     RestoreCursor();
     if (Operation().purpose == OperationPurpose::Snaplist) {
-        if (views_.Current())
-            views_.Current()->OnConnectionChanged();
+        if (m_views.Current())
+            m_views.Current()->OnConnectionChanged();
         ReportError(hr);
     } else {
-        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
+        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
     return true;
 }
 
 void CObdController::PrepareDataSet() {
-    CObdDataSet* set = views_.Active().set;
+    CObdDataSet* set = m_views.Active().set;
     if (!set)
         return;
     set->ddpInfoMap.clear();
@@ -325,7 +325,7 @@ void CObdController::PrepareDataSet() {
 void CObdController::ApplyDdpScaleFactors() {
     for (CEcuRecord* ecu : EcuList().Records()) {
         auto scale = [&](std::int32_t ddp, double value) {
-            data_->SetDDPScaleFactor(ecu->ecuId, ddp, ScalingInDisplayUnit(ddp, value));
+            m_data->SetDDPScaleFactor(ecu->ecuId, ddp, ScalingInDisplayUnit(ddp, value));
         };
         for (std::int32_t d = 70; d <= 77; ++d)
             scale(d, ecu->equivalenceRatioScale);
@@ -342,12 +342,12 @@ void CObdController::ApplyDdpScaleFactors() {
 }
 
 void CObdController::BeginHealthData() {
-    CObdDataSet* set = views_.Active().set;
+    CObdDataSet* set = m_views.Active().set;
     if (!set) {
-        dialogs_.Retrieving().ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
+        m_dialogs.Retrieving().ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
         return;
     }
-    contract_.ClearRecordTime();
+    m_contract.ClearRecordTime();
     StopFrameQueue();
     SavedEcuList() = EcuList();
     PrepareDataSet();
@@ -357,10 +357,10 @@ void CObdController::BeginHealthData() {
     trigger.framesAfterTrigger = 0;
     // The layout the user left the last vehicle health view with, when it
     // still fits; its items are bound to this scan's ECUs.
-    set->Start(ActiveConfig(), &trigger, savedHealthLayoutValid_ ? &savedHealthLayout_ : nullptr);
-    if (savedHealthLayoutValid_)
+    set->Start(ActiveConfig(), &trigger, m_savedHealthLayoutValid ? &m_savedHealthLayout : nullptr);
+    if (m_savedHealthLayoutValid)
         set->ResolveViewItemEcus(EcuList());
-    if (views_.CurrentKind() == 3) {
+    if (m_views.CurrentKind() == 3) {
         // A refresh: the new view replaces the shown one.
         StopFrameQueue();
         DestroyHealthView();
@@ -370,53 +370,53 @@ void CObdController::BeginHealthData() {
 }
 
 void CObdController::StartHealthRetrieval() {
-    CObdDataSet* set = views_.Active().set;
-    const CSnaplistConfig& config = Health(*record_);
+    CObdDataSet* set = m_views.Active().set;
+    const CSnaplistConfig& config = Health(*m_record);
     bool any = false;
-    HRESULT hr = sequencer_.Begin();
+    HRESULT hr = m_sequencer.Begin();
     BOOL requested = FALSE;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
-        hr = fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
+        hr = m_fetcher.RequestCurrentDDPValues(set->requestedDdps, &requested);
         any = any || requested;
     }
     if (SUCCEEDED(hr) && config.WantsFreezeFrames() && EcuList().AnyHasFreezeFrame() &&
         !set->freezeFrameDdps.empty()) {
-        hr = fetcher_.RequestFreezeFrameDDPValues(0, set->freezeFrameDdps, &requested);
+        hr = m_fetcher.RequestFreezeFrameDDPValues(0, set->freezeFrameDdps, &requested);
         any = any || requested;
     }
     if (SUCCEEDED(hr))
         hr = RequestWantedDtcs(config, any);
-    if (SUCCEEDED(hr) && config.WantsO2SensorTests() && !isCan_) {
-        hr = fetcher_.RequestO2SensorTestResults(&requested);
+    if (SUCCEEDED(hr) && config.WantsO2SensorTests() && !m_isCan) {
+        hr = m_fetcher.RequestO2SensorTestResults(&requested);
         any = any || requested;
     }
     if (SUCCEEDED(hr) && config.WantsMonitorTests()) {
-        hr = fetcher_.RequestOBDMonitoringTIDResults(&requested);
+        hr = m_fetcher.RequestOBDMonitoringTIDResults(&requested);
         any = any || requested;
     }
     if (SUCCEEDED(hr) && config.WantsVehicleInfo() && set->GetInfoTypeFlag(3)) {
-        hr = fetcher_.RequestVehicleInfoValues({3});
+        hr = m_fetcher.RequestVehicleInfoValues({3});
         any = true;
     }
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
-        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
+        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
         return;
     }
     if (!any) {
-        dialogs_.Retrieving().ShowResult(CWString(IDS_NOTHING_SUPPORTED).c_str());
+        m_dialogs.Retrieving().ShowResult(CWString(IDS_NOTHING_SUPPORTED).c_str());
         SetIdle();
         return;
     }
     StartFrameQueue();
-    dialogs_.Retrieving().AddStatusLineId(IDS_HEALTH_RETRIEVING);
-    hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Values,
-                        OperationPurpose::VehicleHealth, false, true);
+    m_dialogs.Retrieving().AddStatusLineId(IDS_HEALTH_RETRIEVING);
+    hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::Values,
+                         OperationPurpose::VehicleHealth, false, true);
     if (FAILED(hr)) {
         SetIdle();
         RestoreCursor();
-        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
+        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
 }
 
@@ -424,31 +424,31 @@ void CObdController::StartHealthRetrieval() {
 HRESULT CObdController::RequestWantedDtcs(const CSnaplistConfigBase& config, bool& any) {
     HRESULT hr = S_OK;
     if (config.confirmedDtcs) {
-        hr = fetcher_.RequestStoredDTCs();
+        hr = m_fetcher.RequestStoredDTCs();
         any = true;
     }
     if (SUCCEEDED(hr) && config.pendingDtcs) {
-        hr = fetcher_.RequestPendingDTCs();
+        hr = m_fetcher.RequestPendingDTCs();
         any = true;
     }
     return hr;
 }
 
 void CObdController::OnNewFrames() {
-    if (inNewFrames_) {
-        newFramesAgain_ = true;
+    if (m_inNewFrames) {
+        m_newFramesAgain = true;
         return;
     }
-    inNewFrames_ = true;
+    m_inNewFrames = true;
     do {
-        newFramesAgain_ = false;
-        CObdDataSet* set = views_.Active().set;
+        m_newFramesAgain = false;
+        CObdDataSet* set = m_views.Active().set;
         if (!set)
             break;
         bool added = false;
         {
-            std::lock_guard<std::recursive_mutex> guard(frameQueue_->Lock());
-            while (std::unique_ptr<CResultFrame> frame = frameQueue_->Pop()) {
+            std::lock_guard<std::recursive_mutex> guard(m_frameQueue->Lock());
+            while (std::unique_ptr<CResultFrame> frame = m_frameQueue->Pop()) {
                 std::lock_guard<std::recursive_mutex> setGuard(set->Lock());
                 if (set->AddFrame(frame))
                     added = true;
@@ -462,11 +462,11 @@ void CObdController::OnNewFrames() {
             Operation().mode == OperationMode::Retrieval && set->IsStopDue()) {
             // The recording is complete: let the data server end its
             // sequence before the data set finishes.
-            if (data_)
-                data_->EndDataSequence();
+            if (m_data)
+                m_data->EndDataSequence();
             // Messages run meanwhile; a record loaded among them would free
             // this data set (the load is refused until the pause is over).
-            recordingPause_ = true;
+            m_recordingPause = true;
             const DWORD until = ::GetTickCount() + 1000;
             while (static_cast<LONG>(until - ::GetTickCount()) > 0) {
                 MSG msg;
@@ -476,24 +476,25 @@ void CObdController::OnNewFrames() {
                 }
                 ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
             }
-            recordingPause_ = false;
-            if (set == &record_->snaplistDataSet.dataSet || set == &record_->healthDataSet.dataSet)
+            m_recordingPause = false;
+            if (set == &m_record->snaplistDataSet.dataSet ||
+                set == &m_record->healthDataSet.dataSet)
                 set->StopAndReport();
         }
-    } while (newFramesAgain_);
-    inNewFrames_ = false;
-    CObdDataSet* shown = views_.Active().set;
-    if (!dataValidFired_ && Operation().purpose == OperationPurpose::Snaplist && shown &&
+    } while (m_newFramesAgain);
+    m_inNewFrames = false;
+    CObdDataSet* shown = m_views.Active().set;
+    if (!m_dataValidFired && Operation().purpose == OperationPurpose::Snaplist && shown &&
         shown->IsDataValid()) {
-        dataValidFired_ = true;
+        m_dataValidFired = true;
         FireDataValid(true);
         RestoreCursor();
     }
 }
 
 void CObdController::OnHealthRetrieved() {
-    CObdDataSet* set = views_.Active().set;
-    if (views_.CurrentKind() != 3 || !set)
+    CObdDataSet* set = m_views.Active().set;
+    if (m_views.CurrentKind() != 3 || !set)
         return;
     if (IsMenuOrViewBusy()) {
         SetRestartPending();

@@ -28,39 +28,39 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
 // ---- Connect ---------------------------------------------------------------
 
 LRESULT CObdController::OnConnectRequest() {
-    if (!data_) {
-        dialogs_.Connect().ShowResult(CWString(IDS_ERR_BAD_STATE).c_str());
+    if (!m_data) {
+        m_dialogs.Connect().ShowResult(CWString(IDS_ERR_BAD_STATE).c_str());
         return 0;
     }
-    HRESULT hr = data_->ConnectToVehicle();
-    if (FAILED(hr) && dialogs_.Connect().IsOpen()) {
+    HRESULT hr = m_data->ConnectToVehicle();
+    if (FAILED(hr) && m_dialogs.Connect().IsOpen()) {
         if (IsNoDevice(hr))
-            dialogs_.Connect().ShowResult(CWString(IDS_NO_DEVICE_SELECTED).c_str());
+            m_dialogs.Connect().ShowResult(CWString(IDS_NO_DEVICE_SELECTED).c_str());
         else
-            dialogs_.Connect().ShowResult(ErrorText(hr).c_str());
+            m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
     }
     return 0;
 }
 
 void CObdController::OnRequestConnect(std::uint32_t code) {
     SetIdle();
-    if (!dialogs_.Connect().IsOpen())
+    if (!m_dialogs.Connect().IsOpen())
         return;
     code = NormalizeDataResult(code);
     if (code == kOk) {
         ReadProtocolInfo();
         HRESULT hr = StartEcuScan();
         if (FAILED(hr))
-            dialogs_.Connect().ShowResult(ErrorText(hr).c_str());
+            m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
     } else if (code == kCancelled) {
-        dialogs_.CloseConnect();
+        m_dialogs.CloseConnect();
     } else {
-        dialogs_.Connect().ShowResult(FormatResultText(code).c_str());
+        m_dialogs.Connect().ShowResult(FormatResultText(code).c_str());
     }
 }
 
 HRESULT CObdController::StartEcuScan() {
-    if (!data_) {
+    if (!m_data) {
         HRESULT hr = ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
         ReportError(hr);
         return hr;
@@ -70,17 +70,17 @@ HRESULT CObdController::StartEcuScan() {
         ReportError(hr);
         return hr;
     }
-    HRESULT hr = sequencer_.Begin();
+    HRESULT hr = m_sequencer.Begin();
     if (SUCCEEDED(hr))
-        hr = data_->RequestECUs();
+        hr = m_data->RequestECUs();
     if (SUCCEEDED(hr))
-        hr = fetcher_.RequestCurrentDDPs();
-    if (SUCCEEDED(hr) && protocol_ != 2)
-        hr = fetcher_.RequestVehicleInfoTypes();
+        hr = m_fetcher.RequestCurrentDDPs();
+    if (SUCCEEDED(hr) && m_protocol != 2)
+        hr = m_fetcher.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr)) {
-        dialogs_.Connect().AddStatusLine(CWString(IDS_SCANNING).c_str());
-        hr = sequencer_.Run(OperationMode::Scan, OperationStep::Support, OperationPurpose::None,
-                            false);
+        m_dialogs.Connect().AddStatusLine(CWString(IDS_SCANNING).c_str());
+        hr = m_sequencer.Run(OperationMode::Scan, OperationStep::Support, OperationPurpose::None,
+                             false);
     }
     if (FAILED(hr)) {
         SetIdle();
@@ -90,7 +90,7 @@ HRESULT CObdController::StartEcuScan() {
 }
 
 HRESULT CObdController::StartNewScan() {
-    if (!data_) {
+    if (!m_data) {
         ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
         ShowErrorMessageId(IDS_NO_DEVICE_SELECTED);
         return OBD_E_ABNORMAL_STATE;
@@ -100,20 +100,20 @@ HRESULT CObdController::StartNewScan() {
         ShowErrorMessageId(IDS_ERR_BUSY);
         return OBD_E_IN_PROGRESS;
     }
-    data_->SetProtocolHint(0, 0, VARIANT_FALSE, 0);
+    m_data->SetProtocolHint(0, 0, VARIANT_FALSE, 0);
     return ConnectToVehicle();
 }
 
 void CObdController::ConnectToRecentVehicle(WPARAM index) {
-    const CVehicleHistoryItem* entry = history_.GetItem(static_cast<int>(index));
+    const CVehicleHistoryItem* entry = m_history.GetItem(static_cast<int>(index));
     if (!entry) {
         StartNewScan();
         return;
     }
     HWND focus = ::GetFocus();
-    if (!data_ || !Operation().IsIdle()) {
-        const UINT id = data_ ? IDS_ERR_BUSY : IDS_ERR_BAD_STATE;
-        const HRESULT hr = data_ ? OBD_E_IN_PROGRESS : OBD_E_ABNORMAL_STATE;
+    if (!m_data || !Operation().IsIdle()) {
+        const UINT id = m_data ? IDS_ERR_BUSY : IDS_ERR_BAD_STATE;
+        const HRESULT hr = m_data ? OBD_E_IN_PROGRESS : OBD_E_ABNORMAL_STATE;
         ShowErrorMessageId(id);
         // Set after the message box, whose loop may run other calls.
         ObdError(id, hr);
@@ -121,25 +121,25 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
             ::SetFocus(focus);
         return;
     }
-    if (SUCCEEDED(data_->SetProtocolHint(entry->protocol, entry->ecuIdType,
-                                         entry->fastInit ? VARIANT_TRUE : VARIANT_FALSE,
-                                         entry->baudRate)))
+    if (SUCCEEDED(m_data->SetProtocolHint(entry->protocol, entry->ecuIdType,
+                                          entry->fastInit ? VARIANT_TRUE : VARIANT_FALSE,
+                                          entry->baudRate)))
         ConnectToVehicle();
 }
 
 void CObdController::ConnectToMostRecentVehicle() {
-    if (!data_ || !Operation().IsIdle() || !recentProtocolKnown_)
+    if (!m_data || !Operation().IsIdle() || !m_recentProtocolKnown)
         return;
-    if (SUCCEEDED(data_->SetProtocolHint(recentProtocol_, recentEcuIdType_,
-                                         recentFastInit_ ? VARIANT_TRUE : VARIANT_FALSE,
-                                         recentBaudRate_)))
+    if (SUCCEEDED(m_data->SetProtocolHint(m_recentProtocol, m_recentEcuIdType,
+                                          m_recentFastInit ? VARIANT_TRUE : VARIANT_FALSE,
+                                          m_recentBaudRate)))
         ConnectToVehicle();
 }
 
 HRESULT CObdController::FetchEcuList() {
     EcuList().Clear();
     SAFEARRAY* raw = nullptr;
-    HRESULT hr = data_->GetECUList(&raw);
+    HRESULT hr = m_data->GetECUList(&raw);
     if (FAILED(hr))
         return hr;
     if (!raw)
@@ -152,7 +152,7 @@ HRESULT CObdController::FetchEcuList() {
     for (ULONG id : idList) {
         LONG idType = 0, ecuType = 0;
         kvcom::unique_bstr description;
-        if (FAILED(data_->GetECUInfo(id, &idType, &ecuType, description.put())))
+        if (FAILED(m_data->GetECUInfo(id, &idType, &ecuType, description.put())))
             continue;
         EcuList().Add(id, idType, static_cast<std::uint32_t>(ecuType),
                       CWString(description.c_str()));
@@ -163,37 +163,37 @@ HRESULT CObdController::FetchEcuList() {
 }
 
 bool CObdController::RequestVinAndReadiness() {
-    HRESULT hr = sequencer_.Begin();
+    HRESULT hr = m_sequencer.Begin();
     bool vinRequested = false;
     std::vector<std::int32_t> types;
     EcuList().CollectVehicleInfoTypes(types);
     if (SUCCEEDED(hr) && Contains(types, 0)) {
-        hr = fetcher_.RequestVehicleInfoValues({0});
+        hr = m_fetcher.RequestVehicleInfoValues({0});
         vinRequested = SUCCEEDED(hr);
     }
     BOOL valuesRequested = FALSE;
     if (SUCCEEDED(hr)) {
-        requestedDdps_.clear();
+        m_requestedDdps.clear();
         for (int monitor = 0; monitor < kReadinessMonitorCount; ++monitor) {
             if (!EcuList().AnySupportsMonitorDdp(monitor))
                 continue;
             for (std::int32_t ddp : {GetMonitorSupportedDdp(monitor), GetMonitorReadyDdp(monitor),
                                      GetMonitorCompletedDdp(monitor)})
                 if (EcuList().AnyHasDdp(ddp))
-                    requestedDdps_.push_back(ddp);
+                    m_requestedDdps.push_back(ddp);
         }
-        if (!requestedDdps_.empty())
-            fetcher_.RequestCurrentDDPValues(requestedDdps_, &valuesRequested);
+        if (!m_requestedDdps.empty())
+            m_fetcher.RequestCurrentDDPValues(m_requestedDdps, &valuesRequested);
     }
     if (SUCCEEDED(hr) && (valuesRequested || vinRequested)) {
-        dialogs_.Connect().AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
-        hr = sequencer_.Run(OperationMode::Scan, OperationStep::Values, OperationPurpose::None,
-                            false);
+        m_dialogs.Connect().AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
+        hr = m_sequencer.Run(OperationMode::Scan, OperationStep::Values, OperationPurpose::None,
+                             false);
         if (SUCCEEDED(hr))
             return true;
     }
     if (FAILED(hr))
-        dialogs_.Connect().ShowResult(ErrorText(hr).c_str());
+        m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
     return false;
 }
 
@@ -202,7 +202,7 @@ HRESULT CObdController::FetchVin() {
     bool any = false;
     for (CEcuRecord* ecu : EcuList().Records()) {
         SAFEARRAY* raw = nullptr;
-        last = data_->GetVehicleInfoValueByECU(ecu->ecuId, 0, &raw);
+        last = m_data->GetVehicleInfoValueByECU(ecu->ecuId, 0, &raw);
         if (FAILED(last) || !raw)
             continue;
         auto bytes = kvcom::unique_safearray::adopt(raw);
@@ -221,7 +221,7 @@ HRESULT CObdController::FetchVin() {
         return FAILED(last) ? last : S_OK;
     for (CEcuRecord* ecu : EcuList().Records())
         if (!ecu->vin.empty()) {
-            vinText_ = ecu->vin;
+            m_vinText = ecu->vin;
             break;
         }
     SavedEcuList() = EcuList();
@@ -235,12 +235,12 @@ HRESULT CObdController::OnReadinessValuesReady() {
         ecu->monitorsCompleteThisCycle.clear();
         SAFEARRAY* states = nullptr;
         SAFEARRAY* values = nullptr;
-        HRESULT hr = data_->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
+        HRESULT hr = m_data->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
         const auto heldStates = kvcom::unique_safearray::adopt(states);
         const auto heldValues = kvcom::unique_safearray::adopt(values);
         if (FAILED(hr))
             return hr;
-        if (!fetchrules::ArePairedArrays(states, values, requestedDdps_.size()))
+        if (!fetchrules::ArePairedArrays(states, values, m_requestedDdps.size()))
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
         std::vector<kvcom::SafeArrayElement> stateList, valueList;
         if (!fetchrules::ReadStateValues(states, values, stateList, valueList))
@@ -252,7 +252,7 @@ HRESULT CObdController::OnReadinessValuesReady() {
             if (fetchrules::ElementNumber(stateList[i]) == 0)
                 continue;
             const bool value = (fetchrules::VariantBits(*element) & 1) != 0;
-            const std::int32_t ddp = requestedDdps_[i];
+            const std::int32_t ddp = m_requestedDdps[i];
             for (int m = 0; m < kReadinessMonitorCount; ++m) {
                 if (ddp == GetMonitorSupportedDdp(m) && value)
                     ecu->supportedMonitors.push_back(m);
@@ -268,7 +268,7 @@ HRESULT CObdController::OnReadinessValuesReady() {
 }
 
 void CObdController::OnReadinessCheck() {
-    if (!readinessWarningEnabled_ || readinessWarningPosted_)
+    if (!m_readinessWarningEnabled || m_readinessWarningPosted)
         return;
     for (CEcuRecord* ecu : EcuList().Records()) {
         for (int m = 0; m < kReadinessMonitorCount; ++m) {
@@ -278,7 +278,7 @@ void CObdController::OnReadinessCheck() {
             const bool notComplete =
                 ecu->HasDdp(GetMonitorCompletedDdp(m)) && !ecu->IsMonitorCompleteThisCycle(m);
             if (notReady || notComplete) {
-                readinessWarningPosted_ = true;
+                m_readinessWarningPosted = true;
                 PostPrivate(WM_OBD_READINESS_WARNING);
                 return;
             }
@@ -287,16 +287,16 @@ void CObdController::OnReadinessCheck() {
 }
 
 void CObdController::OnReadinessWarning() {
-    if (dialogs_.ReadinessWarning().IsActive())
+    if (m_dialogs.ReadinessWarning().IsActive())
         return;
     const bool wasConnected = IsVehicleConnected();
-    const INT_PTR result = dialogs_.RunReadinessWarning();
+    const INT_PTR result = m_dialogs.RunReadinessWarning();
     if (result == 3)
         return;
     if (wasConnected && !IsVehicleConnected())
         PostPrivate(WM_OBD_SHOW_SELECTION);
-    if (dialogs_.ReadinessWarning().DoNotShowAgain()) {
-        readinessWarningEnabled_ = FALSE;
+    if (m_dialogs.ReadinessWarning().DoNotShowAgain()) {
+        m_readinessWarningEnabled = FALSE;
         FireReadinessWarningStateChanged(false);
     }
 }
@@ -307,13 +307,13 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
     const OperationMode mode = Operation().mode;
     const OperationStep step = Operation().step;
     const OperationPurpose purpose = Operation().purpose;
-    if (sequencer_.CancelWatchRunning() && Operation().AwaitsCancelReport()) {
+    if (m_sequencer.CancelWatchRunning() && Operation().AwaitsCancelReport()) {
         // The sequence ended before the cancel reached it: the data server
         // has nothing left to cancel and will most likely not report one.
         // Go on now; a report that comes all the same is taken as late.
-        sequencer_.KillCancelWatch();
+        m_sequencer.KillCancelWatch();
         DispatchAfterCancel();
-        sequencer_.ExpectLateReport();
+        m_sequencer.ExpectLateReport();
         return;
     }
     if (mode == OperationMode::Cancelling || mode == OperationMode::ClearCodes ||
@@ -331,15 +331,15 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
         RestoreCursor();
         CWString text = FormatResultText(code);
         if (mode == OperationMode::Scan) {
-            dialogs_.Connect().ShowResult(text.c_str());
+            m_dialogs.Connect().ShowResult(text.c_str());
         } else if (mode == OperationMode::Retrieval) {
-            if (views_.Current())
-                views_.Current()->OnConnectionChanged();
+            if (m_views.Current())
+                m_views.Current()->OnConnectionChanged();
             if (purpose == OperationPurpose::VehicleHealth) {
-                dialogs_.Retrieving().ShowResult(text.c_str());
+                m_dialogs.Retrieving().ShowResult(text.c_str());
                 // From the start or vehicle health view the connection is
                 // ended: the vehicle selection view is where to go on from.
-                if (views_.CurrentKind() == 2 || views_.CurrentKind() == 3) {
+                if (m_views.CurrentKind() == 2 || m_views.CurrentKind() == 3) {
                     DisconnectFromVehicle();
                     ShowVehicleSelection();
                 }
@@ -351,44 +351,44 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
                                ? IDS_REQUEST_VALUES_ERROR
                                : 0);
                 if (IsMenuOrViewBusy()) {
-                    deferredMessagePending_ = true;
-                    deferredMessageId_ = title;
-                    deferredResult_ = code;
+                    m_deferredMessagePending = true;
+                    m_deferredMessageId = title;
+                    m_deferredResult = code;
                 } else {
                     AbortToVehicleSelection(title, code);
                 }
             }
         } else if (mode == OperationMode::VehicleInfo &&
                    (step == OperationStep::Support || step == OperationStep::Values)) {
-            dialogs_.Retrieving().ShowResult(CWString(IDS_INFO_ERROR).c_str());
+            m_dialogs.Retrieving().ShowResult(CWString(IDS_INFO_ERROR).c_str());
         }
         return;
     }
     if (mode == OperationMode::Scan) {
         if (step == OperationStep::Support && RequestVinAndReadiness())
             return;
-        dialogs_.Connect().Complete(CWString(IDS_CONNECTED).c_str());
+        m_dialogs.Connect().Complete(CWString(IDS_CONNECTED).c_str());
     } else if (mode == OperationMode::Retrieval) {
         DispatchHealthStep(step);
     } else if (mode == OperationMode::VehicleInfo) {
         if (step == OperationStep::Support)
             RequestCalibrationInfo();
         else if (step == OperationStep::Values)
-            dialogs_.Retrieving().Finish();
+            m_dialogs.Retrieving().Finish();
     }
 }
 
 void CObdController::OnCancelCompleted() {
-    if (sequencer_.TakeLateReport()) {
+    if (m_sequencer.TakeLateReport()) {
         // The report of a sequence the control ended on its own: what it
         // belonged to is over, and whatever runs now is not what it ends.
-        if (Operation().mode != OperationMode::Cancelling && !disconnectPending_) {
+        if (Operation().mode != OperationMode::Cancelling && !m_disconnectPending) {
             if (Operation().IsIdle())
                 StopFrameQueue();
             return;
         }
     }
-    sequencer_.KillCancelWatch();
+    m_sequencer.KillCancelWatch();
     DispatchAfterCancel();
 }
 
@@ -398,8 +398,8 @@ void CObdController::DispatchAfterCancel() {
     const OperationPurpose purpose = Operation().purpose;
     SetIdle();
     StopFrameQueue();
-    if (mode == OperationMode::Cancelling || disconnectPending_) {
-        if (dialogs_.CloseProgress())
+    if (mode == OperationMode::Cancelling || m_disconnectPending) {
+        if (m_dialogs.CloseProgress())
             return;
         if (IsVehicleConnected())
             ShowStartView();
@@ -421,22 +421,22 @@ void CObdController::DispatchAfterCancel() {
     }
     if (((mode == OperationMode::Retrieval && purpose == OperationPurpose::VehicleHealth) ||
          mode == OperationMode::VehicleInfo) &&
-        step == OperationStep::CancelRequested && dialogs_.Retrieving().IsActive()) {
-        dialogs_.Retrieving().Abort();
+        step == OperationStep::CancelRequested && m_dialogs.Retrieving().IsActive()) {
+        m_dialogs.Retrieving().Abort();
         return;
     }
     if (mode == OperationMode::ClearCodes && step == OperationStep::CancelRequested)
-        dialogs_.ClearCodes().Finish();
+        m_dialogs.ClearCodes().Finish();
     if (mode == OperationMode::LeakTest && step == OperationStep::CancelRequested)
-        dialogs_.LeakTest().Finish();
+        m_dialogs.LeakTest().Finish();
 }
 
 void CObdController::ReturnToMainMenu() {
     FireDataValid(false);
     FirePrintReady(false);
-    if (!Operation().IsIdle() && data_) {
+    if (!Operation().IsIdle() && m_data) {
         Operation().mode = OperationMode::Cancelling;
-        if (SUCCEEDED(sequencer_.EndAwaitingCancel()))
+        if (SUCCEEDED(m_sequencer.EndAwaitingCancel()))
             return;
     }
     PostPrivate(WM_OBD_RETURN_MAIN);
@@ -448,12 +448,12 @@ void CObdController::ReturnToMainMenu() {
 // state for good, refusing every request. The watch bounds the wait.
 
 void CObdController::OnCancelWatchExpired() {
-    if (!sequencer_.CancelWatchExpired())
+    if (!m_sequencer.CancelWatchExpired())
         return;
     // No report within the bound: the cancel found nothing to cancel.
     DispatchAfterCancel();
     // A report that still comes belongs to what has just been given up.
-    sequencer_.ExpectLateReportSinceArmed();
+    m_sequencer.ExpectLateReportSinceArmed();
 }
 
 // ---- Loss of communication and deferred messages ---------------------------
@@ -466,40 +466,40 @@ void CObdController::OnCommStatusChange(std::uint32_t code) {
     FireDataValid(false);
     FirePrintReady(false);
     if (IsMenuOrViewBusy()) {
-        if (!deferredMessagePending_) {
-            deferredMessagePending_ = true;
-            deferredMessageId_ = IDS_COMM_LOST;
-            deferredResult_ = kOk;
+        if (!m_deferredMessagePending) {
+            m_deferredMessagePending = true;
+            m_deferredMessageId = IDS_COMM_LOST;
+            m_deferredResult = kOk;
         }
         return;
     }
     EndModalDialogs();
     const CWString text(IDS_COMM_LOST);
-    if (!dialogs_.ShowResultInOpen(text.c_str())) {
+    if (!m_dialogs.ShowResultInOpen(text.c_str())) {
         ShowErrorMessageId(IDS_COMM_LOST);
         ShowVehicleSelection();
     }
 }
 
 void CObdController::OnDeferredMessage() {
-    if (deferredMessagePending_) {
-        deferredMessagePending_ = false;
-        if (deferredMessageId_ == IDS_COMM_LOST) {
+    if (m_deferredMessagePending) {
+        m_deferredMessagePending = false;
+        if (m_deferredMessageId == IDS_COMM_LOST) {
             ShowErrorMessageId(IDS_COMM_LOST);
             PostPrivate(WM_OBD_SHOW_SELECTION);
         } else {
-            AbortToVehicleSelection(deferredMessageId_, deferredResult_);
+            AbortToVehicleSelection(m_deferredMessageId, m_deferredResult);
         }
-        if (restartPending_) {
-            restartPending_ = false;
+        if (m_restartPending) {
+            m_restartPending = false;
             PostPrivate(IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION);
         }
         return;
     }
-    if (restartPending_) {
-        restartPending_ = false;
-        if (IsVehicleConnected() && views_.Active().set)
-            views_.Active().set->StopAndReport();
+    if (m_restartPending) {
+        m_restartPending = false;
+        if (IsVehicleConnected() && m_views.Active().set)
+            m_views.Active().set->StopAndReport();
         else
             PostPrivate(IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION);
     }
@@ -508,7 +508,7 @@ void CObdController::OnDeferredMessage() {
 // ---- Handlers on the data server's thread ----------------------------------
 
 void CObdController::ShowCommStatusMessage(const wchar_t* text) {
-    dialogs_.AddStatusLine(text);
+    m_dialogs.AddStatusLine(text);
 }
 
 void CObdController::OnCurrentDataResult(std::uint32_t code) {
@@ -519,7 +519,7 @@ void CObdController::OnCurrentDataResult(std::uint32_t code) {
     if (mode == OperationMode::Scan)
         PostPrivate(WM_OBD_READINESS_VALUES, kOk);
     else if (mode == OperationMode::Retrieval && step == OperationStep::Values)
-        fetcher_.FetchCurrentDDPValues();
+        m_fetcher.FetchCurrentDDPValues();
     else if (mode == OperationMode::Retrieval && step == OperationStep::SupportValues)
         PostPrivate(WM_OBD_SUPPORT_VALUES, kOk);
     else if (mode == OperationMode::ClearCodes && step == OperationStep::Values)
@@ -530,7 +530,7 @@ void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t 
     if (code != kOk || Operation().mode != OperationMode::Retrieval)
         return;
     if (Operation().step == OperationStep::Values)
-        fetcher_.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
+        m_fetcher.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
     else if (Operation().step == OperationStep::FreezeFrameDtc)
         PostPrivate(WM_OBD_FREEZE_DTC, kOk);
 }
@@ -539,21 +539,21 @@ void CObdController::OnDtcsResult(int mode, std::uint32_t code) {
     if ((Operation().mode == OperationMode::Retrieval ||
          Operation().step == OperationStep::Values) &&
         code == kOk)
-        fetcher_.FetchDTCs(mode);
+        m_fetcher.FetchDTCs(mode);
 }
 
 void CObdController::OnO2SensorTestResultsResult(std::uint32_t code) {
     if ((Operation().mode == OperationMode::Retrieval ||
          Operation().step == OperationStep::Values) &&
         code == kOk)
-        fetcher_.FetchO2SensorTestResults();
+        m_fetcher.FetchO2SensorTestResults();
 }
 
 void CObdController::OnObdMonitorResultsResult(std::uint32_t code) {
     if ((Operation().mode == OperationMode::Retrieval ||
          Operation().step == OperationStep::Values) &&
         code == kOk)
-        fetcher_.FetchOBDMonitoringResults();
+        m_fetcher.FetchOBDMonitoringResults();
 }
 
 void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
@@ -562,7 +562,7 @@ void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
         PostPrivate(WM_OBD_INFO_VALUES, code);
     else if ((mode == OperationMode::Retrieval || Operation().step == OperationStep::Support) &&
              NormalizeDataResult(code) == kOk)
-        fetcher_.FetchVehicleInfoValues();
+        m_fetcher.FetchVehicleInfoValues();
 }
 
 } // namespace obdcontrol

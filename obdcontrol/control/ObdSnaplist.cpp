@@ -10,7 +10,7 @@
 namespace obdcontrol {
 
 const CSnaplistConfigBase& CObdController::ActiveConfig() const {
-    return views_.Active().config ? *views_.Active().config : *record_->healthConfig;
+    return m_views.Active().config ? *m_views.Active().config : *m_record->healthConfig;
 }
 
 bool CObdController::LoadSnaplist(std::int32_t id, CSnaplistConfig& config,
@@ -28,15 +28,15 @@ bool CObdController::LoadSnaplist(std::int32_t id, CSnaplistConfig& config,
 
 bool CObdController::ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::int32_t condition) {
     if ((condition != 2 && condition != 3) || config.confirmedDtcs || config.pendingDtcs ||
-        (dtcTriggerWarningAccepted_ && dtcTriggerWarningSnaplistId_ == config.id))
+        (m_dtcTriggerWarningAccepted && m_dtcTriggerWarningSnaplistId == config.id))
         return true;
     RestoreCursor();
     const int answer = ::MessageBoxW(m_hWnd, CWString(IDS_DTC_TRIGGER_WARNING).c_str(),
                                      CWString(IDS_PROJNAME).c_str(), MB_YESNO | MB_ICONEXCLAMATION);
     if (answer != IDYES)
         return false;
-    dtcTriggerWarningAccepted_ = true;
-    dtcTriggerWarningSnaplistId_ = config.id;
+    m_dtcTriggerWarningAccepted = true;
+    m_dtcTriggerWarningSnaplistId = config.id;
     return true;
 }
 
@@ -50,9 +50,9 @@ void CObdController::OnRunSnaplist(std::int32_t id) {
     auto config = std::make_unique<CSnaplistConfig>();
     bool started = false;
     if (LoadSnaplist(id, *config)) {
-        record_->snaplistConfig = std::move(config);
-        if (!ConfirmDtcTrigger(*record_->snaplistConfig,
-                               record_->snaplistDataSet.dataSet.triggerSettings.condition)) {
+        m_record->snaplistConfig = std::move(config);
+        if (!ConfirmDtcTrigger(*m_record->snaplistConfig,
+                               m_record->snaplistDataSet.dataSet.triggerSettings.condition)) {
             ShowStartView();
             return;
         }
@@ -67,36 +67,36 @@ void CObdController::OnRunSnaplist(std::int32_t id) {
 }
 
 bool CObdController::StartSnaplist() {
-    const CSnaplistConfigBase& config = *record_->snaplistConfig;
+    const CSnaplistConfigBase& config = *m_record->snaplistConfig;
     // The snaplist's frame opens when its data come.
-    views_.Active() = ViewContext::Of(&config, record_->snaplistDataSet);
-    views_.Shown().config = &config;
-    views_.Shown().holder = views_.Active().holder;
-    views_.Shown().set = views_.Active().set;
-    record_->snaplistDataSet.Reset();
-    dataTime_ = 0;
+    m_views.Active() = ViewContext::Of(&config, m_record->snaplistDataSet);
+    m_views.Shown().config = &config;
+    m_views.Shown().holder = m_views.Active().holder;
+    m_views.Shown().set = m_views.Active().set;
+    m_record->snaplistDataSet.Reset();
+    m_dataTime = 0;
     // A new capture: until it ends, the record carries no capture time.
-    contract_.ClearRecordTime();
+    m_contract.ClearRecordTime();
     LONG count = 0;
     HRESULT hr = S_OK;
-    if (!data_ || FAILED(data_->GetECUCount(&count)) || count <= 0) {
+    if (!m_data || FAILED(m_data->GetECUCount(&count)) || count <= 0) {
         hr = ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     } else if (!Operation().IsIdle()) {
         hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
     } else {
-        if (views_.Current())
-            views_.Current()->DisableCommands();
-        restartPending_ = false;
-        hr = sequencer_.Begin();
+        if (m_views.Current())
+            m_views.Current()->DisableCommands();
+        m_restartPending = false;
+        hr = m_sequencer.Begin();
         const bool ddps = !config.requestDdps.empty();
         if (SUCCEEDED(hr) && ddps)
-            hr = fetcher_.RequestCurrentDDPs();
+            hr = m_fetcher.RequestCurrentDDPs();
         if (SUCCEEDED(hr) && config.confirmedDtcs)
-            hr = fetcher_.RequestFreezeFrameDDPs(0);
+            hr = m_fetcher.RequestFreezeFrameDDPs(0);
         if (SUCCEEDED(hr)) {
             if (ddps)
-                hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Support,
-                                    OperationPurpose::Snaplist, false);
+                hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::Support,
+                                     OperationPurpose::Snaplist, false);
             else if (config.confirmedDtcs || config.pendingDtcs || config.auxiliaryFlag2) {
                 Operation().purpose = OperationPurpose::Snaplist;
                 BeginSnaplistData();
@@ -108,26 +108,26 @@ bool CObdController::StartSnaplist() {
         ShowWaitCursor();
         return true;
     }
-    if (views_.Current())
-        views_.Current()->OnConnectionChanged();
+    if (m_views.Current())
+        m_views.Current()->OnConnectionChanged();
     SetIdle();
     ReportError(hr);
     return false;
 }
 
 void CObdController::BeginSnaplistData() {
-    CObdDataSet* set = views_.Active().set;
-    if (!set || !views_.Active().config)
+    CObdDataSet* set = m_views.Active().set;
+    if (!set || !m_views.Active().config)
         return;
-    dataTime_ = 0;
+    m_dataTime = 0;
     PrepareDataSet();
     // A snaplist run before starts with the trigger and layout it was left with.
     CViewState cachedLayout;
     CTriggerSettings trigger;
-    const bool cached = dataSetCache_.Lookup(views_.Active().config->id, cachedLayout, trigger);
+    const bool cached = m_dataSetCache.Lookup(m_views.Active().config->id, cachedLayout, trigger);
     if (!cached)
         trigger = set->triggerSettings;
-    set->Start(*views_.Active().config, &trigger, cached ? &cachedLayout : nullptr);
+    set->Start(*m_views.Active().config, &trigger, cached ? &cachedLayout : nullptr);
     // The cached items name ECUs of an earlier scan: bind them to this one's.
     if (cached)
         set->ResolveViewItemEcus(EcuList());
@@ -136,21 +136,21 @@ void CObdController::BeginSnaplistData() {
 }
 
 void CObdController::StartSnaplistRetrieval() {
-    CObdDataSet* set = views_.Active().set;
+    CObdDataSet* set = m_views.Active().set;
     const CSnaplistConfigBase& config = ActiveConfig();
-    HRESULT hr = sequencer_.Begin();
+    HRESULT hr = m_sequencer.Begin();
     bool any = false;
     BOOL requested = FALSE;
     if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
-        hr = fetcher_.RequestCurrentDDPValues(set->requestedDdps, &requested);
+        hr = m_fetcher.RequestCurrentDDPValues(set->requestedDdps, &requested);
         any = any || requested;
     }
     if (SUCCEEDED(hr))
         hr = RequestWantedDtcs(config, any);
     if (SUCCEEDED(hr) && any) {
         StartFrameQueue();
-        hr = sequencer_.Run(OperationMode::Retrieval, OperationStep::Values,
-                            OperationPurpose::Snaplist, true);
+        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::Values,
+                             OperationPurpose::Snaplist, true);
     }
     if (FAILED(hr)) {
         SetIdle();

@@ -19,13 +19,13 @@ constexpr INT_PTR kDeclined = 1;
 // report. FALSE when nothing runs or the data server refused: the caller
 // goes on at once.
 bool CObdController::EndSequenceFor(OperationMode mode, OperationPurpose purpose) {
-    if (Operation().IsIdle() || !data_)
+    if (Operation().IsIdle() || !m_data)
         return false;
     Operation().mode = mode;
     Operation().step = OperationStep::None;
     Operation().purpose = purpose;
     // Its report may never come: the wait for it is bounded.
-    if (SUCCEEDED(sequencer_.EndAwaitingCancel()))
+    if (SUCCEEDED(m_sequencer.EndAwaitingCancel()))
         return true;
     SetIdle();
     return false;
@@ -34,13 +34,13 @@ bool CObdController::EndSequenceFor(OperationMode mode, OperationPurpose purpose
 // ---- The snaplist editor ---------------------------------------------------
 
 void CObdController::OnEditSnaplist() {
-    if (views_.CurrentKind() != 4 || !views_.SnaplistFrame() || !record_->snaplistConfig)
+    if (m_views.CurrentKind() != 4 || !m_views.SnaplistFrame() || !m_record->snaplistConfig)
         return;
     CSnaplistConfig check;
-    if (!LoadSnaplist(record_->snaplistConfig->id, check))
+    if (!LoadSnaplist(m_record->snaplistConfig->id, check))
         return;
-    editorSnaplistId_ = record_->snaplistConfig->id;
-    editorReturnView_ = 4;
+    m_editorSnaplistId = m_record->snaplistConfig->id;
+    m_editorReturnView = 4;
     FireDataValid(false);
     FirePrintReady(false);
     if (!EndSequenceFor(OperationMode::EndingForEditor))
@@ -48,42 +48,42 @@ void CObdController::OnEditSnaplist() {
 }
 
 void CObdController::OnOpenSnaplistEditor(std::int32_t id) {
-    editorSnaplistId_ = id;
-    editorReturnView_ = views_.CurrentKind();
+    m_editorSnaplistId = id;
+    m_editorReturnView = m_views.CurrentKind();
     FireDataValid(false);
     FirePrintReady(false);
     OpenSnaplistEditor();
 }
 
 void CObdController::OpenSnaplistEditor() {
-    dtcTriggerWarningAccepted_ = false;
-    if (!LoadSnaplist(editorSnaplistId_, editorConfig_, &editorTree_)) {
+    m_dtcTriggerWarningAccepted = false;
+    if (!LoadSnaplist(m_editorSnaplistId, m_editorConfig, &m_editorTree)) {
         ShowStartView();
         return;
     }
     // The path so far leads to the editor; the title bar reads it when the
     // window is made.
-    std::vector<std::int32_t> path = views_.NavigationPath();
+    std::vector<std::int32_t> path = m_views.NavigationPath();
     HideCurrentView();
     path.push_back(6);
-    views_.SetNavigationPath(path);
-    CSnaplistEditor& editor = views_.EnsureEditor();
+    m_views.SetNavigationPath(path);
+    CSnaplistEditor& editor = m_views.EnsureEditor();
     // A user snaplist is saved where its file lies; the standard snaplists
     // have no file of their own, and a copy the user saves goes to the
     // snaplist directory.
     CWString folder;
-    if (!editorConfig_.GetFolder(folder))
+    if (!m_editorConfig.GetFolder(folder))
         folder = TheSnaplistMenu().GetSnaplistDirectory();
-    editor.SetConfiguration(folder, editorTree_.name, &editorTree_, &editorConfig_);
-    views_.OpenEditor();
+    editor.SetConfiguration(folder, m_editorTree.name, &m_editorTree, &m_editorConfig);
+    m_views.OpenEditor();
 }
 
 void CObdController::OnSnaplistEditorClosed(std::int32_t id) {
-    if (views_.CurrentKind() == 6)
+    if (m_views.CurrentKind() == 6)
         HideCurrentView();
     else
-        views_.DestroyEditor();
-    switch (editorReturnView_) {
+        m_views.DestroyEditor();
+    switch (m_editorReturnView) {
     case 1:
         ShowVehicleSelection();
         break;
@@ -101,15 +101,15 @@ void CObdController::OnSnaplistEditorClosed(std::int32_t id) {
 // ---- Switching and restarting ----------------------------------------------
 
 void CObdController::OnSwitchSnaplist(std::int32_t id) {
-    dtcTriggerWarningAccepted_ = false;
+    m_dtcTriggerWarningAccepted = false;
     // A recording under way is not thrown away for another snaplist.
-    if (record_->snaplistDataSet.dataSet.state == 3)
+    if (m_record->snaplistDataSet.dataSet.state == 3)
         return;
-    pendingSnaplistId_ = id;
+    m_pendingSnaplistId = id;
     CSnaplistConfig scratch;
     if (!LoadSnaplist(id, scratch))
         return;
-    if (!ConfirmDtcTrigger(scratch, record_->snaplistDataSet.dataSet.triggerSettings.condition))
+    if (!ConfirmDtcTrigger(scratch, m_record->snaplistDataSet.dataSet.triggerSettings.condition))
         return;
     FireDataValid(false);
     FirePrintReady(false);
@@ -117,22 +117,22 @@ void CObdController::OnSwitchSnaplist(std::int32_t id) {
 }
 
 void CObdController::OnTriggerSettingsChanged() {
-    dtcTriggerWarningAccepted_ = false;
-    if (!record_->snaplistConfig)
+    m_dtcTriggerWarningAccepted = false;
+    if (!m_record->snaplistConfig)
         return;
-    pendingSnaplistId_ = record_->snaplistConfig->id;
+    m_pendingSnaplistId = m_record->snaplistConfig->id;
     CSnaplistConfig scratch;
-    if (!LoadSnaplist(pendingSnaplistId_, scratch))
+    if (!LoadSnaplist(m_pendingSnaplistId, scratch))
         return;
-    if (!ConfirmDtcTrigger(scratch, triggerSettings_.condition))
+    if (!ConfirmDtcTrigger(scratch, m_triggerSettings.condition))
         return;
-    CObdDataSet& set = record_->snaplistDataSet.dataSet;
+    CObdDataSet& set = m_record->snaplistDataSet.dataSet;
     {
         std::lock_guard<std::recursive_mutex> guard(set.Lock());
         set.Stop();
-        set.triggerSettings = triggerSettings_;
+        set.triggerSettings = m_triggerSettings;
     }
-    snaplistDataValid_ = false;
+    m_snaplistDataValid = false;
     FireDataValid(false);
     FirePrintReady(false);
     RestartSnaplistWhenIdle();
@@ -145,17 +145,17 @@ void CObdController::RestartSnaplistWhenIdle() {
 
 void CObdController::RestartSnaplist() {
     HideCurrentView();
-    ::PostMessageW(m_hWnd, WM_OBD_RUN_SNAPLIST, static_cast<WPARAM>(pendingSnaplistId_), 0);
+    ::PostMessageW(m_hWnd, WM_OBD_RUN_SNAPLIST, static_cast<WPARAM>(m_pendingSnaplistId), 0);
 }
 
 // ---- Clearing codes from the snaplist view ----------------------------------
 
 void CObdController::OnClearFromSnaplist() {
-    if (!IsVehicleConnected() || !views_.SnaplistFrame() || !record_->snaplistConfig ||
-        record_->snaplistConfig->kind != 2)
+    if (!IsVehicleConnected() || !m_views.SnaplistFrame() || !m_record->snaplistConfig ||
+        m_record->snaplistConfig->kind != 2)
         return;
-    const std::int32_t id = record_->snaplistConfig->id;
-    const INT_PTR result = dialogs_.RunClearCodes(WM_OBD_CLEAR_SNAPLIST_CONFIRMED);
+    const std::int32_t id = m_record->snaplistConfig->id;
+    const INT_PTR result = m_dialogs.RunClearCodes(WM_OBD_CLEAR_SNAPLIST_CONFIRMED);
     if (result == kDeclined) {
         RestoreCursor();
         return;

@@ -38,12 +38,12 @@ HRESULT CutPieces(SAFEARRAY* raw, std::vector<std::array<std::uint8_t, N>>& out)
 } // namespace
 
 void CObdController::ShowVehicleInfo() {
-    const std::vector<std::int32_t> previousPath = views_.NavigationPath();
-    views_.SetNavigationPath({1, 2, 5});
-    if (views_.InfoView() && views_.CurrentKind() != 5) {
+    const std::vector<std::int32_t> previousPath = m_views.NavigationPath();
+    m_views.SetNavigationPath({1, 2, 5});
+    if (m_views.InfoView() && m_views.CurrentKind() != 5) {
         HideCurrentView();
-        views_.ShowInfoAgain();
-        FireDataValid(vehicleInfoValid_ != FALSE);
+        m_views.ShowInfoAgain();
+        FireDataValid(m_vehicleInfoValid != FALSE);
         FirePrintReady(true);
         return;
     }
@@ -51,16 +51,16 @@ void CObdController::ShowVehicleInfo() {
     LONG count = 0;
     if (!IsVehicleConnected()) {
         ShowErrorMessageId(IDS_COMM_LOST);
-    } else if (!Operation().IsIdle() || !data_ || FAILED(data_->GetECUCount(&count)) ||
+    } else if (!Operation().IsIdle() || !m_data || FAILED(m_data->GetECUCount(&count)) ||
                count <= 0) {
         ShowErrorMessageId(IDS_RESULT_GENERIC_ERROR);
     } else {
-        const INT_PTR result = dialogs_.RunRetrieving(WM_OBD_INFO_START, WM_OBD_INFO_CANCEL);
+        const INT_PTR result = m_dialogs.RunRetrieving(WM_OBD_INFO_START, WM_OBD_INFO_CANCEL);
         SetIdle();
         if (result != 1 || !IsVehicleConnected()) {
-            views_.DestroyInfoView();
+            m_views.DestroyInfoView();
             if (IsVehicleConnected()) {
-                vehicleInfoValid_ = FALSE;
+                m_vehicleInfoValid = FALSE;
                 ShowStartView();
                 FirePrintReady(false);
                 FireDataValid(false);
@@ -69,15 +69,15 @@ void CObdController::ShowVehicleInfo() {
             }
             return;
         }
-        vehicleInfoValid_ = TRUE;
+        m_vehicleInfoValid = TRUE;
         CWString device, maker;
         ReadDeviceText(device);
         ReadDeviceMfgName(maker);
-        contract_.SetEquipment(device, maker);
-        if (!LocalNow(dataTime_))
-            dataTime_ = 0;
-        if (views_.InfoView())
-            views_.InfoView()->Refresh();
+        m_contract.SetEquipment(device, maker);
+        if (!LocalNow(m_dataTime))
+            m_dataTime = 0;
+        if (m_views.InfoView())
+            m_views.InfoView()->Refresh();
         else
             CreateVehicleInfoView(true);
         FireDataValid(true);
@@ -86,22 +86,22 @@ void CObdController::ShowVehicleInfo() {
         return;
     }
     // Refused: the shown view, and the way to it, stay as they were.
-    views_.SetNavigationPath(previousPath);
+    m_views.SetNavigationPath(previousPath);
     if (focus && ::IsWindow(focus))
         ::SetFocus(focus);
 }
 
 void CObdController::StartVehicleInfo() {
-    dialogs_.Retrieving().AddStatusLineId(IDS_INFO_RETRIEVING);
-    HRESULT hr = data_ ? sequencer_.Begin() : ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
+    m_dialogs.Retrieving().AddStatusLineId(IDS_INFO_RETRIEVING);
+    HRESULT hr = m_data ? m_sequencer.Begin() : ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     if (SUCCEEDED(hr))
-        hr = fetcher_.RequestVehicleInfoTypes();
+        hr = m_fetcher.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr))
-        hr = sequencer_.Run(OperationMode::VehicleInfo, OperationStep::Support,
-                            OperationPurpose::VehicleInfo, false);
+        hr = m_sequencer.Run(OperationMode::VehicleInfo, OperationStep::Support,
+                             OperationPurpose::VehicleInfo, false);
     if (FAILED(hr)) {
         SetIdle();
-        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
+        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
 }
 
@@ -114,19 +114,19 @@ void CObdController::RequestCalibrationInfo() {
             types.push_back(t);
     if (types.empty()) {
         SetIdle();
-        dialogs_.Retrieving().ShowResult(CWString(IDS_INFO_NOT_SUPPORTED).c_str());
+        m_dialogs.Retrieving().ShowResult(CWString(IDS_INFO_NOT_SUPPORTED).c_str());
         return;
     }
-    HRESULT hr = sequencer_.Begin();
+    HRESULT hr = m_sequencer.Begin();
     if (SUCCEEDED(hr))
-        hr = fetcher_.RequestVehicleInfoValues(types);
+        hr = m_fetcher.RequestVehicleInfoValues(types);
     if (SUCCEEDED(hr))
-        hr = sequencer_.Run(OperationMode::VehicleInfo, OperationStep::Values,
-                            OperationPurpose::VehicleInfo, false);
+        hr = m_sequencer.Run(OperationMode::VehicleInfo, OperationStep::Values,
+                             OperationPurpose::VehicleInfo, false);
     if (FAILED(hr)) {
         SetIdle();
-        vehicleInfoValid_ = FALSE;
-        dialogs_.Retrieving().ShowResult(ErrorText(hr).c_str());
+        m_vehicleInfoValid = FALSE;
+        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
 }
 
@@ -135,7 +135,7 @@ HRESULT CObdController::FetchCalibrationIds() {
         ecu->calibrationIds.clear();
     for (CEcuRecord* ecu : EcuList().Records()) {
         SAFEARRAY* raw = nullptr;
-        if (FAILED(data_->GetVehicleInfoValueByECU(ecu->ecuId, 1, &raw)))
+        if (FAILED(m_data->GetVehicleInfoValueByECU(ecu->ecuId, 1, &raw)))
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
         auto held = kvcom::unique_safearray::adopt(raw);
         HRESULT hr = CutPieces(raw, ecu->calibrationIds);
@@ -150,7 +150,7 @@ HRESULT CObdController::FetchCalibrationVerificationNumbers() {
         ecu->cvns.clear();
     for (CEcuRecord* ecu : EcuList().Records()) {
         SAFEARRAY* raw = nullptr;
-        if (FAILED(data_->GetVehicleInfoValueByECU(ecu->ecuId, 2, &raw)))
+        if (FAILED(m_data->GetVehicleInfoValueByECU(ecu->ecuId, 2, &raw)))
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
         auto held = kvcom::unique_safearray::adopt(raw);
         HRESULT hr = CutPieces(raw, ecu->cvns);

@@ -31,77 +31,77 @@ void CObdController::FreeSharedBitmaps() {
 // ---- Leaving and destroying views ------------------------------------------
 
 void CObdController::RefreshRecentVehiclesMenu() {
-    if (views_.Selection())
-        views_.Selection()->BuildRecentVehiclesMenu();
+    if (m_views.Selection())
+        m_views.Selection()->BuildRecentVehiclesMenu();
 }
 
 void CObdController::SaveHealthLayout() {
-    if (!views_.HealthFrame())
+    if (!m_views.HealthFrame())
         return;
-    savedHealthLayout_ = record_->healthDataSet.dataSet.viewState;
-    savedHealthLayoutValid_ = true;
+    m_savedHealthLayout = m_record->healthDataSet.dataSet.viewState;
+    m_savedHealthLayoutValid = true;
 }
 
 void CObdController::DestroyHealthView() {
-    views_.DestroyHealthFrame();
-    healthDataValid_ = false;
+    m_views.DestroyHealthFrame();
+    m_healthDataValid = false;
 }
 
 void CObdController::DestroyCurrentDataView() {
-    if (views_.SnaplistFrame()) {
+    if (m_views.SnaplistFrame()) {
         // The next run of this snaplist starts with the layout and trigger
         // it was left with.
-        if (liveMode_ && record_->snaplistConfig) {
-            const CObdDataSet& set = record_->snaplistDataSet.dataSet;
-            dataSetCache_.Store(record_->snaplistConfig->id, set.viewState, set.triggerSettings);
+        if (m_liveMode && m_record->snaplistConfig) {
+            const CObdDataSet& set = m_record->snaplistDataSet.dataSet;
+            m_dataSetCache.Store(m_record->snaplistConfig->id, set.viewState, set.triggerSettings);
         }
-        views_.DestroySnaplistFrame();
+        m_views.DestroySnaplistFrame();
     }
-    record_->snaplistDataSet.Reset();
-    views_.ClearContexts();
-    views_.ClearCurrent();
+    m_record->snaplistDataSet.Reset();
+    m_views.ClearContexts();
+    m_views.ClearCurrent();
 }
 
 void CObdController::DestroyViews() {
-    views_.DestroyStartView();
-    views_.DestroySelection();
-    views_.DestroyEditor();
-    views_.DestroySnaplistFrame();
+    m_views.DestroyStartView();
+    m_views.DestroySelection();
+    m_views.DestroyEditor();
+    m_views.DestroySnaplistFrame();
     DestroyHealthView();
-    views_.DestroyInfoView();
-    views_.ClearCurrent();
+    m_views.DestroyInfoView();
+    m_views.ClearCurrent();
 }
 
 void CObdController::HideCurrentView() {
-    switch (views_.CurrentKind()) {
+    switch (m_views.CurrentKind()) {
     case 1:
-        views_.DestroySelection();
+        m_views.DestroySelection();
         break;
     case 2:
-        views_.DestroyStartView();
+        m_views.DestroyStartView();
         break;
     case 3:
-        CViewHost::Hide(views_.HealthFrame());
-        views_.ClearContexts();
+        CViewHost::Hide(m_views.HealthFrame());
+        m_views.ClearContexts();
         break;
     case 4:
         // A snaplist still acquiring would go on with nobody to take its
         // frames, and the data server would refuse every later request.
         if (Operation().mode == OperationMode::Retrieval &&
             Operation().purpose == OperationPurpose::Snaplist)
-            sequencer_.EndQuietly();
+            m_sequencer.EndQuietly();
         DestroyCurrentDataView();
         break;
     case 5:
-        CViewHost::Hide(views_.InfoView());
+        CViewHost::Hide(m_views.InfoView());
         break;
     case 6:
-        views_.DestroyEditor();
+        m_views.DestroyEditor();
         break;
     default:
         break;
     }
-    views_.ClearCurrent();
+    m_views.ClearCurrent();
     UpdateTitle();
     SetIdle();
 }
@@ -114,49 +114,49 @@ void CObdController::ShowVehicleSelection() {
         DisconnectFromVehicle();
     SaveHealthLayout();
     DestroyViews();
-    snaplistDataValid_ = false;
-    healthDataValid_ = false;
-    vehicleInfoValid_ = FALSE;
+    m_snaplistDataValid = false;
+    m_healthDataValid = false;
+    m_vehicleInfoValid = FALSE;
     FireDataValid(false);
     FirePrintReady(false);
-    views_.SetNavigationPath({1});
-    views_.OpenSelection();
+    m_views.SetNavigationPath({1});
+    m_views.OpenSelection();
 }
 
 void CObdController::ShowStartView() {
     RestoreCursor();
     SaveHealthLayout();
-    if (views_.CurrentKind() == 2) {
-        if (views_.StartView())
-            views_.StartView()->OnConnectionChanged();
+    if (m_views.CurrentKind() == 2) {
+        if (m_views.StartView())
+            m_views.StartView()->OnConnectionChanged();
         return;
     }
     HideCurrentView();
     // Also when it was only hidden behind the vehicle health view.
     DestroyCurrentDataView();
-    views_.SetNavigationPath({1, 2});
-    views_.OpenStartView();
+    m_views.SetNavigationPath({1, 2});
+    m_views.OpenStartView();
     FireDataValid(false);
     FirePrintReady(false);
 }
 
 // A new vehicle health view over the acquisition that starts.
 void CObdController::ShowHealthDataView() {
-    if (views_.CurrentKind() != 0)
+    if (m_views.CurrentKind() != 0)
         HideCurrentView();
-    views_.SetNavigationPath({1, 2, 3});
+    m_views.SetNavigationPath({1, 2, 3});
     // The view of an earlier retrieval makes room for the new one.
     DestroyHealthView();
-    views_.OpenAcquisition(DataFrameKind::Health, record_->healthConfig.get(),
-                           record_->healthDataSet);
+    m_views.OpenAcquisition(DataFrameKind::Health, m_record->healthConfig.get(),
+                            m_record->healthDataSet);
 }
 
 void CObdController::ShowCurrentDataView() {
-    if (views_.CurrentKind() == 4)
+    if (m_views.CurrentKind() == 4)
         return;
-    if (views_.CurrentKind() == 3) {
+    if (m_views.CurrentKind() == 3) {
         // The vehicle health view only steps aside; both contexts stay.
-        CViewHost::Hide(views_.HealthFrame());
+        CViewHost::Hide(m_views.HealthFrame());
     } else {
         const COperationState running = Operation();
         HideCurrentView();
@@ -164,17 +164,17 @@ void CObdController::ShowCurrentDataView() {
         // follows is the running acquisition's own.
         Operation() = running;
     }
-    views_.SetNavigationPath({1, 2, 4});
-    if (!views_.Active().view) {
+    m_views.SetNavigationPath({1, 2, 4});
+    if (!m_views.Active().view) {
         // A view left behind by a finished recording goes before the new one.
-        views_.OpenAcquisition(DataFrameKind::Snaplist, record_->snaplistConfig.get(),
-                               record_->snaplistDataSet);
+        m_views.OpenAcquisition(DataFrameKind::Snaplist, m_record->snaplistConfig.get(),
+                                m_record->snaplistDataSet);
         FireDataValid(false);
         FirePrintReady(false);
         return;
     }
-    views_.ShowDataAgain(views_.Active(), DataFrameKind::Snaplist);
-    FireDataValid(views_.Shown().set && views_.Shown().set->IsDataValid());
+    m_views.ShowDataAgain(m_views.Active(), DataFrameKind::Snaplist);
+    FireDataValid(m_views.Shown().set && m_views.Shown().set->IsDataValid());
     FirePrintReady(false);
 }
 
@@ -184,57 +184,57 @@ void CObdController::ShowCurrentDataView() {
 void CObdController::ShowVehicleHealth() {
     RestoreCursor();
     auto showHealthAgain = [this] {
-        views_.ShowDataAgain(ViewContext::Of(record_->healthConfig.get(), record_->healthDataSet,
-                                             views_.HealthFrame()),
-                             DataFrameKind::Health);
+        m_views.ShowDataAgain(ViewContext::Of(m_record->healthConfig.get(), m_record->healthDataSet,
+                                              m_views.HealthFrame()),
+                              DataFrameKind::Health);
     };
-    if (views_.CurrentKind() == 2 && views_.HealthFrame()) {
-        const INT_PTR answer = dialogs_.RunMessage(IDS_REFRESH_HEALTH, 0x44);
+    if (m_views.CurrentKind() == 2 && m_views.HealthFrame()) {
+        const INT_PTR answer = m_dialogs.RunMessage(IDS_REFRESH_HEALTH, 0x44);
         if (answer == COperationDialogs::kEndedByControl)
             return;
         if (answer != kYes) {
-            views_.SetNavigationPath({1, 2, 3});
+            m_views.SetNavigationPath({1, 2, 3});
             HideCurrentView();
             showHealthAgain();
-            FireDataValid(healthDataValid_);
+            FireDataValid(m_healthDataValid);
             FirePrintReady(true);
-            FireDataValid(healthDataValid_);
-            FirePrintReady(healthDataValid_);
+            FireDataValid(m_healthDataValid);
+            FirePrintReady(m_healthDataValid);
             return;
         }
-    } else if (views_.CurrentKind() == 4 && views_.HealthFrame()) {
-        CViewHost::Hide(views_.Current());
-        views_.SetNavigationPath({1, 2, 4, 3});
+    } else if (m_views.CurrentKind() == 4 && m_views.HealthFrame()) {
+        CViewHost::Hide(m_views.Current());
+        m_views.SetNavigationPath({1, 2, 4, 3});
         showHealthAgain();
         FireDataValid(false);
         FirePrintReady(false);
         return;
-    } else if (views_.CurrentKind() != 2) {
+    } else if (m_views.CurrentKind() != 2) {
         return;
     }
     if (StartVehicleHealth()) {
-        FireDataValid(healthDataValid_);
-        FirePrintReady(healthDataValid_);
+        FireDataValid(m_healthDataValid);
+        FirePrintReady(m_healthDataValid);
     }
 }
 
 // Refresh from the vehicle health view itself.
 void CObdController::RefreshVehicleHealth() {
-    if (views_.CurrentKind() != 3)
+    if (m_views.CurrentKind() != 3)
         return;
-    if (views_.SnaplistFrame() && record_->snaplistDataSet.dataSet.state == 3) {
+    if (m_views.SnaplistFrame() && m_record->snaplistDataSet.dataSet.state == 3) {
         ShowErrorMessageId(IDS_HEALTH_SNAPLIST_RECORDING);
         return;
     }
-    if (StartVehicleHealth() && views_.CurrentKind() == 3 && views_.HealthFrame()) {
-        FireDataValid(healthDataValid_);
+    if (StartVehicleHealth() && m_views.CurrentKind() == 3 && m_views.HealthFrame()) {
+        FireDataValid(m_healthDataValid);
         FirePrintReady(true);
     }
 }
 
 void CObdController::CreateVehicleInfoView(bool live) {
     HideCurrentView();
-    views_.OpenInfoView(EcuList(), record_->vehicleInfoLayout, live);
+    m_views.OpenInfoView(EcuList(), m_record->vehicleInfoLayout, live);
 }
 
 // The view of a record just loaded: recorded data, never live.
@@ -245,27 +245,27 @@ void CObdController::ShowLoadedView(std::uint32_t viewKind) {
     }
     if (viewKind != kViewVehicleHealth && viewKind != kViewSnaplist)
         return;
-    CObdRecord& r = *record_;
+    CObdRecord& r = *m_record;
     if (viewKind == kViewVehicleHealth)
-        views_.OpenRecorded(DataFrameKind::Health, r.healthConfig.get(), r.healthDataSet);
+        m_views.OpenRecorded(DataFrameKind::Health, r.healthConfig.get(), r.healthDataSet);
     else
-        views_.OpenRecorded(DataFrameKind::Snaplist, r.snaplistConfig.get(), r.snaplistDataSet);
+        m_views.OpenRecorded(DataFrameKind::Snaplist, r.snaplistConfig.get(), r.snaplistDataSet);
 }
 
 // ---- Record type, size, capture end and save -------------------------------
 
 void CObdController::UpdateTitle() {
     UINT id = IDS_PROJNAME;
-    switch (views_.CurrentKind()) {
+    switch (m_views.CurrentKind()) {
     case 3:
         id = IDS_RECORD_HEALTH;
         break;
     case 4:
         id = IDS_RECORD_SNAPLIST;
-        if (views_.Shown().config && views_.Shown().config->kind == 2)
-            id = !views_.Shown().config->confirmedDtcs ? IDS_RECORD_DTC_PENDING
-                 : views_.Shown().config->pendingDtcs  ? IDS_RECORD_DTC_BOTH
-                                                       : IDS_RECORD_DTC_CONFIRMED;
+        if (m_views.Shown().config && m_views.Shown().config->kind == 2)
+            id = !m_views.Shown().config->confirmedDtcs ? IDS_RECORD_DTC_PENDING
+                 : m_views.Shown().config->pendingDtcs  ? IDS_RECORD_DTC_BOTH
+                                                        : IDS_RECORD_DTC_CONFIRMED;
         break;
     case 5:
         id = IDS_RECORD_VEHICLE_INFO;
@@ -273,18 +273,18 @@ void CObdController::UpdateTitle() {
     default:
         break;
     }
-    contract_.SetRecordType(id);
+    m_contract.SetRecordType(id);
 }
 
 void CObdController::LayoutCurrentView(const RECT& rc) {
-    if (!views_.Current() || !views_.Current()->Window())
+    if (!m_views.Current() || !m_views.Current()->Window())
         return;
-    HWND window = views_.Current()->Window();
+    HWND window = m_views.Current()->Window();
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
     RECT client{};
     ::GetClientRect(window, &client);
     if (client.right - client.left == width && client.bottom - client.top == height)
-        views_.Current()->RecalcLayout();
+        m_views.Current()->RecalcLayout();
     else
         ::MoveWindow(window, rc.left, rc.top, width, height, TRUE);
 }
@@ -292,28 +292,28 @@ void CObdController::LayoutCurrentView(const RECT& rc) {
 void CObdController::StopAndStampData() {
     EndModalDialogs();
     SetIdle();
-    sequencer_.EndQuietly();
+    m_sequencer.EndQuietly();
     CWString device, maker;
     ReadDeviceText(device);
     ReadDeviceMfgName(maker);
-    contract_.SetEquipment(device, maker);
-    contract_.StampRecordTime();
+    m_contract.SetEquipment(device, maker);
+    m_contract.StampRecordTime();
     // The capture is over: nothing is acquired any more.
-    views_.EndAcquisition();
+    m_views.EndAcquisition();
     FirePrintReady(true);
     RestoreCursor();
 }
 
 bool CObdController::PrepareForSave() {
-    if (views_.CurrentKind() == 5)
+    if (m_views.CurrentKind() == 5)
         return true;
-    if (views_.CurrentKind() == 6 || !views_.Shown().set)
+    if (m_views.CurrentKind() == 6 || !m_views.Shown().set)
         return false;
-    if (!views_.Shown().set->accepting)
-        return !(views_.Current() && views_.Current()->IsPlaying());
-    if (views_.CurrentKind() == 4 && views_.Shown().set->IsDataValid() &&
-        !views_.Shown().set->IsComplete()) {
-        views_.Shown().set->Stop();
+    if (!m_views.Shown().set->accepting)
+        return !(m_views.Current() && m_views.Current()->IsPlaying());
+    if (m_views.CurrentKind() == 4 && m_views.Shown().set->IsDataValid() &&
+        !m_views.Shown().set->IsComplete()) {
+        m_views.Shown().set->Stop();
         StopAndStampData();
         FireDataValid(true);
         FirePrintReady(true);
@@ -326,19 +326,19 @@ bool CObdController::PrepareForSave() {
 
 void CObdController::SetModified() {
     // Live data are not a record yet; a read-only record stays as loaded.
-    if (liveMode_ || modified_ || readOnlyMode_)
+    if (m_liveMode || m_modified || m_readOnlyMode)
         return;
-    modified_ = true;
+    m_modified = true;
     SetDirty(true);
     SendOnDataChange();
 }
 
 void CObdController::OnSubviewMessage(WPARAM messageId, LPARAM style) {
-    if (dialogs_.Message().IsActive())
+    if (m_dialogs.Message().IsActive())
         return;
     const bool connected = IsVehicleConnected();
     const INT_PTR result =
-        dialogs_.RunMessage(static_cast<UINT>(messageId), static_cast<UINT>(style));
+        m_dialogs.RunMessage(static_cast<UINT>(messageId), static_cast<UINT>(style));
     if (result != COperationDialogs::kEndedByControl && connected && !IsVehicleConnected())
         ::PostMessageW(m_hWnd, WM_OBD_SHOW_SELECTION, 0, 0);
 }
@@ -346,7 +346,7 @@ void CObdController::OnSubviewMessage(WPARAM messageId, LPARAM style) {
 // ---- The subviews' host ----------------------------------------------------
 
 CViewSettings& CObdController::GetViewSettings() {
-    return record_->viewSettings;
+    return m_record->viewSettings;
 }
 
 // A failure (no vehicle interface) counts as no support.
@@ -358,8 +358,8 @@ HRESULT CObdController::IsSupports20ElementIpt(BOOL* supported) {
 }
 
 void CObdController::OnDataSetFramesAdded(CObdDataSet* set) {
-    if (views_.Active().view && set == views_.Active().set)
-        views_.Active().view->OnNewData();
+    if (m_views.Active().view && set == m_views.Active().set)
+        m_views.Active().view->OnNewData();
 }
 
 } // namespace obdcontrol

@@ -72,8 +72,8 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.OnConnectRequest(); }))
             .Add(PrivateMessage(WM_OBD_CONNECT_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.dialogs_.Connect().IsOpen() && c.data_) {
-                                        c.sequencer_.RequestCancel();
+                                    if (c.m_dialogs.Connect().IsOpen() && c.m_data) {
+                                        c.m_sequencer.RequestCancel();
                                         c.Operation().mode = OperationMode::Cancelling;
                                     }
                                 }))
@@ -90,8 +90,8 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_REQUEST_DISCONNECT,
                                 [](Self& c, WPARAM, LPARAM) {
                                     c.SetIdle();
-                                    c.disconnectPending_ = false;
-                                    c.disconnectDone_ = true;
+                                    c.m_disconnectPending = false;
+                                    c.m_disconnectDone = true;
                                 }))
             .Add(PrivateMessage(WM_OBD_COMM_STATUS,
                                 [](Self& c, WPARAM w, LPARAM) { c.OnCommStatusChange(Code(w)); }))
@@ -113,7 +113,7 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                          c.Operation().mode == OperationMode::Retrieval ||
                                          c.Operation().step == OperationStep::Support) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
-                                        c.ReportIfFailed(c.fetcher_.FetchCurrentDDPs());
+                                        c.ReportIfFailed(c.m_fetcher.FetchCurrentDDPs());
                                 }))
             .Add(PrivateMessage(WM_OBD_INFO_VALUES,
                                 [](Self& c, WPARAM w, LPARAM) {
@@ -161,7 +161,7 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                     if ((c.Operation().mode == OperationMode::Retrieval ||
                                          c.Operation().step == OperationStep::Support) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
-                                        c.ReportIfFailed(c.fetcher_.FetchOBDMonitoringTIDs());
+                                        c.ReportIfFailed(c.m_fetcher.FetchOBDMonitoringTIDs());
                                 }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_HEALTH,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleHealth(); }))
@@ -173,9 +173,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) {
                                     if (c.Operation().mode == OperationMode::Retrieval &&
                                         c.Operation().purpose == OperationPurpose::VehicleHealth &&
-                                        c.data_) {
+                                        c.m_data) {
                                         c.Operation().step = OperationStep::CancelRequested;
-                                        c.sequencer_.RequestCancel();
+                                        c.m_sequencer.RequestCancel();
                                     }
                                 }))
             .Add(PrivateMessage(WM_OBD_HEALTH_DONE,
@@ -185,20 +185,20 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                     if ((c.Operation().mode == OperationMode::Retrieval ||
                                          c.Operation().step == OperationStep::Support) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
-                                        c.ReportIfFailed(c.fetcher_.FetchFreezeFrameDDPs(
+                                        c.ReportIfFailed(c.m_fetcher.FetchFreezeFrameDDPs(
                                             static_cast<std::uint8_t>(l)));
                                 }))
             .Add(PrivateMessage(WM_OBD_FREEZE_DTC,
                                 [](Self& c, WPARAM, LPARAM) {
                                     if (c.Operation().mode == OperationMode::Retrieval)
-                                        c.ReportIfFailed(c.fetcher_.FetchFreezeFrameDtc(0));
+                                        c.ReportIfFailed(c.m_fetcher.FetchFreezeFrameDtc(0));
                                 }))
             .Add(PrivateMessage(WM_OBD_O2_TIDS,
                                 [](Self& c, WPARAM w, LPARAM) {
                                     if ((c.Operation().mode == OperationMode::Retrieval ||
                                          c.Operation().step == OperationStep::O2SensorTids) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
-                                        c.ReportIfFailed(c.fetcher_.FetchO2SensorTIDs());
+                                        c.ReportIfFailed(c.m_fetcher.FetchO2SensorTIDs());
                                 }))
             .Add(PrivateMessage(WM_OBD_INFO_TYPES,
                                 [](Self& c, WPARAM w, LPARAM) {
@@ -206,7 +206,7 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                          c.Operation().mode == OperationMode::Retrieval ||
                                          c.Operation().step == OperationStep::Support) &&
                                         NormalizeDataResult(Code(w)) == J1979_OK)
-                                        c.ReportIfFailed(c.fetcher_.FetchVehicleInfoTypes());
+                                        c.ReportIfFailed(c.m_fetcher.FetchVehicleInfoTypes());
                                 }))
             .Add(PrivateMessage(WM_OBD_SUPPORT_VALUES,
                                 [](Self& c, WPARAM, LPARAM) {
@@ -224,9 +224,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_INFO_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
                                     if (c.Operation().mode == OperationMode::VehicleInfo &&
-                                        c.data_) {
+                                        c.m_data) {
                                         c.Operation().step = OperationStep::CancelRequested;
-                                        c.sequencer_.RequestCancel();
+                                        c.m_sequencer.RequestCancel();
                                     }
                                 }))
             // Clear codes and the leak test.
@@ -249,9 +249,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                     if (c.Operation().mode == OperationMode::LeakTest &&
                                         (c.Operation().step == OperationStep::Support ||
                                          c.Operation().step == OperationStep::Values) &&
-                                        c.data_) {
+                                        c.m_data) {
                                         c.Operation().step = OperationStep::CancelRequested;
-                                        c.sequencer_.RequestCancel();
+                                        c.m_sequencer.RequestCancel();
                                     }
                                 }))
             .Add(PrivateMessage(WM_OBD_CONTROL_TIDS,
@@ -300,8 +300,8 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.OnClearFromSnaplistConfirmed(); }))
             .Add(PrivateMessage(WM_OBD_REFRESH_TOOLBAR,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.views_.Current())
-                                        c.views_.Current()->RefreshToolBar();
+                                    if (c.m_views.Current())
+                                        c.m_views.Current()->RefreshToolBar();
                                 }))
             .Add(PrivateMessage(WM_OBD_SUBVIEW_MESSAGE,
                                 [](Self& c, WPARAM w, LPARAM l) { c.OnSubviewMessage(w, l); }))
@@ -348,9 +348,9 @@ LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         OnVehicleSelectCommand();
         return 0;
     case ID_PANE_REFRESH:
-        ::PostMessageW(m_hWnd,
-                       views_.CurrentKind() == 5 ? WM_OBD_VEHICLE_INFO_VIEW : WM_OBD_HEALTH_REFRESH,
-                       0, 0);
+        ::PostMessageW(
+            m_hWnd, m_views.CurrentKind() == 5 ? WM_OBD_VEHICLE_INFO_VIEW : WM_OBD_HEALTH_REFRESH,
+            0, 0);
         return 0;
     case ID_MOST_RECENT_VEHICLE & 0x3FFF:
         ConnectToMostRecentVehicle();
@@ -369,8 +369,8 @@ LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         return 0;
     case ID_UNITS_ENGLISH & 0x3FFF:
     case ID_UNITS_METRIC & 0x3FFF:
-        unitSystem_ = id == (ID_UNITS_ENGLISH & 0x3FFF) ? 1 : 2;
-        if (views_.Current() && views_.Current()->SetUnits(unitSystem_))
+        m_unitSystem = id == (ID_UNITS_ENGLISH & 0x3FFF) ? 1 : 2;
+        if (m_views.Current() && m_views.Current()->SetUnits(m_unitSystem))
             SetModified();
         return 0;
     default:
@@ -385,14 +385,14 @@ LRESULT CObdController::OnSize(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     RECT rc{0, 0, LOWORD(lParam), HIWORD(lParam)};
     if (rc.right == 0 || rc.bottom == 0)
         ::GetClientRect(m_hWnd, &rc);
-    if (views_.CurrentKind() != 0)
+    if (m_views.CurrentKind() != 0)
         LayoutCurrentView(rc);
     handled = FALSE;
     return 0;
 }
 
 LRESULT CObdController::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
-    if (cursorSaved_ && AppStartingCursor()) {
+    if (m_cursorSaved && AppStartingCursor()) {
         ::SetCursor(AppStartingCursor());
         return TRUE;
     }
@@ -407,7 +407,7 @@ LRESULT CObdController::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     }
     if (wParam == TIMER_CLEAR) {
         ::KillTimer(m_hWnd, TIMER_CLEAR);
-        clearTimerRunning_ = false;
+        m_clearTimerRunning = false;
         if (Operation().mode == OperationMode::ClearCodes &&
             Operation().step == OperationStep::RecheckWait)
             StartClearRecheck();
@@ -421,8 +421,8 @@ LRESULT CObdController::OnSetFocus(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&
     LRESULT result = 0;
     CComCompositeControl<CObdController>::ProcessWindowMessage(m_hWnd, msg, wParam, lParam, result,
                                                                0);
-    if (views_.Current() && views_.Current()->Window())
-        ::SetFocus(views_.Current()->Window());
+    if (m_views.Current() && m_views.Current()->Window())
+        ::SetFocus(m_views.Current()->Window());
     return result;
 }
 
@@ -430,37 +430,37 @@ LRESULT CObdController::OnSetFocus(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&
 
 void CObdController::ShowWaitCursor() {
     HCURSOR previous = ::SetCursor(WaitCursor());
-    if (!cursorSaved_) {
-        savedCursor_ = previous;
-        cursorSaved_ = true;
+    if (!m_cursorSaved) {
+        m_savedCursor = previous;
+        m_cursorSaved = true;
     }
 }
 
 void CObdController::RestoreCursor() {
-    if (!cursorSaved_)
+    if (!m_cursorSaved)
         return;
-    ::SetCursor(savedCursor_);
-    cursorSaved_ = false;
-    savedCursor_ = nullptr;
+    ::SetCursor(m_savedCursor);
+    m_cursorSaved = false;
+    m_savedCursor = nullptr;
 }
 
 void CObdController::StopFrameQueue() {
-    std::lock_guard<std::recursive_mutex> guard(frameQueue_->Lock());
-    frameQueue_->Clear();
-    frameQueue_->SetAccepting(false);
+    std::lock_guard<std::recursive_mutex> guard(m_frameQueue->Lock());
+    m_frameQueue->Clear();
+    m_frameQueue->SetAccepting(false);
 }
 
 void CObdController::StartFrameQueue() {
-    std::lock_guard<std::recursive_mutex> guard(frameQueue_->Lock());
-    frameQueue_->Clear();
-    frameQueue_->SetAccepting(true);
-    dataValidFired_ = false;
+    std::lock_guard<std::recursive_mutex> guard(m_frameQueue->Lock());
+    m_frameQueue->Clear();
+    m_frameQueue->SetAccepting(true);
+    m_dataValidFired = false;
 }
 
 void CObdController::EndModalDialogs() {
-    dialogs_.EndModal();
-    if (views_.Current())
-        views_.Current()->EndModalDialog();
+    m_dialogs.EndModal();
+    if (m_views.Current())
+        m_views.Current()->EndModalDialog();
 }
 
 void CObdController::ReportError(HRESULT hr) {
@@ -468,14 +468,14 @@ void CObdController::ReportError(HRESULT hr) {
     // Reading the text took the error information: give it back to the caller.
     kvcom::setErrorDescription(hr, text.c_str());
     EndModalDialogs();
-    if (dialogs_.ProgressOpen())
+    if (m_dialogs.ProgressOpen())
         return;
     RestoreCursor();
     ::MessageBoxW(m_hWnd, text.c_str(), CWString(IDS_PROJNAME).c_str(), MB_OK | MB_ICONERROR);
 }
 
 void CObdController::ShowErrorMessageId(UINT id) {
-    if (dialogs_.OperationOpen())
+    if (m_dialogs.OperationOpen())
         return;
     EndModalDialogs();
     RestoreCursor();
@@ -484,14 +484,14 @@ void CObdController::ShowErrorMessageId(UINT id) {
 }
 
 void CObdController::ShowMessageId(UINT id) {
-    if (dialogs_.Message().IsActive())
+    if (m_dialogs.Message().IsActive())
         return;
     RestoreCursor();
-    dialogs_.RunMessage(id, MB_OK | MB_ICONINFORMATION, false);
+    m_dialogs.RunMessage(id, MB_OK | MB_ICONINFORMATION, false);
 }
 
 void CObdController::ShowErrorMessage(UINT titleId, std::uint32_t code) {
-    if (dialogs_.OperationOpen())
+    if (m_dialogs.OperationOpen())
         return;
     EndModalDialogs();
     RestoreCursor();

@@ -6,108 +6,108 @@ namespace obdcontrol {
 
 HWND COperationDialogs::ActiveOrControl() const {
     HWND active = ::GetActiveWindow();
-    return active ? active : host_.Window();
+    return active ? active : m_host.Window();
 }
 
 INT_PTR COperationDialogs::RunConnect() {
-    return connect_.Run(ActiveOrControl(), host_.Window());
+    return m_connect.Run(ActiveOrControl(), m_host.Window());
 }
 
 INT_PTR COperationDialogs::RunRetrieving(UINT startMessage, UINT cancelMessage) {
-    retrieving_.SetOwner(host_.Window());
-    retrieving_.SetMessages(startMessage, cancelMessage);
-    return retrieving_.Run(host_.Window());
+    m_retrieving.SetOwner(m_host.Window());
+    m_retrieving.SetMessages(startMessage, cancelMessage);
+    return m_retrieving.Run(m_host.Window());
 }
 
 INT_PTR COperationDialogs::RunClearCodes(UINT startMessage) {
-    clearCodes_.SetOwner(host_.Window());
-    clearCodes_.SetStartMessage(startMessage);
-    const INT_PTR result = clearCodes_.Run(host_.Window());
+    m_clearCodes.SetOwner(m_host.Window());
+    m_clearCodes.SetStartMessage(startMessage);
+    const INT_PTR result = m_clearCodes.Run(m_host.Window());
     // Confirming starts the plain clear unless a caller asks otherwise.
-    clearCodes_.SetStartMessage(WM_OBD_CLEAR_CONFIRMED);
+    m_clearCodes.SetStartMessage(WM_OBD_CLEAR_CONFIRMED);
     return result;
 }
 
 INT_PTR COperationDialogs::RunLeakTest() {
-    leakTest_.SetOwner(host_.Window());
-    return leakTest_.Run(host_.Window());
+    m_leakTest.SetOwner(m_host.Window());
+    return m_leakTest.Run(m_host.Window());
 }
 
 INT_PTR COperationDialogs::RunReadinessWarning() {
-    return readinessWarning_.Run(host_.Window());
+    return m_readinessWarning.Run(m_host.Window());
 }
 
 INT_PTR COperationDialogs::RunMessage(UINT textId, UINT style, bool overActive) {
-    return message_.Run(overActive ? ActiveOrControl() : host_.Window(), textId, style);
+    return m_message.Run(overActive ? ActiveOrControl() : m_host.Window(), textId, style);
 }
 
 INT_PTR COperationDialogs::RunSelectEcus() {
-    return selectEcus_.Run(ActiveOrControl());
+    return m_selectEcus.Run(ActiveOrControl());
 }
 
 INT_PTR COperationDialogs::RunTriggerSetup() {
-    return triggerSetup_.Run(ActiveOrControl());
+    return m_triggerSetup.Run(ActiveOrControl());
 }
 
 void COperationDialogs::EndModal() {
-    if (triggerSetup_.IsOpen())
-        triggerSetup_.Abort();
-    else if (message_.IsActive())
-        message_.Abort();
-    else if (leakTest_.IsActive())
-        leakTest_.Dismiss();
-    else if (readinessWarning_.IsActive())
-        readinessWarning_.Abort();
-    if (clearCodes_.IsActive())
-        clearCodes_.Dismiss();
+    if (m_triggerSetup.IsOpen())
+        m_triggerSetup.Abort();
+    else if (m_message.IsActive())
+        m_message.Abort();
+    else if (m_leakTest.IsActive())
+        m_leakTest.Dismiss();
+    else if (m_readinessWarning.IsActive())
+        m_readinessWarning.Abort();
+    if (m_clearCodes.IsActive())
+        m_clearCodes.Dismiss();
 }
 
 bool COperationDialogs::OperationOpen() const {
-    return connect_.IsOpen() || retrieving_.IsActive() || clearCodes_.IsActive() ||
-           leakTest_.IsActive();
+    return m_connect.IsOpen() || m_retrieving.IsActive() || m_clearCodes.IsActive() ||
+           m_leakTest.IsActive();
 }
 
 bool COperationDialogs::ShowResultInOpen(const wchar_t* text) {
-    if (connect_.IsOpen())
-        connect_.ShowResult(text);
-    else if (retrieving_.IsActive())
-        retrieving_.ShowResult(text);
-    else if (clearCodes_.IsActive())
-        clearCodes_.ShowResult(text);
-    else if (leakTest_.IsActive())
-        leakTest_.ShowResult(text);
+    if (m_connect.IsOpen())
+        m_connect.ShowResult(text);
+    else if (m_retrieving.IsActive())
+        m_retrieving.ShowResult(text);
+    else if (m_clearCodes.IsActive())
+        m_clearCodes.ShowResult(text);
+    else if (m_leakTest.IsActive())
+        m_leakTest.ShowResult(text);
     else
         return false;
     return true;
 }
 
 void COperationDialogs::ShowAbandoned(const wchar_t* text) {
-    if (connect_.IsOpen() && !connect_.ResultShown())
-        connect_.ShowResult(text);
-    if (retrieving_.IsCancellable())
-        retrieving_.ShowResult(text);
-    if (clearCodes_.GetPhase() != CClearEmissionsDlg::kDone)
-        clearCodes_.ShowResult(text);
-    if (leakTest_.GetPhase() != CEvapLeakTestDlg::kDone)
-        leakTest_.ShowResult(text);
+    if (m_connect.IsOpen() && !m_connect.ResultShown())
+        m_connect.ShowResult(text);
+    if (m_retrieving.IsCancellable())
+        m_retrieving.ShowResult(text);
+    if (m_clearCodes.GetPhase() != CClearEmissionsDlg::kDone)
+        m_clearCodes.ShowResult(text);
+    if (m_leakTest.GetPhase() != CEvapLeakTestDlg::kDone)
+        m_leakTest.ShowResult(text);
 }
 
 void COperationDialogs::AddStatusLine(const wchar_t* text) {
-    if (connect_.IsOpen())
-        connect_.AddStatusLine(text);
-    else if (retrieving_.IsActive())
-        retrieving_.PostStatusLine(text);
+    if (m_connect.IsOpen())
+        m_connect.AddStatusLine(text);
+    else if (m_retrieving.IsActive())
+        m_retrieving.PostStatusLine(text);
 }
 
 void COperationDialogs::CloseConnect() {
-    ::PostMessageW(connect_.m_hWnd, WM_OBD_DIALOG_CLOSE, 0, 0);
+    ::PostMessageW(m_connect.m_hWnd, WM_OBD_DIALOG_CLOSE, 0, 0);
 }
 
 bool COperationDialogs::CloseProgress() {
-    if (connect_.IsOpen())
+    if (m_connect.IsOpen())
         CloseConnect();
-    else if (retrieving_.IsActive())
-        retrieving_.Abort();
+    else if (m_retrieving.IsActive())
+        m_retrieving.Abort();
     else
         return false;
     return true;

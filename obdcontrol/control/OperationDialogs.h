@@ -36,20 +36,20 @@ public:
     // What a message dialog returns when the control ended it.
     static constexpr INT_PTR kEndedByControl = 3;
 
-    explicit COperationDialogs(IOperationDialogsHost& host) : host_(host) {}
+    explicit COperationDialogs(IOperationDialogsHost& host) : m_host(host) {}
     COperationDialogs(const COperationDialogs&) = delete;
     COperationDialogs& operator=(const COperationDialogs&) = delete;
 
     // The dialogs, for what their operation reports while they are open.
-    CConnectDialog& Connect() { return connect_; }
-    const CConnectDialog& Connect() const { return connect_; }
-    CRetrievingDataDlg& Retrieving() { return retrieving_; }
-    CClearEmissionsDlg& ClearCodes() { return clearCodes_; }
-    CEvapLeakTestDlg& LeakTest() { return leakTest_; }
-    CReadinessWarningDlg& ReadinessWarning() { return readinessWarning_; }
-    CMessageDlg& Message() { return message_; }
-    CSelectEcusDlg& SelectEcus() { return selectEcus_; }
-    CTriggerSetupDlg& TriggerSetup() { return triggerSetup_; }
+    CConnectDialog& Connect() { return m_connect; }
+    const CConnectDialog& Connect() const { return m_connect; }
+    CRetrievingDataDlg& Retrieving() { return m_retrieving; }
+    CClearEmissionsDlg& ClearCodes() { return m_clearCodes; }
+    CEvapLeakTestDlg& LeakTest() { return m_leakTest; }
+    CReadinessWarningDlg& ReadinessWarning() { return m_readinessWarning; }
+    CMessageDlg& Message() { return m_message; }
+    CSelectEcusDlg& SelectEcus() { return m_selectEcus; }
+    CTriggerSetupDlg& TriggerSetup() { return m_triggerSetup; }
 
     // Each Run returns when its dialog closes, with the dialog's result.
     //
@@ -79,7 +79,7 @@ public:
     bool OperationOpen() const;
     // The connect or the retrieving-data dialog is open: they show the
     // operation's failures themselves.
-    bool ProgressOpen() const { return connect_.IsOpen() || retrieving_.IsActive(); }
+    bool ProgressOpen() const { return m_connect.IsOpen() || m_retrieving.IsActive(); }
     // Shows `text` as the result in the operation dialog that is open;
     // false when none is.
     bool ShowResultInOpen(const wchar_t* text);
@@ -98,15 +98,15 @@ public:
 private:
     HWND ActiveOrControl() const;
 
-    IOperationDialogsHost& host_;
-    CConnectDialog connect_;
-    CRetrievingDataDlg retrieving_;
-    CClearEmissionsDlg clearCodes_;
-    CEvapLeakTestDlg leakTest_;
-    CReadinessWarningDlg readinessWarning_;
-    CMessageDlg message_;
-    CSelectEcusDlg selectEcus_;
-    CTriggerSetupDlg triggerSetup_;
+    IOperationDialogsHost& m_host;
+    CConnectDialog m_connect;
+    CRetrievingDataDlg m_retrieving;
+    CClearEmissionsDlg m_clearCodes;
+    CEvapLeakTestDlg m_leakTest;
+    CReadinessWarningDlg m_readinessWarning;
+    CMessageDlg m_message;
+    CSelectEcusDlg m_selectEcus;
+    CTriggerSetupDlg m_triggerSetup;
 };
 
 } // namespace obdcontrol

@@ -15,24 +15,24 @@ HRESULT NoDataServer() {
 } // namespace
 
 HRESULT COperationSequencer::Begin() {
-    if (!host_.DataServer())
+    if (!m_host.DataServer())
         return NoDataServer();
     // Its late report must not end the new operation either.
-    cancelWatch_.WaitForLateReport(host_.Window(), WM_OBD_CANCEL_DONE);
+    m_cancelWatch.WaitForLateReport(m_host.Window(), WM_OBD_CANCEL_DONE);
     // The wait paints: ask for the data server again after it.
-    IJ1979Data* data = host_.DataServer();
+    IJ1979Data* data = m_host.DataServer();
     return data ? data->InitializeDataSequence() : NoDataServer();
 }
 
 void COperationSequencer::EndQuietly() {
-    IJ1979Data* data = host_.DataServer();
+    IJ1979Data* data = m_host.DataServer();
     if (data && SUCCEEDED(data->EndDataSequence()))
-        cancelWatch_.ExpectLateReport();
+        m_cancelWatch.ExpectLateReport();
 }
 
 HRESULT COperationSequencer::Run(OperationMode mode, OperationStep step, OperationPurpose purpose,
                                  bool continuous, bool autoReconnect) {
-    IJ1979Data* data = host_.DataServer();
+    IJ1979Data* data = m_host.DataServer();
     if (!data)
         return NoDataServer();
     // The data server enables reconnection only for VARIANT_TRUE (-1); a
@@ -42,9 +42,9 @@ HRESULT COperationSequencer::Run(OperationMode mode, OperationStep step, Operati
         hr = data->SetContinuousRetrievalMode(continuous ? VARIANT_TRUE : VARIANT_FALSE);
     if (FAILED(hr))
         return hr;
-    state_.mode = mode;
-    state_.step = step;
-    state_.purpose = purpose;
+    m_state.mode = mode;
+    m_state.step = step;
+    m_state.purpose = purpose;
     hr = data->StartDataSequence();
     if (FAILED(hr))
         SetIdle();
@@ -52,7 +52,7 @@ HRESULT COperationSequencer::Run(OperationMode mode, OperationStep step, Operati
 }
 
 HRESULT COperationSequencer::RequestCancel() {
-    IJ1979Data* data = host_.DataServer();
+    IJ1979Data* data = m_host.DataServer();
     if (!data)
         return NoDataServer();
     const HRESULT hr = data->CancelRequestInProgress();
@@ -62,7 +62,7 @@ HRESULT COperationSequencer::RequestCancel() {
 }
 
 HRESULT COperationSequencer::EndAwaitingCancel() {
-    IJ1979Data* data = host_.DataServer();
+    IJ1979Data* data = m_host.DataServer();
     if (!data)
         return NoDataServer();
     const HRESULT hr = data->EndDataSequence();
@@ -72,17 +72,17 @@ HRESULT COperationSequencer::EndAwaitingCancel() {
 }
 
 void COperationSequencer::ArmCancelWatch() {
-    cancelWatch_.Arm(host_.Window());
+    m_cancelWatch.Arm(m_host.Window());
 }
 
 void COperationSequencer::KillCancelWatch() {
-    cancelWatch_.Kill(host_.Window());
+    m_cancelWatch.Kill(m_host.Window());
 }
 
 bool COperationSequencer::CancelWatchExpired() {
-    const bool running = cancelWatch_.Running();
+    const bool running = m_cancelWatch.Running();
     KillCancelWatch();
-    return running && state_.AwaitsCancelReport();
+    return running && m_state.AwaitsCancelReport();
 }
 
 } // namespace obdcontrol

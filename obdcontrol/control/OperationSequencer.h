@@ -28,13 +28,13 @@ protected:
 
 class COperationSequencer {
 public:
-    explicit COperationSequencer(ISequencerHost& host) : host_(host) {}
+    explicit COperationSequencer(ISequencerHost& host) : m_host(host) {}
     COperationSequencer(const COperationSequencer&) = delete;
     COperationSequencer& operator=(const COperationSequencer&) = delete;
 
-    COperationState& State() { return state_; }
-    const COperationState& State() const { return state_; }
-    void SetIdle() { state_.SetIdle(); }
+    COperationState& State() { return m_state; }
+    const COperationState& State() const { return m_state; }
+    void SetIdle() { m_state.SetIdle(); }
 
     // Opens a data sequence. Until the data server reports the cancel of a
     // sequence ended a moment ago it refuses a new one, so a late report
@@ -54,21 +54,21 @@ public:
     // The bounded wait for a cancel's report.
     void ArmCancelWatch();
     void KillCancelWatch();
-    bool CancelWatchRunning() const { return cancelWatch_.Running(); }
+    bool CancelWatchRunning() const { return m_cancelWatch.Running(); }
     // The watch's timer fired: true when a cancel report was still awaited
     // (the wait is over either way).
     bool CancelWatchExpired();
     // A report that may still come is taken as late: from now, or from when
     // the watch was armed (the watch ran out).
-    void ExpectLateReport() { cancelWatch_.ExpectLateReport(); }
-    void ExpectLateReportSinceArmed() { cancelWatch_.ExpectLateReportSinceArmed(); }
+    void ExpectLateReport() { m_cancelWatch.ExpectLateReport(); }
+    void ExpectLateReportSinceArmed() { m_cancelWatch.ExpectLateReportSinceArmed(); }
     // True (once) when a report now is the late one.
-    bool TakeLateReport() { return cancelWatch_.TakeLateReport(); }
+    bool TakeLateReport() { return m_cancelWatch.TakeLateReport(); }
 
 private:
-    ISequencerHost& host_;
-    COperationState state_;
-    CCancelWatch cancelWatch_;
+    ISequencerHost& m_host;
+    COperationState m_state;
+    CCancelWatch m_cancelWatch;
 };
 
 } // namespace obdcontrol

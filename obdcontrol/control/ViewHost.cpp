@@ -6,49 +6,49 @@ namespace obdcontrol {
 
 CVehicleSelectionPane& CViewHost::CreateSelection() {
     DestroySelection();
-    selection_ = std::make_unique<CVehicleSelectionPane>(owner_.Window(), owner_.PaneHost());
-    return *selection_;
+    m_selection = std::make_unique<CVehicleSelectionPane>(m_owner.Window(), m_owner.PaneHost());
+    return *m_selection;
 }
 
 CStartView& CViewHost::CreateStartView() {
     DestroyStartView();
-    start_ = std::make_unique<CStartView>(owner_.Window(), owner_.PaneHost());
-    return *start_;
+    m_start = std::make_unique<CStartView>(m_owner.Window(), m_owner.PaneHost());
+    return *m_start;
 }
 
 CDataViewFrame& CViewHost::CreateHealthFrame() {
-    Forget(healthFrame_.get());
-    healthFrame_ = std::make_unique<CDataViewFrame>(owner_.Window(), owner_.PaneHost());
-    return *healthFrame_;
+    Forget(m_healthFrame.get());
+    m_healthFrame = std::make_unique<CDataViewFrame>(m_owner.Window(), m_owner.PaneHost());
+    return *m_healthFrame;
 }
 
 CDataViewFrame& CViewHost::CreateSnaplistFrame() {
-    Forget(snaplistFrame_.get());
-    snaplistFrame_ = std::make_unique<CDataViewFrame>(owner_.Window(), owner_.PaneHost());
-    return *snaplistFrame_;
+    Forget(m_snaplistFrame.get());
+    m_snaplistFrame = std::make_unique<CDataViewFrame>(m_owner.Window(), m_owner.PaneHost());
+    return *m_snaplistFrame;
 }
 
 CVehicleInfoView& CViewHost::CreateInfoView(CEcuList& ecus, CVehicleInfoColumnLayout& layout,
                                             bool live) {
     DestroyInfoView();
-    infoView_ =
-        std::make_unique<CVehicleInfoView>(owner_.Window(), owner_.PaneHost(), ecus, layout, live);
-    return *infoView_;
+    m_infoView = std::make_unique<CVehicleInfoView>(m_owner.Window(), m_owner.PaneHost(), ecus,
+                                                    layout, live);
+    return *m_infoView;
 }
 
 CSnaplistEditor& CViewHost::EnsureEditor() {
-    if (!editor_)
-        editor_ = std::make_unique<CSnaplistEditor>(owner_.Window(), owner_.PaneHost());
-    return *editor_;
+    if (!m_editor)
+        m_editor = std::make_unique<CSnaplistEditor>(m_owner.Window(), m_owner.PaneHost());
+    return *m_editor;
 }
 
 void CViewHost::PostLayout() const {
-    if (HWND window = owner_.Window())
+    if (HWND window = m_owner.Window())
         ::PostMessageW(window, WM_SIZE, SIZE_RESTORED, 0);
 }
 
 void CViewHost::Open(CPaneWindow& view, bool statusTexts, bool focus) {
-    if (HWND parent = owner_.Window())
+    if (HWND parent = m_owner.Window())
         view.CreatePane(parent);
     if (statusTexts)
         view.UpdateStatusTexts();
@@ -70,7 +70,7 @@ void CViewHost::ShowAgain(CPaneWindow& view) {
 
 void CViewHost::MakeCurrent(CViewPane& view, LONG kind) {
     SetCurrent(&view, kind);
-    owner_.CurrentViewChanged();
+    m_owner.CurrentViewChanged();
 }
 
 CVehicleSelectionPane& CViewHost::OpenSelection() {
@@ -96,17 +96,17 @@ CVehicleInfoView& CViewHost::OpenInfoView(CEcuList& ecus, CVehicleInfoColumnLayo
 }
 
 void CViewHost::ShowInfoAgain() {
-    if (!infoView_)
+    if (!m_infoView)
         return;
-    MakeCurrent(*infoView_, 5);
-    ShowAgain(*infoView_);
+    MakeCurrent(*m_infoView, 5);
+    ShowAgain(*m_infoView);
 }
 
 void CViewHost::OpenEditor() {
-    if (!editor_)
+    if (!m_editor)
         return;
-    MakeCurrent(*editor_, 6);
-    Open(*editor_, false, true);
+    MakeCurrent(*m_editor, 6);
+    Open(*m_editor, false, true);
 }
 
 CDataViewFrame& CViewHost::CreateFrame(DataFrameKind kind) {
@@ -122,7 +122,7 @@ CDataViewFrame& CViewHost::CreateFrame(DataFrameKind kind) {
 CDataViewFrame& CViewHost::OpenAcquisition(DataFrameKind kind, const CSnaplistConfigBase* config,
                                            CNamedDataSet& holder) {
     CDataViewFrame& frame = CreateFrame(kind);
-    active_ = shown_ = ViewContext::Of(config, holder, &frame);
+    m_active = m_shown = ViewContext::Of(config, holder, &frame);
     const bool health = kind == DataFrameKind::Health;
     MakeCurrent(frame, health ? 3 : 4);
     frame.AttachData(true, &holder, config);
@@ -135,7 +135,7 @@ void CViewHost::ShowDataAgain(const ViewContext& context, DataFrameKind shownAs)
     if (!frame)
         return;
     frame->RefreshLayout();
-    shown_ = context;
+    m_shown = context;
     MakeCurrent(*frame, shownAs == DataFrameKind::Health ? 3 : 4);
     ShowAgain(*frame);
 }
@@ -143,10 +143,10 @@ void CViewHost::ShowDataAgain(const ViewContext& context, DataFrameKind shownAs)
 CDataViewFrame& CViewHost::OpenRecorded(DataFrameKind kind, const CSnaplistConfigBase* config,
                                         CNamedDataSet& holder) {
     CDataViewFrame& frame = CreateFrame(kind);
-    shown_ = ViewContext::Of(config, holder, &frame);
+    m_shown = ViewContext::Of(config, holder, &frame);
     SetCurrent(&frame, kind == DataFrameKind::Health ? 3 : 4);
     frame.AttachData(false, &holder, config);
-    if (HWND parent = owner_.Window())
+    if (HWND parent = m_owner.Window())
         frame.CreatePane(parent);
     frame.UpdateStatusTexts();
     frame.RefreshStatus();
@@ -165,45 +165,45 @@ void CViewHost::Hide(const CViewPane* view) {
 void CViewHost::Forget(const CViewPane* view) {
     if (!view)
         return;
-    if (active_.view == view)
-        active_.view = nullptr;
-    if (shown_.view == view)
-        shown_.view = nullptr;
-    if (current_ == view)
+    if (m_active.view == view)
+        m_active.view = nullptr;
+    if (m_shown.view == view)
+        m_shown.view = nullptr;
+    if (m_current == view)
         ClearCurrent();
 }
 
 void CViewHost::DestroySelection() {
-    Forget(selection_.get());
-    selection_.reset();
+    Forget(m_selection.get());
+    m_selection.reset();
 }
 
 void CViewHost::DestroyStartView() {
-    Forget(start_.get());
-    start_.reset();
+    Forget(m_start.get());
+    m_start.reset();
 }
 
 void CViewHost::DestroyEditor() {
-    Forget(editor_.get());
-    editor_.reset();
+    Forget(m_editor.get());
+    m_editor.reset();
 }
 
 void CViewHost::DestroyInfoView() {
-    Forget(infoView_.get());
-    infoView_.reset();
+    Forget(m_infoView.get());
+    m_infoView.reset();
 }
 
 void CViewHost::DestroyHealthFrame() {
-    if (!healthFrame_)
+    if (!m_healthFrame)
         return;
-    Forget(healthFrame_.get());
-    healthFrame_.reset();
-    shown_ = ViewContext{};
+    Forget(m_healthFrame.get());
+    m_healthFrame.reset();
+    m_shown = ViewContext{};
 }
 
 void CViewHost::DestroySnaplistFrame() {
-    Forget(snaplistFrame_.get());
-    snaplistFrame_.reset();
+    Forget(m_snaplistFrame.get());
+    m_snaplistFrame.reset();
 }
 
 } // namespace obdcontrol

@@ -57,40 +57,40 @@ enum class DataFrameKind { Health, Snaplist };
 
 class CViewHost {
 public:
-    explicit CViewHost(IViewHostOwner& owner) : owner_(owner) {}
+    explicit CViewHost(IViewHostOwner& owner) : m_owner(owner) {}
     CViewHost(const CViewHost&) = delete;
     CViewHost& operator=(const CViewHost&) = delete;
 
     // The view objects; null when they do not exist.
-    CVehicleSelectionPane* Selection() const { return selection_.get(); }
-    CStartView* StartView() const { return start_.get(); }
-    CDataViewFrame* HealthFrame() const { return healthFrame_.get(); }
-    CDataViewFrame* SnaplistFrame() const { return snaplistFrame_.get(); }
-    CVehicleInfoView* InfoView() const { return infoView_.get(); }
-    CSnaplistEditor* Editor() const { return editor_.get(); }
+    CVehicleSelectionPane* Selection() const { return m_selection.get(); }
+    CStartView* StartView() const { return m_start.get(); }
+    CDataViewFrame* HealthFrame() const { return m_healthFrame.get(); }
+    CDataViewFrame* SnaplistFrame() const { return m_snaplistFrame.get(); }
+    CVehicleInfoView* InfoView() const { return m_infoView.get(); }
+    CSnaplistEditor* Editor() const { return m_editor.get(); }
 
     // The snaplist editor, created when there is none.
     CSnaplistEditor& EnsureEditor();
 
     // The view shown now and its kind (0 none, 1 vehicle selection, 2 start,
     // 3 vehicle health, 4 snaplist data, 5 vehicle information, 6 editor).
-    CViewPane* Current() const { return current_; }
-    LONG CurrentKind() const { return currentKind_; }
+    CViewPane* Current() const { return m_current; }
+    LONG CurrentKind() const { return m_currentKind; }
     void ClearCurrent() {
-        current_ = nullptr;
-        currentKind_ = 0;
+        m_current = nullptr;
+        m_currentKind = 0;
     }
 
     // The acquisition's and the shown data contexts.
-    ViewContext& Active() { return active_; }
-    const ViewContext& Active() const { return active_; }
-    ViewContext& Shown() { return shown_; }
-    const ViewContext& Shown() const { return shown_; }
-    void ClearContexts() { active_ = shown_ = ViewContext{}; }
+    ViewContext& Active() { return m_active; }
+    const ViewContext& Active() const { return m_active; }
+    ViewContext& Shown() { return m_shown; }
+    const ViewContext& Shown() const { return m_shown; }
+    void ClearContexts() { m_active = m_shown = ViewContext{}; }
 
     // The way from the vehicle selection view to the shown view.
-    const std::vector<std::int32_t>& NavigationPath() const { return navigationPath_; }
-    void SetNavigationPath(std::vector<std::int32_t> path) { navigationPath_ = std::move(path); }
+    const std::vector<std::int32_t>& NavigationPath() const { return m_navigationPath; }
+    void SetNavigationPath(std::vector<std::int32_t> path) { m_navigationPath = std::move(path); }
 
     // The steps of showing a view: each makes the view the current one,
     // tells the owner, then opens or shows the view's window.
@@ -117,7 +117,7 @@ public:
     CDataViewFrame& OpenRecorded(DataFrameKind kind, const CSnaplistConfigBase* config,
                                  CNamedDataSet& holder);
     // The acquisition is over: no context for it.
-    void EndAcquisition() { active_ = ViewContext{}; }
+    void EndAcquisition() { m_active = ViewContext{}; }
 
     static void Hide(const CViewPane* view);
 
@@ -138,8 +138,8 @@ private:
     CDataViewFrame& CreateSnaplistFrame();
     CVehicleInfoView& CreateInfoView(CEcuList& ecus, CVehicleInfoColumnLayout& layout, bool live);
     void SetCurrent(CViewPane* view, LONG kind) {
-        current_ = view;
-        currentKind_ = kind;
+        m_current = view;
+        m_currentKind = kind;
     }
     // Creates the pane's window when the control has one, shows it and has
     // the control lay it out.
@@ -152,18 +152,18 @@ private:
     CDataViewFrame& CreateFrame(DataFrameKind kind);
     void MakeCurrent(CViewPane& view, LONG kind);
 
-    IViewHostOwner& owner_;
-    std::unique_ptr<CVehicleSelectionPane> selection_;
-    std::unique_ptr<CStartView> start_;
-    std::unique_ptr<CDataViewFrame> healthFrame_;
-    std::unique_ptr<CDataViewFrame> snaplistFrame_;
-    std::unique_ptr<CVehicleInfoView> infoView_;
-    std::unique_ptr<CSnaplistEditor> editor_;
-    CViewPane* current_ = nullptr;
-    LONG currentKind_ = 0;
-    ViewContext active_;
-    ViewContext shown_;
-    std::vector<std::int32_t> navigationPath_;
+    IViewHostOwner& m_owner;
+    std::unique_ptr<CVehicleSelectionPane> m_selection;
+    std::unique_ptr<CStartView> m_start;
+    std::unique_ptr<CDataViewFrame> m_healthFrame;
+    std::unique_ptr<CDataViewFrame> m_snaplistFrame;
+    std::unique_ptr<CVehicleInfoView> m_infoView;
+    std::unique_ptr<CSnaplistEditor> m_editor;
+    CViewPane* m_current = nullptr;
+    LONG m_currentKind = 0;
+    ViewContext m_active;
+    ViewContext m_shown;
+    std::vector<std::int32_t> m_navigationPath;
 };
 
 } // namespace obdcontrol

@@ -26,8 +26,8 @@ public:
     static constexpr bool kHoldsModule = false;
 
     std::vector<EventRecord> Events() {
-        std::lock_guard<std::mutex> g(lock_);
-        return events_;
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_events;
     }
     // Just the dispids with their first argument, "id:arg".
     std::vector<std::string> Trace() {
@@ -51,8 +51,8 @@ public:
     std::function<void(const EventRecord&)> onEvent;
 
     void Clear() {
-        std::lock_guard<std::mutex> g(lock_);
-        events_.clear();
+        std::lock_guard<std::mutex> g(m_lock);
+        m_events.clear();
     }
 
     STDMETHODIMP QueryExtraInterface(REFIID iid, void** out) {
@@ -85,8 +85,8 @@ public:
                 e.args.push_back(v.lVal);
         }
         {
-            std::lock_guard<std::mutex> g(lock_);
-            events_.push_back(e);
+            std::lock_guard<std::mutex> g(m_lock);
+            m_events.push_back(e);
         }
         if (onEvent)
             onEvent(e);
@@ -94,8 +94,8 @@ public:
     }
 
 private:
-    std::mutex lock_;
-    std::vector<EventRecord> events_;
+    std::mutex m_lock;
+    std::vector<EventRecord> m_events;
 };
 
 } // namespace vehilinktest

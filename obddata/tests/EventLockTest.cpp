@@ -24,25 +24,25 @@ protected:
         client->onEvent = [this](const EventRecord&) {
             std::shared_ptr<void> done(CreateEventW(nullptr, TRUE, FALSE, nullptr), CloseHandle);
             IJ1979Data* server = data.get();
-            probes_.emplace_back([server, done] {
+            m_probes.emplace_back([server, done] {
                 LONG count = 0;
                 server->GetECUCount(&count);
                 SetEvent(done.get());
             });
             if (WaitForSingleObject(done.get(), 5000) == WAIT_OBJECT_0)
-                ++answered_;
-            ++events_;
+                ++m_answered;
+            ++m_events;
         };
     }
     void TearDown() override {
-        for (std::thread& t : probes_)
+        for (std::thread& t : m_probes)
             t.join(); // a blocked probe ends once the handler has returned
         client->onEvent = nullptr;
         ControllerFixture::TearDown();
     }
-    std::vector<std::thread> probes_;
-    int events_ = 0;
-    int answered_ = 0;
+    std::vector<std::thread> m_probes;
+    int m_events = 0;
+    int m_answered = 0;
 };
 
 TEST_F(EventLockTest, HandlersOfEveryKindOfEventCanWaitForACallFromAnotherThread) {
@@ -58,8 +58,8 @@ TEST_F(EventLockTest, HandlersOfEveryKindOfEventCanWaitForACallFromAnotherThread
     fake->FireFromWorker(kCommCurrentValues, {0x40505}); // aborted by the cancel
     fake->FireFromWorker(kCommCancel, {});               // the cancel's report
     ASSERT_EQ(Hr{S_OK}, Hr{data->DisconnectFromVehicle()});
-    EXPECT_GE(events_, 5);
-    EXPECT_EQ(answered_, events_) << ::testing::PrintToString(client->Trace());
+    EXPECT_GE(m_events, 5);
+    EXPECT_EQ(m_answered, m_events) << ::testing::PrintToString(client->Trace());
 }
 
 } // namespace

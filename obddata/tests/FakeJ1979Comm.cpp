@@ -32,31 +32,31 @@ std::string joinBytes(const std::string& name, SAFEARRAY* a) {
 } // namespace
 
 HRESULT FakeJ1979Comm::log(const std::string& call, HRESULT hr) {
-    std::lock_guard<std::mutex> g(lock_);
-    calls_.push_back(call);
+    std::lock_guard<std::mutex> g(m_lock);
+    m_calls.push_back(call);
     return hr;
 }
 
 std::vector<std::string> FakeJ1979Comm::Calls() {
-    std::lock_guard<std::mutex> g(lock_);
-    return calls_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_calls;
 }
 
 std::vector<BYTE> FakeJ1979Comm::LastPidList() {
-    std::lock_guard<std::mutex> g(lock_);
-    return lastPids_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_lastPids;
 }
 
 size_t FakeJ1979Comm::SinkCount() {
-    std::lock_guard<std::mutex> g(lock_);
-    return sinks_.size();
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_sinks.size();
 }
 
 void FakeJ1979Comm::Fire(DISPID id, std::vector<LONG> args) {
     std::vector<kvcom::com_ptr<IDispatch>> snapshot;
     {
-        std::lock_guard<std::mutex> g(lock_);
-        for (auto& s : sinks_)
+        std::lock_guard<std::mutex> g(m_lock);
+        for (auto& s : m_sinks)
             snapshot.push_back(s.second.copy());
     }
     std::vector<VARIANT> v(args.size());
@@ -80,8 +80,8 @@ void FakeJ1979Comm::FireTextFromWorker(DISPID id, const wchar_t* text) {
     std::thread worker([this, id, text] {
         std::vector<kvcom::com_ptr<IDispatch>> snapshot;
         {
-            std::lock_guard<std::mutex> g(lock_);
-            for (auto& s : sinks_)
+            std::lock_guard<std::mutex> g(m_lock);
+            for (auto& s : m_sinks)
                 snapshot.push_back(s.second.copy());
         }
         VARIANT v;
@@ -125,17 +125,17 @@ STDMETHODIMP FakeJ1979Comm::Advise(IUnknown* sink, DWORD* cookie) {
     kvcom::com_ptr<IDispatch> d;
     if (FAILED(sink->QueryInterface(DIID_IJ1979CommEvents, d.put_void())))
         return CONNECT_E_CANNOTCONNECT;
-    std::lock_guard<std::mutex> g(lock_);
-    *cookie = nextCookie_++;
-    sinks_.emplace_back(*cookie, std::move(d));
+    std::lock_guard<std::mutex> g(m_lock);
+    *cookie = m_nextCookie++;
+    m_sinks.emplace_back(*cookie, std::move(d));
     return S_OK;
 }
 
 STDMETHODIMP FakeJ1979Comm::Unadvise(DWORD cookie) {
-    std::lock_guard<std::mutex> g(lock_);
-    for (auto it = sinks_.begin(); it != sinks_.end(); ++it)
+    std::lock_guard<std::mutex> g(m_lock);
+    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it)
         if (it->first == cookie) {
-            sinks_.erase(it);
+            m_sinks.erase(it);
             return S_OK;
         }
     return CONNECT_E_NOCONNECTION;
@@ -207,9 +207,9 @@ STDMETHODIMP FakeJ1979Comm::GetCurrentPIDsByECU(ULONG id, SAFEARRAY** items) {
 
 STDMETHODIMP FakeJ1979Comm::RequestCurrentPIDValues(SAFEARRAY* items) {
     {
-        std::lock_guard<std::mutex> g(lock_);
+        std::lock_guard<std::mutex> g(m_lock);
         kvcom::SafeArrayData<BYTE> d(items);
-        lastPids_.assign(d.begin(), d.end());
+        m_lastPids.assign(d.begin(), d.end());
     }
     return log(joinBytes("RequestCurrentPIDValues", items), requestResult);
 }

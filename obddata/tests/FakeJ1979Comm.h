@@ -159,11 +159,11 @@ public:
 private:
     HRESULT log(const std::string& call, HRESULT hr);
 
-    std::mutex lock_;
-    std::vector<std::string> calls_;
-    std::vector<BYTE> lastPids_;
-    std::vector<std::pair<DWORD, kvcom::com_ptr<IDispatch>>> sinks_;
-    DWORD nextCookie_ = 1;
+    std::mutex m_lock;
+    std::vector<std::string> m_calls;
+    std::vector<BYTE> m_lastPids;
+    std::vector<std::pair<DWORD, kvcom::com_ptr<IDispatch>>> m_sinks;
+    DWORD m_nextCookie = 1;
 };
 
 } // namespace vehilinktest

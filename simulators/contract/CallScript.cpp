@@ -49,23 +49,23 @@ HRESULT CallScript::act(const std::wstring& logged, const std::wstring& name, bo
     std::wstring text, releaseEvent, logPath;
     bool hang = false, endThread = false;
     try {
-        kvcom::CriticalSectionLock guard(lock_);
+        kvcom::CriticalSectionLock guard(m_lock);
         if (log)
-            calls_.push_back(Call{logged, GetCurrentThreadId()});
-        if (const auto found = failures_.find(name); found != failures_.end())
+            m_calls.push_back(Call{logged, GetCurrentThreadId()});
+        if (const auto found = m_failures.find(name); found != m_failures.end())
             hr = found->second;
-        if (const auto found = modes_.failures.find(name);
-            modesActive_ && found != modes_.failures.end()) {
+        if (const auto found = m_modes.failures.find(name);
+            m_modesActive && found != m_modes.failures.end()) {
             hr = found->second.hr;
             text = found->second.text;
         }
-        if (const auto found = modes_.hangs.find(name);
-            modesActive_ && found != modes_.hangs.end()) {
+        if (const auto found = m_modes.hangs.find(name);
+            m_modesActive && found != m_modes.hangs.end()) {
             hang = true;
             releaseEvent = found->second;
         }
-        endThread = modesActive_ && modes_.threadEnds.count(name) != 0;
-        logPath = modes_.logFile;
+        endThread = m_modesActive && m_modes.threadEnds.count(name) != 0;
+        logPath = m_modes.logFile;
     }
     CATCH_RETURN()
     // Outside the lock: the log file, then the mode.
@@ -102,68 +102,68 @@ void CallScript::appendToLogFile(const std::wstring& path,
 }
 
 HRESULT CallScript::failureOf(const wchar_t* name) const noexcept {
-    kvcom::CriticalSectionLock guard(lock_);
+    kvcom::CriticalSectionLock guard(m_lock);
     try {
-        if (const auto found = modes_.failures.find(name);
-            modesActive_ && found != modes_.failures.end())
+        if (const auto found = m_modes.failures.find(name);
+            m_modesActive && found != m_modes.failures.end())
             return found->second.hr;
-        const auto found = failures_.find(name);
-        return found == failures_.end() ? S_OK : found->second;
+        const auto found = m_failures.find(name);
+        return found == m_failures.end() ? S_OK : found->second;
     }
     CATCH_RETURN()
 }
 
 void CallScript::setFailure(const std::wstring& name, HRESULT hr) {
-    kvcom::CriticalSectionLock guard(lock_);
+    kvcom::CriticalSectionLock guard(m_lock);
     if (SUCCEEDED(hr))
-        failures_.erase(name);
+        m_failures.erase(name);
     else
-        failures_[name] = hr;
+        m_failures[name] = hr;
 }
 
 void CallScript::setSavedFailure(const std::wstring& name, HRESULT hr, const std::wstring& text) {
-    kvcom::CriticalSectionLock guard(lock_);
+    kvcom::CriticalSectionLock guard(m_lock);
     if (SUCCEEDED(hr))
-        modes_.failures.erase(name);
+        m_modes.failures.erase(name);
     else
-        modes_.failures[name] = Failure{hr, text};
+        m_modes.failures[name] = Failure{hr, text};
 }
 
 void CallScript::setHang(const std::wstring& name, const std::wstring& releaseEvent) {
-    kvcom::CriticalSectionLock guard(lock_);
+    kvcom::CriticalSectionLock guard(m_lock);
     if (releaseEvent.empty())
-        modes_.hangs.erase(name);
+        m_modes.hangs.erase(name);
     else
-        modes_.hangs[name] = releaseEvent;
+        m_modes.hangs[name] = releaseEvent;
 }
 
 void CallScript::setThreadEnd(const std::wstring& name) {
-    kvcom::CriticalSectionLock guard(lock_);
-    modes_.threadEnds.insert(name);
+    kvcom::CriticalSectionLock guard(m_lock);
+    m_modes.threadEnds.insert(name);
 }
 
 void CallScript::setLogFile(const std::wstring& path) {
-    kvcom::CriticalSectionLock guard(lock_);
-    modes_.logFile = path;
+    kvcom::CriticalSectionLock guard(m_lock);
+    m_modes.logFile = path;
 }
 
 std::wstring CallScript::logFile() const {
-    kvcom::CriticalSectionLock guard(lock_);
-    return modes_.logFile;
+    kvcom::CriticalSectionLock guard(m_lock);
+    return m_modes.logFile;
 }
 
 bool CallScript::hasModes() const noexcept {
-    kvcom::CriticalSectionLock guard(lock_);
-    return !modes_.failures.empty() || !modes_.hangs.empty() || !modes_.threadEnds.empty() ||
-           !modes_.logFile.empty();
+    kvcom::CriticalSectionLock guard(m_lock);
+    return !m_modes.failures.empty() || !m_modes.hangs.empty() || !m_modes.threadEnds.empty() ||
+           !m_modes.logFile.empty();
 }
 
 HRESULT CallScript::saveModes(IStream* stream) const noexcept {
     try {
         Modes modes;
         {
-            kvcom::CriticalSectionLock guard(lock_);
-            modes = modes_;
+            kvcom::CriticalSectionLock guard(m_lock);
+            modes = m_modes;
         }
         RETURN_IF_FAILED(kvcom::writeValue(stream, kModesMagic));
         RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(modes.failures.size())));
@@ -218,29 +218,29 @@ HRESULT CallScript::loadModes(IStream* stream) noexcept {
             modes.threadEnds.insert(name);
         }
         RETURN_IF_FAILED(kvcom::readString(stream, modes.logFile, kMaxName));
-        kvcom::CriticalSectionLock guard(lock_);
-        modes_ = std::move(modes);
-        modesActive_ = true;
+        kvcom::CriticalSectionLock guard(m_lock);
+        m_modes = std::move(modes);
+        m_modesActive = true;
         return S_OK;
     }
     CATCH_RETURN()
 }
 
 void CallScript::clear() noexcept {
-    kvcom::CriticalSectionLock guard(lock_);
-    calls_.clear();
+    kvcom::CriticalSectionLock guard(m_lock);
+    m_calls.clear();
 }
 
 size_t CallScript::count() const noexcept {
-    kvcom::CriticalSectionLock guard(lock_);
-    return calls_.size();
+    kvcom::CriticalSectionLock guard(m_lock);
+    return m_calls.size();
 }
 
 bool CallScript::at(size_t index, Call& out) const {
-    kvcom::CriticalSectionLock guard(lock_);
-    if (index >= calls_.size())
+    kvcom::CriticalSectionLock guard(m_lock);
+    if (index >= m_calls.size())
         return false;
-    out = calls_[index];
+    out = m_calls[index];
     return true;
 }
 

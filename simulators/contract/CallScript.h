@@ -70,13 +70,13 @@ private:
     HRESULT act(const std::wstring& logged, const std::wstring& name, bool log) noexcept;
     void appendToLogFile(const std::wstring& path, const std::wstring& line) const noexcept;
 
-    mutable kvcom::CriticalSection lock_;
-    std::vector<Call> calls_;
-    std::map<std::wstring, HRESULT> failures_;
-    Modes modes_;
+    mutable kvcom::CriticalSection m_lock;
+    std::vector<Call> m_calls;
+    std::map<std::wstring, HRESULT> m_failures;
+    Modes m_modes;
     // Modes act in the control that loaded them, not in the one that
     // scripts and saves them.
-    bool modesActive_ = false;
+    bool m_modesActive = false;
 };
 
 } // namespace kvcontractsim

@@ -39,43 +39,43 @@ bool validToolbarState(LONG state) {
 } // namespace
 
 HRESULT ContractControl::FinalConstruct() {
-    creationThread_ = GetCurrentThreadId();
+    m_creationThread = GetCurrentThreadId();
     resetState();
     return S_OK;
 }
 
 void ContractControl::FinalRelease() {
-    requests_.reset();
-    viewerRequests_.reset();
-    display_.reset();
-    adviseHolder_.reset();
+    m_requests.reset();
+    m_viewerRequests.reset();
+    m_display.reset();
+    m_adviseHolder.reset();
 }
 
 void ContractControl::playDevice(Device device) {
-    device_ = device;
-    progId_ = kvcom::Bstr(ownProgId());
+    m_device = device;
+    m_progId = kvcom::Bstr(ownProgId());
     // A note control inside another program cannot be scripted: it logs to
     // the file the environment names, so that a test sees what it was told.
     wchar_t log[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableW(L"KV_CONTRACT_NOTEPANE_LOG", log, MAX_PATH);
     if (device == Device::Notepane && length > 0 && length < MAX_PATH) {
-        calls_.setLogFile(log);
+        m_calls.setLogFile(log);
         startNoteRequests();
     }
     // A new note or picture is of the kind the real control gives it.
-    recordDataType_ = defaultRecordDataType();
+    m_recordDataType = defaultRecordDataType();
     // So does an image viewer in camera mode; its events come on request.
     const DWORD viewerLength =
         GetEnvironmentVariableW(L"KV_CONTRACT_IMAGEVIEWER_LOG", log, MAX_PATH);
     if (device == Device::ImageViewer)
-        display_ = std::make_unique<ImageViewerDisplay>(static_cast<IContractScript*>(this),
-                                                        [this] { annotated(); });
+        m_display = std::make_unique<ImageViewerDisplay>(static_cast<IContractScript*>(this),
+                                                         [this] { annotated(); });
     if (device == Device::ImageViewer && viewerLength > 0 && viewerLength < MAX_PATH) {
-        calls_.setLogFile(log);
-        viewerRequests_ = std::make_unique<ViewerRequests>([this](LONG dispid, bool value) {
+        m_calls.setLogFile(log);
+        m_viewerRequests = std::make_unique<ViewerRequests>([this](LONG dispid, bool value) {
             if (dispid == ViewerRequests::kAnnotate) {
                 AddRef();
-                display_->AnnotateCentre();
+                m_display->AnnotateCentre();
                 Release();
                 return;
             }
@@ -90,7 +90,7 @@ void ContractControl::playDevice(Device device) {
 }
 
 const wchar_t* ContractControl::ownProgId() const noexcept {
-    switch (device_) {
+    switch (m_device) {
     case Device::LinkController:
         return L"KvLinkController.KelvarinLinkController";
     case Device::ScreenControl:
@@ -106,7 +106,7 @@ const wchar_t* ContractControl::ownProgId() const noexcept {
 
 LONG ContractControl::defaultRecordDataType() const noexcept {
     constexpr LONG kNoteRecord = 3, kImageRecord = 8;
-    switch (device_) {
+    switch (m_device) {
     case Device::Notepane:
         return kNoteRecord;
     case Device::ImageViewer:
@@ -117,16 +117,16 @@ LONG ContractControl::defaultRecordDataType() const noexcept {
 }
 
 void ContractControl::resetState() {
-    progId_ = kvcom::Bstr(ownProgId());
-    timeStamp_ = 0;
-    recordType_.reset();
-    equipmentId_.reset();
-    equipmentMfg_.reset();
-    auxiliaryInfo_.reset();
-    note_.reset();
-    data_.reset();
-    recordDataType_ = defaultRecordDataType();
-    pageCount_ = 1;
+    m_progId = kvcom::Bstr(ownProgId());
+    m_timeStamp = 0;
+    m_recordType.reset();
+    m_equipmentId.reset();
+    m_equipmentMfg.reset();
+    m_auxiliaryInfo.reset();
+    m_note.reset();
+    m_data.reset();
+    m_recordDataType = defaultRecordDataType();
+    m_pageCount = 1;
 }
 
 HRESULT ContractControl::setText(kvcom::Bstr& field, BSTR value) {
@@ -134,7 +134,7 @@ HRESULT ContractControl::setText(kvcom::Bstr& field, BSTR value) {
     if (SysStringLen(value) && !copy.get())
         return E_OUTOFMEMORY;
     field = std::move(copy);
-    dirty_ = true;
+    m_dirty = true;
     return S_OK;
 }
 
@@ -142,77 +142,77 @@ HRESULT ContractControl::setText(kvcom::Bstr& field, BSTR value) {
 
 STDMETHODIMP ContractControl::get_HeaderProgID(BSTR* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    return copyOut(progId_, value);
+    return copyOut(m_progId, value);
 }
 STDMETHODIMP ContractControl::put_HeaderProgID(BSTR value) {
-    return setText(progId_, value);
+    return setText(m_progId, value);
 }
 STDMETHODIMP ContractControl::get_TimeStamp(DATE* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    *value = timeStamp_;
+    *value = m_timeStamp;
     return S_OK;
 }
 STDMETHODIMP ContractControl::put_TimeStamp(DATE value) {
-    timeStamp_ = value;
-    dirty_ = true;
+    m_timeStamp = value;
+    m_dirty = true;
     return S_OK;
 }
 STDMETHODIMP ContractControl::get_RecordType(BSTR* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    return copyOut(recordType_, value);
+    return copyOut(m_recordType, value);
 }
 STDMETHODIMP ContractControl::put_RecordType(BSTR value) {
-    return setText(recordType_, value);
+    return setText(m_recordType, value);
 }
 STDMETHODIMP ContractControl::get_EquipmentID(BSTR* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    return copyOut(equipmentId_, value);
+    return copyOut(m_equipmentId, value);
 }
 STDMETHODIMP ContractControl::put_EquipmentID(BSTR value) {
-    return setText(equipmentId_, value);
+    return setText(m_equipmentId, value);
 }
 STDMETHODIMP ContractControl::get_EquipmentMfg(BSTR* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    return copyOut(equipmentMfg_, value);
+    return copyOut(m_equipmentMfg, value);
 }
 STDMETHODIMP ContractControl::put_EquipmentMfg(BSTR value) {
-    return setText(equipmentMfg_, value);
+    return setText(m_equipmentMfg, value);
 }
 STDMETHODIMP ContractControl::get_AuxiliaryInfo(BSTR* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    return copyOut(auxiliaryInfo_, value);
+    return copyOut(m_auxiliaryInfo, value);
 }
 STDMETHODIMP ContractControl::put_AuxiliaryInfo(BSTR value) {
-    return setText(auxiliaryInfo_, value);
+    return setText(m_auxiliaryInfo, value);
 }
 STDMETHODIMP ContractControl::get_Data(BSTR* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    return copyOut(data_, value);
+    return copyOut(m_data, value);
 }
 STDMETHODIMP ContractControl::put_Data(BSTR value) {
     if (SysStringLen(value) > kMaxData)
         return kvcom::setErrorDescription(E_INVALIDARG, L"The record data is too long.");
-    return setText(data_, value);
+    return setText(m_data, value);
 }
 STDMETHODIMP ContractControl::get_PageCount(LONG* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    *value = pageCount_;
+    *value = m_pageCount;
     return S_OK;
 }
 STDMETHODIMP ContractControl::put_PageCount(LONG value) {
     if (value < 1)
         return kvcom::setErrorDescription(E_INVALIDARG, L"A record has at least one page.");
-    pageCount_ = value;
-    dirty_ = true;
+    m_pageCount = value;
+    m_dirty = true;
     return S_OK;
 }
 STDMETHODIMP ContractControl::get_Dirty(VARIANT_BOOL* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    *value = dirty_ ? VARIANT_TRUE : VARIANT_FALSE;
+    *value = m_dirty ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
 STDMETHODIMP ContractControl::put_Dirty(VARIANT_BOOL value) {
-    dirty_ = value != VARIANT_FALSE;
+    m_dirty = value != VARIANT_FALSE;
     return S_OK;
 }
 
@@ -220,7 +220,7 @@ STDMETHODIMP ContractControl::SetExportText(LONG format, BSTR text) {
     if (format < kFirstTextFormat || format > kLastTextFormat)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such text export format.");
     try {
-        exportTexts_[format] = std::wstring(text ? text : L"", SysStringLen(text));
+        m_exportTexts[format] = std::wstring(text ? text : L"", SysStringLen(text));
         return S_OK;
     }
     CATCH_RETURN()
@@ -229,21 +229,21 @@ STDMETHODIMP ContractControl::SetExportText(LONG format, BSTR text) {
 STDMETHODIMP ContractControl::SetExportBitmap(LONG width, LONG height, LONG rgb) {
     if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such bitmap size.");
-    bitmap_ = Bitmap{width, height, static_cast<COLORREF>(rgb)};
-    hasBitmap_ = true;
+    m_bitmap = Bitmap{width, height, static_cast<COLORREF>(rgb)};
+    m_hasBitmap = true;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::ClearExports() {
-    exportTexts_.clear();
-    hasBitmap_ = false;
-    unknownFormats_.clear();
+    m_exportTexts.clear();
+    m_hasBitmap = false;
+    m_unknownFormats.clear();
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::OfferUnknownFormat(LONG code) {
     try {
-        unknownFormats_.push_back(code);
+        m_unknownFormats.push_back(code);
         return S_OK;
     }
     CATCH_RETURN()
@@ -253,7 +253,7 @@ STDMETHODIMP ContractControl::FailCall(BSTR name, LONG hr) {
     if (!SysStringLen(name))
         return kvcom::setErrorDescription(E_INVALIDARG, L"A call is named.");
     try {
-        calls_.setFailure(std::wstring(name, SysStringLen(name)), static_cast<HRESULT>(hr));
+        m_calls.setFailure(std::wstring(name, SysStringLen(name)), static_cast<HRESULT>(hr));
         return S_OK;
     }
     CATCH_RETURN()
@@ -263,9 +263,9 @@ STDMETHODIMP ContractControl::FailSavedCall(BSTR name, LONG hr, BSTR text) {
     if (!SysStringLen(name))
         return kvcom::setErrorDescription(E_INVALIDARG, L"A call is named.");
     try {
-        calls_.setSavedFailure(std::wstring(name, SysStringLen(name)), static_cast<HRESULT>(hr),
-                               std::wstring(text ? text : L"", SysStringLen(text)));
-        dirty_ = true;
+        m_calls.setSavedFailure(std::wstring(name, SysStringLen(name)), static_cast<HRESULT>(hr),
+                                std::wstring(text ? text : L"", SysStringLen(text)));
+        m_dirty = true;
         return S_OK;
     }
     CATCH_RETURN()
@@ -275,9 +275,10 @@ STDMETHODIMP ContractControl::HangCall(BSTR name, BSTR releaseEvent) {
     if (!SysStringLen(name))
         return kvcom::setErrorDescription(E_INVALIDARG, L"A call is named.");
     try {
-        calls_.setHang(std::wstring(name, SysStringLen(name)),
-                       std::wstring(releaseEvent ? releaseEvent : L"", SysStringLen(releaseEvent)));
-        dirty_ = true;
+        m_calls.setHang(
+            std::wstring(name, SysStringLen(name)),
+            std::wstring(releaseEvent ? releaseEvent : L"", SysStringLen(releaseEvent)));
+        m_dirty = true;
         return S_OK;
     }
     CATCH_RETURN()
@@ -287,8 +288,8 @@ STDMETHODIMP ContractControl::EndThreadIn(BSTR name) {
     if (!SysStringLen(name))
         return kvcom::setErrorDescription(E_INVALIDARG, L"A call is named.");
     try {
-        calls_.setThreadEnd(std::wstring(name, SysStringLen(name)));
-        dirty_ = true;
+        m_calls.setThreadEnd(std::wstring(name, SysStringLen(name)));
+        m_dirty = true;
         return S_OK;
     }
     CATCH_RETURN()
@@ -298,15 +299,15 @@ STDMETHODIMP ContractControl::get_LogFile(BSTR* path) {
     RETURN_HR_IF_NULL(E_POINTER, path);
     *path = nullptr;
     try {
-        return kvcom::Bstr(std::wstring_view(calls_.logFile())).copy_to(path);
+        return kvcom::Bstr(std::wstring_view(m_calls.logFile())).copy_to(path);
     }
     CATCH_RETURN()
 }
 
 STDMETHODIMP ContractControl::put_LogFile(BSTR path) {
     try {
-        calls_.setLogFile(std::wstring(path ? path : L"", SysStringLen(path)));
-        dirty_ = true;
+        m_calls.setLogFile(std::wstring(path ? path : L"", SysStringLen(path)));
+        m_dirty = true;
         return S_OK;
     }
     CATCH_RETURN()
@@ -315,7 +316,7 @@ STDMETHODIMP ContractControl::put_LogFile(BSTR path) {
 STDMETHODIMP ContractControl::UserSetsToolbar(LONG state) {
     if (!validToolbarState(state))
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such tool bar state.");
-    toolbarState_ = state;
+    m_toolbarState = state;
     VARIANT arg;
     arg.vt = VT_I4;
     arg.lVal = state;
@@ -323,14 +324,14 @@ STDMETHODIMP ContractControl::UserSetsToolbar(LONG state) {
 }
 
 STDMETHODIMP ContractControl::RaiseDataChange() {
-    if (!adviseHolder_)
+    if (!m_adviseHolder)
         return S_OK;
-    return adviseHolder_->SendOnDataChange(static_cast<IDataObject*>(this), 0, 0);
+    return m_adviseHolder->SendOnDataChange(static_cast<IDataObject*>(this), 0, 0);
 }
 
 STDMETHODIMP ContractControl::get_LogCount(LONG* count) {
     RETURN_HR_IF_NULL(E_POINTER, count);
-    *count = static_cast<LONG>(calls_.count());
+    *count = static_cast<LONG>(m_calls.count());
     return S_OK;
 }
 
@@ -339,7 +340,7 @@ STDMETHODIMP ContractControl::get_LogName(LONG index, BSTR* name) {
     *name = nullptr;
     try {
         CallScript::Call call;
-        if (index < 0 || !calls_.at(static_cast<size_t>(index), call))
+        if (index < 0 || !m_calls.at(static_cast<size_t>(index), call))
             return kvcom::setErrorDescription(E_INVALIDARG, L"No such call.");
         return kvcom::Bstr(std::wstring_view(call.name)).copy_to(name);
     }
@@ -350,7 +351,7 @@ STDMETHODIMP ContractControl::get_LogThread(LONG index, LONG* threadId) {
     RETURN_HR_IF_NULL(E_POINTER, threadId);
     try {
         CallScript::Call call;
-        if (index < 0 || !calls_.at(static_cast<size_t>(index), call))
+        if (index < 0 || !m_calls.at(static_cast<size_t>(index), call))
             return kvcom::setErrorDescription(E_INVALIDARG, L"No such call.");
         *threadId = static_cast<LONG>(call.thread);
         return S_OK;
@@ -359,40 +360,40 @@ STDMETHODIMP ContractControl::get_LogThread(LONG index, LONG* threadId) {
 }
 
 STDMETHODIMP ContractControl::ClearLog() {
-    calls_.clear();
+    m_calls.clear();
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::get_CreationThread(LONG* threadId) {
     RETURN_HR_IF_NULL(E_POINTER, threadId);
-    *threadId = static_cast<LONG>(creationThread_);
+    *threadId = static_cast<LONG>(m_creationThread);
     return S_OK;
 }
 
 // ---- IDiagnosticResult ----
 
 STDMETHODIMP ContractControl::GetProgID(BSTR* progId) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticResult::GetProgID");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticResult::GetProgID");
     RETURN_HR_IF_NULL(E_POINTER, progId);
     *progId = nullptr;
     RETURN_IF_FAILED(failure);
-    return copyOut(progId_, progId);
+    return copyOut(m_progId, progId);
 }
 
 STDMETHODIMP ContractControl::GetDescription(BSTR* description) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticResult::GetDescription");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticResult::GetDescription");
     RETURN_HR_IF_NULL(E_POINTER, description);
     *description = nullptr;
     RETURN_IF_FAILED(failure);
-    return copyOut(note_, description); // the description is the note
+    return copyOut(m_note, description); // the description is the note
 }
 
 STDMETHODIMP ContractControl::GetTimeStamp(DATE* timeStamp) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticResult::GetTimeStamp");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticResult::GetTimeStamp");
     RETURN_HR_IF_NULL(E_POINTER, timeStamp);
     RETURN_IF_FAILED(failure);
-    if (timeStamp_ != 0) {
-        *timeStamp = timeStamp_;
+    if (m_timeStamp != 0) {
+        *timeStamp = m_timeStamp;
         return S_OK;
     }
     SYSTEMTIME now;
@@ -403,75 +404,75 @@ STDMETHODIMP ContractControl::GetTimeStamp(DATE* timeStamp) {
 }
 
 STDMETHODIMP ContractControl::GetRecordType(BSTR* recordType) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticResult::GetRecordType");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticResult::GetRecordType");
     RETURN_HR_IF_NULL(E_POINTER, recordType);
     *recordType = nullptr;
     RETURN_IF_FAILED(failure);
-    return copyOut(recordType_, recordType);
+    return copyOut(m_recordType, recordType);
 }
 
 STDMETHODIMP ContractControl::GetEquipmentID(BSTR* equipmentId) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticResult::GetEquipmentID");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticResult::GetEquipmentID");
     RETURN_HR_IF_NULL(E_POINTER, equipmentId);
     *equipmentId = nullptr;
     RETURN_IF_FAILED(failure);
-    return copyOut(equipmentId_, equipmentId);
+    return copyOut(m_equipmentId, equipmentId);
 }
 
 STDMETHODIMP ContractControl::GetEquipmentMfg(BSTR* equipmentMfg) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticResult::GetEquipmentMfg");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticResult::GetEquipmentMfg");
     RETURN_HR_IF_NULL(E_POINTER, equipmentMfg);
     *equipmentMfg = nullptr;
     RETURN_IF_FAILED(failure);
-    return copyOut(equipmentMfg_, equipmentMfg);
+    return copyOut(m_equipmentMfg, equipmentMfg);
 }
 
 STDMETHODIMP ContractControl::GetReserved(BSTR* reserved) {
-    calls_.enter(L"IDiagnosticResult::GetReserved");
+    m_calls.enter(L"IDiagnosticResult::GetReserved");
     RETURN_HR_IF_NULL(E_POINTER, reserved);
     *reserved = nullptr;
     return E_NOTIMPL;
 }
 
 STDMETHODIMP ContractControl::GetAuxiliaryInfo(BSTR* auxiliaryInfo) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticResult::GetAuxiliaryInfo");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticResult::GetAuxiliaryInfo");
     RETURN_HR_IF_NULL(E_POINTER, auxiliaryInfo);
     *auxiliaryInfo = nullptr;
     RETURN_IF_FAILED(failure);
-    return copyOut(auxiliaryInfo_, auxiliaryInfo);
+    return copyOut(m_auxiliaryInfo, auxiliaryInfo);
 }
 
 // ---- IDiagnosticInfo ----
 
 STDMETHODIMP ContractControl::GedAdaze(BSTR* note) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticInfo::GedAdaze");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticInfo::GedAdaze");
     RETURN_HR_IF_NULL(E_POINTER, note);
     *note = nullptr;
     RETURN_IF_FAILED(failure);
-    return copyOut(note_, note);
+    return copyOut(m_note, note);
 }
 
 STDMETHODIMP ContractControl::SedAdaze(BSTR note) {
-    RETURN_IF_FAILED(calls_.enter(L"IDiagnosticInfo::SedAdaze"));
+    RETURN_IF_FAILED(m_calls.enter(L"IDiagnosticInfo::SedAdaze"));
     if (SysStringLen(note) > kMaxText)
         return kvcom::setErrorDescription(E_INVALIDARG, L"The note is too long.");
-    return setText(note_, note);
+    return setText(m_note, note);
 }
 
 STDMETHODIMP ContractControl::GetRecordDataType(LONG* recordDataType) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticInfo::GetRecordDataType");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticInfo::GetRecordDataType");
     RETURN_HR_IF_NULL(E_POINTER, recordDataType);
     RETURN_IF_FAILED(failure);
-    *recordDataType = recordDataType_;
+    *recordDataType = m_recordDataType;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::SetRecordDataType(LONG recordDataType) {
-    RETURN_IF_FAILED(calls_.enter(L"IDiagnosticInfo::SetRecordDataType"));
+    RETURN_IF_FAILED(m_calls.enter(L"IDiagnosticInfo::SetRecordDataType"));
     if (recordDataType < 0 || recordDataType > kLastRecordDataType)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such record data type.");
-    recordDataType_ = recordDataType;
-    dirty_ = true;
+    m_recordDataType = recordDataType;
+    m_dirty = true;
     return S_OK;
 }
 
@@ -479,7 +480,7 @@ STDMETHODIMP ContractControl::SetRecordDataType(LONG recordDataType) {
 
 STDMETHODIMP ContractControl::PrintPage(UINT hDC, LONG page, LONG, LONG left, LONG top, LONG right,
                                         LONG bottom, SHORT* morePages, LONG* bottomReached) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticPrint::PrintPage");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticPrint::PrintPage");
     RETURN_HR_IF_NULL(E_POINTER, morePages);
     RETURN_HR_IF_NULL(E_POINTER, bottomReached);
     *morePages = 0;
@@ -488,17 +489,17 @@ STDMETHODIMP ContractControl::PrintPage(UINT hDC, LONG page, LONG, LONG left, LO
     HDC dc = reinterpret_cast<HDC>(static_cast<UINT_PTR>(hDC));
     if (!dc)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No device context.");
-    if (page < 1 || page > pageCount_)
+    if (page < 1 || page > m_pageCount)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such page.");
     // The image viewer prints its picture into the space it is given.
-    if (display_ && display_->HasPicture()) {
-        *bottomReached = display_->Print(dc, left, top, right, bottom);
+    if (m_display && m_display->HasPicture()) {
+        *bottomReached = m_display->Print(dc, left, top, right, bottom);
         return S_OK;
     }
     try {
         const std::wstring line = L"Page " + std::to_wstring(page) + L" of " +
-                                  std::to_wstring(pageCount_) + L" " +
-                                  std::wstring(recordType_.c_str(), recordType_.length());
+                                  std::to_wstring(m_pageCount) + L" " +
+                                  std::wstring(m_recordType.c_str(), m_recordType.length());
         TEXTMETRICW metrics{};
         if (!GetTextMetricsW(dc, &metrics))
             RETURN_LAST_ERROR_IF(true);
@@ -510,34 +511,34 @@ STDMETHODIMP ContractControl::PrintPage(UINT hDC, LONG page, LONG, LONG left, LO
         // Down the page is toward bottom, whichever way the mapping mode counts.
         const LONG height = metrics.tmHeight + metrics.tmExternalLeading;
         *bottomReached = top > bottom ? top - height : top + height;
-        *morePages = page < pageCount_ ? VARIANT_TRUE : VARIANT_FALSE;
+        *morePages = page < m_pageCount ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
     }
     CATCH_RETURN()
 }
 
 STDMETHODIMP ContractControl::BeginPrint() {
-    return calls_.enter(L"IDiagnosticPrint::BeginPrint");
+    return m_calls.enter(L"IDiagnosticPrint::BeginPrint");
 }
 
 STDMETHODIMP ContractControl::EndPrint() {
-    return calls_.enter(L"IDiagnosticPrint::EndPrint");
+    return m_calls.enter(L"IDiagnosticPrint::EndPrint");
 }
 
 // ---- IDiagnosticExport ----
 
 STDMETHODIMP ContractControl::GetExportFormats(VARIANT* formats) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticExport::GetExportFormats");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticExport::GetExportFormats");
     RETURN_HR_IF_NULL(E_POINTER, formats);
     VariantInit(formats);
     RETURN_IF_FAILED(failure);
     try {
         std::vector<LONG> codes;
-        if (hasBitmap_ || (display_ && display_->HasPicture()))
+        if (m_hasBitmap || (m_display && m_display->HasPicture()))
             codes.push_back(kBitmapFormat);
-        for (const auto& [code, text] : exportTexts_)
+        for (const auto& [code, text] : m_exportTexts)
             codes.push_back(code);
-        codes.insert(codes.end(), unknownFormats_.begin(), unknownFormats_.end());
+        codes.insert(codes.end(), m_unknownFormats.begin(), m_unknownFormats.end());
         if (codes.empty())
             codes.push_back(0); // nothing to export
         kvcom::SafeArray array = kvcom::SafeArray::vector(VT_I4, static_cast<ULONG>(codes.size()));
@@ -557,8 +558,8 @@ STDMETHODIMP ContractControl::GetExportFormats(VARIANT* formats) {
 
 HRESULT ContractControl::exportBitmap(VARIANT* data) const {
     // A packed 24-bit bottom-up DIB in movable global memory; the caller frees it.
-    const LONG stride = (bitmap_.width * 3 + 3) & ~3L;
-    const SIZE_T bytes = sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(stride) * bitmap_.height;
+    const LONG stride = (m_bitmap.width * 3 + 3) & ~3L;
+    const SIZE_T bytes = sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(stride) * m_bitmap.height;
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
     RETURN_IF_NULL_ALLOC(memory);
     auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(memory));
@@ -567,19 +568,19 @@ HRESULT ContractControl::exportBitmap(VARIANT* data) const {
         return E_OUTOFMEMORY;
     }
     header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = bitmap_.width;
-    header->biHeight = bitmap_.height;
+    header->biWidth = m_bitmap.width;
+    header->biHeight = m_bitmap.height;
     header->biPlanes = 1;
     header->biBitCount = 24;
     header->biCompression = BI_RGB;
-    header->biSizeImage = static_cast<DWORD>(stride) * bitmap_.height;
+    header->biSizeImage = static_cast<DWORD>(stride) * m_bitmap.height;
     BYTE* pixels = reinterpret_cast<BYTE*>(header + 1);
-    for (LONG y = 0; y < bitmap_.height; ++y) {
+    for (LONG y = 0; y < m_bitmap.height; ++y) {
         BYTE* row = pixels + static_cast<SIZE_T>(y) * stride;
-        for (LONG x = 0; x < bitmap_.width; ++x) {
-            row[x * 3] = GetBValue(bitmap_.rgb);
-            row[x * 3 + 1] = GetGValue(bitmap_.rgb);
-            row[x * 3 + 2] = GetRValue(bitmap_.rgb);
+        for (LONG x = 0; x < m_bitmap.width; ++x) {
+            row[x * 3] = GetBValue(m_bitmap.rgb);
+            row[x * 3 + 1] = GetGValue(m_bitmap.rgb);
+            row[x * 3 + 2] = GetRValue(m_bitmap.rgb);
         }
     }
     GlobalUnlock(memory);
@@ -589,21 +590,21 @@ HRESULT ContractControl::exportBitmap(VARIANT* data) const {
 }
 
 STDMETHODIMP ContractControl::Export(LONG format, VARIANT* data) {
-    const HRESULT failure = calls_.enter(L"IDiagnosticExport::Export");
+    const HRESULT failure = m_calls.enter(L"IDiagnosticExport::Export");
     RETURN_HR_IF_NULL(E_POINTER, data);
     VariantInit(data);
     RETURN_IF_FAILED(failure);
-    if (format == kBitmapFormat && hasBitmap_)
+    if (format == kBitmapFormat && m_hasBitmap)
         return exportBitmap(data);
-    if (format == kBitmapFormat && display_ && display_->HasPicture()) {
-        HGLOBAL dib = display_->PackedDib();
+    if (format == kBitmapFormat && m_display && m_display->HasPicture()) {
+        HGLOBAL dib = m_display->PackedDib();
         RETURN_IF_NULL_ALLOC(dib);
         data->vt = VT_I4;
         data->lVal = static_cast<LONG>(reinterpret_cast<INT_PTR>(dib));
         return S_OK;
     }
-    const auto found = exportTexts_.find(format);
-    if (found == exportTexts_.end())
+    const auto found = m_exportTexts.find(format);
+    if (found == m_exportTexts.end())
         return kvcom::setErrorDescription(E_INVALIDARG, L"The record does not offer this format.");
     data->bstrVal =
         SysAllocStringLen(found->second.data(), static_cast<UINT>(found->second.size()));
@@ -613,35 +614,35 @@ STDMETHODIMP ContractControl::Export(LONG format, VARIANT* data) {
 }
 
 STDMETHODIMP ContractControl::BeginExport() {
-    return calls_.enter(L"IDiagnosticExport::BeginExport");
+    return m_calls.enter(L"IDiagnosticExport::BeginExport");
 }
 
 STDMETHODIMP ContractControl::EndExport() {
-    return calls_.enter(L"IDiagnosticExport::EndExport");
+    return m_calls.enter(L"IDiagnosticExport::EndExport");
 }
 
 // ---- IVerticalToolbar ----
 
 STDMETHODIMP ContractControl::GetState(LONG* state) {
-    const HRESULT failure = calls_.enter(L"IVerticalToolbar::GetState");
+    const HRESULT failure = m_calls.enter(L"IVerticalToolbar::GetState");
     RETURN_HR_IF_NULL(E_POINTER, state);
     RETURN_IF_FAILED(failure);
-    *state = toolbarState_;
+    *state = m_toolbarState;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::SetState(LONG state) {
-    RETURN_IF_FAILED(calls_.enter(L"IVerticalToolbar::SetState"));
+    RETURN_IF_FAILED(m_calls.enter(L"IVerticalToolbar::SetState"));
     if (!validToolbarState(state))
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such tool bar state.");
-    toolbarState_ = state; // the host mirrors a state: no event
+    m_toolbarState = state; // the host mirrors a state: no event
     return S_OK;
 }
 
 // ---- IPersistStreamInit ----
 
 STDMETHODIMP ContractControl::GetClassID(CLSID* id) {
-    const HRESULT failure = calls_.enter(L"IPersistStreamInit::GetClassID");
+    const HRESULT failure = m_calls.enter(L"IPersistStreamInit::GetClassID");
     RETURN_HR_IF_NULL(E_POINTER, id);
     RETURN_IF_FAILED(failure);
     *id = CLSID_ContractControl;
@@ -649,12 +650,12 @@ STDMETHODIMP ContractControl::GetClassID(CLSID* id) {
 }
 
 STDMETHODIMP ContractControl::IsDirty() {
-    RETURN_IF_FAILED(calls_.enter(L"IPersistStreamInit::IsDirty"));
-    return dirty_ ? S_OK : S_FALSE;
+    RETURN_IF_FAILED(m_calls.enter(L"IPersistStreamInit::IsDirty"));
+    return m_dirty ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP ContractControl::Load(IStream* stream) {
-    RETURN_IF_FAILED(calls_.enter(L"IPersistStreamInit::Load"));
+    RETURN_IF_FAILED(m_calls.enter(L"IPersistStreamInit::Load"));
     RETURN_HR_IF_NULL(E_POINTER, stream);
     // Read everything first so that a short or damaged stream changes nothing.
     DWORD version = 0;
@@ -675,7 +676,7 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
         if (pageCount < 1 || recordDataType < -1 || recordDataType > kLastRecordDataType)
             return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged record.");
         const bool withModes = version != kStateVersion;
-        if (withModes && (FAILED(calls_.loadModes(stream)) || FAILED(loadExports(stream))))
+        if (withModes && (FAILED(m_calls.loadModes(stream)) || FAILED(loadExports(stream))))
             return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged record modes.");
         std::vector<LONG> unknown;
         if (version == kStateWithUnknownFormatsVersion) {
@@ -687,8 +688,8 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
             for (LONG& code : unknown)
                 RETURN_IF_FAILED(kvcom::readValue(stream, code));
         }
-        kvcom::Bstr* fields[7] = {&progId_,        &recordType_, &equipmentId_, &equipmentMfg_,
-                                  &auxiliaryInfo_, &note_,       &data_};
+        kvcom::Bstr* fields[7] = {&m_progId,        &m_recordType, &m_equipmentId, &m_equipmentMfg,
+                                  &m_auxiliaryInfo, &m_note,       &m_data};
         kvcom::Bstr loaded[7];
         for (int i = 0; i < 7; ++i) {
             loaded[i] = kvcom::Bstr(std::wstring_view(texts[i]));
@@ -697,70 +698,71 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
         }
         for (int i = 0; i < 7; ++i)
             *fields[i] = std::move(loaded[i]);
-        timeStamp_ = timeStamp;
-        recordDataType_ = recordDataType;
-        pageCount_ = pageCount;
+        m_timeStamp = timeStamp;
+        m_recordDataType = recordDataType;
+        m_pageCount = pageCount;
         if (version == kStateWithUnknownFormatsVersion)
-            unknownFormats_ = std::move(unknown);
-        dirty_ = false;
+            m_unknownFormats = std::move(unknown);
+        m_dirty = false;
         fireToolbarAfterLoad();
         // The modes just read act on this load too.
-        return withModes ? calls_.replay(L"IPersistStreamInit::Load") : S_OK;
+        return withModes ? m_calls.replay(L"IPersistStreamInit::Load") : S_OK;
     }
     CATCH_RETURN()
 }
 
 STDMETHODIMP ContractControl::Save(IStream* stream, BOOL clearDirty) {
-    RETURN_IF_FAILED(calls_.enter(L"IPersistStreamInit::Save"));
+    RETURN_IF_FAILED(m_calls.enter(L"IPersistStreamInit::Save"));
     RETURN_HR_IF_NULL(E_POINTER, stream);
-    const bool unknown = !unknownFormats_.empty();
-    const bool modes = unknown || calls_.hasModes() || !exportTexts_.empty() || hasBitmap_;
+    const bool unknown = !m_unknownFormats.empty();
+    const bool modes = unknown || m_calls.hasModes() || !m_exportTexts.empty() || m_hasBitmap;
     RETURN_IF_FAILED(kvcom::writeValue(stream, unknown ? kStateWithUnknownFormatsVersion
                                                : modes ? kStateWithModesVersion
                                                        : kStateVersion));
-    const kvcom::Bstr* fields[7] = {&progId_,        &recordType_, &equipmentId_, &equipmentMfg_,
-                                    &auxiliaryInfo_, &note_,       &data_};
+    const kvcom::Bstr* fields[7] = {&m_progId,       &m_recordType,    &m_equipmentId,
+                                    &m_equipmentMfg, &m_auxiliaryInfo, &m_note,
+                                    &m_data};
     for (const kvcom::Bstr* field : fields)
         RETURN_IF_FAILED(kvcom::writeString(stream, field->c_str(), field->length()));
-    RETURN_IF_FAILED(kvcom::writeValue(stream, timeStamp_));
-    RETURN_IF_FAILED(kvcom::writeValue(stream, recordDataType_));
-    RETURN_IF_FAILED(kvcom::writeValue(stream, pageCount_));
+    RETURN_IF_FAILED(kvcom::writeValue(stream, m_timeStamp));
+    RETURN_IF_FAILED(kvcom::writeValue(stream, m_recordDataType));
+    RETURN_IF_FAILED(kvcom::writeValue(stream, m_pageCount));
     if (modes) {
-        RETURN_IF_FAILED(calls_.saveModes(stream));
+        RETURN_IF_FAILED(m_calls.saveModes(stream));
         RETURN_IF_FAILED(saveExports(stream));
     }
     if (unknown) {
-        RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(unknownFormats_.size())));
-        for (LONG code : unknownFormats_)
+        RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(m_unknownFormats.size())));
+        for (LONG code : m_unknownFormats)
             RETURN_IF_FAILED(kvcom::writeValue(stream, code));
     }
     if (clearDirty)
-        dirty_ = false;
+        m_dirty = false;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::GetSizeMax(ULARGE_INTEGER*) {
-    calls_.enter(L"IPersistStreamInit::GetSizeMax");
+    m_calls.enter(L"IPersistStreamInit::GetSizeMax");
     return E_NOTIMPL;
 }
 
 STDMETHODIMP ContractControl::InitNew() {
-    RETURN_IF_FAILED(calls_.enter(L"IPersistStreamInit::InitNew"));
+    RETURN_IF_FAILED(m_calls.enter(L"IPersistStreamInit::InitNew"));
     resetState();
-    dirty_ = false;
+    m_dirty = false;
     return S_OK;
 }
 
 // What the record offers to export goes with the modes, so that a control
 // that loads the record offers the same.
 HRESULT ContractControl::saveExports(IStream* stream) const {
-    RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(exportTexts_.size())));
-    for (const auto& [format, text] : exportTexts_) {
+    RETURN_IF_FAILED(kvcom::writeValue(stream, static_cast<ULONG>(m_exportTexts.size())));
+    for (const auto& [format, text] : m_exportTexts) {
         RETURN_IF_FAILED(kvcom::writeValue(stream, format));
         RETURN_IF_FAILED(kvcom::writeString(stream, text.c_str(), static_cast<ULONG>(text.size())));
     }
-    const LONG bitmap[4] = {hasBitmap_ ? 1 : 0, bitmap_.width, bitmap_.height,
-                            static_cast<LONG>(bitmap_.rgb)};
+    const LONG bitmap[4] = {m_hasBitmap ? 1 : 0, m_bitmap.width, m_bitmap.height,
+                            static_cast<LONG>(m_bitmap.rgb)};
     for (LONG value : bitmap)
         RETURN_IF_FAILED(kvcom::writeValue(stream, value));
     return S_OK;
@@ -786,9 +788,9 @@ HRESULT ContractControl::loadExports(IStream* stream) {
         if (bitmap[0] && (bitmap[1] < 1 || bitmap[2] < 1 || bitmap[1] > kMaxBitmapSide ||
                           bitmap[2] > kMaxBitmapSide))
             return STG_E_INVALIDHEADER;
-        exportTexts_ = std::move(texts);
-        hasBitmap_ = bitmap[0] != 0;
-        bitmap_ = Bitmap{bitmap[1], bitmap[2], static_cast<COLORREF>(bitmap[3])};
+        m_exportTexts = std::move(texts);
+        m_hasBitmap = bitmap[0] != 0;
+        m_bitmap = Bitmap{bitmap[1], bitmap[2], static_cast<COLORREF>(bitmap[3])};
         return S_OK;
     }
     CATCH_RETURN()
@@ -797,35 +799,35 @@ HRESULT ContractControl::loadExports(IStream* stream) {
 // ---- IDataObject ----
 
 STDMETHODIMP ContractControl::GetData(FORMATETC*, STGMEDIUM* medium) {
-    calls_.enter(L"IDataObject::GetData");
+    m_calls.enter(L"IDataObject::GetData");
     RETURN_HR_IF_NULL(E_POINTER, medium);
     return DV_E_FORMATETC;
 }
 
 STDMETHODIMP ContractControl::GetDataHere(FORMATETC*, STGMEDIUM*) {
-    calls_.enter(L"IDataObject::GetDataHere");
+    m_calls.enter(L"IDataObject::GetDataHere");
     return DV_E_FORMATETC;
 }
 
 STDMETHODIMP ContractControl::QueryGetData(FORMATETC*) {
-    calls_.enter(L"IDataObject::QueryGetData");
+    m_calls.enter(L"IDataObject::QueryGetData");
     return DV_E_FORMATETC;
 }
 
 STDMETHODIMP ContractControl::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) {
-    calls_.enter(L"IDataObject::GetCanonicalFormatEtc");
+    m_calls.enter(L"IDataObject::GetCanonicalFormatEtc");
     RETURN_HR_IF_NULL(E_POINTER, out);
     out->ptd = nullptr;
     return E_NOTIMPL;
 }
 
 STDMETHODIMP ContractControl::SetData(FORMATETC*, STGMEDIUM*, BOOL) {
-    calls_.enter(L"IDataObject::SetData");
+    m_calls.enter(L"IDataObject::SetData");
     return E_NOTIMPL;
 }
 
 STDMETHODIMP ContractControl::EnumFormatEtc(DWORD, IEnumFORMATETC** formats) {
-    calls_.enter(L"IDataObject::EnumFormatEtc");
+    m_calls.enter(L"IDataObject::EnumFormatEtc");
     RETURN_HR_IF_NULL(E_POINTER, formats);
     *formats = nullptr;
     return E_NOTIMPL;
@@ -833,31 +835,31 @@ STDMETHODIMP ContractControl::EnumFormatEtc(DWORD, IEnumFORMATETC** formats) {
 
 STDMETHODIMP ContractControl::DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink,
                                       DWORD* connection) {
-    const HRESULT failure = calls_.enter(L"IDataObject::DAdvise");
+    const HRESULT failure = m_calls.enter(L"IDataObject::DAdvise");
     RETURN_HR_IF_NULL(E_POINTER, connection);
     *connection = 0;
     RETURN_IF_FAILED(failure);
     RETURN_HR_IF_NULL(E_INVALIDARG, sink);
     RETURN_HR_IF_NULL(E_INVALIDARG, format);
-    if (!adviseHolder_)
-        RETURN_IF_FAILED(CreateDataAdviseHolder(adviseHolder_.put()));
-    return adviseHolder_->Advise(static_cast<IDataObject*>(this), format, flags, sink, connection);
+    if (!m_adviseHolder)
+        RETURN_IF_FAILED(CreateDataAdviseHolder(m_adviseHolder.put()));
+    return m_adviseHolder->Advise(static_cast<IDataObject*>(this), format, flags, sink, connection);
 }
 
 STDMETHODIMP ContractControl::DUnadvise(DWORD connection) {
-    RETURN_IF_FAILED(calls_.enter(L"IDataObject::DUnadvise"));
-    if (!adviseHolder_)
+    RETURN_IF_FAILED(m_calls.enter(L"IDataObject::DUnadvise"));
+    if (!m_adviseHolder)
         return OLE_E_NOCONNECTION;
-    return adviseHolder_->Unadvise(connection);
+    return m_adviseHolder->Unadvise(connection);
 }
 
 STDMETHODIMP ContractControl::EnumDAdvise(IEnumSTATDATA** advises) {
-    RETURN_IF_FAILED(calls_.enter(L"IDataObject::EnumDAdvise"));
+    RETURN_IF_FAILED(m_calls.enter(L"IDataObject::EnumDAdvise"));
     RETURN_HR_IF_NULL(E_POINTER, advises);
     *advises = nullptr;
-    if (!adviseHolder_)
+    if (!m_adviseHolder)
         return S_OK;
-    return adviseHolder_->EnumAdvise(advises);
+    return m_adviseHolder->EnumAdvise(advises);
 }
 
 } // namespace kvcontractsim

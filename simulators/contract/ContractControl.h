@@ -58,7 +58,7 @@ public:
                 static_cast<IImageViewerCtrl*>(static_cast<kvcom::Dual<IImageViewerCtrl2>*>(this));
         if (!base)
             // The image viewer is also an in-place control with a window.
-            return display_ ? display_->Answer(iid, out) : E_NOINTERFACE;
+            return m_display ? m_display->Answer(iid, out) : E_NOINTERFACE;
         base->AddRef();
         *out = base;
         return S_OK;
@@ -286,62 +286,62 @@ private:
     // The record data type a new record of the played control has.
     LONG defaultRecordDataType() const noexcept;
 
-    CallScript calls_;
+    CallScript m_calls;
     // Camera events asked for by another process (image viewer with a log).
-    std::unique_ptr<ViewerRequests> viewerRequests_;
+    std::unique_ptr<ViewerRequests> m_viewerRequests;
     // The image viewer's picture and window (only while playing the viewer).
-    std::unique_ptr<ImageViewerDisplay> display_;
-    std::unique_ptr<ContractRequests> requests_;
-    DWORD creationThread_ = 0;
-    kvcom::Bstr progId_;
-    DATE timeStamp_ = 0;
-    kvcom::Bstr recordType_;
-    kvcom::Bstr equipmentId_;
-    kvcom::Bstr equipmentMfg_;
-    kvcom::Bstr auxiliaryInfo_;
-    kvcom::Bstr note_;
-    kvcom::Bstr data_;
-    LONG recordDataType_ = -1;
-    LONG pageCount_ = 1;
-    LONG toolbarState_ = 2;
-    bool dirty_ = false;
-    std::map<LONG, std::wstring> exportTexts_;
-    Bitmap bitmap_;
-    bool hasBitmap_ = false;
-    std::vector<LONG> unknownFormats_;
-    kvcom::com_ptr<IDataAdviseHolder> adviseHolder_;
+    std::unique_ptr<ImageViewerDisplay> m_display;
+    std::unique_ptr<ContractRequests> m_requests;
+    DWORD m_creationThread = 0;
+    kvcom::Bstr m_progId;
+    DATE m_timeStamp = 0;
+    kvcom::Bstr m_recordType;
+    kvcom::Bstr m_equipmentId;
+    kvcom::Bstr m_equipmentMfg;
+    kvcom::Bstr m_auxiliaryInfo;
+    kvcom::Bstr m_note;
+    kvcom::Bstr m_data;
+    LONG m_recordDataType = -1;
+    LONG m_pageCount = 1;
+    LONG m_toolbarState = 2;
+    bool m_dirty = false;
+    std::map<LONG, std::wstring> m_exportTexts;
+    Bitmap m_bitmap;
+    bool m_hasBitmap = false;
+    std::vector<LONG> m_unknownFormats;
+    kvcom::com_ptr<IDataAdviseHolder> m_adviseHolder;
 
-    Device device_ = Device::Contract;
-    OLE_COLOR backColor_ = 0;
-    OLE_COLOR foreColor_ = 0;
-    LONG liveMode_ = 0;
-    SHORT comPort_ = 1;
-    LONG baudRate_ = 9600;
-    LONG testerType_ = 0;
-    LONG status_ = 0;
-    bool frozen_ = false;
-    kvcom::Bstr location_;
-    LONG vciMode_ = 0;
-    kvcom::Bstr vciAddress_;
-    LONG vciPort_ = 0;
-    VARIANT_BOOL showReturn_ = VARIANT_TRUE;
-    VARIANT_BOOL showConnect_ = VARIANT_FALSE;
+    Device m_device = Device::Contract;
+    OLE_COLOR m_backColor = 0;
+    OLE_COLOR m_foreColor = 0;
+    LONG m_liveMode = 0;
+    SHORT m_comPort = 1;
+    LONG m_baudRate = 9600;
+    LONG m_testerType = 0;
+    LONG m_status = 0;
+    bool m_frozen = false;
+    kvcom::Bstr m_location;
+    LONG m_vciMode = 0;
+    kvcom::Bstr m_vciAddress;
+    LONG m_vciPort = 0;
+    VARIANT_BOOL m_showReturn = VARIANT_TRUE;
+    VARIANT_BOOL m_showConnect = VARIANT_FALSE;
 
     // The image viewer and note control doubles.
-    float zoom_ = 1.0f;
-    LONG annotate_ = 1;
-    DNV_IMAGE_VIEWER_MODE viewerMode_ = DNV_IMAGE_VIEWER_MODE_NORMAL;
-    kvcom::Bstr captureDevice_;
-    kvcom::Bstr imageFile_;
-    kvcom::Bstr technician_;
-    LONG readOnly_ = 0;
-    LONG allowResize_ = 0;
+    float m_zoom = 1.0f;
+    LONG m_annotate = 1;
+    DNV_IMAGE_VIEWER_MODE m_viewerMode = DNV_IMAGE_VIEWER_MODE_NORMAL;
+    kvcom::Bstr m_captureDevice;
+    kvcom::Bstr m_imageFile;
+    kvcom::Bstr m_technician;
+    LONG m_readOnly = 0;
+    LONG m_allowResize = 0;
 
     // The data-set recorder: the calls since Initialize, one per line; Complete
     // makes them the record's data.
-    std::wstring dataSetTrace_;
-    ULONG samples_ = 0;
-    bool dataSetOpen_ = false;
+    std::wstring m_dataSetTrace;
+    ULONG m_samples = 0;
+    bool m_dataSetOpen = false;
 };
 
 } // namespace kvcontractsim

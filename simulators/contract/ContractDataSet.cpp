@@ -46,39 +46,39 @@ ULONG customViewMaximum(long view) {
 
 HRESULT ContractControl::recordDataSetCall(const wchar_t* member, const std::wstring& detail) {
     const std::wstring name = std::wstring(L"IDataSet::") + member;
-    HRESULT hr = detail.empty() ? calls_.enter(name.c_str()) : calls_.enter(name.c_str(), detail);
+    HRESULT hr = detail.empty() ? m_calls.enter(name.c_str()) : m_calls.enter(name.c_str(), detail);
     if (FAILED(hr))
         return hr;
     try {
-        dataSetTrace_ += detail.empty() ? name : name + L" " + detail;
-        dataSetTrace_ += L"\n";
+        m_dataSetTrace += detail.empty() ? name : name + L" " + detail;
+        m_dataSetTrace += L"\n";
     }
     CATCH_RETURN()
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::Initialize() {
-    RETURN_IF_FAILED(calls_.enter(L"IDataSet::Initialize"));
-    if (liveMode_)
+    RETURN_IF_FAILED(m_calls.enter(L"IDataSet::Initialize"));
+    if (m_liveMode)
         return kvcom::setErrorDescription(kLiveMode, L"The control is in live mode.");
-    if (recordDataType_ < 0)
+    if (m_recordDataType < 0)
         return kvcom::setErrorDescription(kInvalidOperation, L"No record data type is set.");
-    dataSetTrace_ = L"IDataSet::Initialize\n";
-    samples_ = 0;
-    dataSetOpen_ = true;
+    m_dataSetTrace = L"IDataSet::Initialize\n";
+    m_samples = 0;
+    m_dataSetOpen = true;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::Complete() {
     RETURN_IF_FAILED(recordDataSetCall(L"Complete", L""));
-    if (!dataSetOpen_)
+    if (!m_dataSetOpen)
         return kvcom::setErrorDescription(kInvalidOperation, L"No data record is started.");
-    dataSetOpen_ = false;
-    kvcom::Bstr data{std::wstring_view(dataSetTrace_)};
+    m_dataSetOpen = false;
+    kvcom::Bstr data{std::wstring_view(m_dataSetTrace)};
     if (!data.get())
         return E_OUTOFMEMORY;
-    data_ = std::move(data);
-    dirty_ = true;
+    m_data = std::move(data);
+    m_dirty = true;
     return S_OK;
 }
 
@@ -90,21 +90,21 @@ STDMETHODIMP ContractControl::AddSnapshotSample(LONG time, BSTR noteText, VARIAN
         L"AddSnapshotSample", number(time) + L" \"" + text(noteText) + L"\" " +
                                   number(showNote ? 1 : 0) + L" " + number(top) + L" " +
                                   number(left) + L" " + number(bottom) + L" " + number(right)));
-    *sample = samples_++;
+    *sample = m_samples++;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::AddOBDSystemMonitorSample(LONG time, ULONG* sample) {
     RETURN_HR_IF_NULL(E_POINTER, sample);
     RETURN_IF_FAILED(recordDataSetCall(L"AddOBDSystemMonitorSample", number(time)));
-    *sample = samples_++;
+    *sample = m_samples++;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::AddFreezeFrameSample(LONG time, ULONG* sample) {
     RETURN_HR_IF_NULL(E_POINTER, sample);
     RETURN_IF_FAILED(recordDataSetCall(L"AddFreezeFrameSample", number(time)));
-    *sample = samples_++;
+    *sample = m_samples++;
     return S_OK;
 }
 
@@ -112,7 +112,7 @@ STDMETHODIMP ContractControl::AddSampleValue(UINT sample, BYTE flags, float valu
     RETURN_IF_FAILED(recordDataSetCall(L"AddSampleValue", number(sample) + L" " + number(flags) +
                                                               L" " + real(value) + L" \"" +
                                                               text(units) + L"\""));
-    if (sample >= samples_)
+    if (sample >= m_samples)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such sample.");
     return S_OK;
 }
@@ -172,17 +172,17 @@ STDMETHODIMP ContractControl::put_TriggerSampleIndex(int index) {
 
 STDMETHODIMP ContractControl::SetEquipmentMfg(BSTR mfg) {
     RETURN_IF_FAILED(recordDataSetCall(L"SetEquipmentMfg", L"\"" + text(mfg) + L"\""));
-    return setText(equipmentMfg_, mfg);
+    return setText(m_equipmentMfg, mfg);
 }
 
 STDMETHODIMP ContractControl::SetEquipmentID(BSTR id) {
     RETURN_IF_FAILED(recordDataSetCall(L"SetEquipmentID", L"\"" + text(id) + L"\""));
-    return setText(equipmentId_, id);
+    return setText(m_equipmentId, id);
 }
 
 STDMETHODIMP ContractControl::SetTimeStamp(DATE timeStamp) {
     RETURN_IF_FAILED(recordDataSetCall(L"SetTimeStamp", real(static_cast<float>(timeStamp))));
-    timeStamp_ = timeStamp;
+    m_timeStamp = timeStamp;
     return S_OK;
 }
 

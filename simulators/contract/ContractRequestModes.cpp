@@ -19,7 +19,7 @@ constexpr int kMostTicks = 200;
 } // namespace
 
 STDMETHODIMP ContractControl::GetGUID(DWORD kind, GUID* guid) {
-    if (kind == GUIDKIND_DEFAULT_SOURCE_DISP_IID && guid && device_ == Device::Notepane) {
+    if (kind == GUIDKIND_DEFAULT_SOURCE_DISP_IID && guid && m_device == Device::Notepane) {
         *guid = DIID__INotepaneEvents;
         return S_OK;
     }
@@ -28,7 +28,7 @@ STDMETHODIMP ContractControl::GetGUID(DWORD kind, GUID* guid) {
 }
 
 STDMETHODIMP ContractControl::QueryInterface(REFIID iid, void** out) {
-    if (out && device_ == Device::Notepane && IsEqualIID(iid, IID_IDispatch)) {
+    if (out && m_device == Device::Notepane && IsEqualIID(iid, IID_IDispatch)) {
         auto* note = static_cast<INotepaneCtrl*>(static_cast<kvcom::Dual<INotepaneCtrl>*>(this));
         note->AddRef();
         *out = static_cast<IDispatch*>(note);
@@ -43,20 +43,20 @@ void ContractControl::startNoteRequests() {
         kvcom::Bstr typed{std::wstring_view(text)};
         if (!text.empty() && !typed.get())
             return;
-        note_ = std::move(typed);
-        dirty_ = true;
+        m_note = std::move(typed);
+        m_dirty = true;
         AddRef(); // the host's handler may release the control
         point(devicePoint()).fire(kNoteDataChange);
         Release();
     };
-    requests_ = std::make_unique<ContractRequests>(L"Notepane", std::move(handlers));
+    m_requests = std::make_unique<ContractRequests>(L"Notepane", std::move(handlers));
 }
 
 void ContractControl::fireToolbarAfterLoad() {
     wchar_t value[16] = {};
     const DWORD length =
         GetEnvironmentVariableW(L"KV_CONTRACT_TOOLBAR_AFTER_LOAD", value, _countof(value));
-    if (length == 0 || length >= _countof(value) || requests_)
+    if (length == 0 || length >= _countof(value) || m_requests)
         return;
     const LONG state = std::wcstol(value, nullptr, 10);
     ContractRequests::Handlers handlers;
@@ -69,8 +69,8 @@ void ContractControl::fireToolbarAfterLoad() {
         Release();
         return true;
     };
-    requests_ = std::make_unique<ContractRequests>(L"Record", std::move(handlers));
-    requests_->startTicks(kTickMs);
+    m_requests = std::make_unique<ContractRequests>(L"Record", std::move(handlers));
+    m_requests->startTicks(kTickMs);
 }
 
 } // namespace kvcontractsim

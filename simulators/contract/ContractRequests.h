@@ -30,8 +30,8 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-    Handlers handlers_;
-    HWND window_ = nullptr;
+    Handlers m_handlers;
+    HWND m_window = nullptr;
 };
 
 } // namespace kvcontractsim

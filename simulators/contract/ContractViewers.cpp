@@ -24,58 +24,59 @@ std::wstring textOf(BSTR value) {
 // ---- IImageViewerCtrl ----
 
 STDMETHODIMP ContractControl::PrintImage() {
-    return calls_.enter(L"IImageViewerCtrl::PrintImage");
+    return m_calls.enter(L"IImageViewerCtrl::PrintImage");
 }
 
 STDMETHODIMP ContractControl::LoadImageFile(BSTR path) {
     try {
-        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::LoadImageFile", textOf(path)));
+        RETURN_IF_FAILED(m_calls.enter(L"IImageViewerCtrl::LoadImageFile", textOf(path)));
         const DWORD attributes = GetFileAttributesW(path ? path : L"");
         if (!SysStringLen(path) || attributes == INVALID_FILE_ATTRIBUTES ||
             (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return kvcom::setErrorDescription(E_FAIL, L"Unable to load the image file.");
         // The picture itself: a file the codecs cannot read loads nothing.
-        if (display_ && display_->Load(path) != 0)
+        if (m_display && m_display->Load(path) != 0)
             return kvcom::setErrorDescription(E_FAIL, L"Unable to read the image file.");
-        RETURN_IF_FAILED(setText(imageFile_, path));
-        dirty_ = false;
+        RETURN_IF_FAILED(setText(m_imageFile, path));
+        m_dirty = false;
         return S_OK;
     }
     CATCH_RETURN()
 }
 
 STDMETHODIMP ContractControl::get_ZoomFactor(float* value) {
-    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::get_ZoomFactor"));
+    RETURN_IF_FAILED(m_calls.enter(L"IImageViewerCtrl::get_ZoomFactor"));
     RETURN_HR_IF_NULL(E_POINTER, value);
-    *value = zoom_;
+    *value = m_zoom;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::put_ZoomFactor(float value) {
     try {
-        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::put_ZoomFactor", std::to_wstring(value)));
+        RETURN_IF_FAILED(
+            m_calls.enter(L"IImageViewerCtrl::put_ZoomFactor", std::to_wstring(value)));
     }
     CATCH_RETURN()
     if (value >= kSmallestZoom && value <= kLargestZoom) {
-        zoom_ = value;
-        dirty_ = true;
+        m_zoom = value;
+        m_dirty = true;
     }
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::get_Annotate(LONG* value) {
-    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::get_Annotate"));
+    RETURN_IF_FAILED(m_calls.enter(L"IImageViewerCtrl::get_Annotate"));
     RETURN_HR_IF_NULL(E_POINTER, value);
-    *value = annotate_;
+    *value = m_annotate;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::put_Annotate(LONG value) {
     try {
-        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl::put_Annotate", std::to_wstring(value)));
+        RETURN_IF_FAILED(m_calls.enter(L"IImageViewerCtrl::put_Annotate", std::to_wstring(value)));
     }
     CATCH_RETURN()
-    annotate_ = value;
+    m_annotate = value;
     return S_OK;
 }
 
@@ -83,76 +84,76 @@ STDMETHODIMP ContractControl::put_Annotate(LONG value) {
 
 STDMETHODIMP ContractControl::SaveImageFile(BSTR path) {
     try {
-        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::SaveImageFile", textOf(path)));
+        RETURN_IF_FAILED(m_calls.enter(L"IImageViewerCtrl2::SaveImageFile", textOf(path)));
     }
     CATCH_RETURN()
     if (!SysStringLen(path))
         return kvcom::setErrorDescription(E_INVALIDARG, L"No file name.");
-    if (!display_ || !display_->HasPicture())
+    if (!m_display || !m_display->HasPicture())
         return kvcom::setErrorDescription(E_FAIL, L"The test double holds no image to save.");
     // With its marks; a type the codecs cannot write leaves no file.
-    if (display_->Save(path) != 0)
+    if (m_display->Save(path) != 0)
         return kvcom::setErrorDescription(E_FAIL, L"Unable to save the image file.");
-    dirty_ = false;
+    m_dirty = false;
     return S_OK;
 }
 
 void ContractControl::annotated() {
     try {
-        calls_.enter(L"IImageViewerCtrl::Annotation");
+        m_calls.enter(L"IImageViewerCtrl::Annotation");
     } catch (...) {
         // the mark is made either way; only its log line is lost
     }
-    dirty_ = true;
+    m_dirty = true;
     RaiseDataChange();
 }
 
 STDMETHODIMP ContractControl::get_Mode(DNV_IMAGE_VIEWER_MODE* mode) {
-    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::get_Mode"));
+    RETURN_IF_FAILED(m_calls.enter(L"IImageViewerCtrl2::get_Mode"));
     RETURN_HR_IF_NULL(E_POINTER, mode);
-    *mode = viewerMode_;
+    *mode = m_viewerMode;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::put_Mode(DNV_IMAGE_VIEWER_MODE mode) {
     try {
-        RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::put_Mode", std::to_wstring(mode)));
+        RETURN_IF_FAILED(m_calls.enter(L"IImageViewerCtrl2::put_Mode", std::to_wstring(mode)));
     }
     CATCH_RETURN()
     if (mode != DNV_IMAGE_VIEWER_MODE_NORMAL && mode != DNV_IMAGE_VIEWER_MODE_CAMERA)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such mode.");
-    viewerMode_ = mode;
+    m_viewerMode = mode;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::get_ImageCaptureDevice(BSTR* device) {
-    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::get_ImageCaptureDevice"));
+    RETURN_IF_FAILED(m_calls.enter(L"IImageViewerCtrl2::get_ImageCaptureDevice"));
     RETURN_HR_IF_NULL(E_POINTER, device);
-    return captureDevice_.copy_to(device);
+    return m_captureDevice.copy_to(device);
 }
 
 STDMETHODIMP ContractControl::put_ImageCaptureDevice(BSTR device) {
     try {
         RETURN_IF_FAILED(
-            calls_.enter(L"IImageViewerCtrl2::put_ImageCaptureDevice", textOf(device)));
+            m_calls.enter(L"IImageViewerCtrl2::put_ImageCaptureDevice", textOf(device)));
     }
     CATCH_RETURN()
     kvcom::Bstr copy(std::wstring_view(device ? device : L"", SysStringLen(device)));
     if (SysStringLen(device) && !copy.get())
         return E_OUTOFMEMORY;
-    captureDevice_ = std::move(copy);
+    m_captureDevice = std::move(copy);
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::LoadImageFromClipboard() {
-    RETURN_IF_FAILED(calls_.enter(L"IImageViewerCtrl2::LoadImageFromClipboard"));
+    RETURN_IF_FAILED(m_calls.enter(L"IImageViewerCtrl2::LoadImageFromClipboard"));
     if (!IsClipboardFormatAvailable(CF_BITMAP) && !IsClipboardFormatAvailable(CF_DIB))
         return kvcom::setErrorDescription(E_FAIL, L"The clipboard holds no picture.");
     // The picture becomes the record's: its size and first pixel's colour
     // are saved and exported as format 1, so a loaded record shows it again.
     if (!takeClipboardBitmap())
         return kvcom::setErrorDescription(E_FAIL, L"The clipboard picture cannot be read.");
-    dirty_ = true;
+    m_dirty = true;
     return S_OK;
 }
 
@@ -180,86 +181,86 @@ bool ContractControl::takeClipboardBitmap() {
     CloseClipboard();
     if (!read)
         return false;
-    bitmap_ = Bitmap{info.bmWidth, info.bmHeight, colour == CLR_INVALID ? 0 : colour};
-    hasBitmap_ = true;
+    m_bitmap = Bitmap{info.bmWidth, info.bmHeight, colour == CLR_INVALID ? 0 : colour};
+    m_hasBitmap = true;
     return true;
 }
 
 // ---- INotepaneCtrl ----
 
 STDMETHODIMP ContractControl::get_Technician(BSTR* value) {
-    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::get_Technician"));
+    RETURN_IF_FAILED(m_calls.enter(L"INotepaneCtrl::get_Technician"));
     RETURN_HR_IF_NULL(E_POINTER, value);
-    return technician_.copy_to(value);
+    return m_technician.copy_to(value);
 }
 
 STDMETHODIMP ContractControl::put_Technician(BSTR value) {
     try {
-        RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::put_Technician", textOf(value)));
+        RETURN_IF_FAILED(m_calls.enter(L"INotepaneCtrl::put_Technician", textOf(value)));
     }
     CATCH_RETURN()
     kvcom::Bstr copy(std::wstring_view(value ? value : L"", SysStringLen(value)));
     if (SysStringLen(value) && !copy.get())
         return E_OUTOFMEMORY;
-    technician_ = std::move(copy); // stored only, as the note control does
+    m_technician = std::move(copy); // stored only, as the note control does
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::get_ReadOnly(LONG* value) {
-    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::get_ReadOnly"));
+    RETURN_IF_FAILED(m_calls.enter(L"INotepaneCtrl::get_ReadOnly"));
     RETURN_HR_IF_NULL(E_POINTER, value);
-    *value = readOnly_;
+    *value = m_readOnly;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::put_ReadOnly(LONG value) {
     try {
-        RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::put_ReadOnly", std::to_wstring(value)));
+        RETURN_IF_FAILED(m_calls.enter(L"INotepaneCtrl::put_ReadOnly", std::to_wstring(value)));
     }
     CATCH_RETURN()
-    readOnly_ = value;
+    m_readOnly = value;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::Clear() {
-    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::Clear"));
-    technician_.reset();
-    note_.reset();
+    RETURN_IF_FAILED(m_calls.enter(L"INotepaneCtrl::Clear"));
+    m_technician.reset();
+    m_note.reset();
     SYSTEMTIME now;
     GetLocalTime(&now);
-    SystemTimeToVariantTime(&now, &timeStamp_);
+    SystemTimeToVariantTime(&now, &m_timeStamp);
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::get_Notes(BSTR* value) {
-    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::get_Notes"));
+    RETURN_IF_FAILED(m_calls.enter(L"INotepaneCtrl::get_Notes"));
     RETURN_HR_IF_NULL(E_POINTER, value);
-    return note_.copy_to(value);
+    return m_note.copy_to(value);
 }
 
 STDMETHODIMP ContractControl::put_Notes(BSTR value) {
     try {
-        RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::put_Notes", textOf(value)));
+        RETURN_IF_FAILED(m_calls.enter(L"INotepaneCtrl::put_Notes", textOf(value)));
     }
     CATCH_RETURN()
-    RETURN_IF_FAILED(setText(note_, value));
-    dirty_ = false; // a note put by the host is no edit of the user's
+    RETURN_IF_FAILED(setText(m_note, value));
+    m_dirty = false; // a note put by the host is no edit of the user's
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::get_AllowResize(LONG* value) {
-    RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::get_AllowResize"));
+    RETURN_IF_FAILED(m_calls.enter(L"INotepaneCtrl::get_AllowResize"));
     RETURN_HR_IF_NULL(E_POINTER, value);
-    *value = allowResize_;
+    *value = m_allowResize;
     return S_OK;
 }
 
 STDMETHODIMP ContractControl::put_AllowResize(LONG value) {
     try {
-        RETURN_IF_FAILED(calls_.enter(L"INotepaneCtrl::put_AllowResize", std::to_wstring(value)));
+        RETURN_IF_FAILED(m_calls.enter(L"INotepaneCtrl::put_AllowResize", std::to_wstring(value)));
     }
     CATCH_RETURN()
-    allowResize_ = value;
+    m_allowResize = value;
     return S_OK;
 }
 

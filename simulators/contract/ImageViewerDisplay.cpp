@@ -25,12 +25,12 @@ HINSTANCE OwnModule() {
 } // namespace
 
 ImageViewerDisplay::ImageViewerDisplay(IUnknown* outer, std::function<void()> annotated)
-    : outer_(outer), annotated_(std::move(annotated)) {}
+    : m_outer(outer), m_annotated(std::move(annotated)) {}
 
 ImageViewerDisplay::~ImageViewerDisplay() {
     DestroyWindowNow();
-    if (site_)
-        site_->Release();
+    if (m_site)
+        m_site->Release();
 }
 
 HRESULT ImageViewerDisplay::Answer(REFIID iid, void** out) {
@@ -45,15 +45,15 @@ HRESULT ImageViewerDisplay::Answer(REFIID iid, void** out) {
 }
 
 STDMETHODIMP ImageViewerDisplay::QueryInterface(REFIID iid, void** out) {
-    return outer_->QueryInterface(iid, out);
+    return m_outer->QueryInterface(iid, out);
 }
 
 STDMETHODIMP_(ULONG) ImageViewerDisplay::AddRef() {
-    return outer_->AddRef();
+    return m_outer->AddRef();
 }
 
 STDMETHODIMP_(ULONG) ImageViewerDisplay::Release() {
-    return outer_->Release();
+    return m_outer->Release();
 }
 
 // ---- the picture
@@ -63,39 +63,39 @@ long ImageViewerDisplay::Load(const wchar_t* path) {
     const long code = kvkits::decodeFile(path, read);
     if (code != kvkits::kImagOk)
         return code;
-    picture_ = std::move(read);
-    if (window_)
-        ::InvalidateRect(window_, nullptr, TRUE);
+    m_picture = std::move(read);
+    if (m_window)
+        ::InvalidateRect(m_window, nullptr, TRUE);
     return kvkits::kImagOk;
 }
 
 long ImageViewerDisplay::Save(const wchar_t* path) const {
-    if (picture_.empty())
+    if (m_picture.empty())
         return kvkits::kImagNoImage;
     // Only types the path names: a name without one is refused, not guessed.
     const long type = kvkits::saveTypeForPath(path);
     if (type == 0)
         return kvkits::kImagNotSupported;
-    return kvkits::encodeToFile(picture_, type, path);
+    return kvkits::encodeToFile(m_picture, type, path);
 }
 
 BITMAPINFOHEADER ImageViewerDisplay::Header() const {
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(header);
-    header.biWidth = static_cast<LONG>(picture_.width);
-    header.biHeight = -static_cast<LONG>(picture_.height); // top row first
+    header.biWidth = static_cast<LONG>(m_picture.width);
+    header.biHeight = -static_cast<LONG>(m_picture.height); // top row first
     header.biPlanes = 1;
     header.biBitCount = 24;
     header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<DWORD>(picture_.bits.size());
+    header.biSizeImage = static_cast<DWORD>(m_picture.bits.size());
     return header;
 }
 
 HGLOBAL ImageViewerDisplay::PackedDib() const {
-    if (picture_.empty())
+    if (m_picture.empty())
         return nullptr;
-    const SIZE_T stride = picture_.stride();
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + picture_.bits.size());
+    const SIZE_T stride = m_picture.stride();
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + m_picture.bits.size());
     if (!memory)
         return nullptr;
     auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(memory));
@@ -104,10 +104,10 @@ HGLOBAL ImageViewerDisplay::PackedDib() const {
         return nullptr;
     }
     *header = Header();
-    header->biHeight = static_cast<LONG>(picture_.height); // bottom row first
+    header->biHeight = static_cast<LONG>(m_picture.height); // bottom row first
     BYTE* pixels = reinterpret_cast<BYTE*>(header + 1);
-    for (UINT y = 0; y < picture_.height; ++y)
-        std::memcpy(pixels + stride * (picture_.height - 1 - y), &picture_.bits[stride * y],
+    for (UINT y = 0; y < m_picture.height; ++y)
+        std::memcpy(pixels + stride * (m_picture.height - 1 - y), &m_picture.bits[stride * y],
                     stride);
     ::GlobalUnlock(memory);
     return memory;
@@ -116,60 +116,61 @@ HGLOBAL ImageViewerDisplay::PackedDib() const {
 LONG ImageViewerDisplay::Print(HDC dc, LONG left, LONG top, LONG right, LONG bottom) const {
     const LONG availW = right - left;
     const LONG availH = top > bottom ? top - bottom : bottom - top;
-    if (picture_.empty() || availW <= 0 || availH <= 0)
+    if (m_picture.empty() || availW <= 0 || availH <= 0)
         return top;
     LONG w = availW;
-    LONG h = ::MulDiv(w, static_cast<int>(picture_.height), static_cast<int>(picture_.width));
+    LONG h = ::MulDiv(w, static_cast<int>(m_picture.height), static_cast<int>(m_picture.width));
     if (h > availH) {
         h = availH;
-        w = ::MulDiv(h, static_cast<int>(picture_.width), static_cast<int>(picture_.height));
+        w = ::MulDiv(h, static_cast<int>(m_picture.width), static_cast<int>(m_picture.height));
     }
     const LONG x = left + (availW - w) / 2;
     const LONG down = top > bottom ? -h : h;
     BITMAPINFO info{};
     info.bmiHeader = Header();
     ::SetStretchBltMode(dc, COLORONCOLOR);
-    if (!::StretchDIBits(dc, x, top, w, down, 0, 0, static_cast<int>(picture_.width),
-                         static_cast<int>(picture_.height), picture_.bits.data(), &info,
+    if (!::StretchDIBits(dc, x, top, w, down, 0, 0, static_cast<int>(m_picture.width),
+                         static_cast<int>(m_picture.height), m_picture.bits.data(), &info,
                          DIB_RGB_COLORS, SRCCOPY))
         return top;
     return top + down;
 }
 
 void ImageViewerDisplay::Annotate(LONG x, LONG y) {
-    if (picture_.empty())
+    if (m_picture.empty())
         return;
-    const LONG width = static_cast<LONG>(picture_.width);
-    const LONG height = static_cast<LONG>(picture_.height);
+    const LONG width = static_cast<LONG>(m_picture.width);
+    const LONG height = static_cast<LONG>(m_picture.height);
     for (LONG row = y - kMarkHalfSide; row <= y + kMarkHalfSide; ++row)
         for (LONG column = x - kMarkHalfSide; column <= x + kMarkHalfSide; ++column) {
             if (row < 0 || row >= height || column < 0 || column >= width)
                 continue;
-            BYTE* pixel = &picture_.bits[static_cast<size_t>(row) * picture_.stride() + column * 3];
+            BYTE* pixel =
+                &m_picture.bits[static_cast<size_t>(row) * m_picture.stride() + column * 3];
             pixel[0] = 0;
             pixel[1] = 0;
             pixel[2] = 255;
         }
-    if (window_)
-        ::InvalidateRect(window_, nullptr, FALSE);
-    if (annotated_)
-        annotated_();
+    if (m_window)
+        ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_annotated)
+        m_annotated();
 }
 
 // ---- the window
 
 void ImageViewerDisplay::Paint(HDC dc) const {
     RECT client{};
-    ::GetClientRect(window_, &client);
+    ::GetClientRect(m_window, &client);
     const kvcom::unique_hbrush background(::CreateSolidBrush(kBackground));
     if (background)
         ::FillRect(dc, &client, background.get());
-    if (picture_.empty())
+    if (m_picture.empty())
         return;
     BITMAPINFO info{};
     info.bmiHeader = Header();
-    ::SetDIBitsToDevice(dc, 0, 0, picture_.width, picture_.height, 0, 0, 0, picture_.height,
-                        picture_.bits.data(), &info, DIB_RGB_COLORS);
+    ::SetDIBitsToDevice(dc, 0, 0, m_picture.width, m_picture.height, 0, 0, 0, m_picture.height,
+                        m_picture.bits.data(), &info, DIB_RGB_COLORS);
 }
 
 LRESULT CALLBACK ImageViewerDisplay::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -188,9 +189,9 @@ LRESULT CALLBACK ImageViewerDisplay::Proc(HWND wnd, UINT msg, WPARAM wParam, LPA
             return 1;
         case WM_LBUTTONDOWN:
             // A click marks the picture where it falls (the picture sits at 0, 0).
-            self->outer_->AddRef(); // the host may let go of the control meanwhile
+            self->m_outer->AddRef(); // the host may let go of the control meanwhile
             self->Annotate(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-            self->outer_->Release();
+            self->m_outer->Release();
             return 0;
         default:
             break;
@@ -200,11 +201,11 @@ LRESULT CALLBACK ImageViewerDisplay::Proc(HWND wnd, UINT msg, WPARAM wParam, LPA
 }
 
 void ImageViewerDisplay::DestroyWindowNow() {
-    if (!window_)
+    if (!m_window)
         return;
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    ::DestroyWindow(window_);
-    window_ = nullptr;
+    ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    ::DestroyWindow(m_window);
+    m_window = nullptr;
 }
 
 // ---- IOleObject
@@ -212,18 +213,18 @@ void ImageViewerDisplay::DestroyWindowNow() {
 STDMETHODIMP ImageViewerDisplay::SetClientSite(IOleClientSite* site) {
     if (site)
         site->AddRef();
-    if (site_)
-        site_->Release();
-    site_ = site;
+    if (m_site)
+        m_site->Release();
+    m_site = site;
     return S_OK;
 }
 
 STDMETHODIMP ImageViewerDisplay::GetClientSite(IOleClientSite** site) {
     if (!site)
         return E_POINTER;
-    *site = site_;
-    if (site_)
-        site_->AddRef();
+    *site = m_site;
+    if (m_site)
+        m_site->AddRef();
     return S_OK;
 }
 
@@ -236,7 +237,7 @@ STDMETHODIMP ImageViewerDisplay::DoVerb(LONG verb, LPMSG, IOleClientSite* site, 
     if (verb != OLEIVERB_INPLACEACTIVATE && verb != OLEIVERB_SHOW && verb != OLEIVERB_UIACTIVATE &&
         verb != OLEIVERB_PRIMARY)
         return OLEOBJ_S_INVALIDVERB;
-    if (window_)
+    if (m_window)
         return S_OK;
     // Registered once per load of this library; a class left by an earlier
     // load would still point at that load's code.
@@ -252,15 +253,15 @@ STDMETHODIMP ImageViewerDisplay::DoVerb(LONG verb, LPMSG, IOleClientSite* site, 
     if (!parent || !atom)
         return E_UNEXPECTED;
     const RECT where = rect ? *rect : RECT{0, 0, 0, 0};
-    window_ = ::CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                                where.left, where.top, where.right - where.left,
-                                where.bottom - where.top, parent, nullptr, OwnModule(), nullptr);
-    if (!window_)
+    m_window = ::CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                                 where.left, where.top, where.right - where.left,
+                                 where.bottom - where.top, parent, nullptr, OwnModule(), nullptr);
+    if (!m_window)
         return HRESULT_FROM_WIN32(::GetLastError());
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // The host sizes the window from now on through IOleInPlaceObject.
     IOleInPlaceSite* inPlace = nullptr;
-    IOleClientSite* from = site ? site : site_;
+    IOleClientSite* from = site ? site : m_site;
     if (from &&
         SUCCEEDED(from->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlace)))) {
         inPlace->OnInPlaceActivate();
@@ -289,17 +290,17 @@ STDMETHODIMP ImageViewerDisplay::GetMiscStatus(DWORD, DWORD* status) {
 STDMETHODIMP ImageViewerDisplay::GetWindow(HWND* window) {
     if (!window)
         return E_POINTER;
-    *window = window_;
-    return window_ ? S_OK : E_FAIL;
+    *window = m_window;
+    return m_window ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP ImageViewerDisplay::InPlaceDeactivate() {
-    if (!window_)
+    if (!m_window)
         return S_OK;
     DestroyWindowNow();
     IOleInPlaceSite* inPlace = nullptr;
-    if (site_ &&
-        SUCCEEDED(site_->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlace)))) {
+    if (m_site && SUCCEEDED(m_site->QueryInterface(IID_IOleInPlaceSite,
+                                                   reinterpret_cast<void**>(&inPlace)))) {
         inPlace->OnInPlaceDeactivate();
         inPlace->Release();
     }
@@ -309,8 +310,8 @@ STDMETHODIMP ImageViewerDisplay::InPlaceDeactivate() {
 STDMETHODIMP ImageViewerDisplay::SetObjectRects(LPCRECT position, LPCRECT) {
     if (!position)
         return E_POINTER;
-    if (window_)
-        ::MoveWindow(window_, position->left, position->top, position->right - position->left,
+    if (m_window)
+        ::MoveWindow(m_window, position->left, position->top, position->right - position->left,
                      position->bottom - position->top, TRUE);
     return S_OK;
 }

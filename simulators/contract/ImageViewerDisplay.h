@@ -32,7 +32,7 @@ public:
     // kit's error code on failure, 0 on success).
     long Load(const wchar_t* path);
     long Save(const wchar_t* path) const;
-    bool HasPicture() const { return !picture_.empty(); }
+    bool HasPicture() const { return !m_picture.empty(); }
     // A packed 24-bit bottom-up DIB of the picture in movable global memory
     // (the caller frees it); null without a picture.
     HGLOBAL PackedDib() const;
@@ -42,7 +42,7 @@ public:
     LONG Print(HDC dc, LONG left, LONG top, LONG right, LONG bottom) const;
     // A red square mark centred on the picture point (x, y).
     void Annotate(LONG x, LONG y);
-    void AnnotateCentre() { Annotate(picture_.width / 2, picture_.height / 2); }
+    void AnnotateCentre() { Annotate(m_picture.width / 2, m_picture.height / 2); }
 
     // IUnknown (the double's)
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
@@ -87,11 +87,11 @@ private:
     void DestroyWindowNow();
     BITMAPINFOHEADER Header() const;
 
-    IUnknown* outer_;
-    std::function<void()> annotated_;
-    kvkits::Picture picture_;
-    IOleClientSite* site_ = nullptr;
-    HWND window_ = nullptr;
+    IUnknown* m_outer;
+    std::function<void()> m_annotated;
+    kvkits::Picture m_picture;
+    IOleClientSite* m_site = nullptr;
+    HWND m_window = nullptr;
 };
 
 } // namespace kvcontractsim

@@ -36,30 +36,30 @@ bool Registered(const wchar_t* className) {
 } // namespace
 
 RequestWindow::RequestWindow(const wchar_t* className, Answer answer)
-    : className_(className), answer_(std::move(answer)) {
-    if (!Registered(className) || !Take(className_))
+    : m_className(className), m_answer(std::move(answer)) {
+    if (!Registered(className) || !Take(m_className))
         return;
-    window_ = ::CreateWindowExW(0, className, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                ::GetModuleHandleW(nullptr), nullptr);
-    if (!window_) {
-        Give(className_);
+    m_window = ::CreateWindowExW(0, className, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    if (!m_window) {
+        Give(m_className);
         return;
     }
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RequestWindow::Proc));
+    ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RequestWindow::Proc));
 }
 
 RequestWindow::~RequestWindow() {
-    if (!window_)
+    if (!m_window)
         return;
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    ::DestroyWindow(window_);
-    Give(className_);
+    ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    ::DestroyWindow(m_window);
+    Give(m_className);
 }
 
 LRESULT CALLBACK RequestWindow::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<RequestWindow*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
-    if (self && msg >= WM_APP && self->answer_ && self->answer_(msg, wParam))
+    if (self && msg >= WM_APP && self->m_answer && self->m_answer(msg, wParam))
         return 1;
     return ::DefWindowProcW(wnd, msg, wParam, lParam);
 }

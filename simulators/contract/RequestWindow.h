@@ -23,14 +23,14 @@ public:
     RequestWindow& operator=(const RequestWindow&) = delete;
 
     // False when another window of the class took the requests.
-    explicit operator bool() const { return window_ != nullptr; }
+    explicit operator bool() const { return m_window != nullptr; }
 
 private:
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-    std::wstring className_;
-    Answer answer_;
-    HWND window_ = nullptr;
+    std::wstring m_className;
+    Answer m_answer;
+    HWND m_window = nullptr;
 };
 
 } // namespace kvcontractsim

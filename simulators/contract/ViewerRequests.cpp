@@ -12,7 +12,7 @@ std::atomic<bool> g_taken{false};
 
 } // namespace
 
-ViewerRequests::ViewerRequests(std::function<void(LONG, bool)> fire) : fire_(std::move(fire)) {
+ViewerRequests::ViewerRequests(std::function<void(LONG, bool)> fire) : m_fire(std::move(fire)) {
     static const ATOM atom = [] {
         WNDCLASSW wc{};
         wc.lpfnWndProc = &ViewerRequests::Proc;
@@ -22,26 +22,26 @@ ViewerRequests::ViewerRequests(std::function<void(LONG, bool)> fire) : fire_(std
     }();
     if (!atom || g_taken.exchange(true))
         return;
-    window_ = ::CreateWindowExW(0, kRequestClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                ::GetModuleHandleW(nullptr), nullptr);
-    if (window_)
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_window = ::CreateWindowExW(0, kRequestClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    if (m_window)
+        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     else
         g_taken = false;
 }
 
 ViewerRequests::~ViewerRequests() {
-    if (!window_)
+    if (!m_window)
         return;
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    ::DestroyWindow(window_);
+    ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    ::DestroyWindow(m_window);
     g_taken = false;
 }
 
 LRESULT CALLBACK ViewerRequests::Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<ViewerRequests*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
     if (self && msg >= kFirstEvent && msg <= kLastEvent) {
-        self->fire_(static_cast<LONG>(msg - kFirstEvent + 1), wParam != 0);
+        self->m_fire(static_cast<LONG>(msg - kFirstEvent + 1), wParam != 0);
         return 1;
     }
     return ::DefWindowProcW(wnd, msg, wParam, lParam);

@@ -25,8 +25,8 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-    std::function<void(LONG, bool)> fire_;
-    HWND window_ = nullptr;
+    std::function<void(LONG, bool)> m_fire;
+    HWND m_window = nullptr;
 };
 
 } // namespace kvcontractsim

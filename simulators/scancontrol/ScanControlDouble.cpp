@@ -47,21 +47,21 @@ HRESULT ScanControlDouble::FinalConstruct() {
     windowClass.hInstance = ThisModule();
     windowClass.lpszClassName = kWindowClass;
     ::RegisterClassW(&windowClass); // fails harmlessly when it exists
-    window_ = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                ThisModule(), nullptr);
-    if (!window_)
+    m_window = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 ThisModule(), nullptr);
+    if (!m_window)
         return E_FAIL;
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     LogCall(L"Created");
     return S_OK;
 }
 
 void ScanControlDouble::FinalRelease() {
-    if (window_) {
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
+    if (m_window) {
+        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        ::DestroyWindow(m_window);
     }
-    window_ = nullptr;
+    m_window = nullptr;
     LogCall(L"Released");
 }
 
@@ -82,9 +82,9 @@ LRESULT CALLBACK ScanControlDouble::WindowProc(HWND window, UINT message, WPARAM
 }
 
 void ScanControlDouble::Connected() {
-    if (state_ != KarstS2_STATE_CONNECTING)
+    if (m_state != KarstS2_STATE_CONNECTING)
         return;
-    state_ = KarstS2_STATE_CONNECTED;
+    m_state = KarstS2_STATE_CONNECTED;
     VARIANT version;
     version.vt = VT_I4;
     version.lVal = static_cast<LONG>(ReadScriptNumber(L"Version", 0));
@@ -94,9 +94,9 @@ void ScanControlDouble::Connected() {
 }
 
 void ScanControlDouble::Disconnected() {
-    if (state_ == KarstS2_STATE_NOT_CONNECTED)
+    if (m_state == KarstS2_STATE_NOT_CONNECTED)
         return;
-    state_ = KarstS2_STATE_NOT_CONNECTED;
+    m_state = KarstS2_STATE_NOT_CONNECTED;
     point(0).fire(2);
 }
 
@@ -119,7 +119,7 @@ void ScanControlDouble::FireScripted(const std::wstring& step) {
         number.lVal = std::wcstol(argument.c_str(), nullptr, 10);
         point(0).fire(dispid, &number, 1);
     } else if (dispid == 2) {
-        state_ = KarstS2_STATE_NOT_CONNECTED;
+        m_state = KarstS2_STATE_NOT_CONNECTED;
         point(0).fire(2);
     } else {
         point(0).fire(dispid);
@@ -129,14 +129,14 @@ void ScanControlDouble::FireScripted(const std::wstring& step) {
 STDMETHODIMP ScanControlDouble::get_ConnectionState(KarstS2ConnectionState* state) {
     if (!state)
         return E_POINTER;
-    *state = state_;
+    *state = m_state;
     return S_OK;
 }
 
 STDMETHODIMP ScanControlDouble::get_ValidImage(LONG* valid) {
     if (!valid)
         return E_POINTER;
-    *valid = state_ == KarstS2_STATE_CONNECTED ? 1 : 0;
+    *valid = m_state == KarstS2_STATE_CONNECTED ? 1 : 0;
     return S_OK;
 }
 
@@ -150,71 +150,71 @@ STDMETHODIMP ScanControlDouble::get_DIB(LONG* bitmap) {
 STDMETHODIMP ScanControlDouble::get_TesterIPAddress(BSTR* address) {
     if (!address)
         return E_POINTER;
-    if (!addressSet_) {
+    if (!m_addressSet) {
         *address = nullptr;
         return S_OK;
     }
-    return CopyOut(address_, address);
+    return CopyOut(m_address, address);
 }
 
 STDMETHODIMP ScanControlDouble::put_TesterIPAddress(BSTR address) {
     LogCall(L"TesterIPAddress " + Text(address));
-    if (state_ != KarstS2_STATE_NOT_CONNECTED)
+    if (m_state != KarstS2_STATE_NOT_CONNECTED)
         return E_FAIL;
-    address_ = Text(address);
-    addressSet_ = true;
+    m_address = Text(address);
+    m_addressSet = true;
     return S_OK;
 }
 
 STDMETHODIMP ScanControlDouble::get_KeypadOption(KarstS2KeypadOption* option) {
     if (!option)
         return E_POINTER;
-    *option = keypad_;
+    *option = m_keypad;
     return S_OK;
 }
 
 STDMETHODIMP ScanControlDouble::put_KeypadOption(KarstS2KeypadOption option) {
     LogCall(L"KeypadOption " + std::to_wstring(static_cast<int>(option)));
-    keypad_ = option;
+    m_keypad = option;
     return S_OK;
 }
 
 STDMETHODIMP ScanControlDouble::Activate() {
     LogCall(L"Activate");
-    if (activated_)
+    if (m_activated)
         return E_FAIL;
-    activated_ = true;
+    m_activated = true;
     return S_OK;
 }
 
 STDMETHODIMP ScanControlDouble::CloseConnection() {
     LogCall(L"CloseConnection");
-    if (state_ != KarstS2_STATE_NOT_CONNECTED)
-        ::PostMessageW(window_, kDisconnectStep, 0, 0);
+    if (m_state != KarstS2_STATE_NOT_CONNECTED)
+        ::PostMessageW(m_window, kDisconnectStep, 0, 0);
     return S_OK;
 }
 
 STDMETHODIMP ScanControlDouble::OpenConnection() {
     LogCall(L"OpenConnection");
     // The address as the control checks it: 15 characters, dots at 3, 7, 11.
-    const bool valid =
-        address_.size() == 15 && address_[3] == L'.' && address_[7] == L'.' && address_[11] == L'.';
+    const bool valid = m_address.size() == 15 && m_address[3] == L'.' && m_address[7] == L'.' &&
+                       m_address[11] == L'.';
     if (!valid)
         return E_INVALIDARG;
-    if (state_ != KarstS2_STATE_NOT_CONNECTED)
+    if (m_state != KarstS2_STATE_NOT_CONNECTED)
         return S_OK;
-    state_ = KarstS2_STATE_CONNECTING;
+    m_state = KarstS2_STATE_CONNECTING;
     const DWORD mode = ReadScriptNumber(L"Connect", 0);
     if (mode == 0)
-        ::PostMessageW(window_, kConnectStep, 0, 0);
+        ::PostMessageW(m_window, kConnectStep, 0, 0);
     else if (mode == 2)
-        ::PostMessageW(window_, kDisconnectStep, 0, 0);
+        ::PostMessageW(m_window, kDisconnectStep, 0, 0);
     return S_OK;
 }
 
 STDMETHODIMP ScanControlDouble::SuspendLiveUpdates() {
     LogCall(L"SuspendLiveUpdates");
-    return state_ == KarstS2_STATE_CONNECTED ? S_OK : E_FAIL;
+    return m_state == KarstS2_STATE_CONNECTED ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP ScanControlDouble::ResumeLiveUpdates() {
@@ -226,7 +226,7 @@ STDMETHODIMP ScanControlDouble::GetApplicationCount(LONG* count) {
     if (!count)
         return E_POINTER;
     *count = 0;
-    if (state_ != KarstS2_STATE_CONNECTED)
+    if (m_state != KarstS2_STATE_CONNECTED)
         return E_FAIL;
     *count = static_cast<LONG>(ReadScriptList(L"Applications").size());
     return S_OK;
@@ -237,7 +237,7 @@ STDMETHODIMP ScanControlDouble::GetApplicationInfo(INT index, BSTR* id, BSTR* de
         return E_POINTER;
     *id = *description = nullptr;
     const std::vector<std::wstring> applications = ReadScriptList(L"Applications");
-    if (state_ != KarstS2_STATE_CONNECTED || index < 0 ||
+    if (m_state != KarstS2_STATE_CONNECTED || index < 0 ||
         index >= static_cast<INT>(applications.size()))
         return E_FAIL;
     std::wstring idText, descriptionText;
@@ -261,7 +261,7 @@ STDMETHODIMP ScanControlDouble::GetVCIInfo(BSTR* unitId, BSTR* unitType, BSTR* e
     for (BSTR* out : outs)
         *out = nullptr;
     const std::vector<std::wstring> info = ReadScriptList(L"VCIInfo");
-    if (state_ != KarstS2_STATE_CONNECTED || info.size() < 4)
+    if (m_state != KarstS2_STATE_CONNECTED || info.size() < 4)
         return E_FAIL;
     for (size_t i = 0; i < 4; ++i)
         if (FAILED(CopyOut(info[i], outs[i]))) {
@@ -310,11 +310,11 @@ STDMETHODIMP ScanControlDouble::LaunchApplication(BSTR description) {
 }
 
 STDMETHODIMP ScanControlDouble::GedAdaze(BSTR* note) {
-    return CopyOut(note_, note);
+    return CopyOut(m_note, note);
 }
 
 STDMETHODIMP ScanControlDouble::SedAdaze(BSTR note) {
-    note_ = Text(note);
+    m_note = Text(note);
     return S_OK;
 }
 
@@ -332,7 +332,7 @@ STDMETHODIMP ScanControlDouble::SetRecordDataType(LONG type) {
 STDMETHODIMP ScanControlDouble::GetState(LONG* state) {
     if (!state)
         return E_POINTER;
-    *state = toolbarState_;
+    *state = m_toolbarState;
     return S_OK;
 }
 
@@ -340,7 +340,7 @@ STDMETHODIMP ScanControlDouble::SetState(LONG state) {
     LogCall(L"SetState " + std::to_wstring(state));
     if (state < 0 || state > 2)
         return E_INVALIDARG;
-    toolbarState_ = state;
+    m_toolbarState = state;
     return S_OK;
 }
 

@@ -63,14 +63,14 @@ private:
     void Disconnected();
     void FireScripted(const std::wstring& step);
 
-    HWND window_ = nullptr;
-    bool activated_ = false;
-    KarstS2ConnectionState state_ = KarstS2_STATE_NOT_CONNECTED;
-    std::wstring address_;
-    bool addressSet_ = false;
-    KarstS2KeypadOption keypad_ = KarstS2_KEYBOARD_KEYPAD;
-    LONG toolbarState_ = 2;
-    std::wstring note_;
+    HWND m_window = nullptr;
+    bool m_activated = false;
+    KarstS2ConnectionState m_state = KarstS2_STATE_NOT_CONNECTED;
+    std::wstring m_address;
+    bool m_addressSet = false;
+    KarstS2KeypadOption m_keypad = KarstS2_KEYBOARD_KEYPAD;
+    LONG m_toolbarState = 2;
+    std::wstring m_note;
 };
 
 } // namespace kvscancontrolsim

@@ -22,59 +22,59 @@ const Bytes& discoveryAnswer() {
 
 DiscoveryPeer::DiscoveryPeer() {
     WSADATA data;
-    wsa_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    answers_ = {discoveryAnswer()};
+    m_wsa = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    m_answers = {discoveryAnswer()};
 }
 
 DiscoveryPeer::~DiscoveryPeer() {
-    quit_.store(true);
-    if (socket_ != INVALID_SOCKET)
-        closesocket(socket_);
-    if (thread_.joinable())
-        thread_.join();
-    if (wsa_)
+    m_quit.store(true);
+    if (m_socket != INVALID_SOCKET)
+        closesocket(m_socket);
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_wsa)
         WSACleanup();
 }
 
 bool DiscoveryPeer::open() {
-    socket_ = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (socket_ == INVALID_SOCKET)
+    m_socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (m_socket == INVALID_SOCKET)
         return false;
     const BOOL reuse = TRUE;
-    setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
+    setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
                sizeof reuse);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(kDiscoveryPort);
-    if (bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+    if (bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
         return false;
     ip_mreq m{};
     m.imr_multiaddr.s_addr = inet_addr(kDiscoveryGroup);
     m.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
-    if (setsockopt(socket_, IPPROTO_IP, IP_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&m),
+    if (setsockopt(m_socket, IPPROTO_IP, IP_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&m),
                    sizeof m) != 0)
         return false;
     in_addr itf{};
     itf.s_addr = htonl(INADDR_LOOPBACK);
-    if (setsockopt(socket_, IPPROTO_IP, IP_MULTICAST_IF, reinterpret_cast<const char*>(&itf),
+    if (setsockopt(m_socket, IPPROTO_IP, IP_MULTICAST_IF, reinterpret_cast<const char*>(&itf),
                    sizeof itf) != 0)
         return false;
     const DWORD ttl = 1;
-    setsockopt(socket_, IPPROTO_IP, IP_MULTICAST_TTL, reinterpret_cast<const char*>(&ttl),
+    setsockopt(m_socket, IPPROTO_IP, IP_MULTICAST_TTL, reinterpret_cast<const char*>(&ttl),
                sizeof ttl);
-    thread_ = std::thread([this] { loop(); });
+    m_thread = std::thread([this] { loop(); });
     return true;
 }
 
 void DiscoveryPeer::respondWith(std::vector<Bytes> datagrams) {
-    std::lock_guard<std::mutex> g(lock_);
-    answers_ = std::move(datagrams);
+    std::lock_guard<std::mutex> g(m_lock);
+    m_answers = std::move(datagrams);
 }
 
 void DiscoveryPeer::startResponder() {
-    std::lock_guard<std::mutex> g(lock_);
-    responding_ = true;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_responding = true;
 }
 
 bool DiscoveryPeer::sendToGroup(const Bytes& datagram) {
@@ -82,17 +82,17 @@ bool DiscoveryPeer::sendToGroup(const Bytes& datagram) {
     group.sin_family = AF_INET;
     group.sin_addr.s_addr = inet_addr(kDiscoveryGroup);
     group.sin_port = htons(kDiscoveryPort);
-    return sendto(socket_, reinterpret_cast<const char*>(datagram.data()),
+    return sendto(m_socket, reinterpret_cast<const char*>(datagram.data()),
                   static_cast<int>(datagram.size()), 0, reinterpret_cast<sockaddr*>(&group),
                   sizeof group) == static_cast<int>(datagram.size());
 }
 
 void DiscoveryPeer::loop() {
     std::uint8_t buf[1024];
-    while (!quit_.load()) {
+    while (!m_quit.load()) {
         sockaddr_in from{};
         int len = sizeof from;
-        const int n = recvfrom(socket_, reinterpret_cast<char*>(buf), sizeof buf, 0,
+        const int n = recvfrom(m_socket, reinterpret_cast<char*>(buf), sizeof buf, 0,
                                reinterpret_cast<sockaddr*>(&from), &len);
         if (n < 0) {
             if (WSAGetLastError() == WSAEMSGSIZE || WSAGetLastError() == WSAECONNRESET)
@@ -102,41 +102,41 @@ void DiscoveryPeer::loop() {
         Datagram d{Bytes(buf, buf + n), inet_ntoa(from.sin_addr)};
         std::vector<Bytes> answers;
         {
-            std::lock_guard<std::mutex> g(lock_);
+            std::lock_guard<std::mutex> g(m_lock);
             const bool probe = d.bytes == discoveryProbe();
-            received_.push_back(std::move(d));
-            if (probe && responding_) {
-                answers = answers_;
-                ++answered_;
+            m_received.push_back(std::move(d));
+            if (probe && m_responding) {
+                answers = m_answers;
+                ++m_answered;
             }
         }
         for (const Bytes& a : answers)
             sendToGroup(a);
-        changed_.notify_all();
+        m_changed.notify_all();
     }
 }
 
 std::vector<Datagram> DiscoveryPeer::probe(std::chrono::milliseconds collect) {
     std::size_t first = 0;
     {
-        std::lock_guard<std::mutex> g(lock_);
-        first = received_.size();
+        std::lock_guard<std::mutex> g(m_lock);
+        first = m_received.size();
     }
     sendToGroup(discoveryProbe());
     waitFor([] { return false; }, collect);
-    std::lock_guard<std::mutex> g(lock_);
-    return std::vector<Datagram>(received_.begin() + static_cast<std::ptrdiff_t>(first),
-                                 received_.end());
+    std::lock_guard<std::mutex> g(m_lock);
+    return std::vector<Datagram>(m_received.begin() + static_cast<std::ptrdiff_t>(first),
+                                 m_received.end());
 }
 
 std::vector<Datagram> DiscoveryPeer::received() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return received_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_received;
 }
 
 int DiscoveryPeer::probesAnswered() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return answered_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_answered;
 }
 
 bool DiscoveryPeer::waitFor(const std::function<bool()>& condition,
@@ -145,8 +145,8 @@ bool DiscoveryPeer::waitFor(const std::function<bool()>& condition,
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)
             return condition();
-        std::unique_lock<std::mutex> g(lock_);
-        changed_.wait_for(g, std::chrono::milliseconds(20));
+        std::unique_lock<std::mutex> g(m_lock);
+        m_changed.wait_for(g, std::chrono::milliseconds(20));
     }
     return true;
 }

@@ -44,16 +44,16 @@ public:
 private:
     void loop();
 
-    bool wsa_ = false;
-    SOCKET socket_ = INVALID_SOCKET;
-    std::atomic<bool> quit_{false};
-    std::thread thread_;
-    mutable std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<Bytes> answers_;
-    bool responding_ = false;
-    int answered_ = 0;
-    std::vector<Datagram> received_;
+    bool m_wsa = false;
+    SOCKET m_socket = INVALID_SOCKET;
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Bytes> m_answers;
+    bool m_responding = false;
+    int m_answered = 0;
+    std::vector<Datagram> m_received;
 };
 
 } // namespace testersim

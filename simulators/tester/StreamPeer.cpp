@@ -17,47 +17,48 @@ std::uint16_t functionCode(const Bytes& m) {
     return m.size() < 2 ? 0 : static_cast<std::uint16_t>((m[0] << 8) | m[1]);
 }
 
-StreamPeer::StreamPeer(StreamScript script) : script_(std::move(script)) {
+StreamPeer::StreamPeer(StreamScript script) : m_script(std::move(script)) {
     WSADATA data;
-    wsa_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    m_wsa = WSAStartup(MAKEWORD(2, 2), &data) == 0;
 }
 
 StreamPeer::~StreamPeer() {
-    quit_.store(true);
-    if (listen_ != INVALID_SOCKET)
-        closesocket(listen_);
+    m_quit.store(true);
+    if (m_listen != INVALID_SOCKET)
+        closesocket(m_listen);
     hangUp();
     {
-        std::lock_guard<std::mutex> g(lock_);
-        for (SOCKET s : sockets_) {
+        std::lock_guard<std::mutex> g(m_lock);
+        for (SOCKET s : m_sockets) {
             shutdown(s, SD_BOTH);
             closesocket(s);
         }
-        sockets_.clear();
+        m_sockets.clear();
     }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
-    for (std::thread& t : servers_)
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    for (std::thread& t : m_servers)
         t.join();
-    if (wsa_)
+    if (m_wsa)
         WSACleanup();
 }
 
 bool StreamPeer::listen(unsigned short port) {
-    listen_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (listen_ == INVALID_SOCKET)
+    m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_listen == INVALID_SOCKET)
         return false;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 4) != 0)
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(m_listen, 4) != 0)
         return false;
     int len = sizeof a;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { acceptLoop(); });
+    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { acceptLoop(); });
     return true;
 }
 
@@ -73,60 +74,60 @@ bool StreamPeer::connectTo(unsigned long address, unsigned short port) {
         closesocket(s);
         return false;
     }
-    port_ = port;
+    m_port = port;
     {
-        std::lock_guard<std::mutex> g(lock_);
-        client_ = s;
-        sockets_.push_back(s);
-        ++connections_;
-        peerClosed_ = false;
+        std::lock_guard<std::mutex> g(m_lock);
+        m_client = s;
+        m_sockets.push_back(s);
+        ++m_connections;
+        m_peerClosed = false;
     }
-    changed_.notify_all();
-    servers_.emplace_back([this, s] { serve(s); });
+    m_changed.notify_all();
+    m_servers.emplace_back([this, s] { serve(s); });
     return true;
 }
 
 void StreamPeer::acceptLoop() {
-    while (!quit_.load()) {
-        SOCKET s = accept(listen_, nullptr, nullptr);
+    while (!m_quit.load()) {
+        SOCKET s = accept(m_listen, nullptr, nullptr);
         if (s == INVALID_SOCKET)
             return;
         {
-            std::lock_guard<std::mutex> g(lock_);
-            client_ = s;
-            sockets_.push_back(s);
-            ++connections_;
-            peerClosed_ = false;
+            std::lock_guard<std::mutex> g(m_lock);
+            m_client = s;
+            m_sockets.push_back(s);
+            ++m_connections;
+            m_peerClosed = false;
         }
-        changed_.notify_all();
-        servers_.emplace_back([this, s] { serve(s); });
+        m_changed.notify_all();
+        m_servers.emplace_back([this, s] { serve(s); });
     }
 }
 
 void StreamPeer::serve(SOCKET s) {
     std::uint8_t buf[4096];
     Bytes pending;
-    while (!quit_.load() && !script_.neverRead) {
+    while (!m_quit.load() && !m_script.neverRead) {
         const int n = recv(s, reinterpret_cast<char*>(buf), sizeof buf, 0);
         if (n <= 0)
             break;
         onBytes(s, pending, buf, static_cast<std::size_t>(n));
     }
-    std::unique_lock<std::mutex> g(lock_);
+    std::unique_lock<std::mutex> g(m_lock);
     // A peer that never reads holds its connection until the simulator ends.
-    if (script_.neverRead)
-        changed_.wait(g, [this] { return quit_.load(); });
-    peerClosed_ = true;
-    if (client_ == s) {
+    if (m_script.neverRead)
+        m_changed.wait(g, [this] { return m_quit.load(); });
+    m_peerClosed = true;
+    if (m_client == s) {
         shutdown(s, SD_BOTH);
-        client_ = INVALID_SOCKET;
+        m_client = INVALID_SOCKET;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 void StreamPeer::onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, std::size_t count) {
-    std::lock_guard<std::mutex> g(lock_);
-    raw_.insert(raw_.end(), bytes, bytes + count);
+    std::lock_guard<std::mutex> g(m_lock);
+    m_raw.insert(m_raw.end(), bytes, bytes + count);
     pending.insert(pending.end(), bytes, bytes + count);
     while (pending.size() >= 4) {
         const std::uint32_t n = (static_cast<std::uint32_t>(pending[0]) << 24) |
@@ -136,9 +137,9 @@ void StreamPeer::onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, st
             break;
         Bytes message(pending.begin() + 4, pending.begin() + n);
         pending.erase(pending.begin(), pending.begin() + n);
-        const auto it = script_.answers.find(functionCode(message));
-        messages_.push_back(std::move(message));
-        if (it == script_.answers.end())
+        const auto it = m_script.answers.find(functionCode(message));
+        m_messages.push_back(std::move(message));
+        if (it == m_script.answers.end())
             continue;
         for (const Bytes& answer : it->second) {
             const Bytes frame = streamFrame(answer);
@@ -146,16 +147,16 @@ void StreamPeer::onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, st
                    0);
         }
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 bool StreamPeer::sendRaw(const Bytes& bytes) {
-    std::lock_guard<std::mutex> g(lock_);
-    if (client_ == INVALID_SOCKET)
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_client == INVALID_SOCKET)
         return false;
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const int n = ::send(client_, reinterpret_cast<const char*>(bytes.data() + sent),
+        const int n = ::send(m_client, reinterpret_cast<const char*>(bytes.data() + sent),
                              static_cast<int>(bytes.size() - sent), 0);
         if (n <= 0)
             return false;
@@ -165,10 +166,10 @@ bool StreamPeer::sendRaw(const Bytes& bytes) {
 }
 
 void StreamPeer::hangUp() {
-    std::lock_guard<std::mutex> g(lock_);
-    if (client_ != INVALID_SOCKET) {
-        shutdown(client_, SD_BOTH);
-        client_ = INVALID_SOCKET;
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_client != INVALID_SOCKET) {
+        shutdown(m_client, SD_BOTH);
+        m_client = INVALID_SOCKET;
     }
 }
 
@@ -178,8 +179,8 @@ bool StreamPeer::waitFor(const std::function<bool()>& condition,
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)
             return condition();
-        std::unique_lock<std::mutex> g(lock_);
-        changed_.wait_for(g, std::chrono::milliseconds(20));
+        std::unique_lock<std::mutex> g(m_lock);
+        m_changed.wait_for(g, std::chrono::milliseconds(20));
     }
     return true;
 }
@@ -187,8 +188,8 @@ bool StreamPeer::waitFor(const std::function<bool()>& condition,
 bool StreamPeer::waitForConnection(std::chrono::milliseconds timeout) {
     return waitFor(
         [this] {
-            std::lock_guard<std::mutex> g(lock_);
-            return client_ != INVALID_SOCKET;
+            std::lock_guard<std::mutex> g(m_lock);
+            return m_client != INVALID_SOCKET;
         },
         timeout);
 }
@@ -196,31 +197,31 @@ bool StreamPeer::waitForConnection(std::chrono::milliseconds timeout) {
 bool StreamPeer::waitForPeerClose(std::chrono::milliseconds timeout) {
     return waitFor(
         [this] {
-            std::lock_guard<std::mutex> g(lock_);
-            return peerClosed_;
+            std::lock_guard<std::mutex> g(m_lock);
+            return m_peerClosed;
         },
         timeout);
 }
 
 std::vector<Bytes> StreamPeer::messages() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return messages_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_messages;
 }
 
 Bytes StreamPeer::received() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return raw_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_raw;
 }
 
 int StreamPeer::connections() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return connections_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_connections;
 }
 
 void StreamPeer::clear() {
-    std::lock_guard<std::mutex> g(lock_);
-    raw_.clear();
-    messages_.clear();
+    std::lock_guard<std::mutex> g(m_lock);
+    m_raw.clear();
+    m_messages.clear();
 }
 
 } // namespace testersim

@@ -35,7 +35,7 @@ public:
     bool listen(unsigned short port = kAnalyzerPort);
     // Connects to a listening transport (address in network order).
     bool connectTo(unsigned long address, unsigned short port);
-    unsigned short port() const { return port_; }
+    unsigned short port() const { return m_port; }
 
     // A message as one frame, or raw bytes of any shape.
     bool push(const Bytes& message) { return sendRaw(streamFrame(message)); }
@@ -57,23 +57,23 @@ private:
     // pending: what the connection s brought of a frame not yet whole.
     void onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, std::size_t count);
 
-    StreamScript script_;
-    bool wsa_ = false;
-    SOCKET listen_ = INVALID_SOCKET;
-    unsigned short port_ = 0;
-    std::atomic<bool> quit_{false};
-    std::thread thread_;
+    StreamScript m_script;
+    bool m_wsa = false;
+    SOCKET m_listen = INVALID_SOCKET;
+    unsigned short m_port = 0;
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread;
     // One per connection, so that a new one is served while an old one is held.
-    std::vector<std::thread> servers_;
-    std::vector<SOCKET> sockets_;
+    std::vector<std::thread> m_servers;
+    std::vector<SOCKET> m_sockets;
 
-    mutable std::mutex lock_;
-    std::condition_variable changed_;
-    SOCKET client_ = INVALID_SOCKET;
-    int connections_ = 0;
-    bool peerClosed_ = false;
-    Bytes raw_;
-    std::vector<Bytes> messages_;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    SOCKET m_client = INVALID_SOCKET;
+    int m_connections = 0;
+    bool m_peerClosed = false;
+    Bytes m_raw;
+    std::vector<Bytes> m_messages;
 };
 
 } // namespace testersim

@@ -50,28 +50,28 @@ std::string hex(const Bytes& bytes) {
 }
 
 TesterSim::TesterSim(Script script)
-    : script_(script), rejectsLeft_(script.rejectInfoFrames),
-      unansweredLeft_(script.unansweredPackets), flashRuns_(script.flashMonitorRunning) {}
+    : m_script(script), m_rejectsLeft(script.rejectInfoFrames),
+      m_unansweredLeft(script.unansweredPackets), m_flashRuns(script.flashMonitorRunning) {}
 
 TesterSim::~TesterSim() {
-    quit_.store(true);
-    if (listen_ != INVALID_SOCKET)
-        closesocket(listen_);
+    m_quit.store(true);
+    if (m_listen != INVALID_SOCKET)
+        closesocket(m_listen);
     hangUp();
-    if (serialStop_)
-        SetEvent(serialStop_.get());
-    if (thread_.joinable())
-        thread_.join();
-    for (std::thread& t : later_)
+    if (m_serialStop)
+        SetEvent(m_serialStop.get());
+    if (m_thread.joinable())
+        m_thread.join();
+    for (std::thread& t : m_later)
         t.join();
-    if (filler_ != INVALID_SOCKET)
-        closesocket(filler_);
-    if (wsa_)
+    if (m_filler != INVALID_SOCKET)
+        closesocket(m_filler);
+    if (m_wsa)
         WSACleanup();
 }
 
 double TesterSim::now() const {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_)
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0)
         .count();
 }
 
@@ -79,38 +79,38 @@ bool TesterSim::start() {
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
         return false;
-    wsa_ = true;
-    listen_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (listen_ == INVALID_SOCKET)
+    m_wsa = true;
+    m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_listen == INVALID_SOCKET)
         return false;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
         return false;
     int len = sizeof a;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    if (script_.neverAccept) {
+    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+    m_port = ntohs(a.sin_port);
+    if (m_script.neverAccept) {
         // A backlog already full: further connection attempts get no answer.
-        if (listen(listen_, 0) != 0)
+        if (listen(m_listen, 0) != 0)
             return false;
-        filler_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        if (filler_ == INVALID_SOCKET ||
-            connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        m_filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (m_filler == INVALID_SOCKET ||
+            connect(m_filler, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
             return false;
         return true;
     }
-    if (listen(listen_, 4) != 0)
+    if (listen(m_listen, 4) != 0)
         return false;
-    thread_ = std::thread([this] { acceptLoop(); });
+    m_thread = std::thread([this] { acceptLoop(); });
     return true;
 }
 
 void TesterSim::acceptLoop() {
-    while (!quit_.load()) {
-        SOCKET s = accept(listen_, nullptr, nullptr);
+    while (!m_quit.load()) {
+        SOCKET s = accept(m_listen, nullptr, nullptr);
         if (s == INVALID_SOCKET)
             return;
         // A tester answers each packet at once, as the serial line would.
@@ -118,34 +118,34 @@ void TesterSim::acceptLoop() {
         setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
                    sizeof noDelay);
         {
-            std::lock_guard<std::mutex> g(lock_);
-            client_ = s;
-            collecting_.clear();
-            escaped_ = false;
+            std::lock_guard<std::mutex> g(m_lock);
+            m_client = s;
+            m_collecting.clear();
+            m_escaped = false;
         }
-        connections_.fetch_add(1);
-        changed_.notify_all();
+        m_connections.fetch_add(1);
+        m_changed.notify_all();
         serve(s);
         {
-            std::lock_guard<std::mutex> g(lock_);
-            if (client_ == s) {
+            std::lock_guard<std::mutex> g(m_lock);
+            if (m_client == s) {
                 closesocket(s);
-                client_ = INVALID_SOCKET;
+                m_client = INVALID_SOCKET;
             }
         }
-        changed_.notify_all();
+        m_changed.notify_all();
     }
 }
 
 void TesterSim::serve(SOCKET s) {
     std::uint8_t buf[512];
-    while (!quit_.load()) {
+    while (!m_quit.load()) {
         const int n = recv(s, reinterpret_cast<char*>(buf), sizeof buf, 0);
         if (n <= 0)
             return;
         {
-            std::lock_guard<std::mutex> g(lock_);
-            if (client_ != s)
+            std::lock_guard<std::mutex> g(m_lock);
+            if (m_client != s)
                 return;
         }
         onReceived(buf, static_cast<std::size_t>(n));
@@ -153,12 +153,12 @@ void TesterSim::serve(SOCKET s) {
 }
 
 void TesterSim::onReceived(const std::uint8_t* bytes, std::size_t count) {
-    std::lock_guard<std::mutex> g(lock_);
+    std::lock_guard<std::mutex> g(m_lock);
     for (std::size_t i = 0; i < count; ++i) {
-        log_.push_back({now(), true, bytes[i]});
+        m_log.push_back({now(), true, bytes[i]});
         onByte(bytes[i]);
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 bool TesterSim::startSerial(int comPort) {
@@ -192,12 +192,12 @@ bool TesterSim::startSerial(int comPort) {
         return false;
     // Whatever an earlier user of the line left behind is not for this test.
     PurgeComm(serial.get(), PURGE_RXCLEAR | PURGE_TXCLEAR);
-    serialStop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!serialStop_)
+    m_serialStop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!m_serialStop)
         return false;
-    serial_ = std::move(serial);
-    connections_.fetch_add(1);
-    thread_ = std::thread([this] { serialLoop(); });
+    m_serial = std::move(serial);
+    m_connections.fetch_add(1);
+    m_thread = std::thread([this] { serialLoop(); });
     return true;
 }
 
@@ -206,24 +206,24 @@ void TesterSim::serialLoop() {
     if (!done)
         return;
     std::uint8_t buf[512];
-    while (!quit_.load()) {
+    while (!m_quit.load()) {
         OVERLAPPED ov{};
         ov.hEvent = done.get();
         ResetEvent(done.get());
         DWORD n = 0;
-        if (!ReadFile(serial_.get(), buf, sizeof buf, &n, &ov)) {
+        if (!ReadFile(m_serial.get(), buf, sizeof buf, &n, &ov)) {
             if (GetLastError() == ERROR_TIMEOUT)
                 continue;
             if (GetLastError() != ERROR_IO_PENDING)
                 break;
-            HANDLE waits[] = {done.get(), serialStop_.get()};
+            HANDLE waits[] = {done.get(), m_serialStop.get()};
             if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-                CancelIo(serial_.get());
-                GetOverlappedResult(serial_.get(), &ov, &n, TRUE);
+                CancelIo(m_serial.get());
+                GetOverlappedResult(m_serial.get(), &ov, &n, TRUE);
                 break;
             }
             // A slice with nothing in it ends as a time-out under Wine.
-            if (!GetOverlappedResult(serial_.get(), &ov, &n, FALSE)) {
+            if (!GetOverlappedResult(m_serial.get(), &ov, &n, FALSE)) {
                 if (GetLastError() != ERROR_TIMEOUT)
                     break;
                 n = 0;
@@ -235,74 +235,74 @@ void TesterSim::serialLoop() {
 }
 
 bool TesterSim::connectedLocked() const {
-    return client_ != INVALID_SOCKET || static_cast<bool>(serial_);
+    return m_client != INVALID_SOCKET || static_cast<bool>(m_serial);
 }
 
 void TesterSim::onByte(std::uint8_t b) {
-    if (script_.monitor != Script::Monitor::None) {
+    if (m_script.monitor != Script::Monitor::None) {
         onMonitorByte(b);
         return;
     }
     if (b == 0x7E) {
-        if (collecting_.size() >= 3) {
+        if (m_collecting.size() >= 3) {
             Frame f;
             f.ms = now();
-            const std::size_t n = collecting_.size();
-            Bytes body(collecting_.begin(), collecting_.end() - 2);
+            const std::size_t n = m_collecting.size();
+            Bytes body(m_collecting.begin(), m_collecting.end() - 2);
             const std::uint16_t got =
-                static_cast<std::uint16_t>((collecting_[n - 2] << 8) | collecting_[n - 1]);
+                static_cast<std::uint16_t>((m_collecting[n - 2] << 8) | m_collecting[n - 1]);
             f.checkOk = fcs16(body) == got;
             f.control = body[0];
             f.info.assign(body.begin() + 1, body.end());
             onFrame(std::move(f));
         }
-        collecting_.clear();
-        escaped_ = false;
+        m_collecting.clear();
+        m_escaped = false;
         return;
     }
     if (b == 0x7D) {
-        escaped_ = true;
+        m_escaped = true;
         return;
     }
-    collecting_.push_back(escaped_ ? static_cast<std::uint8_t>(b ^ 0x20) : b);
-    escaped_ = false;
+    m_collecting.push_back(m_escaped ? static_cast<std::uint8_t>(b ^ 0x20) : b);
+    m_escaped = false;
 }
 
 void TesterSim::onFrame(Frame f) {
     const bool ok = f.checkOk;
     const std::uint8_t c = f.control;
-    frames_.push_back(std::move(f));
+    m_frames.push_back(std::move(f));
     if (!ok)
         return;
     if ((c & ~0x10) == 0x2F) {
-        if (script_.onSabm == Script::OnSabm::Ua)
+        if (m_script.onSabm == Script::OnSabm::Ua)
             sendLocked(makeFrame(0x63, {}));
-        else if (script_.onSabm == Script::OnSabm::Dm)
+        else if (m_script.onSabm == Script::OnSabm::Dm)
             sendLocked(makeFrame(0x0F, {}));
-        else if (script_.onSabm == Script::OnSabm::Sabm)
+        else if (m_script.onSabm == Script::OnSabm::Sabm)
             sendLocked(makeFrame(0x2F, {}));
-    } else if ((c & 1) == 0 && rejectsLeft_ > 0) {
-        --rejectsLeft_;
+    } else if ((c & 1) == 0 && m_rejectsLeft > 0) {
+        --m_rejectsLeft;
         sendLocked(makeFrame(0x87, {}));
-    } else if ((c & 1) == 0 && script_.ackPackets) {
-        Bytes got = frames_.back().info;
+    } else if ((c & 1) == 0 && m_script.ackPackets) {
+        Bytes got = m_frames.back().info;
         // An ACK carrying a packet (flags 0x12): the packet follows the ACK's header.
         if (got.size() >= 8 && (got[1] & 0x02) && (got[1] & 0x10))
             got.erase(got.begin(), got.begin() + 4);
         // A packet: id, flags, sub-packet number, count; 0x04 asks for an ACK.
         if (got.size() >= 4 && (got[1] & 0x04)) {
-            if (unansweredLeft_ > 0)
-                --unansweredLeft_;
+            if (m_unansweredLeft > 0)
+                --m_unansweredLeft;
             else
                 sendLocked(makeFrame(0x00, {got[0], 0x02, 1, 1}));
         }
-        if (got.size() > 4 && (got[1] & 0x01) && got[3] == 1 && script_.replies) {
+        if (got.size() > 4 && (got[1] & 0x01) && got[3] == 1 && m_script.replies) {
             const Bytes message(got.begin() + 4, got.end());
-            for (const Bytes& reply : script_.replies(message)) {
-                Bytes p{nextPacketId_++, 0x05, 1, 1};
+            for (const Bytes& reply : m_script.replies(message)) {
+                Bytes p{m_nextPacketId++, 0x05, 1, 1};
                 p.insert(p.end(), reply.begin(), reply.end());
                 sendLocked(makeFrame(0x00, p));
-                if (script_.repeatReplies)
+                if (m_script.repeatReplies)
                     sendLocked(makeFrame(0x00, p));
             }
         }
@@ -313,22 +313,23 @@ bool TesterSim::sendLocked(const Bytes& bytes) {
     if (!connectedLocked())
         return false;
     for (std::uint8_t b : bytes)
-        log_.push_back({now(), false, b});
-    if (serial_) {
+        m_log.push_back({now(), false, b});
+    if (m_serial) {
         const kvcom::unique_handle written(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         if (!written)
             return false;
         OVERLAPPED ov{};
         ov.hEvent = written.get();
         DWORD n = 0;
-        BOOL ok = WriteFile(serial_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &n, &ov);
+        BOOL ok =
+            WriteFile(m_serial.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &n, &ov);
         if (!ok && GetLastError() == ERROR_IO_PENDING)
-            ok = GetOverlappedResult(serial_.get(), &ov, &n, TRUE);
+            ok = GetOverlappedResult(m_serial.get(), &ov, &n, TRUE);
         return ok && n == bytes.size();
     }
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const int n = ::send(client_, reinterpret_cast<const char*>(bytes.data() + sent),
+        const int n = ::send(m_client, reinterpret_cast<const char*>(bytes.data() + sent),
                              static_cast<int>(bytes.size() - sent), 0);
         if (n <= 0)
             return false;
@@ -338,23 +339,23 @@ bool TesterSim::sendLocked(const Bytes& bytes) {
 }
 
 bool TesterSim::send(const Bytes& bytes) {
-    std::lock_guard<std::mutex> g(lock_);
+    std::lock_guard<std::mutex> g(m_lock);
     return sendLocked(bytes);
 }
 
 void TesterSim::hangUp() {
-    std::lock_guard<std::mutex> g(lock_);
-    if (client_ != INVALID_SOCKET) {
-        shutdown(client_, SD_BOTH);
-        closesocket(client_);
-        client_ = INVALID_SOCKET;
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_client != INVALID_SOCKET) {
+        shutdown(m_client, SD_BOTH);
+        closesocket(m_client);
+        m_client = INVALID_SOCKET;
     }
 }
 
 bool TesterSim::waitForConnection(std::chrono::milliseconds timeout) {
     return waitFor(
         [this] {
-            std::lock_guard<std::mutex> g(lock_);
+            std::lock_guard<std::mutex> g(m_lock);
             return connectedLocked();
         },
         timeout);
@@ -366,63 +367,63 @@ bool TesterSim::waitFor(const std::function<bool()>& condition, std::chrono::mil
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)
             return condition();
-        std::unique_lock<std::mutex> g(lock_);
-        changed_.wait_for(g, std::chrono::milliseconds(20));
+        std::unique_lock<std::mutex> g(m_lock);
+        m_changed.wait_for(g, std::chrono::milliseconds(20));
     }
     return true;
 }
 
 std::vector<LogEntry> TesterSim::log() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return log_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_log;
 }
 
 Bytes TesterSim::received() const {
-    std::lock_guard<std::mutex> g(lock_);
+    std::lock_guard<std::mutex> g(m_lock);
     Bytes out;
-    for (const LogEntry& e : log_)
+    for (const LogEntry& e : m_log)
         if (e.received)
             out.push_back(e.byte);
     return out;
 }
 
 std::vector<Frame> TesterSim::frames() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return frames_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_frames;
 }
 
 void TesterSim::clearLog() {
-    std::lock_guard<std::mutex> g(lock_);
-    log_.clear();
-    frames_.clear();
+    std::lock_guard<std::mutex> g(m_lock);
+    m_log.clear();
+    m_frames.clear();
 }
 
 // --- line monitor ----------------------------------------------------------
 
 void TesterSim::onMonitorByte(std::uint8_t b) {
-    if (loadLeft_ > 0) {
-        blockIn_.push_back(b);
-        if (blockIn_.size() == 130)
+    if (m_loadLeft > 0) {
+        m_blockIn.push_back(b);
+        if (m_blockIn.size() == 130)
             onMonitorBlock();
         return;
     }
     if (b == '\n')
         return;
     if (b != '\r') {
-        monitorLine_.push_back(static_cast<char>(b));
+        m_monitorLine.push_back(static_cast<char>(b));
         return;
     }
     std::string line;
-    line.swap(monitorLine_);
-    monitorCommands_.push_back(line);
+    line.swap(m_monitorLine);
+    m_monitorCommands.push_back(line);
     onMonitorCommand(line);
 }
 
 void TesterSim::onMonitorCommand(const std::string& line) {
-    if (script_.monitorSilent)
+    if (m_script.monitorSilent)
         return;
-    const auto given = script_.monitorAnswers.find(line);
-    if (given != script_.monitorAnswers.end()) {
+    const auto given = m_script.monitorAnswers.find(line);
+    if (given != m_script.monitorAnswers.end()) {
         answerLocked(given->second);
         return;
     }
@@ -430,9 +431,9 @@ void TesterSim::onMonitorCommand(const std::string& line) {
     unsigned long a = 0, n = 0;
     char rest[16] = {};
     if (line == "V") {
-        answerLocked(flashRuns_ ? "\r\nFLASH MONITOR 1.3\r\n>" : "\r\nMONITOR 2.1\r\n>");
+        answerLocked(m_flashRuns ? "\r\nFLASH MONITOR 1.3\r\n>" : "\r\nMONITOR 2.1\r\n>");
     } else if (line == "I") {
-        switch (script_.monitor) {
+        switch (m_script.monitor) {
         case Script::Monitor::FennickTester:
             answerLocked(illegal);
             break;
@@ -445,28 +446,28 @@ void TesterSim::onMonitorCommand(const std::string& line) {
         }
     } else if (line.rfind("BR ", 0) == 0) {
         // The device answers at its new speed, which the host does not read yet.
-        baud_ = std::strtol(line.c_str() + 3, nullptr, 10);
+        m_baud = std::strtol(line.c_str() + 3, nullptr, 10);
     } else if (line == "FV") {
-        answerLocked(flashRuns_ ? "\r\nFV 1.3\r\n>" : illegal);
+        answerLocked(m_flashRuns ? "\r\nFV 1.3\r\n>" : illegal);
     } else if (std::sscanf(line.c_str(), "LB %lx %lx", &a, &n) == 2) {
         if (n == 0 || n % 128 != 0) {
             answerLocked("\r\n* PARAMETER ERROR *\r\n>");
             return;
         }
-        loadAddress_ = static_cast<std::uint32_t>(a);
-        loadSize_ = n;
-        loadLeft_ = n / 128;
-        monitorImage_.clear();
-        blockIn_.clear();
+        m_loadAddress = static_cast<std::uint32_t>(a);
+        m_loadSize = n;
+        m_loadLeft = n / 128;
+        m_monitorImage.clear();
+        m_blockIn.clear();
         answerLocked("!");
     } else if (std::sscanf(line.c_str(), "C %lx %15s", &a, rest) == 2) {
-        if (a != loadAddress_ || monitorImage_.size() != loadSize_ || loadSize_ == 0) {
+        if (a != m_loadAddress || m_monitorImage.size() != m_loadSize || m_loadSize == 0) {
             answerLocked("\r\n* PARAMETER ERROR *\r\n>");
             return;
         }
         // The loaded program starts at the first speed and greets when it runs.
-        flashRuns_ = true;
-        baud_ = 9600;
+        m_flashRuns = true;
+        m_baud = 9600;
         answerLater("\r\nFLASH MONITOR 1.3\r\n>", std::chrono::milliseconds(100));
     } else {
         answerLocked(illegal);
@@ -475,20 +476,20 @@ void TesterSim::onMonitorCommand(const std::string& line) {
 
 void TesterSim::onMonitorBlock() {
     Bytes block;
-    block.swap(blockIn_);
-    const int index = static_cast<int>(monitorBlocks_.size());
-    monitorBlocks_.push_back(block);
+    block.swap(m_blockIn);
+    const int index = static_cast<int>(m_monitorBlocks.size());
+    m_monitorBlocks.push_back(block);
     std::uint16_t sum = 0;
     for (std::size_t i = 0; i < block.size(); i += 2)
         sum = static_cast<std::uint16_t>(sum + ((block[i] << 8) | block[i + 1]));
-    if (sum != 0 || index == script_.refuseBlock) {
-        loadLeft_ = 0;
+    if (sum != 0 || index == m_script.refuseBlock) {
+        m_loadLeft = 0;
         answerLocked("\r\n* CHECKSUM ERROR *\r\n>");
         return;
     }
-    monitorImage_.insert(monitorImage_.end(), block.begin(), block.end() - 2);
-    --loadLeft_;
-    answerLocked(loadLeft_ == 0 ? ">" : "!");
+    m_monitorImage.insert(m_monitorImage.end(), block.begin(), block.end() - 2);
+    --m_loadLeft;
+    answerLocked(m_loadLeft == 0 ? ">" : "!");
 }
 
 void TesterSim::answerLocked(const std::string& text) {
@@ -496,45 +497,45 @@ void TesterSim::answerLocked(const std::string& text) {
 }
 
 void TesterSim::answerLater(const std::string& text, std::chrono::milliseconds delay) {
-    later_.emplace_back([this, text, delay] {
+    m_later.emplace_back([this, text, delay] {
         std::this_thread::sleep_for(delay);
-        if (quit_.load())
+        if (m_quit.load())
             return;
-        std::lock_guard<std::mutex> g(lock_);
+        std::lock_guard<std::mutex> g(m_lock);
         answerLocked(text);
     });
 }
 
 std::vector<std::string> TesterSim::monitorCommands() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return monitorCommands_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_monitorCommands;
 }
 
 std::vector<Bytes> TesterSim::monitorBlocks() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return monitorBlocks_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_monitorBlocks;
 }
 
 Bytes TesterSim::monitorImage() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return monitorImage_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_monitorImage;
 }
 
 long TesterSim::monitorBaud() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return baud_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_baud;
 }
 
 bool TesterSim::flashMonitorRuns() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return flashRuns_;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_flashRuns;
 }
 
 std::string TesterSim::logText() const {
-    std::lock_guard<std::mutex> g(lock_);
+    std::lock_guard<std::mutex> g(m_lock);
     std::string s;
     char line[48];
-    for (const LogEntry& e : log_) {
+    for (const LogEntry& e : m_log) {
         std::snprintf(line, sizeof line, "%10.3f %s %02X\n", e.ms, e.received ? "rx" : "tx",
                       e.byte);
         s += line;

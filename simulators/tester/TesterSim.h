@@ -86,7 +86,7 @@ public:
     bool start();
     // Serial mode: answers on COM<number> of the prefix instead.
     bool startSerial(int comPort);
-    unsigned short port() const { return port_; }
+    unsigned short port() const { return m_port; }
 
     // Raw bytes to the connected link.
     bool send(const Bytes& bytes);
@@ -100,7 +100,7 @@ public:
     std::vector<LogEntry> log() const;
     Bytes received() const;
     std::vector<Frame> frames() const;
-    int connections() const { return connections_.load(); }
+    int connections() const { return m_connections.load(); }
     std::string logText() const;
     void clearLog();
 
@@ -129,40 +129,40 @@ private:
     void answerLocked(const std::string& text);
     void answerLater(const std::string& text, std::chrono::milliseconds delay);
 
-    Script script_;
-    std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
-    SOCKET listen_ = INVALID_SOCKET;
-    SOCKET filler_ = INVALID_SOCKET;
-    unsigned short port_ = 0;
-    std::atomic<bool> quit_{false};
-    std::atomic<int> connections_{0};
-    std::thread thread_;
-    bool wsa_ = false;
+    Script m_script;
+    std::chrono::steady_clock::time_point m_t0 = std::chrono::steady_clock::now();
+    SOCKET m_listen = INVALID_SOCKET;
+    SOCKET m_filler = INVALID_SOCKET;
+    unsigned short m_port = 0;
+    std::atomic<bool> m_quit{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+    bool m_wsa = false;
 
-    mutable std::mutex lock_;
-    std::condition_variable changed_;
-    SOCKET client_ = INVALID_SOCKET;
-    kvcom::unique_handle serial_;
-    kvcom::unique_handle serialStop_;
-    std::vector<LogEntry> log_;
-    std::vector<Frame> frames_;
-    Bytes collecting_;
-    bool escaped_ = false;
-    int rejectsLeft_ = 0;
-    int unansweredLeft_ = 0;
-    std::uint8_t nextPacketId_ = 1;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    SOCKET m_client = INVALID_SOCKET;
+    kvcom::unique_handle m_serial;
+    kvcom::unique_handle m_serialStop;
+    std::vector<LogEntry> m_log;
+    std::vector<Frame> m_frames;
+    Bytes m_collecting;
+    bool m_escaped = false;
+    int m_rejectsLeft = 0;
+    int m_unansweredLeft = 0;
+    std::uint8_t m_nextPacketId = 1;
 
-    std::string monitorLine_;
-    std::vector<std::string> monitorCommands_;
-    std::vector<Bytes> monitorBlocks_;
-    Bytes monitorImage_;
-    Bytes blockIn_;
-    std::size_t loadLeft_ = 0;
-    std::uint32_t loadAddress_ = 0;
-    std::size_t loadSize_ = 0;
-    long baud_ = 9600;
-    bool flashRuns_ = false;
-    std::vector<std::thread> later_;
+    std::string m_monitorLine;
+    std::vector<std::string> m_monitorCommands;
+    std::vector<Bytes> m_monitorBlocks;
+    Bytes m_monitorImage;
+    Bytes m_blockIn;
+    std::size_t m_loadLeft = 0;
+    std::uint32_t m_loadAddress = 0;
+    std::size_t m_loadSize = 0;
+    long m_baud = 9600;
+    bool m_flashRuns = false;
+    std::vector<std::thread> m_later;
 };
 
 } // namespace testersim

@@ -9,7 +9,7 @@ namespace {
 class AppSink : public IAppMsgEvents {
 public:
     explicit AppSink(std::vector<std::string>* order = nullptr, std::string name = {})
-        : order_(order), name_(std::move(name)) {}
+        : m_order(order), m_name(std::move(name)) {}
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (!out)
             return E_POINTER;
@@ -24,8 +24,8 @@ public:
     STDMETHODIMP_(ULONG) Release() override { return 1; }
     STDMETHODIMP OnAppMsg(VARIANT v) override {
         messages.push_back(bytesOf(v));
-        if (order_)
-            order_->push_back(name_);
+        if (m_order)
+            m_order->push_back(m_name);
         if (onMessage)
             onMessage(messages.back());
         return S_OK;
@@ -44,8 +44,8 @@ public:
     std::function<void(const Bytes&)> onMessage;
 
 private:
-    std::vector<std::string>* order_;
-    std::string name_;
+    std::vector<std::string>* m_order;
+    std::string m_name;
 };
 
 HRESULT sendApp(IAppMsg* app, const Bytes& message, long timeout, VARIANT* response = nullptr) {

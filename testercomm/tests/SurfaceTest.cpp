@@ -163,22 +163,22 @@ TEST_F(SurfaceTest, PortEventSinkChecksItsArguments) {
 class RelayWindow {
 public:
     RelayWindow() {
-        hwnd_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                                nullptr);
+        m_hwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                 nullptr);
     }
     ~RelayWindow() {
         MSG m;
-        while (PeekMessageW(&m, hwnd_, WM_USER, WM_USER + 200, PM_REMOVE)) {
+        while (PeekMessageW(&m, m_hwnd, WM_USER, WM_USER + 200, PM_REMOVE)) {
         }
-        DestroyWindow(hwnd_);
+        DestroyWindow(m_hwnd);
     }
-    HWND get() const { return hwnd_; }
+    HWND get() const { return m_hwnd; }
     bool take(MSG& m) {
-        return PeekMessageW(&m, hwnd_, WM_USER, WM_USER + 200, PM_REMOVE) != FALSE;
+        return PeekMessageW(&m, m_hwnd, WM_USER, WM_USER + 200, PM_REMOVE) != FALSE;
     }
 
 private:
-    HWND hwnd_;
+    HWND m_hwnd;
 };
 
 TEST_F(SurfaceTest, DataLinkRelayPostsItsEvents) {

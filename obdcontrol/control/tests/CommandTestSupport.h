@@ -17,14 +17,14 @@ namespace obdtest {
 // (1124..1206) that its window procedure receives.
 class MessageSpy {
 public:
-    explicit MessageSpy(HWND window) : window_(window) {
+    explicit MessageSpy(HWND window) : m_window(window) {
         Spies()[window] = this;
-        previous_ = reinterpret_cast<WNDPROC>(
+        m_previous = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
     }
     ~MessageSpy() {
-        ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-        Spies().erase(window_);
+        ::SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+        Spies().erase(m_window);
     }
     MessageSpy(const MessageSpy&) = delete;
     MessageSpy& operator=(const MessageSpy&) = delete;
@@ -33,20 +33,20 @@ public:
         UINT msg;
         WPARAM wParam;
     };
-    std::vector<Seen> Messages() const { return seen_; }
+    std::vector<Seen> Messages() const { return m_seen; }
     bool Saw(UINT msg) const {
-        for (const Seen& s : seen_)
+        for (const Seen& s : m_seen)
             if (s.msg == msg)
                 return true;
         return false;
     }
     std::vector<UINT> Ids() const {
         std::vector<UINT> ids;
-        for (const Seen& s : seen_)
+        for (const Seen& s : m_seen)
             ids.push_back(s.msg);
         return ids;
     }
-    void Clear() { seen_.clear(); }
+    void Clear() { m_seen.clear(); }
 
 private:
     static std::map<HWND, MessageSpy*>& Spies() {
@@ -56,13 +56,13 @@ private:
     static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         MessageSpy* self = Spies()[w];
         if (msg >= WM_USER + 100 && msg <= WM_USER + 182)
-            self->seen_.push_back({msg, wp});
-        return ::CallWindowProcW(self->previous_, w, msg, wp, lp);
+            self->m_seen.push_back({msg, wp});
+        return ::CallWindowProcW(self->m_previous, w, msg, wp, lp);
     }
 
-    HWND window_;
-    WNDPROC previous_ = nullptr;
-    std::vector<Seen> seen_;
+    HWND m_window;
+    WNDPROC m_previous = nullptr;
+    std::vector<Seen> m_seen;
 };
 
 struct PopupItem {
@@ -117,31 +117,31 @@ inline const PopupItem* FindItem(const std::vector<PopupItem>& items, UINT id) {
 class DialogAnswerer {
 public:
     DialogAnswerer(std::wstring caption, std::function<void(HWND)> answer)
-        : caption_(std::move(caption)), answer_(std::move(answer)), thread_([this] { Run(); }) {}
+        : m_caption(std::move(caption)), m_answer(std::move(answer)), m_thread([this] { Run(); }) {}
     ~DialogAnswerer() {
-        stop_ = true;
-        thread_.join();
+        m_stop = true;
+        m_thread.join();
     }
-    int Answered() const { return answered_; }
+    int Answered() const { return m_answered; }
 
 private:
     void Run() {
         HWND last = nullptr;
-        while (!stop_) {
-            HWND d = ::FindWindowW(L"#32770", caption_.c_str());
+        while (!m_stop) {
+            HWND d = ::FindWindowW(L"#32770", m_caption.c_str());
             if (d && d != last && ::IsWindowVisible(d)) {
                 last = d;
-                answer_(d);
-                ++answered_;
+                m_answer(d);
+                ++m_answered;
             }
             ::Sleep(20);
         }
     }
-    std::wstring caption_;
-    std::function<void(HWND)> answer_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> answered_{0};
-    std::thread thread_;
+    std::wstring m_caption;
+    std::function<void(HWND)> m_answer;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_answered{0};
+    std::thread m_thread;
 };
 
 inline constexpr wchar_t kSelectEcusCaption[] = L"Ruveru DUD AZ - Select ECUs";

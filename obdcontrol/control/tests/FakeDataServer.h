@@ -48,15 +48,15 @@ public:
     static constexpr const wchar_t* kRefusedText = L"Stand-in data server refused the request.";
 
     int Count(const std::string& call) const {
-        std::lock_guard<std::mutex> guard(lock_);
-        auto it = calls_.find(call);
-        return it == calls_.end() ? 0 : it->second;
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto it = m_calls.find(call);
+        return it == m_calls.end() ? 0 : it->second;
     }
     bool Advised() const {
-        std::lock_guard<std::mutex> guard(lock_);
-        return sink_ != nullptr;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_sink != nullptr;
     }
-    ULONG References() const { return refs_; }
+    ULONG References() const { return m_refs; }
 
     // Fires an event with no or one long argument, or two (frame, code).
     void Fire(DISPID id) { FireArgs(id, {}); }
@@ -80,9 +80,9 @@ public:
         AddRef();
         return S_OK;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
     STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --refs_;
+        const ULONG left = --m_refs;
         if (left == 0)
             delete this;
         return left;
@@ -120,23 +120,23 @@ public:
         IDispatch* dispatch = nullptr;
         if (FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))))
             return CONNECT_E_CANNOTCONNECT;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (sink_) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_sink) {
             dispatch->Release();
             return CONNECT_E_ADVISELIMIT;
         }
-        sink_ = dispatch;
+        m_sink = dispatch;
         *cookie = 1;
         return S_OK;
     }
     STDMETHODIMP Unadvise(DWORD cookie) override {
         IDispatch* old = nullptr;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (cookie != 1 || !sink_)
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (cookie != 1 || !m_sink)
                 return CONNECT_E_NOCONNECTION;
-            old = sink_;
-            sink_ = nullptr;
+            old = m_sink;
+            m_sink = nullptr;
         }
         old->Release();
         return S_OK;
@@ -314,8 +314,8 @@ private:
     HRESULT Note(const char* call) {
         HRESULT hr = S_OK;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            ++calls_[call];
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_calls[call];
             auto it = refuse.find(call);
             if (it != refuse.end())
                 hr = it->second;
@@ -338,8 +338,8 @@ private:
     void FireArgs(DISPID id, std::vector<LONG> args) {
         IDispatch* sink = nullptr;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            sink = sink_;
+            std::lock_guard<std::mutex> guard(m_lock);
+            sink = m_sink;
             if (sink)
                 sink->AddRef();
         }
@@ -362,10 +362,10 @@ private:
         sink->Release();
     }
 
-    std::atomic<ULONG> refs_{1};
-    mutable std::mutex lock_;
-    std::map<std::string, int> calls_;
-    IDispatch* sink_ = nullptr;
+    std::atomic<ULONG> m_refs{1};
+    mutable std::mutex m_lock;
+    std::map<std::string, int> m_calls;
+    IDispatch* m_sink = nullptr;
 };
 
 } // namespace obdtest

@@ -22,19 +22,19 @@ namespace {
 class StandInControl : public IOperationDialogsHost {
 public:
     StandInControl() {
-        window_ = ::CreateWindowExW(0, L"STATIC", L"control", WS_OVERLAPPED | WS_VISIBLE, 40, 40,
-                                    400, 300, nullptr, nullptr, nullptr, nullptr);
+        m_window = ::CreateWindowExW(0, L"STATIC", L"control", WS_OVERLAPPED | WS_VISIBLE, 40, 40,
+                                     400, 300, nullptr, nullptr, nullptr, nullptr);
     }
     ~StandInControl() {
-        if (window_)
-            ::DestroyWindow(window_);
+        if (m_window)
+            ::DestroyWindow(m_window);
     }
     StandInControl(const StandInControl&) = delete;
     StandInControl& operator=(const StandInControl&) = delete;
-    HWND Window() const override { return window_; }
+    HWND Window() const override { return m_window; }
 
 private:
-    HWND window_ = nullptr;
+    HWND m_window = nullptr;
 };
 
 constexpr UINT kText = IDS_CLOSING; // any string of the table

@@ -134,18 +134,18 @@ class DialogProbe {
 public:
     DialogProbe() {
         Current() = this;
-        timer_ = ::SetTimer(nullptr, 0, 60, &Tick);
+        m_timer = ::SetTimer(nullptr, 0, 60, &Tick);
     }
     ~DialogProbe() {
-        ::KillTimer(nullptr, timer_);
+        ::KillTimer(nullptr, m_timer);
         Current() = nullptr;
     }
-    void Expect(DialogAnswer answer) { answers_.push_back(std::move(answer)); }
-    const std::vector<SeenDialog>& Seen() const { return seen_; }
-    bool AllAnswered() const { return answers_.empty(); }
+    void Expect(DialogAnswer answer) { m_answers.push_back(std::move(answer)); }
+    const std::vector<SeenDialog>& Seen() const { return m_seen; }
+    bool AllAnswered() const { return m_answers.empty(); }
     void Clear() {
-        seen_.clear();
-        answers_.clear();
+        m_seen.clear();
+        m_answers.clear();
     }
 
 private:
@@ -169,10 +169,10 @@ private:
             // Only the editor's own questions and its save dialog; the
             // control's operation dialogs are the watcher's.
             const std::wstring caption = TextOf(d);
-            if (std::find(answered_.begin(), answered_.end(), d) != answered_.end() ||
+            if (std::find(m_answered.begin(), m_answered.end(), d) != m_answered.end() ||
                 (caption != kSaveCaption && caption != kMessageCaption))
                 continue;
-            answered_.push_back(d);
+            m_answered.push_back(d);
             SeenDialog s{TextOf(d), {}, {}, {}};
             for (HWND c = ::GetWindow(d, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
                 if (!::IsWindowVisible(c))
@@ -185,11 +185,11 @@ private:
                 else if (cls == L"Edit")
                     s.initialName = TextOf(c);
             }
-            seen_.push_back(s);
+            m_seen.push_back(s);
             DialogAnswer answer{IDCANCEL, {}, false};
-            if (!answers_.empty()) {
-                answer = answers_.front();
-                answers_.pop_front();
+            if (!m_answers.empty()) {
+                answer = m_answers.front();
+                m_answers.pop_front();
             }
             if (answer.typeName)
                 ::SetDlgItemTextW(d, 339, answer.name.c_str());
@@ -197,10 +197,10 @@ private:
         }
     }
 
-    UINT_PTR timer_ = 0;
-    std::deque<DialogAnswer> answers_;
-    std::vector<SeenDialog> seen_;
-    std::vector<HWND> answered_;
+    UINT_PTR m_timer = 0;
+    std::deque<DialogAnswer> m_answers;
+    std::vector<SeenDialog> m_seen;
+    std::vector<HWND> m_answered;
 };
 
 // ---- Files -----------------------------------------------------------------

@@ -26,15 +26,15 @@ namespace {
 // a step returns false to be tried again on the next tick.
 class Script {
 public:
-    explicit Script(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
+    explicit Script(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps)) {
         Current() = this;
-        timer_ = ::SetTimer(nullptr, 0, 20, &Script::Tick);
+        m_timer = ::SetTimer(nullptr, 0, 20, &Script::Tick);
     }
     ~Script() {
-        ::KillTimer(nullptr, timer_);
+        ::KillTimer(nullptr, m_timer);
         Current() = nullptr;
     }
-    bool Finished() const { return next_ >= steps_.size(); }
+    bool Finished() const { return m_next >= m_steps.size(); }
 
 private:
     static Script*& Current() {
@@ -43,17 +43,17 @@ private:
     }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         Script* s = Current();
-        if (!s || s->running_ || s->Finished())
+        if (!s || s->m_running || s->Finished())
             return;
-        s->running_ = true;
-        if (s->steps_[s->next_]())
-            ++s->next_;
-        s->running_ = false;
+        s->m_running = true;
+        if (s->m_steps[s->m_next]())
+            ++s->m_next;
+        s->m_running = false;
     }
-    std::vector<std::function<bool()>> steps_;
-    std::size_t next_ = 0;
-    bool running_ = false;
-    UINT_PTR timer_ = 0;
+    std::vector<std::function<bool()>> m_steps;
+    std::size_t m_next = 0;
+    bool m_running = false;
+    UINT_PTR m_timer = 0;
 };
 
 HWND Dialog() {

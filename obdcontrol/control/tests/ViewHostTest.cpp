@@ -20,7 +20,7 @@ namespace {
 class StandInHost : public IViewPaneHost {
 public:
     long ToolBarState() const override { return 0; }
-    const std::vector<std::int32_t>& GetNavigationPath() const override { return path_; }
+    const std::vector<std::int32_t>& GetNavigationPath() const override { return m_path; }
     CWString GetProtocolText() const override { return CWString(L""); }
     CWString GetVinText() const override { return CWString(L""); }
     DATE RecordTime() const override { return 0; }
@@ -29,8 +29,8 @@ public:
     void FillVehicleHistoryMenu(HMENU) const override {}
     HWND GetControllerWindow() override { return nullptr; }
     bool IsCanVehicle() override { return true; }
-    CViewSettings& GetViewSettings() override { return settings_; }
-    CEcuList& GetEcuList() override { return ecus_; }
+    CViewSettings& GetViewSettings() override { return m_settings; }
+    CEcuList& GetEcuList() override { return m_ecus; }
     HRESULT IsSupports20ElementIpt(BOOL* supported) override {
         *supported = FALSE;
         return S_OK;
@@ -38,9 +38,9 @@ public:
     void SetModified() override {}
 
 private:
-    std::vector<std::int32_t> path_;
-    CViewSettings settings_;
-    CEcuList ecus_;
+    std::vector<std::int32_t> m_path;
+    CViewSettings m_settings;
+    CEcuList m_ecus;
 };
 
 // No window: the panes are made but never opened.

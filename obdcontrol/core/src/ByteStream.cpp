@@ -6,11 +6,11 @@
 namespace obdcontrol {
 
 StreamResult CMemoryStream::Read(void* dest, std::uint32_t n, std::uint32_t* got) {
-    const std::size_t take = std::min<std::size_t>(n, bytes_.size() - pos_);
+    const std::size_t take = std::min<std::size_t>(n, m_bytes.size() - m_pos);
     if (take > 0) {
-        std::memcpy(dest, bytes_.data() + pos_, take);
+        std::memcpy(dest, m_bytes.data() + m_pos, take);
     }
-    pos_ += take;
+    m_pos += take;
     if (got) {
         *got = static_cast<std::uint32_t>(take);
     }
@@ -19,15 +19,15 @@ StreamResult CMemoryStream::Read(void* dest, std::uint32_t n, std::uint32_t* got
 
 StreamResult CMemoryStream::Write(const void* src, std::uint32_t n) {
     const auto* p = static_cast<const std::uint8_t*>(src);
-    if (pos_ == bytes_.size()) {
-        bytes_.insert(bytes_.end(), p, p + n);
+    if (m_pos == m_bytes.size()) {
+        m_bytes.insert(m_bytes.end(), p, p + n);
     } else {
-        if (pos_ + n > bytes_.size()) {
-            bytes_.resize(pos_ + n);
+        if (m_pos + n > m_bytes.size()) {
+            m_bytes.resize(m_pos + n);
         }
-        std::memcpy(bytes_.data() + pos_, p, n);
+        std::memcpy(m_bytes.data() + m_pos, p, n);
     }
-    pos_ += n;
+    m_pos += n;
     return kStreamOk;
 }
 

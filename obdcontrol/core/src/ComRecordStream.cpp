@@ -4,21 +4,21 @@
 
 namespace obdcontrol {
 
-CComByteStream::CComByteStream(IStream* stream) : stream_(stream) {
-    if (stream_) {
-        stream_->AddRef();
+CComByteStream::CComByteStream(IStream* stream) : m_stream(stream) {
+    if (m_stream) {
+        m_stream->AddRef();
     }
 }
 
 CComByteStream::~CComByteStream() {
-    if (stream_) {
-        stream_->Release();
+    if (m_stream) {
+        m_stream->Release();
     }
 }
 
 StreamResult CComByteStream::Read(void* dest, std::uint32_t n, std::uint32_t* got) {
     ULONG read = 0;
-    const HRESULT hr = stream_ ? stream_->Read(dest, n, &read) : E_POINTER;
+    const HRESULT hr = m_stream ? m_stream->Read(dest, n, &read) : E_POINTER;
     if (got) {
         *got = read;
     }
@@ -30,7 +30,7 @@ StreamResult CComByteStream::Read(void* dest, std::uint32_t n, std::uint32_t* go
 
 StreamResult CComByteStream::Write(const void* src, std::uint32_t n) {
     ULONG written = 0;
-    const HRESULT hr = stream_ ? stream_->Write(src, n, &written) : E_POINTER;
+    const HRESULT hr = m_stream ? m_stream->Write(src, n, &written) : E_POINTER;
     if (FAILED(hr)) {
         return hr;
     }
@@ -38,16 +38,16 @@ StreamResult CComByteStream::Write(const void* src, std::uint32_t n) {
 }
 
 std::uint64_t CComByteStream::Remaining() const {
-    if (!stream_) {
+    if (!m_stream) {
         return 0;
     }
     STATSTG stat{};
-    if (FAILED(stream_->Stat(&stat, STATFLAG_NONAME))) {
+    if (FAILED(m_stream->Stat(&stat, STATFLAG_NONAME))) {
         return kUnknownRemaining;
     }
     LARGE_INTEGER zero{};
     ULARGE_INTEGER position{};
-    if (FAILED(stream_->Seek(zero, STREAM_SEEK_CUR, &position))) {
+    if (FAILED(m_stream->Seek(zero, STREAM_SEEK_CUR, &position))) {
         return kUnknownRemaining;
     }
     return stat.cbSize.QuadPart > position.QuadPart ? stat.cbSize.QuadPart - position.QuadPart : 0;

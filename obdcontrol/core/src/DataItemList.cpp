@@ -9,19 +9,19 @@ CDataItemList& CDataItemList::operator=(const CDataItemList& other) {
     if (this == &other) {
         return *this;
     }
-    items_.clear();
-    for (const auto& item : other.items_) {
-        items_.push_back(std::make_unique<CDataItem>(*item));
+    m_items.clear();
+    for (const auto& item : other.m_items) {
+        m_items.push_back(std::make_unique<CDataItem>(*item));
     }
-    cursor_ = 0;
+    m_cursor = 0;
     return *this;
 }
 
 void CDataItemList::Serialize(CByteStream& s, bool loading, std::uint32_t) {
-    std::uint32_t count = static_cast<std::uint32_t>(items_.size());
+    std::uint32_t count = static_cast<std::uint32_t>(m_items.size());
     if (!loading) {
         IoCount(s, false, count, 16);
-        for (auto& item : items_) {
+        for (auto& item : m_items) {
             IoU32(s, false, item->ecuId);
             IoI32(s, false, item->itemId);
             IoI32(s, false, item->lastRawValue);
@@ -39,7 +39,7 @@ void CDataItemList::Serialize(CByteStream& s, bool loading, std::uint32_t) {
         IoI32(s, true, item->lastRawValue);
         IoI32(s, true, item->supported);
         if (!s.Failed()) {
-            items_.push_back(std::move(item));
+            m_items.push_back(std::move(item));
         }
     }
 }
@@ -50,7 +50,7 @@ void CDataItemList::Add(CEcuRecord* ecu, std::int32_t itemId, std::int32_t suppo
     item->ecu = ecu;
     item->itemId = itemId;
     item->supported = supported;
-    items_.push_back(std::move(item));
+    m_items.push_back(std::move(item));
 }
 
 void CDataItemList::AddAll(const CDataItemList& list) {
@@ -59,36 +59,36 @@ void CDataItemList::AddAll(const CDataItemList& list) {
         AddAll(copy);
         return;
     }
-    for (const auto& item : list.items_) {
+    for (const auto& item : list.m_items) {
         AddCopy(*item);
     }
 }
 
 void CDataItemList::Clear() {
-    items_.clear();
-    cursor_ = 0;
+    m_items.clear();
+    m_cursor = 0;
 }
 
 CDataItem* CDataItemList::GetFirst() {
-    cursor_ = 0;
-    return items_.empty() ? nullptr : items_[0].get();
+    m_cursor = 0;
+    return m_items.empty() ? nullptr : m_items[0].get();
 }
 
 CDataItem* CDataItemList::GetNext() {
-    if (cursor_ + 1 >= items_.size()) {
-        cursor_ = items_.size();
+    if (m_cursor + 1 >= m_items.size()) {
+        m_cursor = m_items.size();
         return nullptr;
     }
-    return items_[++cursor_].get();
+    return m_items[++m_cursor].get();
 }
 
 bool CDataItemList::Equals(const CDataItemList& list) const {
-    if (items_.size() != list.items_.size()) {
+    if (m_items.size() != list.m_items.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const CDataItem& a = *items_[i];
-        const CDataItem& b = *list.items_[i];
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const CDataItem& a = *m_items[i];
+        const CDataItem& b = *list.m_items[i];
         const std::uint32_t ida = a.ecu ? a.ecu->ecuId : a.ecuId;
         const std::uint32_t idb = b.ecu ? b.ecu->ecuId : b.ecuId;
         if (ida != idb || a.itemId != b.itemId) {
@@ -100,14 +100,14 @@ bool CDataItemList::Equals(const CDataItemList& list) const {
 
 std::size_t CDataItemList::CountDistinctItems() const {
     std::set<std::int32_t> ids;
-    for (const auto& item : items_) {
+    for (const auto& item : m_items) {
         ids.insert(item->itemId);
     }
     return ids.size();
 }
 
 bool CDataItemList::ContainsKey(std::uint32_t ecuId, std::int32_t itemId) const {
-    return std::any_of(items_.begin(), items_.end(), [&](const auto& item) {
+    return std::any_of(m_items.begin(), m_items.end(), [&](const auto& item) {
         return item->ecuId == ecuId && item->itemId == itemId;
     });
 }
@@ -121,11 +121,11 @@ bool CDataItemList::ContainsItem(const CDataItem& item) const {
 }
 
 void CDataItemList::RemoveKey(std::uint32_t ecuId, std::int32_t itemId) {
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
+    const auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& item) {
         return item->ecuId == ecuId && item->itemId == itemId;
     });
-    if (it != items_.end()) {
-        items_.erase(it);
+    if (it != m_items.end()) {
+        m_items.erase(it);
     }
 }
 
@@ -134,13 +134,13 @@ void CDataItemList::RemoveAll(const CDataItemList& list) {
         Clear();
         return;
     }
-    for (const auto& item : list.items_) {
+    for (const auto& item : list.m_items) {
         RemoveKey(item->ecuId, item->itemId);
     }
 }
 
 void CDataItemList::BindEcuRecords(const CEcuList& ecus) {
-    for (auto& item : items_) {
+    for (auto& item : m_items) {
         item->ecu = ecus.Find(item->ecuId);
     }
 }
@@ -159,10 +159,10 @@ void CViewDataEntry::CopyFrom(const CViewDataEntry& other) {
 }
 
 void CViewDataList::Serialize(CByteStream& s, bool loading, std::uint32_t) {
-    std::uint32_t count = static_cast<std::uint32_t>(entries_.size());
+    std::uint32_t count = static_cast<std::uint32_t>(m_entries.size());
     if (!loading) {
         IoCount(s, false, count, 24);
-        for (auto& e : entries_) {
+        for (auto& e : m_entries) {
             IoU32(s, false, e->ecuId);
             IoI32(s, false, e->itemId);
             IoI32(s, false, e->supported);
@@ -184,7 +184,7 @@ void CViewDataList::Serialize(CByteStream& s, bool loading, std::uint32_t) {
             IoI32(s, true, v);
         }
         if (!s.Failed()) {
-            entries_.push_back(std::move(e));
+            m_entries.push_back(std::move(e));
         }
     }
 }
@@ -195,20 +195,20 @@ void CViewDataList::Add(CEcuRecord* ecu, std::int32_t itemId, std::int32_t suppo
     e->ecu = ecu;
     e->itemId = itemId;
     e->supported = supported;
-    entries_.push_back(std::move(e));
+    m_entries.push_back(std::move(e));
 }
 
 CViewDataEntry* CViewDataList::GetFirst() {
-    cursor_ = 0;
-    return entries_.empty() ? nullptr : entries_[0].get();
+    m_cursor = 0;
+    return m_entries.empty() ? nullptr : m_entries[0].get();
 }
 
 CViewDataEntry* CViewDataList::GetNext() {
-    if (cursor_ + 1 >= entries_.size()) {
-        cursor_ = entries_.size();
+    if (m_cursor + 1 >= m_entries.size()) {
+        m_cursor = m_entries.size();
         return nullptr;
     }
-    return entries_[++cursor_].get();
+    return m_entries[++m_cursor].get();
 }
 
 } // namespace obdcontrol

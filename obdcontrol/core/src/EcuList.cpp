@@ -19,19 +19,19 @@ CEcuList& CEcuList::operator=(const CEcuList& other) {
         return *this;
     }
     Clear();
-    for (const auto& [id, record] : other.records_) {
+    for (const auto& [id, record] : other.m_records) {
         auto copy = std::make_unique<CEcuRecord>();
         copy->CopyAllFrom(*record);
-        records_.emplace(id, std::move(copy));
+        m_records.emplace(id, std::move(copy));
     }
     return *this;
 }
 
 void CEcuList::Serialize(CByteStream& s, bool loading, std::uint32_t version) {
-    std::uint32_t count = static_cast<std::uint32_t>(records_.size());
+    std::uint32_t count = static_cast<std::uint32_t>(m_records.size());
     if (!loading) {
         IoCount(s, false, count, kMinRecordBytes);
-        for (auto& [id, record] : records_) {
+        for (auto& [id, record] : m_records) {
             record->Serialize(s, false, version);
         }
         return;
@@ -48,13 +48,13 @@ void CEcuList::Serialize(CByteStream& s, bool loading, std::uint32_t version) {
         }
         // A damaged stream may repeat an id: the first record stays.
         const std::uint32_t id = record->ecuId;
-        records_.emplace(id, std::move(record));
+        m_records.emplace(id, std::move(record));
     }
 }
 
 bool CEcuList::Add(std::uint32_t ecuId, std::int32_t ecuIdType, std::uint32_t ecuType,
                    const CWString& description) {
-    if (records_.count(ecuId)) {
+    if (m_records.count(ecuId)) {
         return false;
     }
     auto record = std::make_unique<CEcuRecord>();
@@ -62,62 +62,62 @@ bool CEcuList::Add(std::uint32_t ecuId, std::int32_t ecuIdType, std::uint32_t ec
     record->ecuIdType = ecuIdType;
     record->ecuType = ecuType;
     record->description = description;
-    records_.emplace(ecuId, std::move(record));
+    m_records.emplace(ecuId, std::move(record));
     return true;
 }
 
 CEcuRecord* CEcuList::Find(std::uint32_t ecuId) const {
-    const auto it = records_.find(ecuId);
-    return it == records_.end() ? nullptr : it->second.get();
+    const auto it = m_records.find(ecuId);
+    return it == m_records.end() ? nullptr : it->second.get();
 }
 
 CEcuRecord* CEcuList::GetFirst() {
-    cursor_ = records_.begin();
-    cursorValid_ = cursor_ != records_.end();
-    beforeFirst_ = false;
-    return cursorValid_ ? cursor_->second.get() : nullptr;
+    m_cursor = m_records.begin();
+    m_cursorValid = m_cursor != m_records.end();
+    m_beforeFirst = false;
+    return m_cursorValid ? m_cursor->second.get() : nullptr;
 }
 
 CEcuRecord* CEcuList::GetNext() {
-    if (!cursorValid_) {
+    if (!m_cursorValid) {
         return nullptr;
     }
-    if (beforeFirst_) {
-        beforeFirst_ = false;
+    if (m_beforeFirst) {
+        m_beforeFirst = false;
     } else {
-        ++cursor_;
+        ++m_cursor;
     }
-    if (cursor_ == records_.end()) {
-        cursorValid_ = false;
+    if (m_cursor == m_records.end()) {
+        m_cursorValid = false;
         return nullptr;
     }
-    return cursor_->second.get();
+    return m_cursor->second.get();
 }
 
 CEcuRecord* CEcuList::GetFirstIncluded() {
-    includedCursor_ = records_.begin();
-    while (includedCursor_ != records_.end() && !includedCursor_->second->includedInViews) {
-        ++includedCursor_;
+    m_includedCursor = m_records.begin();
+    while (m_includedCursor != m_records.end() && !m_includedCursor->second->includedInViews) {
+        ++m_includedCursor;
     }
-    includedCursorValid_ = includedCursor_ != records_.end();
-    return includedCursorValid_ ? includedCursor_->second.get() : nullptr;
+    m_includedCursorValid = m_includedCursor != m_records.end();
+    return m_includedCursorValid ? m_includedCursor->second.get() : nullptr;
 }
 
 CEcuRecord* CEcuList::GetNextIncluded() {
-    if (!includedCursorValid_) {
+    if (!m_includedCursorValid) {
         return nullptr;
     }
     do {
-        ++includedCursor_;
-    } while (includedCursor_ != records_.end() && !includedCursor_->second->includedInViews);
-    includedCursorValid_ = includedCursor_ != records_.end();
-    return includedCursorValid_ ? includedCursor_->second.get() : nullptr;
+        ++m_includedCursor;
+    } while (m_includedCursor != m_records.end() && !m_includedCursor->second->includedInViews);
+    m_includedCursorValid = m_includedCursor != m_records.end();
+    return m_includedCursorValid ? m_includedCursor->second.get() : nullptr;
 }
 
 CEcuRecord* CEcuList::GetFirstEx() {
     CEcuRecord* primary = nullptr;
     for (std::uint32_t wanted : {1u, 3u}) {
-        for (auto& [id, record] : records_) {
+        for (auto& [id, record] : m_records) {
             if (record->ecuType == wanted) {
                 primary = record.get();
                 break;
@@ -127,34 +127,34 @@ CEcuRecord* CEcuList::GetFirstEx() {
             break;
         }
     }
-    if (!primary && !records_.empty()) {
-        primary = records_.begin()->second.get();
+    if (!primary && !m_records.empty()) {
+        primary = m_records.begin()->second.get();
     }
-    cursor_ = records_.begin();
-    cursorValid_ = cursor_ != records_.end();
-    beforeFirst_ = true;
+    m_cursor = m_records.begin();
+    m_cursorValid = m_cursor != m_records.end();
+    m_beforeFirst = true;
     if (primary) {
-        primaryEcuId_ = primary->ecuId;
+        m_primaryEcuId = primary->ecuId;
     }
     return primary;
 }
 
 CEcuRecord* CEcuList::GetNextOther() {
     CEcuRecord* r = GetNext();
-    while (r && r->ecuId == primaryEcuId_) {
+    while (r && r->ecuId == m_primaryEcuId) {
         r = GetNext();
     }
     return r;
 }
 
 void CEcuList::IncludeAll() {
-    for (auto& [id, record] : records_) {
+    for (auto& [id, record] : m_records) {
         record->includedInViews = 1;
     }
 }
 
 bool CEcuList::AnyHasDdp(std::int32_t ddp) const {
-    return std::any_of(records_.begin(), records_.end(),
+    return std::any_of(m_records.begin(), m_records.end(),
                        [&](const auto& e) { return e.second->HasDdp(ddp); });
 }
 
@@ -163,13 +163,13 @@ bool CEcuList::AnySupportsMonitorDdp(int monitor) const {
 }
 
 bool CEcuList::AnyHasFreezeFrame() const {
-    return std::any_of(records_.begin(), records_.end(),
+    return std::any_of(m_records.begin(), m_records.end(),
                        [](const auto& e) { return e.second->hasFreezeFrame != 0; });
 }
 
 std::uint8_t CEcuList::GetO2TidLocations() const {
     std::uint8_t mask = 0;
-    for (const auto& [id, record] : records_) {
+    for (const auto& [id, record] : m_records) {
         mask |= record->GetO2TidLocations();
     }
     return mask;
@@ -177,7 +177,7 @@ std::uint8_t CEcuList::GetO2TidLocations() const {
 
 void CEcuList::CollectVehicleInfoTypes(std::vector<std::int32_t>& types) const {
     types.clear();
-    for (const auto& [id, record] : records_) {
+    for (const auto& [id, record] : m_records) {
         for (int n = 0; n < 4; ++n) {
             if (record->IsVehicleInfoSupported(n) &&
                 std::find(types.begin(), types.end(), n) == types.end()) {
@@ -188,16 +188,16 @@ void CEcuList::CollectVehicleInfoTypes(std::vector<std::int32_t>& types) const {
 }
 
 void CEcuList::Clear() {
-    records_.clear();
-    cursorValid_ = false;
-    includedCursorValid_ = false;
-    beforeFirst_ = false;
+    m_records.clear();
+    m_cursorValid = false;
+    m_includedCursorValid = false;
+    m_beforeFirst = false;
 }
 
 std::vector<CEcuRecord*> CEcuList::Records() const {
     std::vector<CEcuRecord*> out;
-    out.reserve(records_.size());
-    for (const auto& [id, record] : records_) {
+    out.reserve(m_records.size());
+    for (const auto& [id, record] : m_records) {
         out.push_back(record.get());
     }
     return out;

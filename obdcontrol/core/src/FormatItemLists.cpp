@@ -29,15 +29,15 @@ void CSplitLineScale::Serialize(CByteStream& s, bool loading, std::uint32_t) {
 
 void CSplitLineItemList::Serialize(CByteStream& s, bool loading, std::uint32_t version) {
     CFormatItemList::Serialize(s, loading, version);
-    std::uint32_t count = static_cast<std::uint32_t>(scales_.size());
+    std::uint32_t count = static_cast<std::uint32_t>(m_scales.size());
     if (!loading) {
         IoCount(s, false, count, 40);
-        for (auto& scale : scales_) {
+        for (auto& scale : m_scales) {
             scale->Serialize(s, false, version);
         }
         return;
     }
-    scales_.clear();
+    m_scales.clear();
     if (!IoCount(s, true, count, 40)) {
         return;
     }
@@ -45,14 +45,14 @@ void CSplitLineItemList::Serialize(CByteStream& s, bool loading, std::uint32_t v
         auto scale = std::make_unique<CSplitLineScale>();
         scale->Serialize(s, true, version);
         if (!s.Failed()) {
-            scales_.push_back(std::move(scale));
+            m_scales.push_back(std::move(scale));
         }
     }
 }
 
 void CSplitLineItemList::ClearItems() {
     items.Clear();
-    scales_.clear();
+    m_scales.clear();
 }
 
 void CSplitLineItemList::AddItems(const CDataItemList& list) {
@@ -62,7 +62,7 @@ void CSplitLineItemList::AddItems(const CDataItemList& list) {
             auto scale = std::make_unique<CSplitLineScale>();
             scale->ecuId = item->ecuId;
             scale->itemId = item->itemId;
-            scales_.push_back(std::move(scale));
+            m_scales.push_back(std::move(scale));
         }
     }
 }
@@ -71,11 +71,11 @@ void CSplitLineItemList::RemoveItems(const CDataItemList& list) {
     const CDataItemList removed(list); // the list may be our own items
     items.RemoveAll(removed);
     for (const auto& item : removed.Items()) {
-        const auto it = std::find_if(scales_.begin(), scales_.end(), [&](const auto& s) {
+        const auto it = std::find_if(m_scales.begin(), m_scales.end(), [&](const auto& s) {
             return s->ecuId == item->ecuId && s->itemId == item->itemId;
         });
-        if (it != scales_.end()) {
-            scales_.erase(it);
+        if (it != m_scales.end()) {
+            m_scales.erase(it);
         }
     }
 }
@@ -85,17 +85,17 @@ void CSplitLineItemList::Assign(const CFormatItemList& other) {
         return;
     }
     CFormatItemList::Assign(other);
-    scales_.clear();
+    m_scales.clear();
     if (const auto* split = dynamic_cast<const CSplitLineItemList*>(&other)) {
-        for (const auto& scale : split->scales_) {
-            scales_.push_back(std::make_unique<CSplitLineScale>(*scale));
+        for (const auto& scale : split->m_scales) {
+            m_scales.push_back(std::make_unique<CSplitLineScale>(*scale));
         }
     }
 }
 
 CSplitLineScale* CSplitLineItemList::FindEntryByKeyPair(std::uint32_t ecuId,
                                                         std::int32_t itemId) const {
-    for (const auto& scale : scales_) {
+    for (const auto& scale : m_scales) {
         if (scale->ecuId == ecuId && scale->itemId == itemId) {
             return scale.get();
         }
@@ -104,14 +104,14 @@ CSplitLineScale* CSplitLineItemList::FindEntryByKeyPair(std::uint32_t ecuId,
 }
 
 CFormatItemLists::CFormatItemLists() {
-    lists_[kFormatStandardList] = std::make_unique<CStandardListItemList>();
-    lists_[kFormatCustomList] = std::make_unique<CFormatItemList>();
-    lists_[kFormatBarChart] = std::make_unique<CFormatItemList>();
-    lists_[kFormatGauge] = std::make_unique<CFormatItemList>();
-    lists_[kFormatDigitalMeter] = std::make_unique<CFormatItemList>();
-    lists_[kFormatAnalogMeter] = std::make_unique<CFormatItemList>();
-    lists_[kFormatSplitLine] = std::make_unique<CSplitLineItemList>();
-    lists_[kFormatMultiLine] = std::make_unique<CMultiLineItemList>();
+    m_lists[kFormatStandardList] = std::make_unique<CStandardListItemList>();
+    m_lists[kFormatCustomList] = std::make_unique<CFormatItemList>();
+    m_lists[kFormatBarChart] = std::make_unique<CFormatItemList>();
+    m_lists[kFormatGauge] = std::make_unique<CFormatItemList>();
+    m_lists[kFormatDigitalMeter] = std::make_unique<CFormatItemList>();
+    m_lists[kFormatAnalogMeter] = std::make_unique<CFormatItemList>();
+    m_lists[kFormatSplitLine] = std::make_unique<CSplitLineItemList>();
+    m_lists[kFormatMultiLine] = std::make_unique<CMultiLineItemList>();
 }
 
 CFormatItemLists& CFormatItemLists::operator=(const CFormatItemLists& other) {
@@ -119,8 +119,8 @@ CFormatItemLists& CFormatItemLists::operator=(const CFormatItemLists& other) {
         return *this;
     }
     selectedValue = other.selectedValue;
-    for (std::size_t i = 0; i < lists_.size(); ++i) {
-        lists_[i]->Assign(*other.lists_[i]);
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        m_lists[i]->Assign(*other.m_lists[i]);
     }
     return *this;
 }
@@ -131,17 +131,17 @@ void CFormatItemLists::Serialize(CByteStream& s, bool loading, std::uint32_t ver
                                       kFormatCustomList,   kFormatGauge,       kFormatDigitalMeter,
                                       kFormatSplitLine,    kFormatMultiLine};
     for (int kind : kOrder) {
-        lists_[kind]->Serialize(s, loading, version);
+        m_lists[kind]->Serialize(s, loading, version);
     }
 }
 
 CFormatItemList* CFormatItemLists::GetList(int kind) const {
-    return (kind >= 0 && kind < 8) ? lists_[kind].get() : nullptr;
+    return (kind >= 0 && kind < 8) ? m_lists[kind].get() : nullptr;
 }
 
 bool CFormatItemLists::HasItems() const {
     for (int kind = 1; kind < 8; ++kind) {
-        if (lists_[kind]->items.Count() > 0) {
+        if (m_lists[kind]->items.Count() > 0) {
             return true;
         }
     }
@@ -150,19 +150,19 @@ bool CFormatItemLists::HasItems() const {
 
 void CFormatItemLists::ResetAll() {
     selectedValue = 0;
-    for (auto& list : lists_) {
+    for (auto& list : m_lists) {
         list->ClearItems();
     }
 }
 
 void CFormatItemLists::ClearAllButStandard() {
     for (int kind = 1; kind < 8; ++kind) {
-        lists_[kind]->ClearItems();
+        m_lists[kind]->ClearItems();
     }
 }
 
 void CFormatItemLists::BindEcuRecords(const CEcuList& ecus) {
-    for (auto& list : lists_) {
+    for (auto& list : m_lists) {
         list->BindEcuRecords(ecus);
     }
 }

@@ -22,7 +22,7 @@ CFrameRecorder::CFrameRecorder() {
 }
 
 bool CFrameRecorder::TimeFormat() const {
-    return (triggerSettings_ ? *triggerSettings_ : DefaultSettings()).windowFormat == 1;
+    return (m_triggerSettings ? *m_triggerSettings : DefaultSettings()).windowFormat == 1;
 }
 
 std::int32_t CFrameRecorder::Saturate(std::int64_t v) {
@@ -34,36 +34,36 @@ std::int32_t CFrameRecorder::Saturate(std::int64_t v) {
 }
 
 std::int32_t CFrameRecorder::BeforeFrames() const {
-    const CTriggerSettings& t = triggerSettings_ ? *triggerSettings_ : DefaultSettings();
+    const CTriggerSettings& t = m_triggerSettings ? *m_triggerSettings : DefaultSettings();
     return Saturate(std::int64_t{t.totalFrames} - t.framesAfterTrigger - 1);
 }
 
 std::int32_t CFrameRecorder::BeforeMs() const {
-    const CTriggerSettings& t = triggerSettings_ ? *triggerSettings_ : DefaultSettings();
+    const CTriggerSettings& t = m_triggerSettings ? *m_triggerSettings : DefaultSettings();
     return Saturate((std::int64_t{t.totalSeconds} - t.secondsAfterTrigger) * 1000);
 }
 
 std::int32_t CFrameRecorder::AfterMs() const {
-    const CTriggerSettings& t = triggerSettings_ ? *triggerSettings_ : DefaultSettings();
+    const CTriggerSettings& t = m_triggerSettings ? *m_triggerSettings : DefaultSettings();
     return Saturate(std::int64_t{t.secondsAfterTrigger} * 1000);
 }
 
 std::int32_t CFrameRecorder::Mod(std::int64_t i) const {
-    if (ringSize_ <= 0) {
+    if (m_ringSize <= 0) {
         return 0;
     }
-    std::int64_t m = i % ringSize_;
+    std::int64_t m = i % m_ringSize;
     if (m < 0) {
-        m += ringSize_;
+        m += m_ringSize;
     }
     return static_cast<std::int32_t>(m);
 }
 
 const CResultFrame* CFrameRecorder::At(std::int32_t index) const {
-    if (index < 0 || index >= ringSize_) {
+    if (index < 0 || index >= m_ringSize) {
         return nullptr;
     }
-    return ring_[static_cast<std::size_t>(index)].get();
+    return m_ring[static_cast<std::size_t>(index)].get();
 }
 
 std::int32_t CFrameRecorder::TimeAt(std::int32_t index) const {
@@ -72,74 +72,74 @@ std::int32_t CFrameRecorder::TimeAt(std::int32_t index) const {
 }
 
 void CFrameRecorder::NotifyMoved() const {
-    if (owner_) {
-        owner_->SetModified();
+    if (m_owner) {
+        m_owner->SetModified();
     }
 }
 
 void CFrameRecorder::ClearFrames() {
-    if (frameCount_ > 0) {
-        for (std::int32_t i = 0, idx = oldest_; i < frameCount_; ++i, idx = Mod(idx + 1)) {
-            if (idx < ringSize_) {
-                ring_[static_cast<std::size_t>(idx)].reset();
+    if (m_frameCount > 0) {
+        for (std::int32_t i = 0, idx = m_oldest; i < m_frameCount; ++i, idx = Mod(idx + 1)) {
+            if (idx < m_ringSize) {
+                m_ring[static_cast<std::size_t>(idx)].reset();
             }
         }
     }
-    for (auto& slot : ring_) {
+    for (auto& slot : m_ring) {
         slot.reset();
     }
 }
 
 void CFrameRecorder::Reset() {
     ClearFrames();
-    for (auto& [id, range] : valueRanges_) {
+    for (auto& [id, range] : m_valueRanges) {
         range = CValueRange();
     }
-    live_ = 1;
-    triggered_ = 0;
+    m_live = 1;
+    m_triggered = 0;
     for (CResultFrame* f :
-         {&latestCurrentData_, &latestFreezeFrame_, &latestStoredDtcs_, &latestO2Tests_,
-          &latestMonitorTests_, &latestPendingDtcs_, &latestInUseCounters_, &startCurrentData_,
-          &startStoredDtcs_, &startPendingDtcs_, &firstCurrentData_, &firstStoredDtcs_,
-          &firstPendingDtcs_}) {
+         {&m_latestCurrentData, &m_latestFreezeFrame, &m_latestStoredDtcs, &m_latestO2Tests,
+          &m_latestMonitorTests, &m_latestPendingDtcs, &m_latestInUseCounters, &m_startCurrentData,
+          &m_startStoredDtcs, &m_startPendingDtcs, &m_firstCurrentData, &m_firstStoredDtcs,
+          &m_firstPendingDtcs}) {
         f->Clear();
     }
-    heldMinusOne_ = started_ = triggerFixed_ = complete_ = 0;
-    triggerTime_ = firstStoredTime_ = windowStartTime_ = kNoValue;
-    frameCount_ = oldest_ = newest_ = 0;
-    iterator_ = -1;
-    windowFirst_ = triggerIndex_ = windowLast_ = 0;
-    cursor_ = kNoValue;
-    cursorMin_ = cursorMax_ = 0;
-    wantCurrentData_ = wantStoredDtcs_ = wantPendingDtcs_ = wantDtcs_ = alwaysValid_ = 0;
-    haveFirstCurrentData_ = haveFirstStoredDtcs_ = haveFirstPendingDtcs_ = 0;
+    m_heldMinusOne = m_started = m_triggerFixed = m_complete = 0;
+    m_triggerTime = m_firstStoredTime = m_windowStartTime = kNoValue;
+    m_frameCount = m_oldest = m_newest = 0;
+    m_iterator = -1;
+    m_windowFirst = m_triggerIndex = m_windowLast = 0;
+    m_cursor = kNoValue;
+    m_cursorMin = m_cursorMax = 0;
+    m_wantCurrentData = m_wantStoredDtcs = m_wantPendingDtcs = m_wantDtcs = m_alwaysValid = 0;
+    m_haveFirstCurrentData = m_haveFirstStoredDtcs = m_haveFirstPendingDtcs = 0;
 }
 
 void CFrameRecorder::Clear() {
     Reset();
-    ring_.clear();
-    ring_.shrink_to_fit();
-    ringSize_ = 0;
+    m_ring.clear();
+    m_ring.shrink_to_fit();
+    m_ringSize = 0;
 }
 
 void CFrameRecorder::AllocateRing(std::int32_t n) {
     ClearFrames();
-    frameCount_ = oldest_ = newest_ = 0;
-    ring_.clear();
-    ringSize_ = n > 0 ? n : 0;
-    ring_.resize(static_cast<std::size_t>(ringSize_));
+    m_frameCount = m_oldest = m_newest = 0;
+    m_ring.clear();
+    m_ringSize = n > 0 ? n : 0;
+    m_ring.resize(static_cast<std::size_t>(m_ringSize));
 }
 
 void CFrameRecorder::SetRequestedKinds(bool currentData, bool allValid, bool stored, bool pending) {
-    wantCurrentData_ = currentData;
-    alwaysValid_ = allValid;
-    wantStoredDtcs_ = stored && !allValid;
-    wantPendingDtcs_ = pending && !allValid;
-    wantDtcs_ = !allValid && (wantStoredDtcs_ || wantPendingDtcs_);
+    m_wantCurrentData = currentData;
+    m_alwaysValid = allValid;
+    m_wantStoredDtcs = stored && !allValid;
+    m_wantPendingDtcs = pending && !allValid;
+    m_wantDtcs = !allValid && (m_wantStoredDtcs || m_wantPendingDtcs);
 }
 
 bool CFrameRecorder::AddFrame(std::unique_ptr<CResultFrame>& frame) {
-    if (!frame || !live_ || (started_ && complete_)) {
+    if (!frame || !m_live || (m_started && m_complete)) {
         return false;
     }
     const std::int32_t kind = frame->GetKind();
@@ -147,10 +147,10 @@ bool CFrameRecorder::AddFrame(std::unique_ptr<CResultFrame>& frame) {
     bool store = false;
     switch (kind) {
     case kKindCurrentData:
-        MergeCurrentData(latestCurrentData_, *frame);
-        if (!haveFirstCurrentData_) {
-            haveFirstCurrentData_ = 1;
-            firstCurrentData_.CopyFrom(*frame);
+        MergeCurrentData(m_latestCurrentData, *frame);
+        if (!m_haveFirstCurrentData) {
+            m_haveFirstCurrentData = 1;
+            m_firstCurrentData.CopyFrom(*frame);
         } else {
             store = true;
         }
@@ -158,74 +158,74 @@ bool CFrameRecorder::AddFrame(std::unique_ptr<CResultFrame>& frame) {
     case kKindStoredDtcs:
     case kKindPendingDtcs: {
         const bool stored = kind == kKindStoredDtcs;
-        MergeDtcs(stored ? latestStoredDtcs_ : latestPendingDtcs_, *frame);
-        std::int32_t& haveFirst = stored ? haveFirstStoredDtcs_ : haveFirstPendingDtcs_;
-        if (wantDtcs_ && !haveFirst) {
+        MergeDtcs(stored ? m_latestStoredDtcs : m_latestPendingDtcs, *frame);
+        std::int32_t& haveFirst = stored ? m_haveFirstStoredDtcs : m_haveFirstPendingDtcs;
+        if (m_wantDtcs && !haveFirst) {
             haveFirst = 1;
-            (stored ? firstStoredDtcs_ : firstPendingDtcs_).CopyFrom(*frame);
+            (stored ? m_firstStoredDtcs : m_firstPendingDtcs).CopyFrom(*frame);
         } else {
             store = true;
         }
         break;
     }
     case kKindFreezeFrame:
-        latestFreezeFrame_.CopyFrom(*frame);
+        m_latestFreezeFrame.CopyFrom(*frame);
         store = true;
         break;
     case kKindMonitorTests:
-        latestMonitorTests_.CopyFrom(*frame);
+        m_latestMonitorTests.CopyFrom(*frame);
         store = true;
         break;
     case kKindInUseCounters:
-        latestInUseCounters_.CopyFrom(*frame);
+        m_latestInUseCounters.CopyFrom(*frame);
         store = true;
         break;
     case kKindO2Tests:
-        latestO2Tests_.CopyFrom(*frame);
+        m_latestO2Tests.CopyFrom(*frame);
         store = true;
         break;
     default:
         break;
     }
     // Without a ring nothing can be stored.
-    if (store && ringSize_ <= 0) {
+    if (store && m_ringSize <= 0) {
         store = false;
     }
     if (store) {
-        if (frameCount_ == 0) {
-            frameCount_ = 1;
-            oldest_ = newest_ = 0;
+        if (m_frameCount == 0) {
+            m_frameCount = 1;
+            m_oldest = m_newest = 0;
         } else {
-            newest_ = Mod(newest_ + 1);
-            if (newest_ == oldest_) {
-                ring_[static_cast<std::size_t>(oldest_)].reset();
-                oldest_ = Mod(oldest_ + 1);
+            m_newest = Mod(m_newest + 1);
+            if (m_newest == m_oldest) {
+                m_ring[static_cast<std::size_t>(m_oldest)].reset();
+                m_oldest = Mod(m_oldest + 1);
             } else {
-                ++frameCount_;
+                ++m_frameCount;
             }
         }
-        ring_[static_cast<std::size_t>(newest_)] = std::move(frame);
-        if (started_) {
-            if (heldMinusOne_ < ringSize_ - 1) {
-                ++heldMinusOne_;
+        m_ring[static_cast<std::size_t>(m_newest)] = std::move(frame);
+        if (m_started) {
+            if (m_heldMinusOne < m_ringSize - 1) {
+                ++m_heldMinusOne;
             }
         } else {
-            started_ = 1;
-            firstStoredTime_ = time;
-            heldMinusOne_ = 0;
+            m_started = 1;
+            m_firstStoredTime = time;
+            m_heldMinusOne = 0;
         }
     }
-    const bool noInfo = !ddpInfoMap_ || ddpInfoMap_->empty();
-    if (triggered_ && (kind == kKindCurrentData || kind == kKindFreezeFrame || noInfo || store)) {
-        windowLast_ = newest_;
-        const CTriggerSettings& t = triggerSettings_ ? *triggerSettings_ : DefaultSettings();
+    const bool noInfo = !m_ddpInfoMap || m_ddpInfoMap->empty();
+    if (m_triggered && (kind == kKindCurrentData || kind == kKindFreezeFrame || noInfo || store)) {
+        m_windowLast = m_newest;
+        const CTriggerSettings& t = m_triggerSettings ? *m_triggerSettings : DefaultSettings();
         if (TimeFormat()) {
-            const double elapsed = (static_cast<double>(time) - triggerTime_) * 0.001;
+            const double elapsed = (static_cast<double>(time) - m_triggerTime) * 0.001;
             if (static_cast<std::int32_t>(elapsed) >= t.secondsAfterTrigger) {
-                complete_ = 1;
+                m_complete = 1;
             }
-        } else if (Dist(newest_, triggerIndex_) >= t.framesAfterTrigger) {
-            complete_ = 1;
+        } else if (Dist(m_newest, m_triggerIndex) >= t.framesAfterTrigger) {
+            m_complete = 1;
         }
     }
     return store;
@@ -234,7 +234,7 @@ bool CFrameRecorder::AddFrame(std::unique_ptr<CResultFrame>& frame) {
 void CFrameRecorder::MergeCurrentData(CResultFrame& latest, const CResultFrame& frame) {
     latest.timeStamp = frame.timeStamp;
     const std::uint32_t capacity =
-        ddpInfoMap_ ? static_cast<std::uint32_t>(ddpInfoMap_->size()) : 0;
+        m_ddpInfoMap ? static_cast<std::uint32_t>(m_ddpInfoMap->size()) : 0;
     for (const auto& [ecuId, set] : frame.Entries()) {
         const CCurrentDataSet* source = AsCurrentData(set.get());
         if (!source) {
@@ -302,25 +302,25 @@ void CFrameRecorder::ApplyFrame(const CResultFrame* frame) {
     }
     switch (frame->GetKind()) {
     case kKindCurrentData:
-        MergeCurrentData(latestCurrentData_, *frame);
+        MergeCurrentData(m_latestCurrentData, *frame);
         break;
     case kKindStoredDtcs:
-        MergeDtcs(latestStoredDtcs_, *frame);
+        MergeDtcs(m_latestStoredDtcs, *frame);
         break;
     case kKindPendingDtcs:
-        MergeDtcs(latestPendingDtcs_, *frame);
+        MergeDtcs(m_latestPendingDtcs, *frame);
         break;
     case kKindFreezeFrame:
-        latestFreezeFrame_.CopyFrom(*frame);
+        m_latestFreezeFrame.CopyFrom(*frame);
         break;
     case kKindMonitorTests:
-        latestMonitorTests_.CopyFrom(*frame);
+        m_latestMonitorTests.CopyFrom(*frame);
         break;
     case kKindInUseCounters:
-        latestInUseCounters_.CopyFrom(*frame);
+        m_latestInUseCounters.CopyFrom(*frame);
         break;
     case kKindO2Tests:
-        latestO2Tests_.CopyFrom(*frame);
+        m_latestO2Tests.CopyFrom(*frame);
         break;
     default:
         break;
@@ -328,26 +328,26 @@ void CFrameRecorder::ApplyFrame(const CResultFrame* frame) {
 }
 
 bool CFrameRecorder::IsDataValid() const {
-    if (!live_ || alwaysValid_) {
+    if (!m_live || m_alwaysValid) {
         return true;
     }
-    if ((wantCurrentData_ && !haveFirstCurrentData_) ||
-        (wantStoredDtcs_ && !haveFirstStoredDtcs_) ||
-        (wantPendingDtcs_ && !haveFirstPendingDtcs_)) {
+    if ((m_wantCurrentData && !m_haveFirstCurrentData) ||
+        (m_wantStoredDtcs && !m_haveFirstStoredDtcs) ||
+        (m_wantPendingDtcs && !m_haveFirstPendingDtcs)) {
         return false;
     }
-    return frameCount_ > 2;
+    return m_frameCount > 2;
 }
 
 bool CFrameRecorder::CheckDtcTrigger() const {
-    if (!IsDataValid() || triggerFixed_) {
+    if (!IsDataValid() || m_triggerFixed) {
         return false;
     }
-    const CTriggerSettings& t = triggerSettings_ ? *triggerSettings_ : DefaultSettings();
+    const CTriggerSettings& t = m_triggerSettings ? *m_triggerSettings : DefaultSettings();
     if (t.condition != 2 && t.condition != 3) {
         return false;
     }
-    for (const CResultFrame* latest : {&latestStoredDtcs_, &latestPendingDtcs_}) {
+    for (const CResultFrame* latest : {&m_latestStoredDtcs, &m_latestPendingDtcs}) {
         for (const auto& [ecuId, set] : latest->Entries()) {
             const auto* dtcs = dynamic_cast<const CDtcSet*>(set.get());
             if (!dtcs) {
@@ -370,92 +370,93 @@ bool CFrameRecorder::CheckDtcTrigger() const {
 }
 
 void CFrameRecorder::FixTrigger() {
-    if (triggerFixed_) {
+    if (m_triggerFixed) {
         return;
     }
-    const CTriggerSettings& t = triggerSettings_ ? *triggerSettings_ : DefaultSettings();
-    triggerIndex_ = newest_;
-    triggerTime_ = TimeAt(newest_);
+    const CTriggerSettings& t = m_triggerSettings ? *m_triggerSettings : DefaultSettings();
+    m_triggerIndex = m_newest;
+    m_triggerTime = TimeAt(m_newest);
     if (TimeFormat()) {
-        windowFirst_ = triggerIndex_;
+        m_windowFirst = m_triggerIndex;
         const std::int32_t before = BeforeMs();
-        for (std::int32_t i = 0, idx = oldest_; i < frameCount_; ++i, idx = Mod(idx + 1)) {
-            if (std::int64_t{triggerTime_} - TimeAt(idx) <= before) {
-                windowFirst_ = idx;
+        for (std::int32_t i = 0, idx = m_oldest; i < m_frameCount; ++i, idx = Mod(idx + 1)) {
+            if (std::int64_t{m_triggerTime} - TimeAt(idx) <= before) {
+                m_windowFirst = idx;
                 break;
             }
         }
     } else {
-        const std::int32_t d = Dist(newest_, oldest_);
-        windowFirst_ = d < BeforeFrames() ? oldest_ : Mod(std::int64_t{newest_} - BeforeFrames());
+        const std::int32_t d = Dist(m_newest, m_oldest);
+        m_windowFirst =
+            d < BeforeFrames() ? m_oldest : Mod(std::int64_t{m_newest} - BeforeFrames());
     }
-    triggerFixed_ = 1;
-    windowStartTime_ = TimeAt(windowFirst_);
-    complete_ = 0;
-    triggered_ = 1;
-    windowLast_ = triggerIndex_;
+    m_triggerFixed = 1;
+    m_windowStartTime = TimeAt(m_windowFirst);
+    m_complete = 0;
+    m_triggered = 1;
+    m_windowLast = m_triggerIndex;
     if ((TimeFormat() && t.secondsAfterTrigger == 0) ||
         (!TimeFormat() && t.framesAfterTrigger == 0)) {
-        complete_ = 1;
+        m_complete = 1;
     }
 }
 
 void CFrameRecorder::StopRecording() {
-    if (!triggered_ || !triggerFixed_) {
+    if (!m_triggered || !m_triggerFixed) {
         FixTrigger();
     }
-    complete_ = 1;
+    m_complete = 1;
 }
 
 void CFrameRecorder::MarkComplete() {
-    started_ = 1;
-    complete_ = 1;
+    m_started = 1;
+    m_complete = 1;
 }
 
 void CFrameRecorder::EnterPlayback() {
-    startCurrentData_.CopyFrom(firstCurrentData_);
-    startStoredDtcs_.CopyFrom(firstStoredDtcs_);
-    startPendingDtcs_.CopyFrom(firstPendingDtcs_);
-    while (frameCount_ > 1 && oldest_ != windowFirst_) {
-        auto& slot = ring_[static_cast<std::size_t>(oldest_)];
+    m_startCurrentData.CopyFrom(m_firstCurrentData);
+    m_startStoredDtcs.CopyFrom(m_firstStoredDtcs);
+    m_startPendingDtcs.CopyFrom(m_firstPendingDtcs);
+    while (m_frameCount > 1 && m_oldest != m_windowFirst) {
+        auto& slot = m_ring[static_cast<std::size_t>(m_oldest)];
         if (slot) {
             switch (slot->GetKind()) {
             case kKindCurrentData:
             case 5:
-                MergeCurrentData(startCurrentData_, *slot);
+                MergeCurrentData(m_startCurrentData, *slot);
                 break;
             case kKindStoredDtcs:
-                MergeDtcs(startStoredDtcs_, *slot);
+                MergeDtcs(m_startStoredDtcs, *slot);
                 break;
             case kKindPendingDtcs:
-                MergeDtcs(startPendingDtcs_, *slot);
+                MergeDtcs(m_startPendingDtcs, *slot);
                 break;
             default:
                 break;
             }
         }
         slot.reset();
-        oldest_ = Mod(oldest_ + 1);
-        --frameCount_;
+        m_oldest = Mod(m_oldest + 1);
+        --m_frameCount;
     }
-    live_ = 0;
-    cursorMin_ = -Dist(triggerIndex_, windowFirst_);
-    cursorMax_ = Dist(windowLast_, triggerIndex_);
-    cursor_ = kNoValue;
+    m_live = 0;
+    m_cursorMin = -Dist(m_triggerIndex, m_windowFirst);
+    m_cursorMax = Dist(m_windowLast, m_triggerIndex);
+    m_cursor = kNoValue;
     MoveCursorToStart();
 }
 
 void CFrameRecorder::AddValueRange(std::int32_t ddp) {
-    valueRanges_.try_emplace(ddp);
+    m_valueRanges.try_emplace(ddp);
 }
 
 void CFrameRecorder::UpdateValueRange(std::int32_t ddp, std::uint32_t raw) {
-    const auto it = valueRanges_.find(ddp);
-    if (it == valueRanges_.end() || !ddpInfoMap_) {
+    const auto it = m_valueRanges.find(ddp);
+    if (it == m_valueRanges.end() || !m_ddpInfoMap) {
         return;
     }
-    const auto info = ddpInfoMap_->find(ddp);
-    if (info == ddpInfoMap_->end() || !info->second) {
+    const auto info = m_ddpInfoMap->find(ddp);
+    if (info == m_ddpInfoMap->end() || !info->second) {
         return;
     }
     const double value = info->second->RawToValue(raw);
@@ -478,15 +479,15 @@ void CFrameRecorder::UpdateValueRange(std::int32_t ddp, std::uint32_t raw) {
 }
 
 void CFrameRecorder::ResetValueRanges() {
-    for (auto& [id, range] : valueRanges_) {
+    for (auto& [id, range] : m_valueRanges) {
         range = CValueRange();
     }
 }
 
 void CFrameRecorder::ReseedValueRanges() {
     ResetValueRanges();
-    for (auto& [id, range] : valueRanges_) {
-        for (const auto& [ecuId, set] : latestCurrentData_.Entries()) {
+    for (auto& [id, range] : m_valueRanges) {
+        for (const auto& [ecuId, set] : m_latestCurrentData.Entries()) {
             std::uint32_t raw = 0;
             const CCurrentDataSet* cd = AsCurrentData(set.get());
             if (cd && cd->Lookup(id, raw)) {
@@ -497,8 +498,8 @@ void CFrameRecorder::ReseedValueRanges() {
 }
 
 bool CFrameRecorder::GetValueRange(std::int32_t ddp, double& minimum, double& maximum) const {
-    const auto it = valueRanges_.find(ddp);
-    if (it == valueRanges_.end()) {
+    const auto it = m_valueRanges.find(ddp);
+    if (it == m_valueRanges.end()) {
         return false;
     }
     minimum = it->second.minimum;
@@ -507,28 +508,28 @@ bool CFrameRecorder::GetValueRange(std::int32_t ddp, double& minimum, double& ma
 }
 
 bool CFrameRecorder::MoveCursorToStart() {
-    const std::int32_t a = Dist(triggerIndex_, windowFirst_);
-    if (cursor_ == -a) {
+    const std::int32_t a = Dist(m_triggerIndex, m_windowFirst);
+    if (m_cursor == -a) {
         return false;
     }
-    cursor_ = -a;
-    latestCurrentData_.CopyFrom(startCurrentData_);
-    latestStoredDtcs_.CopyFrom(startStoredDtcs_);
-    latestPendingDtcs_.CopyFrom(startPendingDtcs_);
-    ApplyFrame(At(windowFirst_));
+    m_cursor = -a;
+    m_latestCurrentData.CopyFrom(m_startCurrentData);
+    m_latestStoredDtcs.CopyFrom(m_startStoredDtcs);
+    m_latestPendingDtcs.CopyFrom(m_startPendingDtcs);
+    ApplyFrame(At(m_windowFirst));
     ReseedValueRanges();
     NotifyMoved();
     return true;
 }
 
 bool CFrameRecorder::MoveCursorToEnd() {
-    if (cursor_ == kNoValue) {
+    if (m_cursor == kNoValue) {
         return false;
     }
     bool moved = false;
-    while (cursor_ < cursorMax_) {
-        ++cursor_;
-        ApplyFrame(At(PosToIndex(cursor_)));
+    while (m_cursor < m_cursorMax) {
+        ++m_cursor;
+        ApplyFrame(At(PosToIndex(m_cursor)));
         moved = true;
     }
     if (moved) {
@@ -538,44 +539,44 @@ bool CFrameRecorder::MoveCursorToEnd() {
 }
 
 bool CFrameRecorder::StepCursorForward() {
-    if (cursor_ == kNoValue || cursor_ >= cursorMax_) {
+    if (m_cursor == kNoValue || m_cursor >= m_cursorMax) {
         return false;
     }
-    ++cursor_;
-    ApplyFrame(At(PosToIndex(cursor_)));
+    ++m_cursor;
+    ApplyFrame(At(PosToIndex(m_cursor)));
     NotifyMoved();
     return true;
 }
 
 bool CFrameRecorder::StepCursorBack() {
-    if (cursor_ == kNoValue || cursorMin_ >= cursor_) {
+    if (m_cursor == kNoValue || m_cursorMin >= m_cursor) {
         return false;
     }
-    --cursor_;
+    --m_cursor;
     RebuildAtCursor();
     NotifyMoved();
     return true;
 }
 
 bool CFrameRecorder::SetCursor(std::int32_t position) {
-    if (position == cursor_ || position < cursorMin_ || position > cursorMax_) {
+    if (position == m_cursor || position < m_cursorMin || position > m_cursorMax) {
         return false;
     }
-    cursor_ = position;
+    m_cursor = position;
     RebuildAtCursor();
     NotifyMoved();
     return true;
 }
 
 void CFrameRecorder::RebuildAtCursor() {
-    latestCurrentData_.CopyFrom(startCurrentData_);
-    latestStoredDtcs_.CopyFrom(startStoredDtcs_);
-    latestPendingDtcs_.CopyFrom(startPendingDtcs_);
-    if (cursor_ == kNoValue || ringSize_ <= 0) {
+    m_latestCurrentData.CopyFrom(m_startCurrentData);
+    m_latestStoredDtcs.CopyFrom(m_startStoredDtcs);
+    m_latestPendingDtcs.CopyFrom(m_startPendingDtcs);
+    if (m_cursor == kNoValue || m_ringSize <= 0) {
         return;
     }
-    const std::int32_t count = Dist(PosToIndex(cursor_), windowFirst_) + 1;
-    for (std::int32_t i = 0, idx = windowFirst_; i < count; ++i, idx = Mod(idx + 1)) {
+    const std::int32_t count = Dist(PosToIndex(m_cursor), m_windowFirst) + 1;
+    for (std::int32_t i = 0, idx = m_windowFirst; i < count; ++i, idx = Mod(idx + 1)) {
         ApplyFrame(At(idx));
     }
 }
@@ -585,60 +586,60 @@ void CFrameRecorder::CopyFrom(const CFrameRecorder& o) {
         return;
     }
     Clear();
-    live_ = o.live_;
-    ddpInfoMap_ = o.ddpInfoMap_;
-    valueRanges_ = o.valueRanges_;
-    triggerSettings_ = o.triggerSettings_;
-    triggered_ = o.triggered_;
-    latestCurrentData_.CopyFrom(o.latestCurrentData_);
-    latestFreezeFrame_.CopyFrom(o.latestFreezeFrame_);
-    latestStoredDtcs_.CopyFrom(o.latestStoredDtcs_);
-    latestO2Tests_.CopyFrom(o.latestO2Tests_);
-    latestMonitorTests_.CopyFrom(o.latestMonitorTests_);
-    latestPendingDtcs_.CopyFrom(o.latestPendingDtcs_);
-    latestInUseCounters_.CopyFrom(o.latestInUseCounters_);
-    heldMinusOne_ = o.heldMinusOne_;
-    started_ = o.started_;
-    triggerFixed_ = o.triggerFixed_;
-    complete_ = o.complete_;
-    triggerTime_ = o.triggerTime_;
-    firstStoredTime_ = o.firstStoredTime_;
-    windowStartTime_ = o.windowStartTime_;
-    cursor_ = o.cursor_;
-    cursorMax_ = o.cursorMax_;
-    cursorMin_ = o.cursorMin_;
-    iterator_ = 0;
-    wantCurrentData_ = o.wantCurrentData_;
-    wantStoredDtcs_ = o.wantStoredDtcs_;
-    wantPendingDtcs_ = o.wantPendingDtcs_;
-    wantDtcs_ = o.wantDtcs_;
-    alwaysValid_ = o.alwaysValid_;
-    haveFirstCurrentData_ = o.haveFirstCurrentData_;
-    haveFirstStoredDtcs_ = o.haveFirstStoredDtcs_;
-    haveFirstPendingDtcs_ = o.haveFirstPendingDtcs_;
-    firstCurrentData_.CopyFrom(o.firstCurrentData_);
-    firstStoredDtcs_.CopyFrom(o.firstStoredDtcs_);
-    firstPendingDtcs_.CopyFrom(o.firstPendingDtcs_);
-    if (o.frameCount_ <= 0) {
-        frameCount_ = ringSize_ = oldest_ = newest_ = windowFirst_ = triggerIndex_ = windowLast_ =
-            0;
+    m_live = o.m_live;
+    m_ddpInfoMap = o.m_ddpInfoMap;
+    m_valueRanges = o.m_valueRanges;
+    m_triggerSettings = o.m_triggerSettings;
+    m_triggered = o.m_triggered;
+    m_latestCurrentData.CopyFrom(o.m_latestCurrentData);
+    m_latestFreezeFrame.CopyFrom(o.m_latestFreezeFrame);
+    m_latestStoredDtcs.CopyFrom(o.m_latestStoredDtcs);
+    m_latestO2Tests.CopyFrom(o.m_latestO2Tests);
+    m_latestMonitorTests.CopyFrom(o.m_latestMonitorTests);
+    m_latestPendingDtcs.CopyFrom(o.m_latestPendingDtcs);
+    m_latestInUseCounters.CopyFrom(o.m_latestInUseCounters);
+    m_heldMinusOne = o.m_heldMinusOne;
+    m_started = o.m_started;
+    m_triggerFixed = o.m_triggerFixed;
+    m_complete = o.m_complete;
+    m_triggerTime = o.m_triggerTime;
+    m_firstStoredTime = o.m_firstStoredTime;
+    m_windowStartTime = o.m_windowStartTime;
+    m_cursor = o.m_cursor;
+    m_cursorMax = o.m_cursorMax;
+    m_cursorMin = o.m_cursorMin;
+    m_iterator = 0;
+    m_wantCurrentData = o.m_wantCurrentData;
+    m_wantStoredDtcs = o.m_wantStoredDtcs;
+    m_wantPendingDtcs = o.m_wantPendingDtcs;
+    m_wantDtcs = o.m_wantDtcs;
+    m_alwaysValid = o.m_alwaysValid;
+    m_haveFirstCurrentData = o.m_haveFirstCurrentData;
+    m_haveFirstStoredDtcs = o.m_haveFirstStoredDtcs;
+    m_haveFirstPendingDtcs = o.m_haveFirstPendingDtcs;
+    m_firstCurrentData.CopyFrom(o.m_firstCurrentData);
+    m_firstStoredDtcs.CopyFrom(o.m_firstStoredDtcs);
+    m_firstPendingDtcs.CopyFrom(o.m_firstPendingDtcs);
+    if (o.m_frameCount <= 0) {
+        m_frameCount = m_ringSize = m_oldest = m_newest = m_windowFirst = m_triggerIndex =
+            m_windowLast = 0;
         return;
     }
-    ringSize_ = o.ringSize_;
-    ring_.resize(static_cast<std::size_t>(ringSize_));
-    for (std::int32_t i = 0, idx = o.oldest_; i < o.frameCount_; ++i, idx = o.Mod(idx + 1)) {
+    m_ringSize = o.m_ringSize;
+    m_ring.resize(static_cast<std::size_t>(m_ringSize));
+    for (std::int32_t i = 0, idx = o.m_oldest; i < o.m_frameCount; ++i, idx = o.Mod(idx + 1)) {
         if (const CResultFrame* f = o.At(idx)) {
             auto copy = std::make_unique<CResultFrame>();
             copy->CopyFrom(*f);
-            ring_[static_cast<std::size_t>(idx)] = std::move(copy);
+            m_ring[static_cast<std::size_t>(idx)] = std::move(copy);
         }
     }
-    windowFirst_ = o.windowFirst_;
-    triggerIndex_ = o.triggerIndex_;
-    windowLast_ = o.windowLast_;
-    oldest_ = o.oldest_;
-    newest_ = o.newest_;
-    frameCount_ = o.frameCount_;
+    m_windowFirst = o.m_windowFirst;
+    m_triggerIndex = o.m_triggerIndex;
+    m_windowLast = o.m_windowLast;
+    m_oldest = o.m_oldest;
+    m_newest = o.m_newest;
+    m_frameCount = o.m_frameCount;
 }
 
 } // namespace obdcontrol

@@ -39,25 +39,25 @@ const CResultFrame* CFrameRecorder::GetFrameOfKind(std::int32_t kind) const {
     case 1:
     case 5:
     case 9:
-        f = &latestCurrentData_;
+        f = &m_latestCurrentData;
         break;
     case 2:
-        f = &latestStoredDtcs_;
+        f = &m_latestStoredDtcs;
         break;
     case 3:
-        f = &latestPendingDtcs_;
+        f = &m_latestPendingDtcs;
         break;
     case 4:
-        f = &latestFreezeFrame_;
+        f = &m_latestFreezeFrame;
         break;
     case 6:
-        f = &latestMonitorTests_;
+        f = &m_latestMonitorTests;
         break;
     case 7:
-        f = &latestInUseCounters_;
+        f = &m_latestInUseCounters;
         break;
     case 8:
-        f = &latestO2Tests_;
+        f = &m_latestO2Tests;
         break;
     default:
         return nullptr;
@@ -74,7 +74,7 @@ std::int32_t CFrameRecorder::GetTickOfKind(std::int32_t kind) const {
 }
 
 bool CFrameRecorder::GetCurrentValue(std::uint32_t ecuId, std::int32_t ddp, bool& on) const {
-    const auto* set = dynamic_cast<const CCurrentDataSet*>(latestCurrentData_.FindEcuEntry(ecuId));
+    const auto* set = dynamic_cast<const CCurrentDataSet*>(m_latestCurrentData.FindEcuEntry(ecuId));
     std::uint32_t raw = 0;
     if (!set || !set->Lookup(ddp, raw)) {
         return false;
@@ -85,32 +85,32 @@ bool CFrameRecorder::GetCurrentValue(std::uint32_t ecuId, std::int32_t ddp, bool
 
 void CFrameRecorder::GetStoredDtcs(std::uint32_t ecuId, std::vector<std::uint16_t>& codes) const {
     codes.clear();
-    if (const auto* set = dynamic_cast<const CDtcSet*>(latestStoredDtcs_.FindEcuEntry(ecuId))) {
+    if (const auto* set = dynamic_cast<const CDtcSet*>(m_latestStoredDtcs.FindEcuEntry(ecuId))) {
         codes = set->codes;
     }
 }
 
 void CFrameRecorder::GetPendingDtcs(std::uint32_t ecuId, std::vector<std::uint16_t>& codes) const {
     codes.clear();
-    if (const auto* set = dynamic_cast<const CDtcSet*>(latestPendingDtcs_.FindEcuEntry(ecuId))) {
+    if (const auto* set = dynamic_cast<const CDtcSet*>(m_latestPendingDtcs.FindEcuEntry(ecuId))) {
         codes = set->codes;
     }
 }
 
 const CResultFrame* CFrameRecorder::GetFirstFrame() {
-    if (frameCount_ <= 0) {
+    if (m_frameCount <= 0) {
         return nullptr;
     }
-    iterator_ = oldest_;
-    return At(iterator_);
+    m_iterator = m_oldest;
+    return At(m_iterator);
 }
 
 const CResultFrame* CFrameRecorder::GetNextFrame() {
-    if (frameCount_ <= 0 || iterator_ < 0 || iterator_ == newest_) {
+    if (m_frameCount <= 0 || m_iterator < 0 || m_iterator == m_newest) {
         return nullptr;
     }
-    iterator_ = Mod(iterator_ + 1);
-    return At(iterator_);
+    m_iterator = Mod(m_iterator + 1);
+    return At(m_iterator);
 }
 
 const CResultFrame* CFrameRecorder::GetFrameAt(std::int32_t position) const {
@@ -118,68 +118,68 @@ const CResultFrame* CFrameRecorder::GetFrameAt(std::int32_t position) const {
 }
 
 std::int32_t CFrameRecorder::FindFrameByTime(std::int32_t relativeTime) const {
-    if (frameCount_ <= 0) {
+    if (m_frameCount <= 0) {
         return 0;
     }
-    const std::int64_t target = std::int64_t{triggerTime_} + relativeTime;
+    const std::int64_t target = std::int64_t{m_triggerTime} + relativeTime;
     const std::int32_t offset =
-        SearchForward(oldest_, frameCount_, [&](std::int32_t t) { return t >= target; });
+        SearchForward(m_oldest, m_frameCount, [&](std::int32_t t) { return t >= target; });
     // The newest frame when none is at or after the target.
-    const std::int32_t hiOffset = std::min(offset, frameCount_ - 1);
-    return hiOffset - Dist(triggerIndex_, oldest_);
+    const std::int32_t hiOffset = std::min(offset, m_frameCount - 1);
+    return hiOffset - Dist(m_triggerIndex, m_oldest);
 }
 
 bool CFrameRecorder::GetCursorPosition(std::int32_t& position) const {
-    if (cursor_ == kNoValue) {
+    if (m_cursor == kNoValue) {
         return false;
     }
-    position = cursor_;
+    position = m_cursor;
     return true;
 }
 
 std::int32_t CFrameRecorder::GetCursorTime() const {
-    if (cursor_ == kNoValue) {
+    if (m_cursor == kNoValue) {
         return kNoValue;
     }
-    return TimeSince(PosToIndex(cursor_), triggerTime_);
+    return TimeSince(PosToIndex(m_cursor), m_triggerTime);
 }
 
 bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
-    const CTriggerSettings& t = Settings(triggerSettings_);
-    const std::int32_t B = Dist(triggerIndex_, windowFirst_);
-    const std::int32_t A = Dist(windowLast_, triggerIndex_);
+    const CTriggerSettings& t = Settings(m_triggerSettings);
+    const std::int32_t B = Dist(m_triggerIndex, m_windowFirst);
+    const std::int32_t A = Dist(m_windowLast, m_triggerIndex);
     constexpr std::int32_t kFrames = 300;
     constexpr std::int32_t kMs = 60000;
-    if (!live_) {
-        w.currentPos = cursor_;
-        w.currentTime = TimeSince(PosToIndex(cursor_), triggerTime_);
+    if (!m_live) {
+        w.currentPos = m_cursor;
+        w.currentTime = TimeSince(PosToIndex(m_cursor), m_triggerTime);
         std::int32_t lo, hi;
         if (A + B + 1 <= kFrames) {
             lo = -B;
             hi = A;
-        } else if (cursor_ > A - 150) {
+        } else if (m_cursor > A - 150) {
             hi = A;
             lo = std::max(A - 299, -B);
-        } else if (cursor_ < -B + 150) {
+        } else if (m_cursor < -B + 150) {
             lo = -B;
             hi = std::min(-B + 299, A);
         } else {
-            hi = std::min(cursor_ + 150, A);
+            hi = std::min(m_cursor + 150, A);
             lo = std::max(hi - 299, -B);
         }
         w.firstPos = lo;
         w.lastPos = hi;
         w.startIndex = PosToIndex(lo);
         w.endIndex = PosToIndex(hi);
-        w.startTime = TimeSince(w.startIndex, triggerTime_);
-        w.endTime = TimeSince(w.endIndex, triggerTime_);
+        w.startTime = TimeSince(w.startIndex, m_triggerTime);
+        w.endTime = TimeSince(w.endIndex, m_triggerTime);
         return true;
     }
-    if (!started_) {
+    if (!m_started) {
         return false;
     }
-    const std::int32_t tN = TimeAt(newest_);
-    if (triggered_) {
+    const std::int32_t tN = TimeAt(m_newest);
+    if (m_triggered) {
         std::int64_t lo, hi;
         if (std::int64_t{t.framesAfterTrigger} + B + 1 <= kFrames) {
             lo = -B;
@@ -192,8 +192,8 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
                 hi = std::min<std::int64_t>(-B + 300, t.framesAfterTrigger);
             }
         }
-        const std::int64_t D = std::int64_t{triggerTime_} - windowStartTime_;
-        const std::int64_t cur = std::int64_t{tN} - triggerTime_;
+        const std::int64_t D = std::int64_t{m_triggerTime} - m_windowStartTime;
+        const std::int64_t cur = std::int64_t{tN} - m_triggerTime;
         std::int64_t loT, hiT;
         if (D + AfterMs() <= kMs) {
             loT = -D;
@@ -208,18 +208,18 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
         }
         if (TimeFormat()) {
             const std::int32_t before = B + 1; // windowFirst .. triggerIndex
-            const std::int32_t s = SearchForward(windowFirst_, before, [&](std::int32_t time) {
-                return std::int64_t{time} - triggerTime_ >= loT;
+            const std::int32_t s = SearchForward(m_windowFirst, before, [&](std::int32_t time) {
+                return std::int64_t{time} - m_triggerTime >= loT;
             });
-            w.startIndex = s < before ? Mod(std::int64_t{windowFirst_} + s) : triggerIndex_;
+            w.startIndex = s < before ? Mod(std::int64_t{m_windowFirst} + s) : m_triggerIndex;
             const std::int32_t after = A + 1; // triggerIndex .. windowLast
-            const std::int32_t e = SearchForward(triggerIndex_, after, [&](std::int32_t time) {
-                return std::int64_t{time} - triggerTime_ > hiT;
+            const std::int32_t e = SearchForward(m_triggerIndex, after, [&](std::int32_t time) {
+                return std::int64_t{time} - m_triggerTime > hiT;
             });
-            w.endIndex = Mod(std::int64_t{triggerIndex_} + std::max(e - 1, 0));
+            w.endIndex = Mod(std::int64_t{m_triggerIndex} + std::max(e - 1, 0));
         } else {
-            w.startIndex = Mod(std::int64_t{triggerIndex_} + lo);
-            w.endIndex = Mod(std::int64_t{triggerIndex_} + hi);
+            w.startIndex = Mod(std::int64_t{m_triggerIndex} + lo);
+            w.endIndex = Mod(std::int64_t{m_triggerIndex} + hi);
         }
         w.firstPos = Saturate(lo + 1);
         w.lastPos = Saturate(hi + 1);
@@ -233,18 +233,18 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
         const std::int64_t beforeMs = BeforeMs();
         const std::int64_t winMs = std::min<std::int64_t>(std::int64_t{t.totalSeconds} * 1000, kMs);
         auto measure = [&](std::int32_t time) {
-            return std::int64_t{time} - firstStoredTime_ - beforeMs;
+            return std::int64_t{time} - m_firstStoredTime - beforeMs;
         };
         const std::int64_t cur = measure(tN);
         const std::int64_t hiT = std::max(cur, winMs - beforeMs);
         const std::int64_t loT = std::max(-beforeMs, hiT - winMs);
         const std::int32_t s = SearchForward(
-            oldest_, frameCount_, [&](std::int32_t time) { return measure(time) >= loT; });
-        w.startIndex = Mod(std::int64_t{oldest_} + std::min(s, frameCount_ - 1));
-        w.endIndex = newest_;
-        w.firstPos = Dist(w.startIndex, oldest_) + 1;
-        w.lastPos = Dist(newest_, oldest_) + 1;
-        w.currentPos = heldMinusOne_ + 1;
+            m_oldest, m_frameCount, [&](std::int32_t time) { return measure(time) >= loT; });
+        w.startIndex = Mod(std::int64_t{m_oldest} + std::min(s, m_frameCount - 1));
+        w.endIndex = m_newest;
+        w.firstPos = Dist(w.startIndex, m_oldest) + 1;
+        w.lastPos = Dist(m_newest, m_oldest) + 1;
+        w.currentPos = m_heldMinusOne + 1;
         w.startTime = Saturate(loT);
         w.endTime = Saturate(hiT);
         w.currentTime = Saturate(cur);
@@ -252,11 +252,11 @@ bool CFrameRecorder::GetPlotWindow(PlotWindow& w) const {
     }
     const std::int64_t before = BeforeFrames();
     const std::int64_t width = t.totalFrames >= kFrames ? 299 : std::int64_t{t.totalFrames} - 1;
-    const std::int64_t g = heldMinusOne_ - before;
+    const std::int64_t g = m_heldMinusOne - before;
     const std::int64_t hi = std::max(g, width - before - 1);
     const std::int64_t lo = std::max(-before, hi - width + 1);
-    w.startIndex = Mod(std::int64_t{newest_} - g + lo);
-    w.endIndex = newest_;
+    w.startIndex = Mod(std::int64_t{m_newest} - g + lo);
+    w.endIndex = m_newest;
     w.firstPos = Saturate(lo + 1);
     w.lastPos = Saturate(hi + 1);
     w.currentPos = Saturate(g + 1);
@@ -297,31 +297,32 @@ void CFrameRecorder::GetPlotSeries(std::uint32_t ecuId, std::int32_t ddp, std::i
     if (kind == 4 || kind == 9) {
         kind = 1;
     }
-    if (kind != 1 || !x || !y || capacity <= 0 || !ddpInfoMap_ || frameCount_ <= 0) {
+    if (kind != 1 || !x || !y || capacity <= 0 || !m_ddpInfoMap || m_frameCount <= 0) {
         return;
     }
     std::int32_t startIndex, endIndex, position, reference;
-    if (live_) {
+    if (m_live) {
         PlotWindow w;
         if (!GetPlotWindow(w)) {
             return;
         }
         startIndex = w.startIndex;
         endIndex = w.endIndex;
-        reference = triggered_ ? triggerTime_ : BeforeMs();
+        reference = m_triggered ? m_triggerTime : BeforeMs();
         position = w.firstPos;
     } else {
-        startIndex = windowFirst_;
-        endIndex = windowLast_;
-        reference = triggerTime_;
-        position = -Dist(triggerIndex_, windowFirst_);
+        startIndex = m_windowFirst;
+        endIndex = m_windowLast;
+        reference = m_triggerTime;
+        position = -Dist(m_triggerIndex, m_windowFirst);
     }
-    const auto info = ddpInfoMap_->find(ddp);
-    if (info == ddpInfoMap_->end() || !info->second) {
+    const auto info = m_ddpInfoMap->find(ddp);
+    if (info == m_ddpInfoMap->end() || !info->second) {
         return;
     }
     const bool timeFormat = TimeFormat();
-    for (std::int32_t i = 0, idx = startIndex; i < ringSize_; ++i, idx = Mod(idx + 1), ++position) {
+    for (std::int32_t i = 0, idx = startIndex; i < m_ringSize;
+         ++i, idx = Mod(idx + 1), ++position) {
         const CResultFrame* f = At(idx);
         if (f && f->GetKind() == kKindCurrentData) {
             const auto* set = dynamic_cast<const CCurrentDataSet*>(f->FindEcuEntry(ecuId));
@@ -338,59 +339,59 @@ void CFrameRecorder::GetPlotSeries(std::uint32_t ecuId, std::int32_t ddp, std::i
                 }
             }
         }
-        if (idx == newest_ || idx == endIndex) {
+        if (idx == m_newest || idx == endIndex) {
             break;
         }
     }
 }
 
 bool CFrameRecorder::GetRecordingStatus(RecordingStatus& s) const {
-    const CTriggerSettings& t = Settings(triggerSettings_);
+    const CTriggerSettings& t = Settings(m_triggerSettings);
     s.timeFormat = TimeFormat() ? 1 : 0;
-    const std::int32_t B = Dist(triggerIndex_, windowFirst_);
-    const std::int32_t A = Dist(windowLast_, triggerIndex_);
-    if (triggered_) {
+    const std::int32_t B = Dist(m_triggerIndex, m_windowFirst);
+    const std::int32_t A = Dist(m_windowLast, m_triggerIndex);
+    if (m_triggered) {
         s.triggered = 1;
         s.ready = 1;
         s.progress = A;
         if (s.timeFormat) {
-            s.progressTime = TimeSince(windowLast_, triggerTime_);
+            s.progressTime = TimeSince(m_windowLast, m_triggerTime);
             s.windowEnd = AfterMs();
-            s.windowStart = Saturate(std::int64_t{windowStartTime_} - triggerTime_);
+            s.windowStart = Saturate(std::int64_t{m_windowStartTime} - m_triggerTime);
         } else {
             s.windowEnd = t.framesAfterTrigger;
             s.windowStart = -B;
-            s.progressTime = TimeAt(windowLast_);
+            s.progressTime = TimeAt(m_windowLast);
         }
         return true;
     }
     s.triggered = 0;
     s.ready = 0;
-    if (!started_) {
+    if (!m_started) {
         return false;
     }
     if (s.timeFormat) {
         s.windowStart = -BeforeMs();
         s.windowEnd = AfterMs();
-        const std::int64_t e = std::int64_t{BeforeMs()} + TimeAt(oldest_) - TimeAt(newest_);
+        const std::int64_t e = std::int64_t{BeforeMs()} + TimeAt(m_oldest) - TimeAt(m_newest);
         if (e < 0) {
             s.ready = 1;
             s.progressTime = 0;
         } else {
             s.progressTime = Saturate(-e);
         }
-        s.progress = heldMinusOne_ + 1;
+        s.progress = m_heldMinusOne + 1;
     } else {
         s.windowEnd = t.framesAfterTrigger;
         s.windowStart = -BeforeFrames();
-        const std::int32_t e = Dist(newest_, oldest_);
+        const std::int32_t e = Dist(m_newest, m_oldest);
         if (e < BeforeFrames()) {
             s.progress = e - BeforeFrames();
         } else {
             s.ready = 1;
             s.progress = 0;
         }
-        s.progressTime = TimeAt(newest_);
+        s.progressTime = TimeAt(m_newest);
     }
     return true;
 }
@@ -399,10 +400,11 @@ void CFrameRecorder::Serialize(CByteStream& s, bool loading, std::uint32_t versi
     constexpr std::uint32_t kMinFrameBytes = 12;
     constexpr std::uint32_t kRangeBytes = 56;
     if (!loading) {
-        std::uint32_t n =
-            frameCount_ > 0 ? static_cast<std::uint32_t>(Dist(windowLast_, windowFirst_)) + 1 : 0;
+        std::uint32_t n = m_frameCount > 0
+                              ? static_cast<std::uint32_t>(Dist(m_windowLast, m_windowFirst)) + 1
+                              : 0;
         IoCount(s, false, n, kMinFrameBytes);
-        for (std::uint32_t i = 0, idx = static_cast<std::uint32_t>(windowFirst_); i < n;
+        for (std::uint32_t i = 0, idx = static_cast<std::uint32_t>(m_windowFirst); i < n;
              ++i, idx = static_cast<std::uint32_t>(Mod(idx + 1))) {
             if (const CResultFrame* f = At(static_cast<std::int32_t>(idx))) {
                 const_cast<CResultFrame*>(f)->Serialize(s, false, version);
@@ -411,9 +413,9 @@ void CFrameRecorder::Serialize(CByteStream& s, bool loading, std::uint32_t versi
                 empty.Serialize(s, false, version);
             }
         }
-        std::uint32_t m = static_cast<std::uint32_t>(valueRanges_.size());
+        std::uint32_t m = static_cast<std::uint32_t>(m_valueRanges.size());
         IoCount(s, false, m, kRangeBytes);
-        for (auto& [id, r] : valueRanges_) {
+        for (auto& [id, r] : m_valueRanges) {
             std::uint32_t ddp = static_cast<std::uint32_t>(id);
             std::uint32_t valid = static_cast<std::uint32_t>(r.valid);
             IoU32(s, false, ddp);
@@ -423,16 +425,16 @@ void CFrameRecorder::Serialize(CByteStream& s, bool loading, std::uint32_t versi
                 IoF64(s, false, *d);
             }
         }
-        for (std::int32_t* v : {&cursor_, &cursorMin_, &cursorMax_, &triggerTime_,
-                                &firstStoredTime_, &windowStartTime_}) {
+        for (std::int32_t* v : {&m_cursor, &m_cursorMin, &m_cursorMax, &m_triggerTime,
+                                &m_firstStoredTime, &m_windowStartTime}) {
             IoI32(s, false, *v);
         }
         std::uint32_t ordinal =
-            n ? static_cast<std::uint32_t>(Dist(triggerIndex_, windowFirst_)) : 0;
+            n ? static_cast<std::uint32_t>(Dist(m_triggerIndex, m_windowFirst)) : 0;
         IoU32(s, false, ordinal);
         for (CResultFrame* f :
-             {&startCurrentData_, &startStoredDtcs_, &startPendingDtcs_, &latestFreezeFrame_,
-              &latestO2Tests_, &latestMonitorTests_, &latestInUseCounters_}) {
+             {&m_startCurrentData, &m_startStoredDtcs, &m_startPendingDtcs, &m_latestFreezeFrame,
+              &m_latestO2Tests, &m_latestMonitorTests, &m_latestInUseCounters}) {
             f->Serialize(s, false, version);
         }
         return;
@@ -450,20 +452,20 @@ void CFrameRecorder::Serialize(CByteStream& s, bool loading, std::uint32_t versi
         for (std::uint32_t i = 0; i < n && !s.Failed(); ++i) {
             auto frame = std::make_unique<CResultFrame>();
             frame->Serialize(s, true, version);
-            ring_[i] = std::move(frame);
+            m_ring[i] = std::move(frame);
         }
         if (s.Failed()) {
             return;
         }
-        frameCount_ = static_cast<std::int32_t>(n);
-        oldest_ = 0;
-        newest_ = static_cast<std::int32_t>(n) - 1;
+        m_frameCount = static_cast<std::int32_t>(n);
+        m_oldest = 0;
+        m_newest = static_cast<std::int32_t>(n) - 1;
     }
     std::uint32_t m = 0;
     if (!IoCount(s, true, m, kRangeBytes)) {
         return;
     }
-    valueRanges_.clear();
+    m_valueRanges.clear();
     for (std::uint32_t i = 0; i < m && !s.Failed(); ++i) {
         std::uint32_t ddp = 0, valid = 0;
         CValueRange r;
@@ -474,16 +476,16 @@ void CFrameRecorder::Serialize(CByteStream& s, bool loading, std::uint32_t versi
         }
         r.valid = static_cast<std::int32_t>(valid);
         if (!s.Failed()) {
-            valueRanges_[static_cast<std::int32_t>(ddp)] = r;
+            m_valueRanges[static_cast<std::int32_t>(ddp)] = r;
         }
     }
     std::int32_t cursor = 0, cursorMin = 0, cursorMax = 0;
     IoI32(s, true, cursor);
     IoI32(s, true, cursorMin);
     IoI32(s, true, cursorMax);
-    IoI32(s, true, triggerTime_);
-    IoI32(s, true, firstStoredTime_);
-    IoI32(s, true, windowStartTime_);
+    IoI32(s, true, m_triggerTime);
+    IoI32(s, true, m_firstStoredTime);
+    IoI32(s, true, m_windowStartTime);
     std::uint32_t ordinal = 0;
     IoU32(s, true, ordinal);
     if (s.Failed()) {
@@ -499,16 +501,16 @@ void CFrameRecorder::Serialize(CByteStream& s, bool loading, std::uint32_t versi
         s.SetError(kStreamFail);
         return;
     }
-    cursor_ = cursor;
-    cursorMin_ = cursorMin;
-    cursorMax_ = cursorMax;
-    triggerIndex_ = static_cast<std::int32_t>(ordinal);
-    windowFirst_ = 0;
-    windowLast_ = n ? static_cast<std::int32_t>(n) - 1 : 0;
-    live_ = 0;
+    m_cursor = cursor;
+    m_cursorMin = cursorMin;
+    m_cursorMax = cursorMax;
+    m_triggerIndex = static_cast<std::int32_t>(ordinal);
+    m_windowFirst = 0;
+    m_windowLast = n ? static_cast<std::int32_t>(n) - 1 : 0;
+    m_live = 0;
     for (CResultFrame* f :
-         {&startCurrentData_, &startStoredDtcs_, &startPendingDtcs_, &latestFreezeFrame_,
-          &latestO2Tests_, &latestMonitorTests_, &latestInUseCounters_}) {
+         {&m_startCurrentData, &m_startStoredDtcs, &m_startPendingDtcs, &m_latestFreezeFrame,
+          &m_latestO2Tests, &m_latestMonitorTests, &m_latestInUseCounters}) {
         f->Serialize(s, true, version);
     }
 }

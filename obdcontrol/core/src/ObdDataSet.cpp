@@ -23,8 +23,8 @@ constexpr std::uint32_t kMinInfoBytes = 4 + 4 + 3 * 4 + 4 + 1 + 4 + 9 * 8 + 7 * 
 } // namespace
 
 CObdDataSet::CObdDataSet() {
-    liveRecorder_.SetSources(&ddpInfoMap, &triggerSettings);
-    frozenRecorder_.SetSources(&ddpInfoMap, &triggerSettings);
+    m_liveRecorder.SetSources(&ddpInfoMap, &triggerSettings);
+    m_frozenRecorder.SetSources(&ddpInfoMap, &triggerSettings);
 }
 
 CObdDataSet::~CObdDataSet() {
@@ -39,30 +39,30 @@ void CObdDataSet::Reset() {
     requestedDdps.clear();
     freezeFrameDdps.clear();
     monitorTids.clear();
-    liveRecorder_.Clear();
-    frozenRecorder_.Clear();
+    m_liveRecorder.Clear();
+    m_frozenRecorder.Clear();
     viewState.Reset();
     accepting = 1;
-    frozen_ = 0;
+    m_frozen = 0;
     state = 1;
-    activeRecorder_ = &liveRecorder_;
+    m_activeRecorder = &m_liveRecorder;
     o2Layout = 0;
     o2Selection = 0;
     infoTypeSupported.fill(0);
 }
 
 void CObdDataSet::SetOwner(IDataSetOwner* owner, CEcuList* ecuList) {
-    owner_ = owner;
-    ecuList_ = ecuList;
-    liveRecorder_.SetOwner(owner);
-    frozenRecorder_.SetOwner(owner);
+    m_owner = owner;
+    m_ecuList = ecuList;
+    m_liveRecorder.SetOwner(owner);
+    m_frozenRecorder.SetOwner(owner);
 }
 
 void CObdDataSet::AddDdpInfo(std::int32_t ddp, std::unique_ptr<CDdpInfo> info) {
     if (info && !ddpInfoMap.count(ddp)) {
         ddpInfoMap.emplace(ddp, std::move(info));
     }
-    liveRecorder_.AddValueRange(ddp);
+    m_liveRecorder.AddValueRange(ddp);
 }
 
 bool CObdDataSet::Start(const CSnaplistConfigBase& config, const CTriggerSettings* settings,
@@ -70,15 +70,15 @@ bool CObdDataSet::Start(const CSnaplistConfigBase& config, const CTriggerSetting
     if (settings) {
         triggerSettings = *settings;
     }
-    liveRecorder_.Clear();
-    frozenRecorder_.Clear();
-    liveRecorder_.SetSources(&ddpInfoMap, &triggerSettings);
-    frozenRecorder_.SetSources(&ddpInfoMap, &triggerSettings);
-    liveRecorder_.AllocateRing(CFrameRecorder::kRecordingRing);
-    liveRecorder_.SetRequestedKinds(config.kind != kConfigKindTroubleCodes, config.IsHealth(),
-                                    config.confirmedDtcs != 0, config.pendingDtcs != 0);
-    activeRecorder_ = &liveRecorder_;
-    frozen_ = 0;
+    m_liveRecorder.Clear();
+    m_frozenRecorder.Clear();
+    m_liveRecorder.SetSources(&ddpInfoMap, &triggerSettings);
+    m_frozenRecorder.SetSources(&ddpInfoMap, &triggerSettings);
+    m_liveRecorder.AllocateRing(CFrameRecorder::kRecordingRing);
+    m_liveRecorder.SetRequestedKinds(config.kind != kConfigKindTroubleCodes, config.IsHealth(),
+                                     config.confirmedDtcs != 0, config.pendingDtcs != 0);
+    m_activeRecorder = &m_liveRecorder;
+    m_frozen = 0;
     ApplyConfiguration(config, savedViewState);
     accepting = 1;
     state = 1;
@@ -87,14 +87,14 @@ bool CObdDataSet::Start(const CSnaplistConfigBase& config, const CTriggerSetting
 }
 
 bool CObdDataSet::SavedStateStillFits(const CSnaplistConfigBase& config) const {
-    if (!ecuList_) {
+    if (!m_ecuList) {
         return false;
     }
     const CSubviewState& s = viewState.subviewState;
     auto itemsFit = [&](const CFormatItemLists& group, auto supports) {
         for (int kind = 0; kind < 8; ++kind) {
             for (const auto& item : group.GetList(kind)->items.Items()) {
-                const CEcuRecord* ecu = ecuList_->Find(item->ecuId);
+                const CEcuRecord* ecu = m_ecuList->Find(item->ecuId);
                 if (!ecu || !supports(*ecu, item->itemId)) {
                     return false;
                 }
@@ -113,7 +113,7 @@ bool CObdDataSet::SavedStateStillFits(const CSnaplistConfigBase& config) const {
         return true;
     };
     if (config.WantsFreezeFrames()) {
-        for (CEcuRecord* ecu : ecuList_->Records()) {
+        for (CEcuRecord* ecu : m_ecuList->Records()) {
             const CFormatItemLists* group = s.FindFreezeFrameFormats(ecu->ecuId);
             if (!group || !itemsFit(*group, [](const CEcuRecord& e, std::int32_t d) {
                     return e.HasFreezeFrameDdp(d);
@@ -142,7 +142,7 @@ void CObdDataSet::SetSubviewFlags(const CSnaplistConfigBase& config) {
     f[3] = config.confirmedDtcs || config.pendingDtcs;
     f[4] = !config.monitors.empty();
     f[5] = config.specificResults != 0;
-    f[6] = config.WantsO2SensorTests() && !(owner_ && owner_->IsCanProtocol());
+    f[6] = config.WantsO2SensorTests() && !(m_owner && m_owner->IsCanProtocol());
     f[7] = !config.inUseTracking.empty();
 }
 
@@ -161,7 +161,7 @@ void CObdDataSet::ApplyConfiguration(const CSnaplistConfigBase& config,
         }
     }
     const std::vector<CEcuRecord*> ecus =
-        ecuList_ ? ecuList_->Records() : std::vector<CEcuRecord*>{};
+        m_ecuList ? m_ecuList->Records() : std::vector<CEcuRecord*>{};
     if (!keep) {
         viewState.Reset();
         SetSubviewFlags(config);
@@ -219,18 +219,18 @@ bool CObdDataSet::AddFrame(std::unique_ptr<CResultFrame>& frame) {
     if (!accepting) {
         return false;
     }
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    const bool kept = liveRecorder_.AddFrame(frame);
-    if (kept && liveRecorder_.CheckDtcTrigger()) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const bool kept = m_liveRecorder.AddFrame(frame);
+    if (kept && m_liveRecorder.CheckDtcTrigger()) {
         OnTriggered();
     }
     return kept;
 }
 
 void CObdDataSet::OnTriggered() {
-    liveRecorder_.FixTrigger();
-    if (owner_ && owner_->IsMenuOrViewBusy()) {
-        owner_->SetRestartPending();
+    m_liveRecorder.FixTrigger();
+    if (m_owner && m_owner->IsMenuOrViewBusy()) {
+        m_owner->SetRestartPending();
     } else {
         RequestStop();
     }
@@ -238,57 +238,57 @@ void CObdDataSet::OnTriggered() {
 
 void CObdDataSet::RequestStop() {
     state = 3;
-    if (liveRecorder_.IsComplete()) {
+    if (m_liveRecorder.IsComplete()) {
         StopAndReport();
     }
 }
 
 void CObdDataSet::Stop() {
-    activeRecorder_ = &liveRecorder_;
-    frozenRecorder_.Clear();
-    frozen_ = 0;
+    m_activeRecorder = &m_liveRecorder;
+    m_frozenRecorder.Clear();
+    m_frozen = 0;
     accepting = 0;
-    liveRecorder_.StopRecording();
-    liveRecorder_.EnterPlayback();
+    m_liveRecorder.StopRecording();
+    m_liveRecorder.EnterPlayback();
 }
 
 void CObdDataSet::StopAndReport() {
     Stop();
-    if (!owner_) {
+    if (!m_owner) {
         return;
     }
-    if (owner_->IsMenuOrViewBusy()) {
-        owner_->SetRestartPending();
+    if (m_owner->IsMenuOrViewBusy()) {
+        m_owner->SetRestartPending();
     } else {
-        owner_->PostStopReport();
+        m_owner->PostStopReport();
     }
 }
 
 void CObdDataSet::SetFrozen(bool frozen) {
-    if (frozen && !frozen_) {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        frozenRecorder_.CopyFrom(liveRecorder_);
-        activeRecorder_ = &frozenRecorder_;
-        frozen_ = 1;
-    } else if (!frozen && frozen_) {
-        activeRecorder_ = &liveRecorder_;
-        frozenRecorder_.Clear();
-        frozen_ = 0;
+    if (frozen && !m_frozen) {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_frozenRecorder.CopyFrom(m_liveRecorder);
+        m_activeRecorder = &m_frozenRecorder;
+        m_frozen = 1;
+    } else if (!frozen && m_frozen) {
+        m_activeRecorder = &m_liveRecorder;
+        m_frozenRecorder.Clear();
+        m_frozen = 0;
     }
 }
 
 void CObdDataSet::DetectO2Layout() {
-    if (!ecuList_) {
+    if (!m_ecuList) {
         o2Layout = 0;
         return;
     }
-    const std::vector<CEcuRecord*> ecus = ecuList_->Records();
-    if (ecuList_->AnyHasDdp(46)) {
+    const std::vector<CEcuRecord*> ecus = m_ecuList->Records();
+    if (m_ecuList->AnyHasDdp(46)) {
         o2Layout = 19;
         for (CEcuRecord* e : ecus) {
             RemoveFirst(e->supportedDdps, 64);
         }
-    } else if (ecuList_->AnyHasDdp(64)) {
+    } else if (m_ecuList->AnyHasDdp(64)) {
         o2Layout = 29;
         for (CEcuRecord* e : ecus) {
             RemoveFirst(e->supportedDdps, 46);
@@ -300,7 +300,7 @@ void CObdDataSet::DetectO2Layout() {
 
 void CObdDataSet::PruneO2Ddps(const CSnaplistConfigBase& config) {
     const std::vector<CEcuRecord*> ecus =
-        ecuList_ ? ecuList_->Records() : std::vector<CEcuRecord*>{};
+        m_ecuList ? m_ecuList->Records() : std::vector<CEcuRecord*>{};
     for (CEcuRecord* e : ecus) {
         const std::uint8_t b = e->o2SensorMap;
         bool bank[4] = {false, false, false, false};
@@ -362,7 +362,7 @@ void CObdDataSet::PruneO2Ddps(const CSnaplistConfigBase& config) {
 void CObdDataSet::GetIntervalStatistics(double& mean, double& spread) const {
     mean = 0;
     spread = 0;
-    const CFrameRecorder& r = liveRecorder_;
+    const CFrameRecorder& r = m_liveRecorder;
     const std::int32_t n = r.FrameCount();
     if (n < 2) {
         return;
@@ -407,7 +407,7 @@ void CObdDataSet::Serialize(CByteStream& s, bool loading, std::uint32_t version)
             IoI32(s, false, f);
         }
         viewState.Serialize(s, false, version);
-        liveRecorder_.Serialize(s, false, version);
+        m_liveRecorder.Serialize(s, false, version);
         return;
     }
     Reset();
@@ -444,16 +444,16 @@ void CObdDataSet::Serialize(CByteStream& s, bool loading, std::uint32_t version)
         IoI32(s, true, f);
     }
     viewState.Serialize(s, true, version);
-    liveRecorder_.Serialize(s, true, version);
+    m_liveRecorder.Serialize(s, true, version);
     accepting = 0;
     state = 0;
-    frozen_ = 0;
-    frozenRecorder_.Reset();
-    liveRecorder_.SetSources(&ddpInfoMap, &triggerSettings);
+    m_frozen = 0;
+    m_frozenRecorder.Reset();
+    m_liveRecorder.SetSources(&ddpInfoMap, &triggerSettings);
     if (!s.Failed()) {
-        liveRecorder_.RebuildAtCursor();
+        m_liveRecorder.RebuildAtCursor();
     }
-    activeRecorder_ = &liveRecorder_;
+    m_activeRecorder = &m_liveRecorder;
 }
 
 void CNamedDataSet::Serialize(CByteStream& s, bool loading, std::uint32_t version) {

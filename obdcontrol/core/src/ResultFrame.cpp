@@ -13,10 +13,10 @@ constexpr std::uint32_t kMinEntryBytes = 12;
 
 void CResultFrame::Clear() {
     note.reset();
-    entries_.clear();
-    entries_.shrink_to_fit();
+    m_entries.clear();
+    m_entries.shrink_to_fit();
     timeStamp = kNoValue;
-    iterator_ = 0;
+    m_iterator = 0;
 }
 
 void CResultFrame::CopyFrom(const CResultFrame& other) {
@@ -28,20 +28,20 @@ void CResultFrame::CopyFrom(const CResultFrame& other) {
     if (other.note) {
         note = std::make_unique<CFrameNote>(*other.note);
     }
-    entries_.reserve(other.entries_.size());
-    for (const auto& [id, set] : other.entries_) {
+    m_entries.reserve(other.m_entries.size());
+    for (const auto& [id, set] : other.m_entries) {
         if (set) {
-            entries_.emplace_back(id, CloneResultSet(*set));
+            m_entries.emplace_back(id, CloneResultSet(*set));
         }
     }
 }
 
 void CResultFrame::AddEcuSet(std::uint32_t ecuId, std::unique_ptr<CEcuResultSet> set) {
-    entries_.emplace_back(ecuId, std::move(set));
+    m_entries.emplace_back(ecuId, std::move(set));
 }
 
 CEcuResultSet* CResultFrame::FindEcuEntry(std::uint32_t ecuId) const {
-    for (const auto& [id, set] : entries_) {
+    for (const auto& [id, set] : m_entries) {
         if (id == ecuId) {
             return set.get();
         }
@@ -50,28 +50,28 @@ CEcuResultSet* CResultFrame::FindEcuEntry(std::uint32_t ecuId) const {
 }
 
 bool CResultFrame::GetFirstEcuId(std::uint32_t& ecuId) {
-    if (entries_.empty()) {
+    if (m_entries.empty()) {
         return false;
     }
-    iterator_ = 0;
-    ecuId = entries_[0].first;
+    m_iterator = 0;
+    ecuId = m_entries[0].first;
     return true;
 }
 
 bool CResultFrame::GetNextEcuId(std::uint32_t& ecuId) {
-    ++iterator_;
-    if (iterator_ >= entries_.size()) {
+    ++m_iterator;
+    if (m_iterator >= m_entries.size()) {
         return false;
     }
-    ecuId = entries_[iterator_].first;
+    ecuId = m_entries[m_iterator].first;
     return true;
 }
 
 std::int32_t CResultFrame::GetKind() const {
-    if (entries_.empty() || !entries_[0].second) {
+    if (m_entries.empty() || !m_entries[0].second) {
         return kKindNone;
     }
-    return entries_[0].second->GetKind();
+    return m_entries[0].second->GetKind();
 }
 
 void CResultFrame::Serialize(CByteStream& s, bool loading, std::uint32_t version) {
@@ -82,9 +82,9 @@ void CResultFrame::Serialize(CByteStream& s, bool loading, std::uint32_t version
         if (note) {
             note->Serialize(s, false, version);
         }
-        std::uint32_t count = static_cast<std::uint32_t>(entries_.size());
+        std::uint32_t count = static_cast<std::uint32_t>(m_entries.size());
         IoCount(s, false, count, kMinEntryBytes);
-        for (auto& [id, set] : entries_) {
+        for (auto& [id, set] : m_entries) {
             std::uint32_t ecuId = id;
             std::uint32_t kind = static_cast<std::uint32_t>(set->GetKind());
             IoU32(s, false, ecuId);
@@ -125,7 +125,7 @@ void CResultFrame::Serialize(CByteStream& s, bool loading, std::uint32_t version
         if (s.Failed()) {
             return;
         }
-        entries_.emplace_back(ecuId, std::move(set));
+        m_entries.emplace_back(ecuId, std::move(set));
     }
 }
 

@@ -4,96 +4,96 @@
 
 namespace obdcontrol {
 
-CCurrentDataSet::CCurrentDataSet(std::uint32_t capacity) : capacity_(capacity) {
-    ids_.reserve(capacity);
-    values_.reserve(capacity);
+CCurrentDataSet::CCurrentDataSet(std::uint32_t capacity) : m_capacity(capacity) {
+    m_ids.reserve(capacity);
+    m_values.reserve(capacity);
 }
 
 void CCurrentDataSet::Serialize(CByteStream& s, bool loading, std::uint32_t) {
     if (!loading) {
-        IoI32List(s, false, ids_);
-        std::uint32_t n = static_cast<std::uint32_t>(values_.size());
+        IoI32List(s, false, m_ids);
+        std::uint32_t n = static_cast<std::uint32_t>(m_values.size());
         IoCount(s, false, n, 4);
-        for (std::uint32_t& v : values_) {
+        for (std::uint32_t& v : m_values) {
             IoU32(s, false, v);
         }
         return;
     }
-    IoI32List(s, true, ids_);
-    values_.clear();
+    IoI32List(s, true, m_ids);
+    m_values.clear();
     std::uint32_t n = 0;
     if (IoCount(s, true, n, 4)) {
         for (std::uint32_t i = 0; i < n && !s.Failed(); ++i) {
             std::uint32_t v = 0;
             IoU32(s, true, v);
             if (!s.Failed()) {
-                values_.push_back(v);
+                m_values.push_back(v);
             }
         }
     }
-    capacity_ = static_cast<std::uint32_t>(std::max(ids_.size(), values_.size()));
+    m_capacity = static_cast<std::uint32_t>(std::max(m_ids.size(), m_values.size()));
 }
 
 void CCurrentDataSet::Reset() {
-    ids_.clear();
-    values_.clear();
+    m_ids.clear();
+    m_values.clear();
 }
 
 void CCurrentDataSet::Add(std::int32_t id, std::uint32_t rawValue) {
-    if (ids_.size() < capacity_) {
-        ids_.push_back(id);
+    if (m_ids.size() < m_capacity) {
+        m_ids.push_back(id);
     }
-    if (values_.size() < capacity_) {
-        values_.push_back(rawValue);
+    if (m_values.size() < m_capacity) {
+        m_values.push_back(rawValue);
     }
 }
 
 bool CCurrentDataSet::Lookup(std::int32_t id, std::uint32_t& rawValue) const {
-    const auto it = std::find(ids_.begin(), ids_.end(), id);
-    if (it == ids_.end()) {
+    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
+    if (it == m_ids.end()) {
         return false;
     }
-    const std::size_t index = static_cast<std::size_t>(it - ids_.begin());
-    if (index >= values_.size()) {
+    const std::size_t index = static_cast<std::size_t>(it - m_ids.begin());
+    if (index >= m_values.size()) {
         return false;
     }
-    rawValue = values_[index];
+    rawValue = m_values[index];
     return true;
 }
 
 void CCurrentDataSet::CopyFrom(const CCurrentDataSet& other) {
     Reset();
-    capacity_ = other.IdCount();
-    ids_ = other.ids_;
-    values_.assign(other.values_.begin(),
-                   other.values_.begin() + std::min(other.values_.size(), other.ids_.size()));
+    m_capacity = other.IdCount();
+    m_ids = other.m_ids;
+    m_values.assign(other.m_values.begin(),
+                    other.m_values.begin() + std::min(other.m_values.size(), other.m_ids.size()));
 }
 
 void CCurrentDataSet::RetainOnly(const CCurrentDataSet& keep) {
     std::vector<std::int32_t> ids;
     std::vector<std::uint32_t> values;
-    for (std::size_t i = 0; i < ids_.size(); ++i) {
+    for (std::size_t i = 0; i < m_ids.size(); ++i) {
         std::uint32_t unused;
-        if (keep.Lookup(ids_[i], unused) ||
-            std::find(keep.ids_.begin(), keep.ids_.end(), ids_[i]) != keep.ids_.end()) {
-            ids.push_back(ids_[i]);
-            if (i < values_.size()) {
-                values.push_back(values_[i]);
+        if (keep.Lookup(m_ids[i], unused) ||
+            std::find(keep.m_ids.begin(), keep.m_ids.end(), m_ids[i]) != keep.m_ids.end()) {
+            ids.push_back(m_ids[i]);
+            if (i < m_values.size()) {
+                values.push_back(m_values[i]);
             }
         }
     }
-    ids_.swap(ids);
-    values_.swap(values);
+    m_ids.swap(ids);
+    m_values.swap(values);
 }
 
 bool CCurrentDataSet::ReplaceValue(std::int32_t id, std::uint32_t rawValue) {
-    const auto it = std::find(ids_.begin(), ids_.end(), id);
-    if (it == ids_.end()) {
+    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
+    if (it == m_ids.end()) {
         return false;
     }
-    const std::size_t index = static_cast<std::size_t>(it - ids_.begin());
-    if (index < values_.size()) {
-        values_[index] = rawValue;
+    const std::size_t index = static_cast<std::size_t>(it - m_ids.begin());
+    if (index < m_values.size()) {
+        m_values[index] = rawValue;
     }
     return true;
 }

@@ -13,16 +13,16 @@ constexpr int kHiddenAtRun[] = {IDC_CLEAR_QUESTION,    IDC_CLEAR_ICON,       IDC
 } // namespace
 
 CClearEmissionsDlg::CClearEmissionsDlg()
-    : CDialogImpl(IDD_CLEAR_EMISSIONS), startMessage_(kStartMessage) {}
+    : CDialogImpl(IDD_CLEAR_EMISSIONS), m_startMessage(kStartMessage) {}
 
 CClearEmissionsDlg::~CClearEmissionsDlg() {
-    if (doneIcon_)
-        ::DestroyIcon(doneIcon_);
+    if (m_doneIcon)
+        ::DestroyIcon(m_doneIcon);
 }
 
 INT_PTR CClearEmissionsDlg::Run(HWND parent) {
     const INT_PTR result = DoModal(parent);
-    active_ = FALSE;
+    m_active = FALSE;
     return result;
 }
 
@@ -31,39 +31,39 @@ void CClearEmissionsDlg::SetIcon(HICON icon) {
 }
 
 void CClearEmissionsDlg::OnInitDialog(HWND hWnd) {
-    active_ = TRUE;
+    m_active = TRUE;
     if (HWND placeholder = ::GetDlgItem(hWnd, IDC_CLEAR_ANIMATION)) {
-        animation_.SubclassWindow(placeholder);
-        animation_.LoadResource(MAKEINTRESOURCEW(IDR_OPERATION_ANIMATION), L"GIF");
+        m_animation.SubclassWindow(placeholder);
+        m_animation.LoadResource(MAKEINTRESOURCEW(IDR_OPERATION_ANIMATION), L"GIF");
     }
     ShowChild(hWnd, IDC_CLEAR_ANIMATION, false);
     ShowChild(hWnd, IDC_CLEAR_DETAIL, false);
     SetIcon(::LoadIcon(nullptr, IDI_WARNING));
-    detailRect_ = ChildRect(hWnd, IDC_CLEAR_DETAIL);
-    yesRect_ = ChildRect(hWnd, IDC_CLEAR_YES);
-    cancelRect_ = ChildRect(hWnd, IDCANCEL);
-    listTop_ = ChildRect(hWnd, IDC_CLEAR_LIST_FIRST).top;
+    m_detailRect = ChildRect(hWnd, IDC_CLEAR_DETAIL);
+    m_yesRect = ChildRect(hWnd, IDC_CLEAR_YES);
+    m_cancelRect = ChildRect(hWnd, IDCANCEL);
+    m_listTop = ChildRect(hWnd, IDC_CLEAR_LIST_FIRST).top;
     // The buttons and the question go up to the detail edit's row, and the
     // dialog loses what the buttons moved.
-    MoveChild(hWnd, IDC_CLEAR_YES, yesRect_.left, detailRect_.top);
-    MoveChild(hWnd, IDCANCEL, cancelRect_.left, detailRect_.top);
-    MoveChild(hWnd, IDC_CLEAR_QUESTION, ChildRect(hWnd, IDC_CLEAR_QUESTION).left, detailRect_.top);
-    const int moved = cancelRect_.top - detailRect_.top;
+    MoveChild(hWnd, IDC_CLEAR_YES, m_yesRect.left, m_detailRect.top);
+    MoveChild(hWnd, IDCANCEL, m_cancelRect.left, m_detailRect.top);
+    MoveChild(hWnd, IDC_CLEAR_QUESTION, ChildRect(hWnd, IDC_CLEAR_QUESTION).left, m_detailRect.top);
+    const int moved = m_cancelRect.top - m_detailRect.top;
     RECT window{};
     ::GetWindowRect(hWnd, &window);
     ::SetWindowPos(hWnd, nullptr, 0, 0, Width(window), Height(window) - moved,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    savedCursor_ = nullptr;
-    phase_ = kAsking;
-    result_ = 3;
+    m_savedCursor = nullptr;
+    m_phase = kAsking;
+    m_result = 3;
 }
 
 void CClearEmissionsDlg::OnYes() {
-    if (phase_ != kAsking)
+    if (m_phase != kAsking)
         return;
-    savedCursor_ = ::SetCursor(::LoadCursor(nullptr, IDC_APPSTARTING));
-    if (!savedCursor_)
-        savedCursor_ = ::LoadCursor(nullptr, IDC_ARROW);
+    m_savedCursor = ::SetCursor(::LoadCursor(nullptr, IDC_APPSTARTING));
+    if (!m_savedCursor)
+        m_savedCursor = ::LoadCursor(nullptr, IDC_ARROW);
     ShowChild(m_hWnd, IDC_CLEAR_YES, false);
     const RECT yes = ChildRect(m_hWnd, IDC_CLEAR_YES);
     const RECT cancel = ChildRect(m_hWnd, IDCANCEL);
@@ -72,49 +72,49 @@ void CClearEmissionsDlg::OnYes() {
     for (int id : kHiddenAtRun)
         ShowChild(m_hWnd, id, false);
     ShowChild(m_hWnd, IDC_CLEAR_ANIMATION, true);
-    animation_.Play();
-    phase_ = kRunning;
-    if (owner_)
-        ::PostMessageW(owner_, startMessage_, 0, 0);
+    m_animation.Play();
+    m_phase = kRunning;
+    if (m_owner)
+        ::PostMessageW(m_owner, m_startMessage, 0, 0);
 }
 
 void CClearEmissionsDlg::OnCancel() {
-    if (!active_)
+    if (!m_active)
         return;
-    switch (phase_) {
+    switch (m_phase) {
     case kAsking:
-        active_ = FALSE;
-        result_ = 1;
+        m_active = FALSE;
+        m_result = 1;
         EndDialog(1);
         break;
     case kRunning:
         ::SetDlgItemTextW(m_hWnd, IDC_CLEAR_HEADING, CWString(IDS_CANCELING).c_str());
-        result_ = 2;
-        phase_ = kCancelling;
+        m_result = 2;
+        m_phase = kCancelling;
         ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
-        if (owner_)
-            ::SendMessageW(owner_, kCancelMessage, 0, 0);
+        if (m_owner)
+            ::SendMessageW(m_owner, kCancelMessage, 0, 0);
         break;
     case kCancelling:
         break;
     case kDone:
-        active_ = FALSE;
+        m_active = FALSE;
         RestoreCursor();
-        EndDialog(result_);
+        EndDialog(m_result);
         break;
     }
 }
 
 void CClearEmissionsDlg::StopAnimation() {
-    animation_.Stop();
+    m_animation.Stop();
     ShowChild(m_hWnd, IDC_CLEAR_ANIMATION, false);
 }
 
 void CClearEmissionsDlg::RestoreCursor() {
-    if (!savedCursor_)
+    if (!m_savedCursor)
         return;
-    ::SetCursor(savedCursor_);
-    savedCursor_ = nullptr;
+    ::SetCursor(m_savedCursor);
+    m_savedCursor = nullptr;
 }
 
 void CClearEmissionsDlg::EnterDone(const wchar_t* text, HICON icon, INT_PTR result,
@@ -125,18 +125,18 @@ void CClearEmissionsDlg::EnterDone(const wchar_t* text, HICON icon, INT_PTR resu
     HWND detail = ::GetDlgItem(m_hWnd, IDC_CLEAR_DETAIL);
     if (showDetail && EditHoldsText(detail)) {
         // In the place of the list texts; the dialog keeps its size.
-        MoveChild(m_hWnd, IDC_CLEAR_DETAIL, detailRect_.left, listTop_);
+        MoveChild(m_hWnd, IDC_CLEAR_DETAIL, m_detailRect.left, m_listTop);
         ShowChild(m_hWnd, IDC_CLEAR_DETAIL, true);
     }
     SetIcon(icon);
     ShowChild(m_hWnd, IDC_CLEAR_ICON, true);
     RestoreCursor();
-    phase_ = kDone;
-    result_ = result;
+    m_phase = kDone;
+    m_result = result;
 }
 
 void CClearEmissionsDlg::ShowResult(const wchar_t* text) {
-    if (!active_ || !m_hWnd)
+    if (!m_active || !m_hWnd)
         return;
     EnterDone(text, ::LoadIcon(nullptr, IDI_ERROR), 3, true);
 }
@@ -146,12 +146,12 @@ void CClearEmissionsDlg::ShowResultId(UINT id) {
 }
 
 void CClearEmissionsDlg::ShowSuccess(const wchar_t* text) {
-    if (!active_ || !m_hWnd)
+    if (!m_active || !m_hWnd)
         return;
-    if (!doneIcon_)
-        doneIcon_ = static_cast<HICON>(::LoadImageW(
+    if (!m_doneIcon)
+        m_doneIcon = static_cast<HICON>(::LoadImageW(
             Resources(), MAKEINTRESOURCEW(IDI_OPERATION_DONE), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    EnterDone(text, doneIcon_, 0, false);
+    EnterDone(text, m_doneIcon, 0, false);
 }
 
 void CClearEmissionsDlg::SetDetailLines(const CWString* lines, int count) {
@@ -160,15 +160,15 @@ void CClearEmissionsDlg::SetDetailLines(const CWString* lines, int count) {
 }
 
 void CClearEmissionsDlg::Finish() {
-    active_ = FALSE;
+    m_active = FALSE;
     RestoreCursor();
     if (m_hWnd)
-        EndDialog(result_);
+        EndDialog(m_result);
 }
 
 void CClearEmissionsDlg::Dismiss() {
-    active_ = FALSE;
-    result_ = 1;
+    m_active = FALSE;
+    m_result = 1;
     if (m_hWnd)
         EndDialog(1);
 }
@@ -183,15 +183,15 @@ BOOL CClearEmissionsDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam
         lResult = TRUE;
         return TRUE;
     case WM_SETCURSOR:
-        if (!savedCursor_)
+        if (!m_savedCursor)
             return FALSE;
         ::SetCursor(::LoadCursor(nullptr, IDC_APPSTARTING));
         lResult = TRUE;
         return TRUE;
     case WM_DESTROY:
-        animation_.Stop();
-        if (animation_.m_hWnd)
-            animation_.UnsubclassWindow();
+        m_animation.Stop();
+        if (m_animation.m_hWnd)
+            m_animation.UnsubclassWindow();
         return FALSE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_CLEAR_YES) {

@@ -13,13 +13,13 @@ constexpr UINT kCancelMessage = 1151;
 CEvapLeakTestDlg::CEvapLeakTestDlg() : CDialogImpl(IDD_EVAP_LEAK_TEST) {}
 
 CEvapLeakTestDlg::~CEvapLeakTestDlg() {
-    if (doneIcon_)
-        ::DestroyIcon(doneIcon_);
+    if (m_doneIcon)
+        ::DestroyIcon(m_doneIcon);
 }
 
 INT_PTR CEvapLeakTestDlg::Run(HWND parent) {
     const INT_PTR result = DoModal(parent);
-    active_ = FALSE;
+    m_active = FALSE;
     return result;
 }
 
@@ -28,37 +28,37 @@ void CEvapLeakTestDlg::SetIcon(HICON icon) {
 }
 
 void CEvapLeakTestDlg::OnInitDialog(HWND hWnd) {
-    active_ = TRUE;
+    m_active = TRUE;
     if (HWND placeholder = ::GetDlgItem(hWnd, IDC_LEAK_ANIMATION)) {
-        animation_.SubclassWindow(placeholder);
-        animation_.LoadResource(MAKEINTRESOURCEW(IDR_OPERATION_ANIMATION), L"GIF");
+        m_animation.SubclassWindow(placeholder);
+        m_animation.LoadResource(MAKEINTRESOURCEW(IDR_OPERATION_ANIMATION), L"GIF");
     }
     ShowChild(hWnd, IDC_LEAK_ANIMATION, false);
     ShowChild(hWnd, IDC_LEAK_DETAIL, false);
     SetIcon(::LoadIcon(nullptr, IDI_WARNING));
-    detailRect_ = ChildRect(hWnd, IDC_LEAK_DETAIL);
-    yesRect_ = ChildRect(hWnd, IDC_LEAK_YES);
-    cancelRect_ = ChildRect(hWnd, IDCANCEL);
-    MoveChild(hWnd, IDC_LEAK_YES, yesRect_.left, detailRect_.top);
-    MoveChild(hWnd, IDCANCEL, cancelRect_.left, detailRect_.top);
+    m_detailRect = ChildRect(hWnd, IDC_LEAK_DETAIL);
+    m_yesRect = ChildRect(hWnd, IDC_LEAK_YES);
+    m_cancelRect = ChildRect(hWnd, IDCANCEL);
+    MoveChild(hWnd, IDC_LEAK_YES, m_yesRect.left, m_detailRect.top);
+    MoveChild(hWnd, IDCANCEL, m_cancelRect.left, m_detailRect.top);
     RECT window{};
     ::GetWindowRect(hWnd, &window);
-    initialWidth_ = Width(window);
-    initialHeight_ = Height(window);
-    const int moved = cancelRect_.top - detailRect_.top;
-    ::SetWindowPos(hWnd, nullptr, 0, 0, initialWidth_, initialHeight_ - moved,
+    m_initialWidth = Width(window);
+    m_initialHeight = Height(window);
+    const int moved = m_cancelRect.top - m_detailRect.top;
+    ::SetWindowPos(hWnd, nullptr, 0, 0, m_initialWidth, m_initialHeight - moved,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    savedCursor_ = nullptr;
-    phase_ = kAsking;
-    result_ = 2;
+    m_savedCursor = nullptr;
+    m_phase = kAsking;
+    m_result = 2;
 }
 
 void CEvapLeakTestDlg::OnYes() {
-    if (phase_ != kAsking)
+    if (m_phase != kAsking)
         return;
-    savedCursor_ = ::SetCursor(::LoadCursor(nullptr, IDC_APPSTARTING));
-    if (!savedCursor_)
-        savedCursor_ = ::LoadCursor(nullptr, IDC_ARROW);
+    m_savedCursor = ::SetCursor(::LoadCursor(nullptr, IDC_APPSTARTING));
+    if (!m_savedCursor)
+        m_savedCursor = ::LoadCursor(nullptr, IDC_ARROW);
     ShowChild(m_hWnd, IDC_LEAK_YES, false);
     const RECT yes = ChildRect(m_hWnd, IDC_LEAK_YES);
     const RECT cancel = ChildRect(m_hWnd, IDCANCEL);
@@ -67,67 +67,67 @@ void CEvapLeakTestDlg::OnYes() {
     ShowChild(m_hWnd, IDC_LEAK_QUESTION, false);
     ShowChild(m_hWnd, IDC_LEAK_ICON, false);
     ShowChild(m_hWnd, IDC_LEAK_ANIMATION, true);
-    animation_.Play();
-    phase_ = kRunning;
-    if (owner_)
-        ::PostMessageW(owner_, kStartMessage, 0, 0);
+    m_animation.Play();
+    m_phase = kRunning;
+    if (m_owner)
+        ::PostMessageW(m_owner, kStartMessage, 0, 0);
 }
 
 void CEvapLeakTestDlg::OnCancel() {
-    if (!active_)
+    if (!m_active)
         return;
-    switch (phase_) {
+    switch (m_phase) {
     case kAsking:
-        active_ = FALSE;
-        result_ = 1;
+        m_active = FALSE;
+        m_result = 1;
         EndDialog(1);
         break;
     case kRunning:
         // The controller decides what follows; the dialog stays as it is.
-        result_ = 1;
-        if (owner_)
-            ::SendMessageW(owner_, kCancelMessage, 0, 0);
+        m_result = 1;
+        if (m_owner)
+            ::SendMessageW(m_owner, kCancelMessage, 0, 0);
         break;
     case kDone:
-        active_ = FALSE;
+        m_active = FALSE;
         RestoreCursor();
-        EndDialog(result_);
+        EndDialog(m_result);
         break;
     }
 }
 
 void CEvapLeakTestDlg::RestoreCursor() {
-    if (!savedCursor_)
+    if (!m_savedCursor)
         return;
-    ::SetCursor(savedCursor_);
-    savedCursor_ = nullptr;
+    ::SetCursor(m_savedCursor);
+    m_savedCursor = nullptr;
 }
 
 void CEvapLeakTestDlg::EnterDone(const wchar_t* text, HICON icon, INT_PTR result) {
-    animation_.Stop();
+    m_animation.Stop();
     ShowChild(m_hWnd, IDC_LEAK_ANIMATION, false);
     ::SetDlgItemTextW(m_hWnd, IDC_LEAK_HEADING, text ? text : L"");
     ::SetDlgItemTextW(m_hWnd, IDCANCEL, CWString(IDS_OPERATION_CLOSE).c_str());
     if (EditHoldsText(::GetDlgItem(m_hWnd, IDC_LEAK_DETAIL))) {
         // Back to the initial size, the edit at its template place and
         // Close centred on the initial button row.
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, initialWidth_, initialHeight_,
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, m_initialWidth, m_initialHeight,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        MoveChild(m_hWnd, IDC_LEAK_DETAIL, detailRect_.left, detailRect_.top);
+        MoveChild(m_hWnd, IDC_LEAK_DETAIL, m_detailRect.left, m_detailRect.top);
         ShowChild(m_hWnd, IDC_LEAK_DETAIL, true);
-        MoveChild(m_hWnd, IDCANCEL, (yesRect_.left + cancelRect_.left) / 2, cancelRect_.top);
+        MoveChild(m_hWnd, IDCANCEL, (m_yesRect.left + m_cancelRect.left) / 2, m_cancelRect.top);
     }
     SetIcon(icon);
     ShowChild(m_hWnd, IDC_LEAK_ICON, true);
     RestoreCursor();
-    phase_ = kDone;
-    result_ = result;
+    m_phase = kDone;
+    m_result = result;
 }
 
 void CEvapLeakTestDlg::ShowResult(const wchar_t* text) {
-    if (!active_ || !m_hWnd)
+    if (!m_active || !m_hWnd)
         return;
-    EnterDone(text, ::LoadIcon(nullptr, warning_ ? IDI_WARNING : IDI_ERROR), 2);
+    EnterDone(text, ::LoadIcon(nullptr, m_warning ? IDI_WARNING : IDI_ERROR), 2);
 }
 
 void CEvapLeakTestDlg::ShowResultId(UINT id) {
@@ -135,12 +135,12 @@ void CEvapLeakTestDlg::ShowResultId(UINT id) {
 }
 
 void CEvapLeakTestDlg::ShowSuccessId(UINT id) {
-    if (!active_ || !m_hWnd)
+    if (!m_active || !m_hWnd)
         return;
-    if (!doneIcon_)
-        doneIcon_ = static_cast<HICON>(::LoadImageW(
+    if (!m_doneIcon)
+        m_doneIcon = static_cast<HICON>(::LoadImageW(
             Resources(), MAKEINTRESOURCEW(IDI_OPERATION_DONE), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    EnterDone(CWString(id).c_str(), doneIcon_, 0);
+    EnterDone(CWString(id).c_str(), m_doneIcon, 0);
 }
 
 void CEvapLeakTestDlg::SetDetailLines(const CWString* lines, int count) {
@@ -149,16 +149,16 @@ void CEvapLeakTestDlg::SetDetailLines(const CWString* lines, int count) {
 }
 
 void CEvapLeakTestDlg::Finish() {
-    active_ = FALSE;
+    m_active = FALSE;
     RestoreCursor();
     if (m_hWnd)
-        EndDialog(result_);
+        EndDialog(m_result);
 }
 
 void CEvapLeakTestDlg::Dismiss() {
     RestoreCursor();
-    active_ = FALSE;
-    result_ = 1;
+    m_active = FALSE;
+    m_result = 1;
     if (m_hWnd)
         EndDialog(1);
 }
@@ -173,15 +173,15 @@ BOOL CEvapLeakTestDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         lResult = TRUE;
         return TRUE;
     case WM_SETCURSOR:
-        if (!savedCursor_)
+        if (!m_savedCursor)
             return FALSE;
         ::SetCursor(::LoadCursor(nullptr, IDC_APPSTARTING));
         lResult = TRUE;
         return TRUE;
     case WM_DESTROY:
-        animation_.Stop();
-        if (animation_.m_hWnd)
-            animation_.UnsubclassWindow();
+        m_animation.Stop();
+        if (m_animation.m_hWnd)
+            m_animation.UnsubclassWindow();
         return FALSE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_LEAK_YES) {

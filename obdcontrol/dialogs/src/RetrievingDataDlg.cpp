@@ -15,37 +15,37 @@ CRetrievingDataDlg::CRetrievingDataDlg() : CDialogImpl(IDD_RETRIEVING_DATA) {}
 
 INT_PTR CRetrievingDataDlg::Run(HWND parent) {
     const INT_PTR result = DoModal(parent);
-    active_ = FALSE;
-    std::lock_guard<std::mutex> guard(postedLock_);
-    posted_.clear();
+    m_active = FALSE;
+    std::lock_guard<std::mutex> guard(m_postedLock);
+    m_posted.clear();
     return result;
 }
 
 void CRetrievingDataDlg::OnInitDialog(HWND hWnd) {
-    active_ = TRUE;
+    m_active = TRUE;
     ShowChild(hWnd, IDC_RETRIEVING_ICON, false);
-    cancellable_ = TRUE;
+    m_cancellable = TRUE;
     for (int i = 0; i < kLines; ++i)
         ::SetDlgItemTextW(hWnd, IDC_RETRIEVING_LINE_FIRST + i, L"");
-    nextLine_ = 0;
+    m_nextLine = 0;
     if (HWND placeholder = ::GetDlgItem(hWnd, IDC_RETRIEVING_ANIMATION)) {
-        animation_.SubclassWindow(placeholder);
-        if (animation_.LoadResource(MAKEINTRESOURCEW(IDR_OPERATION_ANIMATION), L"GIF"))
-            animation_.Play();
+        m_animation.SubclassWindow(placeholder);
+        if (m_animation.LoadResource(MAKEINTRESOURCEW(IDR_OPERATION_ANIMATION), L"GIF"))
+            m_animation.Play();
     }
-    if (owner_ && startMessage_)
-        ::PostMessageW(owner_, startMessage_, 0, 0);
-    savedCursor_ = ::SetCursor(::LoadCursor(nullptr, IDC_APPSTARTING));
-    if (!savedCursor_)
-        savedCursor_ = ::LoadCursor(nullptr, IDC_ARROW);
+    if (m_owner && m_startMessage)
+        ::PostMessageW(m_owner, m_startMessage, 0, 0);
+    m_savedCursor = ::SetCursor(::LoadCursor(nullptr, IDC_APPSTARTING));
+    if (!m_savedCursor)
+        m_savedCursor = ::LoadCursor(nullptr, IDC_ARROW);
 }
 
 void CRetrievingDataDlg::AddStatusLine(const wchar_t* text) {
-    if (!active_ || !m_hWnd)
+    if (!m_active || !m_hWnd)
         return;
-    if (nextLine_ < kLines) {
-        ::SetDlgItemTextW(m_hWnd, IDC_RETRIEVING_LINE_FIRST + nextLine_, text ? text : L"");
-        ++nextLine_;
+    if (m_nextLine < kLines) {
+        ::SetDlgItemTextW(m_hWnd, IDC_RETRIEVING_LINE_FIRST + m_nextLine, text ? text : L"");
+        ++m_nextLine;
         return;
     }
     // Scroll: each line moves up one; an empty line leaves the one above.
@@ -62,11 +62,11 @@ void CRetrievingDataDlg::AddStatusLineId(UINT id) {
 }
 
 void CRetrievingDataDlg::PostStatusLine(const wchar_t* text) {
-    if (!active_)
+    if (!m_active)
         return;
     {
-        std::lock_guard<std::mutex> guard(postedLock_);
-        posted_.emplace_back(text ? text : L"");
+        std::lock_guard<std::mutex> guard(m_postedLock);
+        m_posted.emplace_back(text ? text : L"");
     }
     if (HWND window = m_hWnd)
         ::PostMessageW(window, kPostedLines, 0, 0);
@@ -75,26 +75,26 @@ void CRetrievingDataDlg::PostStatusLine(const wchar_t* text) {
 void CRetrievingDataDlg::FlushPosted() {
     std::deque<CWString> lines;
     {
-        std::lock_guard<std::mutex> guard(postedLock_);
-        lines.swap(posted_);
+        std::lock_guard<std::mutex> guard(m_postedLock);
+        lines.swap(m_posted);
     }
     for (const CWString& line : lines)
         AddStatusLine(line.c_str());
 }
 
 void CRetrievingDataDlg::ShowResult(const wchar_t* text) {
-    if (!active_ || !m_hWnd)
+    if (!m_active || !m_hWnd)
         return;
     // Lines still on their way come before the result.
     FlushPosted();
-    animation_.Stop();
+    m_animation.Stop();
     ShowChild(m_hWnd, IDC_RETRIEVING_ANIMATION, false);
     ShowChild(m_hWnd, IDC_RETRIEVING_HEADING, false);
     AddStatusLine(text);
     ::SetDlgItemTextW(m_hWnd, IDCANCEL, CWString(IDS_OPERATION_CLOSE).c_str());
     ShowChild(m_hWnd, IDC_RETRIEVING_ICON, true);
     RestoreCursor();
-    cancellable_ = FALSE;
+    m_cancellable = FALSE;
     ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), TRUE);
 }
 
@@ -103,38 +103,38 @@ void CRetrievingDataDlg::ShowResultId(UINT id) {
 }
 
 void CRetrievingDataDlg::Finish() {
-    active_ = FALSE;
+    m_active = FALSE;
     if (m_hWnd)
         EndDialog(1);
 }
 
 void CRetrievingDataDlg::Abort() {
-    if (!active_)
+    if (!m_active)
         return;
-    active_ = FALSE;
+    m_active = FALSE;
     if (m_hWnd)
         EndDialog(0);
 }
 
 void CRetrievingDataDlg::RestoreCursor() {
-    if (!savedCursor_)
+    if (!m_savedCursor)
         return;
-    ::SetCursor(savedCursor_);
-    savedCursor_ = nullptr;
+    ::SetCursor(m_savedCursor);
+    m_savedCursor = nullptr;
 }
 
 void CRetrievingDataDlg::OnButton() {
-    if (cancellable_) {
+    if (m_cancellable) {
         // Once per opening: the button stays disabled until a result shows.
         HWND button = ::GetDlgItem(m_hWnd, IDCANCEL);
         if (!::IsWindowEnabled(button))
             return;
         ::EnableWindow(button, FALSE);
-        if (owner_ && cancelMessage_)
-            ::SendMessageW(owner_, cancelMessage_, 0, 0);
+        if (m_owner && m_cancelMessage)
+            ::SendMessageW(m_owner, m_cancelMessage, 0, 0);
         return;
     }
-    active_ = FALSE;
+    m_active = FALSE;
     EndDialog(2);
 }
 
@@ -152,16 +152,16 @@ BOOL CRetrievingDataDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam
         lResult = 0;
         return TRUE;
     case WM_SETCURSOR:
-        if (!savedCursor_)
+        if (!m_savedCursor)
             return FALSE;
         ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
         lResult = TRUE;
         return TRUE;
     case WM_DESTROY:
         RestoreCursor();
-        animation_.Stop();
-        if (animation_.m_hWnd)
-            animation_.UnsubclassWindow();
+        m_animation.Stop();
+        if (m_animation.m_hWnd)
+            m_animation.UnsubclassWindow();
         return FALSE;
     case WM_COMMAND:
         if (LOWORD(wParam) != IDCANCEL)

@@ -21,19 +21,19 @@ constexpr int kExcludedImage = 1;
 } // namespace
 
 CSelectEcusDlg::CSelectEcusDlg() : CDialogImpl(IDD_SELECT_ECUS) {
-    images_ = ImageList_LoadImageW(Resources(), MAKEINTRESOURCEW(IDB_ECU_CHECKS), 16, 0,
-                                   RGB(255, 0, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    m_images = ImageList_LoadImageW(Resources(), MAKEINTRESOURCEW(IDB_ECU_CHECKS), 16, 0,
+                                    RGB(255, 0, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION);
 }
 
 CSelectEcusDlg::~CSelectEcusDlg() {
     DestroyList();
-    if (images_)
-        ImageList_Destroy(images_);
+    if (m_images)
+        ImageList_Destroy(m_images);
 }
 
 void CSelectEcusDlg::SetEcuList(CEcuList* ecus, BOOL showIdColumn) {
-    ecus_ = ecus;
-    showIdColumn_ = showIdColumn;
+    m_ecus = ecus;
+    m_showIdColumn = showIdColumn;
 }
 
 INT_PTR CSelectEcusDlg::Run(HWND parent) {
@@ -43,22 +43,22 @@ INT_PTR CSelectEcusDlg::Run(HWND parent) {
 void CSelectEcusDlg::GetSelectedEcuIds(std::vector<std::int32_t>& ids) const {
     ids.clear();
     // The map is ordered by id.
-    for (const auto& [id, included] : included_)
+    for (const auto& [id, included] : m_included)
         if (included)
             ids.push_back(id);
 }
 
 BOOL CSelectEcusDlg::IsEcuIncluded(std::int32_t ecuId) const {
-    const auto it = included_.find(ecuId);
-    return it != included_.end() && it->second;
+    const auto it = m_included.find(ecuId);
+    return it != m_included.end() && it->second;
 }
 
 void CSelectEcusDlg::SetEcuIncluded(std::int32_t ecuId, BOOL included) {
-    included_[ecuId] = included ? TRUE : FALSE;
+    m_included[ecuId] = included ? TRUE : FALSE;
 }
 
 void CSelectEcusDlg::UpdateOkButton() {
-    const bool any = std::any_of(included_.begin(), included_.end(),
+    const bool any = std::any_of(m_included.begin(), m_included.end(),
                                  [](const auto& entry) { return entry.second != FALSE; });
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), any);
 }
@@ -70,106 +70,106 @@ void CSelectEcusDlg::OnInitDialog(HWND hWnd) {
     const RECT text = ChildRect(hWnd, IDC_SELECT_ECUS_TEXT);
     const RECT ok = ChildRect(hWnd, IDOK);
     RECT area{kMargin, text.bottom + kMargin, client.right - kMargin, ok.top - kMargin};
-    list_ = std::make_unique<CReportCtrl>();
-    if (!list_->Create(hWnd, area, nullptr,
-                       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | kListStyle, 0,
-                       IDC_SELECT_ECUS_LIST)) {
-        list_.reset();
+    m_list = std::make_unique<CReportCtrl>();
+    if (!m_list->Create(hWnd, area, nullptr,
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | kListStyle, 0,
+                        IDC_SELECT_ECUS_LIST)) {
+        m_list.reset();
     }
-    included_.clear();
-    if (ecus_)
-        for (CEcuRecord* ecu = ecus_->GetFirst(); ecu; ecu = ecus_->GetNext())
-            included_[static_cast<std::int32_t>(ecu->ecuId)] = ecu->includedInViews ? TRUE : FALSE;
-    if (list_) {
-        list_->SetBackgroundColor(RGB(255, 255, 255));
+    m_included.clear();
+    if (m_ecus)
+        for (CEcuRecord* ecu = m_ecus->GetFirst(); ecu; ecu = m_ecus->GetNext())
+            m_included[static_cast<std::int32_t>(ecu->ecuId)] = ecu->includedInViews ? TRUE : FALSE;
+    if (m_list) {
+        m_list->SetBackgroundColor(RGB(255, 255, 255));
         const WPARAM font = ::SendMessageW(hWnd, WM_GETFONT, 0, 0);
-        ::SendMessageW(list_->m_hWnd, WM_SETFONT, font, FALSE);
-        if (CReportHeaderCtrl* header = list_->GetHeaderCtrl())
+        ::SendMessageW(m_list->m_hWnd, WM_SETFONT, font, FALSE);
+        if (CReportHeaderCtrl* header = m_list->GetHeaderCtrl())
             ::SendMessageW(header->m_hWnd, WM_SETFONT, font, FALSE);
-        HIMAGELIST images = images_;
-        list_->SetImageLists(&images, nullptr);
+        HIMAGELIST images = m_images;
+        m_list->SetImageLists(&images, nullptr);
         ReportColumn check;
         check.format = kCheckColumnFlags;
         check.width = -1;
         check.caption = CWString(IDS_CHECK_COLUMN);
-        list_->InsertColumn(kCheckColumn, check);
+        m_list->InsertColumn(kCheckColumn, check);
         int next = 1;
-        if (showIdColumn_) {
+        if (m_showIdColumn) {
             ReportColumn id;
             id.format = kTextColumnFlags;
             id.width = kIdColumnWidth;
             id.minWidth = kIdColumnWidth;
             id.caption = CWString(IDS_ECU_ID_COLUMN);
-            list_->InsertColumn(kIdColumn, id);
+            m_list->InsertColumn(kIdColumn, id);
             next = 2;
         }
-        typeColumn_ = next;
+        m_typeColumn = next;
         const int rest =
-            client.right - 2 * kMargin - (showIdColumn_ ? kIdColumnWidth + kMargin : 0);
+            client.right - 2 * kMargin - (m_showIdColumn ? kIdColumnWidth + kMargin : 0);
         ReportColumn type;
         type.format = kTextColumnFlags;
         type.minWidth = kTypeColumnMin;
         type.width = std::max(kTypeColumnMin, rest);
         type.caption = CWString(IDS_ECU_TYPE_COLUMN);
-        list_->InsertColumn(typeColumn_, type);
-        for (int c = 0; c <= typeColumn_; ++c)
-            list_->ActivateColumn(c, c);
-        if (ecus_) {
-            for (CEcuRecord* ecu = ecus_->GetFirstEx(); ecu; ecu = ecus_->GetNextOther()) {
+        m_list->InsertColumn(m_typeColumn, type);
+        for (int c = 0; c <= m_typeColumn; ++c)
+            m_list->ActivateColumn(c, c);
+        if (m_ecus) {
+            for (CEcuRecord* ecu = m_ecus->GetFirstEx(); ecu; ecu = m_ecus->GetNextOther()) {
                 const auto id = static_cast<std::int32_t>(ecu->ecuId);
                 const int row =
-                    list_->AddItem(L"", IsEcuIncluded(id) ? kIncludedImage : kExcludedImage);
+                    m_list->AddItem(L"", IsEcuIncluded(id) ? kIncludedImage : kExcludedImage);
                 if (row < 0)
                     continue;
-                list_->SetItemData(row, static_cast<LPARAM>(id));
-                list_->SetItemImage(row, kCheckColumn,
-                                    IsEcuIncluded(id) ? kIncludedImage : kExcludedImage);
-                if (showIdColumn_) {
+                m_list->SetItemData(row, static_cast<LPARAM>(id));
+                m_list->SetItemImage(row, kCheckColumn,
+                                     IsEcuIncluded(id) ? kIncludedImage : kExcludedImage);
+                if (m_showIdColumn) {
                     CWString idText;
                     ecu->FormatEcuId(idText);
-                    list_->SetItemText(row, kIdColumn, idText.c_str());
+                    m_list->SetItemText(row, kIdColumn, idText.c_str());
                 }
                 CWString name = ecu->description;
                 if (name.empty())
                     ecu->FormatEcuName(name);
-                list_->SetItemText(row, typeColumn_, name.c_str());
+                m_list->SetItemText(row, m_typeColumn, name.c_str());
             }
         }
     }
     UpdateOkButton();
-    if (list_)
-        ::SetFocus(list_->m_hWnd);
+    if (m_list)
+        ::SetFocus(m_list->m_hWnd);
 }
 
 void CSelectEcusDlg::OnRowClick() {
-    if (!list_)
+    if (!m_list)
         return;
-    const int item = list_->GetFirstSelectedItem();
+    const int item = m_list->GetFirstSelectedItem();
     if (item >= 0) {
-        const auto id = static_cast<std::int32_t>(list_->GetItemData(item));
+        const auto id = static_cast<std::int32_t>(m_list->GetItemData(item));
         SetEcuIncluded(id, !IsEcuIncluded(id));
-        list_->SetItemImage(item, kCheckColumn,
-                            IsEcuIncluded(id) ? kIncludedImage : kExcludedImage);
+        m_list->SetItemImage(item, kCheckColumn,
+                             IsEcuIncluded(id) ? kIncludedImage : kExcludedImage);
         UpdateOkButton();
     }
     // The row does not stay highlighted.
-    list_->ClearSelection();
+    m_list->ClearSelection();
 }
 
 void CSelectEcusDlg::OnClearAll() {
-    if (list_) {
-        for (int item = 0; item < list_->GetItemCount(); ++item) {
-            SetEcuIncluded(static_cast<std::int32_t>(list_->GetItemData(item)), FALSE);
-            list_->SetItemImage(item, kCheckColumn, kExcludedImage);
+    if (m_list) {
+        for (int item = 0; item < m_list->GetItemCount(); ++item) {
+            SetEcuIncluded(static_cast<std::int32_t>(m_list->GetItemData(item)), FALSE);
+            m_list->SetItemImage(item, kCheckColumn, kExcludedImage);
         }
     }
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), FALSE);
 }
 
 void CSelectEcusDlg::DestroyList() {
-    if (list_ && list_->m_hWnd && ::IsWindow(list_->m_hWnd))
-        ::DestroyWindow(list_->m_hWnd);
-    list_.reset();
+    if (m_list && m_list->m_hWnd && ::IsWindow(m_list->m_hWnd))
+        ::DestroyWindow(m_list->m_hWnd);
+    m_list.reset();
 }
 
 BOOL CSelectEcusDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,

@@ -12,24 +12,24 @@ constexpr wchar_t kClassName[] = L"KvObdBusyNotice";
 } // namespace
 
 CBusyNotice::~CBusyNotice() {
-    if (font_)
-        ::DeleteObject(font_);
-    if (brush_)
-        ::DeleteObject(brush_);
-    if (window_) {
-        ::SetCursor(savedCursor_);
-        if (::GetCapture() == window_)
+    if (m_font)
+        ::DeleteObject(m_font);
+    if (m_brush)
+        ::DeleteObject(m_brush);
+    if (m_window) {
+        ::SetCursor(m_savedCursor);
+        if (::GetCapture() == m_window)
             ::ReleaseCapture();
-        if (::IsWindow(window_))
-            ::DestroyWindow(window_);
+        if (::IsWindow(m_window))
+            ::DestroyWindow(m_window);
     }
 }
 
 void CBusyNotice::Show(UINT stringId) {
-    if (window_ || !owner_ || !::IsWindow(owner_))
+    if (m_window || !m_owner || !::IsWindow(m_owner))
         return;
     RECT client{};
-    ::GetClientRect(owner_, &client);
+    ::GetClientRect(m_owner, &client);
     // Centred, so over a control narrower than the panel x is negative.
     const int x = (client.right - client.left - kWidth) / 2;
     const int y = (client.bottom - client.top - kHeight) / 2;
@@ -43,23 +43,23 @@ void CBusyNotice::Show(UINT stringId) {
         if (!::RegisterClassW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
             return;
     }
-    window_ = ::CreateWindowExW(
-        0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, x, y, kWidth, kHeight, owner_,
+    m_window = ::CreateWindowExW(
+        0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, x, y, kWidth, kHeight, m_owner,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_BUSY_NOTICE)), module, this);
-    if (!window_)
+    if (!m_window)
         return;
-    ::SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    font_ = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                          OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DRAFT_QUALITY,
-                          VARIABLE_PITCH | FF_SWISS, L"Verdana");
-    brush_ = ::CreateSolidBrush(kBackground);
+    ::SetWindowPos(m_window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_font = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                           OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DRAFT_QUALITY,
+                           VARIABLE_PITCH | FF_SWISS, L"Verdana");
+    m_brush = ::CreateSolidBrush(kBackground);
     if (stringId != 0) {
-        text_.LoadString(stringId);
-        ::InvalidateRect(window_, nullptr, TRUE);
-        ::UpdateWindow(window_);
+        m_text.LoadString(stringId);
+        ::InvalidateRect(m_window, nullptr, TRUE);
+        ::UpdateWindow(m_window);
     }
-    savedCursor_ = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-    ::SetCapture(window_);
+    m_savedCursor = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    ::SetCapture(m_window);
 }
 
 LRESULT CALLBACK CBusyNotice::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -74,11 +74,11 @@ LRESULT CALLBACK CBusyNotice::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     if (self && msg == WM_ERASEBKGND) {
         RECT rc{};
         ::GetClientRect(hwnd, &rc);
-        ::FillRect(reinterpret_cast<HDC>(wParam), &rc, self->brush_);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &rc, self->m_brush);
         return 1;
     }
     if (self && msg == WM_GETFONT)
-        return reinterpret_cast<LRESULT>(self->font_);
+        return reinterpret_cast<LRESULT>(self->m_font);
     if (self && msg == WM_PAINT) {
         PAINTSTRUCT ps{};
         HDC dc = ::BeginPaint(hwnd, &ps);
@@ -96,19 +96,19 @@ LRESULT CALLBACK CBusyNotice::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 void CBusyNotice::Paint(HWND hwnd, HDC dc) {
     RECT client{};
     ::GetClientRect(hwnd, &client);
-    const HGDIOBJ old = font_ ? ::SelectObject(dc, font_) : nullptr;
+    const HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(0, 0, 0));
     // Measured word-wrapped first, then drawn in the measured box centred.
     RECT measured = client;
-    ::DrawTextW(dc, text_.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::DrawTextW(dc, m_text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     const int w = measured.right - measured.left, h = measured.bottom - measured.top;
     RECT box{};
     box.left = (client.right - w) / 2;
     box.top = (client.bottom - h) / 2;
     box.right = box.left + w;
     box.bottom = box.top + h;
-    ::DrawTextW(dc, text_.c_str(), -1, &box,
+    ::DrawTextW(dc, m_text.c_str(), -1, &box,
                 DT_CENTER | DT_WORDBREAK | DT_PATH_ELLIPSIS | DT_NOPREFIX);
     if (old)
         ::SelectObject(dc, old);

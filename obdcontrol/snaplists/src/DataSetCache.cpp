@@ -5,7 +5,7 @@
 namespace obdcontrol {
 
 CDataSetCache::Entry* CDataSetCache::Find(std::int32_t snaplistId) const {
-    for (const auto& entry : entries_)
+    for (const auto& entry : m_entries)
         if (entry->snaplistId == snaplistId)
             return entry.get();
     return nullptr;
@@ -23,20 +23,20 @@ bool CDataSetCache::Lookup(std::int32_t snaplistId, CViewState& viewState,
 
 void CDataSetCache::Store(std::int32_t snaplistId, const CViewState& viewState,
                           const CTriggerSettings& trigger) {
-    ++runningNumber_;
+    ++m_runningNumber;
     Entry* entry = Find(snaplistId);
     if (!entry) {
-        if (entries_.size() >= kCapacity) {
+        if (m_entries.size() >= kCapacity) {
             auto oldest = std::min_element(
-                entries_.begin(), entries_.end(),
+                m_entries.begin(), m_entries.end(),
                 [](const auto& a, const auto& b) { return a->number < b->number; });
-            entries_.erase(oldest);
+            m_entries.erase(oldest);
         }
-        entries_.push_back(std::make_unique<Entry>());
-        entry = entries_.back().get();
+        m_entries.push_back(std::make_unique<Entry>());
+        entry = m_entries.back().get();
         entry->snaplistId = snaplistId;
     }
-    entry->number = runningNumber_;
+    entry->number = m_runningNumber;
     entry->viewState = viewState;
     entry->trigger = trigger;
 }

@@ -35,65 +35,65 @@ RECT WorkArea(HWND window) {
 } // namespace
 
 CFrameNotesPane::CFrameNotesPane() : CDialogImpl(IDD_FRAME_NOTES) {
-    pinUp_ = LoadPinIcon(Resources(), IDI_PIN_UP);
-    pinDown_ = LoadPinIcon(Resources(), IDI_PIN_DOWN);
+    m_pinUp = LoadPinIcon(Resources(), IDI_PIN_UP);
+    m_pinDown = LoadPinIcon(Resources(), IDI_PIN_DOWN);
 }
 
 CFrameNotesPane::~CFrameNotesPane() {
     Destroy();
-    if (pinUp_)
-        ::DestroyIcon(pinUp_);
-    if (pinDown_)
-        ::DestroyIcon(pinDown_);
+    if (m_pinUp)
+        ::DestroyIcon(m_pinUp);
+    if (m_pinDown)
+        ::DestroyIcon(m_pinDown);
 }
 
 void CFrameNotesPane::Destroy() {
     if (!m_hWnd)
         return;
-    if (tooltip_ && ::IsWindow(tooltip_))
-        ::DestroyWindow(tooltip_);
-    tooltip_ = nullptr;
+    if (m_tooltip && ::IsWindow(m_tooltip))
+        ::DestroyWindow(m_tooltip);
+    m_tooltip = nullptr;
     ::DestroyWindow(m_hWnd);
-    if (brush_)
-        ::DeleteObject(brush_);
-    brush_ = nullptr;
-    pin_ = nullptr;
+    if (m_brush)
+        ::DeleteObject(m_brush);
+    m_brush = nullptr;
+    m_pin = nullptr;
 }
 
 void CFrameNotesPane::OnInitDialog(HWND hWnd) {
-    if (!brush_)
-        brush_ = ::CreateSolidBrush(kNoteColour);
+    if (!m_brush)
+        m_brush = ::CreateSolidBrush(kNoteColour);
     RECT client{};
     ::GetClientRect(hWnd, &client);
-    pin_ = ::CreateWindowExW(0, L"BUTTON", L"",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE |
-                                 BS_ICON,
-                             5, client.bottom - 22, kPinSize, kPinSize, hWnd,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FRAME_NOTE_PIN)),
-                             kvatl::ModuleInstance(), nullptr);
+    m_pin = ::CreateWindowExW(0, L"BUTTON", L"",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE |
+                                  BS_ICON,
+                              5, client.bottom - 22, kPinSize, kPinSize, hWnd,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FRAME_NOTE_PIN)),
+                              kvatl::ModuleInstance(), nullptr);
     UpdatePinIcon();
-    tooltip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hWnd,
-                                 nullptr, kvatl::ModuleInstance(), nullptr);
-    if (tooltip_ && pin_) {
+    m_tooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hWnd,
+                                  nullptr, kvatl::ModuleInstance(), nullptr);
+    if (m_tooltip && m_pin) {
         CWString tip(IDS_PIN_TIP);
         TTTOOLINFOW tool{};
         tool.cbSize = kToolInfoSize;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = hWnd;
-        tool.uId = reinterpret_cast<UINT_PTR>(pin_);
+        tool.uId = reinterpret_cast<UINT_PTR>(m_pin);
         tool.lpszText = tip.data();
-        ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        ::SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
+        ::SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        ::SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
     }
 }
 
 void CFrameNotesPane::UpdatePinIcon() {
-    if (!pin_)
+    if (!m_pin)
         return;
-    const bool pressed = ::SendMessageW(pin_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    ::SendMessageW(pin_, BM_SETIMAGE, IMAGE_ICON,
-                   reinterpret_cast<LPARAM>(pressed ? pinDown_ : pinUp_));
+    const bool pressed = ::SendMessageW(m_pin, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    ::SendMessageW(m_pin, BM_SETIMAGE, IMAGE_ICON,
+                   reinterpret_cast<LPARAM>(pressed ? m_pinDown : m_pinUp));
 }
 
 void CFrameNotesPane::LayoutControls() {
@@ -106,10 +106,10 @@ void CFrameNotesPane::LayoutControls() {
         ::SetWindowPos(edit, nullptr, 0, 0, w, std::max(0, h - kStrip),
                        SWP_NOZORDER | SWP_NOACTIVATE);
     RECT pin{0, 0, kPinSize, kPinSize};
-    if (pin_) {
-        ::GetWindowRect(pin_, &pin);
+    if (m_pin) {
+        ::GetWindowRect(m_pin, &pin);
         const int pw = pin.right - pin.left, ph = pin.bottom - pin.top;
-        ::SetWindowPos(pin_, nullptr, 5, h - 2 - ph, pw, ph, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(m_pin, nullptr, 5, h - 2 - ph, pw, ph, SWP_NOZORDER | SWP_NOACTIVATE);
         pin = {5, h - 2 - ph, 5 + pw, h - 2};
     }
     if (HWND label = ::GetDlgItem(m_hWnd, IDC_FRAME_NOTE_LABEL)) {
@@ -129,7 +129,7 @@ void CFrameNotesPane::Paint(HWND hWnd) {
     RECT client{};
     ::GetClientRect(hWnd, &client);
     const int w = client.right, h = client.bottom;
-    ::FillRect(dc, &client, brush_);
+    ::FillRect(dc, &client, m_brush);
     ::MoveToEx(dc, 5, h - kStrip, nullptr);
     ::LineTo(dc, w - 5, h - kStrip);
     // The size grip: three diagonal lines in the corner.
@@ -146,8 +146,8 @@ void CFrameNotesPane::Show(const CFrameNote& note, const wchar_t* label) {
     LayoutControls();
     ::SetDlgItemTextW(m_hWnd, IDC_FRAME_NOTE_EDIT, note.text.c_str());
     ::SetDlgItemTextW(m_hWnd, IDC_FRAME_NOTE_LABEL, label ? label : L"");
-    if (pin_)
-        ::SendMessageW(pin_, BM_SETCHECK, note.keepVisible ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (m_pin)
+        ::SendMessageW(m_pin, BM_SETCHECK, note.keepVisible ? BST_CHECKED : BST_UNCHECKED, 0);
     UpdatePinIcon();
     ::ShowWindow(m_hWnd, SW_SHOWNA);
     if (!note.text.empty()) {
@@ -170,7 +170,7 @@ void CFrameNotesPane::CentreOnOwner() {
         ::GetClientRect(parent, &reference);
         area = reference;
     } else {
-        HWND owner = owner_ ? owner_ : ::GetWindow(m_hWnd, GW_OWNER);
+        HWND owner = m_owner ? m_owner : ::GetWindow(m_hWnd, GW_OWNER);
         area = WorkArea(owner ? owner : m_hWnd);
         if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner))
             ::GetWindowRect(owner, &reference);
@@ -200,7 +200,7 @@ BOOL CFrameNotesPane::CollectNote(CFrameNote& note) const {
     const int read = edit ? ::GetWindowTextW(edit, text.data(), length + 1) : 0;
     note.text = CWString(text.data(), static_cast<std::size_t>(std::max(read, 0)));
     note.keepVisible =
-        pin_ && ::SendMessageW(pin_, BM_GETCHECK, 0, 0) == BST_CHECKED ? TRUE : FALSE;
+        m_pin && ::SendMessageW(m_pin, BM_GETCHECK, 0, 0) == BST_CHECKED ? TRUE : FALSE;
     RECT rc{};
     ::GetWindowRect(m_hWnd, &rc);
     note.left = rc.left;
@@ -211,7 +211,7 @@ BOOL CFrameNotesPane::CollectNote(CFrameNote& note) const {
 }
 
 BOOL CFrameNotesPane::IsShown() const {
-    return m_hWnd && ::IsWindowVisible(m_hWnd) && !closing_;
+    return m_hWnd && ::IsWindowVisible(m_hWnd) && !m_closing;
 }
 
 void CFrameNotesPane::Hide() {
@@ -220,11 +220,11 @@ void CFrameNotesPane::Hide() {
 }
 
 void CFrameNotesPane::OnClose() {
-    closing_ = TRUE;
-    if (owner_)
-        ::SendMessageW(owner_, WM_FRAME_NOTES_CLOSED, 0, 0);
+    m_closing = TRUE;
+    if (m_owner)
+        ::SendMessageW(m_owner, WM_FRAME_NOTES_CLOSED, 0, 0);
     Hide();
-    closing_ = FALSE;
+    m_closing = FALSE;
 }
 
 BOOL CFrameNotesPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -252,7 +252,7 @@ BOOL CFrameNotesPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, L
         HDC dc = reinterpret_cast<HDC>(wParam);
         ::SetTextColor(dc, RGB(0, 0, 0));
         ::SetBkColor(dc, kNoteColour);
-        lResult = reinterpret_cast<LRESULT>(brush_);
+        lResult = reinterpret_cast<LRESULT>(m_brush);
         return TRUE;
     }
     case WM_COMMAND:

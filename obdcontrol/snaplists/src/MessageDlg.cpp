@@ -50,37 +50,37 @@ CMessageDlg::~CMessageDlg() {
 void CMessageDlg::SetMessageId(UINT id) {
     CWString text;
     if (text.LoadString(id) > 0)
-        text_ = text;
+        m_text = text;
 }
 
 INT_PTR CMessageDlg::Run(HWND owner, UINT messageId, UINT style) {
     SetMessageId(messageId);
     m_style = style;
     const INT_PTR result = DoModal(owner);
-    active_ = FALSE;
+    m_active = FALSE;
     return result;
 }
 
 void CMessageDlg::Abort() {
-    active_ = FALSE;
+    m_active = FALSE;
     if (m_hWnd)
         EndDialog(3);
 }
 
 void CMessageDlg::DestroyIcon() {
-    if (icon_)
-        ::DestroyIcon(icon_);
-    icon_ = nullptr;
+    if (m_icon)
+        ::DestroyIcon(m_icon);
+    m_icon = nullptr;
 }
 
 void CMessageDlg::End(INT_PTR result) {
-    active_ = FALSE;
+    m_active = FALSE;
     EndDialog(result);
 }
 
 void CMessageDlg::OnInitDialog(HWND hWnd) {
-    active_ = TRUE;
-    ::SetDlgItemTextW(hWnd, IDC_MESSAGE_TEXT, text_.c_str());
+    m_active = TRUE;
+    ::SetDlgItemTextW(hWnd, IDC_MESSAGE_TEXT, m_text.c_str());
     const UINT buttons = m_style & 0x0F;
     if (buttons == 4) {
         // Yes and No, centred as a pair with half a button between them.
@@ -104,10 +104,10 @@ void CMessageDlg::OnInitDialog(HWND hWnd) {
     }
     DestroyIcon();
     if (const UINT iconId = IconFor(m_style))
-        icon_ = static_cast<HICON>(
+        m_icon = static_cast<HICON>(
             ::LoadImageW(Resources(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    if (icon_)
-        ::SendDlgItemMessageW(hWnd, IDC_MESSAGE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon_),
+    if (m_icon)
+        ::SendDlgItemMessageW(hWnd, IDC_MESSAGE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(m_icon),
                               0);
     else
         HideChild(hWnd, IDC_MESSAGE_ICON);

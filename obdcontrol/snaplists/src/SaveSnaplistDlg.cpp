@@ -79,15 +79,15 @@ CWString SnaplistFilePath(const CWString& folder, const std::wstring& name) {
 }
 
 CSaveSnaplistDlg::CSaveSnaplistDlg(const CWString& folder, const CWString& initialName)
-    : CDialogImpl(IDD_SAVE_SNAPLIST), folder_(folder), initialName_(initialName) {}
+    : CDialogImpl(IDD_SAVE_SNAPLIST), m_folder(folder), m_initialName(initialName) {}
 
 INT_PTR CSaveSnaplistDlg::OnOk() {
     wchar_t text[kNameChars + 1] = {};
     ::GetDlgItemTextW(m_hWnd, IDC_SNAPLIST_NAME, text, kNameChars + 1);
-    const CWString path = SnaplistFilePath(folder_, text);
+    const CWString path = SnaplistFilePath(m_folder, text);
     if (path.empty() || !CanWrite(path))
         return kSaveSnaplistRefused;
-    path_ = path;
+    m_path = path;
     return kSaveSnaplistOk;
 }
 
@@ -98,7 +98,7 @@ BOOL CSaveSnaplistDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
     switch (msg) {
     case WM_INITDIALOG: {
         HWND edit = ::GetDlgItem(hWnd, IDC_SNAPLIST_NAME);
-        ::SetWindowTextW(edit, initialName_.c_str());
+        ::SetWindowTextW(edit, m_initialName.c_str());
         ::SendMessageW(edit, EM_SETSEL, 0, -1);
         ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
         ::SetFocus(edit);
@@ -113,7 +113,7 @@ BOOL CSaveSnaplistDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         if (LOWORD(wParam) == IDOK) {
             EndDialog(OnOk());
         } else if (LOWORD(wParam) == IDCANCEL) {
-            path_.clear();
+            m_path.clear();
             EndDialog(kSaveSnaplistCancel);
         } else {
             return FALSE;

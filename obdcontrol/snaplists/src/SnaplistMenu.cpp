@@ -110,31 +110,31 @@ void CSnaplistMenuFolder::BuildMenu(const CSnaplistMenu& owner, HMENU menu, UINT
 }
 
 CSnaplistMenu::CSnaplistMenu() {
-    root_.id = kRootFolderId;
+    m_root.id = kRootFolderId;
 }
 
 const CSnaplistConfig* CSnaplistMenu::FindConfiguration(std::int32_t id) const {
-    const auto it = configs_.find(id);
-    return it == configs_.end() ? nullptr : it->second.get();
+    const auto it = m_configs.find(id);
+    return it == m_configs.end() ? nullptr : it->second.get();
 }
 
 const CSnaplistMenuFolder* CSnaplistMenu::FindFolder(std::int32_t id) const {
     if (id == kRootFolderId)
-        return &root_;
-    const auto it = folders_.find(id);
-    return it == folders_.end() ? nullptr : it->second.get();
+        return &m_root;
+    const auto it = m_folders.find(id);
+    return it == m_folders.end() ? nullptr : it->second.get();
 }
 
 void CSnaplistMenu::CreateStandardConfigurations() {
-    if (standardMade_)
+    if (m_standardMade)
         return;
     for (std::int32_t id : kStandardIds) {
         auto config = std::make_unique<CSnaplistConfig>();
         config->id = id;
         config->LoadStandard();
         if (id <= 1003)
-            standard_[id - 1000] = config.get();
-        configs_[id] = std::move(config);
+            m_standard[id - 1000] = config.get();
+        m_configs[id] = std::move(config);
     }
     auto standard = std::make_unique<CSnaplistMenuFolder>();
     standard->id = kStandardFolderId;
@@ -142,18 +142,18 @@ void CSnaplistMenu::CreateStandardConfigurations() {
     standard->parentId = 1;
     standard->name = CWString(kStandardFolderName);
     standard->configIds.assign(std::begin(kStandardMenuIds), std::end(kStandardMenuIds));
-    root_.subfolderIds.push_back(kStandardFolderId);
-    folders_[kStandardFolderId] = std::move(standard);
+    m_root.subfolderIds.push_back(kStandardFolderId);
+    m_folders[kStandardFolderId] = std::move(standard);
 
     auto user = std::make_unique<CSnaplistMenuFolder>();
     user->id = kUserFolderId;
     user->kind = 3;
     user->parentId = 1;
     user->name = CWString(kUserFolderName);
-    userFolder_ = user.get();
-    root_.subfolderIds.push_back(kUserFolderId);
-    folders_[kUserFolderId] = std::move(user);
-    standardMade_ = true;
+    m_userFolder = user.get();
+    m_root.subfolderIds.push_back(kUserFolderId);
+    m_folders[kUserFolderId] = std::move(user);
+    m_standardMade = true;
 }
 
 HMENU CSnaplistMenu::CreateMenu(int type, UINT base) {
@@ -170,20 +170,20 @@ void CSnaplistMenu::FillMenu(HMENU menu, int type, UINT base) {
     CreateStandardConfigurations();
     if (type == kSnaplistMenuLive) {
         ScanUserSnaplists();
-        root_.BuildMenu(*this, menu, base);
+        m_root.BuildMenu(*this, menu, base);
     } else if (type == kSnaplistMenuDtc) {
         for (std::int32_t id : kDtcMenuIds)
-            AppendItem(menu, base | static_cast<UINT>(id), nullptr, configs_[id]->name, 0);
+            AppendItem(menu, base | static_cast<UINT>(id), nullptr, m_configs[id]->name, 0);
     }
 }
 
 void CSnaplistMenu::EmptyFolder(CSnaplistMenuFolder& folder) {
     for (std::int32_t subId : folder.subfolderIds) {
-        const auto it = folders_.find(subId);
-        if (it == folders_.end())
+        const auto it = m_folders.find(subId);
+        if (it == m_folders.end())
             continue;
         std::unique_ptr<CSnaplistMenuFolder> sub = std::move(it->second);
-        folders_.erase(it);
+        m_folders.erase(it);
         EmptyFolder(*sub);
     }
     folder.subfolderIds.clear();
@@ -191,10 +191,10 @@ void CSnaplistMenu::EmptyFolder(CSnaplistMenuFolder& folder) {
 }
 
 void CSnaplistMenu::RemoveUserConfigurations() {
-    for (auto it = configs_.begin(); it != configs_.end();) {
+    for (auto it = m_configs.begin(); it != m_configs.end();) {
         const std::int32_t kind = it->second->kind;
         if (kind != kSnaplistStandardLive && kind != kSnaplistStandardDtc)
-            it = configs_.erase(it);
+            it = m_configs.erase(it);
         else
             ++it;
     }
@@ -202,16 +202,16 @@ void CSnaplistMenu::RemoveUserConfigurations() {
 
 void CSnaplistMenu::ScanUserSnaplists() {
     CreateStandardConfigurations();
-    EmptyFolder(*userFolder_);
+    EmptyFolder(*m_userFolder);
     RemoveUserConfigurations();
     // The stored directory stays as it was put; the scan works on an
     // absolute copy and never moves the process's current directory.
-    const std::wstring root = ScanRoot(directory_);
+    const std::wstring root = ScanRoot(m_directory);
     if (root.empty())
         return;
-    lastFolderId_ = kUserFolderId;
-    lastConfigId_ = 2000;
-    AddUserSnaplists(root, *userFolder_, 0);
+    m_lastFolderId = kUserFolderId;
+    m_lastConfigId = 2000;
+    AddUserSnaplists(root, *m_userFolder, 0);
 }
 
 void CSnaplistMenu::AddUserSnaplists(const std::wstring& directory, CSnaplistMenuFolder& folder,
@@ -230,27 +230,27 @@ void CSnaplistMenu::AddUserSnaplists(const std::wstring& directory, CSnaplistMen
                 continue;
             // A junction or link may lead back up the tree: not followed.
             if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-                depth + 1 > kSnaplistScanDepth || lastFolderId_ >= kSnaplistScanFolders)
+                depth + 1 > kSnaplistScanDepth || m_lastFolderId >= kSnaplistScanFolders)
                 continue;
             auto sub = std::make_unique<CSnaplistMenuFolder>();
-            sub->id = ++lastFolderId_;
+            sub->id = ++m_lastFolderId;
             sub->kind = 3;
             sub->name = name;
             sub->parentId = folder.id;
             CSnaplistMenuFolder& added = *sub;
-            folders_[sub->id] = std::move(sub);
+            m_folders[sub->id] = std::move(sub);
             folder.subfolderIds.push_back(added.id);
             AddUserSnaplists(directory + name + L"\\", added, depth + 1);
         } else if (IsSnaplistFileName(name) && directory.size() + name.size() < MAX_PATH) {
-            if (++lastConfigId_ > kLastSnaplistId)
+            if (++m_lastConfigId > kLastSnaplistId)
                 continue;
             auto config = std::make_unique<CSnaplistConfig>();
-            config->id = lastConfigId_;
+            config->id = m_lastConfigId;
             config->kind = kSnaplistUserFile;
             config->filePath = directory + name;
             config->name = name.substr(0, name.size() - 4);
-            configs_[config->id] = std::move(config);
-            folder.configIds.push_back(lastConfigId_);
+            m_configs[config->id] = std::move(config);
+            folder.configIds.push_back(m_lastConfigId);
         }
     } while (::FindNextFileW(search.get(), &data));
 }
@@ -304,7 +304,7 @@ void CSnaplistMenu::FillConfigurationFromTree(CSnaplistConfig& config,
     switch (folder.folderType) {
     case kFolderDdps:
         for (std::int32_t ddp : folder.checkedDdps)
-            (Has(standard_[0]->driveInfoDdps, ddp) ? config.driveInfoDdps : config.currentDataDdps)
+            (Has(m_standard[0]->driveInfoDdps, ddp) ? config.driveInfoDdps : config.currentDataDdps)
                 .push_back(ddp);
         break;
     case kFolderDtcs:
@@ -325,9 +325,9 @@ void CSnaplistMenu::FillConfigurationFromTree(CSnaplistConfig& config,
 void CSnaplistMenu::RemoveUserFile(const CWString& path) {
     // Only user files match: the standard snaplists have no path of their
     // own and must survive any save.
-    for (auto it = configs_.begin(); it != configs_.end();) {
+    for (auto it = m_configs.begin(); it != m_configs.end();) {
         if (it->second->kind == kSnaplistUserFile && EqualNoCase(it->second->filePath, path))
-            it = configs_.erase(it);
+            it = m_configs.erase(it);
         else
             ++it;
     }
@@ -338,16 +338,16 @@ std::int32_t CSnaplistMenu::AddUserConfiguration(std::unique_ptr<CSnaplistConfig
         return 0;
     CreateStandardConfigurations();
     std::int32_t highest = kFirstSnaplistId;
-    if (!configs_.empty())
-        highest = std::max(highest, configs_.rbegin()->first);
+    if (!m_configs.empty())
+        highest = std::max(highest, m_configs.rbegin()->first);
     RemoveUserFile(config->filePath);
     const std::int32_t id = highest + 1;
     if (id > kLastSnaplistId)
         return 0;
     config->id = id;
     config->kind = kSnaplistUserFile;
-    configs_[id] = std::move(config);
-    userFolder_->configIds.push_back(id);
+    m_configs[id] = std::move(config);
+    m_userFolder->configIds.push_back(id);
     return id;
 }
 
@@ -361,7 +361,7 @@ void CSnaplistMenu::ReplaceUserConfiguration(std::unique_ptr<CSnaplistConfig> co
         return;
     RemoveUserFile(config->filePath);
     config->kind = kSnaplistUserFile;
-    configs_[id] = std::move(config);
+    m_configs[id] = std::move(config);
 }
 
 } // namespace obdcontrol

@@ -39,13 +39,13 @@ bool IsMouseMessage(UINT msg) {
 } // namespace
 
 CSnaplistTreeCtrl::CSnaplistTreeCtrl(kvatl::CMessageMap* owner, DWORD mapId)
-    : owner_(owner), mapId_(mapId) {}
+    : m_owner(owner), m_mapId(mapId) {}
 
 CSnaplistTreeCtrl::~CSnaplistTreeCtrl() {
     if (m_hWnd && ::IsWindow(m_hWnd))
         ::DestroyWindow(m_hWnd);
-    if (tooltip_ && ::IsWindow(tooltip_))
-        ::DestroyWindow(tooltip_);
+    if (m_tooltip && ::IsWindow(m_tooltip))
+        ::DestroyWindow(m_tooltip);
 }
 
 HWND CSnaplistTreeCtrl::CreateTree(HWND parent) {
@@ -68,65 +68,65 @@ HWND CSnaplistTreeCtrl::CreateTree(HWND parent) {
     // is filled: a tree made with them sets every box back to unticked
     // when it first paints.
     ::SetWindowLongW(tree, GWL_STYLE, ::GetWindowLongW(tree, GWL_STYLE) | TVS_CHECKBOXES);
-    images_.reset(ImageList_LoadImageW(module, MAKEINTRESOURCEW(kSnaplistTreeBitmap), 16, 0,
-                                       kTransparent, IMAGE_BITMAP, LR_CREATEDIBSECTION));
-    if (images_)
+    m_images.reset(ImageList_LoadImageW(module, MAKEINTRESOURCEW(kSnaplistTreeBitmap), 16, 0,
+                                        kTransparent, IMAGE_BITMAP, LR_CREATEDIBSECTION));
+    if (m_images)
         ::SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL,
-                       reinterpret_cast<LPARAM>(images_.get()));
+                       reinterpret_cast<LPARAM>(m_images.get()));
     CreateTooltip();
     return tree;
 }
 
 void CSnaplistTreeCtrl::CreateTooltip() {
-    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
-                                 kvatl::ModuleInstance(), nullptr);
-    if (!tooltip_)
+    m_tooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                  kvatl::ModuleInstance(), nullptr);
+    if (!m_tooltip)
         return;
     TTTOOLINFOW tool = TipTool(m_hWnd, L"");
-    ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    ::SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
-    ::SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kTipShowMs, 0));
-    ::SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
+    ::SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
+    ::SendMessageW(m_tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kTipShowMs, 0));
+    ::SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
 }
 
 void CSnaplistTreeCtrl::FitTooltipToClient() {
-    if (!tooltip_)
+    if (!m_tooltip)
         return;
     TTTOOLINFOW tool = TipTool(m_hWnd, nullptr);
-    ::SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void CSnaplistTreeCtrl::ShowTipFor(HTREEITEM item) {
-    if (!tooltip_ || item == tipItem_)
+    if (!m_tooltip || item == m_tipItem)
         return;
-    tipItem_ = item;
+    m_tipItem = item;
     const SnaplistTreeRow* row = RowOf(item);
     // Away from the items the tip is empty, and an empty tip is not shown.
     TTTOOLINFOW tool = TipTool(m_hWnd, row ? row->text.c_str() : L"");
-    ::SendMessageW(tooltip_, TTM_POP, 0, 0);
-    ::SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(m_tooltip, TTM_POP, 0, 0);
+    ::SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void CSnaplistTreeCtrl::DeleteItems() {
     if (m_hWnd)
         ::SendMessageW(m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-    rows_.clear();
-    items_.clear();
-    tipItem_ = nullptr;
+    m_rows.clear();
+    m_items.clear();
+    m_tipItem = nullptr;
 }
 
 void CSnaplistTreeCtrl::Fill(CSnaplistItemTree& root) {
     DeleteItems();
     if (!m_hWnd)
         return;
-    rows_ = BuildSnaplistTreeRows(root);
-    items_.assign(rows_.size(), nullptr);
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        SnaplistTreeRow& row = rows_[i];
+    m_rows = BuildSnaplistTreeRows(root);
+    m_items.assign(m_rows.size(), nullptr);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        SnaplistTreeRow& row = m_rows[i];
         TVINSERTSTRUCTW insert{};
-        insert.hParent = row.parent < 0 ? TVI_ROOT : items_[static_cast<std::size_t>(row.parent)];
+        insert.hParent = row.parent < 0 ? TVI_ROOT : m_items[static_cast<std::size_t>(row.parent)];
         insert.hInsertAfter = TVI_LAST;
         insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
         insert.item.pszText = row.text.data();
@@ -134,46 +134,46 @@ void CSnaplistTreeCtrl::Fill(CSnaplistItemTree& root) {
         insert.item.lParam = static_cast<LPARAM>(i);
         insert.item.state = INDEXTOSTATEIMAGEMASK(row.box);
         insert.item.stateMask = TVIS_STATEIMAGEMASK;
-        items_[i] = reinterpret_cast<HTREEITEM>(
+        m_items[i] = reinterpret_cast<HTREEITEM>(
             ::SendMessageW(m_hWnd, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
         // A tree with tick boxes gives every new item one: the root's goes.
-        if (items_[i] && row.box == kTickBoxNone)
-            SetState(items_[i], kTickBoxNone);
+        if (m_items[i] && row.box == kTickBoxNone)
+            SetState(m_items[i], kTickBoxNone);
     }
     // The expanded state is set directly, without expansion notifications.
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (items_[i] && rows_[i].IsFolder() && rows_[i].expanded) {
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_items[i] && m_rows[i].IsFolder() && m_rows[i].expanded) {
             TVITEMW item{};
             item.mask = TVIF_STATE;
-            item.hItem = items_[i];
+            item.hItem = m_items[i];
             item.state = TVIS_EXPANDED;
             item.stateMask = TVIS_EXPANDED;
             ::SendMessageW(m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
         }
     }
-    if (!items_.empty() && items_[0])
-        ::SendMessageW(m_hWnd, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(items_[0]));
+    if (!m_items.empty() && m_items[0])
+        ::SendMessageW(m_hWnd, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(m_items[0]));
 }
 
 void CSnaplistTreeCtrl::ReadState() {
-    std::vector<SnaplistTreeState> states(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (!items_[i])
+    std::vector<SnaplistTreeState> states(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_items[i])
             continue;
-        states[i].box = StateOf(items_[i]);
+        states[i].box = StateOf(m_items[i]);
         states[i].expanded = (::SendMessageW(m_hWnd, TVM_GETITEMSTATE,
-                                             reinterpret_cast<WPARAM>(items_[i]), TVIS_EXPANDED) &
+                                             reinterpret_cast<WPARAM>(m_items[i]), TVIS_EXPANDED) &
                               TVIS_EXPANDED) != 0;
     }
-    ReadSnaplistTreeState(rows_, states);
+    ReadSnaplistTreeState(m_rows, states);
 }
 
 void CSnaplistTreeCtrl::SetAllTicks(bool on) {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        SnaplistTreeRow& row = rows_[i];
-        if (!items_[i] || (row.IsFolder() && row.folder->folderType == kFolderRoot))
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        SnaplistTreeRow& row = m_rows[i];
+        if (!m_items[i] || (row.IsFolder() && row.folder->folderType == kFolderRoot))
             continue;
-        SetState(items_[i], on ? kTickBoxOn : kTickBoxOff);
+        SetState(m_items[i], on ? kTickBoxOn : kTickBoxOff);
         if (row.IsFolder())
             row.folder->checked = on ? 1 : 0;
     }
@@ -208,11 +208,11 @@ const SnaplistTreeRow* CSnaplistTreeCtrl::RowOf(HTREEITEM item) const {
     if (!::SendMessageW(m_hWnd, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)))
         return nullptr;
     const std::size_t index = static_cast<std::size_t>(data.lParam);
-    return index < rows_.size() && items_[index] == item ? &rows_[index] : nullptr;
+    return index < m_rows.size() && m_items[index] == item ? &m_rows[index] : nullptr;
 }
 
 HTREEITEM CSnaplistTreeCtrl::ItemOfRow(std::size_t row) const {
-    return row < items_.size() ? items_[row] : nullptr;
+    return row < m_items.size() ? m_items[row] : nullptr;
 }
 
 HTREEITEM CSnaplistTreeCtrl::ItemAt(POINT client, UINT* flags) const {
@@ -245,25 +245,25 @@ BOOL CSnaplistTreeCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
                                              LRESULT& lResult, DWORD mapId) {
     if (mapId != 0)
         return FALSE;
-    if (IsMouseMessage(msg) && tooltip_) {
+    if (IsMouseMessage(msg) && m_tooltip) {
         MSG relayed{hWnd, msg, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
         relayed.pt = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ::ClientToScreen(hWnd, &relayed.pt);
-        ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        ::SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
         if (msg == WM_MOUSEMOVE)
             ShowTipFor(ItemAt(
                 POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}));
     } else if (msg == WM_SIZE) {
         FitTooltipToClient();
     } else if (msg == WM_DESTROY) {
-        if (tooltip_ && ::IsWindow(tooltip_))
-            ::DestroyWindow(tooltip_);
-        tooltip_ = nullptr;
-        rows_.clear();
-        items_.clear();
-        tipItem_ = nullptr;
+        if (m_tooltip && ::IsWindow(m_tooltip))
+            ::DestroyWindow(m_tooltip);
+        m_tooltip = nullptr;
+        m_rows.clear();
+        m_items.clear();
+        m_tipItem = nullptr;
     }
-    return owner_ && owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId_);
+    return m_owner && m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, m_mapId);
 }
 
 } // namespace obdcontrol

@@ -23,21 +23,21 @@ namespace {
 class ChildWalk {
 public:
     explicit ChildWalk(IXMLDOMNode* parent) {
-        failed_ = FAILED(parent->get_firstChild(next_.put()));
+        m_failed = FAILED(parent->get_firstChild(m_next.put()));
     }
     // False at the end or when the parser failed (see Failed).
     bool Next(com_ptr<IXMLDOMNode>& node) {
-        if (failed_ || !next_)
+        if (m_failed || !m_next)
             return false;
-        node = std::move(next_);
-        failed_ = FAILED(node->get_nextSibling(next_.put()));
+        node = std::move(m_next);
+        m_failed = FAILED(node->get_nextSibling(m_next.put()));
         return true;
     }
-    bool Failed() const { return failed_; }
+    bool Failed() const { return m_failed; }
 
 private:
-    com_ptr<IXMLDOMNode> next_;
-    bool failed_ = false;
+    com_ptr<IXMLDOMNode> m_next;
+    bool m_failed = false;
 };
 
 bool NameIs(IXMLDOMNode* node, const wchar_t* name) {
@@ -168,10 +168,10 @@ BOOL CSnaplistXmlReader::LoadSnaplistXml(const CWString& path, CSnaplistItemTree
     if (FAILED(first->get_nodeType(&type)) || type != NODE_ELEMENT ||
         !NameIs(first.get(), L"folders"))
         return FALSE;
-    itemsLoaded_ = false;
-    dtcFolderSeen_ = false;
+    m_itemsLoaded = false;
+    m_dtcFolderSeen = false;
     const std::wstring title = FileTitle(path);
-    return LoadSnaplistXmlFolder(first.get(), tree, title.c_str()) && itemsLoaded_ ? TRUE : FALSE;
+    return LoadSnaplistXmlFolder(first.get(), tree, title.c_str()) && m_itemsLoaded ? TRUE : FALSE;
 }
 
 BOOL CSnaplistXmlReader::LoadSnaplistXmlFolder(IXMLDOMNode* element, CSnaplistItemTree& node,
@@ -228,9 +228,9 @@ BOOL CSnaplistXmlReader::LoadFolder(IXMLDOMNode* element, CSnaplistItemTree& nod
             ok = LoadSnaplistXmlDdp(child.get(), target);
             break;
         case kFolderDtcs:
-            if (dtcFolderSeen_)
+            if (m_dtcFolderSeen)
                 return FALSE;
-            dtcFolderSeen_ = true;
+            m_dtcFolderSeen = true;
             ok = LoadSnaplistXmlDtc(child.get(), target);
             break;
         case kFolderMonitors:
@@ -251,7 +251,7 @@ BOOL CSnaplistXmlReader::LoadSnaplistXmlDdp(IXMLDOMNode* element, CSnaplistItemT
     };
     if (!LoadItems(element, L"DDP", lookup, node.ddps, node.checkedDdps))
         return FALSE;
-    itemsLoaded_ = true;
+    m_itemsLoaded = true;
     return TRUE;
 }
 
@@ -265,7 +265,7 @@ BOOL CSnaplistXmlReader::LoadSnaplistXmlMonitor(IXMLDOMNode* element, CSnaplistI
     };
     if (!LoadItems(element, L"monitor", lookup, node.monitors, node.checkedMonitors))
         return FALSE;
-    itemsLoaded_ = true;
+    m_itemsLoaded = true;
     return TRUE;
 }
 
@@ -291,7 +291,7 @@ BOOL CSnaplistXmlReader::LoadSnaplistXmlDtc(IXMLDOMNode* element, CSnaplistItemT
             }
         }
         if (confirmedSeen && pendingSeen) {
-            itemsLoaded_ = true;
+            m_itemsLoaded = true;
             return TRUE;
         }
     }

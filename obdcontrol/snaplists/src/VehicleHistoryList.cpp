@@ -22,25 +22,25 @@ void InsertItem(HMENU menu, MENUITEMINFOW& item) {
 } // namespace
 
 void CVehicleHistoryList::Add(std::unique_ptr<CVehicleHistoryItem> item) {
-    if (item && items_.size() < kCapacity)
-        items_.push_back(std::move(item));
+    if (item && m_items.size() < kCapacity)
+        m_items.push_back(std::move(item));
 }
 
 CVehicleHistoryItem* CVehicleHistoryList::GetItem(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= items_.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
         return nullptr;
-    return items_[static_cast<std::size_t>(index)].get();
+    return m_items[static_cast<std::size_t>(index)].get();
 }
 
 CVehicleHistoryItem* CVehicleHistoryList::GetFirst() {
-    cursor_ = 0;
+    m_cursor = 0;
     return GetNext();
 }
 
 CVehicleHistoryItem* CVehicleHistoryList::GetNext() {
-    if (cursor_ >= items_.size())
+    if (m_cursor >= m_items.size())
         return nullptr;
-    return items_[cursor_++].get();
+    return m_items[m_cursor++].get();
 }
 
 CWString CVehicleHistoryList::MenuText(int index) const {
@@ -48,7 +48,7 @@ CWString CVehicleHistoryList::MenuText(int index) const {
     if (!entry)
         return CWString();
     bool anyVin = false, anyVehicle = false, anyCustomer = false, anyDate = false;
-    for (const auto& e : items_) {
+    for (const auto& e : m_items) {
         anyVin = anyVin || !e->vin.empty();
         anyVehicle = anyVehicle || !e->vehicleDescription.empty();
         anyCustomer = anyCustomer || !e->customerDescription.empty();

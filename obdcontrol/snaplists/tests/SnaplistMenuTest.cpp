@@ -66,17 +66,17 @@ protected:
         wchar_t base[MAX_PATH];
         ::GetTempPathW(MAX_PATH, base);
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root_ = std::wstring(base) + L"kv-snapmenu-" + std::to_wstring(::GetCurrentProcessId()) +
-                L"-" + std::wstring(test.begin(), test.end());
-        RemoveTree(root_);
-        ASSERT_TRUE(::CreateDirectoryW(root_.c_str(), nullptr));
+        m_root = std::wstring(base) + L"kv-snapmenu-" + std::to_wstring(::GetCurrentProcessId()) +
+                 L"-" + std::wstring(test.begin(), test.end());
+        RemoveTree(m_root);
+        ASSERT_TRUE(::CreateDirectoryW(m_root.c_str(), nullptr));
     }
     void TearDown() override {
-        RemoveTree(root_);
+        RemoveTree(m_root);
         ::CoUninitialize();
     }
 
-    std::wstring Path(const std::wstring& relative) const { return root_ + L"\\" + relative; }
+    std::wstring Path(const std::wstring& relative) const { return m_root + L"\\" + relative; }
     void Folder(const std::wstring& relative) const {
         ASSERT_TRUE(::CreateDirectoryW(Path(relative).c_str(), nullptr));
     }
@@ -121,19 +121,19 @@ protected:
             } while (::FindNextFileW(find, &data));
             ::FindClose(find);
         };
-        walk(root_ + L"\\");
+        walk(m_root + L"\\");
         return files;
     }
 
     std::vector<Item> UserItems(CSnaplistMenu& menu, UINT base = kSnaplistRunBase) {
-        menu_.reset(menu.CreateMenu(kSnaplistMenuLive, base));
-        const auto top = Items(menu_.get());
+        m_menu.reset(menu.CreateMenu(kSnaplistMenuLive, base));
+        const auto top = Items(m_menu.get());
         EXPECT_EQ(top.size(), 2u);
         return top.size() == 2 ? Items(top[1].sub) : std::vector<Item>{};
     }
 
-    std::wstring root_;
-    kvcom::unique_hmenu menu_;
+    std::wstring m_root;
+    kvcom::unique_hmenu m_menu;
 };
 
 TEST_F(SnaplistMenuTest, RunMenuShowsStandardAndUserSnaplistsWithFolders) {
@@ -144,9 +144,9 @@ TEST_F(SnaplistMenuTest, RunMenuShowsStandardAndUserSnaplistsWithFolders) {
     Folder(L"Sub");
     File(L"Sub\\c.xml");
     CSnaplistMenu menu;
-    menu.SetSnaplistDirectory(CWString(root_));
-    menu_.reset(menu.CreateMenu(kSnaplistMenuLive, kSnaplistRunBase));
-    const auto top = Items(menu_.get());
+    menu.SetSnaplistDirectory(CWString(m_root));
+    m_menu.reset(menu.CreateMenu(kSnaplistMenuLive, kSnaplistRunBase));
+    const auto top = Items(m_menu.get());
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0].caption, L"Standard Snaplists");
     EXPECT_EQ(top[0].id, 2u);
@@ -210,7 +210,7 @@ TEST_F(SnaplistMenuTest, FoldersNamedLikeFilesAndEmptyFolders) {
     File(L"x.xml\\inner.xml");
     Folder(L"Empty");
     CSnaplistMenu menu;
-    menu.SetSnaplistDirectory(CWString(root_ + L"\\"));
+    menu.SetSnaplistDirectory(CWString(m_root + L"\\"));
     const auto user = UserItems(menu);
     ASSERT_EQ(user.size(), 2u);
     for (const Item& folder : user) {
@@ -229,7 +229,7 @@ TEST_F(SnaplistMenuTest, FoldersNamedLikeFilesAndEmptyFolders) {
 TEST_F(SnaplistMenuTest, DtcMenuHoldsTheThreeTroubleCodeSnaplists) {
     File(L"A.xml");
     CSnaplistMenu menu;
-    menu.SetSnaplistDirectory(CWString(root_));
+    menu.SetSnaplistDirectory(CWString(m_root));
     kvcom::unique_hmenu dtc{menu.CreateMenu(kSnaplistMenuDtc, kSnaplistRunBase)};
     const auto items = Items(dtc.get());
     ASSERT_EQ(items.size(), 3u);
@@ -250,7 +250,7 @@ TEST_F(SnaplistMenuTest, LongNamesAreCutInTheCaptionOnly) {
     const std::wstring name(60, L'n');
     File(name + L".xml");
     CSnaplistMenu menu;
-    menu.SetSnaplistDirectory(CWString(root_));
+    menu.SetSnaplistDirectory(CWString(m_root));
     const auto user = UserItems(menu);
     ASSERT_EQ(user.size(), 1u);
     EXPECT_EQ(user[0].caption, name.substr(0, 49));
@@ -268,7 +268,7 @@ TEST_F(SnaplistMenuTest, DirectoriesWithoutSnaplistsEndTheScanCleanly) {
                                   L"   ",
                                   L"\\",
                                   L"/",
-                                  root_ + L"\\no such folder",
+                                  m_root + L"\\no such folder",
                                   Path(L"plain.xml"),
                                   L"\\\\kv-no-such-host\\share\\snaplists",
                                   L"Q:\\nothing"};
@@ -283,7 +283,7 @@ TEST_F(SnaplistMenuTest, DirectoriesWithoutSnaplistsEndTheScanCleanly) {
         EXPECT_EQ(user[0].caption, L"<none>");
         EXPECT_EQ(user[0].id, 0u);
         EXPECT_TRUE(user[0].state & MFS_GRAYED);
-        EXPECT_EQ(Items(Items(menu_.get())[0].sub).size(), 7u);
+        EXPECT_EQ(Items(Items(m_menu.get())[0].sub).size(), 7u);
         EXPECT_EQ(menu.GetSnaplistDirectory(), directory);
         CSnaplistConfig config;
         EXPECT_EQ(menu.LoadConfiguration(1000, config, nullptr), kSnaplistLoaded);
@@ -300,7 +300,7 @@ TEST_F(SnaplistMenuTest, TheScanLeavesTheDirectoryTextAndCurrentDirectoryAlone) 
     wchar_t before[MAX_PATH];
     ::GetCurrentDirectoryW(MAX_PATH, before);
     CSnaplistMenu menu;
-    const CWString text(L"  " + root_ + L"  ");
+    const CWString text(L"  " + m_root + L"  ");
     menu.SetSnaplistDirectory(text);
     const auto user = UserItems(menu);
     ASSERT_EQ(user.size(), 1u);
@@ -308,15 +308,15 @@ TEST_F(SnaplistMenuTest, TheScanLeavesTheDirectoryTextAndCurrentDirectoryAlone) 
     wchar_t after[MAX_PATH];
     ::GetCurrentDirectoryW(MAX_PATH, after);
     EXPECT_STREQ(after, before);
-    EXPECT_EQ(menu.FindConfiguration(2001)->filePath, root_ + L"\\Sub\\c.xml");
+    EXPECT_EQ(menu.FindConfiguration(2001)->filePath, m_root + L"\\Sub\\c.xml");
 
     // A relative directory is scanned as an absolute path.
-    ASSERT_TRUE(::SetCurrentDirectoryW(root_.c_str()));
+    ASSERT_TRUE(::SetCurrentDirectoryW(m_root.c_str()));
     menu.SetSnaplistDirectory(CWString(L"Sub"));
     UserItems(menu);
     ::SetCurrentDirectoryW(before);
     ASSERT_NE(menu.FindConfiguration(2001), nullptr);
-    EXPECT_EQ(menu.FindConfiguration(2001)->filePath, root_ + L"\\Sub\\c.xml");
+    EXPECT_EQ(menu.FindConfiguration(2001)->filePath, m_root + L"\\Sub\\c.xml");
     EXPECT_EQ(menu.GetSnaplistDirectory(), L"Sub");
 }
 
@@ -328,10 +328,10 @@ TEST_F(SnaplistMenuTest, DeepOrLoopingFoldersEndTheScan) {
         File(deep + L"\\s.xml");
     }
     // A link back to the directory itself, where the file system makes one.
-    const bool linked = ::CreateSymbolicLinkW(Path(L"loop").c_str(), root_.c_str(),
+    const bool linked = ::CreateSymbolicLinkW(Path(L"loop").c_str(), m_root.c_str(),
                                               SYMBOLIC_LINK_FLAG_DIRECTORY) != 0;
     CSnaplistMenu menu;
-    menu.SetSnaplistDirectory(CWString(root_));
+    menu.SetSnaplistDirectory(CWString(m_root));
     const auto user = UserItems(menu);
     EXPECT_GE(user.size(), 1u);
     int found = 0;
@@ -340,7 +340,7 @@ TEST_F(SnaplistMenuTest, DeepOrLoopingFoldersEndTheScan) {
     // One file per level scanned: the levels below the bound are left out.
     EXPECT_GE(found, kSnaplistScanDepth);
     EXPECT_LE(found, linked ? 2 * (kSnaplistScanDepth + 1) : kSnaplistScanDepth + 1);
-    EXPECT_EQ(Items(Items(menu_.get())[0].sub).size(), 7u);
+    EXPECT_EQ(Items(Items(m_menu.get())[0].sub).size(), 7u);
     if (linked)
         ::RemoveDirectoryW(Path(L"loop").c_str());
 }
@@ -350,7 +350,7 @@ TEST_F(SnaplistMenuTest, LoadingAUserSnaplistReadsItsFile) {
     File(L"broken.xml", "<folders><folder");
     File(L"gone.xml");
     CSnaplistMenu menu;
-    menu.SetSnaplistDirectory(CWString(root_));
+    menu.SetSnaplistDirectory(CWString(m_root));
     UserItems(menu);
     std::int32_t evap = 0, broken = 0, gone = 0;
     for (std::int32_t id = 2001; id <= 2003; ++id) {
@@ -437,7 +437,7 @@ TEST_F(SnaplistMenuTest, SavedSnaplistsJoinTheMenuAndReplaceOnlyTheirOwnFile) {
     for (const wchar_t* name : {L"1.xml", L"2.xml", L"3.xml", L"4.xml", L"5.xml"})
         File(name);
     CSnaplistMenu menu;
-    menu.SetSnaplistDirectory(CWString(root_));
+    menu.SetSnaplistDirectory(CWString(m_root));
     UserItems(menu);
     ASSERT_NE(menu.FindConfiguration(2005), nullptr);
 
@@ -483,7 +483,7 @@ TEST_F(SnaplistMenuTest, SavedSnaplistsJoinTheMenuAndReplaceOnlyTheirOwnFile) {
 TEST_F(SnaplistMenuTest, IdsAboveTheCommandRangeAreNotRegistered) {
     File(L"first.xml");
     CSnaplistMenu menu;
-    menu.SetSnaplistDirectory(CWString(root_));
+    menu.SetSnaplistDirectory(CWString(m_root));
     UserItems(menu);
     // The last id a command can carry in its low 14 bits, then one more.
     auto last = std::make_unique<CSnaplistConfig>();

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override { ::CoUninitialize(); }
 
-    CWString Path(const wchar_t* name) const { return CWString(folder_ + name); }
+    CWString Path(const wchar_t* name) const { return CWString(m_folder + name); }
 
     CWString WriteFile(const wchar_t* name, const std::string& text) const {
         const CWString path = Path(name);
@@ -45,7 +45,7 @@ protected:
         return reader.LoadSnaplistXml(WriteFile(L"case.xml", text), tree);
     }
 
-    std::wstring folder_ = TempFolder();
+    std::wstring m_folder = TempFolder();
 };
 
 TEST_F(SnaplistFile, ATreeWrittenAndReadBackIsEqual) {

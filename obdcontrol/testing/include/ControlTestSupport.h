@@ -81,10 +81,10 @@ struct Event {
 // An IDispatch sink for IObdControllerEvents and IVerticalToolbarEvents.
 class RecordingSink : public IDispatch {
 public:
-    explicit RecordingSink(const IID& source) : source_(source) {}
+    explicit RecordingSink(const IID& source) : m_source(source) {}
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-            IsEqualIID(iid, source_)) {
+            IsEqualIID(iid, m_source)) {
             *out = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -92,8 +92,8 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs_; }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
+    STDMETHODIMP_(ULONG) Release() override { return --m_refs; }
     STDMETHODIMP GetTypeInfoCount(UINT* n) override {
         *n = 0;
         return S_OK;
@@ -104,23 +104,23 @@ public:
     }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                         UINT*) override {
-        Event e{id, VT_EMPTY, 0, source_};
+        Event e{id, VT_EMPTY, 0, m_source};
         if (params && params->cArgs > 0) {
             const VARIANT& a = params->rgvarg[0];
             e.vt = a.vt;
             e.value = a.vt == VT_BOOL ? a.boolVal : a.lVal;
         }
-        std::lock_guard<std::mutex> guard(lock_);
-        events_.push_back(e);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_events.push_back(e);
         return S_OK;
     }
     std::vector<Event> Events() const {
-        std::lock_guard<std::mutex> guard(lock_);
-        return events_;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_events;
     }
     void Clear() {
-        std::lock_guard<std::mutex> guard(lock_);
-        events_.clear();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_events.clear();
     }
     bool Has(DISPID id) const {
         for (const Event& e : Events())
@@ -128,13 +128,13 @@ public:
                 return true;
         return false;
     }
-    ULONG refs() const { return refs_; }
+    ULONG refs() const { return m_refs; }
 
 private:
-    IID source_;
-    std::atomic<ULONG> refs_{1};
-    mutable std::mutex lock_;
-    std::vector<Event> events_;
+    IID m_source;
+    std::atomic<ULONG> m_refs{1};
+    mutable std::mutex m_lock;
+    std::vector<Event> m_events;
 };
 
 // What the watcher saw of one dialog or message box.
@@ -155,37 +155,37 @@ public:
     std::vector<SeenWindow> Seen() const;
     // Presses Cancel on an operation dialog as soon as it has this caption.
     void CancelWhenOpen(const std::wstring& captionPart) {
-        std::lock_guard<std::mutex> guard(lock_);
-        cancelCaption_ = captionPart;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_cancelCaption = captionPart;
     }
     bool SawText(const std::wstring& part) const;
     // Ticks this check box of a message dialog before answering it.
-    void TickWhenOpen(int controlId) { tickId_ = controlId; }
+    void TickWhenOpen(int controlId) { m_tickId = controlId; }
     // The button that answers a message box or message dialog (OK unless told).
-    void AnswerWith(int buttonId) { answerId_ = buttonId; }
+    void AnswerWith(int buttonId) { m_answerId = buttonId; }
     // Leaves dialogs with this caption to the test itself.
     void Ignore(const std::wstring& caption) {
-        std::lock_guard<std::mutex> guard(lock_);
-        ignored_.push_back(caption);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_ignored.push_back(caption);
     }
     // While held, dialogs are left open (and not read).
-    void Hold(bool hold) { held_ = hold; }
+    void Hold(bool hold) { m_held = hold; }
 
 private:
     void Run();
     void Visit(HWND dialog);
     void VisitConnectDialog(HWND dialog, const std::wstring& caption);
 
-    std::atomic<bool> stop_{false};
-    mutable std::mutex lock_;
-    std::vector<SeenWindow> seen_;
-    std::wstring cancelCaption_;
-    std::atomic<int> tickId_{0};
-    std::atomic<int> answerId_{IDOK};
-    std::atomic<bool> held_{false};
-    std::vector<HWND> answered_;
-    std::vector<std::wstring> ignored_;
-    std::thread thread_;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_lock;
+    std::vector<SeenWindow> m_seen;
+    std::wstring m_cancelCaption;
+    std::atomic<int> m_tickId{0};
+    std::atomic<int> m_answerId{IDOK};
+    std::atomic<bool> m_held{false};
+    std::vector<HWND> m_answered;
+    std::vector<std::wstring> m_ignored;
+    std::thread m_thread;
 };
 
 // The control hosted by ProgID in our host window class.

@@ -42,16 +42,16 @@ BOOL CALLBACK Collect(HWND w, LPARAM l) {
 
 } // namespace
 
-DialogWatcher::DialogWatcher() : thread_([this] { Run(); }) {}
+DialogWatcher::DialogWatcher() : m_thread([this] { Run(); }) {}
 
 DialogWatcher::~DialogWatcher() {
-    stop_ = true;
-    thread_.join();
+    m_stop = true;
+    m_thread.join();
 }
 
 std::vector<SeenWindow> DialogWatcher::Seen() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return seen_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_seen;
 }
 
 bool DialogWatcher::SawText(const std::wstring& part) const {
@@ -66,10 +66,10 @@ bool DialogWatcher::SawText(const std::wstring& part) const {
 }
 
 void DialogWatcher::Run() {
-    while (!stop_) {
+    while (!m_stop) {
         Found found{::GetCurrentProcessId(), {}};
         ::EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
-        if (!held_)
+        if (!m_held)
             for (HWND d : found.dialogs)
                 Visit(d);
         ::Sleep(50);
@@ -78,14 +78,14 @@ void DialogWatcher::Run() {
 
 void DialogWatcher::Visit(HWND dialog) {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (std::find(answered_.begin(), answered_.end(), dialog) != answered_.end())
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (std::find(m_answered.begin(), m_answered.end(), dialog) != m_answered.end())
             return;
     }
     const std::wstring caption = TextOf(dialog);
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (std::find(ignored_.begin(), ignored_.end(), caption) != ignored_.end())
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (std::find(m_ignored.begin(), m_ignored.end(), caption) != m_ignored.end())
             return;
     }
     if (::GetDlgItem(dialog, kConnectFirstLine)) {
@@ -102,14 +102,14 @@ void DialogWatcher::Visit(HWND dialog) {
         HWND textWindow = ::GetDlgItem(dialog, kMessageText);
         SeenWindow s{caption, TextOf(textWindow ? textWindow : ::GetDlgItem(dialog, 0xFFFF)), {}};
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            seen_.push_back(s);
-            answered_.push_back(dialog);
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_seen.push_back(s);
+            m_answered.push_back(dialog);
         }
-        if (HWND box = tickId_ ? ::GetDlgItem(dialog, tickId_) : nullptr)
+        if (HWND box = m_tickId ? ::GetDlgItem(dialog, m_tickId) : nullptr)
             ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
         // A message box has no such button: it keeps its OK.
-        const int answer = ::GetDlgItem(dialog, answerId_) ? answerId_.load() : IDOK;
+        const int answer = ::GetDlgItem(dialog, m_answerId) ? m_answerId.load() : IDOK;
         ::PostMessageW(dialog, WM_COMMAND, answer, 0);
         return;
     }
@@ -120,10 +120,10 @@ void DialogWatcher::Visit(HWND dialog) {
         ::PostMessageW(dialog, WM_COMMAND, yesId, 0);
     bool cancelNow = false;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        cancelNow = !cancelCaption_.empty() && caption.find(cancelCaption_) != std::wstring::npos;
+        std::lock_guard<std::mutex> guard(m_lock);
+        cancelNow = !m_cancelCaption.empty() && caption.find(m_cancelCaption) != std::wstring::npos;
         if (cancelNow)
-            cancelCaption_.clear();
+            m_cancelCaption.clear();
     }
     // A result shows once the one button reads "Close".
     const bool result = TextOf(::GetDlgItem(dialog, IDCANCEL)) == L"Close";
@@ -147,10 +147,10 @@ void DialogWatcher::Visit(HWND dialog) {
         }
     }
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        seen_.push_back(s);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_seen.push_back(s);
         if (!cancelNow)
-            answered_.push_back(dialog);
+            m_answered.push_back(dialog);
     }
     ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
@@ -161,10 +161,10 @@ void DialogWatcher::Visit(HWND dialog) {
 void DialogWatcher::VisitConnectDialog(HWND dialog, const std::wstring& caption) {
     bool cancelNow = false;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        cancelNow = !cancelCaption_.empty() && caption.find(cancelCaption_) != std::wstring::npos;
+        std::lock_guard<std::mutex> guard(m_lock);
+        cancelNow = !m_cancelCaption.empty() && caption.find(m_cancelCaption) != std::wstring::npos;
         if (cancelNow)
-            cancelCaption_.clear();
+            m_cancelCaption.clear();
     }
     HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
     const bool failed = TextOf(cancel) == L"Close";
@@ -180,10 +180,10 @@ void DialogWatcher::VisitConnectDialog(HWND dialog, const std::wstring& caption)
     for (int i = 0; i < 7; ++i)
         s.lines.push_back(TextOf(::GetDlgItem(dialog, kConnectFirstLine + i)));
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        seen_.push_back(s);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_seen.push_back(s);
         if (!cancelNow)
-            answered_.push_back(dialog);
+            m_answered.push_back(dialog);
     }
     ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }

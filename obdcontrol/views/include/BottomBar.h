@@ -20,17 +20,17 @@ namespace obdcontrol {
 // constructed, released when the last one goes.
 class CBarIconSet {
 public:
-    explicit CBarIconSet(std::vector<UINT> ids) : ids_(std::move(ids)) {}
+    explicit CBarIconSet(std::vector<UINT> ids) : m_ids(std::move(ids)) {}
     ~CBarIconSet() { Release(true); }
     void AddRef();
     void Release(bool all = false);
     HICON Get(UINT id) const;
-    int Users() const { return users_; }
+    int Users() const { return m_users; }
 
 private:
-    std::vector<UINT> ids_;
-    std::vector<HICON> icons_;
-    int users_ = 0;
+    std::vector<UINT> m_ids;
+    std::vector<HICON> m_icons;
+    int m_users = 0;
 };
 
 class CBottomBar : public kvatl::CDialogImpl {
@@ -59,13 +59,13 @@ public:
     void SetMilState(bool known, bool on);
     // Live recording and playback bars: whether the lamp is shown at all,
     // set before the window is made.
-    void SetShowsMil(bool shows) { showsMil_ = shows; }
-    bool ShowsMil() const { return showsMil_; }
-    bool MilKnown() const { return milKnown_; }
-    bool MilOn() const { return milOn_; }
-    const CColorStatic& MilField() const { return milField_; }
+    void SetShowsMil(bool shows) { m_showsMil = shows; }
+    bool ShowsMil() const { return m_showsMil; }
+    bool MilKnown() const { return m_milKnown; }
+    bool MilOn() const { return m_milOn; }
+    const CColorStatic& MilField() const { return m_milField; }
     // The tooltip window of a bar with buttons, or none.
-    HWND ToolTip() const { return toolTip_; }
+    HWND ToolTip() const { return m_toolTip; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -88,21 +88,21 @@ private:
     void Layout(int w, int h);
     void SetMilText(const wchar_t* text);
 
-    kvatl::CMessageMap* owner_;
-    DWORD ownerMap_;
-    StripIds ids_;
-    int leftLimitControl_;
-    bool canHideMil_;
-    bool showsMil_ = true;
-    bool milKnown_ = false;
-    bool milOn_ = false;
-    std::wstring onText_, offText_;
-    HWND vinLabel_ = nullptr, vinValue_ = nullptr, protocolLabel_ = nullptr,
-         protocolValue_ = nullptr, milLabel_ = nullptr, milValue_ = nullptr;
-    int labelHeight_ = 0, labelWidth_ = 0, valueWidth_ = 0, milWidth_ = 0;
-    int leftLimit_ = 0;
-    CColorStatic milField_;
-    HWND toolTip_ = nullptr;
+    kvatl::CMessageMap* m_owner;
+    DWORD m_ownerMap;
+    StripIds m_ids;
+    int m_leftLimitControl;
+    bool m_canHideMil;
+    bool m_showsMil = true;
+    bool m_milKnown = false;
+    bool m_milOn = false;
+    std::wstring m_onText, m_offText;
+    HWND m_vinLabel = nullptr, m_vinValue = nullptr, m_protocolLabel = nullptr,
+         m_protocolValue = nullptr, m_milLabel = nullptr, m_milValue = nullptr;
+    int m_labelHeight = 0, m_labelWidth = 0, m_valueWidth = 0, m_milWidth = 0;
+    int m_leftLimit = 0;
+    CColorStatic m_milField;
+    HWND m_toolTip = nullptr;
 };
 
 } // namespace obdcontrol

@@ -29,11 +29,11 @@ public:
     // (1125) requests. 0 once connected, IDOK after 1165, IDCANCEL after
     // "Close" or Cancel once the connection was given up.
     INT_PTR Run(HWND owner, HWND control);
-    bool IsOpen() const { return open_.load(); }
+    bool IsOpen() const { return m_open.load(); }
     // A failure is shown: the dialog only waits to be closed.
-    bool ResultShown() const { return !connecting_; }
-    void SetDeviceText(const wchar_t* text) { deviceText_ = text ? text : L""; }
-    const std::wstring& DeviceText() const { return deviceText_; }
+    bool ResultShown() const { return !m_connecting; }
+    void SetDeviceText(const wchar_t* text) { m_deviceText = text ? text : L""; }
+    const std::wstring& DeviceText() const { return m_deviceText; }
 
     // Any thread: shown in order on the dialog's thread.
     void AddStatusLine(const wchar_t* text);
@@ -48,7 +48,7 @@ public:
     void End(INT_PTR result);
 
     // What the status lines show now (tests read them through the window).
-    const CGifAnimation& Animation() const { return animation_; }
+    const CGifAnimation& Animation() const { return m_animation; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -64,20 +64,20 @@ private:
     void Finish(INT_PTR result);
     void OnCancel();
 
-    HWND control_ = nullptr;
-    std::atomic<bool> open_{false};
-    bool connecting_ = true;
-    bool cancelled_ = false;
+    HWND m_control = nullptr;
+    std::atomic<bool> m_open{false};
+    bool m_connecting = true;
+    bool m_cancelled = false;
     // Connected: only the closing pause runs; Escape cancels nothing then.
-    bool completing_ = false;
-    int lineCount_ = 0;
-    HICON errorIcon_ = nullptr;
-    HCURSOR savedCursor_ = nullptr;
-    bool cursorSaved_ = false;
-    std::wstring deviceText_;
-    CGifAnimation animation_;
-    std::mutex linesLock_; // held only to queue or take lines
-    std::deque<std::wstring> pendingLines_;
+    bool m_completing = false;
+    int m_lineCount = 0;
+    HICON m_errorIcon = nullptr;
+    HCURSOR m_savedCursor = nullptr;
+    bool m_cursorSaved = false;
+    std::wstring m_deviceText;
+    CGifAnimation m_animation;
+    std::mutex m_linesLock; // held only to queue or take lines
+    std::deque<std::wstring> m_pendingLines;
 };
 
 } // namespace obdcontrol

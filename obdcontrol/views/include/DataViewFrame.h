@@ -40,32 +40,32 @@ public:
     // New result frames were added to the data set.
     void OnNewData();
 
-    bool IsLive() const { return live_; }
-    bool IsHealth() const { return config_ && config_->IsHealth(); }
-    bool InReview() const { return reviewAfterRecording_; }
-    bool DisplayPaused() const { return displayPaused_; }
-    std::int32_t PlaybackPeriod() const { return playbackPeriod_; }
-    bool Playing() const { return playing_; }
-    bool PlayPaused() const { return playPaused_; }
-    CNamedDataSet* DataSet() const { return dataSet_; }
-    const CSnaplistConfigBase* Config() const { return config_; }
-    const CFrameAvailability& Availability() const { return available_; }
-    CSubviewPane* Pane() const { return pane_.get(); }
-    CViewToolBar* ToolBar() const { return toolBar_.get(); }
-    CViewTitleBar* TitleBar() const { return titleBar_.get(); }
-    HMENU DataFormatMenu() const { return dataFormatMenu_; }
+    bool IsLive() const { return m_live; }
+    bool IsHealth() const { return m_config && m_config->IsHealth(); }
+    bool InReview() const { return m_reviewAfterRecording; }
+    bool DisplayPaused() const { return m_displayPaused; }
+    std::int32_t PlaybackPeriod() const { return m_playbackPeriod; }
+    bool Playing() const { return m_playing; }
+    bool PlayPaused() const { return m_playPaused; }
+    CNamedDataSet* DataSet() const { return m_dataSet; }
+    const CSnaplistConfigBase* Config() const { return m_config; }
+    const CFrameAvailability& Availability() const { return m_available; }
+    CSubviewPane* Pane() const { return m_pane.get(); }
+    CViewToolBar* ToolBar() const { return m_toolBar.get(); }
+    CViewTitleBar* TitleBar() const { return m_titleBar.get(); }
+    HMENU DataFormatMenu() const { return m_dataFormatMenu; }
     // The notes pane of a snaplist frame; null in the health frame.
-    CFrameNotesPane* NotesPane() const { return notesPane_.get(); }
-    const CWString& Title() const { return title_; }
+    CFrameNotesPane* NotesPane() const { return m_notesPane.get(); }
+    const CWString& Title() const { return m_title; }
     // How often the pane told the frame that its subviews changed.
-    int SubviewChanges() const { return subviewChanges_; }
+    int SubviewChanges() const { return m_subviewChanges; }
 
     // CViewPane
     bool SetUnits(std::int32_t units) override;
-    bool IsPlaying() const override { return playing_ && !playPaused_; }
+    bool IsPlaying() const override { return m_playing && !m_playPaused; }
     bool IsBusy() const override;
-    bool IsDisplayPaused() const override { return displayPaused_; }
-    bool HasToolBar() const override { return toolBar_ != nullptr; }
+    bool IsDisplayPaused() const override { return m_displayPaused; }
+    bool HasToolBar() const override { return m_toolBar != nullptr; }
     bool CanPrint() const override;
     HRESULT BeginPrint() override;
     HRESULT PrintPage(HDC dc, long page, long reserved, long left, long top, long right,
@@ -93,7 +93,7 @@ public:
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
     void UpdateStatusTexts() override;
-    const CFrameBottomBar& BottomBar() const { return bottomBar_; }
+    const CFrameBottomBar& BottomBar() const { return m_bottomBar; }
 
 private:
     void OnInitDialog(HWND hWnd);
@@ -150,28 +150,28 @@ private:
     void StopRepeat();
     void AfterCursorMove();
 
-    bool live_ = false;
-    CNamedDataSet* dataSet_ = nullptr;
-    const CSnaplistConfigBase* config_ = nullptr;
-    CFrameAvailability available_;
-    std::int32_t units_ = 0;
-    bool recordingShown_ = false;
-    bool reviewAfterRecording_ = false;
-    bool displayPaused_ = false;
-    bool dataValidShown_ = false;
-    std::int32_t playbackPeriod_ = 10;
-    UINT_PTR playTimer_ = 0, repeatDelayTimer_ = 0, repeatTimer_ = 0;
-    bool playing_ = false, playPaused_ = false, repeatBack_ = false, repeatForward_ = false;
-    std::uint32_t firstEcuId_ = 0;
-    CWString title_;
-    CFrameBottomBar bottomBar_;
-    std::unique_ptr<CViewToolBar> toolBar_;
+    bool m_live = false;
+    CNamedDataSet* m_dataSet = nullptr;
+    const CSnaplistConfigBase* m_config = nullptr;
+    CFrameAvailability m_available;
+    std::int32_t m_units = 0;
+    bool m_recordingShown = false;
+    bool m_reviewAfterRecording = false;
+    bool m_displayPaused = false;
+    bool m_dataValidShown = false;
+    std::int32_t m_playbackPeriod = 10;
+    UINT_PTR m_playTimer = 0, m_repeatDelayTimer = 0, m_repeatTimer = 0;
+    bool m_playing = false, m_playPaused = false, m_repeatBack = false, m_repeatForward = false;
+    std::uint32_t m_firstEcuId = 0;
+    CWString m_title;
+    CFrameBottomBar m_bottomBar;
+    std::unique_ptr<CViewToolBar> m_toolBar;
     // Popup 0 of the "Data Formats" menu; the Data Format button owns it.
-    HMENU dataFormatMenu_ = nullptr;
-    std::unique_ptr<CViewTitleBar> titleBar_;
-    std::unique_ptr<CSubviewPane> pane_;
-    std::unique_ptr<CFrameNotesPane> notesPane_;
-    int subviewChanges_ = 0;
+    HMENU m_dataFormatMenu = nullptr;
+    std::unique_ptr<CViewTitleBar> m_titleBar;
+    std::unique_ptr<CSubviewPane> m_pane;
+    std::unique_ptr<CFrameNotesPane> m_notesPane;
+    int m_subviewChanges = 0;
 };
 
 } // namespace obdcontrol

@@ -24,7 +24,7 @@ public:
     ~CEcuListPane() override;
 
     static kvatl::CWndClassInfo& GetWndClassInfo();
-    std::size_t EcuCount() const { return count_; }
+    std::size_t EcuCount() const { return m_count; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -32,12 +32,12 @@ public:
 private:
     void Paint(HWND hWnd);
 
-    kvatl::CMessageMap* owner_;
-    CEcuList& ecus_;
-    std::size_t count_;
-    RECT client_{};
-    int paintWidth_ = 0, paintHeight_ = 0;
-    kvatl::unique_hfont font_, underlined_;
+    kvatl::CMessageMap* m_owner;
+    CEcuList& m_ecus;
+    std::size_t m_count;
+    RECT m_client{};
+    int m_paintWidth = 0, m_paintHeight = 0;
+    kvatl::unique_hfont m_font, m_underlined;
 };
 
 } // namespace obdcontrol

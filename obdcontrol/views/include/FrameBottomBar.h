@@ -29,14 +29,14 @@ public:
     void SetTexts(const wchar_t* vin, const wchar_t* protocol);
     void SetMilState(bool known, bool on);
 
-    CBottomBar* Bar() const { return bar_.get(); }
-    CLiveRecordingBar* Live() const { return live_; }
-    CPlaybackBar* Playback() const { return playback_; }
+    CBottomBar* Bar() const { return m_bar.get(); }
+    CLiveRecordingBar* Live() const { return m_live; }
+    CPlaybackBar* Playback() const { return m_playback; }
 
 private:
-    std::unique_ptr<CBottomBar> bar_;
-    CLiveRecordingBar* live_ = nullptr;
-    CPlaybackBar* playback_ = nullptr;
+    std::unique_ptr<CBottomBar> m_bar;
+    CLiveRecordingBar* m_live = nullptr;
+    CPlaybackBar* m_playback = nullptr;
 };
 
 } // namespace obdcontrol

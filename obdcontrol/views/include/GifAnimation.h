@@ -32,12 +32,12 @@ public:
     void Stop();
     void Unload();
 
-    bool IsRunning() const { return running_.load(); }
-    bool HasThread() const { return thread_ != nullptr; }
-    std::size_t FrameCount() const { return frames_.size(); }
-    std::size_t CurrentFrame() const { return current_.load(); }
+    bool IsRunning() const { return m_running.load(); }
+    bool HasThread() const { return m_thread != nullptr; }
+    std::size_t FrameCount() const { return m_frames.size(); }
+    std::size_t CurrentFrame() const { return m_current.load(); }
     // Frames drawn by the thread since the animation was loaded.
-    std::uint32_t FramesDrawn() const { return drawn_.load(); }
+    std::uint32_t FramesDrawn() const { return m_drawn.load(); }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -59,24 +59,24 @@ private:
     void Render(IPicture* picture, std::int32_t x, std::int32_t y, std::int32_t cx,
                 std::int32_t cy);
 
-    std::int32_t width_ = 0, height_ = 0;
-    COLORREF background_ = RGB(255, 255, 255);
-    bool isGif_ = false;
-    std::atomic<bool> running_{false};
-    std::atomic<bool> exit_{false};
-    bool canvasReady_ = false;
-    HDC canvas_ = nullptr;
-    HBITMAP canvasBitmap_ = nullptr, canvasOld_ = nullptr;
-    HDC saved_ = nullptr;
-    HBITMAP savedBitmap_ = nullptr, savedOld_ = nullptr;
-    HANDLE thread_ = nullptr;
-    HANDLE stopEvent_ = nullptr;
-    IPicture* still_ = nullptr;
-    std::vector<Frame> frames_;
-    std::atomic<std::size_t> current_{0};
-    std::atomic<std::uint32_t> drawn_{0};
+    std::int32_t m_width = 0, m_height = 0;
+    COLORREF m_background = RGB(255, 255, 255);
+    bool m_isGif = false;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_exit{false};
+    bool m_canvasReady = false;
+    HDC m_canvas = nullptr;
+    HBITMAP m_canvasBitmap = nullptr, m_canvasOld = nullptr;
+    HDC m_saved = nullptr;
+    HBITMAP m_savedBitmap = nullptr, m_savedOld = nullptr;
+    HANDLE m_thread = nullptr;
+    HANDLE m_stopEvent = nullptr;
+    IPicture* m_still = nullptr;
+    std::vector<Frame> m_frames;
+    std::atomic<std::size_t> m_current{0};
+    std::atomic<std::uint32_t> m_drawn{0};
     // Held only while a frame is drawn on the canvas or the canvas copied.
-    std::mutex canvasLock_;
+    std::mutex m_canvasLock;
 };
 
 } // namespace obdcontrol

@@ -22,9 +22,9 @@ public:
     CGifBlocks(const std::uint8_t* data, std::size_t size);
 
     // "GIF" followed by "87a" or "89a".
-    bool IsGif() const { return isGif_; }
-    std::int32_t ScreenWidth() const { return width_; }
-    std::int32_t ScreenHeight() const { return height_; }
+    bool IsGif() const { return m_isGif; }
+    std::int32_t ScreenWidth() const { return m_width; }
+    std::int32_t ScreenHeight() const { return m_height; }
     // The number of images (graphic control extensions and their images,
     // or plain-text extensions) up to the first broken block.
     int CountImages();
@@ -49,12 +49,12 @@ private:
     bool SkipToNextImage();
     bool NextFrame(GifFrameBytes& frame);
 
-    const std::uint8_t* data_;
-    std::size_t size_;
-    bool isGif_ = false;
-    std::int32_t width_ = 0, height_ = 0;
-    std::size_t colourTable_ = 0;
-    std::size_t pos_ = 0;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    bool m_isGif = false;
+    std::int32_t m_width = 0, m_height = 0;
+    std::size_t m_colourTable = 0;
+    std::size_t m_pos = 0;
 };
 
 } // namespace obdcontrol

@@ -25,18 +25,18 @@ public:
     static kvatl::CWndClassInfo& GetWndClassInfo();
 
     void SetText(const CWString& text) {
-        text_ = text;
-        extentValid_ = false;
+        m_text = text;
+        m_extentValid = false;
     }
-    void SetViewKind(std::int32_t kind) { viewKind_ = kind; }
+    void SetViewKind(std::int32_t kind) { m_viewKind = kind; }
     void SetColours(COLORREF text, COLORREF background) {
-        textColour_ = text;
-        backColour_ = background;
+        m_textColour = text;
+        m_backColour = background;
     }
-    void SetClickable(bool clickable) { clickable_ = clickable; }
-    bool IsClickable() const { return clickable_; }
-    std::int32_t ViewKind() const { return viewKind_; }
-    const CWString& Text() const { return text_; }
+    void SetClickable(bool clickable) { m_clickable = clickable; }
+    bool IsClickable() const { return m_clickable; }
+    std::int32_t ViewKind() const { return m_viewKind; }
+    const CWString& Text() const { return m_text; }
     // The text's extent in the link font.
     SIZE GetSize();
 
@@ -48,17 +48,17 @@ private:
     bool Hits(LPARAM point);
     void Paint(HWND hWnd);
 
-    kvatl::CMessageMap* owner_;
-    bool clickable_ = false;
-    std::int32_t viewKind_ = 0;
-    CWString text_;
-    kvatl::unique_hfont font_;
-    SIZE extent_{};
-    bool extentValid_ = false;
-    bool tracking_ = false;
-    HCURSOR arrow_;
-    COLORREF backColour_ = RGB(255, 255, 255);
-    COLORREF textColour_ = RGB(0, 0, 0);
+    kvatl::CMessageMap* m_owner;
+    bool m_clickable = false;
+    std::int32_t m_viewKind = 0;
+    CWString m_text;
+    kvatl::unique_hfont m_font;
+    SIZE m_extent{};
+    bool m_extentValid = false;
+    bool m_tracking = false;
+    HCURSOR m_arrow;
+    COLORREF m_backColour = RGB(255, 255, 255);
+    COLORREF m_textColour = RGB(0, 0, 0);
 };
 
 } // namespace obdcontrol

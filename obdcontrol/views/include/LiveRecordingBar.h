@@ -36,9 +36,9 @@ protected:
 private:
     void SetButtons(const bool (&enabled)[4], const bool (&checked)[4]);
 
-    std::wstring readyText_, recordingText_, pausedText_;
-    std::int32_t lastMin_ = 0, lastMax_ = 0, lastPosition_ = 0;
-    bool rangeSet_ = false;
+    std::wstring m_readyText, m_recordingText, m_pausedText;
+    std::int32_t m_lastMin = 0, m_lastMax = 0, m_lastPosition = 0;
+    bool m_rangeSet = false;
 };
 
 } // namespace obdcontrol

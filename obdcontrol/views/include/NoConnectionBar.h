@@ -16,10 +16,10 @@ public:
                               DWORD mapId) override;
 
 private:
-    kvatl::CMessageMap* owner_;
-    HWND control_;
-    HWND text_ = nullptr;
-    RECT textRect_{};
+    kvatl::CMessageMap* m_owner;
+    HWND m_control;
+    HWND m_text = nullptr;
+    RECT m_textRect{};
 };
 
 } // namespace obdcontrol

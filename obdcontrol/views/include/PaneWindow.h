@@ -33,8 +33,8 @@ public:
 
     // The caption font, made on first use; every call returns the same
     // font, which the pane deletes.
-    HFONT GetCaptionFont() { return captionFont_.Get(); }
-    void DeleteCaptionFont() { captionFont_.Delete(); }
+    HFONT GetCaptionFont() { return m_captionFont.Get(); }
+    void DeleteCaptionFont() { m_captionFont.Delete(); }
     // The tool bar's width by the control's tool bar state: 1 minimized
     // 68, 2 maximized 150, hidden (any other state) 0.
     int GetToolBarWidth() const;
@@ -44,8 +44,8 @@ public:
                               DWORD mapId) override;
 
 protected:
-    IViewPaneHost& Host() const { return host_; }
-    HWND Owner() const { return owner_; }
+    IViewPaneHost& Host() const { return m_host; }
+    HWND Owner() const { return m_owner; }
     // A message a child left unhandled: commands and the control's private
     // messages go on to the control, posted (they may destroy this pane).
     BOOL PassToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
@@ -55,9 +55,9 @@ private:
     // shows ("1 2 4 3"), for those who look for the path without links.
     void ShowNavigationPath();
 
-    HWND owner_;
-    IViewPaneHost& host_;
-    CCaptionFont captionFont_;
+    HWND m_owner;
+    IViewPaneHost& m_host;
+    CCaptionFont m_captionFont;
 };
 
 } // namespace obdcontrol

@@ -29,8 +29,8 @@ public:
     // The Frame Notes button shows whether the cursor frame has a note.
     void SetNoteIcon(bool hasNote);
 
-    bool PreviousHeld() const { return previousHeld_; }
-    bool NextHeld() const { return nextHeld_; }
+    bool PreviousHeld() const { return m_previousHeld; }
+    bool NextHeld() const { return m_nextHeld; }
 
 protected:
     void OnInitBar(HWND hWnd) override;
@@ -42,23 +42,23 @@ private:
     class CHoldButton : public kvatl::CWindowImplRoot {
     public:
         CHoldButton(CPlaybackBar& bar, UINT downMessage, UINT upMessage, bool& held)
-            : bar_(bar), down_(downMessage), up_(upMessage), held_(held) {}
+            : m_bar(bar), m_down(downMessage), m_up(upMessage), m_held(held) {}
         BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                   LRESULT& lResult, DWORD mapId) override;
 
     private:
-        CPlaybackBar& bar_;
-        UINT down_, up_;
-        bool& held_;
+        CPlaybackBar& m_bar;
+        UINT m_down, m_up;
+        bool& m_held;
     };
     void OnSlider(WPARAM wParam);
 
-    bool previousHeld_ = false, nextHeld_ = false;
-    CHoldButton previous_, next_;
-    std::int32_t lastMin_ = 0, lastMax_ = 0;
-    bool rangeSet_ = false;
-    std::int32_t lastPosition_ = -99999999;
-    bool hasNote_ = false;
+    bool m_previousHeld = false, m_nextHeld = false;
+    CHoldButton m_previous, m_next;
+    std::int32_t m_lastMin = 0, m_lastMax = 0;
+    bool m_rangeSet = false;
+    std::int32_t m_lastPosition = -99999999;
+    bool m_hasNote = false;
 };
 
 } // namespace obdcontrol

@@ -10,17 +10,17 @@ class CScrollingViewBase {
 public:
     static constexpr int kLineStep = 5;
 
-    void SetScrollWindow(HWND window) { window_ = window; }
+    void SetScrollWindow(HWND window) { m_window = window; }
     void SetContentSize(int width, int height) {
-        contentWidth_ = width;
-        contentHeight_ = height;
+        m_contentWidth = width;
+        m_contentHeight = height;
     }
-    int ContentWidth() const { return contentWidth_; }
-    int ContentHeight() const { return contentHeight_; }
-    int VerticalPosition() const { return vertical_; }
-    int HorizontalPosition() const { return horizontal_; }
-    bool VerticalBarShown() const { return verticalShown_; }
-    bool HorizontalBarShown() const { return horizontalShown_; }
+    int ContentWidth() const { return m_contentWidth; }
+    int ContentHeight() const { return m_contentHeight; }
+    int VerticalPosition() const { return m_vertical; }
+    int HorizontalPosition() const { return m_horizontal; }
+    bool VerticalBarShown() const { return m_verticalShown; }
+    bool HorizontalBarShown() const { return m_horizontalShown; }
 
     // The bars follow a new client size (w, h).
     void UpdateBars(int w, int h);
@@ -30,11 +30,11 @@ public:
 private:
     void Apply(int w, int h);
 
-    HWND window_ = nullptr;
-    bool updating_ = false, pending_ = false;
-    int contentWidth_ = 0, contentHeight_ = 0;
-    int vertical_ = 0, horizontal_ = 0;
-    bool verticalShown_ = false, horizontalShown_ = false;
+    HWND m_window = nullptr;
+    bool m_updating = false, m_pending = false;
+    int m_contentWidth = 0, m_contentHeight = 0;
+    int m_vertical = 0, m_horizontal = 0;
+    bool m_verticalShown = false, m_horizontalShown = false;
 };
 
 } // namespace obdcontrol

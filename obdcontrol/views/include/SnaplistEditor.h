@@ -35,9 +35,9 @@ public:
     // changed.
     void SetConfiguration(const CWString& folder, const CWString& name, CSnaplistItemTree* tree,
                           CSnaplistConfig* config);
-    const CWString& Folder() const { return folder_; }
-    const CWString& Name() const { return name_; }
-    std::int32_t SnaplistId() const { return config_ ? config_->id : 0; }
+    const CWString& Folder() const { return m_folder; }
+    const CWString& Name() const { return m_name; }
+    std::int32_t SnaplistId() const { return m_config ? m_config->id : 0; }
 
     // Writes the tree to path (".xml" added when missing) and registers the
     // snaplist with the menus; FALSE, with the user told, when it failed.
@@ -46,15 +46,15 @@ public:
     BOOL SaveAs();
 
     void RecalcLayout() override;
-    bool HasToolBar() const override { return toolBar_ != nullptr; }
+    bool HasToolBar() const override { return m_toolBar != nullptr; }
     // While one of its dialogs is open the control holds back what would
     // take the pane away.
-    bool IsBusy() const override { return dialogsOpen_ > 0; }
+    bool IsBusy() const override { return m_dialogsOpen > 0; }
     void EndModalDialog() override;
 
-    CViewToolBar* ToolBar() const { return toolBar_.get(); }
-    CViewTitleBar* TitleBar() const { return titleBar_.get(); }
-    CSnaplistTreeCtrl* TreeCtrl() const { return treeCtrl_.get(); }
+    CViewToolBar* ToolBar() const { return m_toolBar.get(); }
+    CViewTitleBar* TitleBar() const { return m_titleBar.get(); }
+    CSnaplistTreeCtrl* TreeCtrl() const { return m_treeCtrl.get(); }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -80,19 +80,19 @@ private:
     HWND DialogOwner() const;
     void DialogClosed();
 
-    CWString folder_;
-    CWString name_;
-    CSnaplistConfig* config_ = nullptr;
-    CSnaplistConfig referenceConfig_;
-    CSnaplistItemTree* tree_ = nullptr;
-    CSnaplistItemTree referenceTree_;
-    std::unique_ptr<CViewToolBar> toolBar_;
-    std::unique_ptr<CViewTitleBar> titleBar_;
-    std::unique_ptr<CSnaplistTreeCtrl> treeCtrl_;
-    RECT treeRect_{};
-    CMessageDlg messageDialog_;
-    CSaveSnaplistDlg* saveDialog_ = nullptr;
-    int dialogsOpen_ = 0;
+    CWString m_folder;
+    CWString m_name;
+    CSnaplistConfig* m_config = nullptr;
+    CSnaplistConfig m_referenceConfig;
+    CSnaplistItemTree* m_tree = nullptr;
+    CSnaplistItemTree m_referenceTree;
+    std::unique_ptr<CViewToolBar> m_toolBar;
+    std::unique_ptr<CViewTitleBar> m_titleBar;
+    std::unique_ptr<CSnaplistTreeCtrl> m_treeCtrl;
+    RECT m_treeRect{};
+    CMessageDlg m_messageDialog;
+    CSaveSnaplistDlg* m_saveDialog = nullptr;
+    int m_dialogsOpen = 0;
 };
 
 } // namespace obdcontrol

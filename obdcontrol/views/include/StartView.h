@@ -25,14 +25,14 @@ public:
     void OnConnectionChanged() override;
     void UpdateStatusTexts() override;
     void RecalcLayout() override;
-    bool HasToolBar() const override { return toolBar_ != nullptr; }
-    bool IsBusy() const override { return toolBar_ && toolBar_->IsMenuOpen(); }
+    bool HasToolBar() const override { return m_toolBar != nullptr; }
+    bool IsBusy() const override { return m_toolBar && m_toolBar->IsMenuOpen(); }
     void OnSnaplistDirectoryChanged() override;
 
-    CViewToolBar* ToolBar() const { return toolBar_.get(); }
-    CViewTitleBar* TitleBar() const { return titleBar_.get(); }
-    CEcuListPane* EcuListPane() const { return ecuListPane_.get(); }
-    CVinProtocolStrip* VinStrip() const { return vinStrip_.get(); }
+    CViewToolBar* ToolBar() const { return m_toolBar.get(); }
+    CViewTitleBar* TitleBar() const { return m_titleBar.get(); }
+    CEcuListPane* EcuListPane() const { return m_ecuListPane.get(); }
+    CVinProtocolStrip* VinStrip() const { return m_vinStrip.get(); }
     // A tool bar command: the snaplist menus' commands (ids from 1000 with
     // the run or edit flag) become the control's requests; true when taken.
     bool OnSnaplistCommand(WPARAM command);
@@ -44,11 +44,11 @@ private:
     void OnInit();
     void DestroyChildren();
 
-    std::unique_ptr<CViewTitleBar> titleBar_;
-    std::unique_ptr<CEcuListPane> ecuListPane_;
-    std::unique_ptr<CVinProtocolStrip> vinStrip_;
-    std::unique_ptr<CViewToolBar> toolBar_;
-    RECT titleRect_{}, paneRect_{};
+    std::unique_ptr<CViewTitleBar> m_titleBar;
+    std::unique_ptr<CEcuListPane> m_ecuListPane;
+    std::unique_ptr<CVinProtocolStrip> m_vinStrip;
+    std::unique_ptr<CViewToolBar> m_toolBar;
+    RECT m_titleRect{}, m_paneRect{};
 };
 
 } // namespace obdcontrol

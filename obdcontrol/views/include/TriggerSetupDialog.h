@@ -25,22 +25,22 @@ public:
     void Init(bool readOnly, bool timeFormat, std::int32_t condition, std::int32_t seconds,
               std::int32_t frames, std::int32_t afterPercent, const CWString& dtcText);
     INT_PTR Run(HWND owner);
-    bool IsOpen() const { return open_; }
+    bool IsOpen() const { return m_open; }
     // Ends the open dialog with 3 (ended by the control, not the user).
     void Abort() {
-        if (open_ && m_hWnd)
+        if (m_open && m_hWnd)
             EndDialog(3);
     }
 
     // Results after Accept.
-    std::int32_t Condition() const { return condition_; }
-    bool TimeFormat() const { return timeFormat_; }
-    std::int32_t Frames() const { return frames_; }
-    std::int32_t Seconds() const { return seconds_; }
-    std::int32_t BeforePercent() const { return beforePercent_; }
-    std::int32_t AfterPercent() const { return 100 - beforePercent_; }
-    const std::vector<std::uint16_t>& DtcCodes() const { return dtcCodes_; }
-    const CWString& DtcText() const { return dtcText_; }
+    std::int32_t Condition() const { return m_condition; }
+    bool TimeFormat() const { return m_timeFormat; }
+    std::int32_t Frames() const { return m_frames; }
+    std::int32_t Seconds() const { return m_seconds; }
+    std::int32_t BeforePercent() const { return m_beforePercent; }
+    std::int32_t AfterPercent() const { return 100 - m_beforePercent; }
+    const std::vector<std::uint16_t>& DtcCodes() const { return m_dtcCodes; }
+    const CWString& DtcText() const { return m_dtcText; }
 
     // Reads a list of trouble codes ("P0301, p0302 $1234"); false when it
     // is empty or malformed. A letter code's first digit is 0 to 3: the
@@ -67,14 +67,14 @@ private:
     bool Accept();
     HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
-    bool readOnly_ = false;
-    bool timeFormat_ = true;
-    std::int32_t condition_ = 0;
-    std::int32_t frames_ = 0, seconds_ = 0, beforePercent_ = 0;
-    CWString dtcText_;
-    std::vector<std::uint16_t> dtcCodes_;
-    bool open_ = false;
-    bool updatingEdit_ = false;
+    bool m_readOnly = false;
+    bool m_timeFormat = true;
+    std::int32_t m_condition = 0;
+    std::int32_t m_frames = 0, m_seconds = 0, m_beforePercent = 0;
+    CWString m_dtcText;
+    std::vector<std::uint16_t> m_dtcCodes;
+    bool m_open = false;
+    bool m_updatingEdit = false;
 };
 
 } // namespace obdcontrol

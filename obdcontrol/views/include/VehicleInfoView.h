@@ -30,7 +30,7 @@ public:
                      CVehicleInfoColumnLayout& layout, bool live);
     ~CVehicleInfoView() override;
 
-    bool IsLive() const { return live_; }
+    bool IsLive() const { return m_live; }
     // New data were retrieved into the ECU list.
     void Refresh() { RefreshRows(); }
     void RefreshRows();
@@ -41,11 +41,11 @@ public:
     void UpdateStatusTexts() override;
     void DisableCommands() override;
     void OnConnectionChanged() override;
-    bool HasToolBar() const override { return toolBar_ != nullptr; }
-    bool IsBusy() const override { return toolBar_ && toolBar_->IsMenuOpen(); }
-    bool CanPrint() const override { return rowsBuilt_; }
+    bool HasToolBar() const override { return m_toolBar != nullptr; }
+    bool IsBusy() const override { return m_toolBar && m_toolBar->IsMenuOpen(); }
+    bool CanPrint() const override { return m_rowsBuilt; }
     HRESULT BeginPrint() override;
-    HRESULT EndPrint() override { return printer_.EndPrint(); }
+    HRESULT EndPrint() override { return m_printer.EndPrint(); }
     HRESULT PrintPage(HDC hdc, long page, long shrink, long left, long top, long right, long bottom,
                       short* pageState, long* usedBottom) override;
     void GetExportFormats(std::vector<std::int32_t>& formats) const override;
@@ -59,14 +59,14 @@ public:
                               DWORD mapId) override;
 
     // For the tests and the control.
-    COwnerRoutedReportCtrl* Report() const { return report_.get(); }
-    CViewTitleBar* TitleBar() const { return titleBar_.get(); }
-    CViewToolBar* ToolBar() const { return toolBar_.get(); }
-    const CWString& TitleText() const { return title_; }
-    bool RowsBuilt() const { return rowsBuilt_; }
-    int ColumnWidth(Column c) const { return width_[c]; }
-    bool ColumnWidthSet(Column c) const { return widthSet_[c] != 0; }
-    int ColumnIdOf(Column c) const { return columnId_[c]; }
+    COwnerRoutedReportCtrl* Report() const { return m_report.get(); }
+    CViewTitleBar* TitleBar() const { return m_titleBar.get(); }
+    CViewToolBar* ToolBar() const { return m_toolBar.get(); }
+    const CWString& TitleText() const { return m_title; }
+    bool RowsBuilt() const { return m_rowsBuilt; }
+    int ColumnWidth(Column c) const { return m_width[c]; }
+    bool ColumnWidthSet(Column c) const { return m_widthSet[c] != 0; }
+    int ColumnIdOf(Column c) const { return m_columnId[c]; }
 
     // The texts of one calibration id (16 bytes) and one CVN (4 bytes).
     static CWString CalibrationIdText(const std::array<std::uint8_t, 16>& bytes,
@@ -87,30 +87,30 @@ private:
     void SetColumnWidths();
     void MoveReport();
     void OnColumnResized(NMHDR* hdr);
-    bool IsShown(Column c) const { return shown_[c]; }
+    bool IsShown(Column c) const { return m_shown[c]; }
 
-    CEcuList& ecus_;
-    CVehicleInfoColumnLayout& layout_;
-    CViewSettings& viewSettings_;
-    bool live_;
-    std::unique_ptr<CViewTitleBar> titleBar_;
-    std::unique_ptr<CVinProtocolStrip> vinStrip_;
-    std::unique_ptr<COwnerRoutedReportCtrl> report_;
-    std::unique_ptr<CViewToolBar> toolBar_;
-    CCellTextRenderer printer_;
-    bool rowsBuilt_ = false;
-    bool anyInfoSupported_ = false;
-    bool ecuTypeSwitch_ = false;
-    std::array<bool, kColumnCount> shown_{};
-    std::array<int, kColumnCount> columnId_{};
-    std::array<int, kColumnCount> width_{65, 100, 100, 100, 150};
-    std::array<std::int32_t, kColumnCount> widthSet_{};
-    RECT toolBarRect_{}, titleRect_{}, reportRect_{};
-    CWString noValueText_;
-    CWString notSupportedText_;
-    CWString noTestResultsText_;
-    CWString invalidText_;
-    CWString title_;
+    CEcuList& m_ecus;
+    CVehicleInfoColumnLayout& m_layout;
+    CViewSettings& m_viewSettings;
+    bool m_live;
+    std::unique_ptr<CViewTitleBar> m_titleBar;
+    std::unique_ptr<CVinProtocolStrip> m_vinStrip;
+    std::unique_ptr<COwnerRoutedReportCtrl> m_report;
+    std::unique_ptr<CViewToolBar> m_toolBar;
+    CCellTextRenderer m_printer;
+    bool m_rowsBuilt = false;
+    bool m_anyInfoSupported = false;
+    bool m_ecuTypeSwitch = false;
+    std::array<bool, kColumnCount> m_shown{};
+    std::array<int, kColumnCount> m_columnId{};
+    std::array<int, kColumnCount> m_width{65, 100, 100, 100, 150};
+    std::array<std::int32_t, kColumnCount> m_widthSet{};
+    RECT m_toolBarRect{}, m_titleRect{}, m_reportRect{};
+    CWString m_noValueText;
+    CWString m_notSupportedText;
+    CWString m_noTestResultsText;
+    CWString m_invalidText;
+    CWString m_title;
 };
 
 } // namespace obdcontrol

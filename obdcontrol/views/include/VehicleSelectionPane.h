@@ -21,15 +21,15 @@ public:
     ~CVehicleSelectionPane() override;
 
     void RecalcLayout() override;
-    bool HasToolBar() const override { return toolBar_ != nullptr; }
-    bool IsBusy() const override { return toolBar_ && toolBar_->IsMenuOpen(); }
+    bool HasToolBar() const override { return m_toolBar != nullptr; }
+    bool IsBusy() const override { return m_toolBar && m_toolBar->IsMenuOpen(); }
     // The recent-vehicles popup of the Recent Vehicles button, anew from the
     // control's vehicle history ("Most Recent Vehicle" first).
     void BuildRecentVehiclesMenu();
-    HMENU RecentVehiclesMenu() const { return recentMenu_; }
-    CViewToolBar* ToolBar() const { return toolBar_.get(); }
-    CViewTitleBar* TitleBar() const { return titleBar_.get(); }
-    RECT PictureRect() const { return pictureRect_; }
+    HMENU RecentVehiclesMenu() const { return m_recentMenu; }
+    CViewToolBar* ToolBar() const { return m_toolBar.get(); }
+    CViewTitleBar* TitleBar() const { return m_titleBar.get(); }
+    RECT PictureRect() const { return m_pictureRect; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -40,14 +40,14 @@ private:
     bool OnRecentVehicle(WPARAM command);
     void DestroyChildren();
 
-    std::unique_ptr<CViewTitleBar> titleBar_;
-    std::unique_ptr<CViewToolBar> toolBar_;
-    std::unique_ptr<CNoConnectionBar> noConnectionBar_;
+    std::unique_ptr<CViewTitleBar> m_titleBar;
+    std::unique_ptr<CViewToolBar> m_toolBar;
+    std::unique_ptr<CNoConnectionBar> m_noConnectionBar;
     // Owned by the Recent Vehicles button once attached.
-    HMENU recentMenu_ = nullptr;
-    kvatl::unique_hbitmap picture_;
-    SIZE pictureSize_{};
-    RECT titleRect_{}, pictureRect_{};
+    HMENU m_recentMenu = nullptr;
+    kvatl::unique_hbitmap m_picture;
+    SIZE m_pictureSize{};
+    RECT m_titleRect{}, m_pictureRect{};
 };
 
 } // namespace obdcontrol

@@ -20,7 +20,7 @@ public:
     void Delete();
 
 private:
-    HFONT font_ = nullptr;
+    HFONT m_font = nullptr;
 };
 
 } // namespace obdcontrol

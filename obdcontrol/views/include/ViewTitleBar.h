@@ -28,9 +28,9 @@ public:
     // Live title bars: the links follow the navigation path again.
     void Rebuild();
 
-    bool IsLive() const { return live_; }
-    const std::vector<std::unique_ptr<CLinkLabel>>& Links() const { return links_; }
-    const CGifAnimation& Animation() const { return animation_; }
+    bool IsLive() const { return m_live; }
+    const std::vector<std::unique_ptr<CLinkLabel>>& Links() const { return m_links; }
+    const CGifAnimation& Animation() const { return m_animation; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -41,19 +41,19 @@ private:
     void DestroyLinks();
     void Layout();
 
-    kvatl::CMessageMap* owner_;
-    IViewPaneHost& host_;
-    bool live_;
-    kvatl::unique_hfont titleFont_;
-    HBITMAP still_ = nullptr;
-    CWString title_;
-    SIZE picture_{};
-    HWND titleStatic_ = nullptr;
-    HWND pictureWindow_ = nullptr;
-    CTransparentBitmap stillPicture_;
-    CGifAnimation animation_;
-    std::vector<std::unique_ptr<CLinkLabel>> links_;
-    std::vector<HWND> separators_;
+    kvatl::CMessageMap* m_owner;
+    IViewPaneHost& m_host;
+    bool m_live;
+    kvatl::unique_hfont m_titleFont;
+    HBITMAP m_still = nullptr;
+    CWString m_title;
+    SIZE m_picture{};
+    HWND m_titleStatic = nullptr;
+    HWND m_pictureWindow = nullptr;
+    CTransparentBitmap m_stillPicture;
+    CGifAnimation m_animation;
+    std::vector<std::unique_ptr<CLinkLabel>> m_links;
+    std::vector<HWND> m_separators;
 };
 
 } // namespace obdcontrol

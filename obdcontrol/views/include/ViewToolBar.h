@@ -39,9 +39,9 @@ public:
     BOOL IsMenuOpen() const;
     HRESULT RemoveAllButtons();
 
-    int ContentHeight() const { return contentHeight_; }
-    int ScrollPosition() const { return position_; }
-    bool ScrollBarShown() const { return barShown_; }
+    int ContentHeight() const { return m_contentHeight; }
+    int ScrollPosition() const { return m_position; }
+    bool ScrollBarShown() const { return m_barShown; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -66,13 +66,13 @@ private:
     void OnScroll(WPARAM wParam);
     void DestroyEntries();
 
-    kvatl::CMessageMap* owner_;
-    std::vector<Entry> entries_;
-    RECT slot_{};
-    bool slotSet_ = false;
-    int contentHeight_ = 0;
-    bool barShown_ = false;
-    int position_ = 0;
+    kvatl::CMessageMap* m_owner;
+    std::vector<Entry> m_entries;
+    RECT m_slot{};
+    bool m_slotSet = false;
+    int m_contentHeight = 0;
+    bool m_barShown = false;
+    int m_position = 0;
 };
 
 } // namespace obdcontrol

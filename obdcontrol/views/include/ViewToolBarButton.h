@@ -35,10 +35,10 @@ public:
     // E_FAIL without module, parent or bitmaps.
     HRESULT Make(HINSTANCE module, HWND parent, const RECT& rc, UINT id, HBITMAP normal,
                  HBITMAP pressed, UINT label, UINT tip);
-    void SetCompact(bool compact) { compact_ = compact; }
+    void SetCompact(bool compact) { m_compact = compact; }
     void SetChecked(bool checked);
-    bool IsCompact() const { return compact_; }
-    const CWString& Caption() const { return caption_; }
+    bool IsCompact() const { return m_compact; }
+    const CWString& Caption() const { return m_caption; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -46,12 +46,12 @@ public:
 private:
     void Draw(const DRAWITEMSTRUCT& item);
 
-    kvatl::CMessageMap* owner_;
-    HBITMAP normal_ = nullptr, pressed_ = nullptr;
-    int bitmapWidth_ = 0, bitmapHeight_ = 0;
-    CWString caption_;
-    HWND tooltip_ = nullptr;
-    bool tracking_ = false, hover_ = false, checked_ = false, compact_ = false;
+    kvatl::CMessageMap* m_owner;
+    HBITMAP m_normal = nullptr, m_pressed = nullptr;
+    int m_bitmapWidth = 0, m_bitmapHeight = 0;
+    CWString m_caption;
+    HWND m_tooltip = nullptr;
+    bool m_tracking = false, m_hover = false, m_checked = false, m_compact = false;
 };
 
 class CViewToolBarMenuButton : public kvatl::CWindowImpl<CViewToolBarMenuButton> {
@@ -64,11 +64,11 @@ public:
                  HBITMAP open, UINT label, UINT tip);
     // The button owns the menu from now on; the one it had is destroyed.
     void SetMenu(HMENU menu);
-    HMENU Menu() const { return menu_; }
-    bool IsMenuOpen() const { return menuOpen_; }
-    void SetCompact(bool compact) { compact_ = compact; }
-    bool IsCompact() const { return compact_; }
-    const CWString& Caption() const { return caption_; }
+    HMENU Menu() const { return m_menu; }
+    bool IsMenuOpen() const { return m_menuOpen; }
+    void SetCompact(bool compact) { m_compact = compact; }
+    bool IsCompact() const { return m_compact; }
+    const CWString& Caption() const { return m_caption; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -77,13 +77,13 @@ private:
     void Paint(HWND hWnd);
     void OpenMenu(HWND hWnd);
 
-    kvatl::CMessageMap* owner_;
-    HMENU menu_ = nullptr;
-    HBITMAP normal_ = nullptr, open_ = nullptr;
-    int bitmapWidth_ = 0, bitmapHeight_ = 0;
-    CWString caption_;
-    HWND tooltip_ = nullptr;
-    bool tracking_ = false, hover_ = false, menuOpen_ = false, compact_ = false;
+    kvatl::CMessageMap* m_owner;
+    HMENU m_menu = nullptr;
+    HBITMAP m_normal = nullptr, m_open = nullptr;
+    int m_bitmapWidth = 0, m_bitmapHeight = 0;
+    CWString m_caption;
+    HWND m_tooltip = nullptr;
+    bool m_tracking = false, m_hover = false, m_menuOpen = false, m_compact = false;
 };
 
 } // namespace obdcontrol

@@ -21,10 +21,10 @@ public:
 private:
     void Layout(int w, int h);
 
-    kvatl::CMessageMap* owner_;
-    HWND vinLabel_ = nullptr, vinValue_ = nullptr, protocolLabel_ = nullptr,
-         protocolValue_ = nullptr;
-    int rowHeight_ = 0, labelWidth_ = 0, valueWidth_ = 0;
+    kvatl::CMessageMap* m_owner;
+    HWND m_vinLabel = nullptr, m_vinValue = nullptr, m_protocolLabel = nullptr,
+         m_protocolValue = nullptr;
+    int m_rowHeight = 0, m_labelWidth = 0, m_valueWidth = 0;
 };
 
 } // namespace obdcontrol

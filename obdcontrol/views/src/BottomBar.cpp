@@ -27,30 +27,30 @@ RECT PlacementOf(HWND child, HWND parent) {
 } // namespace
 
 void CBarIconSet::AddRef() {
-    if (users_++ > 0)
+    if (m_users++ > 0)
         return;
-    icons_.clear();
-    for (UINT id : ids_)
-        icons_.push_back(static_cast<HICON>(::LoadImageW(
+    m_icons.clear();
+    for (UINT id : m_ids)
+        m_icons.push_back(static_cast<HICON>(::LoadImageW(
             kvatl::ModuleInstance(), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
 }
 
 void CBarIconSet::Release(bool all) {
-    if (users_ == 0)
+    if (m_users == 0)
         return;
-    users_ = all ? 0 : users_ - 1;
-    if (users_ > 0)
+    m_users = all ? 0 : m_users - 1;
+    if (m_users > 0)
         return;
-    for (HICON icon : icons_)
+    for (HICON icon : m_icons)
         if (icon)
             ::DestroyIcon(icon);
-    icons_.clear();
+    m_icons.clear();
 }
 
 HICON CBarIconSet::Get(UINT id) const {
-    for (std::size_t i = 0; i < ids_.size() && i < icons_.size(); ++i)
-        if (ids_[i] == id)
-            return icons_[i];
+    for (std::size_t i = 0; i < m_ids.size() && i < m_icons.size(); ++i)
+        if (m_ids[i] == id)
+            return m_icons[i];
     return nullptr;
 }
 
@@ -59,10 +59,10 @@ CBottomBar::CBottomBar(kvatl::CMessageMap* owner)
 
 CBottomBar::CBottomBar(UINT templateId, kvatl::CMessageMap* owner, DWORD ownerMap,
                        const StripIds& ids, int leftLimitControl, bool canHideMil)
-    : kvatl::CDialogImpl(templateId), owner_(owner), ownerMap_(ownerMap), ids_(ids),
-      leftLimitControl_(leftLimitControl), canHideMil_(canHideMil), onText_(CWString(IDS_MIL_ON)),
-      offText_(CWString(IDS_MIL_OFF)) {
-    milField_.colour = kMilColour;
+    : kvatl::CDialogImpl(templateId), m_owner(owner), m_ownerMap(ownerMap), m_ids(ids),
+      m_leftLimitControl(leftLimitControl), m_canHideMil(canHideMil),
+      m_onText(CWString(IDS_MIL_ON)), m_offText(CWString(IDS_MIL_OFF)) {
+    m_milField.colour = kMilColour;
 }
 
 CBottomBar::~CBottomBar() {
@@ -71,54 +71,54 @@ CBottomBar::~CBottomBar() {
 }
 
 void CBottomBar::SetVinText(const wchar_t* text) {
-    if (vinValue_)
-        ::SetWindowTextW(vinValue_, text ? text : L"");
+    if (m_vinValue)
+        ::SetWindowTextW(m_vinValue, text ? text : L"");
 }
 
 void CBottomBar::SetProtocolText(const wchar_t* text) {
-    if (protocolValue_)
-        ::SetWindowTextW(protocolValue_, text ? text : L"");
+    if (m_protocolValue)
+        ::SetWindowTextW(m_protocolValue, text ? text : L"");
 }
 
 void CBottomBar::SetMilText(const wchar_t* text) {
-    if (!milValue_)
+    if (!m_milValue)
         return;
-    ::SetWindowTextW(milValue_, text);
-    ::InvalidateRect(milValue_, nullptr, TRUE);
+    ::SetWindowTextW(m_milValue, text);
+    ::InvalidateRect(m_milValue, nullptr, TRUE);
 }
 
 void CBottomBar::SetMilState(bool known, bool on) {
-    if (canHideMil_ && !showsMil_)
+    if (m_canHideMil && !m_showsMil)
         return;
-    milField_.highlighted = on;
-    if (known && !milKnown_) {
-        if (milValue_)
-            ::ShowWindow(milValue_, SW_SHOW);
-        if (milLabel_)
-            ::EnableWindow(milLabel_, TRUE);
-        SetMilText(on ? onText_.c_str() : offText_.c_str());
+    m_milField.highlighted = on;
+    if (known && !m_milKnown) {
+        if (m_milValue)
+            ::ShowWindow(m_milValue, SW_SHOW);
+        if (m_milLabel)
+            ::EnableWindow(m_milLabel, TRUE);
+        SetMilText(on ? m_onText.c_str() : m_offText.c_str());
     } else if (known) {
-        if (on != milOn_)
-            SetMilText(on ? onText_.c_str() : offText_.c_str());
-    } else if (milKnown_) {
+        if (on != m_milOn)
+            SetMilText(on ? m_onText.c_str() : m_offText.c_str());
+    } else if (m_milKnown) {
         // The field and the label stay as they are; only the text goes.
         SetMilText(L"");
     }
-    milKnown_ = known;
-    milOn_ = on;
+    m_milKnown = known;
+    m_milOn = on;
 }
 
 void CBottomBar::AddButtonFaces(const std::vector<ButtonFace>& faces, const CBarIconSet& icons) {
-    toolTip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
-                                 kvatl::ModuleInstance(), nullptr);
+    m_toolTip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                  kvatl::ModuleInstance(), nullptr);
     for (const ButtonFace& face : faces) {
         HWND button = ::GetDlgItem(m_hWnd, face.id);
         if (!button)
             continue;
         if (HICON icon = icons.Get(face.icon))
             ::SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
-        if (!toolTip_)
+        if (!m_toolTip)
             continue;
         TOOLINFOW ti{};
         ti.cbSize = sizeof ti;
@@ -127,10 +127,10 @@ void CBottomBar::AddButtonFaces(const std::vector<ButtonFace>& faces, const CBar
         ti.uId = reinterpret_cast<UINT_PTR>(button);
         ti.hinst = kvatl::ModuleInstance();
         ti.lpszText = MAKEINTRESOURCEW(face.tip);
-        ::SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        ::SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     }
-    if (toolTip_)
-        ::SendMessageW(toolTip_, TTM_ACTIVATE, TRUE, 0);
+    if (m_toolTip)
+        ::SendMessageW(m_toolTip, TTM_ACTIVATE, TRUE, 0);
 }
 
 void CBottomBar::SetButton(int id, bool enabled, bool checked) {
@@ -142,31 +142,31 @@ void CBottomBar::SetButton(int id, bool enabled, bool checked) {
 }
 
 void CBottomBar::Layout(int w, int h) {
-    if (!m_hWnd || w == 0 || h == 0 || !vinLabel_)
+    if (!m_hWnd || w == 0 || h == 0 || !m_vinLabel)
         return;
-    const int lh = labelHeight_;
+    const int lh = m_labelHeight;
     int top = (h - 2 * lh - 1) / 2;
     if (top < 1)
         top = 1;
     const int bottom = h - top;
-    RECT value{w - 3 - valueWidth_, 0, w - 3, 0};
-    RECT label{value.left - 3 - labelWidth_, 0, value.left - 3, 0};
-    RECT mil{label.left - 3 - milWidth_, 0, label.left - 3, 0};
+    RECT value{w - 3 - m_valueWidth, 0, w - 3, 0};
+    RECT label{value.left - 3 - m_labelWidth, 0, value.left - 3, 0};
+    RECT mil{label.left - 3 - m_milWidth, 0, label.left - 3, 0};
     // The strip never starts left of the bar's own texts; it may run past
     // the bar's right edge instead.
-    const int shift = mil.left < leftLimit_ + 3 ? leftLimit_ + 3 - mil.left : 0;
+    const int shift = mil.left < m_leftLimit + 3 ? m_leftLimit + 3 - mil.left : 0;
     for (RECT* rc : {&value, &label, &mil})
         ::OffsetRect(rc, shift, 0);
     auto place = [](HWND wnd, const RECT& column, int y0, int y1) {
         if (wnd)
             ::MoveWindow(wnd, column.left, y0, column.right - column.left, y1 - y0, TRUE);
     };
-    place(vinLabel_, label, top, top + lh);
-    place(vinValue_, value, top, top + lh);
-    place(milLabel_, mil, top, top + lh);
-    place(protocolLabel_, label, bottom - lh, bottom);
-    place(protocolValue_, value, bottom - lh, bottom);
-    place(milValue_, mil, bottom - lh, bottom);
+    place(m_vinLabel, label, top, top + lh);
+    place(m_vinValue, value, top, top + lh);
+    place(m_milLabel, mil, top, top + lh);
+    place(m_protocolLabel, label, bottom - lh, bottom);
+    place(m_protocolValue, value, bottom - lh, bottom);
+    place(m_milValue, mil, bottom - lh, bottom);
 }
 
 BOOL CBottomBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -176,34 +176,35 @@ BOOL CBottomBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
     switch (msg) {
     case WM_INITDIALOG: {
         OnInitBar(hWnd);
-        vinLabel_ = ::GetDlgItem(hWnd, ids_.vinLabel);
-        vinValue_ = ::GetDlgItem(hWnd, ids_.vinValue);
-        protocolLabel_ = ::GetDlgItem(hWnd, ids_.protocolLabel);
-        protocolValue_ = ::GetDlgItem(hWnd, ids_.protocolValue);
-        milLabel_ = ::GetDlgItem(hWnd, IDC_MIL_LABEL);
-        milValue_ = ::GetDlgItem(hWnd, IDC_MIL_VALUE);
-        if (milValue_)
-            milField_.SubclassWindow(milValue_);
+        m_vinLabel = ::GetDlgItem(hWnd, m_ids.vinLabel);
+        m_vinValue = ::GetDlgItem(hWnd, m_ids.vinValue);
+        m_protocolLabel = ::GetDlgItem(hWnd, m_ids.protocolLabel);
+        m_protocolValue = ::GetDlgItem(hWnd, m_ids.protocolValue);
+        m_milLabel = ::GetDlgItem(hWnd, IDC_MIL_LABEL);
+        m_milValue = ::GetDlgItem(hWnd, IDC_MIL_VALUE);
+        if (m_milValue)
+            m_milField.SubclassWindow(m_milValue);
         ::SetWindowLongPtrW(hWnd, GWLP_ID, static_cast<LONG_PTR>(TemplateId()));
-        leftLimit_ =
-            leftLimitControl_ ? PlacementOf(::GetDlgItem(hWnd, leftLimitControl_), hWnd).right : 0;
+        m_leftLimit = m_leftLimitControl
+                          ? PlacementOf(::GetDlgItem(hWnd, m_leftLimitControl), hWnd).right
+                          : 0;
         RECT rc{};
-        ::GetClientRect(vinLabel_, &rc);
-        labelHeight_ = rc.bottom;
-        labelWidth_ = rc.right;
-        ::GetClientRect(vinValue_, &rc);
-        valueWidth_ = rc.right;
-        ::GetClientRect(milLabel_, &rc);
-        milWidth_ = rc.right;
-        if (milValue_) {
-            ::SetWindowTextW(milValue_, L"");
-            ::ShowWindow(milValue_, SW_HIDE);
+        ::GetClientRect(m_vinLabel, &rc);
+        m_labelHeight = rc.bottom;
+        m_labelWidth = rc.right;
+        ::GetClientRect(m_vinValue, &rc);
+        m_valueWidth = rc.right;
+        ::GetClientRect(m_milLabel, &rc);
+        m_milWidth = rc.right;
+        if (m_milValue) {
+            ::SetWindowTextW(m_milValue, L"");
+            ::ShowWindow(m_milValue, SW_HIDE);
         }
-        if (milLabel_) {
-            if (canHideMil_ && !showsMil_)
-                ::ShowWindow(milLabel_, SW_HIDE);
+        if (m_milLabel) {
+            if (m_canHideMil && !m_showsMil)
+                ::ShowWindow(m_milLabel, SW_HIDE);
             else
-                ::EnableWindow(milLabel_, FALSE);
+                ::EnableWindow(m_milLabel, FALSE);
         }
         lResult = TRUE;
         return TRUE;
@@ -218,22 +219,23 @@ BOOL CBottomBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
         return TRUE;
     case WM_DESTROY:
         OnDestroyBar();
-        if (toolTip_) {
-            ::SendMessageW(toolTip_, TTM_ACTIVATE, FALSE, 0);
-            ::DestroyWindow(toolTip_);
-            toolTip_ = nullptr;
+        if (m_toolTip) {
+            ::SendMessageW(m_toolTip, TTM_ACTIVATE, FALSE, 0);
+            ::DestroyWindow(m_toolTip);
+            m_toolTip = nullptr;
         }
-        if (milField_.m_hWnd && milField_.IsOurProcCurrent())
-            milField_.UnsubclassWindow();
-        vinLabel_ = vinValue_ = protocolLabel_ = protocolValue_ = milLabel_ = milValue_ = nullptr;
+        if (m_milField.m_hWnd && m_milField.IsOurProcCurrent())
+            m_milField.UnsubclassWindow();
+        m_vinLabel = m_vinValue = m_protocolLabel = m_protocolValue = m_milLabel = m_milValue =
+            nullptr;
         return FALSE;
     default:
         break;
     }
     if (OnBarMessage(hWnd, msg, wParam, lParam, lResult))
         return TRUE;
-    return owner_ ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, ownerMap_)
-                  : FALSE;
+    return m_owner ? m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, m_ownerMap)
+                   : FALSE;
 }
 
 } // namespace obdcontrol

@@ -34,26 +34,26 @@ constexpr UINT kTroubleshooting[CConnectDialog::kLineCount] = {598, 653, 599, 60
 CConnectDialog::CConnectDialog() : kvatl::CDialogImpl(kConnectTemplate) {}
 
 INT_PTR CConnectDialog::Run(HWND owner, HWND control) {
-    control_ = control;
+    m_control = control;
     {
-        std::lock_guard<std::mutex> guard(linesLock_);
-        pendingLines_.clear();
+        std::lock_guard<std::mutex> guard(m_linesLock);
+        m_pendingLines.clear();
     }
     const INT_PTR result = DoModal(owner);
-    open_ = false;
-    if (errorIcon_) {
-        ::DestroyIcon(errorIcon_);
-        errorIcon_ = nullptr;
+    m_open = false;
+    if (m_errorIcon) {
+        ::DestroyIcon(m_errorIcon);
+        m_errorIcon = nullptr;
     }
     return result;
 }
 
 void CConnectDialog::AddStatusLine(const wchar_t* text) {
-    if (!open_)
+    if (!m_open)
         return;
     {
-        std::lock_guard<std::mutex> guard(linesLock_);
-        pendingLines_.emplace_back(text ? text : L"");
+        std::lock_guard<std::mutex> guard(m_linesLock);
+        m_pendingLines.emplace_back(text ? text : L"");
     }
     if (HWND window = m_hWnd)
         ::PostMessageW(window, kLinesQueued, 0, 0);
@@ -66,8 +66,8 @@ void CConnectDialog::AddStatusLineId(UINT id) {
 void CConnectDialog::FlushLines() {
     std::deque<std::wstring> lines;
     {
-        std::lock_guard<std::mutex> guard(linesLock_);
-        lines.swap(pendingLines_);
+        std::lock_guard<std::mutex> guard(m_linesLock);
+        lines.swap(m_pendingLines);
     }
     for (const std::wstring& line : lines)
         WriteLine(line);
@@ -76,9 +76,9 @@ void CConnectDialog::FlushLines() {
 void CConnectDialog::WriteLine(const std::wstring& text) {
     if (!m_hWnd)
         return;
-    if (lineCount_ < kLineCount) {
-        ::SetDlgItemTextW(m_hWnd, kFirstLine + lineCount_, text.c_str());
-        ++lineCount_;
+    if (m_lineCount < kLineCount) {
+        ::SetDlgItemTextW(m_hWnd, kFirstLine + m_lineCount, text.c_str());
+        ++m_lineCount;
         return;
     }
     // Full: the lines move up; a line whose successor is empty keeps its text.
@@ -92,24 +92,24 @@ void CConnectDialog::WriteLine(const std::wstring& text) {
 }
 
 void CConnectDialog::StopAnimation() {
-    animation_.Stop();
+    m_animation.Stop();
     ::ShowWindow(::GetDlgItem(m_hWnd, kAnimation), SW_HIDE);
 }
 
 void CConnectDialog::ShowErrorIcon() {
-    if (!errorIcon_)
-        errorIcon_ = static_cast<HICON>(::LoadImageW(
+    if (!m_errorIcon)
+        m_errorIcon = static_cast<HICON>(::LoadImageW(
             kvatl::ModuleInstance(), MAKEINTRESOURCEW(kErrorIcon), IMAGE_ICON, 0, 0, 0));
     HWND icon = ::GetDlgItem(m_hWnd, kIcon);
-    ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(errorIcon_), 0);
+    ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(m_errorIcon), 0);
     ::ShowWindow(icon, SW_SHOW);
 }
 
 void CConnectDialog::RestoreCursor() {
-    if (cursorSaved_) {
-        ::SetCursor(savedCursor_);
-        cursorSaved_ = false;
-        savedCursor_ = nullptr;
+    if (m_cursorSaved) {
+        ::SetCursor(m_savedCursor);
+        m_cursorSaved = false;
+        m_savedCursor = nullptr;
     }
 }
 
@@ -117,14 +117,14 @@ void CConnectDialog::Finish(INT_PTR result) {
     RestoreCursor();
     ::KillTimer(m_hWnd, kCompleteTimer);
     ::KillTimer(m_hWnd, kFailureTimer);
-    open_ = false;
+    m_open = false;
     EndDialog(result);
 }
 
 void CConnectDialog::Complete(const wchar_t* finalLine) {
-    if (!open_ || !m_hWnd || completing_)
+    if (!m_open || !m_hWnd || m_completing)
         return;
-    completing_ = true;
+    m_completing = true;
     FlushLines();
     WriteLine(finalLine ? finalLine : CWString(IDS_CONNECTED).c_str());
     StopAnimation();
@@ -135,7 +135,7 @@ void CConnectDialog::Complete(const wchar_t* finalLine) {
 }
 
 void CConnectDialog::ShowFailure(const wchar_t* text) {
-    if (!open_ || !m_hWnd || !connecting_ || completing_)
+    if (!m_open || !m_hWnd || !m_connecting || m_completing)
         return;
     FlushLines();
     const std::wstring reason = text ? text : L"";
@@ -146,7 +146,7 @@ void CConnectDialog::ShowFailure(const wchar_t* text) {
     // The troubleshooting list takes the status lines after the pause; the
     // reason stays readable above it.
     ::SetDlgItemTextW(m_hWnd, kUpperText, reason.c_str());
-    connecting_ = false;
+    m_connecting = false;
     ::SetTimer(m_hWnd, kFailureTimer, kFailurePauseMs, nullptr);
 }
 
@@ -164,7 +164,7 @@ void CConnectDialog::ShowTroubleshooting() {
 }
 
 void CConnectDialog::ShowPlainFailure(UINT id) {
-    if (!open_ || !m_hWnd || completing_)
+    if (!m_open || !m_hWnd || m_completing)
         return;
     HWND upper = ::GetDlgItem(m_hWnd, kUpperText);
     ::SetWindowTextW(upper, CWString(id).c_str());
@@ -180,7 +180,7 @@ void CConnectDialog::ShowPlainFailure(UINT id) {
     ShowErrorIcon();
     ::EnableWindow(::GetDlgItem(m_hWnd, kCancel), TRUE);
     RestoreCursor();
-    connecting_ = false;
+    m_connecting = false;
 }
 
 void CConnectDialog::ShowResult(const wchar_t* text) {
@@ -192,44 +192,44 @@ void CConnectDialog::ShowResult(const wchar_t* text) {
 }
 
 void CConnectDialog::End(INT_PTR result) {
-    if (open_ && m_hWnd)
+    if (m_open && m_hWnd)
         Finish(result);
 }
 
 void CConnectDialog::OnInit() {
-    open_ = true;
-    ::SetDlgItemTextW(m_hWnd, kDeviceName, deviceText_.c_str());
+    m_open = true;
+    ::SetDlgItemTextW(m_hWnd, kDeviceName, m_deviceText.c_str());
     ::ShowWindow(::GetDlgItem(m_hWnd, kIcon), SW_HIDE);
-    connecting_ = true;
-    cancelled_ = false;
-    completing_ = false;
+    m_connecting = true;
+    m_cancelled = false;
+    m_completing = false;
     if (HWND strip = ::GetDlgItem(m_hWnd, kAnimation)) {
-        animation_.SubclassWindow(strip);
-        if (animation_.LoadResource(MAKEINTRESOURCEW(IDR_GIF_PROGRESS), L"GIF"))
-            animation_.Play();
+        m_animation.SubclassWindow(strip);
+        if (m_animation.LoadResource(MAKEINTRESOURCEW(IDR_GIF_PROGRESS), L"GIF"))
+            m_animation.Play();
     }
     for (int i = 0; i < kLineCount; ++i)
         ::SetDlgItemTextW(m_hWnd, kFirstLine + i, L"");
-    lineCount_ = 0;
+    m_lineCount = 0;
     FlushLines();
-    if (control_)
-        ::PostMessageW(control_, kConnectRequest, 0, 0);
-    savedCursor_ = ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_APPSTARTING)));
-    cursorSaved_ = true;
+    if (m_control)
+        ::PostMessageW(m_control, kConnectRequest, 0, 0);
+    m_savedCursor = ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_APPSTARTING)));
+    m_cursorSaved = true;
 }
 
 void CConnectDialog::OnCancel() {
-    if (completing_)
+    if (m_completing)
         return;
-    if (connecting_) {
-        if (cancelled_)
+    if (m_connecting) {
+        if (m_cancelled)
             return;
-        if (control_)
-            ::PostMessageW(control_, kCancelRequest, 0, 0);
-        cancelled_ = true;
+        if (m_control)
+            ::PostMessageW(m_control, kCancelRequest, 0, 0);
+        m_cancelled = true;
         ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
         ::EnableWindow(::GetDlgItem(m_hWnd, kCancel), FALSE);
-        animation_.Stop(); // its last frame stays visible
+        m_animation.Stop(); // its last frame stays visible
         return;
     }
     Finish(IDCANCEL);
@@ -269,16 +269,16 @@ BOOL CConnectDialog::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         }
         return FALSE;
     case WM_SETCURSOR:
-        if (!cursorSaved_)
+        if (!m_cursorSaved)
             return FALSE;
         ::SetCursor(::LoadCursorW(
-            nullptr, reinterpret_cast<LPCWSTR>(cancelled_ ? IDC_WAIT : IDC_APPSTARTING)));
+            nullptr, reinterpret_cast<LPCWSTR>(m_cancelled ? IDC_WAIT : IDC_APPSTARTING)));
         lResult = TRUE;
         return TRUE;
     case WM_DESTROY:
-        animation_.Stop();
-        if (animation_.m_hWnd)
-            animation_.UnsubclassWindow();
+        m_animation.Stop();
+        if (m_animation.m_hWnd)
+            m_animation.UnsubclassWindow();
         return FALSE;
     default:
         return FALSE;

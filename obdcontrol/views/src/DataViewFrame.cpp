@@ -57,7 +57,7 @@ constexpr FormatCommand kFormatCommands[] = {
 CDataViewFrame::CDataViewFrame(HWND owner, IViewPaneHost& host)
     : CPaneWindow(IDD_DATA_VIEW, owner, host) {
     if (const CEcuRecord* first = host.GetEcuList().GetFirstEx())
-        firstEcuId_ = first->ecuId;
+        m_firstEcuId = first->ecuId;
 }
 
 CDataViewFrame::~CDataViewFrame() {
@@ -68,28 +68,29 @@ CDataViewFrame::~CDataViewFrame() {
 
 void CDataViewFrame::AttachData(bool live, CNamedDataSet* dataSet,
                                 const CSnaplistConfigBase* config) {
-    live_ = live;
-    dataSet_ = dataSet;
-    config_ = config;
-    recordingShown_ = false;
-    available_ = config ? DeriveAvailability(*config, Host().IsCanVehicle()) : CFrameAvailability{};
+    m_live = live;
+    m_dataSet = dataSet;
+    m_config = config;
+    m_recordingShown = false;
+    m_available =
+        config ? DeriveAvailability(*config, Host().IsCanVehicle()) : CFrameAvailability{};
 }
 
 // ---- Children ---------------------------------------------------------------
 
 void CDataViewFrame::OnInitDialog(HWND hWnd) {
-    const bool health = !config_ || config_->IsHealth();
+    const bool health = !m_config || m_config->IsHealth();
     if (health) {
         CreateToolBar(FrameToolBarKind::Health, false);
-        bottomBar_.Create(CFrameBottomBar::Mode::Health, hWnd, this, true);
-    } else if (live_) {
+        m_bottomBar.Create(CFrameBottomBar::Mode::Health, hWnd, this, true);
+    } else if (m_live) {
         CreateNotesPane();
         CreateToolBar(FrameToolBarKind::Live, false);
-        bottomBar_.Create(CFrameBottomBar::Mode::Live, hWnd, this, available_.showsMilStatus);
+        m_bottomBar.Create(CFrameBottomBar::Mode::Live, hWnd, this, m_available.showsMilStatus);
     } else {
         CreateNotesPane();
         CreateToolBar(FrameToolBarKind::Playback, false);
-        bottomBar_.Create(CFrameBottomBar::Mode::Playback, hWnd, this, available_.showsMilStatus);
+        m_bottomBar.Create(CFrameBottomBar::Mode::Playback, hWnd, this, m_available.showsMilStatus);
         ComputePlaybackPeriod();
         UpdatePlaybackButtons();
         UpdatePlaybackBar();
@@ -103,25 +104,25 @@ void CDataViewFrame::OnInitDialog(HWND hWnd) {
 
 void CDataViewFrame::CreateToolBar(FrameToolBarKind kind, bool withNavigation) {
     DestroyToolBar();
-    toolBar_ = std::make_unique<CViewToolBar>(this);
-    if (!toolBar_->CreateBar(m_hWnd)) {
-        toolBar_.reset();
+    m_toolBar = std::make_unique<CViewToolBar>(this);
+    if (!m_toolBar->CreateBar(m_hWnd)) {
+        m_toolBar.reset();
         return;
     }
     CFrameToolBarRequest request;
     request.kind = kind;
-    request.live = live_;
+    request.live = m_live;
     request.holdsHealthFrame = Host().HoldsHealthFrame();
     request.withNavigation = withNavigation;
     HINSTANCE module = kvatl::ModuleInstance();
-    for (const CFrameToolButton& b : FrameToolBarButtons(request, available_)) {
+    for (const CFrameToolButton& b : FrameToolBarButtons(request, m_available)) {
         if (!b.command) {
-            toolBar_->AddSeparator();
+            m_toolBar->AddSeparator();
             continue;
         }
         const ButtonPicture p = PictureOf(b.command);
-        toolBar_->AddButton(module, SharedBitmap(p.pressed), SharedBitmap(p.normal), b.command,
-                            b.label, b.tip, b.kind);
+        m_toolBar->AddButton(module, SharedBitmap(p.pressed), SharedBitmap(p.normal), b.command,
+                             b.label, b.tip, b.kind);
         if (b.kind == CViewToolBar::kMenuButton)
             AttachButtonMenu(b.command);
     }
@@ -145,90 +146,90 @@ void CDataViewFrame::AttachButtonMenu(UINT command) {
                 ::RemoveMenu(loaded, 0, MF_BYPOSITION);
             ::DestroyMenu(loaded);
         }
-        dataFormatMenu_ = menu;
+        m_dataFormatMenu = menu;
         break;
     }
     default:
         return;
     }
-    if (menu && FAILED(toolBar_->SetButtonMenu(kvatl::ModuleInstance(), command, menu))) {
-        if (menu == dataFormatMenu_)
-            dataFormatMenu_ = nullptr;
+    if (menu && FAILED(m_toolBar->SetButtonMenu(kvatl::ModuleInstance(), command, menu))) {
+        if (menu == m_dataFormatMenu)
+            m_dataFormatMenu = nullptr;
         ::DestroyMenu(menu);
     }
 }
 
 void CDataViewFrame::DestroyToolBar() {
-    dataFormatMenu_ = nullptr;
-    if (!toolBar_)
+    m_dataFormatMenu = nullptr;
+    if (!m_toolBar)
         return;
-    if (toolBar_->m_hWnd && ::IsWindow(toolBar_->m_hWnd))
-        ::DestroyWindow(toolBar_->m_hWnd);
-    toolBar_->RemoveAllButtons();
-    toolBar_.reset();
+    if (m_toolBar->m_hWnd && ::IsWindow(m_toolBar->m_hWnd))
+        ::DestroyWindow(m_toolBar->m_hWnd);
+    m_toolBar->RemoveAllButtons();
+    m_toolBar.reset();
 }
 
 void CDataViewFrame::OnSnaplistDirectoryChanged() {
-    if (toolBar_ && toolBar_->HasButton(ID_FRAME_RUN_SNAPLIST))
+    if (m_toolBar && m_toolBar->HasButton(ID_FRAME_RUN_SNAPLIST))
         AttachButtonMenu(ID_FRAME_RUN_SNAPLIST);
 }
 
 void CDataViewFrame::CreateTitleBar() {
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), live_);
-    title_ = BuildTitle();
-    titleBar_->SetText(title_);
+    m_titleBar = std::make_unique<CViewTitleBar>(this, Host(), m_live);
+    m_title = BuildTitle();
+    m_titleBar->SetText(m_title);
     // One still picture for all three kinds of frame.
-    titleBar_->SetBitmap(SharedBitmap(IDB_TITLE_STILL));
-    if (!titleBar_->Create(m_hWnd))
-        titleBar_.reset();
+    m_titleBar->SetBitmap(SharedBitmap(IDB_TITLE_STILL));
+    if (!m_titleBar->Create(m_hWnd))
+        m_titleBar.reset();
 }
 
 void CDataViewFrame::CreateSubviewPane() {
-    if (pane_ || !m_hWnd || !dataSet_ || !config_)
+    if (m_pane || !m_hWnd || !m_dataSet || !m_config)
         return;
-    pane_ =
-        std::make_unique<CSubviewPane>(this, Host(), *config_, dataSet_->dataSet, live_ ? 0 : 1);
+    m_pane =
+        std::make_unique<CSubviewPane>(this, Host(), *m_config, m_dataSet->dataSet, m_live ? 0 : 1);
     RECT rc{};
     ::GetClientRect(m_hWnd, &rc);
     // The pane shows its scroll bars itself when its content needs them.
-    if (!pane_->Create(m_hWnd, rc, nullptr,
-                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) {
-        pane_.reset();
+    if (!m_pane->Create(m_hWnd, rc, nullptr,
+                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) {
+        m_pane.reset();
         return;
     }
     RecalcLayout();
 }
 
 void CDataViewFrame::DestroyChildren() {
-    StopTimer(playTimer_);
-    StopTimer(repeatDelayTimer_);
-    StopTimer(repeatTimer_);
-    bottomBar_.Destroy();
+    StopTimer(m_playTimer);
+    StopTimer(m_repeatDelayTimer);
+    StopTimer(m_repeatTimer);
+    m_bottomBar.Destroy();
     DestroyToolBar();
-    if (pane_) {
-        if (pane_->m_hWnd && ::IsWindow(pane_->m_hWnd))
-            ::DestroyWindow(pane_->m_hWnd);
-        pane_.reset();
+    if (m_pane) {
+        if (m_pane->m_hWnd && ::IsWindow(m_pane->m_hWnd))
+            ::DestroyWindow(m_pane->m_hWnd);
+        m_pane.reset();
     }
-    titleBar_.reset();
+    m_titleBar.reset();
     DestroyNotesPane();
 }
 
 void CDataViewFrame::FocusPane() {
-    if (pane_ && pane_->m_hWnd)
-        ::SetFocus(pane_->m_hWnd);
+    if (m_pane && m_pane->m_hWnd)
+        ::SetFocus(m_pane->m_hWnd);
 }
 
 void CDataViewFrame::RefreshLayout() {
-    if (titleBar_)
-        titleBar_->Rebuild();
+    if (m_titleBar)
+        m_titleBar->Rebuild();
     RecalcLayout();
 }
 
 void CDataViewFrame::RefreshStatus() {
     if (IsHealth())
         UpdateHealthBar();
-    else if (live_)
+    else if (m_live)
         UpdateLiveBar();
     else
         UpdatePlaybackBar();
@@ -236,14 +237,14 @@ void CDataViewFrame::RefreshStatus() {
 
 // The bar's lamp: DDP 1 of the vehicle's first ECU in the current frame.
 void CDataViewFrame::MilStep() {
-    if (!dataSet_ || !bottomBar_.Bar())
+    if (!m_dataSet || !m_bottomBar.Bar())
         return;
-    if (!IsHealth() && !available_.showsMilStatus)
+    if (!IsHealth() && !m_available.showsMilStatus)
         return;
     bool on = false;
     const bool known =
-        firstEcuId_ != 0 && dataSet_->dataSet.Active().GetCurrentValue(firstEcuId_, 1, on);
-    bottomBar_.SetMilState(known, known && on);
+        m_firstEcuId != 0 && m_dataSet->dataSet.Active().GetCurrentValue(m_firstEcuId, 1, on);
+    m_bottomBar.SetMilState(known, known && on);
 }
 
 void CDataViewFrame::UpdateHealthBar() {
@@ -251,18 +252,18 @@ void CDataViewFrame::UpdateHealthBar() {
 }
 
 void CDataViewFrame::OnNewData() {
-    if (!dataSet_ || !dataSet_->dataSet.accepting || displayPaused_)
+    if (!m_dataSet || !m_dataSet->dataSet.accepting || m_displayPaused)
         return;
-    CObdDataSet& set = dataSet_->dataSet;
-    if (pane_)
-        pane_->UpdateSubviews();
+    CObdDataSet& set = m_dataSet->dataSet;
+    if (m_pane)
+        m_pane->UpdateSubviews();
     if (IsHealth()) {
         UpdateHealthBar();
         return;
     }
-    CLiveRecordingBar* bar = bottomBar_.Live();
-    if (!dataValidShown_ && set.IsDataValid()) {
-        dataValidShown_ = true;
+    CLiveRecordingBar* bar = m_bottomBar.Live();
+    if (!m_dataValidShown && set.IsDataValid()) {
+        m_dataValidShown = true;
         if (bar) {
             if (set.state == 3)
                 bar->SetRecordingState();
@@ -270,9 +271,9 @@ void CDataViewFrame::OnNewData() {
                 bar->SetReadyState();
         }
         if (set.state == 3)
-            recordingShown_ = true;
-    } else if (dataValidShown_ && !recordingShown_ && set.state == 3) {
-        recordingShown_ = true;
+            m_recordingShown = true;
+    } else if (m_dataValidShown && !m_recordingShown && set.state == 3) {
+        m_recordingShown = true;
         if (bar)
             bar->SetRecordingState();
     }
@@ -285,24 +286,24 @@ void CDataViewFrame::OnNewData() {
 
 void CDataViewFrame::LayoutChildren(int width, int height) {
     const int w = GetToolBarWidth();
-    if (titleBar_ && titleBar_->m_hWnd) {
-        ::MoveWindow(titleBar_->m_hWnd, w, 0, width - w, kTitleHeight, TRUE);
-        ::ShowWindow(titleBar_->m_hWnd, SW_SHOW);
+    if (m_titleBar && m_titleBar->m_hWnd) {
+        ::MoveWindow(m_titleBar->m_hWnd, w, 0, width - w, kTitleHeight, TRUE);
+        ::ShowWindow(m_titleBar->m_hWnd, SW_SHOW);
     }
-    if (toolBar_ && toolBar_->m_hWnd) {
-        ::MoveWindow(toolBar_->m_hWnd, 0, 0, w, height, TRUE);
-        ::ShowWindow(toolBar_->m_hWnd, w > 0 ? SW_SHOW : SW_HIDE);
+    if (m_toolBar && m_toolBar->m_hWnd) {
+        ::MoveWindow(m_toolBar->m_hWnd, 0, 0, w, height, TRUE);
+        ::ShowWindow(m_toolBar->m_hWnd, w > 0 ? SW_SHOW : SW_HIDE);
     }
-    const int bottom = bottomBar_.Place(w, width, height);
-    if (pane_ && pane_->m_hWnd) {
+    const int bottom = m_bottomBar.Place(w, width, height);
+    if (m_pane && m_pane->m_hWnd) {
         const RECT rc{w, kTitleHeight, width, bottom};
         RECT now{};
-        ::GetWindowRect(pane_->m_hWnd, &now);
+        ::GetWindowRect(m_pane->m_hWnd, &now);
         ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
         if (!::EqualRect(&now, &rc))
-            ::MoveWindow(pane_->m_hWnd, rc.left, rc.top, rc.right - rc.left,
+            ::MoveWindow(m_pane->m_hWnd, rc.left, rc.top, rc.right - rc.left,
                          rc.bottom > rc.top ? rc.bottom - rc.top : 0, TRUE);
-        ::ShowWindow(pane_->m_hWnd, SW_SHOW);
+        ::ShowWindow(m_pane->m_hWnd, SW_SHOW);
     }
 }
 
@@ -317,27 +318,27 @@ void CDataViewFrame::RecalcLayout() {
 // ---- Tool bar ----------------------------------------------------------------
 
 void CDataViewFrame::RefreshToolBar() {
-    if (!toolBar_)
+    if (!m_toolBar)
         return;
     if (IsHealth())
-        toolBar_->EnableButton(ID_FRAME_LIVE_SNAPLIST, Host().HoldsSnaplistFrame());
+        m_toolBar->EnableButton(ID_FRAME_LIVE_SNAPLIST, Host().HoldsSnaplistFrame());
     else
-        toolBar_->EnableButton(ID_FRAME_TOGGLE_VIEW, Host().HoldsHealthFrame());
+        m_toolBar->EnableButton(ID_FRAME_TOGGLE_VIEW, Host().HoldsHealthFrame());
     for (int subview = 0; subview < 8; ++subview) {
         const bool shown =
-            pane_ && pane_->IsShown(subview) && (subview != 0 || available_.hasCurrentData);
-        toolBar_->SetButtonChecked(ToolBarButtonOfSubview(subview), shown);
+            m_pane && m_pane->IsShown(subview) && (subview != 0 || m_available.hasCurrentData);
+        m_toolBar->SetButtonChecked(ToolBarButtonOfSubview(subview), shown);
     }
-    if (!available_.hasDataFormats || !pane_)
+    if (!m_available.hasDataFormats || !m_pane)
         return;
     int anySelected = 0, severalSelected = 0;
-    if (pane_->IsShown(0) || pane_->IsShown(1) || pane_->IsShown(2))
-        pane_->GetFormatAvailability(&anySelected, &severalSelected);
-    toolBar_->EnableButton(ID_FRAME_DATA_FORMAT, TRUE);
-    if (!dataFormatMenu_)
+    if (m_pane->IsShown(0) || m_pane->IsShown(1) || m_pane->IsShown(2))
+        m_pane->GetFormatAvailability(&anySelected, &severalSelected);
+    m_toolBar->EnableButton(ID_FRAME_DATA_FORMAT, TRUE);
+    if (!m_dataFormatMenu)
         return;
     auto enable = [this](UINT id, bool on) {
-        ::EnableMenuItem(dataFormatMenu_, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+        ::EnableMenuItem(m_dataFormatMenu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
     };
     enable(ID_FORMAT_DEFAULT_LIST, true);
     for (UINT id : {ID_FORMAT_CUSTOM_LIST, ID_FORMAT_BAR_CHART, ID_FORMAT_DIGITAL_METER,
@@ -348,20 +349,20 @@ void CDataViewFrame::RefreshToolBar() {
 }
 
 bool CDataViewFrame::IsBusy() const {
-    return toolBar_ && toolBar_->IsMenuOpen();
+    return m_toolBar && m_toolBar->IsMenuOpen();
 }
 
 bool CDataViewFrame::OnDataFormatCommand(UINT command) {
     if (command == ID_FORMAT_DEFAULT_LIST) {
-        if (pane_)
-            pane_->RestoreDefaultListAll();
+        if (m_pane)
+            m_pane->RestoreDefaultListAll();
         RefreshToolBar();
         return true;
     }
     for (const FormatCommand& f : kFormatCommands)
         if (f.command == command) {
-            if (pane_)
-                pane_->SetFormatAll(f.format);
+            if (m_pane)
+                m_pane->SetFormatAll(f.format);
             RefreshToolBar();
             return true;
         }
@@ -372,27 +373,27 @@ bool CDataViewFrame::OnDataFormatCommand(UINT command) {
 bool CDataViewFrame::OnToolBarCommand(UINT command) {
     const UINT low = command & kSnaplistIdMask;
     if ((command & kSnaplistRunBase) && low >= 1000) {
-        if (!config_ || static_cast<std::int32_t>(low) != config_->id)
+        if (!m_config || static_cast<std::int32_t>(low) != m_config->id)
             ::PostMessageW(Owner(), WM_OBD_SWITCH_SNAPLIST, low, 0);
         return true;
     }
     const int subview = SubviewOfToolBarButton(command);
     if (subview >= 0) {
-        if (pane_)
-            pane_->OnSubviewButton(subview);
+        if (m_pane)
+            m_pane->OnSubviewButton(subview);
         RefreshToolBar();
         FocusPane();
         return true;
     }
     switch (command) {
     case ID_FRAME_SELECT_ALL:
-        if (pane_)
-            pane_->ShowAllSubviews();
+        if (m_pane)
+            m_pane->ShowAllSubviews();
         RefreshToolBar();
         FocusPane();
         return true;
     case ID_FRAME_EDIT_SNAPLIST:
-        if (live_ && !reviewAfterRecording_)
+        if (m_live && !m_reviewAfterRecording)
             ::PostMessageW(Owner(), WM_OBD_EDIT_SNAPLIST, 0, 0);
         return true;
     default:
@@ -405,27 +406,27 @@ bool CDataViewFrame::OnToolBarCommand(UINT command) {
 // A change of units changes what the record of the shown data holds, even
 // where no subview shows a value in other units.
 bool CDataViewFrame::SetUnits(std::int32_t units) {
-    if (!dataSet_ || units == units_)
+    if (!m_dataSet || units == m_units)
         return false;
-    units_ = units;
-    if (pane_)
-        pane_->ChangeUnits(units);
+    m_units = units;
+    if (m_pane)
+        m_pane->ChangeUnits(units);
     RefreshToolBar();
     return true;
 }
 
 void CDataViewFrame::UpdateStatusTexts() {
-    bottomBar_.SetTexts(Host().GetVinText().c_str(), Host().GetProtocolText().c_str());
+    m_bottomBar.SetTexts(Host().GetVinText().c_str(), Host().GetProtocolText().c_str());
 }
 
 bool CDataViewFrame::ExportAllowed() const {
     if (IsHealth())
-        return !live_ && pane_;
-    if (!dataSet_ || !pane_)
+        return !m_live && m_pane;
+    if (!m_dataSet || !m_pane)
         return false;
-    if (live_ && !reviewAfterRecording_)
+    if (m_live && !m_reviewAfterRecording)
         return false;
-    if (IsPlaying() && !displayPaused_)
+    if (IsPlaying() && !m_displayPaused)
         return false;
     return true;
 }
@@ -435,26 +436,26 @@ bool CDataViewFrame::CanPrint() const {
 }
 
 HRESULT CDataViewFrame::BeginPrint() {
-    return pane_ ? pane_->BeginPrint() : E_FAIL;
+    return m_pane ? m_pane->BeginPrint() : E_FAIL;
 }
 
 HRESULT CDataViewFrame::PrintPage(HDC dc, long page, long reserved, long left, long top, long right,
                                   long bottom, short* morePages, long* bottomReached) {
     if (!morePages || !bottomReached)
         return E_POINTER;
-    if (!pane_)
+    if (!m_pane)
         return E_FAIL;
     int reached = static_cast<int>(top);
     const HRESULT hr =
-        pane_->PrintPage(dc, static_cast<int>(page), static_cast<short>(reserved),
-                         static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                         static_cast<int>(bottom), morePages, &reached);
+        m_pane->PrintPage(dc, static_cast<int>(page), static_cast<short>(reserved),
+                          static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                          static_cast<int>(bottom), morePages, &reached);
     *bottomReached = reached;
     return hr;
 }
 
 HRESULT CDataViewFrame::EndPrint() {
-    return pane_ ? pane_->EndPrint() : S_OK;
+    return m_pane ? m_pane->EndPrint() : S_OK;
 }
 
 void CDataViewFrame::GetExportFormats(std::vector<std::int32_t>& formats) const {
@@ -462,21 +463,21 @@ void CDataViewFrame::GetExportFormats(std::vector<std::int32_t>& formats) const 
     if (!ExportAllowed())
         return;
     std::vector<int> own;
-    pane_->GetExportFormats(own);
+    m_pane->GetExportFormats(own);
     formats.assign(own.begin(), own.end());
 }
 
 CWString CDataViewFrame::BuildTitle() const {
     CWString title;
-    if (IsHealth() || !config_) {
+    if (IsHealth() || !m_config) {
         title = CWString(IDS_VIEW_VEHICLE_HEALTH);
     } else {
-        std::wstring name = config_->name.c_str();
+        std::wstring name = m_config->name.c_str();
         const auto first = name.find_first_not_of(L" \t");
         const auto last = name.find_last_not_of(L" \t");
         name = first == std::wstring::npos ? L"" : name.substr(first, last - first + 1);
-        const UINT id = config_->kind == 1 || config_->kind == 2 ? IDS_SV_STANDARD_SNAPLIST
-                                                                 : IDS_SV_USER_SNAPLIST;
+        const UINT id = m_config->kind == 1 || m_config->kind == 2 ? IDS_SV_STANDARD_SNAPLIST
+                                                                   : IDS_SV_USER_SNAPLIST;
         title.Format(CWString(id).c_str(), name.c_str());
     }
     const DATE recorded = Host().RecordTime();
@@ -489,7 +490,7 @@ CWString CDataViewFrame::BuildTitle() const {
 HRESULT CDataViewFrame::Export(long format, VARIANT* data) {
     if (!data)
         return E_POINTER;
-    if (!pane_)
+    if (!m_pane)
         return E_FAIL;
     std::vector<std::int32_t> formats;
     GetExportFormats(formats);
@@ -498,14 +499,14 @@ HRESULT CDataViewFrame::Export(long format, VARIANT* data) {
     if (std::find(formats.begin(), formats.end(), format) == formats.end())
         return E_INVALIDARG;
     if (format == 1)
-        return pane_->RenderImage(data);
+        return m_pane->RenderImage(data);
     if (format < 3 || format > 6)
         return E_INVALIDARG;
     const BOOL plain = format == 3 || format == 4;
     CCsvWriter writer(1000, 1000, plain);
-    writer.WriteField(title_.empty() ? BuildTitle().c_str() : title_.c_str());
+    writer.WriteField(m_title.empty() ? BuildTitle().c_str() : m_title.c_str());
     writer.Append(writer.LineEnd());
-    pane_->ExportText(writer, format == 4 || format == 6);
+    m_pane->ExportText(writer, format == 4 || format == 6);
     BSTR text = nullptr;
     const HRESULT hr = writer.GetText(&text);
     if (FAILED(hr))
@@ -520,46 +521,46 @@ HRESULT CDataViewFrame::Export(long format, VARIANT* data) {
 
 void CDataViewFrame::OnSubviewCommand(UINT command) {
     const int number = CSubviewPane::SubviewOfCommand(command);
-    if (pane_ && number >= 0)
-        pane_->OnSubviewButton(number);
+    if (m_pane && number >= 0)
+        m_pane->OnSubviewButton(number);
     RefreshToolBar();
 }
 
 // A unit chosen in an item's own popup: the subview that opened it applies it.
 void CDataViewFrame::OnPopupCommand(HMENU popup, std::int32_t subview, std::uint16_t item,
                                     UINT command) {
-    if (pane_)
-        pane_->OnMenuCommand(popup, subview, item, command);
+    if (m_pane)
+        m_pane->OnMenuCommand(popup, subview, item, command);
 }
 
 void CDataViewFrame::OnFormatCommand(UINT command, std::int32_t subview, std::uint16_t item) {
-    if (!pane_)
+    if (!m_pane)
         return;
     using F = CSubviewPane::Format;
     switch (command) {
     case 121:
-        pane_->RestoreDefaultList(subview, item);
+        m_pane->RestoreDefaultList(subview, item);
         break;
     case 122:
-        pane_->SetFormat(F::CustomList, subview, item);
+        m_pane->SetFormat(F::CustomList, subview, item);
         break;
     case 123:
-        pane_->SetFormat(F::BarChart, subview, item);
+        m_pane->SetFormat(F::BarChart, subview, item);
         break;
     case 124:
-        pane_->SetFormat(F::DigitalMeter, subview, item);
+        m_pane->SetFormat(F::DigitalMeter, subview, item);
         break;
     case 125:
-        pane_->SetFormat(F::AnalogMeter, subview, item);
+        m_pane->SetFormat(F::AnalogMeter, subview, item);
         break;
     case 126:
-        pane_->SetFormat(F::Gauge, subview, item);
+        m_pane->SetFormat(F::Gauge, subview, item);
         break;
     case 127:
-        pane_->SetFormat(F::SplitLine, subview, item);
+        m_pane->SetFormat(F::SplitLine, subview, item);
         break;
     case 128:
-        pane_->SetFormat(F::MultiLine, subview, item);
+        m_pane->SetFormat(F::MultiLine, subview, item);
         break;
     default:
         return;
@@ -568,28 +569,28 @@ void CDataViewFrame::OnFormatCommand(UINT command, std::int32_t subview, std::ui
 }
 
 void CDataViewFrame::ApplyShowAllSetting() {
-    if (pane_)
-        pane_->ResyncSubviews();
+    if (m_pane)
+        m_pane->ResyncSubviews();
 }
 
 void CDataViewFrame::ApplyDetailSetting() {
-    if (pane_)
-        pane_->OnEcuColumnsChanged();
+    if (m_pane)
+        m_pane->OnEcuColumnsChanged();
 }
 
 void CDataViewFrame::RefreshEcuSelection() {
-    if (pane_)
-        pane_->ResyncSubviews();
+    if (m_pane)
+        m_pane->ResyncSubviews();
 }
 
 std::int32_t CDataViewFrame::GetSubviewKind(std::int32_t instanceId) const {
-    if (!pane_)
+    if (!m_pane)
         return 8;
-    const auto& entries = pane_->Entries();
+    const auto& entries = m_pane->Entries();
     const bool known = std::any_of(entries.begin(), entries.end(), [instanceId](const auto& e) {
         return e->instanceId == instanceId;
     });
-    return known ? pane_->GetSubviewNumber(instanceId) : 8;
+    return known ? m_pane->GetSubviewNumber(instanceId) : 8;
 }
 
 // Toggle View only where the control holds the other frame; Edit Snaplist
@@ -608,24 +609,24 @@ void CDataViewFrame::EnableFrameMenuItems(HMENU menu) const {
 void CDataViewFrame::PrepareItemPopup(HMENU popup, std::int32_t instanceId, std::int32_t format,
                                       std::uint16_t item) {
     EnableFrameMenuItems(popup);
-    if (pane_)
-        pane_->BuildContextMenu(popup, instanceId, format, item);
+    if (m_pane)
+        m_pane->BuildContextMenu(popup, instanceId, format, item);
 }
 
 void CDataViewFrame::PrepareItemsPopup(HMENU popup) {
     EnableFrameMenuItems(popup);
-    if (pane_)
-        pane_->BuildSubviewsMenu(popup);
+    if (m_pane)
+        m_pane->BuildSubviewsMenu(popup);
 }
 
 void CDataViewFrame::ShowCursors(bool) {
-    if (pane_)
-        pane_->RefreshSplitLineCursors();
+    if (m_pane)
+        m_pane->RefreshSplitLineCursors();
 }
 
 void CDataViewFrame::ShowGridLines(bool) {
-    if (pane_)
-        pane_->RefreshSplitLineGrid();
+    if (m_pane)
+        m_pane->RefreshSplitLineGrid();
 }
 
 // ---- Messages ---------------------------------------------------------------
@@ -637,7 +638,7 @@ BOOL CDataViewFrame::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
         break;
     case kPaneMap:
         if (msg == WM_SUBVIEWS_CHANGED) {
-            ++subviewChanges_;
+            ++m_subviewChanges;
             RefreshToolBar();
             lResult = 0;
             return TRUE;

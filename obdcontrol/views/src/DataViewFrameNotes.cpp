@@ -10,27 +10,27 @@
 namespace obdcontrol {
 
 void CDataViewFrame::CreateNotesPane() {
-    if (notesPane_ || !m_hWnd)
+    if (m_notesPane || !m_hWnd)
         return;
     // A popup owned by the frame's window; hidden until the user asks.
-    notesPane_ = std::make_unique<CFrameNotesPane>();
-    if (!notesPane_->Create(m_hWnd)) {
-        notesPane_.reset();
+    m_notesPane = std::make_unique<CFrameNotesPane>();
+    if (!m_notesPane->Create(m_hWnd)) {
+        m_notesPane.reset();
         return;
     }
-    notesPane_->Hide();
-    notesPane_->SetOwner(m_hWnd);
+    m_notesPane->Hide();
+    m_notesPane->SetOwner(m_hWnd);
 }
 
 void CDataViewFrame::DestroyNotesPane() {
-    if (notesPane_)
-        notesPane_->Destroy();
+    if (m_notesPane)
+        m_notesPane->Destroy();
 }
 
 CResultFrame* CDataViewFrame::NoteFrame(std::int32_t& position) {
-    if (!dataSet_)
+    if (!m_dataSet)
         return nullptr;
-    CFrameRecorder& recorder = dataSet_->dataSet.Live();
+    CFrameRecorder& recorder = m_dataSet->dataSet.Live();
     if (!recorder.GetCursorPosition(position))
         return nullptr;
     return recorder.GetFrameAt(position);
@@ -38,30 +38,30 @@ CResultFrame* CDataViewFrame::NoteFrame(std::int32_t& position) {
 
 void CDataViewFrame::ShowFrameNote() {
     std::int32_t position = 0;
-    if (!notesPane_ || !dataSet_ || !dataSet_->dataSet.Live().GetCursorPosition(position))
+    if (!m_notesPane || !m_dataSet || !m_dataSet->dataSet.Live().GetCursorPosition(position))
         return;
     CFrameNote note;
     std::int32_t sinceTrigger = 0;
     {
-        std::lock_guard<std::recursive_mutex> guard(dataSet_->dataSet.Lock());
+        std::lock_guard<std::recursive_mutex> guard(m_dataSet->dataSet.Lock());
         if (const CResultFrame* frame = NoteFrame(position); frame && frame->note)
             note = *frame->note;
-        sinceTrigger = dataSet_->dataSet.Live().GetCursorTime();
+        sinceTrigger = m_dataSet->dataSet.Live().GetCursorTime();
     }
-    notesPane_->Show(note, framerules::FrameNoteTitle(position, sinceTrigger).c_str());
+    m_notesPane->Show(note, framerules::FrameNoteTitle(position, sinceTrigger).c_str());
 }
 
 void CDataViewFrame::StoreFrameNote() {
     std::int32_t position = 0;
-    if (!notesPane_ || !dataSet_ || !dataSet_->dataSet.Live().GetCursorPosition(position))
+    if (!m_notesPane || !m_dataSet || !m_dataSet->dataSet.Live().GetCursorPosition(position))
         return;
     // Read while the pane is on screen, also while it reports its close.
     CFrameNote typed;
-    if (!notesPane_->CollectNote(typed))
+    if (!m_notesPane->CollectNote(typed))
         return;
     bool changed = false, hasNote = false;
     {
-        std::lock_guard<std::recursive_mutex> guard(dataSet_->dataSet.Lock());
+        std::lock_guard<std::recursive_mutex> guard(m_dataSet->dataSet.Lock());
         CResultFrame* frame = NoteFrame(position);
         if (!frame)
             return;
@@ -78,7 +78,7 @@ void CDataViewFrame::StoreFrameNote() {
         hasNote = frame->note != nullptr;
     }
     // The icon follows at once, also when the pane closes on the same frame.
-    if (CPlaybackBar* bar = bottomBar_.Playback())
+    if (CPlaybackBar* bar = m_bottomBar.Playback())
         bar->SetNoteIcon(hasNote);
     if (changed)
         Host().SetModified();
@@ -94,8 +94,8 @@ void CDataViewFrame::OnNotesClosed() {
 void CDataViewFrame::UpdateNotesButton() {
     std::int32_t position = 0;
     bool hasNote = false, keepVisible = false;
-    if (dataSet_) {
-        std::lock_guard<std::recursive_mutex> guard(dataSet_->dataSet.Lock());
+    if (m_dataSet) {
+        std::lock_guard<std::recursive_mutex> guard(m_dataSet->dataSet.Lock());
         if (const CResultFrame* frame = NoteFrame(position); frame && frame->note) {
             hasNote = true;
             keepVisible = frame->note->keepVisible != 0;
@@ -103,19 +103,19 @@ void CDataViewFrame::UpdateNotesButton() {
     }
     if (keepVisible && !IsPlaying()) {
         ShowFrameNote();
-    } else if (notesPane_ && notesPane_->IsShown()) {
-        notesPane_->Hide();
+    } else if (m_notesPane && m_notesPane->IsShown()) {
+        m_notesPane->Hide();
     }
-    if (CPlaybackBar* bar = bottomBar_.Playback())
+    if (CPlaybackBar* bar = m_bottomBar.Playback())
         bar->SetNoteIcon(hasNote);
 }
 
 void CDataViewFrame::OnFrameNotes() {
     if (IsPlaying())
         return;
-    if (notesPane_ && notesPane_->IsShown()) {
+    if (m_notesPane && m_notesPane->IsShown()) {
         StoreFrameNote();
-        notesPane_->Hide();
+        m_notesPane->Hide();
     } else {
         ShowFrameNote();
     }

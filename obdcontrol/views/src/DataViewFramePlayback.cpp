@@ -32,8 +32,8 @@ void CDataViewFrame::StopTimer(UINT_PTR& handle) {
 }
 
 void CDataViewFrame::StopRepeat() {
-    StopTimer(repeatTimer_);
-    repeatBack_ = repeatForward_ = false;
+    StopTimer(m_repeatTimer);
+    m_repeatBack = m_repeatForward = false;
 }
 
 // ---- Live recording -----------------------------------------------------------
@@ -63,22 +63,22 @@ BOOL CDataViewFrame::OnLiveBarMessage(UINT msg, WPARAM wParam, LRESULT& lResult)
 }
 
 void CDataViewFrame::OnRecord() {
-    recordingShown_ = true;
-    if (!dataSet_)
+    m_recordingShown = true;
+    if (!m_dataSet)
         return;
-    CObdDataSet& set = dataSet_->dataSet;
+    CObdDataSet& set = m_dataSet->dataSet;
     {
         std::lock_guard<std::recursive_mutex> guard(set.Lock());
         if (set.state == 1 && set.IsDataValid()) {
             set.OnTriggered();
-            if (CLiveRecordingBar* bar = bottomBar_.Live()) {
-                if (displayPaused_)
+            if (CLiveRecordingBar* bar = m_bottomBar.Live()) {
+                if (m_displayPaused)
                     bar->SetRecordingPausedState();
                 else
                     bar->SetRecordingState();
             }
             UpdateLiveBar();
-        } else if (CLiveRecordingBar* bar = bottomBar_.Live()) {
+        } else if (CLiveRecordingBar* bar = m_bottomBar.Live()) {
             // The button keeps no pressed look when nothing was recorded.
             if (set.state == 1)
                 bar->SetReadyState();
@@ -87,23 +87,23 @@ void CDataViewFrame::OnRecord() {
 }
 
 void CDataViewFrame::OnStopRecording() {
-    if (!dataSet_)
+    if (!m_dataSet)
         return;
-    CObdDataSet& set = dataSet_->dataSet;
+    CObdDataSet& set = m_dataSet->dataSet;
     std::lock_guard<std::recursive_mutex> guard(set.Lock());
     if (set.state == 3)
         set.StopAndReport();
 }
 
 void CDataViewFrame::OnPauseDisplay() {
-    if (!dataSet_)
+    if (!m_dataSet)
         return;
-    CObdDataSet& set = dataSet_->dataSet;
-    displayPaused_ = !displayPaused_;
-    set.SetFrozen(displayPaused_);
-    if (CLiveRecordingBar* bar = bottomBar_.Live()) {
+    CObdDataSet& set = m_dataSet->dataSet;
+    m_displayPaused = !m_displayPaused;
+    set.SetFrozen(m_displayPaused);
+    if (CLiveRecordingBar* bar = m_bottomBar.Live()) {
         const bool ready = set.state == 1;
-        if (displayPaused_) {
+        if (m_displayPaused) {
             if (ready)
                 bar->SetPausedState();
             else
@@ -115,25 +115,25 @@ void CDataViewFrame::OnPauseDisplay() {
         }
     }
     UpdateLiveBar();
-    if (pane_ && pane_->m_hWnd)
-        ::RedrawWindow(pane_->m_hWnd, nullptr, nullptr,
+    if (m_pane && m_pane->m_hWnd)
+        ::RedrawWindow(m_pane->m_hWnd, nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CDataViewFrame::OnTriggerSetup() {
-    if (CLiveRecordingBar* bar = bottomBar_.Live())
+    if (CLiveRecordingBar* bar = m_bottomBar.Live())
         bar->ReleaseTriggerSetup();
-    if (live_)
+    if (m_live)
         ::PostMessageW(Owner(), WM_OBD_TRIGGER_SETUP, 0, 0);
 }
 
 void CDataViewFrame::UpdateLiveBar() {
-    CLiveRecordingBar* bar = bottomBar_.Live();
-    if (!bar || !dataSet_)
+    CLiveRecordingBar* bar = m_bottomBar.Live();
+    if (!bar || !m_dataSet)
         return;
     std::int32_t frozen = 0;
     RecordingStatus s;
-    if (dataSet_->dataSet.GetRecordingStatus(frozen, s))
+    if (m_dataSet->dataSet.GetRecordingStatus(frozen, s))
         bar->SetRecordingStatus(s.timeFormat, s.windowStart, s.windowEnd, s.progress,
                                 s.progressTime, s.ready, s.triggered, frozen);
     else
@@ -144,27 +144,27 @@ void CDataViewFrame::UpdateLiveBar() {
 // The control ended a completed recording: the frame shows it for review.
 void CDataViewFrame::OnSwitchToReview() {
     UpdateLiveBar();
-    live_ = false;
-    playPaused_ = false;
-    reviewAfterRecording_ = true;
-    title_ = BuildTitle();
-    if (titleBar_)
-        titleBar_->SetText(title_);
+    m_live = false;
+    m_playPaused = false;
+    m_reviewAfterRecording = true;
+    m_title = BuildTitle();
+    if (m_titleBar)
+        m_titleBar->SetText(m_title);
     if (IsHealth()) {
-        if (pane_)
-            pane_->LeavePlayback();
+        if (m_pane)
+            m_pane->LeavePlayback();
         return;
     }
     CreateToolBar(FrameToolBarKind::Playback, true);
-    bottomBar_.Create(CFrameBottomBar::Mode::Playback, m_hWnd, this, available_.showsMilStatus);
+    m_bottomBar.Create(CFrameBottomBar::Mode::Playback, m_hWnd, this, m_available.showsMilStatus);
     UpdateStatusTexts();
     UpdatePlaybackButtons();
     UpdatePlaybackBar();
     UpdateNotesButton();
     RecalcLayout();
     ComputePlaybackPeriod();
-    if (pane_)
-        pane_->LeavePlayback();
+    if (m_pane)
+        m_pane->LeavePlayback();
     RefreshToolBar();
 }
 
@@ -172,40 +172,40 @@ void CDataViewFrame::OnSwitchToReview() {
 
 void CDataViewFrame::ComputePlaybackPeriod() {
     double mean = 0, spread = 0;
-    if (dataSet_)
-        dataSet_->dataSet.GetIntervalStatistics(mean, spread);
-    playbackPeriod_ = framerules::PlaybackPeriodOf(mean);
+    if (m_dataSet)
+        m_dataSet->dataSet.GetIntervalStatistics(mean, spread);
+    m_playbackPeriod = framerules::PlaybackPeriodOf(mean);
 }
 
 void CDataViewFrame::AfterCursorMove() {
-    if (pane_)
-        pane_->UpdateSubviews();
+    if (m_pane)
+        m_pane->UpdateSubviews();
     UpdatePlaybackBar();
     UpdateNotesButton();
 }
 
 bool CDataViewFrame::GoToFirst() {
     StoreFrameNote();
-    if (!dataSet_ || !dataSet_->dataSet.MoveCursorToStart())
+    if (!m_dataSet || !m_dataSet->dataSet.MoveCursorToStart())
         return false;
-    playPaused_ = false;
+    m_playPaused = false;
     AfterCursorMove();
     return true;
 }
 
 bool CDataViewFrame::StepForward() {
     StoreFrameNote();
-    if (playPaused_ || !dataSet_)
+    if (m_playPaused || !m_dataSet)
         return false;
-    if (dataSet_->dataSet.StepCursorForward()) {
+    if (m_dataSet->dataSet.StepCursorForward()) {
         AfterCursorMove();
         return true;
     }
-    playing_ = false;
-    playPaused_ = false;
-    StopTimer(playTimer_);
+    m_playing = false;
+    m_playPaused = false;
+    StopTimer(m_playTimer);
     UpdateNotesButton();
-    if (CPlaybackBar* bar = bottomBar_.Playback())
+    if (CPlaybackBar* bar = m_bottomBar.Playback())
         bar->EnableSlider(true);
     FocusPane();
     return false;
@@ -213,10 +213,10 @@ bool CDataViewFrame::StepForward() {
 
 bool CDataViewFrame::StepBack() {
     StoreFrameNote();
-    if (playPaused_ || !dataSet_ || !dataSet_->dataSet.StepCursorBack())
+    if (m_playPaused || !m_dataSet || !m_dataSet->dataSet.StepCursorBack())
         return false;
-    if (pane_)
-        pane_->UpdateSubviews();
+    if (m_pane)
+        m_pane->UpdateSubviews();
     UpdatePlaybackButtons();
     UpdatePlaybackBar();
     UpdateNotesButton();
@@ -224,85 +224,85 @@ bool CDataViewFrame::StepBack() {
 }
 
 void CDataViewFrame::UpdatePlaybackButtons() {
-    CPlaybackBar* bar = bottomBar_.Playback();
-    if (!bar || !dataSet_)
+    CPlaybackBar* bar = m_bottomBar.Playback();
+    if (!bar || !m_dataSet)
         return;
-    const CFrameRecorder& r = dataSet_->dataSet.Active();
+    const CFrameRecorder& r = m_dataSet->dataSet.Active();
     bar->SetStoppedState(r.IsCursorAtStart(), r.IsCursorAtEnd());
 }
 
 void CDataViewFrame::UpdatePlaybackBar() {
-    CPlaybackBar* bar = bottomBar_.Playback();
-    if (!bar || !dataSet_)
+    CPlaybackBar* bar = m_bottomBar.Playback();
+    if (!bar || !m_dataSet)
         return;
     PlotWindow w;
-    if (dataSet_->dataSet.GetPlotWindow(w)) {
+    if (m_dataSet->dataSet.GetPlotWindow(w)) {
         bar->SetSliderRange(w.firstPos, w.lastPos);
         std::int32_t position = 0;
-        if (dataSet_->dataSet.GetCursorPosition(position))
-            bar->SetPosition(position, dataSet_->dataSet.Active().GetCursorTime());
+        if (m_dataSet->dataSet.GetCursorPosition(position))
+            bar->SetPosition(position, m_dataSet->dataSet.Active().GetCursorTime());
     }
     MilStep();
 }
 
 void CDataViewFrame::OnPlay() {
-    if (playing_)
+    if (m_playing)
         return;
-    StartTimer(ID_TIMER_PLAYBACK, static_cast<UINT>(playbackPeriod_), playTimer_);
-    playing_ = true;
-    playPaused_ = false;
+    StartTimer(ID_TIMER_PLAYBACK, static_cast<UINT>(m_playbackPeriod), m_playTimer);
+    m_playing = true;
+    m_playPaused = false;
     GoToFirst();
-    if (CPlaybackBar* bar = bottomBar_.Playback()) {
+    if (CPlaybackBar* bar = m_bottomBar.Playback()) {
         bar->SetPlayingState();
         bar->EnableSlider(false);
     }
 }
 
 void CDataViewFrame::OnPausePlayback() {
-    if (!playing_)
+    if (!m_playing)
         return;
-    playPaused_ = !playPaused_;
-    CPlaybackBar* bar = bottomBar_.Playback();
-    if (playPaused_) {
-        StopTimer(playTimer_);
+    m_playPaused = !m_playPaused;
+    CPlaybackBar* bar = m_bottomBar.Playback();
+    if (m_playPaused) {
+        StopTimer(m_playTimer);
         if (bar)
             bar->SetPlaybackPausedState();
         return;
     }
-    StartTimer(ID_TIMER_PLAYBACK, static_cast<UINT>(playbackPeriod_), playTimer_);
+    StartTimer(ID_TIMER_PLAYBACK, static_cast<UINT>(m_playbackPeriod), m_playTimer);
     StepForward();
     // The step may have reached the end and stopped the playback.
-    if (bar && playing_)
+    if (bar && m_playing)
         bar->SetPlayingState();
     else
         UpdatePlaybackButtons();
 }
 
 void CDataViewFrame::OnStopPlayback() {
-    if (!playing_)
+    if (!m_playing)
         return;
-    playing_ = false;
-    playPaused_ = false;
-    StopTimer(playTimer_);
+    m_playing = false;
+    m_playPaused = false;
+    StopTimer(m_playTimer);
     UpdatePlaybackButtons();
-    if (CPlaybackBar* bar = bottomBar_.Playback())
+    if (CPlaybackBar* bar = m_bottomBar.Playback())
         bar->EnableSlider(true);
 }
 
 void CDataViewFrame::OnFirst() {
-    if (playing_)
+    if (m_playing)
         return;
     GoToFirst();
     UpdatePlaybackButtons();
 }
 
 void CDataViewFrame::OnLast() {
-    if (playing_ || !dataSet_)
+    if (m_playing || !m_dataSet)
         return;
     StoreFrameNote();
-    if (dataSet_->dataSet.MoveCursorToEnd()) {
-        if (pane_)
-            pane_->UpdateSubviews();
+    if (m_dataSet->dataSet.MoveCursorToEnd()) {
+        if (m_pane)
+            m_pane->UpdateSubviews();
         UpdatePlaybackButtons();
         UpdatePlaybackBar();
         UpdateNotesButton();
@@ -310,15 +310,15 @@ void CDataViewFrame::OnLast() {
 }
 
 void CDataViewFrame::OnViewTrigger() {
-    if (CPlaybackBar* bar = bottomBar_.Playback())
+    if (CPlaybackBar* bar = m_bottomBar.Playback())
         bar->ReleaseRecordedTrigger();
-    if (reviewAfterRecording_) {
+    if (m_reviewAfterRecording) {
         ::PostMessageW(Owner(), WM_OBD_TRIGGER_SETUP, 0, 0);
         return;
     }
-    if (!dataSet_)
+    if (!m_dataSet)
         return;
-    const CTriggerSettings& t = dataSet_->dataSet.triggerSettings;
+    const CTriggerSettings& t = m_dataSet->dataSet.triggerSettings;
     CTriggerSetupDlg dialog;
     dialog.Init(true, t.windowFormat == 1, t.condition, t.totalSeconds, t.totalFrames,
                 100 - t.beforeTriggerPercent, t.dtcText);
@@ -328,9 +328,9 @@ void CDataViewFrame::OnViewTrigger() {
 
 void CDataViewFrame::OnSliderMoved(std::int32_t position) {
     StoreFrameNote();
-    if (!dataSet_ || !dataSet_->dataSet.SetCursor(position))
+    if (!m_dataSet || !m_dataSet->dataSet.SetCursor(position))
         return;
-    playPaused_ = false;
+    m_playPaused = false;
     AfterCursorMove();
 }
 
@@ -338,21 +338,21 @@ BOOL CDataViewFrame::OnPlaybackBarMessage(UINT msg, WPARAM wParam, LRESULT& lRes
     lResult = 0;
     switch (msg) {
     case WM_OBD_PREVIOUS_DOWN:
-        if (!playing_ && StepBack()) {
-            StartTimer(ID_TIMER_REPEAT_DELAY, framerules::kRepeatDelay, repeatDelayTimer_);
-            repeatBack_ = true;
+        if (!m_playing && StepBack()) {
+            StartTimer(ID_TIMER_REPEAT_DELAY, framerules::kRepeatDelay, m_repeatDelayTimer);
+            m_repeatBack = true;
         }
         return TRUE;
     case WM_OBD_NEXT_DOWN:
-        if (!playing_ && StepForward()) {
-            StartTimer(ID_TIMER_REPEAT_DELAY, framerules::kRepeatDelay, repeatDelayTimer_);
-            repeatForward_ = true;
+        if (!m_playing && StepForward()) {
+            StartTimer(ID_TIMER_REPEAT_DELAY, framerules::kRepeatDelay, m_repeatDelayTimer);
+            m_repeatForward = true;
             UpdatePlaybackButtons();
         }
         return TRUE;
     case WM_OBD_PREVIOUS_UP:
     case WM_OBD_NEXT_UP:
-        StopTimer(repeatDelayTimer_);
+        StopTimer(m_repeatDelayTimer);
         StopRepeat();
         return TRUE;
     case WM_OBD_SLIDER_MOVED:
@@ -401,31 +401,31 @@ BOOL CDataViewFrame::OnPlaybackBarMessage(UINT msg, WPARAM wParam, LRESULT& lRes
 void CDataViewFrame::OnTimer(UINT_PTR id) {
     switch (id) {
     case ID_TIMER_PLAYBACK:
-        if (playing_ && !StepForward()) {
-            playing_ = false;
-            playPaused_ = false;
-            StopTimer(playTimer_);
+        if (m_playing && !StepForward()) {
+            m_playing = false;
+            m_playPaused = false;
+            StopTimer(m_playTimer);
             UpdatePlaybackButtons();
-            if (CPlaybackBar* bar = bottomBar_.Playback())
+            if (CPlaybackBar* bar = m_bottomBar.Playback())
                 bar->EnableSlider(true);
         }
         break;
     case ID_TIMER_REPEAT_DELAY:
-        StopTimer(repeatDelayTimer_);
-        if (repeatBack_ || repeatForward_)
+        StopTimer(m_repeatDelayTimer);
+        if (m_repeatBack || m_repeatForward)
             StartTimer(ID_TIMER_REPEAT,
-                       static_cast<UINT>(framerules::RepeatPeriodOf(playbackPeriod_)),
-                       repeatTimer_);
+                       static_cast<UINT>(framerules::RepeatPeriodOf(m_playbackPeriod)),
+                       m_repeatTimer);
         break;
     case ID_TIMER_REPEAT:
-        if (repeatBack_) {
+        if (m_repeatBack) {
             if (StepBack()) {
                 UpdatePlaybackButtons();
             } else {
                 StopRepeat();
                 FocusPane();
             }
-        } else if (repeatForward_ && StepForward()) {
+        } else if (m_repeatForward && StepForward()) {
             UpdatePlaybackButtons();
         } else {
             StopRepeat();

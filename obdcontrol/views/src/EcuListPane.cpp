@@ -16,8 +16,8 @@ kvatl::CWndClassInfo& CEcuListPane::GetWndClassInfo() {
 }
 
 CEcuListPane::CEcuListPane(kvatl::CMessageMap* owner, CEcuList& ecus)
-    : owner_(owner), ecus_(ecus), count_(ecus.Count()) {
-    SetContentSize(kContentWidth, static_cast<int>(46 * count_ + 138));
+    : m_owner(owner), m_ecus(ecus), m_count(ecus.Count()) {
+    SetContentSize(kContentWidth, static_cast<int>(46 * m_count + 138));
 }
 
 CEcuListPane::~CEcuListPane() {
@@ -30,32 +30,32 @@ void CEcuListPane::Paint(HWND hWnd) {
     HDC dc = ::BeginPaint(hWnd, &ps);
     if (!dc)
         return;
-    ::FillRect(dc, &client_, ::GetSysColorBrush(COLOR_BTNFACE));
-    if (count_ > 0) {
-        if (!font_) {
+    ::FillRect(dc, &m_client, ::GetSysColorBrush(COLOR_BTNFACE));
+    if (m_count > 0) {
+        if (!m_font) {
             RECT fit{3, 3, 591, 37};
             const CWString sample(IDS_ECUS_FOUND);
-            font_.reset(FitTextFont(dc, fit, sample.c_str(), FALSE));
-            underlined_.reset(FitTextFont(dc, fit, sample.c_str(), TRUE));
+            m_font.reset(FitTextFont(dc, fit, sample.c_str(), FALSE));
+            m_underlined.reset(FitTextFont(dc, fit, sample.c_str(), TRUE));
         }
         const int oldMode = ::SetBkMode(dc, TRANSPARENT);
         const COLORREF oldColour = ::SetTextColor(dc, kTextColour);
-        HGDIOBJ oldFont = ::SelectObject(dc, font_.get());
+        HGDIOBJ oldFont = ::SelectObject(dc, m_font.get());
         const int x0 = 50 - HorizontalPosition();
         const int top = 40 - VerticalPosition();
         auto text = [dc](const CWString& s, RECT rc) {
             ::DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &rc, 0);
         };
-        text(CWString(count_ == 1 ? IDS_ECU_FOUND : IDS_ECUS_FOUND),
-             RECT{x0, top, paintWidth_ - 40, top + 40});
+        text(CWString(m_count == 1 ? IDS_ECU_FOUND : IDS_ECUS_FOUND),
+             RECT{x0, top, m_paintWidth - 40, top + 40});
         const int c1 = x0, c2 = c1 + 115 + 6, c3 = c2 + 172 + 6;
         int y = top + 40 + 6;
-        ::SelectObject(dc, underlined_.get());
+        ::SelectObject(dc, m_underlined.get());
         text(CWString(IDS_HEADING_ECU_ID), RECT{c1, y, c1 + 115, y + 40});
         text(CWString(IDS_HEADING_DESCRIPTION), RECT{c2, y, c2 + 172, y + 40});
         text(CWString(IDS_HEADING_ECU_TYPE), RECT{c3, y, c3 + 172, y + 40});
-        ::SelectObject(dc, font_.get());
-        for (CEcuRecord* ecu = ecus_.GetFirstEx(); ecu; ecu = ecus_.GetNextOther()) {
+        ::SelectObject(dc, m_font.get());
+        for (CEcuRecord* ecu = m_ecus.GetFirstEx(); ecu; ecu = m_ecus.GetNextOther()) {
             y += 40;
             CWString id, name;
             ecu->FormatEcuId(id);
@@ -82,9 +82,9 @@ BOOL CEcuListPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
         return TRUE;
     case WM_SIZE: {
         const int w = LOWORD(lParam), h = HIWORD(lParam);
-        client_ = RECT{0, 0, w, h};
-        paintWidth_ = std::max(w, kContentWidth);
-        paintHeight_ = std::max(h, ContentHeight());
+        m_client = RECT{0, 0, w, h};
+        m_paintWidth = std::max(w, kContentWidth);
+        m_paintHeight = std::max(h, ContentHeight());
         ::InvalidateRect(hWnd, nullptr, TRUE);
         UpdateBars(w, h);
         lResult = 0;
@@ -98,18 +98,19 @@ BOOL CEcuListPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
         lResult = 1;
         return TRUE;
     case WM_DESTROY:
-        font_.reset();
-        underlined_.reset();
+        m_font.reset();
+        m_underlined.reset();
         return FALSE;
     case WM_VSCROLL:
     case WM_HSCROLL:
-        if (owner_ && owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapEcuList))
+        if (m_owner &&
+            m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapEcuList))
             return TRUE;
         lResult = OnScroll(msg == WM_VSCROLL ? SB_VERT : SB_HORZ, wParam);
         return TRUE;
     default:
-        return owner_
-                   ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapEcuList)
+        return m_owner
+                   ? m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapEcuList)
                    : FALSE;
     }
 }

@@ -6,55 +6,56 @@ bool CFrameBottomBar::Create(Mode mode, HWND frame, kvatl::CMessageMap* owner, b
     Destroy();
     switch (mode) {
     case Mode::Health:
-        bar_ = std::make_unique<CBottomBar>(owner);
+        m_bar = std::make_unique<CBottomBar>(owner);
         break;
     case Mode::Live: {
         auto live = std::make_unique<CLiveRecordingBar>(owner);
-        live_ = live.get();
-        bar_ = std::move(live);
+        m_live = live.get();
+        m_bar = std::move(live);
         break;
     }
     case Mode::Playback: {
         auto playback = std::make_unique<CPlaybackBar>(owner);
-        playback_ = playback.get();
-        bar_ = std::move(playback);
+        m_playback = playback.get();
+        m_bar = std::move(playback);
         break;
     }
     }
-    bar_->SetShowsMil(showsMil);
-    if (!bar_->CreateBar(frame)) {
+    m_bar->SetShowsMil(showsMil);
+    if (!m_bar->CreateBar(frame)) {
         Destroy();
         return false;
     }
-    if (live_)
-        live_->SetInitialState();
+    if (m_live)
+        m_live->SetInitialState();
     return true;
 }
 
 void CFrameBottomBar::Destroy() {
-    live_ = nullptr;
-    playback_ = nullptr;
-    bar_.reset();
+    m_live = nullptr;
+    m_playback = nullptr;
+    m_bar.reset();
 }
 
 int CFrameBottomBar::Place(int toolBarWidth, int width, int height) {
-    if (!bar_ || !bar_->m_hWnd)
+    if (!m_bar || !m_bar->m_hWnd)
         return height;
-    ::MoveWindow(bar_->m_hWnd, toolBarWidth, height - kHeight, width - toolBarWidth, kHeight, TRUE);
-    ::ShowWindow(bar_->m_hWnd, SW_SHOW);
+    ::MoveWindow(m_bar->m_hWnd, toolBarWidth, height - kHeight, width - toolBarWidth, kHeight,
+                 TRUE);
+    ::ShowWindow(m_bar->m_hWnd, SW_SHOW);
     return height - kHeight;
 }
 
 void CFrameBottomBar::SetTexts(const wchar_t* vin, const wchar_t* protocol) {
-    if (!bar_)
+    if (!m_bar)
         return;
-    bar_->SetVinText(vin);
-    bar_->SetProtocolText(protocol);
+    m_bar->SetVinText(vin);
+    m_bar->SetProtocolText(protocol);
 }
 
 void CFrameBottomBar::SetMilState(bool known, bool on) {
-    if (bar_)
-        bar_->SetMilState(known, on);
+    if (m_bar)
+        m_bar->SetMilState(known, on);
 }
 
 } // namespace obdcontrol

@@ -39,12 +39,12 @@ IPicture* PictureFromBytes(const void* bytes, std::size_t size) {
 
 } // namespace
 
-CGifAnimation::CGifAnimation() : stopEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+CGifAnimation::CGifAnimation() : m_stopEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 CGifAnimation::~CGifAnimation() {
     Unload();
-    if (stopEvent_)
-        ::CloseHandle(stopEvent_);
+    if (m_stopEvent)
+        ::CloseHandle(m_stopEvent);
 }
 
 BOOL CGifAnimation::LoadResource(LPCWSTR name, LPCWSTR type) {
@@ -79,27 +79,27 @@ BOOL CGifAnimation::Load(HGLOBAL block, DWORD size) {
         return FALSE;
     CGifBlocks gif(data, size);
     auto loadStill = [&]() -> BOOL {
-        still_ = PictureFromBytes(data, size);
+        m_still = PictureFromBytes(data, size);
         ::GlobalUnlock(block);
-        return still_ != nullptr;
+        return m_still != nullptr;
     };
     if (!gif.IsGif()) {
         if (!loadStill())
             return FALSE;
         OLE_XSIZE_HIMETRIC hmWidth = 0;
         OLE_YSIZE_HIMETRIC hmHeight = 0;
-        still_->get_Width(&hmWidth);
-        still_->get_Height(&hmHeight);
+        m_still->get_Width(&hmWidth);
+        m_still->get_Height(&hmHeight);
         HDC dc = ::GetDC(m_hWnd);
-        width_ = ::MulDiv(hmWidth, dc ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96, 2540);
-        height_ = ::MulDiv(hmHeight, dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96, 2540);
+        m_width = ::MulDiv(hmWidth, dc ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96, 2540);
+        m_height = ::MulDiv(hmHeight, dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96, 2540);
         if (dc)
             ::ReleaseDC(m_hWnd, dc);
-        return PrepareCanvas(width_, height_);
+        return PrepareCanvas(m_width, m_height);
     }
-    isGif_ = true;
-    width_ = gif.ScreenWidth();
-    height_ = gif.ScreenHeight();
+    m_isGif = true;
+    m_width = gif.ScreenWidth();
+    m_height = gif.ScreenHeight();
     const int images = gif.CountImages();
     if (images == 0) {
         ::GlobalUnlock(block);
@@ -108,19 +108,19 @@ BOOL CGifAnimation::Load(HGLOBAL block, DWORD size) {
     if (images == 1) {
         if (!loadStill())
             return FALSE;
-        return PrepareCanvas(width_, height_);
+        return PrepareCanvas(m_width, m_height);
     }
     for (GifFrameBytes& bytes : gif.Frames()) {
         IPicture* picture = PictureFromBytes(bytes.gif.data(), bytes.gif.size());
         if (!picture)
             continue; // a frame that cannot be decoded is left out
-        frames_.push_back(Frame{picture, bytes.width, bytes.height, bytes.left, bytes.top,
-                                bytes.delay, bytes.disposal});
+        m_frames.push_back(Frame{picture, bytes.width, bytes.height, bytes.left, bytes.top,
+                                 bytes.delay, bytes.disposal});
     }
     ::GlobalUnlock(block);
-    if (frames_.empty())
+    if (m_frames.empty())
         return FALSE;
-    return PrepareCanvas(width_, height_);
+    return PrepareCanvas(m_width, m_height);
 }
 
 BOOL CGifAnimation::PrepareCanvas(std::int32_t width, std::int32_t height) {
@@ -129,24 +129,24 @@ BOOL CGifAnimation::PrepareCanvas(std::int32_t width, std::int32_t height) {
     HDC dc = ::GetDC(m_hWnd);
     if (!dc)
         return FALSE;
-    std::lock_guard<std::mutex> guard(canvasLock_);
-    canvas_ = ::CreateCompatibleDC(dc);
-    canvasBitmap_ = canvas_ ? ::CreateCompatibleBitmap(dc, width, height) : nullptr;
+    std::lock_guard<std::mutex> guard(m_canvasLock);
+    m_canvas = ::CreateCompatibleDC(dc);
+    m_canvasBitmap = m_canvas ? ::CreateCompatibleBitmap(dc, width, height) : nullptr;
     ::ReleaseDC(m_hWnd, dc);
-    if (!canvas_ || !canvasBitmap_) {
-        if (canvasBitmap_)
-            ::DeleteObject(canvasBitmap_);
-        if (canvas_)
-            ::DeleteDC(canvas_);
-        canvas_ = nullptr;
-        canvasBitmap_ = nullptr;
+    if (!m_canvas || !m_canvasBitmap) {
+        if (m_canvasBitmap)
+            ::DeleteObject(m_canvasBitmap);
+        if (m_canvas)
+            ::DeleteDC(m_canvas);
+        m_canvas = nullptr;
+        m_canvasBitmap = nullptr;
         return FALSE;
     }
-    canvasOld_ = static_cast<HBITMAP>(::SelectObject(canvas_, canvasBitmap_));
-    background_ = ::GetSysColor(COLOR_BTNFACE);
+    m_canvasOld = static_cast<HBITMAP>(::SelectObject(m_canvas, m_canvasBitmap));
+    m_background = ::GetSysColor(COLOR_BTNFACE);
     RECT all{0, 0, width, height};
-    ::FillRect(canvas_, &all, ::GetSysColorBrush(COLOR_MENU));
-    canvasReady_ = true;
+    ::FillRect(m_canvas, &all, ::GetSysColorBrush(COLOR_MENU));
+    m_canvasReady = true;
     return TRUE;
 }
 
@@ -158,164 +158,164 @@ void CGifAnimation::Render(IPicture* picture, std::int32_t x, std::int32_t y, st
     picture->get_Height(&hmHeight);
     bool drawn = false;
     {
-        std::lock_guard<std::mutex> guard(canvasLock_);
-        drawn = canvas_ && SUCCEEDED(picture->Render(canvas_, x, y, cx, cy, 0, hmHeight, hmWidth,
-                                                     -hmHeight, nullptr));
+        std::lock_guard<std::mutex> guard(m_canvasLock);
+        drawn = m_canvas && SUCCEEDED(picture->Render(m_canvas, x, y, cx, cy, 0, hmHeight, hmWidth,
+                                                      -hmHeight, nullptr));
     }
     if (drawn && m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 BOOL CGifAnimation::Play() {
-    if (!canvasReady_)
+    if (!m_canvasReady)
         return FALSE;
-    if (isGif_ && frames_.size() > 1) {
-        if (thread_)
+    if (m_isGif && m_frames.size() > 1) {
+        if (m_thread)
             return FALSE;
-        exit_ = false;
+        m_exit = false;
         const std::uintptr_t handle = ::_beginthreadex(nullptr, 0, &CGifAnimation::ThreadProc, this,
                                                        CREATE_SUSPENDED, nullptr);
         if (handle) {
-            thread_ = reinterpret_cast<HANDLE>(handle);
-            ::ResumeThread(thread_);
+            m_thread = reinterpret_cast<HANDLE>(handle);
+            ::ResumeThread(m_thread);
         }
         return FALSE;
     }
-    if (!still_)
+    if (!m_still)
         return FALSE;
-    Render(still_, 0, 0, width_, height_);
+    Render(m_still, 0, 0, m_width, m_height);
     return TRUE;
 }
 
 unsigned __stdcall CGifAnimation::ThreadProc(void* self) {
     auto* me = static_cast<CGifAnimation*>(self);
-    me->running_ = true;
+    me->m_running = true;
     me->FrameLoop();
-    me->running_ = false;
+    me->m_running = false;
     return 0;
 }
 
 void CGifAnimation::FillRect(std::int32_t left, std::int32_t top, std::int32_t width,
                              std::int32_t height) {
-    std::lock_guard<std::mutex> guard(canvasLock_);
-    if (!canvas_)
+    std::lock_guard<std::mutex> guard(m_canvasLock);
+    if (!m_canvas)
         return;
-    HBRUSH brush = ::CreateSolidBrush(background_);
+    HBRUSH brush = ::CreateSolidBrush(m_background);
     RECT rc{left, top, left + width, top + height};
-    ::FillRect(canvas_, &rc, brush);
+    ::FillRect(m_canvas, &rc, brush);
     ::DeleteObject(brush);
 }
 
 void CGifAnimation::DeleteSavedArea() {
-    if (saved_) {
-        ::SelectObject(saved_, savedOld_);
-        ::DeleteDC(saved_);
+    if (m_saved) {
+        ::SelectObject(m_saved, m_savedOld);
+        ::DeleteDC(m_saved);
     }
-    if (savedBitmap_)
-        ::DeleteObject(savedBitmap_);
-    saved_ = nullptr;
-    savedBitmap_ = savedOld_ = nullptr;
+    if (m_savedBitmap)
+        ::DeleteObject(m_savedBitmap);
+    m_saved = nullptr;
+    m_savedBitmap = m_savedOld = nullptr;
 }
 
 void CGifAnimation::SaveArea(const Frame& f) {
-    std::lock_guard<std::mutex> guard(canvasLock_);
+    std::lock_guard<std::mutex> guard(m_canvasLock);
     DeleteSavedArea();
-    if (!canvas_)
+    if (!m_canvas)
         return;
-    saved_ = ::CreateCompatibleDC(canvas_);
-    savedBitmap_ = saved_ ? ::CreateCompatibleBitmap(canvas_, f.width, f.height) : nullptr;
-    if (!savedBitmap_) {
+    m_saved = ::CreateCompatibleDC(m_canvas);
+    m_savedBitmap = m_saved ? ::CreateCompatibleBitmap(m_canvas, f.width, f.height) : nullptr;
+    if (!m_savedBitmap) {
         DeleteSavedArea();
         return;
     }
-    savedOld_ = static_cast<HBITMAP>(::SelectObject(saved_, savedBitmap_));
-    ::BitBlt(saved_, 0, 0, f.width, f.height, canvas_, f.left, f.top, SRCCOPY);
+    m_savedOld = static_cast<HBITMAP>(::SelectObject(m_saved, m_savedBitmap));
+    ::BitBlt(m_saved, 0, 0, f.width, f.height, m_canvas, f.left, f.top, SRCCOPY);
 }
 
 void CGifAnimation::ApplyDisposal(const Frame& f) {
     if (f.disposal == 2) {
         FillRect(f.left, f.top, f.width, f.height);
     } else if (f.disposal == 3) {
-        std::lock_guard<std::mutex> guard(canvasLock_);
-        if (saved_ && canvas_)
-            ::BitBlt(canvas_, f.left, f.top, f.width, f.height, saved_, 0, 0, SRCCOPY);
+        std::lock_guard<std::mutex> guard(m_canvasLock);
+        if (m_saved && m_canvas)
+            ::BitBlt(m_canvas, f.left, f.top, f.width, f.height, m_saved, 0, 0, SRCCOPY);
         DeleteSavedArea();
     }
 }
 
 void CGifAnimation::FrameLoop() {
-    if (current_ < frames_.size())
-        ApplyDisposal(frames_[current_]);
-    while (!exit_) {
-        const Frame& f = frames_[current_];
+    if (m_current < m_frames.size())
+        ApplyDisposal(m_frames[m_current]);
+    while (!m_exit) {
+        const Frame& f = m_frames[m_current];
         if (f.picture) {
             if (f.disposal == 3)
                 SaveArea(f);
             Render(f.picture, f.left, f.top, f.width, f.height);
-            ++drawn_;
+            ++m_drawn;
         }
-        if (exit_)
+        if (m_exit)
             return;
         const DWORD wait = CGifBlocks::FrameWaitMs(f.delay);
-        ::WaitForSingleObject(stopEvent_, wait);
-        if (exit_)
+        ::WaitForSingleObject(m_stopEvent, wait);
+        if (m_exit)
             return;
         ApplyDisposal(f);
-        if (current_ + 1 >= frames_.size()) {
-            current_ = 0;
-            FillRect(0, 0, width_, height_);
+        if (m_current + 1 >= m_frames.size()) {
+            m_current = 0;
+            FillRect(0, 0, m_width, m_height);
         } else {
-            ++current_;
+            ++m_current;
         }
     }
 }
 
 void CGifAnimation::Stop() {
-    running_ = false;
-    exit_ = true;
-    if (stopEvent_)
-        ::SetEvent(stopEvent_);
-    if (thread_) {
+    m_running = false;
+    m_exit = true;
+    if (m_stopEvent)
+        ::SetEvent(m_stopEvent);
+    if (m_thread) {
         // Without a limit: the thread only draws and waits on the stop event,
         // and a thread left running would draw on a canvas about to go.
-        ::WaitForSingleObject(thread_, INFINITE);
-        ::CloseHandle(thread_);
-        thread_ = nullptr;
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        m_thread = nullptr;
     }
-    if (stopEvent_)
-        ::ResetEvent(stopEvent_);
-    exit_ = false;
+    if (m_stopEvent)
+        ::ResetEvent(m_stopEvent);
+    m_exit = false;
 }
 
 void CGifAnimation::DeleteCanvas() {
-    std::lock_guard<std::mutex> guard(canvasLock_);
+    std::lock_guard<std::mutex> guard(m_canvasLock);
     DeleteSavedArea();
-    if (canvas_) {
-        ::SelectObject(canvas_, canvasOld_);
-        ::DeleteDC(canvas_);
+    if (m_canvas) {
+        ::SelectObject(m_canvas, m_canvasOld);
+        ::DeleteDC(m_canvas);
     }
-    if (canvasBitmap_)
-        ::DeleteObject(canvasBitmap_);
-    canvas_ = nullptr;
-    canvasBitmap_ = canvasOld_ = nullptr;
-    canvasReady_ = false;
+    if (m_canvasBitmap)
+        ::DeleteObject(m_canvasBitmap);
+    m_canvas = nullptr;
+    m_canvasBitmap = m_canvasOld = nullptr;
+    m_canvasReady = false;
 }
 
 void CGifAnimation::Unload() {
     Stop();
-    if (still_)
-        still_->Release();
-    still_ = nullptr;
-    for (Frame& f : frames_)
+    if (m_still)
+        m_still->Release();
+    m_still = nullptr;
+    for (Frame& f : m_frames)
         if (f.picture)
             f.picture->Release();
-    frames_.clear();
+    m_frames.clear();
     DeleteCanvas();
-    width_ = height_ = 0;
-    isGif_ = false;
-    current_ = 0;
-    drawn_ = 0;
-    background_ = RGB(255, 255, 255);
+    m_width = m_height = 0;
+    m_isGif = false;
+    m_current = 0;
+    m_drawn = 0;
+    m_background = RGB(255, 255, 255);
 }
 
 BOOL CGifAnimation::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM, LPARAM, LRESULT& lResult,
@@ -335,9 +335,9 @@ BOOL CGifAnimation::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM, LPARAM, LR
             return TRUE;
         }
         {
-            std::lock_guard<std::mutex> guard(canvasLock_);
-            if (canvas_)
-                ::BitBlt(dc, 0, 0, width_, height_, canvas_, 0, 0, SRCCOPY);
+            std::lock_guard<std::mutex> guard(m_canvasLock);
+            if (m_canvas)
+                ::BitBlt(dc, 0, 0, m_width, m_height, m_canvas, 0, 0, SRCCOPY);
         }
         ::EndPaint(hWnd, &ps);
         lResult = 0;

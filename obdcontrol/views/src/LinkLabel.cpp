@@ -28,7 +28,7 @@ kvatl::CWndClassInfo& CLinkLabel::GetWndClassInfo() {
 }
 
 CLinkLabel::CLinkLabel(kvatl::CMessageMap* owner)
-    : owner_(owner), arrow_(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW))) {
+    : m_owner(owner), m_arrow(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW))) {
     SharedHand& hand = Hand();
     if (hand.users++ == 0)
         hand.cursor = static_cast<HCURSOR>(::LoadImageW(
@@ -46,24 +46,24 @@ CLinkLabel::~CLinkLabel() {
 }
 
 HFONT CLinkLabel::Font() {
-    if (!font_)
-        font_.reset(CreateCaptionFont(true));
-    return font_.get();
+    if (!m_font)
+        m_font.reset(CreateCaptionFont(true));
+    return m_font.get();
 }
 
 SIZE CLinkLabel::GetSize() {
-    if (!extentValid_) {
-        extent_ = SIZE{};
+    if (!m_extentValid) {
+        m_extent = SIZE{};
         HDC dc = ::GetDC(m_hWnd);
         if (dc) {
             HGDIOBJ old = ::SelectObject(dc, Font());
-            ::GetTextExtentPoint32W(dc, text_.c_str(), static_cast<int>(text_.size()), &extent_);
+            ::GetTextExtentPoint32W(dc, m_text.c_str(), static_cast<int>(m_text.size()), &m_extent);
             ::SelectObject(dc, old);
             ::ReleaseDC(m_hWnd, dc);
-            extentValid_ = true;
+            m_extentValid = true;
         }
     }
-    return extent_;
+    return m_extent;
 }
 
 bool CLinkLabel::Hits(LPARAM point) {
@@ -79,13 +79,13 @@ void CLinkLabel::Paint(HWND hWnd) {
         return;
     RECT client{};
     ::GetClientRect(hWnd, &client);
-    HBRUSH back = ::CreateSolidBrush(backColour_);
+    HBRUSH back = ::CreateSolidBrush(m_backColour);
     ::FillRect(dc, &client, back);
     ::DeleteObject(back);
     HGDIOBJ oldFont = ::SelectObject(dc, Font());
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    const COLORREF oldColour = ::SetTextColor(dc, textColour_);
-    ::DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &client,
+    const COLORREF oldColour = ::SetTextColor(dc, m_textColour);
+    ::DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &client,
                 DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     ::SetTextColor(dc, oldColour);
     ::SetBkMode(dc, oldMode);
@@ -103,36 +103,37 @@ BOOL CLinkLabel::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
         Paint(hWnd);
         return TRUE;
     case WM_MOUSEMOVE:
-        if (!clickable_)
+        if (!m_clickable)
             break;
-        if (!tracking_) {
+        if (!m_tracking) {
             TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hWnd, 0};
-            tracking_ = ::TrackMouseEvent(&track) != FALSE;
+            m_tracking = ::TrackMouseEvent(&track) != FALSE;
         } else {
             HCURSOR hand = Hand().cursor;
-            ::SetCursor(Hits(lParam) && hand ? hand : arrow_);
+            ::SetCursor(Hits(lParam) && hand ? hand : m_arrow);
         }
         return TRUE;
     case WM_MOUSELEAVE:
-        if (!clickable_)
+        if (!m_clickable)
             break;
-        tracking_ = false;
-        ::SetCursor(arrow_);
+        m_tracking = false;
+        ::SetCursor(m_arrow);
         return TRUE;
     case WM_LBUTTONDOWN:
-        if (!clickable_)
+        if (!m_clickable)
             break;
         if (Hits(lParam))
-            ::PostMessageW(hWnd, kNavigateMessage, static_cast<WPARAM>(viewKind_), 0);
+            ::PostMessageW(hWnd, kNavigateMessage, static_cast<WPARAM>(m_viewKind), 0);
         return TRUE;
     case WM_DESTROY:
-        font_.reset();
+        m_font.reset();
         return FALSE;
     default:
         break;
     }
-    return owner_ ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapLinkLabel)
-                  : FALSE;
+    return m_owner
+               ? m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapLinkLabel)
+               : FALSE;
 }
 
 } // namespace obdcontrol

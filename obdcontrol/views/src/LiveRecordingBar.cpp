@@ -25,8 +25,8 @@ CBarIconSet& Icons() {
 
 CLiveRecordingBar::CLiveRecordingBar(kvatl::CMessageMap* owner)
     : CBottomBar(IDD_LIVE_BAR, owner, kMapLiveBar, kStripIds, IDC_LIVE_STATUS, true),
-      readyText_(CWString(IDS_TRIGGER_READY)), recordingText_(CWString(IDS_RECORDING)),
-      pausedText_(CWString(IDS_PAUSED)) {
+      m_readyText(CWString(IDS_TRIGGER_READY)), m_recordingText(CWString(IDS_RECORDING)),
+      m_pausedText(CWString(IDS_PAUSED)) {
     Icons().AddRef();
 }
 
@@ -81,32 +81,32 @@ void CLiveRecordingBar::SetRecordingStatus(std::int32_t timeFormat, std::int32_t
         return;
     HWND slider = ::GetDlgItem(m_hWnd, IDC_LIVE_SLIDER);
     bool rangeChanged = false;
-    if (!rangeSet_ || windowStart != lastMin_ || windowEnd != lastMax_) {
-        lastMin_ = windowStart;
-        lastMax_ = windowEnd;
-        rangeSet_ = true;
+    if (!m_rangeSet || windowStart != m_lastMin || windowEnd != m_lastMax) {
+        m_lastMin = windowStart;
+        m_lastMax = windowEnd;
+        m_rangeSet = true;
         ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, windowStart);
         ::SendMessageW(slider, TBM_SETRANGEMAX, TRUE, windowEnd);
         rangeChanged = true;
     }
     const std::int32_t position = timeFormat ? progressTime : progress;
-    if (position != lastPosition_ || rangeChanged) {
-        lastPosition_ = position;
+    if (position != m_lastPosition || rangeChanged) {
+        m_lastPosition = position;
         ::SendMessageW(slider, TBM_SETPOS, TRUE, position);
     }
     CWString value, caption;
     FormatElapsedTime(progressTime, value, caption);
     std::wstring text = value + L" " + caption + L"\r\n";
     if (triggered) {
-        text += recordingText_;
+        text += m_recordingText;
         if (paused)
-            text += L" " + pausedText_;
+            text += L" " + m_pausedText;
     } else if (ready) {
-        text += readyText_;
+        text += m_readyText;
         if (paused)
-            text += L" " + pausedText_;
+            text += L" " + m_pausedText;
     } else if (paused) {
-        text += pausedText_;
+        text += m_pausedText;
     }
     CWString status;
     status.FormatResource(IDS_FRAME_STATUS, progress, text.c_str());

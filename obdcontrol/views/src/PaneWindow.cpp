@@ -13,7 +13,7 @@ constexpr UINT kLastPrivate = WM_USER + 182;
 } // namespace
 
 CPaneWindow::CPaneWindow(UINT templateId, HWND owner, IViewPaneHost& host)
-    : kvatl::CDialogImpl(templateId), owner_(owner), host_(host) {}
+    : kvatl::CDialogImpl(templateId), m_owner(owner), m_host(host) {}
 
 CPaneWindow::~CPaneWindow() {
     if (m_hWnd && ::IsWindow(m_hWnd))
@@ -47,12 +47,12 @@ int CPaneWindow::ToolBarWidthOf(long state) {
 }
 
 int CPaneWindow::GetToolBarWidth() const {
-    return ToolBarWidthOf(host_.ToolBarState());
+    return ToolBarWidthOf(m_host.ToolBarState());
 }
 
 void CPaneWindow::ShowNavigationPath() {
     std::wstring text;
-    for (std::int32_t kind : host_.GetNavigationPath()) {
+    for (std::int32_t kind : m_host.GetNavigationPath()) {
         if (!text.empty())
             text += L' ';
         text += std::to_wstring(kind);
@@ -63,8 +63,8 @@ void CPaneWindow::ShowNavigationPath() {
 BOOL CPaneWindow::PassToControl(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
     if (msg != WM_COMMAND && (msg < kFirstPrivate || msg > kLastPrivate))
         return FALSE;
-    if (owner_)
-        ::PostMessageW(owner_, msg, wParam, lParam);
+    if (m_owner)
+        ::PostMessageW(m_owner, msg, wParam, lParam);
     lResult = 0;
     return TRUE;
 }

@@ -25,8 +25,8 @@ CBarIconSet& Icons() {
 
 CPlaybackBar::CPlaybackBar(kvatl::CMessageMap* owner)
     : CBottomBar(IDD_PLAYBACK_BAR, owner, kMapPlaybackBar, kStripIds, IDC_PLAY_TIME, true),
-      previous_(*this, WM_OBD_PREVIOUS_DOWN, WM_OBD_PREVIOUS_UP, previousHeld_),
-      next_(*this, WM_OBD_NEXT_DOWN, WM_OBD_NEXT_UP, nextHeld_) {
+      m_previous(*this, WM_OBD_PREVIOUS_DOWN, WM_OBD_PREVIOUS_UP, m_previousHeld),
+      m_next(*this, WM_OBD_NEXT_DOWN, WM_OBD_NEXT_UP, m_nextHeld) {
     Icons().AddRef();
 }
 
@@ -48,26 +48,26 @@ void CPlaybackBar::OnInitBar(HWND hWnd) {
                     {IDC_PLAY_RECORDED_TRIGGER, IDI_BAR_TRIGGER, IDS_TIP_RECORDED_TRIGGER}},
                    Icons());
     if (HWND button = ::GetDlgItem(hWnd, IDC_PLAY_PREVIOUS))
-        previous_.SubclassWindow(button);
+        m_previous.SubclassWindow(button);
     if (HWND button = ::GetDlgItem(hWnd, IDC_PLAY_NEXT))
-        next_.SubclassWindow(button);
+        m_next.SubclassWindow(button);
 }
 
 void CPlaybackBar::OnDestroyBar() {
-    for (CHoldButton* b : {&previous_, &next_})
+    for (CHoldButton* b : {&m_previous, &m_next})
         if (b->m_hWnd && b->IsOurProcCurrent())
             b->UnsubclassWindow();
 }
 
 BOOL CPlaybackBar::CHoldButton::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM,
                                                      LRESULT&, DWORD mapId) {
-    if (mapId == 0 && msg == BM_SETSTATE && bar_.m_hWnd) {
-        if (wParam && !held_) {
-            held_ = true;
-            ::PostMessageW(bar_.m_hWnd, down_, 0, 0);
-        } else if (!wParam && held_) {
-            held_ = false;
-            ::PostMessageW(bar_.m_hWnd, up_, 0, 0);
+    if (mapId == 0 && msg == BM_SETSTATE && m_bar.m_hWnd) {
+        if (wParam && !m_held) {
+            m_held = true;
+            ::PostMessageW(m_bar.m_hWnd, m_down, 0, 0);
+        } else if (!wParam && m_held) {
+            m_held = false;
+            ::PostMessageW(m_bar.m_hWnd, m_up, 0, 0);
         }
     }
     // The button keeps its own behaviour.
@@ -108,20 +108,20 @@ void CPlaybackBar::ReleaseRecordedTrigger() {
 }
 
 void CPlaybackBar::SetSliderRange(std::int32_t minimum, std::int32_t maximum) {
-    if (!m_hWnd || (rangeSet_ && minimum == lastMin_ && maximum == lastMax_))
+    if (!m_hWnd || (m_rangeSet && minimum == m_lastMin && maximum == m_lastMax))
         return;
     HWND slider = ::GetDlgItem(m_hWnd, IDC_PLAY_SLIDER);
     ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, minimum);
     ::SendMessageW(slider, TBM_SETRANGEMAX, TRUE, maximum);
-    lastMin_ = minimum;
-    lastMax_ = maximum;
-    rangeSet_ = true;
+    m_lastMin = minimum;
+    m_lastMax = maximum;
+    m_rangeSet = true;
 }
 
 void CPlaybackBar::SetPosition(std::int32_t position, std::int32_t timeMs) {
-    if (!m_hWnd || position == lastPosition_)
+    if (!m_hWnd || position == m_lastPosition)
         return;
-    lastPosition_ = position;
+    m_lastPosition = position;
     ::SendMessageW(::GetDlgItem(m_hWnd, IDC_PLAY_SLIDER), TBM_SETPOS, TRUE, position);
     CWString value, caption, text;
     FormatElapsedTime(timeMs, value, caption);
@@ -143,9 +143,9 @@ void CPlaybackBar::EnableSlider(bool enable) {
 }
 
 void CPlaybackBar::SetNoteIcon(bool hasNote) {
-    if (!m_hWnd || hasNote == hasNote_)
+    if (!m_hWnd || hasNote == m_hasNote)
         return;
-    hasNote_ = hasNote;
+    m_hasNote = hasNote;
     if (HICON icon = Icons().Get(hasNote ? IDI_BAR_NOTE : IDI_BAR_NO_NOTE))
         ::SendDlgItemMessageW(m_hWnd, IDC_PLAY_NOTES, BM_SETIMAGE, IMAGE_ICON,
                               reinterpret_cast<LPARAM>(icon));

@@ -22,62 +22,62 @@ int ShowBar(HWND window, int bar, int maximum, int page, int position) {
 } // namespace
 
 void CScrollingViewBase::UpdateBars(int w, int h) {
-    if (!window_)
+    if (!m_window)
         return;
     // Showing or hiding a bar changes the client area and sends WM_SIZE
     // again: the nested change is taken once the outer one is done, so the
     // bars end up following the final client size.
-    if (updating_) {
-        pending_ = true;
+    if (m_updating) {
+        m_pending = true;
         return;
     }
-    updating_ = true;
+    m_updating = true;
     for (int round = 0; round < 4; ++round) {
-        pending_ = false;
+        m_pending = false;
         Apply(w, h);
-        if (!pending_)
+        if (!m_pending)
             break;
         RECT client{};
-        ::GetClientRect(window_, &client);
+        ::GetClientRect(m_window, &client);
         w = client.right;
         h = client.bottom;
     }
-    updating_ = false;
+    m_updating = false;
 }
 
 void CScrollingViewBase::Apply(int w, int h) {
-    const int oldVertical = verticalShown_ ? vertical_ : 0;
-    const int oldHorizontal = horizontalShown_ ? horizontal_ : 0;
+    const int oldVertical = m_verticalShown ? m_vertical : 0;
+    const int oldHorizontal = m_horizontalShown ? m_horizontal : 0;
     int newVertical = 0, newHorizontal = 0;
-    if (h < contentHeight_) {
+    if (h < m_contentHeight) {
         const int range =
-            contentHeight_ + (w < contentWidth_ ? ::GetSystemMetrics(SM_CXHSCROLL) : 0);
-        newVertical = ShowBar(window_, SB_VERT, range, h, vertical_);
-        verticalShown_ = true;
+            m_contentHeight + (w < m_contentWidth ? ::GetSystemMetrics(SM_CXHSCROLL) : 0);
+        newVertical = ShowBar(m_window, SB_VERT, range, h, m_vertical);
+        m_verticalShown = true;
     } else {
-        ::ShowScrollBar(window_, SB_VERT, FALSE);
-        verticalShown_ = false;
+        ::ShowScrollBar(m_window, SB_VERT, FALSE);
+        m_verticalShown = false;
     }
-    if (w < contentWidth_) {
-        const int range = contentWidth_ + (verticalShown_ ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
-        newHorizontal = ShowBar(window_, SB_HORZ, range, w, horizontal_);
-        horizontalShown_ = true;
+    if (w < m_contentWidth) {
+        const int range = m_contentWidth + (m_verticalShown ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+        newHorizontal = ShowBar(m_window, SB_HORZ, range, w, m_horizontal);
+        m_horizontalShown = true;
     } else {
-        ::ShowScrollBar(window_, SB_HORZ, FALSE);
-        horizontalShown_ = false;
+        ::ShowScrollBar(m_window, SB_HORZ, FALSE);
+        m_horizontalShown = false;
     }
-    ::ScrollWindow(window_, oldHorizontal - newHorizontal, oldVertical - newVertical, nullptr,
+    ::ScrollWindow(m_window, oldHorizontal - newHorizontal, oldVertical - newVertical, nullptr,
                    nullptr);
-    vertical_ = newVertical;
-    horizontal_ = newHorizontal;
+    m_vertical = newVertical;
+    m_horizontal = newHorizontal;
 }
 
 LRESULT CScrollingViewBase::OnScroll(int bar, WPARAM wParam) {
     const int code = LOWORD(wParam);
-    if (code > SB_BOTTOM || !window_)
+    if (code > SB_BOTTOM || !m_window)
         return 0;
     SCROLLINFO si{sizeof si, SIF_ALL};
-    ::GetScrollInfo(window_, bar, &si);
+    ::GetScrollInfo(m_window, bar, &si);
     const int page = static_cast<int>(si.nPage);
     int position = si.nPos;
     switch (code) {
@@ -109,15 +109,15 @@ LRESULT CScrollingViewBase::OnScroll(int bar, WPARAM wParam) {
     position = std::max(0, std::min(position, si.nMax - page + 1));
     si.fMask = SIF_POS;
     si.nPos = position;
-    ::SetScrollInfo(window_, bar, &si, TRUE);
-    int& kept = bar == SB_VERT ? vertical_ : horizontal_;
+    ::SetScrollInfo(m_window, bar, &si, TRUE);
+    int& kept = bar == SB_VERT ? m_vertical : m_horizontal;
     if (bar == SB_VERT)
-        ::ScrollWindow(window_, 0, kept - position, nullptr, nullptr);
+        ::ScrollWindow(m_window, 0, kept - position, nullptr, nullptr);
     else
-        ::ScrollWindow(window_, kept - position, 0, nullptr, nullptr);
+        ::ScrollWindow(m_window, kept - position, 0, nullptr, nullptr);
     kept = position;
-    ::InvalidateRect(window_, nullptr, TRUE);
-    ::UpdateWindow(window_);
+    ::InvalidateRect(m_window, nullptr, TRUE);
+    ::UpdateWindow(m_window);
     return 0;
 }
 

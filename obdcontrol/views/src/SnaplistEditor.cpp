@@ -111,78 +111,78 @@ CSnaplistEditor::~CSnaplistEditor() {
 
 void CSnaplistEditor::SetConfiguration(const CWString& folder, const CWString& name,
                                        CSnaplistItemTree* tree, CSnaplistConfig* config) {
-    tree_ = tree;
-    config_ = config;
-    if (tree_)
-        referenceTree_ = *tree_;
-    if (config_)
-        referenceConfig_ = *config_;
-    name_ = name;
-    folder_ = folder;
-    if (!folder_.empty() && !IsSeparator(folder_.back()))
-        folder_ += L'/';
+    m_tree = tree;
+    m_config = config;
+    if (m_tree)
+        m_referenceTree = *m_tree;
+    if (m_config)
+        m_referenceConfig = *m_config;
+    m_name = name;
+    m_folder = folder;
+    if (!m_folder.empty() && !IsSeparator(m_folder.back()))
+        m_folder += L'/';
 }
 
 bool CSnaplistEditor::IsStandard() const {
-    return config_ &&
-           (config_->kind == kSnaplistStandardLive || config_->kind == kSnaplistStandardDtc);
+    return m_config &&
+           (m_config->kind == kSnaplistStandardLive || m_config->kind == kSnaplistStandardDtc);
 }
 
 CWString CSnaplistEditor::TitleText() const {
     CWString title;
     title.FormatResource(IsStandard() ? IDS_SV_STANDARD_SNAPLIST : IDS_SV_USER_SNAPLIST,
-                         name_.c_str());
+                         m_name.c_str());
     return title;
 }
 
 void CSnaplistEditor::UpdateTitle() {
-    if (titleBar_)
-        titleBar_->SetText(TitleText());
+    if (m_titleBar)
+        m_titleBar->SetText(TitleText());
 }
 
 void CSnaplistEditor::OnInit() {
     HINSTANCE module = kvatl::ModuleInstance();
-    toolBar_ = std::make_unique<CViewToolBar>(this);
-    if (toolBar_->CreateBar(m_hWnd)) {
+    m_toolBar = std::make_unique<CViewToolBar>(this);
+    if (m_toolBar->CreateBar(m_hWnd)) {
         for (const ButtonSpec& b : kButtons) {
             if (b.command == kSeparator) {
-                toolBar_->AddSeparator();
+                m_toolBar->AddSeparator();
                 continue;
             }
-            toolBar_->AddButton(module, SharedBitmap(b.pressed), SharedBitmap(b.normal), b.command,
-                                b.label, b.tip, CViewToolBar::kButton);
+            m_toolBar->AddButton(module, SharedBitmap(b.pressed), SharedBitmap(b.normal), b.command,
+                                 b.label, b.tip, CViewToolBar::kButton);
         }
         // A standard snaplist has no file of its own to save to.
-        toolBar_->EnableButton(kSave, IsStandard() ? FALSE : TRUE);
+        m_toolBar->EnableButton(kSave, IsStandard() ? FALSE : TRUE);
     }
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), true);
+    m_titleBar = std::make_unique<CViewTitleBar>(this, Host(), true);
     // The text is known before the bar is made: it shows the title from the start.
-    titleBar_->SetText(TitleText());
-    titleBar_->Create(m_hWnd);
-    treeCtrl_ = std::make_unique<CSnaplistTreeCtrl>(this, kMapTree);
-    treeCtrl_->CreateTree(m_hWnd);
+    m_titleBar->SetText(TitleText());
+    m_titleBar->Create(m_hWnd);
+    m_treeCtrl = std::make_unique<CSnaplistTreeCtrl>(this, kMapTree);
+    m_treeCtrl->CreateTree(m_hWnd);
     RefreshTree();
 }
 
 void CSnaplistEditor::DestroyChildren() {
-    treeCtrl_.reset();
-    titleBar_.reset();
-    if (toolBar_) {
-        if (toolBar_->m_hWnd && ::IsWindow(toolBar_->m_hWnd))
-            ::DestroyWindow(toolBar_->m_hWnd);
-        toolBar_->RemoveAllButtons();
-        toolBar_.reset();
+    m_treeCtrl.reset();
+    m_titleBar.reset();
+    if (m_toolBar) {
+        if (m_toolBar->m_hWnd && ::IsWindow(m_toolBar->m_hWnd))
+            ::DestroyWindow(m_toolBar->m_hWnd);
+        m_toolBar->RemoveAllButtons();
+        m_toolBar.reset();
     }
 }
 
 void CSnaplistEditor::RefreshTree() {
-    if (treeCtrl_ && tree_)
-        treeCtrl_->Fill(*tree_);
+    if (m_treeCtrl && m_tree)
+        m_treeCtrl->Fill(*m_tree);
 }
 
 void CSnaplistEditor::ReadTreeState() {
-    if (treeCtrl_)
-        treeCtrl_->ReadState();
+    if (m_treeCtrl)
+        m_treeCtrl->ReadState();
 }
 
 void CSnaplistEditor::RecalcLayout() {
@@ -194,17 +194,17 @@ void CSnaplistEditor::RecalcLayout() {
     if (cx <= 0 || cy <= 0)
         return;
     const int w = GetToolBarWidth();
-    if (toolBar_ && toolBar_->m_hWnd)
-        ::MoveWindow(toolBar_->m_hWnd, 0, 0, w, cy, TRUE);
-    if (titleBar_ && titleBar_->m_hWnd) {
-        ::MoveWindow(titleBar_->m_hWnd, w, 0, cx - w, 30, TRUE);
-        ::ShowWindow(titleBar_->m_hWnd, SW_SHOW);
+    if (m_toolBar && m_toolBar->m_hWnd)
+        ::MoveWindow(m_toolBar->m_hWnd, 0, 0, w, cy, TRUE);
+    if (m_titleBar && m_titleBar->m_hWnd) {
+        ::MoveWindow(m_titleBar->m_hWnd, w, 0, cx - w, 30, TRUE);
+        ::ShowWindow(m_titleBar->m_hWnd, SW_SHOW);
     }
-    treeRect_ = RECT{w, 30, cx, cy};
-    if (treeCtrl_ && treeCtrl_->m_hWnd) {
-        ::SetWindowPos(treeCtrl_->m_hWnd, nullptr, w, 30, cx - w, cy - 30,
+    m_treeRect = RECT{w, 30, cx, cy};
+    if (m_treeCtrl && m_treeCtrl->m_hWnd) {
+        ::SetWindowPos(m_treeCtrl->m_hWnd, nullptr, w, 30, cx - w, cy - 30,
                        SWP_NOZORDER | SWP_NOSENDCHANGING | SWP_NOACTIVATE);
-        ::SetFocus(treeCtrl_->m_hWnd);
+        ::SetFocus(m_treeCtrl->m_hWnd);
     }
 }
 
@@ -214,19 +214,19 @@ HWND CSnaplistEditor::DialogOwner() const {
 }
 
 void CSnaplistEditor::DialogClosed() {
-    if (--dialogsOpen_ == 0 && Owner())
+    if (--m_dialogsOpen == 0 && Owner())
         ::PostMessageW(Owner(), kDialogsClosed, 0, 0);
 }
 
 INT_PTR CSnaplistEditor::ShowPaneMessage(UINT textId, UINT style) {
-    ++dialogsOpen_;
-    const INT_PTR result = messageDialog_.Run(DialogOwner(), textId, style);
+    ++m_dialogsOpen;
+    const INT_PTR result = m_messageDialog.Run(DialogOwner(), textId, style);
     DialogClosed();
     return result;
 }
 
 bool CSnaplistEditor::ConfirmEmptyInMessageBox() {
-    ++dialogsOpen_;
+    ++m_dialogsOpen;
     const int answer = ::MessageBoxW(DialogOwner(), CWString(kTextNoItems).c_str(),
                                      CWString(kTextProjectName).c_str(), MB_YESNO | MB_ICONWARNING);
     DialogClosed();
@@ -234,10 +234,10 @@ bool CSnaplistEditor::ConfirmEmptyInMessageBox() {
 }
 
 void CSnaplistEditor::EndModalDialog() {
-    if (messageDialog_.IsActive())
-        messageDialog_.Abort();
-    if (saveDialog_ && saveDialog_->m_hWnd)
-        saveDialog_->EndDialog(kSaveSnaplistCancel);
+    if (m_messageDialog.IsActive())
+        m_messageDialog.Abort();
+    if (m_saveDialog && m_saveDialog->m_hWnd)
+        m_saveDialog->EndDialog(kSaveSnaplistCancel);
 }
 
 void CSnaplistEditor::NotifyClosed() {
@@ -246,46 +246,46 @@ void CSnaplistEditor::NotifyClosed() {
 }
 
 BOOL CSnaplistEditor::SaveToFile(const CWString& given) {
-    if (!tree_ || !config_)
+    if (!m_tree || !m_config)
         return FALSE;
     CWString path = given;
     if (!EndsInXml(path))
         path += L".xml";
-    if (!WriteSnaplistFile(path, *tree_)) {
+    if (!WriteSnaplistFile(path, *m_tree)) {
         ShowPaneMessage(kTextCannotSave, kErrorStyle);
         return FALSE;
     }
     const bool wasStandard = IsStandard();
-    name_ = FileTitle(path);
-    config_->name = name_;
-    config_->filePath = path;
-    config_->kind = kSnaplistUserFile;
+    m_name = FileTitle(path);
+    m_config->name = m_name;
+    m_config->filePath = path;
+    m_config->kind = kSnaplistUserFile;
     // The menus get their own copy, ticks as the tree now has them.
     auto copy = std::make_unique<CSnaplistConfig>();
-    *copy = *config_;
+    *copy = *m_config;
     copy->Clear();
-    TheSnaplistMenu().FillConfigurationFromTree(*copy, *tree_);
+    TheSnaplistMenu().FillConfigurationFromTree(*copy, *m_tree);
     copy->BuildRequestList();
-    *config_ = *copy;
+    *m_config = *copy;
     if (wasStandard) {
         const std::int32_t id = TheSnaplistMenu().AddUserConfiguration(std::move(copy));
         if (id != 0)
-            config_->id = id;
+            m_config->id = id;
     } else {
         TheSnaplistMenu().ReplaceUserConfiguration(std::move(copy));
     }
-    if (toolBar_)
-        toolBar_->EnableButton(kSave, TRUE);
+    if (m_toolBar)
+        m_toolBar->EnableButton(kSave, TRUE);
     UpdateTitle();
     return TRUE;
 }
 
 BOOL CSnaplistEditor::SaveAs() {
-    CSaveSnaplistDlg dialog(folder_, name_);
-    saveDialog_ = &dialog;
-    ++dialogsOpen_;
+    CSaveSnaplistDlg dialog(m_folder, m_name);
+    m_saveDialog = &dialog;
+    ++m_dialogsOpen;
     const INT_PTR result = dialog.Run(DialogOwner());
-    saveDialog_ = nullptr;
+    m_saveDialog = nullptr;
     DialogClosed();
     if (result == kSaveSnaplistOk)
         return SaveToFile(dialog.GetPath());
@@ -297,18 +297,18 @@ BOOL CSnaplistEditor::SaveAs() {
 BOOL CSnaplistEditor::SaveUnderCurrentName() {
     if (IsStandard())
         return SaveAs();
-    return SaveToFile(folder_ + name_);
+    return SaveToFile(m_folder + m_name);
 }
 
 void CSnaplistEditor::SaveAndReturn() {
-    if (!tree_ || !config_)
+    if (!m_tree || !m_config)
         return;
     ReadTreeState();
-    if (config_->IsEqual(referenceConfig_) && tree_->IsEqual(referenceTree_)) {
+    if (m_config->IsEqual(m_referenceConfig) && m_tree->IsEqual(m_referenceTree)) {
         NotifyClosed();
         return;
     }
-    if (!tree_->HasSelectedItems()) {
+    if (!m_tree->HasSelectedItems()) {
         // Yes is the dialog's first button.
         const INT_PTR answer = ShowPaneMessage(kTextNoItems, kEmptyQuestionStyle);
         if (answer != IDYES && answer != IDOK)
@@ -319,19 +319,19 @@ void CSnaplistEditor::SaveAndReturn() {
 }
 
 void CSnaplistEditor::Save() {
-    if (!tree_ || !config_)
+    if (!m_tree || !m_config)
         return;
     ReadTreeState();
-    if (!tree_->HasSelectedItems() && !ConfirmEmptyInMessageBox())
+    if (!m_tree->HasSelectedItems() && !ConfirmEmptyInMessageBox())
         return;
     SaveUnderCurrentName();
 }
 
 void CSnaplistEditor::SaveAsCommand() {
-    if (!tree_ || !config_)
+    if (!m_tree || !m_config)
         return;
     ReadTreeState();
-    if (!tree_->HasSelectedItems() && !ConfirmEmptyInMessageBox())
+    if (!m_tree->HasSelectedItems() && !ConfirmEmptyInMessageBox())
         return;
     SaveAs();
 }
@@ -339,7 +339,7 @@ void CSnaplistEditor::SaveAsCommand() {
 void CSnaplistEditor::RunCommand(UINT id) {
     // One question at a time, and the pane stays while one is open: a
     // command that arrives meanwhile is dropped.
-    if (dialogsOpen_ > 0)
+    if (m_dialogsOpen > 0)
         return;
     switch (id) {
     case kSaveAndReturn:
@@ -356,8 +356,8 @@ void CSnaplistEditor::RunCommand(UINT id) {
         break;
     case kSelectAll:
     case kDeselectAll:
-        if (treeCtrl_)
-            treeCtrl_->SetAllTicks(id == kSelectAll);
+        if (m_treeCtrl)
+            m_treeCtrl->SetAllTicks(id == kSelectAll);
         break;
     default:
         break;
@@ -366,20 +366,20 @@ void CSnaplistEditor::RunCommand(UINT id) {
 
 void CSnaplistEditor::OnTreeNotify(const NMHDR& header, LRESULT& lResult) {
     lResult = 0;
-    if (!treeCtrl_)
+    if (!m_treeCtrl)
         return;
     switch (header.code) {
     case NM_CLICK: {
         const DWORD at = ::GetMessagePos();
         POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-        ::ScreenToClient(treeCtrl_->m_hWnd, &point);
-        if (HTREEITEM item = treeCtrl_->ItemAt(point))
+        ::ScreenToClient(m_treeCtrl->m_hWnd, &point);
+        if (HTREEITEM item = m_treeCtrl->ItemAt(point))
             ::PostMessageW(m_hWnd, kTreeClicked, reinterpret_cast<WPARAM>(item), 0);
         break;
     }
     case TVN_ITEMEXPANDEDW:
     case TVN_ITEMEXPANDEDA:
-        treeCtrl_->ShowExpandedImage(reinterpret_cast<const NMTREEVIEWW&>(header).itemNew.hItem);
+        m_treeCtrl->ShowExpandedImage(reinterpret_cast<const NMTREEVIEWW&>(header).itemNew.hItem);
         break;
     default:
         break;
@@ -430,8 +430,8 @@ BOOL CSnaplistEditor::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, L
         }
         return FALSE;
     case kTreeClicked:
-        if (treeCtrl_)
-            treeCtrl_->FollowFolderTick(reinterpret_cast<HTREEITEM>(wParam));
+        if (m_treeCtrl)
+            m_treeCtrl->FollowFolderTick(reinterpret_cast<HTREEITEM>(wParam));
         lResult = 0;
         return TRUE;
     case WM_RBUTTONDOWN:
@@ -453,12 +453,12 @@ BOOL CSnaplistEditor::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, L
         return CPaneWindow::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
     case WM_DESTROY:
         EndModalDialog();
-        if (titleBar_ && titleBar_->m_hWnd && ::IsWindow(titleBar_->m_hWnd))
-            ::DestroyWindow(titleBar_->m_hWnd);
-        if (treeCtrl_)
-            treeCtrl_->DeleteItems();
-        if (treeCtrl_ && treeCtrl_->m_hWnd && ::IsWindow(treeCtrl_->m_hWnd))
-            ::DestroyWindow(treeCtrl_->m_hWnd);
+        if (m_titleBar && m_titleBar->m_hWnd && ::IsWindow(m_titleBar->m_hWnd))
+            ::DestroyWindow(m_titleBar->m_hWnd);
+        if (m_treeCtrl)
+            m_treeCtrl->DeleteItems();
+        if (m_treeCtrl && m_treeCtrl->m_hWnd && ::IsWindow(m_treeCtrl->m_hWnd))
+            ::DestroyWindow(m_treeCtrl->m_hWnd);
         return FALSE;
     default:
         return CPaneWindow::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);

@@ -77,60 +77,60 @@ CStartView::~CStartView() {
 }
 
 void CStartView::DestroyChildren() {
-    ecuListPane_.reset();
-    titleBar_.reset();
-    vinStrip_.reset();
-    if (toolBar_) {
-        if (toolBar_->m_hWnd && ::IsWindow(toolBar_->m_hWnd))
-            ::DestroyWindow(toolBar_->m_hWnd);
-        toolBar_->RemoveAllButtons();
-        toolBar_.reset();
+    m_ecuListPane.reset();
+    m_titleBar.reset();
+    m_vinStrip.reset();
+    if (m_toolBar) {
+        if (m_toolBar->m_hWnd && ::IsWindow(m_toolBar->m_hWnd))
+            ::DestroyWindow(m_toolBar->m_hWnd);
+        m_toolBar->RemoveAllButtons();
+        m_toolBar.reset();
     }
 }
 
 void CStartView::DisableCommands() {
-    if (toolBar_)
-        toolBar_->DisableAllButtons();
+    if (m_toolBar)
+        m_toolBar->DisableAllButtons();
 }
 
 void CStartView::OnConnectionChanged() {
-    if (toolBar_)
-        toolBar_->EnableAllButtons();
+    if (m_toolBar)
+        m_toolBar->EnableAllButtons();
 }
 
 void CStartView::UpdateStatusTexts() {
-    if (vinStrip_)
-        vinStrip_->SetTexts(Host().GetVinText(), Host().GetProtocolText());
+    if (m_vinStrip)
+        m_vinStrip->SetTexts(Host().GetVinText(), Host().GetProtocolText());
 }
 
 void CStartView::OnSnaplistDirectoryChanged() {
     // Only the run menu is read again: the user snaplists it lists are the
     // ones a run command's id names.
-    if (toolBar_)
-        AttachMenu(*toolBar_, 207);
+    if (m_toolBar)
+        AttachMenu(*m_toolBar, 207);
 }
 
 void CStartView::OnInit() {
-    ecuListPane_ = std::make_unique<CEcuListPane>(this, Host().GetEcuList());
-    ecuListPane_->Create(m_hWnd, RECT{}, nullptr,
-                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), true);
-    titleBar_->Create(m_hWnd);
-    toolBar_ = std::make_unique<CViewToolBar>(this);
-    if (toolBar_->CreateBar(m_hWnd)) {
+    m_ecuListPane = std::make_unique<CEcuListPane>(this, Host().GetEcuList());
+    m_ecuListPane->Create(m_hWnd, RECT{}, nullptr,
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    m_titleBar = std::make_unique<CViewTitleBar>(this, Host(), true);
+    m_titleBar->Create(m_hWnd);
+    m_toolBar = std::make_unique<CViewToolBar>(this);
+    if (m_toolBar->CreateBar(m_hWnd)) {
         HINSTANCE module = kvatl::ModuleInstance();
         for (const ButtonSpec& b : kButtons) {
             if (b.command == kSeparator) {
-                toolBar_->AddSeparator();
+                m_toolBar->AddSeparator();
                 continue;
             }
-            toolBar_->AddButton(module, SharedBitmap(b.pressed), SharedBitmap(b.normal), b.command,
-                                b.label, b.tip, b.kind);
-            AttachMenu(*toolBar_, b.command);
+            m_toolBar->AddButton(module, SharedBitmap(b.pressed), SharedBitmap(b.normal), b.command,
+                                 b.label, b.tip, b.kind);
+            AttachMenu(*m_toolBar, b.command);
         }
     }
-    vinStrip_ = std::make_unique<CVinProtocolStrip>(this);
-    vinStrip_->Create(m_hWnd);
+    m_vinStrip = std::make_unique<CVinProtocolStrip>(this);
+    m_vinStrip->Create(m_hWnd);
     UpdateStatusTexts();
 }
 
@@ -141,21 +141,21 @@ void CStartView::RecalcLayout() {
     ::GetClientRect(m_hWnd, &client);
     const int w = client.right, h = client.bottom;
     const int W = GetToolBarWidth();
-    paneRect_ = RECT{W, 30, w, h - 46};
-    if (ecuListPane_ && ecuListPane_->m_hWnd) {
-        ::MoveWindow(ecuListPane_->m_hWnd, W, 30, w - W, h - 76, TRUE);
-        ::ShowWindow(ecuListPane_->m_hWnd, SW_SHOW);
+    m_paneRect = RECT{W, 30, w, h - 46};
+    if (m_ecuListPane && m_ecuListPane->m_hWnd) {
+        ::MoveWindow(m_ecuListPane->m_hWnd, W, 30, w - W, h - 76, TRUE);
+        ::ShowWindow(m_ecuListPane->m_hWnd, SW_SHOW);
     }
-    titleRect_ = RECT{W, 0, w, 30};
-    if (titleBar_ && titleBar_->m_hWnd) {
-        ::MoveWindow(titleBar_->m_hWnd, W, 0, w - W, 30, TRUE);
-        ::ShowWindow(titleBar_->m_hWnd, SW_SHOW);
+    m_titleRect = RECT{W, 0, w, 30};
+    if (m_titleBar && m_titleBar->m_hWnd) {
+        ::MoveWindow(m_titleBar->m_hWnd, W, 0, w - W, 30, TRUE);
+        ::ShowWindow(m_titleBar->m_hWnd, SW_SHOW);
     }
-    if (toolBar_ && toolBar_->m_hWnd)
-        ::MoveWindow(toolBar_->m_hWnd, 0, 0, W, h, TRUE);
-    if (vinStrip_ && vinStrip_->m_hWnd) {
-        ::MoveWindow(vinStrip_->m_hWnd, W, h - 46, w - W, 46, TRUE);
-        ::ShowWindow(vinStrip_->m_hWnd, SW_SHOW);
+    if (m_toolBar && m_toolBar->m_hWnd)
+        ::MoveWindow(m_toolBar->m_hWnd, 0, 0, W, h, TRUE);
+    if (m_vinStrip && m_vinStrip->m_hWnd) {
+        ::MoveWindow(m_vinStrip->m_hWnd, W, h - 46, w - W, 46, TRUE);
+        ::ShowWindow(m_vinStrip->m_hWnd, SW_SHOW);
     }
 }
 

@@ -39,22 +39,22 @@ CTriggerSetupDlg::CTriggerSetupDlg() : CDialogImpl(IDD_TRIGGER_SETUP) {}
 void CTriggerSetupDlg::Init(bool readOnly, bool timeFormat, std::int32_t condition,
                             std::int32_t seconds, std::int32_t frames, std::int32_t afterPercent,
                             const CWString& dtcText) {
-    readOnly_ = readOnly;
-    timeFormat_ = timeFormat;
-    condition_ = condition;
-    seconds_ = seconds;
-    frames_ = frames < kMinFrames ? kMinFrames : frames;
-    beforePercent_ = 100 - afterPercent;
-    dtcText_ = dtcText;
-    dtcCodes_.clear();
+    m_readOnly = readOnly;
+    m_timeFormat = timeFormat;
+    m_condition = condition;
+    m_seconds = seconds;
+    m_frames = frames < kMinFrames ? kMinFrames : frames;
+    m_beforePercent = 100 - afterPercent;
+    m_dtcText = dtcText;
+    m_dtcCodes.clear();
 }
 
 INT_PTR CTriggerSetupDlg::Run(HWND owner) {
     INITCOMMONCONTROLSEX init{sizeof init, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&init);
-    open_ = true;
+    m_open = true;
     const INT_PTR result = DoModal(owner);
-    open_ = false;
+    m_open = false;
     return result;
 }
 
@@ -132,15 +132,15 @@ void CTriggerSetupDlg::SplitWindow(bool timeFormat, std::int32_t total, std::int
 }
 
 void CTriggerSetupDlg::WriteEdit(std::int32_t value) {
-    updatingEdit_ = true;
+    m_updatingEdit = true;
     SetNumber(Item(IDC_TRIGGER_DURATION), value);
-    updatingEdit_ = false;
+    m_updatingEdit = false;
 }
 
 void CTriggerSetupDlg::OnInit(HWND hWnd) {
     ::SendMessageW(Item(IDC_TRIGGER_SPIN), UDM_SETBUDDY,
                    reinterpret_cast<WPARAM>(Item(IDC_TRIGGER_DURATION)), 0);
-    if (timeFormat_)
+    if (m_timeFormat)
         ShowTimeFormat();
     else
         ShowFramesFormat();
@@ -151,9 +151,9 @@ void CTriggerSetupDlg::OnInit(HWND hWnd) {
     ::SendMessageW(share, TBM_SETPAGESIZE, 0, 5);
     ::SendMessageW(share, TBM_SETLINESIZE, 0, 1);
     UpdateSplitTexts();
-    ::SendMessageW(share, TBM_SETPOS, TRUE, beforePercent_);
+    ::SendMessageW(share, TBM_SETPOS, TRUE, m_beforePercent);
     ::SetFocus(Item(IDC_TRIGGER_SLIDER));
-    if (readOnly_) {
+    if (m_readOnly) {
         for (int id : {IDC_TRIGGER_DURATION, IDC_TRIGGER_FRAMES, IDC_TRIGGER_TIME,
                        IDC_TRIGGER_MANUAL, IDC_TRIGGER_ANY_DTC, IDC_TRIGGER_SPECIFIC,
                        IDC_TRIGGER_DTCS, IDC_TRIGGER_SLIDER, IDC_TRIGGER_SHARE, IDC_TRIGGER_SPIN})
@@ -190,7 +190,7 @@ void CTriggerSetupDlg::OnInit(HWND hWnd) {
 }
 
 void CTriggerSetupDlg::ShowFramesFormat() {
-    timeFormat_ = false;
+    m_timeFormat = false;
     ::CheckDlgButton(m_hWnd, IDC_TRIGGER_FRAMES, BST_CHECKED);
     ::CheckDlgButton(m_hWnd, IDC_TRIGGER_TIME, BST_UNCHECKED);
     ::SetWindowTextW(Item(IDC_TRIGGER_DURATION_LABEL), CWString(kTotalFrames).c_str());
@@ -211,8 +211,8 @@ void CTriggerSetupDlg::ShowFramesFormat() {
     ::SetWindowTextW(Item(IDC_TRIGGER_AFTER_UNITS), CWString(kFramesUnits).c_str());
     HWND spin = Item(IDC_TRIGGER_SPIN);
     ::SendMessageW(spin, UDM_SETRANGE32, kMinFrames, kMaxFrames);
-    ::SendMessageW(spin, UDM_SETPOS32, 0, frames_);
-    WriteEdit(frames_);
+    ::SendMessageW(spin, UDM_SETPOS32, 0, m_frames);
+    WriteEdit(m_frames);
     HWND slider = Item(IDC_TRIGGER_SLIDER);
     const std::int32_t step = kMaxFrames / kTickCount > 0 ? kMaxFrames / kTickCount : 1;
     ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, kMinFrames);
@@ -220,12 +220,12 @@ void CTriggerSetupDlg::ShowFramesFormat() {
     ::SendMessageW(slider, TBM_SETTICFREQ, step, 0);
     ::SendMessageW(slider, TBM_SETPAGESIZE, 0, step);
     ::SendMessageW(slider, TBM_SETLINESIZE, 0, 1);
-    ::SendMessageW(slider, TBM_SETPOS, TRUE, frames_);
+    ::SendMessageW(slider, TBM_SETPOS, TRUE, m_frames);
     UpdateSplitTexts();
 }
 
 void CTriggerSetupDlg::ShowTimeFormat() {
-    timeFormat_ = true;
+    m_timeFormat = true;
     ::CheckDlgButton(m_hWnd, IDC_TRIGGER_TIME, BST_CHECKED);
     ::CheckDlgButton(m_hWnd, IDC_TRIGGER_FRAMES, BST_UNCHECKED);
     ::SetWindowTextW(Item(IDC_TRIGGER_DURATION_LABEL), CWString(kTotalSeconds).c_str());
@@ -246,45 +246,45 @@ void CTriggerSetupDlg::ShowTimeFormat() {
     ::SendMessageW(slider, TBM_SETTICFREQ, step, 0);
     ::SendMessageW(slider, TBM_SETPAGESIZE, 0, 60);
     ::SendMessageW(slider, TBM_SETLINESIZE, 0, 1);
-    ::SendMessageW(slider, TBM_SETPOS, TRUE, seconds_);
+    ::SendMessageW(slider, TBM_SETPOS, TRUE, m_seconds);
     HWND spin = Item(IDC_TRIGGER_SPIN);
     ::SendMessageW(spin, UDM_SETRANGE32, kMinSeconds, kMaxSeconds);
-    ::SendMessageW(spin, UDM_SETPOS32, 0, seconds_);
-    WriteEdit(seconds_);
+    ::SendMessageW(spin, UDM_SETPOS32, 0, m_seconds);
+    WriteEdit(m_seconds);
     UpdateSplitTexts();
 }
 
 void CTriggerSetupDlg::ShowCondition() {
-    const int selected = condition_ == 2   ? IDC_TRIGGER_ANY_DTC
-                         : condition_ == 3 ? IDC_TRIGGER_SPECIFIC
-                                           : IDC_TRIGGER_MANUAL;
+    const int selected = m_condition == 2   ? IDC_TRIGGER_ANY_DTC
+                         : m_condition == 3 ? IDC_TRIGGER_SPECIFIC
+                                            : IDC_TRIGGER_MANUAL;
     for (int id : {IDC_TRIGGER_MANUAL, IDC_TRIGGER_ANY_DTC, IDC_TRIGGER_SPECIFIC})
         ::CheckDlgButton(m_hWnd, id, id == selected ? BST_CHECKED : BST_UNCHECKED);
-    ::EnableWindow(Item(IDC_TRIGGER_DTCS), !readOnly_ && condition_ == 3);
-    ::SetWindowTextW(Item(IDC_TRIGGER_DTCS), dtcText_.c_str());
+    ::EnableWindow(Item(IDC_TRIGGER_DTCS), !m_readOnly && m_condition == 3);
+    ::SetWindowTextW(Item(IDC_TRIGGER_DTCS), m_dtcText.c_str());
 }
 
 void CTriggerSetupDlg::UpdateSplitTexts() {
     std::int32_t before = 0, after = 0;
-    if (timeFormat_) {
-        SplitWindow(true, seconds_, beforePercent_, before, after);
+    if (m_timeFormat) {
+        SplitWindow(true, m_seconds, m_beforePercent, before, after);
         SetMinutesSeconds(Item(IDC_TRIGGER_BEFORE), before);
         SetNumber(Item(IDC_TRIGGER_BEFORE_SECONDS), before);
         SetMinutesSeconds(Item(IDC_TRIGGER_AFTER), after);
         SetNumber(Item(IDC_TRIGGER_AFTER_SECONDS), after);
-        WriteEdit(seconds_);
+        WriteEdit(m_seconds);
     } else {
-        SplitWindow(false, frames_, beforePercent_, before, after);
+        SplitWindow(false, m_frames, m_beforePercent, before, after);
         SetNumber(Item(IDC_TRIGGER_BEFORE), before);
         SetNumber(Item(IDC_TRIGGER_AFTER), after);
-        WriteEdit(frames_);
+        WriteEdit(m_frames);
     }
 }
 
 void CTriggerSetupDlg::SyncSpin() {
-    std::int32_t& value = timeFormat_ ? seconds_ : frames_;
-    const std::int32_t low = timeFormat_ ? kMinSeconds : kMinFrames;
-    const std::int32_t high = timeFormat_ ? kMaxSeconds : kMaxFrames;
+    std::int32_t& value = m_timeFormat ? m_seconds : m_frames;
+    const std::int32_t low = m_timeFormat ? kMinSeconds : kMinFrames;
+    const std::int32_t high = m_timeFormat ? kMaxSeconds : kMaxFrames;
     value = value < low ? low : value > high ? high : value;
     ::SendMessageW(Item(IDC_TRIGGER_SPIN), UDM_SETPOS32, 0, value & 0xFFFF);
 }
@@ -302,12 +302,12 @@ void CTriggerSetupDlg::OnScroll(HWND slider, WPARAM wParam) {
         return;
     const std::int32_t v = static_cast<std::int32_t>(value);
     if (slider == Item(IDC_TRIGGER_SHARE)) {
-        beforePercent_ = v;
+        m_beforePercent = v;
     } else if (slider == Item(IDC_TRIGGER_SLIDER)) {
-        if (timeFormat_)
-            seconds_ = v;
+        if (m_timeFormat)
+            m_seconds = v;
         else
-            frames_ = v < kMinFrames ? kMinFrames : v;
+            m_frames = v < kMinFrames ? kMinFrames : v;
         SyncSpin();
     } else {
         return;
@@ -318,7 +318,7 @@ void CTriggerSetupDlg::OnScroll(HWND slider, WPARAM wParam) {
 // A typed duration outside the format's limits is replaced by the previous
 // value; what is not a number is left to the user to finish.
 void CTriggerSetupDlg::OnEditChanged() {
-    if (updatingEdit_)
+    if (m_updatingEdit)
         return;
     wchar_t text[32] = {};
     ::GetWindowTextW(Item(IDC_TRIGGER_DURATION), text, 32);
@@ -328,9 +328,9 @@ void CTriggerSetupDlg::OnEditChanged() {
     const unsigned long value = std::wcstoul(text, &end, 10);
     if (end == text || *end)
         return;
-    const std::int32_t low = timeFormat_ ? kMinSeconds : kMinFrames;
-    const std::int32_t high = timeFormat_ ? kMaxSeconds : kMaxFrames;
-    std::int32_t& current = timeFormat_ ? seconds_ : frames_;
+    const std::int32_t low = m_timeFormat ? kMinSeconds : kMinFrames;
+    const std::int32_t high = m_timeFormat ? kMaxSeconds : kMaxFrames;
+    std::int32_t& current = m_timeFormat ? m_seconds : m_frames;
     if (value < static_cast<unsigned long>(low) || value > static_cast<unsigned long>(high)) {
         WriteEdit(current);
         return;
@@ -342,17 +342,17 @@ void CTriggerSetupDlg::OnEditChanged() {
 }
 
 bool CTriggerSetupDlg::Accept() {
-    if (readOnly_)
+    if (m_readOnly)
         return true;
     // The share the slider shows is the one taken, however it got there.
-    beforePercent_ =
+    m_beforePercent =
         static_cast<std::int32_t>(::SendMessageW(Item(IDC_TRIGGER_SHARE), TBM_GETPOS, 0, 0));
     wchar_t text[kMaxDtcText + 1] = {};
     ::GetWindowTextW(Item(IDC_TRIGGER_DTCS), text, kMaxDtcText + 1);
     const std::wstring typed = text;
-    dtcText_ = CWString(Trimmed(typed));
-    const bool parsed = ParseDtcList(typed, dtcCodes_);
-    if (condition_ != 3 || (parsed && !dtcCodes_.empty()))
+    m_dtcText = CWString(Trimmed(typed));
+    const bool parsed = ParseDtcList(typed, m_dtcCodes);
+    if (m_condition != 3 || (parsed && !m_dtcCodes.empty()))
         return true;
     ::MessageBeep(static_cast<UINT>(-1));
     HWND edit = Item(IDC_TRIGGER_DTCS);
@@ -386,7 +386,7 @@ BOOL CTriggerSetupDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
     switch (id) {
     case IDC_TRIGGER_TIME:
     case IDC_TRIGGER_FRAMES:
-        if (code != BN_CLICKED || readOnly_)
+        if (code != BN_CLICKED || m_readOnly)
             return FALSE;
         if (id == IDC_TRIGGER_TIME)
             ShowTimeFormat();
@@ -396,15 +396,15 @@ BOOL CTriggerSetupDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
     case IDC_TRIGGER_MANUAL:
     case IDC_TRIGGER_ANY_DTC:
     case IDC_TRIGGER_SPECIFIC:
-        if (code != BN_CLICKED || readOnly_)
+        if (code != BN_CLICKED || m_readOnly)
             return FALSE;
         // The typed codes stay when the condition changes.
         {
             wchar_t text[kMaxDtcText + 1] = {};
             ::GetWindowTextW(Item(IDC_TRIGGER_DTCS), text, kMaxDtcText + 1);
-            dtcText_ = CWString(text);
+            m_dtcText = CWString(text);
         }
-        condition_ = id == IDC_TRIGGER_MANUAL ? 1 : id == IDC_TRIGGER_ANY_DTC ? 2 : 3;
+        m_condition = id == IDC_TRIGGER_MANUAL ? 1 : id == IDC_TRIGGER_ANY_DTC ? 2 : 3;
         ShowCondition();
         return TRUE;
     case IDC_TRIGGER_DURATION:

@@ -55,11 +55,11 @@ constexpr std::size_t kLayoutSet = 4;
 
 CVehicleInfoView::CVehicleInfoView(HWND owner, IViewPaneHost& host, CEcuList& ecus,
                                    CVehicleInfoColumnLayout& layout, bool live)
-    : CPaneWindow(IDD_VEHICLE_INFO_VIEW, owner, host), ecus_(ecus), layout_(layout),
-      viewSettings_(host.GetViewSettings()), live_(live), noValueText_(kNoValueTextId),
-      notSupportedText_(kNotSupportedTextId), noTestResultsText_(kNoTestResultsTextId),
-      invalidText_(kInvalidTextId) {
-    columnId_.fill(-1);
+    : CPaneWindow(IDD_VEHICLE_INFO_VIEW, owner, host), m_ecus(ecus), m_layout(layout),
+      m_viewSettings(host.GetViewSettings()), m_live(live), m_noValueText(kNoValueTextId),
+      m_notSupportedText(kNotSupportedTextId), m_noTestResultsText(kNoTestResultsTextId),
+      m_invalidText(kInvalidTextId) {
+    m_columnId.fill(-1);
 }
 
 CVehicleInfoView::~CVehicleInfoView() {
@@ -71,137 +71,137 @@ CVehicleInfoView::~CVehicleInfoView() {
 // ---- Children.
 
 void CVehicleInfoView::DestroyReport() {
-    if (report_ && report_->m_hWnd && ::IsWindow(report_->m_hWnd))
-        ::DestroyWindow(report_->m_hWnd);
-    report_.reset();
-    rowsBuilt_ = false;
+    if (m_report && m_report->m_hWnd && ::IsWindow(m_report->m_hWnd))
+        ::DestroyWindow(m_report->m_hWnd);
+    m_report.reset();
+    m_rowsBuilt = false;
 }
 
 void CVehicleInfoView::DestroyChildren() {
     DestroyReport();
-    titleBar_.reset();
-    vinStrip_.reset();
-    if (toolBar_) {
-        if (toolBar_->m_hWnd && ::IsWindow(toolBar_->m_hWnd))
-            ::DestroyWindow(toolBar_->m_hWnd);
-        toolBar_->RemoveAllButtons();
-        toolBar_.reset();
+    m_titleBar.reset();
+    m_vinStrip.reset();
+    if (m_toolBar) {
+        if (m_toolBar->m_hWnd && ::IsWindow(m_toolBar->m_hWnd))
+            ::DestroyWindow(m_toolBar->m_hWnd);
+        m_toolBar->RemoveAllButtons();
+        m_toolBar.reset();
     }
 }
 
 void CVehicleInfoView::BuildTitle() {
-    title_ = CWString(static_cast<unsigned int>(IDS_VIEW_VEHICLE_INFORMATION));
+    m_title = CWString(static_cast<unsigned int>(IDS_VIEW_VEHICLE_INFORMATION));
     const DATE time = Host().RecordTime();
     SYSTEMTIME st{};
     if (time > 0 && ::VariantTimeToSystemTime(time, &st)) {
         CWString text;
         FormatSystemTime(st, text);
-        title_ += L" (";
-        title_ += text;
-        title_ += L")";
+        m_title += L" (";
+        m_title += text;
+        m_title += L")";
     }
 }
 
 void CVehicleInfoView::OnInit() {
     BuildTitle();
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), live_);
-    if (titleBar_->Create(m_hWnd)) {
-        titleBar_->SetText(title_);
-        titleBar_->SetBitmap(SharedBitmap(kTitleStill));
+    m_titleBar = std::make_unique<CViewTitleBar>(this, Host(), m_live);
+    if (m_titleBar->Create(m_hWnd)) {
+        m_titleBar->SetText(m_title);
+        m_titleBar->SetBitmap(SharedBitmap(kTitleStill));
     }
-    vinStrip_ = std::make_unique<CVinProtocolStrip>(this);
-    vinStrip_->Create(m_hWnd);
-    toolBar_ = std::make_unique<CViewToolBar>(this);
-    if (toolBar_->CreateBar(m_hWnd)) {
+    m_vinStrip = std::make_unique<CVinProtocolStrip>(this);
+    m_vinStrip->Create(m_hWnd);
+    m_toolBar = std::make_unique<CViewToolBar>(this);
+    if (m_toolBar->CreateBar(m_hWnd)) {
         HINSTANCE module = kvatl::ModuleInstance();
-        if (live_) {
-            toolBar_->AddButton(module, SharedBitmap(231), SharedBitmap(232), kBackCommand,
-                                IDS_BACK, kBackTip, CViewToolBar::kButton);
+        if (m_live) {
+            m_toolBar->AddButton(module, SharedBitmap(231), SharedBitmap(232), kBackCommand,
+                                 IDS_BACK, kBackTip, CViewToolBar::kButton);
         } else {
-            toolBar_->AddButton(module, SharedBitmap(226), SharedBitmap(227), kVehicleInfoCommand,
-                                IDS_VEHICLE_INFO_BUTTON, IDS_VEHICLE_INFO_TIP,
-                                CViewToolBar::kButton);
-            toolBar_->SetButtonChecked(kVehicleInfoCommand, TRUE);
+            m_toolBar->AddButton(module, SharedBitmap(226), SharedBitmap(227), kVehicleInfoCommand,
+                                 IDS_VEHICLE_INFO_BUTTON, IDS_VEHICLE_INFO_TIP,
+                                 CViewToolBar::kButton);
+            m_toolBar->SetButtonChecked(kVehicleInfoCommand, TRUE);
         }
     }
     CreateReport();
 }
 
 void CVehicleInfoView::UpdateStatusTexts() {
-    if (vinStrip_)
-        vinStrip_->SetTexts(Host().GetVinText(), Host().GetProtocolText());
+    if (m_vinStrip)
+        m_vinStrip->SetTexts(Host().GetVinText(), Host().GetProtocolText());
 }
 
 void CVehicleInfoView::DisableCommands() {
-    if (toolBar_)
-        toolBar_->DisableAllButtons();
+    if (m_toolBar)
+        m_toolBar->DisableAllButtons();
 }
 
 void CVehicleInfoView::OnConnectionChanged() {
-    if (toolBar_)
-        toolBar_->EnableAllButtons();
+    if (m_toolBar)
+        m_toolBar->EnableAllButtons();
 }
 
 // ---- Columns.
 
 void CVehicleInfoView::ReadColumnSwitches() {
-    shown_[kEcuId] = viewSettings_.showEcuIdColumn != 0;
-    ecuTypeSwitch_ = viewSettings_.showEcuTypeColumn != 0;
-    shown_[kEcuType] = ecuTypeSwitch_ || ecus_.Count() >= 1;
-    shown_[kVin] = shown_[kCalids] = shown_[kCvns] = true;
+    m_shown[kEcuId] = m_viewSettings.showEcuIdColumn != 0;
+    m_ecuTypeSwitch = m_viewSettings.showEcuTypeColumn != 0;
+    m_shown[kEcuType] = m_ecuTypeSwitch || m_ecus.Count() >= 1;
+    m_shown[kVin] = m_shown[kCalids] = m_shown[kCvns] = true;
 }
 
 void CVehicleInfoView::ReadColumnLayout() {
     std::int32_t idW = 0, typeW = 0, idSet = 0, typeSet = 0;
-    viewSettings_.GetEcuColumnWidths(idW, typeW, idSet, typeSet);
-    width_[kEcuId] = idW;
-    width_[kEcuType] = typeW;
-    widthSet_[kEcuId] = idSet;
-    widthSet_[kEcuType] = typeSet;
+    m_viewSettings.GetEcuColumnWidths(idW, typeW, idSet, typeSet);
+    m_width[kEcuId] = idW;
+    m_width[kEcuType] = typeW;
+    m_widthSet[kEcuId] = idSet;
+    m_widthSet[kEcuType] = typeSet;
     for (int i = 0; i < 3; ++i) {
-        width_[kVin + i] = layout_.values[kLayoutWidth + static_cast<std::size_t>(i)];
-        widthSet_[kVin + i] = layout_.values[kLayoutSet + static_cast<std::size_t>(i)];
+        m_width[kVin + i] = m_layout.values[kLayoutWidth + static_cast<std::size_t>(i)];
+        m_widthSet[kVin + i] = m_layout.values[kLayoutSet + static_cast<std::size_t>(i)];
     }
-    shown_[kEcuType] = ecuTypeSwitch_ || ecus_.Count() >= 1;
+    m_shown[kEcuType] = m_ecuTypeSwitch || m_ecus.Count() >= 1;
 }
 
 void CVehicleInfoView::StoreColumnLayout() {
     for (int i = 0; i < 3; ++i) {
-        layout_.values[kLayoutWidth + static_cast<std::size_t>(i)] = width_[kVin + i];
-        layout_.values[kLayoutSet + static_cast<std::size_t>(i)] = widthSet_[kVin + i];
+        m_layout.values[kLayoutWidth + static_cast<std::size_t>(i)] = m_width[kVin + i];
+        m_layout.values[kLayoutSet + static_cast<std::size_t>(i)] = m_widthSet[kVin + i];
     }
-    viewSettings_.SetEcuColumnWidths(width_[kEcuId], width_[kEcuType], widthSet_[kEcuId],
-                                     widthSet_[kEcuType]);
+    m_viewSettings.SetEcuColumnWidths(m_width[kEcuId], m_width[kEcuType], m_widthSet[kEcuId],
+                                      m_widthSet[kEcuType]);
 }
 
 void CVehicleInfoView::FitColumnWidths(int available) {
     int counted = 0;
     for (Column c : {kVin, kCalids, kCvns}) {
-        if (!widthSet_[c]) {
-            width_[c] = kMinimum[c];
+        if (!m_widthSet[c]) {
+            m_width[c] = kMinimum[c];
             ++counted;
         }
     }
-    int sum = width_[kVin] + width_[kCalids] + width_[kCvns];
-    if (shown_[kEcuId])
-        sum += width_[kEcuId];
-    if (shown_[kEcuType])
-        sum += width_[kEcuType];
+    int sum = m_width[kVin] + m_width[kCalids] + m_width[kCvns];
+    if (m_shown[kEcuId])
+        sum += m_width[kEcuId];
+    if (m_shown[kEcuType])
+        sum += m_width[kEcuType];
     if (counted == 0)
         return;
     const int share = (available - sum) / counted;
     if (share <= 0)
         return;
     for (Column c : {kVin, kCalids, kCvns}) {
-        if (!widthSet_[c])
-            width_[c] += share;
+        if (!m_widthSet[c])
+            m_width[c] += share;
     }
 }
 
 void CVehicleInfoView::SetColumnWidths() {
     for (int c = 0; c < kColumnCount; ++c) {
-        if (columnId_[c] >= 0)
-            report_->SetColumnWidth(columnId_[c], width_[c]);
+        if (m_columnId[c] >= 0)
+            m_report->SetColumnWidth(m_columnId[c], m_width[c]);
     }
 }
 
@@ -210,64 +210,64 @@ void CVehicleInfoView::SetColumnWidths() {
 void CVehicleInfoView::CreateReport() {
     ReadColumnSwitches();
     ReadColumnLayout();
-    anyInfoSupported_ = false;
-    for (CEcuRecord* ecu = ecus_.GetFirstEx(); ecu; ecu = ecus_.GetNextOther()) {
+    m_anyInfoSupported = false;
+    for (CEcuRecord* ecu = m_ecus.GetFirstEx(); ecu; ecu = m_ecus.GetNextOther()) {
         if (ecu->IsVehicleInfoSupported(kInfoVin) || ecu->IsVehicleInfoSupported(kInfoCalid) ||
             ecu->IsVehicleInfoSupported(kInfoCvn))
-            anyInfoSupported_ = true;
+            m_anyInfoSupported = true;
     }
     auto report = std::make_unique<COwnerRoutedReportCtrl>(this, kReportMap);
-    if (!report->Create(m_hWnd, reportRect_, nullptr,
+    if (!report->Create(m_hWnd, m_reportRect, nullptr,
                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kReportStyleBits, 0, kReportId))
         return;
-    report_ = std::move(report);
-    report_->SetBackgroundColor(kCellBackground);
-    report_->AddColor(kTableColour);
-    const CWString& empty = anyInfoSupported_ ? noTestResultsText_ : notSupportedText_;
-    report_->SetOption(kRoEmptyText, reinterpret_cast<DWORD>(empty.c_str()));
-    columnId_.fill(-1);
+    m_report = std::move(report);
+    m_report->SetBackgroundColor(kCellBackground);
+    m_report->AddColor(kTableColour);
+    const CWString& empty = m_anyInfoSupported ? m_noTestResultsText : m_notSupportedText;
+    m_report->SetOption(kRoEmptyText, reinterpret_cast<DWORD>(empty.c_str()));
+    m_columnId.fill(-1);
     int id = 0;
     for (int c = 0; c < kColumnCount; ++c) {
-        if (!shown_[c])
+        if (!m_shown[c])
             continue;
         ReportColumn column;
         column.format = kColumnFormat;
         column.caption = CWString(kHeading[c]);
-        column.width = width_[c];
+        column.width = m_width[c];
         column.minWidth = kMinimum[c];
-        if (report_->InsertColumn(id, column) < 0)
+        if (m_report->InsertColumn(id, column) < 0)
             continue;
-        report_->ActivateColumn(id, id);
-        columnId_[c] = id++;
+        m_report->ActivateColumn(id, id);
+        m_columnId[c] = id++;
     }
     const WPARAM font = reinterpret_cast<WPARAM>(GetCaptionFont());
-    ::SendMessageW(report_->m_hWnd, WM_SETFONT, font, TRUE);
-    if (CReportHeaderCtrl* header = report_->GetHeaderCtrl())
+    ::SendMessageW(m_report->m_hWnd, WM_SETFONT, font, TRUE);
+    if (CReportHeaderCtrl* header = m_report->GetHeaderCtrl())
         ::SendMessageW(header->m_hWnd, WM_SETFONT, font, TRUE);
-    report_->SetRedraw(false);
+    m_report->SetRedraw(false);
     BuildRows();
 }
 
 void CVehicleInfoView::MoveReport() {
-    ::SetWindowPos(report_->m_hWnd, nullptr, reportRect_.left, reportRect_.top,
-                   reportRect_.right - reportRect_.left, reportRect_.bottom - reportRect_.top,
+    ::SetWindowPos(m_report->m_hWnd, nullptr, m_reportRect.left, m_reportRect.top,
+                   m_reportRect.right - m_reportRect.left, m_reportRect.bottom - m_reportRect.top,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
 }
 
 void CVehicleInfoView::BuildRows() {
     UpdateStatusTexts();
-    if (!report_ || reportRect_.right - reportRect_.left <= 0)
+    if (!m_report || m_reportRect.right - m_reportRect.left <= 0)
         return;
-    report_->SetRedraw(false);
-    report_->DeleteAllItems();
+    m_report->SetRedraw(false);
+    m_report->DeleteAllItems();
     ReadColumnSwitches();
     ReadColumnLayout();
-    FitColumnWidths(reportRect_.right - reportRect_.left);
+    FitColumnWidths(m_reportRect.right - m_reportRect.left);
     StoreColumnLayout();
     SetColumnWidths();
-    const bool multi = ecus_.Count() > 1;
+    const bool multi = m_ecus.Count() > 1;
     std::vector<CEcuRecord*> order;
-    for (CEcuRecord* e = ecus_.GetFirstEx(); e; e = ecus_.GetNextOther())
+    for (CEcuRecord* e = m_ecus.GetFirstEx(); e; e = m_ecus.GetNextOther())
         order.push_back(e);
     for (CEcuRecord* ecu : order) {
         if (!ecu->includedInViews)
@@ -276,48 +276,48 @@ void CVehicleInfoView::BuildRows() {
         ecu->FormatEcuId(idText);
         std::size_t j = 0, k = 0;
         for (int r = 1;; ++r) {
-            const int row = report_->AddItem(L"");
+            const int row = m_report->AddItem(L"");
             if (row < 0)
                 break;
             const auto cell = [&](Column c, const CWString& text) {
-                if (columnId_[c] >= 0)
-                    report_->SetItemText(row, columnId_[c], text.c_str());
+                if (m_columnId[c] >= 0)
+                    m_report->SetItemText(row, m_columnId[c], text.c_str());
             };
             const bool label = r == 1 || multi;
             cell(kEcuId, label ? idText : CWString());
             cell(kEcuType, label ? ecu->description : CWString());
             if (r == 1) {
                 if (ecu->IsVehicleInfoSupported(kInfoVin))
-                    cell(kVin, ecu->vin.empty() ? noValueText_ : ecu->vin);
+                    cell(kVin, ecu->vin.empty() ? m_noValueText : ecu->vin);
                 else
-                    cell(kVin, notSupportedText_);
+                    cell(kVin, m_notSupportedText);
             }
             if (j < ecu->calibrationIds.size()) {
-                cell(kCalids, CalibrationIdText(ecu->calibrationIds[j++], invalidText_));
+                cell(kCalids, CalibrationIdText(ecu->calibrationIds[j++], m_invalidText));
             } else if (r == 1) {
                 cell(kCalids,
-                     ecu->IsVehicleInfoSupported(kInfoCalid) ? noValueText_ : notSupportedText_);
+                     ecu->IsVehicleInfoSupported(kInfoCalid) ? m_noValueText : m_notSupportedText);
             }
             if (k < ecu->cvns.size()) {
                 cell(kCvns, CvnText(ecu->cvns[k++]));
             } else if (r == 1) {
                 cell(kCvns,
-                     ecu->IsVehicleInfoSupported(kInfoCvn) ? noValueText_ : notSupportedText_);
+                     ecu->IsVehicleInfoSupported(kInfoCvn) ? m_noValueText : m_notSupportedText);
             }
             if (j >= ecu->calibrationIds.size() && k >= ecu->cvns.size())
                 break;
         }
     }
-    if (report_->GetItemCount() > 0)
-        report_->RecalcTotalHeight();
-    ::ShowWindow(report_->m_hWnd, SW_SHOW);
-    report_->SetRedraw(true);
+    if (m_report->GetItemCount() > 0)
+        m_report->RecalcTotalHeight();
+    ::ShowWindow(m_report->m_hWnd, SW_SHOW);
+    m_report->SetRedraw(true);
     MoveReport();
-    rowsBuilt_ = true;
+    m_rowsBuilt = true;
 }
 
 void CVehicleInfoView::RefreshRows() {
-    rowsBuilt_ = false;
+    m_rowsBuilt = false;
     BuildRows();
 }
 
@@ -336,35 +336,35 @@ void CVehicleInfoView::RecalcLayout() {
     if (w <= 0 || h <= 0)
         return;
     const int W = GetToolBarWidth();
-    reportRect_ = RECT{W, kTitleHeight, w, h - kStripHeight};
-    titleRect_ = RECT{W, 0, w, kTitleHeight};
-    if (titleBar_ && titleBar_->m_hWnd) {
-        ::MoveWindow(titleBar_->m_hWnd, W, 0, w - W, kTitleHeight, TRUE);
-        ::ShowWindow(titleBar_->m_hWnd, SW_SHOW);
+    m_reportRect = RECT{W, kTitleHeight, w, h - kStripHeight};
+    m_titleRect = RECT{W, 0, w, kTitleHeight};
+    if (m_titleBar && m_titleBar->m_hWnd) {
+        ::MoveWindow(m_titleBar->m_hWnd, W, 0, w - W, kTitleHeight, TRUE);
+        ::ShowWindow(m_titleBar->m_hWnd, SW_SHOW);
     }
-    if (toolBar_ && toolBar_->m_hWnd) {
-        ::MoveWindow(toolBar_->m_hWnd, 0, 0, W, h, TRUE);
-        ::ShowWindow(toolBar_->m_hWnd, SW_SHOW);
+    if (m_toolBar && m_toolBar->m_hWnd) {
+        ::MoveWindow(m_toolBar->m_hWnd, 0, 0, W, h, TRUE);
+        ::ShowWindow(m_toolBar->m_hWnd, SW_SHOW);
     }
-    if (vinStrip_ && vinStrip_->m_hWnd) {
-        ::MoveWindow(vinStrip_->m_hWnd, W, h - kStripHeight, w - W, kStripHeight, TRUE);
-        ::ShowWindow(vinStrip_->m_hWnd, SW_SHOW);
+    if (m_vinStrip && m_vinStrip->m_hWnd) {
+        ::MoveWindow(m_vinStrip->m_hWnd, W, h - kStripHeight, w - W, kStripHeight, TRUE);
+        ::ShowWindow(m_vinStrip->m_hWnd, SW_SHOW);
     }
-    if (!report_)
+    if (!m_report)
         return;
-    if (!rowsBuilt_) {
+    if (!m_rowsBuilt) {
         BuildRows();
         return;
     }
-    report_->SetRedraw(false);
+    m_report->SetRedraw(false);
     ReadColumnLayout();
-    FitColumnWidths(reportRect_.right - reportRect_.left);
+    FitColumnWidths(m_reportRect.right - m_reportRect.left);
     StoreColumnLayout();
     SetColumnWidths();
-    report_->SetRedraw(true);
+    m_report->SetRedraw(true);
     MoveReport();
-    ::InvalidateRect(report_->m_hWnd, nullptr, TRUE);
-    ::SetFocus(report_->m_hWnd);
+    ::InvalidateRect(m_report->m_hWnd, nullptr, TRUE);
+    ::SetFocus(m_report->m_hWnd);
 }
 
 void CVehicleInfoView::OnColumnResized(NMHDR* hdr) {
@@ -376,20 +376,20 @@ void CVehicleInfoView::OnColumnResized(NMHDR* hdr) {
         return;
     const int id = static_cast<int>(item.lParam);
     Column column = kColumnCount;
-    if (shown_[kEcuId] && id == columnId_[kEcuId])
+    if (m_shown[kEcuId] && id == m_columnId[kEcuId])
         column = kEcuId;
-    else if (ecuTypeSwitch_ && id == columnId_[kEcuType])
+    else if (m_ecuTypeSwitch && id == m_columnId[kEcuType])
         column = kEcuType;
-    else if (id == columnId_[kVin])
+    else if (id == m_columnId[kVin])
         column = kVin;
-    else if (id == columnId_[kCalids])
+    else if (id == m_columnId[kCalids])
         column = kCalids;
-    else if (id == columnId_[kCvns])
+    else if (id == m_columnId[kCvns])
         column = kCvns;
-    if (column == kColumnCount || id < 0 || item.cxy == width_[column])
+    if (column == kColumnCount || id < 0 || item.cxy == m_width[column])
         return;
-    widthSet_[column] = 1;
-    width_[column] = std::max(item.cxy, kMinimum[column]);
+    m_widthSet[column] = 1;
+    m_width[column] = std::max(item.cxy, kMinimum[column]);
     StoreColumnLayout();
     Host().SetModified();
 }
@@ -397,7 +397,7 @@ void CVehicleInfoView::OnColumnResized(NMHDR* hdr) {
 // ---- Export and printing.
 
 void CVehicleInfoView::GetExportFormats(std::vector<std::int32_t>& formats) const {
-    if (!rowsBuilt_)
+    if (!m_rowsBuilt)
         return;
     formats.push_back(3);
     formats.push_back(5);
@@ -406,14 +406,14 @@ void CVehicleInfoView::GetExportFormats(std::vector<std::int32_t>& formats) cons
 HRESULT CVehicleInfoView::Export(long format, VARIANT* out) {
     if (format != 3 && format != 5)
         return E_INVALIDARG;
-    if (!rowsBuilt_ || !report_)
+    if (!m_rowsBuilt || !m_report)
         return E_FAIL;
     if (!out)
         return E_POINTER;
     CCsvWriter writer(1000, 1000, format == 3 ? TRUE : FALSE);
-    writer.WriteField(title_);
+    writer.WriteField(m_title);
     writer.Append(writer.LineEnd());
-    const HRESULT hr = WriteReportCtrlCsv(report_.get(), &writer);
+    const HRESULT hr = WriteReportCtrlCsv(m_report.get(), &writer);
     if (FAILED(hr))
         return hr;
     BSTR text = nullptr;
@@ -427,11 +427,11 @@ HRESULT CVehicleInfoView::Export(long format, VARIANT* out) {
 }
 
 HRESULT CVehicleInfoView::BeginPrint() {
-    const HRESULT hr = printer_.BeginPrint(report_.get());
+    const HRESULT hr = m_printer.BeginPrint(m_report.get());
     if (SUCCEEDED(hr)) {
         for (Column c : {kVin, kCalids, kCvns}) {
-            if (columnId_[c] >= 0)
-                printer_.InvalidateRow(columnId_[c]);
+            if (m_columnId[c] >= 0)
+                m_printer.InvalidateRow(m_columnId[c]);
         }
     }
     return hr;
@@ -440,8 +440,8 @@ HRESULT CVehicleInfoView::BeginPrint() {
 HRESULT CVehicleInfoView::PrintPage(HDC hdc, long page, long shrink, long left, long top,
                                     long right, long bottom, short* pageState, long* usedBottom) {
     int used = 0;
-    const HRESULT hr = printer_.PrintPage(hdc, page, static_cast<short>(shrink), left, top, right,
-                                          bottom, pageState, &used);
+    const HRESULT hr = m_printer.PrintPage(hdc, page, static_cast<short>(shrink), left, top, right,
+                                           bottom, pageState, &used);
     if (usedBottom)
         *usedBottom = used;
     return hr;
@@ -479,7 +479,7 @@ BOOL CVehicleInfoView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         return TRUE;
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-        if (report_ && hdr->hwndFrom == report_->m_hWnd &&
+        if (m_report && hdr->hwndFrom == m_report->m_hWnd &&
             static_cast<int>(hdr->code) == kRnRightClick) {
             ::PostMessageW(Owner(), WM_OBD_VEHICLE_INFO_MENU, 0, 0);
             lResult = 0;

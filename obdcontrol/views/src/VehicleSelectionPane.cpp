@@ -23,12 +23,12 @@ constexpr COLORREF kPictureBack = RGB(160, 183, 207);
 
 CVehicleSelectionPane::CVehicleSelectionPane(HWND owner, IViewPaneHost& host)
     : CPaneWindow(IDD_SELECTION_VIEW, owner, host),
-      picture_(static_cast<HBITMAP>(::LoadImageW(kvatl::ModuleInstance(),
-                                                 MAKEINTRESOURCEW(IDB_SELECTION_PICTURE),
-                                                 IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR))) {
+      m_picture(static_cast<HBITMAP>(::LoadImageW(kvatl::ModuleInstance(),
+                                                  MAKEINTRESOURCEW(IDB_SELECTION_PICTURE),
+                                                  IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR))) {
     BITMAP info{};
-    if (picture_ && ::GetObjectW(picture_.get(), sizeof info, &info))
-        pictureSize_ = SIZE{info.bmWidth, info.bmHeight};
+    if (m_picture && ::GetObjectW(m_picture.get(), sizeof info, &info))
+        m_pictureSize = SIZE{info.bmWidth, info.bmHeight};
 }
 
 CVehicleSelectionPane::~CVehicleSelectionPane() {
@@ -38,48 +38,48 @@ CVehicleSelectionPane::~CVehicleSelectionPane() {
 }
 
 void CVehicleSelectionPane::DestroyChildren() {
-    titleBar_.reset();
-    noConnectionBar_.reset();
-    if (toolBar_) {
-        if (toolBar_->m_hWnd && ::IsWindow(toolBar_->m_hWnd))
-            ::DestroyWindow(toolBar_->m_hWnd);
-        toolBar_->RemoveAllButtons();
-        toolBar_.reset();
+    m_titleBar.reset();
+    m_noConnectionBar.reset();
+    if (m_toolBar) {
+        if (m_toolBar->m_hWnd && ::IsWindow(m_toolBar->m_hWnd))
+            ::DestroyWindow(m_toolBar->m_hWnd);
+        m_toolBar->RemoveAllButtons();
+        m_toolBar.reset();
     }
     // The button that owned it is gone with the tool bar.
-    recentMenu_ = nullptr;
+    m_recentMenu = nullptr;
 }
 
 void CVehicleSelectionPane::BuildRecentVehiclesMenu() {
-    recentMenu_ = nullptr;
-    if (!toolBar_)
+    m_recentMenu = nullptr;
+    if (!m_toolBar)
         return;
     HMENU popup = ::CreatePopupMenu();
     if (!popup)
         return;
     Host().FillVehicleHistoryMenu(popup);
     // The button destroys the popup it had and owns this one.
-    if (SUCCEEDED(toolBar_->SetButtonMenu(kvatl::ModuleInstance(), kRecentVehicles, popup)))
-        recentMenu_ = popup;
+    if (SUCCEEDED(m_toolBar->SetButtonMenu(kvatl::ModuleInstance(), kRecentVehicles, popup)))
+        m_recentMenu = popup;
     else
         ::DestroyMenu(popup);
 }
 
 void CVehicleSelectionPane::OnInit() {
-    titleBar_ = std::make_unique<CViewTitleBar>(this, Host(), true);
-    titleBar_->Create(m_hWnd);
-    toolBar_ = std::make_unique<CViewToolBar>(this);
-    if (toolBar_->CreateBar(m_hWnd)) {
+    m_titleBar = std::make_unique<CViewTitleBar>(this, Host(), true);
+    m_titleBar->Create(m_hWnd);
+    m_toolBar = std::make_unique<CViewToolBar>(this);
+    if (m_toolBar->CreateBar(m_hWnd)) {
         HINSTANCE module = kvatl::ModuleInstance();
-        toolBar_->AddButton(module, SharedBitmap(202), SharedBitmap(203), kNewScan, IDS_NEW_SCAN,
-                            IDS_NEW_SCAN_TIP, CViewToolBar::kButton);
-        toolBar_->AddButton(module, SharedBitmap(372), SharedBitmap(373), kRecentVehicles,
-                            IDS_RECENT_VEHICLES, IDS_RECENT_VEHICLES_TIP,
-                            CViewToolBar::kMenuButton);
+        m_toolBar->AddButton(module, SharedBitmap(202), SharedBitmap(203), kNewScan, IDS_NEW_SCAN,
+                             IDS_NEW_SCAN_TIP, CViewToolBar::kButton);
+        m_toolBar->AddButton(module, SharedBitmap(372), SharedBitmap(373), kRecentVehicles,
+                             IDS_RECENT_VEHICLES, IDS_RECENT_VEHICLES_TIP,
+                             CViewToolBar::kMenuButton);
     }
     BuildRecentVehiclesMenu();
-    noConnectionBar_ = std::make_unique<CNoConnectionBar>(this, Owner());
-    noConnectionBar_->Create(m_hWnd);
+    m_noConnectionBar = std::make_unique<CNoConnectionBar>(this, Owner());
+    m_noConnectionBar->Create(m_hWnd);
 }
 
 void CVehicleSelectionPane::RecalcLayout() {
@@ -89,17 +89,17 @@ void CVehicleSelectionPane::RecalcLayout() {
     ::GetClientRect(m_hWnd, &client);
     const int cw = client.right, ch = client.bottom;
     const int W = GetToolBarWidth();
-    pictureRect_ = RECT{W, 30, cw, ch - 46};
-    titleRect_ = RECT{W, 0, cw, 30};
-    if (titleBar_ && titleBar_->m_hWnd) {
-        ::MoveWindow(titleBar_->m_hWnd, W, 0, cw - W, 30, TRUE);
-        ::ShowWindow(titleBar_->m_hWnd, SW_SHOW);
+    m_pictureRect = RECT{W, 30, cw, ch - 46};
+    m_titleRect = RECT{W, 0, cw, 30};
+    if (m_titleBar && m_titleBar->m_hWnd) {
+        ::MoveWindow(m_titleBar->m_hWnd, W, 0, cw - W, 30, TRUE);
+        ::ShowWindow(m_titleBar->m_hWnd, SW_SHOW);
     }
-    if (toolBar_ && toolBar_->m_hWnd)
-        ::MoveWindow(toolBar_->m_hWnd, 0, 0, W, ch, TRUE);
-    if (noConnectionBar_ && noConnectionBar_->m_hWnd) {
-        ::MoveWindow(noConnectionBar_->m_hWnd, W, ch - 46, cw - W, 46, TRUE);
-        ::ShowWindow(noConnectionBar_->m_hWnd, SW_SHOW);
+    if (m_toolBar && m_toolBar->m_hWnd)
+        ::MoveWindow(m_toolBar->m_hWnd, 0, 0, W, ch, TRUE);
+    if (m_noConnectionBar && m_noConnectionBar->m_hWnd) {
+        ::MoveWindow(m_noConnectionBar->m_hWnd, W, ch - 46, cw - W, 46, TRUE);
+        ::ShowWindow(m_noConnectionBar->m_hWnd, SW_SHOW);
     }
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -110,20 +110,20 @@ void CVehicleSelectionPane::Paint(HWND hWnd) {
     if (!dc)
         return;
     HBRUSH back = ::CreateSolidBrush(kPictureBack);
-    ::FillRect(dc, &pictureRect_, back);
+    ::FillRect(dc, &m_pictureRect, back);
     ::DeleteObject(back);
-    if (picture_) {
-        const int W = pictureRect_.left;
-        const int rw = pictureRect_.right - pictureRect_.left;
-        const int rh = pictureRect_.bottom - pictureRect_.top;
-        const int width = std::min(rw, static_cast<int>(pictureSize_.cx) - W);
-        const int y =
-            rh < pictureSize_.cy ? pictureRect_.top : pictureRect_.top + (rh - pictureSize_.cy) / 2;
-        const int height = std::min(rh, static_cast<int>(pictureSize_.cy));
+    if (m_picture) {
+        const int W = m_pictureRect.left;
+        const int rw = m_pictureRect.right - m_pictureRect.left;
+        const int rh = m_pictureRect.bottom - m_pictureRect.top;
+        const int width = std::min(rw, static_cast<int>(m_pictureSize.cx) - W);
+        const int y = rh < m_pictureSize.cy ? m_pictureRect.top
+                                            : m_pictureRect.top + (rh - m_pictureSize.cy) / 2;
+        const int height = std::min(rh, static_cast<int>(m_pictureSize.cy));
         if (width > 0 && height > 0) {
             HDC memory = ::CreateCompatibleDC(dc);
             if (memory) {
-                HGDIOBJ old = ::SelectObject(memory, picture_.get());
+                HGDIOBJ old = ::SelectObject(memory, m_picture.get());
                 ::BitBlt(dc, W, y, width, height, memory, W, 0, SRCCOPY);
                 ::SelectObject(memory, old);
                 ::DeleteDC(memory);
@@ -140,7 +140,7 @@ bool CVehicleSelectionPane::OnRecentVehicle(WPARAM command) {
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;
     item.fMask = MIIM_DATA;
-    if (recentMenu_ && ::GetMenuItemInfoW(recentMenu_, id, FALSE, &item))
+    if (m_recentMenu && ::GetMenuItemInfoW(m_recentMenu, id, FALSE, &item))
         ::PostMessageW(Owner(), kRecentVehicleChosen, item.dwItemData, 0);
     return true;
 }

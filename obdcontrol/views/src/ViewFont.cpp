@@ -17,15 +17,15 @@ HFONT CreateCaptionFont(bool underline) {
 }
 
 HFONT CCaptionFont::Get() {
-    if (!font_)
-        font_ = CreateCaptionFont();
-    return font_;
+    if (!m_font)
+        m_font = CreateCaptionFont();
+    return m_font;
 }
 
 void CCaptionFont::Delete() {
-    if (font_)
-        ::DeleteObject(font_);
-    font_ = nullptr;
+    if (m_font)
+        ::DeleteObject(m_font);
+    m_font = nullptr;
 }
 
 } // namespace obdcontrol

@@ -30,8 +30,8 @@ UINT BreadcrumbText(std::int32_t kind) {
 } // namespace
 
 CViewTitleBar::CViewTitleBar(kvatl::CMessageMap* owner, IViewPaneHost& host, bool live)
-    : kvatl::CDialogImpl(IDD_TITLE_BAR), owner_(owner), host_(host), live_(live),
-      titleFont_(CreateCaptionFont()) {}
+    : kvatl::CDialogImpl(IDD_TITLE_BAR), m_owner(owner), m_host(host), m_live(live),
+      m_titleFont(CreateCaptionFont()) {}
 
 CViewTitleBar::~CViewTitleBar() {
     if (m_hWnd && ::IsWindow(m_hWnd))
@@ -39,21 +39,21 @@ CViewTitleBar::~CViewTitleBar() {
 }
 
 void CViewTitleBar::SetText(const CWString& title) {
-    if (title != title_)
-        title_ = title;
-    if (titleStatic_)
-        ::SetWindowTextW(titleStatic_, title_.c_str());
+    if (title != m_title)
+        m_title = title;
+    if (m_titleStatic)
+        ::SetWindowTextW(m_titleStatic, m_title.c_str());
 }
 
 void CViewTitleBar::SetBitmap(HBITMAP bitmap) {
-    still_ = bitmap;
-    if (!live_ && pictureWindow_)
-        ::SendMessageW(pictureWindow_, STM_SETIMAGE, IMAGE_BITMAP,
-                       reinterpret_cast<LPARAM>(still_));
+    m_still = bitmap;
+    if (!m_live && m_pictureWindow)
+        ::SendMessageW(m_pictureWindow, STM_SETIMAGE, IMAGE_BITMAP,
+                       reinterpret_cast<LPARAM>(m_still));
 }
 
 void CViewTitleBar::Rebuild() {
-    if (!live_ || !m_hWnd)
+    if (!m_live || !m_hWnd)
         return;
     DestroyLinks();
     CreateLinks();
@@ -63,64 +63,64 @@ void CViewTitleBar::Rebuild() {
 void CViewTitleBar::OnInit() {
     // Found among the view's children by its template number.
     ::SetWindowLongPtrW(m_hWnd, GWLP_ID, IDD_TITLE_BAR);
-    titleStatic_ = ::GetDlgItem(m_hWnd, IDC_TITLE_TEXT);
-    pictureWindow_ = ::GetDlgItem(m_hWnd, IDC_TITLE_PICTURE);
-    if (pictureWindow_) {
-        if (live_) {
-            animation_.SubclassWindow(pictureWindow_);
-            if (animation_.LoadResource(MAKEINTRESOURCEW(IDR_GIF_LIVE), L"GIF"))
-                animation_.Play();
+    m_titleStatic = ::GetDlgItem(m_hWnd, IDC_TITLE_TEXT);
+    m_pictureWindow = ::GetDlgItem(m_hWnd, IDC_TITLE_PICTURE);
+    if (m_pictureWindow) {
+        if (m_live) {
+            m_animation.SubclassWindow(m_pictureWindow);
+            if (m_animation.LoadResource(MAKEINTRESOURCEW(IDR_GIF_LIVE), L"GIF"))
+                m_animation.Play();
         } else {
-            stillPicture_.SubclassWindow(pictureWindow_);
-            ::SendMessageW(pictureWindow_, STM_SETIMAGE, IMAGE_BITMAP,
-                           reinterpret_cast<LPARAM>(still_));
+            m_stillPicture.SubclassWindow(m_pictureWindow);
+            ::SendMessageW(m_pictureWindow, STM_SETIMAGE, IMAGE_BITMAP,
+                           reinterpret_cast<LPARAM>(m_still));
         }
         RECT rc{};
-        ::GetWindowRect(pictureWindow_, &rc);
-        picture_ = SIZE{rc.right - rc.left, rc.bottom - rc.top};
+        ::GetWindowRect(m_pictureWindow, &rc);
+        m_picture = SIZE{rc.right - rc.left, rc.bottom - rc.top};
     }
-    if (live_)
+    if (m_live)
         CreateLinks();
-    if (titleStatic_) {
-        if (!title_.empty()) {
-            ::SendMessageW(titleStatic_, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_.get()),
+    if (m_titleStatic) {
+        if (!m_title.empty()) {
+            ::SendMessageW(m_titleStatic, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont.get()),
                            TRUE);
-            ::SetWindowTextW(titleStatic_, title_.c_str());
+            ::SetWindowTextW(m_titleStatic, m_title.c_str());
         } else {
-            ::ShowWindow(titleStatic_, SW_HIDE);
+            ::ShowWindow(m_titleStatic, SW_HIDE);
         }
     }
 }
 
 void CViewTitleBar::CreateLinks() {
-    const std::vector<std::int32_t> path = host_.GetNavigationPath();
+    const std::vector<std::int32_t> path = m_host.GetNavigationPath();
     for (std::int32_t kind : path) {
         auto link = std::make_unique<CLinkLabel>(this);
         const UINT text = BreadcrumbText(kind);
         link->SetText(text ? CWString(text) : CWString());
         link->SetViewKind(kind);
-        links_.push_back(std::move(link));
+        m_links.push_back(std::move(link));
     }
-    for (std::size_t i = 0; i < links_.size(); ++i) {
+    for (std::size_t i = 0; i < m_links.size(); ++i) {
         if (i > 0)
-            separators_.push_back(::CreateWindowExW(0, L"STATIC", L">>",
-                                                    WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0, 0,
-                                                    m_hWnd, nullptr, nullptr, nullptr));
-        CLinkLabel& link = *links_[i];
+            m_separators.push_back(::CreateWindowExW(0, L"STATIC", L">>",
+                                                     WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0, 0,
+                                                     m_hWnd, nullptr, nullptr, nullptr));
+        CLinkLabel& link = *m_links[i];
         link.SetColours(RGB(0, 0, 255), ::GetSysColor(COLOR_BTNFACE));
         link.Create(m_hWnd, RECT{}, nullptr, WS_CHILD | WS_VISIBLE);
         if (HWND w = link.m_hWnd)
             ::SetWindowTextW(w, link.Text().c_str());
-        link.SetClickable(i + 1 < links_.size());
+        link.SetClickable(i + 1 < m_links.size());
     }
 }
 
 void CViewTitleBar::DestroyLinks() {
-    links_.clear();
-    for (HWND separator : separators_)
+    m_links.clear();
+    for (HWND separator : m_separators)
         if (::IsWindow(separator))
             ::DestroyWindow(separator);
-    separators_.clear();
+    m_separators.clear();
 }
 
 void CViewTitleBar::Layout() {
@@ -131,39 +131,39 @@ void CViewTitleBar::Layout() {
     const int w = client.right, h = client.bottom;
     if (w <= 0 || h <= 0)
         return;
-    const int pictureX = w - 3 - picture_.cx;
-    if (pictureWindow_)
-        ::MoveWindow(pictureWindow_, pictureX, 3, picture_.cx, picture_.cy, TRUE);
+    const int pictureX = w - 3 - m_picture.cx;
+    if (m_pictureWindow)
+        ::MoveWindow(m_pictureWindow, pictureX, 3, m_picture.cx, m_picture.cy, TRUE);
     int x = 3;
-    if (live_) {
+    if (m_live) {
         SIZE separator{};
-        if (!separators_.empty()) {
+        if (!m_separators.empty()) {
             HDC dc = ::GetDC(m_hWnd);
             if (dc) {
                 ::GetTextExtentPoint32W(dc, L">>", 2, &separator);
                 ::ReleaseDC(m_hWnd, dc);
             }
         }
-        for (std::size_t i = 0; i < links_.size(); ++i) {
-            if (i > 0 && i - 1 < separators_.size()) {
+        for (std::size_t i = 0; i < m_links.size(); ++i) {
+            if (i > 0 && i - 1 < m_separators.size()) {
                 const int y = h - (h - separator.cy) / 2 - separator.cy;
-                ::MoveWindow(separators_[i - 1], x, y, separator.cx, separator.cy, TRUE);
+                ::MoveWindow(m_separators[i - 1], x, y, separator.cx, separator.cy, TRUE);
                 x += separator.cx + 3;
             }
-            const SIZE size = links_[i]->GetSize();
-            ::MoveWindow(links_[i]->m_hWnd, x, 0, size.cx, h, TRUE);
+            const SIZE size = m_links[i]->GetSize();
+            ::MoveWindow(m_links[i]->m_hWnd, x, 0, size.cx, h, TRUE);
             x += size.cx + 3;
         }
     }
-    if (titleStatic_ && !title_.empty())
-        ::MoveWindow(titleStatic_, x, 0, pictureX - 3 - x, h, TRUE);
+    if (m_titleStatic && !m_title.empty())
+        ::MoveWindow(m_titleStatic, x, 0, pictureX - 3 - x, h, TRUE);
 }
 
 BOOL CViewTitleBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                          LRESULT& lResult, DWORD mapId) {
     if (mapId == kMapLinkLabel)
-        return owner_
-                   ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapTitleBar)
+        return m_owner
+                   ? m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapTitleBar)
                    : FALSE;
     if (mapId != 0)
         return FALSE;
@@ -181,15 +181,15 @@ BOOL CViewTitleBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
         lResult = 0;
         return TRUE;
     case WM_DESTROY:
-        titleFont_.reset();
+        m_titleFont.reset();
         DestroyLinks();
-        if (live_)
-            animation_.Stop();
+        if (m_live)
+            m_animation.Stop();
         // The picture gets its own procedure back while it still carries ours.
-        if (live_ && animation_.m_hWnd)
-            animation_.UnsubclassWindow();
-        else if (!live_ && stillPicture_.m_hWnd)
-            stillPicture_.UnsubclassWindow();
+        if (m_live && m_animation.m_hWnd)
+            m_animation.UnsubclassWindow();
+        else if (!m_live && m_stillPicture.m_hWnd)
+            m_stillPicture.UnsubclassWindow();
         return FALSE;
     default:
         return FALSE;

@@ -11,7 +11,7 @@ kvatl::CWndClassInfo& CViewToolBar::GetWndClassInfo() {
     return info;
 }
 
-CViewToolBar::CViewToolBar(kvatl::CMessageMap* owner) : owner_(owner) {}
+CViewToolBar::CViewToolBar(kvatl::CMessageMap* owner) : m_owner(owner) {}
 
 CViewToolBar::~CViewToolBar() {
     if (m_hWnd && ::IsWindow(m_hWnd))
@@ -25,16 +25,17 @@ HWND CViewToolBar::CreateBar(HWND parent) {
 }
 
 void CViewToolBar::PrepareSlot() {
-    if (slotSet_)
+    if (m_slotSet)
         return;
     RECT client{};
     if (m_hWnd)
         ::GetClientRect(m_hWnd, &client);
     if (client.right <= client.left || client.bottom <= client.top)
-        slot_ = RECT{1, 1, 37, 38};
+        m_slot = RECT{1, 1, 37, 38};
     else
-        slot_ = RECT{client.left + 1, client.top + 1, client.right - 1, client.top + kButtonHeight};
-    slotSet_ = true;
+        m_slot =
+            RECT{client.left + 1, client.top + 1, client.right - 1, client.top + kButtonHeight};
+    m_slotSet = true;
 }
 
 HRESULT CViewToolBar::AddButton(HINSTANCE module, HBITMAP pressed, HBITMAP normal, UINT id,
@@ -48,25 +49,25 @@ HRESULT CViewToolBar::AddButton(HINSTANCE module, HBITMAP pressed, HBITMAP norma
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
         const bool compact = client.right <= kCompactWidth;
-        const int x = slot_.left + (compact ? (client.right - kButtonHeight) / 2 : 0);
-        const RECT rc{x, slot_.top, slot_.right, slot_.bottom};
+        const int x = m_slot.left + (compact ? (client.right - kButtonHeight) / 2 : 0);
+        const RECT rc{x, m_slot.top, m_slot.right, m_slot.bottom};
         Entry entry;
         entry.kind = kind;
         entry.id = id;
         if (kind == kButton) {
-            entry.button = std::make_unique<CViewToolBarButton>(owner_);
+            entry.button = std::make_unique<CViewToolBarButton>(m_owner);
             if (FAILED(entry.button->Make(module, m_hWnd, rc, id, normal, pressed, label, tip)))
                 return E_FAIL;
             entry.button->SetCompact(compact);
         } else {
-            entry.menuButton = std::make_unique<CViewToolBarMenuButton>(owner_);
+            entry.menuButton = std::make_unique<CViewToolBarMenuButton>(m_owner);
             if (FAILED(entry.menuButton->Make(module, m_hWnd, rc, id, normal, pressed, label, tip)))
                 return E_FAIL;
             entry.menuButton->SetCompact(compact);
         }
-        entries_.push_back(std::move(entry));
-        ::OffsetRect(&slot_, 0, kPitch);
-        contentHeight_ += kPitch;
+        m_entries.push_back(std::move(entry));
+        ::OffsetRect(&m_slot, 0, kPitch);
+        m_contentHeight += kPitch;
         UpdateScrollBar(client.bottom);
         return S_OK;
     } catch (const std::bad_alloc&) {
@@ -78,26 +79,26 @@ HRESULT CViewToolBar::AddSeparator() {
     if (!m_hWnd)
         return E_FAIL;
     PrepareSlot();
-    const RECT before = slot_;
-    ::OffsetRect(&slot_, 0, -kPitch);
+    const RECT before = m_slot;
+    ::OffsetRect(&m_slot, 0, -kPitch);
     HWND separator = ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_DISABLED,
-                                       slot_.left, slot_.bottom + 2, slot_.right - slot_.left, 3,
-                                       m_hWnd, nullptr, nullptr, nullptr);
-    slot_ = RECT{slot_.left, slot_.bottom + 7, slot_.right, slot_.bottom + 45};
+                                       m_slot.left, m_slot.bottom + 2, m_slot.right - m_slot.left,
+                                       3, m_hWnd, nullptr, nullptr, nullptr);
+    m_slot = RECT{m_slot.left, m_slot.bottom + 7, m_slot.right, m_slot.bottom + 45};
     Entry entry;
     entry.kind = kSeparator;
     entry.separator = separator;
     try {
-        entries_.push_back(std::move(entry));
+        m_entries.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
         // Not recorded, not reported as added: the next button goes where
         // the separator would have been.
         if (separator)
             ::DestroyWindow(separator);
-        slot_ = before;
+        m_slot = before;
         return E_OUTOFMEMORY;
     }
-    contentHeight_ += 8;
+    m_contentHeight += 8;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     UpdateScrollBar(client.bottom);
@@ -105,21 +106,21 @@ HRESULT CViewToolBar::AddSeparator() {
 }
 
 CViewToolBar::Entry* CViewToolBar::Find(UINT id) {
-    for (Entry& e : entries_)
+    for (Entry& e : m_entries)
         if (e.id == id)
             return &e;
     return nullptr;
 }
 
 const CViewToolBar::Entry* CViewToolBar::Find(UINT id) const {
-    for (const Entry& e : entries_)
+    for (const Entry& e : m_entries)
         if (e.id == id)
             return &e;
     return nullptr;
 }
 
 HRESULT CViewToolBar::SetButtonMenu(HINSTANCE, UINT id, HMENU menu) {
-    for (Entry& e : entries_)
+    for (Entry& e : m_entries)
         if (e.kind == kMenuButton && e.id == id) {
             e.menuButton->SetMenu(menu);
             return S_OK;
@@ -163,75 +164,75 @@ BOOL CViewToolBar::HasButton(UINT id) const {
 }
 
 int CViewToolBar::EnableAll(bool enable) {
-    for (Entry& e : entries_)
+    for (Entry& e : m_entries)
         if (e.kind != kSeparator)
             ::EnableWindow(e.Window(), enable);
-    return static_cast<int>(entries_.size());
+    return static_cast<int>(m_entries.size());
 }
 
 BOOL CViewToolBar::IsMenuOpen() const {
-    for (const Entry& e : entries_)
+    for (const Entry& e : m_entries)
         if (e.menuButton && e.menuButton->IsMenuOpen())
             return TRUE;
     return FALSE;
 }
 
 void CViewToolBar::DestroyEntries() {
-    for (Entry& e : entries_)
+    for (Entry& e : m_entries)
         if (e.separator && ::IsWindow(e.separator))
             ::DestroyWindow(e.separator);
-    entries_.clear();
+    m_entries.clear();
 }
 
 HRESULT CViewToolBar::RemoveAllButtons() {
     DestroyEntries();
-    contentHeight_ = 0;
+    m_contentHeight = 0;
     if (m_hWnd && ::IsWindow(m_hWnd)) {
         ::ShowScrollBar(m_hWnd, SB_VERT, FALSE);
         ::SetScrollPos(m_hWnd, SB_VERT, 0, TRUE);
     }
-    barShown_ = false;
-    position_ = 0;
-    slotSet_ = false;
-    slot_ = RECT{};
+    m_barShown = false;
+    m_position = 0;
+    m_slotSet = false;
+    m_slot = RECT{};
     return S_OK;
 }
 
 void CViewToolBar::UpdateScrollBar(int clientHeight) {
     if (!m_hWnd)
         return;
-    const int old = position_;
+    const int old = m_position;
     int position = 0;
-    if (clientHeight < contentHeight_) {
+    if (clientHeight < m_contentHeight) {
         ::ShowScrollBar(m_hWnd, SB_VERT, TRUE);
-        barShown_ = true;
-        position = std::min(position_, contentHeight_ - clientHeight + 1);
+        m_barShown = true;
+        position = std::min(m_position, m_contentHeight - clientHeight + 1);
         SCROLLINFO si{sizeof si,
                       SIF_RANGE | SIF_PAGE | SIF_POS,
                       0,
-                      contentHeight_,
+                      m_contentHeight,
                       static_cast<UINT>(clientHeight),
                       position,
                       0};
         ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
     } else {
         ::ShowScrollBar(m_hWnd, SB_VERT, FALSE);
-        barShown_ = false;
+        m_barShown = false;
     }
     ::ScrollWindow(m_hWnd, 0, old - position, nullptr, nullptr);
-    position_ = position;
+    m_position = position;
 }
 
 void CViewToolBar::Layout(int w, int h) {
-    if (entries_.empty())
+    if (m_entries.empty())
         return;
     const bool compact = w <= kCompactWidth;
     int y = 1;
     // The entries are placed unscrolled; the scroll below moves them by
     // the change of the position only.
-    const int old = position_;
-    position_ = 0;
-    for (Entry& e : entries_) {
+    const int old = m_position;
+    m_position = 0;
+    for (Entry& e : m_entries) {
         if (e.kind == kSeparator) {
             ::MoveWindow(e.separator, 1, y - 3 - old, w - 2, 4, TRUE);
             y += 5;
@@ -245,8 +246,8 @@ void CViewToolBar::Layout(int w, int h) {
         ::MoveWindow(e.Window(), x, y - old, (w - 1) - x, kButtonHeight, TRUE);
         y += kPitch;
     }
-    slot_ = RECT{1, y, w - 1, y + kButtonHeight - 1};
-    position_ = old;
+    m_slot = RECT{1, y, w - 1, y + kButtonHeight - 1};
+    m_position = old;
     UpdateScrollBar(h);
 }
 
@@ -257,7 +258,7 @@ void CViewToolBar::OnScroll(WPARAM wParam) {
     SCROLLINFO si{sizeof si, SIF_ALL};
     ::GetScrollInfo(m_hWnd, SB_VERT, &si);
     const int page = static_cast<int>(si.nPage);
-    int position = position_;
+    int position = m_position;
     switch (code) {
     case SB_LINEUP:
         position -= 5;
@@ -286,8 +287,8 @@ void CViewToolBar::OnScroll(WPARAM wParam) {
     }
     position = std::max(0, std::min(position, si.nMax - page + 1));
     ::SetScrollPos(m_hWnd, SB_VERT, position, TRUE);
-    ::ScrollWindow(m_hWnd, 0, position_ - position, nullptr, nullptr);
-    position_ = position;
+    ::ScrollWindow(m_hWnd, 0, m_position - position, nullptr, nullptr);
+    m_position = position;
     ::UpdateWindow(m_hWnd);
 }
 
@@ -324,7 +325,7 @@ BOOL CViewToolBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
     default:
         break;
     }
-    if (owner_ && owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapToolBar))
+    if (m_owner && m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapToolBar))
         return TRUE;
     if (msg == WM_VSCROLL) {
         OnScroll(wParam);

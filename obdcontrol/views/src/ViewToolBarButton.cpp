@@ -121,7 +121,7 @@ kvatl::CWndClassInfo& CViewToolBarButton::GetWndClassInfo() {
     return info;
 }
 
-CViewToolBarButton::CViewToolBarButton(kvatl::CMessageMap* owner) : owner_(owner) {}
+CViewToolBarButton::CViewToolBarButton(kvatl::CMessageMap* owner) : m_owner(owner) {}
 
 CViewToolBarButton::~CViewToolBarButton() {
     if (m_hWnd && ::IsWindow(m_hWnd))
@@ -133,21 +133,21 @@ HRESULT CViewToolBarButton::Make(HINSTANCE module, HWND parent, const RECT& rc, 
     if (!module || !parent || !normal || !pressed)
         return E_FAIL;
     const SIZE size = BitmapSize(pressed);
-    bitmapWidth_ = size.cx;
-    bitmapHeight_ = size.cy;
-    normal_ = normal;
-    pressed_ = pressed;
+    m_bitmapWidth = size.cx;
+    m_bitmapHeight = size.cy;
+    m_normal = normal;
+    m_pressed = pressed;
     if (!Create(parent, rc, nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, id))
         return E_FAIL;
-    caption_ = LoadCaption(module, label);
-    ::SetWindowTextW(m_hWnd, caption_.c_str());
+    m_caption = LoadCaption(module, label);
+    ::SetWindowTextW(m_hWnd, m_caption.c_str());
     if (tip > 0)
-        tooltip_ = MakeTooltip(m_hWnd, parent, tip, module);
+        m_tooltip = MakeTooltip(m_hWnd, parent, tip, module);
     return S_OK;
 }
 
 void CViewToolBarButton::SetChecked(bool checked) {
-    checked_ = checked;
+    m_checked = checked;
     if (m_hWnd) {
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         ::UpdateWindow(m_hWnd);
@@ -159,23 +159,23 @@ void CViewToolBarButton::Draw(const DRAWITEMSTRUCT& item) {
     const int w = item.rcItem.right - item.rcItem.left, h = item.rcItem.bottom - item.rcItem.top;
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
-    const bool down = pressed || checked_;
+    const bool down = pressed || m_checked;
     HBRUSH back = ::CreateSolidBrush(kToolBarColour);
     RECT all{0, 0, w, h};
     ::FillRect(dc, &all, back);
     ::DeleteObject(back);
-    if (!down && hover_)
+    if (!down && m_hover)
         DrawHoverFrame(dc, h);
     const int shift = down ? 1 : 0;
-    DrawBitmapAt(dc, down ? pressed_ : normal_, (h - bitmapWidth_) / 2 + shift,
-                 (h - bitmapHeight_) / 2 + shift, bitmapWidth_, bitmapHeight_);
-    if (!compact_) {
+    DrawBitmapAt(dc, down ? m_pressed : m_normal, (h - m_bitmapWidth) / 2 + shift,
+                 (h - m_bitmapHeight) / 2 + shift, m_bitmapWidth, m_bitmapHeight);
+    if (!m_compact) {
         HFONT font = CreateCaptionFont();
         HGDIOBJ old = ::SelectObject(dc, font);
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, disabled ? RGB(192, 192, 192) : RGB(255, 255, 255));
         RECT area{h + 2 + shift, shift, w + shift, h + shift};
-        DrawToolBarCaption(dc, caption_, area, h);
+        DrawToolBarCaption(dc, m_caption, area, h);
         ::SelectObject(dc, old);
         ::DeleteObject(font);
     }
@@ -188,7 +188,7 @@ BOOL CViewToolBarButton::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam
     switch (msg) {
     case BM_GETCHECK:
         // An owner-drawn button keeps no check state of its own.
-        lResult = checked_ ? BST_CHECKED : BST_UNCHECKED;
+        lResult = m_checked ? BST_CHECKED : BST_UNCHECKED;
         return TRUE;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -201,15 +201,15 @@ BOOL CViewToolBarButton::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam
         return TRUE;
     }
     case WM_MOUSEMOVE:
-        TrackHover(hWnd, tracking_);
+        TrackHover(hWnd, m_tracking);
         break;
     case WM_MOUSEHOVER:
-        hover_ = true;
+        m_hover = true;
         ::InvalidateRect(hWnd, nullptr, FALSE);
         lResult = 0;
         return TRUE;
     case WM_MOUSELEAVE:
-        tracking_ = hover_ = false;
+        m_tracking = m_hover = false;
         ::InvalidateRect(hWnd, nullptr, FALSE);
         lResult = 0;
         return TRUE;
@@ -218,13 +218,13 @@ BOOL CViewToolBarButton::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam
         lResult = ::SendMessageW(hWnd, WM_LBUTTONDOWN, wParam, lParam);
         return TRUE;
     case WM_DESTROY:
-        DestroyTooltip(tooltip_);
+        DestroyTooltip(m_tooltip);
         return FALSE;
     default:
         break;
     }
-    return owner_ ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapToolBar)
-                  : FALSE;
+    return m_owner ? m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapToolBar)
+                   : FALSE;
 }
 
 // ---- CViewToolBarMenuButton ------------------------------------------------
@@ -234,13 +234,13 @@ kvatl::CWndClassInfo& CViewToolBarMenuButton::GetWndClassInfo() {
     return info;
 }
 
-CViewToolBarMenuButton::CViewToolBarMenuButton(kvatl::CMessageMap* owner) : owner_(owner) {}
+CViewToolBarMenuButton::CViewToolBarMenuButton(kvatl::CMessageMap* owner) : m_owner(owner) {}
 
 CViewToolBarMenuButton::~CViewToolBarMenuButton() {
     if (m_hWnd && ::IsWindow(m_hWnd))
         ::DestroyWindow(m_hWnd);
-    if (menu_)
-        ::DestroyMenu(menu_);
+    if (m_menu)
+        ::DestroyMenu(m_menu);
 }
 
 HRESULT CViewToolBarMenuButton::Make(HINSTANCE module, HWND parent, const RECT& rc, UINT id,
@@ -248,23 +248,23 @@ HRESULT CViewToolBarMenuButton::Make(HINSTANCE module, HWND parent, const RECT& 
     if (!module || !parent || !normal || !open)
         return E_FAIL;
     const SIZE size = BitmapSize(open);
-    bitmapWidth_ = size.cx;
-    bitmapHeight_ = size.cy;
-    normal_ = normal;
-    open_ = open;
+    m_bitmapWidth = size.cx;
+    m_bitmapHeight = size.cy;
+    m_normal = normal;
+    m_open = open;
     if (!Create(parent, rc, nullptr, WS_CHILD | WS_VISIBLE, 0, id))
         return E_FAIL;
-    menu_ = ::CreatePopupMenu();
-    caption_ = LoadCaption(module, label);
-    ::SetWindowTextW(m_hWnd, caption_.c_str());
-    tooltip_ = MakeTooltip(m_hWnd, parent, tip, module);
+    m_menu = ::CreatePopupMenu();
+    m_caption = LoadCaption(module, label);
+    ::SetWindowTextW(m_hWnd, m_caption.c_str());
+    m_tooltip = MakeTooltip(m_hWnd, parent, tip, module);
     return S_OK;
 }
 
 void CViewToolBarMenuButton::SetMenu(HMENU menu) {
-    if (menu_ && menu_ != menu)
-        ::DestroyMenu(menu_);
-    menu_ = menu;
+    if (m_menu && m_menu != menu)
+        ::DestroyMenu(m_menu);
+    m_menu = menu;
 }
 
 void CViewToolBarMenuButton::Paint(HWND hWnd) {
@@ -275,24 +275,24 @@ void CViewToolBarMenuButton::Paint(HWND hWnd) {
     RECT client{};
     ::GetClientRect(hWnd, &client);
     const int w = client.right, h = client.bottom;
-    HBRUSH back = ::CreateSolidBrush(menuOpen_ ? kOpenMenuColour : kToolBarColour);
+    HBRUSH back = ::CreateSolidBrush(m_menuOpen ? kOpenMenuColour : kToolBarColour);
     ::FillRect(dc, &client, back);
     ::DeleteObject(back);
-    if (hover_ && !menuOpen_)
+    if (m_hover && !m_menuOpen)
         DrawHoverFrame(dc, h);
-    DrawBitmapAt(dc, menuOpen_ ? open_ : normal_, (h - bitmapWidth_) / 2, (h - bitmapHeight_) / 2,
-                 bitmapWidth_, bitmapHeight_);
-    const bool hasItems = menu_ && ::GetMenuItemCount(menu_) > 0;
-    const COLORREF colour = !menuOpen_ ? RGB(255, 255, 255)
-                            : hasItems ? kToolBarColour
-                                       : RGB(128, 128, 128);
-    if (!compact_) {
+    DrawBitmapAt(dc, m_menuOpen ? m_open : m_normal, (h - m_bitmapWidth) / 2,
+                 (h - m_bitmapHeight) / 2, m_bitmapWidth, m_bitmapHeight);
+    const bool hasItems = m_menu && ::GetMenuItemCount(m_menu) > 0;
+    const COLORREF colour = !m_menuOpen ? RGB(255, 255, 255)
+                            : hasItems  ? kToolBarColour
+                                        : RGB(128, 128, 128);
+    if (!m_compact) {
         HFONT font = CreateCaptionFont();
         HGDIOBJ old = ::SelectObject(dc, font);
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, colour);
         RECT area{h + 2, 0, w, h};
-        DrawToolBarCaption(dc, caption_, area, h);
+        DrawToolBarCaption(dc, m_caption, area, h);
         ::SelectObject(dc, old);
         ::DeleteObject(font);
     }
@@ -308,15 +308,15 @@ void CViewToolBarMenuButton::Paint(HWND hWnd) {
 }
 
 void CViewToolBarMenuButton::OpenMenu(HWND hWnd) {
-    if (!menu_ || ::GetMenuItemCount(menu_) <= 0)
+    if (!m_menu || ::GetMenuItemCount(m_menu) <= 0)
         return;
-    menuOpen_ = hover_ = true;
+    m_menuOpen = m_hover = true;
     ::InvalidateRect(hWnd, nullptr, TRUE);
     ::UpdateWindow(hWnd);
     RECT rc{};
     ::GetWindowRect(hWnd, &rc);
-    ::TrackPopupMenu(menu_, TPM_LEFTBUTTON, rc.right, rc.top, 0, ::GetParent(hWnd), nullptr);
-    menuOpen_ = hover_ = false;
+    ::TrackPopupMenu(m_menu, TPM_LEFTBUTTON, rc.right, rc.top, 0, ::GetParent(hWnd), nullptr);
+    m_menuOpen = m_hover = false;
     if (::IsWindow(hWnd)) {
         ::InvalidateRect(hWnd, nullptr, TRUE);
         ::UpdateWindow(hWnd);
@@ -334,15 +334,15 @@ BOOL CViewToolBarMenuButton::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wP
         lResult = 0;
         return TRUE;
     case WM_MOUSEMOVE:
-        TrackHover(hWnd, tracking_);
+        TrackHover(hWnd, m_tracking);
         break;
     case WM_MOUSEHOVER:
-        hover_ = true;
+        m_hover = true;
         ::InvalidateRect(hWnd, nullptr, FALSE);
         lResult = 0;
         return TRUE;
     case WM_MOUSELEAVE:
-        tracking_ = hover_ = false;
+        m_tracking = m_hover = false;
         ::InvalidateRect(hWnd, nullptr, FALSE);
         lResult = 0;
         return TRUE;
@@ -351,16 +351,16 @@ BOOL CViewToolBarMenuButton::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wP
         lResult = 0;
         return TRUE;
     case WM_DESTROY:
-        DestroyTooltip(tooltip_);
-        if (menu_)
-            ::DestroyMenu(menu_);
-        menu_ = nullptr;
+        DestroyTooltip(m_tooltip);
+        if (m_menu)
+            ::DestroyMenu(m_menu);
+        m_menu = nullptr;
         return FALSE;
     default:
         break;
     }
-    return owner_ ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapToolBar)
-                  : FALSE;
+    return m_owner ? m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapToolBar)
+                   : FALSE;
 }
 
 } // namespace obdcontrol

@@ -11,7 +11,7 @@ constexpr UINT kVinStripRightClick = 1186;
 } // namespace
 
 CVinProtocolStrip::CVinProtocolStrip(kvatl::CMessageMap* owner)
-    : kvatl::CDialogImpl(IDD_VIN_STRIP), owner_(owner) {}
+    : kvatl::CDialogImpl(IDD_VIN_STRIP), m_owner(owner) {}
 
 CVinProtocolStrip::~CVinProtocolStrip() {
     if (m_hWnd && ::IsWindow(m_hWnd))
@@ -19,23 +19,23 @@ CVinProtocolStrip::~CVinProtocolStrip() {
 }
 
 void CVinProtocolStrip::SetTexts(const CWString& vin, const CWString& protocol) {
-    if (vinValue_)
-        ::SetWindowTextW(vinValue_, vin.c_str());
-    if (protocolValue_)
-        ::SetWindowTextW(protocolValue_, protocol.c_str());
+    if (m_vinValue)
+        ::SetWindowTextW(m_vinValue, vin.c_str());
+    if (m_protocolValue)
+        ::SetWindowTextW(m_protocolValue, protocol.c_str());
 }
 
 void CVinProtocolStrip::Layout(int w, int h) {
     if (!m_hWnd || w == 0 || h == 0)
         return;
-    const int y1 = std::max(1, (h - 2 * rowHeight_ - 1) / 2);
-    const int y2 = h - y1 - rowHeight_;
-    const int valueX = w - valueWidth_ - 3;
-    const int labelX = valueX - labelWidth_ - 3;
-    ::MoveWindow(vinValue_, valueX, y1, valueWidth_, rowHeight_, TRUE);
-    ::MoveWindow(protocolValue_, valueX, y2, valueWidth_, rowHeight_, TRUE);
-    ::MoveWindow(vinLabel_, labelX, y1, labelWidth_, rowHeight_, TRUE);
-    ::MoveWindow(protocolLabel_, labelX, y2, labelWidth_, rowHeight_, TRUE);
+    const int y1 = std::max(1, (h - 2 * m_rowHeight - 1) / 2);
+    const int y2 = h - y1 - m_rowHeight;
+    const int valueX = w - m_valueWidth - 3;
+    const int labelX = valueX - m_labelWidth - 3;
+    ::MoveWindow(m_vinValue, valueX, y1, m_valueWidth, m_rowHeight, TRUE);
+    ::MoveWindow(m_protocolValue, valueX, y2, m_valueWidth, m_rowHeight, TRUE);
+    ::MoveWindow(m_vinLabel, labelX, y1, m_labelWidth, m_rowHeight, TRUE);
+    ::MoveWindow(m_protocolLabel, labelX, y2, m_labelWidth, m_rowHeight, TRUE);
 }
 
 BOOL CVinProtocolStrip::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -44,17 +44,17 @@ BOOL CVinProtocolStrip::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
         return FALSE;
     switch (msg) {
     case WM_INITDIALOG: {
-        vinLabel_ = ::GetDlgItem(hWnd, IDC_VIN_LABEL);
-        vinValue_ = ::GetDlgItem(hWnd, IDC_VIN_VALUE);
-        protocolLabel_ = ::GetDlgItem(hWnd, IDC_PROTOCOL_LABEL);
-        protocolValue_ = ::GetDlgItem(hWnd, IDC_PROTOCOL_VALUE);
+        m_vinLabel = ::GetDlgItem(hWnd, IDC_VIN_LABEL);
+        m_vinValue = ::GetDlgItem(hWnd, IDC_VIN_VALUE);
+        m_protocolLabel = ::GetDlgItem(hWnd, IDC_PROTOCOL_LABEL);
+        m_protocolValue = ::GetDlgItem(hWnd, IDC_PROTOCOL_VALUE);
         ::SetWindowLongPtrW(hWnd, GWLP_ID, IDD_VIN_STRIP);
         RECT rc{};
-        ::GetClientRect(vinLabel_, &rc);
-        rowHeight_ = rc.bottom;
-        labelWidth_ = rc.right;
-        ::GetClientRect(vinValue_, &rc);
-        valueWidth_ = rc.right;
+        ::GetClientRect(m_vinLabel, &rc);
+        m_rowHeight = rc.bottom;
+        m_labelWidth = rc.right;
+        ::GetClientRect(m_vinValue, &rc);
+        m_valueWidth = rc.right;
         lResult = TRUE;
         return TRUE;
     }
@@ -67,11 +67,11 @@ BOOL CVinProtocolStrip::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
         lResult = 0;
         return TRUE;
     case WM_DESTROY:
-        vinLabel_ = vinValue_ = protocolLabel_ = protocolValue_ = nullptr;
+        m_vinLabel = m_vinValue = m_protocolLabel = m_protocolValue = nullptr;
         return FALSE;
     default:
-        return owner_
-                   ? owner_->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapVinStrip)
+        return m_owner
+                   ? m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, kMapVinStrip)
                    : FALSE;
     }
 }

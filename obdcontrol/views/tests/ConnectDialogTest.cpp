@@ -33,17 +33,17 @@ constexpr UINT kCloseRequest = 1165;
 // a step returns false to be tried again on the next tick.
 class Script {
 public:
-    explicit Script(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
+    explicit Script(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps)) {
         Current() = this;
-        timer_ = ::SetTimer(nullptr, 0, 20, &Script::Tick);
+        m_timer = ::SetTimer(nullptr, 0, 20, &Script::Tick);
     }
     ~Script() {
-        ::KillTimer(nullptr, timer_);
+        ::KillTimer(nullptr, m_timer);
         Current() = nullptr;
     }
-    bool Finished() const { return next_ >= steps_.size(); }
+    bool Finished() const { return m_next >= m_steps.size(); }
     // Ticks of the thread's timer: they go on while the dialog pauses.
-    int Ticks() const { return ticks_; }
+    int Ticks() const { return m_ticks; }
 
 private:
     static Script*& Current() {
@@ -54,19 +54,19 @@ private:
         Script* s = Current();
         if (!s)
             return;
-        ++s->ticks_;
-        if (s->running_ || s->Finished())
+        ++s->m_ticks;
+        if (s->m_running || s->Finished())
             return;
-        s->running_ = true;
-        if (s->steps_[s->next_]())
-            ++s->next_;
-        s->running_ = false;
+        s->m_running = true;
+        if (s->m_steps[s->m_next]())
+            ++s->m_next;
+        s->m_running = false;
     }
-    std::vector<std::function<bool()>> steps_;
-    std::size_t next_ = 0;
-    UINT_PTR timer_ = 0;
-    int ticks_ = 0;
-    bool running_ = false;
+    std::vector<std::function<bool()>> m_steps;
+    std::size_t m_next = 0;
+    UINT_PTR m_timer = 0;
+    int m_ticks = 0;
+    bool m_running = false;
 };
 
 class ConnectDialog : public ::testing::Test {

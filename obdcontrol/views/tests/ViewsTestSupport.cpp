@@ -71,17 +71,17 @@ HostWindow::HostWindow(int width, int height) {
     }();
     RECT rc{0, 0, width, height};
     ::AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    hwnd_ = ::CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)),
-                              L"Views test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                              rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
-                              ::GetModuleHandleW(nullptr), nullptr);
-    ::ShowWindow(hwnd_, SW_SHOW);
-    ::UpdateWindow(hwnd_);
+    m_hwnd = ::CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)),
+                               L"Views test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                               rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
+                               ::GetModuleHandleW(nullptr), nullptr);
+    ::ShowWindow(m_hwnd, SW_SHOW);
+    ::UpdateWindow(m_hwnd);
 }
 
 HostWindow::~HostWindow() {
-    if (hwnd_)
-        ::DestroyWindow(hwnd_);
+    if (m_hwnd)
+        ::DestroyWindow(m_hwnd);
 }
 
 int OwnerRecorder::Count(UINT msg, DWORD mapId) const {

@@ -24,10 +24,10 @@ class HostWindow {
 public:
     HostWindow(int width, int height);
     ~HostWindow();
-    HWND get() const { return hwnd_; }
+    HWND get() const { return m_hwnd; }
 
 private:
-    HWND hwnd_ = nullptr;
+    HWND m_hwnd = nullptr;
 };
 
 // The owner map of a view: records each message offered to it with its map

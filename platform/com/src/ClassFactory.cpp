@@ -8,9 +8,9 @@ STDMETHODIMP ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** ou
     *out = nullptr;
     if (outer)
         return CLASS_E_NOAGGREGATION;
-    if (!create_)
+    if (!m_create)
         return E_UNEXPECTED;
-    return create_(iid, out);
+    return m_create(iid, out);
 }
 
 STDMETHODIMP ClassFactory::LockServer(BOOL lock) {

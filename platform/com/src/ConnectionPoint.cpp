@@ -17,24 +17,24 @@ STDMETHODIMP ConnectionPoint::QueryInterface(REFIID iid, void** out) {
 }
 
 STDMETHODIMP_(ULONG) ConnectionPoint::AddRef() {
-    return owner_->AddRef();
+    return m_owner->AddRef();
 }
 STDMETHODIMP_(ULONG) ConnectionPoint::Release() {
-    return owner_->Release();
+    return m_owner->Release();
 }
 
 STDMETHODIMP ConnectionPoint::GetConnectionInterface(IID* iid) {
     if (!iid)
         return E_POINTER;
-    *iid = iid_;
+    *iid = m_iid;
     return S_OK;
 }
 
 STDMETHODIMP ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** out) {
     if (!out)
         return E_POINTER;
-    *out = owner_;
-    owner_->AddRef();
+    *out = m_owner;
+    m_owner->AddRef();
     return S_OK;
 }
 
@@ -44,12 +44,12 @@ STDMETHODIMP ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
     if (!sink || !cookie)
         return E_POINTER;
     com_ptr<IUnknown> typed;
-    if (FAILED(sink->QueryInterface(iid_, typed.put_void())) || !typed)
+    if (FAILED(sink->QueryInterface(m_iid, typed.put_void())) || !typed)
         return CONNECT_E_CANNOTCONNECT;
     try {
-        std::lock_guard<std::mutex> guard(lock_);
-        const DWORD assigned = nextCookie_++;
-        sinks_.emplace_back(assigned, std::move(typed));
+        std::lock_guard<std::mutex> guard(m_lock);
+        const DWORD assigned = m_nextCookie++;
+        m_sinks.emplace_back(assigned, std::move(typed));
         *cookie = assigned;
         return S_OK;
     }
@@ -59,11 +59,11 @@ STDMETHODIMP ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
 STDMETHODIMP ConnectionPoint::Unadvise(DWORD cookie) {
     com_ptr<IUnknown> removed; // released outside the lock: the sink may call back
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it) {
             if (it->first == cookie) {
                 removed = std::move(it->second);
-                sinks_.erase(it);
+                m_sinks.erase(it);
                 break;
             }
         }
@@ -78,8 +78,8 @@ STDMETHODIMP ConnectionPoint::EnumConnections(IEnumConnections** out) {
     try {
         std::vector<CONNECTDATA> items;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            for (const auto& [cookie, sink] : sinks_)
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (const auto& [cookie, sink] : m_sinks)
                 items.push_back(CONNECTDATA{sink.get(), cookie});
             // Copies take their references while the sinks are surely alive.
             return Enumerator<IEnumConnections, CONNECTDATA, ConnectDataTraits>::make(items, out);
@@ -89,15 +89,15 @@ STDMETHODIMP ConnectionPoint::EnumConnections(IEnumConnections** out) {
 }
 
 size_t ConnectionPoint::sinkCount() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return sinks_.size();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_sinks.size();
 }
 
 std::vector<com_ptr<IUnknown>> ConnectionPoint::snapshot() const {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     std::vector<com_ptr<IUnknown>> copy;
-    copy.reserve(sinks_.size());
-    for (const auto& entry : sinks_)
+    copy.reserve(m_sinks.size());
+    for (const auto& entry : m_sinks)
         copy.push_back(entry.second.copy());
     return copy;
 }

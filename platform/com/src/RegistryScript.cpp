@@ -25,7 +25,7 @@ bool equalsNoCase(std::wstring_view a, std::wstring_view b) {
 class Parser {
 public:
     Parser(std::wstring_view text, const RegistryScript::Replacements& replacements)
-        : text_(text), replacements_(replacements) {}
+        : m_text(text), m_replacements(replacements) {}
 
     bool parse(RegistryScript& out) {
         if (!tokenize())
@@ -44,7 +44,7 @@ public:
         return true;
     }
 
-    const std::wstring& error() const { return error_; }
+    const std::wstring& error() const { return m_error; }
 
 private:
     static HKEY rootKey(const std::wstring& name) {
@@ -65,24 +65,24 @@ private:
     bool tokenize() {
         int line = 1;
         size_t i = 0;
-        while (i < text_.size()) {
-            wchar_t c = text_[i];
+        while (i < m_text.size()) {
+            wchar_t c = m_text[i];
             if (c == L'\n') {
                 ++line;
                 ++i;
             } else if (std::iswspace(c) || c == 0xFEFF) {
                 ++i;
             } else if (c == L'=') {
-                tokens_.push_back({Token::Kind::Equals, L"=", line});
+                m_tokens.push_back({Token::Kind::Equals, L"=", line});
                 ++i;
             } else if (c == L'\'') {
                 std::wstring value;
                 ++i;
                 for (;;) {
-                    if (i >= text_.size())
+                    if (i >= m_text.size())
                         return fail(line, L"unterminated quoted string");
-                    if (text_[i] == L'\'') {
-                        if (i + 1 < text_.size() && text_[i + 1] == L'\'') {
+                    if (m_text[i] == L'\'') {
+                        if (i + 1 < m_text.size() && m_text[i + 1] == L'\'') {
                             value += L'\'';
                             i += 2;
                             continue;
@@ -90,31 +90,31 @@ private:
                         ++i;
                         break;
                     }
-                    if (text_[i] == L'\n')
+                    if (m_text[i] == L'\n')
                         ++line;
-                    value += text_[i++];
+                    value += m_text[i++];
                 }
                 if (!substitute(value, line))
                     return false;
-                tokens_.push_back({Token::Kind::Quoted, std::move(value), line});
+                m_tokens.push_back({Token::Kind::Quoted, std::move(value), line});
             } else {
                 size_t start = i;
-                while (i < text_.size() && !std::iswspace(text_[i]) && text_[i] != L'=' &&
-                       text_[i] != L'\'')
+                while (i < m_text.size() && !std::iswspace(m_text[i]) && m_text[i] != L'=' &&
+                       m_text[i] != L'\'')
                     ++i;
-                std::wstring word(text_.substr(start, i - start));
+                std::wstring word(m_text.substr(start, i - start));
                 if (word.find_first_not_of(L"{}") == std::wstring::npos) {
                     for (wchar_t b : word)
-                        tokens_.push_back(
+                        m_tokens.push_back(
                             {b == L'{' ? Token::Kind::Open : Token::Kind::Close, {b}, line});
                     continue;
                 }
                 if (!substitute(word, line))
                     return false;
-                tokens_.push_back({Token::Kind::Word, std::move(word), line});
+                m_tokens.push_back({Token::Kind::Word, std::move(word), line});
             }
         }
-        end_.line = line;
+        m_end.line = line;
         return true;
     }
 
@@ -132,8 +132,8 @@ private:
             if (name.empty()) {
                 out += L'%';
             } else {
-                auto it = replacements_.find(name);
-                if (it == replacements_.end())
+                auto it = m_replacements.find(name);
+                if (it == m_replacements.end())
                     return fail(line, L"unknown replacement %" + name + L"%");
                 out += it->second;
             }
@@ -260,28 +260,28 @@ private:
         return static_cast<DWORD>(v);
     }
 
-    const Token& peek() const { return pos_ < tokens_.size() ? tokens_[pos_] : end_; }
+    const Token& peek() const { return m_pos < m_tokens.size() ? m_tokens[m_pos] : m_end; }
     const Token& next() {
         const Token& t = peek();
-        if (pos_ < tokens_.size())
-            ++pos_;
+        if (m_pos < m_tokens.size())
+            ++m_pos;
         return t;
     }
-    const Token& last() const { return pos_ > 0 ? tokens_[pos_ - 1] : end_; }
+    const Token& last() const { return m_pos > 0 ? m_tokens[m_pos - 1] : m_end; }
 
     bool fail(int line, const std::wstring& what) {
-        if (error_.empty())
-            error_ = L"line " + std::to_wstring(line) + L": " + what;
+        if (m_error.empty())
+            m_error = L"line " + std::to_wstring(line) + L": " + what;
         return false;
     }
     bool fail(const Token& at, const std::wstring& what) { return fail(at.line, what); }
 
-    std::wstring_view text_;
-    const RegistryScript::Replacements& replacements_;
-    std::vector<Token> tokens_;
-    size_t pos_ = 0;
-    Token end_;
-    std::wstring error_;
+    std::wstring_view m_text;
+    const RegistryScript::Replacements& m_replacements;
+    std::vector<Token> m_tokens;
+    size_t m_pos = 0;
+    Token m_end;
+    std::wstring m_error;
 };
 
 } // namespace

@@ -8,26 +8,26 @@ namespace {
 thread_local SinkCallGate::Pass* t_innermost = nullptr;
 } // namespace
 
-SinkCallGate::Pass::Pass(SinkCallGate* gate) noexcept : gate_(gate) {
-    if (gate_) {
-        outer_ = t_innermost;
+SinkCallGate::Pass::Pass(SinkCallGate* gate) noexcept : m_gate(gate) {
+    if (m_gate) {
+        m_outer = t_innermost;
         t_innermost = this;
     }
 }
 
 SinkCallGate::Pass::~Pass() {
-    if (!gate_)
+    if (!m_gate)
         return;
-    t_innermost = outer_;
-    gate_->leave();
+    t_innermost = m_outer;
+    m_gate->leave();
 }
 
 SinkCallGate::Pass SinkCallGate::Enter() noexcept {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (closed_)
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_closed)
             return Pass(nullptr);
-        ++inside_;
+        ++m_inside;
     }
     return Pass(this);
 }
@@ -35,33 +35,33 @@ SinkCallGate::Pass SinkCallGate::Enter() noexcept {
 void SinkCallGate::leave() noexcept {
     // Notified under the lock: a waiter that then destroys the gate cannot
     // do so before this call is done with it.
-    std::lock_guard<std::mutex> guard(lock_);
-    --inside_;
-    left_.notify_all();
+    std::lock_guard<std::mutex> guard(m_lock);
+    --m_inside;
+    m_left.notify_all();
 }
 
 void SinkCallGate::Close() noexcept {
-    std::lock_guard<std::mutex> guard(lock_);
-    closed_ = true;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_closed = true;
 }
 
 bool SinkCallGate::IsClosed() const noexcept {
-    std::lock_guard<std::mutex> guard(lock_);
-    return closed_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_closed;
 }
 
 int SinkCallGate::ownCalls() const noexcept {
     int own = 0;
-    for (const Pass* p = t_innermost; p; p = p->outer_)
-        if (p->gate_ == this)
+    for (const Pass* p = t_innermost; p; p = p->m_outer)
+        if (p->m_gate == this)
             ++own;
     return own;
 }
 
 bool SinkCallGate::WaitForOtherCalls(std::chrono::milliseconds limit) noexcept {
     const int own = ownCalls();
-    std::unique_lock<std::mutex> guard(lock_);
-    return left_.wait_for(guard, limit, [&] { return inside_ <= own; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_left.wait_for(guard, limit, [&] { return m_inside <= own; });
 }
 
 } // namespace kvcom

@@ -148,25 +148,25 @@ STDMETHODIMP TestObject::FireFromWorker(LONG count) {
 
 STDMETHODIMP TestObject::get_Value(LONG* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    *value = value_;
+    *value = m_value;
     return S_OK;
 }
 
 STDMETHODIMP TestObject::put_Value(LONG value) {
-    value_ = value;
+    m_value = value;
     setDirty(true);
     return S_OK;
 }
 
 STDMETHODIMP TestObject::get_Name(BSTR* name) {
     RETURN_HR_IF_NULL(E_POINTER, name);
-    return name_.copy_to(name);
+    return m_name.copy_to(name);
 }
 
 STDMETHODIMP TestObject::put_Name(BSTR name) {
     kvcom::Bstr copy(std::wstring_view(name ? name : L"", SysStringLen(name)));
     RETURN_IF_NULL_ALLOC(copy.get());
-    name_ = std::move(copy);
+    m_name = std::move(copy);
     setDirty(true);
     return S_OK;
 }
@@ -174,7 +174,7 @@ STDMETHODIMP TestObject::put_Name(BSTR name) {
 STDMETHODIMP TestObject::UserSetsToolbar(LONG state) {
     if (state < 0 || state > 2)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such tool bar state.");
-    toolbarState_ = state;
+    m_toolbarState = state;
     VARIANT arg;
     arg.vt = VT_I4;
     arg.lVal = state;
@@ -183,14 +183,14 @@ STDMETHODIMP TestObject::UserSetsToolbar(LONG state) {
 
 STDMETHODIMP TestObject::GetState(LONG* state) {
     RETURN_HR_IF_NULL(E_POINTER, state);
-    *state = toolbarState_;
+    *state = m_toolbarState;
     return S_OK;
 }
 
 STDMETHODIMP TestObject::SetState(LONG state) {
     if (state < 0 || state > 2)
         return kvcom::setErrorDescription(E_INVALIDARG, L"No such tool bar state.");
-    toolbarState_ = state; // the host mirrors a state: no event
+    m_toolbarState = state; // the host mirrors a state: no event
     return S_OK;
 }
 
@@ -212,20 +212,20 @@ HRESULT TestObject::LoadState(IStream* stream) {
     RETURN_IF_FAILED(kvcom::readString(stream, name, 4096));
     kvcom::Bstr newName{std::wstring_view(name)};
     RETURN_IF_NULL_ALLOC(newName.get());
-    value_ = value;
-    name_ = std::move(newName);
+    m_value = value;
+    m_name = std::move(newName);
     return S_OK;
 }
 
 HRESULT TestObject::SaveState(IStream* stream) {
     RETURN_IF_FAILED(kvcom::writeValue(stream, kStateVersion));
-    RETURN_IF_FAILED(kvcom::writeValue(stream, value_));
-    return kvcom::writeString(stream, name_.c_str(), name_.length());
+    RETURN_IF_FAILED(kvcom::writeValue(stream, m_value));
+    return kvcom::writeString(stream, m_name.c_str(), m_name.length());
 }
 
 HRESULT TestObject::InitNewState() {
-    value_ = 0;
-    name_.reset();
+    m_value = 0;
+    m_name.reset();
     return S_OK;
 }
 

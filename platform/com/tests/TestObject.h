@@ -53,9 +53,9 @@ private:
     HRESULT Fire_Flag(VARIANT_BOOL value);
     HRESULT fireTicks(LONG count);
 
-    LONG value_ = 0;
-    LONG toolbarState_ = 2;
-    kvcom::Bstr name_;
+    LONG m_value = 0;
+    LONG m_toolbarState = 2;
+    kvcom::Bstr m_name;
 };
 
 } // namespace kvcomtest

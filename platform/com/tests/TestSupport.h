@@ -35,15 +35,15 @@ inline std::wstring windowsPath(const std::string& unixPath) {
 // Initialises COM (apartment) for one test.
 class ComScope {
 public:
-    ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
     ~ComScope() {
-        if (SUCCEEDED(hr_))
+        if (SUCCEEDED(m_hr))
             CoUninitialize();
     }
-    HRESULT status() const { return hr_; }
+    HRESULT status() const { return m_hr; }
 
 private:
-    HRESULT hr_;
+    HRESULT m_hr;
 };
 
 inline bool keyExists(HKEY root, const std::wstring& path) {

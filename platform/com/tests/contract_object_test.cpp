@@ -51,38 +51,38 @@ public:
 class ContractObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
-        ASSERT_EQ(Hr{S_OK}, Hr{object_.create_instance(L"KvComTest.TestObject")});
-        toolbar_ = object_.query<IVerticalToolbar>();
-        ASSERT_TRUE(toolbar_);
+        ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_object.create_instance(L"KvComTest.TestObject")});
+        m_toolbar = m_object.query<IVerticalToolbar>();
+        ASSERT_TRUE(m_toolbar);
     }
-    kvcomtest::ComScope com_;
-    com_ptr<ITestObject> object_;
-    com_ptr<IVerticalToolbar> toolbar_;
+    kvcomtest::ComScope m_com;
+    com_ptr<ITestObject> m_object;
+    com_ptr<IVerticalToolbar> m_toolbar;
 };
 
 TEST_F(ContractObjectTest, ContractDualAnswersByNameFromTheEmbeddedLibrary) {
     LPOLESTR names[] = {const_cast<LPOLESTR>(L"SetState")};
     DISPID id = 0;
-    ASSERT_EQ(Hr{S_OK}, Hr{toolbar_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_toolbar->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)});
     EXPECT_EQ(2, id);
     VARIANT arg;
     arg.vt = VT_I4;
     arg.lVal = 1;
     DISPPARAMS params{&arg, nullptr, 1, 0};
     kvcom::Variant result;
-    ASSERT_EQ(Hr{S_OK}, Hr{toolbar_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
-                                            &params, result.put(), nullptr, nullptr)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_toolbar->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+                                             &params, result.put(), nullptr, nullptr)});
     LONG state = -1;
-    ASSERT_EQ(Hr{S_OK}, Hr{toolbar_->GetState(&state)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_toolbar->GetState(&state)});
     EXPECT_EQ(1, state);
-    EXPECT_EQ(Hr{E_POINTER}, Hr{toolbar_->GetState(nullptr)});
-    EXPECT_EQ(object_.query<IDispatch>().get(), static_cast<IDispatch*>(object_.get()))
+    EXPECT_EQ(Hr{E_POINTER}, Hr{m_toolbar->GetState(nullptr)});
+    EXPECT_EQ(m_object.query<IDispatch>().get(), static_cast<IDispatch*>(m_object.get()))
         << "the object's IDispatch stays its own dual's";
 }
 
 TEST_F(ContractObjectTest, ToolbarEventGoesToItsOwnPointAndSetStateFiresNothing) {
-    auto container = object_.query<IConnectionPointContainer>();
+    auto container = m_object.query<IConnectionPointContainer>();
     com_ptr<IConnectionPoint> point;
     ASSERT_EQ(Hr{S_OK},
               Hr{container->FindConnectionPoint(DIID_IVerticalToolbarEvents, point.put())});
@@ -91,13 +91,13 @@ TEST_F(ContractObjectTest, ToolbarEventGoesToItsOwnPointAndSetStateFiresNothing)
     DWORD cookie = 0;
     ASSERT_EQ(Hr{S_OK}, Hr{point->Advise(sink->identity(), &cookie)});
 
-    ASSERT_EQ(Hr{S_OK}, Hr{toolbar_->SetState(0)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_toolbar->SetState(0)});
     EXPECT_TRUE(sink->calls.empty());
-    ASSERT_EQ(Hr{S_OK}, Hr{object_->UserSetsToolbar(1)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_object->UserSetsToolbar(1)});
     ASSERT_EQ(1u, sink->calls.size());
     EXPECT_EQ(1, sink->calls[0].first);
     EXPECT_EQ(L"3:1", sink->calls[0].second) << "one VT_I4 argument";
-    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{object_->UserSetsToolbar(3)});
+    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{m_object->UserSetsToolbar(3)});
     EXPECT_EQ(1u, sink->calls.size());
     EXPECT_EQ(Hr{S_OK}, Hr{point->Unadvise(cookie)});
 }

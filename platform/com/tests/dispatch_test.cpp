@@ -21,10 +21,10 @@ using kvcomtest::Hr;
 class DispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
-        ASSERT_EQ(Hr{S_OK}, Hr{object_.create_instance(L"KvComTest.TestObject")});
-        dispatch_ = object_.query<IDispatch>();
-        ASSERT_TRUE(dispatch_);
+        ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_object.create_instance(L"KvComTest.TestObject")});
+        m_dispatch = m_object.query<IDispatch>();
+        ASSERT_TRUE(m_dispatch);
     }
 
     DISPID idOf(IDispatch* d, const wchar_t* name) {
@@ -46,8 +46,8 @@ protected:
             params.cNamedArgs = 1;
         }
         UINT argError = 0;
-        return dispatch_->Invoke(idOf(dispatch_.get(), name), IID_NULL, LOCALE_USER_DEFAULT, flags,
-                                 &params, result.put(), nullptr, &argError);
+        return m_dispatch->Invoke(idOf(m_dispatch.get(), name), IID_NULL, LOCALE_USER_DEFAULT,
+                                  flags, &params, result.put(), nullptr, &argError);
     }
 
     static VARIANT i4(LONG v) {
@@ -63,9 +63,9 @@ protected:
         return x;
     }
 
-    kvcomtest::ComScope com_;
-    com_ptr<ITestObject> object_;
-    com_ptr<IDispatch> dispatch_;
+    kvcomtest::ComScope m_com;
+    com_ptr<ITestObject> m_object;
+    com_ptr<IDispatch> m_dispatch;
 };
 
 TEST_F(DispatchTest, NamesMapToTheTypeLibrarysDispids) {
@@ -76,9 +76,9 @@ TEST_F(DispatchTest, NamesMapToTheTypeLibrarysDispids) {
                    {L"MakeArray", 5}, {L"Fail", 6},   {L"FireTick", 7},      {L"FireFromWorker", 8},
                    {L"Value", 9},     {L"Name", 10},  {L"FailDescribed", 11}};
     for (const auto& m : members)
-        EXPECT_EQ(m.id, idOf(dispatch_.get(), m.name)) << kvcomtest::narrow(m.name);
+        EXPECT_EQ(m.id, idOf(m_dispatch.get(), m.name)) << kvcomtest::narrow(m.name);
     UINT count = 0;
-    EXPECT_EQ(Hr{S_OK}, Hr{dispatch_->GetTypeInfoCount(&count)});
+    EXPECT_EQ(Hr{S_OK}, Hr{m_dispatch->GetTypeInfoCount(&count)});
     EXPECT_EQ(1u, count);
 }
 
@@ -86,14 +86,14 @@ TEST_F(DispatchTest, NumbersAndStringsMatchTheVtableCalls) {
     Variant result;
     ASSERT_EQ(Hr{S_OK}, Hr{call(L"Add", {i4(40), i4(2)}, result)});
     LONG sum = 0;
-    object_->Add(40, 2, &sum);
+    m_object->Add(40, 2, &sum);
     EXPECT_EQ(VT_I4, result.vt());
     EXPECT_EQ(sum, result->lVal);
 
     kvcom::Bstr a(std::wstring_view(L"ab\0c", 4)), b(L"de");
     ASSERT_EQ(Hr{S_OK}, Hr{call(L"Concat", {text(a.get()), text(b.get())}, result)});
     kvcom::Bstr direct;
-    ASSERT_EQ(Hr{S_OK}, Hr{object_->Concat(a.get(), b.get(), direct.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_object->Concat(a.get(), b.get(), direct.put())});
     ASSERT_EQ(VT_BSTR, result.vt());
     EXPECT_EQ(6u, SysStringLen(result->bstrVal)) << "embedded NUL survives";
     EXPECT_EQ(direct.str(), std::wstring(result->bstrVal, SysStringLen(result->bstrVal)));
@@ -113,12 +113,12 @@ TEST_F(DispatchTest, VariantArgumentsArriveUnchanged) {
         Variant late;
         ASSERT_EQ(Hr{S_OK}, Hr{call(L"Describe", {*v.get()}, late)});
         kvcom::Bstr direct;
-        ASSERT_EQ(Hr{S_OK}, Hr{object_->Describe(*v.get(), direct.put())});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_object->Describe(*v.get(), direct.put())});
         ASSERT_EQ(VT_BSTR, late.vt());
         EXPECT_EQ(direct.str(), std::wstring(late->bstrVal));
     }
     kvcom::Bstr flag;
-    object_->Describe(*values[0].get(), flag.put());
+    m_object->Describe(*values[0].get(), flag.put());
     EXPECT_EQ(L"11:1", flag.str()) << "VT_BOOL 1 stays 1";
 }
 
@@ -135,14 +135,14 @@ TEST_F(DispatchTest, SafeArraysInAndOut) {
     Variant result;
     ASSERT_EQ(Hr{S_OK}, Hr{call(L"SumArray", {arg}, result)});
     LONG direct = 0;
-    ASSERT_EQ(Hr{S_OK}, Hr{object_->SumArray(values.get(), &direct)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_object->SumArray(values.get(), &direct)});
     EXPECT_EQ(10, direct);
     EXPECT_EQ(direct, result->lVal);
 
     ASSERT_EQ(Hr{S_OK}, Hr{call(L"MakeArray", {i4(3)}, result)});
     ASSERT_EQ(VT_ARRAY | VT_BSTR, result.vt());
     kvcom::SafeArray made;
-    ASSERT_EQ(Hr{S_OK}, Hr{object_->MakeArray(3, made.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_object->MakeArray(3, made.put())});
     kvcom::SafeArrayData<BSTR> late(result->parray), vtable(made.get());
     ASSERT_EQ(3u, late.size());
     ASSERT_EQ(3u, vtable.size());
@@ -155,7 +155,7 @@ TEST_F(DispatchTest, PropertiesByPutAndGet) {
     Variant ignored;
     ASSERT_EQ(Hr{S_OK}, Hr{call(L"Value", {i4(1234)}, ignored, DISPATCH_PROPERTYPUT)});
     LONG direct = 0;
-    object_->get_Value(&direct);
+    m_object->get_Value(&direct);
     EXPECT_EQ(1234, direct);
     Variant value;
     ASSERT_EQ(Hr{S_OK}, Hr{call(L"Value", {}, value, DISPATCH_PROPERTYGET)});
@@ -166,25 +166,25 @@ TEST_F(DispatchTest, RefusalsOfBadCalls) {
     LPOLESTR unknown[] = {const_cast<LPOLESTR>(L"NoSuchMember")};
     DISPID id = 0;
     EXPECT_EQ(Hr{DISP_E_UNKNOWNNAME},
-              Hr{dispatch_->GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, &id)});
+              Hr{m_dispatch->GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, &id)});
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     Variant result;
     EXPECT_EQ(Hr{DISP_E_MEMBERNOTFOUND},
-              Hr{dispatch_->Invoke(999, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none,
-                                   result.put(), nullptr, nullptr)});
+              Hr{m_dispatch->Invoke(999, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none,
+                                    result.put(), nullptr, nullptr)});
     EXPECT_EQ(Hr{DISP_E_UNKNOWNINTERFACE},
-              Hr{dispatch_->Invoke(1, IID_ITestObject, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none,
-                                   result.put(), nullptr, nullptr)});
+              Hr{m_dispatch->Invoke(1, IID_ITestObject, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none,
+                                    result.put(), nullptr, nullptr)});
     EXPECT_EQ(Hr{DISP_E_BADPARAMCOUNT}, Hr{call(L"Add", {i4(1)}, result)});
     kvcom::Bstr word(L"abc");
     EXPECT_EQ(Hr{DISP_E_TYPEMISMATCH}, Hr{call(L"Add", {text(word.get()), i4(1)}, result)});
     ITypeInfo* info = reinterpret_cast<ITypeInfo*>(0x1);
-    EXPECT_EQ(Hr{DISP_E_BADINDEX}, Hr{dispatch_->GetTypeInfo(1, 0, &info)});
+    EXPECT_EQ(Hr{DISP_E_BADINDEX}, Hr{m_dispatch->GetTypeInfo(1, 0, &info)});
     EXPECT_EQ(nullptr, info);
 }
 
 TEST_F(DispatchTest, EachDualServesItsOwnMembers) {
-    auto other = object_.query<ITestOther>();
+    auto other = m_object.query<ITestOther>();
     ASSERT_TRUE(other);
     EXPECT_EQ(1, idOf(other.get(), L"Twice"));
     DISPPARAMS params{nullptr, nullptr, 0, 0};
@@ -199,7 +199,7 @@ TEST_F(DispatchTest, EachDualServesItsOwnMembers) {
     LPOLESTR twice[] = {const_cast<LPOLESTR>(L"Twice")};
     DISPID id = 0;
     EXPECT_EQ(Hr{DISP_E_UNKNOWNNAME},
-              Hr{dispatch_->GetIDsOfNames(IID_NULL, twice, 1, LOCALE_USER_DEFAULT, &id)})
+              Hr{m_dispatch->GetIDsOfNames(IID_NULL, twice, 1, LOCALE_USER_DEFAULT, &id)})
         << "IDispatch of the object is the main dual's";
 }
 

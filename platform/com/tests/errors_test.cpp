@@ -55,11 +55,11 @@ ErrorText takeErrorInfo() {
 class ErrorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
-        ASSERT_EQ(Hr{S_OK}, Hr{object_.create_instance(CLSID_TestObject)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_object.create_instance(CLSID_TestObject)});
     }
-    kvcomtest::ComScope com_;
-    com_ptr<ITestObject> object_;
+    kvcomtest::ComScope m_com;
+    com_ptr<ITestObject> m_object;
 };
 
 TEST_F(ErrorsTest, FailureCodesCarryTheirStringTableTextAsDescriptionOnly) {
@@ -72,7 +72,7 @@ TEST_F(ErrorsTest, FailureCodesCarryTheirStringTableTextAsDescriptionOnly) {
                  {7, static_cast<HRESULT>(0x80040007), L""}};
     for (const auto& c : cases) {
         SetErrorInfo(0, nullptr);
-        EXPECT_EQ(Hr{c.hr}, Hr{object_->Fail(c.code)}) << c.code;
+        EXPECT_EQ(Hr{c.hr}, Hr{m_object->Fail(c.code)}) << c.code;
         ErrorText e = takeErrorInfo();
         ASSERT_TRUE(e.present) << c.code;
         EXPECT_EQ(c.text, e.description) << c.code;
@@ -86,7 +86,7 @@ TEST_F(ErrorsTest, FailureCodesCarryTheirStringTableTextAsDescriptionOnly) {
 
 TEST_F(ErrorsTest, ClassErrorNamesInterfaceAndSource) {
     kvcom::Bstr text(L"Bay 3 is busy.");
-    EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040200)}, Hr{object_->FailDescribed(text.get())});
+    EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040200)}, Hr{m_object->FailDescribed(text.get())});
     ErrorText e = takeErrorInfo();
     ASSERT_TRUE(e.present);
     EXPECT_EQ(L"Bay 3 is busy.", e.description);
@@ -95,7 +95,7 @@ TEST_F(ErrorsTest, ClassErrorNamesInterfaceAndSource) {
 }
 
 TEST_F(ErrorsTest, SupportErrorInfoAnswersOnlyTheListedInterfaces) {
-    auto support = object_.query<ISupportErrorInfo>();
+    auto support = m_object.query<ISupportErrorInfo>();
     ASSERT_TRUE(support);
     EXPECT_EQ(Hr{S_OK}, Hr{support->InterfaceSupportsErrorInfo(IID_ITestObject)});
     EXPECT_EQ(Hr{S_OK}, Hr{support->InterfaceSupportsErrorInfo(IID_IUnknown)});
@@ -104,7 +104,7 @@ TEST_F(ErrorsTest, SupportErrorInfoAnswersOnlyTheListedInterfaces) {
 }
 
 TEST_F(ErrorsTest, LateBoundFailureComesBackAsDispException) {
-    auto dispatch = object_.query<IDispatch>();
+    auto dispatch = m_object.query<IDispatch>();
     VARIANT arg;
     arg.vt = VT_I4;
     arg.lVal = 2;

@@ -26,20 +26,20 @@ template <class T> ULONG refCount(T* p) {
 class EventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
-        ASSERT_EQ(Hr{S_OK}, Hr{object_.create_instance(CLSID_TestObject)});
-        auto container = object_.query<IConnectionPointContainer>();
+        ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_object.create_instance(CLSID_TestObject)});
+        auto container = m_object.query<IConnectionPointContainer>();
         ASSERT_TRUE(container);
         ASSERT_EQ(Hr{S_OK},
-                  Hr{container->FindConnectionPoint(DIID__ITestObjectEvents, point_.put())});
+                  Hr{container->FindConnectionPoint(DIID__ITestObjectEvents, m_point.put())});
     }
 
     com_ptr<EventSink> advise(int id, DWORD* cookie) {
         com_ptr<EventSink> sink;
         EXPECT_EQ(Hr{S_OK}, Hr{EventSink::Create(sink)});
         sink->id = id;
-        sink->log = &log_;
-        EXPECT_EQ(Hr{S_OK}, Hr{point_->Advise(sink->identity(), cookie)});
+        sink->log = &m_log;
+        EXPECT_EQ(Hr{S_OK}, Hr{m_point->Advise(sink->identity(), cookie)});
         return sink;
     }
 
@@ -51,18 +51,18 @@ protected:
         return out;
     }
 
-    kvcomtest::ComScope com_;
-    com_ptr<ITestObject> object_;
-    com_ptr<IConnectionPoint> point_;
-    kvcomtest::EventLog log_;
+    kvcomtest::ComScope m_com;
+    com_ptr<ITestObject> m_object;
+    com_ptr<IConnectionPoint> m_point;
+    kvcomtest::EventLog m_log;
 };
 
 TEST_F(EventsTest, FiresEachEventToEverySinkInAdviseOrderOnTheCallersThread) {
     DWORD c1, c2, c3;
     auto s1 = advise(1, &c1), s2 = advise(2, &c2), s3 = advise(3, &c3);
-    ASSERT_EQ(Hr{S_OK}, Hr{object_->FireTick(2)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_object->FireTick(2)});
 
-    std::vector<EventCall> calls = log_.take();
+    std::vector<EventCall> calls = m_log.take();
     ASSERT_EQ(9u, calls.size());
     const struct {
         int sink;
@@ -91,8 +91,8 @@ TEST_F(EventsTest, FiresEachEventToEverySinkInAdviseOrderOnTheCallersThread) {
 TEST_F(EventsTest, FiresFromTheComponentsWorkerThread) {
     DWORD c1, c2;
     auto s1 = advise(1, &c1), s2 = advise(2, &c2);
-    ASSERT_EQ(Hr{S_OK}, Hr{object_->FireFromWorker(3)});
-    std::vector<EventCall> calls = log_.take();
+    ASSERT_EQ(Hr{S_OK}, Hr{m_object->FireFromWorker(3)});
+    std::vector<EventCall> calls = m_log.take();
     ASSERT_EQ(8u, calls.size());
     EXPECT_EQ((std::vector<int>{1, 2, 1, 2, 1, 2}), sinksOf(calls, 1));
     EXPECT_EQ((std::vector<int>{1, 2}), sinksOf(calls, 2));
@@ -106,7 +106,7 @@ TEST_F(EventsTest, FiresFromTheComponentsWorkerThread) {
 TEST_F(EventsTest, SinksUnadvisingDuringAFireLoseNoOtherSinksEvents) {
     DWORD c1, c2, c3;
     auto s1 = advise(1, &c1), s2 = advise(2, &c2), s3 = advise(3, &c3);
-    IConnectionPoint* point = point_.get();
+    IConnectionPoint* point = m_point.get();
     // Sink 1 leaves at its first call; sink 2 removes sink 3 at its first call.
     s1->onCall = [point, c1, done = false](EventSink&, DISPID) mutable {
         if (!std::exchange(done, true)) {
@@ -119,17 +119,17 @@ TEST_F(EventsTest, SinksUnadvisingDuringAFireLoseNoOtherSinksEvents) {
         }
     };
     s1.reset(); // the point's reference alone keeps sink 1 alive into its unadvise
-    ASSERT_EQ(Hr{S_OK}, Hr{object_->FireTick(3)});
-    std::vector<EventCall> calls = log_.take();
+    ASSERT_EQ(Hr{S_OK}, Hr{m_object->FireTick(3)});
+    std::vector<EventCall> calls = m_log.take();
     // The fire in progress still reaches sink 3 (it was advised when it began).
     EXPECT_EQ((std::vector<int>{1, 2, 3, 2, 2}), sinksOf(calls, 1));
     EXPECT_EQ((std::vector<int>{2}), sinksOf(calls, 2));
 
-    ASSERT_EQ(Hr{S_OK}, Hr{object_->FireTick(1)});
-    calls = log_.take();
+    ASSERT_EQ(Hr{S_OK}, Hr{m_object->FireTick(1)});
+    calls = m_log.take();
     EXPECT_EQ((std::vector<int>{2}), sinksOf(calls, 1));
-    EXPECT_EQ(Hr{CONNECT_E_NOCONNECTION}, Hr{point_->Unadvise(c1)});
-    EXPECT_EQ(Hr{S_OK}, Hr{point_->Unadvise(c2)});
+    EXPECT_EQ(Hr{CONNECT_E_NOCONNECTION}, Hr{m_point->Unadvise(c1)});
+    EXPECT_EQ(Hr{S_OK}, Hr{m_point->Unadvise(c2)});
 }
 
 TEST_F(EventsTest, AdviseHoldsTheSinkAndUnadviseOrTheObjectsEndReleasesIt) {
@@ -137,14 +137,14 @@ TEST_F(EventsTest, AdviseHoldsTheSinkAndUnadviseOrTheObjectsEndReleasesIt) {
     auto sink = advise(1, &cookie);
     EXPECT_NE(0u, cookie);
     EXPECT_EQ(2u, refCount(sink.get()));
-    ASSERT_EQ(Hr{S_OK}, Hr{point_->Unadvise(cookie)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_point->Unadvise(cookie)});
     EXPECT_EQ(1u, refCount(sink.get()));
 
     DWORD again = 0;
     auto same = advise(2, &again);
     EXPECT_NE(cookie, again) << "cookies are not reused";
-    point_.reset();
-    object_.reset();
+    m_point.reset();
+    m_object.reset();
     EXPECT_EQ(1u, refCount(same.get())) << "the object's end releases its sinks";
 }
 
@@ -153,14 +153,14 @@ TEST_F(EventsTest, ConnectionPointRefusals) {
     ASSERT_EQ(Hr{S_OK}, Hr{EventSink::Create(deaf)});
     deaf->answersEvents = false;
     DWORD cookie = 77;
-    EXPECT_EQ(Hr{CONNECT_E_CANNOTCONNECT}, Hr{point_->Advise(deaf->identity(), &cookie)});
+    EXPECT_EQ(Hr{CONNECT_E_CANNOTCONNECT}, Hr{m_point->Advise(deaf->identity(), &cookie)});
     EXPECT_EQ(0u, cookie);
-    EXPECT_EQ(Hr{E_POINTER}, Hr{point_->Advise(nullptr, &cookie)});
-    EXPECT_EQ(Hr{E_POINTER}, Hr{point_->Advise(deaf->identity(), nullptr)});
-    EXPECT_EQ(Hr{CONNECT_E_NOCONNECTION}, Hr{point_->Unadvise(0)});
-    EXPECT_EQ(Hr{CONNECT_E_NOCONNECTION}, Hr{point_->Unadvise(12345)});
+    EXPECT_EQ(Hr{E_POINTER}, Hr{m_point->Advise(nullptr, &cookie)});
+    EXPECT_EQ(Hr{E_POINTER}, Hr{m_point->Advise(deaf->identity(), nullptr)});
+    EXPECT_EQ(Hr{CONNECT_E_NOCONNECTION}, Hr{m_point->Unadvise(0)});
+    EXPECT_EQ(Hr{CONNECT_E_NOCONNECTION}, Hr{m_point->Unadvise(12345)});
 
-    auto container = object_.query<IConnectionPointContainer>();
+    auto container = m_object.query<IConnectionPointContainer>();
     IConnectionPoint* none = reinterpret_cast<IConnectionPoint*>(0x1);
     EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040200)},
               Hr{container->FindConnectionPoint(IID_IPropertyNotifySink, &none)});
@@ -170,11 +170,11 @@ TEST_F(EventsTest, ConnectionPointRefusals) {
 
 TEST_F(EventsTest, PointAndConnectionsAreEnumerable) {
     IID iid = IID_NULL;
-    ASSERT_EQ(Hr{S_OK}, Hr{point_->GetConnectionInterface(&iid)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_point->GetConnectionInterface(&iid)});
     EXPECT_TRUE(IsEqualIID(DIID__ITestObjectEvents, iid));
     com_ptr<IConnectionPointContainer> owner;
-    ASSERT_EQ(Hr{S_OK}, Hr{point_->GetConnectionPointContainer(owner.put())});
-    EXPECT_TRUE(kvcom::same_object(owner.get(), object_.get()));
+    ASSERT_EQ(Hr{S_OK}, Hr{m_point->GetConnectionPointContainer(owner.put())});
+    EXPECT_TRUE(kvcom::same_object(owner.get(), m_object.get()));
 
     com_ptr<IEnumConnectionPoints> points;
     ASSERT_EQ(Hr{S_OK}, Hr{owner->EnumConnectionPoints(points.put())});
@@ -182,7 +182,7 @@ TEST_F(EventsTest, PointAndConnectionsAreEnumerable) {
     ULONG fetched = 0;
     EXPECT_EQ(Hr{S_FALSE}, Hr{points->Next(3, got, &fetched)});
     ASSERT_EQ(2u, fetched);
-    EXPECT_EQ(point_.get(), got[0]) << "points in declared order";
+    EXPECT_EQ(m_point.get(), got[0]) << "points in declared order";
     ASSERT_EQ(Hr{S_OK}, Hr{got[1]->GetConnectionInterface(&iid)});
     EXPECT_TRUE(IsEqualIID(DIID_IVerticalToolbarEvents, iid));
     got[0]->Release();
@@ -190,9 +190,9 @@ TEST_F(EventsTest, PointAndConnectionsAreEnumerable) {
 
     DWORD c1, c2, c3;
     auto s1 = advise(1, &c1), s2 = advise(2, &c2), s3 = advise(3, &c3);
-    point_->Unadvise(c2);
+    m_point->Unadvise(c2);
     com_ptr<IEnumConnections> connections;
-    ASSERT_EQ(Hr{S_OK}, Hr{point_->EnumConnections(connections.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_point->EnumConnections(connections.put())});
     CONNECTDATA data[3] = {};
     EXPECT_EQ(Hr{S_FALSE}, Hr{connections->Next(3, data, &fetched)});
     ASSERT_EQ(2u, fetched);

@@ -54,8 +54,8 @@ public:
 
 class InprocTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(Hr{S_OK}, Hr{com_.status()}); }
-    kvcomtest::ComScope com_;
+    void SetUp() override { ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()}); }
+    kvcomtest::ComScope m_com;
 };
 
 TEST_F(InprocTest, VtableSinksAreCalledInConnectionOrderHoldingAReference) {

@@ -16,37 +16,37 @@ using kvcomtest::Hr;
 class PersistTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
-        ASSERT_EQ(Hr{S_OK}, Hr{object_.create_instance(CLSID_TestObject)});
-        persist_ = object_.query<IPersistStreamInit>();
-        ASSERT_TRUE(persist_);
-        ASSERT_EQ(Hr{S_OK}, Hr{CreateStreamOnHGlobal(nullptr, TRUE, stream_.put())});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_object.create_instance(CLSID_TestObject)});
+        m_persist = m_object.query<IPersistStreamInit>();
+        ASSERT_TRUE(m_persist);
+        ASSERT_EQ(Hr{S_OK}, Hr{CreateStreamOnHGlobal(nullptr, TRUE, m_stream.put())});
     }
     static void rewind(IStream* s) {
         LARGE_INTEGER zero = {};
         s->Seek(zero, STREAM_SEEK_SET, nullptr);
     }
-    kvcomtest::ComScope com_;
-    com_ptr<ITestObject> object_;
-    com_ptr<IPersistStreamInit> persist_;
-    com_ptr<IStream> stream_;
+    kvcomtest::ComScope m_com;
+    com_ptr<ITestObject> m_object;
+    com_ptr<IPersistStreamInit> m_persist;
+    com_ptr<IStream> m_stream;
 };
 
 TEST_F(PersistTest, SavedStateLoadsIntoANewObject) {
-    ASSERT_EQ(Hr{S_OK}, Hr{persist_->InitNew()});
-    EXPECT_EQ(Hr{S_FALSE}, Hr{persist_->IsDirty()});
-    object_->put_Value(1234);
+    ASSERT_EQ(Hr{S_OK}, Hr{m_persist->InitNew()});
+    EXPECT_EQ(Hr{S_FALSE}, Hr{m_persist->IsDirty()});
+    m_object->put_Value(1234);
     kvcom::Bstr name(L"Bay 3");
-    object_->put_Name(name.get());
-    EXPECT_EQ(Hr{S_OK}, Hr{persist_->IsDirty()});
-    ASSERT_EQ(Hr{S_OK}, Hr{persist_->Save(stream_.get(), TRUE)});
-    EXPECT_EQ(Hr{S_FALSE}, Hr{persist_->IsDirty()});
+    m_object->put_Name(name.get());
+    EXPECT_EQ(Hr{S_OK}, Hr{m_persist->IsDirty()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_persist->Save(m_stream.get(), TRUE)});
+    EXPECT_EQ(Hr{S_FALSE}, Hr{m_persist->IsDirty()});
 
     com_ptr<ITestObject> copy;
     ASSERT_EQ(Hr{S_OK}, Hr{copy.create_instance(CLSID_TestObject)});
     auto copyPersist = copy.query<IPersistStreamInit>();
-    rewind(stream_.get());
-    ASSERT_EQ(Hr{S_OK}, Hr{copyPersist->Load(stream_.get())});
+    rewind(m_stream.get());
+    ASSERT_EQ(Hr{S_OK}, Hr{copyPersist->Load(m_stream.get())});
     LONG value = 0;
     kvcom::Bstr loaded;
     copy->get_Value(&value);
@@ -61,39 +61,39 @@ TEST_F(PersistTest, SavedStateLoadsIntoANewObject) {
 }
 
 TEST_F(PersistTest, SaveWithoutClearingKeepsDirtyAndShortStreamsChangeNothing) {
-    object_->put_Value(99);
-    ASSERT_EQ(Hr{S_OK}, Hr{persist_->Save(stream_.get(), FALSE)});
-    EXPECT_EQ(Hr{S_OK}, Hr{persist_->IsDirty()});
+    m_object->put_Value(99);
+    ASSERT_EQ(Hr{S_OK}, Hr{m_persist->Save(m_stream.get(), FALSE)});
+    EXPECT_EQ(Hr{S_OK}, Hr{m_persist->IsDirty()});
 
     // Only the version and half of the value: a truncated stream.
     com_ptr<IStream> shortStream;
     ASSERT_EQ(Hr{S_OK}, Hr{CreateStreamOnHGlobal(nullptr, TRUE, shortStream.put())});
-    rewind(stream_.get());
+    rewind(m_stream.get());
     ULARGE_INTEGER six;
     six.QuadPart = 6;
-    ASSERT_EQ(Hr{S_OK}, Hr{stream_->CopyTo(shortStream.get(), six, nullptr, nullptr)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_stream->CopyTo(shortStream.get(), six, nullptr, nullptr)});
     rewind(shortStream.get());
-    object_->put_Value(5);
-    EXPECT_EQ(Hr{STG_E_READFAULT}, Hr{persist_->Load(shortStream.get())});
+    m_object->put_Value(5);
+    EXPECT_EQ(Hr{STG_E_READFAULT}, Hr{m_persist->Load(shortStream.get())});
     LONG value = 0;
-    object_->get_Value(&value);
+    m_object->get_Value(&value);
     EXPECT_EQ(5, value) << "a failed load leaves the state as it was";
 }
 
 TEST_F(PersistTest, PersistRefusals) {
     CLSID clsid = CLSID_NULL;
-    ASSERT_EQ(Hr{S_OK}, Hr{persist_->GetClassID(&clsid)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_persist->GetClassID(&clsid)});
     EXPECT_TRUE(IsEqualCLSID(CLSID_TestObject, clsid));
-    EXPECT_EQ(Hr{E_POINTER}, Hr{persist_->GetClassID(nullptr)});
-    EXPECT_EQ(Hr{E_POINTER}, Hr{persist_->Save(nullptr, TRUE)});
-    EXPECT_EQ(Hr{E_POINTER}, Hr{persist_->Load(nullptr)});
+    EXPECT_EQ(Hr{E_POINTER}, Hr{m_persist->GetClassID(nullptr)});
+    EXPECT_EQ(Hr{E_POINTER}, Hr{m_persist->Save(nullptr, TRUE)});
+    EXPECT_EQ(Hr{E_POINTER}, Hr{m_persist->Load(nullptr)});
     ULARGE_INTEGER size;
-    EXPECT_EQ(Hr{E_NOTIMPL}, Hr{persist_->GetSizeMax(&size)});
+    EXPECT_EQ(Hr{E_NOTIMPL}, Hr{m_persist->GetSizeMax(&size)});
 }
 
 TEST_F(PersistTest, ClassInfoNamesTheCoclassAndItsDefaultSource) {
-    auto info2 = object_.query<IProvideClassInfo2>();
-    auto info1 = object_.query<IProvideClassInfo>();
+    auto info2 = m_object.query<IProvideClassInfo2>();
+    auto info1 = m_object.query<IProvideClassInfo>();
     ASSERT_TRUE(info2);
     ASSERT_TRUE(info1);
     GUID source = GUID_NULL;

@@ -25,21 +25,21 @@ const std::wstring kKeys[] = {
 class RegistrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
-        path_ = kvcomtest::windowsPath(KVCOMSCRATCH_DLL);
-        dll_ = LoadLibraryW(path_.c_str());
-        ASSERT_NE(nullptr, dll_) << GetLastError();
-        register_ = reinterpret_cast<Fn>(GetProcAddress(dll_, "DllRegisterServer"));
-        unregister_ = reinterpret_cast<Fn>(GetProcAddress(dll_, "DllUnregisterServer"));
-        ASSERT_NE(nullptr, register_);
-        ASSERT_NE(nullptr, unregister_);
-        ASSERT_EQ(Hr{S_OK}, Hr{unregister_()}) << "start clean";
+        ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()});
+        m_path = kvcomtest::windowsPath(KVCOMSCRATCH_DLL);
+        m_dll = LoadLibraryW(m_path.c_str());
+        ASSERT_NE(nullptr, m_dll) << GetLastError();
+        m_register = reinterpret_cast<Fn>(GetProcAddress(m_dll, "DllRegisterServer"));
+        m_unregister = reinterpret_cast<Fn>(GetProcAddress(m_dll, "DllUnregisterServer"));
+        ASSERT_NE(nullptr, m_register);
+        ASSERT_NE(nullptr, m_unregister);
+        ASSERT_EQ(Hr{S_OK}, Hr{m_unregister()}) << "start clean";
     }
     void TearDown() override {
-        if (unregister_)
-            unregister_();
-        if (dll_)
-            FreeLibrary(dll_);
+        if (m_unregister)
+            m_unregister();
+        if (m_dll)
+            FreeLibrary(m_dll);
     }
 
     void expectRegistered() {
@@ -52,16 +52,16 @@ protected:
             {cls, nullptr, L"Scratch Control"},
             {cls + L"\\ProgID", nullptr, L"KvComScratch.Scratch.1"},
             {cls + L"\\VersionIndependentProgID", nullptr, L"KvComScratch.Scratch"},
-            {cls + L"\\InprocServer32", nullptr, path_},
+            {cls + L"\\InprocServer32", nullptr, m_path},
             {cls + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
-            {cls + L"\\ToolboxBitmap32", nullptr, path_ + L", 101"},
+            {cls + L"\\ToolboxBitmap32", nullptr, m_path + L", 101"},
             {cls + L"\\MiscStatus", nullptr, L"0"},
             {cls + L"\\MiscStatus\\1", nullptr, L"131473"},
             {cls + L"\\TypeLib", nullptr, kLibid},
             {cls + L"\\Version", nullptr, L"1.0"},
             {L"KvComScratch.Scratch\\CurVer", nullptr, L"KvComScratch.Scratch.1"},
             {L"KvComScratch.Scratch.1\\CLSID", nullptr, kClsid},
-            {L"TypeLib\\" + kLibid + L"\\1.0\\0\\win32", nullptr, path_},
+            {L"TypeLib\\" + kLibid + L"\\1.0\\0\\win32", nullptr, m_path},
         };
         for (const Entry& e : entries)
             EXPECT_EQ(e.expected, regString(HKEY_CLASSES_ROOT, e.key, e.name))
@@ -102,27 +102,27 @@ protected:
     }
 
     using Fn = HRESULT(WINAPI*)();
-    kvcomtest::ComScope com_;
-    std::wstring path_;
-    HMODULE dll_ = nullptr;
-    Fn register_ = nullptr;
-    Fn unregister_ = nullptr;
+    kvcomtest::ComScope m_com;
+    std::wstring m_path;
+    HMODULE m_dll = nullptr;
+    Fn m_register = nullptr;
+    Fn m_unregister = nullptr;
 };
 
 TEST_F(RegistrationTest, ExportsRegisterThenUnregisterLeavesNothing) {
     expectNothingLeft();
-    ASSERT_EQ(Hr{S_OK}, Hr{register_()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_register()});
     expectRegistered();
-    ASSERT_EQ(Hr{S_OK}, Hr{register_()}) << "registering again is harmless";
-    ASSERT_EQ(Hr{S_OK}, Hr{unregister_()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_register()}) << "registering again is harmless";
+    ASSERT_EQ(Hr{S_OK}, Hr{m_unregister()});
     expectNothingLeft();
-    EXPECT_EQ(Hr{S_OK}, Hr{unregister_()}) << "unregistering again is not an error";
+    EXPECT_EQ(Hr{S_OK}, Hr{m_unregister()}) << "unregistering again is not an error";
 }
 
 TEST_F(RegistrationTest, Regsvr32RegistersAndUnregisters) {
-    ASSERT_EQ(0u, regsvr32(L"\"" + path_ + L"\""));
+    ASSERT_EQ(0u, regsvr32(L"\"" + m_path + L"\""));
     expectRegistered();
-    ASSERT_EQ(0u, regsvr32(L"/u \"" + path_ + L"\""));
+    ASSERT_EQ(0u, regsvr32(L"/u \"" + m_path + L"\""));
     expectNothingLeft();
 }
 

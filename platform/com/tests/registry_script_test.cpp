@@ -110,14 +110,14 @@ TEST(RegistryScript, MalformedScriptsAreRefusedWithTheirLine) {
 class RegistrarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        name_ = L"KvComScriptTest_" + std::to_wstring(GetCurrentProcessId());
-        base_ = L"Software\\" + name_;
-        RegDeleteTreeW(HKEY_CURRENT_USER, base_.c_str());
+        m_name = L"KvComScriptTest_" + std::to_wstring(GetCurrentProcessId());
+        m_base = L"Software\\" + m_name;
+        RegDeleteTreeW(HKEY_CURRENT_USER, m_base.c_str());
     }
-    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, base_.c_str()); }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, m_base.c_str()); }
 
     std::wstring script() const {
-        return L"HKCU\n{\n NoRemove Software\n {\n '" + name_ + LR"('
+        return L"HKCU\n{\n NoRemove Software\n {\n '" + m_name + LR"('
   {
    Shared = s 'ours'
    {
@@ -144,19 +144,21 @@ protected:
     void create(const std::wstring& sub, const wchar_t* valueName = nullptr,
                 const wchar_t* value = nullptr) {
         HKEY h = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, (base_ + sub).c_str(), 0,
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, (m_base + sub).c_str(), 0,
                                                  nullptr, 0, KEY_WRITE, nullptr, &h, nullptr));
         if (value)
             RegSetValueExW(h, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                            static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
         RegCloseKey(h);
     }
-    bool exists(const std::wstring& sub) const { return keyExists(HKEY_CURRENT_USER, base_ + sub); }
+    bool exists(const std::wstring& sub) const {
+        return keyExists(HKEY_CURRENT_USER, m_base + sub);
+    }
     std::wstring value(const std::wstring& sub, const wchar_t* name = nullptr) const {
-        return regString(HKEY_CURRENT_USER, base_ + sub, name);
+        return regString(HKEY_CURRENT_USER, m_base + sub, name);
     }
 
-    std::wstring name_, base_;
+    std::wstring m_name, m_base;
 };
 
 TEST_F(RegistrarTest, RegistrationWritesTheScriptAndReplacesForcedKeys) {
@@ -171,19 +173,19 @@ TEST_F(RegistrarTest, RegistrationWritesTheScriptAndReplacesForcedKeys) {
     EXPECT_FALSE(exists(L"\\Forced\\Leftover")) << "ForceRemove replaces the whole key";
     EXPECT_FALSE(exists(L"\\Stale")) << "Delete removes the key";
     DWORD number = 0, size = sizeof number;
-    EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, (base_ + L"\\Plain").c_str(), L"Num",
+    EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, (m_base + L"\\Plain").c_str(), L"Num",
                                           RRF_RT_REG_DWORD, nullptr, &number, &size));
     EXPECT_EQ(16u, number);
     BYTE bytes[4] = {};
     size = sizeof bytes;
-    EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, (base_ + L"\\Plain").c_str(), L"Bin",
+    EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, (m_base + L"\\Plain").c_str(), L"Bin",
                                           RRF_RT_REG_BINARY, nullptr, bytes, &size));
     EXPECT_EQ(2u, size);
     EXPECT_EQ(0x0A, bytes[0]);
     EXPECT_EQ(0x0B, bytes[1]);
     DWORD deep = 0;
     size = sizeof deep;
-    EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, (base_ + L"\\Forced\\Deep").c_str(),
+    EXPECT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CURRENT_USER, (m_base + L"\\Forced\\Deep").c_str(),
                                           L"D", RRF_RT_REG_DWORD, nullptr, &deep, &size));
     EXPECT_EQ(5u, deep);
 }

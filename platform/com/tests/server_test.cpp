@@ -24,8 +24,8 @@ std::wstring lower(std::wstring s) {
 
 class ServerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(Hr{S_OK}, Hr{com_.status()}); }
-    kvcomtest::ComScope com_;
+    void SetUp() override { ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()}); }
+    kvcomtest::ComScope m_com;
 };
 
 TEST_F(ServerTest, RegistryHoldsClassProgIdsThreadingModelAndTypeLib) {
@@ -123,58 +123,58 @@ class ExportsTest : public ServerTest {
 protected:
     void SetUp() override {
         ServerTest::SetUp();
-        dll_ = LoadLibraryW(kvcomtest::windowsPath(KVCOMTEST_DLL).c_str());
-        ASSERT_NE(nullptr, dll_) << GetLastError();
-        getClassObject_ =
-            reinterpret_cast<GetClassObjectFn>(GetProcAddress(dll_, "DllGetClassObject"));
-        canUnloadNow_ = reinterpret_cast<CanUnloadFn>(GetProcAddress(dll_, "DllCanUnloadNow"));
-        ASSERT_NE(nullptr, getClassObject_);
-        ASSERT_NE(nullptr, canUnloadNow_);
-        ASSERT_NE(nullptr, GetProcAddress(dll_, "DllRegisterServer"));
-        ASSERT_NE(nullptr, GetProcAddress(dll_, "DllUnregisterServer"));
+        m_dll = LoadLibraryW(kvcomtest::windowsPath(KVCOMTEST_DLL).c_str());
+        ASSERT_NE(nullptr, m_dll) << GetLastError();
+        m_getClassObject =
+            reinterpret_cast<GetClassObjectFn>(GetProcAddress(m_dll, "DllGetClassObject"));
+        m_canUnloadNow = reinterpret_cast<CanUnloadFn>(GetProcAddress(m_dll, "DllCanUnloadNow"));
+        ASSERT_NE(nullptr, m_getClassObject);
+        ASSERT_NE(nullptr, m_canUnloadNow);
+        ASSERT_NE(nullptr, GetProcAddress(m_dll, "DllRegisterServer"));
+        ASSERT_NE(nullptr, GetProcAddress(m_dll, "DllUnregisterServer"));
     }
     void TearDown() override {
-        if (dll_)
-            FreeLibrary(dll_);
+        if (m_dll)
+            FreeLibrary(m_dll);
     }
     using GetClassObjectFn = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
     using CanUnloadFn = HRESULT(WINAPI*)();
-    HMODULE dll_ = nullptr;
-    GetClassObjectFn getClassObject_ = nullptr;
-    CanUnloadFn canUnloadNow_ = nullptr;
+    HMODULE m_dll = nullptr;
+    GetClassObjectFn m_getClassObject = nullptr;
+    CanUnloadFn m_canUnloadNow = nullptr;
 };
 
 TEST_F(ExportsTest, CanUnloadOnlyAfterTheLastObjectAndLockAreGone) {
-    ASSERT_EQ(Hr{S_OK}, Hr{canUnloadNow_()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_canUnloadNow()});
     com_ptr<IClassFactory> factory;
     ASSERT_EQ(Hr{S_OK},
-              Hr{getClassObject_(CLSID_TestObject, IID_IClassFactory, factory.put_void())});
-    EXPECT_EQ(Hr{S_OK}, Hr{canUnloadNow_()}) << "a class object alone does not hold the DLL";
+              Hr{m_getClassObject(CLSID_TestObject, IID_IClassFactory, factory.put_void())});
+    EXPECT_EQ(Hr{S_OK}, Hr{m_canUnloadNow()}) << "a class object alone does not hold the DLL";
 
     com_ptr<ITestObject> first, second;
     ASSERT_EQ(Hr{S_OK}, Hr{factory->CreateInstance(nullptr, IID_ITestObject, first.put_void())});
     ASSERT_EQ(Hr{S_OK}, Hr{factory->CreateInstance(nullptr, IID_ITestObject, second.put_void())});
-    EXPECT_EQ(Hr{S_FALSE}, Hr{canUnloadNow_()});
+    EXPECT_EQ(Hr{S_FALSE}, Hr{m_canUnloadNow()});
     first.reset();
-    EXPECT_EQ(Hr{S_FALSE}, Hr{canUnloadNow_()}) << "one object is still alive";
+    EXPECT_EQ(Hr{S_FALSE}, Hr{m_canUnloadNow()}) << "one object is still alive";
     second.reset();
-    EXPECT_EQ(Hr{S_OK}, Hr{canUnloadNow_()});
+    EXPECT_EQ(Hr{S_OK}, Hr{m_canUnloadNow()});
 
     ASSERT_EQ(Hr{S_OK}, Hr{factory->LockServer(TRUE)});
-    EXPECT_EQ(Hr{S_FALSE}, Hr{canUnloadNow_()});
+    EXPECT_EQ(Hr{S_FALSE}, Hr{m_canUnloadNow()});
     ASSERT_EQ(Hr{S_OK}, Hr{factory->LockServer(FALSE)});
-    EXPECT_EQ(Hr{S_OK}, Hr{canUnloadNow_()});
+    EXPECT_EQ(Hr{S_OK}, Hr{m_canUnloadNow()});
 }
 
 TEST_F(ExportsTest, ClassObjectRequestsAreChecked) {
     void* out = reinterpret_cast<void*>(0x1);
     EXPECT_EQ(Hr{CLASS_E_CLASSNOTAVAILABLE},
-              Hr{getClassObject_(IID_IStream, IID_IClassFactory, &out)});
+              Hr{m_getClassObject(IID_IStream, IID_IClassFactory, &out)});
     EXPECT_EQ(nullptr, out);
-    EXPECT_EQ(Hr{E_POINTER}, Hr{getClassObject_(CLSID_TestObject, IID_IClassFactory, nullptr)});
-    EXPECT_EQ(Hr{E_NOINTERFACE}, Hr{getClassObject_(CLSID_TestObject, IID_IStream, &out)});
+    EXPECT_EQ(Hr{E_POINTER}, Hr{m_getClassObject(CLSID_TestObject, IID_IClassFactory, nullptr)});
+    EXPECT_EQ(Hr{E_NOINTERFACE}, Hr{m_getClassObject(CLSID_TestObject, IID_IStream, &out)});
     com_ptr<IUnknown> unknown;
-    EXPECT_EQ(Hr{S_OK}, Hr{getClassObject_(CLSID_TestObject, IID_IUnknown, unknown.put_void())});
+    EXPECT_EQ(Hr{S_OK}, Hr{m_getClassObject(CLSID_TestObject, IID_IUnknown, unknown.put_void())});
 }
 
 } // namespace

@@ -80,12 +80,12 @@ struct Copy {
 class SharedTypeLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()});
         wchar_t temp[MAX_PATH];
         ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
         const std::wstring source = kvcomtest::windowsPath(KVCOMSCRATCH_DLL);
-        ASSERT_TRUE(first_.make(source, std::wstring(temp) + L"kvshared_first.dll"));
-        ASSERT_TRUE(second_.make(source, std::wstring(temp) + L"kvshared_second.dll"));
+        ASSERT_TRUE(m_first.make(source, std::wstring(temp) + L"kvshared_first.dll"));
+        ASSERT_TRUE(m_second.make(source, std::wstring(temp) + L"kvshared_second.dll"));
     }
 
     static std::vector<std::wstring> users(const SharedLibrary& lib) {
@@ -123,9 +123,9 @@ protected:
         }
     }
 
-    kvcomtest::ComScope com_;
-    Copy first_;
-    Copy second_;
+    kvcomtest::ComScope m_com;
+    Copy m_first;
+    Copy m_second;
 };
 
 std::wstring registeredPath(const SharedLibrary& lib) {
@@ -141,18 +141,18 @@ TEST_F(SharedTypeLibraryTest, EachComponentRegistersTheLibrariesAsTheirOwn) {
     std::vector<std::wstring> before;
     for (const SharedLibrary& lib : kLibraries)
         before.push_back(users(lib).empty() ? L"" : registeredPath(lib));
-    ASSERT_EQ(Hr{S_OK}, Hr{first_.registerServer()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_first.registerServer()});
     expectRegistered(nullptr);
-    ASSERT_EQ(Hr{S_OK}, Hr{second_.registerServer()});
-    ASSERT_EQ(Hr{S_OK}, Hr{second_.registerServer()}) << "registering again is harmless";
+    ASSERT_EQ(Hr{S_OK}, Hr{m_second.registerServer()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_second.registerServer()}) << "registering again is harmless";
     expectRegistered(nullptr);
     for (const SharedLibrary& lib : kLibraries) {
-        EXPECT_TRUE(isUser(lib, first_));
-        EXPECT_TRUE(isUser(lib, second_));
+        EXPECT_TRUE(isUser(lib, m_first));
+        EXPECT_TRUE(isUser(lib, m_second));
         const auto all = users(lib);
         EXPECT_EQ(1, std::count_if(
                          all.begin(), all.end(),
-                         [&](const std::wstring& u) { return upper(u) == upper(second_.path); }))
+                         [&](const std::wstring& u) { return upper(u) == upper(m_second.path); }))
             << "one entry per component";
     }
     for (size_t i = 0; i < before.size(); ++i) {
@@ -163,32 +163,32 @@ TEST_F(SharedTypeLibraryTest, EachComponentRegistersTheLibrariesAsTheirOwn) {
 }
 
 TEST_F(SharedTypeLibraryTest, UnregisteringTheLastRegisteredComponentLeavesThemForTheOthers) {
-    ASSERT_EQ(Hr{S_OK}, Hr{first_.registerServer()});
-    ASSERT_EQ(Hr{S_OK}, Hr{second_.registerServer()});
-    ASSERT_EQ(Hr{S_OK}, Hr{second_.unregisterServer()});
-    second_.remove();
-    expectRegistered(&second_);
+    ASSERT_EQ(Hr{S_OK}, Hr{m_first.registerServer()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_second.registerServer()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_second.unregisterServer()});
+    m_second.remove();
+    expectRegistered(&m_second);
     for (const SharedLibrary& lib : kLibraries) {
-        EXPECT_FALSE(isUser(lib, second_));
-        EXPECT_TRUE(isUser(lib, first_));
+        EXPECT_FALSE(isUser(lib, m_second));
+        EXPECT_TRUE(isUser(lib, m_first));
     }
 }
 
 TEST_F(SharedTypeLibraryTest, AComponentDeletedWithoutUnregisteringIsNoLongerAUser) {
-    ASSERT_EQ(Hr{S_OK}, Hr{second_.registerServer()});
-    ASSERT_EQ(Hr{S_OK}, Hr{first_.registerServer()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_second.registerServer()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_first.registerServer()});
     // The first's file disappears without unregistering; the next change of
     // users must not re-register the libraries from it.
-    first_.unregisterServer = nullptr;
-    first_.remove();
-    ASSERT_EQ(Hr{S_OK}, Hr{second_.unregisterServer()});
+    m_first.unregisterServer = nullptr;
+    m_first.remove();
+    ASSERT_EQ(Hr{S_OK}, Hr{m_second.unregisterServer()});
     for (const SharedLibrary& lib : kLibraries) {
-        EXPECT_FALSE(isUser(lib, first_));
-        EXPECT_FALSE(isUser(lib, second_));
+        EXPECT_FALSE(isUser(lib, m_first));
+        EXPECT_FALSE(isUser(lib, m_second));
     }
     const bool othersRemain = !users(kLibraries[0]).empty();
     if (othersRemain) {
-        expectRegistered(&first_);
+        expectRegistered(&m_first);
     } else {
         // Nobody carries them any more: they are gone, with their interfaces.
         for (const SharedLibrary& lib : kLibraries) {

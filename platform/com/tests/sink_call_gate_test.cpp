@@ -26,26 +26,26 @@ struct Event {
 class OtherThreadCall {
 public:
     explicit OtherThreadCall(SinkCallGate& gate)
-        : thread_([this, &gate] {
+        : m_thread([this, &gate] {
               auto pass = gate.Enter();
-              admitted_ = static_cast<bool>(pass);
-              ::SetEvent(inside_.h.get());
-              ::WaitForSingleObject(letGo_.h.get(), kGenerousMs);
+              m_admitted = static_cast<bool>(pass);
+              ::SetEvent(m_inside.h.get());
+              ::WaitForSingleObject(m_letGo.h.get(), kGenerousMs);
           }) {}
     ~OtherThreadCall() {
         LetGo();
-        thread_.join();
+        m_thread.join();
     }
     bool AwaitInside() {
-        return ::WaitForSingleObject(inside_.h.get(), kGenerousMs) == WAIT_OBJECT_0;
+        return ::WaitForSingleObject(m_inside.h.get(), kGenerousMs) == WAIT_OBJECT_0;
     }
-    bool Admitted() const { return admitted_; }
-    void LetGo() { ::SetEvent(letGo_.h.get()); }
+    bool Admitted() const { return m_admitted; }
+    void LetGo() { ::SetEvent(m_letGo.h.get()); }
 
 private:
-    Event inside_, letGo_;
-    bool admitted_ = false;
-    std::thread thread_;
+    Event m_inside, m_letGo;
+    bool m_admitted = false;
+    std::thread m_thread;
 };
 
 TEST(SinkCallGate, OwnAndNestedCallsAreNotWaitedFor) {

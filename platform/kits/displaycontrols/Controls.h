@@ -19,10 +19,10 @@ public:
             return hr;
         this->SetChild(258, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(scale.get())));
         if (FAILED(hr = CKitCollection::Make(ObjectRole::Plain, L"pointers", this->State(),
-                                             pointers_)) ||
-            FAILED(hr = pointers_->Add()))
+                                             m_pointers)) ||
+            FAILED(hr = m_pointers->Add()))
             return hr;
-        this->SetChild(260, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(pointers_.get())));
+        this->SetChild(260, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(m_pointers.get())));
         VARIANT zero;
         zero.vt = VT_R8;
         zero.dblVal = 0;
@@ -55,7 +55,7 @@ protected:
     }
     // Pointer i from 1: its value, colour and whether it shows.
     bool PointerShown(std::size_t i, double& value, COLORREF& color, COLORREF fallback) const {
-        CKitObject* p = pointers_ ? pointers_->Item(i - 1) : nullptr;
+        CKitObject* p = m_pointers ? m_pointers->Item(i - 1) : nullptr;
         if (!p || !p->Bool(7, true))
             return false;
         value = p->Double(0, 0);
@@ -63,7 +63,7 @@ protected:
         return true;
     }
 
-    kvcom::com_ptr<CKitCollection> pointers_;
+    kvcom::com_ptr<CKitCollection> m_pointers;
 };
 
 class CBarControl : public CMeterControl<CBarControl, CLSID_Bar, DIID__DBar, DIID__DBarEvents> {
@@ -128,9 +128,9 @@ private:
     // Annotation captions (6) at their anchors (8) by placement code (6).
     void PaintCaptions(HDC dc, const RECT& area, double x0, double x1, double y0, double y1) const;
 
-    kvcom::com_ptr<CKitCollection> plots_, axes_, cursors_, annotations_;
-    int dragging_ = -1;
-    RECT lastArea_{};
+    kvcom::com_ptr<CKitCollection> m_plots, m_axes, m_cursors, m_annotations;
+    int m_dragging = -1;
+    RECT m_lastArea{};
 };
 
 } // namespace kvkit

@@ -9,17 +9,17 @@ HRESULT CEmfPicture::Make(HENHMETAFILE emf, kvcom::com_ptr<CEmfPicture>& out) {
     HRESULT hr = Create(out);
     if (FAILED(hr))
         return hr;
-    out->emf_ = emf;
+    out->m_emf = emf;
     // The frame is in 0.01 mm, which is HIMETRIC.
-    out->width_ = header.rclFrame.right - header.rclFrame.left;
-    out->height_ = header.rclFrame.bottom - header.rclFrame.top;
+    out->m_width = header.rclFrame.right - header.rclFrame.left;
+    out->m_height = header.rclFrame.bottom - header.rclFrame.top;
     return S_OK;
 }
 
 STDMETHODIMP CEmfPicture::get_Handle(OLE_HANDLE* handle) {
     if (!handle)
         return E_POINTER;
-    *handle = static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(emf_));
+    *handle = static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(m_emf));
     return S_OK;
 }
 
@@ -40,14 +40,14 @@ STDMETHODIMP CEmfPicture::get_Type(SHORT* type) {
 STDMETHODIMP CEmfPicture::get_Width(OLE_XSIZE_HIMETRIC* width) {
     if (!width)
         return E_POINTER;
-    *width = width_;
+    *width = m_width;
     return S_OK;
 }
 
 STDMETHODIMP CEmfPicture::get_Height(OLE_YSIZE_HIMETRIC* height) {
     if (!height)
         return E_POINTER;
-    *height = height_;
+    *height = m_height;
     return S_OK;
 }
 
@@ -62,13 +62,13 @@ STDMETHODIMP CEmfPicture::Render(HDC dc, LONG x, LONG y, LONG cx, LONG cy, OLE_X
     // the top row ySrc and goes down.
     const LONG srcW = cxSrc < 0 ? -cxSrc : cxSrc, srcH = cySrc < 0 ? -cySrc : cySrc;
     const LONG srcLeft = cxSrc < 0 ? xSrc - srcW : xSrc;
-    const LONG srcTop = cySrc < 0 ? height_ - 1 - ySrc : height_ - ySrc - srcH;
+    const LONG srcTop = cySrc < 0 ? m_height - 1 - ySrc : m_height - ySrc - srcH;
     RECT whole{x - MulDiv(srcLeft, cx, srcW), y - MulDiv(srcTop, cy, srcH), 0, 0};
-    whole.right = whole.left + MulDiv(width_, cx, srcW);
-    whole.bottom = whole.top + MulDiv(height_, cy, srcH);
+    whole.right = whole.left + MulDiv(m_width, cx, srcW);
+    whole.bottom = whole.top + MulDiv(m_height, cy, srcH);
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, x, y, x + cx, y + cy);
-    const BOOL played = ::PlayEnhMetaFile(dc, emf_, &whole);
+    const BOOL played = ::PlayEnhMetaFile(dc, m_emf, &whole);
     ::RestoreDC(dc, saved);
     return played ? S_OK : E_FAIL;
 }

@@ -47,8 +47,8 @@ private:
     friend class kvcom::ComObject<CEmfPicture, IPicture, IDispatch>;
     CEmfPicture() = default;
 
-    HENHMETAFILE emf_ = nullptr;
-    LONG width_ = 0, height_ = 0; // HIMETRIC
+    HENHMETAFILE m_emf = nullptr;
+    LONG m_width = 0, m_height = 0; // HIMETRIC
 };
 
 } // namespace kvkit

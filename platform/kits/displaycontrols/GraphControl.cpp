@@ -18,18 +18,18 @@ void Fill(HDC dc, const RECT& rc, COLORREF c) {
 
 HRESULT CGraphControl::MakeCollections() {
     HRESULT hr;
-    if (FAILED(hr = CKitCollection::Make(ObjectRole::Plot, L"plots", State(), plots_)) ||
-        FAILED(hr = CKitCollection::Make(ObjectRole::Axis, L"axes", State(), axes_)) ||
-        FAILED(hr = CKitCollection::Make(ObjectRole::Cursor, L"cursors", State(), cursors_)) ||
+    if (FAILED(hr = CKitCollection::Make(ObjectRole::Plot, L"plots", State(), m_plots)) ||
+        FAILED(hr = CKitCollection::Make(ObjectRole::Axis, L"axes", State(), m_axes)) ||
+        FAILED(hr = CKitCollection::Make(ObjectRole::Cursor, L"cursors", State(), m_cursors)) ||
         FAILED(hr = CKitCollection::Make(ObjectRole::Annotation, L"annotations", State(),
-                                         annotations_)))
+                                         m_annotations)))
         return hr;
-    if (FAILED(hr = axes_->Add()) || FAILED(hr = axes_->Add()) || FAILED(hr = plots_->Add()))
+    if (FAILED(hr = m_axes->Add()) || FAILED(hr = m_axes->Add()) || FAILED(hr = m_plots->Add()))
         return hr;
-    SetChild(10, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(plots_.get())));
-    SetChild(11, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(axes_.get())));
-    SetChild(15, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(cursors_.get())));
-    SetChild(39, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(annotations_.get())));
+    SetChild(10, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(m_plots.get())));
+    SetChild(11, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(m_axes.get())));
+    SetChild(15, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(m_cursors.get())));
+    SetChild(39, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(m_annotations.get())));
     return S_OK;
 }
 
@@ -58,11 +58,11 @@ CKitObject* CGraphControl::YAxisOf(CKitObject* plot) const {
     if (plot) {
         const VARIANT* v = plot->Value(13);
         if (v && v->vt == VT_DISPATCH && v->pdispVal)
-            for (std::size_t i = 0; i < axes_->Count(); ++i)
-                if (static_cast<IDispatch*>(axes_->Item(i)) == v->pdispVal)
-                    return axes_->Item(i);
+            for (std::size_t i = 0; i < m_axes->Count(); ++i)
+                if (static_cast<IDispatch*>(m_axes->Item(i)) == v->pdispVal)
+                    return m_axes->Item(i);
     }
-    return axes_->Item(1);
+    return m_axes->Item(1);
 }
 
 RECT CGraphControl::PlotArea(const RECT& rc) const {
@@ -78,18 +78,18 @@ void CGraphControl::Paint(HDC dc, const RECT& rc) {
     Fill(dc, rc, ToColor(Value(22), RGB(192, 192, 192)));
     const RECT area = PlotArea(rc);
     if (::GetObjectType(dc) != OBJ_ENHMETADC)
-        lastArea_ = area;
+        m_lastArea = area;
     Fill(dc, area, ToColor(Value(1), RGB(0, 0, 0)));
     double x0, x1;
-    AxisRange(axes_->Item(0), x0, x1);
+    AxisRange(m_axes->Item(0), x0, x1);
     const double w = area.right - area.left, h = area.bottom - area.top;
     auto px = [&](double x) { return area.left + static_cast<int>((x - x0) / (x1 - x0) * w); };
 
     // Grid lines of the axes whose tick object (10) has 13 or 14 on.
     kvatl::unique_hpen grid(::CreatePen(PS_DOT, 1, RGB(96, 96, 96)));
     HGDIOBJ old = ::SelectObject(dc, grid.get());
-    for (std::size_t a = 0; a < 2 && a < axes_->Count(); ++a) {
-        auto* ticks = static_cast<CKitObject*>(axes_->Item(a)->Child(10));
+    for (std::size_t a = 0; a < 2 && a < m_axes->Count(); ++a) {
+        auto* ticks = static_cast<CKitObject*>(m_axes->Item(a)->Child(10));
         if (!ticks || !(ticks->Bool(13) || ticks->Bool(14)))
             continue;
         for (int i = 1; i < 5; ++i) {
@@ -107,8 +107,8 @@ void CGraphControl::Paint(HDC dc, const RECT& rc) {
     ::SelectObject(dc, old);
 
     ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-    for (std::size_t p = 0; p < plots_->Count(); ++p) {
-        CKitObject* plot = plots_->Item(p);
+    for (std::size_t p = 0; p < m_plots->Count(); ++p) {
+        CKitObject* plot = m_plots->Item(p);
         const auto& points = plot->Points();
         if (points.empty())
             continue;
@@ -130,9 +130,9 @@ void CGraphControl::Paint(HDC dc, const RECT& rc) {
         ::SelectObject(dc, prev);
     }
     double y0, y1;
-    AxisRange(axes_->Item(1), y0, y1);
-    for (std::size_t c = 0; c < cursors_->Count(); ++c) {
-        CKitObject* cursor = cursors_->Item(c);
+    AxisRange(m_axes->Item(1), y0, y1);
+    for (std::size_t c = 0; c < m_cursors->Count(); ++c) {
+        CKitObject* cursor = m_cursors->Item(c);
         // A cursor the user may not move (the program's own) is drawn dashed.
         const bool movable = cursor->Bool(DISPID_ENABLED, true);
         kvatl::unique_hpen pen(::CreatePen(movable ? PS_SOLID : PS_DOT, 1,
@@ -157,8 +157,8 @@ void CGraphControl::PaintCaptions(HDC dc, const RECT& area, double x0, double x1
     const double w = area.right - area.left, h = area.bottom - area.top;
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = ::SetTextColor(dc, RGB(0, 0, 0));
-    for (std::size_t i = 0; i < annotations_->Count(); ++i) {
-        auto* caption = static_cast<CKitObject*>(annotations_->Item(i)->Child(6));
+    for (std::size_t i = 0; i < m_annotations->Count(); ++i) {
+        auto* caption = static_cast<CKitObject*>(m_annotations->Item(i)->Child(6));
         const Arguments* anchor = caption ? caption->LastArguments(8) : nullptr;
         const std::wstring text = caption ? caption->Text(1) : L"";
         if (!anchor || anchor->size() != 2 || text.empty())
@@ -185,7 +185,7 @@ void CGraphControl::PaintCaptions(HDC dc, const RECT& area, double x0, double x1
 }
 
 void CGraphControl::FireCursorMoved(std::size_t index) {
-    CKitObject* cursor = cursors_->Item(index);
+    CKitObject* cursor = m_cursors->Item(index);
     if (!cursor)
         return;
     short number = static_cast<short>(index + 1);
@@ -207,20 +207,20 @@ void CGraphControl::FireCursorMoved(std::size_t index) {
 
 bool CGraphControl::OnKitMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
     const int mx = static_cast<short>(LOWORD(lParam)), my = static_cast<short>(HIWORD(lParam));
-    const RECT& area = lastArea_;
+    const RECT& area = m_lastArea;
     const double w = area.right - area.left, h = area.bottom - area.top;
     if (w <= 0 || h <= 0)
         return false;
     double x0, x1, y0, y1;
-    AxisRange(axes_->Item(0), x0, x1);
-    AxisRange(axes_->Item(1), y0, y1);
+    AxisRange(m_axes->Item(0), x0, x1);
+    AxisRange(m_axes->Item(1), y0, y1);
     switch (msg) {
     case WM_LBUTTONDOWN:
-        for (std::size_t c = 0; c < cursors_->Count(); ++c) {
+        for (std::size_t c = 0; c < m_cursors->Count(); ++c) {
             const int x =
-                area.left + static_cast<int>((cursors_->Item(c)->Double(1) - x0) / (x1 - x0) * w);
-            if (std::abs(mx - x) <= 4 && cursors_->Item(c)->Bool(DISPID_ENABLED, true)) {
-                dragging_ = static_cast<int>(c);
+                area.left + static_cast<int>((m_cursors->Item(c)->Double(1) - x0) / (x1 - x0) * w);
+            if (std::abs(mx - x) <= 4 && m_cursors->Item(c)->Bool(DISPID_ENABLED, true)) {
+                m_dragging = static_cast<int>(c);
                 ::SetCapture(m_hWnd);
                 result = 0;
                 return true;
@@ -229,9 +229,9 @@ bool CGraphControl::OnKitMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT& resul
         return false;
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: {
-        if (dragging_ < 0)
+        if (m_dragging < 0)
             return false;
-        CKitObject* cursor = cursors_->Item(static_cast<std::size_t>(dragging_));
+        CKitObject* cursor = m_cursors->Item(static_cast<std::size_t>(m_dragging));
         if (cursor) {
             const double x =
                 x0 + (std::clamp(mx, int(area.left), int(area.right)) - area.left) / w * (x1 - x0);
@@ -244,10 +244,10 @@ bool CGraphControl::OnKitMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT& resul
             cursor->SetValue(1, kvcom::unique_variant::adopt(vx));
             cursor->SetValue(2, kvcom::unique_variant::adopt(vy));
             State()->Changed();
-            FireCursorMoved(static_cast<std::size_t>(dragging_));
+            FireCursorMoved(static_cast<std::size_t>(m_dragging));
         }
         if (msg == WM_LBUTTONUP) {
-            dragging_ = -1;
+            m_dragging = -1;
             ::ReleaseCapture();
             return false; // the mouse-up event follows
         }

@@ -113,12 +113,12 @@ public:
     }
 
 protected:
-    CKitControl() : state_(std::make_shared<ControlState>()) {
+    CKitControl() : m_state(std::make_shared<ControlState>()) {
         this->SetInitialExtentPixels(SIZE{160, 120});
     }
-    ~CKitControl() override { state_->window = nullptr; }
+    ~CKitControl() override { m_state->window = nullptr; }
 
-    const StatePtr& State() const { return state_; }
+    const StatePtr& State() const { return m_state; }
     // A control's own messages before the common ones; TRUE when taken.
     virtual bool OnKitMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
     // The control's picture method.
@@ -132,14 +132,14 @@ protected:
     }
     HWND CreateControlWindow(HWND parent, const RECT& pos) override {
         HWND w = kvatl::CComControl<T>::CreateControlWindow(parent, pos);
-        state_->window = w;
+        m_state->window = w;
         return w;
     }
     void DestroyControlWindow() override {
-        state_->window = nullptr;
+        m_state->window = nullptr;
         kvatl::CComControl<T>::DestroyControlWindow();
     }
-    void OnChanged() override { state_->Changed(); }
+    void OnChanged() override { m_state->Changed(); }
     bool IsMethod(DISPID id) const override { return id == PictureMethod(); }
     HRESULT CallMethod(DISPID id, const Arguments& args, VARIANT* result) override {
         if (id != PictureMethod())
@@ -155,7 +155,7 @@ protected:
     // The stock back colour and font object of bar, gauge and label.
     HRESULT AddStockMembers() {
         kvcom::com_ptr<CKitObject> font;
-        HRESULT hr = CKitObject::Make(ObjectRole::Plain, state_, font);
+        HRESULT hr = CKitObject::Make(ObjectRole::Plain, m_state, font);
         if (SUCCEEDED(hr))
             SetChild(DISPID_FONT, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(font.get())));
         return hr;
@@ -180,7 +180,7 @@ protected:
     }
 
 private:
-    StatePtr state_;
+    StatePtr m_state;
 };
 
 } // namespace kvkit

@@ -61,13 +61,13 @@ HRESULT ReturnObject(IDispatch* object, VARIANT* result) {
 // ---- Property bag ---------------------------------------------------------
 
 IDispatch* CPropertyBag::Child(DISPID id) const {
-    const auto it = children_.find(id);
-    return it != children_.end() ? it->second.get() : nullptr;
+    const auto it = m_children.find(id);
+    return it != m_children.end() ? it->second.get() : nullptr;
 }
 
 const VARIANT* CPropertyBag::Value(DISPID id) const {
-    const auto it = values_.find(id);
-    return it != values_.end() ? it->second.get() : nullptr;
+    const auto it = m_values.find(id);
+    return it != m_values.end() ? it->second.get() : nullptr;
 }
 
 double CPropertyBag::Double(DISPID id, double fallback) const {
@@ -106,8 +106,8 @@ std::wstring CPropertyBag::Text(DISPID id) const {
 }
 
 const Arguments* CPropertyBag::LastArguments(DISPID id) const {
-    const auto it = lastCalls_.find(id);
-    return it != lastCalls_.end() ? &it->second : nullptr;
+    const auto it = m_lastCalls.find(id);
+    return it != m_lastCalls.end() ? &it->second : nullptr;
 }
 
 HRESULT CPropertyBag::CallMethod(DISPID, const Arguments&, VARIANT*) {
@@ -133,7 +133,7 @@ HRESULT CPropertyBag::InvokeMember(DISPID id, WORD flags, DISPPARAMS* params, VA
         hr = AcceptValue(id, *value.get());
         if (FAILED(hr))
             return hr;
-        values_[id] = std::move(value);
+        m_values[id] = std::move(value);
         OnChanged();
         return S_OK;
     }
@@ -148,7 +148,7 @@ HRESULT CPropertyBag::InvokeMember(DISPID id, WORD flags, DISPPARAMS* params, VA
         }
         HRESULT hr = CallMethod(id, args, result);
         if (SUCCEEDED(hr)) {
-            lastCalls_[id] = std::move(args);
+            m_lastCalls[id] = std::move(args);
             OnChanged();
         }
         return hr;
@@ -183,8 +183,8 @@ HRESULT CKitObject::Make(ObjectRole role, StatePtr state, kvcom::com_ptr<CKitObj
     HRESULT hr = Create(out);
     if (FAILED(hr))
         return hr;
-    out->role_ = role;
-    out->state_ = state;
+    out->m_role = role;
+    out->m_state = state;
     auto child = [&](DISPID id, ObjectRole r) -> HRESULT {
         kvcom::com_ptr<CKitObject> c;
         HRESULT h = Make(r, state, c);
@@ -217,7 +217,7 @@ HRESULT CKitObject::Make(ObjectRole role, StatePtr state, kvcom::com_ptr<CKitObj
 }
 
 const wchar_t* CKitObject::LogName() const {
-    switch (role_) {
+    switch (m_role) {
     case ObjectRole::Scale:
         return L"scale";
     case ObjectRole::Axis:
@@ -236,7 +236,7 @@ const wchar_t* CKitObject::LogName() const {
 }
 
 bool CKitObject::IsMethod(DISPID id) const {
-    switch (role_) {
+    switch (m_role) {
     case ObjectRole::Scale:
     case ObjectRole::Axis:
         return id == 14;
@@ -279,17 +279,18 @@ HRESULT CKitObject::AppendPoints(const VARIANT& x, const VARIANT& y, bool replac
         ys.push_back(b);
     }
     if (replace)
-        points_.clear();
+        m_points.clear();
     for (std::size_t i = 0; i < xs.size(); ++i)
-        points_.emplace_back(xs[i], ys[i]);
-    const std::size_t limit = state_ ? state_->pointLimit : 0;
-    if (limit && points_.size() > limit)
-        points_.erase(points_.begin(), points_.begin() + static_cast<long>(points_.size() - limit));
+        m_points.emplace_back(xs[i], ys[i]);
+    const std::size_t limit = m_state ? m_state->pointLimit : 0;
+    if (limit && m_points.size() > limit)
+        m_points.erase(m_points.begin(),
+                       m_points.begin() + static_cast<long>(m_points.size() - limit));
     return S_OK;
 }
 
 HRESULT CKitObject::CallMethod(DISPID id, const Arguments& args, VARIANT*) {
-    switch (role_) {
+    switch (m_role) {
     case ObjectRole::Scale:
     case ObjectRole::Axis: {
         double lo = 0, hi = 0;
@@ -301,7 +302,7 @@ HRESULT CKitObject::CallMethod(DISPID id, const Arguments& args, VARIANT*) {
     }
     case ObjectRole::Plot:
         if (id == 19) {
-            points_.clear();
+            m_points.clear();
             return S_OK;
         }
         if (args.size() != 2)
@@ -316,7 +317,7 @@ HRESULT CKitObject::CallMethod(DISPID id, const Arguments& args, VARIANT*) {
 }
 
 HRESULT CKitObject::AcceptValue(DISPID id, VARIANT& value) {
-    if (role_ == ObjectRole::Cursor && (id == 1 || id == 2))
+    if (m_role == ObjectRole::Cursor && (id == 1 || id == 2))
         return ::VariantChangeTypeEx(&value, &value, 0x409, 0, VT_R8);
     return S_OK;
 }
@@ -328,24 +329,24 @@ HRESULT CKitCollection::Make(ObjectRole itemRole, const wchar_t* name, StatePtr 
     HRESULT hr = Create(out);
     if (FAILED(hr))
         return hr;
-    out->itemRole_ = itemRole;
-    out->name_ = name;
-    out->state_ = std::move(state);
+    out->m_itemRole = itemRole;
+    out->m_name = name;
+    out->m_state = std::move(state);
     return S_OK;
 }
 
 HRESULT CKitCollection::Add(kvcom::com_ptr<CKitObject>* added) {
     kvcom::com_ptr<CKitObject> item;
-    HRESULT hr = CKitObject::Make(itemRole_, state_, item);
+    HRESULT hr = CKitObject::Make(m_itemRole, m_state, item);
     if (FAILED(hr))
         return hr;
-    if (itemRole_ == ObjectRole::Cursor) {
+    if (m_itemRole == ObjectRole::Cursor) {
         // A new cursor is named after its index until it is given a name.
         wchar_t name[16];
-        swprintf(name, 16, L"Cursor-%u", static_cast<unsigned>(items_.size() + 1));
+        swprintf(name, 16, L"Cursor-%u", static_cast<unsigned>(m_items.size() + 1));
         item->SetValue(10, kvcom::unique_variant::from_text(name));
     }
-    items_.push_back(item.copy());
+    m_items.push_back(item.copy());
     if (added)
         *added = std::move(item);
     return S_OK;
@@ -358,8 +359,8 @@ bool CKitCollection::IsMethod(DISPID id) const {
 HRESULT CKitCollection::Find(const VARIANT& key, std::size_t& index) const {
     const VARIANT* k = (key.vt == (VT_BYREF | VT_VARIANT) && key.pvarVal) ? key.pvarVal : &key;
     if (k->vt == VT_BSTR) {
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            if (k->bstrVal && items_[i]->Text(10) == k->bstrVal) {
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (k->bstrVal && m_items[i]->Text(10) == k->bstrVal) {
                 index = i;
                 return S_OK;
             }
@@ -369,7 +370,7 @@ HRESULT CKitCollection::Find(const VARIANT& key, std::size_t& index) const {
     if (FAILED(ToDouble(*k, d)))
         return DISP_E_TYPEMISMATCH;
     const long n = static_cast<long>(d + (d < 0 ? -0.5 : 0.5));
-    if (n < 1 || static_cast<std::size_t>(n) > items_.size())
+    if (n < 1 || static_cast<std::size_t>(n) > m_items.size())
         return DISP_E_BADINDEX;
     index = static_cast<std::size_t>(n - 1);
     return S_OK;
@@ -384,7 +385,7 @@ HRESULT CKitCollection::CallMethod(DISPID id, const Arguments& args, VARIANT* re
         HRESULT hr = Find(*args[0].get(), i);
         if (FAILED(hr))
             return hr;
-        return ReturnObject(static_cast<IDispatch*>(items_[i].get()), result);
+        return ReturnObject(static_cast<IDispatch*>(m_items[i].get()), result);
     }
     case 258: {
         kvcom::com_ptr<CKitObject> item;
@@ -400,11 +401,11 @@ HRESULT CKitCollection::CallMethod(DISPID id, const Arguments& args, VARIANT* re
         HRESULT hr = Find(*args[0].get(), i);
         if (FAILED(hr))
             return hr;
-        items_.erase(items_.begin() + static_cast<long>(i));
+        m_items.erase(m_items.begin() + static_cast<long>(i));
         return S_OK;
     }
     case 259:
-        items_.clear();
+        m_items.clear();
         return S_OK;
     default:
         return DISP_E_MEMBERNOTFOUND;

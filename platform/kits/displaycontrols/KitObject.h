@@ -41,8 +41,8 @@ public:
     // One Invoke: logged, then property put, method or property get.
     HRESULT InvokeMember(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result);
 
-    void SetValue(DISPID id, kvcom::unique_variant value) { values_[id] = std::move(value); }
-    void SetChild(DISPID id, kvcom::com_ptr<IDispatch> child) { children_[id] = std::move(child); }
+    void SetValue(DISPID id, kvcom::unique_variant value) { m_values[id] = std::move(value); }
+    void SetChild(DISPID id, kvcom::com_ptr<IDispatch> child) { m_children[id] = std::move(child); }
     IDispatch* Child(DISPID id) const;
     const VARIANT* Value(DISPID id) const;
     double Double(DISPID id, double fallback = 0) const;
@@ -62,9 +62,9 @@ protected:
     virtual void OnChanged() {}
 
 private:
-    std::map<DISPID, kvcom::unique_variant> values_;
-    std::map<DISPID, kvcom::com_ptr<IDispatch>> children_;
-    std::map<DISPID, Arguments> lastCalls_;
+    std::map<DISPID, kvcom::unique_variant> m_values;
+    std::map<DISPID, kvcom::com_ptr<IDispatch>> m_children;
+    std::map<DISPID, Arguments> m_lastCalls;
 };
 
 // A plain IDispatch over a property bag, for the objects below.
@@ -108,8 +108,8 @@ public:
     static constexpr bool kHoldsModule = true;
     static HRESULT Make(ObjectRole role, StatePtr state, kvcom::com_ptr<CKitObject>& out);
 
-    ObjectRole Role() const { return role_; }
-    const std::vector<std::pair<double, double>>& Points() const { return points_; }
+    ObjectRole Role() const { return m_role; }
+    const std::vector<std::pair<double, double>>& Points() const { return m_points; }
     // Range of a scale or axis: FALSE until 14 was called.
     bool Range(double& low, double& high) const;
 
@@ -119,8 +119,8 @@ protected:
     HRESULT CallMethod(DISPID id, const Arguments& args, VARIANT* result) override;
     HRESULT AcceptValue(DISPID id, VARIANT& value) override;
     void OnChanged() override {
-        if (state_)
-            state_->Changed();
+        if (m_state)
+            m_state->Changed();
     }
 
 private:
@@ -128,9 +128,9 @@ private:
     CKitObject() = default;
     HRESULT AppendPoints(const VARIANT& x, const VARIANT& y, bool replace);
 
-    ObjectRole role_ = ObjectRole::Plain;
-    StatePtr state_;
-    std::vector<std::pair<double, double>> points_;
+    ObjectRole m_role = ObjectRole::Plain;
+    StatePtr m_state;
+    std::vector<std::pair<double, double>> m_points;
 };
 
 // Items by method 0 (index from 1 as VT_R8, VT_I2 or VT_I4, or a cursor's
@@ -142,13 +142,13 @@ public:
     static HRESULT Make(ObjectRole itemRole, const wchar_t* name, StatePtr state,
                         kvcom::com_ptr<CKitCollection>& out);
     HRESULT Add(kvcom::com_ptr<CKitObject>* added = nullptr);
-    std::size_t Count() const { return items_.size(); }
+    std::size_t Count() const { return m_items.size(); }
     CKitObject* Item(std::size_t zeroBased) const {
-        return zeroBased < items_.size() ? items_[zeroBased].get() : nullptr;
+        return zeroBased < m_items.size() ? m_items[zeroBased].get() : nullptr;
     }
 
 protected:
-    const wchar_t* LogName() const override { return name_; }
+    const wchar_t* LogName() const override { return m_name; }
     bool IsMethod(DISPID id) const override;
     HRESULT CallMethod(DISPID id, const Arguments& args, VARIANT* result) override;
 
@@ -157,10 +157,10 @@ private:
     CKitCollection() = default;
     HRESULT Find(const VARIANT& key, std::size_t& index) const;
 
-    ObjectRole itemRole_ = ObjectRole::Plain;
-    const wchar_t* name_ = L"collection";
-    StatePtr state_;
-    std::vector<kvcom::com_ptr<CKitObject>> items_;
+    ObjectRole m_itemRole = ObjectRole::Plain;
+    const wchar_t* m_name = L"collection";
+    StatePtr m_state;
+    std::vector<kvcom::com_ptr<CKitObject>> m_items;
 };
 
 // A VT_DISPATCH result holding a new reference.

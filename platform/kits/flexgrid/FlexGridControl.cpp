@@ -71,16 +71,16 @@ STDMETHODIMP CFlexGridControl::Invoke(DISPID id, REFIID iid, LCID lcid, WORD fla
 }
 
 HRESULT CFlexGridControl::CheckRow(long row, const wchar_t* what) const {
-    return row >= 0 && row < data_.Rows() ? S_OK : BadIndex(what);
+    return row >= 0 && row < m_data.Rows() ? S_OK : BadIndex(what);
 }
 
 HRESULT CFlexGridControl::CheckCol(long col, const wchar_t* what) const {
-    return col >= 0 && col < data_.Cols() ? S_OK : BadIndex(what);
+    return col >= 0 && col < m_data.Cols() ? S_OK : BadIndex(what);
 }
 
 void CFlexGridControl::SetCurrent(long row, long col) {
-    row_ = rowSel_ = row;
-    col_ = colSel_ = col;
+    m_row = m_rowSel = row;
+    m_col = m_colSel = col;
 }
 
 // ---- Contents -------------------------------------------------------------
@@ -101,17 +101,17 @@ STDMETHODIMP CFlexGridControl::put_Text(BSTR value) {
 }
 
 STDMETHODIMP CFlexGridControl::get_Rows(long* value) {
-    return Out(value, data_.Rows());
+    return Out(value, m_data.Rows());
 }
 
 STDMETHODIMP CFlexGridControl::put_Rows(long value) {
-    if (value < 1 || value < fixedRows_ || value > kMaxRows)
+    if (value < 1 || value < m_fixedRows || value > kMaxRows)
         return BadValue(L"Rows must be at least 1 and at least FixedRows.");
     return Guarded([&] {
-        data_.SetRows(value);
-        row_ = std::min(row_, value - 1);
-        rowSel_ = std::min(rowSel_, value - 1);
-        mouseRow_ = std::min(mouseRow_, value - 1);
+        m_data.SetRows(value);
+        m_row = std::min(m_row, value - 1);
+        m_rowSel = std::min(m_rowSel, value - 1);
+        m_mouseRow = std::min(m_mouseRow, value - 1);
         ClampScroll();
         Changed();
         return S_OK;
@@ -119,17 +119,17 @@ STDMETHODIMP CFlexGridControl::put_Rows(long value) {
 }
 
 STDMETHODIMP CFlexGridControl::get_Cols(long* value) {
-    return Out(value, data_.Cols());
+    return Out(value, m_data.Cols());
 }
 
 STDMETHODIMP CFlexGridControl::put_Cols(long value) {
-    if (value < 1 || value < fixedCols_ || value > kMaxCols)
+    if (value < 1 || value < m_fixedCols || value > kMaxCols)
         return BadValue(L"Cols must be at least 1 and at least FixedCols.");
     return Guarded([&] {
-        data_.SetCols(value);
-        col_ = std::min(col_, value - 1);
-        colSel_ = std::min(colSel_, value - 1);
-        mouseCol_ = std::min(mouseCol_, value - 1);
+        m_data.SetCols(value);
+        m_col = std::min(m_col, value - 1);
+        m_colSel = std::min(m_colSel, value - 1);
+        m_mouseCol = std::min(m_mouseCol, value - 1);
         ClampScroll();
         Changed();
         return S_OK;
@@ -137,107 +137,107 @@ STDMETHODIMP CFlexGridControl::put_Cols(long value) {
 }
 
 STDMETHODIMP CFlexGridControl::get_FixedRows(long* value) {
-    return Out(value, fixedRows_);
+    return Out(value, m_fixedRows);
 }
 
 STDMETHODIMP CFlexGridControl::put_FixedRows(long value) {
-    if (value < 0 || value >= data_.Rows())
+    if (value < 0 || value >= m_data.Rows())
         return BadValue(L"FixedRows must be less than Rows.");
-    fixedRows_ = value;
-    topRow_ = fixedRows_;
-    if (row_ < fixedRows_)
-        SetCurrent(fixedRows_, col_);
+    m_fixedRows = value;
+    m_topRow = m_fixedRows;
+    if (m_row < m_fixedRows)
+        SetCurrent(m_fixedRows, m_col);
     ClampScroll();
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_FixedCols(long* value) {
-    return Out(value, fixedCols_);
+    return Out(value, m_fixedCols);
 }
 
 STDMETHODIMP CFlexGridControl::put_FixedCols(long value) {
-    if (value < 0 || value >= data_.Cols())
+    if (value < 0 || value >= m_data.Cols())
         return BadValue(L"FixedCols must be less than Cols.");
-    fixedCols_ = value;
-    leftCol_ = fixedCols_;
-    if (col_ < fixedCols_)
-        SetCurrent(row_, fixedCols_);
+    m_fixedCols = value;
+    m_leftCol = m_fixedCols;
+    if (m_col < m_fixedCols)
+        SetCurrent(m_row, m_fixedCols);
     ClampScroll();
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_TopRow(long* value) {
-    return Out(value, topRow_);
+    return Out(value, m_topRow);
 }
 
 STDMETHODIMP CFlexGridControl::put_TopRow(long value) {
-    if (value < fixedRows_ || value >= data_.Rows())
+    if (value < m_fixedRows || value >= m_data.Rows())
         return BadValue(L"TopRow must be a row below the fixed rows.");
-    topRow_ = std::min(value, MaxTopRow());
+    m_topRow = std::min(value, MaxTopRow());
     UpdateScrollBars();
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_LeftCol(long* value) {
-    return Out(value, leftCol_);
+    return Out(value, m_leftCol);
 }
 
 STDMETHODIMP CFlexGridControl::put_LeftCol(long value) {
-    if (value < fixedCols_ || value >= data_.Cols())
+    if (value < m_fixedCols || value >= m_data.Cols())
         return BadValue(L"LeftCol must be a column right of the fixed columns.");
-    leftCol_ = std::min(value, MaxLeftCol());
+    m_leftCol = std::min(value, MaxLeftCol());
     UpdateScrollBars();
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_Row(long* value) {
-    return Out(value, row_);
+    return Out(value, m_row);
 }
 
 STDMETHODIMP CFlexGridControl::put_Row(long value) {
     if (FAILED(CheckRow(value, L"Row is out of range.")))
         return CTL_E_INVALIDPROPERTYARRAYINDEX;
-    row_ = rowSel_ = value;
+    m_row = m_rowSel = value;
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_Col(long* value) {
-    return Out(value, col_);
+    return Out(value, m_col);
 }
 
 STDMETHODIMP CFlexGridControl::put_Col(long value) {
     if (FAILED(CheckCol(value, L"Col is out of range.")))
         return CTL_E_INVALIDPROPERTYARRAYINDEX;
-    col_ = colSel_ = value;
+    m_col = m_colSel = value;
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_RowSel(long* value) {
-    return Out(value, rowSel_);
+    return Out(value, m_rowSel);
 }
 
 STDMETHODIMP CFlexGridControl::put_RowSel(long value) {
     if (FAILED(CheckRow(value, L"RowSel is out of range.")))
         return CTL_E_INVALIDPROPERTYARRAYINDEX;
-    rowSel_ = value;
+    m_rowSel = value;
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_ColSel(long* value) {
-    return Out(value, colSel_);
+    return Out(value, m_colSel);
 }
 
 STDMETHODIMP CFlexGridControl::put_ColSel(long value) {
     if (FAILED(CheckCol(value, L"ColSel is out of range.")))
         return CTL_E_INVALIDPROPERTYARRAYINDEX;
-    colSel_ = value;
+    m_colSel = value;
     Changed();
     return S_OK;
 }
@@ -256,17 +256,17 @@ STDMETHODIMP CFlexGridControl::put_ColSel(long value) {
         Changed();                                                                                 \
         return S_OK;                                                                               \
     }
-KV_FLEX_COLOR(BackColorFixed, backFixed_)
-KV_FLEX_COLOR(ForeColorFixed, foreFixed_)
-KV_FLEX_COLOR(BackColorSel, backSel_)
-KV_FLEX_COLOR(ForeColorSel, foreSel_)
-KV_FLEX_COLOR(BackColorBkg, backBkg_)
-KV_FLEX_COLOR(BackColor, back_)
-KV_FLEX_COLOR(ForeColor, fore_)
+KV_FLEX_COLOR(BackColorFixed, m_backFixed)
+KV_FLEX_COLOR(ForeColorFixed, m_foreFixed)
+KV_FLEX_COLOR(BackColorSel, m_backSel)
+KV_FLEX_COLOR(ForeColorSel, m_foreSel)
+KV_FLEX_COLOR(BackColorBkg, m_backBkg)
+KV_FLEX_COLOR(BackColor, m_back)
+KV_FLEX_COLOR(ForeColor, m_fore)
 #undef KV_FLEX_COLOR
 
 STDMETHODIMP CFlexGridControl::get_CellForeColor(OLE_COLOR* value) {
-    return Out(value, Current().fore == kNoColor ? fore_ : Current().fore);
+    return Out(value, Current().fore == kNoColor ? m_fore : Current().fore);
 }
 
 STDMETHODIMP CFlexGridControl::put_CellForeColor(OLE_COLOR value) {
@@ -279,7 +279,7 @@ STDMETHODIMP CFlexGridControl::put_CellForeColor(OLE_COLOR value) {
 }
 
 STDMETHODIMP CFlexGridControl::get_CellBackColor(OLE_COLOR* value) {
-    return Out(value, Current().back == kNoColor ? back_ : Current().back);
+    return Out(value, Current().back == kNoColor ? m_back : Current().back);
 }
 
 STDMETHODIMP CFlexGridControl::put_CellBackColor(OLE_COLOR value) {
@@ -294,64 +294,64 @@ STDMETHODIMP CFlexGridControl::put_CellBackColor(OLE_COLOR value) {
 // ---- Behaviour ----------------------------------------------------------------
 
 STDMETHODIMP CFlexGridControl::get_ScrollBars(long* value) {
-    return Out(value, scrollBars_);
+    return Out(value, m_scrollBars);
 }
 
 STDMETHODIMP CFlexGridControl::put_ScrollBars(long value) {
     if (value < 0 || value > 3)
         return BadValue(L"ScrollBars is 0 (none), 1 (horizontal), 2 (vertical) or 3 (both).");
-    scrollBars_ = value;
+    m_scrollBars = value;
     UpdateScrollBars();
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_MouseRow(long* value) {
-    return Out(value, mouseRow_);
+    return Out(value, m_mouseRow);
 }
 
 STDMETHODIMP CFlexGridControl::get_MouseCol(long* value) {
-    return Out(value, mouseCol_);
+    return Out(value, m_mouseCol);
 }
 
 STDMETHODIMP CFlexGridControl::get_WordWrap(VARIANT_BOOL* value) {
-    return Out(value, Vb(wordWrap_));
+    return Out(value, Vb(m_wordWrap));
 }
 
 STDMETHODIMP CFlexGridControl::put_WordWrap(VARIANT_BOOL value) {
-    wordWrap_ = value != VARIANT_FALSE;
+    m_wordWrap = value != VARIANT_FALSE;
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_SelectionMode(long* value) {
-    return Out(value, selectionMode_);
+    return Out(value, m_selectionMode);
 }
 
 STDMETHODIMP CFlexGridControl::put_SelectionMode(long value) {
     if (value < 0 || value > 2)
         return BadValue(L"SelectionMode is 0 (free), 1 (by row) or 2 (by column).");
-    selectionMode_ = value;
+    m_selectionMode = value;
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_AllowBigSelection(VARIANT_BOOL* value) {
-    return Out(value, Vb(allowBigSelection_));
+    return Out(value, Vb(m_allowBigSelection));
 }
 
 STDMETHODIMP CFlexGridControl::put_AllowBigSelection(VARIANT_BOOL value) {
-    allowBigSelection_ = value != VARIANT_FALSE;
+    m_allowBigSelection = value != VARIANT_FALSE;
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_Redraw(VARIANT_BOOL* value) {
-    return Out(value, Vb(redraw_));
+    return Out(value, Vb(m_redraw));
 }
 
 STDMETHODIMP CFlexGridControl::put_Redraw(VARIANT_BOOL value) {
-    redraw_ = value != VARIANT_FALSE;
-    if (redraw_) {
+    m_redraw = value != VARIANT_FALSE;
+    if (m_redraw) {
         UpdateScrollBars();
         Changed();
     }
@@ -430,8 +430,8 @@ STDMETHODIMP CFlexGridControl::put_ColWidth(long index, long value) {
         return CTL_E_INVALIDPROPERTYARRAYINDEX;
     if (value < -1 || value > kMaxSize)
         return BadValue(L"ColWidth is -1 (default) or a width in twips.");
-    for (long c = index == -1 ? 0 : index; c <= (index == -1 ? data_.Cols() - 1 : index); ++c)
-        data_.SetColWidth(c, value);
+    for (long c = index == -1 ? 0 : index; c <= (index == -1 ? m_data.Cols() - 1 : index); ++c)
+        m_data.SetColWidth(c, value);
     ClampScroll();
     Changed();
     return S_OK;
@@ -448,46 +448,46 @@ STDMETHODIMP CFlexGridControl::put_RowHeight(long index, long value) {
         return CTL_E_INVALIDPROPERTYARRAYINDEX;
     if (value < -1 || value > kMaxSize)
         return BadValue(L"RowHeight is -1 (default) or a height in twips.");
-    for (long r = index == -1 ? 0 : index; r <= (index == -1 ? data_.Rows() - 1 : index); ++r)
-        data_.SetRowHeight(r, value);
+    for (long r = index == -1 ? 0 : index; r <= (index == -1 ? m_data.Rows() - 1 : index); ++r)
+        m_data.SetRowHeight(r, value);
     ClampScroll();
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_RowHeightMin(long* value) {
-    return Out(value, rowHeightMin_);
+    return Out(value, m_rowHeightMin);
 }
 
 STDMETHODIMP CFlexGridControl::put_RowHeightMin(long value) {
     if (value < 0 || value > kMaxSize)
         return BadValue(L"RowHeightMin is a height in twips.");
-    rowHeightMin_ = value;
+    m_rowHeightMin = value;
     ClampScroll();
     Changed();
     return S_OK;
 }
 
 STDMETHODIMP CFlexGridControl::get_CellLeft(long* value) {
-    return Out(value, static_cast<long>(::MulDiv(CellRect(row_, col_).left, 1440, dpiX_)));
+    return Out(value, static_cast<long>(::MulDiv(CellRect(m_row, m_col).left, 1440, m_dpiX)));
 }
 
 STDMETHODIMP CFlexGridControl::get_CellTop(long* value) {
-    return Out(value, static_cast<long>(::MulDiv(CellRect(row_, col_).top, 1440, dpiY_)));
+    return Out(value, static_cast<long>(::MulDiv(CellRect(m_row, m_col).top, 1440, m_dpiY)));
 }
 
 STDMETHODIMP CFlexGridControl::get_CellWidth(long* value) {
-    return Out(value, static_cast<long>(::MulDiv(ColPixels(col_), 1440, dpiX_)));
+    return Out(value, static_cast<long>(::MulDiv(ColPixels(m_col), 1440, m_dpiX)));
 }
 
 STDMETHODIMP CFlexGridControl::get_CellHeight(long* value) {
-    return Out(value, static_cast<long>(::MulDiv(RowPixels(row_), 1440, dpiY_)));
+    return Out(value, static_cast<long>(::MulDiv(RowPixels(m_row), 1440, m_dpiY)));
 }
 
 // ---- Rows -------------------------------------------------------------------------
 
 STDMETHODIMP CFlexGridControl::AddItem(BSTR item, VARIANT index) {
-    long at = data_.Rows();
+    long at = m_data.Rows();
     const VARIANT* v =
         (index.vt == (VT_BYREF | VT_VARIANT) && index.pvarVal) ? index.pvarVal : &index;
     const bool missing =
@@ -501,12 +501,12 @@ STDMETHODIMP CFlexGridControl::AddItem(BSTR item, VARIANT index) {
             return Fail(DISP_E_TYPEMISMATCH, L"AddItem: the index must be a number.");
         at = n.lVal;
     }
-    if (at < fixedRows_ || at > data_.Rows())
+    if (at < m_fixedRows || at > m_data.Rows())
         return BadIndex(L"AddItem: the index is outside the free rows.");
-    if (data_.Rows() >= kMaxRows)
+    if (m_data.Rows() >= kMaxRows)
         return BadValue(L"AddItem: the grid is full.");
     return Guarded([&] {
-        data_.InsertRow(at, std::wstring(item ? item : L"", item ? ::SysStringLen(item) : 0));
+        m_data.InsertRow(at, std::wstring(item ? item : L"", item ? ::SysStringLen(item) : 0));
         ClampScroll();
         Changed();
         return S_OK;
@@ -514,15 +514,15 @@ STDMETHODIMP CFlexGridControl::AddItem(BSTR item, VARIANT index) {
 }
 
 STDMETHODIMP CFlexGridControl::RemoveItem(long index) {
-    if (index < fixedRows_ || index >= data_.Rows())
+    if (index < m_fixedRows || index >= m_data.Rows())
         return BadIndex(L"RemoveItem: no such free row.");
-    if (data_.Rows() - fixedRows_ <= 1)
+    if (m_data.Rows() - m_fixedRows <= 1)
         return Fail(CTL_E_ILLEGALFUNCTIONCALL, L"RemoveItem: the last free row cannot be removed.");
-    data_.RemoveRow(index);
-    const long last = data_.Rows() - 1;
-    row_ = std::min(row_, last);
-    rowSel_ = std::min(rowSel_, last);
-    mouseRow_ = std::min(mouseRow_, last);
+    m_data.RemoveRow(index);
+    const long last = m_data.Rows() - 1;
+    m_row = std::min(m_row, last);
+    m_rowSel = std::min(m_rowSel, last);
+    m_mouseRow = std::min(m_mouseRow, last);
     ClampScroll();
     Changed();
     return S_OK;
@@ -531,15 +531,15 @@ STDMETHODIMP CFlexGridControl::RemoveItem(long index) {
 STDMETHODIMP CFlexGridControl::put_Sort(short value) {
     if (value < 0 || value > kLastSortOrder)
         return BadValue(L"Sort is 0 to 8.");
-    long first = std::min(row_, rowSel_), last = std::max(row_, rowSel_);
+    long first = std::min(m_row, m_rowSel), last = std::max(m_row, m_rowSel);
     if (first == last) {
-        first = fixedRows_;
-        last = data_.Rows() - 1;
+        first = m_fixedRows;
+        last = m_data.Rows() - 1;
     }
-    first = std::max(first, fixedRows_);
+    first = std::max(first, m_fixedRows);
     return Guarded([&] {
-        data_.SortRows(first, last, std::min(col_, colSel_), std::max(col_, colSel_),
-                       static_cast<SortOrder>(value));
+        m_data.SortRows(first, last, std::min(m_col, m_colSel), std::max(m_col, m_colSel),
+                        static_cast<SortOrder>(value));
         Changed();
         return S_OK;
     });
@@ -551,7 +551,7 @@ STDMETHODIMP CFlexGridControl::get_RowIsVisible(long index, VARIANT_BOOL* value)
     const RECT client = ClientArea();
     const RECT rc = CellRect(index, 0);
     const bool shown =
-        (index < fixedRows_ || index >= topRow_) && rc.top < client.bottom && rc.bottom > rc.top;
+        (index < m_fixedRows || index >= m_topRow) && rc.top < client.bottom && rc.bottom > rc.top;
     return Out(value, Vb(shown));
 }
 

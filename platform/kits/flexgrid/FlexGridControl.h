@@ -147,29 +147,29 @@ private:
     HRESULT CheckRow(long row, const wchar_t* what) const;
     HRESULT CheckCol(long col, const wchar_t* what) const;
     void SetCurrent(long row, long col);
-    Cell& Current() { return data_.At(row_, col_); }
+    Cell& Current() { return m_data.At(m_row, m_col); }
 
     LRESULT OnMouseButton(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT OnKeyDown(WPARAM wParam);
     void OnScroll(bool vertical, WORD code);
     void FireMouse(DISPID id, short button, WPARAM keys, LPARAM lParam);
 
-    GridData data_;
-    long fixedRows_ = 1, fixedCols_ = 1;
-    long row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
-    long topRow_ = 1, leftCol_ = 1;
-    long mouseRow_ = 0, mouseCol_ = 0;
-    long rowHeightMin_ = 0;
-    long scrollBars_ = 3;
-    long selectionMode_ = 0;
-    bool wordWrap_ = false, allowBigSelection_ = true, redraw_ = true;
-    OLE_COLOR back_, fore_, backFixed_, foreFixed_, backSel_, foreSel_, backBkg_;
-    std::wstring fontFace_ = L"MS Sans Serif";
-    long fontCentiPoints_ = 825;
-    kvcom::unique_hfont font_, boldFont_;
-    int dpiX_ = 96, dpiY_ = 96;
-    int lineTwips_ = 0; // the text height of the font
-    bool inScrollUpdate_ = false;
+    GridData m_data;
+    long m_fixedRows = 1, m_fixedCols = 1;
+    long m_row = 1, m_col = 1, m_rowSel = 1, m_colSel = 1;
+    long m_topRow = 1, m_leftCol = 1;
+    long m_mouseRow = 0, m_mouseCol = 0;
+    long m_rowHeightMin = 0;
+    long m_scrollBars = 3;
+    long m_selectionMode = 0;
+    bool m_wordWrap = false, m_allowBigSelection = true, m_redraw = true;
+    OLE_COLOR m_back, m_fore, m_backFixed, m_foreFixed, m_backSel, m_foreSel, m_backBkg;
+    std::wstring m_fontFace = L"MS Sans Serif";
+    long m_fontCentiPoints = 825;
+    kvcom::unique_hfont m_gridFont, m_boldFont;
+    int m_dpiX = 96, m_dpiY = 96;
+    int m_lineTwips = 0; // the text height of the font
+    bool m_inScrollUpdate = false;
 };
 
 } // namespace kvflex

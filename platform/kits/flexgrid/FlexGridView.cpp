@@ -46,16 +46,16 @@ bool LooksNumeric(const std::wstring& text) {
 } // namespace
 
 CFlexGridControl::CFlexGridControl()
-    : back_(0x80000005), fore_(0x80000008), backFixed_(0x8000000F), foreFixed_(0x80000012),
-      backSel_(0x8000000D), foreSel_(0x8000000E), backBkg_(0x8000000C) {
+    : m_back(0x80000005), m_fore(0x80000008), m_backFixed(0x8000000F), m_foreFixed(0x80000012),
+      m_backSel(0x8000000D), m_foreSel(0x8000000E), m_backBkg(0x8000000C) {
     if (const kvcom::unique_screen_dc screen(::GetDC(nullptr)); screen) {
-        dpiX_ = ::GetDeviceCaps(screen.get(), LOGPIXELSX);
-        dpiY_ = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+        m_dpiX = ::GetDeviceCaps(screen.get(), LOGPIXELSX);
+        m_dpiY = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
     }
-    if (dpiX_ <= 0)
-        dpiX_ = 96;
-    if (dpiY_ <= 0)
-        dpiY_ = 96;
+    if (m_dpiX <= 0)
+        m_dpiX = 96;
+    if (m_dpiY <= 0)
+        m_dpiY = 96;
     MakeFonts();
     SetInitialExtentPixels(SIZE{320, 160});
 }
@@ -68,20 +68,20 @@ kvatl::CWndClassInfo& CFlexGridControl::GetWndClassInfo() {
 }
 
 void CFlexGridControl::MakeFonts() {
-    const int height = -::MulDiv(static_cast<int>(fontCentiPoints_), dpiY_, 7200);
-    font_.reset(::CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                              DEFAULT_PITCH, fontFace_.c_str()));
-    boldFont_.reset(::CreateFontW(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                  DEFAULT_PITCH, fontFace_.c_str()));
-    lineTwips_ = 0;
+    const int height = -::MulDiv(static_cast<int>(m_fontCentiPoints), m_dpiY, 7200);
+    m_gridFont.reset(::CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   DEFAULT_PITCH, m_fontFace.c_str()));
+    m_boldFont.reset(::CreateFontW(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   DEFAULT_PITCH, m_fontFace.c_str()));
+    m_lineTwips = 0;
     const kvcom::unique_screen_dc screen(::GetDC(nullptr));
-    if (screen && font_) {
-        HGDIOBJ old = ::SelectObject(screen.get(), font_.get());
+    if (screen && m_gridFont) {
+        HGDIOBJ old = ::SelectObject(screen.get(), m_gridFont.get());
         TEXTMETRICW tm{};
         if (::GetTextMetricsW(screen.get(), &tm))
-            lineTwips_ = ::MulDiv(tm.tmHeight + tm.tmExternalLeading, 1440, dpiY_);
+            m_lineTwips = ::MulDiv(tm.tmHeight + tm.tmExternalLeading, 1440, m_dpiY);
         ::SelectObject(screen.get(), old);
     }
 }
@@ -89,49 +89,49 @@ void CFlexGridControl::MakeFonts() {
 // ---- Geometry ---------------------------------------------------------------------
 
 long CFlexGridControl::DefaultRowTwips() const {
-    return lineTwips_ + ::MulDiv(2 * kTextPad, 1440, dpiY_);
+    return m_lineTwips + ::MulDiv(2 * kTextPad, 1440, m_dpiY);
 }
 
 long CFlexGridControl::RowTwips(long row) const {
-    const long set = data_.RowHeight(row);
-    return std::max(set < 0 ? DefaultRowTwips() : set, rowHeightMin_);
+    const long set = m_data.RowHeight(row);
+    return std::max(set < 0 ? DefaultRowTwips() : set, m_rowHeightMin);
 }
 
 long CFlexGridControl::ColTwips(long col) const {
-    const long set = data_.ColWidth(col);
+    const long set = m_data.ColWidth(col);
     return set < 0 ? kDefaultColTwips : set;
 }
 
 int CFlexGridControl::RowPixels(long row) const {
-    return ::MulDiv(static_cast<int>(RowTwips(row)), dpiY_, 1440);
+    return ::MulDiv(static_cast<int>(RowTwips(row)), m_dpiY, 1440);
 }
 
 int CFlexGridControl::ColPixels(long col) const {
-    return ::MulDiv(static_cast<int>(ColTwips(col)), dpiX_, 1440);
+    return ::MulDiv(static_cast<int>(ColTwips(col)), m_dpiX, 1440);
 }
 
 RECT CFlexGridControl::CellRect(long row, long col) const {
     RECT rc{0, 0, 0, 0};
     int y = 0;
-    for (long r = 0; r < fixedRows_ && r < row; ++r)
+    for (long r = 0; r < m_fixedRows && r < row; ++r)
         y += RowPixels(r);
-    if (row >= fixedRows_) {
-        if (row >= topRow_)
-            for (long r = topRow_; r < row; ++r)
+    if (row >= m_fixedRows) {
+        if (row >= m_topRow)
+            for (long r = m_topRow; r < row; ++r)
                 y += RowPixels(r);
         else
-            for (long r = row; r < topRow_; ++r)
+            for (long r = row; r < m_topRow; ++r)
                 y -= RowPixels(r);
     }
     int x = 0;
-    for (long c = 0; c < fixedCols_ && c < col; ++c)
+    for (long c = 0; c < m_fixedCols && c < col; ++c)
         x += ColPixels(c);
-    if (col >= fixedCols_) {
-        if (col >= leftCol_)
-            for (long c = leftCol_; c < col; ++c)
+    if (col >= m_fixedCols) {
+        if (col >= m_leftCol)
+            for (long c = m_leftCol; c < col; ++c)
                 x += ColPixels(c);
         else
-            for (long c = col; c < leftCol_; ++c)
+            for (long c = col; c < m_leftCol; ++c)
                 x -= ColPixels(c);
     }
     rc.left = x;
@@ -146,8 +146,8 @@ bool CFlexGridControl::HitTest(POINT pt, long& row, long& col) const {
     bool inside = true;
     int y = 0;
     row = -1;
-    for (long r = 0; r < data_.Rows(); ++r) {
-        if (r >= fixedRows_ && r < topRow_)
+    for (long r = 0; r < m_data.Rows(); ++r) {
+        if (r >= m_fixedRows && r < m_topRow)
             continue;
         const int h = RowPixels(r);
         if (pt.y >= y && pt.y < y + h) {
@@ -157,13 +157,13 @@ bool CFlexGridControl::HitTest(POINT pt, long& row, long& col) const {
         y += h;
     }
     if (row < 0) {
-        row = data_.Rows() - 1;
+        row = m_data.Rows() - 1;
         inside = false;
     }
     int x = 0;
     col = -1;
-    for (long c = 0; c < data_.Cols(); ++c) {
-        if (c >= fixedCols_ && c < leftCol_)
+    for (long c = 0; c < m_data.Cols(); ++c) {
+        if (c >= m_fixedCols && c < m_leftCol)
             continue;
         const int w = ColPixels(c);
         if (pt.x >= x && pt.x < x + w) {
@@ -173,7 +173,7 @@ bool CFlexGridControl::HitTest(POINT pt, long& row, long& col) const {
         x += w;
     }
     if (col < 0) {
-        col = data_.Cols() - 1;
+        col = m_data.Cols() - 1;
         inside = false;
     }
     return inside;
@@ -184,22 +184,22 @@ RECT CFlexGridControl::ClientArea() const {
     if (m_hWnd && ::GetClientRect(m_hWnd, &client))
         return client;
     // Not shown yet: the size the container gave (HIMETRIC).
-    client.right = ::MulDiv(Extent().cx, dpiX_, 2540);
-    client.bottom = ::MulDiv(Extent().cy, dpiY_, 2540);
+    client.right = ::MulDiv(Extent().cx, m_dpiX, 2540);
+    client.bottom = ::MulDiv(Extent().cy, m_dpiY, 2540);
     return client;
 }
 
 // The highest top row that still fills the client area from there down.
 long CFlexGridControl::MaxTopRow() const {
-    if (data_.Rows() <= fixedRows_)
-        return fixedRows_;
+    if (m_data.Rows() <= m_fixedRows)
+        return m_fixedRows;
     const RECT client = ClientArea();
     int room = client.bottom;
-    for (long r = 0; r < fixedRows_; ++r)
+    for (long r = 0; r < m_fixedRows; ++r)
         room -= RowPixels(r);
-    long top = data_.Rows() - 1;
+    long top = m_data.Rows() - 1;
     room -= RowPixels(top);
-    while (top > fixedRows_ && room - RowPixels(top - 1) >= 0) {
+    while (top > m_fixedRows && room - RowPixels(top - 1) >= 0) {
         --top;
         room -= RowPixels(top);
     }
@@ -207,15 +207,15 @@ long CFlexGridControl::MaxTopRow() const {
 }
 
 long CFlexGridControl::MaxLeftCol() const {
-    if (data_.Cols() <= fixedCols_)
-        return fixedCols_;
+    if (m_data.Cols() <= m_fixedCols)
+        return m_fixedCols;
     const RECT client = ClientArea();
     int room = client.right;
-    for (long c = 0; c < fixedCols_; ++c)
+    for (long c = 0; c < m_fixedCols; ++c)
         room -= ColPixels(c);
-    long left = data_.Cols() - 1;
+    long left = m_data.Cols() - 1;
     room -= ColPixels(left);
-    while (left > fixedCols_ && room - ColPixels(left - 1) >= 0) {
+    while (left > m_fixedCols && room - ColPixels(left - 1) >= 0) {
         --left;
         room -= ColPixels(left);
     }
@@ -223,8 +223,8 @@ long CFlexGridControl::MaxLeftCol() const {
 }
 
 void CFlexGridControl::ClampScroll() {
-    topRow_ = std::max(fixedRows_, std::min(topRow_, MaxTopRow()));
-    leftCol_ = std::max(fixedCols_, std::min(leftCol_, MaxLeftCol()));
+    m_topRow = std::max(m_fixedRows, std::min(m_topRow, MaxTopRow()));
+    m_leftCol = std::max(m_fixedCols, std::min(m_leftCol, MaxLeftCol()));
     UpdateScrollBars();
 }
 
@@ -232,72 +232,72 @@ void CFlexGridControl::EnsureVisible(long row, long col) {
     RECT client{0, 0, 0, 0};
     if (!m_hWnd || !::GetClientRect(m_hWnd, &client))
         return;
-    if (row >= fixedRows_) {
-        if (row < topRow_)
-            topRow_ = row;
-        while (topRow_ < row && CellRect(row, 0).bottom > client.bottom)
-            ++topRow_;
+    if (row >= m_fixedRows) {
+        if (row < m_topRow)
+            m_topRow = row;
+        while (m_topRow < row && CellRect(row, 0).bottom > client.bottom)
+            ++m_topRow;
     }
-    if (col >= fixedCols_) {
-        if (col < leftCol_)
-            leftCol_ = col;
-        while (leftCol_ < col && CellRect(0, col).right > client.right)
-            ++leftCol_;
+    if (col >= m_fixedCols) {
+        if (col < m_leftCol)
+            m_leftCol = col;
+        while (m_leftCol < col && CellRect(0, col).right > client.right)
+            ++m_leftCol;
     }
     UpdateScrollBars();
 }
 
 void CFlexGridControl::UpdateScrollBars() {
-    if (!m_hWnd || !redraw_ || inScrollUpdate_)
+    if (!m_hWnd || !m_redraw || m_inScrollUpdate)
         return;
-    inScrollUpdate_ = true;
+    m_inScrollUpdate = true;
     // Twice: showing one bar can take the room the other needed.
     for (int pass = 0; pass < 2; ++pass) {
         RECT client{0, 0, 0, 0};
         ::GetClientRect(m_hWnd, &client);
         int total = 0;
-        for (long r = 0; r < data_.Rows(); ++r)
+        for (long r = 0; r < m_data.Rows(); ++r)
             total += RowPixels(r);
-        const bool needV = (scrollBars_ & 2) && total > client.bottom;
+        const bool needV = (m_scrollBars & 2) && total > client.bottom;
         int width = 0;
-        for (long c = 0; c < data_.Cols(); ++c)
+        for (long c = 0; c < m_data.Cols(); ++c)
             width += ColPixels(c);
-        const bool needH = (scrollBars_ & 1) && width > client.right;
+        const bool needH = (m_scrollBars & 1) && width > client.right;
         ::ShowScrollBar(m_hWnd, SB_VERT, needV);
         ::ShowScrollBar(m_hWnd, SB_HORZ, needH);
-        topRow_ = std::max(fixedRows_, std::min(topRow_, MaxTopRow()));
-        leftCol_ = std::max(fixedCols_, std::min(leftCol_, MaxLeftCol()));
+        m_topRow = std::max(m_fixedRows, std::min(m_topRow, MaxTopRow()));
+        m_leftCol = std::max(m_fixedCols, std::min(m_leftCol, MaxLeftCol()));
         if (needV) {
             SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL};
             si.nMin = 0;
-            si.nMax = static_cast<int>(data_.Rows() - fixedRows_ - 1);
+            si.nMax = static_cast<int>(m_data.Rows() - m_fixedRows - 1);
             si.nPage =
-                static_cast<UINT>(MaxTopRow() - fixedRows_ >= 0 ? data_.Rows() - MaxTopRow() : 1);
-            si.nPos = static_cast<int>(topRow_ - fixedRows_);
+                static_cast<UINT>(MaxTopRow() - m_fixedRows >= 0 ? m_data.Rows() - MaxTopRow() : 1);
+            si.nPos = static_cast<int>(m_topRow - m_fixedRows);
             ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
         }
         if (needH) {
             SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL};
             si.nMin = 0;
-            si.nMax = static_cast<int>(data_.Cols() - fixedCols_ - 1);
-            si.nPage = static_cast<UINT>(data_.Cols() - MaxLeftCol());
-            si.nPos = static_cast<int>(leftCol_ - fixedCols_);
+            si.nMax = static_cast<int>(m_data.Cols() - m_fixedCols - 1);
+            si.nPage = static_cast<UINT>(m_data.Cols() - MaxLeftCol());
+            si.nPos = static_cast<int>(m_leftCol - m_fixedCols);
             ::SetScrollInfo(m_hWnd, SB_HORZ, &si, TRUE);
         }
     }
-    inScrollUpdate_ = false;
+    m_inScrollUpdate = false;
 }
 
 void CFlexGridControl::Changed() {
     SetDirty(true);
-    if (m_hWnd && redraw_)
+    if (m_hWnd && m_redraw)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 // ---- Painting -----------------------------------------------------------------------
 
 HRESULT CFlexGridControl::OnDraw(const kvatl::DrawInfo& di) {
-    if (!redraw_ && !di.toHostDc)
+    if (!m_redraw && !di.toHostDc)
         return S_OK;
     PaintGrid(di.hdc, di.bounds);
     return S_OK;
@@ -306,18 +306,18 @@ HRESULT CFlexGridControl::OnDraw(const kvatl::DrawInfo& di) {
 void CFlexGridControl::PaintGrid(HDC dc, const RECT& bounds) {
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
-    HBRUSH bkg = ::CreateSolidBrush(Rgb(backBkg_));
+    HBRUSH bkg = ::CreateSolidBrush(Rgb(m_backBkg));
     ::FillRect(dc, &bounds, bkg);
     ::DeleteObject(bkg);
     ::SetBkMode(dc, TRANSPARENT);
-    for (long r = 0; r < data_.Rows(); ++r) {
-        if (r >= fixedRows_ && r < topRow_)
+    for (long r = 0; r < m_data.Rows(); ++r) {
+        if (r >= m_fixedRows && r < m_topRow)
             continue;
         RECT probe = CellRect(r, 0);
         if (probe.top + bounds.top >= bounds.bottom)
             break;
-        for (long c = 0; c < data_.Cols(); ++c) {
-            if (c >= fixedCols_ && c < leftCol_)
+        for (long c = 0; c < m_data.Cols(); ++c) {
+            if (c >= m_fixedCols && c < m_leftCol)
                 continue;
             RECT rc = CellRect(r, c);
             ::OffsetRect(&rc, bounds.left, bounds.top);
@@ -331,19 +331,19 @@ void CFlexGridControl::PaintGrid(HDC dc, const RECT& bounds) {
 }
 
 void CFlexGridControl::PaintCell(HDC dc, const RECT& rc, long row, long col) {
-    const Cell& cell = data_.At(row, col);
-    const bool fixed = row < fixedRows_ || col < fixedCols_;
-    const long r0 = std::min(row_, rowSel_), r1 = std::max(row_, rowSel_);
-    const long c0 = selectionMode_ == 1 ? fixedCols_ : std::min(col_, colSel_);
-    const long c1 = selectionMode_ == 1 ? data_.Cols() - 1 : std::max(col_, colSel_);
-    const bool current = row == row_ && col == col_;
+    const Cell& cell = m_data.At(row, col);
+    const bool fixed = row < m_fixedRows || col < m_fixedCols;
+    const long r0 = std::min(m_row, m_rowSel), r1 = std::max(m_row, m_rowSel);
+    const long c0 = m_selectionMode == 1 ? m_fixedCols : std::min(m_col, m_colSel);
+    const long c1 = m_selectionMode == 1 ? m_data.Cols() - 1 : std::max(m_col, m_colSel);
+    const bool current = row == m_row && col == m_col;
     const bool selected = !fixed && !current && row >= r0 && row <= r1 && col >= c0 && col <= c1;
 
-    OLE_COLOR back = fixed ? backFixed_ : (cell.back != kNoColor ? cell.back : back_);
-    OLE_COLOR fore = fixed ? foreFixed_ : (cell.fore != kNoColor ? cell.fore : fore_);
+    OLE_COLOR back = fixed ? m_backFixed : (cell.back != kNoColor ? cell.back : m_back);
+    OLE_COLOR fore = fixed ? m_foreFixed : (cell.fore != kNoColor ? cell.fore : m_fore);
     if (selected) {
-        back = backSel_;
-        fore = foreSel_;
+        back = m_backSel;
+        fore = m_foreSel;
     }
     if (fixed && cell.back != kNoColor)
         back = cell.back;
@@ -371,7 +371,7 @@ void CFlexGridControl::PaintCell(HDC dc, const RECT& rc, long row, long col) {
         OLE_YSIZE_HIMETRIC h = 0;
         if (SUCCEEDED(cell.picture->QueryInterface(IID_IPicture, picture.put_void())) &&
             SUCCEEDED(picture->get_Width(&w)) && SUCCEEDED(picture->get_Height(&h))) {
-            const int pw = ::MulDiv(w, dpiX_, 2540), ph = ::MulDiv(h, dpiY_, 2540);
+            const int pw = ::MulDiv(w, m_dpiX, 2540), ph = ::MulDiv(h, m_dpiY, 2540);
             RECT place = inner;
             if (cell.pictureAlignment != 9) {
                 const int horiz = cell.pictureAlignment / 3, vert = cell.pictureAlignment % 3;
@@ -393,7 +393,7 @@ void CFlexGridControl::PaintCell(HDC dc, const RECT& rc, long row, long col) {
     }
 
     if (!cell.text.empty()) {
-        HGDIOBJ oldFont = ::SelectObject(dc, cell.bold ? boldFont_.get() : font_.get());
+        HGDIOBJ oldFont = ::SelectObject(dc, cell.bold ? m_boldFont.get() : m_gridFont.get());
         ::SetTextColor(dc, Rgb(fore));
         RECT text = inner;
         text.left += kTextPad;
@@ -406,7 +406,7 @@ void CFlexGridControl::PaintCell(HDC dc, const RECT& rc, long row, long col) {
                       (horiz == 0   ? DT_LEFT
                        : horiz == 1 ? DT_CENTER
                                     : DT_RIGHT);
-        if (wordWrap_) {
+        if (m_wordWrap) {
             format |= DT_WORDBREAK | DT_EDITCONTROL;
             RECT need = text;
             ::DrawTextW(dc, cell.text.c_str(), static_cast<int>(cell.text.size()), &need,
@@ -457,8 +457,8 @@ LRESULT CFlexGridControl::OnMouseButton(UINT msg, WPARAM wParam, LPARAM lParam) 
     const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     long row = 0, col = 0;
     const bool inside = HitTest(pt, row, col);
-    mouseRow_ = row;
-    mouseCol_ = col;
+    m_mouseRow = row;
+    m_mouseCol = col;
     const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
     const short button = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)   ? 1
                          : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) ? 2
@@ -467,22 +467,23 @@ LRESULT CFlexGridControl::OnMouseButton(UINT msg, WPARAM wParam, LPARAM lParam) 
         if (::GetFocus() != m_hWnd)
             ::SetFocus(m_hWnd);
         if (inside) {
-            const bool fixedRow = row < fixedRows_, fixedCol = col < fixedCols_;
+            const bool fixedRow = row < m_fixedRows, fixedCol = col < m_fixedCols;
             if (!fixedRow && !fixedCol) {
                 if (wParam & MK_SHIFT) {
-                    rowSel_ = row;
-                    colSel_ = col;
+                    m_rowSel = row;
+                    m_colSel = col;
                 } else {
                     SetCurrent(row, col);
                 }
-            } else if (allowBigSelection_ && fixedRow && !fixedCol && data_.Rows() > fixedRows_) {
-                SetCurrent(fixedRows_, col);
-                rowSel_ = data_.Rows() - 1;
-            } else if (allowBigSelection_ && fixedCol && !fixedRow) {
-                SetCurrent(row, fixedCols_);
-                colSel_ = data_.Cols() - 1;
+            } else if (m_allowBigSelection && fixedRow && !fixedCol &&
+                       m_data.Rows() > m_fixedRows) {
+                SetCurrent(m_fixedRows, col);
+                m_rowSel = m_data.Rows() - 1;
+            } else if (m_allowBigSelection && fixedCol && !fixedRow) {
+                SetCurrent(row, m_fixedCols);
+                m_colSel = m_data.Cols() - 1;
             }
-            EnsureVisible(row_, col_);
+            EnsureVisible(m_row, m_col);
             Changed();
         }
         ::SetCapture(m_hWnd);
@@ -505,45 +506,45 @@ LRESULT CFlexGridControl::OnKeyDown(WPARAM wParam) {
     }
     if (key == 0 || !m_hWnd)
         return 0; // the container took the key
-    long row = row_, col = col_;
+    long row = m_row, col = m_col;
     RECT client{0, 0, 0, 0};
     ::GetClientRect(m_hWnd, &client);
     long page = 1;
     {
         int h = 0;
-        for (long r = topRow_; r < data_.Rows() && h + RowPixels(r) <= client.bottom; ++r, ++page)
+        for (long r = m_topRow; r < m_data.Rows() && h + RowPixels(r) <= client.bottom; ++r, ++page)
             h += RowPixels(r);
         page = std::max(1L, page - 2);
     }
     switch (key) {
     case VK_UP:
-        row = std::max(fixedRows_, row - 1);
+        row = std::max(m_fixedRows, row - 1);
         break;
     case VK_DOWN:
-        row = std::min(data_.Rows() - 1, row + 1);
+        row = std::min(m_data.Rows() - 1, row + 1);
         break;
     case VK_LEFT:
-        col = std::max(fixedCols_, col - 1);
+        col = std::max(m_fixedCols, col - 1);
         break;
     case VK_RIGHT:
-        col = std::min(data_.Cols() - 1, col + 1);
+        col = std::min(m_data.Cols() - 1, col + 1);
         break;
     case VK_PRIOR:
-        row = std::max(fixedRows_, row - page);
+        row = std::max(m_fixedRows, row - page);
         break;
     case VK_NEXT:
-        row = std::min(data_.Rows() - 1, row + page);
+        row = std::min(m_data.Rows() - 1, row + page);
         break;
     case VK_HOME:
-        row = fixedRows_;
+        row = m_fixedRows;
         break;
     case VK_END:
-        row = data_.Rows() - 1;
+        row = m_data.Rows() - 1;
         break;
     default:
         return 0;
     }
-    if (row < data_.Rows() && col < data_.Cols() && row >= 0 && col >= 0) {
+    if (row < m_data.Rows() && col < m_data.Cols() && row >= 0 && col >= 0) {
         SetCurrent(row, col);
         EnsureVisible(row, col);
         Changed();
@@ -554,8 +555,8 @@ LRESULT CFlexGridControl::OnKeyDown(WPARAM wParam) {
 void CFlexGridControl::OnScroll(bool vertical, WORD code) {
     SCROLLINFO si{sizeof si, SIF_ALL};
     ::GetScrollInfo(m_hWnd, vertical ? SB_VERT : SB_HORZ, &si);
-    const long base = vertical ? fixedRows_ : fixedCols_;
-    long pos = vertical ? topRow_ : leftCol_;
+    const long base = vertical ? m_fixedRows : m_fixedCols;
+    long pos = vertical ? m_topRow : m_leftCol;
     const long page = std::max(1L, static_cast<long>(si.nPage) - 1);
     switch (code) {
     case SB_LINEUP:
@@ -574,7 +575,7 @@ void CFlexGridControl::OnScroll(bool vertical, WORD code) {
         pos = base;
         break;
     case SB_BOTTOM:
-        pos = vertical ? data_.Rows() - 1 : data_.Cols() - 1;
+        pos = vertical ? m_data.Rows() - 1 : m_data.Cols() - 1;
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
@@ -584,9 +585,9 @@ void CFlexGridControl::OnScroll(bool vertical, WORD code) {
         return;
     }
     if (vertical)
-        topRow_ = std::max(base, std::min(pos, MaxTopRow()));
+        m_topRow = std::max(base, std::min(pos, MaxTopRow()));
     else
-        leftCol_ = std::max(base, std::min(pos, MaxLeftCol()));
+        m_leftCol = std::max(base, std::min(pos, MaxLeftCol()));
     UpdateScrollBars();
     Changed();
 }
@@ -608,7 +609,7 @@ BOOL CFlexGridControl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
             return TRUE;
         case WM_MOUSEMOVE: {
             const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            HitTest(pt, mouseRow_, mouseCol_);
+            HitTest(pt, m_mouseRow, m_mouseCol);
             break;
         }
         case WM_KEYDOWN:
@@ -681,31 +682,31 @@ HRESULT CFlexGridControl::LoadState(IStream* stream) {
         v[15] > 100000)
         return E_FAIL;
     try {
-        data_.SetRows(rows);
-        data_.SetCols(cols);
+        m_data.SetRows(rows);
+        m_data.SetCols(cols);
         if (faceLength)
-            fontFace_.assign(face, faceLength);
+            m_fontFace.assign(face, faceLength);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
-    fixedRows_ = fixedRows;
-    fixedCols_ = fixedCols;
-    rowHeightMin_ = v[4];
-    back_ = static_cast<OLE_COLOR>(v[5]);
-    fore_ = static_cast<OLE_COLOR>(v[6]);
-    backFixed_ = static_cast<OLE_COLOR>(v[7]);
-    foreFixed_ = static_cast<OLE_COLOR>(v[8]);
-    backSel_ = static_cast<OLE_COLOR>(v[9]);
-    foreSel_ = static_cast<OLE_COLOR>(v[10]);
-    backBkg_ = static_cast<OLE_COLOR>(v[11]);
-    scrollBars_ = std::max(0L, std::min(3L, static_cast<long>(v[12])));
-    wordWrap_ = (v[13] & 1) != 0;
-    allowBigSelection_ = (v[13] & 2) != 0;
-    selectionMode_ = std::max(0L, std::min(2L, static_cast<long>(v[14])));
-    fontCentiPoints_ = v[15];
-    SetCurrent(fixedRows_, fixedCols_);
-    topRow_ = fixedRows_;
-    leftCol_ = fixedCols_;
+    m_fixedRows = fixedRows;
+    m_fixedCols = fixedCols;
+    m_rowHeightMin = v[4];
+    m_back = static_cast<OLE_COLOR>(v[5]);
+    m_fore = static_cast<OLE_COLOR>(v[6]);
+    m_backFixed = static_cast<OLE_COLOR>(v[7]);
+    m_foreFixed = static_cast<OLE_COLOR>(v[8]);
+    m_backSel = static_cast<OLE_COLOR>(v[9]);
+    m_foreSel = static_cast<OLE_COLOR>(v[10]);
+    m_backBkg = static_cast<OLE_COLOR>(v[11]);
+    m_scrollBars = std::max(0L, std::min(3L, static_cast<long>(v[12])));
+    m_wordWrap = (v[13] & 1) != 0;
+    m_allowBigSelection = (v[13] & 2) != 0;
+    m_selectionMode = std::max(0L, std::min(2L, static_cast<long>(v[14])));
+    m_fontCentiPoints = v[15];
+    SetCurrent(m_fixedRows, m_fixedCols);
+    m_topRow = m_fixedRows;
+    m_leftCol = m_fixedCols;
     MakeFonts();
     ClampScroll();
     return S_OK;
@@ -713,31 +714,31 @@ HRESULT CFlexGridControl::LoadState(IStream* stream) {
 
 HRESULT CFlexGridControl::SaveState(IStream* stream) {
     const DWORD head[2] = {kStateMagic, kStateVersion};
-    const LONG v[16] = {data_.Rows(),
-                        data_.Cols(),
-                        fixedRows_,
-                        fixedCols_,
-                        rowHeightMin_,
-                        static_cast<LONG>(back_),
-                        static_cast<LONG>(fore_),
-                        static_cast<LONG>(backFixed_),
-                        static_cast<LONG>(foreFixed_),
-                        static_cast<LONG>(backSel_),
-                        static_cast<LONG>(foreSel_),
-                        static_cast<LONG>(backBkg_),
-                        scrollBars_,
-                        (wordWrap_ ? 1L : 0L) | (allowBigSelection_ ? 2L : 0L),
-                        selectionMode_,
-                        fontCentiPoints_};
+    const LONG v[16] = {m_data.Rows(),
+                        m_data.Cols(),
+                        m_fixedRows,
+                        m_fixedCols,
+                        m_rowHeightMin,
+                        static_cast<LONG>(m_back),
+                        static_cast<LONG>(m_fore),
+                        static_cast<LONG>(m_backFixed),
+                        static_cast<LONG>(m_foreFixed),
+                        static_cast<LONG>(m_backSel),
+                        static_cast<LONG>(m_foreSel),
+                        static_cast<LONG>(m_backBkg),
+                        m_scrollBars,
+                        (m_wordWrap ? 1L : 0L) | (m_allowBigSelection ? 2L : 0L),
+                        m_selectionMode,
+                        m_fontCentiPoints};
     const WORD faceLength =
-        static_cast<WORD>(std::min<std::size_t>(fontFace_.size(), kMaxFaceLength));
+        static_cast<WORD>(std::min<std::size_t>(m_fontFace.size(), kMaxFaceLength));
     HRESULT hr = kvcom::writeExact(stream, head, sizeof head);
     if (SUCCEEDED(hr))
         hr = kvcom::writeExact(stream, v, sizeof v);
     if (SUCCEEDED(hr))
         hr = kvcom::writeExact(stream, &faceLength, sizeof faceLength);
     if (SUCCEEDED(hr) && faceLength)
-        hr = kvcom::writeExact(stream, fontFace_.data(), faceLength * sizeof(wchar_t));
+        hr = kvcom::writeExact(stream, m_fontFace.data(), faceLength * sizeof(wchar_t));
     return hr;
 }
 

@@ -73,21 +73,21 @@ GridData::GridData() {
 }
 
 void GridData::SetRows(long count) {
-    const std::size_t before = rows_.size();
-    rows_.resize(static_cast<std::size_t>(count));
-    for (std::size_t r = before; r < rows_.size(); ++r)
-        rows_[r].cells.resize(widths_.size());
+    const std::size_t before = m_rows.size();
+    m_rows.resize(static_cast<std::size_t>(count));
+    for (std::size_t r = before; r < m_rows.size(); ++r)
+        m_rows[r].cells.resize(m_widths.size());
 }
 
 void GridData::SetCols(long count) {
-    widths_.resize(static_cast<std::size_t>(count), -1);
-    for (Row& r : rows_)
+    m_widths.resize(static_cast<std::size_t>(count), -1);
+    for (Row& r : m_rows)
         r.cells.resize(static_cast<std::size_t>(count));
 }
 
 void GridData::InsertRow(long index, const std::wstring& tabbedText) {
     Row row;
-    row.cells.resize(widths_.size());
+    row.cells.resize(m_widths.size());
     std::size_t col = 0, start = 0;
     while (col < row.cells.size()) {
         const std::size_t tab = tabbedText.find(L'\t', start);
@@ -97,18 +97,18 @@ void GridData::InsertRow(long index, const std::wstring& tabbedText) {
             break;
         start = tab + 1;
     }
-    rows_.insert(rows_.begin() + index, std::move(row));
+    m_rows.insert(m_rows.begin() + index, std::move(row));
 }
 
 void GridData::RemoveRow(long index) {
-    rows_.erase(rows_.begin() + index);
+    m_rows.erase(m_rows.begin() + index);
 }
 
 void GridData::SortRows(long first, long last, long keyFirst, long keyLast, SortOrder order) {
     if (order == SortOrder::None || first >= last)
         return;
     const bool down = Descending(order);
-    std::stable_sort(rows_.begin() + first, rows_.begin() + last + 1,
+    std::stable_sort(m_rows.begin() + first, m_rows.begin() + last + 1,
                      [&](const Row& a, const Row& b) {
                          for (long c = keyFirst; c <= keyLast; ++c) {
                              const int k = CompareKey(a.cells[c].text, b.cells[c].text, order);

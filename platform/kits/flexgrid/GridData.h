@@ -44,19 +44,19 @@ class GridData {
 public:
     GridData();
 
-    long Rows() const { return static_cast<long>(rows_.size()); }
-    long Cols() const { return static_cast<long>(widths_.size()); }
+    long Rows() const { return static_cast<long>(m_rows.size()); }
+    long Cols() const { return static_cast<long>(m_widths.size()); }
     // New rows and columns are empty with default sizes; contents kept.
     void SetRows(long count);
     void SetCols(long count);
 
-    Cell& At(long row, long col) { return rows_[row].cells[col]; }
-    const Cell& At(long row, long col) const { return rows_[row].cells[col]; }
+    Cell& At(long row, long col) { return m_rows[row].cells[col]; }
+    const Cell& At(long row, long col) const { return m_rows[row].cells[col]; }
 
-    long RowHeight(long row) const { return rows_[row].height; }
-    void SetRowHeight(long row, long twips) { rows_[row].height = twips; }
-    long ColWidth(long col) const { return widths_[col]; }
-    void SetColWidth(long col, long twips) { widths_[col] = twips; }
+    long RowHeight(long row) const { return m_rows[row].height; }
+    void SetRowHeight(long row, long twips) { m_rows[row].height = twips; }
+    long ColWidth(long col) const { return m_widths[col]; }
+    void SetColWidth(long col, long twips) { m_widths[col] = twips; }
 
     // A new row at index (0..Rows) whose cells take the tab-separated parts.
     void InsertRow(long index, const std::wstring& tabbedText);
@@ -70,8 +70,8 @@ private:
         std::vector<Cell> cells;
         long height = -1;
     };
-    std::vector<Row> rows_;
-    std::vector<long> widths_;
+    std::vector<Row> m_rows;
+    std::vector<long> m_widths;
 };
 
 } // namespace kvflex

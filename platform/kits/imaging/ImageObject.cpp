@@ -10,13 +10,13 @@
 namespace kvkits {
 
 void ImageObject::FinalRelease() {
-    if (window_) {
-        HWND window = window_;
-        window_ = nullptr;
+    if (m_window) {
+        HWND window = m_window;
+        m_window = nullptr;
         DestroyWindow(window);
     }
     releaseSaveBuffer();
-    sinks_.clear();
+    m_sinks.clear();
 }
 
 DWORD ImageObject::connect(IUnknown* sink) {
@@ -25,15 +25,15 @@ DWORD ImageObject::connect(IUnknown* sink) {
     kvcom::com_ptr<IDispatch> events;
     if (FAILED(sink->QueryInterface(DIID_ImagingKitEvents, events.put_void())) || !events)
         return 0;
-    DWORD cookie = nextCookie_++;
-    sinks_.emplace_back(cookie, std::move(events));
+    DWORD cookie = m_nextCookie++;
+    m_sinks.emplace_back(cookie, std::move(events));
     return cookie;
 }
 
 bool ImageObject::disconnect(DWORD cookie) {
-    for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
+    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it) {
         if (it->first == cookie) {
-            sinks_.erase(it);
+            m_sinks.erase(it);
             return true;
         }
     }
@@ -43,7 +43,7 @@ bool ImageObject::disconnect(DWORD cookie) {
 void ImageObject::fire(DISPID dispid, std::vector<long> args) {
     // Snapshot first: a sink may disconnect itself while handling the event.
     std::vector<kvcom::com_ptr<IDispatch>> targets;
-    for (const auto& entry : sinks_)
+    for (const auto& entry : m_sinks)
         targets.push_back(entry.second.copy());
     std::vector<VARIANTARG> values(args.size());
     for (size_t i = 0; i < args.size(); ++i) { // reversed, as dispatch wants
@@ -59,46 +59,46 @@ void ImageObject::fire(DISPID dispid, std::vector<long> args) {
 
 STDMETHODIMP ImageObject::CreateControlWindow(HWND parent, long x, long y, long width,
                                               long height) {
-    if (window_)
+    if (m_window)
         return S_FALSE;
-    window_ = createControlWindow(this, parent, x, y, width, height, visible_ != 0);
-    RETURN_LAST_ERROR_IF_NULL(window_);
+    m_window = createControlWindow(this, parent, x, y, width, height, m_visible != 0);
+    RETURN_LAST_ERROR_IF_NULL(m_window);
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::GetWindowHandle(HWND* window) {
     if (!window)
         return E_POINTER;
-    *window = window_;
+    *window = m_window;
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::put_Visible(long visible) {
-    visible_ = visible;
-    if (window_)
-        ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE);
+    m_visible = visible;
+    if (m_window)
+        ShowWindow(m_window, visible ? SW_SHOWNA : SW_HIDE);
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::get_Visible(long* visible) {
     if (!visible)
         return E_POINTER;
-    *visible = visible_;
+    *visible = m_visible;
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::put_ScrollBars(long value) {
-    display_[0] = value;
+    m_display[0] = value;
     return S_OK;
 }
 STDMETHODIMP ImageObject::put_AutoSize(long value) {
-    display_[1] = value;
-    if (window_)
-        InvalidateRect(window_, nullptr, TRUE);
+    m_display[1] = value;
+    if (m_window)
+        InvalidateRect(m_window, nullptr, TRUE);
     return S_OK;
 }
 STDMETHODIMP ImageObject::put_BorderType(long value) {
-    display_[2] = value;
+    m_display[2] = value;
     return S_OK;
 }
 STDMETHODIMP ImageObject::get_DisplaySetting(long index, long* value) {
@@ -106,32 +106,32 @@ STDMETHODIMP ImageObject::get_DisplaySetting(long index, long* value) {
         return E_POINTER;
     if (index < 0 || index > 2)
         return E_INVALIDARG;
-    *value = display_[index];
+    *value = m_display[index];
     return S_OK;
 }
 
 void ImageObject::finishLoad(long code, Picture&& picture) {
-    lastError_ = code;
+    m_lastError = code;
     if (code == kImagOk) {
-        picture_ = std::move(picture);
-        saveType_ = picture_.sourceSaveType ? picture_.sourceSaveType : kSaveBmp;
+        m_picture = std::move(picture);
+        m_saveType = m_picture.sourceSaveType ? m_picture.sourceSaveType : kSaveBmp;
     }
-    if (window_)
-        InvalidateRect(window_, nullptr, TRUE);
+    if (m_window)
+        InvalidateRect(m_window, nullptr, TRUE);
 }
 
 STDMETHODIMP ImageObject::put_FileName(BSTR path) {
     try {
-        fileName_ = path ? path : L"";
-        if (fileName_.empty()) { // the empty name releases the picture
-            picture_ = Picture{};
-            lastError_ = kImagOk;
-            if (window_)
-                InvalidateRect(window_, nullptr, TRUE);
+        m_fileName = path ? path : L"";
+        if (m_fileName.empty()) { // the empty name releases the picture
+            m_picture = Picture{};
+            m_lastError = kImagOk;
+            if (m_window)
+                InvalidateRect(m_window, nullptr, TRUE);
             return S_OK;
         }
         Picture loaded;
-        long code = decodeFile(fileName_.c_str(), loaded);
+        long code = decodeFile(m_fileName.c_str(), loaded);
         finishLoad(code, std::move(loaded));
         return S_OK;
     }
@@ -141,7 +141,7 @@ STDMETHODIMP ImageObject::put_FileName(BSTR path) {
 STDMETHODIMP ImageObject::get_FileName(BSTR* path) {
     if (!path)
         return E_POINTER;
-    *path = SysAllocStringLen(fileName_.c_str(), UINT(fileName_.size()));
+    *path = SysAllocStringLen(m_fileName.c_str(), UINT(m_fileName.size()));
     return *path ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -211,26 +211,26 @@ STDMETHODIMP ImageObject::CopyDIB(HGLOBAL* packedDib) {
     if (!packedDib)
         return E_POINTER;
     *packedDib = nullptr;
-    if (picture_.empty())
+    if (m_picture.empty())
         return E_FAIL;
-    const UINT stride = picture_.stride();
-    const SIZE_T bitsSize = SIZE_T(stride) * picture_.height;
+    const UINT stride = m_picture.stride();
+    const SIZE_T bitsSize = SIZE_T(stride) * m_picture.height;
     kvcom::unique_hglobal block(GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + bitsSize));
     RETURN_IF_NULL_ALLOC(block.get());
     BYTE* out = static_cast<BYTE*>(GlobalLock(block.get()));
     RETURN_LAST_ERROR_IF_NULL(out);
     BITMAPINFOHEADER info{};
     info.biSize = sizeof(info);
-    info.biWidth = LONG(picture_.width);
-    info.biHeight = LONG(picture_.height); // bottom-up, as most readers expect
+    info.biWidth = LONG(m_picture.width);
+    info.biHeight = LONG(m_picture.height); // bottom-up, as most readers expect
     info.biPlanes = 1;
     info.biBitCount = 24;
     info.biCompression = BI_RGB;
     info.biSizeImage = DWORD(bitsSize);
     memcpy(out, &info, sizeof(info));
-    for (UINT row = 0; row < picture_.height; ++row)
-        memcpy(out + sizeof(info) + SIZE_T(picture_.height - 1 - row) * stride,
-               picture_.bits.data() + SIZE_T(row) * stride, stride);
+    for (UINT row = 0; row < m_picture.height; ++row)
+        memcpy(out + sizeof(info) + SIZE_T(m_picture.height - 1 - row) * stride,
+               m_picture.bits.data() + SIZE_T(row) * stride, stride);
     GlobalUnlock(block.get());
     *packedDib = block.release();
     return S_OK;
@@ -239,61 +239,61 @@ STDMETHODIMP ImageObject::CopyDIB(HGLOBAL* packedDib) {
 STDMETHODIMP ImageObject::get_ImagError(long* code) {
     if (!code)
         return E_POINTER;
-    *code = lastError_;
+    *code = m_lastError;
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::GetImageWidth(long* width) {
     if (!width)
         return E_POINTER;
-    *width = long(picture_.width);
+    *width = long(m_picture.width);
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::GetImageHeight(long* height) {
     if (!height)
         return E_POINTER;
-    *height = long(picture_.height);
+    *height = long(m_picture.height);
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::put_SaveFileName(BSTR path) {
     try {
-        saveFileName_ = path ? path : L"";
+        m_saveFileName = path ? path : L"";
         return S_OK;
     }
     CATCH_RETURN()
 }
 
 STDMETHODIMP ImageObject::put_SaveFileType(long type) {
-    saveType_ = type;
+    m_saveType = type;
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::get_SaveFileType(long* type) {
     if (!type)
         return E_POINTER;
-    *type = saveType_;
+    *type = m_saveType;
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::put_SaveMultiPage(long value) {
-    saveMultiPage_ = value; // single-page saves only; kept so callers may set it
+    m_saveMultiPage = value; // single-page saves only; kept so callers may set it
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::put_SaveToBuffer(long toBuffer) {
-    saveToBuffer_ = toBuffer;
+    m_saveToBuffer = toBuffer;
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::SaveImage() {
     try {
-        if (saveToBuffer_) {
+        if (m_saveToBuffer) {
             releaseSaveBuffer();
-            lastError_ = encodeToMemory(picture_, saveType_, saveBuffer_.put());
+            m_lastError = encodeToMemory(m_picture, m_saveType, m_saveBuffer.put());
         } else {
-            lastError_ = encodeToFile(picture_, saveType_, saveFileName_.c_str());
+            m_lastError = encodeToFile(m_picture, m_saveType, m_saveFileName.c_str());
         }
         return S_OK;
     }
@@ -303,8 +303,8 @@ STDMETHODIMP ImageObject::SaveImage() {
 STDMETHODIMP ImageObject::GetSaveBuffer(HGLOBAL* buffer) {
     if (!buffer)
         return E_POINTER;
-    *buffer = saveBuffer_.get(); // still ours: FreeSaveBuffer or the next save frees it
-    return saveBuffer_ ? S_OK : E_FAIL;
+    *buffer = m_saveBuffer.get(); // still ours: FreeSaveBuffer or the next save frees it
+    return m_saveBuffer ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP ImageObject::FreeSaveBuffer() {
@@ -313,20 +313,20 @@ STDMETHODIMP ImageObject::FreeSaveBuffer() {
 }
 
 void ImageObject::releaseSaveBuffer() {
-    saveBuffer_.reset();
+    m_saveBuffer.reset();
 }
 
 void ImageObject::paint(HDC dc, const RECT& client) const {
-    if (picture_.empty())
+    if (m_picture.empty())
         return;
     const long cw = client.right - client.left, ch = client.bottom - client.top;
     if (cw <= 0 || ch <= 0)
         return;
     // Fit the picture into the window, keeping its proportions.
-    long w = cw, h = long((long long)picture_.height * cw / picture_.width);
+    long w = cw, h = long((long long)m_picture.height * cw / m_picture.width);
     if (h > ch) {
         h = ch;
-        w = long((long long)picture_.width * ch / picture_.height);
+        w = long((long long)m_picture.width * ch / m_picture.height);
     }
     drawAt(dc, client.left + (cw - w) / 2, client.top + (ch - h) / 2, w, h, HALFTONE);
 }
@@ -334,65 +334,65 @@ void ImageObject::paint(HDC dc, const RECT& client) const {
 void ImageObject::drawAt(HDC dc, int x, int y, int width, int height, int mode) const {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = LONG(picture_.width);
-    info.bmiHeader.biHeight = -LONG(picture_.height);
+    info.bmiHeader.biWidth = LONG(m_picture.width);
+    info.bmiHeader.biHeight = -LONG(m_picture.height);
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     int oldMode = SetStretchBltMode(dc, mode);
-    StretchDIBits(dc, x, y, width, height, 0, 0, int(picture_.width), int(picture_.height),
-                  picture_.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, x, y, width, height, 0, 0, int(m_picture.width), int(m_picture.height),
+                  m_picture.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     if (oldMode)
         SetStretchBltMode(dc, oldMode);
 }
 
 STDMETHODIMP ImageObject::put_PrintLeft(long twips) {
-    print_[0] = twips;
+    m_print[0] = twips;
     return S_OK;
 }
 STDMETHODIMP ImageObject::put_PrintTop(long twips) {
-    print_[1] = twips;
+    m_print[1] = twips;
     return S_OK;
 }
 STDMETHODIMP ImageObject::put_PrintWidth(long twips) {
     if (twips < 0)
         return E_INVALIDARG;
-    print_[2] = twips;
+    m_print[2] = twips;
     return S_OK;
 }
 STDMETHODIMP ImageObject::put_PrintHeight(long twips) {
     if (twips < 0)
         return E_INVALIDARG;
-    print_[3] = twips;
+    m_print[3] = twips;
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::PrintToDC(HDC dc) {
     if (!dc)
         return E_INVALIDARG;
-    if (picture_.empty())
+    if (m_picture.empty())
         return E_FAIL;
     const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
     if (dpiX <= 0 || dpiY <= 0)
         return E_FAIL;
     auto toX = [&](long twips) { return MulDiv(twips, dpiX, 1440); };
     auto toY = [&](long twips) { return MulDiv(twips, dpiY, 1440); };
-    const int width = print_[2] ? toX(print_[2]) : MulDiv(int(picture_.width), dpiX, 96);
-    const int height = print_[3] ? toY(print_[3]) : MulDiv(int(picture_.height), dpiY, 96);
-    drawAt(dc, toX(print_[0]), toY(print_[1]), width, height, COLORONCOLOR);
+    const int width = m_print[2] ? toX(m_print[2]) : MulDiv(int(m_picture.width), dpiX, 96);
+    const int height = m_print[3] ? toY(m_print[3]) : MulDiv(int(m_picture.height), dpiY, 96);
+    drawAt(dc, toX(m_print[0]), toY(m_print[1]), width, height, COLORONCOLOR);
     return S_OK;
 }
 
 STDMETHODIMP ImageObject::get_ImageWidthTwips(long* twips) {
     if (!twips)
         return E_POINTER;
-    *twips = long(picture_.width) * 15;
+    *twips = long(m_picture.width) * 15;
     return S_OK;
 }
 STDMETHODIMP ImageObject::get_ImageHeightTwips(long* twips) {
     if (!twips)
         return E_POINTER;
-    *twips = long(picture_.height) * 15;
+    *twips = long(m_picture.height) * 15;
     return S_OK;
 }
 

@@ -70,27 +70,27 @@ public:
     // Used by the control window.
     void paint(HDC dc, const RECT& client) const;
     void fire(DISPID dispid, std::vector<long> args);
-    void windowGone() { window_ = nullptr; }
+    void windowGone() { m_window = nullptr; }
 
 private:
     void finishLoad(long code, Picture&& picture);
     void releaseSaveBuffer();
     void drawAt(HDC dc, int x, int y, int width, int height, int mode) const;
 
-    Picture picture_;
-    long lastError_ = 0;
-    std::wstring fileName_;
-    std::wstring saveFileName_;
-    long saveType_ = kSaveBmp;
-    long saveToBuffer_ = 0;
-    long saveMultiPage_ = 0;
-    kvcom::unique_hglobal saveBuffer_;
-    long display_[3] = {};
-    long print_[4] = {}; // left, top, width, height in twips
-    long visible_ = -1;
-    HWND window_ = nullptr;
-    DWORD nextCookie_ = 1;
-    std::vector<std::pair<DWORD, kvcom::com_ptr<IDispatch>>> sinks_;
+    Picture m_picture;
+    long m_lastError = 0;
+    std::wstring m_fileName;
+    std::wstring m_saveFileName;
+    long m_saveType = kSaveBmp;
+    long m_saveToBuffer = 0;
+    long m_saveMultiPage = 0;
+    kvcom::unique_hglobal m_saveBuffer;
+    long m_display[3] = {};
+    long m_print[4] = {}; // left, top, width, height in twips
+    long m_visible = -1;
+    HWND m_window = nullptr;
+    DWORD m_nextCookie = 1;
+    std::vector<std::pair<DWORD, kvcom::com_ptr<IDispatch>>> m_sinks;
 };
 
 } // namespace kvkits

@@ -57,46 +57,46 @@ bool registerWindowClass() {
 } // namespace
 
 PortControl::PortControl()
-    : port_([this] {
+    : m_port([this] {
           // Once per burst: the window drains the queue's news in one event.
-          if (!receivePosted_.exchange(true))
-              ::PostMessageW(window_, kReceivedMessage, 0, 0);
+          if (!m_receivePosted.exchange(true))
+              ::PostMessageW(m_window, kReceivedMessage, 0, 0);
       }) {}
 
 HRESULT PortControl::FinalConstruct() {
     std::lock_guard<std::recursive_mutex> guard(kvcom::Module::windowCreationLock());
     if (!registerWindowClass())
         return HRESULT_FROM_WIN32(::GetLastError());
-    window_ = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                kvcom::Module::instance(), nullptr);
-    if (!window_)
+    m_window = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 kvcom::Module::instance(), nullptr);
+    if (!m_window)
         return HRESULT_FROM_WIN32(::GetLastError());
-    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return S_OK;
 }
 
 void PortControl::FinalRelease() {
-    port_.close();
-    if (window_) {
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-        window_ = nullptr;
+    m_port.close();
+    if (m_window) {
+        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        ::DestroyWindow(m_window);
+        m_window = nullptr;
     }
 }
 
 void PortControl::onReceived() {
-    receivePosted_ = false;
-    if (receiveNotification_ && port_.isOpen() && port_.receiveWaiting() > 0)
+    m_receivePosted = false;
+    if (m_receiveNotification && m_port.isOpen() && m_port.receiveWaiting() > 0)
         point(0).fire(kCharactersAvailable);
 }
 
 void PortControl::onLineStatus(LONG bits) {
-    if (!port_.isOpen())
+    if (!m_port.isOpen())
         return;
-    if ((bits & kBreakBit) && breakNotification_)
+    if ((bits & kBreakBit) && m_breakNotification)
         point(0).fire(kIncomingBreak);
     const LONG others = bits & ~kBreakBit;
-    if (others && lineNotification_) {
+    if (others && m_lineNotification) {
         VARIANT arg;
         arg.vt = VT_I4;
         arg.lVal = others;
@@ -105,7 +105,7 @@ void PortControl::onLineStatus(LONG bits) {
 }
 
 HRESULT PortControl::applySettings() {
-    const HRESULT hr = port_.apply(settings_);
+    const HRESULT hr = m_port.apply(m_settings);
     if (FAILED(hr))
         return kvcom::setErrorDescription(hr, L"The serial port refused the line settings.");
     return S_OK;
@@ -115,71 +115,71 @@ HRESULT PortControl::applySettings() {
 
 STDMETHODIMP PortControl::get_PortNumber(SHORT* port) {
     RETURN_HR_IF_NULL(E_POINTER, port);
-    *port = settings_.port;
+    *port = m_settings.port;
     return S_OK;
 }
 STDMETHODIMP PortControl::put_PortNumber(SHORT port) {
     if (port < 1 || port > 256)
         return invalid(L"No such COM port.");
-    if (port_.isOpen() && port != settings_.port)
+    if (m_port.isOpen() && port != m_settings.port)
         return kvcom::setErrorDescription(HRESULT_FROM_WIN32(ERROR_BUSY),
                                           L"Close the serial port before changing it.");
-    settings_.port = port;
+    m_settings.port = port;
     return S_OK;
 }
 STDMETHODIMP PortControl::get_BaudRate(LONG* baud) {
     RETURN_HR_IF_NULL(E_POINTER, baud);
-    *baud = settings_.baud;
+    *baud = m_settings.baud;
     return S_OK;
 }
 STDMETHODIMP PortControl::put_BaudRate(LONG baud) {
     if (baud < 50 || baud > 921600)
         return invalid(L"The baud rate is out of range.");
-    settings_.baud = baud;
+    m_settings.baud = baud;
     return applySettings();
 }
 STDMETHODIMP PortControl::get_DataBits(SHORT* bits) {
     RETURN_HR_IF_NULL(E_POINTER, bits);
-    *bits = settings_.dataBits;
+    *bits = m_settings.dataBits;
     return S_OK;
 }
 STDMETHODIMP PortControl::put_DataBits(SHORT bits) {
     if (bits < 5 || bits > 8)
         return invalid(L"Data bits are 5 to 8.");
-    settings_.dataBits = bits;
+    m_settings.dataBits = bits;
     return applySettings();
 }
 STDMETHODIMP PortControl::get_StopBits(SHORT* code) {
     RETURN_HR_IF_NULL(E_POINTER, code);
-    *code = settings_.stopBits;
+    *code = m_settings.stopBits;
     return S_OK;
 }
 STDMETHODIMP PortControl::put_StopBits(SHORT code) {
     if (code < 0 || code > 2)
         return invalid(L"Stop bits are 0 (one), 1 (one and a half) or 2 (two).");
-    settings_.stopBits = code;
+    m_settings.stopBits = code;
     return applySettings();
 }
 STDMETHODIMP PortControl::get_Parity(SHORT* code) {
     RETURN_HR_IF_NULL(E_POINTER, code);
-    *code = settings_.parity;
+    *code = m_settings.parity;
     return S_OK;
 }
 STDMETHODIMP PortControl::put_Parity(SHORT code) {
     if (code < 0 || code > 4)
         return invalid(L"Parity is 0 (none) to 4 (space).");
-    settings_.parity = code;
+    m_settings.parity = code;
     return applySettings();
 }
 
 #define KV_PORT_FLAG(Name, field)                                                                  \
     STDMETHODIMP PortControl::get_##Name(SHORT* on) {                                              \
         RETURN_HR_IF_NULL(E_POINTER, on);                                                          \
-        *on = settings_.field ? 1 : 0;                                                             \
+        *on = m_settings.field ? 1 : 0;                                                            \
         return S_OK;                                                                               \
     }                                                                                              \
     STDMETHODIMP PortControl::put_##Name(SHORT on) {                                               \
-        settings_.field = on != 0;                                                                 \
+        m_settings.field = on != 0;                                                                \
         return applySettings();                                                                    \
     }
 KV_PORT_FLAG(RTS, rts)
@@ -193,19 +193,19 @@ KV_PORT_FLAG(SoftwareFlowControl, softwareFlow)
 STDMETHODIMP PortControl::Open(LONG* handle) {
     RETURN_HR_IF_NULL(E_POINTER, handle);
     *handle = -1;
-    const HRESULT hr = port_.open(settings_);
+    const HRESULT hr = m_port.open(m_settings);
     if (FAILED(hr))
         return kvcom::setErrorDescription(hr,
                                           hr == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) ||
                                                   hr == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION)
                                               ? L"The COM port is in use by another application."
                                               : L"The COM port could not be opened.");
-    *handle = static_cast<LONG>(reinterpret_cast<INT_PTR>(port_.handle()));
+    *handle = static_cast<LONG>(reinterpret_cast<INT_PTR>(m_port.handle()));
     return S_OK;
 }
 
 STDMETHODIMP PortControl::Close(LONG* result) {
-    port_.close();
+    m_port.close();
     if (result)
         *result = 0;
     return S_OK;
@@ -213,7 +213,7 @@ STDMETHODIMP PortControl::Close(LONG* result) {
 
 STDMETHODIMP PortControl::get_Handle(LONG* handle) {
     RETURN_HR_IF_NULL(E_POINTER, handle);
-    *handle = port_.isOpen() ? static_cast<LONG>(reinterpret_cast<INT_PTR>(port_.handle())) : 0;
+    *handle = m_port.isOpen() ? static_cast<LONG>(reinterpret_cast<INT_PTR>(m_port.handle())) : 0;
     return S_OK;
 }
 
@@ -224,27 +224,27 @@ STDMETHODIMP PortControl::WriteByte(SHORT value, LONG* written) {
     if (value < 0 || value > 255)
         return invalid(L"A byte is 0 to 255.");
     const std::uint8_t byte = static_cast<std::uint8_t>(value);
-    *written = port_.write(&byte, 1) == 1 ? 1 : -1;
+    *written = m_port.write(&byte, 1) == 1 ? 1 : -1;
     return S_OK;
 }
 
 STDMETHODIMP PortControl::ReadByte(LONG* value) {
     RETURN_HR_IF_NULL(E_POINTER, value);
-    *value = port_.readByte();
+    *value = m_port.readByte();
     return S_OK;
 }
 
 STDMETHODIMP PortControl::Write(SAFEARRAY* buffer, LONG count, LONG* written) {
     RETURN_HR_IF_NULL(E_POINTER, written);
     *written = 0;
-    if (!port_.isOpen())
+    if (!m_port.isOpen())
         return notOpen();
     kvcom::SafeArrayData<std::uint8_t> bytes(buffer);
     if (FAILED(bytes.status()))
         return invalid(L"The buffer is not an array of bytes.");
     if (count < 0 || static_cast<std::size_t>(count) > bytes.size())
         return invalid(L"The count is larger than the buffer.");
-    const long sent = port_.write(bytes.data(), count);
+    const long sent = m_port.write(bytes.data(), count);
     if (sent < 0)
         return kvcom::setErrorDescription(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT),
                                           L"The serial port refused the bytes.");
@@ -260,8 +260,8 @@ HRESULT PortControl::readInto(LONG count, DWORD timeoutMs, SAFEARRAY** buffer, L
     if (count < 0 || count > kMaxRead)
         return invalid(L"The count is out of range.");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-    const long got = timeoutMs ? port_.readWaiting(bytes.data(), count, timeoutMs)
-                               : port_.read(bytes.data(), count);
+    const long got = timeoutMs ? m_port.readWaiting(bytes.data(), count, timeoutMs)
+                               : m_port.read(bytes.data(), count);
     kvcom::unique_safearray out = kvcom::unique_safearray::vector(VT_UI1, static_cast<ULONG>(got));
     if (!out)
         return E_OUTOFMEMORY;
@@ -287,28 +287,28 @@ STDMETHODIMP PortControl::ReadWithTimeout(LONG count, LONG timeoutMs, SAFEARRAY*
 }
 
 STDMETHODIMP PortControl::PurgeTransmit() {
-    return port_.purgeTransmit();
+    return m_port.purgeTransmit();
 }
 
 STDMETHODIMP PortControl::PurgeReceive() {
-    return port_.purgeReceive();
+    return m_port.purgeReceive();
 }
 
 STDMETHODIMP PortControl::get_ReceiveWaiting(LONG* count) {
     RETURN_HR_IF_NULL(E_POINTER, count);
-    *count = port_.receiveWaiting();
+    *count = m_port.receiveWaiting();
     return S_OK;
 }
 
 STDMETHODIMP PortControl::get_TransmitWaiting(LONG* count) {
     RETURN_HR_IF_NULL(E_POINTER, count);
-    *count = port_.transmitWaiting();
+    *count = m_port.transmitWaiting();
     return S_OK;
 }
 
 STDMETHODIMP PortControl::get_TransmitFree(LONG* count) {
     RETURN_HR_IF_NULL(E_POINTER, count);
-    *count = kTransmitBuffer - port_.transmitWaiting();
+    *count = kTransmitBuffer - m_port.transmitWaiting();
     return S_OK;
 }
 
@@ -316,51 +316,51 @@ STDMETHODIMP PortControl::get_TransmitFree(LONG* count) {
 
 STDMETHODIMP PortControl::get_ReceiveNotification(SHORT* on) {
     RETURN_HR_IF_NULL(E_POINTER, on);
-    *on = receiveNotification_ ? 1 : 0;
+    *on = m_receiveNotification ? 1 : 0;
     return S_OK;
 }
 STDMETHODIMP PortControl::put_ReceiveNotification(SHORT on) {
-    receiveNotification_ = on != 0;
+    m_receiveNotification = on != 0;
     // Bytes that came before the switch are announced too.
-    if (receiveNotification_ && port_.receiveWaiting() > 0 && !receivePosted_.exchange(true))
-        ::PostMessageW(window_, kReceivedMessage, 0, 0);
+    if (m_receiveNotification && m_port.receiveWaiting() > 0 && !m_receivePosted.exchange(true))
+        ::PostMessageW(m_window, kReceivedMessage, 0, 0);
     return S_OK;
 }
 STDMETHODIMP PortControl::get_LineStatusNotification(SHORT* on) {
     RETURN_HR_IF_NULL(E_POINTER, on);
-    *on = lineNotification_ ? 1 : 0;
+    *on = m_lineNotification ? 1 : 0;
     return S_OK;
 }
 STDMETHODIMP PortControl::put_LineStatusNotification(SHORT on) {
-    lineNotification_ = on != 0;
+    m_lineNotification = on != 0;
     return S_OK;
 }
 STDMETHODIMP PortControl::get_BreakNotification(SHORT* on) {
     RETURN_HR_IF_NULL(E_POINTER, on);
-    *on = breakNotification_ ? 1 : 0;
+    *on = m_breakNotification ? 1 : 0;
     return S_OK;
 }
 STDMETHODIMP PortControl::put_BreakNotification(SHORT on) {
-    breakNotification_ = on != 0;
+    m_breakNotification = on != 0;
     return S_OK;
 }
 
 STDMETHODIMP PortControl::get_LineStatus(LONG* bits) {
     RETURN_HR_IF_NULL(E_POINTER, bits);
-    *bits = port_.lineStatus();
+    *bits = m_port.lineStatus();
     return S_OK;
 }
 
 STDMETHODIMP PortControl::AcknowledgeLineError() {
-    port_.acknowledge();
+    m_port.acknowledge();
     return S_OK;
 }
 
 STDMETHODIMP PortControl::Debug(LONG bits) {
-    if (!port_.isOpen())
+    if (!m_port.isOpen())
         return notOpen();
-    port_.injectLineStatus(bits);
-    ::PostMessageW(window_, kLineStatusMessage, 0, bits);
+    m_port.injectLineStatus(bits);
+    ::PostMessageW(m_window, kLineStatusMessage, 0, bits);
     return S_OK;
 }
 

@@ -74,13 +74,13 @@ private:
     HRESULT applySettings();
     HRESULT readInto(LONG count, DWORD timeoutMs, SAFEARRAY** buffer, LONG* read);
 
-    LineSettings settings_;
-    SerialPort port_;
-    HWND window_ = nullptr;
-    std::atomic<bool> receivePosted_{false};
-    bool receiveNotification_ = false;
-    bool lineNotification_ = false;
-    bool breakNotification_ = false;
+    LineSettings m_settings;
+    SerialPort m_port;
+    HWND m_window = nullptr;
+    std::atomic<bool> m_receivePosted{false};
+    bool m_receiveNotification = false;
+    bool m_lineNotification = false;
+    bool m_breakNotification = false;
 };
 
 } // namespace kvportctl

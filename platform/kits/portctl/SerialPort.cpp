@@ -22,7 +22,7 @@ BYTE stopBitsCode(short code) {
 
 } // namespace
 
-SerialPort::SerialPort(std::function<void()> received) : received_(std::move(received)) {}
+SerialPort::SerialPort(std::function<void()> received) : m_received(std::move(received)) {}
 
 SerialPort::~SerialPort() {
     close();
@@ -42,47 +42,47 @@ HRESULT SerialPort::open(const LineSettings& settings) {
                                             OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
     if (!port)
         return lastError();
-    port_ = std::move(port);
-    claim_ = std::move(claim);
+    m_port = std::move(port);
+    m_claim = std::move(claim);
     HRESULT hr = apply(settings);
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = 10;
     timeouts.ReadTotalTimeoutConstant = kReadSliceMs;
     timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
-    if (SUCCEEDED(hr) && !::SetCommTimeouts(port_.get(), &timeouts))
+    if (SUCCEEDED(hr) && !::SetCommTimeouts(m_port.get(), &timeouts))
         hr = lastError();
     if (SUCCEEDED(hr)) {
-        ::PurgeComm(port_.get(), PURGE_RXCLEAR | PURGE_TXCLEAR);
-        stop_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (!stop_)
+        ::PurgeComm(m_port.get(), PURGE_RXCLEAR | PURGE_TXCLEAR);
+        m_stop.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!m_stop)
             hr = lastError();
     }
     if (SUCCEEDED(hr)) {
         try {
-            reader_ = std::thread([this] { readLoop(); });
+            m_reader = std::thread([this] { readLoop(); });
         } catch (const std::system_error&) {
             hr = E_OUTOFMEMORY;
         }
     }
     if (FAILED(hr)) {
-        stop_.reset();
-        port_.reset();
-        claim_.reset();
+        m_stop.reset();
+        m_port.reset();
+        m_claim.reset();
     }
     return hr;
 }
 
 void SerialPort::close() noexcept {
-    if (reader_.joinable()) {
-        ::SetEvent(stop_.get());
-        reader_.join();
+    if (m_reader.joinable()) {
+        ::SetEvent(m_stop.get());
+        m_reader.join();
     }
-    stop_.reset();
-    port_.reset();
-    claim_.reset();
-    std::lock_guard<std::mutex> guard(lock_);
-    queue_.clear();
-    injected_ = 0;
+    m_stop.reset();
+    m_port.reset();
+    m_claim.reset();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_queue.clear();
+    m_injected = 0;
 }
 
 HRESULT SerialPort::apply(const LineSettings& settings) {
@@ -90,7 +90,7 @@ HRESULT SerialPort::apply(const LineSettings& settings) {
         return S_OK;
     DCB dcb{};
     dcb.DCBlength = sizeof(dcb);
-    if (!::GetCommState(port_.get(), &dcb))
+    if (!::GetCommState(m_port.get(), &dcb))
         return lastError();
     dcb.BaudRate = static_cast<DWORD>(settings.baud);
     dcb.ByteSize = static_cast<BYTE>(settings.dataBits);
@@ -105,7 +105,7 @@ HRESULT SerialPort::apply(const LineSettings& settings) {
     dcb.fDtrControl = settings.dtr ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
     dcb.fOutX = settings.softwareFlow;
     dcb.fInX = settings.softwareFlow;
-    if (!::SetCommState(port_.get(), &dcb))
+    if (!::SetCommState(m_port.get(), &dcb))
         return lastError();
     return S_OK;
 }
@@ -121,38 +121,38 @@ void SerialPort::readLoop() noexcept {
         ::ResetEvent(done.get());
         DWORD got = 0;
         bool pending = false;
-        if (!::ReadFile(port_.get(), chunk, sizeof(chunk), &got, &io)) {
+        if (!::ReadFile(m_port.get(), chunk, sizeof(chunk), &got, &io)) {
             if (::GetLastError() != ERROR_IO_PENDING) {
                 // A port that fails reads (gone, or a driver error) is
                 // waited on only for the stop.
-                if (::WaitForSingleObject(stop_.get(), kReadSliceMs) == WAIT_OBJECT_0)
+                if (::WaitForSingleObject(m_stop.get(), kReadSliceMs) == WAIT_OBJECT_0)
                     return;
                 continue;
             }
             pending = true;
         }
         if (pending) {
-            HANDLE waits[] = {stop_.get(), done.get()};
+            HANDLE waits[] = {m_stop.get(), done.get()};
             if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
-                ::CancelIo(port_.get());
-                ::GetOverlappedResult(port_.get(), &io, &got, TRUE);
+                ::CancelIo(m_port.get());
+                ::GetOverlappedResult(m_port.get(), &io, &got, TRUE);
                 return;
             }
             // A read that timed out ends with no bytes, as a success on
             // Windows or with ERROR_TIMEOUT under Wine: both are no data.
-            if (!::GetOverlappedResult(port_.get(), &io, &got, FALSE))
+            if (!::GetOverlappedResult(m_port.get(), &io, &got, FALSE))
                 got = 0;
         }
         if (got > 0) {
             {
-                std::lock_guard<std::mutex> guard(lock_);
-                queue_.insert(queue_.end(), chunk, chunk + got);
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_queue.insert(m_queue.end(), chunk, chunk + got);
             }
-            arrived_.notify_all();
-            if (received_)
-                received_();
+            m_arrived.notify_all();
+            if (m_received)
+                m_received();
         }
-        if (::WaitForSingleObject(stop_.get(), 0) == WAIT_OBJECT_0)
+        if (::WaitForSingleObject(m_stop.get(), 0) == WAIT_OBJECT_0)
             return;
     }
 }
@@ -168,46 +168,46 @@ long SerialPort::write(const std::uint8_t* bytes, long count) noexcept {
     OVERLAPPED io{};
     io.hEvent = done.get();
     DWORD sent = 0;
-    if (!::WriteFile(port_.get(), bytes, static_cast<DWORD>(count), &sent, &io)) {
+    if (!::WriteFile(m_port.get(), bytes, static_cast<DWORD>(count), &sent, &io)) {
         if (::GetLastError() != ERROR_IO_PENDING)
             return -1;
-        if (!::GetOverlappedResult(port_.get(), &io, &sent, TRUE))
+        if (!::GetOverlappedResult(m_port.get(), &io, &sent, TRUE))
             return -1;
     }
     return static_cast<long>(sent);
 }
 
 int SerialPort::readByte() {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (queue_.empty())
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_queue.empty())
         return -1;
-    const int value = queue_.front();
-    queue_.pop_front();
+    const int value = m_queue.front();
+    m_queue.pop_front();
     return value;
 }
 
 long SerialPort::read(std::uint8_t* bytes, long count) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     long n = 0;
-    while (n < count && !queue_.empty()) {
-        bytes[n++] = queue_.front();
-        queue_.pop_front();
+    while (n < count && !m_queue.empty()) {
+        bytes[n++] = m_queue.front();
+        m_queue.pop_front();
     }
     return n;
 }
 
 long SerialPort::readWaiting(std::uint8_t* bytes, long count, DWORD timeoutMs) {
     {
-        std::unique_lock<std::mutex> guard(lock_);
-        arrived_.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                          [&] { return static_cast<long>(queue_.size()) >= count; });
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                           [&] { return static_cast<long>(m_queue.size()) >= count; });
     }
     return read(bytes, count);
 }
 
 long SerialPort::receiveWaiting() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return static_cast<long>(queue_.size());
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<long>(m_queue.size());
 }
 
 long SerialPort::transmitWaiting() const noexcept {
@@ -215,22 +215,22 @@ long SerialPort::transmitWaiting() const noexcept {
         return 0;
     DWORD errors = 0;
     COMSTAT status{};
-    if (!::ClearCommError(port_.get(), &errors, &status))
+    if (!::ClearCommError(m_port.get(), &errors, &status))
         return 0;
     return static_cast<long>(status.cbOutQue);
 }
 
 HRESULT SerialPort::purgeTransmit() noexcept {
-    if (isOpen() && !::PurgeComm(port_.get(), PURGE_TXCLEAR | PURGE_TXABORT))
+    if (isOpen() && !::PurgeComm(m_port.get(), PURGE_TXCLEAR | PURGE_TXABORT))
         return lastError();
     return S_OK;
 }
 
 HRESULT SerialPort::purgeReceive() {
-    if (isOpen() && !::PurgeComm(port_.get(), PURGE_RXCLEAR))
+    if (isOpen() && !::PurgeComm(m_port.get(), PURGE_RXCLEAR))
         return lastError();
-    std::lock_guard<std::mutex> guard(lock_);
-    queue_.clear();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_queue.clear();
     return S_OK;
 }
 
@@ -239,25 +239,25 @@ long SerialPort::lineStatus() noexcept {
     if (isOpen()) {
         DWORD errors = 0;
         COMSTAT status{};
-        if (::ClearCommError(port_.get(), &errors, &status))
+        if (::ClearCommError(m_port.get(), &errors, &status))
             bits = static_cast<long>(errors & (CE_OVERRUN | CE_RXPARITY | CE_FRAME | CE_BREAK));
     }
-    std::lock_guard<std::mutex> guard(lock_);
-    return bits | injected_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return bits | m_injected;
 }
 
 void SerialPort::acknowledge() noexcept {
     if (isOpen()) {
         DWORD errors = 0;
-        ::ClearCommError(port_.get(), &errors, nullptr);
+        ::ClearCommError(m_port.get(), &errors, nullptr);
     }
-    std::lock_guard<std::mutex> guard(lock_);
-    injected_ = 0;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_injected = 0;
 }
 
 void SerialPort::injectLineStatus(long bits) noexcept {
-    std::lock_guard<std::mutex> guard(lock_);
-    injected_ |= bits;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_injected |= bits;
 }
 
 } // namespace kvportctl

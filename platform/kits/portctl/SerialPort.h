@@ -42,8 +42,8 @@ public:
     // an HRESULT (a port in use by another program, one that is not there).
     HRESULT open(const LineSettings& settings);
     void close() noexcept;
-    bool isOpen() const noexcept { return static_cast<bool>(port_); }
-    HANDLE handle() const noexcept { return port_.get(); }
+    bool isOpen() const noexcept { return static_cast<bool>(m_port); }
+    HANDLE handle() const noexcept { return m_port.get(); }
     // The line format of an open port; S_OK while closed.
     HRESULT apply(const LineSettings& settings);
 
@@ -67,17 +67,17 @@ public:
 private:
     void readLoop() noexcept;
 
-    std::function<void()> received_;
-    kvcom::unique_handle port_;
+    std::function<void()> m_received;
+    kvcom::unique_handle m_port;
     // Named for the port while it is open: a second user of the port in this
     // machine's session is refused even where the port driver shares it.
-    kvcom::unique_handle claim_;
-    kvcom::unique_handle stop_;
-    std::thread reader_;
-    mutable std::mutex lock_;
-    std::condition_variable arrived_;
-    std::deque<std::uint8_t> queue_;
-    long injected_ = 0;
+    kvcom::unique_handle m_claim;
+    kvcom::unique_handle m_stop;
+    std::thread m_reader;
+    mutable std::mutex m_lock;
+    std::condition_variable m_arrived;
+    std::deque<std::uint8_t> m_queue;
+    long m_injected = 0;
 };
 
 } // namespace kvportctl

@@ -7,8 +7,8 @@ constexpr DWORD kStartWaitMs = 1000;
 } // namespace
 
 CWorkerThread::CWorkerThread()
-    : start_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      stop_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    : m_start_event(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_stop_event(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 CWorkerThread::~CWorkerThread() {
     // Derived classes close their thread before their own members go; this
@@ -18,40 +18,40 @@ CWorkerThread::~CWorkerThread() {
 
 bool CWorkerThread::Start(int priority) {
     try {
-        if (thread_ && IsRunning())
-            return started_;
-        if (!start_event_ || !stop_event_)
+        if (m_thread && IsRunning())
+            return m_started;
+        if (!m_start_event || !m_stop_event)
             return false;
-        thread_.reset();
-        ResetEvent(start_event_.get());
-        ResetEvent(stop_event_.get());
-        close_ = cancel_ = init_failed_ = false;
+        m_thread.reset();
+        ResetEvent(m_start_event.get());
+        ResetEvent(m_stop_event.get());
+        m_close = m_cancelRequested = m_init_failed = false;
         // The thread holds its own reference to the module that contains it,
         // so an abandoned thread never runs in an unloaded DLL.
         if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                                 reinterpret_cast<LPCWSTR>(&CWorkerThread::ThreadProc),
-                                &pinned_module_))
+                                &m_pinned_module))
             return false;
-        life_ = Life::kRunning;
+        m_life = Life::kRunning;
         // Set before the thread can run: a worker that ends at once clears
         // it itself, and must not find it set again afterwards.
-        started_ = true;
-        thread_.reset(CreateThread(nullptr, 0, &CWorkerThread::ThreadProc, this, CREATE_SUSPENDED,
-                                   &thread_id_));
-        if (!thread_) {
-            started_ = false;
-            life_ = Life::kFinished;
-            FreeLibrary(pinned_module_);
-            pinned_module_ = nullptr;
+        m_started = true;
+        m_thread.reset(CreateThread(nullptr, 0, &CWorkerThread::ThreadProc, this, CREATE_SUSPENDED,
+                                    &m_thread_id));
+        if (!m_thread) {
+            m_started = false;
+            m_life = Life::kFinished;
+            FreeLibrary(m_pinned_module);
+            m_pinned_module = nullptr;
             return false;
         }
-        SetThreadPriority(thread_.get(), priority);
-        ResumeThread(thread_.get());
-        if (WaitForSingleObject(start_event_.get(), kStartWaitMs) != WAIT_OBJECT_0)
+        SetThreadPriority(m_thread.get(), priority);
+        ResumeThread(m_thread.get());
+        if (WaitForSingleObject(m_start_event.get(), kStartWaitMs) != WAIT_OBJECT_0)
             return false;
-        if (init_failed_) {
-            started_ = false;
-            WaitForSingleObject(thread_.get(), kStartWaitMs);
+        if (m_init_failed) {
+            m_started = false;
+            WaitForSingleObject(m_thread.get(), kStartWaitMs);
             return false;
         }
         // Initialized: started, even when its work is already done.
@@ -62,19 +62,19 @@ bool CWorkerThread::Start(int priority) {
 }
 
 void CWorkerThread::Cancel() {
-    cancel_ = true;
+    m_cancelRequested = true;
     Close(kStartWaitMs);
 }
 
 bool CWorkerThread::Close(DWORD milliseconds) {
-    close_ = true;
-    if (stop_event_)
-        SetEvent(stop_event_.get());
-    if (!thread_)
+    m_close = true;
+    if (m_stop_event)
+        SetEvent(m_stop_event.get());
+    if (!m_thread)
         return true;
-    if (GetCurrentThreadId() == thread_id_)
+    if (GetCurrentThreadId() == m_thread_id)
         return false;
-    if (WaitForSingleObject(thread_.get(), milliseconds) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(m_thread.get(), milliseconds) == WAIT_OBJECT_0)
         return true;
     Terminate();
     return false;
@@ -82,19 +82,19 @@ bool CWorkerThread::Close(DWORD milliseconds) {
 
 bool CWorkerThread::IsRunning() const {
     DWORD code = 0;
-    return thread_ && GetExitCodeThread(thread_.get(), &code) && code == STILL_ACTIVE;
+    return m_thread && GetExitCodeThread(m_thread.get(), &code) && code == STILL_ACTIVE;
 }
 
 void CWorkerThread::Terminate() {
     // Killing a thread that may be inside the vendor's DLL or hold a lock
     // would leave the process broken; the thread only loses its started flag
     // and ends when its current call returns (every wait of ours is aborted).
-    started_ = false;
+    m_started = false;
 }
 
 DWORD CWorkerThread::ExitCode() const {
     DWORD code = 0;
-    if (!thread_ || !GetExitCodeThread(thread_.get(), &code))
+    if (!m_thread || !GetExitCodeThread(m_thread.get(), &code))
         return 0;
     return code;
 }
@@ -106,7 +106,7 @@ void CWorkerThread::Dispose(std::unique_ptr<CWorkerThread> worker, DWORD millise
         return; // ended: destroyed here
     CWorkerThread* abandoned = worker.release();
     // Whichever of this and the thread's end comes second destroys it.
-    if (abandoned->life_.exchange(Life::kAbandoned) == Life::kFinished)
+    if (abandoned->m_life.exchange(Life::kAbandoned) == Life::kFinished)
         delete abandoned;
 }
 
@@ -115,14 +115,14 @@ DWORD WINAPI CWorkerThread::ThreadProc(void* self) {
     DWORD code = 0;
     try {
         if (!worker->Initialize()) {
-            worker->init_failed_ = true;
+            worker->m_init_failed = true;
             code = static_cast<DWORD>(-1);
         }
     } catch (...) {
-        worker->init_failed_ = true;
+        worker->m_init_failed = true;
         code = static_cast<DWORD>(-1);
     }
-    SetEvent(worker->start_event_.get());
+    SetEvent(worker->m_start_event.get());
     if (code == 0) {
         try {
             worker->Run();
@@ -133,22 +133,22 @@ DWORD WINAPI CWorkerThread::ThreadProc(void* self) {
         } catch (...) {
         }
     }
-    HMODULE module = worker->pinned_module_;
+    HMODULE module = worker->m_pinned_module;
     worker->EndOfThread();
     FreeLibraryAndExitThread(module, code);
     return code;
 }
 
 void CWorkerThread::EndOfThread() {
-    started_ = false;
-    if (life_.exchange(Life::kFinished) == Life::kAbandoned)
+    m_started = false;
+    if (m_life.exchange(Life::kFinished) == Life::kAbandoned)
         delete this;
 }
 
 DWORD CWorkerThread::WaitFor(HANDLE handle, DWORD milliseconds) const {
     if (!handle)
         return Sleep(milliseconds) ? WAIT_TIMEOUT : WAIT_ABANDONED;
-    HANDLE handles[2] = {stop_event_.get(), handle};
+    HANDLE handles[2] = {m_stop_event.get(), handle};
     const DWORD r = WaitForMultipleObjects(2, handles, FALSE, milliseconds);
     if (r == WAIT_OBJECT_0)
         return WAIT_ABANDONED;
@@ -158,7 +158,7 @@ DWORD CWorkerThread::WaitFor(HANDLE handle, DWORD milliseconds) const {
 }
 
 bool CWorkerThread::Sleep(DWORD milliseconds) const {
-    return WaitForSingleObject(stop_event_.get(), milliseconds) == WAIT_TIMEOUT;
+    return WaitForSingleObject(m_stop_event.get(), milliseconds) == WAIT_TIMEOUT;
 }
 
 } // namespace kvthreads

@@ -23,34 +23,34 @@ class TestWorker : public CWorkerThread {
 public:
     enum class Work { kReturn, kAbortableSleep, kStuckCall };
     TestWorker(std::shared_ptr<Trace> trace, bool init_ok, Work work)
-        : trace_(std::move(trace)), init_ok_(init_ok), work_(work) {}
+        : m_trace(std::move(trace)), m_init_ok(init_ok), m_work(work) {}
     ~TestWorker() override {
         Close(1000);
-        trace_->destroyed = true;
+        m_trace->destroyed = true;
     }
 
 protected:
     bool Initialize() override {
-        trace_->initialized = true;
-        return init_ok_;
+        m_trace->initialized = true;
+        return m_init_ok;
     }
     void Run() override {
-        trace_->run_thread = GetCurrentThreadId();
-        trace_->ran = true;
-        if (work_ == Work::kAbortableSleep)
-            trace_->wait_cut_short = !Sleep(60000);
-        else if (work_ == Work::kStuckCall)
+        m_trace->run_thread = GetCurrentThreadId();
+        m_trace->ran = true;
+        if (m_work == Work::kAbortableSleep)
+            m_trace->wait_cut_short = !Sleep(60000);
+        else if (m_work == Work::kStuckCall)
             // Like a vendor call that cannot be interrupted: it returns only
             // when the test lets it, however slow the machine is.
-            while (!trace_->release_stuck_call)
+            while (!m_trace->release_stuck_call)
                 ::Sleep(5);
     }
-    void Uninitialize() override { trace_->uninitialized = true; }
+    void Uninitialize() override { m_trace->uninitialized = true; }
 
 private:
-    std::shared_ptr<Trace> trace_;
-    bool init_ok_;
-    Work work_;
+    std::shared_ptr<Trace> m_trace;
+    bool m_init_ok;
+    Work m_work;
 };
 
 bool WaitUntil(const std::atomic<bool>& flag, DWORD ms) {

@@ -48,12 +48,12 @@ HRESULT emptyOut(BSTR* out) {
 } // namespace
 
 HRESULT CommCtrlFake::FinalConstruct() {
-    logFile_ = environment(L"KV_COMMCTRL_LOG");
-    address_ = kvcom::Bstr(L"");
-    note_ = kvcom::Bstr(L"");
-    imageName_ = kvcom::Bstr(L"");
+    m_logFile = environment(L"KV_COMMCTRL_LOG");
+    m_address = kvcom::Bstr(L"");
+    m_note = kvcom::Bstr(L"");
+    m_imageName = kvcom::Bstr(L"");
     try {
-        requests_ = std::make_unique<kvcontractsim::RequestWindow>(
+        m_requests = std::make_unique<kvcontractsim::RequestWindow>(
             kRequestClass, [this](UINT msg, WPARAM wParam) { return answerRequest(msg, wParam); });
     }
     CATCH_RETURN()
@@ -61,7 +61,7 @@ HRESULT CommCtrlFake::FinalConstruct() {
 }
 
 void CommCtrlFake::FinalRelease() {
-    requests_.reset();
+    m_requests.reset();
     dropImage();
 }
 
@@ -78,9 +78,9 @@ bool CommCtrlFake::answerRequest(UINT msg, WPARAM wParam) {
 }
 
 void CommCtrlFake::log(const std::wstring& line) const {
-    if (logFile_.empty())
+    if (m_logFile.empty())
         return;
-    FILE* file = _wfopen(logFile_.c_str(), L"ab");
+    FILE* file = _wfopen(m_logFile.c_str(), L"ab");
     if (!file)
         return;
     std::string narrow(line.begin(), line.end());
@@ -90,8 +90,8 @@ void CommCtrlFake::log(const std::wstring& line) const {
 }
 
 void CommCtrlFake::setConnectionState(LONG state) {
-    const LONG old = state_;
-    state_ = state;
+    const LONG old = m_state;
+    m_state = state;
     log(L"state " + std::to_wstring(state));
     if (state == kConnected && old != kConnected)
         point(0).fire(kOnConnected);
@@ -116,15 +116,15 @@ void CommCtrlFake::runScript() {
         if (word == "state") {
             setConnectionState(std::atol(rest.c_str()));
         } else if (word == "begin") {
-            cancelled_ = false;
+            m_cancelled = false;
             ordinal = 0;
             log(L"event OnBitmapUploadBegin");
             point(0).fire(kOnBitmapUploadBegin);
         } else if (word == "bitmap") {
-            if (cancelled_ || !makeImage(++ordinal))
+            if (m_cancelled || !makeImage(++ordinal))
                 continue;
             std::wstring name(rest.begin(), rest.end());
-            imageName_ = kvcom::Bstr(std::wstring_view(name));
+            m_imageName = kvcom::Bstr(std::wstring_view(name));
             log(L"event OnBitmapUploadComplete " + name);
             VARIANT arg;
             ::VariantInit(&arg);
@@ -135,7 +135,7 @@ void CommCtrlFake::runScript() {
         } else if (word == "end") {
             VARIANT arg;
             arg.vt = VT_I4;
-            arg.lVal = cancelled_ ? kCancelledResult : std::atol(rest.c_str());
+            arg.lVal = m_cancelled ? kCancelledResult : std::atol(rest.c_str());
             log(L"event OnAllUploadsComplete " + std::to_wstring(arg.lVal));
             point(0).fire(kOnAllUploadsComplete, &arg, 1);
         }
@@ -150,106 +150,106 @@ bool CommCtrlFake::makeImage(int ordinal) {
         if (!screen)
             return false;
         memory.reset(::CreateCompatibleDC(screen.get()));
-        image_.reset(::CreateCompatibleBitmap(screen.get(), kImageWidth, kImageHeight));
+        m_image.reset(::CreateCompatibleBitmap(screen.get(), kImageWidth, kImageHeight));
     }
-    if (!memory || !image_) {
+    if (!memory || !m_image) {
         dropImage();
         return false;
     }
-    HGDIOBJ old = ::SelectObject(memory.get(), image_.get());
+    HGDIOBJ old = ::SelectObject(memory.get(), m_image.get());
     RECT all{0, 0, kImageWidth, kImageHeight};
     const kvcom::unique_hbrush brush(
         ::CreateSolidBrush(RGB(40 * ordinal % 256, 200, 255 - 30 * ordinal % 256)));
     ::FillRect(memory.get(), &all, brush.get());
     ::SelectObject(memory.get(), old);
-    timeStamp_ = 0;
+    m_timeStamp = 0;
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    ::SystemTimeToVariantTime(&now, &timeStamp_);
-    dirty_ = true;
+    ::SystemTimeToVariantTime(&now, &m_timeStamp);
+    m_dirty = true;
     return true;
 }
 
 void CommCtrlFake::dropImage() {
-    image_.reset();
+    m_image.reset();
 }
 
 // ---- ICommunicationControl ----
 
 STDMETHODIMP CommCtrlFake::get_ConnectionState(LONG* state) {
     RETURN_HR_IF_NULL(E_POINTER, state);
-    *state = state_;
+    *state = m_state;
     return S_OK;
 }
 
 STDMETHODIMP CommCtrlFake::get_DIB(LONG* bitmap) {
     RETURN_HR_IF_NULL(E_POINTER, bitmap);
     log(L"ICommunicationControl::get_DIB");
-    *bitmap = static_cast<LONG>(reinterpret_cast<INT_PTR>(image_.get()));
+    *bitmap = static_cast<LONG>(reinterpret_cast<INT_PTR>(m_image.get()));
     return S_OK;
 }
 
 STDMETHODIMP CommCtrlFake::get_LiveMode(BOOL* live) {
     RETURN_HR_IF_NULL(E_POINTER, live);
-    *live = liveMode_;
+    *live = m_liveMode;
     return S_OK;
 }
 
 STDMETHODIMP CommCtrlFake::put_LiveMode(BOOL live) {
     log(L"ICommunicationControl::put_LiveMode " + std::to_wstring(live));
-    if (activated_)
+    if (m_activated)
         return refused(L"Live mode has been activated already.");
-    liveMode_ = live;
+    m_liveMode = live;
     return S_OK;
 }
 
 STDMETHODIMP CommCtrlFake::ActivateLiveMode(BOOL connect) {
     log(L"ICommunicationControl::ActivateLiveMode " + std::to_wstring(connect));
-    if (!liveMode_)
+    if (!m_liveMode)
         return refused(L"Live mode is off.");
-    activated_ = true;
+    m_activated = true;
     if (connect)
         setConnectionState(1);
     return S_OK;
 }
 
 STDMETHODIMP CommCtrlFake::get_TesterIPAddress(BSTR* address) {
-    return copyOut(address_, address);
+    return copyOut(m_address, address);
 }
 
 STDMETHODIMP CommCtrlFake::put_TesterIPAddress(BSTR address) {
     std::wstring text(address ? address : L"", ::SysStringLen(address));
     log(L"ICommunicationControl::put_TesterIPAddress " + text);
-    if (state_ != 0)
+    if (m_state != 0)
         return refused(L"The address cannot change while connecting or connected.");
-    address_ = kvcom::Bstr(std::wstring_view(text));
+    m_address = kvcom::Bstr(std::wstring_view(text));
     return S_OK;
 }
 
 STDMETHODIMP CommCtrlFake::ShowTesterInfo() {
     log(L"ICommunicationControl::ShowTesterInfo");
-    return state_ == kConnected ? S_OK : refused(L"Not connected.");
+    return m_state == kConnected ? S_OK : refused(L"Not connected.");
 }
 
 STDMETHODIMP CommCtrlFake::CancelUpload() {
     log(L"ICommunicationControl::CancelUpload");
-    cancelled_ = true;
+    m_cancelled = true;
     return S_OK;
 }
 
 STDMETHODIMP CommCtrlFake::SuspendLiveUpdates() {
     log(L"ICommunicationControl::SuspendLiveUpdates");
-    if (state_ != kConnected)
+    if (m_state != kConnected)
         return refused(L"Not connected.");
-    suspended_ = true;
+    m_suspended = true;
     return S_OK;
 }
 
 STDMETHODIMP CommCtrlFake::ResumeLiveUpdates() {
     log(L"ICommunicationControl::ResumeLiveUpdates");
-    if (state_ != kConnected)
+    if (m_state != kConnected)
         return refused(L"Not connected.");
-    suspended_ = false;
+    m_suspended = false;
     return S_OK;
 }
 
@@ -259,16 +259,16 @@ STDMETHODIMP CommCtrlFake::GetProgID(BSTR* progId) {
     return copyOut(kvcom::Bstr(kProgId), progId);
 }
 STDMETHODIMP CommCtrlFake::GetDescription(BSTR* description) {
-    return copyOut(imageName_, description);
+    return copyOut(m_imageName, description);
 }
 STDMETHODIMP CommCtrlFake::GetTimeStamp(DATE* timeStamp) {
     RETURN_HR_IF_NULL(E_POINTER, timeStamp);
-    if (timeStamp_ == 0) {
+    if (m_timeStamp == 0) {
         SYSTEMTIME now;
         ::GetLocalTime(&now);
-        ::SystemTimeToVariantTime(&now, &timeStamp_);
+        ::SystemTimeToVariantTime(&now, &m_timeStamp);
     }
-    *timeStamp = timeStamp_;
+    *timeStamp = m_timeStamp;
     return S_OK;
 }
 STDMETHODIMP CommCtrlFake::GetRecordType(BSTR* recordType) {
@@ -290,20 +290,20 @@ STDMETHODIMP CommCtrlFake::GetAuxiliaryInfo(BSTR* auxiliaryInfo) {
 // ---- IDiagnosticInfo ----
 
 STDMETHODIMP CommCtrlFake::GedAdaze(BSTR* note) {
-    return copyOut(note_, note);
+    return copyOut(m_note, note);
 }
 STDMETHODIMP CommCtrlFake::SedAdaze(BSTR note) {
-    note_ = kvcom::Bstr(std::wstring_view(note ? note : L"", ::SysStringLen(note)));
-    dirty_ = true;
+    m_note = kvcom::Bstr(std::wstring_view(note ? note : L"", ::SysStringLen(note)));
+    m_dirty = true;
     return S_OK;
 }
 STDMETHODIMP CommCtrlFake::GetRecordDataType(LONG* recordDataType) {
     RETURN_HR_IF_NULL(E_POINTER, recordDataType);
-    *recordDataType = recordDataType_;
+    *recordDataType = m_recordDataType;
     return S_OK;
 }
 STDMETHODIMP CommCtrlFake::SetRecordDataType(LONG recordDataType) {
-    recordDataType_ = recordDataType;
+    m_recordDataType = recordDataType;
     return S_OK;
 }
 
@@ -311,14 +311,14 @@ STDMETHODIMP CommCtrlFake::SetRecordDataType(LONG recordDataType) {
 
 STDMETHODIMP CommCtrlFake::GetState(LONG* state) {
     RETURN_HR_IF_NULL(E_POINTER, state);
-    *state = toolbarState_;
+    *state = m_toolbarState;
     return S_OK;
 }
 STDMETHODIMP CommCtrlFake::SetState(LONG state) {
     log(L"IVerticalToolbar::SetState " + std::to_wstring(state));
     if (state < 0 || state > 2)
         return E_INVALIDARG;
-    toolbarState_ = state;
+    m_toolbarState = state;
     return S_OK;
 }
 
@@ -330,7 +330,7 @@ STDMETHODIMP CommCtrlFake::GetClassID(CLSID* id) {
     return S_OK;
 }
 STDMETHODIMP CommCtrlFake::IsDirty() {
-    return dirty_ ? S_OK : S_FALSE;
+    return m_dirty ? S_OK : S_FALSE;
 }
 STDMETHODIMP CommCtrlFake::Load(IStream* stream) {
     RETURN_HR_IF_NULL(E_POINTER, stream);
@@ -344,28 +344,28 @@ STDMETHODIMP CommCtrlFake::Load(IStream* stream) {
         RETURN_IF_FAILED(kvcom::readString(stream, note));
         RETURN_IF_FAILED(kvcom::readString(stream, name));
         RETURN_IF_FAILED(kvcom::readValue(stream, stamp));
-        note_ = kvcom::Bstr(std::wstring_view(note));
-        imageName_ = kvcom::Bstr(std::wstring_view(name));
-        timeStamp_ = stamp;
-        dirty_ = false;
+        m_note = kvcom::Bstr(std::wstring_view(note));
+        m_imageName = kvcom::Bstr(std::wstring_view(name));
+        m_timeStamp = stamp;
+        m_dirty = false;
         return S_OK;
     }
     CATCH_RETURN()
 }
 STDMETHODIMP CommCtrlFake::Save(IStream* stream, BOOL clearDirty) {
     RETURN_HR_IF_NULL(E_POINTER, stream);
-    log(L"IPersistStreamInit::Save " + std::wstring(imageName_.c_str(), imageName_.length()));
+    log(L"IPersistStreamInit::Save " + std::wstring(m_imageName.c_str(), m_imageName.length()));
     RETURN_IF_FAILED(kvcom::writeValue(stream, kStateVersion));
-    RETURN_IF_FAILED(kvcom::writeString(stream, note_.c_str(), note_.length()));
-    RETURN_IF_FAILED(kvcom::writeString(stream, imageName_.c_str(), imageName_.length()));
-    RETURN_IF_FAILED(kvcom::writeValue(stream, timeStamp_));
+    RETURN_IF_FAILED(kvcom::writeString(stream, m_note.c_str(), m_note.length()));
+    RETURN_IF_FAILED(kvcom::writeString(stream, m_imageName.c_str(), m_imageName.length()));
+    RETURN_IF_FAILED(kvcom::writeValue(stream, m_timeStamp));
     if (clearDirty)
-        dirty_ = false;
+        m_dirty = false;
     return S_OK;
 }
 STDMETHODIMP CommCtrlFake::GetSizeMax(ULARGE_INTEGER* size) {
     RETURN_HR_IF_NULL(E_POINTER, size);
-    size->QuadPart = 4 + 8 + 2 * (note_.length() + imageName_.length() + 8);
+    size->QuadPart = 4 + 8 + 2 * (m_note.length() + m_imageName.length() + 8);
     return S_OK;
 }
 STDMETHODIMP CommCtrlFake::InitNew() {

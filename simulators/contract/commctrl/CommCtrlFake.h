@@ -91,21 +91,21 @@ private:
     bool makeImage(int ordinal);
     void dropImage();
 
-    std::unique_ptr<kvcontractsim::RequestWindow> requests_;
-    std::wstring logFile_;
-    LONG state_ = 0;
-    BOOL liveMode_ = FALSE;
-    bool activated_ = false;
-    bool cancelled_ = false;
-    bool suspended_ = false;
-    kvcom::Bstr address_;
-    kvcom::Bstr note_;
-    kvcom::Bstr imageName_;
-    kvcom::unique_hbitmap image_;
-    DATE timeStamp_ = 0;
-    LONG toolbarState_ = 2;
-    LONG recordDataType_ = 8;
-    bool dirty_ = false;
+    std::unique_ptr<kvcontractsim::RequestWindow> m_requests;
+    std::wstring m_logFile;
+    LONG m_state = 0;
+    BOOL m_liveMode = FALSE;
+    bool m_activated = false;
+    bool m_cancelled = false;
+    bool m_suspended = false;
+    kvcom::Bstr m_address;
+    kvcom::Bstr m_note;
+    kvcom::Bstr m_imageName;
+    kvcom::unique_hbitmap m_image;
+    DATE m_timeStamp = 0;
+    LONG m_toolbarState = 2;
+    LONG m_recordDataType = 8;
+    bool m_dirty = false;
 };
 
 } // namespace kvcommctrlfake

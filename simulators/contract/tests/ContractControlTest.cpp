@@ -26,21 +26,21 @@ using kvcontractsimtest::Hr;
 class ContractControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.create_instance(kvcontractsimtest::kProgId)});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.query(result_)});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.query(info_)});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.query(print_)});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.query(export_)});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.query(toolbar_)});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.query(persist_)});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.query(data_)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.create_instance(kvcontractsimtest::kProgId)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.query(m_result)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.query(m_info)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.query(m_print)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.query(m_export)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.query(m_toolbar)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.query(m_persist)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.query(m_data)});
     }
 
     std::vector<LONG> formats() {
         VARIANT v;
         VariantInit(&v);
-        EXPECT_EQ(Hr{S_OK}, Hr{export_->GetExportFormats(&v)});
+        EXPECT_EQ(Hr{S_OK}, Hr{m_export->GetExportFormats(&v)});
         std::vector<LONG> out;
         EXPECT_EQ(VT_ARRAY | VT_I4, v.vt);
         if (v.vt == (VT_ARRAY | VT_I4)) {
@@ -55,25 +55,25 @@ protected:
 
     std::vector<std::wstring> logNames() {
         LONG n = 0;
-        EXPECT_EQ(Hr{S_OK}, Hr{script_->get_LogCount(&n)});
+        EXPECT_EQ(Hr{S_OK}, Hr{m_script->get_LogCount(&n)});
         std::vector<std::wstring> out;
         for (LONG i = 0; i < n; ++i) {
             kvcom::Bstr name;
-            EXPECT_EQ(Hr{S_OK}, Hr{script_->get_LogName(i, name.put())});
+            EXPECT_EQ(Hr{S_OK}, Hr{m_script->get_LogName(i, name.put())});
             out.push_back(name.str());
         }
         return out;
     }
 
-    kvcontractsimtest::ComScope com_;
-    com_ptr<IContractScript> script_;
-    com_ptr<IDiagnosticResult> result_;
-    com_ptr<IDiagnosticInfo> info_;
-    com_ptr<IDiagnosticPrint> print_;
-    com_ptr<IDiagnosticExport> export_;
-    com_ptr<IVerticalToolbar> toolbar_;
-    com_ptr<IPersistStreamInit> persist_;
-    com_ptr<IDataObject> data_;
+    kvcontractsimtest::ComScope m_com;
+    com_ptr<IContractScript> m_script;
+    com_ptr<IDiagnosticResult> m_result;
+    com_ptr<IDiagnosticInfo> m_info;
+    com_ptr<IDiagnosticPrint> m_print;
+    com_ptr<IDiagnosticExport> m_export;
+    com_ptr<IVerticalToolbar> m_toolbar;
+    com_ptr<IPersistStreamInit> m_persist;
+    com_ptr<IDataObject> m_data;
 };
 
 // An enhanced metafile in MM_TWIPS, as the live views print (y grows upward).
@@ -91,11 +91,11 @@ struct TwipsDc {
 };
 
 TEST_F(ContractControlTest, PrintPageInTwipsReportsMorePagesUpToTheLastScriptedPage) {
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->put_PageCount(3)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->put_PageCount(3)});
     TwipsDc dc;
     ASSERT_NE(nullptr, dc.dc);
     const LONG left = 1440, top = -1440, right = 10080, bottom = -14400;
-    ASSERT_EQ(Hr{S_OK}, Hr{print_->BeginPrint()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_print->BeginPrint()});
     struct Case {
         LONG page;
         HRESULT hr;
@@ -106,8 +106,8 @@ TEST_F(ContractControlTest, PrintPageInTwipsReportsMorePagesUpToTheLastScriptedP
         SCOPED_TRACE(c.page);
         SHORT more = 7;
         LONG reached = 0;
-        EXPECT_EQ(Hr{c.hr}, Hr{print_->PrintPage(dc.handle(), c.page, 1, left, top, right, bottom,
-                                                 &more, &reached)});
+        EXPECT_EQ(Hr{c.hr}, Hr{m_print->PrintPage(dc.handle(), c.page, 1, left, top, right, bottom,
+                                                  &more, &reached)});
         EXPECT_EQ(c.more, more);
         if (SUCCEEDED(c.hr)) {
             EXPECT_LT(reached, top) << "drawn downward, below top in twips";
@@ -116,17 +116,17 @@ TEST_F(ContractControlTest, PrintPageInTwipsReportsMorePagesUpToTheLastScriptedP
             EXPECT_EQ(top, reached);
         }
     }
-    ASSERT_EQ(Hr{S_OK}, Hr{print_->EndPrint()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_print->EndPrint()});
 
     // One page by default: the host prints exactly one.
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->put_PageCount(1)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->put_PageCount(1)});
     SHORT more = 7;
     LONG reached = 0;
     EXPECT_EQ(Hr{S_OK},
-              Hr{print_->PrintPage(dc.handle(), 1, 1, left, top, right, bottom, &more, &reached)});
+              Hr{m_print->PrintPage(dc.handle(), 1, 1, left, top, right, bottom, &more, &reached)});
     EXPECT_EQ(0, more);
     EXPECT_EQ(Hr{E_INVALIDARG},
-              Hr{print_->PrintPage(0, 1, 1, left, top, right, bottom, &more, &reached)})
+              Hr{m_print->PrintPage(0, 1, 1, left, top, right, bottom, &more, &reached)})
         << "no device context";
 }
 
@@ -134,23 +134,23 @@ TEST_F(ContractControlTest, ExportOffersWhatIsScriptedAndZeroForNothing) {
     EXPECT_EQ(std::vector<LONG>{0}, formats());
     VARIANT v;
     VariantInit(&v);
-    EXPECT_NE(Hr{S_OK}, Hr{export_->Export(2, &v)}) << "nothing offered";
+    EXPECT_NE(Hr{S_OK}, Hr{m_export->Export(2, &v)}) << "nothing offered";
     EXPECT_EQ(VT_EMPTY, v.vt);
 
     kvcom::Bstr text(L"RPM\t850\r\n");
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->SetExportText(5, kvcom::Bstr(L"a,b").get())});
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->SetExportText(3, text.get())});
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->SetExportBitmap(3, 2, RGB(10, 20, 30))});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->SetExportText(5, kvcom::Bstr(L"a,b").get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->SetExportText(3, text.get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->SetExportBitmap(3, 2, RGB(10, 20, 30))});
     EXPECT_EQ((std::vector<LONG>{1, 3, 5}), formats());
 
-    ASSERT_EQ(Hr{S_OK}, Hr{export_->BeginExport()});
-    ASSERT_EQ(Hr{S_OK}, Hr{export_->Export(3, &v)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_export->BeginExport()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_export->Export(3, &v)});
     ASSERT_EQ(VT_BSTR, v.vt);
     EXPECT_EQ(std::wstring(L"RPM\t850\r\n"), std::wstring(v.bstrVal, SysStringLen(v.bstrVal)));
     VariantClear(&v);
-    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{export_->Export(2, &v)}) << "a format not offered fails";
+    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{m_export->Export(2, &v)}) << "a format not offered fails";
 
-    ASSERT_EQ(Hr{S_OK}, Hr{export_->Export(1, &v)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_export->Export(1, &v)});
     ASSERT_EQ(VT_I4, v.vt);
     HGLOBAL dib = reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(v.lVal));
     ASSERT_NE(nullptr, dib);
@@ -164,49 +164,49 @@ TEST_F(ContractControlTest, ExportOffersWhatIsScriptedAndZeroForNothing) {
     EXPECT_EQ((std::vector<BYTE>{30, 20, 10}), std::vector<BYTE>(pixel, pixel + 3));
     GlobalUnlock(dib);
     GlobalFree(dib);
-    ASSERT_EQ(Hr{S_OK}, Hr{export_->EndExport()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_export->EndExport()});
 
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->ClearExports()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->ClearExports()});
     EXPECT_EQ(std::vector<LONG>{0}, formats());
 }
 
 TEST_F(ContractControlTest, EveryNullOutPointerIsRefused) {
     const std::vector<std::pair<const char*, std::function<HRESULT()>>> calls = {
-        {"GetProgID", [&] { return result_->GetProgID(nullptr); }},
-        {"GetDescription", [&] { return result_->GetDescription(nullptr); }},
-        {"GetTimeStamp", [&] { return result_->GetTimeStamp(nullptr); }},
-        {"GetRecordType", [&] { return result_->GetRecordType(nullptr); }},
-        {"GetEquipmentID", [&] { return result_->GetEquipmentID(nullptr); }},
-        {"GetEquipmentMfg", [&] { return result_->GetEquipmentMfg(nullptr); }},
-        {"GetReserved", [&] { return result_->GetReserved(nullptr); }},
-        {"GetAuxiliaryInfo", [&] { return result_->GetAuxiliaryInfo(nullptr); }},
-        {"GedAdaze", [&] { return info_->GedAdaze(nullptr); }},
-        {"GetRecordDataType", [&] { return info_->GetRecordDataType(nullptr); }},
+        {"GetProgID", [&] { return m_result->GetProgID(nullptr); }},
+        {"GetDescription", [&] { return m_result->GetDescription(nullptr); }},
+        {"GetTimeStamp", [&] { return m_result->GetTimeStamp(nullptr); }},
+        {"GetRecordType", [&] { return m_result->GetRecordType(nullptr); }},
+        {"GetEquipmentID", [&] { return m_result->GetEquipmentID(nullptr); }},
+        {"GetEquipmentMfg", [&] { return m_result->GetEquipmentMfg(nullptr); }},
+        {"GetReserved", [&] { return m_result->GetReserved(nullptr); }},
+        {"GetAuxiliaryInfo", [&] { return m_result->GetAuxiliaryInfo(nullptr); }},
+        {"GedAdaze", [&] { return m_info->GedAdaze(nullptr); }},
+        {"GetRecordDataType", [&] { return m_info->GetRecordDataType(nullptr); }},
         {"PrintPage more",
          [&] {
              LONG reached = 0;
-             return print_->PrintPage(0, 1, 1, 0, 0, 100, -100, nullptr, &reached);
+             return m_print->PrintPage(0, 1, 1, 0, 0, 100, -100, nullptr, &reached);
          }},
         {"PrintPage bottom",
          [&] {
              SHORT more = 0;
-             return print_->PrintPage(0, 1, 1, 0, 0, 100, -100, &more, nullptr);
+             return m_print->PrintPage(0, 1, 1, 0, 0, 100, -100, &more, nullptr);
          }},
-        {"GetExportFormats", [&] { return export_->GetExportFormats(nullptr); }},
-        {"Export", [&] { return export_->Export(2, nullptr); }},
-        {"GetState", [&] { return toolbar_->GetState(nullptr); }},
-        {"GetClassID", [&] { return persist_->GetClassID(nullptr); }},
+        {"GetExportFormats", [&] { return m_export->GetExportFormats(nullptr); }},
+        {"Export", [&] { return m_export->Export(2, nullptr); }},
+        {"GetState", [&] { return m_toolbar->GetState(nullptr); }},
+        {"GetClassID", [&] { return m_persist->GetClassID(nullptr); }},
         {"DAdvise",
          [&] {
              FORMATETC f = {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-             return data_->DAdvise(&f, 0, nullptr, nullptr);
+             return m_data->DAdvise(&f, 0, nullptr, nullptr);
          }},
     };
     for (const auto& [name, call] : calls)
         EXPECT_EQ(Hr{E_POINTER}, Hr{call()}) << name;
 
     kvcom::Bstr reserved;
-    EXPECT_EQ(Hr{E_NOTIMPL}, Hr{result_->GetReserved(reserved.put())});
+    EXPECT_EQ(Hr{E_NOTIMPL}, Hr{m_result->GetReserved(reserved.put())});
 }
 
 // Counts OnVerticalToolbarStateChanged calls and keeps their arguments.
@@ -252,22 +252,22 @@ TEST_F(ContractControlTest, TheUsersToolbarChangeFiresOneLongAndTheHostsMirrorNo
     ASSERT_EQ(Hr{S_OK}, Hr{ToolbarSink::Create(sink)});
     DWORD cookie = 0;
     ASSERT_EQ(Hr{S_OK},
-              Hr{kvcom::advise(script_.get(), DIID_IVerticalToolbarEvents, sink.get(), &cookie)});
+              Hr{kvcom::advise(m_script.get(), DIID_IVerticalToolbarEvents, sink.get(), &cookie)});
 
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->UserSetsToolbar(1)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->UserSetsToolbar(1)});
     ASSERT_EQ(1u, sink->calls.size());
     EXPECT_EQ(1, sink->calls[0].id);
     EXPECT_EQ(1u, sink->calls[0].args);
     EXPECT_EQ(VT_I4, sink->calls[0].vt);
     EXPECT_EQ(1, sink->calls[0].state);
 
-    ASSERT_EQ(Hr{S_OK}, Hr{toolbar_->SetState(0)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_toolbar->SetState(0)});
     EXPECT_EQ(1u, sink->calls.size()) << "SetState fires nothing";
     LONG state = -1;
-    ASSERT_EQ(Hr{S_OK}, Hr{toolbar_->GetState(&state)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_toolbar->GetState(&state)});
     EXPECT_EQ(0, state);
-    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{toolbar_->SetState(3)});
-    EXPECT_EQ(Hr{S_OK}, Hr{kvcom::unadvise(script_.get(), DIID_IVerticalToolbarEvents, &cookie)});
+    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{m_toolbar->SetState(3)});
+    EXPECT_EQ(Hr{S_OK}, Hr{kvcom::unadvise(m_script.get(), DIID_IVerticalToolbarEvents, &cookie)});
 }
 
 com_ptr<IStream> memoryStream() {
@@ -285,23 +285,23 @@ TEST_F(ContractControlTest, PersistenceKeepsTheRecordAndADamagedStreamChangesNot
     DATE when = 0;
     SYSTEMTIME st = {2012, 3, 1, 5, 14, 7, 9, 0};
     SystemTimeToVariantTime(&st, &when);
-    ASSERT_EQ(Hr{S_OK}, Hr{persist_->InitNew()});
-    ASSERT_EQ(Hr{S_FALSE}, Hr{persist_->IsDirty()});
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->put_RecordType(kvcom::Bstr(L"Live Data").get())});
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->put_EquipmentID(kvcom::Bstr(L"Bench").get())});
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->put_EquipmentMfg(kvcom::Bstr(L"Shop").get())});
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->put_TimeStamp(when)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_persist->InitNew()});
+    ASSERT_EQ(Hr{S_FALSE}, Hr{m_persist->IsDirty()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->put_RecordType(kvcom::Bstr(L"Live Data").get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->put_EquipmentID(kvcom::Bstr(L"Bench").get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->put_EquipmentMfg(kvcom::Bstr(L"Shop").get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->put_TimeStamp(when)});
     ASSERT_EQ(Hr{S_OK},
-              Hr{script_->put_Data(kvcom::Bstr(std::wstring_view(L"frame 1\0frame 2", 15)).get())})
+              Hr{m_script->put_Data(kvcom::Bstr(std::wstring_view(L"frame 1\0frame 2", 15)).get())})
         << "embedded zero kept";
-    ASSERT_EQ(Hr{S_OK}, Hr{info_->SedAdaze(kvcom::Bstr(L"Idle rough").get())});
-    ASSERT_EQ(Hr{S_OK}, Hr{info_->SetRecordDataType(4)});
-    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{info_->SetRecordDataType(10)});
-    EXPECT_EQ(Hr{S_OK}, Hr{persist_->IsDirty()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_info->SedAdaze(kvcom::Bstr(L"Idle rough").get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_info->SetRecordDataType(4)});
+    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{m_info->SetRecordDataType(10)});
+    EXPECT_EQ(Hr{S_OK}, Hr{m_persist->IsDirty()});
 
     com_ptr<IStream> stream = memoryStream();
-    ASSERT_EQ(Hr{S_OK}, Hr{persist_->Save(stream.get(), TRUE)});
-    EXPECT_EQ(Hr{S_FALSE}, Hr{persist_->IsDirty()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_persist->Save(stream.get(), TRUE)});
+    EXPECT_EQ(Hr{S_FALSE}, Hr{m_persist->IsDirty()});
 
     com_ptr<IContractScript> copy;
     ASSERT_EQ(Hr{S_OK}, Hr{copy.create_instance(kvcontractsimtest::kProgId)});
@@ -350,18 +350,18 @@ TEST_F(ContractControlTest, ScriptedFailuresAnswerUntilCleared) {
         {L"IDiagnosticExport::GetExportFormats",
          [&] {
              kvcom::Variant v;
-             return export_->GetExportFormats(v.put());
+             return m_export->GetExportFormats(v.put());
          }},
-        {L"IDiagnosticPrint::BeginPrint", [&] { return print_->BeginPrint(); }},
-        {L"IDiagnosticInfo::SedAdaze", [&] { return info_->SedAdaze(nullptr); }},
-        {L"IPersistStreamInit::Save", [&] { return persist_->Save(memoryStream().get(), TRUE); }},
-        {L"IVerticalToolbar::SetState", [&] { return toolbar_->SetState(1); }},
+        {L"IDiagnosticPrint::BeginPrint", [&] { return m_print->BeginPrint(); }},
+        {L"IDiagnosticInfo::SedAdaze", [&] { return m_info->SedAdaze(nullptr); }},
+        {L"IPersistStreamInit::Save", [&] { return m_persist->Save(memoryStream().get(), TRUE); }},
+        {L"IVerticalToolbar::SetState", [&] { return m_toolbar->SetState(1); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
-        ASSERT_EQ(Hr{S_OK}, Hr{script_->FailCall(kvcom::Bstr(c.name).get(), E_ACCESSDENIED)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script->FailCall(kvcom::Bstr(c.name).get(), E_ACCESSDENIED)});
         EXPECT_EQ(Hr{E_ACCESSDENIED}, Hr{c.call()});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_->FailCall(kvcom::Bstr(c.name).get(), 0)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script->FailCall(kvcom::Bstr(c.name).get(), 0)});
         EXPECT_EQ(Hr{S_OK}, Hr{c.call()});
     }
 }
@@ -381,26 +381,26 @@ TEST_F(ContractControlTest, DataAdviseSinksHearOfChangesUntilUnadvised) {
     ASSERT_EQ(Hr{S_OK}, Hr{AdviseSink::Create(sink)});
     FORMATETC format = {0, nullptr, DVASPECT_CONTENT, -1, TYMED_NULL};
     DWORD connection = 0;
-    ASSERT_EQ(Hr{S_OK}, Hr{data_->DAdvise(&format, ADVF_NODATA, sink.get(), &connection)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_data->DAdvise(&format, ADVF_NODATA, sink.get(), &connection)});
     EXPECT_NE(0u, connection);
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->RaiseDataChange()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->RaiseDataChange()});
     EXPECT_EQ(1, sink->changes);
-    ASSERT_EQ(Hr{S_OK}, Hr{data_->DUnadvise(connection)});
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->RaiseDataChange()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_data->DUnadvise(connection)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->RaiseDataChange()});
     EXPECT_EQ(1, sink->changes);
 }
 
 TEST_F(ContractControlTest, TheLogNamesEachCallAndTheThreadItCameOn) {
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->ClearLog()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->ClearLog()});
     LONG state = 0;
-    ASSERT_EQ(Hr{S_OK}, Hr{toolbar_->GetState(&state)});
-    ASSERT_EQ(Hr{S_OK}, Hr{print_->BeginPrint()});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_toolbar->GetState(&state)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_print->BeginPrint()});
 
     // From a second apartment the call comes through the marshaler, so it
     // still runs on the thread that created the control.
     com_ptr<IStream> marshaled;
-    ASSERT_EQ(Hr{S_OK}, Hr{CoMarshalInterThreadInterfaceInStream(IID_IDiagnosticPrint, print_.get(),
-                                                                 marshaled.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{CoMarshalInterThreadInterfaceInStream(IID_IDiagnosticPrint,
+                                                                 m_print.get(), marshaled.put())});
     HRESULT remote = E_FAIL;
     DWORD otherThread = 0;
     std::atomic<bool> done{false};
@@ -431,16 +431,16 @@ TEST_F(ContractControlTest, TheLogNamesEachCallAndTheThreadItCameOn) {
                                                 L"IDiagnosticPrint::EndPrint"};
     EXPECT_EQ(expected, logNames());
     LONG created = 0;
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->get_CreationThread(&created)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->get_CreationThread(&created)});
     EXPECT_EQ(static_cast<LONG>(GetCurrentThreadId()), created);
     for (LONG i = 0; i < 3; ++i) {
         LONG thread = 0;
-        ASSERT_EQ(Hr{S_OK}, Hr{script_->get_LogThread(i, &thread)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script->get_LogThread(i, &thread)});
         EXPECT_EQ(created, thread) << i;
     }
     EXPECT_NE(static_cast<LONG>(otherThread), created);
     kvcom::Bstr name;
-    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{script_->get_LogName(3, name.put())});
+    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{m_script->get_LogName(3, name.put())});
 }
 
 } // namespace

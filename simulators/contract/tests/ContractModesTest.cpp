@@ -40,7 +40,7 @@ struct DoubleCase {
 
 class ContractDouble : public ::testing::TestWithParam<DoubleCase> {
 protected:
-    kvcontractsimtest::ComScope com_;
+    kvcontractsimtest::ComScope m_com;
 };
 
 TEST_P(ContractDouble, AnswersUnderTheRecordControlsProgIdAndClassId) {
@@ -107,16 +107,16 @@ TEST(ContractViewers, TheNoteAndImageMembersStoreWhatTheyAreGiven) {
 class ContractModes : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Hr{S_OK}, Hr{com_.status()});
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.create_instance(kvcontractsimtest::kProgId)});
-        ASSERT_EQ(Hr{S_OK}, Hr{CreateStreamOnHGlobal(nullptr, TRUE, stream_.put())});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_com.status()});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.create_instance(kvcontractsimtest::kProgId)});
+        ASSERT_EQ(Hr{S_OK}, Hr{CreateStreamOnHGlobal(nullptr, TRUE, m_stream.put())});
     }
     void Save() {
         com_ptr<IPersistStreamInit> persist;
-        ASSERT_EQ(Hr{S_OK}, Hr{script_.query(persist)});
-        ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(stream_.get(), TRUE)});
+        ASSERT_EQ(Hr{S_OK}, Hr{m_script.query(persist)});
+        ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(m_stream.get(), TRUE)});
         LARGE_INTEGER zero{};
-        stream_->Seek(zero, STREAM_SEEK_SET, nullptr);
+        m_stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     }
     // Loads the record on a thread of its own and calls fn there; the
     // thread's end is awaited up to the wait.
@@ -140,11 +140,11 @@ protected:
     // Loads the record on a thread of its own and calls fn there; the
     // thread's end is awaited up to the wait.
     template <class F> bool OnThread(F fn, DWORD wait, HANDLE* handle = nullptr) {
-        stream_->AddRef();
-        auto work = std::make_unique<Work<F>>(Work<F>{stream_.get(), fn});
+        m_stream->AddRef();
+        auto work = std::make_unique<Work<F>>(Work<F>{m_stream.get(), fn});
         HANDLE thread = CreateThread(nullptr, 0, &Work<F>::Entry, work.get(), 0, nullptr);
         if (!thread) {
-            stream_->Release();
+            m_stream->Release();
             return false;
         }
         (void)work.release(); // the thread owns it now
@@ -156,18 +156,19 @@ protected:
         return ended;
     }
 
-    kvcontractsimtest::ComScope com_;
-    com_ptr<IContractScript> script_;
-    com_ptr<IStream> stream_;
+    kvcontractsimtest::ComScope m_com;
+    com_ptr<IContractScript> m_script;
+    com_ptr<IStream> m_stream;
 };
 
 TEST_F(ContractModes, ASavedLoadFailureActsWithItsErrorText) {
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->FailSavedCall(B(L"IPersistStreamInit::Load").get(),
-                                                  E_ACCESSDENIED, B(L"Damaged on purpose").get())});
+    ASSERT_EQ(Hr{S_OK},
+              Hr{m_script->FailSavedCall(B(L"IPersistStreamInit::Load").get(), E_ACCESSDENIED,
+                                         B(L"Damaged on purpose").get())});
     Save();
     com_ptr<IPersistStreamInit> loaded;
     ASSERT_EQ(Hr{S_OK}, Hr{loaded.create_instance(kvcontractsimtest::kProgId)});
-    EXPECT_EQ(Hr{E_ACCESSDENIED}, Hr{loaded->Load(stream_.get())});
+    EXPECT_EQ(Hr{E_ACCESSDENIED}, Hr{loaded->Load(m_stream.get())});
     com_ptr<IErrorInfo> error;
     ASSERT_EQ(Hr{S_OK}, Hr{GetErrorInfo(0, error.put())});
     kvcom::unique_bstr text;
@@ -179,7 +180,7 @@ TEST_F(ContractModes, AnEmptyScriptKeepsTheFirstRecordVersion) {
     Save();
     DWORD version = 0;
     ULONG read = 0;
-    ASSERT_EQ(Hr{S_OK}, Hr{stream_->Read(&version, sizeof version, &read)});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_stream->Read(&version, sizeof version, &read)});
     EXPECT_EQ(version, 1u);
 }
 
@@ -189,7 +190,7 @@ TEST_F(ContractModes, AHungCallBlocksUntilItsEventIsSet) {
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
     ASSERT_NE(release, nullptr);
     ASSERT_EQ(Hr{S_OK},
-              Hr{script_->HangCall(B(L"IDiagnosticExport::BeginExport").get(), B(name).get())});
+              Hr{m_script->HangCall(B(L"IDiagnosticExport::BeginExport").get(), B(name).get())});
     Save();
     HANDLE thread = nullptr;
     EXPECT_FALSE(OnThread(
@@ -211,8 +212,8 @@ TEST_F(ContractModes, ACallCanEndItsThreadAndEveryCallIsLoggedToTheFile) {
     const std::wstring log = std::wstring(folder) + L"kvcontractmodes_" +
                              std::to_wstring(GetCurrentProcessId()) + L".log";
     DeleteFileW(log.c_str());
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->put_LogFile(B(log).get())});
-    ASSERT_EQ(Hr{S_OK}, Hr{script_->EndThreadIn(B(L"IDiagnosticPrint::EndPrint").get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->put_LogFile(B(log).get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{m_script->EndThreadIn(B(L"IDiagnosticPrint::EndPrint").get())});
     Save();
     static DWORD worker = 0;
     EXPECT_TRUE(OnThread(

@@ -28,15 +28,15 @@ inline void PrintTo(const Hr& hr, std::ostream* os) {
 
 class ComScope {
 public:
-    ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
     ~ComScope() {
-        if (SUCCEEDED(hr_))
+        if (SUCCEEDED(m_hr))
             CoUninitialize();
     }
-    HRESULT status() const { return hr_; }
+    HRESULT status() const { return m_hr; }
 
 private:
-    HRESULT hr_;
+    HRESULT m_hr;
 };
 
 } // namespace kvcontractsimtest

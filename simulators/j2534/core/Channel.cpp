@@ -94,16 +94,16 @@ uint32_t defaultBaud(uint32_t protocol) {
 }
 
 Channel::Channel(uint32_t id, uint32_t protocol, uint32_t flags, uint32_t baud)
-    : id_(id), protocol_(protocol), flags_(flags), baud_(baud) {
+    : m_id(id), m_protocol(protocol), m_flags(flags), m_baud(baud) {
     for (const ParamInfo& p : kParams)
         if (applies(p.id))
-            config_[p.id] = p.defaultValue;
+            m_config[p.id] = p.defaultValue;
 }
 
 bool Channel::accepts29Bit(bool extended) const {
-    if (flags_ & CAN_ID_BOTH)
+    if (m_flags & CAN_ID_BOTH)
         return true;
-    return extended == ((flags_ & CAN_29BIT_ID) != 0);
+    return extended == ((m_flags & CAN_29BIT_ID) != 0);
 }
 
 bool Channel::applies(uint32_t parameter) const {
@@ -120,18 +120,18 @@ bool Channel::applies(uint32_t parameter) const {
     case ParamInfo::Can:
         return isCanFamily();
     case ParamInfo::Iso15765:
-        return protocol_ == ISO15765;
+        return m_protocol == ISO15765;
     case ParamInfo::Pwm:
-        return protocol_ == J1850PWM;
+        return m_protocol == J1850PWM;
     }
     return false;
 }
 
 uint32_t Channel::config(uint32_t parameter) const {
     if (parameter == DATA_RATE)
-        return baud_;
-    auto it = config_.find(parameter);
-    return it == config_.end() ? 0 : it->second;
+        return m_baud;
+    auto it = m_config.find(parameter);
+    return it == m_config.end() ? 0 : it->second;
 }
 
 long Channel::getConfig(uint32_t parameter, uint32_t& value) const {
@@ -145,9 +145,9 @@ long Channel::setConfig(uint32_t parameter, uint32_t value) {
     if (!applies(parameter))
         return ERR_NOT_SUPPORTED;
     if (parameter == DATA_RATE) {
-        if (!validBaud(protocol_, value))
+        if (!validBaud(m_protocol, value))
             return ERR_INVALID_IOCTL_VALUE;
-        baud_ = value;
+        m_baud = value;
         return STATUS_NOERROR;
     }
     const ParamInfo* p = paramInfo(parameter);
@@ -156,7 +156,7 @@ long Channel::setConfig(uint32_t parameter, uint32_t value) {
         ok = value <= 0xFF;
     if (!ok)
         return ERR_INVALID_IOCTL_VALUE;
-    config_[parameter] = value;
+    m_config[parameter] = value;
     return STATUS_NOERROR;
 }
 
@@ -166,7 +166,7 @@ long Channel::addFilter(uint32_t type, const PASSTHRU_MSG& mask, const PASSTHRU_
         why = "Unknown filter type";
         return ERR_FAILED;
     }
-    if (type == FLOW_CONTROL_FILTER && protocol_ != ISO15765) {
+    if (type == FLOW_CONTROL_FILTER && m_protocol != ISO15765) {
         why = "Flow control filters exist on ISO 15765 channels only";
         return ERR_INVALID_MSG;
     }
@@ -178,8 +178,8 @@ long Channel::addFilter(uint32_t type, const PASSTHRU_MSG& mask, const PASSTHRU_
         why = "Only flow control filters take a flow control message";
         return ERR_INVALID_MSG;
     }
-    if (mask.ProtocolID != protocol_ || pattern.ProtocolID != protocol_ ||
-        (flow && flow->ProtocolID != protocol_)) {
+    if (mask.ProtocolID != m_protocol || pattern.ProtocolID != m_protocol ||
+        (flow && flow->ProtocolID != m_protocol)) {
         why = "Filter message protocol differs from the channel's";
         return ERR_MSG_PROTOCOL_ID;
     }
@@ -197,7 +197,7 @@ long Channel::addFilter(uint32_t type, const PASSTHRU_MSG& mask, const PASSTHRU_
             why = "Flow control id width differs from the channel's";
             return ERR_INVALID_MSG;
         }
-        for (const auto& [fid, f] : filters_) {
+        for (const auto& [fid, f] : m_filters) {
             if (f.type != FLOW_CONTROL_FILTER)
                 continue;
             if (f.pattern == dataOf(pattern) || f.flow == dataOf(*flow)) {
@@ -206,7 +206,7 @@ long Channel::addFilter(uint32_t type, const PASSTHRU_MSG& mask, const PASSTHRU_
             }
         }
     }
-    if (filters_.size() >= kMaxFilters) {
+    if (m_filters.size() >= kMaxFilters) {
         why = "No more than 10 filters a channel";
         return ERR_EXCEEDED_LIMIT;
     }
@@ -218,13 +218,13 @@ long Channel::addFilter(uint32_t type, const PASSTHRU_MSG& mask, const PASSTHRU_
         f.flow = dataOf(*flow);
         f.flowTxFlags = flow->TxFlags;
     }
-    filterId = nextFilterId_++;
-    filters_[filterId] = std::move(f);
+    filterId = m_nextFilterId++;
+    m_filters[filterId] = std::move(f);
     return STATUS_NOERROR;
 }
 
 long Channel::removeFilter(uint32_t filterId) {
-    return filters_.erase(filterId) ? STATUS_NOERROR : ERR_INVALID_FILTER_ID;
+    return m_filters.erase(filterId) ? STATUS_NOERROR : ERR_INVALID_FILTER_ID;
 }
 
 static bool matches(const Filter& f, const uint8_t* data, size_t size) {
@@ -238,7 +238,7 @@ static bool matches(const Filter& f, const uint8_t* data, size_t size) {
 
 bool Channel::passes(const uint8_t* data, size_t size) const {
     bool pass = false;
-    for (const auto& [id, f] : filters_) {
+    for (const auto& [id, f] : m_filters) {
         if (!matches(f, data, size))
             continue;
         if (f.type == BLOCK_FILTER)
@@ -251,30 +251,30 @@ bool Channel::passes(const uint8_t* data, size_t size) const {
 const Filter* Channel::flowFilterFor(uint32_t canId) const {
     uint8_t idBytes[4] = {uint8_t(canId >> 24), uint8_t(canId >> 16), uint8_t(canId >> 8),
                           uint8_t(canId)};
-    for (const auto& [id, f] : filters_)
+    for (const auto& [id, f] : m_filters)
         if (f.type == FLOW_CONTROL_FILTER && matches(f, idBytes, 4))
             return &f;
     return nullptr;
 }
 
 const Filter* Channel::flowFilterForTransmit(uint32_t canId) const {
-    for (const auto& [id, f] : filters_)
+    for (const auto& [id, f] : m_filters)
         if (f.type == FLOW_CONTROL_FILTER && f.flow.size() >= 4 && getBe32(f.flow.data()) == canId)
             return &f;
     return nullptr;
 }
 
 void Channel::push(const PASSTHRU_MSG& m) {
-    if (rx_.size() >= kRxCapacity) {
-        overflow_ = true;
-        rx_.pop_front();
+    if (m_rx.size() >= kRxCapacity) {
+        m_overflow = true;
+        m_rx.pop_front();
     }
-    rx_.push_back(m);
+    m_rx.push_back(m);
 }
 
 PASSTHRU_MSG Channel::pop() {
-    PASSTHRU_MSG m = rx_.front();
-    rx_.pop_front();
+    PASSTHRU_MSG m = m_rx.front();
+    m_rx.pop_front();
     return m;
 }
 

@@ -59,12 +59,12 @@ public:
 
     Channel(uint32_t id, uint32_t protocol, uint32_t flags, uint32_t baud);
 
-    uint32_t id() const { return id_; }
-    uint32_t protocol() const { return protocol_; }
-    uint32_t flags() const { return flags_; }
-    uint32_t baud() const { return baud_; }
-    bool isCanFamily() const { return protocol_ == CAN || protocol_ == ISO15765; }
-    bool isKline() const { return protocol_ == ISO9141 || protocol_ == ISO14230; }
+    uint32_t id() const { return m_id; }
+    uint32_t protocol() const { return m_protocol; }
+    uint32_t flags() const { return m_flags; }
+    uint32_t baud() const { return m_baud; }
+    bool isCanFamily() const { return m_protocol == CAN || m_protocol == ISO15765; }
+    bool isKline() const { return m_protocol == ISO9141 || m_protocol == ISO14230; }
     bool accepts29Bit(bool extended) const;
 
     // Configuration: J2534 status of the GET/SET of one parameter.
@@ -77,7 +77,7 @@ public:
     long addFilter(uint32_t type, const PASSTHRU_MSG& mask, const PASSTHRU_MSG& pattern,
                    const PASSTHRU_MSG* flow, uint32_t& filterId, std::string& why);
     long removeFilter(uint32_t filterId);
-    void clearFilters() { filters_.clear(); }
+    void clearFilters() { m_filters.clear(); }
     // Pass/block decision for received bytes (no filter: nothing passes).
     bool passes(const uint8_t* data, size_t size) const;
     // The flow-control filter whose pattern matches a received CAN id.
@@ -87,12 +87,12 @@ public:
 
     // Receive queue.
     void push(const PASSTHRU_MSG& m);
-    bool empty() const { return rx_.empty(); }
+    bool empty() const { return m_rx.empty(); }
     PASSTHRU_MSG pop();
-    void clearRx() { rx_.clear(); }
+    void clearRx() { m_rx.clear(); }
     bool takeOverflow() {
-        bool o = overflow_;
-        overflow_ = false;
+        bool o = m_overflow;
+        m_overflow = false;
         return o;
     }
 
@@ -112,12 +112,12 @@ public:
 private:
     bool applies(uint32_t parameter) const;
 
-    uint32_t id_, protocol_, flags_, baud_;
-    std::map<uint32_t, uint32_t> config_;
-    std::map<uint32_t, Filter> filters_;
-    uint32_t nextFilterId_ = 1;
-    std::deque<PASSTHRU_MSG> rx_;
-    bool overflow_ = false;
+    uint32_t m_id, m_protocol, m_flags, m_baud;
+    std::map<uint32_t, uint32_t> m_config;
+    std::map<uint32_t, Filter> m_filters;
+    uint32_t m_nextFilterId = 1;
+    std::deque<PASSTHRU_MSG> m_rx;
+    bool m_overflow = false;
 };
 
 // Baud rates a protocol may be connected at.

@@ -26,48 +26,48 @@ bool sameTextNoCase(const char* a, const char* b) {
 } // namespace
 
 Device::Device(bool api0404)
-    : api0404_(api0404), epoch_(std::chrono::steady_clock::now()),
-      scheduler_(std::make_unique<Scheduler>()) {}
+    : m_api0404(api0404), m_epoch(std::chrono::steady_clock::now()),
+      m_scheduler(std::make_unique<Scheduler>()) {}
 
 Device::~Device() = default;
 
 uint64_t Device::nowUs() const {
     return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - epoch_)
+                        std::chrono::steady_clock::now() - m_epoch)
                         .count());
 }
 
 void Device::setScenario(const Scenario& scenario, const std::string& identity,
                          const std::vector<uint32_t>& cleared) {
-    Lock lock(mutex_);
-    if (scenario_ && identity == identity_)
+    Lock lock(m_mutex);
+    if (m_scenario && identity == m_identity)
         return;
-    scheduler_->clear();
-    scenario_ = scenario;
-    identity_ = identity;
-    callCounts_.clear();
-    readCalls_ = 0;
-    vehicle_ = std::make_unique<Vehicle>(*scenario_, *scheduler_);
-    vehicle_->onEcuFrame = [this](const CanFrame& f) { onEcuFrame(f); };
-    vehicle_->onEcuMessage = [this](const BusMessage& m) { onEcuMessage(m); };
-    vehicle_->applyCleared(cleared);
-    vehicle_->onCodesCleared = [this] {
+    m_scheduler->clear();
+    m_scenario = scenario;
+    m_identity = identity;
+    m_callCounts.clear();
+    m_readCalls = 0;
+    m_vehicle = std::make_unique<Vehicle>(*m_scenario, *m_scheduler);
+    m_vehicle->onEcuFrame = [this](const CanFrame& f) { onEcuFrame(f); };
+    m_vehicle->onEcuMessage = [this](const BusMessage& m) { onEcuMessage(m); };
+    m_vehicle->applyCleared(cleared);
+    m_vehicle->onCodesCleared = [this] {
         if (onCodesCleared)
-            onCodesCleared(vehicle_->clearedEcus());
+            onCodesCleared(m_vehicle->clearedEcus());
     };
 }
 
 bool Device::isOpen() const {
-    Lock lock(mutex_);
-    return open_;
+    Lock lock(m_mutex);
+    return m_open;
 }
 
 std::optional<CallFault> Device::takeCallFault(const std::string& function) {
-    Lock lock(mutex_);
-    uint32_t n = ++callCounts_[function]; // this call's number, from 1
-    if (!scenario_)
+    Lock lock(m_mutex);
+    uint32_t n = ++m_callCounts[function]; // this call's number, from 1
+    if (!m_scenario)
         return std::nullopt;
-    for (const CallFault& f : scenario_->callFaults) {
+    for (const CallFault& f : m_scenario->callFaults) {
         if (f.function != function || n <= f.after)
             continue;
         if (f.times == 0 || n <= f.after + f.times)
@@ -77,15 +77,15 @@ std::optional<CallFault> Device::takeCallFault(const std::string& function) {
 }
 
 long Device::fail(long status, const std::string& text) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     return error(status, text);
 }
 
 long Device::error(long status, const std::string& text) {
-    if (scenario_ && !scenario_->lastErrorText.empty())
-        lastError_ = scenario_->lastErrorText;
+    if (m_scenario && !m_scenario->lastErrorText.empty())
+        m_lastError = m_scenario->lastErrorText;
     else
-        lastError_ = text.empty() ? statusDescription(status) : text;
+        m_lastError = text.empty() ? statusDescription(status) : text;
     return status;
 }
 
@@ -94,64 +94,64 @@ long Device::ok() {
 }
 
 Channel* Device::channel(J2534_ULONG id) {
-    auto it = channels_.find(uint32_t(id));
-    return it == channels_.end() ? nullptr : it->second.get();
+    auto it = m_channels.find(uint32_t(id));
+    return it == m_channels.end() ? nullptr : it->second.get();
 }
 
 void Device::advance() {
-    scheduler_->runUntil(nowUs());
+    m_scheduler->runUntil(nowUs());
 }
 
 void Device::waitUntil(Lock& lock, uint64_t timeUs) {
     uint64_t wake = timeUs;
-    if (auto next = scheduler_->nextTime())
+    if (auto next = m_scheduler->nextTime())
         wake = std::min(wake, *next);
     uint64_t now = nowUs();
     if (wake > now)
-        changed_.wait_for(lock, std::chrono::microseconds(wake - now));
+        m_changed.wait_for(lock, std::chrono::microseconds(wake - now));
 }
 
 void Device::closeAll() {
-    channels_.clear();
-    scheduler_->clear();
-    if (vehicle_)
-        vehicle_->resetBus();
-    programmingVoltage_.clear();
-    open_ = false;
+    m_channels.clear();
+    m_scheduler->clear();
+    if (m_vehicle)
+        m_vehicle->resetBus();
+    m_programmingVoltage.clear();
+    m_open = false;
 }
 
 long Device::open(const void* name, J2534_ULONG* deviceId) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (!deviceId)
         return error(ERR_NULL_PARAMETER, "pDeviceID is NULL");
-    if (open_)
+    if (m_open)
         return error(ERR_DEVICE_IN_USE, "The device is already open");
     const char* n = static_cast<const char*>(name);
     if (n && *n && !sameTextNoCase(n, kDeviceName))
         return error(ERR_DEVICE_NOT_CONNECTED, std::string("No device named ") + n);
-    if (!scenario_ || !vehicle_)
+    if (!m_scenario || !m_vehicle)
         return error(ERR_FAILED, "No vehicle scenario is configured");
-    scheduler_->runUntil(nowUs());
-    open_ = true;
+    m_scheduler->runUntil(nowUs());
+    m_open = true;
     *deviceId = kDeviceId;
     return ok();
 }
 
 long Device::close(J2534_ULONG deviceId) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     advance(); // what happened on the bus until now comes first
-    if (!open_ || deviceId != kDeviceId)
+    if (!m_open || deviceId != kDeviceId)
         return error(ERR_INVALID_DEVICE_ID, "Invalid device id");
     closeAll();
-    changed_.notify_all();
+    m_changed.notify_all();
     return ok();
 }
 
 long Device::connect(J2534_ULONG deviceId, J2534_ULONG protocol, J2534_ULONG flags,
                      J2534_ULONG baud, J2534_ULONG* channelId) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     advance(); // what happened on the bus until now comes first
-    if (!open_ || deviceId != kDeviceId)
+    if (!m_open || deviceId != kDeviceId)
         return error(ERR_INVALID_DEVICE_ID, "Invalid device id");
     if (!channelId)
         return error(ERR_NULL_PARAMETER, "pChannelID is NULL");
@@ -168,7 +168,7 @@ long Device::connect(J2534_ULONG deviceId, J2534_ULONG protocol, J2534_ULONG fla
         return error(ERR_INVALID_FLAGS, "Connect flags not valid for this protocol");
     if (!validBaud(uint32_t(protocol), uint32_t(baud)))
         return error(ERR_INVALID_BAUDRATE, "Baud rate not supported for this protocol");
-    for (const auto& [id, ch] : channels_) {
+    for (const auto& [id, ch] : m_channels) {
         uint32_t p = ch->protocol();
         bool clash =
             p == protocol || (ch->isKline() && (protocol == ISO9141 || protocol == ISO14230)) ||
@@ -177,36 +177,36 @@ long Device::connect(J2534_ULONG deviceId, J2534_ULONG protocol, J2534_ULONG fla
             return error(ERR_CHANNEL_IN_USE, "The pins of this protocol are in use");
     }
     if ((protocol == ISO9141 || protocol == ISO14230) && !(flags & ISO9141_K_LINE_ONLY) &&
-        !scenario_->lLine)
+        !m_scenario->lLine)
         return error(ERR_NOT_SUPPORTED, "This device has no L line; use ISO9141_K_LINE_ONLY");
-    uint32_t id = nextChannelId_++;
-    channels_[id] =
+    uint32_t id = m_nextChannelId++;
+    m_channels[id] =
         std::make_unique<Channel>(id, uint32_t(protocol), uint32_t(flags), uint32_t(baud));
     *channelId = id;
     return ok();
 }
 
 long Device::disconnect(J2534_ULONG channelId) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     advance(); // what happened on the bus until now comes first
-    if (!channels_.erase(uint32_t(channelId)))
+    if (!m_channels.erase(uint32_t(channelId)))
         return error(ERR_INVALID_CHANNEL_ID, "Invalid channel id");
-    changed_.notify_all();
+    m_changed.notify_all();
     return ok();
 }
 
 long Device::readMsgs(J2534_ULONG channelId, PASSTHRU_MSG* msgs, J2534_ULONG* numMsgs,
                       J2534_ULONG timeoutMs) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (!channel(channelId))
         return error(ERR_INVALID_CHANNEL_ID, "Invalid channel id");
     if (!msgs || !numMsgs)
         return error(ERR_NULL_PARAMETER, "pMsg or pNumMsgs is NULL");
     const J2534_ULONG requested = *numMsgs;
     *numMsgs = 0;
-    uint32_t call = ++readCalls_;
+    uint32_t call = ++m_readCalls;
     const ReadCountFault* countFault = nullptr;
-    for (const ReadCountFault& f : scenario_->readCountFaults)
+    for (const ReadCountFault& f : m_scenario->readCountFaults)
         if (call > f.after && (f.times == 0 || call <= f.after + f.times))
             countFault = &f;
     if (countFault && countFault->count == 0)
@@ -232,7 +232,7 @@ long Device::readMsgs(J2534_ULONG channelId, PASSTHRU_MSG* msgs, J2534_ULONG* nu
     if (count == requested)
         return ok();
     if (count == 0) {
-        if (timeoutMs != 0 && scenario_->emptyReadTimesOut)
+        if (timeoutMs != 0 && m_scenario->emptyReadTimesOut)
             return error(ERR_TIMEOUT, "No message arrived within the timeout");
         return error(ERR_BUFFER_EMPTY, "Receive buffer empty");
     }
@@ -243,7 +243,7 @@ long Device::readMsgs(J2534_ULONG channelId, PASSTHRU_MSG* msgs, J2534_ULONG* nu
 
 long Device::writeMsgs(J2534_ULONG channelId, const PASSTHRU_MSG* msgs, J2534_ULONG* numMsgs,
                        J2534_ULONG timeoutMs) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     Channel* ch = channel(channelId);
     if (!ch)
         return error(ERR_INVALID_CHANNEL_ID, "Invalid channel id");
@@ -259,11 +259,11 @@ long Device::writeMsgs(J2534_ULONG channelId, const PASSTHRU_MSG* msgs, J2534_UL
     if (n == 0)
         return ok();
     advance();
-    const uint64_t first = writeSequence_ + 1;
+    const uint64_t first = m_writeSequence + 1;
     for (J2534_ULONG i = 0; i < n; ++i)
-        transmit(*ch, msgs[i], ++writeSequence_);
-    const uint64_t last = writeSequence_;
-    changed_.notify_all();
+        transmit(*ch, msgs[i], ++m_writeSequence);
+    const uint64_t last = m_writeSequence;
+    m_changed.notify_all();
     if (timeoutMs == 0) {
         *numMsgs = n; // queued
         return ok();
@@ -288,7 +288,7 @@ long Device::writeMsgs(J2534_ULONG channelId, const PASSTHRU_MSG* msgs, J2534_UL
 
 long Device::startPeriodicMsg(J2534_ULONG channelId, const PASSTHRU_MSG* msg, J2534_ULONG* msgId,
                               J2534_ULONG intervalMs) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     advance(); // what happened on the bus until now comes first
     Channel* ch = channel(channelId);
     if (!ch)
@@ -313,7 +313,7 @@ long Device::startPeriodicMsg(J2534_ULONG channelId, const PASSTHRU_MSG* msg, J2
 }
 
 long Device::stopPeriodicMsg(J2534_ULONG channelId, J2534_ULONG msgId) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     advance(); // what happened on the bus until now comes first
     Channel* ch = channel(channelId);
     if (!ch)
@@ -326,7 +326,7 @@ long Device::stopPeriodicMsg(J2534_ULONG channelId, J2534_ULONG msgId) {
 long Device::startMsgFilter(J2534_ULONG channelId, J2534_ULONG type, const PASSTHRU_MSG* mask,
                             const PASSTHRU_MSG* pattern, const PASSTHRU_MSG* flow,
                             J2534_ULONG* filterId) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     advance(); // what happened on the bus until now comes first
     Channel* ch = channel(channelId);
     if (!ch)
@@ -342,7 +342,7 @@ long Device::startMsgFilter(J2534_ULONG channelId, J2534_ULONG type, const PASST
 }
 
 long Device::stopMsgFilter(J2534_ULONG channelId, J2534_ULONG filterId) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     advance(); // what happened on the bus until now comes first
     Channel* ch = channel(channelId);
     if (!ch)
@@ -353,8 +353,8 @@ long Device::stopMsgFilter(J2534_ULONG channelId, J2534_ULONG filterId) {
 }
 
 long Device::setProgrammingVoltage(J2534_ULONG deviceId, J2534_ULONG pin, J2534_ULONG voltage) {
-    Lock lock(mutex_);
-    if (!open_ || deviceId != kDeviceId)
+    Lock lock(m_mutex);
+    if (!m_open || deviceId != kDeviceId)
         return error(ERR_INVALID_DEVICE_ID, "Invalid device id");
     static const J2534_ULONG pins[] = {0, 6, 9, 11, 12, 13, 14, 15};
     if (std::find(std::begin(pins), std::end(pins), pin) == std::end(pins))
@@ -364,31 +364,31 @@ long Device::setProgrammingVoltage(J2534_ULONG deviceId, J2534_ULONG pin, J2534_
     if (!valid)
         return error(ERR_EXCEEDED_LIMIT, "Voltage out of range for this pin");
     if (voltage == VOLTAGE_OFF || voltage == SHORT_TO_GROUND)
-        programmingVoltage_.erase(uint32_t(pin));
+        m_programmingVoltage.erase(uint32_t(pin));
     else
-        programmingVoltage_[uint32_t(pin)] = uint32_t(voltage);
+        m_programmingVoltage[uint32_t(pin)] = uint32_t(voltage);
     return ok();
 }
 
 long Device::readVersion(J2534_ULONG deviceId, char* firmware, char* dll, char* api) {
-    Lock lock(mutex_);
-    if (api0404_ && (!open_ || deviceId != kDeviceId))
+    Lock lock(m_mutex);
+    if (m_api0404 && (!m_open || deviceId != kDeviceId))
         return error(ERR_INVALID_DEVICE_ID, "Invalid device id");
     if (!firmware || !dll || !api)
         return error(ERR_NULL_PARAMETER, "A version buffer is NULL");
     Scenario defaults;
-    const Scenario& s = scenario_ ? *scenario_ : defaults;
+    const Scenario& s = m_scenario ? *m_scenario : defaults;
     copyText(firmware, s.firmwareVersion);
     copyText(dll, s.dllVersion);
-    copyText(api, api0404_ ? "04.04" : "02.02");
+    copyText(api, m_api0404 ? "04.04" : "02.02");
     return ok();
 }
 
 long Device::getLastError(char* description) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     if (!description)
         return ERR_NULL_PARAMETER;
-    copyText(description, lastError_);
+    copyText(description, m_lastError);
     return ok();
 }
 

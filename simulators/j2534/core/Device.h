@@ -97,23 +97,23 @@ private:
     long fastInit(Lock& lock, J2534_ULONG channelId, void* input, void* output);
     long lookupTable(Channel& ch, J2534_ULONG ioctlId, void* input);
 
-    const bool api0404_;
-    const std::chrono::steady_clock::time_point epoch_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    const bool m_api0404;
+    const std::chrono::steady_clock::time_point m_epoch;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
 
-    std::optional<Scenario> scenario_;
-    std::string identity_;
-    std::map<std::string, uint32_t> callCounts_;
-    uint32_t readCalls_ = 0;
-    bool open_ = false;
-    std::unique_ptr<Scheduler> scheduler_;
-    std::unique_ptr<Vehicle> vehicle_;
-    std::map<uint32_t, std::unique_ptr<Channel>> channels_;
-    uint32_t nextChannelId_ = 2; // never reused, never the device id
-    std::string lastError_;
-    std::map<uint32_t, uint32_t> programmingVoltage_; // pin -> mV
-    uint64_t writeSequence_ = 0;
+    std::optional<Scenario> m_scenario;
+    std::string m_identity;
+    std::map<std::string, uint32_t> m_callCounts;
+    uint32_t m_readCalls = 0;
+    bool m_open = false;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<Vehicle> m_vehicle;
+    std::map<uint32_t, std::unique_ptr<Channel>> m_channels;
+    uint32_t m_nextChannelId = 2; // never reused, never the device id
+    std::string m_lastError;
+    std::map<uint32_t, uint32_t> m_programmingVoltage; // pin -> mV
+    uint64_t m_writeSequence = 0;
 };
 
 } // namespace j2534sim

@@ -126,7 +126,7 @@ void Device::transmit(Channel& ch, const PASSTHRU_MSG& m, uint64_t sequence) {
 }
 
 void Device::transmitCan(Channel& ch, const PASSTHRU_MSG& m, uint64_t sequence) {
-    const uint64_t now = scheduler_->now();
+    const uint64_t now = m_scheduler->now();
     const bool ext = (m.TxFlags & CAN_29BIT_ID) != 0;
     const uint32_t id = getBe32(m.Data);
     if (ch.protocol() == CAN) {
@@ -135,7 +135,7 @@ void Device::transmitCan(Channel& ch, const PASSTHRU_MSG& m, uint64_t sequence) 
         f.extended = ext;
         f.dlc = uint8_t(m.DataSize - 4);
         std::memcpy(f.data, m.Data + 4, f.dlc);
-        vehicle_->testerFrame(f, ch.baud());
+        m_vehicle->testerFrame(f, ch.baud());
         if (ch.loopback())
             ch.push(echoOf(m, now));
         finishWrite(ch, sequence);
@@ -144,8 +144,8 @@ void Device::transmitCan(Channel& ch, const PASSTHRU_MSG& m, uint64_t sequence) 
     const bool pad = (m.TxFlags & ISO15765_FRAME_PAD) != 0;
     Bytes payload(m.Data + 4, m.Data + m.DataSize);
     if (payload.size() <= 7) {
-        vehicle_->testerFrame(isotp::single(id, ext, payload.data(), payload.size(), pad, 0x00),
-                              ch.baud());
+        m_vehicle->testerFrame(isotp::single(id, ext, payload.data(), payload.size(), pad, 0x00),
+                               ch.baud());
         if (ch.loopback())
             ch.push(echoOf(m, now));
         finishWrite(ch, sequence);
@@ -172,7 +172,7 @@ void Device::startIsoTpTransmit(uint32_t channelId) {
     IsoTpTransmit& t = ch->isoTpTx.front();
     t.offset = 6;
     t.seq = 1;
-    vehicle_->testerFrame(isotp::first(t.id, t.extended, t.payload), ch->baud());
+    m_vehicle->testerFrame(isotp::first(t.id, t.extended, t.payload), ch->baud());
     armIsoTpTxTimeout(channelId);
 }
 
@@ -182,7 +182,7 @@ void Device::armIsoTpTxTimeout(uint32_t channelId) {
     t.waitingFc = true;
     uint64_t token = ++t.token;
     uint64_t seq = t.sequence;
-    scheduler_->at(scheduler_->now() + isotp::kNbsUs, [this, channelId, token, seq] {
+    m_scheduler->at(m_scheduler->now() + isotp::kNbsUs, [this, channelId, token, seq] {
         Channel* c = channel(channelId);
         if (!c || c->isoTpTx.empty() || c->isoTpTx.front().sequence != seq ||
             c->isoTpTx.front().token != token)
@@ -200,14 +200,14 @@ void Device::sendIsoTpConsecutive(uint32_t channelId, uint64_t token) {
         return;
     IsoTpTransmit& t = ch->isoTpTx.front();
     size_t n = std::min<size_t>(t.payload.size() - t.offset, 7);
-    vehicle_->testerFrame(
+    m_vehicle->testerFrame(
         isotp::consecutive(t.id, t.extended, t.seq, t.payload.data() + t.offset, n, t.pad, 0x00),
         ch->baud());
     t.offset += n;
     t.seq = uint8_t((t.seq + 1) & 0x0F);
     if (t.offset >= t.payload.size()) {
         if (ch->loopback())
-            ch->push(echoOf(t.echo, scheduler_->now()));
+            ch->push(echoOf(t.echo, m_scheduler->now()));
         uint64_t seq = t.sequence;
         ch->isoTpTx.pop_front();
         finishWrite(*ch, seq);
@@ -218,12 +218,12 @@ void Device::sendIsoTpConsecutive(uint32_t channelId, uint64_t token) {
         armIsoTpTxTimeout(channelId);
         return;
     }
-    scheduler_->at(scheduler_->now() + std::max(t.stminUs, kFrameGapUs),
-                   [this, channelId, token] { sendIsoTpConsecutive(channelId, token); });
+    m_scheduler->at(m_scheduler->now() + std::max(t.stminUs, kFrameGapUs),
+                    [this, channelId, token] { sendIsoTpConsecutive(channelId, token); });
 }
 
 void Device::transmitSerial(Channel& ch, const PASSTHRU_MSG& m, uint64_t sequence) {
-    const uint64_t now = scheduler_->now();
+    const uint64_t now = m_scheduler->now();
     const VehicleBus bus = busOf(ch.protocol());
     const bool kline = ch.isKline();
     const bool rawChecksum = kline && (ch.flags() & ISO9141_NO_CHECKSUM);
@@ -248,7 +248,7 @@ void Device::transmitSerial(Channel& ch, const PASSTHRU_MSG& m, uint64_t sequenc
     uint32_t channelId = ch.id();
     const uint64_t token = ch.nextSerialToken++;
     ch.serialTx.push_back(SerialTransmit{token, start, end});
-    scheduler_->at(end, [this, channelId, bus, bytes, copy, end, sequence, token] {
+    m_scheduler->at(end, [this, channelId, bus, bytes, copy, end, sequence, token] {
         Channel* c = channel(channelId);
         if (!c)
             return;
@@ -258,7 +258,7 @@ void Device::transmitSerial(Channel& ch, const PASSTHRU_MSG& m, uint64_t sequenc
             return; // taken back from the transmit buffer before it went out
         c->serialTx.erase(queued);
         if (!bytes.empty())
-            vehicle_->testerMessage(bus, c->baud(), bytes, end);
+            m_vehicle->testerMessage(bus, c->baud(), bytes, end);
         if (c->loopback())
             c->push(echoOf(copy, end));
         finishWrite(*c, sequence);
@@ -266,7 +266,7 @@ void Device::transmitSerial(Channel& ch, const PASSTHRU_MSG& m, uint64_t sequenc
 }
 
 void Device::schedulePeriodic(uint32_t channelId, uint32_t msgId, uint64_t atUs) {
-    scheduler_->at(atUs, [this, channelId, msgId, atUs] {
+    m_scheduler->at(atUs, [this, channelId, msgId, atUs] {
         Channel* ch = channel(channelId);
         if (!ch)
             return;
@@ -282,7 +282,7 @@ void Device::schedulePeriodic(uint32_t channelId, uint32_t msgId, uint64_t atUs)
 
 void Device::deliver(Channel& ch, PASSTHRU_MSG m, uint32_t ecuKey, uint8_t responseSid) {
     m.ExtraDataIndex = m.DataSize;
-    if (const ReceiveFault* f = vehicle_->receiveFault(ecuKey, responseSid)) {
+    if (const ReceiveFault* f = m_vehicle->receiveFault(ecuKey, responseSid)) {
         if (f->dataSize)
             m.DataSize = *f->dataSize;
         if (f->protocolId)
@@ -292,8 +292,8 @@ void Device::deliver(Channel& ch, PASSTHRU_MSG m, uint32_t ecuKey, uint8_t respo
 }
 
 void Device::onEcuFrame(const CanFrame& f) {
-    const uint32_t vehicleBaud = vehicle_->scenario().baud;
-    for (auto& [id, chp] : channels_) {
+    const uint32_t vehicleBaud = m_vehicle->scenario().baud;
+    for (auto& [id, chp] : m_channels) {
         Channel& ch = *chp;
         if (!ch.isCanFamily() || ch.baud() != vehicleBaud || !ch.accepts29Bit(f.extended))
             continue;
@@ -303,7 +303,7 @@ void Device::onEcuFrame(const CanFrame& f) {
         }
         PASSTHRU_MSG m = blankMsg(CAN);
         m.RxStatus = f.extended ? CAN_29BIT_ID : 0;
-        m.Timestamp = J2534_ULONG(scheduler_->now());
+        m.Timestamp = J2534_ULONG(m_scheduler->now());
         putId(m, f.id);
         std::memcpy(m.Data + 4, f.data, f.dlc);
         m.DataSize = 4u + f.dlc;
@@ -318,14 +318,14 @@ void Device::failIsoTpReception(Channel& ch, uint32_t rxId, bool extended) {
     ch.isoTpRx.erase(rxId);
     PASSTHRU_MSG m = blankMsg(ISO15765);
     m.RxStatus = extended ? CAN_29BIT_ID : 0;
-    m.Timestamp = J2534_ULONG(scheduler_->now());
+    m.Timestamp = J2534_ULONG(m_scheduler->now());
     putId(m, rxId);
     m.DataSize = 4;
     ch.push(m);
 }
 
 void Device::onIsoTpFrame(Channel& ch, const CanFrame& f) {
-    const uint64_t now = scheduler_->now();
+    const uint64_t now = m_scheduler->now();
     const uint32_t ext = f.extended ? CAN_29BIT_ID : 0;
     switch (isotp::typeOf(f)) {
     case isotp::FrameType::FlowControl: {
@@ -345,8 +345,8 @@ void Device::onIsoTpFrame(Channel& ch, const CanFrame& f) {
             t.waitingFc = false;
             uint64_t token = ++t.token;
             uint32_t cid = ch.id();
-            scheduler_->at(now + kFrameGapUs,
-                           [this, cid, token] { sendIsoTpConsecutive(cid, token); });
+            m_scheduler->at(now + kFrameGapUs,
+                            [this, cid, token] { sendIsoTpConsecutive(cid, token); });
         } else { // overflow: the peer refuses
             uint64_t seq = t.sequence;
             ch.isoTpTx.pop_front();
@@ -432,14 +432,14 @@ void Device::onIsoTpFrame(Channel& ch, const CanFrame& f) {
                                          uint8_t(ch.config(ISO15765_BS)),
                                          uint8_t(ch.config(ISO15765_STMIN)), r.pad);
         uint32_t baud = ch.baud();
-        scheduler_->at(now + kFcDelayUs, [this, fc, baud] {
-            if (vehicle_)
-                vehicle_->testerFrame(fc, baud);
+        m_scheduler->at(now + kFcDelayUs, [this, fc, baud] {
+            if (m_vehicle)
+                m_vehicle->testerFrame(fc, baud);
         });
     }
     uint64_t token = ++r.token;
     const bool extended = f.extended;
-    scheduler_->at(now + isotp::kNcrUs, [this, cid, rxId, token, extended] {
+    m_scheduler->at(now + isotp::kNcrUs, [this, cid, rxId, token, extended] {
         Channel* c = channel(cid);
         if (!c)
             return;
@@ -450,8 +450,8 @@ void Device::onIsoTpFrame(Channel& ch, const CanFrame& f) {
 }
 
 void Device::onEcuMessage(const BusMessage& bm) {
-    const uint32_t vehicleBaud = vehicle_->scenario().baud;
-    for (auto& [id, chp] : channels_) {
+    const uint32_t vehicleBaud = m_vehicle->scenario().baud;
+    for (auto& [id, chp] : m_channels) {
         Channel& ch = *chp;
         if (ch.isCanFamily() || !hears(ch.protocol(), bm.bus) || ch.baud() != vehicleBaud)
             continue;

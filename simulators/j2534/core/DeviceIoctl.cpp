@@ -8,21 +8,21 @@
 namespace j2534sim {
 
 long Device::ioctl(J2534_ULONG channelId, J2534_ULONG ioctlId, void* input, void* output) {
-    Lock lock(mutex_);
+    Lock lock(m_mutex);
     advance(); // what happened on the bus until now comes first
     if (ioctlId == READ_VBATT || ioctlId == READ_PROG_VOLTAGE) {
         // Device-level: the device id (or any of its channels) names the device.
-        bool known = open_ && (channelId == kDeviceId || channel(channelId));
+        bool known = m_open && (channelId == kDeviceId || channel(channelId));
         if (!known)
-            return error(api0404_ ? ERR_INVALID_DEVICE_ID : ERR_INVALID_CHANNEL_ID,
+            return error(m_api0404 ? ERR_INVALID_DEVICE_ID : ERR_INVALID_CHANNEL_ID,
                          "Invalid device or channel id");
         if (!output)
             return error(ERR_NULL_PARAMETER, "pOutput is NULL");
         J2534_ULONG mv = 0;
         if (ioctlId == READ_VBATT) {
-            mv = vehicle_ ? vehicle_->vbattMv() : 0;
-        } else if (!programmingVoltage_.empty()) {
-            mv = programmingVoltage_.begin()->second;
+            mv = m_vehicle ? m_vehicle->vbattMv() : 0;
+        } else if (!m_programmingVoltage.empty()) {
+            mv = m_programmingVoltage.begin()->second;
         }
         *static_cast<J2534_ULONG*>(output) = mv;
         return ok();
@@ -67,7 +67,7 @@ long Device::ioctl(J2534_ULONG channelId, J2534_ULONG ioctlId, void* input, void
 }
 
 void Device::dropQueuedSerial(Channel& ch) {
-    const uint64_t now = scheduler_->now();
+    const uint64_t now = m_scheduler->now();
     while (!ch.serialTx.empty() && ch.serialTx.back().startUs > now)
         ch.serialTx.pop_back();
     // The bus is free once the message on the wire (if any) has gone.
@@ -112,7 +112,7 @@ long Device::fiveBaudInit(Lock& lock, J2534_ULONG channelId, void* input, void* 
     if (out->NumOfBytes < 2)
         return error(ERR_INVALID_IOCTL_VALUE, "The key byte buffer holds fewer than 2 bytes");
     advance();
-    InitResult r = vehicle_->fiveBaudInit(ch->baud(), in->BytePtr[0], nowUs());
+    InitResult r = m_vehicle->fiveBaudInit(ch->baud(), in->BytePtr[0], nowUs());
     while (nowUs() < r.doneUs) {
         waitUntil(lock, r.doneUs);
         advance();
@@ -143,7 +143,7 @@ long Device::fastInit(Lock& lock, J2534_ULONG channelId, void* input, void* outp
         return error(ERR_INVALID_MSG, "Fast init message size is not valid");
     advance();
     Bytes request(in->Data, in->Data + in->DataSize);
-    InitResult r = vehicle_->fastInit(ch->baud(), request, nowUs());
+    InitResult r = m_vehicle->fastInit(ch->baud(), request, nowUs());
     while (nowUs() < r.doneUs) {
         waitUntil(lock, r.doneUs);
         advance();

@@ -44,10 +44,10 @@ bool rangeSupported(const std::set<uint8_t>& ids, uint8_t base) {
     return false;
 }
 
-Ecu::Ecu(EcuDefinition def, bool can) : def_(std::move(def)), can_(can) {}
+Ecu::Ecu(EcuDefinition def, bool can) : m_def(std::move(def)), m_can(can) {}
 
 const ReceiveFault* Ecu::receiveFault(uint8_t responseSid) const {
-    for (const ReceiveFault& f : def_.receiveFaults) {
+    for (const ReceiveFault& f : m_def.receiveFaults) {
         uint8_t sid = responseSid == kNegative ? 0 : uint8_t(responseSid - 0x40);
         if (f.sid == 0 || f.sid == sid)
             return &f;
@@ -59,41 +59,41 @@ std::vector<EcuReply> Ecu::handle(const Bytes& request, uint64_t nowUs) {
     std::vector<EcuReply> out;
     if (request.empty())
         return out;
-    ++requests_;
-    if (def_.silentAfter && requests_ > *def_.silentAfter)
+    ++m_requests;
+    if (m_def.silentAfter && m_requests > *m_def.silentAfter)
         return out;
     const uint8_t sid = request[0];
-    for (const ScriptedAnswer& s : def_.scripted) {
+    for (const ScriptedAnswer& s : m_def.scripted) {
         if (s.request == request) {
             for (const Bytes& r : s.responses)
-                out.push_back({r, def_.delayMs});
+                out.push_back({r, m_def.delayMs});
             return out;
         }
     }
-    for (const NegativeAnswer& n : def_.negatives) {
+    for (const NegativeAnswer& n : m_def.negatives) {
         if (n.sid == sid) {
-            out.push_back({{kNegative, sid, n.code}, def_.delayMs});
+            out.push_back({{kNegative, sid, n.code}, m_def.delayMs});
             return out;
         }
     }
-    uint32_t at = def_.delayMs;
-    for (const PendingAnswer& p : def_.pendings) {
+    uint32_t at = m_def.delayMs;
+    for (const PendingAnswer& p : m_def.pendings) {
         if (p.sid != sid)
             continue;
         // Bounded here too: the core is also fed scenarios the parser never saw.
         const uint32_t total = std::min(p.totalMs, PendingAnswer::kMaxTotalMs);
         for (uint32_t t = 0; t < total; t += kPendingRepeatMs)
-            out.push_back({{kNegative, sid, kResponsePending}, def_.delayMs + t});
-        at = def_.delayMs + total;
+            out.push_back({{kNegative, sid, kResponsePending}, m_def.delayMs + t});
+        at = m_def.delayMs + total;
     }
     std::vector<Bytes> answers = answer(request, nowUs);
     if (answers.empty()) {
         out.clear(); // nothing to say after all: no "pending" either
         return out;
     }
-    auto cut = def_.truncateTo.find(sid);
+    auto cut = m_def.truncateTo.find(sid);
     for (Bytes& a : answers) {
-        if (cut != def_.truncateTo.end() && a.size() > cut->second)
+        if (cut != m_def.truncateTo.end() && a.size() > cut->second)
             a.resize(cut->second);
         out.push_back({std::move(a), at});
     }
@@ -112,7 +112,7 @@ std::vector<Bytes> Ecu::answer(const Bytes& req, uint64_t nowUs) {
     case 0x02:
         return mode02(req);
     case 0x03:
-        return modeDtcs(0x43, def_.storedDtcs);
+        return modeDtcs(0x43, m_def.storedDtcs);
     case 0x04:
         return {{0x44}};
     case 0x05:
@@ -120,7 +120,7 @@ std::vector<Bytes> Ecu::answer(const Bytes& req, uint64_t nowUs) {
     case 0x06:
         return mode06(req);
     case 0x07:
-        return modeDtcs(0x47, def_.pendingDtcs);
+        return modeDtcs(0x47, m_def.pendingDtcs);
     case 0x08:
         return mode08(req);
     case 0x09:
@@ -132,37 +132,37 @@ std::vector<Bytes> Ecu::answer(const Bytes& req, uint64_t nowUs) {
 
 std::set<uint8_t> Ecu::supportedPids() const {
     std::set<uint8_t> ids{0x01};
-    for (const auto& [pid, v] : def_.pids)
+    for (const auto& [pid, v] : m_def.pids)
         if (!isRangeId(pid))
             ids.insert(pid);
     return ids;
 }
 
 Bytes Ecu::pidBytes(uint8_t pid, uint64_t nowUs) const {
-    auto it = def_.pids.find(pid);
+    auto it = m_def.pids.find(pid);
     if (pid == 0x01) {
         // Status since codes cleared: MIL and count from the live state.
-        Bytes v = it != def_.pids.end() ? it->second.at(nowUs) : Bytes{0x00, 0x07, 0x65, 0x00};
+        Bytes v = it != m_def.pids.end() ? it->second.at(nowUs) : Bytes{0x00, 0x07, 0x65, 0x00};
         v.resize(4, 0);
-        v[0] = uint8_t((def_.mil ? 0x80 : 0x00) | std::min<size_t>(def_.storedDtcs.size(), 0x7F));
+        v[0] = uint8_t((m_def.mil ? 0x80 : 0x00) | std::min<size_t>(m_def.storedDtcs.size(), 0x7F));
         return v;
     }
-    if (it == def_.pids.end())
+    if (it == m_def.pids.end())
         return {};
     return it->second.at(nowUs);
 }
 
 std::vector<Bytes> Ecu::mode01(const Bytes& req, uint64_t nowUs) const {
-    if (req.size() < 2 || req.size() > (can_ ? 7u : 2u))
+    if (req.size() < 2 || req.size() > (m_can ? 7u : 2u))
         return {};
     std::set<uint8_t> ids = supportedPids();
     Bytes out{0x41};
     for (size_t i = 1; i < req.size(); ++i) {
         uint8_t pid = req[i];
         if (isRangeId(pid)) {
-            if (def_.supportedMapGiven) {
-                auto it = def_.pids.find(pid);
-                if (it == def_.pids.end())
+            if (m_def.supportedMapGiven) {
+                auto it = m_def.pids.find(pid);
+                if (it == m_def.pids.end())
                     continue;
                 out.push_back(pid);
                 Bytes v = it->second.at(nowUs);
@@ -184,18 +184,18 @@ std::vector<Bytes> Ecu::mode01(const Bytes& req, uint64_t nowUs) const {
 }
 
 std::vector<Bytes> Ecu::mode02(const Bytes& req) const {
-    if (req.size() < 3 || req.size() % 2 == 0 || req.size() > (can_ ? 7u : 3u))
+    if (req.size() < 3 || req.size() % 2 == 0 || req.size() > (m_can ? 7u : 3u))
         return {};
     Bytes out{0x42};
     for (size_t i = 1; i + 1 < req.size(); i += 2) {
         uint8_t pid = req[i], frame = req[i + 1];
-        auto dtc = def_.freezeFrameDtcs.find(frame);
-        auto values = def_.freezeFrames.find(frame);
-        bool stored = dtc != def_.freezeFrameDtcs.end();
+        auto dtc = m_def.freezeFrameDtcs.find(frame);
+        auto values = m_def.freezeFrames.find(frame);
+        bool stored = dtc != m_def.freezeFrameDtcs.end();
         if (frame != 0 && !stored)
             continue;
         std::set<uint8_t> ids{0x02};
-        if (stored && values != def_.freezeFrames.end())
+        if (stored && values != m_def.freezeFrames.end())
             for (const auto& [p, v] : values->second)
                 ids.insert(p);
         if (isRangeId(pid)) {
@@ -222,7 +222,7 @@ std::vector<Bytes> Ecu::mode02(const Bytes& req) const {
 }
 
 std::vector<Bytes> Ecu::modeDtcs(uint8_t sid, const std::vector<uint16_t>& dtcs) const {
-    if (can_) {
+    if (m_can) {
         Bytes out{sid, uint8_t(std::min<size_t>(dtcs.size(), 0xFF))};
         for (uint16_t d : dtcs)
             putBe16(out, d);
@@ -242,12 +242,12 @@ std::vector<Bytes> Ecu::modeDtcs(uint8_t sid, const std::vector<uint16_t>& dtcs)
 }
 
 std::vector<Bytes> Ecu::mode05(const Bytes& req) const {
-    if (can_ || req.size() != 3)
+    if (m_can || req.size() != 3)
         return {}; // ISO 15765 reports oxygen sensor tests through $06
     uint8_t tid = req[1], sensor = req[2];
     if (isRangeId(tid)) {
         std::set<uint8_t> ids;
-        for (const O2Result& r : def_.o2Results)
+        for (const O2Result& r : m_def.o2Results)
             if (r.sensor == sensor)
                 ids.insert(r.tid);
         if (ids.empty() || !rangeSupported(ids, tid))
@@ -257,7 +257,7 @@ std::vector<Bytes> Ecu::mode05(const Bytes& req) const {
         out.insert(out.end(), m.begin(), m.end());
         return {out};
     }
-    for (const O2Result& r : def_.o2Results)
+    for (const O2Result& r : m_def.o2Results)
         if (r.tid == tid && r.sensor == sensor)
             return {{0x45, tid, sensor, r.value, r.min, r.max}};
     return {};
@@ -266,9 +266,9 @@ std::vector<Bytes> Ecu::mode05(const Bytes& req) const {
 std::vector<Bytes> Ecu::mode06(const Bytes& req) const {
     if (req.size() < 2)
         return {};
-    if (can_) {
+    if (m_can) {
         std::set<uint8_t> mids;
-        for (const MonitorTest& t : def_.monitorTests)
+        for (const MonitorTest& t : m_def.monitorTests)
             mids.insert(t.mid);
         if (mids.empty())
             return {};
@@ -282,7 +282,7 @@ std::vector<Bytes> Ecu::mode06(const Bytes& req) const {
                 out.insert(out.end(), m.begin(), m.end());
             }
         } else if (req.size() == 2) {
-            for (const MonitorTest& t : def_.monitorTests) {
+            for (const MonitorTest& t : m_def.monitorTests) {
                 if (t.mid != req[1])
                     continue;
                 out.insert(out.end(), {t.mid, t.tid, t.uasid});
@@ -298,7 +298,7 @@ std::vector<Bytes> Ecu::mode06(const Bytes& req) const {
     if (req.size() != 2)
         return {};
     std::set<uint8_t> tids;
-    for (const LegacyMonitorTest& t : def_.legacyMonitorTests)
+    for (const LegacyMonitorTest& t : m_def.legacyMonitorTests)
         tids.insert(t.tid);
     if (tids.empty())
         return {};
@@ -312,7 +312,7 @@ std::vector<Bytes> Ecu::mode06(const Bytes& req) const {
         return {out};
     }
     std::vector<Bytes> out; // one message per component
-    for (const LegacyMonitorTest& t : def_.legacyMonitorTests) {
+    for (const LegacyMonitorTest& t : m_def.legacyMonitorTests) {
         if (t.tid != tid)
             continue;
         Bytes m{0x46, tid, t.cid};
@@ -324,22 +324,22 @@ std::vector<Bytes> Ecu::mode06(const Bytes& req) const {
 }
 
 std::vector<Bytes> Ecu::mode08(const Bytes& req) const {
-    if (req.size() < 2 || (!can_ && req.size() != 7))
+    if (req.size() < 2 || (!m_can && req.size() != 7))
         return {};
     std::set<uint8_t> tids;
-    for (const ControlTest& t : def_.controlTests)
+    for (const ControlTest& t : m_def.controlTests)
         tids.insert(t.tid);
     if (tids.empty())
         return {};
     uint8_t tid = req[1];
     if (isRangeId(tid)) {
         Bytes out{0x48};
-        size_t last = can_ ? req.size() : 2;
+        size_t last = m_can ? req.size() : 2;
         for (size_t i = 1; i < last; ++i) {
             if (!isRangeId(req[i]) || !rangeSupported(tids, req[i]))
                 continue;
             out.push_back(req[i]);
-            if (!can_)
+            if (!m_can)
                 out.push_back(0x00);
             Bytes m = bitmapOf(tids, req[i]);
             out.insert(out.end(), m.begin(), m.end());
@@ -348,12 +348,12 @@ std::vector<Bytes> Ecu::mode08(const Bytes& req) const {
             return {};
         return {out};
     }
-    for (const ControlTest& t : def_.controlTests) {
+    for (const ControlTest& t : m_def.controlTests) {
         if (t.tid != tid)
             continue;
         Bytes out{0x48, tid};
         out.insert(out.end(), t.result.begin(), t.result.end());
-        if (!can_)
+        if (!m_can)
             out.resize(7, 0x00);
         return {out};
     }
@@ -365,15 +365,15 @@ std::set<uint8_t> Ecu::supportedInfoTypes() const {
     auto add = [&](bool has, uint8_t countType, uint8_t dataType) {
         if (!has)
             return;
-        if (!can_)
+        if (!m_can)
             types.insert(countType);
         types.insert(dataType);
     };
-    add(!def_.vin.empty(), 0x01, 0x02);
-    add(!def_.calids.empty(), 0x03, 0x04);
-    add(!def_.cvns.empty(), 0x05, 0x06);
-    add(!def_.iptCounters.empty(), 0x07, 0x08);
-    if (can_ && !def_.ecuName.empty())
+    add(!m_def.vin.empty(), 0x01, 0x02);
+    add(!m_def.calids.empty(), 0x03, 0x04);
+    add(!m_def.cvns.empty(), 0x05, 0x06);
+    add(!m_def.iptCounters.empty(), 0x07, 0x08);
+    if (m_can && !m_def.ecuName.empty())
         types.insert(0x0A);
     return types;
 }
@@ -386,12 +386,12 @@ std::vector<Bytes> Ecu::mode09(const Bytes& req) const {
         return {};
     if (isRangeId(req[1])) {
         Bytes out{0x49};
-        size_t last = can_ ? req.size() : 2;
+        size_t last = m_can ? req.size() : 2;
         for (size_t i = 1; i < last; ++i) {
             if (!isRangeId(req[i]) || !rangeSupported(types, req[i]))
                 continue;
             out.push_back(req[i]);
-            if (!can_)
+            if (!m_can)
                 out.push_back(0x01); // one message
             Bytes m = bitmapOf(types, req[i]);
             out.insert(out.end(), m.begin(), m.end());
@@ -402,36 +402,36 @@ std::vector<Bytes> Ecu::mode09(const Bytes& req) const {
     }
     if (req.size() != 2 || !types.count(req[1]))
         return {};
-    if (!can_)
+    if (!m_can)
         return mode09Legacy(req[1]);
     Bytes out{0x49, req[1]};
     switch (req[1]) {
     case 0x02: {
         out.push_back(0x01);
-        Bytes v = fixedText(def_.vin, 17);
+        Bytes v = fixedText(m_def.vin, 17);
         out.insert(out.end(), v.begin(), v.end());
         break;
     }
     case 0x04:
-        out.push_back(uint8_t(def_.calids.size()));
-        for (const std::string& c : def_.calids) {
+        out.push_back(uint8_t(m_def.calids.size()));
+        for (const std::string& c : m_def.calids) {
             Bytes v = fixedText(c, 16);
             out.insert(out.end(), v.begin(), v.end());
         }
         break;
     case 0x06:
-        out.push_back(uint8_t(def_.cvns.size()));
-        for (uint32_t c : def_.cvns)
+        out.push_back(uint8_t(m_def.cvns.size()));
+        for (uint32_t c : m_def.cvns)
             putBe32(out, c);
         break;
     case 0x08:
-        out.push_back(uint8_t(def_.iptCounters.size()));
-        for (uint16_t c : def_.iptCounters)
+        out.push_back(uint8_t(m_def.iptCounters.size()));
+        for (uint16_t c : m_def.iptCounters)
             putBe16(out, c);
         break;
     case 0x0A: {
         out.push_back(0x01);
-        Bytes v = fixedText(def_.ecuName, 20);
+        Bytes v = fixedText(m_def.ecuName, 20);
         out.insert(out.end(), v.begin(), v.end());
         break;
     }
@@ -459,27 +459,27 @@ std::vector<Bytes> Ecu::mode09Legacy(uint8_t type) const {
         return {{0x49, 0x01, 0x05}};
     case 0x02:
         data = {0, 0, 0};
-        for (uint8_t c : fixedText(def_.vin, 17))
+        for (uint8_t c : fixedText(m_def.vin, 17))
             data.push_back(c);
         return numbered(data);
     case 0x03:
-        return {{0x49, 0x03, uint8_t(def_.calids.size() * 4)}};
+        return {{0x49, 0x03, uint8_t(m_def.calids.size() * 4)}};
     case 0x04:
-        for (const std::string& c : def_.calids)
+        for (const std::string& c : m_def.calids)
             for (uint8_t b : fixedText(c, 16))
                 data.push_back(b);
         return numbered(data);
     case 0x05:
-        return {{0x49, 0x05, uint8_t(def_.cvns.size())}};
+        return {{0x49, 0x05, uint8_t(m_def.cvns.size())}};
     case 0x06:
-        for (uint32_t c : def_.cvns)
+        for (uint32_t c : m_def.cvns)
             putBe32(data, c);
         return numbered(data);
     case 0x07:
         return {{0x49, 0x07, 0x08}};
     case 0x08:
         for (size_t i = 0; i < 16; ++i)
-            putBe16(data, i < def_.iptCounters.size() ? def_.iptCounters[i] : 0);
+            putBe16(data, i < m_def.iptCounters.size() ? m_def.iptCounters[i] : 0);
         return numbered(data);
     default:
         return {};
@@ -487,24 +487,24 @@ std::vector<Bytes> Ecu::mode09Legacy(uint8_t type) const {
 }
 
 void Ecu::clearCodes() {
-    cleared_ = true;
-    def_.storedDtcs.clear();
-    def_.pendingDtcs.clear();
-    def_.mil = false;
-    def_.freezeFrames.clear();
-    def_.freezeFrameDtcs.clear();
+    m_cleared = true;
+    m_def.storedDtcs.clear();
+    m_def.pendingDtcs.clear();
+    m_def.mil = false;
+    m_def.freezeFrames.clear();
+    m_def.freezeFrameDtcs.clear();
     // Readiness: every supported monitor becomes "not complete".
-    auto it = def_.pids.find(0x01);
-    if (it != def_.pids.end() && !it->second.sweep && it->second.fixed.size() == 4) {
+    auto it = m_def.pids.find(0x01);
+    if (it != m_def.pids.end() && !it->second.sweep && it->second.fixed.size() == 4) {
         Bytes& v = it->second.fixed;
         v[1] |= uint8_t((v[1] & 0x07) << 4);
         v[3] |= v[2];
-    } else if (it == def_.pids.end()) {
-        def_.pids[0x01].fixed = {0x00, 0x07 | 0x70, 0x65, 0x65};
+    } else if (it == m_def.pids.end()) {
+        m_def.pids[0x01].fixed = {0x00, 0x07 | 0x70, 0x65, 0x65};
     }
     for (uint8_t pid : {0x21, 0x30, 0x31, 0x4D, 0x4E}) {
-        auto p = def_.pids.find(pid);
-        if (p != def_.pids.end() && !p->second.sweep)
+        auto p = m_def.pids.find(pid);
+        if (p != m_def.pids.end() && !p->second.sweep)
             std::fill(p->second.fixed.begin(), p->second.fixed.end(), 0);
     }
 }

@@ -19,15 +19,15 @@ class Ecu {
 public:
     Ecu(EcuDefinition def, bool can);
 
-    uint32_t address() const { return def_.address; }
-    const EcuDefinition& definition() const { return def_; }
+    uint32_t address() const { return m_def.address; }
+    const EcuDefinition& definition() const { return m_def; }
 
     // The answers to one request, in order; empty when the ECU stays silent.
     std::vector<EcuReply> handle(const Bytes& request, uint64_t nowUs);
 
     // Codes cleared by $04 (also when replaying a clear from an earlier session).
     void clearCodes();
-    bool codesCleared() const { return cleared_; }
+    bool codesCleared() const { return m_cleared; }
     std::function<void()> onCleared;
 
     // The receive fault for an answer of this response service id, if any.
@@ -47,10 +47,10 @@ private:
     std::set<uint8_t> supportedPids() const;
     std::set<uint8_t> supportedInfoTypes() const;
 
-    EcuDefinition def_;
-    bool can_;
-    uint32_t requests_ = 0;
-    bool cleared_ = false;
+    EcuDefinition m_def;
+    bool m_can;
+    uint32_t m_requests = 0;
+    bool m_cleared = false;
 };
 
 // Four bitmap bytes of the ids base+1 .. base+0x20 among ids (bit 7 of the

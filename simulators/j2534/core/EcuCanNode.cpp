@@ -11,62 +11,62 @@ constexpr uint64_t kFcAnswerUs = 500; // flow control after a first frame
 } // namespace
 
 EcuCanNode::EcuCanNode(Ecu& ecu, bool extended, Scheduler& scheduler, Send send)
-    : ecu_(ecu), extended_(extended), scheduler_(scheduler), send_(std::move(send)) {
-    if (extended_) {
-        uint32_t a = ecu_.address() & 0xFF;
-        responseId_ = 0x18DAF100 | a;
-        physicalId_ = 0x18DA00F1 | (a << 8);
-        functionalId_ = 0x18DB33F1;
+    : m_ecu(ecu), m_extended(extended), m_scheduler(scheduler), m_send(std::move(send)) {
+    if (m_extended) {
+        uint32_t a = m_ecu.address() & 0xFF;
+        m_responseId = 0x18DAF100 | a;
+        m_physicalId = 0x18DA00F1 | (a << 8);
+        m_functionalId = 0x18DB33F1;
     } else {
-        responseId_ = ecu_.address();
-        physicalId_ = responseId_ - 8;
-        functionalId_ = 0x7DF;
+        m_responseId = m_ecu.address();
+        m_physicalId = m_responseId - 8;
+        m_functionalId = 0x7DF;
     }
 }
 
 void EcuCanNode::onFrame(const CanFrame& f) {
-    if (f.extended != extended_ || (f.id != physicalId_ && f.id != functionalId_))
+    if (f.extended != m_extended || (f.id != m_physicalId && f.id != m_functionalId))
         return;
-    const bool functional = f.id == functionalId_;
+    const bool functional = f.id == m_functionalId;
     switch (isotp::typeOf(f)) {
     case isotp::FrameType::Single:
         if (auto p = isotp::singlePayload(f))
             onRequest(*p);
         break;
     case isotp::FrameType::First:
-        if (functional || !rx_.start(f))
+        if (functional || !m_rx.start(f))
             break; // functional requests are single frames only
-        scheduler_.at(scheduler_.now() + kFcAnswerUs, [this] {
-            send_(isotp::flowControl(responseId_, extended_, isotp::ContinueToSend, 0, 0, true));
+        m_scheduler.at(m_scheduler.now() + kFcAnswerUs, [this] {
+            m_send(isotp::flowControl(m_responseId, m_extended, isotp::ContinueToSend, 0, 0, true));
         });
         break;
     case isotp::FrameType::Consecutive:
-        if (functional || !rx_.add(f))
+        if (functional || !m_rx.add(f))
             break;
-        if (rx_.complete())
-            onRequest(rx_.take());
+        if (m_rx.complete())
+            onRequest(m_rx.take());
         break;
     case isotp::FrameType::FlowControl:
-        if (functional || !waitingFc_)
+        if (functional || !m_waitingFc)
             break;
         if ((f.data[0] & 0x0F) == isotp::Wait) {
             armFlowControlWait();
         } else if ((f.data[0] & 0x0F) == isotp::ContinueToSend) {
-            waitingFc_ = false;
-            blockSize_ = f.data[1];
-            blockLeft_ = blockSize_;
-            stminUs_ = isotp::stminUs(f.data[2]);
-            uint64_t at = scheduler_.now() + kFrameGapUs;
-            if (lastConsecutiveUs_)
-                at = std::max(at, *lastConsecutiveUs_ + std::max(stminUs_, kFrameGapUs));
-            uint64_t token = ++txToken_;
-            scheduler_.at(at, [this, token] {
-                if (token == txToken_)
+            m_waitingFc = false;
+            m_blockSize = f.data[1];
+            m_blockLeft = m_blockSize;
+            m_stminUs = isotp::stminUs(f.data[2]);
+            uint64_t at = m_scheduler.now() + kFrameGapUs;
+            if (m_lastConsecutiveUs)
+                at = std::max(at, *m_lastConsecutiveUs + std::max(m_stminUs, kFrameGapUs));
+            uint64_t token = ++m_txToken;
+            m_scheduler.at(at, [this, token] {
+                if (token == m_txToken)
                     sendConsecutive();
             });
         } else { // overflow: the tester cannot take it
-            sending_ = waitingFc_ = false;
-            ++txToken_;
+            m_sending = m_waitingFc = false;
+            ++m_txToken;
             startNext();
         }
         break;
@@ -76,81 +76,81 @@ void EcuCanNode::onFrame(const CanFrame& f) {
 }
 
 void EcuCanNode::onRequest(const Bytes& payload) {
-    uint64_t now = scheduler_.now();
-    for (EcuReply& r : ecu_.handle(payload, now)) {
+    uint64_t now = m_scheduler.now();
+    for (EcuReply& r : m_ecu.handle(payload, now)) {
         Bytes answer = std::move(r.payload);
-        scheduler_.at(now + uint64_t(r.atMs) * 1000,
-                      [this, a = std::move(answer)]() mutable { queueAnswer(std::move(a)); });
+        m_scheduler.at(now + uint64_t(r.atMs) * 1000,
+                       [this, a = std::move(answer)]() mutable { queueAnswer(std::move(a)); });
     }
 }
 
 void EcuCanNode::queueAnswer(Bytes payload) {
     if (payload.empty())
         return;
-    outbox_.push_back(std::move(payload));
-    if (!sending_)
+    m_outbox.push_back(std::move(payload));
+    if (!m_sending)
         startNext();
 }
 
 void EcuCanNode::startNext() {
-    while (!outbox_.empty()) {
-        Bytes m = std::move(outbox_.front());
-        outbox_.pop_front();
+    while (!m_outbox.empty()) {
+        Bytes m = std::move(m_outbox.front());
+        m_outbox.pop_front();
         if (m.size() <= 7) {
-            send_(isotp::single(responseId_, extended_, m.data(), m.size(), true, kPad));
+            m_send(isotp::single(m_responseId, m_extended, m.data(), m.size(), true, kPad));
             continue;
         }
         if (m.size() > isotp::kMaxPayload)
             m.resize(isotp::kMaxPayload);
-        tx_ = std::move(m);
-        txOffset_ = 6;
-        txSeq_ = 1;
-        lastConsecutiveUs_.reset();
-        sending_ = true;
-        send_(isotp::first(responseId_, extended_, tx_));
+        m_tx = std::move(m);
+        m_txOffset = 6;
+        m_txSeq = 1;
+        m_lastConsecutiveUs.reset();
+        m_sending = true;
+        m_send(isotp::first(m_responseId, m_extended, m_tx));
         armFlowControlWait();
         return;
     }
-    sending_ = false;
+    m_sending = false;
 }
 
 void EcuCanNode::armFlowControlWait() {
-    waitingFc_ = true;
-    uint64_t token = ++txToken_;
-    scheduler_.at(scheduler_.now() + isotp::kNbsUs, [this, token] {
-        if (token != txToken_ || !waitingFc_)
+    m_waitingFc = true;
+    uint64_t token = ++m_txToken;
+    m_scheduler.at(m_scheduler.now() + isotp::kNbsUs, [this, token] {
+        if (token != m_txToken || !m_waitingFc)
             return;
         // N_Bs timeout: the tester never sent flow control; give up.
-        waitingFc_ = sending_ = false;
+        m_waitingFc = m_sending = false;
         startNext();
     });
 }
 
 void EcuCanNode::sendConsecutive() {
-    if (!sending_ || waitingFc_)
+    if (!m_sending || m_waitingFc)
         return;
-    size_t n = std::min<size_t>(tx_.size() - txOffset_, 7);
-    send_(
-        isotp::consecutive(responseId_, extended_, txSeq_, tx_.data() + txOffset_, n, true, kPad));
-    lastConsecutiveUs_ = scheduler_.now();
-    txOffset_ += n;
-    txSeq_ = uint8_t((txSeq_ + 1) & 0x0F);
-    if (txOffset_ >= tx_.size()) {
-        sending_ = false;
-        scheduler_.at(scheduler_.now() + kFrameGapUs, [this] {
-            if (!sending_)
+    size_t n = std::min<size_t>(m_tx.size() - m_txOffset, 7);
+    m_send(isotp::consecutive(m_responseId, m_extended, m_txSeq, m_tx.data() + m_txOffset, n, true,
+                              kPad));
+    m_lastConsecutiveUs = m_scheduler.now();
+    m_txOffset += n;
+    m_txSeq = uint8_t((m_txSeq + 1) & 0x0F);
+    if (m_txOffset >= m_tx.size()) {
+        m_sending = false;
+        m_scheduler.at(m_scheduler.now() + kFrameGapUs, [this] {
+            if (!m_sending)
                 startNext();
         });
         return;
     }
-    if (blockSize_ != 0 && --blockLeft_ == 0) {
+    if (m_blockSize != 0 && --m_blockLeft == 0) {
         armFlowControlWait();
         return;
     }
-    uint64_t gap = std::max(stminUs_, kFrameGapUs);
-    uint64_t token = txToken_;
-    scheduler_.at(scheduler_.now() + gap, [this, token] {
-        if (token == txToken_)
+    uint64_t gap = std::max(m_stminUs, kFrameGapUs);
+    uint64_t token = m_txToken;
+    m_scheduler.at(m_scheduler.now() + gap, [this, token] {
+        if (token == m_txToken)
             sendConsecutive();
     });
 }

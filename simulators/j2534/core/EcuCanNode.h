@@ -18,7 +18,7 @@ public:
     using Send = std::function<void(const CanFrame&)>;
     EcuCanNode(Ecu& ecu, bool extended, Scheduler& scheduler, Send send);
 
-    uint32_t responseId() const { return responseId_; }
+    uint32_t responseId() const { return m_responseId; }
     void onFrame(const CanFrame& frame);
 
 private:
@@ -28,24 +28,24 @@ private:
     void sendConsecutive();
     void armFlowControlWait();
 
-    Ecu& ecu_;
-    bool extended_;
-    Scheduler& scheduler_;
-    Send send_;
-    uint32_t responseId_, physicalId_, functionalId_;
+    Ecu& m_ecu;
+    bool m_extended;
+    Scheduler& m_scheduler;
+    Send m_send;
+    uint32_t m_responseId, m_physicalId, m_functionalId;
 
-    isotp::Receiver rx_;
-    std::deque<Bytes> outbox_;
-    Bytes tx_;            // message being sent
-    size_t txOffset_ = 0; // bytes sent
-    uint8_t txSeq_ = 1;
-    uint8_t blockSize_ = 0, blockLeft_ = 0;
-    uint64_t stminUs_ = 0;
+    isotp::Receiver m_rx;
+    std::deque<Bytes> m_outbox;
+    Bytes m_tx;            // message being sent
+    size_t m_txOffset = 0; // bytes sent
+    uint8_t m_txSeq = 1;
+    uint8_t m_blockSize = 0, m_blockLeft = 0;
+    uint64_t m_stminUs = 0;
     // When the last consecutive frame of this message went out: STmin also
     // separates it from the first frame of the next block.
-    std::optional<uint64_t> lastConsecutiveUs_;
-    bool sending_ = false, waitingFc_ = false;
-    uint64_t txToken_ = 0; // invalidates stale flow-control timeouts
+    std::optional<uint64_t> m_lastConsecutiveUs;
+    bool m_sending = false, m_waitingFc = false;
+    uint64_t m_txToken = 0; // invalidates stale flow-control timeouts
 };
 
 } // namespace j2534sim

@@ -101,35 +101,35 @@ bool Receiver::start(const CanFrame& ff) {
     size_t n = firstLength(ff);
     if (n == 0)
         return false;
-    active_ = true;
-    expected_ = n;
-    nextSeq_ = 1;
+    m_active = true;
+    m_expected = n;
+    m_nextSeq = 1;
     framesInBlock = 0;
-    data_.assign(ff.data + 2, ff.data + 8);
+    m_data.assign(ff.data + 2, ff.data + 8);
     return true;
 }
 
 bool Receiver::add(const CanFrame& cf) {
-    if (!active_ || typeOf(cf) != FrameType::Consecutive)
+    if (!m_active || typeOf(cf) != FrameType::Consecutive)
         return false;
-    if ((cf.data[0] & 0x0F) != nextSeq_) {
+    if ((cf.data[0] & 0x0F) != m_nextSeq) {
         reset();
         return false;
     }
-    nextSeq_ = uint8_t((nextSeq_ + 1) & 0x0F);
-    size_t want = std::min<size_t>(expected_ - data_.size(), 7);
+    m_nextSeq = uint8_t((m_nextSeq + 1) & 0x0F);
+    size_t want = std::min<size_t>(m_expected - m_data.size(), 7);
     if (size_t(cf.dlc) < want + 1) {
         reset();
         return false;
     }
-    data_.insert(data_.end(), cf.data + 1, cf.data + 1 + want);
+    m_data.insert(m_data.end(), cf.data + 1, cf.data + 1 + want);
     ++framesInBlock;
     return true;
 }
 
 Bytes Receiver::take() {
-    Bytes out = std::move(data_);
-    out.resize(expected_);
+    Bytes out = std::move(m_data);
+    out.resize(m_expected);
     reset();
     return out;
 }

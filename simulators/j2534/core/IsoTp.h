@@ -43,20 +43,20 @@ public:
     bool start(const CanFrame& ff);
     // Adds a consecutive frame: false on a sequence error (reassembly ends).
     bool add(const CanFrame& cf);
-    bool active() const { return active_; }
-    bool complete() const { return active_ && data_.size() >= expected_; }
+    bool active() const { return m_active; }
+    bool complete() const { return m_active && m_data.size() >= m_expected; }
     Bytes take();
     void reset() {
-        active_ = false;
-        data_.clear();
+        m_active = false;
+        m_data.clear();
     }
     uint32_t framesInBlock = 0; // consecutive frames since the last flow control
 
 private:
-    bool active_ = false;
-    size_t expected_ = 0;
-    uint8_t nextSeq_ = 1;
-    Bytes data_;
+    bool m_active = false;
+    size_t m_expected = 0;
+    uint8_t m_nextSeq = 1;
+    Bytes m_data;
 };
 
 } // namespace isotp

@@ -45,12 +45,12 @@ std::vector<std::string> tokenize(const std::string& line) {
 
 class Args {
 public:
-    explicit Args(std::vector<std::string> t) : tokens_(std::move(t)) {}
-    size_t size() const { return tokens_.size(); }
+    explicit Args(std::vector<std::string> t) : m_tokens(std::move(t)) {}
+    size_t size() const { return m_tokens.size(); }
     const std::string& at(size_t i) const {
-        if (i >= tokens_.size())
-            throw ParseError{"'" + tokens_[0] + "' needs more arguments"};
-        return tokens_[i];
+        if (i >= m_tokens.size())
+            throw ParseError{"'" + m_tokens[0] + "' needs more arguments"};
+        return m_tokens[i];
     }
     uint32_t dec(size_t i) const {
         auto v = parseDec(at(i));
@@ -67,17 +67,17 @@ public:
     uint8_t byte(size_t i) const { return uint8_t(hex(i, 0xFF)); }
     Bytes bytesFrom(size_t first, size_t last) const {
         std::string joined;
-        for (size_t k = first; k < last && k < tokens_.size(); ++k)
-            joined += tokens_[k] + " ";
+        for (size_t k = first; k < last && k < m_tokens.size(); ++k)
+            joined += m_tokens[k] + " ";
         auto b = parseHexBytes(joined);
         if (!b)
             throw ParseError{"bad hex bytes '" + joined + "'"};
         return *b;
     }
-    Bytes bytesFrom(size_t first) const { return bytesFrom(first, tokens_.size()); }
+    Bytes bytesFrom(size_t first) const { return bytesFrom(first, m_tokens.size()); }
     void expectCount(size_t n) const {
-        if (tokens_.size() != n)
-            throw ParseError{"'" + tokens_[0] + "' takes " + std::to_string(n - 1) +
+        if (m_tokens.size() != n)
+            throw ParseError{"'" + m_tokens[0] + "' takes " + std::to_string(n - 1) +
                              " argument(s)"};
     }
     bool on(size_t i) const {
@@ -90,14 +90,14 @@ public:
     }
     // Trailing "after N", "times M", "text \"...\"" options from position i.
     template <class F> void options(size_t i, F&& f) const {
-        while (i < tokens_.size()) {
-            f(tokens_[i], i + 1);
+        while (i < m_tokens.size()) {
+            f(m_tokens[i], i + 1);
             i += 2;
         }
     }
 
 private:
-    std::vector<std::string> tokens_;
+    std::vector<std::string> m_tokens;
 };
 
 uint16_t dtcArg(const std::string& s) {

@@ -15,34 +15,34 @@ public:
     using Task = std::function<void()>;
 
     void at(uint64_t timeUs, Task task) {
-        tasks_.emplace(std::make_pair(timeUs, seq_++), std::move(task));
+        m_tasks.emplace(std::make_pair(timeUs, m_seq++), std::move(task));
     }
 
     // Runs, in time order (ties in posting order), every task due by t.
     void runUntil(uint64_t t) {
-        while (!tasks_.empty() && tasks_.begin()->first.first <= t) {
-            auto node = tasks_.extract(tasks_.begin());
-            now_ = node.key().first;
+        while (!m_tasks.empty() && m_tasks.begin()->first.first <= t) {
+            auto node = m_tasks.extract(m_tasks.begin());
+            m_now = node.key().first;
             node.mapped()();
         }
-        if (t > now_)
-            now_ = t;
+        if (t > m_now)
+            m_now = t;
     }
 
     std::optional<uint64_t> nextTime() const {
-        if (tasks_.empty())
+        if (m_tasks.empty())
             return std::nullopt;
-        return tasks_.begin()->first.first;
+        return m_tasks.begin()->first.first;
     }
 
     // The time of the running task (or of the last runUntil).
-    uint64_t now() const { return now_; }
-    void clear() { tasks_.clear(); }
+    uint64_t now() const { return m_now; }
+    void clear() { m_tasks.clear(); }
 
 private:
-    std::multimap<std::pair<uint64_t, uint64_t>, Task> tasks_;
-    uint64_t seq_ = 0;
-    uint64_t now_ = 0;
+    std::multimap<std::pair<uint64_t, uint64_t>, Task> m_tasks;
+    uint64_t m_seq = 0;
+    uint64_t m_now = 0;
 };
 
 } // namespace j2534sim

@@ -26,11 +26,11 @@ bool samePhysical(VehicleBus a, VehicleBus b) {
 } // namespace
 
 Vehicle::Vehicle(const Scenario& scenario, Scheduler& scheduler)
-    : scenario_(scenario), scheduler_(scheduler) {
-    const bool can = scenario_.bus == VehicleBus::Can;
-    for (const EcuDefinition& d : scenario_.ecus) {
-        ecus_.push_back(std::make_unique<Ecu>(d, can));
-        ecus_.back()->onCleared = [this] {
+    : m_scenario(scenario), m_scheduler(scheduler) {
+    const bool can = m_scenario.bus == VehicleBus::Can;
+    for (const EcuDefinition& d : m_scenario.ecus) {
+        m_ecus.push_back(std::make_unique<Ecu>(d, can));
+        m_ecus.back()->onCleared = [this] {
             if (onCodesCleared)
                 onCodesCleared();
         };
@@ -39,34 +39,34 @@ Vehicle::Vehicle(const Scenario& scenario, Scheduler& scheduler)
 }
 
 void Vehicle::buildCanNodes() {
-    canNodes_.clear();
-    if (scenario_.bus != VehicleBus::Can)
+    m_canNodes.clear();
+    if (m_scenario.bus != VehicleBus::Can)
         return;
-    for (auto& e : ecus_)
-        canNodes_.push_back(std::make_unique<EcuCanNode>(*e, scenario_.can29Bit, scheduler_,
-                                                         [this](const CanFrame& f) {
-                                                             if (canReach() && onEcuFrame)
-                                                                 onEcuFrame(f);
-                                                         }));
+    for (auto& e : m_ecus)
+        m_canNodes.push_back(std::make_unique<EcuCanNode>(*e, m_scenario.can29Bit, m_scheduler,
+                                                          [this](const CanFrame& f) {
+                                                              if (canReach() && onEcuFrame)
+                                                                  onEcuFrame(f);
+                                                          }));
 }
 
 void Vehicle::resetBus() {
     buildCanNodes();
-    klineInitialised_ = false;
-    klineSessionUntil_ = 0;
-    busFreeAt_ = 0;
+    m_klineInitialised = false;
+    m_klineSessionUntil = 0;
+    m_busFreeAt = 0;
 }
 
 std::vector<uint32_t> Vehicle::clearedEcus() const {
     std::vector<uint32_t> out;
-    for (const auto& e : ecus_)
+    for (const auto& e : m_ecus)
         if (e->codesCleared())
             out.push_back(e->address());
     return out;
 }
 
 void Vehicle::applyCleared(const std::vector<uint32_t>& addresses) {
-    for (auto& e : ecus_)
+    for (auto& e : m_ecus)
         if (std::find(addresses.begin(), addresses.end(), e->address()) != addresses.end())
             e->clearCodes();
 }
@@ -74,40 +74,40 @@ void Vehicle::applyCleared(const std::vector<uint32_t>& addresses) {
 Vehicle::~Vehicle() = default;
 
 bool Vehicle::admitRequest(const Bytes* content) {
-    ++requests_;
+    ++m_requests;
     if (content) {
         bool lost = false;
-        for (size_t i = 0; i < scenario_.requestDrops.size(); ++i) {
-            const RequestDropFault& f = scenario_.requestDrops[i];
+        for (size_t i = 0; i < m_scenario.requestDrops.size(); ++i) {
+            const RequestDropFault& f = m_scenario.requestDrops[i];
             if (*content != f.request)
                 continue;
-            const uint32_t n = ++requestDropsSeen_[i]; // this one's number, from 1
+            const uint32_t n = ++m_requestDropsSeen[i]; // this one's number, from 1
             if (n > f.after && (f.times == 0 || n - f.after <= f.times))
                 lost = true;
         }
         if (lost)
             return false;
     }
-    if (!scenario_.drop)
+    if (!m_scenario.drop)
         return true;
-    const DropFault& d = *scenario_.drop;
-    return requests_ <= d.afterRequests || requests_ > d.afterRequests + d.forRequests;
+    const DropFault& d = *m_scenario.drop;
+    return m_requests <= d.afterRequests || m_requests > d.afterRequests + d.forRequests;
 }
 
 void Vehicle::testerFrame(const CanFrame& frame, uint32_t baud) {
-    if (scenario_.bus != VehicleBus::Can || baud != scenario_.baud || !canReach())
+    if (m_scenario.bus != VehicleBus::Can || baud != m_scenario.baud || !canReach())
         return;
-    if (frame.extended != scenario_.can29Bit)
+    if (frame.extended != m_scenario.can29Bit)
         return;
     isotp::FrameType t = isotp::typeOf(frame);
     bool addressed = false;
-    for (auto& n : canNodes_) {
-        uint32_t phys = scenario_.can29Bit ? (0x18DA00F1 | ((n->responseId() & 0xFF) << 8))
-                                           : n->responseId() - 8;
+    for (auto& n : m_canNodes) {
+        uint32_t phys = m_scenario.can29Bit ? (0x18DA00F1 | ((n->responseId() & 0xFF) << 8))
+                                            : n->responseId() - 8;
         if (frame.id == phys)
             addressed = true;
     }
-    uint32_t functional = scenario_.can29Bit ? 0x18DB33F1 : 0x7DF;
+    uint32_t functional = m_scenario.can29Bit ? 0x18DB33F1 : 0x7DF;
     if (frame.id == functional)
         addressed = true;
     if (addressed && (t == isotp::FrameType::Single || t == isotp::FrameType::First)) {
@@ -117,7 +117,7 @@ void Vehicle::testerFrame(const CanFrame& frame, uint32_t baud) {
         if (!admitRequest(content ? &*content : nullptr))
             return;
     }
-    for (auto& n : canNodes_)
+    for (auto& n : m_canNodes)
         n->onFrame(frame);
 }
 
@@ -131,16 +131,17 @@ uint64_t Vehicle::byteTimeUs(VehicleBus bus, uint32_t baud) {
 }
 
 bool Vehicle::klineSessionOpen(uint64_t t) const {
-    return klineInitialised_ && t <= klineSessionUntil_;
+    return m_klineInitialised && t <= m_klineSessionUntil;
 }
 
 void Vehicle::testerMessage(VehicleBus bus, uint32_t baud, const Bytes& b, uint64_t endUs) {
-    if (!canReach() || !samePhysical(bus, scenario_.bus) || baud != scenario_.baud || b.size() < 4)
+    if (!canReach() || !samePhysical(bus, m_scenario.bus) || baud != m_scenario.baud ||
+        b.size() < 4)
         return;
     bool functional = true;
     uint8_t target = 0;
     size_t header = 3;
-    switch (scenario_.bus) {
+    switch (m_scenario.bus) {
     case VehicleBus::Iso9141:
     case VehicleBus::J1850Vpw:
         if (b[0] != 0x68 || b[1] != 0x6A)
@@ -168,12 +169,12 @@ void Vehicle::testerMessage(VehicleBus bus, uint32_t baud, const Bytes& b, uint6
     case VehicleBus::Can:
         return;
     }
-    if (isKline(scenario_.bus)) {
+    if (isKline(m_scenario.bus)) {
         if (!klineSessionOpen(endUs)) {
-            klineInitialised_ = false;
+            m_klineInitialised = false;
             return; // no init, or P3 max passed: the ECUs no longer listen
         }
-        klineSessionUntil_ = endUs + kP3MaxUs;
+        m_klineSessionUntil = endUs + kP3MaxUs;
     }
     Bytes request(b.begin() + header, b.end());
     if (!admitRequest(&request))
@@ -182,15 +183,15 @@ void Vehicle::testerMessage(VehicleBus bus, uint32_t baud, const Bytes& b, uint6
 }
 
 void Vehicle::answerSerial(const Bytes& request, bool functional, uint8_t target, uint64_t endUs) {
-    const bool kline = isKline(scenario_.bus);
-    const uint64_t byteUs = byteTimeUs(scenario_.bus, scenario_.baud);
-    for (auto& e : ecus_) {
+    const bool kline = isKline(m_scenario.bus);
+    const uint64_t byteUs = byteTimeUs(m_scenario.bus, m_scenario.baud);
+    for (auto& e : m_ecus) {
         uint8_t src = uint8_t(e->address());
         if (!functional && src != target)
             continue;
         for (EcuReply& r : e->handle(request, endUs)) {
             Bytes m;
-            switch (scenario_.bus) {
+            switch (m_scenario.bus) {
             case VehicleBus::Iso9141:
             case VehicleBus::J1850Vpw:
                 m = {0x48, 0x6B, src};
@@ -211,12 +212,12 @@ void Vehicle::answerSerial(const Bytes& request, bool functional, uint8_t target
             uint32_t atMs = kline ? std::max(r.atMs, kKlineP2MinMs) : r.atMs;
             uint64_t start = endUs + atMs * kMs;
             uint64_t gap = kline ? kKlineGapUs : kJ1850GapUs;
-            if (busFreeAt_ > endUs)
-                start = std::max(start, busFreeAt_ + gap);
+            if (m_busFreeAt > endUs)
+                start = std::max(start, m_busFreeAt + gap);
             uint64_t end = start + (m.size() + 1) * byteUs; // + checksum / CRC
-            busFreeAt_ = end;
-            BusMessage msg{scenario_.bus, std::move(m), start, end};
-            scheduler_.at(end, [this, msg = std::move(msg)] {
+            m_busFreeAt = end;
+            BusMessage msg{m_scenario.bus, std::move(m), start, end};
+            m_scheduler.at(end, [this, msg = std::move(msg)] {
                 if (canReach() && onEcuMessage)
                     onEcuMessage(msg);
             });
@@ -226,35 +227,35 @@ void Vehicle::answerSerial(const Bytes& request, bool functional, uint8_t target
 
 InitResult Vehicle::fiveBaudInit(uint32_t baud, uint8_t address, uint64_t nowUs) {
     InitResult r;
-    bool answers = canReach() && isKline(scenario_.bus) && baud == scenario_.baud &&
+    bool answers = canReach() && isKline(m_scenario.bus) && baud == m_scenario.baud &&
                    address == kObdAddress &&
-                   (scenario_.bus == VehicleBus::Iso9141 || scenario_.fiveBaudInit);
-    uint32_t ms =
-        scenario_.initTimeMs ? scenario_.initTimeMs : (answers ? kFiveBaudInitMs : kFiveBaudFailMs);
+                   (m_scenario.bus == VehicleBus::Iso9141 || m_scenario.fiveBaudInit);
+    uint32_t ms = m_scenario.initTimeMs ? m_scenario.initTimeMs
+                                        : (answers ? kFiveBaudInitMs : kFiveBaudFailMs);
     r.doneUs = nowUs + ms * kMs;
     if (!answers)
         return r;
     r.ok = true;
-    r.keyBytes = scenario_.keyBytes;
-    klineInitialised_ = true;
-    klineSessionUntil_ = r.doneUs + kP3MaxUs;
-    busFreeAt_ = r.doneUs;
+    r.keyBytes = m_scenario.keyBytes;
+    m_klineInitialised = true;
+    m_klineSessionUntil = r.doneUs + kP3MaxUs;
+    m_busFreeAt = r.doneUs;
     return r;
 }
 
 InitResult Vehicle::fastInit(uint32_t baud, const Bytes& request, uint64_t nowUs) {
     InitResult r;
-    uint32_t ms = scenario_.initTimeMs ? scenario_.initTimeMs : kFastInitMs;
+    uint32_t ms = m_scenario.initTimeMs ? m_scenario.initTimeMs : kFastInitMs;
     r.doneUs = nowUs + ms * kMs;
     // StartCommunication, functional or to one of our ECUs.
     bool valid = request.size() >= 4 && (request[0] & 0x80) && request.back() == 0x81;
-    if (!canReach() || scenario_.bus != VehicleBus::Iso14230 || !scenario_.fastInit ||
-        baud != scenario_.baud || !valid || ecus_.empty())
+    if (!canReach() || m_scenario.bus != VehicleBus::Iso14230 || !m_scenario.fastInit ||
+        baud != m_scenario.baud || !valid || m_ecus.empty())
         return r;
-    uint8_t src = uint8_t(ecus_.front()->address());
+    uint8_t src = uint8_t(m_ecus.front()->address());
     if ((request[0] & 0xC0) == 0x80) {
         bool found = false;
-        for (auto& e : ecus_)
+        for (auto& e : m_ecus)
             if (uint8_t(e->address()) == request[1]) {
                 src = request[1];
                 found = true;
@@ -263,17 +264,17 @@ InitResult Vehicle::fastInit(uint32_t baud, const Bytes& request, uint64_t nowUs
             return r;
     }
     r.ok = true;
-    r.response = {0x83, 0xF1, src, 0xC1, scenario_.keyBytes[0], scenario_.keyBytes[1]};
-    klineInitialised_ = true;
-    klineSessionUntil_ = r.doneUs + kP3MaxUs;
-    busFreeAt_ = r.doneUs;
+    r.response = {0x83, 0xF1, src, 0xC1, m_scenario.keyBytes[0], m_scenario.keyBytes[1]};
+    m_klineInitialised = true;
+    m_klineSessionUntil = r.doneUs + kP3MaxUs;
+    m_busFreeAt = r.doneUs;
     return r;
 }
 
 Ecu* Vehicle::ecuByKey(uint32_t key) {
-    for (auto& e : ecus_) {
+    for (auto& e : m_ecus) {
         uint32_t k = e->address();
-        if (scenario_.bus == VehicleBus::Can && scenario_.can29Bit)
+        if (m_scenario.bus == VehicleBus::Can && m_scenario.can29Bit)
             k = 0x18DAF100 | (k & 0xFF);
         if (k == key)
             return e.get();

@@ -38,8 +38,8 @@ public:
     Vehicle(const Vehicle&) = delete;
     Vehicle& operator=(const Vehicle&) = delete;
 
-    const Scenario& scenario() const { return scenario_; }
-    uint32_t vbattMv() const { return scenario_.vbattMv; }
+    const Scenario& scenario() const { return m_scenario; }
+    uint32_t vbattMv() const { return m_scenario.vbattMv; }
 
     // CAN: the device hears ECU frames through this (called inside a
     // scheduler task; its time is the frame's time).
@@ -65,7 +65,7 @@ public:
     // Each request the ECUs see counts for the drop faults; false when this
     // one is lost. content: its service id and data bytes, when known.
     bool admitRequest(const Bytes* content);
-    bool canReach() const { return !scenario_.vehicleOff && !scenario_.busSilent; }
+    bool canReach() const { return !m_scenario.vehicleOff && !m_scenario.busSilent; }
 
     Ecu* ecuByKey(uint32_t key);
 
@@ -82,15 +82,15 @@ private:
     void buildCanNodes();
     void answerSerial(const Bytes& request, bool functional, uint8_t target, uint64_t endUs);
 
-    Scenario scenario_;
-    Scheduler& scheduler_;
-    std::vector<std::unique_ptr<Ecu>> ecus_;
-    std::vector<std::unique_ptr<EcuCanNode>> canNodes_;
-    uint32_t requests_ = 0;
-    std::map<size_t, uint32_t> requestDropsSeen_; // request drop fault -> matching requests
-    uint64_t klineSessionUntil_ = 0;              // K-line: P3 max after the last request
-    bool klineInitialised_ = false;
-    uint64_t busFreeAt_ = 0; // serial buses: end of the last ECU message
+    Scenario m_scenario;
+    Scheduler& m_scheduler;
+    std::vector<std::unique_ptr<Ecu>> m_ecus;
+    std::vector<std::unique_ptr<EcuCanNode>> m_canNodes;
+    uint32_t m_requests = 0;
+    std::map<size_t, uint32_t> m_requestDropsSeen; // request drop fault -> matching requests
+    uint64_t m_klineSessionUntil = 0;              // K-line: P3 max after the last request
+    bool m_klineInitialised = false;
+    uint64_t m_busFreeAt = 0; // serial buses: end of the last ECU message
 };
 
 } // namespace j2534sim

@@ -63,18 +63,18 @@ SimHost& SimHost::instance() {
 
 SimHost::SimHost()
 #ifdef KV_J2534_API_0202
-    : device_(false)
+    : m_device(false)
 #else
-    : device_(true)
+    : m_device(true)
 #endif
 {
-    logPath_ = configured(kCallLogEnv, kCallLogValue);
-    device_.onCodesCleared = [this](const std::vector<uint32_t>& ecus) {
-        if (!keepCleared_)
+    m_logPath = configured(kCallLogEnv, kCallLogValue);
+    m_device.onCodesCleared = [this](const std::vector<uint32_t>& ecus) {
+        if (!m_keepCleared)
             return;
         // Kept in the process environment, which outlives this DLL, so that
         // a reloaded simulator plays the same vehicle with its codes cleared.
-        std::wstring v(identity_.begin(), identity_.end());
+        std::wstring v(m_identity.begin(), m_identity.end());
         v += L':';
         for (uint32_t a : ecus) {
             wchar_t buf[16];
@@ -120,15 +120,15 @@ std::wstring SimHost::configured(const wchar_t* env, const wchar_t* value) const
 
 long SimHost::loadScenario() {
     {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        logPath_ = configured(kCallLogEnv, kCallLogValue);
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_logPath = configured(kCallLogEnv, kCallLogValue);
     }
     std::wstring path = configured(kScenarioEnv, kScenarioValue);
     if (path.empty())
         path = moduleFolder() + L"\\scenarios\\typical-can.txt";
     std::optional<std::string> text = readFile(path);
     if (!text)
-        return device_.fail(ERR_FAILED, "Cannot read scenario " + narrow(path));
+        return m_device.fail(ERR_FAILED, "Cannot read scenario " + narrow(path));
     size_t slash = path.find_last_of(L"\\/");
     std::wstring folder = slash == std::wstring::npos ? L"." : path.substr(0, slash);
     std::string why;
@@ -142,26 +142,26 @@ long SimHost::loadScenario() {
         },
         why);
     if (!full)
-        return device_.fail(ERR_FAILED, "Scenario: " + why + " (" + narrow(path) + ")");
+        return m_device.fail(ERR_FAILED, "Scenario: " + why + " (" + narrow(path) + ")");
     ParseResult r = parseScenario(*full);
     if (!r.scenario)
-        return device_.fail(ERR_FAILED, "Scenario " + r.error + " (" + narrow(path) + ")");
+        return m_device.fail(ERR_FAILED, "Scenario " + r.error + " (" + narrow(path) + ")");
     // The scenario's identity is its text: the same text keeps the vehicle,
     // and codes cleared by an earlier load of this DLL stay cleared.
     char identity[32];
     std::snprintf(identity, sizeof identity, "%zx", std::hash<std::string>{}(*full));
-    identity_ = identity;
-    keepCleared_ = r.scenario->keepClearedCodes;
-    device_.setScenario(*r.scenario, identity,
-                        keepCleared_ ? clearedFor(identity) : std::vector<uint32_t>{});
+    m_identity = identity;
+    m_keepCleared = r.scenario->keepClearedCodes;
+    m_device.setScenario(*r.scenario, identity,
+                         m_keepCleared ? clearedFor(identity) : std::vector<uint32_t>{});
     return STATUS_NOERROR;
 }
 
 void SimHost::log(const std::string& line) {
-    std::lock_guard<std::mutex> lock(logMutex_);
-    if (logPath_.empty())
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    if (m_logPath.empty())
         return;
-    const kvcom::unique_handle f(CreateFileW(logPath_.c_str(), FILE_APPEND_DATA,
+    const kvcom::unique_handle f(CreateFileW(m_logPath.c_str(), FILE_APPEND_DATA,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f)
@@ -172,11 +172,11 @@ void SimHost::log(const std::string& line) {
 }
 
 Call::Call(const char* function, std::string args)
-    : function_(function), args_(std::move(args)), start_(SimHost::instance().now()) {}
+    : m_function(function), m_args(std::move(args)), m_start(SimHost::instance().now()) {}
 
 bool Call::faulted(long& status) {
     SimHost& host = SimHost::instance();
-    std::optional<CallFault> f = host.device().takeCallFault(function_);
+    std::optional<CallFault> f = host.device().takeCallFault(m_function);
     if (!f)
         return false;
     if (f->kind == CallFaultKind::Status) {
@@ -187,7 +187,7 @@ bool Call::faulted(long& status) {
         throw std::bad_alloc(); // as an allocation inside the call would
     uint32_t code =
         f->kind == CallFaultKind::AccessViolation ? EXCEPTION_ACCESS_VIOLATION : f->exceptionCode;
-    host.log(calllog::raiseLine(host.now(), function_, args_, code));
+    host.log(calllog::raiseLine(host.now(), m_function, m_args, code));
     if (f->kind == CallFaultKind::AccessViolation) {
         // A real write to an unmapped page, as a faulty driver would do.
         volatile uintptr_t address = 0x10;
@@ -207,7 +207,7 @@ bool Call::faulted(long& status) {
 
 long Call::done(long status, const std::string& outputs) {
     SimHost& host = SimHost::instance();
-    host.log(calllog::line(start_, host.now(), function_, args_, status, outputs));
+    host.log(calllog::line(m_start, host.now(), m_function, m_args, status, outputs));
     return status;
 }
 

@@ -25,8 +25,8 @@ class SimHost {
 public:
     static SimHost& instance();
 
-    Device& device() { return device_; }
-    uint64_t now() const { return device_.nowUs(); }
+    Device& device() { return m_device; }
+    uint64_t now() const { return m_device.nowUs(); }
 
     // Finds the configured scenario, parses it and hands it to the device.
     // STATUS_NOERROR, or ERR_FAILED with the reason as the last error.
@@ -38,11 +38,11 @@ private:
     std::wstring configured(const wchar_t* env, const wchar_t* value) const;
     std::vector<uint32_t> clearedFor(const std::string& identity) const;
 
-    Device device_;
-    std::mutex logMutex_;
-    std::wstring logPath_;
-    std::string identity_;
-    bool keepCleared_ = false;
+    Device m_device;
+    std::mutex m_logMutex;
+    std::wstring m_logPath;
+    std::string m_identity;
+    bool m_keepCleared = false;
 };
 
 // One logged PassThru call: arguments are formatted when it starts, the
@@ -55,9 +55,9 @@ public:
     long done(long status, const std::string& outputs = {});
 
 private:
-    const char* function_;
-    std::string args_;
-    uint64_t start_;
+    const char* m_function;
+    std::string m_args;
+    uint64_t m_start;
 };
 
 } // namespace j2534sim

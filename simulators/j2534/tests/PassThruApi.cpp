@@ -89,10 +89,10 @@ std::string hex(const std::vector<uint8_t>& b) {
 }
 
 Session::Session(const std::string& scenarioFile, const std::string& testName, bool api0202) {
-    logPath_ = tempPath(testName + ".log");
-    DeleteFileW(winPath(logPath_).c_str());
+    m_logPath = tempPath(testName + ".log");
+    DeleteFileW(winPath(m_logPath).c_str());
     SetEnvironmentVariableW(L"KV_J2534_SCENARIO", winPath(scenarioFile).c_str());
-    SetEnvironmentVariableW(L"KV_J2534_LOG", winPath(logPath_).c_str());
+    SetEnvironmentVariableW(L"KV_J2534_LOG", winPath(m_logPath).c_str());
     if (!api.load(api0202 ? KV_SIM_DLL_0202 : KV_SIM_DLL, api0202))
         return;
     if (!api0202)
@@ -149,7 +149,7 @@ std::string Session::lastError() {
 }
 
 std::vector<std::string> Session::logLines() const {
-    std::ifstream in(logPath_);
+    std::ifstream in(m_logPath);
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line))

@@ -69,7 +69,7 @@ public:
     std::vector<std::string> logLines() const;
 
 private:
-    std::string logPath_;
+    std::string m_logPath;
 };
 
 // The call log's function names in order, e.g. {"PassThruOpen", ...}.

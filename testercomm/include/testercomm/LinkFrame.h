@@ -49,19 +49,19 @@ struct ReceiveEvent {
 
 class FrameReceiver {
 public:
-    explicit FrameReceiver(std::size_t capacity) : buffer_(capacity) {}
-    void setFlags(FrameFlags flags) noexcept { flags_ = flags; }
+    explicit FrameReceiver(std::size_t capacity) : m_buffer(capacity) {}
+    void setFlags(FrameFlags flags) noexcept { m_flags = flags; }
     void reset() noexcept {
-        count_ = 0;
-        escape_ = false;
+        m_count = 0;
+        m_escape = false;
     }
     ReceiveEvent feed(std::uint8_t byte) noexcept;
 
 private:
-    std::vector<std::uint8_t> buffer_;
-    std::size_t count_ = 0;
-    bool escape_ = false;
-    FrameFlags flags_;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_count = 0;
+    bool m_escape = false;
+    FrameFlags m_flags;
 };
 
 } // namespace dnv

@@ -31,32 +31,32 @@ public:
 
     // The first error of a pass; once set, field reads leave their targets
     // alone and every count reads as zero.
-    bool Failed() const { return error_ != kStreamOk; }
-    StreamResult Error() const { return error_; }
+    bool Failed() const { return m_error != kStreamOk; }
+    StreamResult Error() const { return m_error; }
     void SetError(StreamResult hr) {
-        if (error_ == kStreamOk) {
-            error_ = hr;
+        if (m_error == kStreamOk) {
+            m_error = hr;
         }
     }
 
 private:
-    StreamResult error_ = kStreamOk;
+    StreamResult m_error = kStreamOk;
 };
 
 class CMemoryStream : public CByteStream {
 public:
     CMemoryStream() = default;
-    explicit CMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit CMemoryStream(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
     StreamResult Read(void* dest, std::uint32_t n, std::uint32_t* got) override;
     StreamResult Write(const void* src, std::uint32_t n) override;
-    std::uint64_t Remaining() const override { return bytes_.size() - pos_; }
-    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-    std::size_t Position() const { return pos_; }
-    void Rewind() { pos_ = 0; }
+    std::uint64_t Remaining() const override { return m_bytes.size() - m_pos; }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+    std::size_t Position() const { return m_pos; }
+    void Rewind() { m_pos = 0; }
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
 };
 
 // Stream strings: u32 byte count n = 2 x characters + 2, the UTF-16LE

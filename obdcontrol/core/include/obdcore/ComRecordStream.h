@@ -22,7 +22,7 @@ public:
     std::uint64_t Remaining() const override;
 
 private:
-    IStream* stream_;
+    IStream* m_stream;
 };
 
 // E_FAIL with the texts 327 (version or language not accepted) or 102 (a

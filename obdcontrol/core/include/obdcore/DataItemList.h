@@ -44,12 +44,12 @@ public:
     void RemoveItem(const CDataItem& item) { RemoveKey(item.ecuId, item.itemId); }
     void RemoveAll(const CDataItemList& list);
     void BindEcuRecords(const CEcuList& ecus);
-    std::size_t Count() const { return items_.size(); }
-    const std::vector<std::unique_ptr<CDataItem>>& Items() const { return items_; }
+    std::size_t Count() const { return m_items.size(); }
+    const std::vector<std::unique_ptr<CDataItem>>& Items() const { return m_items; }
 
 private:
-    std::vector<std::unique_ptr<CDataItem>> items_;
-    std::size_t cursor_ = 0;
+    std::vector<std::unique_ptr<CDataItem>> m_items;
+    std::size_t m_cursor = 0;
 };
 
 struct CViewDataEntry {
@@ -69,14 +69,14 @@ class CViewDataList : public CSerializable {
 public:
     void Serialize(CByteStream& stream, bool loading, std::uint32_t version) override;
     void Add(CEcuRecord* ecu, std::int32_t itemId, std::int32_t supported);
-    void Clear() { entries_.clear(); }
+    void Clear() { m_entries.clear(); }
     CViewDataEntry* GetFirst();
     CViewDataEntry* GetNext();
-    std::size_t Count() const { return entries_.size(); }
+    std::size_t Count() const { return m_entries.size(); }
 
 private:
-    std::vector<std::unique_ptr<CViewDataEntry>> entries_;
-    std::size_t cursor_ = 0;
+    std::vector<std::unique_ptr<CViewDataEntry>> m_entries;
+    std::size_t m_cursor = 0;
 };
 
 } // namespace obdcontrol

@@ -35,19 +35,19 @@ public:
     std::uint8_t GetO2TidLocations() const;
     void CollectVehicleInfoTypes(std::vector<std::int32_t>& types) const;
     void Clear();
-    std::size_t Count() const { return records_.size(); }
+    std::size_t Count() const { return m_records.size(); }
     // The records in ascending id order, for readers that need no walk.
     std::vector<CEcuRecord*> Records() const;
 
 private:
     using Map = std::map<std::uint32_t, std::unique_ptr<CEcuRecord>>;
-    Map records_;
-    Map::iterator cursor_{};
-    bool cursorValid_ = false;
-    bool beforeFirst_ = false;
-    Map::iterator includedCursor_{};
-    bool includedCursorValid_ = false;
-    std::uint32_t primaryEcuId_ = 0;
+    Map m_records;
+    Map::iterator m_cursor{};
+    bool m_cursorValid = false;
+    bool m_beforeFirst = false;
+    Map::iterator m_includedCursor{};
+    bool m_includedCursorValid = false;
+    std::uint32_t m_primaryEcuId = 0;
 };
 
 } // namespace obdcontrol

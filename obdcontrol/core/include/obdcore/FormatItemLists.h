@@ -70,10 +70,10 @@ public:
     void RemoveItems(const CDataItemList& list) override;
     void Assign(const CFormatItemList& other) override;
     CSplitLineScale* FindEntryByKeyPair(std::uint32_t ecuId, std::int32_t itemId) const;
-    std::size_t ScaleCount() const { return scales_.size(); }
+    std::size_t ScaleCount() const { return m_scales.size(); }
 
 private:
-    std::vector<std::unique_ptr<CSplitLineScale>> scales_;
+    std::vector<std::unique_ptr<CSplitLineScale>> m_scales;
 };
 
 class CFormatItemLists : public CSerializable {
@@ -93,7 +93,7 @@ public:
     std::int32_t selectedValue = 0;
 
 private:
-    std::array<std::unique_ptr<CFormatItemList>, 8> lists_;
+    std::array<std::unique_ptr<CFormatItemList>, 8> m_lists;
 };
 
 } // namespace obdcontrol

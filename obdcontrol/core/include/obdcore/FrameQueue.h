@@ -27,22 +27,22 @@ public:
 
     // The queue's own re-entrant lock, for callers that read Count() around a
     // Push or set Accepting together with a Clear.
-    std::recursive_mutex& Lock() { return lock_; }
+    std::recursive_mutex& Lock() { return m_lock; }
     int Count() const;
-    int Capacity() const { return capacity_; }
+    int Capacity() const { return m_capacity; }
     bool Overflowed() const;
     bool Accepting() const;
     void SetAccepting(bool accepting);
 
 private:
-    mutable std::recursive_mutex lock_;
-    std::vector<std::unique_ptr<CResultFrame>> slots_;
-    int capacity_;
-    int readIndex_ = 0;
-    int writeIndex_ = 0;
-    int count_ = 0;
-    std::atomic<bool> accepting_{false};
-    bool overflowed_ = false;
+    mutable std::recursive_mutex m_lock;
+    std::vector<std::unique_ptr<CResultFrame>> m_slots;
+    int m_capacity;
+    int m_readIndex = 0;
+    int m_writeIndex = 0;
+    int m_count = 0;
+    std::atomic<bool> m_accepting{false};
+    bool m_overflowed = false;
 };
 
 } // namespace obdcontrol

@@ -42,10 +42,10 @@ public:
     CFrameRecorder& operator=(const CFrameRecorder&) = delete;
 
     // Set-up.
-    void SetOwner(IDataSetOwner* owner) { owner_ = owner; }
+    void SetOwner(IDataSetOwner* owner) { m_owner = owner; }
     void SetSources(CDdpInfoMap* ddpInfoMap, CTriggerSettings* settings) {
-        ddpInfoMap_ = ddpInfoMap;
-        triggerSettings_ = settings;
+        m_ddpInfoMap = ddpInfoMap;
+        m_triggerSettings = settings;
     }
     void Reset();
     void Clear();
@@ -63,8 +63,8 @@ public:
     void MarkComplete();
     void EnterPlayback();
     bool IsDataValid() const;
-    bool IsComplete() const { return complete_ != 0; }
-    bool IsLive() const { return live_ != 0; }
+    bool IsComplete() const { return m_complete != 0; }
+    bool IsLive() const { return m_live != 0; }
 
     // Value ranges.
     void AddValueRange(std::int32_t ddp);
@@ -89,8 +89,8 @@ public:
     std::int32_t FindFrameByTime(std::int32_t relativeTime) const;
     bool GetCursorPosition(std::int32_t& position) const;
     std::int32_t GetCursorTime() const;
-    bool IsCursorAtStart() const { return cursor_ == cursorMin_; }
-    bool IsCursorAtEnd() const { return cursor_ == cursorMax_; }
+    bool IsCursorAtStart() const { return m_cursor == m_cursorMin; }
+    bool IsCursorAtEnd() const { return m_cursor == m_cursorMax; }
     bool GetPlotWindow(PlotWindow& w) const;
     bool GetFrameAxis(std::int32_t& first, std::int32_t& last, std::int32_t& current) const;
     bool GetTimeAxis(std::int32_t& start, std::int32_t& end, std::int32_t& current) const;
@@ -108,19 +108,19 @@ public:
     void RebuildAtCursor();
 
     // State for the data set, the views and the tests.
-    std::int32_t FrameCount() const { return frameCount_; }
-    std::int32_t RingSize() const { return ringSize_; }
-    std::int32_t Oldest() const { return oldest_; }
-    std::int32_t Newest() const { return newest_; }
-    std::int32_t WindowFirst() const { return windowFirst_; }
-    std::int32_t WindowLast() const { return windowLast_; }
-    std::int32_t TriggerIndex() const { return triggerIndex_; }
-    std::int32_t CursorMin() const { return cursorMin_; }
-    std::int32_t CursorMax() const { return cursorMax_; }
-    bool IsTriggered() const { return triggered_ != 0; }
-    const CResultFrame& FirstCurrentData() const { return firstCurrentData_; }
-    const CResultFrame& LatestCurrentData() const { return latestCurrentData_; }
-    const std::map<std::int32_t, CValueRange>& ValueRanges() const { return valueRanges_; }
+    std::int32_t FrameCount() const { return m_frameCount; }
+    std::int32_t RingSize() const { return m_ringSize; }
+    std::int32_t Oldest() const { return m_oldest; }
+    std::int32_t Newest() const { return m_newest; }
+    std::int32_t WindowFirst() const { return m_windowFirst; }
+    std::int32_t WindowLast() const { return m_windowLast; }
+    std::int32_t TriggerIndex() const { return m_triggerIndex; }
+    std::int32_t CursorMin() const { return m_cursorMin; }
+    std::int32_t CursorMax() const { return m_cursorMax; }
+    bool IsTriggered() const { return m_triggered != 0; }
+    const CResultFrame& FirstCurrentData() const { return m_firstCurrentData; }
+    const CResultFrame& LatestCurrentData() const { return m_latestCurrentData; }
+    const std::map<std::int32_t, CValueRange>& ValueRanges() const { return m_valueRanges; }
 
 private:
     // Times and settings come from stored streams: their differences are
@@ -135,7 +135,7 @@ private:
     std::int32_t AfterMs() const;
     std::int32_t Mod(std::int64_t i) const;
     std::int32_t Dist(std::int32_t a, std::int32_t b) const { return Mod(std::int64_t{a} - b); }
-    std::int32_t PosToIndex(std::int32_t p) const { return Mod(std::int64_t{triggerIndex_} + p); }
+    std::int32_t PosToIndex(std::int32_t p) const { return Mod(std::int64_t{m_triggerIndex} + p); }
     const CResultFrame* At(std::int32_t index) const;
     std::int32_t TimeAt(std::int32_t index) const;
     // First index of [from, from + count) whose time satisfies `atOrAfter`
@@ -147,27 +147,28 @@ private:
     void NotifyMoved() const;
     void ClearFrames();
 
-    IDataSetOwner* owner_ = nullptr;
-    std::int32_t live_ = 1;
-    CDdpInfoMap* ddpInfoMap_ = nullptr;
-    std::map<std::int32_t, CValueRange> valueRanges_;
-    CTriggerSettings* triggerSettings_ = nullptr;
-    std::int32_t triggered_ = 0;
-    CResultFrame latestCurrentData_, latestFreezeFrame_, latestStoredDtcs_, latestO2Tests_,
-        latestMonitorTests_, latestPendingDtcs_, latestInUseCounters_;
-    std::int32_t wantCurrentData_ = 0, wantStoredDtcs_ = 0, wantPendingDtcs_ = 0, wantDtcs_ = 0,
-                 alwaysValid_ = 0;
-    CResultFrame firstCurrentData_, firstStoredDtcs_, firstPendingDtcs_;
-    std::int32_t haveFirstCurrentData_ = 0, haveFirstStoredDtcs_ = 0, haveFirstPendingDtcs_ = 0;
-    std::int32_t heldMinusOne_ = 0, started_ = 0, triggerFixed_ = 0, complete_ = 0;
-    std::int32_t triggerTime_ = kNoValue, firstStoredTime_ = kNoValue, windowStartTime_ = kNoValue;
-    std::vector<std::unique_ptr<CResultFrame>> ring_;
-    std::int32_t ringSize_ = 0;
-    std::int32_t oldest_ = 0, newest_ = 0, frameCount_ = 0;
-    std::int32_t iterator_ = -1;
-    std::int32_t windowFirst_ = 0, triggerIndex_ = 0, windowLast_ = 0;
-    std::int32_t cursor_ = kNoValue, cursorMin_ = 0, cursorMax_ = 0;
-    CResultFrame startCurrentData_, startStoredDtcs_, startPendingDtcs_;
+    IDataSetOwner* m_owner = nullptr;
+    std::int32_t m_live = 1;
+    CDdpInfoMap* m_ddpInfoMap = nullptr;
+    std::map<std::int32_t, CValueRange> m_valueRanges;
+    CTriggerSettings* m_triggerSettings = nullptr;
+    std::int32_t m_triggered = 0;
+    CResultFrame m_latestCurrentData, m_latestFreezeFrame, m_latestStoredDtcs, m_latestO2Tests,
+        m_latestMonitorTests, m_latestPendingDtcs, m_latestInUseCounters;
+    std::int32_t m_wantCurrentData = 0, m_wantStoredDtcs = 0, m_wantPendingDtcs = 0, m_wantDtcs = 0,
+                 m_alwaysValid = 0;
+    CResultFrame m_firstCurrentData, m_firstStoredDtcs, m_firstPendingDtcs;
+    std::int32_t m_haveFirstCurrentData = 0, m_haveFirstStoredDtcs = 0, m_haveFirstPendingDtcs = 0;
+    std::int32_t m_heldMinusOne = 0, m_started = 0, m_triggerFixed = 0, m_complete = 0;
+    std::int32_t m_triggerTime = kNoValue, m_firstStoredTime = kNoValue,
+                 m_windowStartTime = kNoValue;
+    std::vector<std::unique_ptr<CResultFrame>> m_ring;
+    std::int32_t m_ringSize = 0;
+    std::int32_t m_oldest = 0, m_newest = 0, m_frameCount = 0;
+    std::int32_t m_iterator = -1;
+    std::int32_t m_windowFirst = 0, m_triggerIndex = 0, m_windowLast = 0;
+    std::int32_t m_cursor = kNoValue, m_cursorMin = 0, m_cursorMax = 0;
+    CResultFrame m_startCurrentData, m_startStoredDtcs, m_startPendingDtcs;
 };
 
 } // namespace obdcontrol

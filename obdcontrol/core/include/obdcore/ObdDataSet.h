@@ -34,13 +34,13 @@ public:
     bool AddFrame(std::unique_ptr<CResultFrame>& frame);
     void OnTriggered();
     void RequestStop();
-    bool IsStopDue() const { return state == 3 && liveRecorder_.IsComplete(); }
+    bool IsStopDue() const { return state == 3 && m_liveRecorder.IsComplete(); }
     void Stop();
     void StopAndReport();
-    void MarkComplete() { liveRecorder_.MarkComplete(); }
-    bool IsComplete() const { return liveRecorder_.IsComplete(); }
+    void MarkComplete() { m_liveRecorder.MarkComplete(); }
+    bool IsComplete() const { return m_liveRecorder.IsComplete(); }
     void SetFrozen(bool frozen);
-    bool IsFrozen() const { return frozen_ != 0; }
+    bool IsFrozen() const { return m_frozen != 0; }
     void AddO2Selection(std::uint8_t bits) { o2Selection |= bits; }
     std::int32_t GetInfoTypeFlag(int i) const {
         return (i >= 0 && i < 4) ? infoTypeSupported[i] : 0;
@@ -51,9 +51,9 @@ public:
 
     // Reads go to the active recorder (live or frozen); cursor moves and the
     // validity test to the live one.
-    const CFrameRecorder& Active() const { return *activeRecorder_; }
-    CFrameRecorder& Live() { return liveRecorder_; }
-    const CFrameRecorder& Live() const { return liveRecorder_; }
+    const CFrameRecorder& Active() const { return *m_activeRecorder; }
+    CFrameRecorder& Live() { return m_liveRecorder; }
+    const CFrameRecorder& Live() const { return m_liveRecorder; }
     const CResultFrame* GetFrameOfKind(std::int32_t kind) const {
         return Active().GetFrameOfKind(kind);
     }
@@ -62,18 +62,18 @@ public:
     bool GetPlotWindow(PlotWindow& w) const { return Active().GetPlotWindow(w); }
     // `frozen` is the first output.
     bool GetRecordingStatus(std::int32_t& frozen, RecordingStatus& s) const {
-        frozen = frozen_;
+        frozen = m_frozen;
         return Active().GetRecordingStatus(s);
     }
-    bool IsDataValid() const { return liveRecorder_.IsDataValid(); }
-    bool MoveCursorToStart() { return liveRecorder_.MoveCursorToStart(); }
-    bool MoveCursorToEnd() { return liveRecorder_.MoveCursorToEnd(); }
-    bool StepCursorForward() { return liveRecorder_.StepCursorForward(); }
-    bool StepCursorBack() { return liveRecorder_.StepCursorBack(); }
-    bool SetCursor(std::int32_t p) { return liveRecorder_.SetCursor(p); }
+    bool IsDataValid() const { return m_liveRecorder.IsDataValid(); }
+    bool MoveCursorToStart() { return m_liveRecorder.MoveCursorToStart(); }
+    bool MoveCursorToEnd() { return m_liveRecorder.MoveCursorToEnd(); }
+    bool StepCursorForward() { return m_liveRecorder.StepCursorForward(); }
+    bool StepCursorBack() { return m_liveRecorder.StepCursorBack(); }
+    bool SetCursor(std::int32_t p) { return m_liveRecorder.SetCursor(p); }
 
     // The lock around frame input, trigger firing and the frozen copy.
-    std::recursive_mutex& Lock() { return lock_; }
+    std::recursive_mutex& Lock() { return m_lock; }
 
     std::int32_t accepting = 1;
     std::int32_t state = 1;
@@ -93,13 +93,13 @@ private:
     bool SavedStateStillFits(const CSnaplistConfigBase& config) const;
     void SetSubviewFlags(const CSnaplistConfigBase& config);
 
-    IDataSetOwner* owner_ = nullptr;
-    CEcuList* ecuList_ = nullptr;
-    std::recursive_mutex lock_;
-    CFrameRecorder liveRecorder_;
-    CFrameRecorder frozenRecorder_;
-    CFrameRecorder* activeRecorder_ = &liveRecorder_;
-    std::int32_t frozen_ = 0;
+    IDataSetOwner* m_owner = nullptr;
+    CEcuList* m_ecuList = nullptr;
+    std::recursive_mutex m_lock;
+    CFrameRecorder m_liveRecorder;
+    CFrameRecorder m_frozenRecorder;
+    CFrameRecorder* m_activeRecorder = &m_liveRecorder;
+    std::int32_t m_frozen = 0;
 };
 
 class CNamedDataSet : public CSerializable {

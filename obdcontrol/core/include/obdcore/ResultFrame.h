@@ -29,17 +29,17 @@ public:
     bool GetFirstEcuId(std::uint32_t& ecuId);
     bool GetNextEcuId(std::uint32_t& ecuId);
     std::int32_t GetKind() const;
-    std::size_t EntryCount() const { return entries_.size(); }
+    std::size_t EntryCount() const { return m_entries.size(); }
     const std::vector<std::pair<std::uint32_t, std::unique_ptr<CEcuResultSet>>>& Entries() const {
-        return entries_;
+        return m_entries;
     }
 
     std::int32_t timeStamp = kNoValue;
     std::unique_ptr<CFrameNote> note;
 
 private:
-    std::vector<std::pair<std::uint32_t, std::unique_ptr<CEcuResultSet>>> entries_;
-    std::size_t iterator_ = 0;
+    std::vector<std::pair<std::uint32_t, std::unique_ptr<CEcuResultSet>>> m_entries;
+    std::size_t m_iterator = 0;
 };
 
 } // namespace obdcontrol

@@ -40,20 +40,20 @@ public:
     void Add(std::int32_t id, std::uint32_t rawValue);
     bool Lookup(std::int32_t id, std::uint32_t& rawValue) const;
     void CopyFrom(const CCurrentDataSet& other);
-    std::uint32_t Capacity() const { return capacity_; }
-    std::uint32_t IdCount() const { return static_cast<std::uint32_t>(ids_.size()); }
-    std::uint32_t ValueCount() const { return static_cast<std::uint32_t>(values_.size()); }
-    const std::vector<std::int32_t>& Ids() const { return ids_; }
-    const std::vector<std::uint32_t>& Values() const { return values_; }
+    std::uint32_t Capacity() const { return m_capacity; }
+    std::uint32_t IdCount() const { return static_cast<std::uint32_t>(m_ids.size()); }
+    std::uint32_t ValueCount() const { return static_cast<std::uint32_t>(m_values.size()); }
+    const std::vector<std::int32_t>& Ids() const { return m_ids; }
+    const std::vector<std::uint32_t>& Values() const { return m_values; }
     // Keeps only the ids of `keep`, in their order, with their values.
     void RetainOnly(const CCurrentDataSet& keep);
     // Replaces the value at the id's index when it has one; false if absent.
     bool ReplaceValue(std::int32_t id, std::uint32_t rawValue);
 
 protected:
-    std::uint32_t capacity_ = 0;
-    std::vector<std::int32_t> ids_;
-    std::vector<std::uint32_t> values_;
+    std::uint32_t m_capacity = 0;
+    std::vector<std::int32_t> m_ids;
+    std::vector<std::uint32_t> m_values;
 };
 
 class CFreezeFrameSet : public CCurrentDataSet {

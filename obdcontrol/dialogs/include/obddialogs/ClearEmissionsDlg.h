@@ -24,9 +24,9 @@ public:
     CClearEmissionsDlg& operator=(const CClearEmissionsDlg&) = delete;
 
     // The window that receives the start and cancel messages.
-    void SetOwner(HWND owner) { owner_ = owner; }
-    void SetStartMessage(UINT message) { startMessage_ = message; }
-    UINT StartMessage() const { return startMessage_; }
+    void SetOwner(HWND owner) { m_owner = owner; }
+    void SetStartMessage(UINT message) { m_startMessage = message; }
+    UINT StartMessage() const { return m_startMessage; }
     // Runs modally on the owner window given.
     INT_PTR Run(HWND parent);
 
@@ -37,9 +37,9 @@ public:
     void Finish();
     void Dismiss();
 
-    BOOL IsActive() const { return active_; }
-    Phase GetPhase() const { return phase_; }
-    INT_PTR Result() const { return result_; }
+    BOOL IsActive() const { return m_active; }
+    Phase GetPhase() const { return m_phase; }
+    INT_PTR Result() const { return m_result; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -53,16 +53,16 @@ private:
     void RestoreCursor();
     void SetIcon(HICON icon);
 
-    HWND owner_ = nullptr;
-    UINT startMessage_;
-    BOOL active_ = FALSE;
-    Phase phase_ = kAsking;
-    INT_PTR result_ = 3;
-    HCURSOR savedCursor_ = nullptr;
-    CGifAnimation animation_;
-    RECT yesRect_{}, cancelRect_{}, detailRect_{};
-    int listTop_ = 0;
-    HICON doneIcon_ = nullptr;
+    HWND m_owner = nullptr;
+    UINT m_startMessage;
+    BOOL m_active = FALSE;
+    Phase m_phase = kAsking;
+    INT_PTR m_result = 3;
+    HCURSOR m_savedCursor = nullptr;
+    CGifAnimation m_animation;
+    RECT m_yesRect{}, m_cancelRect{}, m_detailRect{};
+    int m_listTop = 0;
+    HICON m_doneIcon = nullptr;
 };
 
 } // namespace obdcontrol

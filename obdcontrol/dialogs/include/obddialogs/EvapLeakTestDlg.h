@@ -22,7 +22,7 @@ public:
     CEvapLeakTestDlg(const CEvapLeakTestDlg&) = delete;
     CEvapLeakTestDlg& operator=(const CEvapLeakTestDlg&) = delete;
 
-    void SetOwner(HWND owner) { owner_ = owner; }
+    void SetOwner(HWND owner) { m_owner = owner; }
     INT_PTR Run(HWND parent);
 
     void ShowResult(const wchar_t* text);
@@ -32,9 +32,9 @@ public:
     void Finish();
     void Dismiss();
 
-    BOOL IsActive() const { return active_; }
-    Phase GetPhase() const { return phase_; }
-    INT_PTR Result() const { return result_; }
+    BOOL IsActive() const { return m_active; }
+    Phase GetPhase() const { return m_phase; }
+    INT_PTR Result() const { return m_result; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -47,17 +47,17 @@ private:
     void RestoreCursor();
     void SetIcon(HICON icon);
 
-    HWND owner_ = nullptr;
-    BOOL active_ = FALSE;
-    Phase phase_ = kAsking;
-    INT_PTR result_ = 2;
-    HCURSOR savedCursor_ = nullptr;
-    CGifAnimation animation_;
-    RECT yesRect_{}, cancelRect_{}, detailRect_{};
-    int initialWidth_ = 0, initialHeight_ = 0;
-    HICON doneIcon_ = nullptr;
+    HWND m_owner = nullptr;
+    BOOL m_active = FALSE;
+    Phase m_phase = kAsking;
+    INT_PTR m_result = 2;
+    HCURSOR m_savedCursor = nullptr;
+    CGifAnimation m_animation;
+    RECT m_yesRect{}, m_cancelRect{}, m_detailRect{};
+    int m_initialWidth = 0, m_initialHeight = 0;
+    HICON m_doneIcon = nullptr;
     // Nothing in the control sets it: failures show the error icon.
-    BOOL warning_ = FALSE;
+    BOOL m_warning = FALSE;
 };
 
 } // namespace obdcontrol

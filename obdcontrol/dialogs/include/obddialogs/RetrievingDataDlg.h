@@ -24,11 +24,11 @@ public:
     CRetrievingDataDlg(const CRetrievingDataDlg&) = delete;
     CRetrievingDataDlg& operator=(const CRetrievingDataDlg&) = delete;
 
-    void SetOwner(HWND owner) { owner_ = owner; }
+    void SetOwner(HWND owner) { m_owner = owner; }
     // The controller's pair: 1156/1157 or 1172/1173.
     void SetMessages(UINT start, UINT cancel) {
-        startMessage_ = start;
-        cancelMessage_ = cancel;
+        m_startMessage = start;
+        m_cancelMessage = cancel;
     }
     INT_PTR Run(HWND parent);
 
@@ -43,8 +43,8 @@ public:
     // dialog's thread, in order.
     void PostStatusLine(const wchar_t* text);
 
-    BOOL IsActive() const { return active_; }
-    BOOL IsCancellable() const { return cancellable_; }
+    BOOL IsActive() const { return m_active; }
+    BOOL IsCancellable() const { return m_cancellable; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -55,16 +55,16 @@ private:
     void RestoreCursor();
     void FlushPosted();
 
-    HWND owner_ = nullptr;
-    UINT startMessage_ = 0;
-    UINT cancelMessage_ = 0;
-    volatile BOOL active_ = FALSE;
-    BOOL cancellable_ = TRUE;
-    int nextLine_ = 0;
-    HCURSOR savedCursor_ = nullptr;
-    CGifAnimation animation_;
-    std::mutex postedLock_;
-    std::deque<CWString> posted_;
+    HWND m_owner = nullptr;
+    UINT m_startMessage = 0;
+    UINT m_cancelMessage = 0;
+    volatile BOOL m_active = FALSE;
+    BOOL m_cancellable = TRUE;
+    int m_nextLine = 0;
+    HCURSOR m_savedCursor = nullptr;
+    CGifAnimation m_animation;
+    std::mutex m_postedLock;
+    std::deque<CWString> m_posted;
 };
 
 } // namespace obdcontrol

@@ -36,7 +36,7 @@ public:
     BOOL IsEcuIncluded(std::int32_t ecuId) const;
     void SetEcuIncluded(std::int32_t ecuId, BOOL included);
     // The list while the dialog shows (null otherwise).
-    CReportCtrl* List() const { return list_.get(); }
+    CReportCtrl* List() const { return m_list.get(); }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -48,12 +48,12 @@ private:
     void UpdateOkButton();
     void DestroyList();
 
-    CEcuList* ecus_ = nullptr;
-    BOOL showIdColumn_ = FALSE;
-    std::unique_ptr<CReportCtrl> list_;
-    std::map<std::int32_t, BOOL> included_;
-    HIMAGELIST images_ = nullptr;
-    int typeColumn_ = 1;
+    CEcuList* m_ecus = nullptr;
+    BOOL m_showIdColumn = FALSE;
+    std::unique_ptr<CReportCtrl> m_list;
+    std::map<std::int32_t, BOOL> m_included;
+    HIMAGELIST m_images = nullptr;
+    int m_typeColumn = 1;
 };
 
 } // namespace obdcontrol

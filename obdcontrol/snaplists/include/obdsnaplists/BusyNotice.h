@@ -16,26 +16,26 @@ public:
     static constexpr int kHeight = 50;
 
     // The owner is the control's window.
-    explicit CBusyNotice(HWND owner) : owner_(owner) {}
+    explicit CBusyNotice(HWND owner) : m_owner(owner) {}
     ~CBusyNotice();
     CBusyNotice(const CBusyNotice&) = delete;
     CBusyNotice& operator=(const CBusyNotice&) = delete;
 
     // Shows the panel with that string-table text (no text for 0).
     void Show(UINT stringId);
-    HWND Window() const { return window_; }
+    HWND Window() const { return m_window; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     // Into a paint or print device context.
     void Paint(HWND hwnd, HDC dc);
 
-    HWND owner_;
-    HWND window_ = nullptr;
-    CWString text_;
-    HFONT font_ = nullptr;
-    HBRUSH brush_ = nullptr;
-    HCURSOR savedCursor_ = nullptr;
+    HWND m_owner;
+    HWND m_window = nullptr;
+    CWString m_text;
+    HFONT m_font = nullptr;
+    HBRUSH m_brush = nullptr;
+    HCURSOR m_savedCursor = nullptr;
 };
 
 } // namespace obdcontrol

@@ -22,11 +22,11 @@ public:
     bool Lookup(std::int32_t snaplistId, CViewState& viewState, CTriggerSettings& trigger) const;
     void Store(std::int32_t snaplistId, const CViewState& viewState,
                const CTriggerSettings& trigger);
-    std::size_t Count() const { return entries_.size(); }
+    std::size_t Count() const { return m_entries.size(); }
     // Forgets every entry and starts the stamps again.
     void Clear() {
-        entries_.clear();
-        runningNumber_ = 0;
+        m_entries.clear();
+        m_runningNumber = 0;
     }
 
 private:
@@ -38,8 +38,8 @@ private:
     };
     Entry* Find(std::int32_t snaplistId) const;
 
-    std::vector<std::unique_ptr<Entry>> entries_;
-    std::uint32_t runningNumber_ = 0;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    std::uint32_t m_runningNumber = 0;
 };
 
 } // namespace obdcontrol

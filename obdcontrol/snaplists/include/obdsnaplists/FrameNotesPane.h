@@ -23,7 +23,7 @@ public:
     CFrameNotesPane(const CFrameNotesPane&) = delete;
     CFrameNotesPane& operator=(const CFrameNotesPane&) = delete;
 
-    void SetOwner(HWND owner) { owner_ = owner; }
+    void SetOwner(HWND owner) { m_owner = owner; }
     // Shows the note and the label; a note with text opens at its rectangle
     // (at least 270 x 110), one without text centred on the owner.
     void Show(const CFrameNote& note, const wchar_t* label);
@@ -46,13 +46,13 @@ private:
     void CentreOnOwner();
     void OnClose();
 
-    HWND owner_ = nullptr;
-    HWND pin_ = nullptr;
-    HWND tooltip_ = nullptr;
-    HICON pinUp_ = nullptr;
-    HICON pinDown_ = nullptr;
-    HBRUSH brush_ = nullptr;
-    BOOL closing_ = FALSE;
+    HWND m_owner = nullptr;
+    HWND m_pin = nullptr;
+    HWND m_tooltip = nullptr;
+    HICON m_pinUp = nullptr;
+    HICON m_pinDown = nullptr;
+    HBRUSH m_brush = nullptr;
+    BOOL m_closing = FALSE;
 };
 
 } // namespace obdcontrol

@@ -20,11 +20,11 @@ public:
 
     // The text := that string; an id without a string keeps the text.
     void SetMessageId(UINT id);
-    const CWString& Text() const { return text_; }
+    const CWString& Text() const { return m_text; }
     // Sets the text and style and runs the dialog modally on the owner.
     INT_PTR Run(HWND owner, UINT messageId, UINT style);
     // TRUE from WM_INITDIALOG until the dialog ends: one message at a time.
-    BOOL IsActive() const { return active_; }
+    BOOL IsActive() const { return m_active; }
     // Takes the message away (connection lost, control closing): ends with 3.
     void Abort();
 
@@ -39,9 +39,9 @@ private:
     void End(INT_PTR result);
     void DestroyIcon();
 
-    CWString text_;
-    HICON icon_ = nullptr;
-    BOOL active_ = FALSE;
+    CWString m_text;
+    HICON m_icon = nullptr;
+    BOOL m_active = FALSE;
 };
 
 } // namespace obdcontrol

@@ -12,17 +12,17 @@ public:
     CReadinessWarningDlg();
     // Runs modally on the owner.
     INT_PTR Run(HWND owner);
-    BOOL IsActive() const { return active_; }
+    BOOL IsActive() const { return m_active; }
     // The check box "Do not display this warning in the future" at OK.
-    BOOL DoNotShowAgain() const { return doNotShowAgain_; }
+    BOOL DoNotShowAgain() const { return m_doNotShowAgain; }
     void Abort();
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
 private:
-    BOOL active_ = FALSE;
-    BOOL doNotShowAgain_ = FALSE;
+    BOOL m_active = FALSE;
+    BOOL m_doNotShowAgain = FALSE;
 };
 
 } // namespace obdcontrol

@@ -28,7 +28,7 @@ public:
     CSaveSnaplistDlg(const CWString& folder, const CWString& initialName);
 
     INT_PTR Run(HWND owner) { return DoModal(owner); }
-    const CWString& GetPath() const { return path_; }
+    const CWString& GetPath() const { return m_path; }
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
@@ -36,9 +36,9 @@ public:
 private:
     INT_PTR OnOk();
 
-    CWString folder_;
-    CWString initialName_;
-    CWString path_;
+    CWString m_folder;
+    CWString m_initialName;
+    CWString m_path;
 };
 
 } // namespace obdcontrol

@@ -86,8 +86,8 @@ public:
     // Collects the ticked items below folder into config.
     void FillConfigurationFromTree(CSnaplistConfig& config, const CSnaplistItemTree& folder);
 
-    const CWString& GetSnaplistDirectory() const { return directory_; }
-    void SetSnaplistDirectory(const CWString& directory) { directory_ = directory; }
+    const CWString& GetSnaplistDirectory() const { return m_directory; }
+    void SetSnaplistDirectory(const CWString& directory) { m_directory = directory; }
 
     // Reads the snaplist directory again into "User Snaplists".
     void ScanUserSnaplists();
@@ -102,15 +102,15 @@ private:
     void RemoveUserFile(const CWString& path);
     void AddUserSnaplists(const std::wstring& directory, CSnaplistMenuFolder& folder, int depth);
 
-    CSnaplistConfig* standard_[4] = {};
-    bool standardMade_ = false;
-    CWString directory_;
-    CSnaplistConfigMap configs_;
-    CSnaplistMenuFolder root_;
-    CSnaplistMenuFolder* userFolder_ = nullptr;
-    CSnaplistFolderMap folders_;
-    std::int32_t lastFolderId_ = kUserFolderId;
-    std::int32_t lastConfigId_ = 2000;
+    CSnaplistConfig* m_standard[4] = {};
+    bool m_standardMade = false;
+    CWString m_directory;
+    CSnaplistConfigMap m_configs;
+    CSnaplistMenuFolder m_root;
+    CSnaplistMenuFolder* m_userFolder = nullptr;
+    CSnaplistFolderMap m_folders;
+    std::int32_t m_lastFolderId = kUserFolderId;
+    std::int32_t m_lastConfigId = 2000;
 };
 
 // The control module's one menu object.

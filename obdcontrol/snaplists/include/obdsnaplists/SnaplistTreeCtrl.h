@@ -28,7 +28,7 @@ public:
     // Creates the tree view, its image list and its tooltip as a child of
     // parent; null when the tree view could not be made.
     HWND CreateTree(HWND parent);
-    HWND Tooltip() const { return tooltip_; }
+    HWND Tooltip() const { return m_tooltip; }
 
     // Replaces every item by the rows of root.
     void Fill(CSnaplistItemTree& root);
@@ -44,7 +44,7 @@ public:
 
     const SnaplistTreeRow* RowOf(HTREEITEM item) const;
     HTREEITEM ItemOfRow(std::size_t row) const;
-    const std::vector<SnaplistTreeRow>& Rows() const { return rows_; }
+    const std::vector<SnaplistTreeRow>& Rows() const { return m_rows; }
     // The item under a point in the tree's client coordinates; null when
     // none (or only the space right of it).
     HTREEITEM ItemAt(POINT client, UINT* flags = nullptr) const;
@@ -63,13 +63,13 @@ private:
     int StateOf(HTREEITEM item) const;
     void SetState(HTREEITEM item, int box);
 
-    kvatl::CMessageMap* owner_;
-    DWORD mapId_;
-    std::unique_ptr<_IMAGELIST, ImageListDeleter> images_;
-    HWND tooltip_ = nullptr;
-    HTREEITEM tipItem_ = nullptr;
-    std::vector<SnaplistTreeRow> rows_;
-    std::vector<HTREEITEM> items_;
+    kvatl::CMessageMap* m_owner;
+    DWORD m_mapId;
+    std::unique_ptr<_IMAGELIST, ImageListDeleter> m_images;
+    HWND m_tooltip = nullptr;
+    HTREEITEM m_tipItem = nullptr;
+    std::vector<SnaplistTreeRow> m_rows;
+    std::vector<HTREEITEM> m_items;
 };
 
 } // namespace obdcontrol

@@ -38,8 +38,8 @@ public:
 
 private:
     BOOL LoadFolder(IXMLDOMNode* element, CSnaplistItemTree& node, const wchar_t* title, int depth);
-    bool itemsLoaded_ = false;
-    bool dtcFolderSeen_ = false;
+    bool m_itemsLoaded = false;
+    bool m_dtcFolderSeen = false;
 };
 
 } // namespace obdcontrol

@@ -31,8 +31,8 @@ public:
 
     // Takes the entry unless the list is full; a refused entry is discarded.
     void Add(std::unique_ptr<CVehicleHistoryItem> item);
-    void Clear() { items_.clear(); }
-    int Count() const { return static_cast<int>(items_.size()); }
+    void Clear() { m_items.clear(); }
+    int Count() const { return static_cast<int>(m_items.size()); }
     // Null for an index outside the list.
     CVehicleHistoryItem* GetItem(int index) const;
     CVehicleHistoryItem* GetFirst();
@@ -46,8 +46,8 @@ public:
     CWString MenuText(int index) const;
 
 private:
-    std::vector<std::unique_ptr<CVehicleHistoryItem>> items_;
-    std::size_t cursor_ = 0;
+    std::vector<std::unique_ptr<CVehicleHistoryItem>> m_items;
+    std::size_t m_cursor = 0;
 };
 
 } // namespace obdcontrol

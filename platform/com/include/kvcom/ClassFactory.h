@@ -10,13 +10,13 @@ class ClassFactory : public ComObject<ClassFactory, IClassFactory> {
 public:
     static constexpr bool kHoldsModule = false;
 
-    void setCreator(CreatorFn create) noexcept { create_ = create; }
+    void setCreator(CreatorFn create) noexcept { m_create = create; }
 
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override;
     STDMETHODIMP LockServer(BOOL lock) override;
 
 private:
-    CreatorFn create_ = nullptr;
+    CreatorFn m_create = nullptr;
 };
 
 } // namespace kvcom

@@ -80,13 +80,13 @@ public:
         return E_NOINTERFACE;
     }
     STDMETHODIMP_(ULONG) AddRef() override {
-        return static_cast<ULONG>(InterlockedIncrement(&refs_));
+        return static_cast<ULONG>(InterlockedIncrement(&m_refs));
     }
     STDMETHODIMP_(ULONG) Release() override {
-        const LONG left = InterlockedDecrement(&refs_);
+        const LONG left = InterlockedDecrement(&m_refs);
         if (left == 0) {
             // A stray AddRef/Release pair inside FinalRelease must not delete twice.
-            refs_ = 1;
+            m_refs = 1;
             Derived* self = static_cast<Derived*>(this);
             if constexpr (requires { self->FinalRelease(); })
                 self->FinalRelease();
@@ -158,7 +158,7 @@ private:
         }
     }
 
-    volatile LONG refs_ = 0;
+    volatile LONG m_refs = 0;
 };
 
 } // namespace kvcom

@@ -14,14 +14,14 @@ public:
     com_ptr() noexcept = default;
     com_ptr(std::nullptr_t) noexcept {}
     // Takes a new reference on p.
-    explicit com_ptr(T* p) noexcept : p_(p) {
-        if (p_)
-            p_->AddRef();
+    explicit com_ptr(T* p) noexcept : m_p(p) {
+        if (m_p)
+            m_p->AddRef();
     }
-    com_ptr(com_ptr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    com_ptr(com_ptr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
     com_ptr& operator=(com_ptr&& other) noexcept {
         if (this != &other)
-            attach(std::exchange(other.p_, nullptr));
+            attach(std::exchange(other.m_p, nullptr));
         return *this;
     }
     com_ptr(const com_ptr&) = delete;
@@ -31,42 +31,42 @@ public:
     // Adopts a reference the caller already owns.
     static com_ptr adopt(T* p) noexcept {
         com_ptr r;
-        r.p_ = p;
+        r.m_p = p;
         return r;
     }
 
-    T* get() const noexcept { return p_; }
-    T* operator->() const noexcept { return p_; }
-    explicit operator bool() const noexcept { return p_ != nullptr; }
+    T* get() const noexcept { return m_p; }
+    T* operator->() const noexcept { return m_p; }
+    explicit operator bool() const noexcept { return m_p != nullptr; }
 
     void reset() noexcept {
-        if (T* old = std::exchange(p_, nullptr))
+        if (T* old = std::exchange(m_p, nullptr))
             old->Release();
     }
     // Releases the current pointer and takes ownership of p without AddRef.
     void attach(T* p) noexcept {
-        T* old = std::exchange(p_, p);
+        T* old = std::exchange(m_p, p);
         if (old)
             old->Release();
     }
     // Gives the reference away.
-    [[nodiscard]] T* release() noexcept { return std::exchange(p_, nullptr); }
+    [[nodiscard]] T* release() noexcept { return std::exchange(m_p, nullptr); }
     // Releases the current pointer and returns the slot for an [out] parameter.
     T** put() noexcept {
         reset();
-        return &p_;
+        return &m_p;
     }
     void** put_void() noexcept { return reinterpret_cast<void**>(put()); }
 
     // A second owner of the same object.
-    com_ptr copy() const noexcept { return com_ptr(p_); }
+    com_ptr copy() const noexcept { return com_ptr(m_p); }
     // Hands a new reference to an [out] parameter.
     HRESULT copy_to(T** out) const noexcept {
         if (!out)
             return E_POINTER;
-        *out = p_;
-        if (p_)
-            p_->AddRef();
+        *out = m_p;
+        if (m_p)
+            m_p->AddRef();
         return S_OK;
     }
 
@@ -74,9 +74,9 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        if (!p_)
+        if (!m_p)
             return E_POINTER;
-        return p_->QueryInterface(iid, out);
+        return m_p->QueryInterface(iid, out);
     }
     template <class U> HRESULT query_to(U** out) const noexcept {
         return query_to(__uuidof(U), reinterpret_cast<void**>(out));
@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    T* p_ = nullptr;
+    T* m_p = nullptr;
 };
 
 // True when both pointers reach the same object (COM identity).

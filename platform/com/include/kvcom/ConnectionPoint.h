@@ -19,7 +19,7 @@ namespace kvcom {
 class ConnectionPoint : public IConnectionPoint {
 public:
     ConnectionPoint(IConnectionPointContainer* owner, const IID& iid) noexcept
-        : owner_(owner), iid_(iid) {}
+        : m_owner(owner), m_iid(iid) {}
     ConnectionPoint(const ConnectionPoint&) = delete;
     ConnectionPoint& operator=(const ConnectionPoint&) = delete;
     virtual ~ConnectionPoint() = default;
@@ -34,7 +34,7 @@ public:
     STDMETHODIMP Unadvise(DWORD cookie) override;
     STDMETHODIMP EnumConnections(IEnumConnections** out) override;
 
-    const IID& iid() const noexcept { return iid_; }
+    const IID& iid() const noexcept { return m_iid; }
     size_t sinkCount() const;
 
     // The advised sinks, each with a reference of its own (the source interface's pointer).
@@ -54,11 +54,11 @@ public:
     }
 
 private:
-    IConnectionPointContainer* owner_;
-    const IID& iid_;
-    mutable std::mutex lock_;
-    std::vector<std::pair<DWORD, com_ptr<IUnknown>>> sinks_;
-    DWORD nextCookie_ = 1;
+    IConnectionPointContainer* m_owner;
+    const IID& m_iid;
+    mutable std::mutex m_lock;
+    std::vector<std::pair<DWORD, com_ptr<IUnknown>>> m_sinks;
+    DWORD m_nextCookie = 1;
 };
 
 } // namespace kvcom

@@ -15,7 +15,7 @@ template <const IID&... Sources> class ConnectionPointContainer : public IConnec
 public:
     using Interface = IConnectionPointContainer;
 
-    ConnectionPointContainer() noexcept : points_{ConnectionPoint(this, Sources)...} {}
+    ConnectionPointContainer() noexcept : m_points{ConnectionPoint(this, Sources)...} {}
 
     STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** out) override {
         if (!out)
@@ -23,7 +23,7 @@ public:
         *out = nullptr;
         try {
             std::vector<IConnectionPoint*> items;
-            for (ConnectionPoint& p : points_)
+            for (ConnectionPoint& p : m_points)
                 items.push_back(&p);
             return Enumerator<IEnumConnectionPoints, IConnectionPoint*,
                               InterfaceItemTraits<IConnectionPoint>>::make(items, out);
@@ -41,16 +41,16 @@ public:
     }
 
     // The point of the index-th source interface.
-    ConnectionPoint& point(size_t index = 0) noexcept { return points_[index]; }
+    ConnectionPoint& point(size_t index = 0) noexcept { return m_points[index]; }
     ConnectionPoint* findPoint(REFIID iid) noexcept {
-        for (ConnectionPoint& p : points_)
+        for (ConnectionPoint& p : m_points)
             if (IsEqualIID(p.iid(), iid))
                 return &p;
         return nullptr;
     }
 
 private:
-    std::array<ConnectionPoint, sizeof...(Sources)> points_;
+    std::array<ConnectionPoint, sizeof...(Sources)> m_points;
 };
 
 } // namespace kvcom

@@ -8,28 +8,28 @@ namespace kvcom {
 
 class CriticalSection {
 public:
-    CriticalSection() noexcept { InitializeCriticalSection(&cs_); }
-    ~CriticalSection() { DeleteCriticalSection(&cs_); }
+    CriticalSection() noexcept { InitializeCriticalSection(&m_cs); }
+    ~CriticalSection() { DeleteCriticalSection(&m_cs); }
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
 
-    void lock() noexcept { EnterCriticalSection(&cs_); }
-    void unlock() noexcept { LeaveCriticalSection(&cs_); }
-    bool try_lock() noexcept { return TryEnterCriticalSection(&cs_) != FALSE; }
+    void lock() noexcept { EnterCriticalSection(&m_cs); }
+    void unlock() noexcept { LeaveCriticalSection(&m_cs); }
+    bool try_lock() noexcept { return TryEnterCriticalSection(&m_cs) != FALSE; }
 
 private:
-    CRITICAL_SECTION cs_;
+    CRITICAL_SECTION m_cs;
 };
 
 class CriticalSectionLock {
 public:
-    explicit CriticalSectionLock(CriticalSection& cs) noexcept : cs_(cs) { cs_.lock(); }
-    ~CriticalSectionLock() { cs_.unlock(); }
+    explicit CriticalSectionLock(CriticalSection& cs) noexcept : m_cs(cs) { m_cs.lock(); }
+    ~CriticalSectionLock() { m_cs.unlock(); }
     CriticalSectionLock(const CriticalSectionLock&) = delete;
     CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
 
 private:
-    CriticalSection& cs_;
+    CriticalSection& m_cs;
 };
 
 } // namespace kvcom

@@ -52,7 +52,7 @@ template <class IEnum, class Item, class Traits>
 class Enumerator : public ComObject<Enumerator<IEnum, Item, Traits>, IEnum> {
 public:
     ~Enumerator() override {
-        for (Item& item : items_)
+        for (Item& item : m_items)
             Traits::drop(item);
     }
 
@@ -66,11 +66,11 @@ public:
         if (FAILED(hr))
             return hr;
         try {
-            e->items_.resize(items.size());
+            e->m_items.resize(items.size());
         }
         CATCH_RETURN()
         for (size_t i = 0; i < items.size(); ++i)
-            Traits::copy(e->items_[i], items[i]);
+            Traits::copy(e->m_items[i], items[i]);
         *out = e.release();
         return S_OK;
     }
@@ -79,35 +79,35 @@ public:
         if (!out || (!fetched && count != 1))
             return E_POINTER;
         ULONG n = 0;
-        while (n < count && pos_ < items_.size())
-            Traits::copy(out[n++], items_[pos_++]);
+        while (n < count && m_pos < m_items.size())
+            Traits::copy(out[n++], m_items[m_pos++]);
         if (fetched)
             *fetched = n;
         return n == count ? S_OK : S_FALSE;
     }
     STDMETHODIMP Skip(ULONG count) override {
-        const size_t left = items_.size() - pos_;
+        const size_t left = m_items.size() - m_pos;
         if (count > left) {
-            pos_ = items_.size();
+            m_pos = m_items.size();
             return S_FALSE;
         }
-        pos_ += count;
+        m_pos += count;
         return S_OK;
     }
     STDMETHODIMP Reset() override {
-        pos_ = 0;
+        m_pos = 0;
         return S_OK;
     }
     STDMETHODIMP Clone(IEnum** out) override {
-        HRESULT hr = make(items_, out);
+        HRESULT hr = make(m_items, out);
         if (SUCCEEDED(hr))
-            static_cast<Enumerator*>(*out)->pos_ = pos_;
+            static_cast<Enumerator*>(*out)->m_pos = m_pos;
         return hr;
     }
 
 private:
-    std::vector<Item> items_;
-    size_t pos_ = 0;
+    std::vector<Item> m_items;
+    size_t m_pos = 0;
 };
 
 // The _NewEnum (DISPID_NEWENUM, -4) of a collection: an IEnumVARIANT over

@@ -19,13 +19,13 @@ public:
         *id = Clsid;
         return S_OK;
     }
-    STDMETHODIMP IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
+    STDMETHODIMP IsDirty() override { return m_dirty ? S_OK : S_FALSE; }
     STDMETHODIMP Load(IStream* stream) override {
         if (!stream)
             return E_POINTER;
         HRESULT hr = self()->LoadState(stream);
         if (SUCCEEDED(hr))
-            dirty_ = false;
+            m_dirty = false;
         return hr;
     }
     STDMETHODIMP Save(IStream* stream, BOOL clearDirty) override {
@@ -33,7 +33,7 @@ public:
             return E_POINTER;
         HRESULT hr = self()->SaveState(stream);
         if (SUCCEEDED(hr) && clearDirty)
-            dirty_ = false;
+            m_dirty = false;
         return hr;
     }
     STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
@@ -42,16 +42,16 @@ public:
         if constexpr (requires(Derived * d) { d->InitNewState(); })
             hr = self()->InitNewState();
         if (SUCCEEDED(hr))
-            dirty_ = false;
+            m_dirty = false;
         return hr;
     }
 
-    bool dirty() const noexcept { return dirty_; }
-    void setDirty(bool dirty) noexcept { dirty_ = dirty; }
+    bool dirty() const noexcept { return m_dirty; }
+    void setDirty(bool dirty) noexcept { m_dirty = dirty; }
 
 private:
     Derived* self() noexcept { return static_cast<Derived*>(this); }
-    bool dirty_ = false;
+    bool m_dirty = false;
 };
 
 } // namespace kvcom

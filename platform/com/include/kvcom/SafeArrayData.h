@@ -10,43 +10,43 @@ namespace kvcom {
 
 template <class T> class SafeArrayData {
 public:
-    explicit SafeArrayData(SAFEARRAY* a) noexcept : a_(a) {
-        if (!a_ || SafeArrayGetDim(a_) != 1 || SafeArrayGetElemsize(a_) != sizeof(T)) {
-            hr_ = E_INVALIDARG;
-            a_ = nullptr;
+    explicit SafeArrayData(SAFEARRAY* a) noexcept : m_a(a) {
+        if (!m_a || SafeArrayGetDim(m_a) != 1 || SafeArrayGetElemsize(m_a) != sizeof(T)) {
+            m_hr = E_INVALIDARG;
+            m_a = nullptr;
             return;
         }
         void* p = nullptr;
-        hr_ = SafeArrayAccessData(a_, &p);
-        if (FAILED(hr_)) {
-            a_ = nullptr;
+        m_hr = SafeArrayAccessData(m_a, &p);
+        if (FAILED(m_hr)) {
+            m_a = nullptr;
             return;
         }
-        data_ = static_cast<T*>(p);
+        m_data = static_cast<T*>(p);
         LONG lo = 0, hi = -1;
-        SafeArrayGetLBound(a_, 1, &lo);
-        SafeArrayGetUBound(a_, 1, &hi);
-        size_ = static_cast<std::size_t>(hi - lo + 1);
+        SafeArrayGetLBound(m_a, 1, &lo);
+        SafeArrayGetUBound(m_a, 1, &hi);
+        m_size = static_cast<std::size_t>(hi - lo + 1);
     }
     SafeArrayData(const SafeArrayData&) = delete;
     SafeArrayData& operator=(const SafeArrayData&) = delete;
     ~SafeArrayData() {
-        if (a_)
-            SafeArrayUnaccessData(a_);
+        if (m_a)
+            SafeArrayUnaccessData(m_a);
     }
 
-    HRESULT status() const noexcept { return hr_; }
-    T* data() const noexcept { return data_; }
-    std::size_t size() const noexcept { return size_; }
-    T& operator[](std::size_t i) const noexcept { return data_[i]; }
-    T* begin() const noexcept { return data_; }
-    T* end() const noexcept { return data_ + size_; }
+    HRESULT status() const noexcept { return m_hr; }
+    T* data() const noexcept { return m_data; }
+    std::size_t size() const noexcept { return m_size; }
+    T& operator[](std::size_t i) const noexcept { return m_data[i]; }
+    T* begin() const noexcept { return m_data; }
+    T* end() const noexcept { return m_data + m_size; }
 
 private:
-    SAFEARRAY* a_;
-    HRESULT hr_ = S_OK;
-    T* data_ = nullptr;
-    std::size_t size_ = 0;
+    SAFEARRAY* m_a;
+    HRESULT m_hr = S_OK;
+    T* m_data = nullptr;
+    std::size_t m_size = 0;
 };
 
 } // namespace kvcom

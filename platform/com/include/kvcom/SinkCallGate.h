@@ -23,13 +23,13 @@ public:
         Pass& operator=(const Pass&) = delete;
         ~Pass();
         // False when the gate was closed: the call must touch nothing.
-        explicit operator bool() const noexcept { return gate_ != nullptr; }
+        explicit operator bool() const noexcept { return m_gate != nullptr; }
 
     private:
         friend class SinkCallGate;
         explicit Pass(SinkCallGate* gate) noexcept;
-        SinkCallGate* gate_;
-        Pass* outer_ = nullptr;
+        SinkCallGate* m_gate;
+        Pass* m_outer = nullptr;
     };
 
     SinkCallGate() = default;
@@ -47,10 +47,10 @@ private:
     int ownCalls() const noexcept;
     void leave() noexcept;
 
-    mutable std::mutex lock_;
-    std::condition_variable left_;
-    int inside_ = 0;
-    bool closed_ = false;
+    mutable std::mutex m_lock;
+    std::condition_variable m_left;
+    int m_inside = 0;
+    bool m_closed = false;
 };
 
 } // namespace kvcom

@@ -29,8 +29,8 @@ public:
     using pointer = typename Traits::type;
 
     unique_any() noexcept = default;
-    explicit unique_any(pointer h) noexcept : h_(Traits::empty(h) ? nullptr : h) {}
-    unique_any(unique_any&& other) noexcept : h_(other.release()) {}
+    explicit unique_any(pointer h) noexcept : m_h(Traits::empty(h) ? nullptr : h) {}
+    unique_any(unique_any&& other) noexcept : m_h(other.release()) {}
     unique_any& operator=(unique_any&& other) noexcept {
         if (this != &other)
             reset(other.release());
@@ -40,31 +40,31 @@ public:
     unique_any& operator=(const unique_any&) = delete;
     ~unique_any() { reset(); }
 
-    pointer get() const noexcept { return h_; }
-    explicit operator bool() const noexcept { return !Traits::empty(h_); }
+    pointer get() const noexcept { return m_h; }
+    explicit operator bool() const noexcept { return !Traits::empty(m_h); }
     // Resetting to the handle held already keeps it (closes nothing).
     void reset(pointer h = nullptr) noexcept {
         if (Traits::empty(h))
             h = nullptr;
-        if (h == h_)
+        if (h == m_h)
             return;
-        pointer old = std::exchange(h_, h);
+        pointer old = std::exchange(m_h, h);
         if (!Traits::empty(old))
             Traits::close(old);
     }
     [[nodiscard]] pointer release() noexcept {
-        pointer out = std::exchange(h_, nullptr);
+        pointer out = std::exchange(m_h, nullptr);
         return Traits::empty(out) ? nullptr : out;
     }
     // For functions that hand a new handle back through an out parameter:
     // what was held is closed first.
     pointer* put() noexcept {
         reset();
-        return &h_;
+        return &m_h;
     }
 
 private:
-    pointer h_ = nullptr;
+    pointer m_h = nullptr;
 };
 
 namespace detail {

@@ -16,16 +16,16 @@ class Grid : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
-        ASSERT_EQ(S_OK, grid_.create_instance(CLSID_MSFlexGrid));
-        ASSERT_EQ(S_OK, grid_.query(disp_));
+        ASSERT_EQ(S_OK, m_grid.create_instance(CLSID_MSFlexGrid));
+        ASSERT_EQ(S_OK, m_grid.query(m_disp));
     }
     void TearDown() override {
-        disp_.reset();
-        grid_.reset();
+        m_disp.reset();
+        m_grid.reset();
         ::OleUninitialize();
     }
-    kvcom::com_ptr<IMSFlexGrid> grid_;
-    kvcom::com_ptr<IDispatch> disp_;
+    kvcom::com_ptr<IMSFlexGrid> m_grid;
+    kvcom::com_ptr<IDispatch> m_disp;
 };
 
 TEST_F(Grid, TypeLibraryNamesCarryTheFixedDispatchIds) {
@@ -78,11 +78,11 @@ TEST_F(Grid, TypeLibraryNamesCarryTheFixedDispatchIds) {
         {L"Redraw", 211},
     };
     for (const Name& n : names)
-        EXPECT_EQ(n.id, IdOf(disp_.get(), n.name)) << std::string(n.name, n.name + wcslen(n.name));
+        EXPECT_EQ(n.id, IdOf(m_disp.get(), n.name)) << std::string(n.name, n.name + wcslen(n.name));
 
     // The class information names the event interface with its three events.
     kvcom::com_ptr<IProvideClassInfo2> info;
-    ASSERT_EQ(S_OK, grid_.query(info));
+    ASSERT_EQ(S_OK, m_grid.query(info));
     GUID events{};
     ASSERT_EQ(S_OK, info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &events));
     EXPECT_TRUE(IsEqualGUID(DIID_DMSFlexGridEvents, events));
@@ -125,7 +125,7 @@ TEST_F(Grid, TypeLibraryNamesCarryTheFixedDispatchIds) {
 }
 
 TEST_F(Grid, LateBoundRowsCellsAddRemoveAndSortNumericDescending) {
-    IDispatch* d = disp_.get();
+    IDispatch* d = m_disp.get();
     Put(d, L"Cols", I4(3));
     Put(d, L"Rows", I4(1));
     Put(d, L"FixedRows", I4(0));
@@ -174,7 +174,7 @@ TEST_F(Grid, LateBoundRowsCellsAddRemoveAndSortNumericDescending) {
 }
 
 TEST_F(Grid, EarlyBoundSizesFormatAndCellGeometryInTwips) {
-    IMSFlexGrid* g = grid_.get();
+    IMSFlexGrid* g = m_grid.get();
     ASSERT_EQ(S_OK, g->put_Cols(2));
     ASSERT_EQ(S_OK, g->put_Rows(3));
     ASSERT_EQ(S_OK, g->put_FixedRows(0));
@@ -246,7 +246,7 @@ TEST_F(Grid, EarlyBoundSizesFormatAndCellGeometryInTwips) {
 // Each bad call: the failure code, with a description, from both bindings;
 // the grid's rows, current cell and texts stay as they were.
 TEST_F(Grid, BadInputFailsWithErrorInfoAndChangesNothing) {
-    IMSFlexGrid* g = grid_.get();
+    IMSFlexGrid* g = m_grid.get();
     ASSERT_EQ(S_OK, g->put_Cols(2));
     ASSERT_EQ(S_OK, g->put_Rows(3));
     ASSERT_EQ(S_OK, g->put_FixedRows(1));
@@ -339,13 +339,13 @@ TEST_F(Grid, BadInputFailsWithErrorInfoAndChangesNothing) {
         CallResult r;
         switch (c.args.size()) {
         case 1:
-            r = Call(disp_.get(), c.id, c.flags, {c.args[0]});
+            r = Call(m_disp.get(), c.id, c.flags, {c.args[0]});
             break;
         case 2:
-            r = Call(disp_.get(), c.id, c.flags, {c.args[0], c.args[1]});
+            r = Call(m_disp.get(), c.id, c.flags, {c.args[0], c.args[1]});
             break;
         default:
-            r = Call(disp_.get(), c.id, c.flags, none_args);
+            r = Call(m_disp.get(), c.id, c.flags, none_args);
         }
         EXPECT_TRUE(FAILED(r.hr)) << c.what;
         EXPECT_EQ(c.expected, r.code) << c.what;
@@ -387,7 +387,7 @@ TEST_F(Grid, BadInputFailsWithErrorInfoAndChangesNothing) {
          CTL_E_INVALIDPROPERTYARRAYINDEX},
     };
     kvcom::com_ptr<ISupportErrorInfo> support;
-    ASSERT_EQ(S_OK, grid_.query(support));
+    ASSERT_EQ(S_OK, m_grid.query(support));
     EXPECT_EQ(S_OK, support->InterfaceSupportsErrorInfo(IID_IMSFlexGrid));
     for (const Early& e : early) {
         ::SetErrorInfo(0, nullptr);

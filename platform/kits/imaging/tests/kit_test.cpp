@@ -82,74 +82,74 @@ protected:
     static void SetUpTestSuite() {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         std::wstring path = registeredPath();
-        library_ = path.empty() ? nullptr : LoadLibraryW(path.c_str());
-        if (library_) {
-            connect_ = reinterpret_cast<kvkits::IX_ConnectEventsProc>(
-                reinterpret_cast<void*>(GetProcAddress(library_, "IX_ConnectEvents")));
-            disconnect_ = reinterpret_cast<kvkits::IX_DisConnectEventsProc>(
-                reinterpret_cast<void*>(GetProcAddress(library_, "IX_DisConnectEvents")));
+        m_library = path.empty() ? nullptr : LoadLibraryW(path.c_str());
+        if (m_library) {
+            m_connect = reinterpret_cast<kvkits::IX_ConnectEventsProc>(
+                reinterpret_cast<void*>(GetProcAddress(m_library, "IX_ConnectEvents")));
+            m_disconnect = reinterpret_cast<kvkits::IX_DisConnectEventsProc>(
+                reinterpret_cast<void*>(GetProcAddress(m_library, "IX_DisConnectEvents")));
         }
-        folder_ = tempFolder();
+        m_folder = tempFolder();
     }
 
     static void TearDownTestSuite() {
         // Leave no pictures behind in the prefix's temp folder.
         WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((folder_ + L"*").c_str(), &found);
+        HANDLE search = FindFirstFileW((m_folder + L"*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {
             do {
                 if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileW((folder_ + found.cFileName).c_str());
+                    DeleteFileW((m_folder + found.cFileName).c_str());
             } while (FindNextFileW(search, &found));
             FindClose(search);
         }
-        RemoveDirectoryW(folder_.c_str());
+        RemoveDirectoryW(m_folder.c_str());
     }
 
     void SetUp() override {
-        ASSERT_NE(library_, nullptr) << "kit not found through its registered path";
-        ASSERT_NE(connect_, nullptr);
-        ASSERT_NE(disconnect_, nullptr);
-        ASSERT_EQ(connect_(kit_.put(), &cookie_, nullptr, nullptr), S_OK);
-        ASSERT_TRUE(kit_);
+        ASSERT_NE(m_library, nullptr) << "kit not found through its registered path";
+        ASSERT_NE(m_connect, nullptr);
+        ASSERT_NE(m_disconnect, nullptr);
+        ASSERT_EQ(m_connect(m_kit.put(), &m_cookie, nullptr, nullptr), S_OK);
+        ASSERT_TRUE(m_kit);
     }
 
     long loadFile(const std::wstring& path) {
         kvcom::Bstr name(path.c_str());
-        EXPECT_EQ(kit_->put_FileName(name.get()), S_OK);
+        EXPECT_EQ(m_kit->put_FileName(name.get()), S_OK);
         return lastError();
     }
     long saveFile(const std::wstring& path) {
         kvcom::Bstr name(path.c_str());
-        EXPECT_EQ(kit_->put_SaveFileName(name.get()), S_OK);
-        EXPECT_EQ(kit_->SaveImage(), S_OK);
+        EXPECT_EQ(m_kit->put_SaveFileName(name.get()), S_OK);
+        EXPECT_EQ(m_kit->SaveImage(), S_OK);
         return lastError();
     }
     long lastError() {
         long code = 12345;
-        EXPECT_EQ(kit_->get_ImagError(&code), S_OK);
+        EXPECT_EQ(m_kit->get_ImagError(&code), S_OK);
         return code;
     }
     void expectSize(long width, long height) {
         long w = 0, h = 0;
-        ASSERT_EQ(kit_->GetImageWidth(&w), S_OK);
-        ASSERT_EQ(kit_->GetImageHeight(&h), S_OK);
+        ASSERT_EQ(m_kit->GetImageWidth(&w), S_OK);
+        ASSERT_EQ(m_kit->GetImageHeight(&h), S_OK);
         EXPECT_EQ(w, width);
         EXPECT_EQ(h, height);
     }
 
-    static HMODULE library_;
-    static kvkits::IX_ConnectEventsProc connect_;
-    static kvkits::IX_DisConnectEventsProc disconnect_;
-    static std::wstring folder_;
-    com_ptr<IImagingKit> kit_;
-    DWORD cookie_ = 0;
+    static HMODULE m_library;
+    static kvkits::IX_ConnectEventsProc m_connect;
+    static kvkits::IX_DisConnectEventsProc m_disconnect;
+    static std::wstring m_folder;
+    com_ptr<IImagingKit> m_kit;
+    DWORD m_cookie = 0;
 };
 
-HMODULE ImagingKit::library_ = nullptr;
-kvkits::IX_ConnectEventsProc ImagingKit::connect_ = nullptr;
-kvkits::IX_DisConnectEventsProc ImagingKit::disconnect_ = nullptr;
-std::wstring ImagingKit::folder_;
+HMODULE ImagingKit::m_library = nullptr;
+kvkits::IX_ConnectEventsProc ImagingKit::m_connect = nullptr;
+kvkits::IX_DisConnectEventsProc ImagingKit::m_disconnect = nullptr;
+std::wstring ImagingKit::m_folder;
 
 void expectPattern(const Decoded& image, int tolerance, const char* what) {
     ASSERT_EQ(image.hr, S_OK) << what;
@@ -184,14 +184,14 @@ TEST_F(ImagingKit, IsRegisteredAtTheBuiltLibrary) {
     std::wstring path = registeredPath();
     EXPECT_EQ(_wcsicmp(path.c_str(), windowsPath(KV_IMAGING_DLL).c_str()), 0) << path;
     wchar_t loaded[MAX_PATH] = {};
-    GetModuleFileNameW(library_, loaded, MAX_PATH);
+    GetModuleFileNameW(m_library, loaded, MAX_PATH);
     EXPECT_EQ(_wcsicmp(PathFindFileNameW(loaded), kvkits::kImagingKitLibraryName), 0);
 }
 
 TEST_F(ImagingKit, WindowsCodecsRoundTripEveryFormat) {
     // What the kit relies on: the codecs here write and read all four formats.
     for (const Format& f : kFormats) {
-        std::wstring path = folder_ + L"wic" + f.ext;
+        std::wstring path = m_folder + L"wic" + f.ext;
         ASSERT_EQ(writePattern(path, *f.container), S_OK) << f.name << " encoder";
         expectPattern(decodeWithWic(path), f.lossy ? kJpegTolerance : 0, f.name);
     }
@@ -199,13 +199,13 @@ TEST_F(ImagingKit, WindowsCodecsRoundTripEveryFormat) {
 
 TEST_F(ImagingKit, LoadsEachFormatAndSavesEachFormat) {
     for (const Format& from : kFormats) {
-        std::wstring source = folder_ + L"source" + from.ext;
+        std::wstring source = m_folder + L"source" + from.ext;
         ASSERT_EQ(writePattern(source, *from.container), S_OK) << from.name;
         ASSERT_EQ(loadFile(source), 0) << from.name;
         expectSize(kWidth, kHeight);
         for (const Format& to : kFormats) {
             std::string what = std::string(from.name) + " -> " + to.name;
-            std::wstring target = folder_ + L"out" + from.ext + L"-" + to.ext + to.ext;
+            std::wstring target = m_folder + L"out" + from.ext + L"-" + to.ext + to.ext;
             ASSERT_EQ(saveFile(target), 0) << what;
             int tolerance = (from.lossy || to.lossy) ? 2 * kJpegTolerance : 0;
             expectPattern(decodeWithWic(target), tolerance, what.c_str());
@@ -215,25 +215,25 @@ TEST_F(ImagingKit, LoadsEachFormatAndSavesEachFormat) {
 
 TEST_F(ImagingKit, LoadsABmpFileImageFromMemoryAndCopiesItAsADib) {
     std::vector<BYTE> bmp = patternBmpBytes();
-    ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    ASSERT_EQ(m_kit->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
     ASSERT_EQ(lastError(), 0);
     expectSize(kWidth, kHeight);
     long type = 0;
-    EXPECT_EQ(kit_->get_SaveFileType(&type), S_OK);
+    EXPECT_EQ(m_kit->get_SaveFileType(&type), S_OK);
     EXPECT_EQ(type, kvkits::kSaveBmp);
 
     HGLOBAL dib = nullptr;
-    ASSERT_EQ(kit_->CopyDIB(&dib), S_OK);
+    ASSERT_EQ(m_kit->CopyDIB(&dib), S_OK);
     // Hand the DIB back: the same picture comes out of a PNG save.
     com_ptr<IImagingKit> other;
     DWORD cookie = 0;
-    ASSERT_EQ(connect_(other.put(), &cookie, nullptr, nullptr), S_OK);
+    ASSERT_EQ(m_connect(other.put(), &cookie, nullptr, nullptr), S_OK);
     ASSERT_EQ(other->SetDIB(dib), S_OK);
     GlobalFree(dib);
     long code = -1;
     other->get_ImagError(&code);
     ASSERT_EQ(code, 0);
-    std::wstring target = folder_ + L"fromdib.png";
+    std::wstring target = m_folder + L"fromdib.png";
     kvcom::Bstr name(target.c_str());
     other->put_SaveFileName(name.get());
     ASSERT_EQ(other->SaveImage(), S_OK);
@@ -262,11 +262,11 @@ TEST_F(ImagingKit, LoadsPalettePicturesWithTheirColours) {
             int bit = x * bits;
             pixels[bit / 8] |= BYTE(1 << (8 - bits - bit % 8));
         }
-        ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+        ASSERT_EQ(m_kit->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
         ASSERT_EQ(lastError(), 0) << bits << " bits";
         expectSize(width, height);
         HGLOBAL dib = nullptr;
-        ASSERT_EQ(kit_->CopyDIB(&dib), S_OK);
+        ASSERT_EQ(m_kit->CopyDIB(&dib), S_OK);
         const BYTE* copy = static_cast<const BYTE*>(GlobalLock(dib));
         const BYTE* bottom = copy + 40; // 24-bit rows, bottom-up, no table
         const BYTE* top = bottom + 2 * (((width * 24 + 31) / 32) * 4);
@@ -282,27 +282,27 @@ TEST_F(ImagingKit, LoadsPalettePicturesWithTheirColours) {
 
 TEST_F(ImagingKit, SavesToMemoryInTheChosenType) {
     std::vector<BYTE> bmp = patternBmpBytes();
-    ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    ASSERT_EQ(m_kit->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
     const long types[] = {kvkits::kSaveRecord, kvkits::kSaveTiff, kvkits::kSaveJpeg};
     for (long type : types) {
-        ASSERT_EQ(kit_->put_SaveToBuffer(1), S_OK);
-        ASSERT_EQ(kit_->put_SaveFileType(type), S_OK);
-        ASSERT_EQ(kit_->SaveImage(), S_OK);
+        ASSERT_EQ(m_kit->put_SaveToBuffer(1), S_OK);
+        ASSERT_EQ(m_kit->put_SaveFileType(type), S_OK);
+        ASSERT_EQ(m_kit->SaveImage(), S_OK);
         ASSERT_EQ(lastError(), 0) << type;
         HGLOBAL buffer = nullptr;
-        ASSERT_EQ(kit_->GetSaveBuffer(&buffer), S_OK);
+        ASSERT_EQ(m_kit->GetSaveBuffer(&buffer), S_OK);
         const BYTE* data = static_cast<const BYTE*>(GlobalLock(buffer));
         Decoded image = decodeWithWic(data, GlobalSize(buffer));
         GlobalUnlock(buffer);
         expectPattern(image, type == kvkits::kSaveJpeg ? kJpegTolerance : 0, "buffer");
-        EXPECT_EQ(kit_->FreeSaveBuffer(), S_OK);
-        EXPECT_EQ(kit_->GetSaveBuffer(&buffer), E_FAIL);
+        EXPECT_EQ(m_kit->FreeSaveBuffer(), S_OK);
+        EXPECT_EQ(m_kit->GetSaveBuffer(&buffer), E_FAIL);
     }
 }
 
 TEST_F(ImagingKit, BadFilesGiveAnErrorCodeAndKeepThePicture) {
     std::vector<BYTE> bmp = patternBmpBytes();
-    std::wstring png = folder_ + L"good.png";
+    std::wstring png = m_folder + L"good.png";
     ASSERT_EQ(writePattern(png, GUID_ContainerFormatPng), S_OK);
     std::vector<BYTE> pngBytes = readBytes(png);
     ASSERT_GT(pngBytes.size(), 80u);
@@ -324,7 +324,7 @@ TEST_F(ImagingKit, BadFilesGiveAnErrorCodeAndKeepThePicture) {
                  {L"empty.jpg", {}}};
     for (const auto& c : cases) {
         ASSERT_EQ(loadFile(png), 0);
-        std::wstring path = folder_ + c.name;
+        std::wstring path = m_folder + c.name;
         ASSERT_TRUE(writeBytes(path, c.bytes));
         long code = loadFile(path);
         EXPECT_NE(code, 0) << c.name;
@@ -333,30 +333,30 @@ TEST_F(ImagingKit, BadFilesGiveAnErrorCodeAndKeepThePicture) {
             << c.name << " gave " << code;
         expectSize(kWidth, kHeight); // the earlier picture stays
         // The same bytes from memory fail the same way.
-        ASSERT_EQ(kit_->LoadFromMemory(c.bytes.data(), long(c.bytes.size())), S_OK);
+        ASSERT_EQ(m_kit->LoadFromMemory(c.bytes.data(), long(c.bytes.size())), S_OK);
         EXPECT_NE(lastError(), 0) << c.name << " from memory";
     }
-    EXPECT_EQ(loadFile(folder_ + L"missing.png"), kvkits::kImagCannotOpenFile);
-    EXPECT_EQ(loadFile(folder_.substr(0, folder_.size() - 1)), kvkits::kImagCannotOpenFile);
+    EXPECT_EQ(loadFile(m_folder + L"missing.png"), kvkits::kImagCannotOpenFile);
+    EXPECT_EQ(loadFile(m_folder.substr(0, m_folder.size() - 1)), kvkits::kImagCannotOpenFile);
     // The empty name releases the picture.
     EXPECT_EQ(loadFile(L""), 0);
     expectSize(0, 0);
 }
 
 TEST_F(ImagingKit, SaveErrors) {
-    EXPECT_EQ(saveFile(folder_ + L"nothing.png"), kvkits::kImagNoImage);
-    ASSERT_EQ(loadFile(folder_ + L"missing.bmp"), kvkits::kImagCannotOpenFile);
+    EXPECT_EQ(saveFile(m_folder + L"nothing.png"), kvkits::kImagNoImage);
+    ASSERT_EQ(loadFile(m_folder + L"missing.bmp"), kvkits::kImagCannotOpenFile);
     std::vector<BYTE> bmp = patternBmpBytes();
-    ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    ASSERT_EQ(m_kit->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
     EXPECT_EQ(saveFile(L""), kvkits::kImagInvalidFileName);
-    EXPECT_EQ(saveFile(folder_ + L"no-such-folder\\x.png"), kvkits::kImagCannotOpenFile);
-    ASSERT_EQ(kit_->put_SaveFileType(77), S_OK);
-    EXPECT_EQ(saveFile(folder_ + L"odd.xyz"), kvkits::kImagNotSupported);
-    EXPECT_EQ(GetFileAttributesW((folder_ + L"odd.xyz").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(saveFile(m_folder + L"no-such-folder\\x.png"), kvkits::kImagCannotOpenFile);
+    ASSERT_EQ(m_kit->put_SaveFileType(77), S_OK);
+    EXPECT_EQ(saveFile(m_folder + L"odd.xyz"), kvkits::kImagNotSupported);
+    EXPECT_EQ(GetFileAttributesW((m_folder + L"odd.xyz").c_str()), INVALID_FILE_ATTRIBUTES);
     // An unknown extension falls back to the save file type.
-    ASSERT_EQ(kit_->put_SaveFileType(kvkits::kSavePng), S_OK);
-    ASSERT_EQ(saveFile(folder_ + L"typed.dat"), 0);
-    expectPattern(decodeWithWic(folder_ + L"typed.dat"), 0, "typed.dat");
+    ASSERT_EQ(m_kit->put_SaveFileType(kvkits::kSavePng), S_OK);
+    ASSERT_EQ(saveFile(m_folder + L"typed.dat"), 0);
+    expectPattern(decodeWithWic(m_folder + L"typed.dat"), 0, "typed.dat");
 }
 
 TEST_F(ImagingKit, FiresEventsOnConnectedSinksUntilDisconnected) {
@@ -364,13 +364,13 @@ TEST_F(ImagingKit, FiresEventsOnConnectedSinksUntilDisconnected) {
     refuses.answersEvents = false;
     com_ptr<IImagingKit> none;
     DWORD cookie = 0;
-    EXPECT_EQ(connect_(none.put(), &cookie, &refuses, nullptr), E_NOINTERFACE);
+    EXPECT_EQ(m_connect(none.put(), &cookie, &refuses, nullptr), E_NOINTERFACE);
     EXPECT_FALSE(none);
 
     EventSink sink;
     com_ptr<IImagingKit> kit;
     LONG count = 0;
-    ASSERT_EQ(connect_(kit.put(), &cookie, &sink, &count), S_OK);
+    ASSERT_EQ(m_connect(kit.put(), &cookie, &sink, &count), S_OK);
     EXPECT_NE(cookie, 0u);
     EXPECT_EQ(count, 2); // ours and the kit's
 
@@ -393,11 +393,11 @@ TEST_F(ImagingKit, FiresEventsOnConnectedSinksUntilDisconnected) {
     EXPECT_EQ(sink.events[1].id, kvkits::kDispidKeyUp);
     EXPECT_EQ(sink.events[1].args, (std::vector<long>{VK_DELETE, 0}));
 
-    EXPECT_EQ(disconnect_(kit.get(), cookie), S_OK);
+    EXPECT_EQ(m_disconnect(kit.get(), cookie), S_OK);
     EXPECT_EQ(sink.refs, 1);
     SendMessageW(view, WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(sink.events.size(), 2u);
-    EXPECT_EQ(disconnect_(kit.get(), cookie), S_FALSE);
+    EXPECT_EQ(m_disconnect(kit.get(), cookie), S_FALSE);
 
     kit.reset(); // takes its window with it
     EXPECT_FALSE(IsWindow(view));
@@ -409,11 +409,11 @@ TEST_F(ImagingKit, PrintsIntoTheTwipsRectangle) {
     HDC dc = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
     ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(kit_->PrintToDC(dc), E_FAIL); // nothing loaded yet
+    EXPECT_EQ(m_kit->PrintToDC(dc), E_FAIL); // nothing loaded yet
     std::vector<BYTE> bmp = patternBmpBytes();
-    ASSERT_EQ(kit_->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    ASSERT_EQ(m_kit->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
     long twips = 0;
-    ASSERT_EQ(kit_->get_ImageWidthTwips(&twips), S_OK);
+    ASSERT_EQ(m_kit->get_ImageWidthTwips(&twips), S_OK);
     EXPECT_EQ(twips, long(kWidth) * 15);
 
     BITMAPINFO info{};
@@ -425,11 +425,11 @@ TEST_F(ImagingKit, PrintsIntoTheTwipsRectangle) {
     memset(bits, 0xff, 200 * 200 * 4);
     const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
     const int left = 10, top = 20; // in pixels; one picture pixel to one device pixel
-    ASSERT_EQ(kit_->put_PrintLeft(left * 1440 / dpi), S_OK);
-    ASSERT_EQ(kit_->put_PrintTop(top * 1440 / dpi), S_OK);
-    ASSERT_EQ(kit_->put_PrintWidth(long(kWidth) * 1440 / dpi), S_OK);
-    ASSERT_EQ(kit_->put_PrintHeight(long(kHeight) * 1440 / dpi), S_OK);
-    EXPECT_EQ(kit_->PrintToDC(dc), S_OK);
+    ASSERT_EQ(m_kit->put_PrintLeft(left * 1440 / dpi), S_OK);
+    ASSERT_EQ(m_kit->put_PrintTop(top * 1440 / dpi), S_OK);
+    ASSERT_EQ(m_kit->put_PrintWidth(long(kWidth) * 1440 / dpi), S_OK);
+    ASSERT_EQ(m_kit->put_PrintHeight(long(kHeight) * 1440 / dpi), S_OK);
+    EXPECT_EQ(m_kit->PrintToDC(dc), S_OK);
     GdiFlush();
     auto pixel = [&](int x, int y) {
         const BYTE* p = static_cast<const BYTE*>(bits) + (size_t(y) * 200 + x) * 4;

@@ -32,10 +32,10 @@ public:
     // Clears the started flag; the thread is left to end on its own.
     virtual void Terminate();
 
-    bool IsStarted() const { return started_; }
-    bool IsCancelled() const { return cancel_; }
-    bool IsClosing() const { return close_; }
-    DWORD ThreadId() const { return thread_id_; }
+    bool IsStarted() const { return m_started; }
+    bool IsCancelled() const { return m_cancelRequested; }
+    bool IsClosing() const { return m_close; }
+    DWORD ThreadId() const { return m_thread_id; }
     DWORD ExitCode() const;
 
     // Closes the worker within the bound and destroys it; a worker that is
@@ -58,16 +58,16 @@ private:
     static DWORD WINAPI ThreadProc(void* self);
     void EndOfThread();
 
-    DWORD thread_id_ = 0;
-    kvcom::unique_handle start_event_;
-    kvcom::unique_handle stop_event_;
-    kvcom::unique_handle thread_;
-    std::atomic<bool> started_{false};
-    std::atomic<bool> cancel_{false};
-    std::atomic<bool> close_{false};
-    std::atomic<bool> init_failed_{false};
-    std::atomic<Life> life_{Life::kFinished};
-    HMODULE pinned_module_ = nullptr;
+    DWORD m_thread_id = 0;
+    kvcom::unique_handle m_start_event;
+    kvcom::unique_handle m_stop_event;
+    kvcom::unique_handle m_thread;
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_cancelRequested{false};
+    std::atomic<bool> m_close{false};
+    std::atomic<bool> m_init_failed{false};
+    std::atomic<Life> m_life{Life::kFinished};
+    HMODULE m_pinned_module = nullptr;
 };
 
 } // namespace kvthreads
