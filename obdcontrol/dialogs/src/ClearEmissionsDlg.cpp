@@ -1,19 +1,18 @@
 #include "obddialogs/ClearEmissionsDlg.h"
 
+#include "ControlMessages.h"
 #include "ChildGeometry.h"
 #include "obddialogs/OperationDialogIds.h"
 
 namespace obdcontrol {
 
 namespace {
-constexpr UINT kStartMessage = 1147;
-constexpr UINT kCancelMessage = 1148;
 constexpr int kHiddenAtRun[] = {IDC_CLEAR_QUESTION,    IDC_CLEAR_ICON,       IDC_CLEAR_LIST_FIRST,
                                 IDC_CLEAR_LIST_SECOND, IDC_CLEAR_LIST_THIRD, IDC_CLEAR_NOTE};
 } // namespace
 
 CClearEmissionsDlg::CClearEmissionsDlg()
-    : CDialogImpl(IDD_CLEAR_EMISSIONS), m_startMessage(kStartMessage) {}
+    : CDialogImpl(IDD_CLEAR_EMISSIONS), m_startMessage(WM_OBD_CLEAR_CONFIRMED) {}
 
 CClearEmissionsDlg::~CClearEmissionsDlg() {
     if (m_doneIcon)
@@ -93,7 +92,7 @@ void CClearEmissionsDlg::OnCancel() {
         m_phase = kCancelling;
         ::EnableWindow(::GetDlgItem(m_hWnd, IDCANCEL), FALSE);
         if (m_owner)
-            ::SendMessageW(m_owner, kCancelMessage, 0, 0);
+            ::SendMessageW(m_owner, WM_OBD_CLEAR_CANCEL, 0, 0);
         break;
     case kCancelling:
         break;

@@ -1,14 +1,12 @@
 #include "obddialogs/EvapLeakTestDlg.h"
 
+#include "ControlMessages.h"
 #include "ChildGeometry.h"
 #include "obddialogs/OperationDialogIds.h"
 
 namespace obdcontrol {
 
-namespace {
-constexpr UINT kStartMessage = 1150;
-constexpr UINT kCancelMessage = 1151;
-} // namespace
+namespace {} // namespace
 
 CEvapLeakTestDlg::CEvapLeakTestDlg() : CDialogImpl(IDD_EVAP_LEAK_TEST) {}
 
@@ -70,7 +68,7 @@ void CEvapLeakTestDlg::OnYes() {
     m_animation.Play();
     m_phase = kRunning;
     if (m_owner)
-        ::PostMessageW(m_owner, kStartMessage, 0, 0);
+        ::PostMessageW(m_owner, WM_OBD_LEAK_CONFIRMED, 0, 0);
 }
 
 void CEvapLeakTestDlg::OnCancel() {
@@ -86,7 +84,7 @@ void CEvapLeakTestDlg::OnCancel() {
         // The controller decides what follows; the dialog stays as it is.
         m_result = 1;
         if (m_owner)
-            ::SendMessageW(m_owner, kCancelMessage, 0, 0);
+            ::SendMessageW(m_owner, WM_OBD_LEAK_CANCEL, 0, 0);
         break;
     case kDone:
         m_active = FALSE;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cwchar>
 
+namespace obdcontrol {
+
 HFONT FitTextFont(HDC dc, const RECT& rect, const wchar_t* text, BOOL underline) {
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     const int h = rect.bottom - rect.top;
@@ -115,3 +117,5 @@ BOOL WideFileExists(const wchar_t* path) {
     const DWORD attributes = GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+} // namespace obdcontrol

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace obdcontrol;
+
 namespace {
 
 TEST(Gdi, BitmapToDibAndFont) {

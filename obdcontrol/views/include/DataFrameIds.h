@@ -79,3 +79,5 @@
 // is shown for review; a right click on the title bar.
 #define WM_OBD_SWITCH_TO_REVIEW 1197
 #define WM_OBD_TITLE_RIGHT_CLICK 1184
+// The VIN and protocol strip's right click, posted to its parent view.
+#define WM_OBD_VIN_STRIP_RIGHT_CLICK 1186

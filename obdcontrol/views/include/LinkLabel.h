@@ -3,6 +3,8 @@
 // view kind as message 1189, which the title bar passes on to its view.
 #pragma once
 
+#include "ControlMessages.h"
+
 #include "kvatlwin/GdiHolder.h"
 #include "kvatlwin/WindowImpl.h"
 
@@ -13,7 +15,7 @@
 namespace obdcontrol {
 
 // Message a breadcrumb link posts (wParam the view kind to go to).
-inline constexpr UINT kNavigateMessage = 1189;
+inline constexpr UINT kNavigateMessage = WM_OBD_NAVIGATE;
 // The owner map a link passes what it does not handle to.
 inline constexpr DWORD kMapLinkLabel = 32;
 

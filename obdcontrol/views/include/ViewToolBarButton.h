@@ -6,6 +6,8 @@
 // What they do not handle goes to the owner's alternate map 9 first.
 #pragma once
 
+#include "ControlMessages.h"
+
 #include "kvatlwin/WindowImpl.h"
 
 #include "obdshared/CWString.h"
@@ -13,7 +15,7 @@
 namespace obdcontrol {
 
 // Posted by a menu button to its own window once its menu has closed.
-inline constexpr UINT kMenuClosedMessage = 1170;
+inline constexpr UINT kMenuClosedMessage = WM_OBD_MENU_CLOSED;
 
 inline constexpr COLORREF kToolBarColour = RGB(29, 67, 109);
 inline constexpr COLORREF kOpenMenuColour = RGB(214, 211, 206);

@@ -1,6 +1,6 @@
 #include "ConnectDialog.h"
 
-#include "ViewIds.h"
+#include "ControlMessages.h"
 #include "ViewIds.h"
 
 #include "kvatlwin/Module.h"
@@ -19,9 +19,6 @@ constexpr int kStatusLabel = 351;
 constexpr int kIcon = 354;
 constexpr int kAnimation = 355;
 constexpr UINT kErrorIcon = 378;
-constexpr UINT kConnectRequest = 1124;
-constexpr UINT kCancelRequest = 1125;
-constexpr UINT kCloseRequest = 1165;
 // Queued status lines are waiting.
 constexpr UINT kLinesQueued = WM_USER + 142;
 constexpr UINT_PTR kCompleteTimer = 1;
@@ -213,7 +210,7 @@ void CConnectDialog::OnInit() {
     m_lineCount = 0;
     FlushLines();
     if (m_control)
-        ::PostMessageW(m_control, kConnectRequest, 0, 0);
+        ::PostMessageW(m_control, WM_OBD_CONNECT_REQUEST, 0, 0);
     m_savedCursor = ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_APPSTARTING)));
     m_cursorSaved = true;
 }
@@ -225,7 +222,7 @@ void CConnectDialog::OnCancel() {
         if (m_cancelled)
             return;
         if (m_control)
-            ::PostMessageW(m_control, kCancelRequest, 0, 0);
+            ::PostMessageW(m_control, WM_OBD_CONNECT_CANCEL, 0, 0);
         m_cancelled = true;
         ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
         ::EnableWindow(::GetDlgItem(m_hWnd, kCancel), FALSE);
@@ -248,7 +245,7 @@ BOOL CConnectDialog::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LP
     case kLinesQueued:
         FlushLines();
         return TRUE;
-    case kCloseRequest:
+    case WM_OBD_DIALOG_CLOSE:
         Finish(IDOK);
         return TRUE;
     case WM_TIMER:

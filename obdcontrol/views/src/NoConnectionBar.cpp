@@ -1,5 +1,6 @@
 #include "NoConnectionBar.h"
 
+#include "ControlMessages.h"
 #include "ViewIds.h"
 
 #include "obdshared/CWString.h"
@@ -8,9 +9,7 @@
 
 namespace obdcontrol {
 
-namespace {
-constexpr UINT kVehicleSelectPopup = 1183;
-} // namespace
+namespace {} // namespace
 
 CNoConnectionBar::CNoConnectionBar(kvatl::CMessageMap* owner, HWND control)
     : kvatl::CDialogImpl(IDD_NO_CONNECTION_BAR), m_owner(owner), m_control(control) {}
@@ -46,7 +45,7 @@ BOOL CNoConnectionBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         return TRUE;
     }
     case WM_RBUTTONUP:
-        ::PostMessageW(m_control, kVehicleSelectPopup, 0, 0);
+        ::PostMessageW(m_control, WM_OBD_VEHICLE_SELECT_MENU, 0, 0);
         lResult = 0;
         return TRUE;
     case WM_DESTROY:

@@ -1,5 +1,6 @@
 #include "StartView.h"
 
+#include "ControlMessages.h"
 #include "DataFrameIds.h"
 #include "SharedBitmaps.h"
 
@@ -10,10 +11,6 @@ namespace obdcontrol {
 
 namespace {
 
-constexpr UINT kMainMenuPopup = 1185;
-constexpr UINT kVinStripRightClick = 1186;
-constexpr UINT kRunSnaplist = 1130;
-constexpr UINT kEditSnaplist = 1178;
 constexpr UINT kEvapLeakTest = 110;
 
 struct ButtonSpec {
@@ -165,9 +162,9 @@ bool CStartView::OnSnaplistCommand(WPARAM command) {
     if (id < 1000)
         return false;
     if (w & kSnaplistRunBase)
-        ::PostMessageW(Owner(), kRunSnaplist, id, 0);
+        ::PostMessageW(Owner(), WM_OBD_RUN_SNAPLIST, id, 0);
     else if (w & kSnaplistEditBase)
-        ::PostMessageW(Owner(), kEditSnaplist, id, 0);
+        ::PostMessageW(Owner(), WM_OBD_OPEN_SNAPLIST_EDITOR, id, 0);
     return true;
 }
 
@@ -184,7 +181,7 @@ BOOL CStartView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
         return PassToControl(msg, wParam, lParam, lResult);
     case kMapEcuList:
         if (msg == WM_RBUTTONUP) {
-            ::PostMessageW(Owner(), kMainMenuPopup, 0, 0);
+            ::PostMessageW(Owner(), WM_OBD_MAIN_MENU, 0, 0);
             lResult = 0;
             return TRUE;
         }
@@ -203,8 +200,8 @@ BOOL CStartView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
         return TRUE;
     case WM_RBUTTONUP:
     case WM_OBD_TITLE_RIGHT_CLICK:
-    case kVinStripRightClick:
-        ::PostMessageW(Owner(), kMainMenuPopup, 0, 0);
+    case WM_OBD_VIN_STRIP_RIGHT_CLICK:
+        ::PostMessageW(Owner(), WM_OBD_MAIN_MENU, 0, 0);
         lResult = 0;
         return TRUE;
     case WM_DESTROY:

@@ -28,7 +28,6 @@ constexpr UINT kTitleStill = 390;
 
 constexpr UINT kBackCommand = 112;
 constexpr UINT kVehicleInfoCommand = 111;
-constexpr UINT kVinStripRightClick = 1186;
 
 constexpr COLORREF kCellBackground = RGB(223, 235, 255);
 constexpr COLORREF kTableColour = RGB(206, 224, 255);
@@ -488,7 +487,7 @@ BOOL CVehicleInfoView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         break;
     }
     case WM_OBD_TITLE_RIGHT_CLICK:
-    case kVinStripRightClick:
+    case WM_OBD_VIN_STRIP_RIGHT_CLICK:
         ::PostMessageW(Owner(), WM_OBD_VEHICLE_INFO_MENU, 0, 0);
         lResult = 0;
         return TRUE;

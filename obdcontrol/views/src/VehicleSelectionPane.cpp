@@ -1,5 +1,6 @@
 #include "VehicleSelectionPane.h"
 
+#include "ControlMessages.h"
 #include "DataFrameIds.h"
 #include "SharedBitmaps.h"
 
@@ -15,8 +16,6 @@ constexpr UINT kNewScan = 105;
 constexpr UINT kRecentVehicles = 218;
 constexpr UINT kFirstRecent = 219;
 constexpr UINT kLastRecent = 228;
-constexpr UINT kRecentVehicleChosen = 1182;
-constexpr UINT kVehicleSelectPopup = 1183;
 constexpr COLORREF kPictureBack = RGB(160, 183, 207);
 
 } // namespace
@@ -141,7 +140,7 @@ bool CVehicleSelectionPane::OnRecentVehicle(WPARAM command) {
     item.cbSize = sizeof item;
     item.fMask = MIIM_DATA;
     if (m_recentMenu && ::GetMenuItemInfoW(m_recentMenu, id, FALSE, &item))
-        ::PostMessageW(Owner(), kRecentVehicleChosen, item.dwItemData, 0);
+        ::PostMessageW(Owner(), WM_OBD_RECENT_VEHICLE, item.dwItemData, 0);
     return true;
 }
 
@@ -174,7 +173,7 @@ BOOL CVehicleSelectionPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wPa
         return PassToControl(msg, wParam, lParam, lResult);
     case WM_RBUTTONUP:
     case WM_OBD_TITLE_RIGHT_CLICK:
-        ::PostMessageW(Owner(), kVehicleSelectPopup, 0, 0);
+        ::PostMessageW(Owner(), WM_OBD_VEHICLE_SELECT_MENU, 0, 0);
         lResult = 0;
         return TRUE;
     case WM_DESTROY:

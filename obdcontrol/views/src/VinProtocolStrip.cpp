@@ -1,14 +1,13 @@
 #include "VinProtocolStrip.h"
 
+#include "DataFrameIds.h"
 #include "ViewIds.h"
 
 #include <algorithm>
 
 namespace obdcontrol {
 
-namespace {
-constexpr UINT kVinStripRightClick = 1186;
-} // namespace
+namespace {} // namespace
 
 CVinProtocolStrip::CVinProtocolStrip(kvatl::CMessageMap* owner)
     : kvatl::CDialogImpl(IDD_VIN_STRIP), m_owner(owner) {}
@@ -63,7 +62,7 @@ BOOL CVinProtocolStrip::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
         lResult = 0;
         return TRUE;
     case WM_RBUTTONUP:
-        ::PostMessageW(::GetParent(hWnd), kVinStripRightClick, 0, 0);
+        ::PostMessageW(::GetParent(hWnd), WM_OBD_VIN_STRIP_RIGHT_CLICK, 0, 0);
         lResult = 0;
         return TRUE;
     case WM_DESTROY:
