@@ -167,7 +167,12 @@ protected:
 
 TEST_F(ProgramDiagnosticsPanes, TheStoredLayoutIsPlacedChangedAndStoredAgainForTheNextOpen) {
     ASSERT_TRUE(Open());
-    ASSERT_TRUE(WaitFor([&] { return Height(kGridId) == 120; })) << Height(kGridId);
+    // The page places its panes one after another: wait for the last of them.
+    ASSERT_TRUE(WaitFor([&] {
+        return Height(kGridId) == 120 && Child(kFrame).top == 124 &&
+               Child(kFrame).bottom == Bottom() - 96;
+    })) << Height(kGridId)
+        << " " << Child(kFrame).top << " " << Child(kFrame).bottom;
     const int bottom = Bottom();
     EXPECT_EQ(Child(kListBar).top, 120);
     EXPECT_EQ(Child(kListBar).bottom, 124);
@@ -196,7 +201,7 @@ TEST_F(ProgramDiagnosticsPanes, TheStoredLayoutIsPlacedChangedAndStoredAgainForT
     // The list's splitter dragged down; the notes pane hidden by the View menu.
     Drag(122, 200);
     EXPECT_TRUE(WaitFor([&] { return Height(kGridId) == 198; })) << Height(kGridId);
-    EXPECT_EQ(Child(kFrame).top, 202);
+    EXPECT_TRUE(WaitFor([&] { return Child(kFrame).top == 202; })) << Child(kFrame).top;
     ::PostMessageA(main, WM_COMMAND, kRecordNotesView, 0);
     ASSERT_TRUE(WaitFor([&] { return Height(kNotes) == 0; }));
     EXPECT_TRUE(WaitFor([&] { return Child(kFrame).bottom == bottom; })) << Child(kFrame).bottom;
@@ -230,7 +235,7 @@ TEST_F(ProgramDiagnosticsPanes, TheStoredLayoutIsPlacedChangedAndStoredAgainForT
     // Opened again: placed as it was left.
     ASSERT_TRUE(Open());
     EXPECT_TRUE(WaitFor([&] { return Height(kGridId) == 198; })) << Height(kGridId);
-    EXPECT_EQ(Height(kNotes), 0);
+    EXPECT_TRUE(WaitFor([&] { return Height(kNotes) == 0; })) << Height(kNotes);
     EXPECT_TRUE(WaitFor([&] { return Child(kFrame).bottom == Bottom(); }));
 }
 
