@@ -67,8 +67,7 @@ void CDtcSubview::ReadDetailChoices() {
 
 void CDtcSubview::CreateList() {
     RECT rc{};
-    if (!CreateListWindow(std::make_unique<CDtcReportCtrl>(*this), kRsNoSortOnClick, IDC_DTC_LIST,
-                          rc))
+    if (!CreateListWindow(kRsNoSortOnClick, IDC_DTC_LIST, rc))
         return;
     InsertColumns(rc.right);
     m_list->SetOption(kRoEmptyText, reinterpret_cast<DWORD>(m_dtcEmptyText.c_str()));
@@ -108,10 +107,7 @@ int CDtcSubview::Fill(bool fill) {
     if (!m_list)
         return kMinimumContent;
     if (fill) {
-        m_list->SetRedraw(false);
-        m_list->DeleteAllItems();
-        ApplyColumnWidths();
-        m_list->SetRedraw(false);
+        ClearForFill();
     }
     const bool sorted = m_settings.primarySortKey != 0;
     const bool manyEcus = m_ecus.Count() > 1;
@@ -131,16 +127,7 @@ int CDtcSubview::Fill(bool fill) {
         ++rows;
         if (!fill)
             return;
-        const int item = m_list->AddItem(cells[kEcuId].c_str());
-        if (item < 0)
-            return;
-        SetRowTexts(item, cells.data());
-        ReportItem state;
-        state.mask = kRiState | kRiData;
-        state.item = item;
-        state.state = kRsBold | kRsReadOnly;
-        state.data = data;
-        m_list->SetItem(state, true);
+        AddListRow(cells.data(), kRiData, -1, data);
     };
 
     {
@@ -214,11 +201,7 @@ int CDtcSubview::Fill(bool fill) {
             if (rows)
                 m_list->RecalcTotalHeight();
             Sort();
-            ::MoveWindow(m_list->m_hWnd, 0, 0, rc.right, rc.bottom, FALSE);
-            m_list->SetRedraw(true);
-            ::InvalidateRect(m_list->m_hWnd, nullptr, FALSE);
-            m_filled = m_heightsValid = m_widthValid = true;
-            m_cachedWidth = rc.right;
+            ShowFilledList(rc);
         } else {
             m_list->SetRedraw(true);
             m_filled = m_heightsValid = m_widthValid = false;

@@ -52,6 +52,9 @@ public:
 protected:
     std::int32_t* LayoutValues() override { return m_layouts.dtcLayout.values.data(); }
     void CreateList() override;
+    std::unique_ptr<CReportCtrl> NewList() override {
+        return std::make_unique<CDtcReportCtrl>(*this);
+    }
     int Fill(bool fill) override;
     void ReadDetailChoices() override;
     CWString ColumnCaption(int) const override { return m_title; }

@@ -54,8 +54,7 @@ void CInUseTrackingSubview::CreateList() {
     for (CEcuRecord* ecu : m_ecus.Records())
         m_anySupports = m_anySupports || ecu->IsVehicleInfoSupported(kTrackingSupportIndex);
     RECT rc{};
-    if (!CreateListWindow(std::make_unique<CInUseTrackingReportCtrl>(*this), kRsAltShading,
-                          IDC_TRACKING_LIST, rc))
+    if (!CreateListWindow(kRsAltShading, IDC_TRACKING_LIST, rc))
         return;
     m_list->AddColor(RGB(206, 224, 255));
     InsertColumns(rc.right);
@@ -69,10 +68,7 @@ int CInUseTrackingSubview::Fill(bool fill) {
     if (!m_list)
         return kMinimumContent;
     if (fill) {
-        m_list->SetRedraw(false);
-        m_list->DeleteAllItems();
-        ApplyColumnWidths();
-        m_list->SetRedraw(false);
+        ClearForFill();
     }
     const bool sorted = m_settings.primarySortKey != 0;
     const bool manyEcus = m_ecus.Count() > 1;
@@ -136,15 +132,7 @@ int CInUseTrackingSubview::Fill(bool fill) {
                 ++rows;
                 if (!fill)
                     continue;
-                const int item = m_list->AddItem(cells[kEcuId].c_str());
-                if (item < 0)
-                    continue;
-                SetRowTexts(item, cells.data());
-                ReportItem state;
-                state.mask = kRiState;
-                state.item = item;
-                state.state = kRsBold | kRsReadOnly;
-                m_list->SetItem(state, true);
+                AddListRow(cells.data(), 0, -1, 0);
             }
         }
         m_lastFrameTick = m_dataSet.GetTickOfKind(kTrackingKind);
@@ -159,11 +147,7 @@ int CInUseTrackingSubview::Fill(bool fill) {
         }
         RECT rc{};
         ::GetClientRect(m_hWnd, &rc);
-        ::MoveWindow(m_list->m_hWnd, 0, 0, rc.right, rc.bottom, FALSE);
-        m_list->SetRedraw(true);
-        ::InvalidateRect(m_list->m_hWnd, nullptr, FALSE);
-        m_filled = m_heightsValid = m_widthValid = true;
-        m_cachedWidth = rc.right;
+        ShowFilledList(rc);
         if (height > m_reportedHeight) {
             m_heightsValid = false;
             PostToPane(WM_SUBVIEW_RELAYOUT, 2);

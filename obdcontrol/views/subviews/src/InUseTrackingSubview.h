@@ -47,6 +47,9 @@ public:
 protected:
     std::int32_t* LayoutValues() override { return m_layouts.trackingLayout.values.data(); }
     void CreateList() override;
+    std::unique_ptr<CReportCtrl> NewList() override {
+        return std::make_unique<CInUseTrackingReportCtrl>(*this);
+    }
     int Fill(bool fill) override;
     void ReadDetailChoices() override;
 

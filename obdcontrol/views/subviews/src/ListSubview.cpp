@@ -118,14 +118,13 @@ LRESULT CListSubview::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
-bool CListSubview::CreateListWindow(std::unique_ptr<CReportCtrl> list, DWORD style, int id,
-                                    RECT& rc) {
+bool CListSubview::CreateListWindow(DWORD style, int id, RECT& rc) {
     DestroyList();
     ReadColumnChoices();
     ReadWidths();
     rc = RECT{};
     ::GetClientRect(m_hWnd, &rc);
-    m_list = std::move(list);
+    m_list = NewList();
     if (!m_list->Create(m_hWnd, rc, nullptr,
                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | style, 0,
                         static_cast<UINT>(id))) {
@@ -293,11 +292,38 @@ int CListSubview::HeaderHeight() const {
     return height;
 }
 
-void CListSubview::SetRowTexts(int item, const CWString* cells) {
+void CListSubview::ClearForFill() {
+    m_list->SetRedraw(false);
+    m_list->DeleteAllItems();
+    ApplyColumnWidths();
+    m_list->SetRedraw(false);
+}
+
+void CListSubview::ShowFilledList(const RECT& rc) {
+    ::MoveWindow(m_list->m_hWnd, 0, 0, rc.right, rc.bottom, FALSE);
+    m_list->SetRedraw(true);
+    ::InvalidateRect(m_list->m_hWnd, nullptr, FALSE);
+    m_filled = m_heightsValid = m_widthValid = true;
+    m_cachedWidth = rc.right;
+}
+
+void CListSubview::AddListRow(const CWString* cells, UINT mask, int rowColour, LPARAM data) {
+    const int item = m_list->AddItem(cells[kEcuIdColumn].c_str());
+    if (item < 0)
+        return;
     for (int c = 0; c < m_columnCount; ++c) {
         if (m_index[c] >= 0)
             m_list->SetItemText(item, m_index[c], cells[c].c_str());
     }
+    ReportItem state;
+    state.mask = kRiState | mask;
+    state.item = item;
+    state.state = kRsBold | kRsReadOnly;
+    if (mask & kRiRowColor)
+        state.rowColor = rowColour;
+    if (mask & kRiData)
+        state.data = data;
+    m_list->SetItem(state, true);
 }
 
 void CListSubview::Sort() {

@@ -68,6 +68,8 @@ protected:
     virtual std::int32_t* LayoutValues() = 0;
     // Builds the list window and its columns.
     virtual void CreateList() = 0;
+    // A new list object of the subview's own kind, without its window.
+    virtual std::unique_ptr<CReportCtrl> NewList() = 0;
     // Rebuilds every row (fill) or only measures; returns the content height.
     virtual int Fill(bool fill) = 0;
     // Which columns the settings show, beyond the ECU columns.
@@ -91,15 +93,21 @@ protected:
     int StretchWidth(int clientWidth) const;
     // Destroys the old list and makes the new one's window over the client
     // area; false (and no list) when it cannot.
-    bool CreateListWindow(std::unique_ptr<CReportCtrl> list, DWORD style, int id, RECT& rc);
+    bool CreateListWindow(DWORD style, int id, RECT& rc);
     // Inserts the shown columns, the stretch column over clientWidth.
     void InsertColumns(int clientWidth);
     void SetListFont();
     void DestroyList();
     // The list header's height, 20 when it has none.
     int HeaderHeight() const;
-    // Sets an added row's text in every shown column.
-    void SetRowTexts(int item, const CWString* cells);
+    // Empties the list for a fill, its redraw held, its widths applied.
+    void ClearForFill();
+    // Shows the filled list over the client area rc and takes the layout
+    // as valid for its width.
+    void ShowFilledList(const RECT& rc);
+    // Adds a bold read-only row with its text in every shown column; mask
+    // says which of the row colour and the item data it sets as well.
+    void AddListRow(const CWString* cells, UINT mask, int rowColour, LPARAM data);
     void Sort();
 
     std::unique_ptr<CReportCtrl> m_list;

@@ -115,8 +115,7 @@ void CObdEvaluationsSubview::BuildItems() {
 
 void CObdEvaluationsSubview::CreateList() {
     RECT rc{};
-    if (!CreateListWindow(std::make_unique<CObdEvaluationsReportCtrl>(*this),
-                          kRsNoSortOnClick | kRsHGrid, IDC_EVALUATION_LIST, rc))
+    if (!CreateListWindow(kRsNoSortOnClick | kRsHGrid, IDC_EVALUATION_LIST, rc))
         return;
     m_list->AddColor(RGB(0, 255, 0));
     m_list->AddColor(RGB(255, 255, 128));
@@ -134,10 +133,7 @@ int CObdEvaluationsSubview::Fill(bool fill) {
     if (!m_itemsBuilt)
         BuildItems();
     if (fill) {
-        m_list->SetRedraw(false);
-        m_list->DeleteAllItems();
-        ApplyColumnWidths();
-        m_list->SetRedraw(false);
+        ClearForFill();
     }
     const bool sorted = m_settings.primarySortKey != 0;
     const bool manyEcus = m_ecus.Count() > 1;
@@ -153,17 +149,7 @@ int CObdEvaluationsSubview::Fill(bool fill) {
         ++rows;
         if (!fill)
             return;
-        const int item = m_list->AddItem(cells[kEcuId].c_str());
-        if (item < 0)
-            return;
-        SetRowTexts(item, cells.data());
-        ReportItem state;
-        state.mask = kRiState | kRiData | kRiRowColor;
-        state.item = item;
-        state.state = kRsBold | kRsReadOnly;
-        state.rowColor = colour;
-        state.data = data;
-        m_list->SetItem(state, true);
+        AddListRow(cells.data(), kRiData | kRiRowColor, colour, data);
     };
     {
         std::lock_guard<std::recursive_mutex> lock(m_dataSet.Lock());
@@ -209,12 +195,8 @@ int CObdEvaluationsSubview::Fill(bool fill) {
         }
         RECT rc{};
         ::GetClientRect(m_hWnd, &rc);
-        ::MoveWindow(m_list->m_hWnd, 0, 0, rc.right, rc.bottom, FALSE);
-        m_list->SetRedraw(true);
-        ::InvalidateRect(m_list->m_hWnd, nullptr, FALSE);
+        ShowFilledList(rc);
         m_refreshNeeded = 1;
-        m_filled = m_heightsValid = m_widthValid = true;
-        m_cachedWidth = rc.right;
     }
     m_contentHeight = height;
     return height;

@@ -58,6 +58,9 @@ public:
 protected:
     std::int32_t* LayoutValues() override { return m_layouts.evaluationLayout.values.data(); }
     void CreateList() override;
+    std::unique_ptr<CReportCtrl> NewList() override {
+        return std::make_unique<CObdEvaluationsReportCtrl>(*this);
+    }
     int Fill(bool fill) override;
     void ReadDetailChoices() override;
 

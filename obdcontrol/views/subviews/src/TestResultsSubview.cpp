@@ -82,8 +82,7 @@ CWString CTestResultsSubview::ColumnCaption(int c) const {
 
 void CTestResultsSubview::CreateList() {
     RECT rc{};
-    if (!CreateListWindow(std::make_unique<CTestResultsReportCtrl>(*this),
-                          kRsNoSortOnClick | kRsHGrid, IDC_RESULTS_LIST, rc))
+    if (!CreateListWindow(kRsNoSortOnClick | kRsHGrid, IDC_RESULTS_LIST, rc))
         return;
     m_list->AddColor(RGB(0, 255, 0));
     m_list->AddColor(RGB(255, 0, 0));
@@ -101,10 +100,7 @@ int CTestResultsSubview::Fill(bool fill) {
         return kMinimumContent;
     m_can = m_controller.IsCanVehicle();
     if (fill) {
-        m_list->SetRedraw(false);
-        m_list->DeleteAllItems();
-        ApplyColumnWidths();
-        m_list->SetRedraw(false);
+        ClearForFill();
     }
     const bool sorted = m_settings.primarySortKey != 0;
     const bool manyEcus = m_ecus.Count() > 1;
@@ -121,16 +117,7 @@ int CTestResultsSubview::Fill(bool fill) {
         ++rows;
         if (!fill)
             return;
-        const int item = m_list->AddItem(cells[kEcuId].c_str());
-        if (item < 0)
-            return;
-        SetRowTexts(item, cells.data());
-        ReportItem state;
-        state.mask = kRiState | kRiRowColor;
-        state.item = item;
-        state.state = kRsBold | kRsReadOnly;
-        state.rowColor = colour;
-        m_list->SetItem(state, true);
+        AddListRow(cells.data(), kRiRowColor, colour, 0);
     };
     std::vector<std::uint8_t> keys;
     if (m_kind == 8)
@@ -237,13 +224,9 @@ int CTestResultsSubview::Fill(bool fill) {
         }
         RECT rc{};
         ::GetClientRect(m_hWnd, &rc);
-        ::MoveWindow(m_list->m_hWnd, 0, 0, rc.right, rc.bottom, FALSE);
-        m_list->SetRedraw(true);
-        ::InvalidateRect(m_list->m_hWnd, nullptr, FALSE);
+        ShowFilledList(rc);
         m_refreshNeeded = 0;
         m_lastFrameTick = m_dataSet.GetTickOfKind(m_kind);
-        m_filled = m_heightsValid = m_widthValid = true;
-        m_cachedWidth = rc.right;
         if (height > m_reportedHeight) {
             m_heightsValid = false;
             PostToPane(WM_SUBVIEW_RELAYOUT, 2);

@@ -52,6 +52,9 @@ public:
 protected:
     std::int32_t* LayoutValues() override { return Layout().values.data(); }
     void CreateList() override;
+    std::unique_ptr<CReportCtrl> NewList() override {
+        return std::make_unique<CTestResultsReportCtrl>(*this);
+    }
     int Fill(bool fill) override;
     void ReadDetailChoices() override;
     // The group, group id, test and test id captions follow the kind.
