@@ -12,6 +12,9 @@ namespace obdcontrol {
 
 namespace {
 
+static_assert(CDtcSubview::kEcuId == CListSubview::kEcuIdColumn &&
+              CDtcSubview::kEcuType == CListSubview::kEcuTypeColumn);
+
 // Layout record: 1-6 widths of DTC, description, System, DTC Type, Group and
 // Location, 7 the description's user width, 8-13 their resized flags, 14 the
 // item sort column.
@@ -106,9 +109,8 @@ void CDtcSubview::OnColumnClick(int column) {
 int CDtcSubview::Fill(bool fill) {
     if (!m_list)
         return kMinimumContent;
-    if (fill) {
+    if (fill)
         ClearForFill();
-    }
     const bool sorted = m_settings.primarySortKey != 0;
     const bool manyEcus = m_ecus.Count() > 1;
     const int stretch = m_index[kDescription] >= 0 ? m_list->GetColumnWidth(m_index[kDescription])

@@ -12,6 +12,9 @@ namespace obdcontrol {
 
 namespace {
 
+static_assert(CInUseTrackingSubview::kEcuId == CListSubview::kEcuIdColumn &&
+              CInUseTrackingSubview::kEcuType == CListSubview::kEcuTypeColumn);
+
 // Layout record: 1-6 widths of the item, Completed, Encountered, % Completed
 // and the two Acronym columns, 7 the item column's user width, 8-13 the
 // resized flags.
@@ -67,9 +70,8 @@ void CInUseTrackingSubview::CreateList() {
 int CInUseTrackingSubview::Fill(bool fill) {
     if (!m_list)
         return kMinimumContent;
-    if (fill) {
+    if (fill)
         ClearForFill();
-    }
     const bool sorted = m_settings.primarySortKey != 0;
     const bool manyEcus = m_ecus.Count() > 1;
     const int stretch =

@@ -40,7 +40,8 @@ protected:
 class CListSubview : public CSubview {
 public:
     // Every list subview's first two columns.
-    enum : int { kEcuIdColumn = 0, kEcuTypeColumn = 1 };
+    static constexpr int kEcuIdColumn = 0;
+    static constexpr int kEcuTypeColumn = 1;
 
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;

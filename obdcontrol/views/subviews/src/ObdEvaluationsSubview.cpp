@@ -12,6 +12,9 @@ namespace obdcontrol {
 
 namespace {
 
+static_assert(CObdEvaluationsSubview::kEcuId == CListSubview::kEcuIdColumn &&
+              CObdEvaluationsSubview::kEcuType == CListSubview::kEcuTypeColumn);
+
 // Layout record: 1-6 widths of the monitor, PID, Acronym, Enabled, Ready and
 // Status columns, 7 the monitor column's user width, 8-13 the resized flags.
 constexpr ListColumnSpec kColumns[CObdEvaluationsSubview::kColumnCount] = {
@@ -132,9 +135,8 @@ int CObdEvaluationsSubview::Fill(bool fill) {
         return kMinimumContent;
     if (!m_itemsBuilt)
         BuildItems();
-    if (fill) {
+    if (fill)
         ClearForFill();
-    }
     const bool sorted = m_settings.primarySortKey != 0;
     const bool manyEcus = m_ecus.Count() > 1;
     const int stretch =

@@ -13,6 +13,9 @@ namespace obdcontrol {
 
 namespace {
 
+static_assert(CTestResultsSubview::kEcuId == CListSubview::kEcuIdColumn &&
+              CTestResultsSubview::kEcuType == CListSubview::kEcuTypeColumn);
+
 // Layout record: 1-9 widths of the group, group id, test, test id, Min, Max,
 // Actual, Units and Pass/Fail columns, 10 the group column's user width,
 // 11-19 the resized flags. Captions 0 come from the kind's caption table.
@@ -99,9 +102,8 @@ int CTestResultsSubview::Fill(bool fill) {
     if (!m_list)
         return kMinimumContent;
     m_can = m_controller.IsCanVehicle();
-    if (fill) {
+    if (fill)
         ClearForFill();
-    }
     const bool sorted = m_settings.primarySortKey != 0;
     const bool manyEcus = m_ecus.Count() > 1;
     const int groupWidth = m_index[kName] >= 0 ? m_list->GetColumnWidth(m_index[kName]) : 150;
