@@ -3,30 +3,18 @@
 // freeze-frame code marked.
 #pragma once
 
-#include "Subview.h"
-
-#include "obdsnaplists/CellTextRenderer.h"
-
-#include <array>
+#include "ListSubview.h"
 
 namespace obdcontrol {
 
-class CDtcSubview;
-
-// The DTC list: offers every message to its subview's alternate map first and
-// colours each row's text by its DTC type.
-class CDtcReportCtrl : public CReportCtrl {
+// The DTC list: colours each row's text by its DTC type.
+class CDtcReportCtrl : public CSubviewReportCtrl {
 public:
-    explicit CDtcReportCtrl(CSubview& subview) : m_subview(subview) {}
-    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                              DWORD mapId) override;
+    using CSubviewReportCtrl::CSubviewReportCtrl;
     int DrawCellText(HDC hdc, const RECT& rect, ReportItem* item) override;
-
-private:
-    CSubview& m_subview;
 };
 
-class CDtcSubview : public CSubview {
+class CDtcSubview : public CListSubview {
 public:
     // The columns, in display order.
     enum Column {
@@ -48,73 +36,39 @@ public:
                 const CSnaplistConfigBase& config, CObdDataSet& dataSet, int playback);
     ~CDtcSubview() override;
 
-    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                              DWORD mapId) override;
-
-    void GetExportFormats(std::vector<int>& formats) override;
     void ExportText(CCsvWriter& writer, int titleOnly) override;
-    int GetRequiredWidth() override;
-    void GetHeights(int width, int* minimum, int* preferred) override;
     int GetSubviewNumber() override { return 3; }
     void UpdateData() override;
-    void InvalidateLayout() override;
-    void InvalidateHeights() override;
-    HRESULT BeginPrint() override;
-    HRESULT EndPrint() override;
-    HRESULT PrintPage(HDC hdc, int page, short shrink, int left, int top, int right, int bottom,
-                      short* more, int* bottomReached) override;
     void Refresh() override;
-    void Rebuild() override;
     void OnSettingsReset() override;
-    void ApplyColumnWidths() override;
     void OnSortChanged() override;
     void OnLiveMode() override;
-    void Reload() override;
 
-    CDtcReportCtrl* List() const { return m_list.get(); }
+    CDtcReportCtrl* List() const { return static_cast<CDtcReportCtrl*>(m_list.get()); }
     const CWString& Title() const { return m_title; }
     // The list column of a display column, -1 when not shown.
     int ListColumn(Column c) const { return m_index[c]; }
 
+protected:
+    std::int32_t* LayoutValues() override { return m_layouts.dtcLayout.values.data(); }
+    void CreateList() override;
+    std::unique_ptr<CReportCtrl> NewList() override {
+        return std::make_unique<CDtcReportCtrl>(*this);
+    }
+    int Fill(bool fill) override;
+    void ReadDetailChoices() override;
+    CWString ColumnCaption(int) const override { return m_title; }
+    int ListColumnOfKey(int keyType) const override;
+    void OnColumnClick(int listColumn) override;
+    bool KeepsWidth(int column) const override { return column == kFf; }
+
 private:
-    LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnEraseBkgnd(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
-    LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnListNotify(UINT, WPARAM, LPARAM, BOOL&);
-
-    void CreateList();
-    void DestroyList();
-    void ReadColumnChoices();
-    void ReadWidths();
-    void StoreWidths();
-    int StretchWidth(int clientWidth) const;
-    // Rebuilds every row (fill) or only measures; returns the content height.
-    int Fill(bool fill);
-    void Sort();
-    void EndColumnResize(int listColumn);
-    int ListColumnOfKey(int keyType) const;
-
-    std::unique_ptr<CDtcReportCtrl> m_list;
     CWString m_dtcEmptyText;
     CWString m_title;
-    CCellTextRenderer m_printer;
     int m_confirmedChosen;
     int m_pendingChosen;
-    std::array<bool, kColumnCount> m_shown{};
-    std::array<int, kColumnCount> m_index{};
-    std::array<int, kColumnCount> m_width{};
-    std::array<int, kColumnCount> m_resized{};
-    int m_descriptionUserWidth = 150;
     int m_lastConfirmedTick = kNoValue;
     int m_lastPendingTick = kNoValue;
-    bool m_heightsValid = false;
-    bool m_filled = false;
-    bool m_widthValid = false;
-    int m_cachedWidth = 0;
-    int m_contentHeight = 0;
-    bool m_inSize = false;
 };
 
 } // namespace obdcontrol

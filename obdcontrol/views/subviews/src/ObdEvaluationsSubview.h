@@ -3,30 +3,22 @@
 // coloured by outcome.
 #pragma once
 
-#include "Subview.h"
+#include "ListSubview.h"
 
 #include "obdcore/DataItemList.h"
-#include "obdsnaplists/CellTextRenderer.h"
-
-#include <array>
 
 namespace obdcontrol {
 
 struct CObdEvaluationsCache;
 
 // Draws the rows of monitors the ECU does not list in red.
-class CObdEvaluationsReportCtrl : public CReportCtrl {
+class CObdEvaluationsReportCtrl : public CSubviewReportCtrl {
 public:
-    explicit CObdEvaluationsReportCtrl(CSubview& subview) : m_subview(subview) {}
-    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                              DWORD mapId) override;
+    using CSubviewReportCtrl::CSubviewReportCtrl;
     int DrawCellText(HDC hdc, const RECT& rect, ReportItem* item) override;
-
-private:
-    CSubview& m_subview;
 };
 
-class CObdEvaluationsSubview : public CSubview {
+class CObdEvaluationsSubview : public CListSubview {
 public:
     enum Column {
         kEcuId,
@@ -47,71 +39,39 @@ public:
                            CObdDataSet& dataSet, int playback);
     ~CObdEvaluationsSubview() override;
 
-    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                              DWORD mapId) override;
-
-    void GetExportFormats(std::vector<int>& formats) override;
     void ExportText(CCsvWriter& writer, int titleOnly) override;
-    int GetRequiredWidth() override;
-    void GetHeights(int width, int* minimum, int* preferred) override;
     int GetSubviewNumber() override { return 4; }
     void UpdateData() override;
-    void InvalidateLayout() override;
-    void InvalidateHeights() override;
-    HRESULT BeginPrint() override;
-    HRESULT EndPrint() override;
-    HRESULT PrintPage(HDC hdc, int page, short shrink, int left, int top, int right, int bottom,
-                      short* more, int* bottomReached) override;
     void Refresh() override;
     void Rebuild() override;
     void OnSettingsReset() override { Rebuild(); }
-    void ApplyColumnWidths() override;
     void OnSortChanged() override;
     void OnLiveMode() override { UpdateValues(); }
-    void Reload() override;
 
-    CObdEvaluationsReportCtrl* List() const { return m_list.get(); }
+    CObdEvaluationsReportCtrl* List() const {
+        return static_cast<CObdEvaluationsReportCtrl*>(m_list.get());
+    }
     int ListColumn(Column c) const { return m_index[c]; }
     // Whether a row's item data is an entry the ECU does not list.
     bool IsUnlistedRow(LPARAM data) const;
 
+protected:
+    std::int32_t* LayoutValues() override { return m_layouts.evaluationLayout.values.data(); }
+    void CreateList() override;
+    std::unique_ptr<CReportCtrl> NewList() override {
+        return std::make_unique<CObdEvaluationsReportCtrl>(*this);
+    }
+    int Fill(bool fill) override;
+    void ReadDetailChoices() override;
+
 private:
-    LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnEraseBkgnd(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
-    LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnListNotify(UINT, WPARAM, LPARAM, BOOL&);
-
-    void CreateList();
-    void DestroyList();
-    void ReadColumnChoices();
-    void ReadWidths();
-    void StoreWidths();
-    int StretchWidth(int clientWidth) const;
     void BuildItems();
-    int Fill(bool fill);
     void UpdateValues();
-    void Sort();
-    int ListColumnOfKey(int keyType) const;
 
-    std::unique_ptr<CObdEvaluationsReportCtrl> m_list;
     CViewDataList m_items;
     CWString m_enabledText, m_disabledText, m_completedText, m_notCompletedText, m_readyText,
         m_notReadyText, m_notSupportedText, m_listEmptyText;
-    CCellTextRenderer m_printer;
-    std::array<bool, kColumnCount> m_shown{};
-    std::array<int, kColumnCount> m_index{};
-    std::array<int, kColumnCount> m_width{};
-    std::array<int, kColumnCount> m_resized{};
-    int m_nameUserWidth = 150;
     bool m_itemsBuilt = false;
-    bool m_filled = false;
-    bool m_heightsValid = false;
-    bool m_widthValid = false;
-    int m_cachedWidth = 0;
-    int m_contentHeight = 0;
-    bool m_inSize = false;
     std::unique_ptr<CObdEvaluationsCache> m_cache;
 };
 

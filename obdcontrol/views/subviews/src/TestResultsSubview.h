@@ -3,25 +3,16 @@
 // group, with limits and a verdict.
 #pragma once
 
-#include "Subview.h"
-
-#include "obdsnaplists/CellTextRenderer.h"
-
-#include <array>
+#include "ListSubview.h"
 
 namespace obdcontrol {
 
-class CTestResultsReportCtrl : public CReportCtrl {
+class CTestResultsReportCtrl : public CSubviewReportCtrl {
 public:
-    explicit CTestResultsReportCtrl(CSubview& subview) : m_subview(subview) {}
-    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                              DWORD mapId) override;
-
-private:
-    CSubview& m_subview;
+    using CSubviewReportCtrl::CSubviewReportCtrl;
 };
 
-class CTestResultsSubview : public CSubview {
+class CTestResultsSubview : public CListSubview {
 public:
     enum Column {
         kEcuId,
@@ -43,71 +34,41 @@ public:
                         CObdDataSet& dataSet, int playback, int requestKind);
     ~CTestResultsSubview() override;
 
-    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
-                              DWORD mapId) override;
-
-    void GetExportFormats(std::vector<int>& formats) override;
     void ExportText(CCsvWriter& writer, int titleOnly) override;
-    int GetRequiredWidth() override;
-    void GetHeights(int width, int* minimum, int* preferred) override;
     int GetSubviewNumber() override { return m_kind == 8 ? 6 : 5; }
     void UpdateData() override;
-    void InvalidateLayout() override;
-    void InvalidateHeights() override;
-    HRESULT BeginPrint() override;
-    HRESULT EndPrint() override;
-    HRESULT PrintPage(HDC hdc, int page, short shrink, int left, int top, int right, int bottom,
-                      short* more, int* bottomReached) override;
     void Refresh() override;
-    void Rebuild() override;
     void OnSettingsReset() override { Rebuild(); }
     // Colour-table indexes used as row colours.
     enum { kPassColour, kFailColour, kUnsupportedColour, kGroupColour };
-    void ApplyColumnWidths() override;
     void OnSortChanged() override;
     void OnLiveMode() override {}
-    void Reload() override;
 
-    CTestResultsReportCtrl* List() const { return m_list.get(); }
+    CTestResultsReportCtrl* List() const {
+        return static_cast<CTestResultsReportCtrl*>(m_list.get());
+    }
     int ListColumn(Column c) const { return m_index[c]; }
 
+protected:
+    std::int32_t* LayoutValues() override { return Layout().values.data(); }
+    void CreateList() override;
+    std::unique_ptr<CReportCtrl> NewList() override {
+        return std::make_unique<CTestResultsReportCtrl>(*this);
+    }
+    int Fill(bool fill) override;
+    void ReadDetailChoices() override;
+    // The group, group id, test and test id captions follow the kind.
+    CWString ColumnCaption(int column) const override;
+    UINT ContextMessage() const override;
+    // The test column wraps as the group column does.
+    std::vector<int> WrappedColumns() const override { return {kName, kTest}; }
+
 private:
-    LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnEraseBkgnd(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
-    LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnListNotify(UINT, WPARAM, LPARAM, BOOL&);
-
-    void CreateList();
-    void DestroyList();
-    void ReadColumnChoices();
-    void ReadWidths();
-    void StoreWidths();
-    int StretchWidth(int clientWidth) const;
-    int Fill(bool fill);
-    void Sort();
-    int ListColumnOfKey(int keyType) const;
-
-    std::unique_ptr<CTestResultsReportCtrl> m_list;
     CResultsColumnLayout& Layout() const;
     int m_kind;
     bool m_can;
     CWString m_captions[4];
     CWString m_notSupportedText, m_noResultsText, m_passedText, m_failedText, m_listEmptyText;
-    CCellTextRenderer m_printer;
-    std::array<bool, kColumnCount> m_shown{};
-    std::array<int, kColumnCount> m_index{};
-    std::array<int, kColumnCount> m_width{};
-    std::array<int, kColumnCount> m_resized{};
-    int m_nameUserWidth = 150;
-    bool m_filled = false;
-    bool m_heightsValid = false;
-    bool m_widthValid = false;
-    int m_cachedWidth = 0;
-    int m_contentHeight = 0;
-    int m_reportedHeight = 0;
-    bool m_inSize = false;
 };
 
 } // namespace obdcontrol
