@@ -96,8 +96,22 @@ TEST_F(ChainCurrentData, TheRecordedListExportsPrintsAndConvertsItsRows) {
     ASSERT_NE(sv, nullptr);
     HWND list = ListOf(sv);
     ASSERT_NE(list, nullptr);
-    const std::vector<COLORREF> first = PixelsOf(list);
-    ASSERT_TRUE(PumpUntil([&] { return PixelsOf(list) != first; }, 30000));
+    // Saved after a few rounds of frames: the first repaint can come before
+    // the second ECU has answered, and a row without its value yet is saved
+    // as "<No Value>".
+    std::vector<COLORREF> shown = PixelsOf(list);
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                std::vector<COLORREF> now = PixelsOf(list);
+                if (now == shown)
+                    return false;
+                shown = std::move(now);
+                return true;
+            },
+            30000))
+            << "round " << round;
+    }
     reporttest::SaveCapture(reporttest::CaptureClient(sv), "chain_currentdata_list");
 
     kvcom::com_ptr<IPersistStreamInit> persist;
