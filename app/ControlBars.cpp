@@ -14,15 +14,11 @@ CColorStatusBar::CColorStatusBar() {
     lf.lfCharSet = DEFAULT_CHARSET;
     lstrcpynA(lf.lfFaceName, "MS Sans Serif", LF_FACESIZE);
     // A height of -8 is points in the bar's font: map it for the screen.
-    HDC screen = ::GetDC(nullptr);
-    lf.lfHeight = -::MulDiv(8, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, screen);
-    m_font = ::CreateFontIndirectA(&lf);
-}
-
-CColorStatusBar::~CColorStatusBar() {
-    if (m_font)
-        ::DeleteObject(m_font);
+    {
+        kvcom::unique_screen_dc screen(::GetDC(nullptr));
+        lf.lfHeight = -::MulDiv(8, ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
+    }
+    m_font.reset(::CreateFontIndirectA(&lf));
 }
 
 CStatusPaneItem* CColorStatusBar::GetPaneItem(int index) {
@@ -85,21 +81,23 @@ void CColorStatusBar::OnPaint() {
     CPaintDC paint(m_hWnd);
     CRect client;
     GetClientRect(&client);
-    HDC mem = ::CreateCompatibleDC(paint);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(paint, client.Width(), client.Height());
-    HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
-    HGDIOBJ oldFont = ::SelectObject(mem, m_font);
+    // Declared in this order so the bitmap, once put back out of the DC, is
+    // deleted before the DC.
+    kvcom::unique_hdc memory(::CreateCompatibleDC(paint));
+    kvcom::unique_hbitmap bitmap(::CreateCompatibleBitmap(paint, client.Width(), client.Height()));
+    HDC mem = memory.get();
+    HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap.get());
+    HGDIOBJ oldFont = ::SelectObject(mem, m_font.get());
     CDC dc(mem);
     dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
     COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
     COLORREF white = RGB(255, 255, 255);
     auto line = [&](int x0, int y0, int x1, int y1, COLORREF c) {
-        HPEN pen = ::CreatePen(PS_SOLID, 1, c);
-        HGDIOBJ old = ::SelectObject(mem, pen);
+        kvcom::unique_hpen pen(::CreatePen(PS_SOLID, 1, c));
+        HGDIOBJ old = ::SelectObject(mem, pen.get());
         ::MoveToEx(mem, x0, y0, nullptr);
         ::LineTo(mem, x1, y1);
         ::SelectObject(mem, old);
-        ::DeleteObject(pen);
     };
     for (int i = 0; i < GetCount(); ++i) {
         CStatusPaneItem* item = GetPaneItem(i);
@@ -141,16 +139,9 @@ void CColorStatusBar::OnPaint() {
     ::BitBlt(paint, 0, 0, client.Width(), client.Height(), mem, 0, 0, SRCCOPY);
     ::SelectObject(mem, oldFont);
     ::SelectObject(mem, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(mem);
 }
 
 // --- backdrop of the MDI client
-
-CBackdropWnd::~CBackdropWnd() {
-    if (m_font)
-        ::DeleteObject(m_font);
-}
 
 BOOL CBackdropWnd::LoadBackdropBitmap() {
     LOGFONTA lf{};
@@ -158,8 +149,8 @@ BOOL CBackdropWnd::LoadBackdropBitmap() {
     lf.lfWeight = FW_BOLD;
     lf.lfItalic = TRUE;
     lstrcpynA(lf.lfFaceName, "Arial", LF_FACESIZE);
-    m_font = ::CreateFontIndirectA(&lf);
-    return m_font != nullptr;
+    m_font.reset(::CreateFontIndirectA(&lf));
+    return m_font ? TRUE : FALSE;
 }
 
 BOOL CBackdropWnd::OnEraseBkgnd(HDC dc) {
@@ -173,7 +164,7 @@ BOOL CBackdropWnd::OnEraseBkgnd(HDC dc) {
     }
     CString title;
     title.LoadString(IDS_PRODUCT_TITLE);
-    HGDIOBJ old = ::SelectObject(dc, m_font);
+    HGDIOBJ old = ::SelectObject(dc, m_font.get());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(150, 175, 215));
     CRect t(r.left, r.bottom - 80, r.right - 24, r.bottom - 16);

@@ -4,6 +4,7 @@
 
 #include "MainFrameDocumentBar.h"
 #include "MainFrameToolBar.h"
+#include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 
 #include <vector>
@@ -18,12 +19,11 @@ struct CStatusPaneItem {
 class CColorStatusBar : public CStatusBar {
 public:
     CColorStatusBar();
-    ~CColorStatusBar() override;
     CStatusPaneItem* GetPaneItem(int index);
     void SetPaneItem(int index, const CStatusPaneItem* item);
     void SetPaneColors(int index, COLORREF background, COLORREF text);
     void AppendPaneItem(const CStatusPaneItem& item) { m_items.push_back(item); }
-    HFONT GetTextFont() const { return m_font; }
+    HFONT GetTextFont() const { return m_font.get(); }
     void OnPaint() override;
     BOOL OnEraseBkgnd(HDC) override { return TRUE; }
     // The frame's prompts (menu and tool bar fly-by texts) show in pane 0
@@ -38,16 +38,15 @@ private:
     void ShowPrompt(LPCTSTR text);
     std::vector<CStatusPaneItem> m_items;
     CString m_prompt;
-    HFONT m_font = nullptr;
+    kvcom::unique_hfont m_font;
 };
 
 class CBackdropWnd : public CWnd {
 public:
-    ~CBackdropWnd() override;
     BOOL LoadBackdropBitmap();
     BOOL OnEraseBkgnd(HDC dc) override;
     void OnSize(UINT type, int cx, int cy) override;
 
 private:
-    HFONT m_font = nullptr;
+    kvcom::unique_hfont m_font;
 };

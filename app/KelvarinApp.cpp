@@ -75,8 +75,6 @@ CKelvarinApp::~CKelvarinApp() {
     }
     m_openFileKeys.RemoveAll();
     m_openShopDocKeys.RemoveAll();
-    if (m_instanceMutex)
-        ::CloseHandle(m_instanceMutex);
 }
 
 CMainFrame* CKelvarinApp::GetMainFrame() const {
@@ -114,8 +112,10 @@ BOOL CKelvarinApp::InitInstance() {
 
 BOOL CKelvarinApp::CheckSingleInstance() {
     lstrcpynA(m_instanceName, kInstanceName, sizeof(m_instanceName));
-    m_instanceMutex = ::CreateMutexA(nullptr, TRUE, m_instanceName);
-    if (m_instanceMutex && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    HANDLE mutex = ::CreateMutexA(nullptr, TRUE, m_instanceName);
+    const DWORD created = ::GetLastError();
+    m_instanceMutex.reset(mutex);
+    if (m_instanceMutex && created != ERROR_ALREADY_EXISTS)
         return FALSE;
     // Another process holds the name. It may be a running instance (bring
     // it to the front), one still starting (its window comes soon), or one
@@ -133,7 +133,7 @@ BOOL CKelvarinApp::CheckSingleInstance() {
         }
         if (!m_instanceMutex)
             break;
-        DWORD wait = ::WaitForSingleObject(m_instanceMutex, kInstancePollMs);
+        DWORD wait = ::WaitForSingleObject(m_instanceMutex.get(), kInstancePollMs);
         if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
             return FALSE; // the other holder is gone: this is the first instance now
     }

@@ -2,6 +2,7 @@
 // document templates, the partner systems and the one open routine.
 #pragma once
 
+#include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 
 #include <array>
@@ -128,7 +129,7 @@ private:
 
     std::array<CMultiDocTemplate*, static_cast<size_t>(KvTemplate::Count)> m_templates{};
     std::vector<std::unique_ptr<CMultiDocTemplate>> m_keptTemplates;
-    HANDLE m_instanceMutex = nullptr;
+    kvcom::unique_handle m_instanceMutex;
     bool m_oleInitialised = false;
 };
 

@@ -11,11 +11,6 @@ CDocumentBar::CDocumentBar() {
     });
 }
 
-CDocumentBar::~CDocumentBar() {
-    if (m_images)
-        ImageList_Destroy(m_images);
-}
-
 BOOL CDocumentBar::Create(CWnd* parent, UINT templateId, UINT style, BOOL resizeDocked) {
     m_resizeDocked = resizeDocked;
     if (!CDialogBar::Create(parent, templateId, style, AFX_IDW_DIALOGBAR + 1))
@@ -24,10 +19,11 @@ BOOL CDocumentBar::Create(CWnd* parent, UINT templateId, UINT style, BOOL resize
     m_tabs = ::GetDlgItem(m_hWnd, IDC_DOCUMENT_TABS);
     if (!m_tabs)
         return FALSE;
-    m_images = ImageList_LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_DOCUMENT_BAR), 18,
-                                    1, RGB(192, 192, 192), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    m_images.reset(ImageList_LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_DOCUMENT_BAR),
+                                        18, 1, RGB(192, 192, 192), IMAGE_BITMAP,
+                                        LR_CREATEDIBSECTION));
     if (m_images)
-        ::SendMessage(m_tabs, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images));
+        ::SendMessage(m_tabs, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_images.get()));
     ::SendMessage(m_tabs, TCM_SETMINTABWIDTH, 0, 200);
     ShowEmptyText(TRUE);
     return TRUE;

@@ -2,6 +2,7 @@
 // follows the active MDI child and activates a child when its tab is clicked.
 #pragma once
 
+#include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 
 #include <memory>
@@ -10,7 +11,6 @@
 class CDocumentBar : public CDialogBar {
 public:
     CDocumentBar();
-    ~CDocumentBar() override;
 
     BOOL Create(CWnd* parent, UINT templateId, UINT style, BOOL resizeDocked);
     void AddDocumentTab(CView* view, int image);
@@ -43,7 +43,8 @@ private:
     CSize m_dockedSize, m_floatingSize;
     BOOL m_resizeDocked = FALSE;
     HWND m_tabs = nullptr;
-    HIMAGELIST m_images = nullptr;
+    // The tabs show these images; kept as long as the bar object.
+    kvcom::unique_himagelist m_images;
     std::vector<std::unique_ptr<Entry>> m_entries;
     int m_selected = -1;
 };

@@ -18,7 +18,7 @@ int AddToolbarString(CWnd& bar, LPCSTR text) {
 } // namespace
 
 CMainFrmToolBar::CMainFrmToolBar() {
-    m_dropDownMenu = ::CreatePopupMenu();
+    m_dropDownMenu.reset(::CreatePopupMenu());
     m_menu.LoadToolbar(IDR_MENU_IMAGES_MAIN);
     m_menu.AddToolbar(IDR_MENU_IMAGES_DOC);
     m_menu.AddToolbar(IDR_MENU_IMAGES_VIEW);
@@ -36,11 +36,6 @@ CMainFrmToolBar::CMainFrmToolBar() {
         r = 0;
         return TRUE;
     });
-}
-
-CMainFrmToolBar::~CMainFrmToolBar() {
-    if (m_dropDownMenu)
-        ::DestroyMenu(m_dropDownMenu);
 }
 
 int CMainFrmToolBar::AddButton(UINT command, UINT style, int image, LPCSTR text) {
@@ -83,7 +78,7 @@ void CMainFrmToolBar::AddMenuItem(UINT command, LPCSTR text) {
     if (!m_dropDownMenu)
         return;
     COwnerDrawMenuItem* record = m_menu.AddItem(text, static_cast<int>(command));
-    ::InsertMenuA(m_dropDownMenu, static_cast<UINT>(::GetMenuItemCount(m_dropDownMenu)),
+    ::InsertMenuA(m_dropDownMenu.get(), static_cast<UINT>(::GetMenuItemCount(m_dropDownMenu.get())),
                   MF_BYPOSITION | MF_OWNERDRAW, command, reinterpret_cast<LPCSTR>(record));
 }
 
@@ -230,10 +225,10 @@ BOOL CMainFrmToolBar::IsCommandEnabled(UINT command) const {
 }
 
 void CMainFrmToolBar::TrackDropDownMenu(const RECT& buttonRect) {
-    if (!m_dropDownMenu || ::GetMenuItemCount(m_dropDownMenu) <= 0)
+    if (!m_dropDownMenu || ::GetMenuItemCount(m_dropDownMenu.get()) <= 0)
         return;
     UINT chosen =
-        static_cast<UINT>(::TrackPopupMenu(m_dropDownMenu, TPM_RETURNCMD | TPM_VERTICAL,
+        static_cast<UINT>(::TrackPopupMenu(m_dropDownMenu.get(), TPM_RETURNCMD | TPM_VERTICAL,
                                            buttonRect.left, buttonRect.bottom, 0, m_hWnd, nullptr));
     if (chosen)
         OnDropDownChoice(chosen);

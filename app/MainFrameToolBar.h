@@ -3,6 +3,7 @@
 // "..." button that lists every command of the bar in an owner-drawn menu.
 #pragma once
 
+#include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 #include "frame/OwnerDrawMenu.h"
 
@@ -21,7 +22,6 @@ public:
     static constexpr int kNewOrder = 10000;
 
     CMainFrmToolBar();
-    ~CMainFrmToolBar() override;
     CMainFrmToolBar(const CMainFrmToolBar&) = delete;
     CMainFrmToolBar& operator=(const CMainFrmToolBar&) = delete;
 
@@ -50,7 +50,7 @@ public:
     void LayoutForWidth(int width);
 
     const std::vector<ButtonRecord>& GetButtonRecords() const { return m_buttons; }
-    HMENU GetDropDownMenu() const { return m_dropDownMenu; }
+    HMENU GetDropDownMenu() const { return m_dropDownMenu.get(); }
     BOOL IsButtonShown(UINT command) const;
 
     void OnSize(UINT type, int cx, int cy) override;
@@ -66,8 +66,9 @@ private:
     ButtonRecord* FindByCommand(UINT command);
     BOOL IsCommandEnabled(UINT command) const;
 
-    HMENU m_dropDownMenu = nullptr;
     COwnerDrawMenu m_menu;
+    // After m_menu so the menu goes before the images its items draw with.
+    kvcom::unique_hmenu m_dropDownMenu;
     std::vector<ButtonRecord> m_buttons;
     int m_kind = 0;
     int m_buttonWidth = 0;

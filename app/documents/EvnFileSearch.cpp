@@ -423,8 +423,6 @@ CEvnFileSearch::~CEvnFileSearch() {
         Lock lock(m_state->lock);
         m_state->dialog = nullptr;
     }
-    if (m_thread)
-        ::CloseHandle(m_thread);
 }
 
 bool CEvnFileSearch::Start() {
@@ -470,7 +468,7 @@ bool CEvnFileSearch::Start() {
     }
     reference.release(); // the worker owns it now
     ::SetThreadPriority(thread, THREAD_PRIORITY_LOWEST);
-    m_thread = thread;
+    m_thread.reset(thread);
     ::ResumeThread(thread);
     return true;
 }
@@ -480,7 +478,7 @@ void CEvnFileSearch::Stop() {
 }
 
 bool CEvnFileSearch::WaitForWorker(DWORD milliseconds) {
-    return !m_thread || ::WaitForSingleObject(m_thread, milliseconds) == WAIT_OBJECT_0;
+    return !m_thread || ::WaitForSingleObject(m_thread.get(), milliseconds) == WAIT_OBJECT_0;
 }
 
 CString CEvnFileSearch::GetCurrentFolder() const {
@@ -502,7 +500,7 @@ int CEvnFileSearch::GetResultCount() const {
 }
 
 int CEvnFileSearch::GetWorkerPriority() const {
-    return m_thread ? ::GetThreadPriority(m_thread) : THREAD_PRIORITY_ERROR_RETURN;
+    return m_thread ? ::GetThreadPriority(m_thread.get()) : THREAD_PRIORITY_ERROR_RETURN;
 }
 
 CString CEvnFileSearch::GetFolder() const {

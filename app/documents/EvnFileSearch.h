@@ -5,6 +5,7 @@
 // itself. The worker is never terminated.
 #pragma once
 
+#include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 
 #include <memory>
@@ -59,5 +60,5 @@ public:
 
 private:
     std::shared_ptr<EvnFileSearchState> m_state;
-    HANDLE m_thread = nullptr;
+    kvcom::unique_handle m_thread;
 };

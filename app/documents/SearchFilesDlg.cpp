@@ -58,8 +58,6 @@ CSearchFilesDlg::CSearchFilesDlg(CKelvarinSettings* settings, FileOpener opener,
 CSearchFilesDlg::~CSearchFilesDlg() {
     // The search stops and lets go; its worker never touches this dialog again.
     m_search.reset();
-    if (m_images)
-        ImageList_Destroy(m_images);
 }
 
 BOOL CSearchFilesDlg::CreateModeless(CWnd* parent) {
@@ -92,15 +90,14 @@ BOOL CSearchFilesDlg::OnInitDialog() {
         column.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(heading));
         ListView_InsertColumn(list, index++, &column);
     }
-    m_images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+    m_images.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0));
     if (m_images) {
-        HICON icon = static_cast<HICON>(::LoadImageA(
-            AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_KVFILE), IMAGE_ICON, 16, 16, 0));
-        if (icon) {
-            ImageList_AddIcon(m_images, icon);
-            ::DestroyIcon(icon);
-        }
-        ListView_SetImageList(list, m_images, LVSIL_SMALL);
+        // The list keeps a copy of the icon.
+        kvcom::unique_hicon icon(static_cast<HICON>(::LoadImageA(
+            AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_KVFILE), IMAGE_ICON, 16, 16, 0)));
+        if (icon)
+            ImageList_AddIcon(m_images.get(), icon.get());
+        ListView_SetImageList(list, m_images.get(), LVSIL_SMALL);
     }
     if (m_history.GetSize() == 0)
         FillLookInList(CString());

@@ -9,6 +9,7 @@
 #include "pages/KvFileInfoDlg.h"
 #include "shell/SearchHistoryEntry.h"
 
+#include "kvcom/UniqueHandle.h"
 #include "kvui/CDialog.h"
 
 #include <functional>
@@ -90,5 +91,6 @@ private:
     int m_position = 0;
     bool m_browsing = false;
     CKvFileInfoDlg m_info;
-    HIMAGELIST m_images = nullptr;
+    // The result list shows these images; kept as long as the dialog object.
+    kvcom::unique_himagelist m_images;
 };

@@ -50,7 +50,7 @@ COwnerDrawMenu::COwnerDrawMenu() {
     NONCLIENTMETRICS ncm{};
     ncm.cbSize = sizeof(ncm);
     if (::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
-        m_defaultFont = ::CreateFontIndirect(&ncm.lfMenuFont);
+        m_defaultFont.reset(::CreateFontIndirect(&ncm.lfMenuFont));
     m_menuText = ::GetSysColor(COLOR_MENUTEXT);
     m_highlightText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
     m_buttonFace = ::GetSysColor(COLOR_BTNFACE);
@@ -63,22 +63,14 @@ COwnerDrawMenu::COwnerDrawMenu() {
     COLORMAP map[3] = {{RGB(128, 128, 128), m_buttonShadow},
                        {RGB(192, 192, 192), m_buttonFace},
                        {RGB(255, 255, 255), m_buttonHighlight}};
-    HBITMAP check = ::CreateMappedBitmap(AfxGetResourceHandle(), kCheckBitmap, 0, map, 3);
+    // The image list copies the bitmap; it goes at the end of this block.
+    kvcom::unique_hbitmap check(
+        ::CreateMappedBitmap(AfxGetResourceHandle(), kCheckBitmap, 0, map, 3));
     if (check) {
-        m_checkImages = ImageList_Create(19, 19, ILC_MASK | ILC_COLOR24, 1, 1);
+        m_checkImages.reset(ImageList_Create(19, 19, ILC_MASK | ILC_COLOR24, 1, 1));
         if (m_checkImages)
-            ImageList_AddMasked(m_checkImages, check, m_buttonFace);
-        ::DeleteObject(check);
+            ImageList_AddMasked(m_checkImages.get(), check.get(), m_buttonFace);
     }
-}
-
-COwnerDrawMenu::~COwnerDrawMenu() {
-    if (m_images)
-        ImageList_Destroy(m_images);
-    if (m_checkImages)
-        ImageList_Destroy(m_checkImages);
-    if (m_defaultFont)
-        ::DeleteObject(m_defaultFont);
 }
 
 BOOL COwnerDrawMenu::ReadToolbar(UINT resourceId, std::vector<UINT>& commands, SIZE& size) const {
@@ -102,13 +94,14 @@ BOOL COwnerDrawMenu::ReadToolbar(UINT resourceId, std::vector<UINT>& commands, S
 }
 
 BOOL COwnerDrawMenu::AddBitmapImages(UINT resourceId, const std::vector<UINT>& commands) {
-    HBITMAP bitmap =
+    kvcom::unique_hbitmap bitmap(
         static_cast<HBITMAP>(::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(resourceId),
-                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!bitmap)
         return FALSE;
-    int first = ImageList_AddMasked(m_images, bitmap, RGB(192, 192, 192));
-    ::DeleteObject(bitmap);
+    // The image list keeps a copy.
+    const int first = ImageList_AddMasked(m_images.get(), bitmap.get(), RGB(192, 192, 192));
+    bitmap.reset();
     if (first < 0)
         return FALSE;
     int image = first;
@@ -123,15 +116,14 @@ BOOL COwnerDrawMenu::LoadToolbar(UINT resourceId) {
     SIZE size{};
     if (!ReadToolbar(resourceId, commands, size))
         return FALSE;
-    if (m_images)
-        ImageList_Destroy(m_images);
+    m_images.reset();
     m_imageMap.clear();
     m_imageSize = size;
-    m_images = ImageList_Create(size.cx, size.cy, ILC_MASK | ILC_COLOR24,
-                                static_cast<int>(commands.size()), 8);
+    m_images.reset(ImageList_Create(size.cx, size.cy, ILC_MASK | ILC_COLOR24,
+                                    static_cast<int>(commands.size()), 8));
     if (!m_images)
         return FALSE;
-    ImageList_SetBkColor(m_images, m_buttonFace);
+    ImageList_SetBkColor(m_images.get(), m_buttonFace);
     return AddBitmapImages(resourceId, commands);
 }
 
@@ -318,17 +310,16 @@ BOOL COwnerDrawMenu::DrawItem(LPDRAWITEMSTRUCT item) {
             int x = image.left + (square - m_imageSize.cx) / 2;
             int y = image.top + (square - m_imageSize.cy) / 2;
             if (!disabled) {
-                ImageList_Draw(m_images, rec->image, dc, x, y, ILD_TRANSPARENT);
+                ImageList_Draw(m_images.get(), rec->image, dc, x, y, ILD_TRANSPARENT);
             } else {
-                HICON icon = ImageList_GetIcon(m_images, rec->image, ILD_TRANSPARENT);
-                if (icon) {
-                    ::DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, x, y,
+                kvcom::unique_hicon icon(
+                    ImageList_GetIcon(m_images.get(), rec->image, ILD_TRANSPARENT));
+                if (icon)
+                    ::DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon.get()), 0, x, y,
                                 m_imageSize.cx, m_imageSize.cy, DST_ICON | DSS_DISABLED);
-                    ::DestroyIcon(icon);
-                }
             }
         } else if (checked && m_checkImages) {
-            ImageList_Draw(m_checkImages, 0, dc, image.left + (square - 19) / 2,
+            ImageList_Draw(m_checkImages.get(), 0, dc, image.left + (square - 19) / 2,
                            image.top + (square - 19) / 2 - 2, ILD_TRANSPARENT);
         }
         RECT t{text.left + 2, text.top, text.right - 15, text.bottom};

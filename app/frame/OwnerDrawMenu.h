@@ -3,6 +3,7 @@
 // frame, disabled ones are embossed, separators engraved.
 #pragma once
 
+#include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 
 #include <commctrl.h>
@@ -21,7 +22,6 @@ struct COwnerDrawMenuItem {
 class COwnerDrawMenu {
 public:
     COwnerDrawMenu();
-    ~COwnerDrawMenu();
     COwnerDrawMenu(const COwnerDrawMenu&) = delete;
     COwnerDrawMenu& operator=(const COwnerDrawMenu&) = delete;
 
@@ -41,7 +41,7 @@ public:
     int GetImageIndex(int commandId) const;
     size_t GetRecordCount() const { return m_records.size(); }
     SIZE GetImageSize() const { return m_imageSize; }
-    HIMAGELIST GetImageList() const { return m_images; }
+    HIMAGELIST GetImageList() const { return m_images.get(); }
     void SetMenuFont(HFONT font) { m_replacementFont = font; }
 
 private:
@@ -52,15 +52,16 @@ private:
     void ConvertLevel(HMENU menu, bool outermost);
     BOOL ReadToolbar(UINT resourceId, std::vector<UINT>& commands, SIZE& size) const;
     BOOL AddBitmapImages(UINT resourceId, const std::vector<UINT>& commands);
-    HFONT MenuFont() const { return m_replacementFont ? m_replacementFont : m_defaultFont; }
+    HFONT MenuFont() const { return m_replacementFont ? m_replacementFont : m_defaultFont.get(); }
     void DrawText(HDC dc, const COwnerDrawMenuItem& rec, RECT rect, COLORREF color) const;
     void Frame(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight) const;
 
-    HFONT m_defaultFont = nullptr;
+    kvcom::unique_hfont m_defaultFont;
+    // The caller's; never deleted here.
     HFONT m_replacementFont = nullptr;
     SIZE m_imageSize{20, 20};
-    HIMAGELIST m_images = nullptr;
-    HIMAGELIST m_checkImages = nullptr;
+    kvcom::unique_himagelist m_images;
+    kvcom::unique_himagelist m_checkImages;
     COLORREF m_menuText, m_highlightText, m_buttonFace, m_menu, m_highlight, m_buttonHighlight,
         m_buttonShadow, m_grayText;
     std::vector<ImageMapEntry> m_imageMap;

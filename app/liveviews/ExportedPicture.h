@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kvcom/TextConversion.h"
+#include "kvcom/UniqueHandle.h"
 
 class CExportedDib {
 public:
@@ -15,18 +16,17 @@ public:
         : m_block(block), m_data(block ? ::GlobalLock(block) : nullptr) {}
     CExportedDib(const CExportedDib&) = delete;
     CExportedDib& operator=(const CExportedDib&) = delete;
+    // Unlocked here, before the holder frees the block.
     ~CExportedDib() {
         if (m_data)
-            ::GlobalUnlock(m_block);
-        if (m_block)
-            ::GlobalFree(m_block);
+            ::GlobalUnlock(m_block.get());
     }
     const void* data() const { return m_data; }
-    SIZE_T size() const { return m_data ? ::GlobalSize(m_block) : 0; }
-    HGLOBAL block() const { return m_block; }
+    SIZE_T size() const { return m_data ? ::GlobalSize(m_block.get()) : 0; }
+    HGLOBAL block() const { return m_block.get(); }
 
 private:
-    HGLOBAL m_block;
+    kvcom::unique_hglobal m_block;
     void* m_data;
 };
 

@@ -145,9 +145,7 @@ CSnapshotImporter::~CSnapshotImporter() {
 }
 
 void CSnapshotImporter::CloseFile() {
-    if (m_file != INVALID_HANDLE_VALUE)
-        ::CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    m_file.reset();
 }
 
 void CSnapshotImporter::ClearHeader() {
@@ -208,15 +206,15 @@ void CSnapshotImporter::SetDurationText(CString& text, unsigned seconds) {
 }
 
 bool CSnapshotImporter::ReadSnapshotFile() {
-    if (m_file == INVALID_HANDLE_VALUE)
-        m_file = ::CreateFileA(m_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE)
+    if (!m_file)
+        m_file.reset(::CreateFileA(m_path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file)
         return false;
     m_frames.clear();
     ClearHeader();
     unsigned char magicBytes[4] = {};
-    if (!ReadExactly(m_file, magicBytes, 4))
+    if (!ReadExactly(m_file.get(), magicBytes, 4))
         return false;
     const unsigned long magic = magicBytes[0] | (magicBytes[1] << 8) | (magicBytes[2] << 16) |
                                 (static_cast<unsigned long>(magicBytes[3]) << 24);
@@ -228,7 +226,7 @@ bool CSnapshotImporter::ReadSnapshotFile() {
     case MagicShort:
     case MagicShortWide:
         m_frameSize = magic == MagicShort ? 120 : kSlotSize;
-        if (!ReadExactly(m_file, header, 141))
+        if (!ReadExactly(m_file.get(), header, 141))
             return false;
         m_lastName = Slot(header, 0, 16);
         m_firstName = Slot(header, 16, 11);
@@ -241,7 +239,7 @@ bool CSnapshotImporter::ReadSnapshotFile() {
         break;
     case MagicLong:
         m_frameSize = kSlotSize;
-        if (!ReadExactly(m_file, header, 327))
+        if (!ReadExactly(m_file.get(), header, 327))
             return false;
         m_lastName = Slot(header, 0, 16);
         m_firstName = Slot(header, 16, 11);
@@ -256,7 +254,7 @@ bool CSnapshotImporter::ReadSnapshotFile() {
         return false;
     }
     unsigned char range[5] = {};
-    if (!ReadExactly(m_file, range, 5))
+    if (!ReadExactly(m_file.get(), range, 5))
         return false;
     m_first = static_cast<short>(range[0] | (range[1] << 8));
     m_last = static_cast<short>(range[2] | (range[3] << 8));
@@ -264,7 +262,7 @@ bool CSnapshotImporter::ReadSnapshotFile() {
     m_sampleTimeTotal = m_sampleCount = 0;
     if (magic == MagicLong) {
         unsigned char timing[4] = {};
-        if (!ReadExactly(m_file, timing, 4))
+        if (!ReadExactly(m_file.get(), timing, 4))
             return false;
         const int total = static_cast<short>(timing[0] | (timing[1] << 8));
         const int count = static_cast<short>(timing[2] | (timing[3] << 8));
@@ -284,7 +282,7 @@ bool CSnapshotImporter::ReadSnapshotFile() {
         return false;
     }
     for (Frame& frame : m_frames)
-        if (!ReadExactly(m_file, frame.data(), static_cast<DWORD>(m_frameSize))) {
+        if (!ReadExactly(m_file.get(), frame.data(), static_cast<DWORD>(m_frameSize))) {
             m_frames.clear();
             return false;
         }

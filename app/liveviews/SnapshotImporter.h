@@ -6,6 +6,8 @@
 
 #include "DataImporter.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <array>
 #include <vector>
 
@@ -123,7 +125,7 @@ private:
     int DataLength(size_t e) const;
     CString EnumText(const ParameterDefinition& parameter, double value) const;
 
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    kvcom::unique_handle m_file;
     CString m_lastName, m_firstName, m_make, m_model, m_year, m_descriptorA, m_descriptorB, m_notes;
     int m_first = 0, m_last = 0;
     unsigned m_setNumber = 0;

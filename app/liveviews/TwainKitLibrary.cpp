@@ -39,7 +39,7 @@ BOOL CTwainKitLibrary::Load() {
     for (const std::string& path : {ProgramFolderPath(), SystemFolderPath()}) {
         if (path.empty() || !IsFile(path))
             continue;
-        m_module = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        m_module.reset(::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
         if (m_module) {
             m_path = path;
             return TRUE;
@@ -49,9 +49,7 @@ BOOL CTwainKitLibrary::Load() {
 }
 
 void CTwainKitLibrary::Free() {
-    if (m_module)
-        ::FreeLibrary(m_module);
-    m_module = nullptr;
+    m_module.reset();
     m_path.clear();
 }
 
@@ -60,7 +58,7 @@ HRESULT CTwainKitLibrary::Connect(kvkits::ITwainKit** twain, DWORD* cookie, IUnk
     if (!m_module)
         return E_UNEXPECTED;
     auto connect = reinterpret_cast<kvkits::TP_ConnectEventsProc>(
-        reinterpret_cast<void*>(::GetProcAddress(m_module, "TP_ConnectEvents")));
+        reinterpret_cast<void*>(::GetProcAddress(m_module.get(), "TP_ConnectEvents")));
     if (!connect)
         return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
     return connect(twain, cookie, sink, sinkRefCount);
@@ -70,7 +68,7 @@ HRESULT CTwainKitLibrary::Disconnect(kvkits::ITwainKit* twain, DWORD cookie) con
     if (!m_module)
         return E_UNEXPECTED;
     auto disconnect = reinterpret_cast<kvkits::TP_DisConnectEventsProc>(
-        reinterpret_cast<void*>(::GetProcAddress(m_module, "TP_DisConnectEvents")));
+        reinterpret_cast<void*>(::GetProcAddress(m_module.get(), "TP_DisConnectEvents")));
     if (!disconnect)
         return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
     return disconnect(twain, cookie);

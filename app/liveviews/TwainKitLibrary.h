@@ -4,6 +4,7 @@
 // the object goes; a TWAIN object made by the kit must not outlive it.
 #pragma once
 
+#include "kvcom/UniqueHandle.h"
 #include "kvkits/TwainKit.h"
 
 #include <windows.h>
@@ -13,14 +14,13 @@
 class CTwainKitLibrary {
 public:
     CTwainKitLibrary() = default;
-    ~CTwainKitLibrary() { Free(); }
     CTwainKitLibrary(const CTwainKitLibrary&) = delete;
     CTwainKitLibrary& operator=(const CTwainKitLibrary&) = delete;
 
     // FALSE when the kit is in neither folder or cannot be loaded.
     BOOL Load();
     void Free();
-    BOOL IsLoaded() const { return m_module != nullptr; }
+    BOOL IsLoaded() const { return m_module ? TRUE : FALSE; }
     // The path the kit was loaded from; empty when not loaded.
     const std::string& Path() const { return m_path; }
 
@@ -33,6 +33,6 @@ public:
     static std::string SystemFolderPath();
 
 private:
-    HMODULE m_module = nullptr;
+    kvcom::unique_hmodule m_module;
     std::string m_path;
 };

@@ -51,8 +51,6 @@ CInternetConnectThread::~CInternetConnectThread() {
         if (!m_pHidden->m_hWnd)
             delete m_pHidden;
     }
-    if (m_hReady)
-        ::CloseHandle(m_hReady);
 }
 
 BOOL CInternetConnectThread::InitInstance() {
@@ -69,7 +67,7 @@ BOOL CInternetConnectThread::InitInstance() {
     if (m_hHidden && m_bCheckPending.exchange(false))
         ::PostMessage(m_hHidden, WM_KV_RUN_CONNECT_CHECK, 0, 0);
     if (m_hReady)
-        ::SetEvent(m_hReady);
+        ::SetEvent(m_hReady.get());
     // A starter that gave up waiting has asked the thread to end already.
     return m_pHidden != nullptr && !m_bStopRequested;
 }
@@ -182,12 +180,12 @@ CInternetConnectThread* CInternetConnectThread::Start(HWND notify, LPCSTR checkA
     auto worker = std::make_unique<CInternetConnectThread>(notify);
     worker->SetCheckAddress(checkAddress);
     // The ready event first, so that a thread never has to be taken back.
-    worker->m_hReady = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    worker->m_hReady.reset(::CreateEvent(nullptr, TRUE, FALSE, nullptr));
     if (!worker->m_hReady || !worker->CreateThread(CREATE_SUSPENDED, 0))
         return nullptr;
     worker->SetThreadPriority(THREAD_PRIORITY_IDLE);
     worker->ResumeThread();
-    if (::WaitForSingleObject(worker->m_hReady, readyTimeoutMs) != WAIT_OBJECT_0 ||
+    if (::WaitForSingleObject(worker->m_hReady.get(), readyTimeoutMs) != WAIT_OBJECT_0 ||
         !worker->m_hHidden) {
         Stop(worker.release(), 1000);
         return nullptr;
@@ -198,7 +196,7 @@ CInternetConnectThread* CInternetConnectThread::Start(HWND notify, LPCSTR checkA
 CInternetConnectThread* CInternetConnectThread::Launch(HWND notify, LPCSTR checkAddress) {
     auto worker = std::make_unique<CInternetConnectThread>(notify);
     worker->SetCheckAddress(checkAddress);
-    worker->m_hReady = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    worker->m_hReady.reset(::CreateEvent(nullptr, TRUE, FALSE, nullptr));
     if (!worker->m_hReady || !worker->CreateThread(CREATE_SUSPENDED, 0))
         return nullptr;
     worker->SetThreadPriority(THREAD_PRIORITY_IDLE);

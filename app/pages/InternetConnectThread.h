@@ -3,6 +3,7 @@
 // thread; the result comes back as 1158 posted to the notification window.
 #pragma once
 
+#include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 
 #include <atomic>
@@ -71,7 +72,7 @@ public:
     // runs), or it goes with the process.
     static BOOL Stop(CInternetConnectThread* worker, DWORD timeoutMs = 3000);
 
-    HANDLE m_hReady = nullptr; // manual reset, set by InitInstance
+    kvcom::unique_handle m_hReady; // manual reset, set by InitInstance
 
 private:
     LPARAM CheckByDialUp();

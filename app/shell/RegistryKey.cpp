@@ -34,8 +34,6 @@ CRegistryKey::CRegistryKey() = default;
 
 CRegistryKey::~CRegistryKey() {
     Close();
-    if (m_remoteRoot)
-        ::RegCloseKey(m_remoteRoot);
 }
 
 BOOL CRegistryKey::ParseKeyName(LPCSTR keyName) {
@@ -82,19 +80,17 @@ BOOL CRegistryKey::Open(LPCSTR keyName, LPCSTR machine, REGSAM access) {
             HKEY remote = nullptr;
             m_lastError = ::RegConnectRegistryA(machine, m_root, &remote);
             if (m_lastError == ERROR_SUCCESS && remote) {
-                if (m_remoteRoot)
-                    ::RegCloseKey(m_remoteRoot);
-                m_remoteRoot = remote;
+                m_remoteRoot.reset(remote);
                 m_root = remote;
             }
         }
-        if (!Store(::RegOpenKeyExA(m_root, m_keyPath, 0, access, &m_key))) {
-            m_key = nullptr;
+        HKEY opened = nullptr;
+        if (!Store(::RegOpenKeyExA(m_root, m_keyPath, 0, access, &opened)))
             return FALSE;
-        }
-        LONG opened = m_lastError;
+        m_key.reset(opened);
+        LONG openResult = m_lastError;
         QueryInfo();
-        m_lastError = opened;
+        m_lastError = openResult;
         return TRUE;
     } catch (const std::bad_alloc&) {
         m_lastError = kMemoryFailure;
@@ -110,13 +106,13 @@ BOOL CRegistryKey::Create(LPCSTR keyName, DWORD* disposition, LPCSTR className, 
             return FALSE;
         DWORD ignored = 0;
         char emptyClass[] = "";
-        LONG rc = ::RegCreateKeyExA(m_root, m_keyPath, 0,
-                                    className ? const_cast<LPSTR>(className) : emptyClass, options,
-                                    access, security, &m_key, disposition ? disposition : &ignored);
-        if (!Store(rc)) {
-            m_key = nullptr;
+        HKEY created = nullptr;
+        LONG rc = ::RegCreateKeyExA(
+            m_root, m_keyPath, 0, className ? const_cast<LPSTR>(className) : emptyClass, options,
+            access, security, &created, disposition ? disposition : &ignored);
+        if (!Store(rc))
             return FALSE;
-        }
+        m_key.reset(created);
         return TRUE;
     } catch (const std::bad_alloc&) {
         m_lastError = kMemoryFailure;
@@ -127,9 +123,11 @@ BOOL CRegistryKey::Create(LPCSTR keyName, DWORD* disposition, LPCSTR className, 
 BOOL CRegistryKey::Close() {
     if (!m_key)
         return TRUE;
-    if (!Store(::RegCloseKey(m_key)))
+    // Closed here rather than by the holder so the caller learns the result;
+    // a key that would not close stays held.
+    if (!Store(::RegCloseKey(m_key.get())))
         return FALSE;
-    m_key = nullptr;
+    (void)m_key.release();
     return TRUE;
 }
 
@@ -137,17 +135,16 @@ BOOL CRegistryKey::DeleteKey(LPCSTR name) {
     CString path(name);
     int last = path.ReverseFind('\\');
     if (last < 0)
-        return Store(::RegDeleteKeyA(m_key, name));
-    HKEY parent = nullptr;
-    if (!Store(::RegOpenKeyExA(m_key, path.Left(last), 0, KEY_ALL_ACCESS, &parent)))
+        return Store(::RegDeleteKeyA(m_key.get(), name));
+    HKEY opened = nullptr;
+    if (!Store(::RegOpenKeyExA(m_key.get(), path.Left(last), 0, KEY_ALL_ACCESS, &opened)))
         return FALSE;
-    LONG rc = ::RegDeleteKeyA(parent, path.Mid(last + 1));
-    ::RegCloseKey(parent);
-    return Store(rc);
+    kvcom::unique_hkey parent(opened);
+    return Store(::RegDeleteKeyA(parent.get(), path.Mid(last + 1)));
 }
 
 BOOL CRegistryKey::DeleteValue(LPCSTR name) {
-    return Store(::RegDeleteValueA(m_key, name));
+    return Store(::RegDeleteValueA(m_key.get(), name));
 }
 
 BOOL CRegistryKey::EnumerateKey(DWORD index, CString& name, CString& className) {
@@ -155,7 +152,7 @@ BOOL CRegistryKey::EnumerateKey(DWORD index, CString& name, CString& className) 
     char classBuf[512] = {};
     DWORD nameLen = sizeof(nameBuf);
     DWORD classLen = sizeof(classBuf);
-    if (!Store(::RegEnumKeyExA(m_key, index, nameBuf, &nameLen, nullptr, classBuf, &classLen,
+    if (!Store(::RegEnumKeyExA(m_key.get(), index, nameBuf, &nameLen, nullptr, classBuf, &classLen,
                                &m_lastWrite)))
         return FALSE;
     name = nameBuf;
@@ -168,7 +165,8 @@ BOOL CRegistryKey::EnumerateValue(DWORD index, CString& name, DWORD* type, LPBYT
     try {
         char nameBuf[512] = {};
         DWORD nameLen = sizeof(nameBuf);
-        if (!Store(::RegEnumValueA(m_key, index, nameBuf, &nameLen, nullptr, type, data, size)))
+        if (!Store(
+                ::RegEnumValueA(m_key.get(), index, nameBuf, &nameLen, nullptr, type, data, size)))
             return FALSE;
         name = nameBuf;
         return TRUE;
@@ -184,11 +182,11 @@ LONG CRegistryKey::GetErrorCode() const {
 
 BOOL CRegistryKey::GetKeySecurity(SECURITY_INFORMATION info, PSECURITY_DESCRIPTOR descriptor,
                                   DWORD* size) {
-    return Store(::RegGetKeySecurity(m_key, info, descriptor, size));
+    return Store(::RegGetKeySecurity(m_key.get(), info, descriptor, size));
 }
 
 BOOL CRegistryKey::QueryValue(LPCSTR name, DWORD* type, LPBYTE data, DWORD* size) {
-    return Store(::RegQueryValueExA(m_key, name, nullptr, type, data, size));
+    return Store(::RegQueryValueExA(m_key.get(), name, nullptr, type, data, size));
 }
 
 BOOL CRegistryKey::QueryBinary(LPCSTR name, LPBYTE dest, DWORD destBytes, DWORD* returned) {
@@ -252,15 +250,15 @@ BOOL CRegistryKey::QueryDouble(LPCSTR name, double& value) {
 BOOL CRegistryKey::NotifyChange(HANDLE event, DWORD filter, BOOL watchSubtree, BOOL wait) {
     if (!wait && !event)
         return Store(ERROR_INVALID_PARAMETER);
-    return Store(::RegNotifyChangeKeyValue(m_key, watchSubtree, filter, event, !wait));
+    return Store(::RegNotifyChangeKeyValue(m_key.get(), watchSubtree, filter, event, !wait));
 }
 
 BOOL CRegistryKey::QueryInfo() {
     char classBuf[512] = {};
     DWORD classLen = sizeof(classBuf);
-    if (!Store(::RegQueryInfoKeyA(m_key, classBuf, &classLen, nullptr, &m_subKeys, &m_maxSubKeyName,
-                                  &m_maxClassName, &m_values, &m_maxValueName, &m_maxValueData,
-                                  &m_securityBytes, &m_lastWrite)))
+    if (!Store(::RegQueryInfoKeyA(m_key.get(), classBuf, &classLen, nullptr, &m_subKeys,
+                                  &m_maxSubKeyName, &m_maxClassName, &m_values, &m_maxValueName,
+                                  &m_maxValueData, &m_securityBytes, &m_lastWrite)))
         return FALSE;
     m_className = classBuf;
     return TRUE;
@@ -269,11 +267,11 @@ BOOL CRegistryKey::QueryInfo() {
 BOOL CRegistryKey::SetKeySecurity(SECURITY_INFORMATION* info, PSECURITY_DESCRIPTOR descriptor) {
     if (!info)
         return Store(ERROR_INVALID_PARAMETER);
-    return Store(::RegSetKeySecurity(m_key, *info, descriptor));
+    return Store(::RegSetKeySecurity(m_key.get(), *info, descriptor));
 }
 
 BOOL CRegistryKey::SetValue(LPCSTR name, DWORD type, const BYTE* data, DWORD size) {
-    return Store(::RegSetValueExA(m_key, name, 0, type, data, size));
+    return Store(::RegSetValueExA(m_key.get(), name, 0, type, data, size));
 }
 
 BOOL CRegistryKey::SetString(LPCSTR name, LPCSTR value) {

@@ -3,6 +3,7 @@
 // system result code so a caller can ask why something failed.
 #pragma once
 
+#include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 
 #include <windows.h>
@@ -55,7 +56,7 @@ public:
     BOOL SetStringList(LPCSTR name, const CStringArray& list);
     BOOL ParseKeyName(LPCSTR keyName);
 
-    HKEY GetHandle() const { return m_key; }
+    HKEY GetHandle() const { return m_key.get(); }
     HKEY GetRootHandle() const { return m_root; }
     const CString& GetKeyPath() const { return m_keyPath; }
     const CString& GetRootName() const { return m_rootName; }
@@ -71,7 +72,8 @@ private:
 
     CString m_keyPath;
     CString m_rootName;
-    HKEY m_key = nullptr;
+    kvcom::unique_hkey m_key;
+    // One of the predefined roots or m_remoteRoot's key; never closed itself.
     HKEY m_root = nullptr;
     LONG m_lastError = 0;
     CString m_className;
@@ -83,6 +85,7 @@ private:
     DWORD m_maxValueData = 0;
     DWORD m_securityBytes = 0;
     FILETIME m_lastWrite = {};
-    // The key a remote connection handed us; closed with the object.
-    HKEY m_remoteRoot = nullptr;
+    // The key a remote connection handed us; closed with the object, after
+    // the key opened below it.
+    kvcom::unique_hkey m_remoteRoot;
 };

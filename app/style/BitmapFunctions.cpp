@@ -76,24 +76,24 @@ public:
             palette->palPalEntry[i].peBlue = info->bmiColors[i].rgbBlue;
             palette->palPalEntry[i].peFlags = 0;
         }
-        m_palette = ::CreatePalette(palette);
+        m_palette.reset(::CreatePalette(palette));
         if (m_palette) {
-            m_old = ::SelectPalette(m_dc, m_palette, FALSE);
+            m_old = ::SelectPalette(m_dc, m_palette.get(), FALSE);
             ::RealizePalette(m_dc);
         }
     }
     RealizedPalette(const RealizedPalette&) = delete;
     RealizedPalette& operator=(const RealizedPalette&) = delete;
+    // The palette is put back out of the context here, before its holder
+    // deletes it.
     ~RealizedPalette() {
         if (m_old)
             ::SelectPalette(m_dc, m_old, FALSE);
-        if (m_palette)
-            ::DeleteObject(m_palette);
     }
 
 private:
     HDC m_dc;
-    HPALETTE m_palette = nullptr;
+    kvcom::unique_hpalette m_palette;
     HPALETTE m_old = nullptr;
 };
 
@@ -163,22 +163,22 @@ bool CreateBitmapFromDib(const void* packedDib, SIZE_T bytes, CBitmap& bitmap) {
     kvcom::unique_screen_dc screen(::GetDC(nullptr));
     if (!screen)
         return false;
-    HBITMAP made = nullptr;
+    kvcom::unique_hbitmap made;
     try {
         std::unique_ptr<RealizedPalette> palette;
         if (layout.colours > 0 && layout.colours <= 256 &&
             (::GetDeviceCaps(screen.get(), RASTERCAPS) & RC_PALETTE))
             palette = std::make_unique<RealizedPalette>(screen.get(), info, layout.colours);
-        made = ::CreateDIBitmap(screen.get(), header, CBM_INIT, bits, info, DIB_RGB_COLORS);
+        made.reset(::CreateDIBitmap(screen.get(), header, CBM_INIT, bits, info, DIB_RGB_COLORS));
     } catch (const std::bad_alloc&) {
         return false;
     }
     if (!made)
         return false;
-    if (!bitmap.Attach(made)) {
-        ::DeleteObject(made);
+    if (!bitmap.Attach(made.get()))
         return false;
-    }
+    // The CBitmap owns it now.
+    (void)made.release();
     return true;
 }
 

@@ -354,6 +354,18 @@ TEST_F(SearchFiles, ClosingOrDestroyingMidSearchIsSafe) {
     }
 }
 
+// The dialog owns the result list's images and frees them once, with itself:
+// the list's window going first must leave them alone.
+TEST_F(SearchFiles, TheResultImagesOutliveTheListWindow) {
+    Open();
+    HIMAGELIST images = ListView_GetImageList(Item(IDC_SEARCH_RESULTS), LVSIL_SMALL);
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(ImageList_GetImageCount(images), 1);
+    dialog->DestroyWindow();
+    EXPECT_EQ(ImageList_GetImageCount(images), 1);
+    dialog.reset();
+}
+
 TEST_F(SearchFiles, ARepairOrderSummaryPrefillsTheCriteria) {
     summaryResult = CSearchFilesDlg::Summary;
     const std::string texts[5] = {"2004;Ford;F150;4x4", "Smith", "RO 9", "no start", "Bob"};

@@ -14,11 +14,6 @@ constexpr int kHiddenAtRun[] = {IDC_CLEAR_QUESTION,    IDC_CLEAR_ICON,       IDC
 CClearEmissionsDlg::CClearEmissionsDlg()
     : CDialogImpl(IDD_CLEAR_EMISSIONS), m_startMessage(WM_OBD_CLEAR_CONFIRMED) {}
 
-CClearEmissionsDlg::~CClearEmissionsDlg() {
-    if (m_doneIcon)
-        ::DestroyIcon(m_doneIcon);
-}
-
 INT_PTR CClearEmissionsDlg::Run(HWND parent) {
     const INT_PTR result = DoModal(parent);
     m_active = FALSE;
@@ -148,9 +143,9 @@ void CClearEmissionsDlg::ShowSuccess(const wchar_t* text) {
     if (!m_active || !m_hWnd)
         return;
     if (!m_doneIcon)
-        m_doneIcon = static_cast<HICON>(::LoadImageW(
-            Resources(), MAKEINTRESOURCEW(IDI_OPERATION_DONE), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    EnterDone(text, m_doneIcon, 0, false);
+        m_doneIcon.reset(static_cast<HICON>(::LoadImageW(
+            Resources(), MAKEINTRESOURCEW(IDI_OPERATION_DONE), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    EnterDone(text, m_doneIcon.get(), 0, false);
 }
 
 void CClearEmissionsDlg::SetDetailLines(const CWString* lines, int count) {

@@ -10,11 +10,6 @@ namespace {} // namespace
 
 CEvapLeakTestDlg::CEvapLeakTestDlg() : CDialogImpl(IDD_EVAP_LEAK_TEST) {}
 
-CEvapLeakTestDlg::~CEvapLeakTestDlg() {
-    if (m_doneIcon)
-        ::DestroyIcon(m_doneIcon);
-}
-
 INT_PTR CEvapLeakTestDlg::Run(HWND parent) {
     const INT_PTR result = DoModal(parent);
     m_active = FALSE;
@@ -136,9 +131,9 @@ void CEvapLeakTestDlg::ShowSuccessId(UINT id) {
     if (!m_active || !m_hWnd)
         return;
     if (!m_doneIcon)
-        m_doneIcon = static_cast<HICON>(::LoadImageW(
-            Resources(), MAKEINTRESOURCEW(IDI_OPERATION_DONE), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    EnterDone(CWString(id).c_str(), m_doneIcon, 0);
+        m_doneIcon.reset(static_cast<HICON>(::LoadImageW(
+            Resources(), MAKEINTRESOURCEW(IDI_OPERATION_DONE), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    EnterDone(CWString(id).c_str(), m_doneIcon.get(), 0);
 }
 
 void CEvapLeakTestDlg::SetDetailLines(const CWString* lines, int count) {

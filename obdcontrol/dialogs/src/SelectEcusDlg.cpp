@@ -21,14 +21,12 @@ constexpr int kExcludedImage = 1;
 } // namespace
 
 CSelectEcusDlg::CSelectEcusDlg() : CDialogImpl(IDD_SELECT_ECUS) {
-    m_images = ImageList_LoadImageW(Resources(), MAKEINTRESOURCEW(IDB_ECU_CHECKS), 16, 0,
-                                    RGB(255, 0, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    m_images.reset(ImageList_LoadImageW(Resources(), MAKEINTRESOURCEW(IDB_ECU_CHECKS), 16, 0,
+                                        RGB(255, 0, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION));
 }
 
 CSelectEcusDlg::~CSelectEcusDlg() {
     DestroyList();
-    if (m_images)
-        ImageList_Destroy(m_images);
 }
 
 void CSelectEcusDlg::SetEcuList(CEcuList* ecus, BOOL showIdColumn) {
@@ -86,7 +84,7 @@ void CSelectEcusDlg::OnInitDialog(HWND hWnd) {
         ::SendMessageW(m_list->m_hWnd, WM_SETFONT, font, FALSE);
         if (CReportHeaderCtrl* header = m_list->GetHeaderCtrl())
             ::SendMessageW(header->m_hWnd, WM_SETFONT, font, FALSE);
-        HIMAGELIST images = m_images;
+        HIMAGELIST images = m_images.get();
         m_list->SetImageLists(&images, nullptr);
         ReportColumn check;
         check.format = kCheckColumnFlags;

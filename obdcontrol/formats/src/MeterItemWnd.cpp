@@ -22,31 +22,28 @@ namespace {
 class MemoryCanvas {
 public:
     MemoryCanvas(HDC screen, SIZE size)
-        : m_dc(::CreateCompatibleDC(screen)),
-          m_bitmap(::CreateCompatibleBitmap(screen, size.cx, size.cy)) {
+        : m_bitmap(::CreateCompatibleBitmap(screen, size.cx, size.cy)),
+          m_dc(::CreateCompatibleDC(screen)) {
         if (m_dc && m_bitmap)
-            m_old = ::SelectObject(m_dc, m_bitmap.get());
+            m_old = ::SelectObject(m_dc.get(), m_bitmap.get());
     }
-    ~MemoryCanvas() {
-        Deselect();
-        if (m_dc)
-            ::DeleteDC(m_dc);
-    }
+    ~MemoryCanvas() { Deselect(); }
     MemoryCanvas(const MemoryCanvas&) = delete;
     MemoryCanvas& operator=(const MemoryCanvas&) = delete;
     bool Ok() const { return m_dc && m_bitmap && m_old; }
-    HDC Dc() const { return m_dc; }
+    HDC Dc() const { return m_dc.get(); }
     HBITMAP Bitmap() const { return m_bitmap.get(); }
     void Deselect() {
         if (m_old) {
-            ::SelectObject(m_dc, m_old);
+            ::SelectObject(m_dc.get(), m_old);
             m_old = nullptr;
         }
     }
 
 private:
-    HDC m_dc;
+    // The bitmap is declared first so the context goes before it.
     kvatl::unique_hbitmap m_bitmap;
+    kvcom::unique_hdc m_dc;
     HGDIOBJ m_old = nullptr;
 };
 

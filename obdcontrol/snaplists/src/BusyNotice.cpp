@@ -12,10 +12,6 @@ constexpr wchar_t kClassName[] = L"KvObdBusyNotice";
 } // namespace
 
 CBusyNotice::~CBusyNotice() {
-    if (m_font)
-        ::DeleteObject(m_font);
-    if (m_brush)
-        ::DeleteObject(m_brush);
     if (m_window) {
         ::SetCursor(m_savedCursor);
         if (::GetCapture() == m_window)
@@ -49,10 +45,10 @@ void CBusyNotice::Show(UINT stringId) {
     if (!m_window)
         return;
     ::SetWindowPos(m_window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    m_font = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                           OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DRAFT_QUALITY,
-                           VARIABLE_PITCH | FF_SWISS, L"Verdana");
-    m_brush = ::CreateSolidBrush(kBackground);
+    m_font.reset(::CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                               OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DRAFT_QUALITY,
+                               VARIABLE_PITCH | FF_SWISS, L"Verdana"));
+    m_brush.reset(::CreateSolidBrush(kBackground));
     if (stringId != 0) {
         m_text.LoadString(stringId);
         ::InvalidateRect(m_window, nullptr, TRUE);
@@ -74,11 +70,11 @@ LRESULT CALLBACK CBusyNotice::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     if (self && msg == WM_ERASEBKGND) {
         RECT rc{};
         ::GetClientRect(hwnd, &rc);
-        ::FillRect(reinterpret_cast<HDC>(wParam), &rc, self->m_brush);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &rc, self->m_brush.get());
         return 1;
     }
     if (self && msg == WM_GETFONT)
-        return reinterpret_cast<LRESULT>(self->m_font);
+        return reinterpret_cast<LRESULT>(self->m_font.get());
     if (self && msg == WM_PAINT) {
         PAINTSTRUCT ps{};
         HDC dc = ::BeginPaint(hwnd, &ps);
@@ -96,7 +92,7 @@ LRESULT CALLBACK CBusyNotice::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 void CBusyNotice::Paint(HWND hwnd, HDC dc) {
     RECT client{};
     ::GetClientRect(hwnd, &client);
-    const HGDIOBJ old = m_font ? ::SelectObject(dc, m_font) : nullptr;
+    const HGDIOBJ old = m_font ? ::SelectObject(dc, m_font.get()) : nullptr;
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(0, 0, 0));
     // Measured word-wrapped first, then drawn in the measured box centred.

@@ -35,16 +35,13 @@ RECT WorkArea(HWND window) {
 } // namespace
 
 CFrameNotesPane::CFrameNotesPane() : CDialogImpl(IDD_FRAME_NOTES) {
-    m_pinUp = LoadPinIcon(Resources(), IDI_PIN_UP);
-    m_pinDown = LoadPinIcon(Resources(), IDI_PIN_DOWN);
+    m_pinUp.reset(LoadPinIcon(Resources(), IDI_PIN_UP));
+    m_pinDown.reset(LoadPinIcon(Resources(), IDI_PIN_DOWN));
 }
 
 CFrameNotesPane::~CFrameNotesPane() {
+    // The window, which shows the pin icons, goes first.
     Destroy();
-    if (m_pinUp)
-        ::DestroyIcon(m_pinUp);
-    if (m_pinDown)
-        ::DestroyIcon(m_pinDown);
 }
 
 void CFrameNotesPane::Destroy() {
@@ -54,15 +51,13 @@ void CFrameNotesPane::Destroy() {
         ::DestroyWindow(m_tooltip);
     m_tooltip = nullptr;
     ::DestroyWindow(m_hWnd);
-    if (m_brush)
-        ::DeleteObject(m_brush);
-    m_brush = nullptr;
+    m_brush.reset();
     m_pin = nullptr;
 }
 
 void CFrameNotesPane::OnInitDialog(HWND hWnd) {
     if (!m_brush)
-        m_brush = ::CreateSolidBrush(kNoteColour);
+        m_brush.reset(::CreateSolidBrush(kNoteColour));
     RECT client{};
     ::GetClientRect(hWnd, &client);
     m_pin = ::CreateWindowExW(0, L"BUTTON", L"",
@@ -93,7 +88,7 @@ void CFrameNotesPane::UpdatePinIcon() {
         return;
     const bool pressed = ::SendMessageW(m_pin, BM_GETCHECK, 0, 0) == BST_CHECKED;
     ::SendMessageW(m_pin, BM_SETIMAGE, IMAGE_ICON,
-                   reinterpret_cast<LPARAM>(pressed ? m_pinDown : m_pinUp));
+                   reinterpret_cast<LPARAM>(pressed ? m_pinDown.get() : m_pinUp.get()));
 }
 
 void CFrameNotesPane::LayoutControls() {
@@ -129,7 +124,7 @@ void CFrameNotesPane::Paint(HWND hWnd) {
     RECT client{};
     ::GetClientRect(hWnd, &client);
     const int w = client.right, h = client.bottom;
-    ::FillRect(dc, &client, m_brush);
+    ::FillRect(dc, &client, m_brush.get());
     ::MoveToEx(dc, 5, h - kStrip, nullptr);
     ::LineTo(dc, w - 5, h - kStrip);
     // The size grip: three diagonal lines in the corner.
@@ -252,7 +247,7 @@ BOOL CFrameNotesPane::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, L
         HDC dc = reinterpret_cast<HDC>(wParam);
         ::SetTextColor(dc, RGB(0, 0, 0));
         ::SetBkColor(dc, kNoteColour);
-        lResult = reinterpret_cast<LRESULT>(m_brush);
+        lResult = reinterpret_cast<LRESULT>(m_brush.get());
         return TRUE;
     }
     case WM_COMMAND:

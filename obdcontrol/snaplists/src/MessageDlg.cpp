@@ -43,10 +43,6 @@ UINT IconFor(UINT style) {
 
 CMessageDlg::CMessageDlg() : CDialogImpl(IDD_MESSAGE) {}
 
-CMessageDlg::~CMessageDlg() {
-    DestroyIcon();
-}
-
 void CMessageDlg::SetMessageId(UINT id) {
     CWString text;
     if (text.LoadString(id) > 0)
@@ -65,12 +61,6 @@ void CMessageDlg::Abort() {
     m_active = FALSE;
     if (m_hWnd)
         EndDialog(3);
-}
-
-void CMessageDlg::DestroyIcon() {
-    if (m_icon)
-        ::DestroyIcon(m_icon);
-    m_icon = nullptr;
 }
 
 void CMessageDlg::End(INT_PTR result) {
@@ -102,13 +92,13 @@ void CMessageDlg::OnInitDialog(HWND hWnd) {
         HideChild(hWnd, IDCANCEL);
         MoveChild(hWnd, IDOK, no.left, no.top, no.right - no.left, no.bottom - no.top);
     }
-    DestroyIcon();
+    m_icon.reset();
     if (const UINT iconId = IconFor(m_style))
-        m_icon = static_cast<HICON>(
-            ::LoadImageW(Resources(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+        m_icon.reset(static_cast<HICON>(
+            ::LoadImageW(Resources(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
     if (m_icon)
-        ::SendDlgItemMessageW(hWnd, IDC_MESSAGE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(m_icon),
-                              0);
+        ::SendDlgItemMessageW(hWnd, IDC_MESSAGE_ICON, STM_SETICON,
+                              reinterpret_cast<WPARAM>(m_icon.get()), 0);
     else
         HideChild(hWnd, IDC_MESSAGE_ICON);
 }
@@ -123,8 +113,9 @@ BOOL CMessageDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARA
         return TRUE;
     }
     if (msg == WM_DESTROY) {
+        // The static lets go of the icon before it is destroyed.
         ::SendDlgItemMessageW(hWnd, IDC_MESSAGE_ICON, STM_SETICON, 0, 0);
-        DestroyIcon();
+        m_icon.reset();
         return FALSE;
     }
     if (msg != WM_COMMAND || HIWORD(wParam) > 1)

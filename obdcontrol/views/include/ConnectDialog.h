@@ -9,6 +9,7 @@
 #include "GifAnimation.h"
 
 #include "kvatlwin/DialogImpl.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <atomic>
 #include <deque>
@@ -71,7 +72,7 @@ private:
     // Connected: only the closing pause runs; Escape cancels nothing then.
     bool m_completing = false;
     int m_lineCount = 0;
-    HICON m_errorIcon = nullptr;
+    kvcom::unique_hicon m_errorIcon;
     HCURSOR m_savedCursor = nullptr;
     bool m_cursorSaved = false;
     std::wstring m_deviceText;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kvatlwin/WindowImpl.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -33,7 +34,7 @@ public:
     void Unload();
 
     bool IsRunning() const { return m_running.load(); }
-    bool HasThread() const { return m_thread != nullptr; }
+    bool HasThread() const { return static_cast<bool>(m_thread); }
     std::size_t FrameCount() const { return m_frames.size(); }
     std::size_t CurrentFrame() const { return m_current.load(); }
     // Frames drawn by the thread since the animation was loaded.
@@ -65,12 +66,16 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_exit{false};
     bool m_canvasReady = false;
-    HDC m_canvas = nullptr;
-    HBITMAP m_canvasBitmap = nullptr, m_canvasOld = nullptr;
-    HDC m_saved = nullptr;
-    HBITMAP m_savedBitmap = nullptr, m_savedOld = nullptr;
-    HANDLE m_thread = nullptr;
-    HANDLE m_stopEvent = nullptr;
+    // Each bitmap is declared before its context: a context goes before the
+    // bitmap that was selected in it.
+    kvcom::unique_hbitmap m_canvasBitmap;
+    kvcom::unique_hdc m_canvas;
+    HBITMAP m_canvasOld = nullptr;
+    kvcom::unique_hbitmap m_savedBitmap;
+    kvcom::unique_hdc m_saved;
+    HBITMAP m_savedOld = nullptr;
+    kvcom::unique_handle m_thread;
+    kvcom::unique_handle m_stopEvent;
     IPicture* m_still = nullptr;
     std::vector<Frame> m_frames;
     std::atomic<std::size_t> m_current{0};

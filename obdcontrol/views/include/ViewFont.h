@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "kvcom/UniqueHandle.h"
+
 namespace obdcontrol {
 
 // The caller owns the font.
@@ -13,14 +15,13 @@ HFONT CreateCaptionFont(bool underline = false);
 class CCaptionFont {
 public:
     CCaptionFont() = default;
-    ~CCaptionFont() { Delete(); }
     CCaptionFont(const CCaptionFont&) = delete;
     CCaptionFont& operator=(const CCaptionFont&) = delete;
     HFONT Get();
     void Delete();
 
 private:
-    HFONT m_font = nullptr;
+    kvcom::unique_hfont m_font;
 };
 
 } // namespace obdcontrol

@@ -9,6 +9,7 @@
 #include "ControlMessages.h"
 
 #include "kvatlwin/WindowImpl.h"
+#include "kvcom/UniqueHandle.h"
 
 #include "obdshared/CWString.h"
 
@@ -66,7 +67,7 @@ public:
                  HBITMAP open, UINT label, UINT tip);
     // The button owns the menu from now on; the one it had is destroyed.
     void SetMenu(HMENU menu);
-    HMENU Menu() const { return m_menu; }
+    HMENU Menu() const { return m_menu.get(); }
     bool IsMenuOpen() const { return m_menuOpen; }
     void SetCompact(bool compact) { m_compact = compact; }
     bool IsCompact() const { return m_compact; }
@@ -80,7 +81,7 @@ private:
     void OpenMenu(HWND hWnd);
 
     kvatl::CMessageMap* m_owner;
-    HMENU m_menu = nullptr;
+    kvcom::unique_hmenu m_menu;
     HBITMAP m_normal = nullptr, m_open = nullptr;
     int m_bitmapWidth = 0, m_bitmapHeight = 0;
     CWString m_caption;

@@ -38,10 +38,8 @@ INT_PTR CConnectDialog::Run(HWND owner, HWND control) {
     }
     const INT_PTR result = DoModal(owner);
     m_open = false;
-    if (m_errorIcon) {
-        ::DestroyIcon(m_errorIcon);
-        m_errorIcon = nullptr;
-    }
+    // The dialog's window, whose static showed it, is gone.
+    m_errorIcon.reset();
     return result;
 }
 
@@ -95,10 +93,10 @@ void CConnectDialog::StopAnimation() {
 
 void CConnectDialog::ShowErrorIcon() {
     if (!m_errorIcon)
-        m_errorIcon = static_cast<HICON>(::LoadImageW(
-            kvatl::ModuleInstance(), MAKEINTRESOURCEW(kErrorIcon), IMAGE_ICON, 0, 0, 0));
+        m_errorIcon.reset(static_cast<HICON>(::LoadImageW(
+            kvatl::ModuleInstance(), MAKEINTRESOURCEW(kErrorIcon), IMAGE_ICON, 0, 0, 0)));
     HWND icon = ::GetDlgItem(m_hWnd, kIcon);
-    ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(m_errorIcon), 0);
+    ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(m_errorIcon.get()), 0);
     ::ShowWindow(icon, SW_SHOW);
 }
 

@@ -13,22 +13,19 @@ namespace obdcontrol {
 namespace {
 
 IPicture* PictureFromBytes(const void* bytes, std::size_t size) {
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    kvcom::unique_hglobal block(::GlobalAlloc(GMEM_MOVEABLE, size));
     if (!block)
         return nullptr;
-    void* p = ::GlobalLock(block);
-    if (!p) {
-        ::GlobalFree(block);
+    void* p = ::GlobalLock(block.get());
+    if (!p)
         return nullptr;
-    }
     std::memcpy(p, bytes, size);
-    ::GlobalUnlock(block);
+    ::GlobalUnlock(block.get());
     IStream* stream = nullptr;
-    // The stream frees the block when it is released.
-    if (FAILED(::CreateStreamOnHGlobal(block, TRUE, &stream))) {
-        ::GlobalFree(block);
+    if (FAILED(::CreateStreamOnHGlobal(block.get(), TRUE, &stream)))
         return nullptr;
-    }
+    // The stream frees the block when it is released.
+    (void)block.release();
     IPicture* picture = nullptr;
     if (FAILED(::OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
                                 reinterpret_cast<void**>(&picture))))
@@ -43,8 +40,6 @@ CGifAnimation::CGifAnimation() : m_stopEvent(::CreateEventW(nullptr, TRUE, FALSE
 
 CGifAnimation::~CGifAnimation() {
     Unload();
-    if (m_stopEvent)
-        ::CloseHandle(m_stopEvent);
 }
 
 BOOL CGifAnimation::LoadResource(LPCWSTR name, LPCWSTR type) {
@@ -57,19 +52,15 @@ BOOL CGifAnimation::LoadResource(LPCWSTR name, LPCWSTR type) {
     const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
     if (!bytes || size == 0)
         return FALSE;
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    kvcom::unique_hglobal block(::GlobalAlloc(GMEM_MOVEABLE, size));
     if (!block)
         return FALSE;
-    if (void* p = ::GlobalLock(block)) {
-        std::memcpy(p, bytes, size);
-        ::GlobalUnlock(block);
-    } else {
-        ::GlobalFree(block);
+    void* p = ::GlobalLock(block.get());
+    if (!p)
         return FALSE;
-    }
-    const BOOL result = Load(block, size);
-    ::GlobalFree(block);
-    return result;
+    std::memcpy(p, bytes, size);
+    ::GlobalUnlock(block.get());
+    return Load(block.get(), size);
 }
 
 BOOL CGifAnimation::Load(HGLOBAL block, DWORD size) {
@@ -130,22 +121,18 @@ BOOL CGifAnimation::PrepareCanvas(std::int32_t width, std::int32_t height) {
     if (!dc)
         return FALSE;
     std::lock_guard<std::mutex> guard(m_canvasLock);
-    m_canvas = ::CreateCompatibleDC(dc);
-    m_canvasBitmap = m_canvas ? ::CreateCompatibleBitmap(dc, width, height) : nullptr;
+    m_canvas.reset(::CreateCompatibleDC(dc));
+    m_canvasBitmap.reset(m_canvas ? ::CreateCompatibleBitmap(dc, width, height) : nullptr);
     ::ReleaseDC(m_hWnd, dc);
     if (!m_canvas || !m_canvasBitmap) {
-        if (m_canvasBitmap)
-            ::DeleteObject(m_canvasBitmap);
-        if (m_canvas)
-            ::DeleteDC(m_canvas);
-        m_canvas = nullptr;
-        m_canvasBitmap = nullptr;
+        m_canvasBitmap.reset();
+        m_canvas.reset();
         return FALSE;
     }
-    m_canvasOld = static_cast<HBITMAP>(::SelectObject(m_canvas, m_canvasBitmap));
+    m_canvasOld = static_cast<HBITMAP>(::SelectObject(m_canvas.get(), m_canvasBitmap.get()));
     m_background = ::GetSysColor(COLOR_BTNFACE);
     RECT all{0, 0, width, height};
-    ::FillRect(m_canvas, &all, ::GetSysColorBrush(COLOR_MENU));
+    ::FillRect(m_canvas.get(), &all, ::GetSysColorBrush(COLOR_MENU));
     m_canvasReady = true;
     return TRUE;
 }
@@ -159,8 +146,8 @@ void CGifAnimation::Render(IPicture* picture, std::int32_t x, std::int32_t y, st
     bool drawn = false;
     {
         std::lock_guard<std::mutex> guard(m_canvasLock);
-        drawn = m_canvas && SUCCEEDED(picture->Render(m_canvas, x, y, cx, cy, 0, hmHeight, hmWidth,
-                                                      -hmHeight, nullptr));
+        drawn = m_canvas && SUCCEEDED(picture->Render(m_canvas.get(), x, y, cx, cy, 0, hmHeight,
+                                                      hmWidth, -hmHeight, nullptr));
     }
     if (drawn && m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -176,8 +163,8 @@ BOOL CGifAnimation::Play() {
         const std::uintptr_t handle = ::_beginthreadex(nullptr, 0, &CGifAnimation::ThreadProc, this,
                                                        CREATE_SUSPENDED, nullptr);
         if (handle) {
-            m_thread = reinterpret_cast<HANDLE>(handle);
-            ::ResumeThread(m_thread);
+            m_thread.reset(reinterpret_cast<HANDLE>(handle));
+            ::ResumeThread(m_thread.get());
         }
         return FALSE;
     }
@@ -200,21 +187,17 @@ void CGifAnimation::FillRect(std::int32_t left, std::int32_t top, std::int32_t w
     std::lock_guard<std::mutex> guard(m_canvasLock);
     if (!m_canvas)
         return;
-    HBRUSH brush = ::CreateSolidBrush(m_background);
+    kvcom::unique_hbrush brush(::CreateSolidBrush(m_background));
     RECT rc{left, top, left + width, top + height};
-    ::FillRect(m_canvas, &rc, brush);
-    ::DeleteObject(brush);
+    ::FillRect(m_canvas.get(), &rc, brush.get());
 }
 
 void CGifAnimation::DeleteSavedArea() {
-    if (m_saved) {
-        ::SelectObject(m_saved, m_savedOld);
-        ::DeleteDC(m_saved);
-    }
-    if (m_savedBitmap)
-        ::DeleteObject(m_savedBitmap);
-    m_saved = nullptr;
-    m_savedBitmap = m_savedOld = nullptr;
+    if (m_saved)
+        ::SelectObject(m_saved.get(), m_savedOld);
+    m_saved.reset();
+    m_savedBitmap.reset();
+    m_savedOld = nullptr;
 }
 
 void CGifAnimation::SaveArea(const Frame& f) {
@@ -222,14 +205,15 @@ void CGifAnimation::SaveArea(const Frame& f) {
     DeleteSavedArea();
     if (!m_canvas)
         return;
-    m_saved = ::CreateCompatibleDC(m_canvas);
-    m_savedBitmap = m_saved ? ::CreateCompatibleBitmap(m_canvas, f.width, f.height) : nullptr;
+    m_saved.reset(::CreateCompatibleDC(m_canvas.get()));
+    m_savedBitmap.reset(m_saved ? ::CreateCompatibleBitmap(m_canvas.get(), f.width, f.height)
+                                : nullptr);
     if (!m_savedBitmap) {
         DeleteSavedArea();
         return;
     }
-    m_savedOld = static_cast<HBITMAP>(::SelectObject(m_saved, m_savedBitmap));
-    ::BitBlt(m_saved, 0, 0, f.width, f.height, m_canvas, f.left, f.top, SRCCOPY);
+    m_savedOld = static_cast<HBITMAP>(::SelectObject(m_saved.get(), m_savedBitmap.get()));
+    ::BitBlt(m_saved.get(), 0, 0, f.width, f.height, m_canvas.get(), f.left, f.top, SRCCOPY);
 }
 
 void CGifAnimation::ApplyDisposal(const Frame& f) {
@@ -238,7 +222,8 @@ void CGifAnimation::ApplyDisposal(const Frame& f) {
     } else if (f.disposal == 3) {
         std::lock_guard<std::mutex> guard(m_canvasLock);
         if (m_saved && m_canvas)
-            ::BitBlt(m_canvas, f.left, f.top, f.width, f.height, m_saved, 0, 0, SRCCOPY);
+            ::BitBlt(m_canvas.get(), f.left, f.top, f.width, f.height, m_saved.get(), 0, 0,
+                     SRCCOPY);
         DeleteSavedArea();
     }
 }
@@ -257,7 +242,7 @@ void CGifAnimation::FrameLoop() {
         if (m_exit)
             return;
         const DWORD wait = CGifBlocks::FrameWaitMs(f.delay);
-        ::WaitForSingleObject(m_stopEvent, wait);
+        ::WaitForSingleObject(m_stopEvent.get(), wait);
         if (m_exit)
             return;
         ApplyDisposal(f);
@@ -274,30 +259,26 @@ void CGifAnimation::Stop() {
     m_running = false;
     m_exit = true;
     if (m_stopEvent)
-        ::SetEvent(m_stopEvent);
+        ::SetEvent(m_stopEvent.get());
     if (m_thread) {
         // Without a limit: the thread only draws and waits on the stop event,
         // and a thread left running would draw on a canvas about to go.
-        ::WaitForSingleObject(m_thread, INFINITE);
-        ::CloseHandle(m_thread);
-        m_thread = nullptr;
+        ::WaitForSingleObject(m_thread.get(), INFINITE);
+        m_thread.reset();
     }
     if (m_stopEvent)
-        ::ResetEvent(m_stopEvent);
+        ::ResetEvent(m_stopEvent.get());
     m_exit = false;
 }
 
 void CGifAnimation::DeleteCanvas() {
     std::lock_guard<std::mutex> guard(m_canvasLock);
     DeleteSavedArea();
-    if (m_canvas) {
-        ::SelectObject(m_canvas, m_canvasOld);
-        ::DeleteDC(m_canvas);
-    }
-    if (m_canvasBitmap)
-        ::DeleteObject(m_canvasBitmap);
-    m_canvas = nullptr;
-    m_canvasBitmap = m_canvasOld = nullptr;
+    if (m_canvas)
+        ::SelectObject(m_canvas.get(), m_canvasOld);
+    m_canvas.reset();
+    m_canvasBitmap.reset();
+    m_canvasOld = nullptr;
     m_canvasReady = false;
 }
 
@@ -337,7 +318,7 @@ BOOL CGifAnimation::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM, LPARAM, LR
         {
             std::lock_guard<std::mutex> guard(m_canvasLock);
             if (m_canvas)
-                ::BitBlt(dc, 0, 0, m_width, m_height, m_canvas, 0, 0, SRCCOPY);
+                ::BitBlt(dc, 0, 0, m_width, m_height, m_canvas.get(), 0, 0, SRCCOPY);
         }
         ::EndPaint(hWnd, &ps);
         lResult = 0;

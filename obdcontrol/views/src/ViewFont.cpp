@@ -18,14 +18,12 @@ HFONT CreateCaptionFont(bool underline) {
 
 HFONT CCaptionFont::Get() {
     if (!m_font)
-        m_font = CreateCaptionFont();
-    return m_font;
+        m_font.reset(CreateCaptionFont());
+    return m_font.get();
 }
 
 void CCaptionFont::Delete() {
-    if (m_font)
-        ::DeleteObject(m_font);
-    m_font = nullptr;
+    m_font.reset();
 }
 
 } // namespace obdcontrol

@@ -39,13 +39,12 @@ int DrawToolBarCaption(HDC dc, const CWString& caption, const RECT& area, int h)
 
 void DrawHoverFrame(HDC dc, int h) {
     auto polyline = [dc](COLORREF colour, POINT a, POINT b, POINT c) {
-        HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
-        HGDIOBJ old = ::SelectObject(dc, pen);
+        kvcom::unique_hpen pen(::CreatePen(PS_SOLID, 1, colour));
+        HGDIOBJ old = ::SelectObject(dc, pen.get());
         ::MoveToEx(dc, a.x, a.y, nullptr);
         ::LineTo(dc, b.x, b.y);
         ::LineTo(dc, c.x, c.y);
         ::SelectObject(dc, old);
-        ::DeleteObject(pen);
     };
     polyline(RGB(83, 83, 83), {0, h - 1}, {h - 1, h - 1}, {h - 1, -1});
     polyline(RGB(198, 198, 198), {0, h - 2}, {0, 0}, {h - 1, 0});
@@ -57,13 +56,12 @@ namespace {
 void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y, int w, int h) {
     if (!bitmap)
         return;
-    HDC memory = ::CreateCompatibleDC(dc);
+    kvcom::unique_hdc memory(::CreateCompatibleDC(dc));
     if (!memory)
         return;
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(dc, x, y, w, h, memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
+    HGDIOBJ old = ::SelectObject(memory.get(), bitmap);
+    ::BitBlt(dc, x, y, w, h, memory.get(), 0, 0, SRCCOPY);
+    ::SelectObject(memory.get(), old);
 }
 
 HWND MakeTooltip(HWND button, HWND toolBar, UINT tip, HINSTANCE module) {
@@ -160,24 +158,22 @@ void CViewToolBarButton::Draw(const DRAWITEMSTRUCT& item) {
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
     const bool down = pressed || m_checked;
-    HBRUSH back = ::CreateSolidBrush(kToolBarColour);
     RECT all{0, 0, w, h};
-    ::FillRect(dc, &all, back);
-    ::DeleteObject(back);
+    ::FillRect(dc, &all, kvcom::unique_hbrush(::CreateSolidBrush(kToolBarColour)).get());
     if (!down && m_hover)
         DrawHoverFrame(dc, h);
     const int shift = down ? 1 : 0;
     DrawBitmapAt(dc, down ? m_pressed : m_normal, (h - m_bitmapWidth) / 2 + shift,
                  (h - m_bitmapHeight) / 2 + shift, m_bitmapWidth, m_bitmapHeight);
     if (!m_compact) {
-        HFONT font = CreateCaptionFont();
-        HGDIOBJ old = ::SelectObject(dc, font);
+        // Put back out of the context before its holder deletes it.
+        kvcom::unique_hfont font(CreateCaptionFont());
+        HGDIOBJ old = ::SelectObject(dc, font.get());
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, disabled ? RGB(192, 192, 192) : RGB(255, 255, 255));
         RECT area{h + 2 + shift, shift, w + shift, h + shift};
         DrawToolBarCaption(dc, m_caption, area, h);
         ::SelectObject(dc, old);
-        ::DeleteObject(font);
     }
 }
 
@@ -239,8 +235,6 @@ CViewToolBarMenuButton::CViewToolBarMenuButton(kvatl::CMessageMap* owner) : m_ow
 CViewToolBarMenuButton::~CViewToolBarMenuButton() {
     if (m_hWnd && ::IsWindow(m_hWnd))
         ::DestroyWindow(m_hWnd);
-    if (m_menu)
-        ::DestroyMenu(m_menu);
 }
 
 HRESULT CViewToolBarMenuButton::Make(HINSTANCE module, HWND parent, const RECT& rc, UINT id,
@@ -254,7 +248,7 @@ HRESULT CViewToolBarMenuButton::Make(HINSTANCE module, HWND parent, const RECT& 
     m_open = open;
     if (!Create(parent, rc, nullptr, WS_CHILD | WS_VISIBLE, 0, id))
         return E_FAIL;
-    m_menu = ::CreatePopupMenu();
+    m_menu.reset(::CreatePopupMenu());
     m_caption = LoadCaption(module, label);
     ::SetWindowTextW(m_hWnd, m_caption.c_str());
     m_tooltip = MakeTooltip(m_hWnd, parent, tip, module);
@@ -262,9 +256,7 @@ HRESULT CViewToolBarMenuButton::Make(HINSTANCE module, HWND parent, const RECT& 
 }
 
 void CViewToolBarMenuButton::SetMenu(HMENU menu) {
-    if (m_menu && m_menu != menu)
-        ::DestroyMenu(m_menu);
-    m_menu = menu;
+    m_menu.reset(menu);
 }
 
 void CViewToolBarMenuButton::Paint(HWND hWnd) {
@@ -275,47 +267,48 @@ void CViewToolBarMenuButton::Paint(HWND hWnd) {
     RECT client{};
     ::GetClientRect(hWnd, &client);
     const int w = client.right, h = client.bottom;
-    HBRUSH back = ::CreateSolidBrush(m_menuOpen ? kOpenMenuColour : kToolBarColour);
-    ::FillRect(dc, &client, back);
-    ::DeleteObject(back);
+    ::FillRect(
+        dc, &client,
+        kvcom::unique_hbrush(::CreateSolidBrush(m_menuOpen ? kOpenMenuColour : kToolBarColour))
+            .get());
     if (m_hover && !m_menuOpen)
         DrawHoverFrame(dc, h);
     DrawBitmapAt(dc, m_menuOpen ? m_open : m_normal, (h - m_bitmapWidth) / 2,
                  (h - m_bitmapHeight) / 2, m_bitmapWidth, m_bitmapHeight);
-    const bool hasItems = m_menu && ::GetMenuItemCount(m_menu) > 0;
+    const bool hasItems = m_menu && ::GetMenuItemCount(m_menu.get()) > 0;
     const COLORREF colour = !m_menuOpen ? RGB(255, 255, 255)
                             : hasItems  ? kToolBarColour
                                         : RGB(128, 128, 128);
     if (!m_compact) {
-        HFONT font = CreateCaptionFont();
-        HGDIOBJ old = ::SelectObject(dc, font);
+        kvcom::unique_hfont font(CreateCaptionFont());
+        HGDIOBJ old = ::SelectObject(dc, font.get());
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, colour);
         RECT area{h + 2, 0, w, h};
         DrawToolBarCaption(dc, m_caption, area, h);
         ::SelectObject(dc, old);
-        ::DeleteObject(font);
     }
     POINT arrow[3] = {{w - 1, h / 2}, {w - 6, h / 2 + 5}, {w - 6, h / 2 - 5}};
-    HBRUSH fill = ::CreateSolidBrush(colour);
-    HGDIOBJ oldBrush = ::SelectObject(dc, fill);
-    HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
-    ::Polygon(dc, arrow, 3);
-    ::SelectObject(dc, oldPen);
-    ::SelectObject(dc, oldBrush);
-    ::DeleteObject(fill);
+    {
+        kvcom::unique_hbrush fill(::CreateSolidBrush(colour));
+        HGDIOBJ oldBrush = ::SelectObject(dc, fill.get());
+        HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+        ::Polygon(dc, arrow, 3);
+        ::SelectObject(dc, oldPen);
+        ::SelectObject(dc, oldBrush);
+    }
     ::EndPaint(hWnd, &ps);
 }
 
 void CViewToolBarMenuButton::OpenMenu(HWND hWnd) {
-    if (!m_menu || ::GetMenuItemCount(m_menu) <= 0)
+    if (!m_menu || ::GetMenuItemCount(m_menu.get()) <= 0)
         return;
     m_menuOpen = m_hover = true;
     ::InvalidateRect(hWnd, nullptr, TRUE);
     ::UpdateWindow(hWnd);
     RECT rc{};
     ::GetWindowRect(hWnd, &rc);
-    ::TrackPopupMenu(m_menu, TPM_LEFTBUTTON, rc.right, rc.top, 0, ::GetParent(hWnd), nullptr);
+    ::TrackPopupMenu(m_menu.get(), TPM_LEFTBUTTON, rc.right, rc.top, 0, ::GetParent(hWnd), nullptr);
     m_menuOpen = m_hover = false;
     if (::IsWindow(hWnd)) {
         ::InvalidateRect(hWnd, nullptr, TRUE);
@@ -352,9 +345,7 @@ BOOL CViewToolBarMenuButton::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wP
         return TRUE;
     case WM_DESTROY:
         DestroyTooltip(m_tooltip);
-        if (m_menu)
-            ::DestroyMenu(m_menu);
-        m_menu = nullptr;
+        m_menu.reset();
         return FALSE;
     default:
         break;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kvatlwin/DialogImpl.h"
+#include "kvcom/UniqueHandle.h"
 
 #include "GifAnimation.h"
 #include "obdshared/CWString.h"
@@ -19,7 +20,6 @@ public:
     enum Phase { kAsking = 0, kRunning = 1, kCancelling = 2, kDone = 3 };
 
     CClearEmissionsDlg();
-    ~CClearEmissionsDlg() override;
     CClearEmissionsDlg(const CClearEmissionsDlg&) = delete;
     CClearEmissionsDlg& operator=(const CClearEmissionsDlg&) = delete;
 
@@ -62,7 +62,9 @@ private:
     CGifAnimation m_animation;
     RECT m_yesRect{}, m_cancelRect{}, m_detailRect{};
     int m_listTop = 0;
-    HICON m_doneIcon = nullptr;
+    // The done icon the dialog's static shows; it lives as long as this
+    // object, past the dialog's window.
+    kvcom::unique_hicon m_doneIcon;
 };
 
 } // namespace obdcontrol

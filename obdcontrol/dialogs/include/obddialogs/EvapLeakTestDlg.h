@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kvatlwin/DialogImpl.h"
+#include "kvcom/UniqueHandle.h"
 
 #include "GifAnimation.h"
 #include "obdshared/CWString.h"
@@ -18,7 +19,6 @@ public:
     enum Phase { kAsking = 0, kRunning = 1, kDone = 2 };
 
     CEvapLeakTestDlg();
-    ~CEvapLeakTestDlg() override;
     CEvapLeakTestDlg(const CEvapLeakTestDlg&) = delete;
     CEvapLeakTestDlg& operator=(const CEvapLeakTestDlg&) = delete;
 
@@ -55,7 +55,9 @@ private:
     CGifAnimation m_animation;
     RECT m_yesRect{}, m_cancelRect{}, m_detailRect{};
     int m_initialWidth = 0, m_initialHeight = 0;
-    HICON m_doneIcon = nullptr;
+    // The done icon the dialog's static shows; it lives as long as this
+    // object, past the dialog's window.
+    kvcom::unique_hicon m_doneIcon;
     // Nothing in the control sets it: failures show the error icon.
     BOOL m_warning = FALSE;
 };

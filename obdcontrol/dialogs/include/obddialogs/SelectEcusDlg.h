@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kvatlwin/DialogImpl.h"
+#include "kvcom/UniqueHandle.h"
 
 #include "ReportCtrl.h"
 #include "obdcore/EcuList.h"
@@ -52,7 +53,8 @@ private:
     BOOL m_showIdColumn = FALSE;
     std::unique_ptr<CReportCtrl> m_list;
     std::map<std::int32_t, BOOL> m_included;
-    HIMAGELIST m_images = nullptr;
+    // The list shows these; they outlive it (it goes first, in the destructor).
+    kvcom::unique_himagelist m_images;
     int m_typeColumn = 1;
 };
 

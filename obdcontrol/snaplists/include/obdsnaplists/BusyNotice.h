@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "kvcom/UniqueHandle.h"
+
 #include "obdshared/CWString.h"
 
 namespace obdcontrol {
@@ -33,8 +35,10 @@ private:
     HWND m_owner;
     HWND m_window = nullptr;
     CWString m_text;
-    HFONT m_font = nullptr;
-    HBRUSH m_brush = nullptr;
+    // Declared before nothing that draws: they go after the window, which
+    // uses them until it is destroyed.
+    kvcom::unique_hfont m_font;
+    kvcom::unique_hbrush m_brush;
     HCURSOR m_savedCursor = nullptr;
 };
 

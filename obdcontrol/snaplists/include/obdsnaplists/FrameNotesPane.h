@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kvatlwin/DialogImpl.h"
+#include "kvcom/UniqueHandle.h"
 
 #include "obdcore/TriggerSettings.h"
 
@@ -49,9 +50,9 @@ private:
     HWND m_owner = nullptr;
     HWND m_pin = nullptr;
     HWND m_tooltip = nullptr;
-    HICON m_pinUp = nullptr;
-    HICON m_pinDown = nullptr;
-    HBRUSH m_brush = nullptr;
+    kvcom::unique_hicon m_pinUp;
+    kvcom::unique_hicon m_pinDown;
+    kvcom::unique_hbrush m_brush;
     BOOL m_closing = FALSE;
 };
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kvatlwin/DialogImpl.h"
+#include "kvcom/UniqueHandle.h"
 
 #include "obdshared/CWString.h"
 
@@ -14,7 +15,6 @@ namespace obdcontrol {
 class CMessageDlg : public kvatl::CDialogImpl {
 public:
     CMessageDlg();
-    ~CMessageDlg() override;
     CMessageDlg(const CMessageDlg&) = delete;
     CMessageDlg& operator=(const CMessageDlg&) = delete;
 
@@ -37,10 +37,9 @@ public:
 private:
     void OnInitDialog(HWND hWnd);
     void End(INT_PTR result);
-    void DestroyIcon();
 
     CWString m_text;
-    HICON m_icon = nullptr;
+    kvcom::unique_hicon m_icon;
     BOOL m_active = FALSE;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
@@ -74,6 +75,11 @@ inline void DeleteGdiObject(HGDIOBJ h) noexcept {
 inline void ReleaseScreenDc(HDC dc) noexcept {
     ::ReleaseDC(nullptr, dc);
 }
+// Through a function of our own so a module that never destroys an image
+// list needs no link to the common controls.
+inline void DestroyImageList(HIMAGELIST list) noexcept {
+    ::ImageList_Destroy(list);
+}
 } // namespace detail
 
 // Kernel objects: events, threads, processes, mutexes, files.
@@ -95,5 +101,6 @@ using unique_hfont = unique_any<handle_traits<HFONT, &detail::DeleteGdiObject>>;
 using unique_hbitmap = unique_any<handle_traits<HBITMAP, &detail::DeleteGdiObject>>;
 using unique_hrgn = unique_any<handle_traits<HRGN, &detail::DeleteGdiObject>>;
 using unique_hpalette = unique_any<handle_traits<HPALETTE, &detail::DeleteGdiObject>>;
+using unique_himagelist = unique_any<handle_traits<HIMAGELIST, &detail::DestroyImageList>>;
 
 } // namespace kvcom
