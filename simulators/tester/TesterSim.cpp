@@ -50,7 +50,7 @@ std::string hex(const Bytes& bytes) {
 }
 
 TesterSim::TesterSim(Script script)
-    : m_script(script), m_rejectsLeft(script.rejectInfoFrames),
+    : m_script(script), m_rejectsLeft(script.rejectInfoFrames), m_takesLeft(script.takeInfoFrames),
       m_unansweredLeft(script.unansweredPackets), m_flashRuns(script.flashMonitorRunning) {}
 
 TesterSim::~TesterSim() {
@@ -274,6 +274,9 @@ void TesterSim::onFrame(Frame f) {
     m_frames.push_back(std::move(f));
     if (!ok)
         return;
+    const bool taken = (c & 1) == 0 && m_takesLeft > 0;
+    if (taken)
+        --m_takesLeft;
     if ((c & ~0x10) == 0x2F) {
         if (m_script.onSabm == Script::OnSabm::Ua)
             sendLocked(makeFrame(0x63, {}));
@@ -281,7 +284,7 @@ void TesterSim::onFrame(Frame f) {
             sendLocked(makeFrame(0x0F, {}));
         else if (m_script.onSabm == Script::OnSabm::Sabm)
             sendLocked(makeFrame(0x2F, {}));
-    } else if ((c & 1) == 0 && m_rejectsLeft > 0) {
+    } else if ((c & 1) == 0 && !taken && m_rejectsLeft > 0) {
         --m_rejectsLeft;
         sendLocked(makeFrame(0x87, {}));
     } else if ((c & 1) == 0 && m_script.ackPackets) {

@@ -29,8 +29,10 @@ struct Script {
     // Sabm: the tester starts the link itself instead of answering.
     enum class OnSabm { Ua, Silent, Dm, Sabm };
     OnSabm onSabm = OnSabm::Ua;
-    // Information frames answered with an FRMR before the tester takes them.
+    // Information frames answered with an FRMR before the tester takes them,
+    // once it has taken the first `takeInfoFrames`.
     int rejectInfoFrames = 0;
+    int takeInfoFrames = 0;
     // Listens but lets no connection complete.
     bool neverAccept = false;
     // Packet layer: information frames asking for an acknowledgement get one,
@@ -149,6 +151,7 @@ private:
     Bytes m_collecting;
     bool m_escaped = false;
     int m_rejectsLeft = 0;
+    int m_takesLeft = 0;
     int m_unansweredLeft = 0;
     std::uint8_t m_nextPacketId = 1;
 
