@@ -258,7 +258,7 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM w, LPARAM) { c.OnControlTids(Code(w)); }))
             .Add(PrivateMessage(WM_OBD_CONTROL_DONE,
                                 [](Self& c, WPARAM w, LPARAM) { c.OnControlCompleted(Code(w)); }))
-            // Menus and the panes' requests.
+            // Menus and the panes' and subviews' requests.
             .Add(PrivateMessage(WM_OBD_MENU_CLOSED,
                                 [](Self& c, WPARAM, LPARAM) { c.OnDeferredMessage(); }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_SELECT_MENU,
@@ -268,11 +268,11 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.ShowPopup(11); }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_INFO_MENU,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfoMenu(); }))
-            .Add(PrivateMessage(WM_OBD_ITEMS_MENU,
+            .Add(PrivateMessage(WM_SUBVIEW_CONTEXT,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowItemsMenu(); }))
             .Add(PrivateMessage(WM_OBD_FRAME_MENU,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowItemsMenu(); }))
-            .Add(PrivateMessage(WM_OBD_ITEM_MENU,
+            .Add(PrivateMessage(WM_SUBVIEW_CONTEXT_SEL,
                                 [](Self& c, WPARAM w, LPARAM l) { c.ShowItemMenu(w, l); }))
             .Add(
                 PrivateMessage(WM_OBD_NAVIGATE, [](Self& c, WPARAM w, LPARAM) { c.OnNavigate(w); }))
@@ -298,12 +298,12 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.OnClearFromSnaplist(); }))
             .Add(PrivateMessage(WM_OBD_CLEAR_SNAPLIST_CONFIRMED,
                                 [](Self& c, WPARAM, LPARAM) { c.OnClearFromSnaplistConfirmed(); }))
-            .Add(PrivateMessage(WM_OBD_REFRESH_TOOLBAR,
+            .Add(PrivateMessage(WM_SUBVIEW_LIST_CLICKED,
                                 [](Self& c, WPARAM, LPARAM) {
                                     if (c.m_views.Current())
                                         c.m_views.Current()->RefreshToolBar();
                                 }))
-            .Add(PrivateMessage(WM_OBD_SUBVIEW_MESSAGE,
+            .Add(PrivateMessage(WM_SHOW_MESSAGE_ID,
                                 [](Self& c, WPARAM w, LPARAM l) { c.OnSubviewMessage(w, l); }))
             .MessageRange(WM_USER + 100, WM_USER + 182, &Self::OnOtherPrivate)
             .Message(WM_COMMAND, &Self::OnCommand)

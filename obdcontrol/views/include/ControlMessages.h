@@ -1,6 +1,8 @@
 // The private window messages of the OBD control's window (WM_USER + 100
 // ...), defined once: the control posts them to itself, the data server's
-// sink posts the reports, and the panes post their requests.
+// sink posts the reports, and the panes post their requests. The subviews'
+// requests (1167, 1168, 1193, 1206) are declared with the subviews, in
+// SubviewIds.h, the layer below.
 #pragma once
 
 #define WM_OBD_CONNECT_REQUEST 1124
@@ -61,8 +63,6 @@
 #define WM_OBD_READINESS_VALUES 1203
 #define WM_OBD_READINESS_CHECK 1204
 #define WM_OBD_READINESS_WARNING 1205
-#define WM_OBD_ITEMS_MENU 1167
-#define WM_OBD_ITEM_MENU 1168
 #define WM_OBD_EDIT_SNAPLIST 1181
 #define WM_OBD_FRAME_MENU 1187
 #define WM_OBD_NAVIGATE 1189
@@ -71,4 +71,3 @@
 #define WM_OBD_CLEAR_FROM_SNAPLIST 1198
 #define WM_OBD_SWITCH_SNAPLIST 1190
 #define WM_OBD_CLEAR_SNAPLIST_CONFIRMED 1196
-#define WM_OBD_REFRESH_TOOLBAR 1206

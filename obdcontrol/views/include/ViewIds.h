@@ -158,10 +158,6 @@ enum PaneChildMap : unsigned long {
 };
 #endif
 
-// A subview asks the control to show its message dialog (wParam the text's
-// string-table id, lParam the dialog's style).
-#define WM_OBD_SUBVIEW_MESSAGE 1193
-
 // The snaplist editor: a command for it (wParam the command id), and its
 // report to the control that it closed (wParam the snaplist id).
 #define WM_OBD_EDITOR_COMMAND 1188

@@ -8,7 +8,8 @@
 #define WM_SUBVIEW_CONTEXT 1167  // wParam instance id
 #define WM_SUBVIEW_CONTEXT_SEL 1168
 #define WM_SUBVIEWS_CHANGED 1169
-#define WM_SHOW_MESSAGE_ID 1193 // wParam string id, lParam MB_ICON*
+#define WM_SHOW_MESSAGE_ID 1193      // wParam string id, lParam MB_ICON*
+#define WM_SUBVIEW_LIST_CLICKED 1206 // the current view's tool bar follows the list
 
 // Alternate map id under which the pane takes its subviews' messages.
 #define SUBVIEW_PANE_MAP 17

@@ -26,9 +26,6 @@ constexpr unsigned int kSampleTime = 493;
 constexpr unsigned int kFrameIndex = 494;
 constexpr unsigned int kTimeFormat = 495;
 
-// Messages to the control's window and the pane.
-constexpr UINT kListClicked = 1206;
-
 // Menu 291's "Current Data" popup: its data format and units submenus.
 constexpr int kFormatSubmenu = 6;
 constexpr int kUnitsSubmenu = 7;
@@ -993,7 +990,7 @@ BOOL CCurrentDataView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
         const bool fromReport = m_report && hdr->hwndFrom == m_report->m_hWnd;
         const int code = static_cast<int>(hdr->code);
         if (fromReport && code == kRnClick) {
-            ::PostMessageW(m_controller.GetControllerWindow(), kListClicked, 0, 0);
+            ::PostMessageW(m_controller.GetControllerWindow(), WM_SUBVIEW_LIST_CLICKED, 0, 0);
             lResult = 0;
             return TRUE;
         }
