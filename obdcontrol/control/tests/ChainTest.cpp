@@ -115,8 +115,8 @@ LRESULT CALLBACK SeeRetrievingLines(int code, WPARAM wParam, LPARAM lParam) {
 TEST_F(Chain, RetrievingDataDialogLogsTheRetrievalsSteps) {
     Connect();
     RetrievingLinesSeen().clear();
-    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &SeeRetrievingLines, nullptr,
-                                     ::GetCurrentThreadId());
+    HHOOK hook =
+        ::SetWindowsHookExW(WH_CALLWNDPROC, &SeeRetrievingLines, nullptr, ::GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
     ::UnhookWindowsHookEx(hook);
@@ -240,7 +240,8 @@ TEST_F(Chain, SnaplistRunRecordsFramesIntoTheRecord) {
     kvcom::com_ptr<IStream> again;
     ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, again.put())});
     ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(again.get(), TRUE)});
-    EXPECT_EQ(StreamBytes(again.get()), saved);
+    const std::vector<BYTE> resaved = StreamBytes(again.get());
+    EXPECT_TRUE(resaved == saved) << FirstDifference(saved, resaved);
 
     // Leaving for the start view; the vehicle still answers a new request.
     Command(112);

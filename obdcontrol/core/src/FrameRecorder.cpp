@@ -251,6 +251,9 @@ void CFrameRecorder::MergeCurrentData(CResultFrame& latest, const CResultFrame& 
             latest.AddEcuSet(ecuId, std::move(created));
             continue;
         }
+        // The set at the cursor may be a copy sized to what it held; a
+        // parameter first answered later must still find room in it.
+        target->EnsureCapacity(capacity);
         bool stale = source->IdCount() == 0;
         for (std::int32_t id : target->Ids()) {
             if (std::find(source->Ids().begin(), source->Ids().end(), id) == source->Ids().end()) {

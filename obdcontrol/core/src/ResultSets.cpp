@@ -34,6 +34,12 @@ void CCurrentDataSet::Serialize(CByteStream& s, bool loading, std::uint32_t) {
     m_capacity = static_cast<std::uint32_t>(std::max(m_ids.size(), m_values.size()));
 }
 
+void CCurrentDataSet::EnsureCapacity(std::uint32_t capacity) {
+    if (capacity > m_capacity) {
+        m_capacity = capacity;
+    }
+}
+
 void CCurrentDataSet::Reset() {
     m_ids.clear();
     m_values.clear();

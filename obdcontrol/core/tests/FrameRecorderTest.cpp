@@ -13,13 +13,20 @@ std::uint32_t FloatBits(float f) {
     return u;
 }
 
-std::unique_ptr<CResultFrame> Current(std::int32_t time, float value, std::uint32_t ecu = 0x7E8) {
+std::unique_ptr<CResultFrame> CurrentOf(std::int32_t time,
+                                        std::vector<std::pair<std::int32_t, float>> values,
+                                        std::uint32_t ecu = 0x7E8) {
     auto f = std::make_unique<CResultFrame>();
     f->timeStamp = time;
-    auto set = std::make_unique<CCurrentDataSet>(1);
-    set->Add(12, FloatBits(value));
+    auto set = std::make_unique<CCurrentDataSet>(static_cast<std::uint32_t>(values.size()));
+    for (const auto& [id, value] : values)
+        set->Add(id, FloatBits(value));
     f->AddEcuSet(ecu, std::move(set));
     return f;
+}
+
+std::unique_ptr<CResultFrame> Current(std::int32_t time, float value, std::uint32_t ecu = 0x7E8) {
+    return CurrentOf(time, {{12, value}}, ecu);
 }
 
 std::unique_ptr<CResultFrame> Dtcs(std::int32_t time, std::int32_t mode,
@@ -409,6 +416,49 @@ TEST_F(Recorder, StreamOfAWindowWithItsTrigger) {
     CFrameRecorder emptyLoaded;
     EXPECT_TRUE(ReadBytes(emptyLoaded, e));
     EXPECT_EQ(WriteBytes(emptyLoaded), e);
+}
+
+// The first answer of an ECU can lack a parameter that its later answers
+// carry. Played back, the cursor still shows that parameter, and the stored
+// recording reloads into the same bytes.
+TEST_F(Recorder, AParameterFirstAnsweredLaterIsPlayedBackAndStoredAgainAsItWas) {
+    auto info = std::make_unique<CFloatDdpInfo>();
+    info->ddpNumber = 13;
+    map[13] = std::move(info);
+    rec.AddValueRange(13);
+    ASSERT_FALSE(Add(Current(0, 1)));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Add(CurrentOf(100 * (i + 1), {{12, 2.0f + i}, {13, 40.0f + i}})));
+    rec.StopRecording();
+    rec.EnterPlayback();
+    ASSERT_TRUE(rec.IsCursorAtStart());
+    auto valueAtCursor = [](const CFrameRecorder& r, std::int32_t id, std::uint32_t& raw) {
+        const CResultFrame* latest = r.GetFrameOfKind(1);
+        const auto* set =
+            latest ? dynamic_cast<const CCurrentDataSet*>(latest->FindEcuEntry(0x7E8)) : nullptr;
+        return set && set->Lookup(id, raw);
+    };
+    std::uint32_t raw = 0;
+    EXPECT_TRUE(valueAtCursor(rec, 13, raw));
+    EXPECT_EQ(raw, FloatBits(40.0f));
+    double lo = 0, hi = 0;
+    EXPECT_TRUE(rec.GetValueRange(13, lo, hi));
+    EXPECT_EQ(lo, 40.0);
+
+    const Bytes stored = WriteBytes(rec);
+    CFrameRecorder loaded;
+    ASSERT_TRUE(ReadBytes(loaded, stored));
+    loaded.SetSources(&map, &settings);
+    loaded.RebuildAtCursor();
+    EXPECT_TRUE(valueAtCursor(loaded, 13, raw));
+    EXPECT_EQ(raw, FloatBits(40.0f));
+    EXPECT_EQ(WriteBytes(loaded), stored);
+    // Stepping on shows the later answers of both parameters.
+    ASSERT_TRUE(loaded.StepCursorForward());
+    ASSERT_TRUE(valueAtCursor(loaded, 13, raw));
+    EXPECT_EQ(raw, FloatBits(41.0f));
+    ASSERT_TRUE(valueAtCursor(loaded, 12, raw));
+    EXPECT_EQ(raw, FloatBits(3.0f));
 }
 
 TEST_F(Recorder, DamagedRecorderStreamsAreRefused) {

@@ -29,6 +29,29 @@ inline std::vector<BYTE> StreamBytes(IStream* stream) {
     return bytes;
 }
 
+// Where two saved records part, with the bytes around it, for a failure
+// message that shows which field changed.
+inline std::string FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    if (at == a.size() && at == b.size())
+        return "equal";
+    std::string text = "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) +
+                       ", first difference at " + std::to_string(at) + ":";
+    auto dump = [&](const std::vector<BYTE>& v) {
+        char hex[4];
+        text += "\n ";
+        for (size_t i = at > 16 ? at - 16 : 0; i < v.size() && i < at + 32; ++i) {
+            std::snprintf(hex, sizeof hex, " %02X", v[i]);
+            text += hex;
+        }
+    };
+    dump(a);
+    dump(b);
+    return text;
+}
+
 // While the retrieving-data dialog is open, runs an action once on the test
 // thread (inside the dialog's own message loop).
 struct WhileRetrieving {

@@ -41,6 +41,9 @@ public:
     bool Lookup(std::int32_t id, std::uint32_t& rawValue) const;
     void CopyFrom(const CCurrentDataSet& other);
     std::uint32_t Capacity() const { return m_capacity; }
+    // Makes room for ids a later frame brings; a copy only has room for the
+    // ids it copied.
+    void EnsureCapacity(std::uint32_t capacity);
     std::uint32_t IdCount() const { return static_cast<std::uint32_t>(m_ids.size()); }
     std::uint32_t ValueCount() const { return static_cast<std::uint32_t>(m_values.size()); }
     const std::vector<std::int32_t>& Ids() const { return m_ids; }
