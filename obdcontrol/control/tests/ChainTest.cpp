@@ -196,9 +196,13 @@ TEST_F(Chain, VehicleInformationReadsCalibrationsIntoTheRecord) {
 
 // A snaplist run records frames continuously: its first valid data reach the
 // host once, a save finishes the recording and stamps the record, the record
-// reloads into the same bytes, and the start view ends the run.
-TEST_F(Chain, SnaplistRunRecordsFramesIntoTheRecord) {
+// reloads into the same bytes, and the start view ends the run. Also when the
+// first round lacks parameters that the later rounds carry.
+class ChainSnaplist : public Chain, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ChainSnaplist, RunRecordsFramesIntoTheRecord) {
     constexpr UINT kRunSnaplist = WM_USER + 106;
+    UseScenario(GetParam());
     Connect();
     events.Clear();
     ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
@@ -248,6 +252,13 @@ TEST_F(Chain, SnaplistRunRecordsFramesIntoTheRecord) {
     EXPECT_TRUE(PumpUntil([&] { return RecordType() == L"Ruveru DUD AZ"; }, kLong));
     EXPECT_TRUE(RetrieveHealth()) << SeenSummary();
 }
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, ChainSnaplist,
+                         testing::Values("typical-can.txt", "fault-drop-first-live-batch.txt"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("AllAnswered")
+                                                    : std::string("FirstRoundShort");
+                         });
 
 // A snaplist the control does not know is refused with its text; the start
 // view stays usable.
