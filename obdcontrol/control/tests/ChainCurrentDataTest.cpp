@@ -205,4 +205,37 @@ TEST_F(ChainCurrentData, TheRecordedListExportsPrintsAndConvertsItsRows) {
         EXPECT_NE(printed.find(text), std::wstring::npos) << Narrow(text) << Narrow(printed);
 }
 
+// A car that lost the first request of vehicle speed: the recording's first
+// round has no speed, its later rounds do. Loaded back, the list at the
+// recording's start shows each ECU's speed as a number, not "<No Value>".
+TEST_F(ChainCurrentData, ASpeedFirstAnsweredInTheSecondRoundShowsAfterLoading) {
+    UseScenario("fault-drop-first-live-batch.txt");
+    RunSnaplist();
+    if (HasFatalFailure())
+        return;
+    PumpUntil([] { return false; }, 1500); // a few more rounds
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> record;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)});
+    StreamBytes(record.get()); // back to its start
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
+    ASSERT_TRUE(PumpUntil([&] { return CurrentDataSubview() != nullptr; }, kLong));
+    Pump();
+    Command(32818); // Metric
+    Pump();
+    const std::wstring text = ExportText();
+    const std::wstring name = L"\tVehicle Speed\t";
+    int speeds = 0;
+    for (size_t at = text.find(name); at != std::wstring::npos; at = text.find(name, at + 1)) {
+        const size_t end = text.find(L"\r\n", at);
+        const std::wstring value =
+            text.substr(at + name.size(), end == std::wstring::npos ? end : end - at - name.size());
+        EXPECT_TRUE(!value.empty() && iswdigit(value[0])) << Narrow(value);
+        ++speeds;
+    }
+    EXPECT_GE(speeds, 2) << "both ECUs' speeds" << Narrow(text);
+}
+
 } // namespace
