@@ -299,6 +299,19 @@ protected:
         *y = static_cast<int>(moved) / samplesPerLine * 2;
         return true;
     }
+    // Saves the running snaplist as a record and loads it back, until its
+    // Current Data subview shows again.
+    void SaveAndLoadBack() {
+        kvcom::com_ptr<IPersistStreamInit> persist;
+        ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+        kvcom::com_ptr<IStream> record;
+        ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
+        ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)});
+        StreamBytes(record.get()); // back to its start
+        ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
+        ASSERT_TRUE(PumpUntil([&] { return CurrentDataSubview() != nullptr; }, kLong));
+        Pump();
+    }
     void RunSnaplist() {
         Connect();
         ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));

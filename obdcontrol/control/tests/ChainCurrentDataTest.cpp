@@ -114,16 +114,9 @@ TEST_F(ChainCurrentData, TheRecordedListExportsPrintsAndConvertsItsRows) {
     }
     reporttest::SaveCapture(reporttest::CaptureClient(sv), "chain_currentdata_list");
 
-    kvcom::com_ptr<IPersistStreamInit> persist;
-    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
-    kvcom::com_ptr<IStream> record;
-    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
-    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)});
-    LARGE_INTEGER zero{};
-    record->Seek(zero, STREAM_SEEK_SET, nullptr);
-    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
-    ASSERT_TRUE(PumpUntil([&] { return CurrentDataSubview() != nullptr; }, kLong));
-    Pump();
+    SaveAndLoadBack();
+    if (HasFatalFailure())
+        return;
     // The list's rows under its heading: compare mark, name, value, unit.
     Command(32818); // Metric
     Pump();
@@ -214,15 +207,9 @@ TEST_F(ChainCurrentData, ASpeedFirstAnsweredInTheSecondRoundShowsAfterLoading) {
     if (HasFatalFailure())
         return;
     PumpUntil([] { return false; }, 1500); // a few more rounds
-    kvcom::com_ptr<IPersistStreamInit> persist;
-    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
-    kvcom::com_ptr<IStream> record;
-    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, record.put())});
-    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(record.get(), TRUE)});
-    StreamBytes(record.get()); // back to its start
-    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(record.get())});
-    ASSERT_TRUE(PumpUntil([&] { return CurrentDataSubview() != nullptr; }, kLong));
-    Pump();
+    SaveAndLoadBack();
+    if (HasFatalFailure())
+        return;
     Command(32818); // Metric
     Pump();
     const std::wstring text = ExportText();
