@@ -8,7 +8,9 @@ set -eu
 action=$1
 prefix=$2
 dir=$3
-devices="$prefix/dosdevices"
+# The build's prefix and the test command's slot copies of it
+# (<build>/slots/<n>/wineprefix) all get the ports: the line is one.
+prefixes="$prefix $(ls -d "$(dirname "$prefix")"/slots/*/wineprefix 2>/dev/null || true)"
 
 stop() {
   if [ -f "$dir/pids" ]; then
@@ -17,7 +19,10 @@ stop() {
     done < "$dir/pids"
     rm -f "$dir/pids"
   fi
-  rm -f "$devices/com25" "$devices/com26" "$dir/link" "$dir/tester"
+  for p in $prefixes; do
+    rm -f "$p/dosdevices/com25" "$p/dosdevices/com26"
+  done
+  rm -f "$dir/link" "$dir/tester"
 }
 
 wait_for() {
@@ -46,8 +51,10 @@ start)
   wait_for "$dir/tester"
   hold "$dir/link"
   hold "$dir/tester"
-  ln -sf "$dir/link" "$devices/com25"
-  ln -sf "$dir/tester" "$devices/com26"
+  for p in $prefixes; do
+    ln -sf "$dir/link" "$p/dosdevices/com25"
+    ln -sf "$dir/tester" "$p/dosdevices/com26"
+  done
   ;;
 stop)
   stop
