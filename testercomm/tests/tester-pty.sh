@@ -3,11 +3,14 @@
 # ptys linked into the Wine prefix as COM25 (the link's end) and COM26 (the
 # simulator's end). A holder keeps each pty open so that socat keeps running
 # while the ports are closed between tests.
-# Usage: tester-pty.sh start|stop <wine prefix> <work folder>
+# Usage: tester-pty.sh start|stop <wine prefix> <work folder> [<link com> <tester com>]
+# (another pair under other names: com25 and com26 unless told).
 set -eu
 action=$1
 prefix=$2
 dir=$3
+link_com=${4:-com25}
+tester_com=${5:-com26}
 devices="$prefix/dosdevices"
 
 stop() {
@@ -17,7 +20,7 @@ stop() {
     done < "$dir/pids"
     rm -f "$dir/pids"
   fi
-  rm -f "$devices/com25" "$devices/com26" "$dir/link" "$dir/tester"
+  rm -f "$devices/$link_com" "$devices/$tester_com" "$dir/link" "$dir/tester"
 }
 
 wait_for() {
@@ -46,14 +49,14 @@ start)
   wait_for "$dir/tester"
   hold "$dir/link"
   hold "$dir/tester"
-  ln -sf "$dir/link" "$devices/com25"
-  ln -sf "$dir/tester" "$devices/com26"
+  ln -sf "$dir/link" "$devices/$link_com"
+  ln -sf "$dir/tester" "$devices/$tester_com"
   ;;
 stop)
   stop
   ;;
 *)
-  echo "usage: $0 start|stop <prefix> <folder>" >&2
+  echo "usage: $0 start|stop <prefix> <folder> [<link com> <tester com>]" >&2
   exit 2
   ;;
 esac
