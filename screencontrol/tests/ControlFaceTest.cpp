@@ -195,7 +195,7 @@ TEST_F(ScreenControlFace, ItsTypeLibraryHasTheMembersAtTheirDispidsAndSlots) {
         events->ReleaseFuncDesc(fd);
     }
 
-    // The coclass is a control and answers the contract of the imported libraries.
+    // The coclass is a control and names the host/control contract.
     kvcom::com_ptr<ITypeInfo> coclass;
     ASSERT_HRESULT_SUCCEEDED(lib->GetTypeInfoOfGuid(CLSID_DnvWBitsCtrl, coclass.put()));
     TYPEATTR* ca = nullptr;
@@ -203,13 +203,12 @@ TEST_F(ScreenControlFace, ItsTypeLibraryHasTheMembersAtTheirDispidsAndSlots) {
     EXPECT_TRUE(ca->wTypeFlags & TYPEFLAG_FCONTROL);
     EXPECT_EQ(ca->cImplTypes, 8);
     coclass->ReleaseTypeAttr(ca);
-    // The contract's interfaces are referenced from the imported libraries,
-    // not declared again here.
+    // The contract's interfaces are there under their own IIDs.
     for (const IID* iid :
          {&IID_IDiagnosticResult, &IID_IDiagnosticInfo, &IID_IDiagnosticPrint,
           &IID_IDiagnosticExport, &IID_IVerticalToolbar, &DIID_IVerticalToolbarEvents}) {
-        kvcom::com_ptr<ITypeInfo> local;
-        EXPECT_EQ(Hr{lib->GetTypeInfoOfGuid(*iid, local.put())}, Hr{TYPE_E_ELEMENTNOTFOUND});
+        kvcom::com_ptr<ITypeInfo> contract;
+        EXPECT_HRESULT_SUCCEEDED(lib->GetTypeInfoOfGuid(*iid, contract.put()));
     }
 }
 
