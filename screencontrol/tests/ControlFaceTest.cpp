@@ -270,6 +270,40 @@ TEST_F(ScreenControlFace, HostedItStartsWithItsDefaultsAndRefusesNullPointers) {
     EXPECT_TRUE(screen.events.Events().empty()) << "hosting fires nothing";
 }
 
+TEST_F(ScreenControlFace, ClearCommandsReturnAndToolbarCommandsChangeTheStateOnce) {
+    HostedScreen screen;
+    ASSERT_TRUE(screen.ok());
+    screen.Command(116);   // the toolbar's Clear
+    screen.Command(32768); // the context menu's "Clear"
+    EXPECT_EQ(screen.events.Count(wbitstest::kReturnEvent), 2);
+
+    kvcom::com_ptr<IVerticalToolbar> bar;
+    ASSERT_HRESULT_SUCCEEDED(screen.control->QueryInterface(IID_IVerticalToolbar, bar.put_void()));
+    struct Step {
+        WORD command;
+        long state;
+        int events; // toolbar events so far
+    } steps[] = {{32769, 0, 1}, {32769, 0, 1}, {32770, 1, 2}, {32771, 2, 3}, {32771, 2, 3}};
+    for (const Step& s : steps) {
+        screen.Command(s.command);
+        LONG state = -1;
+        ASSERT_HRESULT_SUCCEEDED(bar->GetState(&state));
+        EXPECT_EQ(state, s.state) << s.command;
+        EXPECT_EQ(screen.toolbar.Count(1), s.events) << s.command;
+    }
+    const auto events = screen.toolbar.Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0], (wbitstest::Event{1, VT_I4, 0}));
+    EXPECT_EQ(events[1], (wbitstest::Event{1, VT_I4, 1}));
+    // The host's own SetState fires nothing.
+    ASSERT_HRESULT_SUCCEEDED(bar->SetState(0));
+    EXPECT_EQ(screen.toolbar.Count(1), 3);
+    LONG state = -1;
+    bar->GetState(&state);
+    EXPECT_EQ(state, 0);
+    EXPECT_TRUE(screen.Statuses().empty());
+}
+
 INT_PTR CALLBACK NoDialogWork(HWND, UINT, WPARAM, LPARAM) {
     return FALSE;
 }
