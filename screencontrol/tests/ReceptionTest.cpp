@@ -318,9 +318,14 @@ TEST_F(ScreenReception, TheN6OpensNoPortUntilConnect) {
     EXPECT_TRUE(PortIsFree(kLinkPort));
     EXPECT_TRUE(screen->events.Events().empty());
     EXPECT_EQ(Status(), DNV_WBITS_COMMUNICATION_STATUS_NOT_CONNECTED);
+    const wbitstest::MenuItems before = wbitstest::ContextMenuOf(*screen);
+    EXPECT_TRUE(wbitstest::Has(before, L"Connect"));
+    EXPECT_FALSE(wbitstest::Grayed(before, L"Connect")) << "offered while unconnected";
     screen->Command(kConnectCommand);
     ASSERT_TRUE(WaitStatusCount(DNV_WBITS_COMMUNICATION_STATUS_READY, 1));
     EXPECT_FALSE(PortIsFree(kLinkPort));
+    EXPECT_TRUE(wbitstest::Grayed(wbitstest::ContextMenuOf(*screen), L"Connect"))
+        << "not offered while connected";
     SendShown(2, Picture::Stripes, 0);
 }
 

@@ -5,6 +5,10 @@
 
 #include <ocidl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+
 namespace wbitstest {
 
 std::wstring WindowsPath(const char* unixPath) {
@@ -163,6 +167,70 @@ int HostedScreen::PixelAt(int x, int y) const {
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     return (c & 0xFFFFFF) == 0 ? 0 : (c & 0xFFFFFF) == 0xFFFFFF ? 1 : 2;
+}
+
+namespace {
+
+BOOL CALLBACK CollectMenuWindow(HWND w, LPARAM l) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(w, name, 16);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == ::GetCurrentProcessId() && std::wstring(name) == L"#32768" && ::IsWindowVisible(w)) {
+        *reinterpret_cast<HWND*>(l) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits for the context menu on the screen, reads its items and closes it.
+MenuItems ReadOpenMenu() {
+    MenuItems items;
+    HWND window = nullptr;
+    for (int waited = 0; waited < 10000 && !window; waited += 20) {
+        ::EnumWindows(CollectMenuWindow, reinterpret_cast<LPARAM>(&window));
+        if (!window)
+            ::Sleep(20);
+    }
+    if (!window)
+        return items;
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+        wchar_t text[64] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        items.top.push_back(text);
+        items.grayed.push_back(
+            (::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0);
+    }
+    ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    return items;
+}
+
+} // namespace
+
+MenuItems ContextMenuOf(const HostedScreen& screen) {
+    auto reader = std::async(std::launch::async, ReadOpenMenu);
+    ::PostMessageW(screen.ControlWindow(), WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (reader.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return reader.get();
+}
+
+bool Has(const MenuItems& m, const wchar_t* item) {
+    return std::find(m.top.begin(), m.top.end(), item) != m.top.end();
+}
+
+bool Grayed(const MenuItems& m, const wchar_t* item) {
+    const auto at = std::find(m.top.begin(), m.top.end(), item);
+    return at != m.top.end() && m.grayed[static_cast<std::size_t>(at - m.top.begin())];
 }
 
 } // namespace wbitstest

@@ -104,4 +104,16 @@ private:
     DWORD m_toolbarCookie = 0;
 };
 
+// The items of a context menu as it was shown.
+struct MenuItems {
+    std::vector<std::wstring> top;
+    std::vector<bool> grayed;
+};
+// Opens the control's context menu as a right click would, reads it and
+// closes it again (the menu is modal on the control's thread).
+MenuItems ContextMenuOf(const HostedScreen& screen);
+bool Has(const MenuItems& menu, const wchar_t* item);
+// Whether the item is there and grayed.
+bool Grayed(const MenuItems& menu, const wchar_t* item);
+
 } // namespace wbitstest

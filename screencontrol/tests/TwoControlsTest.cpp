@@ -12,71 +12,19 @@
 #include <ole2.h>
 
 #include <atomic>
-#include <future>
 #include <thread>
 
 namespace {
 
 using testersim::Picture;
 using testersim::ScreenSender;
+using wbitstest::ContextMenuOf;
+using wbitstest::Has;
 using wbitstest::HostedScreen;
+using wbitstest::MenuItems;
 
 constexpr short kFirstLink = 25, kSecondLink = 41;
 constexpr int kFirstSender = 26, kSecondSender = 42;
-
-struct MenuItems {
-    std::vector<std::wstring> top;
-    std::vector<bool> grayed;
-};
-
-BOOL CALLBACK CollectMenuWindow(HWND w, LPARAM l) {
-    wchar_t name[16] = {};
-    ::GetClassNameW(w, name, 16);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    if (pid == ::GetCurrentProcessId() && std::wstring(name) == L"#32768" && ::IsWindowVisible(w)) {
-        *reinterpret_cast<HWND*>(l) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Waits for the context menu on the screen, reads its items and closes it.
-MenuItems ReadOpenMenu() {
-    MenuItems items;
-    HWND window = nullptr;
-    for (int waited = 0; waited < 10000 && !window; waited += 20) {
-        ::EnumWindows(CollectMenuWindow, reinterpret_cast<LPARAM>(&window));
-        if (!window)
-            ::Sleep(20);
-    }
-    if (!window)
-        return items;
-    HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
-    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
-        wchar_t text[64] = {};
-        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
-        items.top.push_back(text);
-        items.grayed.push_back(
-            (::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0);
-    }
-    ::PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
-    return items;
-}
-
-// Opens the control's context menu as a right click would and reads it.
-MenuItems ContextMenuOf(const HostedScreen& screen) {
-    auto reader = std::async(std::launch::async, ReadOpenMenu);
-    ::PostMessageW(screen.ControlWindow(), WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
-    obdtest::PumpUntil(
-        [&] { return reader.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
-        15000);
-    return reader.get();
-}
-
-bool Has(const MenuItems& m, const wchar_t* item) {
-    return std::find(m.top.begin(), m.top.end(), item) != m.top.end();
-}
 
 bool Connect(HostedScreen& screen, short port, long type) {
     if (!screen.ok() ||
