@@ -368,6 +368,33 @@ TEST_F(ScreenReception, WhileFrozenStatusesAreDroppedAndReadingWaits) {
     SendShown(0, Picture::Stripes, 1);
 }
 
+LRESULT CALLBACK RefuseCreation(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    return msg == WM_NCCREATE ? FALSE : ::DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(ScreenReception, AReceptionThreadThatCannotStartIsAFailureNotASuccess) {
+    // The thread's window class taken first, with a procedure that refuses
+    // every window: the thread cannot make its window and does not start.
+    WNDCLASSW refusing{};
+    refusing.lpfnWndProc = RefuseCreation;
+    refusing.hInstance = screen->registration.module();
+    refusing.lpszClassName = L"DnvWBitsCommThreadWindow";
+    // (A control of an earlier case registered the real one: no window of it is left.)
+    ::UnregisterClassW(refusing.lpszClassName, refusing.hInstance);
+    ASSERT_TRUE(::RegisterClassW(&refusing));
+    ASSERT_HRESULT_SUCCEEDED(Control()->put_COMPort(kLinkPort));
+    screen->events.Clear();
+    EXPECT_EQ(Hr{Control()->Activate()}, Hr{E_FAIL});
+    EXPECT_EQ(Status(), DNV_WBITS_COMMUNICATION_STATUS_NOT_CONNECTED);
+    EXPECT_TRUE(PortIsFree(kLinkPort));
+    ASSERT_TRUE(::UnregisterClassW(refusing.lpszClassName, refusing.hInstance));
+    // Unconnected without a message; the next activation connects.
+    ASSERT_EQ(Hr{Control()->Activate()}, Hr{S_OK});
+    ASSERT_TRUE(WaitStatusCount(DNV_WBITS_COMMUNICATION_STATUS_READY, 1));
+    EXPECT_EQ(screen->Statuses(), (std::vector<long>{2}));
+    EXPECT_TRUE(watcher.Seen().empty());
+}
+
 TEST_F(ScreenReception, APortHeldByAnotherIsAComPortError) {
     kvcom::com_ptr<IPortCtl> holder = OwnPort(kLinkPort);
     ASSERT_TRUE(holder);
