@@ -3,11 +3,14 @@
 # ptys linked into the Wine prefix as COM25 (the link's end) and COM26 (the
 # simulator's end). A holder keeps each pty open so that socat keeps running
 # while the ports are closed between tests.
-# Usage: tester-pty.sh start|stop <wine prefix> <work folder>
+# Usage: tester-pty.sh start|stop <wine prefix> <work folder> [<link com> <tester com>]
+# (another pair under other names: com25 and com26 unless told).
 set -eu
 action=$1
 prefix=$2
 dir=$3
+link_com=${4:-com25}
+tester_com=${5:-com26}
 # The build's prefix and the test command's slot copies of it
 # (<build>/slots/<n>/wineprefix) all get the ports: the line is one.
 prefixes="$prefix $(ls -d "$(dirname "$prefix")"/slots/*/wineprefix 2>/dev/null || true)"
@@ -20,7 +23,7 @@ stop() {
     rm -f "$dir/pids"
   fi
   for p in $prefixes; do
-    rm -f "$p/dosdevices/com25" "$p/dosdevices/com26"
+    rm -f "$p/dosdevices/$link_com" "$p/dosdevices/$tester_com"
   done
   rm -f "$dir/link" "$dir/tester"
 }
@@ -52,15 +55,15 @@ start)
   hold "$dir/link"
   hold "$dir/tester"
   for p in $prefixes; do
-    ln -sf "$dir/link" "$p/dosdevices/com25"
-    ln -sf "$dir/tester" "$p/dosdevices/com26"
+    ln -sf "$dir/link" "$p/dosdevices/$link_com"
+    ln -sf "$dir/tester" "$p/dosdevices/$tester_com"
   done
   ;;
 stop)
   stop
   ;;
 *)
-  echo "usage: $0 start|stop <prefix> <folder>" >&2
+  echo "usage: $0 start|stop <prefix> <folder> [<link com> <tester com>]" >&2
   exit 2
   ;;
 esac
