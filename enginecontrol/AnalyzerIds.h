@@ -27,6 +27,10 @@ constexpr UINT kFileListReplyMs = 5000;
 
 constexpr unsigned short kAnalyzerPort = 5004;
 constexpr long kTcp = 6;
+// The largest reply the transport must take: a whole screen whose every
+// pixel is a run of its own (12 bytes of reply head, the bitmap headers and
+// colours, 480 rows of 640 two-byte runs and an end of line, the end mark).
+constexpr long kMaxReplyBytes = 12 + 1078 + 480 * (640 * 2 + 2) + 2;
 // The request buffer: id, parameters; a file name leaves room for its NUL.
 constexpr std::size_t kMaxRequestBytes = 256;
 constexpr std::size_t kMaxRequestFileName = kMaxRequestBytes - 3;

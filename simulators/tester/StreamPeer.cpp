@@ -26,6 +26,8 @@ StreamPeer::~StreamPeer() {
     m_quit.store(true);
     if (m_listen != INVALID_SOCKET)
         closesocket(m_listen);
+    if (m_filler != INVALID_SOCKET)
+        closesocket(m_filler);
     hangUp();
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -44,20 +46,26 @@ StreamPeer::~StreamPeer() {
         WSACleanup();
 }
 
-bool StreamPeer::listen(unsigned short port) {
+bool StreamPeer::listen(unsigned short port, unsigned long address) {
     m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (m_listen == INVALID_SOCKET)
         return false;
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = htonl(address);
     a.sin_port = htons(port);
     if (bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(m_listen, 4) != 0)
+        ::listen(m_listen, m_script.neverAccept ? 0 : 4) != 0)
         return false;
     int len = sizeof a;
     getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
     m_port = ntohs(a.sin_port);
+    if (m_script.neverAccept) {
+        // One connection fills the backlog and is never accepted.
+        m_filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        return m_filler != INVALID_SOCKET &&
+               connect(m_filler, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
     m_thread = std::thread([this] { acceptLoop(); });
     return true;
 }
@@ -137,11 +145,15 @@ void StreamPeer::onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, st
             break;
         Bytes message(pending.begin() + 4, pending.begin() + n);
         pending.erase(pending.begin(), pending.begin() + n);
-        const auto it = m_script.answers.find(functionCode(message));
+        std::vector<Bytes> answers;
+        if (m_script.reply) {
+            answers = m_script.reply(message);
+        } else if (const auto it = m_script.answers.find(functionCode(message));
+                   it != m_script.answers.end()) {
+            answers = it->second;
+        }
         m_messages.push_back(std::move(message));
-        if (it == m_script.answers.end())
-            continue;
-        for (const Bytes& answer : it->second) {
+        for (const Bytes& answer : answers) {
             const Bytes frame = streamFrame(answer);
             ::send(s, reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()),
                    0);

@@ -22,6 +22,11 @@ struct StreamScript {
     std::map<std::uint16_t, std::vector<Bytes>> answers;
     // Accepts the connection but never reads from it.
     bool neverRead = false;
+    // Listens with a full backlog: connection attempts get no answer.
+    bool neverAccept = false;
+    // A personality: the messages sent back for each received message, in
+    // place of the answers above when set.
+    std::function<std::vector<Bytes>(const Bytes& message)> reply;
 };
 
 class StreamPeer {
@@ -31,8 +36,9 @@ public:
     StreamPeer(const StreamPeer&) = delete;
     StreamPeer& operator=(const StreamPeer&) = delete;
 
-    // Listens on 127.0.0.1 at port (0: a free one); false when it cannot.
-    bool listen(unsigned short port = kAnalyzerPort);
+    // Listens on the loopback address (host order; 127.0.0.1 unless a test
+    // picks its own 127.x.y.z) at port (0: a free one); false when it cannot.
+    bool listen(unsigned short port = kAnalyzerPort, unsigned long address = INADDR_LOOPBACK);
     // Connects to a listening transport (address in network order).
     bool connectTo(unsigned long address, unsigned short port);
     unsigned short port() const { return m_port; }
@@ -60,6 +66,7 @@ private:
     StreamScript m_script;
     bool m_wsa = false;
     SOCKET m_listen = INVALID_SOCKET;
+    SOCKET m_filler = INVALID_SOCKET;
     unsigned short m_port = 0;
     std::atomic<bool> m_quit{false};
     std::thread m_thread;
