@@ -319,6 +319,46 @@ TEST_F(UploadTest, InternalFilesComeFirstOverTwoStepsEachAndTheRunPausesAtItsEnd
     EXPECT_EQ(nullptr, targets.uploadDialog.load());
 }
 
+TEST_F(UploadTest, TheAnalyzersListShowsInTheSelectionDialogAsReadFromTheWire) {
+    testersim::AnalyzerFile tabbed;
+    tabbed.name = "a\tb.bmp";
+    tabbed.vehicle = "Van";
+    testersim::AnalyzerFile undated;
+    undated.name = "old.bmp";
+    undated.date[0] = 13;
+    testersim::AnalyzerFile onCard;
+    onCard.name = "card.bmp";
+    onCard.date[3] = 0xE9; // 2025
+    analyzer.setFiles(1, {tabbed, undated});
+    analyzer.setFiles(2, {onCard});
+    startAnalyzer();
+    connect();
+    post(LM_FILE_LIST);
+    ASSERT_TRUE(waitFor(CM_FILE_LIST));
+    ASSERT_EQ(kListComplete, control.of(CM_FILE_LIST)[0].l);
+    std::vector<SnapshotEntry> entries;
+    const bool valid = fileList.GetList(entries);
+    std::vector<std::wstring> names, stamps, sources;
+    whileModal([&] {
+        HWND box = FindWindowW(nullptr, L"Select Images to Upload");
+        if (!box)
+            return false;
+        HWND list = GetDlgItem(box, IDC_IMAGE_LIST);
+        names = column(list, 0);
+        sources = column(list, 1);
+        stamps = column(list, 2);
+        PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    });
+    EXPECT_EQ(IDCANCEL, RunSnapshotSelection(nullptr, entries, valid));
+    EXPECT_EQ((std::vector<std::wstring>{L"card.bmp", L"a b.bmp", L"old.bmp"}), names);
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"CompactFlash Card", L"Internal Memory", L"Internal Memory"}),
+        sources);
+    EXPECT_EQ((std::vector<std::wstring>{L"05 Mar 2025 10:02:03", L"05 Mar 2024 10:02:03", L""}),
+              stamps);
+}
+
 TEST_F(UploadTest, AnAnalyzerStatusEndsTheRunWithItsKindAndCode) {
     serveFiles();
     analyzer.setStatus(68, 5);

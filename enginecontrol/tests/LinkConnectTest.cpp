@@ -2,6 +2,8 @@
 // connection, and a close while the connection is still being made.
 #include "LinkFixture.h"
 
+#include <winsock2.h>
+
 #include "AnalyzerLink.h"
 
 using namespace analyzertest;
@@ -38,8 +40,7 @@ TEST_F(LinkTest, ARefusedConnectionGivesTheTransportsFailure) {
     post(LM_CONNECT, 0, static_cast<LPARAM>(address));
     ASSERT_TRUE(waitFor(CM_CONNECT_RESULT, 1, 15000));
     const HRESULT hr = static_cast<HRESULT>(control.of(CM_CONNECT_RESULT)[0].l);
-    EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
-    EXPECT_NE(E_ABORT, hr);
+    EXPECT_EQ(HRESULT_FROM_WIN32(WSAECONNREFUSED), hr) << std::hex << hr;
     EXPECT_TRUE(control.of(CM_CLOSED).empty());
     // The link is closed: requests report that they could not go out.
     post(LM_FILE_LIST);
