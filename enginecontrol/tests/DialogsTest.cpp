@@ -53,14 +53,14 @@ std::vector<std::wstring> column(HWND list, int col) {
     return v;
 }
 
+// A click on the column's header, as the mouse gives it.
 void clickHeader(HWND dialog, int col) {
-    NMLISTVIEW nm{};
-    nm.hdr.hwndFrom = GetDlgItem(dialog, IDC_IMAGE_LIST);
-    nm.hdr.idFrom = IDC_IMAGE_LIST;
-    nm.hdr.code = LVN_COLUMNCLICK;
-    nm.iItem = -1;
-    nm.iSubItem = col;
-    SendMessageW(dialog, WM_NOTIFY, IDC_IMAGE_LIST, reinterpret_cast<LPARAM>(&nm));
+    HWND header = ListView_GetHeader(GetDlgItem(dialog, IDC_IMAGE_LIST));
+    RECT r{};
+    Header_GetItemRect(header, col, &r);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(header, WM_LBUTTONUP, 0, at);
 }
 
 AnalyzerDate date(int month, int day, int year, int hour) {
