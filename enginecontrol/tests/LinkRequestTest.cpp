@@ -182,6 +182,16 @@ TEST_F(LinkTest, NoReplyToTesterInformationStopsEveryRequestUntilTheNextConnect)
     ASSERT_TRUE(waitFor(CM_FILE_LIST));
     EXPECT_EQ(kListFailed, control.of(CM_FILE_LIST)[0].l);
     EXPECT_EQ(std::vector<std::uint16_t>{67}, ids());
+    // The next connect clears it.
+    post(LM_CLOSE);
+    ASSERT_TRUE(waitFor(CM_CLOSED));
+    analyzer.setSilent(67, false);
+    analyzer.setTesterInfo(testerInfoData());
+    control.clear();
+    connect();
+    post(LM_TESTER_INFO);
+    ASSERT_TRUE(waitFor(CM_TESTER_INFO));
+    EXPECT_EQ(kInfoDone, control.of(CM_TESTER_INFO)[0].l);
 }
 
 TEST_F(LinkTest, AListReplyAfterItsTimeOutIsIgnored) {
