@@ -4,6 +4,7 @@
 #include "DnvComm.h"
 #include "DnvFennick.h"
 #include "FennickPersonality.h"
+#include "PortCtl.h"
 #include "TesterSim.h"
 
 #include "kvcom/Bstr.h"
@@ -201,15 +202,20 @@ TEST_F(DetectTest, OnTheSerialLineADefaultTesterAnswersTheProbe) {
 }
 
 TEST_F(DetectTest, APortHeldElsewhereIsInUse) {
-    HANDLE held = CreateFileW(L"\\\\.\\COM25", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    // Another user of the port, through the serial-port control.
+    kvcom::com_ptr<IPortCtl> held;
+    ASSERT_EQ(S_OK, held.create_instance(L"PortCtl.PortCtl.1"));
+    ASSERT_EQ(S_OK, held->put_PortNumber(static_cast<short>(kLinkComPort)));
+    long handle = 0;
+    ASSERT_EQ(S_OK, held->Open(&handle));
+    ASSERT_GT(handle, 0);
     ASSERT_EQ(S_OK, fennick->put_PortNumber(kLinkComPort));
     for (short hint : {short(0), short(2)}) {
         EXPECT_EQ(fennick->AutoDetectProtocol(hint), kPortInUse) << hint;
         EXPECT_EQ(errorText(), L"The port is in use by another device such as  mouse or modem.");
     }
-    CloseHandle(held);
+    long closed = 0;
+    held->Close(&closed);
 }
 
 } // namespace
