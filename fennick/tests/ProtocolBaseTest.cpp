@@ -2,6 +2,7 @@
 // tester simulator: the application-message exchange with its status table
 // and reply checks, the host identification, and the monitor's rate switch.
 #include "FennickProtocol.h"
+#include "msg/FennickMessages.h"
 
 #include "DnvComm.h"
 #include "FennickPersonality.h"
@@ -54,9 +55,9 @@ protected:
         sim.reset();
         CoUninitialize();
     }
-    // A tester on TCP whose replies the test decides by function code.
-    void connect(std::function<std::vector<Bytes>(const Bytes&)> answer) {
-        testersim::FennickPersonality tester;
+    // A tester on TCP: the test decides the replies it wants, the personality the rest.
+    void connect(std::function<std::vector<Bytes>(const Bytes&)> answer,
+                 const testersim::FennickPersonality& tester = {}) {
         testersim::Script script = tester.script();
         auto base = script.replies;
         script.replies = [this, base, answer](const Bytes& m) {
@@ -65,7 +66,7 @@ protected:
                 messages.push_back(m);
             }
             std::vector<Bytes> r = answer ? answer(m) : std::vector<Bytes>{};
-            return r.empty() && m.size() >= 2 && m[0] == 0x03 && m[1] == 0xE9 ? base(m) : r;
+            return r.empty() ? base(m) : r;
         };
         sim = std::make_unique<testersim::TesterSim>(script);
         ASSERT_TRUE(sim->start());
@@ -143,8 +144,40 @@ TEST_F(ProtocolBaseTest, RepliesBecomeStatusCodesAndTexts) {
     EXPECT_EQ(testersim::hex(got[2]), testersim::hex({0x03, 0xF2, 0x00, 0x07}));
 }
 
+// The simulator's datasets from a scenario file, read back through the
+// exchange and the server's decoders.
+TEST_F(ProtocolBaseTest, DatasetsOfAScenarioArriveWhole) {
+    testersim::FennickPersonality tester;
+    std::string error;
+    ASSERT_TRUE(tester.scenario.load(KV_TESTER_SCENARIO_DIR "/fennick-two-datasets.txt", error))
+        << error;
+    connect(nullptr, tester);
+    std::vector<std::uint8_t> payload;
+    std::uint16_t status = 0;
+    ASSERT_EQ(S_OK, protocol->ExchangeAppMessage(1009, 0xFFFF, -1, &status, payload, 4000));
+    std::vector<std::uint16_t> ids;
+    ASSERT_EQ(fennick::msg::decodeDatasetIds(payload, ids), fennick::msg::Decode::Ok);
+    EXPECT_EQ(ids, (std::vector<std::uint16_t>{7, 0}));
+    ASSERT_EQ(S_OK, protocol->ExchangeAppMessage(1014, 7, -1, &status, payload, 4000));
+    fennick::msg::DatasetHeader header;
+    ASSERT_EQ(fennick::msg::decodeDatasetHeader(payload, 6, header), fennick::msg::Decode::Ok);
+    EXPECT_EQ(header.sampleInterval, 250u);
+    ASSERT_EQ(header.troubleCodes.size(), 3u);
+    EXPECT_EQ(header.troubleCodes[0].symptom, "intermittent");
+    EXPECT_EQ(header.troubleCodes[0].status, 0x81);
+    EXPECT_EQ(header.troubleCodes[2].code, "P0420");
+    EXPECT_EQ(header.systemName, "Engine");
+    ASSERT_EQ(S_OK, protocol->ExchangeAppMessage(1008, 7, -1, &status, payload, 4000));
+    fennick::msg::VehicleInfo vehicle;
+    ASSERT_EQ(fennick::msg::decodeVehicleInfo(payload, vehicle), fennick::msg::Decode::Ok);
+    EXPECT_EQ(vehicle.vin, "1FTEST0000000001");
+    EXPECT_EQ(vehicle.vehicleMake, "Make");
+}
+
 TEST_F(ProtocolBaseTest, AnUnansweredRequestTimesOut) {
-    connect(nullptr);
+    testersim::FennickPersonality tester;
+    tester.silent.insert(1009);
+    connect(nullptr, tester);
     std::vector<std::uint8_t> payload;
     std::uint16_t status = 0;
     EXPECT_EQ(protocol->ExchangeAppMessage(1009, 0xFFFF, -1, &status, payload, 500),

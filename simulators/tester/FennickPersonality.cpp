@@ -30,6 +30,8 @@ Script FennickPersonality::script() const {
                     static_cast<std::uint8_t>(word)};
         if (const auto p = self.payload.find(code); p != self.payload.end())
             reply.insert(reply.end(), p->second.begin(), p->second.end());
+        else if (const auto fromScenario = self.scenario.payloadFor(message))
+            reply.insert(reply.end(), fromScenario->begin(), fromScenario->end());
         return {reply};
     };
     s.rateAfterReplies = [self](const Bytes& message) -> long {

@@ -3,6 +3,7 @@
 // its own rate, and moves to the rate the host asks for with message 1001.
 #pragma once
 
+#include "FennickScenario.h"
 #include "TesterSim.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct FennickPersonality {
     std::map<std::uint16_t, Bytes> payload;
     // Requests the tester leaves unanswered.
     std::set<std::uint16_t> silent;
+    // Datasets that answer the requests no payload above is scripted for.
+    FennickScenario scenario;
 
     // The script that plays this tester on the link (packets acknowledged).
     Script script() const;
