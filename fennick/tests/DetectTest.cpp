@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -195,6 +196,9 @@ TEST_F(DetectTest, OnTheSerialLineADefaultTesterAnswersTheProbe) {
         tester.defaultTesterReply = c.reply;
         startSerial(tester);
         EXPECT_EQ(fennick->AutoDetectProtocol(2), c.expected);
+        const Bytes got = sim->received();
+        const Bytes probe{0xEA, 0x5B, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0xB8};
+        EXPECT_NE(std::search(got.begin(), got.end(), probe.begin(), probe.end()), got.end());
         EXPECT_EQ(protocol(),
                   c.expected == kSuccessDefaultMode ? DefaultTesterProtocol : ProtocolUndefined);
         sim.reset();
