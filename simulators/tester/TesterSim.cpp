@@ -1,4 +1,5 @@
 #include "TesterSim.h"
+#include "DefaultTesterProbe.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +159,7 @@ void TesterSim::onReceived(const std::uint8_t* bytes, std::size_t count) {
         m_log.push_back({now(), true, bytes[i]});
         onByte(bytes[i]);
     }
+    answerProbeLocked(m_script, m_log, [this](const Bytes& b) { return sendLocked(b); });
     m_changed.notify_all();
 }
 
@@ -172,7 +174,7 @@ bool TesterSim::startSerial(int comPort) {
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(serial.get(), &dcb))
         return false;
-    dcb.BaudRate = CBR_9600;
+    dcb.BaudRate = static_cast<DWORD>(m_script.serialBaud);
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
@@ -308,6 +310,8 @@ void TesterSim::onFrame(Frame f) {
                 if (m_script.repeatReplies)
                     sendLocked(makeFrame(0x00, p));
             }
+            if (m_script.rateAfterReplies)
+                setLineRateLocked(m_script.rateAfterReplies(message));
         }
     }
 }
@@ -450,6 +454,7 @@ void TesterSim::onMonitorCommand(const std::string& line) {
     } else if (line.rfind("BR ", 0) == 0) {
         // The device answers at its new speed, which the host does not read yet.
         m_baud = std::strtol(line.c_str() + 3, nullptr, 10);
+        setLineRateLocked(m_baud);
     } else if (line == "FV") {
         answerLocked(m_flashRuns ? "\r\nFV 1.3\r\n>" : illegal);
     } else if (std::sscanf(line.c_str(), "LB %lx %lx", &a, &n) == 2) {
@@ -471,6 +476,7 @@ void TesterSim::onMonitorCommand(const std::string& line) {
         // The loaded program starts at the first speed and greets when it runs.
         m_flashRuns = true;
         m_baud = 9600;
+        setLineRateLocked(m_baud);
         answerLater("\r\nFLASH MONITOR 1.3\r\n>", std::chrono::milliseconds(100));
     } else {
         answerLocked(illegal);
@@ -544,6 +550,22 @@ std::string TesterSim::logText() const {
         s += line;
     }
     return s;
+}
+
+void TesterSim::setLineRate(long baud) {
+    std::lock_guard<std::mutex> g(m_lock);
+    setLineRateLocked(baud);
+}
+
+void TesterSim::setLineRateLocked(long baud) {
+    if (!m_serial || baud <= 0)
+        return;
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (GetCommState(m_serial.get(), &dcb)) {
+        dcb.BaudRate = static_cast<DWORD>(baud);
+        SetCommState(m_serial.get(), &dcb);
+    }
 }
 
 } // namespace testersim

@@ -56,6 +56,13 @@ struct Script {
     int refuseBlock = -1;
     // Answers given instead of the personality's, by command line (without the return).
     std::map<std::string, std::string> monitorAnswers;
+
+    // Serial line: the rate the tester's end runs at from the start.
+    long serialBaud = 9600;
+    // The rate the line moves to once the replies to a message went out (0: stays).
+    std::function<long(const Bytes& message)> rateAfterReplies;
+    // A default tester: the bytes it answers raw when a probe arrives (none: silent).
+    Bytes defaultTesterReply;
 };
 
 struct LogEntry {
@@ -94,6 +101,8 @@ public:
     bool send(const Bytes& bytes);
     // Closes the connection (the tester hangs up).
     void hangUp();
+    // Serial mode: the tester's end moves to another rate.
+    void setLineRate(long baud);
 
     bool waitForConnection(std::chrono::milliseconds timeout);
     // condition may call the simulator's own getters.
@@ -130,6 +139,8 @@ private:
     void onMonitorBlock();
     void answerLocked(const std::string& text);
     void answerLater(const std::string& text, std::chrono::milliseconds delay);
+    // Moves the serial end to a new rate (the tester switched its speed).
+    void setLineRateLocked(long baud);
 
     Script m_script;
     std::chrono::steady_clock::time_point m_t0 = std::chrono::steady_clock::now();

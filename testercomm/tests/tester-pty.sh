@@ -1,7 +1,8 @@
 #!/bin/sh
-# The serial line between the link and the tester simulator: a socat pair of
-# ptys linked into the Wine prefix as COM25 (the link's end) and COM26 (the
-# simulator's end). A holder keeps each pty open so that socat keeps running
+# The serial line between the link and the tester simulator: a pair of ptys
+# joined by rate-relay.py (bytes pass only while both ends run at the same
+# rate) and linked into the Wine prefix as COM25 (the link's end) and COM26
+# (the simulator's end). A holder keeps each pty open so that the line stays up
 # while the ports are closed between tests.
 # Usage: tester-pty.sh start|stop <wine prefix> <work folder> [<link com> <tester com>]
 # (another pair under other names: com25 and com26 unless told).
@@ -46,8 +47,7 @@ case $action in
 start)
   mkdir -p "$dir"
   stop
-  command -v socat >/dev/null || { echo "socat is not installed" >&2; exit 1; }
-  setsid socat "pty,raw,echo=0,link=$dir/link" "pty,raw,echo=0,link=$dir/tester" \
+  setsid /usr/bin/python3 "$(dirname "$0")/rate-relay.py" "$dir/link" "$dir/tester" \
     </dev/null >/dev/null 2>&1 &
   echo $! >> "$dir/pids"
   wait_for "$dir/link"

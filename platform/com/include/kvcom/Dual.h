@@ -50,4 +50,17 @@ public:
     }
 };
 
+// A dual that extends another dual and answers both identifiers (IThing2
+// over IThing): one vtable, the derived type library entry behind IDispatch.
+template <class I, class Base> class DerivedDual : public Dual<I> {
+public:
+    static void* kvcomCast(DerivedDual* self, REFIID iid) noexcept {
+        if (IsEqualIID(iid, __uuidof(I)))
+            return static_cast<I*>(self);
+        if (IsEqualIID(iid, __uuidof(Base)))
+            return static_cast<Base*>(static_cast<I*>(self));
+        return nullptr;
+    }
+};
+
 } // namespace kvcom
