@@ -69,9 +69,13 @@ void ClassResources::ReleaseInstance() {
         Free(s);
 }
 
-LONG ClassResources::InstanceCount() { return ::InterlockedCompareExchange(&State().instances, 0, 0); }
+LONG ClassResources::InstanceCount() {
+    return ::InterlockedCompareExchange(&State().instances, 0, 0);
+}
 
-LONG ClassResources::LoadCount() { return ::InterlockedCompareExchange(&State().loads, 0, 0); }
+LONG ClassResources::LoadCount() {
+    return ::InterlockedCompareExchange(&State().loads, 0, 0);
+}
 
 HBITMAP ClassResources::Bitmap(UINT id) {
     Shared& s = State();

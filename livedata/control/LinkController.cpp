@@ -12,7 +12,9 @@ namespace {
 
 constexpr DWORD kMiscStatus = 131473;
 
-bool Connected(long status) { return status != KVW_S2_STATUS_NOT_CONNECTED; }
+bool Connected(long status) {
+    return status != KVW_S2_STATUS_NOT_CONNECTED;
+}
 
 HRESULT CopyBstr(const kvcom::unique_bstr& from, BSTR* out) {
     if (!out)
@@ -88,7 +90,9 @@ CKelvarinLinkController::CKelvarinLinkController() : m_record(*this) {
     ClassResources::AddInstance();
 }
 
-CKelvarinLinkController::~CKelvarinLinkController() { ClassResources::ReleaseInstance(); }
+CKelvarinLinkController::~CKelvarinLinkController() {
+    ClassResources::ReleaseInstance();
+}
 
 HRESULT CKelvarinLinkController::FinalConstruct() {
     m_record.SetCurrentView(kViewTesterPicture);
@@ -106,8 +110,12 @@ void CKelvarinLinkController::SetErrorDescription(UINT stringId) {
 }
 
 // The record stream comes with the record's persistence.
-HRESULT CKelvarinLinkController::LoadState(IStream*) { return E_NOTIMPL; }
-HRESULT CKelvarinLinkController::SaveState(IStream*) { return E_NOTIMPL; }
+HRESULT CKelvarinLinkController::LoadState(IStream*) {
+    return E_NOTIMPL;
+}
+HRESULT CKelvarinLinkController::SaveState(IStream*) {
+    return E_NOTIMPL;
+}
 
 // ---- Events ------------------------------------------------------------------
 
@@ -119,9 +127,13 @@ void CKelvarinLinkController::FireShort(DISPID id, short value) {
     point(1).fire(id, &arg, 1);
 }
 
-void CKelvarinLinkController::NotifyDataValid(bool valid) { FireShort(1, valid ? 1 : 0); }
+void CKelvarinLinkController::NotifyDataValid(bool valid) {
+    FireShort(1, valid ? 1 : 0);
+}
 
-void CKelvarinLinkController::NotifyPrintReady(bool ready) { FireShort(4, ready ? 1 : 0); }
+void CKelvarinLinkController::NotifyPrintReady(bool ready) {
+    FireShort(4, ready ? 1 : 0);
+}
 
 void CKelvarinLinkController::SetConnectionStatus(long status) {
     if (status == m_connectionStatus)
@@ -143,7 +155,9 @@ void CKelvarinLinkController::RefreshView() {
 
 void CKelvarinLinkController::UpdateMenuState() {}
 
-void CKelvarinLinkController::ShowRecordedDataStep() { m_record.ShowRecordedData(); }
+void CKelvarinLinkController::ShowRecordedDataStep() {
+    m_record.ShowRecordedData();
+}
 
 void CKelvarinLinkController::PostOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (m_hWnd)
@@ -228,7 +242,9 @@ STDMETHODIMP CKelvarinLinkController::put_TesterType(_TESTERTYPE type) {
 }
 
 // Freezing belongs to the live recording, which is not part of this control yet.
-STDMETHODIMP CKelvarinLinkController::FreezeDisplay(VARIANT_BOOL) { return E_NOTIMPL; }
+STDMETHODIMP CKelvarinLinkController::FreezeDisplay(VARIANT_BOOL) {
+    return E_NOTIMPL;
+}
 
 STDMETHODIMP CKelvarinLinkController::IsConnected(VARIANT_BOOL* connected) {
     if (!connected)

@@ -89,13 +89,17 @@ STDMETHODIMP CKelvarinLinkController::GetEquipmentMfg(BSTR* value) {
     return CopyText(m_record.EquipmentMfg, value);
 }
 
-STDMETHODIMP CKelvarinLinkController::GetReserved(BSTR*) { return E_NOTIMPL; }
+STDMETHODIMP CKelvarinLinkController::GetReserved(BSTR*) {
+    return E_NOTIMPL;
+}
 
 STDMETHODIMP CKelvarinLinkController::GetAuxiliaryInfo(BSTR* value) {
     return CopyText(m_record.AuxiliaryInfo, value);
 }
 
-STDMETHODIMP CKelvarinLinkController::GedAdaze(BSTR* note) { return CopyText(m_record.Notes, note); }
+STDMETHODIMP CKelvarinLinkController::GedAdaze(BSTR* note) {
+    return CopyText(m_record.Notes, note);
+}
 
 STDMETHODIMP CKelvarinLinkController::SedAdaze(BSTR note) {
     m_record.Notes = std::wstring(note ? note : L"", note ? ::SysStringLen(note) : 0);
@@ -212,8 +216,12 @@ STDMETHODIMP CKelvarinLinkController::Export(long format, VARIANT* data) {
 }
 
 // Export runs freeze the display, which comes with the live recording.
-STDMETHODIMP CKelvarinLinkController::BeginExport() { return E_NOTIMPL; }
-STDMETHODIMP CKelvarinLinkController::EndExport() { return E_NOTIMPL; }
+STDMETHODIMP CKelvarinLinkController::BeginExport() {
+    return E_NOTIMPL;
+}
+STDMETHODIMP CKelvarinLinkController::EndExport() {
+    return E_NOTIMPL;
+}
 
 STDMETHODIMP CKelvarinLinkController::GetState(long* state) {
     if (!state)

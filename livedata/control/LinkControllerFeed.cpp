@@ -49,8 +49,8 @@ STDMETHODIMP CKelvarinLinkController::Complete() {
 STDMETHODIMP CKelvarinLinkController::AddSnapshotSample(LONG time, BSTR noteText,
                                                         VARIANT_BOOL showNote, int top, int left,
                                                         int bottom, int right, ULONG* sample) {
-    return FeedResult(m_record.AddSnapshotSample(time, FromBstr(noteText), showNote != 0, top,
-                                                 left, bottom, right, sample));
+    return FeedResult(m_record.AddSnapshotSample(time, FromBstr(noteText), showNote != 0, top, left,
+                                                 bottom, right, sample));
 }
 
 STDMETHODIMP CKelvarinLinkController::AddOBDSystemMonitorSample(LONG time, ULONG* sample) {
@@ -71,22 +71,19 @@ STDMETHODIMP CKelvarinLinkController::AddSampleValueDouble(UINT sample, BYTE fla
     return FeedResult(m_record.AddSampleValue(sample, flags, value, FromBstr(text)));
 }
 
-STDMETHODIMP CKelvarinLinkController::AddParameterInfo(_FORMATTYPE format, _PARAMTYPE type,
-                                                       UINT id, float plotMin, float plotMax,
-                                                       BSTR label, BSTR trueText,
-                                                       BSTR falseText) {
-    return FeedResult(m_record.AddParameterInfo(format, type, id, plotMin, plotMax,
-                                                FromBstr(label), FromBstr(trueText),
-                                                FromBstr(falseText)));
+STDMETHODIMP CKelvarinLinkController::AddParameterInfo(_FORMATTYPE format, _PARAMTYPE type, UINT id,
+                                                       float plotMin, float plotMax, BSTR label,
+                                                       BSTR trueText, BSTR falseText) {
+    return FeedResult(m_record.AddParameterInfo(format, type, id, plotMin, plotMax, FromBstr(label),
+                                                FromBstr(trueText), FromBstr(falseText)));
 }
 
 STDMETHODIMP CKelvarinLinkController::AddParameterInfoDouble(_FORMATTYPE format, _PARAMTYPE type,
                                                              UINT id, double plotMin,
                                                              double plotMax, BSTR label,
                                                              BSTR trueText, BSTR falseText) {
-    return FeedResult(m_record.AddParameterInfo(format, type, id, plotMin, plotMax,
-                                                FromBstr(label), FromBstr(trueText),
-                                                FromBstr(falseText)));
+    return FeedResult(m_record.AddParameterInfo(format, type, id, plotMin, plotMax, FromBstr(label),
+                                                FromBstr(trueText), FromBstr(falseText)));
 }
 
 STDMETHODIMP CKelvarinLinkController::AddDTCInfo(BSTR code, BSTR description, VARIANT_BOOL freeze,

@@ -16,7 +16,9 @@ void AppendExportLine(std::wstring& out, const std::vector<std::wstring>& fields
     out += L"\r\n";
 }
 
-HRESULT CDataContent::ExportText(std::wstring&, long, long, long) { return S_OK; }
+HRESULT CDataContent::ExportText(std::wstring&, long, long, long) {
+    return S_OK;
+}
 
 void CDataContent::CopyHeader(const CDataContent& other) {
     if (this != &other)
@@ -109,9 +111,13 @@ HRESULT CSnapshotContent::MakeFromLive(const CLiveDataContent& live) {
 }
 
 // The sample tables of snapshots and freeze frames come with the table export.
-HRESULT CSnapshotContent::ExportText(std::wstring&, long, long, long) { return E_NOTIMPL; }
+HRESULT CSnapshotContent::ExportText(std::wstring&, long, long, long) {
+    return E_NOTIMPL;
+}
 
-HRESULT CFreezeFrameContent::ExportText(std::wstring&, long, long, long) { return E_NOTIMPL; }
+HRESULT CFreezeFrameContent::ExportText(std::wstring&, long, long, long) {
+    return E_NOTIMPL;
+}
 
 // ---- OBD system monitors ---------------------------------------------------------
 
@@ -147,9 +153,9 @@ HRESULT CDtcContent::ExportText(std::wstring& out, long, long separator, long te
                          separator);
     else
         AppendExportLine(out,
-                         {RecordText(kTextDtc), RecordText(kTextDescription), RecordText(kTextStatus),
-                          RecordText(kTextSymptom), RecordText(kTextType), RecordText(kTextSystem),
-                          L"", RecordText(kTextFreezeFrame)},
+                         {RecordText(kTextDtc), RecordText(kTextDescription),
+                          RecordText(kTextStatus), RecordText(kTextSymptom), RecordText(kTextType),
+                          RecordText(kTextSystem), L"", RecordText(kTextFreezeFrame)},
                          separator);
     const std::wstring freezeData = RecordText(kTextFreezeFrameData);
     for (const auto& d : Dtcs) {
@@ -168,9 +174,8 @@ HRESULT CDtcContent::ExportText(std::wstring& out, long, long separator, long te
                              separator);
         else
             AppendExportLine(out,
-                             {TextOr(d->Code), TextOr(d->Description), statuses,
-                              TextOr(d->Symptom), types, TextOr(d->Category), TextOr(d->Group),
-                              freeze},
+                             {TextOr(d->Code), TextOr(d->Description), statuses, TextOr(d->Symptom),
+                              types, TextOr(d->Category), TextOr(d->Group), freeze},
                              separator);
     }
     return S_OK;

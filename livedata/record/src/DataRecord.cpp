@@ -17,7 +17,9 @@ namespace {
 // Maximum entries per view that GetViewParameters reports and the feed keeps.
 constexpr size_t kMaxListed = 8, kMaxLines = 4, kMaxSlots = 6;
 
-template <class T> std::unique_ptr<T> Make() { return std::unique_ptr<T>(new (std::nothrow) T()); }
+template <class T> std::unique_ptr<T> Make() {
+    return std::unique_ptr<T>(new (std::nothrow) T());
+}
 
 } // namespace
 
@@ -215,7 +217,9 @@ HRESULT CDataRecord::ApplyPendingViews(const OwnedList<CParameterInfo>& params,
                                        CViewSelections& views, bool freezeFrame) {
     if (m_pending.empty())
         return views.InitDefaults(params);
-    auto isString = [&](long i) { return !params.at(static_cast<size_t>(i)) || params[i].IsString(); };
+    auto isString = [&](long i) {
+        return !params.at(static_cast<size_t>(i)) || params[i].IsString();
+    };
     HRESULT hr = S_OK;
     for (const PendingView& e : m_pending) {
         // An index past the parameters names nothing a view could show.
@@ -255,12 +259,13 @@ HRESULT CDataRecord::ApplyPendingViews(const OwnedList<CParameterInfo>& params,
     for (size_t i = 0; i < params.size() && firstNumeric < 0; ++i)
         if (!params[i].IsString())
             firstNumeric = static_cast<long>(i);
-    if (views.CustomList.empty() && !params.empty() && FAILED(hr = AppendValue(views.CustomList, 0L)))
+    if (views.CustomList.empty() && !params.empty() &&
+        FAILED(hr = AppendValue(views.CustomList, 0L)))
         return hr;
     if (firstNumeric < 0)
         return S_OK;
-    for (std::vector<long>* list : {&views.BarGraph, &views.Gauge, &views.AnalogMeter,
-                                    &views.DigitalMeter, &views.MultiLine})
+    for (std::vector<long>* list :
+         {&views.BarGraph, &views.Gauge, &views.AnalogMeter, &views.DigitalMeter, &views.MultiLine})
         if (list->empty() && FAILED(hr = AppendValue(*list, firstNumeric)))
             return hr;
     if (views.SplitLine.empty() &&
@@ -381,8 +386,8 @@ HRESULT CDataRecord::AddParameterInfo(long format, long paramType, unsigned id, 
 }
 
 HRESULT CDataRecord::AddDTCInfo(const Text& code, const Text& description, bool freeze,
-                                bool primary, const Text& group, const Text& mode,
-                                const Text& type, const Text& category) {
+                                bool primary, const Text& group, const Text& mode, const Text& type,
+                                const Text& category) {
     if (!m_content)
         return E_FAIL;
     auto* dtcs = As<CDtcContent>(kDataDtc);

@@ -11,7 +11,9 @@ namespace {
 constexpr long kFrameWindow = 300;
 constexpr long kTimeWindow = 60000;
 
-long Unwrap(long v) { return v < 0 ? v + kRingCapacity : v; }
+long Unwrap(long v) {
+    return v < 0 ? v + kRingCapacity : v;
+}
 
 // The window of a snapshot axis: at most `window` wide around current,
 // clamped to [lo, hi]; the last half window keeps the end in view.
@@ -173,9 +175,8 @@ HRESULT CDataRecord::GetPlotPoints(std::vector<double>& x, std::vector<double>& 
             const CSample* trigger = snap->Samples.at(static_cast<size_t>(snap->TriggerIndex));
             const long base = snap->SampleTimesValid && trigger ? trigger->Time : 0;
             for (size_t k = 0; k < snap->Samples.size(); ++k)
-                add(snap->Samples[k], snap->TimePlot
-                                          ? snap->Samples[k].Time - base
-                                          : static_cast<long>(k) - snap->TriggerIndex);
+                add(snap->Samples[k], snap->TimePlot ? snap->Samples[k].Time - base
+                                                     : static_cast<long>(k) - snap->TriggerIndex);
             return S_OK;
         }
         auto* live = As<CLiveDataContent>(kDataLive);
@@ -226,7 +227,8 @@ long CDataRecord::FrameOffsetToTime(double offset) const {
     auto* snap = As<CSnapshotContent>(kDataSnapshot);
     if (!snap)
         return 0;
-    const CSample* at = snap->Samples.at(static_cast<size_t>(snap->TriggerIndex + static_cast<long>(offset)));
+    const CSample* at =
+        snap->Samples.at(static_cast<size_t>(snap->TriggerIndex + static_cast<long>(offset)));
     const CSample* trigger = snap->Samples.at(static_cast<size_t>(snap->TriggerIndex));
     return at && trigger ? at->Time - trigger->Time : 0;
 }
@@ -298,7 +300,8 @@ void CDataRecord::FeedSample(const CSample& sample) {
 
 HRESULT CDataRecord::GetAutoScaleRange(long index, double* minimum, double* maximum) const {
     OwnedList<CParameterInfo>* params = Params();
-    const CParameterInfo* p = params && index >= 0 ? params->at(static_cast<size_t>(index)) : nullptr;
+    const CParameterInfo* p =
+        params && index >= 0 ? params->at(static_cast<size_t>(index)) : nullptr;
     if (!p)
         return E_INVALIDARG;
     if (!p->IsNumeric())

@@ -111,13 +111,15 @@ void CDataRecord::SetTimePlot(bool on) {
 
 bool CDataRecord::IsNumericParameter(long index) const {
     OwnedList<CParameterInfo>* params = Params();
-    const CParameterInfo* p = params && index >= 0 ? params->at(static_cast<size_t>(index)) : nullptr;
+    const CParameterInfo* p =
+        params && index >= 0 ? params->at(static_cast<size_t>(index)) : nullptr;
     return p && p->IsNumeric();
 }
 
 HRESULT CDataRecord::GetParameterEnabledState(long* enabled, long* disabled, long index) const {
     OwnedList<CParameterInfo>* params = Params();
-    const CParameterInfo* p = params && index >= 0 ? params->at(static_cast<size_t>(index)) : nullptr;
+    const CParameterInfo* p =
+        params && index >= 0 ? params->at(static_cast<size_t>(index)) : nullptr;
     if (!p)
         return E_INVALIDARG;
     if (enabled)
@@ -278,8 +280,9 @@ HRESULT CDataRecord::SetSplitLineHighlight(bool on, long position) {
     return S_OK;
 }
 
-CDataRecord::ParameterTexts CDataRecord::FormatParameterTexts(
-    const CSample& sample, const OwnedList<CParameterInfo>& params, long i) {
+CDataRecord::ParameterTexts
+CDataRecord::FormatParameterTexts(const CSample& sample, const OwnedList<CParameterInfo>& params,
+                                  long i) {
     ParameterTexts t;
     const CParameterInfo* p = i >= 0 ? params.at(static_cast<size_t>(i)) : nullptr;
     if (!p)

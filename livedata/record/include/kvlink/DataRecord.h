@@ -62,8 +62,7 @@ public:
                              double plotMax, const Text& label, const Text& trueText,
                              const Text& falseText);
     HRESULT AddDTCInfo(const Text& code, const Text& description, bool freeze, bool primary,
-                       const Text& group, const Text& mode, const Text& type,
-                       const Text& category);
+                       const Text& group, const Text& mode, const Text& type, const Text& category);
     HRESULT GetMaxNoOfViewParameters(long view, unsigned long* count);
     HRESULT GetMaxNoOfCustomViewParameters(long view, unsigned long* count);
     HRESULT AddViewParameter(long view, unsigned index);

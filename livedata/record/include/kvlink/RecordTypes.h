@@ -15,7 +15,9 @@ namespace kvlink {
 // An absent text and an empty text are distinct and both are kept.
 using Text = std::optional<std::wstring>;
 
-inline std::wstring TextOr(const Text& text) { return text ? *text : std::wstring(); }
+inline std::wstring TextOr(const Text& text) {
+    return text ? *text : std::wstring();
+}
 
 // The HRESULT of one of the control's own failure codes.
 constexpr HRESULT KvwError(_ERR_KVLINKCONTROLLER code) {
