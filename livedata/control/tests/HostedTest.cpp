@@ -232,6 +232,25 @@ TEST_F(LinkInOurHost, BackColorAsksTheSiteFirst) {
     data->DUnadvise(dataCookie);
 }
 
+// The middle pixel of the window as it paints itself into a memory DC (the
+// shared display may have other tests' windows on top of it).
+COLORREF PaintedCentre(HWND window) {
+    RECT r{};
+    ::GetClientRect(window, &r);
+    HDC screen = ::GetDC(window);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, r.right, r.bottom);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(memory),
+                   PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    const COLORREF centre = ::GetPixel(memory, r.right / 2, r.bottom / 2);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, screen);
+    return centre;
+}
+
 TEST_F(LinkInOurHost, ChangedAmbientBackColourRepaints) {
     HWND window = ControlWindow();
     ASSERT_NE(window, nullptr);
@@ -240,14 +259,10 @@ TEST_F(LinkInOurHost, ChangedAmbientBackColourRepaints) {
     kvcom::com_ptr<kvatl::IKvAxHost> ambient;
     ASSERT_EQ(Hr{S_OK}, Hr{hostObject.query(ambient)});
     for (COLORREF colour : {RGB(0, 128, 0), RGB(200, 40, 40)}) {
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return !::GetUpdateRect(window, nullptr, FALSE); }));
         ASSERT_EQ(Hr{S_OK}, Hr{ambient->SetAmbientBackColor(colour)});
-        RECT client{};
-        ::GetClientRect(window, &client);
-        bool painted = kvtest::PumpUntil([&] {
-            const kvtest::Capture c = kvtest::CaptureWindow(window);
-            return c.width > 20 && c.At(c.width / 2, c.height / 2) == colour;
-        });
-        EXPECT_TRUE(painted) << std::hex << colour;
+        EXPECT_TRUE(::GetUpdateRect(window, nullptr, FALSE)) << "the window is to be repainted";
+        EXPECT_EQ(PaintedCentre(window), colour) << "the new brush paints it";
     }
 }
 

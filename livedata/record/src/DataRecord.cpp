@@ -295,6 +295,7 @@ HRESULT CDataRecord::AddSnapshotSample(long time, const Text& note, bool keepVis
     if (!sample)
         return E_OUTOFMEMORY;
     sample->Time = time;
+    sample->Values.Reserve(snap->Params.size());
     if (note && !note->empty()) {
         sample->Note = Make<CSampleNote>();
         if (!sample->Note)
@@ -336,7 +337,7 @@ HRESULT CDataRecord::AddFreezeFrameSample(long time, unsigned long* sampleNumber
 }
 
 HRESULT CDataRecord::AddSampleValue(unsigned sampleNumber, unsigned char flags, double value,
-                                    const Text& valueText) {
+                                    Text valueText) {
     if (!m_content)
         return E_FAIL;
     CSample* sample = nullptr;
@@ -351,12 +352,14 @@ HRESULT CDataRecord::AddSampleValue(unsigned sampleNumber, unsigned char flags, 
     } else {
         return Refuse(E_KVW_INVALID_OPERATION, 228);
     }
-    auto v = Make<CSampleValue>();
-    if (!v)
+    CSampleValue v;
+    v.Flags = flags;
+    v.Value = value;
+    try {
+        v.ValueText = std::move(valueText);
+    } catch (const std::exception&) {
         return E_OUTOFMEMORY;
-    v->Flags = flags;
-    v->Value = value;
-    v->ValueText = valueText;
+    }
     return sample->Values.Append(std::move(v));
 }
 

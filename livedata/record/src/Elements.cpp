@@ -43,7 +43,7 @@ HRESULT CSample::CopyFrom(const CSample& other) {
     Note.reset();
     Values.clear();
     Time = other.Time;
-    HRESULT hr = CopyList(Values, other.Values);
+    HRESULT hr = Values.CopyFrom(other.Values);
     if (FAILED(hr))
         return hr;
     if (other.Note) {

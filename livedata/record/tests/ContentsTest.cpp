@@ -25,7 +25,7 @@ std::unique_ptr<CSample> SampleAt(long time, double value) {
     s->Time = time;
     auto v = std::make_unique<CSampleValue>();
     v->Value = value;
-    s->Values.Append(std::move(v));
+    s->Values.Append(*v);
     return s;
 }
 
@@ -65,7 +65,7 @@ CParameterInfo* Monitor(CObdMonitorContent& obd, const wchar_t* label, long form
     obd.Params.Append(std::move(p));
     auto v = std::make_unique<CSampleValue>();
     v->ValueText = value;
-    obd.Sample.Values.Append(std::move(v));
+    obd.Sample.Values.Append(*v);
     return raw;
 }
 

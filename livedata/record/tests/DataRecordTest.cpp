@@ -240,7 +240,7 @@ TEST_F(HostFeed, ValueTextsFollowTheFlagsByte) {
     v->Flags = 0x23;
     v->Value = 12.34567;
     v->ValueText = L"km/h";
-    s.Values.Append(std::move(v));
+    s.Values.Append(*v);
     OwnedList<CParameterInfo>* params = nullptr;
     ASSERT_EQ(record.GetParameterInfoList(&params), S_OK);
     (*params)[0].CurrentMin = 1;

@@ -57,7 +57,7 @@ public:
     HRESULT AddOBDSystemMonitorSample(long time, unsigned long* sampleNumber);
     HRESULT AddFreezeFrameSample(long time, unsigned long* sampleNumber);
     HRESULT AddSampleValue(unsigned sampleNumber, unsigned char flags, double value,
-                           const Text& valueText);
+                           Text valueText);
     HRESULT AddParameterInfo(long format, long paramType, unsigned id, double plotMin,
                              double plotMax, const Text& label, const Text& trueText,
                              const Text& falseText);

@@ -6,6 +6,8 @@
 #include "kvlink/OwnedList.h"
 #include "kvlink/RecordTypes.h"
 
+#include <vector>
+
 namespace kvlink {
 
 class CParameterInfo {
@@ -57,12 +59,52 @@ public:
     void CopyFrom(const CSampleNote& other) { *this = other; }
 };
 
+// A sample's values, one per parameter, kept in one block: a recording holds
+// 24000 samples of every parameter.
+class ValueList {
+public:
+    HRESULT Append(CSampleValue value) noexcept {
+        try {
+            m_values.push_back(std::move(value));
+        } catch (const std::exception&) {
+            return E_OUTOFMEMORY;
+        }
+        return S_OK;
+    }
+    bool Reserve(size_t n) noexcept {
+        try {
+            m_values.reserve(n);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
+    HRESULT CopyFrom(const ValueList& other) noexcept {
+        try {
+            m_values = other.m_values;
+        } catch (const std::exception&) {
+            m_values.clear();
+            return E_OUTOFMEMORY;
+        }
+        return S_OK;
+    }
+    size_t size() const { return m_values.size(); }
+    bool empty() const { return m_values.empty(); }
+    CSampleValue& operator[](size_t i) { return m_values[i]; }
+    const CSampleValue& operator[](size_t i) const { return m_values[i]; }
+    const CSampleValue* at(size_t i) const { return i < m_values.size() ? &m_values[i] : nullptr; }
+    void clear() { m_values.clear(); }
+
+private:
+    std::vector<CSampleValue> m_values;
+};
+
 class CSample {
 public:
     virtual ~CSample() = default;
     long Time = 0;
     std::unique_ptr<CSampleNote> Note;
-    OwnedList<CSampleValue> Values;
+    ValueList Values;
 
     HRESULT CopyFrom(const CSample& other);
     // True when the note changed (an empty text removes it).

@@ -27,6 +27,16 @@ public:
         }
         return S_OK;
     }
+    // Room for n elements at once (a sample's values, one per parameter);
+    // false when there is no memory for it, and the list grows as it goes.
+    bool Reserve(size_t n) noexcept {
+        try {
+            m_items.reserve(n);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
     size_t size() const { return m_items.size(); }
     bool empty() const { return m_items.empty(); }
     T& operator[](size_t i) { return *m_items[i]; }
