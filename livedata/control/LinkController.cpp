@@ -10,8 +10,6 @@ namespace kvlink {
 
 namespace {
 
-constexpr DWORD kMiscStatus = 131473;
-
 bool Connected(long status) {
     return status != KVW_S2_STATUS_NOT_CONNECTED;
 }
@@ -25,57 +23,7 @@ HRESULT CopyBstr(const kvcom::unique_bstr& from, BSTR* out) {
 
 } // namespace
 
-// ---- Property pages and quick activation -------------------------------------
-
-void* LinkControlExtras::kvcomCast(LinkControlExtras* self, REFIID iid) {
-    if (IsEqualIID(iid, IID_ISpecifyPropertyPages))
-        return static_cast<ISpecifyPropertyPages*>(self);
-    if (IsEqualIID(iid, IID_IQuickActivate))
-        return static_cast<IQuickActivate*>(self);
-    return nullptr;
-}
-
-STDMETHODIMP LinkControlExtras::GetPages(CAUUID* pages) {
-    if (!pages)
-        return E_POINTER;
-    pages->cElems = 0;
-    pages->pElems = nullptr;
-    return S_OK;
-}
-
-STDMETHODIMP LinkControlExtras::QuickActivate(QACONTAINER* container, QACONTROL* control) {
-    if (!container || !control)
-        return E_POINTER;
-    if (container->cbSize < sizeof(QACONTAINER) || control->cbSize < sizeof(QACONTROL))
-        return E_INVALIDARG;
-    CKelvarinLinkController& owner = Owner();
-    HRESULT hr = owner.SetClientSite(container->pClientSite);
-    if (FAILED(hr))
-        return hr;
-    owner.AdviseHostSink(container->pUnkEventSink);
-    control->dwMiscStatus = kMiscStatus;
-    control->dwViewStatus = VIEWSTATUS_SOLIDBKGND | VIEWSTATUS_OPAQUE;
-    control->dwEventCookie = 0;
-    control->dwPropNotifyCookie = 0;
-    control->dwPointerActivationPolicy = 0;
-    return S_OK;
-}
-
-STDMETHODIMP LinkControlExtras::SetContentExtent(LPSIZEL size) {
-    return Owner().SetContentExtentImpl(size);
-}
-
-STDMETHODIMP LinkControlExtras::GetContentExtent(LPSIZEL size) {
-    return Owner().GetContentExtentImpl(size);
-}
-
-HRESULT CKelvarinLinkController::SetContentExtentImpl(LPSIZEL size) {
-    return SetExtent(DVASPECT_CONTENT, size);
-}
-
-HRESULT CKelvarinLinkController::GetContentExtentImpl(LPSIZEL size) {
-    return static_cast<IOleObject*>(this)->GetExtent(DVASPECT_CONTENT, size);
-}
+// ---- Events of the host ---------------------------------------------------------
 
 HRESULT CKelvarinLinkController::AdviseHostSink(IUnknown* sink) {
     if (!sink)

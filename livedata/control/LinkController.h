@@ -12,6 +12,7 @@
 #include "LinkControllerIds.h"
 
 #include "kvatlwin/CompositeControl.h"
+#include "kvatlwin/QuickActivate.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ConnectionPointContainer.h"
@@ -24,32 +25,16 @@
 
 namespace kvlink {
 
-class CKelvarinLinkController;
-
 using LinkPoints =
     kvcom::ConnectionPointContainer<IID_IPropertyNotifySink, DIID__IKelvarinLinkControllerEvents,
                                     DIID_IVerticalToolbarEvents>;
-
-// No property pages; quick activation sites the control and advises the
-// host's event sink.
-class LinkControlExtras : public ISpecifyPropertyPages, public IQuickActivate {
-public:
-    static void* kvcomCast(LinkControlExtras* self, REFIID iid);
-    STDMETHODIMP GetPages(CAUUID* pages) override;
-    STDMETHODIMP QuickActivate(QACONTAINER* container, QACONTROL* control) override;
-    STDMETHODIMP SetContentExtent(LPSIZEL size) override;
-    STDMETHODIMP GetContentExtent(LPSIZEL size) override;
-
-protected:
-    virtual CKelvarinLinkController& Owner() = 0;
-};
 
 class CKelvarinLinkController
     : public kvcom::ComObject<
           CKelvarinLinkController, kvcom::Dual<IKelvarinLinkController2>,
           kvatl::CComCompositeControl<CKelvarinLinkController>,
           kvcom::SupportErrorInfo<IKelvarinLinkController, IKelvarinLinkController2, IUnknown>,
-          LinkPoints, LinkControlExtras,
+          LinkPoints, kvatl::CQuickActivateFace<CKelvarinLinkController>,
           kvcom::ProvideClassInfo2<CLSID_KelvarinLinkController,
                                    DIID__IKelvarinLinkControllerEvents>,
           kvcom::Dual<IDiagnosticResult>, kvcom::Dual<IDiagnosticInfo>, DataSetDispatch,
@@ -58,6 +43,7 @@ class CKelvarinLinkController
       public IDataRecordOwner {
 public:
     static constexpr UINT IDD = IDD_KELVARINLINKCONTROLLER;
+    static constexpr DWORD kMiscStatus = 131473;
     using MainDispatch = IKelvarinLinkController2;
 
     CKelvarinLinkController();
@@ -162,11 +148,8 @@ public:
     CDataRecord& GetDataRecord() { return m_record; }
     void SetConnectionStatus(long status);
     HRESULT AdviseHostSink(IUnknown* sink);
-    HRESULT SetContentExtentImpl(LPSIZEL size);
-    HRESULT GetContentExtentImpl(LPSIZEL size);
 
 protected:
-    CKelvarinLinkController& Owner() override { return *this; }
     const CLSID& ControlClsid() const override { return CLSID_KelvarinLinkController; }
     IConnectionPoint* PropertyNotifyPoint() override { return &point(0); }
     HRESULT LoadState(IStream* stream) override;

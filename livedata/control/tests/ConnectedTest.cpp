@@ -9,6 +9,15 @@ namespace {
 
 constexpr HRESULT kAlreadyConnected = static_cast<HRESULT>(0x8004040A);
 
+TEST_F(InProcessControl, StartsOnTheTesterPictureWithNoData) {
+    EXPECT_EQ(Record().GetCurrentView(), kvlink::kViewTesterPicture);
+    EXPECT_EQ(Record().GetDataType(), kvlink::kDataNone);
+    EXPECT_EQ(Record().GetTesterType(), TYPE_PAX1);
+    ASSERT_EQ(Hr{S_OK}, Hr{object->ActivateLiveMode()});
+    EXPECT_EQ(Record().GetCurrentView(), kvlink::kViewTesterPicture) << "the tester picture";
+    EXPECT_TRUE(Record().IsLiveMode());
+}
+
 TEST_F(InProcessControl, ConnectedTesterKeepsItsSettings) {
     ASSERT_EQ(Hr{S_OK}, Hr{object->put_VCIIPAddress(kvcom::unique_bstr(L"10.0.0.7").get())});
     ASSERT_EQ(Hr{S_OK}, Hr{object->put_VCIPortNumber(5004)});
