@@ -70,6 +70,67 @@ TEST(LinkControllerFace, RegistrationScriptHoldsTheControlsKeys) {
               L"KvLinkController.KelvarinLinkController.1");
 }
 
+// The members of an interface in vtable order, as "name@slot" (get/put
+// pairs as "get_X"/"put_X"), read from the DLL's own type library.
+std::vector<std::wstring> Slots(const IID& iid) {
+    std::vector<std::wstring> slots;
+    kvcom::com_ptr<ITypeLib> library;
+    kvcom::com_ptr<ITypeInfo> info;
+    if (FAILED(::LoadTypeLibEx(DllPath().c_str(), REGKIND_NONE, library.put())) ||
+        FAILED(library->GetTypeInfoOfGuid(iid, info.put())))
+        return slots;
+    TYPEATTR* attr = nullptr;
+    if (FAILED(info->GetTypeAttr(&attr)))
+        return slots;
+    if (attr->typekind == TKIND_DISPATCH) {
+        // A dual's vtable side.
+        HREFTYPE vtable = 0;
+        kvcom::com_ptr<ITypeInfo> side;
+        info->ReleaseTypeAttr(attr);
+        if (FAILED(info->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtable)) ||
+            FAILED(info->GetRefTypeInfo(vtable, side.put())) || FAILED(side->GetTypeAttr(&attr)))
+            return slots;
+        info = std::move(side);
+    }
+    for (UINT i = 0; i < attr->cFuncs; ++i) {
+        FUNCDESC* f = nullptr;
+        if (FAILED(info->GetFuncDesc(i, &f)))
+            continue;
+        BSTR name = nullptr;
+        UINT got = 0;
+        info->GetNames(f->memid, &name, 1, &got);
+        const wchar_t* prefix = f->invkind == INVOKE_PROPERTYGET   ? L"get_"
+                                : f->invkind == INVOKE_PROPERTYPUT ? L"put_"
+                                                                   : L"";
+        slots.push_back(prefix + std::wstring(name ? name : L"") + L"@" +
+                        std::to_wstring(f->oVft / sizeof(void*)));
+        ::SysFreeString(name);
+        info->ReleaseFuncDesc(f);
+    }
+    info->ReleaseTypeAttr(attr);
+    return slots;
+}
+
+TEST(LinkControllerFace, InterfacesKeepTheirSlotOrder) {
+    using W = std::vector<std::wstring>;
+    EXPECT_EQ(Slots(IID_IKelvarinLinkController),
+              (W{L"put_BackColor@7", L"get_BackColor@8", L"put_ForeColor@9", L"get_ForeColor@10",
+                 L"ActivateLiveMode@11", L"get_LiveMode@12", L"get_COMPort@13", L"put_COMPort@14",
+                 L"get_TesterType@15", L"put_TesterType@16", L"FreezeDisplay@17", L"IsConnected@18",
+                 L"get_Location@19", L"put_Location@20", L"Reset@21", L"get_BaudRate@22",
+                 L"put_BaudRate@23", L"get_ConnectionStatus@24"}));
+    EXPECT_EQ(
+        Slots(IID_IKelvarinLinkController2),
+        (W{L"get_VCIMode@25", L"put_VCIMode@26", L"get_VCIIPAddress@27", L"put_VCIIPAddress@28",
+           L"get_VCIPortNumber@29", L"put_VCIPortNumber@30", L"Disconnect@31"}));
+    const W dataSet = Slots(IID_IDataSet);
+    ASSERT_EQ(dataSet.size(), 18u);
+    EXPECT_EQ(dataSet.front(), L"Initialize@7");
+    EXPECT_EQ(dataSet[5], L"AddSampleValue@12");
+    EXPECT_EQ(dataSet.back(), L"SetTimeStamp@24");
+    EXPECT_TRUE(Slots(IID_IDataSet2).empty()) << "IDataSet2 is in no type library";
+}
+
 class LinkControllerObject : public ::testing::Test {
 protected:
     void SetUp() override {
