@@ -109,7 +109,7 @@ void CKelvarinLinkController::ShowRecordedDataStep() {
 
 void CKelvarinLinkController::PostOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (m_hWnd)
-        ::PostMessageW(m_hWnd, WM_USER + msg, wParam, lParam);
+        ::PostMessageW(m_hWnd, msg, wParam, lParam);
 }
 
 // ---- IKelvarinLinkController2 ------------------------------------------------------
