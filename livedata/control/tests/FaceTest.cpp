@@ -4,6 +4,7 @@
 #include "LinkTestSupport.h"
 
 #include "kvcom/RegistryScript.h"
+#include "kvtesting/RecordingSink.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,37 @@ TEST_F(LinkControllerObject, AnswersItsInterfacesButNotTheFirstController) {
     kvcom::com_ptr<IDispatch> primary;
     ASSERT_EQ(Hr{S_OK}, Hr{control.query(primary)});
     EXPECT_EQ(static_cast<void*>(primary.get()), static_cast<void*>(control.get()));
+}
+
+TEST_F(LinkControllerObject, QuickActivationAdvisesTheContainersEventSink) {
+    kvcom::com_ptr<IQuickActivate> quick;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(quick)});
+    kvtest::RecordingSink sink(DIID__IKelvarinLinkControllerEvents);
+    QACONTAINER container{};
+    container.cbSize = sizeof container;
+    container.pUnkEventSink = &sink;
+    QACONTROL answer{};
+    answer.cbSize = sizeof answer;
+    ASSERT_EQ(Hr{S_OK}, Hr{quick->QuickActivate(&container, &answer)});
+    EXPECT_EQ(answer.dwMiscStatus, 131473u);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    ASSERT_EQ(sink.Events().size(), 1u);
+    EXPECT_EQ(sink.Events()[0].id, 4) << "PrintReady reaches the container's sink";
+    answer.cbSize = 4;
+    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{quick->QuickActivate(&container, &answer)});
+    kvcom::com_ptr<IConnectionPointContainer> cpc;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(cpc)});
+    kvcom::com_ptr<IConnectionPoint> point;
+    ASSERT_EQ(Hr{S_OK},
+              Hr{cpc->FindConnectionPoint(DIID__IKelvarinLinkControllerEvents, point.put())});
+    kvcom::com_ptr<IEnumConnections> connections;
+    ASSERT_EQ(Hr{S_OK}, Hr{point->EnumConnections(connections.put())});
+    CONNECTDATA data{};
+    ULONG got = 0;
+    while (connections->Next(1, &data, &got) == S_OK && got == 1) {
+        point->Unadvise(data.dwCookie);
+        data.pUnk->Release();
+    }
 }
 
 TEST_F(LinkControllerObject, ErrorInformationForTheControllerInterfacesOnly) {
