@@ -166,6 +166,27 @@ TEST_F(DnvModeTest, NoReplyTimesOut) {
     }
 }
 
+TEST_F(DnvModeTest, RequestsWithoutAFunctionCodeAreRefusedAndNothingIsSent) {
+    // Every message is answered, so a request that went out would be replied to
+    // with bytes that must then be compared with the request's missing code.
+    openWith([](const Bytes&) -> std::vector<Bytes> { return {{0x00, 17, 'o', 'k'}}; });
+    for (const Bytes& shortRequest : {Bytes{}, Bytes{0x00}}) {
+        Bytes reply;
+        EXPECT_EQ(E_INVALIDARG, request(shortRequest, 1000, &reply)) << shortRequest.size();
+        EXPECT_EQ(L"The message has no function code.", errorDescription());
+        EXPECT_TRUE(reply.empty());
+    }
+    // A whole request still goes out and is answered, so nothing was queued
+    // before it: its reply is the first data packet from the tester.
+    Bytes reply;
+    ASSERT_EQ(S_OK, request({0x00, 17}, 10000, &reply));
+    EXPECT_EQ((Bytes{0x00, 17, 'o', 'k'}), reply);
+    int dataPackets = 0;
+    for (const auto& f : sim->frames())
+        dataPackets += f.checkOk && f.control == 0 && f.info.size() > 4 && (f.info[1] & 0x01);
+    EXPECT_EQ(1, dataPackets);
+}
+
 TEST_F(DnvModeTest, CallsWithoutAProtocolFail) {
     EXPECT_EQ(E_FAIL, request({0x00, 17}, 100, nullptr));
     kvcom::com_ptr<IUnknown> unk;
