@@ -10,6 +10,8 @@
 #include "kvcom/Module.h"
 #include "kvcom/Result.h"
 
+#include <new>
+
 #include <ws2tcpip.h>
 
 #include <algorithm>
@@ -30,6 +32,11 @@ constexpr std::size_t kFrameHeader = 4;
 constexpr int kResponderBuffer = 512;
 constexpr int kListenBacklog = 5;
 constexpr long kDatagramProtocol = 17;
+// The peer's port in IP protocol 17; no setting changes it.
+constexpr unsigned short kRemoteDatagramPort = 5050;
+// The largest datagram IPv4 carries.
+constexpr std::size_t kMaxDatagram = 65507;
+constexpr std::size_t kStreamReadBuffer = 4096;
 
 HRESULT lastSocketError() noexcept {
     return hrFromWin32(static_cast<DWORD>(WSAGetLastError()));
@@ -224,12 +231,19 @@ STDMETHODIMP CSocketTransport::CancelBlockingCall() {
 STDMETHODIMP CSocketTransport::Open() {
     if (m_open)
         return S_OK;
-    if (m_settings.ipProtocol == kDatagramProtocol)
-        return fail(E_NOTIMPL, L"The datagram transport is not supported.");
+    m_datagram = m_settings.ipProtocol == kDatagramProtocol;
+    // A datagram socket has no connection to listen for.
+    if (m_datagram && m_settings.serverMode)
+        return fail(E_NOTIMPL, L"The datagram transport has no server mode.");
     m_connected.store(false);
     m_stop.store(false);
     m_maxFrame.store(static_cast<std::uint32_t>(kFrameHeader) +
                      static_cast<std::uint32_t>(std::max(m_maxPacketSize, 0L)));
+    try {
+        m_readBuffer.resize(m_datagram ? kMaxDatagram : kStreamReadBuffer);
+    } catch (const std::bad_alloc&) {
+        return fail(E_OUTOFMEMORY, IDS_WIN32_ERROR);
+    }
     m_sendEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_responderStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -256,18 +270,24 @@ STDMETHODIMP CSocketTransport::Open() {
 
 HRESULT CSocketTransport::openClient() {
     const std::string host = narrow(m_settings.host);
-    m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    m_socket = m_datagram ? socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)
+                          : socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (m_socket == INVALID_SOCKET)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
+    // Any local address: a datagram socket bound to the peer's own address
+    // could reach only a peer on this computer.
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (m_datagram)
+        local.sin_port = htons(static_cast<unsigned short>(m_settings.localPort));
     if (bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
 
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(static_cast<unsigned short>(m_settings.portNumber));
+    peer.sin_port = htons(m_datagram ? kRemoteDatagramPort
+                                     : static_cast<unsigned short>(m_settings.portNumber));
     if (const auto dotted = dottedAddress(host)) {
         peer.sin_addr.s_addr = inet_addr(dotted->c_str());
         if (peer.sin_addr.s_addr == INADDR_NONE)
@@ -281,10 +301,11 @@ HRESULT CSocketTransport::openClient() {
 
     if (WSAAsyncSelect(m_socket, m_hwnd, WM_SOCKET_CONNECT, FD_CONNECT) == SOCKET_ERROR)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
-    if (connect(m_socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == SOCKET_ERROR &&
-        WSAGetLastError() != WSAEWOULDBLOCK)
+    const int connected = connect(m_socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+    if (connected == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
-    HRESULT hr = connectWait();
+    // A datagram socket is connected at once: there is nothing to wait for.
+    HRESULT hr = connected == SOCKET_ERROR ? connectWait() : S_OK;
     if (FAILED(hr))
         return hr;
     m_connected.store(true);
@@ -388,7 +409,7 @@ STDMETHODIMP CSocketTransport::Close() {
         connection = m_socket;
     }
     if (connection != INVALID_SOCKET) {
-        if (m_reader) {
+        if (m_reader && !m_datagram) {
             // Gracefully: the peer sees the end of the stream and closes its side.
             shutdown(connection, SD_SEND);
             closeWait();
@@ -501,7 +522,7 @@ int CSocketTransport::receiveExactly(std::uint8_t* into, std::size_t size) noexc
         // What an earlier receive brought beyond the last frame is used first.
         if (m_readBegin < m_readEnd) {
             const std::size_t n = std::min(size - got, m_readEnd - m_readBegin);
-            std::memcpy(into + got, m_readBuffer + m_readBegin, n);
+            std::memcpy(into + got, m_readBuffer.data() + m_readBegin, n);
             m_readBegin += n;
             got += n;
             continue;
@@ -509,11 +530,16 @@ int CSocketTransport::receiveExactly(std::uint8_t* into, std::size_t size) noexc
         // Blocking: the call returns once at least one byte has come. One
         // receive usually brings a whole frame, often several.
         m_readBegin = m_readEnd = 0;
-        const int n = recv(m_socket, reinterpret_cast<char*>(m_readBuffer), sizeof m_readBuffer, 0);
+        const int n = recv(m_socket, reinterpret_cast<char*>(m_readBuffer.data()),
+                           static_cast<int>(m_readBuffer.size()), 0);
         if (n == SOCKET_ERROR)
             return WSAGetLastError();
-        if (n == 0)
+        if (n == 0) {
+            // An empty datagram carries nothing; a stream ends with 0 bytes.
+            if (m_datagram && !m_stop.load())
+                continue;
             return WSAECONNRESET;
+        }
         m_readEnd = static_cast<std::size_t>(n);
     }
     return 0;

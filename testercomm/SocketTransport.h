@@ -136,7 +136,10 @@ private:
     HANDLE m_responderThread = nullptr;
 
     // The reader's receive buffer (reader thread only).
-    std::uint8_t m_readBuffer[4096];
+    // Sized at Open: a datagram must fit whole, or its rest is lost.
+    std::vector<std::uint8_t> m_readBuffer;
+    // IP protocol 17: one datagram socket connected to the peer's datagram port.
+    bool m_datagram = false;
     std::size_t m_readBegin = 0;
     std::size_t m_readEnd = 0;
 
