@@ -6,6 +6,7 @@
 #include "SocketTransportConfig.h"
 #include "SocketTransportDiscovery.h"
 #include "testercomm/SocketTransportHost.h"
+#include "testercomm/StreamFrame.h"
 #include "StringIds.h"
 #include "kvcom/Module.h"
 #include "kvcom/Result.h"
@@ -28,7 +29,6 @@ constexpr UINT kGracefulCloseMs = 3000;
 constexpr DWORD kThreadJoinMs = 2000;
 constexpr DWORD kStreamThreadStack = 8096;
 constexpr DWORD kServerThreadStack = 4096;
-constexpr std::size_t kFrameHeader = 4;
 constexpr int kResponderBuffer = 512;
 constexpr int kListenBacklog = 5;
 constexpr long kDatagramProtocol = 17;
@@ -195,11 +195,9 @@ STDMETHODIMP CSocketTransport::SendMessage(VARIANT buffer, long) {
     if (static_cast<long long>(message.size()) > m_maxPacketSize)
         return fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET);
     try {
-        const auto length = static_cast<std::uint32_t>(message.size() + kFrameHeader);
-        Frame frame{static_cast<std::uint8_t>(length >> 24),
-                    static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 8),
-                    static_cast<std::uint8_t>(length)};
-        frame.insert(frame.end(), message.begin(), message.end());
+        Frame frame;
+        frame.reserve(message.size() + kStreamFrameHeader);
+        appendStreamFrame(message, frame);
         kvcom::CriticalSectionLock lock(m_outgoingLock);
         m_outgoing.push_back(std::move(frame));
     }
@@ -237,7 +235,7 @@ STDMETHODIMP CSocketTransport::Open() {
         return fail(E_NOTIMPL, L"The datagram transport has no server mode.");
     m_connected.store(false);
     m_stop.store(false);
-    m_maxFrame.store(static_cast<std::uint32_t>(kFrameHeader) +
+    m_maxFrame.store(static_cast<std::uint32_t>(kStreamFrameHeader) +
                      static_cast<std::uint32_t>(std::max(m_maxPacketSize, 0L)));
     try {
         m_readBuffer.resize(m_datagram ? kMaxDatagram : kStreamReadBuffer);
@@ -516,69 +514,46 @@ void CSocketTransport::postToWindow(UINT msg, WPARAM w, LPARAM l) noexcept {
     }
 }
 
-int CSocketTransport::receiveExactly(std::uint8_t* into, std::size_t size) noexcept {
-    std::size_t got = 0;
-    while (got < size) {
-        // What an earlier receive brought beyond the last frame is used first.
-        if (m_readBegin < m_readEnd) {
-            const std::size_t n = std::min(size - got, m_readEnd - m_readBegin);
-            std::memcpy(into + got, m_readBuffer.data() + m_readBegin, n);
-            m_readBegin += n;
-            got += n;
-            continue;
-        }
+void CSocketTransport::readLoop() noexcept {
+    StreamFrameDecoder decoder(m_maxFrame.load());
+    int error = 0;
+    while (!error && !m_stop.load()) {
         // Blocking: the call returns once at least one byte has come. One
         // receive usually brings a whole frame, often several.
-        m_readBegin = m_readEnd = 0;
         const int n = recv(m_socket, reinterpret_cast<char*>(m_readBuffer.data()),
                            static_cast<int>(m_readBuffer.size()), 0);
-        if (n == SOCKET_ERROR)
-            return WSAGetLastError();
+        if (n == SOCKET_ERROR) {
+            error = WSAGetLastError();
+            break;
+        }
         if (n == 0) {
             // An empty datagram carries nothing; a stream ends with 0 bytes.
             if (m_datagram && !m_stop.load())
                 continue;
-            return WSAECONNRESET;
-        }
-        m_readEnd = static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-void CSocketTransport::readLoop() noexcept {
-    m_readBegin = m_readEnd = 0;
-    int error = 0;
-    while (!m_stop.load()) {
-        std::uint8_t header[kFrameHeader];
-        error = receiveExactly(header, sizeof header);
-        if (error)
-            break;
-        const std::uint32_t length = (static_cast<std::uint32_t>(header[0]) << 24) |
-                                     (static_cast<std::uint32_t>(header[1]) << 16) |
-                                     (static_cast<std::uint32_t>(header[2]) << 8) | header[3];
-        // A length the peer cannot mean ends the connection before anything is allocated.
-        if (length < kFrameHeader || length > m_maxFrame.load()) {
-            error = WSAEMSGSIZE;
+            error = WSAECONNRESET;
             break;
         }
-        Frame message;
-        try {
-            message.resize(length - kFrameHeader);
-        } catch (...) {
-            error = WSAENOBUFS;
-            break;
+        std::span<const std::uint8_t> in(m_readBuffer.data(), static_cast<std::size_t>(n));
+        while (!in.empty()) {
+            Frame message;
+            try {
+                const auto status = decoder.take(in, message);
+                // A length the peer cannot mean ends the connection before
+                // anything is allocated.
+                if (status == StreamFrameDecoder::Status::BadLength) {
+                    error = WSAEMSGSIZE;
+                    break;
+                }
+                if (status == StreamFrameDecoder::Status::NeedMore)
+                    break;
+                kvcom::CriticalSectionLock lock(m_incomingLock);
+                m_incoming.push_back(std::move(message));
+            } catch (const std::bad_alloc&) {
+                error = WSAENOBUFS;
+                break;
+            }
+            postToWindow(WM_INCOMING_PACKET, 0, 0);
         }
-        error = receiveExactly(message.data(), message.size());
-        if (error)
-            break;
-        try {
-            kvcom::CriticalSectionLock lock(m_incomingLock);
-            m_incoming.push_back(std::move(message));
-        } catch (...) {
-            error = WSAENOBUFS;
-            break;
-        }
-        postToWindow(WM_INCOMING_PACKET, 0, 0);
     }
     if (error)
         postToWindow(WM_SOCKET_ERROR, 1, error);
