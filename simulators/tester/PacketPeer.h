@@ -17,8 +17,8 @@ namespace testersim {
 
 class PacketPeer {
 public:
-    // writeFrame: sends one whole link frame (information frame, control 0)
-    // carrying `packet`, with a wrong check when `corrupt`.
+    // Sends one information frame carrying `packet`, with a wrong check
+    // sequence when `corrupt`.
     using Writer = std::function<bool(const Bytes& packet, bool corrupt)>;
     using Replies = std::function<std::vector<Bytes>(const Bytes& message)>;
 

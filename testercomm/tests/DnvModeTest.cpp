@@ -201,7 +201,7 @@ TEST_F(DnvModeTest, SplitCuesOfTheTesterReachTheCallbackWhileASplitReplyIsAwaite
     const Bytes later{0x0B, 0xBD, 0x42};
     packets.unsolicited = {{1500ms, later}};
     openWith(
-        [&](const Bytes& m) -> std::vector<Bytes> {
+        [cue, reply](const Bytes& m) -> std::vector<Bytes> {
             if (m.size() >= 2 && m[1] == 17)
                 return {cue, reply};
             return {};
