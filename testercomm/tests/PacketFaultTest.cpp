@@ -223,6 +223,21 @@ TEST_F(PacketFaultTest, AReorderedSubPacketIsRefusedAndTheNextMessageArrives) {
     EXPECT_EQ(std::vector<long>{kSeq}, sink.errors);
 }
 
+TEST_F(PacketFaultTest, APacketLostOnTheLineIsWrittenAgainByTheTesterAndArrivesOnce) {
+    testersim::PacketScript script;
+    script.ackTimeout = 300ms;
+    const Bytes message{0x0B, 0xBE, 0x01, 0x02};
+    script.unsolicited = {{0ms, message}};
+    script.outgoing[1] = testersim::PacketScript::Fault::Lost;
+    openWith(script);
+    ASSERT_TRUE(pumpUntil([&] { return !sink.messages.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !linkPackets(0x02).empty(); }));
+    pumpFor(400ms);
+    EXPECT_EQ(std::vector<Bytes>{message}, sink.messages);
+    EXPECT_EQ(1u, linkPackets(0x02).size());
+    EXPECT_EQ(0, sim->packets()->givenUp());
+}
+
 TEST_F(PacketFaultTest, ADuplicatedPacketIsAcknowledgedTwiceAndDeliveredOnce) {
     testersim::PacketScript script;
     const Bytes message{0x0B, 0xBB, 0x07};
