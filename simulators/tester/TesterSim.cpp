@@ -1,6 +1,8 @@
 #include "TesterSim.h"
 #include "DefaultTesterProbe.h"
 
+#include "PacketPeer.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,9 +54,25 @@ std::string hex(const Bytes& bytes) {
 
 TesterSim::TesterSim(Script script)
     : m_script(script), m_rejectsLeft(script.rejectInfoFrames), m_takesLeft(script.takeInfoFrames),
-      m_unansweredLeft(script.unansweredPackets), m_flashRuns(script.flashMonitorRunning) {}
+      m_unansweredLeft(script.unansweredPackets), m_flashRuns(script.flashMonitorRunning) {
+    if (m_script.packets.enabled)
+        m_packets = std::make_unique<PacketPeer>(
+            m_script.packets, m_script.replies, [this](const Bytes& packet, bool corrupt) {
+                Bytes frame = makeFrame(0x00, packet);
+                if (corrupt)
+                    // One bit of an unescaped byte: the check no longer matches.
+                    for (std::size_t i = 2; i + 1 < frame.size(); ++i)
+                        if (frame[i - 1] != 0x7D && (frame[i] | 1) != 0x7D &&
+                            (frame[i] | 1) != 0x7F) {
+                            frame[i] ^= 0x01;
+                            break;
+                        }
+                return send(frame);
+            });
+}
 
 TesterSim::~TesterSim() {
+    m_packets.reset();
     m_quit.store(true);
     if (m_listen != INVALID_SOCKET)
         closesocket(m_listen);
@@ -279,16 +297,25 @@ void TesterSim::onFrame(Frame f) {
     const bool taken = (c & 1) == 0 && m_takesLeft > 0;
     if (taken)
         --m_takesLeft;
+    if ((c & ~0x10) == 0x87 && m_packets) {
+        m_packets->onReject();
+        return;
+    }
     if ((c & ~0x10) == 0x2F) {
-        if (m_script.onSabm == Script::OnSabm::Ua)
+        if (m_script.onSabm == Script::OnSabm::Ua) {
             sendLocked(makeFrame(0x63, {}));
-        else if (m_script.onSabm == Script::OnSabm::Dm)
+            // The link is up: the tester's own packets may go now.
+            if (m_packets)
+                m_packets->connected();
+        } else if (m_script.onSabm == Script::OnSabm::Dm)
             sendLocked(makeFrame(0x0F, {}));
         else if (m_script.onSabm == Script::OnSabm::Sabm)
             sendLocked(makeFrame(0x2F, {}));
     } else if ((c & 1) == 0 && !taken && m_rejectsLeft > 0) {
         --m_rejectsLeft;
         sendLocked(makeFrame(0x87, {}));
+    } else if ((c & 1) == 0 && m_packets) {
+        m_packets->onPacket(m_frames.back().info);
     } else if ((c & 1) == 0 && m_script.ackPackets) {
         Bytes got = m_frames.back().info;
         // An ACK carrying a packet (flags 0x12): the packet follows the ACK's header.

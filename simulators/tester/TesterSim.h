@@ -7,6 +7,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "PacketScript.h"
 #include "kvcom/UniqueHandle.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,6 +46,8 @@ struct Script {
     std::function<std::vector<Bytes>(const Bytes& message)> replies;
     // Every reply packet goes twice with the same id (its ACK was lost).
     bool repeatReplies = false;
+    // The whole packet layer (PacketPeer) in place of the single-packet answers.
+    PacketScript packets;
 
     // Line monitor: plain-text commands ended by a carriage return instead of
     // link frames ("V", "I", "BR", "FV", "LB" with its blocks, "C").
@@ -84,6 +88,8 @@ Bytes makeFrame(std::uint8_t control, const Bytes& info, bool swapCheck = false)
 std::uint16_t fcs16(const Bytes& bytes);
 std::string hex(const Bytes& bytes);
 
+class PacketPeer;
+
 class TesterSim {
 public:
     explicit TesterSim(Script script = {});
@@ -123,6 +129,9 @@ public:
     Bytes monitorImage() const;
     long monitorBaud() const;
     bool flashMonitorRuns() const;
+
+    // The packet layer when the script enables it, else null.
+    PacketPeer* packets() const { return m_packets.get(); }
 
 private:
     void acceptLoop();
@@ -177,6 +186,7 @@ private:
     long m_baud = 9600;
     bool m_flashRuns = false;
     std::vector<std::thread> m_later;
+    std::unique_ptr<PacketPeer> m_packets;
 };
 
 } // namespace testersim
