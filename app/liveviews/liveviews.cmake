@@ -147,7 +147,6 @@ add_dependencies(kelvarin_comport_test kelvarin_images PortCtl)
 target_include_directories(kelvarin_comport_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 set_property(TEST kelvarin_comport_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
-set_property(TEST kelvarin_comport_test APPEND PROPERTY RESOURCE_LOCK kv_pty_ports)
 
 # Tools > Gas Analyzer and N6 and the COM port test in the real program over
 # the device control doubles and the pty ports; it takes the foreground and
@@ -165,8 +164,6 @@ target_compile_definitions(kelvarin_devices_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
-# COM4 is the echoing pty, one line for the whole machine.
-set_property(TEST kelvarin_devices_program_test APPEND PROPERTY RESOURCE_LOCK kv_pty_ports)
 
 # The record list's control threads: each record's control on a thread of
 # its own, the thread groups, saving and closing, printing and export.
