@@ -59,9 +59,10 @@ TEST_F(PlotChain, ARecordedSnaplistRunIsPlottedAndItsCursorsSurviveTheControlsSa
     constexpr UINT kRunSnaplist = WM_USER + 106;
     Connect();
     ASSERT_FALSE(HasFatalFailure());
+    // Frames keep coming until the recording holds several; the save ends it.
+    obdtest::NewFramesTaken frames(ControlWindow());
     ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
-    // Frames keep coming for a while; the save ends the recording.
-    obdtest::PumpUntil([] { return false; }, 2500);
+    ASSERT_TRUE(obdtest::PumpUntil([&] { return frames.Taken() >= 3; }, obdtest::kLong));
     kvcom::com_ptr<IStream> first = SaveControl();
     ASSERT_TRUE(first);
     std::unique_ptr<CObdRecord> record = ReadRecord(first.get());
