@@ -3,9 +3,10 @@
 // waits ISO 15765 timing requires: the 50 ms settle after the channel opens,
 // a full response period (5 x 50 ms) for every request that not every ECU
 // answers (the scan always), and the 30 ms request spacing before every
-// further request. The ratio shows what the server adds. Two cars: the
-// typical one, and one whose engine ECU lists PIDs it never answers, the last
-// request of the value pass holding only such PIDs (as real cars do).
+// further request. The ratio shows what the server adds (goal: at most
+// 1.05). Two cars: the typical one, and one whose engine ECU lists PIDs it
+// never answers, the last request of the value pass holding only such PIDs
+// (as real cars do).
 #include "QM8800Comm.h"
 
 #include <windows.h>
@@ -155,8 +156,8 @@ bool RunCase(const char* name, const char* ecm_lines) {
     std::printf("results: connect %lX, supported PIDs %lX, values %lX\n", connect, pids, values);
     std::printf("requests written: %d, of them waiting out the response period: %d\n", requests,
                 full_periods);
-    std::printf("measured: %.1f ms, required by the protocol: %.1f ms, ratio %.2f\n", measured,
-                required, measured / required);
+    std::printf("measured: %.1f ms, required by the protocol: %.1f ms, ratio %.2f (goal <= 1.05)\n",
+                measured, required, measured / required);
 
     point->Unadvise(cookie);
     point->Release();
