@@ -1,0 +1,140 @@
+// The Current Data subview's Standard List on the real chain, a record
+// taken and loaded back: one text band for each row the list exports, all
+// on one row pitch under the heading, none of the car's supported
+// parameters drawn in the red of an unsupported one.
+#include "ChainCurrentDataFixture.h"
+
+#include "Capture.h"
+
+using namespace obdtest;
+using namespace obdtest::currentdata;
+
+namespace {
+
+constexpr COLORREF kUnsupportedText = RGB(255, 0, 0);
+
+// The list's client pixels, every one, row by row.
+struct ListPixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> px;
+    COLORREF At(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
+    static ListPixels Of(HWND w) {
+        ListPixels p;
+        RECT rc{};
+        ::GetClientRect(w, &rc);
+        p.width = rc.right;
+        p.height = rc.bottom;
+        HDC dc = ::GetDC(w);
+        HDC mem = ::CreateCompatibleDC(dc);
+        HBITMAP bmp = ::CreateCompatibleBitmap(dc, p.width, p.height);
+        HGDIOBJ old = ::SelectObject(mem, bmp);
+        ::BitBlt(mem, 0, 0, p.width, p.height, dc, 0, 0, SRCCOPY);
+        p.px.reserve(static_cast<size_t>(p.width) * p.height);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                p.px.push_back(::GetPixel(mem, x, y));
+        ::SelectObject(mem, old);
+        ::DeleteObject(bmp);
+        ::DeleteDC(mem);
+        ::ReleaseDC(w, dc);
+        return p;
+    }
+    // Rows [top, bottom) that hold a pixel of the colour.
+    bool Has(int top, int bottom, COLORREF c) const {
+        for (int y = std::max(0, top); y < std::min(bottom, height); ++y)
+            for (int x = 0; x < width; ++x)
+                if (At(x, y) == c)
+                    return true;
+        return false;
+    }
+    // Rows that hold any text-dark or red pixel: the rows' text bands.
+    bool Inked(int y) const {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = At(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200 || c == kUnsupportedText)
+                return true;
+        }
+        return false;
+    }
+};
+
+int HeaderHeight(HWND list) {
+    RECT lr{};
+    ::GetWindowRect(list, &lr);
+    int header = 0;
+    for (HWND c = ::GetWindow(list, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        RECT cr{};
+        ::GetWindowRect(c, &cr);
+        if (cr.top - lr.top < 4)
+            header = std::max(header, static_cast<int>(cr.bottom - lr.top));
+    }
+    return header;
+}
+
+// The exported rows under the list's heading, up to the next subview.
+std::vector<std::wstring> ExportedRows(const std::wstring& text) {
+    std::vector<std::wstring> rows;
+    const size_t heading = text.find(L"\tCurrent Data\tValue\tUnits\r\n");
+    if (heading == std::wstring::npos)
+        return rows;
+    size_t at = text.find(L"\r\n", heading) + 2;
+    while (at < text.size()) {
+        const size_t end = text.find(L"\r\n", at);
+        const std::wstring line = text.substr(at, end == std::wstring::npos ? end : end - at);
+        if (line.find(L'\t') == std::wstring::npos)
+            break; // the next subview's title
+        rows.push_back(line);
+        if (end == std::wstring::npos)
+            break;
+        at = end + 2;
+    }
+    return rows;
+}
+
+TEST_F(ChainCurrentData, EachExportedRowStandsOnTheListsRowGridAndSupportedRowsAreNotRed) {
+    RunSnaplist();
+    if (HasFatalFailure())
+        return;
+    SaveAndLoadBack();
+    if (HasFatalFailure())
+        return;
+    HWND sv = CurrentDataSubview();
+    ASSERT_NE(sv, nullptr);
+    HWND list = ListOf(sv);
+    ASSERT_NE(list, nullptr);
+    const std::vector<std::wstring> rows = ExportedRows(ExportText());
+    ASSERT_FALSE(rows.empty()) << Narrow(ExportText());
+    ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    const ListPixels shot = ListPixels::Of(list);
+    reporttest::SaveCapture(reporttest::CaptureClient(sv), "chain_currentdata_rows");
+    const int header = HeaderHeight(list);
+    // The text bands below the heading: one for each row, evenly spaced.
+    std::vector<int> bandTops;
+    bool inBand = false;
+    for (int y = header; y < shot.height; ++y) {
+        const bool inked = shot.Inked(y);
+        if (inked && !inBand)
+            bandTops.push_back(y);
+        inBand = inked;
+    }
+    std::string exported;
+    for (const auto& r : rows)
+        exported += Narrow(r) + "\n";
+    ASSERT_GE(bandTops.size(), 2u) << exported;
+    const int pitch = bandTops[1] - bandTops[0];
+    EXPECT_GE(pitch, 12) << "a row holds a line of text";
+    EXPECT_LE(bandTops[0] - header, pitch) << "the first row right under the heading";
+    // Every row the pane has room for shows, and no more bands than rows.
+    const size_t room = static_cast<size_t>((shot.height - bandTops[0]) / pitch);
+    EXPECT_EQ(bandTops.size(), std::min(rows.size(), room + 1)) << exported;
+    const size_t shown = std::min(rows.size(), bandTops.size());
+    for (size_t i = 0; i < shown; ++i) {
+        SCOPED_TRACE(Narrow(rows[i]));
+        EXPECT_EQ(bandTops[i] - bandTops[0], static_cast<int>(i) * pitch) << "row " << i;
+        const int top = bandTops[0] + static_cast<int>(i) * pitch;
+        EXPECT_FALSE(shot.Has(top, top + pitch, kUnsupportedText)) << "row " << i;
+    }
+}
+
+} // namespace
