@@ -1,7 +1,10 @@
-// The Current Data subview's Standard List on the real chain, a record
+// The Current Data subview on the real chain. Its Standard List, a record
 // taken and loaded back: one text band for each row the list exports, all
 // on one row pitch under the heading, none of the car's supported
-// parameters drawn in the red of an unsupported one.
+// parameters drawn in the red of an unsupported one. Its format windows,
+// made anew at each move: the list's window first, then the formats in
+// their kinds' order, whatever order the rows were moved in, side by side
+// in one row of meters above the list.
 #include "ChainCurrentDataFixture.h"
 
 #include "Capture.h"
@@ -135,6 +138,113 @@ TEST_F(ChainCurrentData, EachExportedRowStandsOnTheListsRowGridAndSupportedRowsA
         const int top = bandTops[0] + static_cast<int>(i) * pitch;
         EXPECT_FALSE(shot.Has(top, top + pitch, kUnsupportedText)) << "row " << i;
     }
+}
+
+// Windows made on this thread whose parent is the watched window, in order.
+struct MadeWindows {
+    static MadeWindows& Current() {
+        static MadeWindows made;
+        return made;
+    }
+    HWND parent = nullptr;
+    std::vector<HWND> made;
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) {
+            const auto* cbt = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+            if (cbt->lpcs->hwndParent == Current().parent)
+                Current().made.push_back(reinterpret_cast<HWND>(wParam));
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
+class ChainCurrentDataWindows : public ChainCurrentData {
+protected:
+    // Moves the list's row r into a format by the list's popup.
+    bool MoveRow(int r, WORD command) {
+        HWND sv = CurrentDataSubview();
+        HWND list = sv ? ListOf(sv) : nullptr;
+        if (!list)
+            return false;
+        const LPARAM at =
+            MAKELPARAM(40, HeaderHeight(list) + RowPitch(list) * r + RowPitch(list) / 2);
+        ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(list, WM_LBUTTONUP, 0, at);
+        if (!RightClick(list, at) || OpenMenu::Current().Grayed(command))
+            return false;
+        const size_t before = FormatWindowsOf(sv).size();
+        Command(command);
+        return PumpUntil(
+            [&] {
+                HWND now = CurrentDataSubview();
+                return now && FormatWindowsOf(now).size() == before + 1;
+            },
+            20000);
+    }
+    static int RowPitch(HWND list) {
+        const ListPixels shot = ListPixels::Of(list);
+        std::vector<int> tops;
+        bool in = false;
+        for (int y = HeaderHeight(list); y < shot.height && tops.size() < 2; ++y) {
+            const bool inked = shot.Inked(y);
+            if (inked && !in)
+                tops.push_back(y);
+            in = inked;
+        }
+        return tops.size() == 2 ? tops[1] - tops[0] : 16;
+    }
+    // The format the window's own popup grays: its kind's command.
+    WORD KindOf(HWND w) {
+        RECT rc{};
+        ::GetClientRect(w, &rc);
+        if (!RightClick(w, MAKELPARAM(rc.right / 2, 25)))
+            return 0;
+        for (WORD command : {kGauge, kBarChart})
+            if (OpenMenu::Current().Grayed(command))
+                return command;
+        return 0;
+    }
+    static constexpr WORD kGauge = 126;
+};
+
+TEST_F(ChainCurrentDataWindows, FormatWindowsAreMadeInTheirKindsOrderAfterTheList) {
+    RunSnaplist();
+    if (HasFatalFailure())
+        return;
+    // A gauge first, then a bar: the bar's kind comes first.
+    ASSERT_TRUE(MoveRow(1, kGauge)) << SeenSummary();
+    MadeWindows& made = MadeWindows::Current();
+    made = MadeWindows{};
+    made.parent = CurrentDataSubview();
+    HHOOK hook = ::SetWindowsHookExW(WH_CBT, &MadeWindows::Hook, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const bool moved = MoveRow(1, kBarChart);
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(moved) << SeenSummary();
+    HWND sv = CurrentDataSubview();
+    ASSERT_EQ(sv, made.parent) << "the same subview, its windows made anew";
+    // Made at the move: the list's window, then the two formats.
+    std::vector<HWND> alive;
+    for (HWND w : made.made)
+        if (::IsWindow(w))
+            alive.push_back(w);
+    ASSERT_EQ(alive.size(), 3u);
+    EXPECT_EQ(alive[0], ListWindowOf(sv));
+    EXPECT_EQ(KindOf(alive[1]), kBarChart);
+    EXPECT_EQ(KindOf(alive[2]), kGauge);
+    // One row of meters across the subview: the bar at the left, the gauge
+    // after it to the right edge, the list below them.
+    RECT client{};
+    ::GetClientRect(sv, &client);
+    const RECT bar = RectIn(sv, alive[1]), gauge = RectIn(sv, alive[2]);
+    EXPECT_EQ(bar.left, 0);
+    EXPECT_EQ(bar.top, 0);
+    EXPECT_EQ(gauge.top, 0);
+    EXPECT_EQ(gauge.left, bar.right);
+    EXPECT_EQ(gauge.right, client.right);
+    EXPECT_EQ(gauge.bottom, bar.bottom);
+    EXPECT_GE(bar.bottom, 325);
+    EXPECT_EQ(RectIn(sv, ListWindowOf(sv)).top, bar.bottom) << "the list below the formats";
 }
 
 } // namespace
