@@ -4,7 +4,8 @@
 // parameters drawn in the red of an unsupported one. Its format windows,
 // made anew at each move: the list's window first, then the formats in
 // their kinds' order, whatever order the rows were moved in, side by side
-// in one row of meters above the list.
+// in one row of meters above the list. With Show All, the parameters the
+// car does not support join the list as red rows without a value.
 #include "ChainCurrentDataFixture.h"
 
 #include "Capture.h"
@@ -245,6 +246,59 @@ TEST_F(ChainCurrentDataWindows, FormatWindowsAreMadeInTheirKindsOrderAfterTheLis
     EXPECT_EQ(gauge.bottom, bar.bottom);
     EXPECT_GE(bar.bottom, 325);
     EXPECT_EQ(RectIn(sv, ListWindowOf(sv)).top, bar.bottom) << "the list below the formats";
+}
+
+// The exported row's value field (mark, name, value, unit).
+std::wstring ValueOf(const std::wstring& row) {
+    size_t at = 0;
+    for (int field = 0; field < 2 && at != std::wstring::npos; ++field)
+        at = row.find(L'\t', at == 0 && field == 0 ? 0 : at + 1);
+    if (at == std::wstring::npos)
+        return L"";
+    const size_t end = row.find(L'\t', at + 1);
+    return row.substr(at + 1, end == std::wstring::npos ? end : end - at - 1);
+}
+
+TEST_F(ChainCurrentData, ShowAllAddsTheUnsupportedParametersAsRedRows) {
+    RunSnaplist();
+    if (HasFatalFailure())
+        return;
+    SaveAndLoadBack();
+    if (HasFatalFailure())
+        return;
+    const size_t supportedRows = ExportedRows(ExportText()).size();
+    Command(161); // Show All
+    Pump();
+    HWND sv = CurrentDataSubview();
+    ASSERT_NE(sv, nullptr);
+    HWND list = ListOf(sv);
+    ASSERT_NE(list, nullptr);
+    const std::vector<std::wstring> rows = ExportedRows(ExportText());
+    ASSERT_GT(rows.size(), supportedRows) << "the snaplist asks for parameters the car lacks";
+    ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    const ListPixels shot = ListPixels::Of(list);
+    reporttest::SaveCapture(reporttest::CaptureClient(sv), "chain_currentdata_show_all");
+    std::vector<int> bandTops;
+    bool inBand = false;
+    for (int y = HeaderHeight(list); y < shot.height; ++y) {
+        const bool inked = shot.Inked(y);
+        if (inked && !inBand)
+            bandTops.push_back(y);
+        inBand = inked;
+    }
+    ASSERT_GE(bandTops.size(), 2u);
+    const int pitch = bandTops[1] - bandTops[0];
+    const size_t shown = std::min(rows.size(), bandTops.size());
+    size_t red = 0;
+    for (size_t i = 0; i < shown; ++i) {
+        const int top = bandTops[0] + static_cast<int>(i) * pitch;
+        const bool isRed = shot.Has(top, top + pitch, kUnsupportedText);
+        red += isRed;
+        // An unsupported parameter has no value: "N/A", drawn red.
+        EXPECT_EQ(isRed, ValueOf(rows[i]) == L"N/A") << "row " << i << ": " << Narrow(rows[i]);
+    }
+    EXPECT_EQ(red, rows.size() - supportedRows);
 }
 
 } // namespace
