@@ -12,14 +12,16 @@
 //   recorder's window (the record saved through the control's
 //   IPersistStreamInit, read back by the record reader and loaded back into
 //   the control);
-// - the current data list's refreshes per second against
-//   min(delivered, 30), and the paints of the format windows;
+// - the screen's refreshes per second (batches of new frames after which
+//   the subview's windows painted) against min(delivered, 30), and the
+//   paints of the least and most repainted format window;
 // - the longest time the window thread spends on one message while live
 //   data flows (a batch of new frames, a paint) and the 99th percentile of
 //   the delay of an input message posted to it every 16 ms;
 // - the chain's frames per second against the simulator's own floor: a
 //   plain J2534 client of the same DLL asking the same ECUs for every
-//   parameter they support, six to a request, as fast as it answers.
+//   parameter they support, six to a request, waiting only for the ECUs
+//   that list one of them, as fast as it answers.
 // Output: stdout and livedata_bench-<car>.txt in the run's artifacts folder
 // (KV_ARTIFACTS_DIR, else ./artifacts).
 //
