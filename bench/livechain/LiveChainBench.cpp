@@ -22,10 +22,10 @@
 //   plain J2534 client of the same DLL asking the same ECUs for every
 //   parameter they support, six to a request, waiting only for the ECUs
 //   that list one of them, as fast as it answers.
-// Output: stdout and livedata_bench-<car>.txt in the run's artifacts folder
+// Output: stdout and livechain_bench-<car>.txt in the run's artifacts folder
 // (KV_ARTIFACTS_DIR, else ./artifacts).
 //
-// Run: build/wine-run build/bench/livedata/livedata_bench.exe [fast|typical] [seconds] [snaplist]
+// Run: build/wine-run build/bench/livechain/livechain_bench.exe [fast|typical] [seconds] [snaplist]
 #include "ChainCurrentDataFixture.h"
 
 #include "j2534/J2534.h"
@@ -339,7 +339,7 @@ struct PaintCounter {
 
 } // namespace
 
-class LiveDataBench : public ChainCurrentData {
+class LiveChainBench : public ChainCurrentData {
 protected:
     void Resize(int height) {
         RECT outer{0, 0, kWidth, height};
@@ -425,7 +425,7 @@ protected:
     }
 };
 
-TEST_F(LiveDataBench, EveryFrameRecordedTheScreenCurrentTheWindowThreadFree) {
+TEST_F(LiveChainBench, EveryFrameRecordedTheScreenCurrentTheWindowThreadFree) {
     // One car at two speeds: at once, or at the typical car's answer delays.
     const bool fast = g_car == "fast";
     const char* scenario = fast ? "fast-can.txt" : "fast-can-typical-delays.txt";
@@ -617,7 +617,7 @@ TEST_F(LiveDataBench, EveryFrameRecordedTheScreenCurrentTheWindowThreadFree) {
         deliveredRate, floor.framesPerSecond > 0 ? deliveredRate / floor.framesPerSecond : 0.0);
     std::fputs(report, stdout);
     if (FILE* f =
-            std::fopen(kvtest::ArtifactPath("livedata_bench-" + g_car + ".txt").c_str(), "w")) {
+            std::fopen(kvtest::ArtifactPath("livechain_bench-" + g_car + ".txt").c_str(), "w")) {
         std::fputs(report, f);
         std::fclose(f);
     }
