@@ -18,6 +18,18 @@ find_path(KV_STDOLE_DIR stdole2.tlb
           PATHS /usr/lib/i386-linux-gnu/wine/i386-windows /usr/lib/wine/i386-windows
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
+# kv_slot_test(<test> ...): the test runs under Wine in one slot of the test
+# command (tools/slots.sh): a prefix, wineserver and display of its own, taken
+# through ctest's resource allocation. Tests in different slots share no
+# registry, clipboard, focus or user folders, so none of those needs a lock;
+# only what is truly machine-wide (a fixed TCP port, a pty pair, CPU timing)
+# takes a RESOURCE_LOCK, named after it.
+function(kv_slot_test)
+  foreach(test IN LISTS ARGN)
+    set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "slots:1")
+  endforeach()
+endfunction()
+
 # kv_add_idl(<name> <file.idl> [HEADER_ONLY] [IMPORTS <name> ...]): widl yields
 # <name>.h, <name>_i.c and <name>.tlb under generated/interfaces; the library
 # target kvidl_<name> carries the GUIDs and the include path. A test reads the
@@ -56,6 +68,7 @@ function(kv_add_idl name idl)
     add_test(NAME tlb_libid_${name}
              COMMAND tlbcheck ${out}/${name}.tlb ${idl_abs})
     set_tests_properties(tlb_libid_${name} PROPERTIES LABELS unit TIMEOUT 60)
+    kv_slot_test(tlb_libid_${name})
   endif()
 endfunction()
 
@@ -97,17 +110,17 @@ endfunction()
 
 # kv_add_test(<target> SOURCES ... [LABELS unit|com|ui|sim] [LIBS ...]
 #             [TIMEOUT s] [REGISTERED] [FOCUS] [ARGS ...])
-# A GoogleTest executable run under Wine as one ctest test. REGISTERED tests
-# run after every COM DLL has been registered into the prefix. FOCUS tests
-# depend on keyboard focus or the active window, which any other test's window
-# on the shared display can take: they run alone.
+# A GoogleTest executable run under Wine as one ctest test, in a slot of its
+# own. REGISTERED tests run after every COM DLL has been registered into the
+# prefix. FOCUS tests depend on keyboard focus or the active window: they get
+# the label "focus" and, like every test, a display no other test shares.
 function(kv_add_test target)
   cmake_parse_arguments(A "REGISTERED;NO_MAIN;FOCUS" "TIMEOUT" "SOURCES;LABELS;LIBS;ARGS" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   if(A_NO_MAIN)
-    target_link_libraries(${target} PRIVATE gmock gtest ${A_LIBS})
+    target_link_libraries(${target} PRIVATE gmock gtest kvtesting ${A_LIBS})
   else()
-    target_link_libraries(${target} PRIVATE gmock gtest_main ${A_LIBS})
+    target_link_libraries(${target} PRIVATE gmock gtest_main kvtesting ${A_LIBS})
   endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
@@ -121,13 +134,9 @@ function(kv_add_test target)
     set_tests_properties(${target} PROPERTIES FIXTURES_REQUIRED kv_registered)
   endif()
   if(A_FOCUS)
-    set_tests_properties(${target} PROPERTIES RUN_SERIAL TRUE)
+    set_property(TEST ${target} APPEND PROPERTY LABELS focus)
   endif()
-  # The program's settings live under fixed keys of the prefix's registry:
-  # tests of the settings store or of the program never run side by side.
-  if("kvshell" IN_LIST A_LIBS OR "kelvarin_core" IN_LIST A_LIBS)
-    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK kelvarin_settings)
-  endif()
+  kv_slot_test(${target})
 endfunction()
 
 # Another test of an existing test executable: the cases its gtest filter
@@ -135,7 +144,7 @@ endfunction()
 # executable whose cases together run too long for one test.
 function(kv_add_test_part name target filter)
   add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
-  foreach(p LABELS TIMEOUT FIXTURES_REQUIRED RUN_SERIAL RESOURCE_LOCK)
+  foreach(p LABELS TIMEOUT FIXTURES_REQUIRED RUN_SERIAL RESOURCE_LOCK RESOURCE_GROUPS ENVIRONMENT)
     get_test_property(${target} ${p} value)
     if(value)
       set_tests_properties(${name} PROPERTIES ${p} "${value}")
@@ -170,7 +179,10 @@ for extra in \"${CMAKE_BINARY_DIR}\"/register.d/*.sh; do
 done
 exit \$rc
 " FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  add_test(NAME register_components COMMAND sh ${CMAKE_BINARY_DIR}/register.sh)
+  # The test command registers into the build's prefix before it copies the
+  # slots (KV_SLOTS_READY); a plain ctest run registers here.
+  add_test(NAME register_components
+           COMMAND sh -c "[ -n \"$KV_SLOTS_READY\" ] || exec sh ${CMAKE_BINARY_DIR}/register.sh")
   set_tests_properties(register_components PROPERTIES FIXTURES_SETUP kv_registered
                        LABELS "com;ui;sim;unit" TIMEOUT 300)
 endfunction()

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test under Wine, in parallel, ending with
-# ctest's summary. Extra arguments go to ctest (for example -L unit).
+# Sets up, builds and runs every test under Wine, side by side in isolated
+# slots (tools/slots.sh: a prefix, wineserver and Xvfb display each), ending
+# with ctest's summary and the run's timing figures. Extra arguments go to
+# ctest (for example -L unit). KV_SLOTS sets the number of slots (default:
+# the machine's cores, at least 2).
 # Without arguments the native fuzz targets run first (tools/fuzz.sh), for
 # KV_FUZZ_SECONDS each; KV_FUZZ=0 leaves them out, KV_FUZZ=1 runs them even
 # with arguments. A fuzz failure fails the run after the Wine tests.
@@ -14,25 +17,47 @@ if [ "${KV_FUZZ:-}" = 1 ] || { [ -z "${KV_FUZZ:-}" ] && [ $# -eq 0 ]; }; then
   bash "$root/tools/fuzz.sh" || fuzz_status=1
 fi
 
-export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all
-xvfb_pid=""
+cores=$(nproc)
+slots=${KV_SLOTS:-$cores}
+[ "$slots" -ge 2 ] || slots=2
+
+export WINEARCH=win32 WINEDEBUG=-all
 cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  bash "$root/tools/slots.sh" stop "$build" || true
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  pidfile=$(mktemp)
-  DISPLAY=$(bash "$root/tools/xvfb.sh" "$pidfile")
-  export DISPLAY
-  xvfb_pid=$(cat "$pidfile"); rm -f "$pidfile"
-fi
-# One warm wineserver for the whole run.
-wineserver -p
-"$build/wine-run" "$build/tools/winewarm/winewarm.exe" </dev/null >/dev/null 2>&1 || true
-mkdir -p "$build/artifacts"
+# Every component registered once into the build's prefix, then copied.
+WINEPREFIX="$build/wineprefix" sh "$build/register.sh"
+bash "$root/tools/slots.sh" start "$build" "$slots"
+export KV_SLOTS_READY=1
+
+# What the tests write for people to look at goes to this run's own folder.
+KV_ARTIFACTS_DIR="$build/artifacts/run-$(date +%Y%m%d-%H%M%S)"
+export KV_ARTIFACTS_DIR
+mkdir -p "$KV_ARTIFACTS_DIR"
+log="$KV_ARTIFACTS_DIR/ctest.log"
+
 cd "$build"
-ctest_status=0
-ctest -j "$(nproc)" --output-on-failure --no-tests=error "$@" || ctest_status=$?
+set +e
+ctest -j "$slots" --resource-spec-file "$build/slots/resources.json" \
+  --output-on-failure --no-tests=error "$@" 2>&1 | tee "$log"
+ctest_status=${PIPESTATUS[0]}
+set -e
+
+# The run's figures: real time against what side-by-side running allows.
+awk -v cores="$cores" '
+  /Test +#[0-9]+: / && / sec$/ {
+    t = $(NF - 1) + 0; sum += t; n++
+    if (t > longest) { longest = t; name = $0; sub(/^.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name) }
+  }
+  /Total Test time \(real\)/ { real = $(NF - 1) + 0 }
+  END {
+    if (n == 0) exit
+    bound = 1.5 * sum / cores + longest
+    printf "Summed test time %.1f s over %d tests; longest %.1f s (%s)\n", sum, n, longest, name
+    printf "Real time %.1f s; bound 1.5 x summed / %d cores + longest = %.1f s (%s)\n",
+           real, cores, bound, (real <= bound ? "within" : "OVER")
+  }' "$log"
+
 [ "$ctest_status" -ne 0 ] && exit "$ctest_status"
 exit "$fuzz_status"

@@ -30,7 +30,7 @@ target_compile_definitions(kelvarin_eventfile_test PRIVATE
   EVENTFILE_CHECK_DIR="${KV_EVENTFILE_CHECK_DIR}")
 
 # The real program's File > Save of an opened event file. It starts the
-# program, which takes the foreground and the single-instance name: alone.
+# program, which takes the foreground and the single-instance name.
 kv_add_test(kelvarin_eventfile_program_test
   SOURCES tests/EventFileProgramTest.cpp tests/EventDocumentProgramTest.cpp
           tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
@@ -98,7 +98,7 @@ kv_add_test(kelvarin_search_files_test
 target_include_directories(kelvarin_search_files_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                            ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 
-# File > Search in the real program. It starts the program: alone.
+# File > Search in the real program. It starts the program.
 kv_add_test(kelvarin_search_files_program_test
   SOURCES tests/SearchFilesProgramTest.cpp tests/EvnSearchTestSupport.cpp tests/KelvarinProcess.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}

@@ -38,7 +38,7 @@ target_compile_definitions(kelvarin_section_row_test PRIVATE
   KVUI_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 
 # The RO Viewer tab in the real program: it starts Kelvarin.exe, which takes
-# the foreground and the single-instance name: alone.
+# the foreground and the single-instance name.
 kv_add_test(kelvarin_roviewer_program_test
   SOURCES tests/ROViewerProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
@@ -66,7 +66,7 @@ kv_add_test(kelvarin_roviewer_page_test
 add_dependencies(kelvarin_roviewer_page_test kelvarin_images FlexGrid)
 target_include_directories(kelvarin_roviewer_page_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
-# Copy and paste of repair orders over the real clipboard: alone.
+# Copy and paste of repair orders over the real clipboard.
 kv_add_test(kelvarin_roviewer_clipboard_test
   SOURCES tests/ROViewerClipboardTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}

@@ -81,4 +81,3 @@ target_compile_definitions(kelvarin_vci_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/vci_tmp"
   VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
-set_tests_properties(kelvarin_vci_program_test PROPERTIES RUN_SERIAL TRUE)

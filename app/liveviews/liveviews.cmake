@@ -48,14 +48,13 @@ kv_add_test(kelvarin_liveviews_test
   LIBS kvregtestutil kelvarin_core advapi32 gdi32 comctl32 ole32 oleaut32)
 add_dependencies(kelvarin_liveviews_test kelvarin_images kv_marker_program)
 # The message log's copy fills the display's one clipboard.
-set_property(TEST kelvarin_liveviews_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 target_include_directories(kelvarin_liveviews_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_liveviews_test PRIVATE
   KV_MARKER_PROGRAM="$<TARGET_FILE:kv_marker_program>")
 
 # Setup > J2534 in the real program; it takes the foreground and the
-# single-instance name, so it runs alone.
+# single-instance name.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp)
 kv_add_test(kelvarin_liveviews_program_test
   SOURCES tests/J2534SetupProgramTest.cpp tests/KelvarinProcess.cpp
@@ -69,7 +68,6 @@ target_compile_definitions(kelvarin_liveviews_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
-set_tests_properties(kelvarin_liveviews_program_test PROPERTIES RUN_SERIAL TRUE)
 
 # The generic OBD chain as the host builds and tears it down, over recording
 # stand-ins of its three components registered as class objects of the test
@@ -100,11 +98,10 @@ target_compile_definitions(kelvarin_obd_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
-set_tests_properties(kelvarin_obd_program_test PROPERTIES RUN_SERIAL TRUE)
 
 # A live view's print, preview, export, copy and tool bar mirroring in the
 # real main frame over the scriptable contract control; it uses the
-# clipboard of the shared display, so it runs alone.
+# clipboard of the slot's display.
 kv_add_test(kelvarin_liveview_contract_test
   SOURCES tests/LiveViewContractTest.cpp tests/DeviceSetupCommandsTest.cpp tests/FrameTestHarness.cpp
           tests/EmfReader.cpp
@@ -114,7 +111,6 @@ kv_add_test(kelvarin_liveview_contract_test
   NO_MAIN
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
-set_property(TEST kelvarin_liveview_contract_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 # The gas analyzer, scan tool and N6 views in the real main frame over the
@@ -135,8 +131,9 @@ add_test(NAME kelvarin_device_views_rest_test
          COMMAND kelvarin_device_views_test --gtest_filter=-${KV_DEVICE_VIEWS_FIRST})
 get_test_property(kelvarin_device_views_test LABELS kv_device_views_labels)
 set_tests_properties(kelvarin_device_views_rest_test PROPERTIES
-  LABELS "${kv_device_views_labels}" TIMEOUT 300 RUN_SERIAL TRUE
-  FIXTURES_REQUIRED kv_registered RESOURCE_LOCK kelvarin_settings)
+  LABELS "${kv_device_views_labels}" TIMEOUT 300
+  FIXTURES_REQUIRED kv_registered)
+kv_slot_test(kelvarin_device_views_rest_test)
 
 # The COM port self test over the serial-port control stand-in and the pty
 # ports of the prefix.
@@ -154,7 +151,7 @@ set_property(TEST kelvarin_comport_test APPEND PROPERTY RESOURCE_LOCK kv_pty_por
 
 # Tools > Gas Analyzer and N6 and the COM port test in the real program over
 # the device control doubles and the pty ports; it takes the foreground and
-# the single-instance name, so it runs alone.
+# the single-instance name.
 kv_add_test(kelvarin_devices_program_test
   SOURCES tests/DevicesProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
@@ -167,8 +164,9 @@ target_compile_definitions(kelvarin_devices_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
-set_tests_properties(kelvarin_devices_program_test PROPERTIES RUN_SERIAL TRUE)
 set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
+# COM4 is the echoing pty, one line for the whole machine.
+set_property(TEST kelvarin_devices_program_test APPEND PROPERTY RESOURCE_LOCK kv_pty_ports)
 
 # The record list's control threads: each record's control on a thread of
 # its own, the thread groups, saving and closing, printing and export.
@@ -220,7 +218,6 @@ target_include_directories(kelvarin_addrecord_program_test PRIVATE
 target_compile_definitions(kelvarin_addrecord_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
-set_tests_properties(kelvarin_addrecord_program_test PROPERTIES RUN_SERIAL TRUE)
 
 # The export folder of temporary exports and e-mail attachments.
 kv_add_test(kelvarin_exportfolder_test
@@ -242,7 +239,7 @@ target_include_directories(kelvarin_snapshot_import_test PRIVATE ${CMAKE_CURRENT
 
 # A snapshot opened in the real program over the live-data double: a new
 # event file with one live-data record. It takes the foreground and the
-# single-instance name, so it runs alone.
+# single-instance name.
 kv_add_test(kelvarin_snapshot_program_test
   SOURCES tests/SnapshotProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
@@ -269,7 +266,6 @@ kv_add_test(kelvarin_parts_list_test
 add_dependencies(kelvarin_parts_list_test kelvarin_images)
 target_include_directories(kelvarin_parts_list_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # It uses the display's one clipboard.
-set_property(TEST kelvarin_parts_list_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 
 # The diagnostics tab's record list on the real grid with the note control
 # double, over records the contract test control made.
@@ -284,7 +280,7 @@ add_dependencies(kelvarin_record_list_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_record_list_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 # The record list in the real program over an event file of contract control
-# records; it starts the program, which takes the foreground: alone.
+# records; it starts the program, which takes the foreground.
 kv_add_test(kelvarin_record_list_program_test
   SOURCES tests/RecordListProgramTest.cpp tests/DiagnosticsTabProgram.cpp
           tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
@@ -309,10 +305,9 @@ kv_add_frame_test(kelvarin_brava_test tests/BravaTest.cpp)
 add_dependencies(kelvarin_brava_test kv_brava_dummy)
 target_compile_definitions(kelvarin_brava_test PRIVATE
   KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
-set_property(TEST kelvarin_brava_test APPEND PROPERTY RESOURCE_LOCK brava_ini)
 
 # Tools > Brava in the real program over the dummy tester program; it takes
-# the foreground and the single-instance name, so it runs alone.
+# the foreground and the single-instance name.
 kv_add_test(kelvarin_brava_program_test
   SOURCES tests/BravaProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
@@ -326,13 +321,11 @@ target_compile_definitions(kelvarin_brava_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts"
   KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
-set_tests_properties(kelvarin_brava_program_test PROPERTIES RUN_SERIAL TRUE)
-set_property(TEST kelvarin_brava_program_test APPEND PROPERTY RESOURCE_LOCK brava_ini)
 
 # Tools > Engine Analyzer in the real program over the analyzer control's
 # double: the address, the call order, the connection, and an uploaded series
 # filed as records or saved as BMP files. It takes the foreground and the
-# single-instance name, so it runs alone.
+# single-instance name.
 kv_add_test(kelvarin_engine_program_test
   SOURCES tests/EngineAnalyzerProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
@@ -345,7 +338,6 @@ target_compile_definitions(kelvarin_engine_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
-set_tests_properties(kelvarin_engine_program_test PROPERTIES RUN_SERIAL TRUE)
 
 # The path an uploaded engine analyzer image is saved under, for names the
 # analyzer may send.
@@ -355,7 +347,7 @@ kv_add_test(kelvarin_engine_image_path_test
 
 # Image documents in the real program: a picture on the command line, Edit
 # Copy, Save As through the image dialog and a file that is no picture. It
-# uses the clipboard and the single-instance name, so it runs alone.
+# uses the clipboard and the single-instance name.
 kv_add_test(kelvarin_image_program_test
   SOURCES tests/ImageDocumentsProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
@@ -368,8 +360,6 @@ target_compile_definitions(kelvarin_image_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
-set_tests_properties(kelvarin_image_program_test PROPERTIES RUN_SERIAL TRUE)
-set_property(TEST kelvarin_image_program_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 
 # Image documents in the real main frame: tab kinds, the last frame's notice,
 # the modified star and saving through the image dialog and the imaging kit.
@@ -388,7 +378,7 @@ add_dependencies(kelvarin_camera_setup_test kelvarin_images kvcontractsim twnpro
 
 # Tools > Camera in the real program over the TWAIN kit's stand-in and the
 # image viewer's double. It takes the foreground and the single-instance
-# name, so it runs alone.
+# name.
 kv_add_test(kelvarin_camera_program_test
   SOURCES tests/CameraProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
@@ -400,7 +390,6 @@ target_include_directories(kelvarin_camera_program_test PRIVATE
 target_compile_definitions(kelvarin_camera_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
-set_tests_properties(kelvarin_camera_program_test PROPERTIES RUN_SERIAL TRUE)
 
 # The diagnostics page's copy, copy all frames, export and e-mail attachments
 # over contract control records; it fills the display's one clipboard.
@@ -413,12 +402,11 @@ kv_add_test(kelvarin_record_transfer_test
   LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane)
 add_dependencies(kelvarin_record_transfer_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_record_transfer_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-set_property(TEST kelvarin_record_transfer_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 
 # The record transfers in the real program. For the e-mail the program runs
 # from a folder of its own beside the simple MAPI stand-in, the library the
 # program takes from its own folder; it fills the display's clipboard and
-# takes the foreground: alone.
+# takes the foreground.
 set(KV_TRANSFER_PROGRAM_DIR ${CMAKE_CURRENT_BINARY_DIR}/transfer_program)
 add_custom_target(kelvarin_transfer_program
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KV_TRANSFER_PROGRAM_DIR}
@@ -442,9 +430,6 @@ target_include_directories(kelvarin_record_transfer_program_test PRIVATE
 target_compile_definitions(kelvarin_record_transfer_program_test PRIVATE
   KELVARIN_EXE_PATH="${KV_TRANSFER_PROGRAM_DIR}/Kelvarin.exe"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
-set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY RESOURCE_LOCK clipboard)
-set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY RESOURCE_LOCK
-  kelvarin_settings)
 set_property(TEST kelvarin_record_transfer_program_test APPEND PROPERTY ENVIRONMENT
   "WINEDLLOVERRIDES=mapi32=n,b")
 # The report page layout the live views and the image documents share.
@@ -465,7 +450,7 @@ kv_add_test(kelvarin_diagnostics_panes_test
 add_dependencies(kelvarin_diagnostics_panes_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_diagnostics_panes_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # The page's panes in the real program; it starts the program, which takes
-# the foreground, and changes the tool bar setting: alone.
+# the foreground, and changes the tool bar setting.
 kv_add_test(kelvarin_diagnostics_panes_program_test
   SOURCES tests/DiagnosticsPanesProgramTest.cpp tests/EventFileTestSupport.cpp
           tests/KelvarinProcess.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
@@ -481,12 +466,10 @@ target_include_directories(kelvarin_diagnostics_panes_program_test PRIVATE
 target_compile_definitions(kelvarin_diagnostics_panes_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
-set_property(TEST kelvarin_diagnostics_panes_program_test APPEND PROPERTY RESOURCE_LOCK
-  kelvarin_settings)
 
 # Records filed from the diagnostics tab in the real program (memo, pasted
 # picture) and the tool bar event of an opened record reaching the main
-# window; it fills the display's clipboard and takes the foreground: alone.
+# window; it fills the display's clipboard and takes the foreground.
 kv_add_test(kelvarin_record_filing_program_test
   SOURCES tests/RecordFilingProgramTest.cpp tests/DiagnosticsTabProgram.cpp
           tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
@@ -503,6 +486,3 @@ target_include_directories(kelvarin_record_filing_program_test PRIVATE
 target_compile_definitions(kelvarin_record_filing_program_test PRIVATE
   KELVARIN_EXE_PATH="${KV_TRANSFER_PROGRAM_DIR}/Kelvarin.exe"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
-set_property(TEST kelvarin_record_filing_program_test APPEND PROPERTY RESOURCE_LOCK clipboard)
-set_property(TEST kelvarin_record_filing_program_test APPEND PROPERTY RESOURCE_LOCK
-  kelvarin_settings)

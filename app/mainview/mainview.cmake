@@ -68,5 +68,6 @@ set_tests_properties(kelvarin_mail_test PROPERTIES ENVIRONMENT "WINEDLLOVERRIDES
 add_test(NAME kelvarin_mail_nomapi_test
   COMMAND kelvarin_mail_test --gtest_filter=Mail.MissingMailLibraryIsReported)
 set_tests_properties(kelvarin_mail_nomapi_test PROPERTIES
-  LABELS ui TIMEOUT 300 RESOURCE_LOCK kelvarin_settings FIXTURES_REQUIRED kv_registered
+  LABELS ui TIMEOUT 300 FIXTURES_REQUIRED kv_registered
   ENVIRONMENT "WINEDLLOVERRIDES=mapi32=d;KV_NO_MAIL_RUN=1")
+kv_slot_test(kelvarin_mail_nomapi_test)

@@ -22,7 +22,7 @@ target_sources(kelvarin_core PRIVATE pages/ImagingKitEventSink.cpp pages/Imaging
 target_link_libraries(kelvarin_core PUBLIC kvimagingkit shlwapi)
 
 # The dialog takes the foreground, and the kit's registration is changed for
-# a while: alone.
+# a while.
 kv_add_test(kelvarin_opendialog_test
   SOURCES tests/OpenFileDialogTest.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
@@ -36,7 +36,7 @@ target_sources(kelvarin_core PRIVATE pages/RecordKinds.cpp pages/PackedDib.cpp
                pages/RecordExport.cpp pages/ControlPersistence.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract)
 
-# Uses the real clipboard and changes the kit's registration for a while: alone.
+# Uses the real clipboard and changes the kit's registration for a while.
 kv_add_test(kelvarin_recordexport_test
   SOURCES tests/RecordExportTest.cpp tests/RecordPictureTest.cpp tests/OleTestMain.cpp
           ${KV_APP_RC}
@@ -45,10 +45,9 @@ kv_add_test(kelvarin_recordexport_test
   NO_MAIN
   LIBS kvregtestutil kelvarin_core windowscodecs advapi32)
 add_dependencies(kelvarin_recordexport_test kelvarin_images ImagXpr6)
-set_property(TEST kelvarin_recordexport_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 
 # The real program's start page and File > Open. It starts the program, which
-# takes the foreground and the single-instance name: alone.
+# takes the foreground and the single-instance name.
 kv_add_test(kelvarin_programpages_test
   SOURCES tests/ProgramPagesTest.cpp tests/KelvarinProcess.cpp tests/LoopbackHttpServer.cpp
   LABELS ui

@@ -7,6 +7,7 @@
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
@@ -104,8 +105,8 @@ protected:
     void SetUp() override {
         m_settings = std::make_unique<kvtest::KeySnapshot>(kSettings);
         kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
-        m_log = std::string(KELVARIN_TEST_TMP) + "/imageviewer-log.txt";
-        ::CreateDirectoryA(KELVARIN_TEST_TMP, nullptr);
+        m_log = kvtest::SlotFolder(KELVARIN_TEST_TMP) + "/imageviewer-log.txt";
+        ::CreateDirectoryA(kvtest::SlotFolder(KELVARIN_TEST_TMP).c_str(), nullptr);
         ::DeleteFileA(m_log.c_str());
         ::SetEnvironmentVariableA("KV_CONTRACT_IMAGEVIEWER_LOG", WindowsPath(m_log).c_str());
         ::SetEnvironmentVariableA("KV_TWAIN_SOURCES", "Bay Camera|Shop Camera 2");

@@ -7,6 +7,7 @@
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ protected:
         m_history = std::make_unique<kvtest::KeySnapshot>(kHistory);
         kvtest::DeleteRawValue(kSettings, "Engine Analyzer Port");
         kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
-        const std::string tmp = KELVARIN_TEST_TMP;
+        const std::string tmp = kvtest::SlotFolder(KELVARIN_TEST_TMP);
         m_log = tmp + "/commctrl-log.txt";
         m_script = tmp + "/commctrl-script.txt";
         m_folder = tmp + "/engine-images";

@@ -7,6 +7,7 @@
 #include "SelectFolderDialog.h"
 #include "areas/mainview_ids.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <gtest/gtest.h>
 
 #include <dlgs.h>
@@ -27,7 +28,7 @@ std::string WinPath(std::string unixPath) {
 }
 
 std::string Root() {
-    return WinPath(MAINVIEW_TEST_TMP) + "\\folders";
+    return WinPath(kvtest::SlotFolder(MAINVIEW_TEST_TMP)) + "\\folders";
 }
 
 bool IsFolder(const std::string& path) {
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"EmptyBoxTakesTheListsFolder", "", {}, true, "<root>\\", {}}));
 
 TEST(MakeSureDirectoryPathExists, CreatesEveryFolderUpToTheLastBackslash) {
-    std::string base = WinPath(MAINVIEW_TEST_TMP) + "\\mkpath";
+    std::string base = WinPath(kvtest::SlotFolder(MAINVIEW_TEST_TMP)) + "\\mkpath";
     RemoveTree(base);
     EXPECT_TRUE(KvMakeSureDirectoryPathExists((base + "\\one\\two\\three\\").c_str()));
     EXPECT_TRUE(IsFolder(base + "\\one\\two\\three"));

@@ -7,6 +7,7 @@
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -206,7 +207,8 @@ protected:
     void UseVersions(const char* firmware, const char* dll) {
         const std::string typical = kvtest::ReadRaw(kSimulatorSettings, "Scenario").AsString();
         ASSERT_FALSE(typical.empty());
-        const std::string path = WindowsPath(std::string(KELVARIN_TEST_TMP) + "/versions.txt");
+        const std::string path =
+            WindowsPath(kvtest::SlotFolder(KELVARIN_TEST_TMP) + "/versions.txt");
         kvtest::WriteFileBytes(path, "include " + typical + "\nfirmware \"" + firmware +
                                          "\"\ndll_version \"" + dll + "\"\n");
         ::SetEnvironmentVariableA("KV_J2534_SCENARIO", path.c_str());

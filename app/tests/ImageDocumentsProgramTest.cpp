@@ -9,6 +9,7 @@
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ protected:
     void SetUp() override {
         m_settings = std::make_unique<kvtest::KeySnapshot>(kSettings);
         kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
-        m_folder = std::string(KELVARIN_TEST_TMP) + "/images";
+        m_folder = kvtest::SlotFolder(KELVARIN_TEST_TMP) + "/images";
         ::CreateDirectoryA(m_folder.c_str(), nullptr);
         // The image viewer double takes requests while it has a log.
         m_log = m_folder + "/viewer.log";

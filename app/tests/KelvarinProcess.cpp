@@ -1,5 +1,6 @@
 #include "KelvarinProcess.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <commctrl.h>
 #include <objbase.h>
 #include <utility>
@@ -44,7 +45,7 @@ std::string KelvarinPath() {
 }
 
 std::string TestFolder() {
-    return WindowsPath(KELVARIN_TEST_TMP) + "\\";
+    return WindowsPath(kvtest::SlotFolder(KELVARIN_TEST_TMP)) + "\\";
 }
 
 bool KelvarinProcess::Start(const std::string& arguments) {

@@ -7,6 +7,7 @@
 #include "resource.h"
 #include "shell/tests/RegTestUtil.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,7 +27,7 @@ std::string WinPath(std::string unixPath) {
     return "Z:" + unixPath;
 }
 
-const std::string kLog = WinPath(MAINVIEW_TEST_TMP) + "\\mapi_calls.txt";
+const std::string kLog = WinPath(kvtest::SlotFolder(MAINVIEW_TEST_TMP)) + "\\mapi_calls.txt";
 const std::string kRule = "--------------------------------------------------";
 
 std::vector<std::string> LoggedCalls() {
@@ -144,7 +145,7 @@ TEST_F(Mail, RecordGoesWithSectionsNoteRecipientAndAttachments) {
     std::string one = Track(TempFolder() + "\\kv_record_1.rec");
     std::string two = Track(TempFolder() + "\\kv_record_2.rec");
     // A record file the page names from elsewhere (the event file's folder).
-    std::string kept = Track(WinPath(MAINVIEW_TEST_TMP) + "\\kept_record.rec");
+    std::string kept = Track(WinPath(kvtest::SlotFolder(MAINVIEW_TEST_TMP)) + "\\kept_record.rec");
     view->diagPage->recordNames = {one.c_str(), two.c_str(), kept.c_str()};
     view->diagPage->note = "Plug 3 misfires";
     doc->email = "joe@example.com";
@@ -290,7 +291,7 @@ TEST_P(SendFile, EventFileGoesAsItIsOnDisk) {
         GTEST_SKIP() << "mail library disabled for this run";
     ASSERT_TRUE(StandInFound()) << "the stand-in MAPI32.DLL beside the test is the one loaded";
     const SendFileCase& c = GetParam();
-    std::string path = Track(WinPath(MAINVIEW_TEST_TMP) + "\\ro 17.evn");
+    std::string path = Track(WinPath(kvtest::SlotFolder(MAINVIEW_TEST_TMP)) + "\\ro 17.evn");
     doc->SetPathName(path.c_str(), FALSE);
     doc->SetModifiedFlag(c.modified);
     doc->saveWorks = c.saveWorks;
@@ -329,7 +330,7 @@ TEST_F(Mail, AttachmentPathTooLongIsRefusedAndNothingSent) {
         GTEST_SKIP() << "mail library disabled for this run";
     ASSERT_TRUE(StandInFound()) << "the stand-in MAPI32.DLL beside the test is the one loaded";
     // Cut to fit, this path would name the other file beside it.
-    std::string folder = WinPath(MAINVIEW_TEST_TMP) + "\\";
+    std::string folder = WinPath(kvtest::SlotFolder(MAINVIEW_TEST_TMP)) + "\\";
     std::string shorter =
         Track(folder + std::string(MAX_PATH - 1 - folder.size() - 4, 'a') + ".evn");
     std::string longPath = shorter + ".bak";
@@ -350,7 +351,7 @@ TEST_F(Mail, MissingMailLibraryIsReported) {
     if (!NoMailRun())
         GTEST_SKIP() << "a mail library is present in this run";
     ASSERT_FALSE(MapiAvailable()) << "this run has no mail library";
-    std::string path = Track(WinPath(MAINVIEW_TEST_TMP) + "\\nomapi.evn");
+    std::string path = Track(WinPath(kvtest::SlotFolder(MAINVIEW_TEST_TMP)) + "\\nomapi.evn");
     doc->SetPathName(path.c_str(), FALSE);
     Command(ID_SEND_FILE);
     auto shown = ScriptedMessageBoxes::Get().Shown();

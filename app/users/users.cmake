@@ -43,7 +43,7 @@ set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/users.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/users_ids.h)
 
 # The real program and its users; it takes the foreground and the
-# single-instance name, so it runs alone.
+# single-instance name.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/users_tmp)
 kv_add_test(kelvarin_users_program_test
   SOURCES tests/UserProgramTest.cpp tests/KelvarinProcess.cpp
@@ -57,4 +57,3 @@ target_compile_definitions(kelvarin_users_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/users_tmp"
   KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
-set_tests_properties(kelvarin_users_program_test PROPERTIES RUN_SERIAL TRUE)

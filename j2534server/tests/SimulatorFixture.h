@@ -4,6 +4,7 @@
 #include "ControllerFixture.h"
 #include "ObdResults.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -17,19 +18,19 @@ class SimulatorTest : public ControllerTest {
 protected:
     void UseScenario(const std::string& file, const std::string& log_name) {
         const std::wstring scenario = WindowsPath(std::string(QM8800_SCENARIOS) + "/" + file);
-        m_log_path = std::string(QM8800_TEST_OUT) + "/" + log_name + ".log";
+        m_log_path = kvtest::SlotFolder(QM8800_TEST_OUT) + "/" + log_name + ".log";
         std::remove(m_log_path.c_str());
         SetEnvironmentVariableW(L"KV_J2534_SCENARIO", scenario.c_str());
         SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(m_log_path).c_str());
     }
     // A scenario of the test's own: the shipped one with extra lines.
     void UseVariant(const std::string& base, const std::string& extra, const std::string& name) {
-        const std::string file = std::string(QM8800_TEST_OUT) + "/" + name + ".txt";
+        const std::string file = kvtest::SlotFolder(QM8800_TEST_OUT) + "/" + name + ".txt";
         std::ofstream out(file, std::ios::trunc);
         const std::wstring include = WindowsPath(std::string(QM8800_SCENARIOS) + "/" + base);
         out << "include " << std::string(include.begin(), include.end()) << "\n" << extra << "\n";
         out.close();
-        m_log_path = std::string(QM8800_TEST_OUT) + "/" + name + ".log";
+        m_log_path = kvtest::SlotFolder(QM8800_TEST_OUT) + "/" + name + ".log";
         std::remove(m_log_path.c_str());
         SetEnvironmentVariableW(L"KV_J2534_SCENARIO", WindowsPath(file).c_str());
         SetEnvironmentVariableW(L"KV_J2534_LOG", WindowsPath(m_log_path).c_str());

@@ -3,6 +3,7 @@
 // keep-alive runs, and a release that does not wait for a device call.
 #include "SimulatorFixture.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <algorithm>
 
 namespace {
@@ -21,7 +22,8 @@ std::string TestName() {
 // A private copy of the simulator DLL: loaded by another path, it is another
 // module with a device and a vehicle of its own.
 std::wstring SimulatorCopy(const std::string& name) {
-    const std::wstring copy = WindowsPath(std::string(QM8800_TEST_OUT) + "/" + name + ".dll");
+    const std::wstring copy =
+        WindowsPath(kvtest::SlotFolder(QM8800_TEST_OUT) + "/" + name + ".dll");
     EXPECT_TRUE(CopyFileW(WindowsPath(QM8800_SIM_DLL).c_str(), copy.c_str(), FALSE));
     return copy;
 }

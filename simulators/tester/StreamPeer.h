@@ -33,6 +33,10 @@ public:
 
     // Listens on 127.0.0.1 at port (0: a free one); false when it cannot.
     bool listen(unsigned short port = kAnalyzerPort);
+    // Datagram mode: one datagram socket at address:port (network order
+    // address, port 0: a free one); the first sender becomes the peer, and its
+    // datagrams carry the same frames (StreamPeerDatagram.cpp).
+    bool listenDatagram(unsigned long address, unsigned short port);
     // Connects to a listening transport (address in network order).
     bool connectTo(unsigned long address, unsigned short port);
     unsigned short port() const { return m_port; }
@@ -49,11 +53,14 @@ public:
     std::vector<Bytes> messages() const;
     Bytes received() const;
     int connections() const;
+    // Datagram mode: the port the peer's datagrams come from.
+    unsigned short datagramSenderPort() const;
     void clear();
 
 private:
     void acceptLoop();
     void serve(SOCKET s);
+    void serveDatagrams(SOCKET s);
     // pending: what the connection s brought of a frame not yet whole.
     void onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, std::size_t count);
 
@@ -72,6 +79,7 @@ private:
     SOCKET m_client = INVALID_SOCKET;
     int m_connections = 0;
     bool m_peerClosed = false;
+    unsigned short m_senderPort = 0;
     Bytes m_raw;
     std::vector<Bytes> m_messages;
 };

@@ -6,6 +6,8 @@
 #include "kvcom/SafeArray.h"
 #include "kvcom/SafeArrayData.h"
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace kvportctl {
@@ -13,10 +15,14 @@ namespace {
 
 constexpr UINT kReceivedMessage = WM_APP + 1;
 constexpr UINT kLineStatusMessage = WM_APP + 2;
+constexpr UINT kDebugMessage = WM_APP + 3;
 constexpr wchar_t kWindowClass[] = L"KvPortCtlNotify";
 
 constexpr DISPID kIncomingBreak = 3, kCharactersAvailable = 8, kLineStatusError = 9;
 constexpr long kBreakBit = 0x10;
+// Debug: the line-error event only, as if the condition had gone again
+// before anyone read the line status.
+constexpr long kEventOnlyBit = 0x100;
 // What the transmit side can take at once.
 constexpr long kTransmitBuffer = 4096;
 constexpr long kMaxRead = 1 << 20;
@@ -30,10 +36,25 @@ HRESULT invalid(const wchar_t* text) {
     return kvcom::setErrorDescription(E_INVALIDARG, text);
 }
 
+// The open ports of this process by number, so that a test's own control of
+// a port number can reach the one that has the port open.
+std::mutex& openPortsLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::map<short, HWND>& openPorts() {
+    static std::map<short, HWND> ports;
+    return ports;
+}
+
 LRESULT CALLBACK notifyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* control = reinterpret_cast<PortControl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (control && message == kReceivedMessage) {
         control->onReceived();
+        return 0;
+    }
+    if (control && message == kDebugMessage) {
+        control->onDebug(static_cast<LONG>(lParam));
         return 0;
     }
     if (control && message == kLineStatusMessage) {
@@ -75,7 +96,15 @@ HRESULT PortControl::FinalConstruct() {
     return S_OK;
 }
 
+void PortControl::forgetOpenPort() {
+    std::lock_guard<std::mutex> guard(openPortsLock());
+    auto it = openPorts().find(m_settings.port);
+    if (it != openPorts().end() && it->second == m_window)
+        openPorts().erase(it);
+}
+
 void PortControl::FinalRelease() {
+    forgetOpenPort();
     m_port.close();
     if (m_window) {
         ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
@@ -201,10 +230,15 @@ STDMETHODIMP PortControl::Open(LONG* handle) {
                                               ? L"The COM port is in use by another application."
                                               : L"The COM port could not be opened.");
     *handle = static_cast<LONG>(reinterpret_cast<INT_PTR>(m_port.handle()));
+    {
+        std::lock_guard<std::mutex> guard(openPortsLock());
+        openPorts()[m_settings.port] = m_window;
+    }
     return S_OK;
 }
 
 STDMETHODIMP PortControl::Close(LONG* result) {
+    forgetOpenPort();
     m_port.close();
     if (result)
         *result = 0;
@@ -357,11 +391,31 @@ STDMETHODIMP PortControl::AcknowledgeLineError() {
 }
 
 STDMETHODIMP PortControl::Debug(LONG bits) {
-    if (!m_port.isOpen())
+    if (m_port.isOpen()) {
+        onDebug(bits);
+        return S_OK;
+    }
+    // Closed here: the control of this process that has the port open takes
+    // it, on its own thread.
+    HWND owner = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(openPortsLock());
+        const auto it = openPorts().find(m_settings.port);
+        if (it != openPorts().end())
+            owner = it->second;
+    }
+    if (!owner || !::PostMessageW(owner, kDebugMessage, 0, bits))
         return notOpen();
-    m_port.injectLineStatus(bits);
-    ::PostMessageW(m_window, kLineStatusMessage, 0, bits);
     return S_OK;
+}
+
+void PortControl::onDebug(LONG bits) {
+    if (!m_port.isOpen())
+        return;
+    const LONG line = bits & ~kEventOnlyBit;
+    if (!(bits & kEventOnlyBit))
+        m_port.injectLineStatus(line);
+    ::PostMessageW(m_window, kLineStatusMessage, 0, line);
 }
 
 } // namespace kvportctl

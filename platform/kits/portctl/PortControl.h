@@ -69,9 +69,11 @@ public:
     // The hidden window's messages.
     void onReceived();
     void onLineStatus(LONG bits);
+    void onDebug(LONG bits);
 
 private:
     HRESULT applySettings();
+    void forgetOpenPort();
     HRESULT readInto(LONG count, DWORD timeoutMs, SAFEARRAY** buffer, LONG* read);
 
     LineSettings m_settings;

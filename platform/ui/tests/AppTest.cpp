@@ -2,6 +2,7 @@
 // routing, update UI, documents, threads, and a screenshot.
 #include "app/TestApp.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +14,7 @@
 namespace {
 
 std::string TmpPath(const char* leaf) {
-    std::string p = std::string("Z:") + KVUI_TEST_TMP + "/" + leaf;
+    std::string p = std::string("Z:") + kvtest::SlotFolder(KVUI_TEST_TMP) + "/" + leaf;
     for (char& c : p)
         if (c == '/')
             c = '\\';

@@ -1,5 +1,6 @@
 #include "kvui/kvui.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +8,7 @@
 namespace {
 
 CString WinPath(const char* leaf) {
-    std::string p = std::string("Z:") + KVUI_TEST_TMP + "/" + leaf;
+    std::string p = std::string("Z:") + kvtest::SlotFolder(KVUI_TEST_TMP) + "/" + leaf;
     for (char& c : p)
         if (c == '/')
             c = '\\';

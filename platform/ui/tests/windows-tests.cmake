@@ -3,8 +3,6 @@ kv_add_test(kvui_data_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/GdiObjectTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ClipboardTest.cpp
     LABELS ui
     LIBS kvui)
-# The display's one clipboard: never two tests that fill and read it at once.
-set_property(TEST kvui_data_test APPEND PROPERTY RESOURCE_LOCK clipboard)
 
 kv_add_test(kvui_windows_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows/DialogTest.cpp

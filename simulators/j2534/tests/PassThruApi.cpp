@@ -1,5 +1,6 @@
 #include "PassThruApi.h"
 
+#include <kvtesting/SlotFolder.h>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,7 +19,7 @@ std::string scenarioPath(const std::string& name) {
 }
 
 std::string tempPath(const std::string& name) {
-    return std::string(KV_TEST_TMP) + "/" + name;
+    return kvtest::SlotFolder(KV_TEST_TMP) + "/" + name;
 }
 
 std::string writeScenario(const std::string& name, const std::string& text) {

@@ -9,7 +9,9 @@ action=$1
 prefix=$2
 dir=$3
 here=$(cd "$(dirname "$0")" && pwd)
-devices="$prefix/dosdevices"
+# The build's prefix and the test command's slot copies of it
+# (<build>/slots/<n>/wineprefix) all get the ports: the line is one.
+prefixes="$prefix $(ls -d "$(dirname "$prefix")"/slots/*/wineprefix 2>/dev/null || true)"
 
 stop() {
   if [ -f "$dir/pids" ]; then
@@ -18,15 +20,17 @@ stop() {
     done < "$dir/pids"
     rm -f "$dir/pids"
   fi
-  for port in com21 com22 com23; do
-    rm -f "$devices/$port"
+  for p in $prefixes; do
+    for port in com21 com22 com23; do
+      rm -f "$p/dosdevices/$port"
+    done
+    if [ -f "$dir/com4.orig" ]; then
+      rm -f "$p/dosdevices/com4"
+      orig=$(cat "$dir/com4.orig")
+      [ -n "$orig" ] && ln -s "$orig" "$p/dosdevices/com4"
+    fi
   done
-  if [ -f "$dir/com4.orig" ]; then
-    rm -f "$devices/com4"
-    orig=$(cat "$dir/com4.orig")
-    [ -n "$orig" ] && ln -s "$orig" "$devices/com4"
-    rm -f "$dir/com4.orig"
-  fi
+  rm -f "$dir/com4.orig"
 }
 
 # One socat with a pty named link; a holder keeps the pty's slave side open
@@ -56,12 +60,14 @@ start)
   peer echo "" EXEC:cat
   peer silent -u OPEN:/dev/null,wronly
   peer swap "" "EXEC:/usr/bin/python3 -u $here/swap_pairs.py"
-  ln -sf "$dir/echo" "$devices/com21"
-  ln -sf "$dir/silent" "$devices/com22"
-  ln -sf "$dir/swap" "$devices/com23"
-  readlink "$devices/com4" > "$dir/com4.orig" 2>/dev/null || echo "" > "$dir/com4.orig"
-  rm -f "$devices/com4"
-  ln -s "$dir/echo" "$devices/com4"
+  readlink "$prefix/dosdevices/com4" > "$dir/com4.orig" 2>/dev/null || echo "" > "$dir/com4.orig"
+  for p in $prefixes; do
+    ln -sf "$dir/echo" "$p/dosdevices/com21"
+    ln -sf "$dir/silent" "$p/dosdevices/com22"
+    ln -sf "$dir/swap" "$p/dosdevices/com23"
+    rm -f "$p/dosdevices/com4"
+    ln -s "$dir/echo" "$p/dosdevices/com4"
+  done
   ;;
 stop)
   stop

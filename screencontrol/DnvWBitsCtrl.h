@@ -1,0 +1,108 @@
+// The tester screen control DnvWBitsCtrl: a composite control (dialog 103)
+// that receives the screens of the G7, S2 and N6 devices over a serial line
+// through its reception thread, shows the newest one and reports connection,
+// image and print state to its host through _IDnvWBitsCtrlEvents.
+#pragma once
+
+#include "DnvWBits.h"
+#include "DnvWBitsIds.h"
+#include "WBitsBitmapStore.h"
+
+#include "kvatlwin/CompositeControl.h"
+#include "kvcom/ComObject.h"
+#include "kvcom/ConnectionPointContainer.h"
+#include "kvcom/Dual.h"
+#include "kvcom/ProvideClassInfo2.h"
+#include "kvcom/SupportErrorInfo.h"
+
+#include <memory>
+
+namespace dnvwbits {
+
+class CDnvWBitsCommThread;
+
+using WBitsPoints =
+    kvcom::ConnectionPointContainer<DIID__IDnvWBitsCtrlEvents, DIID_IVerticalToolbarEvents>;
+
+class CDnvWBitsCtrl
+    : public kvcom::ComObject<
+          CDnvWBitsCtrl, kvcom::Dual<IDnvWBitsCtrl2>, kvatl::CComCompositeControl<CDnvWBitsCtrl>,
+          kvcom::SupportErrorInfo<IDnvWBitsCtrl>, WBitsPoints,
+          kvcom::ProvideClassInfo2<CLSID_DnvWBitsCtrl, DIID__IDnvWBitsCtrlEvents>,
+          kvcom::Dual<IVerticalToolbar>> {
+public:
+    static constexpr UINT IDD = IDD_DNVWBITSCTRL;
+    using MainDispatch = IDnvWBitsCtrl2;
+    // How long stopping the reception thread waits before abandoning it.
+    static constexpr DWORD kStopBoundMs = 5000;
+    static constexpr long kStoreKeepCount = 25;
+
+    CDnvWBitsCtrl();
+    ~CDnvWBitsCtrl() override;
+    HRESULT FinalConstruct();
+    void FinalRelease();
+    HRESULT QueryExtraInterface(REFIID iid, void** out) noexcept;
+
+    // IDnvWBitsCtrl
+    STDMETHODIMP Activate() override;
+    STDMETHODIMP FreezeDisplay(LONG newVal) override;
+    STDMETHODIMP get_COMPort(SHORT* value) override;
+    STDMETHODIMP put_COMPort(SHORT value) override;
+    STDMETHODIMP get_TesterType(DNV_WBITS_TESTER_TYPE* value) override;
+    STDMETHODIMP put_TesterType(DNV_WBITS_TESTER_TYPE value) override;
+    STDMETHODIMP get_BaudRate(LONG* value) override;
+    STDMETHODIMP put_BaudRate(LONG value) override;
+    STDMETHODIMP get_ConnectionStatus(DNV_WBITS_COMMUNICATION_STATUS* value) override;
+    // IDnvWBitsCtrl2
+    STDMETHODIMP get_ShowReturnButton(VARIANT_BOOL* value) override;
+    STDMETHODIMP put_ShowReturnButton(VARIANT_BOOL value) override;
+    STDMETHODIMP get_ShowConnectButton(VARIANT_BOOL* value) override;
+    STDMETHODIMP put_ShowConnectButton(VARIANT_BOOL value) override;
+    // IVerticalToolbar
+    STDMETHODIMP GetState(LONG* state) override;
+    STDMETHODIMP SetState(LONG state) override;
+
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
+
+protected:
+    const CLSID& ControlClsid() const override { return CLSID_DnvWBitsCtrl; }
+    HRESULT OnDraw(const kvatl::DrawInfo& di) override;
+
+private:
+    HRESULT RunActivation(bool openPort);
+    void StopThread();
+    void ResetConnection();
+    void TakeStatus(long status);
+    void OnSetStatus(long status);
+    void OnDisplayImage(WPARAM kind, LPARAM id);
+    void ClearShownImage();
+    void ShowErrorBox(UINT textId);
+    void ShowContextMenu();
+    void ApplyWindowState(long state);
+    void Paint();
+    void FireDataValid(bool valid);
+    void FireStatus(long status);
+    void FireOnReturn();
+
+    short m_comPort = 1;
+    long m_baudRate = 9600;
+    long m_testerType = DNV_WBITS_TESTER_TYPE_FENNICK;
+    long m_status = DNV_WBITS_COMMUNICATION_STATUS_NOT_CONNECTED;
+    short m_freeze = 0;
+    VARIANT_BOOL m_showReturnButton = VARIANT_TRUE;
+    VARIANT_BOOL m_showConnectButton = VARIANT_FALSE;
+    bool m_faceShown = false;
+    BOOL m_connectEnabled = TRUE;
+    long m_toolbarState = 2;
+
+    // Shared with the reception thread, which may outlive the control when
+    // it has to be abandoned.
+    std::shared_ptr<CDnvWBitsBitmapSharedMemory> m_store;
+    std::unique_ptr<CDnvWBitsCommThread> m_thread;
+    // The shown image: borrowed from its store entry.
+    HBITMAP m_shown = nullptr;
+    SIZE m_shownSize{};
+};
+
+} // namespace dnvwbits
