@@ -8,8 +8,6 @@
 // car does not support join the list as red rows without a value.
 #include "ChainCurrentDataFixture.h"
 
-#include "Capture.h"
-
 using namespace obdtest;
 using namespace obdtest::currentdata;
 
@@ -111,7 +109,6 @@ TEST_F(ChainCurrentData, EachExportedRowStandsOnTheListsRowGridAndSupportedRowsA
     ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump();
     const ListPixels shot = ListPixels::Of(list);
-    reporttest::SaveCapture(reporttest::CaptureClient(sv), "chain_currentdata_rows");
     const int header = HeaderHeight(list);
     // The text bands below the heading: one for each row, evenly spaced.
     std::vector<int> bandTops;
@@ -278,7 +275,6 @@ TEST_F(ChainCurrentData, ShowAllAddsTheUnsupportedParametersAsRedRows) {
     ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump();
     const ListPixels shot = ListPixels::Of(list);
-    reporttest::SaveCapture(reporttest::CaptureClient(sv), "chain_currentdata_show_all");
     std::vector<int> bandTops;
     bool inBand = false;
     for (int y = HeaderHeight(list); y < shot.height; ++y) {
