@@ -441,6 +441,9 @@ TEST_F(LiveChainBench, EveryFrameRecordedTheScreenCurrentTheWindowThreadFree) {
 
     Connect();
     ASSERT_TRUE(PumpUntil([&] { return Shows(kStartPane); }, kLong));
+    // Results of the connection and the start view are no frames of the
+    // snaplist's data set.
+    const long beforeSnaplist = delivered.total;
     events.Clear();
     ::PostMessageW(ControlWindow(), kRunSnaplist, static_cast<WPARAM>(g_snaplist), 0);
     ASSERT_TRUE(PumpUntil(
@@ -527,7 +530,7 @@ TEST_F(LiveChainBench, EveryFrameRecordedTheScreenCurrentTheWindowThreadFree) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const long deliveredLive = delivered.count;
-    const long deliveredBeforeTrigger = delivered.total;
+    const long deliveredBeforeTrigger = delivered.total - beforeSnaplist;
     const long listPaintsLive = paints.listPaints, formatPaintsLive = paints.formatPaints;
     const long refreshesLive = paints.refreshes;
     const auto [leastRefreshed, mostRefreshed] = paints.Spread(FormatWindowsOf(sv));
@@ -591,7 +594,7 @@ TEST_F(LiveChainBench, EveryFrameRecordedTheScreenCurrentTheWindowThreadFree) {
         report, sizeof report,
         "car %s (%s), snaplist %d, %zu parameters in the record, %zu format windows (set up in "
         "%.1f s), %.1f s live\n"
-        "delivered: %ld frames, %.1f/s; %ld more after the trigger\n"
+        "delivered: %ld frames, %.1f/s; %ld more after the trigger, %ld before the snaplist\n"
         "recorded: %ld frames of %ld delivered in the recorder's window, ratio %.3f (goal 1.000); "
         "record %zu bytes, loaded back 0x%08lX\n"
         "screen: %ld refreshes, %.1f/s against %.1f, ratio %.3f (goal >= 0.95); format windows "
@@ -604,7 +607,7 @@ TEST_F(LiveChainBench, EveryFrameRecordedTheScreenCurrentTheWindowThreadFree) {
         "floor: plain J2534 client, %d PIDs in %d requests: %.1f frames/s (%.2f ms a frame); "
         "chain %.1f/s, ratio %.3f (goal >= 0.8)\n",
         g_car.c_str(), scenario, g_snaplist, parameters, formatWindows, setupSeconds, seconds,
-        deliveredLive, deliveredRate, deliveredAfterTrigger, recorded, expected,
+        deliveredLive, deliveredRate, deliveredAfterTrigger, beforeSnaplist, recorded, expected,
         expected ? double(recorded) / expected : 0.0, bytes.size(),
         static_cast<unsigned long>(loaded), refreshesLive, screenRate, screenGoal,
         screenGoal > 0 ? screenRate / screenGoal : 0.0, leastRefreshed / seconds,
