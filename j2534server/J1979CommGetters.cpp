@@ -33,7 +33,9 @@ template <class T, class V> HRESULT MakeArray(VARTYPE vt, const V& values, SAFEA
 
 // For each requested PID: its valid flag (1 or 0) and sixteen 32-bit elements
 // carrying its data bytes four to an element, first byte lowest; zeros
-// beyond the stored data area and for a PID without a value.
+// beyond the stored data area and for a PID without a value. The last element
+// of a valid PID holds how many of its data bytes arrived, so that a value
+// decoded from a byte the ECU never sent is not shown as read.
 template <class Source>
 HRESULT PidValueArrays(const ByteList& pids, Source source, SAFEARRAY** states,
                        SAFEARRAY** values) {
@@ -56,14 +58,16 @@ HRESULT PidValueArrays(const ByteList& pids, Source source, SAFEARRAY** states,
     std::memset(word_items, 0, pids.size() * kElementsPerPid * sizeof(ULONG));
     for (size_t i = 0; i < pids.size(); ++i) {
         size_t size = 0;
+        size_t arrived = 0;
         bool valid = false;
-        const std::uint8_t* bytes = source(pids[i], &size, &valid);
+        const std::uint8_t* bytes = source(pids[i], &size, &arrived, &valid);
         flag_items[i] = valid ? 1 : 0;
         if (!valid || !bytes)
             continue;
-        size = std::min(size, kElementsPerPid * 4);
+        size = std::min(size, size_t(J1979_PID_BYTE_COUNT_ELEMENT) * 4);
         for (size_t b = 0; b < size; ++b)
             word_items[i * kElementsPerPid + b / 4] |= ULONG(bytes[b]) << (8 * (b % 4));
+        word_items[i * kElementsPerPid + J1979_PID_BYTE_COUNT_ELEMENT] = ULONG(arrived);
     }
     SafeArrayUnaccessData(words.get());
     SafeArrayUnaccessData(flags.get());
@@ -141,8 +145,9 @@ STDMETHODIMP CQM8800Controller::GetCurrentPIDValuesByECU(ULONG id, SAFEARRAY** s
         [&](EcuRecord& ecu) {
             return PidValueArrays(
                 pids,
-                [&](std::uint8_t pid, size_t* size, bool* valid) {
+                [&](std::uint8_t pid, size_t* size, size_t* arrived, bool* valid) {
                     *size = EcuRecord::kPidValueSize;
+                    *arrived = ecu.pid_lengths[pid];
                     *valid = ecu.pid_valid[pid];
                     return ecu.pid_values[pid].data();
                 },
@@ -155,7 +160,9 @@ STDMETHODIMP CQM8800Controller::GetFreezeFramePIDsByECU(ULONG id, BYTE frame, SA
         return NullPointer();
     return OnEcu(id, [&](EcuRecord& ecu) {
         const FreezeFrameRecord* record = ecu.FindFreezeFrame(frame);
-        return record ? MakeArray<BYTE>(VT_UI1, record->supported_pids, items) : NotRetrieved();
+        return record && !ecu.freeze_pids_missing[frame]
+                   ? MakeArray<BYTE>(VT_UI1, record->supported_pids, items)
+                   : NotRetrieved();
     });
 }
 
@@ -172,8 +179,10 @@ STDMETHODIMP CQM8800Controller::GetFreezeFramePIDValuesByECU(ULONG id, BYTE fram
         const FreezeFrameRecord* record = ecu.FindFreezeFrame(frame);
         return PidValueArrays(
             *pids,
-            [&](std::uint8_t pid, size_t* size, bool* valid) -> const std::uint8_t* {
+            [&](std::uint8_t pid, size_t* size, size_t* arrived,
+                bool* valid) -> const std::uint8_t* {
                 *size = 4;
+                *arrived = record ? record->lengths[pid] : 0;
                 *valid = record && record->valid[pid];
                 return record ? record->values[pid].data() : nullptr;
             },

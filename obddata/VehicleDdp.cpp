@@ -7,6 +7,8 @@
 #include "ErrorText.h"
 #include "SafeArrayArgs.h"
 
+#include "ddptable/DdpDecoder.h"
+
 #include "kvcom/SafeArray.h"
 #include "kvcom/SafeArrayData.h"
 
@@ -150,11 +152,18 @@ HRESULT VehicleController::ddpValues(ULONG ecuId, bool freezeFrame, BYTE frame,
 
     try {
         std::vector<SHORT> pidState(pidCount);
+        std::vector<ULONG> arrived(pidCount);
         std::vector<std::array<BYTE, kBlockBytes>> blocks(pidCount);
         for (std::size_t i = 0; i < pidCount; ++i) {
             pidState[i] = stateData[i];
+            // 0: a server that does not count the bytes; its whole block counts.
+            arrived[i] = valueData[i * kElementsPerPid + J1979_PID_BYTE_COUNT_ELEMENT];
+            if (arrived[i] == 0)
+                arrived[i] = kBlockBytes;
             for (std::size_t b = 0; b < kBlockBytes; ++b) {
-                const ULONG element = valueData[i * kElementsPerPid + b / 4];
+                const ULONG element = b / 4 == J1979_PID_BYTE_COUNT_ELEMENT
+                                          ? 0
+                                          : valueData[i * kElementsPerPid + b / 4];
                 blocks[i][b] = static_cast<BYTE>(element >> (8 * (b % 4)));
             }
         }
@@ -173,7 +182,9 @@ HRESULT VehicleController::ddpValues(ULONG ecuId, bool freezeFrame, BYTE frame,
                 const LONG ddp = ddps[k];
                 const std::size_t p =
                     std::find(pids.begin(), pids.end(), DdpPid(ddp)) - pids.begin();
-                const SHORT state = p < pidCount ? pidState[p] : 0;
+                // A DDP read from bytes the ECU never sent is not a value.
+                const SHORT state =
+                    p < pidCount && DdpBytesArrived(ddp, arrived[p]) ? pidState[p] : 0;
                 s[k] = state;
                 VariantClear(&v[k]);
                 if (state != 0) {

@@ -148,6 +148,11 @@ STDMETHODIMP CDnvMode::SendAppMessage(VARIANT appMsg, long lTimeout, VARIANT* re
         m_busy = false;
         return hr;
     }
+    // Without a whole function code no reply could be told apart.
+    if (request.size() < 2) {
+        m_busy = false;
+        return fail(E_INVALIDARG, L"The message has no function code.");
+    }
     SetTimer(m_hwnd, APP_MSG_TIMER, static_cast<UINT>(lTimeout), nullptr);
     hr = m_protocol->SendMessage(appMsg, 0);
     if (FAILED(hr)) {

@@ -21,8 +21,6 @@ constexpr WORD kErrProtocolMaxRetries = 778;
 constexpr WORD kErrProtocolBlocking = 780;
 constexpr WORD kErrProtocolAlreadyOpen = 782;
 constexpr long kWarningMaxSendQueue = 787;
-// More sub-packets than a message can have are stray.
-constexpr std::size_t kMaxReceiveQueue = 255;
 
 bool isTxBufferFull(HRESULT hr) noexcept {
     return FAILED(hr) && (hr & 0xFFFF) == 0x303;
@@ -168,7 +166,7 @@ STDMETHODIMP CDnvProtocol::Close() {
         m_link.reset();
     }
     m_sendQueue.clear();
-    m_receiveQueue.clear();
+    m_assembler.clear();
     m_open = false;
     return S_OK;
 }
@@ -507,57 +505,23 @@ void CDnvProtocol::receivePacket(std::span<const std::uint8_t> p) noexcept {
     }
     if (p[1] & PKT_ACK_REQUEST)
         queueAck(p[0]);
-    if (m_lastReceivedId && *m_lastReceivedId == p[0])
-        return;
-    m_lastReceivedId = p[0];
-    if (p[3] == 0)
-        return;
-    if (p[3] >= 2) {
-        addToReceiveQueue(p);
-        return;
-    }
-    const auto payload = p.subspan(kPacketHeader);
-    if (static_cast<long long>(payload.size()) > m_maxPacketSize) {
-        raiseError(fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET));
-        return;
-    }
-    raiseMessage(payload);
-}
-
-void CDnvProtocol::addToReceiveQueue(std::span<const std::uint8_t> p) noexcept {
-    if (p[2] == 1 || m_receiveQueue.size() >= kMaxReceiveQueue)
-        m_receiveQueue.clear();
-    try {
-        m_receiveQueue.emplace_back(p.begin(), p.end());
-    } catch (...) {
-        m_receiveQueue.clear();
-        raiseError(fail(E_OUTOFMEMORY, L"Memory allocation error on SafeArrayCreateVector."));
-        return;
-    }
-    if (p[2] != p[3])
-        return;
-    std::size_t total = 0;
-    std::uint8_t expected = 1;
-    for (const auto& e : m_receiveQueue) {
-        if (e[2] != expected++) {
-            // Stray sub-packets do not pile up behind the broken message.
-            m_receiveQueue.clear();
-            raiseError(fail(hrOf(kErrProtocolSeq), IDS_PROTOCOL_SEQ));
-            return;
-        }
-        total += e.size() - kPacketHeader;
-    }
-    if (static_cast<long long>(total) > m_maxPacketSize) {
-        m_receiveQueue.clear();
-        raiseError(fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET));
-        return;
-    }
     std::vector<std::uint8_t> message;
-    message.reserve(total);
-    for (const auto& e : m_receiveQueue)
-        message.insert(message.end(), e.begin() + kPacketHeader, e.end());
-    m_receiveQueue.clear();
-    raiseMessage(message);
+    switch (m_assembler.take(p, m_maxPacketSize, message)) {
+    case PacketAssembler::Result::Message:
+        raiseMessage(message);
+        break;
+    case PacketAssembler::Result::OutOfSequence:
+        raiseError(fail(hrOf(kErrProtocolSeq), IDS_PROTOCOL_SEQ));
+        break;
+    case PacketAssembler::Result::TooLong:
+        raiseError(fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET));
+        break;
+    case PacketAssembler::Result::NoMemory:
+        raiseError(fail(E_OUTOFMEMORY, L"Memory allocation error on SafeArrayCreateVector."));
+        break;
+    default:
+        break;
+    }
 }
 
 STDMETHODIMP CDnvProtocol::OnError(long nError) {

@@ -6,6 +6,7 @@
 #include "kvcom/ComObject.h"
 #include "kvcom/ConnectionPointContainer.h"
 #include "kvcom/SupportErrorInfo.h"
+#include "testercomm/PacketAssembly.h"
 
 #include <cstdint>
 #include <deque>
@@ -15,14 +16,6 @@
 #include <vector>
 
 namespace dnv {
-
-enum : std::uint8_t {
-    PKT_DATA = 0x01,
-    PKT_ACK = 0x02,
-    PKT_ACK_REQUEST = 0x04,
-    PKT_KEEP_ALIVE = 0x08,
-    PKT_DATA_ON_ACK = 0x10,
-};
 
 enum : UINT {
     WM_SEND_OUTGOING = WM_USER + 400,
@@ -34,7 +27,6 @@ enum : UINT {
 constexpr UINT_PTR RETRANSMIT_TIMER = 99;
 constexpr UINT_PTR KEEP_ALIVE_TIMER = 98;
 constexpr UINT_PTR BLOCKING_TIMER = 50;
-constexpr std::size_t kPacketHeader = 4;
 
 struct PacketRecord {
     long timeout = 0;
@@ -98,7 +90,6 @@ private:
     void queueAck(std::uint8_t id) noexcept;
     void sendKeepAlive() noexcept;
     void receivePacket(std::span<const std::uint8_t> packet) noexcept;
-    void addToReceiveQueue(std::span<const std::uint8_t> packet) noexcept;
     void removeMessage(std::uint16_t seq) noexcept;
     void stopRetransmit() noexcept;
     void startRetransmit(long ms) noexcept;
@@ -118,12 +109,11 @@ private:
     long m_keepAlivePeriod = 2000;
     CLSID m_linkClsid = GUID_NULL;
 
-    std::optional<std::uint8_t> m_lastReceivedId;
     long m_pacing = 5;
     std::uint16_t m_seq = 0;
     bool m_blocking = false;
     std::deque<Record> m_sendQueue;
-    std::deque<std::vector<std::uint8_t>> m_receiveQueue;
+    PacketAssembler m_assembler;
     std::uint16_t m_nextId = 100;
     kvcom::com_ptr<IDataLink> m_link;
     DWORD m_cookie = 0;

@@ -2,6 +2,7 @@
 #include "kvcom/Result.h"
 
 #include "CommErrors.h"
+#include "testercomm/SocketTransportHost.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -100,8 +101,9 @@ HRESULT SocketLink::connect(const std::string& hostSetting, unsigned short port,
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
-    if (std::atol(host.c_str()) > 0) {
-        peer.sin_addr.s_addr = inet_addr(host.c_str());
+    // Only four decimal parts are an address: a name may start with a digit ("3com-srv").
+    if (const auto dotted = dottedAddress(hostSetting)) {
+        peer.sin_addr.s_addr = inet_addr(dotted->c_str());
         if (peer.sin_addr.s_addr == INADDR_NONE) {
             closeSocket();
             return hrOf(kErrProtocolInvalidHost);

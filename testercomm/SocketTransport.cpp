@@ -6,9 +6,12 @@
 #include "SocketTransportConfig.h"
 #include "SocketTransportDiscovery.h"
 #include "testercomm/SocketTransportHost.h"
+#include "testercomm/StreamFrame.h"
 #include "StringIds.h"
 #include "kvcom/Module.h"
 #include "kvcom/Result.h"
+
+#include <new>
 
 #include <ws2tcpip.h>
 
@@ -26,10 +29,14 @@ constexpr UINT kGracefulCloseMs = 3000;
 constexpr DWORD kThreadJoinMs = 2000;
 constexpr DWORD kStreamThreadStack = 8096;
 constexpr DWORD kServerThreadStack = 4096;
-constexpr std::size_t kFrameHeader = 4;
 constexpr int kResponderBuffer = 512;
 constexpr int kListenBacklog = 5;
 constexpr long kDatagramProtocol = 17;
+// The peer's port in IP protocol 17; no setting changes it.
+constexpr unsigned short kRemoteDatagramPort = 5050;
+// The largest datagram IPv4 carries.
+constexpr std::size_t kMaxDatagram = 65507;
+constexpr std::size_t kStreamReadBuffer = 4096;
 
 HRESULT lastSocketError() noexcept {
     return hrFromWin32(static_cast<DWORD>(WSAGetLastError()));
@@ -188,11 +195,9 @@ STDMETHODIMP CSocketTransport::SendMessage(VARIANT buffer, long) {
     if (static_cast<long long>(message.size()) > m_maxPacketSize)
         return fail(hrOf(kErrProtocolMaxPacket), IDS_PROTOCOL_MAX_PACKET);
     try {
-        const auto length = static_cast<std::uint32_t>(message.size() + kFrameHeader);
-        Frame frame{static_cast<std::uint8_t>(length >> 24),
-                    static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 8),
-                    static_cast<std::uint8_t>(length)};
-        frame.insert(frame.end(), message.begin(), message.end());
+        Frame frame;
+        frame.reserve(message.size() + kStreamFrameHeader);
+        appendStreamFrame(message, frame);
         kvcom::CriticalSectionLock lock(m_outgoingLock);
         m_outgoing.push_back(std::move(frame));
     }
@@ -224,12 +229,19 @@ STDMETHODIMP CSocketTransport::CancelBlockingCall() {
 STDMETHODIMP CSocketTransport::Open() {
     if (m_open)
         return S_OK;
-    if (m_settings.ipProtocol == kDatagramProtocol)
-        return fail(E_NOTIMPL, L"The datagram transport is not supported.");
+    m_datagram = m_settings.ipProtocol == kDatagramProtocol;
+    // A datagram socket has no connection to listen for.
+    if (m_datagram && m_settings.serverMode)
+        return fail(E_NOTIMPL, L"The datagram transport has no server mode.");
     m_connected.store(false);
     m_stop.store(false);
-    m_maxFrame.store(static_cast<std::uint32_t>(kFrameHeader) +
+    m_maxFrame.store(static_cast<std::uint32_t>(kStreamFrameHeader) +
                      static_cast<std::uint32_t>(std::max(m_maxPacketSize, 0L)));
+    try {
+        m_readBuffer.resize(m_datagram ? kMaxDatagram : kStreamReadBuffer);
+    } catch (const std::bad_alloc&) {
+        return fail(E_OUTOFMEMORY, IDS_WIN32_ERROR);
+    }
     m_sendEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_responderStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -256,18 +268,24 @@ STDMETHODIMP CSocketTransport::Open() {
 
 HRESULT CSocketTransport::openClient() {
     const std::string host = narrow(m_settings.host);
-    m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    m_socket = m_datagram ? socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)
+                          : socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (m_socket == INVALID_SOCKET)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
+    // Any local address: a datagram socket bound to the peer's own address
+    // could reach only a peer on this computer.
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (m_datagram)
+        local.sin_port = htons(static_cast<unsigned short>(m_settings.localPort));
     if (bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
 
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(static_cast<unsigned short>(m_settings.portNumber));
+    peer.sin_port = htons(m_datagram ? kRemoteDatagramPort
+                                     : static_cast<unsigned short>(m_settings.portNumber));
     if (const auto dotted = dottedAddress(host)) {
         peer.sin_addr.s_addr = inet_addr(dotted->c_str());
         if (peer.sin_addr.s_addr == INADDR_NONE)
@@ -281,10 +299,11 @@ HRESULT CSocketTransport::openClient() {
 
     if (WSAAsyncSelect(m_socket, m_hwnd, WM_SOCKET_CONNECT, FD_CONNECT) == SOCKET_ERROR)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
-    if (connect(m_socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == SOCKET_ERROR &&
-        WSAGetLastError() != WSAEWOULDBLOCK)
+    const int connected = connect(m_socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+    if (connected == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK)
         return fail(lastSocketError(), IDS_WIN32_ERROR);
-    HRESULT hr = connectWait();
+    // A datagram socket is connected at once: there is nothing to wait for.
+    HRESULT hr = connected == SOCKET_ERROR ? connectWait() : S_OK;
     if (FAILED(hr))
         return hr;
     m_connected.store(true);
@@ -388,7 +407,7 @@ STDMETHODIMP CSocketTransport::Close() {
         connection = m_socket;
     }
     if (connection != INVALID_SOCKET) {
-        if (m_reader) {
+        if (m_reader && !m_datagram) {
             // Gracefully: the peer sees the end of the stream and closes its side.
             shutdown(connection, SD_SEND);
             closeWait();
@@ -495,64 +514,46 @@ void CSocketTransport::postToWindow(UINT msg, WPARAM w, LPARAM l) noexcept {
     }
 }
 
-int CSocketTransport::receiveExactly(std::uint8_t* into, std::size_t size) noexcept {
-    std::size_t got = 0;
-    while (got < size) {
-        // What an earlier receive brought beyond the last frame is used first.
-        if (m_readBegin < m_readEnd) {
-            const std::size_t n = std::min(size - got, m_readEnd - m_readBegin);
-            std::memcpy(into + got, m_readBuffer + m_readBegin, n);
-            m_readBegin += n;
-            got += n;
-            continue;
-        }
+void CSocketTransport::readLoop() noexcept {
+    StreamFrameDecoder decoder(m_maxFrame.load());
+    int error = 0;
+    while (!error && !m_stop.load()) {
         // Blocking: the call returns once at least one byte has come. One
         // receive usually brings a whole frame, often several.
-        m_readBegin = m_readEnd = 0;
-        const int n = recv(m_socket, reinterpret_cast<char*>(m_readBuffer), sizeof m_readBuffer, 0);
-        if (n == SOCKET_ERROR)
-            return WSAGetLastError();
-        if (n == 0)
-            return WSAECONNRESET;
-        m_readEnd = static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-void CSocketTransport::readLoop() noexcept {
-    m_readBegin = m_readEnd = 0;
-    int error = 0;
-    while (!m_stop.load()) {
-        std::uint8_t header[kFrameHeader];
-        error = receiveExactly(header, sizeof header);
-        if (error)
-            break;
-        const std::uint32_t length = (static_cast<std::uint32_t>(header[0]) << 24) |
-                                     (static_cast<std::uint32_t>(header[1]) << 16) |
-                                     (static_cast<std::uint32_t>(header[2]) << 8) | header[3];
-        // A length the peer cannot mean ends the connection before anything is allocated.
-        if (length < kFrameHeader || length > m_maxFrame.load()) {
-            error = WSAEMSGSIZE;
+        const int n = recv(m_socket, reinterpret_cast<char*>(m_readBuffer.data()),
+                           static_cast<int>(m_readBuffer.size()), 0);
+        if (n == SOCKET_ERROR) {
+            error = WSAGetLastError();
             break;
         }
-        Frame message;
-        try {
-            message.resize(length - kFrameHeader);
-        } catch (...) {
-            error = WSAENOBUFS;
+        if (n == 0) {
+            // An empty datagram carries nothing; a stream ends with 0 bytes.
+            if (m_datagram && !m_stop.load())
+                continue;
+            error = WSAECONNRESET;
             break;
         }
-        error = receiveExactly(message.data(), message.size());
-        if (error)
-            break;
-        try {
-            kvcom::CriticalSectionLock lock(m_incomingLock);
-            m_incoming.push_back(std::move(message));
-        } catch (...) {
-            error = WSAENOBUFS;
-            break;
+        std::span<const std::uint8_t> in(m_readBuffer.data(), static_cast<std::size_t>(n));
+        while (!in.empty()) {
+            Frame message;
+            try {
+                const auto status = decoder.take(in, message);
+                // A length the peer cannot mean ends the connection before
+                // anything is allocated.
+                if (status == StreamFrameDecoder::Status::BadLength) {
+                    error = WSAEMSGSIZE;
+                    break;
+                }
+                if (status == StreamFrameDecoder::Status::NeedMore)
+                    break;
+                kvcom::CriticalSectionLock lock(m_incomingLock);
+                m_incoming.push_back(std::move(message));
+            } catch (const std::bad_alloc&) {
+                error = WSAENOBUFS;
+                break;
+            }
+            postToWindow(WM_INCOMING_PACKET, 0, 0);
         }
-        postToWindow(WM_INCOMING_PACKET, 0, 0);
     }
     if (error)
         postToWindow(WM_SOCKET_ERROR, 1, error);

@@ -93,7 +93,6 @@ private:
     void acceptLoop() noexcept;
     void respondLoop() noexcept;
     // Receives exactly size bytes: 0 when done, else the error ending the connection.
-    int receiveExactly(std::uint8_t* into, std::size_t size) noexcept;
     void postToWindow(UINT msg, WPARAM w, LPARAM l) noexcept;
 
     void onIncomingPacket() noexcept;
@@ -136,9 +135,10 @@ private:
     HANDLE m_responderThread = nullptr;
 
     // The reader's receive buffer (reader thread only).
-    std::uint8_t m_readBuffer[4096];
-    std::size_t m_readBegin = 0;
-    std::size_t m_readEnd = 0;
+    // Sized at Open: a datagram must fit whole, or its rest is lost.
+    std::vector<std::uint8_t> m_readBuffer;
+    // IP protocol 17: one datagram socket connected to the peer's datagram port.
+    bool m_datagram = false;
 
     kvcom::CriticalSection m_outgoingLock;
     std::deque<Frame> m_outgoing;

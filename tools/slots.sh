@@ -23,6 +23,15 @@ stop() {
   done
 }
 
+# The registry, user folders and settings are copied; the system folder
+# (nine tenths of a prefix, which no test writes) is hard-linked.
+copy_prefix() {
+  local src=$1 dst=$2 system=drive_c/windows/system32
+  mkdir -p "$dst"
+  (cd "$src" && tar --exclude="./$system" -cf - .) | (cd "$dst" && tar -xf -)
+  cp -al "$src/$system" "$dst/$system"
+}
+
 start() {
   local count=$1 n dir spec
   stop
@@ -37,7 +46,7 @@ start() {
     mkdir -p "$dir"
     # A fresh copy each run: no test sees what an earlier run left behind.
     rm -rf "$dir/wineprefix"
-    cp -a "$build/wineprefix" "$dir/wineprefix"
+    copy_prefix "$build/wineprefix" "$dir/wineprefix"
     bash "$root/tools/xvfb.sh" "$dir/xvfb.pid" >"$dir/display"
     [ "$n" -gt 0 ] && spec+=','
     spec+="{\"id\":\"$n\",\"slots\":1}"

@@ -34,8 +34,6 @@ add_dependencies(kelvarin_section_row_test kelvarin_images FlexGrid)
 target_include_directories(kelvarin_section_row_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell)
 target_link_libraries(kelvarin_section_row_test PRIVATE kvtesting)
-target_compile_definitions(kelvarin_section_row_test PRIVATE
-  KVUI_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
 
 # The RO Viewer tab in the real program: it starts Kelvarin.exe, which takes
 # the foreground and the single-instance name.
@@ -46,13 +44,12 @@ kv_add_test(kelvarin_roviewer_program_test
   FOCUS
   NO_MAIN
   TIMEOUT 300
-  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32)
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvtesting)
 add_dependencies(kelvarin_roviewer_program_test Kelvarin kelvarin_images FlexGrid)
 target_include_directories(kelvarin_roviewer_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_compile_definitions(kelvarin_roviewer_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp"
-  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")
 
 # The RO Viewer tab and its page in a test window over the test's records.
 kv_add_test(kelvarin_roviewer_page_test

@@ -66,8 +66,7 @@ target_include_directories(kelvarin_liveviews_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_liveviews_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
-  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 
 # The generic OBD chain as the host builds and tears it down, over recording
 # stand-ins of its three components registered as class objects of the test
@@ -85,19 +84,17 @@ target_include_directories(kelvarin_obdhost_test PRIVATE
 
 # Tools > generic OBD-II in the real program over the J2534 simulator's
 # typical CAN car; it takes the foreground and the single-instance name.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/artifacts)
 kv_add_test(kelvarin_obd_program_test
   SOURCES tests/GenericOBDProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   TIMEOUT 600
-  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
 add_dependencies(kelvarin_obd_program_test Kelvarin)
 target_include_directories(kelvarin_obd_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_obd_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
-  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 
 # A live view's print, preview, export, copy and tool bar mirroring in the
 # real main frame over the scriptable contract control; it uses the
@@ -147,7 +144,6 @@ add_dependencies(kelvarin_comport_test kelvarin_images PortCtl)
 target_include_directories(kelvarin_comport_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 set_property(TEST kelvarin_comport_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
-set_property(TEST kelvarin_comport_test APPEND PROPERTY RESOURCE_LOCK kv_pty_ports)
 
 # Tools > Gas Analyzer and N6 and the COM port test in the real program over
 # the device control doubles and the pty ports; it takes the foreground and
@@ -156,17 +152,14 @@ kv_add_test(kelvarin_devices_program_test
   SOURCES tests/DevicesProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   TIMEOUT 600
-  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
 add_dependencies(kelvarin_devices_program_test Kelvarin kvcontractsim PortCtl)
 target_include_directories(kelvarin_devices_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_devices_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
-  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 set_property(TEST kelvarin_devices_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
-# COM4 is the echoing pty, one line for the whole machine.
-set_property(TEST kelvarin_devices_program_test APPEND PROPERTY RESOURCE_LOCK kv_pty_ports)
 
 # The record list's control threads: each record's control on a thread of
 # its own, the thread groups, saving and closing, printing and export.
@@ -312,14 +305,13 @@ kv_add_test(kelvarin_brava_program_test
   SOURCES tests/BravaProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 600
-  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
 add_dependencies(kelvarin_brava_program_test Kelvarin kv_brava_dummy)
 target_include_directories(kelvarin_brava_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_brava_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
-  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts"
   KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
 
 # Tools > Engine Analyzer in the real program over the analyzer control's
@@ -336,8 +328,7 @@ target_include_directories(kelvarin_engine_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_engine_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
-  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 
 # The path an uploaded engine analyzer image is saved under, for names the
 # analyzer may send.
@@ -358,8 +349,7 @@ target_include_directories(kelvarin_image_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_image_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
-  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 
 # Image documents in the real main frame: tab kinds, the last frame's notice,
 # the modified star and saving through the image dialog and the imaging kit.

@@ -4,6 +4,7 @@
 // backdrop behind the not-installed warning.
 #include "BravaTestSupport.h"
 #include "KelvarinProcess.h"
+#include "kvtesting/Artifacts.h"
 #include "RegTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ HWND BravaView(HWND main) {
 }
 
 std::string Artifact(const char* name) {
-    return WindowsPath(std::string(KELVARIN_ARTIFACTS_DIR) + "/" + name);
+    return kvtest::ArtifactPath(name);
 }
 
 class KelvarinBrava : public ::testing::Test {

@@ -5,6 +5,7 @@
 // asks for them first; and Test COM Port of a setup dialog tests the port
 // chosen on screen through the serial-port control against a pty adapter.
 #include "KelvarinProcess.h"
+#include "kvtesting/Artifacts.h"
 #include "RegTestUtil.h"
 
 #include <commctrl.h>
@@ -59,7 +60,7 @@ std::string StatusPane(HWND main, int pane) {
 }
 
 std::string Artifact(const char* name) {
-    return WindowsPath(std::string(KELVARIN_ARTIFACTS_DIR) + "/" + name);
+    return kvtest::ArtifactPath(name);
 }
 
 bool ShownInStyle(HWND wnd) {

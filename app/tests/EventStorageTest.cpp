@@ -8,6 +8,8 @@
 #include "documents/KelvarinDocArchDoc.h"
 #include "resource.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -426,6 +428,79 @@ TEST_F(EventStorageTest, AFileAnotherHolderKeepsIsReportedOnceAndMarkedLocked) {
     EXPECT_EQ(ReadEvnDocumentType(path.c_str(), type), STG_E_LOCKVIOLATION);
     ::CloseHandle(held);
     // Once the holder lets go, the file opens and the mark clears.
+    EXPECT_TRUE(storage.Open(path.c_str(), true));
+    EXPECT_FALSE(storage.OpenLocked);
+}
+
+// The second process of the next test (run only by it): holds the event file named in
+// KV_HOLD_EVN the way another instance of the program does (read-only and
+// exclusive) until the first process lets it go.
+TEST(EventStorageHolder, HoldsTheFileOfTheEnvironmentUntilReleased) {
+    char path[MAX_PATH] = {};
+    char ready[64] = {}, release[64] = {};
+    if (!::GetEnvironmentVariableA("KV_HOLD_EVN", path, MAX_PATH) ||
+        !::GetEnvironmentVariableA("KV_HOLD_READY", ready, sizeof ready) ||
+        !::GetEnvironmentVariableA("KV_HOLD_RELEASE", release, sizeof release))
+        GTEST_SKIP() << "only as the holding process of another test";
+    CEventStorage holder;
+    ASSERT_TRUE(holder.Open(path, true)) << std::hex << holder.GetLastError();
+    kvcom::unique_handle readyEvent(::OpenEventA(EVENT_MODIFY_STATE, FALSE, ready));
+    kvcom::unique_handle releaseEvent(::OpenEventA(SYNCHRONIZE, FALSE, release));
+    ASSERT_TRUE(readyEvent && releaseEvent);
+    ::SetEvent(readyEvent.get());
+    ASSERT_EQ(::WaitForSingleObject(releaseEvent.get(), 60000), WAIT_OBJECT_0);
+}
+
+TEST_F(EventStorageTest, AFileAnotherProcessHoldsIsReportedOnceAndMarkedLocked) {
+    CEventStorage writer;
+    ASSERT_TRUE(writer.CreateScratchStorage());
+    Content c;
+    const std::string path = Saved(writer, c, "held-elsewhere.evn", 1, nullptr);
+    const std::string tag = std::to_string(::GetCurrentProcessId());
+    const std::string readyName = "KvHoldReady" + tag, releaseName = "KvHoldRelease" + tag;
+    kvcom::unique_handle ready(::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
+    kvcom::unique_handle release(::CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str()));
+    ASSERT_TRUE(ready && release);
+    ::SetEnvironmentVariableA("KV_HOLD_EVN", path.c_str());
+    ::SetEnvironmentVariableA("KV_HOLD_READY", readyName.c_str());
+    ::SetEnvironmentVariableA("KV_HOLD_RELEASE", releaseName.c_str());
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command =
+        std::string("\"") + self +
+        "\" --gtest_filter=EventStorageHolder.HoldsTheFileOfTheEnvironmentUntilReleased";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    const BOOL started = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                                          nullptr, nullptr, &si, &pi);
+    for (const char* name : {"KV_HOLD_EVN", "KV_HOLD_READY", "KV_HOLD_RELEASE"})
+        ::SetEnvironmentVariableA(name, nullptr);
+    ASSERT_TRUE(started) << ::GetLastError();
+    kvcom::unique_handle process(pi.hProcess);
+    kvcom::unique_handle thread(pi.hThread);
+    HANDLE waits[] = {ready.get(), process.get()};
+    ASSERT_EQ(::WaitForMultipleObjects(2, waits, FALSE, 60000), WAIT_OBJECT_0)
+        << "the holding process did not take the file";
+
+    CEventStorage storage;
+    EXPECT_FALSE(storage.Open(path.c_str(), true));
+    EXPECT_TRUE(storage.OpenLocked) << std::hex << storage.GetLastError();
+    auto shown = kvtest::ScriptedMessageBoxes::Get().Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "You cannot open the selected Plenmoor Pro file, because the file is "
+                             "already open in this instance, or another instance, of Plenmoor "
+                             "Pro.");
+    EXPECT_EQ(shown[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    int type = -5;
+    EXPECT_EQ(ReadEvnDocumentType(path.c_str(), type), STG_E_LOCKVIOLATION);
+
+    ::SetEvent(release.get());
+    ASSERT_EQ(::WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.get(), &code);
+    EXPECT_EQ(code, 0u);
+    // Once the other process has let go, the file opens and the mark clears.
     EXPECT_TRUE(storage.Open(path.c_str(), true));
     EXPECT_FALSE(storage.OpenLocked);
 }

@@ -3,8 +3,9 @@
 // view hosts the OBD control, the control connects, the vehicle goes into
 // the history, the health data arrives and Data Capture starts on it; the
 // device's versions and the J2534 log are shown. A screenshot of the view
-// with the vehicle's data stays in the build's artifacts folder.
+// with the vehicle's data stays in the run's artifacts folder.
 #include "KelvarinProcess.h"
+#include "kvtesting/Artifacts.h"
 #include "RegTestUtil.h"
 
 #include <kvtesting/SlotFolder.h>
@@ -33,7 +34,7 @@ const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\
 const std::string kSimulatorVIN = "1KV0A1B29A1234567"; // of scenarios/typical-can.txt
 
 std::string Artifact(const char* name) {
-    return WindowsPath(std::string(KELVARIN_ARTIFACTS_DIR) + "/" + name);
+    return kvtest::ArtifactPath(name);
 }
 
 bool DataCaptureEnabled(HWND main) {

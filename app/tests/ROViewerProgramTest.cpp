@@ -4,6 +4,7 @@
 // when File > Save runs). A screenshot of the tab is kept.
 #include "EventFileTestSupport.h"
 #include "KelvarinProcess.h"
+#include "kvtesting/Artifacts.h"
 
 #include "documents/ClipboardTextReader.h"
 #include "documents/EvnXmlReader.h"
@@ -34,7 +35,7 @@ std::string Text(HWND wnd) {
 }
 
 std::string Artifact(const char* name) {
-    return WindowsPath(std::string(KELVARIN_ARTIFACTS_DIR) + "/" + name);
+    return kvtest::ArtifactPath(name);
 }
 
 struct Section {

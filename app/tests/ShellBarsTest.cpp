@@ -3,6 +3,7 @@
 // item highlighted in an open menu does the same, and the owner-drawn menus
 // carry the command images. Each case starts and ends its own Kelvarin.
 #include "KelvarinProcess.h"
+#include "kvtesting/Artifacts.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -279,7 +280,7 @@ TEST_F(ShellBars, AHighlightedMenuItemPutsItsPromptInPaneZeroAndTheMenuShowsComm
         << "no command images in the File menu (" << coloured << " coloured pixels; popup at "
         << shown.left << "," << shown.top << "-" << shown.right << "," << shown.bottom
         << ", opened " << opened << " times)";
-    EXPECT_TRUE(SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_file_menu.bmp"));
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_file_menu.bmp")));
     ::PostMessageA(main, WM_KEYDOWN, VK_DOWN, 0);
     CommandText first = LoadCommandText(kFileNew), second = LoadCommandText(kFileOpen);
     std::string seen;
@@ -359,7 +360,7 @@ TEST_F(ShellBars, ButtonsTakeTheScreensSizeAndBandsShareRowsWhereTheyFit) {
                 << ") would fit on the row above, which uses " << rowWidth;
         rowWidth = (startsRow ? 0 : rowWidth) + band.minWidth + kBandOverhead;
     }
-    EXPECT_TRUE(SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_bands.bmp"));
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_bands.bmp")));
 }
 
 // A modal dialog leaves the main window drawn behind it: the tool bar buttons
@@ -382,8 +383,7 @@ TEST_F(ShellBars, TheMainWindowStaysDrawnBehindAModalDialog) {
         if (ColouredPixels(b.screen) > 10)
             ++coloured;
     }
-    EXPECT_TRUE(
-        SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_modal_behind.bmp"));
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_modal_behind.bmp")));
     ASSERT_GT(uncovered, 3);
     EXPECT_GE(coloured, uncovered / 2) << "the tool bars behind the dialog are not drawn";
     ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);

@@ -2,6 +2,7 @@
 // documents, the vehicle database editor and where modal dialogs open. Each
 // case starts and ends its own Kelvarin; settings are put back after.
 #include "KelvarinProcess.h"
+#include "kvtesting/Artifacts.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -319,7 +320,7 @@ TEST_F(ShellInUse, TheOpenDialogOpensCentredOnTheMainWindow) {
     ExpectCentredOn(dialog, main);
     EXPECT_TRUE(::IsWindowVisible(main));
     EXPECT_FALSE(::IsIconic(main));
-    EXPECT_TRUE(SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_open_dialog.bmp"));
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_open_dialog.bmp")));
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(dialog); }, 5000));
 }

@@ -2,6 +2,7 @@
 // command line, messages and partner detection. Each case starts and ends
 // its own Kelvarin; settings and partner registrations are put back after.
 #include "KelvarinProcess.h"
+#include "kvtesting/Artifacts.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -111,7 +112,7 @@ TEST_F(KelvarinStartup, MainFrameComesUpMaximisedWithTitleMenusBarsAndStatusPane
     EXPECT_EQ(::SendMessageA(status[0], SB_GETPARTS, 0, 0), 7);
     EXPECT_EQ(ChildrenOfClass(main, "SysTabControl32").size(), 1u) << "document bar";
     EXPECT_TRUE(HasChildTitled(main, "Home Page"));
-    EXPECT_TRUE(SaveScreenshot(WindowsPath(KELVARIN_ARTIFACTS_DIR) + "\\kelvarin_main_frame.bmp"));
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_main_frame.bmp")));
 }
 
 TEST_F(KelvarinStartup, SecondStartRestoresTheFirstAndEnds) {

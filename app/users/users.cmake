@@ -55,5 +55,4 @@ target_include_directories(kelvarin_users_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_users_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/users_tmp"
-  KELVARIN_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/users_tmp")

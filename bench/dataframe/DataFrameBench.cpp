@@ -171,8 +171,7 @@ TEST_F(DataFrameBench, FramesShownAgainstFramesDelivered) {
                   static_cast<long>(shown.count), shownRate, ratio, batches, longestMs,
                   batches ? totalMs / batches : 0.0);
     std::fputs(report, stdout);
-    if (FILE* f =
-            std::fopen((std::string("Z:") + KV_BENCH_OUT + "/dataframe_bench.txt").c_str(), "w")) {
+    if (FILE* f = std::fopen(kvtest::ArtifactPath("dataframe_bench.txt").c_str(), "w")) {
         std::fputs(report, f);
         std::fclose(f);
     }

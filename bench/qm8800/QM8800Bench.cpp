@@ -5,7 +5,10 @@
 // answers (the scan always), and the 30 ms request spacing before every
 // further request. The ratio shows what the server adds. Two cars: the
 // typical one, and one whose engine ECU lists PIDs it never answers, the last
-// request of the value pass holding only such PIDs (as real cars do).
+// request of the value pass holding only such PIDs (as real cars do). Then
+// two whole scans (the codes, monitor ids and vehicle information too): the
+// typical car's, and one whose engine ECU's answers claim 5000 bytes, with the
+// second's time against the first's.
 #include "QM8800Comm.h"
 
 #include <windows.h>
@@ -69,7 +72,8 @@ public:
     volatile long last_result = 0;
 };
 
-bool RunCase(const char* name, const char* ecm_lines) {
+bool RunCase(const char* name, const char* ecm_lines, double* ms = nullptr,
+             bool want_monitor_and_info = false) {
     const std::string out = QM8800_BENCH_OUT;
     const std::string scenario = out + "/bench-" + name + ".txt";
     const std::string log = out + "/bench-" + name + ".log";
@@ -121,11 +125,47 @@ bool RunCase(const char* name, const char* ecm_lines) {
     }
     j1979->RequestCurrentPIDs();
     const long pids = sink.Wait(0x5);
-    // Every PID the first ECU supports, as one value pass.
+    // Every PID the first ECU found supports, as one value pass.
+    ULONG first = 0x7E8;
+    SAFEARRAY* ecus = nullptr;
+    if (SUCCEEDED(j1979->GetECUList(&ecus)) && ecus) {
+        ULONG* ids = nullptr;
+        if (SUCCEEDED(SafeArrayAccessData(ecus, reinterpret_cast<void**>(&ids)))) {
+            first = ids[0];
+            SafeArrayUnaccessData(ecus);
+        }
+        SafeArrayDestroy(ecus);
+    }
     SAFEARRAY* supported = nullptr;
-    j1979->GetCurrentPIDsByECU(0x7E8, &supported);
+    j1979->GetCurrentPIDsByECU(first, &supported);
     j1979->RequestCurrentPIDValues(supported);
     const long values = sink.Wait(0x7);
+    // The rest of a scan: the codes, the monitor ids and the vehicle
+    // information, where an ECU's multi-frame answers can hold the wait.
+    long rest = 0x40500;
+    if (want_monitor_and_info) {
+        for (auto [request, event] :
+             {std::pair<HRESULT (STDMETHODCALLTYPE IJ1979Comm::*)(), DISPID>{
+                  &IJ1979Comm::RequestStoredDTCs, 0xA},
+              {&IJ1979Comm::RequestOBDMonitoringTIDs, 0xD},
+              {&IJ1979Comm::RequestVehicleInfoEnums, 0x18}}) {
+            (j1979->*request)();
+            const long r = sink.Wait(event);
+            if (r != 0x40500)
+                rest = r;
+        }
+        SAFEARRAY* items = SafeArrayCreateVector(VT_I4, 0, 2);
+        LONG* item = nullptr;
+        SafeArrayAccessData(items, reinterpret_cast<void**>(&item));
+        item[0] = 0; // VIN
+        item[1] = 1; // calibration ids
+        SafeArrayUnaccessData(items);
+        j1979->RequestVehicleInfoValues(items);
+        SafeArrayDestroy(items);
+        const long r = sink.Wait(0x19);
+        if (r != 0x40500)
+            rest = r;
+    }
     const double measured =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (supported)
@@ -155,8 +195,15 @@ bool RunCase(const char* name, const char* ecm_lines) {
     std::printf("results: connect %lX, supported PIDs %lX, values %lX\n", connect, pids, values);
     std::printf("requests written: %d, of them waiting out the response period: %d\n", requests,
                 full_periods);
-    std::printf("measured: %.1f ms, required by the protocol: %.1f ms, ratio %.2f\n", measured,
-                required, measured / required);
+    if (want_monitor_and_info) {
+        std::printf("scan with codes, monitor ids and vehicle information: %.1f ms, results %lX\n",
+                    measured, rest);
+    } else {
+        std::printf("measured: %.1f ms, required by the protocol: %.1f ms, ratio %.2f (goal <= 1.05)\n",
+                    measured, required, measured / required);
+    }
+    if (ms)
+        *ms = measured;
 
     point->Unadvise(cookie);
     point->Release();
@@ -178,6 +225,15 @@ int main() {
     const bool unanswered = RunCase("listed-never-answered", "  pid 00 BE 3F A0 13\n"
                                                              "  pid 20 80 03 A0 01\n"
                                                              "  pid 40 44 02 E0 E0\n");
+    // One ECU whose answers claim 5000 bytes (scenarios/fault-datasize-large.txt)
+    // against the typical car, both scanned whole: the goal is at most twice.
+    double typical_scan = 0, large_scan = 0;
+    const bool whole = RunCase("can-scan", "", &typical_scan, true);
+    RunCase("datasize-large-scan", "  fault datasize * 5000\n", &large_scan, true);
+    if (typical_scan > 0)
+        std::printf("fault-datasize-large scan against the typical car's: %.1f ms / %.1f ms, "
+                    "ratio %.2f (goal <= 2)\n",
+                    large_scan, typical_scan, large_scan / typical_scan);
     CoUninitialize();
-    return typical && unanswered ? 0 : 1;
+    return typical && unanswered && whole ? 0 : 1;
 }

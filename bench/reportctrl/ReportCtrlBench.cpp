@@ -226,8 +226,8 @@ int main() {
         Pump();
     }
     auto line = [](const char* what, double report, double listView) {
-        std::printf("%-28s report %9.2f ms  list view %9.2f ms  ratio %.2f\n", what, report,
-                    listView, listView > 0 ? report / listView : 0.0);
+        std::printf("%-28s report %9.2f ms  list view %9.2f ms  ratio %.2f (goal <= 1.5)\n", what,
+                    report, listView, listView > 0 ? report / listView : 0.0);
     };
     std::printf("%d rows x %d columns, median of %d runs\n", kRows, kColumns, kRuns);
     line("fill", Median(rf), Median(lf));

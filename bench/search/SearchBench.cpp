@@ -1,16 +1,20 @@
 // A search of 500 event files by customer through CEvnFileSearch, against a
 // raw walk of the same folder that opens each file read-only and loads its
-// "ROBrowser" stream into the DOM. Prints both times and their ratio (goal:
-// at most 1.3). The search's worker runs at the lowest priority, as in the
-// program, so a loaded machine makes the ratio worse.
+// "ROBrowser" stream into the DOM, one after the other in each round. Prints
+// each round, then the median search time against the median raw walk, their
+// ratio (goal: at most 1.3) and the spread of the rounds. The search's worker
+// runs at the lowest priority, as in the program, so a loaded machine makes
+// the ratio worse.
 #include "documents/EventStorage.h"
 #include "documents/EvnFileSearch.h"
 #include "documents/EvnXmlDom.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,32 +99,46 @@ double RawWalk(const std::string& folder, int& loaded) {
     return Now() - start;
 }
 
+// The middle value; the mean of the two middle ones for an even count.
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int rounds = std::max(1, argc > 1 ? std::atoi(argv[1]) : 3);
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const std::string folder = MakeFolder();
     if (!MakeFiles(folder)) {
         std::printf("could not make the files\n");
         return 1;
     }
-    double bestOurs = 1e9, bestRaw = 1e9;
+    std::vector<double> ours, raws, ratios;
     for (int round = 0; round < rounds; ++round) {
         int found = 0, loaded = 0;
         const double raw = RawWalk(folder, loaded);
-        const double ours = Search(folder, found);
-        if (raw < 0 || ours < 0 || loaded != kFiles || found != kFiles / 5) {
+        const double search = Search(folder, found);
+        if (raw <= 0 || search < 0 || loaded != kFiles || found != kFiles / 5) {
             std::printf("round %d failed: loaded %d found %d\n", round, loaded, found);
             return 1;
         }
-        std::printf("round %d: search %.3f s, raw walk %.3f s, ratio %.2f\n", round, ours, raw,
-                    ours / raw);
-        bestOurs = ours < bestOurs ? ours : bestOurs;
-        bestRaw = raw < bestRaw ? raw : bestRaw;
+        std::printf("round %d: search %.3f s, raw walk %.3f s, ratio %.2f\n", round, search, raw,
+                    search / raw);
+        ours.push_back(search);
+        raws.push_back(raw);
+        ratios.push_back(search / raw);
     }
-    std::printf("best: search %.3f s, raw walk %.3f s, ratio %.2f (goal <= 1.3)\n", bestOurs,
-                bestRaw, bestOurs / bestRaw);
+    const auto [oursLow, oursHigh] = std::minmax_element(ours.begin(), ours.end());
+    const auto [rawLow, rawHigh] = std::minmax_element(raws.begin(), raws.end());
+    const auto [ratioLow, ratioHigh] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("median of %d rounds: search %.3f s, raw walk %.3f s, ratio %.2f (goal <= 1.3)\n",
+                rounds, Median(ours), Median(raws), Median(ours) / Median(raws));
+    std::printf("spread: search %.3f .. %.3f s, raw walk %.3f .. %.3f s, "
+                "round ratios %.2f .. %.2f\n",
+                *oursLow, *oursHigh, *rawLow, *rawHigh, *ratioLow, *ratioHigh);
     ::CoUninitialize();
     return 0;
 }

@@ -1,7 +1,9 @@
 // Requests and replies through DnvMode (SerialLink in TCP mode, DnvProtocol
-// beneath) against the protocol's floor: two raw frame round trips (a packet
-// and its ACK, twice) written on a bare SerialLink to the same kind of
-// simulated tester. Prints the time of each and their ratio (goal: at most 1.5).
+// beneath) against the link's floor: one raw round trip of the same request
+// packet (the packet out, its ACK back) written on a bare SerialLink to the
+// same kind of simulated tester, which only acknowledges it. Prints the time
+// of each and their ratio (goal: at most 1.5): what the protocol's reply and
+// its acknowledgement cost above one round trip.
 #include "DnvComm.h"
 #include "TesterSim.h"
 #include "BenchSupport.h"
@@ -98,9 +100,7 @@ public:
             return false;
         m_packet = {0, 0x05, 1, 1};
         const Bytes body = request();
-        // A code the tester does not answer: only the ACK comes back.
         m_packet.insert(m_packet.end(), body.begin(), body.end());
-        m_packet[5] = 99;
         return true;
     }
     ~FrameRoad() {
@@ -110,7 +110,7 @@ public:
         }
     }
     bool run(int n) {
-        for (int i = 0; i < 2 * n; ++i) {
+        for (int i = 0; i < n; ++i) {
             m_packet[0] = static_cast<std::uint8_t>(m_id++);
             VARIANT v = kvbench::ByteArray(m_packet);
             const int before = m_sink.frames;
@@ -142,9 +142,12 @@ int main() {
             return {{m[0], m[1], 'o', 'k'}};
         return {};
     };
+    // The floor's tester acknowledges the same request and sends no reply.
+    testersim::Script ackOnly = script;
+    ackOnly.replies = [](const Bytes&) -> std::vector<Bytes> { return {}; };
     int rc = 1;
     {
-        testersim::TesterSim modeTester(script), frameTester(script);
+        testersim::TesterSim modeTester(script), frameTester(ackOnly);
         ModeRoad mode;
         FrameRoad frames;
         if (modeTester.start() && frameTester.start() && mode.open(modeTester.port()) &&
@@ -155,7 +158,7 @@ int main() {
             if (times) {
                 const double frameSeconds = times->firstSeconds, modeSeconds = times->secondSeconds;
                 const double n = static_cast<double>(kBlocks) * kBlock;
-                std::printf("two raw frame round trips on SerialLink: %.1f us\n",
+                std::printf("one raw round trip of the request on SerialLink: %.1f us\n",
                             frameSeconds / n * 1e6);
                 std::printf("DnvMode request and reply: %.1f us\n", modeSeconds / n * 1e6);
                 std::printf("ratio: %.2f (goal <= 1.5)\n", modeSeconds / frameSeconds);

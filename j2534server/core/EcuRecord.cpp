@@ -40,10 +40,13 @@ bool EcuRecord::IsFreezeFramePidSupported(std::uint8_t frame, std::uint8_t pid) 
     return record && Contains(record->supported_pids, pid);
 }
 
-void EcuRecord::SetFreezeFrameValue(std::uint8_t frame, std::uint8_t pid,
-                                    const std::uint8_t* bytes4) {
+void EcuRecord::SetFreezeFrameValue(std::uint8_t frame, std::uint8_t pid, const std::uint8_t* bytes,
+                                    size_t count) {
     FreezeFrameRecord& record = EnsureFreezeFrame(frame);
-    std::memcpy(record.values[pid].data(), bytes4, 4);
+    const size_t kept = std::min<size_t>(count, record.values[pid].size());
+    record.values[pid].fill(0);
+    std::memcpy(record.values[pid].data(), bytes, kept);
+    record.lengths[pid] = static_cast<std::uint8_t>(kept);
     record.valid[pid] = true;
 }
 

@@ -21,6 +21,7 @@ struct FreezeFrameRecord {
     std::uint8_t frame;
     ByteList supported_pids;
     std::array<std::array<std::uint8_t, 4>, 256> values{};
+    std::array<std::uint8_t, 256> lengths{}; // data bytes kept of each PID's answer
     std::bitset<256> valid;
 };
 
@@ -66,7 +67,9 @@ public:
     const FreezeFrameRecord* FindFreezeFrame(std::uint8_t frame) const;
     void AddFreezeFramePid(std::uint8_t frame, std::uint8_t pid);
     bool IsFreezeFramePidSupported(std::uint8_t frame, std::uint8_t pid) const;
-    void SetFreezeFrameValue(std::uint8_t frame, std::uint8_t pid, const std::uint8_t* bytes4);
+    // bytes: the data bytes that arrived; at most 4 are kept.
+    void SetFreezeFrameValue(std::uint8_t frame, std::uint8_t pid, const std::uint8_t* bytes,
+                             size_t count);
     // Fills a 64-byte block (first 4 bytes: the value); false when the frame has no record.
     bool GetFreezeFrameValue(std::uint8_t frame, std::uint8_t pid, std::uint8_t* block64,
                              bool* valid) const;
@@ -107,7 +110,9 @@ public:
     bool supported_pids_malformed = false;
     bool stored_dtcs_missing = false;
     bool pending_dtcs_missing = false;
+    std::bitset<256> freeze_pids_missing;   // by frame number
     std::bitset<256> freeze_values_missing; // by frame number
+    bool info_types_missing = false;
     bool monitor_results_missing = false;
     bool monitor_tids_refused = false; // a negative answer to the test-id request
     std::bitset<kInfoItemCount> info_missing;
@@ -115,6 +120,7 @@ public:
     ByteList supported_pids;
     bool supported_pids_valid = false;
     std::array<std::array<std::uint8_t, kPidValueSize>, 256> pid_values{};
+    std::array<std::uint8_t, 256> pid_lengths{}; // data bytes of each PID's last answer
     std::bitset<256> pid_valid;
     bool banks_1_and_3 = false;
     bool banks_2_and_4 = false;

@@ -13,7 +13,14 @@ constexpr unsigned long kRxTxEcho = 0x01;
 constexpr unsigned long kRxFirstFrame = 0x02;
 constexpr unsigned long kTxFlags11 = ISO15765_FRAME_PAD;
 constexpr unsigned long kTxFlags29 = ISO15765_FRAME_PAD | CAN_29BIT_ID;
-constexpr std::uint32_t kMultiFrameExtension = 30000;
+// After a first frame the answer's wait is what the longest message ISO 15765-2
+// can carry needs at an ECU's pace (its first frame and 585 consecutive frames,
+// a frame a millisecond) plus the protocol's P2* (5000 ms), counted from the
+// first frame: a transfer that never completes costs one bounded wait.
+constexpr std::uint32_t kP2StarMs = 5000;
+constexpr std::uint32_t kFramePaceMs = 1;
+constexpr std::uint32_t kLongestTransferFrames = 1 + (4095 - 6 + 6) / 7;
+constexpr std::uint32_t kMultiFrameWaitMs = kP2StarMs + kLongestTransferFrames * kFramePaceMs;
 // The CAN id and the longest message ISO 15765-2 can carry (a vehicle with
 // many calibration ids answers far beyond one frame's worth of bytes).
 constexpr unsigned long kMaxMessage = 4 + J1979Response::kCapacity;
@@ -46,7 +53,9 @@ EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Re
     const std::uint8_t* data = message.Data;
     if (message.RxStatus & kRxFirstFrame) {
         const std::uint32_t from = size >= 4 ? CanId(data) : 0;
-        m_extension_ms = kMultiFrameExtension;
+        const std::uint64_t since_start = m_host.NowMs() - m_start_ms;
+        m_extension_ms = std::max<std::uint32_t>(
+            m_extension_ms, static_cast<std::uint32_t>(since_start) + kMultiFrameWaitMs);
         ++m_multi_frame_count;
         ++m_first_frames[from];
         log.LogIdNumber(IDS_FIRST_FRAME, static_cast<long>(from));
@@ -59,8 +68,13 @@ EnumResult Iso15765Protocol::ProcessMessage(const PASSTHRU_MSG& message, J1979Re
     }
     if (size < 4 || size > kMaxMessage) {
         log.LogIdNumber(IDS_INVALID_LENGTH, static_cast<long>(size));
-        if (size >= 4 && size <= sizeof(message.Data))
-            EndMultiFrame(CanId(data));
+        // The id bytes are in the buffer whatever length is claimed: that
+        // ECU's answer has ended, malformed, and its wait with it.
+        if (size >= 4) {
+            const std::uint32_t ecu = CanId(data);
+            log.LogIdNumber(IDS_MALFORMED_ANSWER, static_cast<long>(ecu));
+            EndMultiFrame(ecu);
+        }
         return kResultIgnore;
     }
     const std::uint32_t ecu = CanId(data);

@@ -36,7 +36,7 @@ private:
     long ProbeOnChannel();
     EnumResult OnNegativeResponse(std::uint32_t ecu, std::uint8_t code, bool* got);
     void OnPositiveResponse(std::uint32_t ecu);
-    // A message from an ECU with a first frame outstanding ends the 30 s wait
+    // A message from an ECU with a first frame outstanding ends the longer wait
     // of that message, whichever request it answers.
     void EndMultiFrame(std::uint32_t ecu);
 

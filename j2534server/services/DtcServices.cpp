@@ -16,9 +16,11 @@ void DtcRequest::Reset() {
         Store().ClearStoredDtcs();
     else
         Store().ClearPendingDtcs();
+    // Until an ECU answers, its codes are unknown, not none: a run that fails
+    // or goes unanswered at any step leaves them "not retrieved".
     const bool stored = m_dtc_mode == 0x03;
     Store().ForEach([&](EcuRecord& ecu) {
-        (stored ? ecu.stored_dtcs_missing : ecu.pending_dtcs_missing) = false;
+        (stored ? ecu.stored_dtcs_missing : ecu.pending_dtcs_missing) = true;
     });
     ClearTook();
 }
@@ -106,10 +108,9 @@ EnumResult DtcRequest::EndCodes() {
         auto hold = Store().Hold();
         const bool stored = m_dtc_mode == 0x03;
         Store().ForEach([&](EcuRecord& ecu) {
-            if (ecu.took)
-                return;
-            (stored ? ecu.stored_dtcs_missing : ecu.pending_dtcs_missing) = true;
-            silent.push_back(ecu.ecu_id);
+            (stored ? ecu.stored_dtcs_missing : ecu.pending_dtcs_missing) = !ecu.took;
+            if (!ecu.took)
+                silent.push_back(ecu.ecu_id);
         });
         any = AnyTook();
     }

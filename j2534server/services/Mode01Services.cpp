@@ -234,7 +234,9 @@ EnumResult PidValuesRequest::ParseResponse(const J1979Response& response) {
         }
         auto& slot = ecu->pid_values[pid];
         slot.fill(0);
-        std::copy_n(&response.data[pos + 1], std::min<size_t>(length, slot.size()), slot.begin());
+        const size_t kept = std::min<size_t>(length, slot.size());
+        std::copy_n(&response.data[pos + 1], kept, slot.begin());
+        ecu->pid_lengths[pid] = static_cast<std::uint8_t>(kept);
         // An ECU whose supported list could not be read still answered this PID.
         if (ecu->IsPidSupported(pid) || ecu->supported_pids_malformed) {
             ecu->pid_valid[pid] = true;

@@ -25,6 +25,8 @@ void FreezeFramePidsRequest::Reset() {
     m_more_ranges = false;
     auto hold = Store().Hold();
     Store().ClearFreezeFramePids(m_frame);
+    Store().ForEach([&](EcuRecord& ecu) { ecu.freeze_pids_missing[m_frame] = false; });
+    ClearTook();
 }
 
 bool FreezeFramePidsRequest::BuildRequest(J1979Request* request) {
@@ -34,13 +36,18 @@ bool FreezeFramePidsRequest::BuildRequest(J1979Request* request) {
         request->AddBytes(static_cast<std::uint8_t>(b), m_frame);
     m_limit = m_can ? 3 : 1;
     m_base = 0;
+    ResetPresenceCheck();
     Log().LogId(IDS_REQ_MODE2_PIDS);
-    ClearAnswered();
+    auto hold = Store().Hold();
+    Store().ClearAnswered();
+    ClearTook();
     return true;
 }
 
 EnumResult FreezeFramePidsRequest::ParseResponse(const J1979Response& response) {
     auto hold = Store().Hold();
+    if (CheckingPresence())
+        return ParsePresence(response);
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1 || response.data[0] != 0x42)
         return kResultOk;
@@ -63,8 +70,10 @@ EnumResult FreezeFramePidsRequest::ParseResponse(const J1979Response& response) 
 
 EnumResult FreezeFramePidsRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
+    const bool checked = CheckingPresence();
+    const EnumResult present = checked ? PresenceResult() : kResultOk;
     auto hold = Store().Hold();
-    const bool answered = Store().AnyEcuAnswered();
+    const bool answered = !checked && Store().AnyEcuAnswered();
     if (m_more_ranges && answered) {
         const int next = m_base + (m_can ? 0x60 : 0x20);
         if (next <= 0xE0) {
@@ -79,12 +88,24 @@ EnumResult FreezeFramePidsRequest::Continue(bool* more, J1979Request* request) {
             return kResultOk;
         }
     }
+    // No ECU answered the walk: a vehicle that answers the presence check
+    // holds no frame; one that does not was not read.
+    const bool took = AnyTook();
+    if (!took && !PresenceChecked()) {
+        hold.unlock();
+        StartPresenceCheck(request);
+        *more = true;
+        return kResultOk;
+    }
     // Every ECU ends with a list for the frame, an empty one when it had none.
-    Store().ForEach([&](EcuRecord& ecu) { ecu.EnsureFreezeFrame(m_frame); });
-    hold.unlock();
-    if (!answered)
-        Log().LogId(IDS_VEHICLE_NO_RESPONSE);
-    return kResultOk;
+    const bool read = took || present == kResultOk;
+    Store().ForEach([&](EcuRecord& ecu) {
+        if (read)
+            ecu.EnsureFreezeFrame(m_frame);
+        else
+            ecu.freeze_pids_missing[m_frame] = true;
+    });
+    return read ? kResultOk : kResultNoResponse;
 }
 
 void FreezeFramePidsRequest::Complete(EnumResult result) {
@@ -155,9 +176,7 @@ EnumResult FreezeFrameValuesRequest::ParseResponse(const J1979Response& response
         if (pos + 1 + length >= response.length)
             break;
         if (ecu->IsFreezeFramePidSupported(m_frame, pid)) {
-            std::uint8_t value[4] = {};
-            std::copy_n(&response.data[pos + 2], std::min(length, 4u), value);
-            ecu->SetFreezeFrameValue(m_frame, pid, value);
+            ecu->SetFreezeFrameValue(m_frame, pid, &response.data[pos + 2], length);
         }
         pos += 2 + length;
     }
@@ -179,15 +198,16 @@ EnumResult FreezeFrameValuesRequest::Continue(bool* more, J1979Request* request)
 
 EnumResult FreezeFrameValuesRequest::EndValues() {
     // An ECU that holds this frame and did not answer has its values "not
-    // retrieved"; when none of them answered the request failed.
+    // retrieved"; when no ECU answered the request failed.
     std::vector<std::uint32_t> silent;
-    bool expected_any = false, took_any = false;
+    bool took_any = false;
     {
         auto hold = Store().Hold();
         Store().ForEach([&](EcuRecord& ecu) {
+            // An ECU whose list of the frame is unknown may hold values too.
             const FreezeFrameRecord* record = ecu.FindFreezeFrame(m_frame);
-            const bool expected = record && !record->supported_pids.empty();
-            expected_any = expected_any || expected;
+            const bool expected =
+                ecu.freeze_pids_missing[m_frame] || !record || !record->supported_pids.empty();
             took_any = took_any || ecu.took;
             if (expected && !ecu.took) {
                 ecu.freeze_values_missing[m_frame] = true;
@@ -197,7 +217,7 @@ EnumResult FreezeFrameValuesRequest::EndValues() {
     }
     for (std::uint32_t id : silent)
         LogNoAnswer(id);
-    if (!expected_any || took_any)
+    if (took_any)
         return kResultOk;
     Log().LogId(IDS_VEHICLE_NO_RESPONSE);
     return kResultNoResponse;

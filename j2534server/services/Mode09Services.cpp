@@ -23,10 +23,12 @@ void InfoTypesRequest::Reset() {
 
 bool InfoTypesRequest::BuildRequest(J1979Request* request) {
     BeginRanges(request, 0x09);
+    ResetPresenceCheck();
     {
         auto hold = Store().Hold();
         Store().ClearInfoTypes();
         Store().ClearAnswered();
+        ClearTook();
     }
     Log().LogId(IDS_REQ_MODE9_TYPES);
     return true;
@@ -34,6 +36,8 @@ bool InfoTypesRequest::BuildRequest(J1979Request* request) {
 
 EnumResult InfoTypesRequest::ParseResponse(const J1979Response& response) {
     auto hold = Store().Hold();
+    if (CheckingPresence())
+        return ParsePresence(response);
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1 || response.data[0] != 0x49)
         return kResultOk;
@@ -54,10 +58,24 @@ EnumResult InfoTypesRequest::ParseResponse(const J1979Response& response) {
 
 EnumResult InfoTypesRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
+    const bool checked = CheckingPresence();
+    const EnumResult present = checked ? PresenceResult() : kResultOk;
     auto hold = Store().Hold();
-    if (Store().AnyEcuAnswered() && NextRanges(request)) {
+    if (!checked && Store().AnyEcuAnswered() && NextRanges(request)) {
         *more = true;
         return kResultOk;
+    }
+    // No ECU answered the walk: a vehicle that answers the presence check
+    // offers no item; for one that does not the types stay "not retrieved".
+    if (!AnyTook()) {
+        if (!PresenceChecked()) {
+            hold.unlock();
+            StartPresenceCheck(request);
+            *more = true;
+            return kResultOk;
+        }
+        if (present != kResultOk)
+            return present;
     }
     Store().ForEach([](EcuRecord& ecu) { ecu.info_types_valid = true; });
     Store().BuildInfoItems(m_can);
@@ -82,7 +100,7 @@ InfoValuesRequest::InfoValuesRequest(std::shared_ptr<EngineLink> link,
 
 void InfoValuesRequest::Reset() {
     m_position = 0;
-    m_expected_any = m_took_any = false;
+    m_took_any = false;
     auto hold = Store().Hold();
     Store().ClearInfoItems(m_items);
     Store().ForEach([&](EcuRecord& ecu) {
@@ -111,7 +129,7 @@ bool InfoValuesRequest::BuildRequest(J1979Request* request) {
         return false;
     m_position = 0;
     m_vin_high_first = false;
-    m_expected_any = m_took_any = false;
+    m_took_any = false;
     {
         auto hold = Store().Hold();
         ClearTook();
@@ -303,10 +321,10 @@ void InfoValuesRequest::EndItem(std::vector<std::uint32_t>* silent) {
     // retrieved", not empty.
     const std::int32_t item = Current();
     Store().ForEach([&](EcuRecord& ecu) {
+        // An ECU whose types are unknown may hold the item too.
         const bool expected =
-            ecu.info_types_valid &&
+            !ecu.info_types_valid ||
             std::find(ecu.info_items.begin(), ecu.info_items.end(), item) != ecu.info_items.end();
-        m_expected_any = m_expected_any || expected;
         m_took_any = m_took_any || ecu.took;
         if (expected && !ecu.took) {
             ecu.info_missing[item] = true;
@@ -317,7 +335,8 @@ void InfoValuesRequest::EndItem(std::vector<std::uint32_t>* silent) {
 }
 
 EnumResult InfoValuesRequest::Finished() const {
-    return m_expected_any && !m_took_any ? kResultNoResponse : kResultOk;
+    // Nothing read from any ECU is no data, as for the PID and DTC services.
+    return m_took_any ? kResultOk : kResultNoResponse;
 }
 
 EnumResult InfoValuesRequest::Advance(bool* more, J1979Request* request,

@@ -47,8 +47,7 @@ private:
     bool m_count_step = false;
     bool m_preamble = false;
     bool m_vin_high_first = false;
-    bool m_expected_any = false; // some ECU lists an asked item
-    bool m_took_any = false;     // some ECU answered an asked item
+    bool m_took_any = false; // some ECU answered an asked item
 };
 
 } // namespace qm8800

@@ -60,6 +60,34 @@ EnumResult ServiceBase::OnNegativeResponse(const J1979Response& response, EnumRe
     return NegativeRule(response, true);
 }
 
+void ServiceBase::StartPresenceCheck(J1979Request* request) {
+    const std::uint8_t mode = m_mode;
+    BeginRequest(request, 0x01);
+    request->AddByte(0x00);
+    m_mode = mode; // negative answers still name the walk's service
+    m_presence_check = m_presence_checked = true;
+    m_present = false;
+    auto hold = Store().Hold();
+    Store().ClearAnswered();
+}
+
+EnumResult ServiceBase::ParsePresence(const J1979Response& response) {
+    EcuRecord* ecu = Store().FindEcu(response.ecu_id);
+    if (!ecu || response.length < 1 || response.data[0] != 0x41)
+        return kResultOk;
+    m_present = true;
+    ecu->answered = true;
+    return AnsweredResult();
+}
+
+EnumResult ServiceBase::PresenceResult() {
+    m_presence_check = false;
+    if (m_present)
+        return kResultOk;
+    Log().LogId(IDS_VEHICLE_NO_RESPONSE);
+    return kResultNoResponse;
+}
+
 bool ServiceBase::DecodeBitmap(std::uint8_t base, const std::uint8_t* bitmap, ByteList* out) {
     for (int bit = 0; bit < 31; ++bit)
         if (bitmap[bit / 8] & (0x80 >> (bit % 8)))

@@ -62,6 +62,18 @@ protected:
     // rule on CAN and ISO 14230 (SupportedPidsRequest asks for base > 0).
     EnumResult NegativeRule(const J1979Response& response, bool answered_rule_allowed);
 
+    // After a walk no ECU answered: a mode $01 PID $00 request tells a
+    // vehicle without the service (it answers that) from one that is not
+    // answering at all. StartPresenceCheck builds it; while it runs,
+    // ParsePresence takes the answers (store lock held); PresenceResult
+    // after it: kResultOk when the vehicle answered, else kResultNoResponse.
+    void StartPresenceCheck(J1979Request* request);
+    bool CheckingPresence() const { return m_presence_check; }
+    EnumResult ParsePresence(const J1979Response& response);
+    EnumResult PresenceResult();
+    void ResetPresenceCheck() { m_presence_check = m_presence_checked = false; }
+    bool PresenceChecked() const { return m_presence_checked; }
+
     // Bitmap record: bit 7 of a stands for base+1 ... bit 1 of d for base+31;
     // bit 0 of d (base+32) only says that the next range is supported.
     static bool DecodeBitmap(std::uint8_t base, const std::uint8_t* bitmap, ByteList* out);
@@ -70,6 +82,11 @@ protected:
     unsigned long m_protocol_id = 0;
     bool m_can = false;
     std::uint8_t m_mode = 0;
+
+private:
+    bool m_presence_check = false;   // the presence request is running
+    bool m_presence_checked = false; // it ran
+    bool m_present = false;          // some ECU answered it
 };
 
 } // namespace qm8800

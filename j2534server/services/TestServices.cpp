@@ -226,13 +226,18 @@ EnumResult MonitorTidsRequest::OnNegativeResponse(const J1979Response& response,
 
 bool MonitorTidsRequest::BuildRequest(J1979Request* request) {
     BeginRanges(request, 0x06);
+    ResetPresenceCheck();
     Log().LogId(IDS_REQ_MODE6_TIDS);
-    ClearAnswered();
+    auto hold = Store().Hold();
+    Store().ClearAnswered();
+    ClearTook();
     return true;
 }
 
 EnumResult MonitorTidsRequest::ParseResponse(const J1979Response& response) {
     auto hold = Store().Hold();
+    if (CheckingPresence())
+        return ParsePresence(response);
     EcuRecord* ecu = Store().FindEcu(response.ecu_id);
     if (!ecu || response.length < 1 || response.data[0] != 0x46)
         return kResultOk;
@@ -251,10 +256,25 @@ EnumResult MonitorTidsRequest::ParseResponse(const J1979Response& response) {
 
 EnumResult MonitorTidsRequest::Continue(bool* more, J1979Request* request) {
     *more = false;
+    const bool checked = CheckingPresence();
+    const EnumResult present = checked ? PresenceResult() : kResultOk;
     auto hold = Store().Hold();
-    if (NextRanges(request)) {
+    if (!checked && NextRanges(request)) {
         *more = true;
         return kResultOk;
+    }
+    // No ECU answered (or refused) the walk: a vehicle that answers the
+    // presence check has no test ids; for one that does not the lists stay
+    // "not retrieved".
+    if (!AnyTook()) {
+        if (!PresenceChecked()) {
+            hold.unlock();
+            StartPresenceCheck(request);
+            *more = true;
+            return kResultOk;
+        }
+        if (present != kResultOk)
+            return present;
     }
     Store().ForEach([](EcuRecord& ecu) { ecu.monitor_tids_valid = true; });
     return kResultOk;
@@ -357,17 +377,17 @@ EnumResult MonitorResultsRequest::Continue(bool* more, J1979Request* request) {
 
 EnumResult MonitorResultsRequest::EndResults() {
     // An ECU that lists an asked test id and answered none has its results
-    // "not retrieved"; when none of them answered the request failed.
+    // "not retrieved"; when no ECU answered the request failed.
     std::vector<std::uint32_t> silent;
-    bool expected_any = false, took_any = false;
+    bool took_any = false;
     {
         auto hold = Store().Hold();
         Store().ForEach([&](EcuRecord& ecu) {
-            bool expected = false;
+            // An ECU whose test ids are unknown may hold results too.
+            bool expected = !ecu.monitor_tids_valid;
             for (std::uint8_t tid : m_tids)
                 expected = expected || std::find(ecu.monitor_tids.begin(), ecu.monitor_tids.end(),
                                                  tid) != ecu.monitor_tids.end();
-            expected_any = expected_any || expected;
             took_any = took_any || ecu.took;
             if (expected && !ecu.took) {
                 ecu.monitor_results_missing = true;
@@ -377,7 +397,7 @@ EnumResult MonitorResultsRequest::EndResults() {
     }
     for (std::uint32_t id : silent)
         LogNoAnswer(id);
-    if (!expected_any || took_any)
+    if (took_any)
         return kResultOk;
     Log().LogId(IDS_VEHICLE_NO_RESPONSE);
     return kResultNoResponse;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace qm8800;
@@ -167,12 +169,39 @@ TEST(ProtocolScreening, Iso15765FirstFrameExtendsUntilTheMessageArrived) {
     EXPECT_EQ(p->ProcessMessage(Message(ISO15765, {0, 0, 7, 0xE8}, 0x02), &response, &got),
               kResultOk);
     EXPECT_FALSE(got);
-    EXPECT_EQ(p->CurrentExtension(), 30000u);
+    // The longest ISO 15765-2 message (586 frames a millisecond apart) and P2*.
+    EXPECT_EQ(p->CurrentExtension(), 5586u);
     Bytes vin = {0, 0, 7, 0xE8, 0x49, 0x02, 0x01};
     vin.resize(4 + 20, '1');
     EXPECT_EQ(p->ProcessMessage(Message(ISO15765, vin), &response, &got), kResultOk);
     EXPECT_TRUE(got);
     EXPECT_EQ(p->CurrentExtension(), 0u); // back to the pending extension: none
+}
+
+TEST(ProtocolScreening, Iso15765ImpossibleLengthEndsThatEcusWaitAtOnce) {
+    FakeJ2534 fake;
+    auto p = CreateProtocol(5, 0, 500000, fake);
+    p->StartResponsePeriod(0x06);
+    J1979Response response;
+    bool got = true;
+    for (std::uint8_t ecu : {0xE8, 0xE9})
+        ASSERT_EQ(p->ProcessMessage(Message(ISO15765, {0, 0, 7, ecu}, 0x02), &response, &got),
+                  kResultOk);
+    // 7E8's message claims more bytes than ISO 15765 can carry: its answer is
+    // over, malformed; 7E9's transfer still holds the longer wait.
+    PASSTHRU_MSG huge = Message(ISO15765, {0, 0, 7, 0xE8, 0x46, 0x00});
+    huge.DataSize = 5000;
+    EXPECT_EQ(p->ProcessMessage(huge, &response, &got), kResultIgnore);
+    EXPECT_FALSE(got);
+    EXPECT_EQ(p->CurrentExtension(), 5586u);
+    Bytes mids = {0, 0, 7, 0xE9, 0x46, 0x00, 0x80, 0x00, 0x00, 0x01};
+    EXPECT_EQ(p->ProcessMessage(Message(ISO15765, mids), &response, &got), kResultOk);
+    EXPECT_TRUE(got);
+    EXPECT_EQ(p->CurrentExtension(), 0u);
+    const std::vector<std::wstring> log = fake.LogTexts();
+    for (const wchar_t* line :
+         {L"Invalid response message length: 5000", L"Malformed answer of ECU $7E8 dropped"})
+        EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << std::wstring(line).size();
 }
 
 TEST(ProtocolScreening, Iso15765PendingEcuThenAnswer) {

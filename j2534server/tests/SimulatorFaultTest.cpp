@@ -194,8 +194,9 @@ TEST_F(FaultTest, TruncatedVinIsDroppedAndTheOtherVinKept) {
     ASSERT_EQ(m_j1979->RequestVehicleInfoValues(items), S_OK);
     SafeArrayDestroy(items);
     EXPECT_EQ(WaitResult(0x19), kEnumOk);
+    // The engine ECU's VIN was not read: not retrieved, not an empty VIN.
     SAFEARRAY* vin = nullptr;
-    EXPECT_EQ(m_j1979->GetVehicleInfoValueByECU(0x7E8, 0, &vin), S_OK);
+    EXPECT_EQ(m_j1979->GetVehicleInfoValueByECU(0x7E8, 0, &vin), OBD_E_NOT_RETRIEVED);
     EXPECT_EQ(vin, nullptr);
     ASSERT_EQ(m_j1979->GetVehicleInfoValueByECU(0x7E9, 0, &vin), S_OK);
     EXPECT_EQ(Items<BYTE>(vin).size(), 17u);

@@ -32,7 +32,18 @@ enum class Step {
     FreezePids,
     FreezeValues
 };
-enum class Read { None, SupportedPids, ValidPids, StoredDtcs, ClearStatus, MonitorTids, Vin };
+enum class Read {
+    None,
+    SupportedPids,
+    ValidPids,
+    StoredDtcs,
+    PendingDtcs,
+    ClearStatus,
+    MonitorTids,
+    InfoTypes,
+    Vin,
+    FreezePids
+};
 
 struct EcuExpect {
     ULONG ecu;
@@ -220,6 +231,9 @@ protected:
         case Read::StoredDtcs:
             *hr = m_j1979->GetStoredDTCsByECU(ecu, &a);
             return static_cast<long>(Items<SHORT>(a).size());
+        case Read::PendingDtcs:
+            *hr = m_j1979->GetPendingDTCsByECU(ecu, &a);
+            return static_cast<long>(Items<SHORT>(a).size());
         case Read::ClearStatus: {
             LONG status = 0;
             *hr = m_j1979->GetEmissionsClearStatus(ecu, &status);
@@ -230,6 +244,12 @@ protected:
             return static_cast<long>(Items<BYTE>(a).size());
         case Read::Vin:
             *hr = m_j1979->GetVehicleInfoValueByECU(ecu, 0, &a);
+            return static_cast<long>(Items<BYTE>(a).size());
+        case Read::InfoTypes:
+            *hr = m_j1979->GetVehicleInfoEnumsByECU(ecu, &a);
+            return static_cast<long>(Items<ULONG>(a).size());
+        case Read::FreezePids:
+            *hr = m_j1979->GetFreezeFramePIDsByECU(ecu, 0, &a);
             return static_cast<long>(Items<BYTE>(a).size());
         case Read::None:
             break;
@@ -271,6 +291,34 @@ const Row kRows[] = {
     {"fault-drop-recover.txt", kEnumOk, {Step::CurrentPids, Step::InfoTypes, Step::StoredDtcs},
      Step::Vin, kNoResponse, Read::Vin, {{0x7E8, kNotRetrieved, 0}, {0x7E9, kNotRetrieved, 0}},
      10, nullptr},
+    // Walks and value reads that no ECU answered read nothing: the "no data"
+    // result, and "not retrieved" from every ECU that could hold the data
+    // (the ECUs fall silent after the ECU scan).
+    {"fault-silent-mid-scan.txt", kEnumOk, {Step::Ecus}, Step::PendingDtcs, kNoResponse, Read::PendingDtcs,
+     {{0x7E8, kNotRetrieved, 0}, {0x7E9, kNotRetrieved, 0}}, 10, nullptr},
+    {"fault-silent-mid-scan.txt", kEnumOk, {Step::Ecus}, Step::FreezePids, kNoResponse, Read::FreezePids,
+     {{0x7E8, kNotRetrieved, 0}, {0x7E9, kNotRetrieved, 0}}, 10, nullptr},
+    {"fault-silent-mid-scan.txt", kEnumOk, {Step::Ecus}, Step::InfoTypes, kNoResponse, Read::InfoTypes,
+     {{0x7E8, kNotRetrieved, 0}, {0x7E9, kNotRetrieved, 0}}, 10, nullptr},
+    {"fault-silent-mid-scan.txt", kEnumOk, {Step::Ecus}, Step::Vin, kNoResponse, Read::Vin,
+     {{0x7E8, kNotRetrieved, 0}, {0x7E9, kNotRetrieved, 0}}, 10, nullptr},
+    {"fault-silent-mid-scan.txt", kEnumOk, {Step::Ecus}, Step::MonitorTids, kNoResponse, Read::MonitorTids,
+     {{0x7E8, kNotRetrieved, 0}, {0x7E9, kNotRetrieved, 0}}, 10, nullptr},
+    // A vehicle that answers, but not the walk, lacks the service: none.
+    {"values-can.txt", kEnumOk, {}, Step::MonitorTids, kEnumOk, Read::MonitorTids,
+     {{0x7E8, S_OK, 0}, {0x7E9, S_OK, 0}}, 10, nullptr},
+    // The same walk answered: each ECU's list of the frame.
+    {"typical-can.txt", kEnumOk, {}, Step::FreezePids, kEnumOk, Read::FreezePids,
+     {{0x7E8, S_OK, kAny}, {0x7E9, S_OK, kAny}}, 10, nullptr},
+    // A stored-code request whose mode $01 preamble went unanswered (after a
+    // clear) did not read the codes; a car truly without codes reads none.
+    {"fault-drop-during-health.txt", kEnumOk, {Step::StoredDtcs, Step::Clear}, Step::StoredDtcs,
+     kNoResponse,
+     Read::StoredDtcs, {{0x7E8, kNotRetrieved, 0}, {0x7E9, kNotRetrieved, 0}}, 10, nullptr},
+    {"typical-can.txt", kEnumOk, {Step::Clear}, Step::StoredDtcs, kEnumOk, Read::StoredDtcs,
+     {{0x7E8, S_OK, 0}, {0x7E9, S_OK, 0}}, 10, nullptr},
+    {"typical-can.txt", kEnumOk, {}, Step::PendingDtcs, kEnumOk, Read::PendingDtcs,
+     {{0x7E8, S_OK, 1}, {0x7E9, S_OK, 0}}, 10, nullptr},
     {"fault-drop-in-values-walk.txt", kEnumOk,
      {Step::CurrentPids, Step::AllPidValues, Step::AllPidValues, Step::AllPidValues,
       Step::StoredDtcs},
@@ -361,6 +409,62 @@ TEST_P(ResultsTest, EachAnswerIsReportedForWhatItIs) {
     if (HasFailure())
         for (const auto& line : AppLog())
             std::printf("  log: %ls\n", line.c_str());
+}
+
+// The scans of a car and of the same car with one bad ECU, in one run.
+class ScanTime : public ResultsTest {
+protected:
+    static constexpr Step kScan[] = {Step::CurrentPids, Step::AllPidValues, Step::StoredDtcs,
+                                     Step::PendingDtcs, Step::MonitorTids,  Step::InfoTypes,
+                                     Step::Vin};
+    // Connect and every step of a scan, each step's result into *results;
+    // the time it all took.
+    DWORD Scan(const char* scenario, size_t connects, std::vector<long>* results) {
+        UseScenario(scenario, std::string("scan-") + scenario);
+        const DWORD start = GetTickCount();
+        if (connects == 1) {
+            m_comm->EnableApplicationLogging(1);
+            m_j1979->SetProtocolHint(5, 2, 0, 500000);
+            EXPECT_EQ(ConnectSimulator(), kEnumOk) << scenario;
+        } else {
+            EXPECT_EQ(m_j1979->ConnectToVehicle(), S_OK);
+            EXPECT_EQ(WaitResult(kEvRequestConnect, connects), kEnumOk) << scenario;
+        }
+        for (Step step : kScan) {
+            DWORD ms = 0;
+            results->push_back(Run(step, &ms));
+        }
+        return GetTickCount() - start;
+    }
+};
+
+TEST_F(ScanTime, OneEcuWithAnImpossibleLengthCostsOneNormalWait) {
+    std::vector<long> results;
+    const DWORD typical = Scan("typical-can.txt", 1, &results);
+    EXPECT_EQ(results, std::vector<long>(std::size(kScan), kEnumOk));
+    ASSERT_EQ(m_j1979->Disconnect(), S_OK);
+    ASSERT_EQ(WaitResult(0x8), kEnumOk);
+    results.clear();
+    const DWORD large = Scan("fault-datasize-large.txt", 2, &results);
+    EXPECT_EQ(results, std::vector<long>(std::size(kScan), kEnumOk));
+    std::printf("scan of the typical car %lu ms, with the engine ECU's impossible lengths %lu ms\n",
+                typical, large);
+    EXPECT_LE(large, 2 * typical);
+    // The bad ECU's answers were all dropped as malformed; the other ECU's
+    // data came whole.
+    EXPECT_TRUE(LogHas(L"Invalid response message length: 5000"));
+    EXPECT_TRUE(LogHas(L"Malformed answer of ECU $7E8 dropped"));
+    BOOL valid = TRUE;
+    ASSERT_EQ(m_j1979->IsECUValid(0x7E8, &valid), S_OK);
+    EXPECT_FALSE(valid);
+    HRESULT hr = E_FAIL;
+    EXPECT_EQ(ReadEcu(Read::Vin, 0x7E9, &hr), 17);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(ReadEcu(Read::StoredDtcs, 0x7E9, &hr), 1);
+    EXPECT_EQ(hr, S_OK);
+    // Only the engine ECU has monitor ids: the transmission ECU has none.
+    EXPECT_EQ(ReadEcu(Read::MonitorTids, 0x7E9, &hr), 0);
+    EXPECT_EQ(hr, S_OK);
 }
 
 std::string RowName(const ::testing::TestParamInfo<Row>& info) {

@@ -1,5 +1,5 @@
 // The control's own answers on the OLE interfaces: keyboard, verbs, control
-// information, property pages, quick activation and its record stream.
+// information and its record stream (quick activation is the platform's).
 #include "ObdController.h"
 
 #include "HealthConfig.h"
@@ -12,7 +12,6 @@ namespace obdcontrol {
 namespace {
 
 constexpr UINT kWmForwardMsg = 0x037F;
-constexpr DWORD kMiscStatus = 131473;
 
 // The OBD record stream over an IStream.
 class ComByteStream : public CByteStream {
@@ -50,58 +49,6 @@ private:
 };
 
 } // namespace
-
-// ---- Property pages and quick activation -----------------------------------
-
-void* ObdControlExtras::kvcomCast(ObdControlExtras* self, REFIID iid) {
-    if (IsEqualIID(iid, IID_ISpecifyPropertyPages))
-        return static_cast<ISpecifyPropertyPages*>(self);
-    if (IsEqualIID(iid, IID_IQuickActivate))
-        return static_cast<IQuickActivate*>(self);
-    return nullptr;
-}
-
-STDMETHODIMP ObdControlExtras::GetPages(CAUUID* pages) {
-    if (!pages)
-        return E_POINTER;
-    pages->cElems = 0;
-    pages->pElems = nullptr;
-    return S_OK;
-}
-
-STDMETHODIMP ObdControlExtras::QuickActivate(QACONTAINER* container, QACONTROL* control) {
-    if (!container || !control)
-        return E_POINTER;
-    if (container->cbSize < sizeof(QACONTAINER) || control->cbSize < sizeof(QACONTROL))
-        return E_INVALIDARG;
-    CObdController& owner = Owner();
-    HRESULT hr = owner.SetClientSite(container->pClientSite);
-    if (FAILED(hr))
-        return hr;
-    owner.AdviseHostSink(container->pUnkEventSink);
-    control->dwMiscStatus = kMiscStatus;
-    control->dwViewStatus = VIEWSTATUS_SOLIDBKGND | VIEWSTATUS_OPAQUE;
-    control->dwEventCookie = 0;
-    control->dwPropNotifyCookie = 0;
-    control->dwPointerActivationPolicy = 0;
-    return S_OK;
-}
-
-STDMETHODIMP ObdControlExtras::SetContentExtent(LPSIZEL size) {
-    return Owner().SetContentExtentImpl(size);
-}
-
-STDMETHODIMP ObdControlExtras::GetContentExtent(LPSIZEL size) {
-    return Owner().GetContentExtentImpl(size);
-}
-
-HRESULT CObdController::SetContentExtentImpl(LPSIZEL size) {
-    return SetExtent(DVASPECT_CONTENT, size);
-}
-
-HRESULT CObdController::GetContentExtentImpl(LPSIZEL size) {
-    return static_cast<IOleObject*>(this)->GetExtent(DVASPECT_CONTENT, size);
-}
 
 // ---- Keyboard, verbs, control information ----------------------------------
 

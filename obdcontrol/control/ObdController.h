@@ -32,6 +32,7 @@
 #include "VehicleSelectionPane.h"
 
 #include "kvatlwin/CompositeControl.h"
+#include "kvatlwin/QuickActivate.h"
 #include "kvatlwin/MessageMap.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
@@ -56,24 +57,11 @@ using ObdPoints =
     kvcom::ConnectionPointContainer<IID_IPropertyNotifySink, DIID_IObdControllerEvents,
                                     DIID_IVerticalToolbarEvents>;
 
-// The property-pages and quick-activation faces of the control (no pages;
-// quick activation sites the control and advises the host's event sink).
-class ObdControlExtras : public ISpecifyPropertyPages, public IQuickActivate {
-public:
-    static void* kvcomCast(ObdControlExtras* self, REFIID iid);
-    STDMETHODIMP GetPages(CAUUID* pages) override;
-    STDMETHODIMP QuickActivate(QACONTAINER* container, QACONTROL* control) override;
-    STDMETHODIMP SetContentExtent(LPSIZEL size) override;
-    STDMETHODIMP GetContentExtent(LPSIZEL size) override;
-
-protected:
-    virtual CObdController& Owner() = 0;
-};
-
 class CObdController
     : public kvcom::ComObject<
           CObdController, kvcom::Dual<IObdControl>, kvatl::CComCompositeControl<CObdController>,
-          kvcom::SupportErrorInfo<IObdControl, IUnknown>, ObdPoints, ObdControlExtras,
+          kvcom::SupportErrorInfo<IObdControl, IUnknown>, ObdPoints,
+          kvatl::CQuickActivateFace<CObdController>,
           kvcom::ProvideClassInfo2<CLSID_ObdController, GUID_NULL>, kvcom::Dual<IDiagnosticResult>,
           kvcom::Dual<IDiagnosticInfo>, kvcom::Dual<IDiagnosticPrint>,
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IVerticalToolbar>>,
@@ -86,6 +74,7 @@ class CObdController
       public IOperationDialogsHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
+    static constexpr DWORD kMiscStatus = 131473;
     using MainDispatch = IObdControl;
     static constexpr long kMaxHistory = 10;
 
@@ -202,8 +191,6 @@ public:
 
     // Quick activation advises the host's sink on the events point.
     HRESULT AdviseHostSink(IUnknown* sink);
-    HRESULT SetContentExtentImpl(LPSIZEL size);
-    HRESULT GetContentExtentImpl(LPSIZEL size);
 
     // IViewPaneHost
     long ToolBarState() const override { return m_contract.ToolbarState(); }
@@ -237,8 +224,6 @@ protected:
     void OnAmbientChanged(DISPID id) override;
 
 private:
-    CObdController& Owner() override { return *this; }
-
     // Events to the host (window thread only).
     void FireBool(DISPID id, VARIANT_BOOL value);
     void FireDataValid(bool valid) { FireBool(1, valid ? 1 : 0); }

@@ -34,8 +34,7 @@ kv_add_test(obdsnapdialogs_ui_tests
             tests/MessageDialogsTest.rc
     LABELS ui
     LIBS obdsnapdialogs)
-target_compile_definitions(obdsnapdialogs_ui_tests PRIVATE
-    KV_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")
+target_link_libraries(obdsnapdialogs_ui_tests PRIVATE kvtesting)
 # The views' error icon: the views are configured after this folder, so
 # their images folder is named here rather than taken from their variable.
 set(kv_views_images ${CMAKE_BINARY_DIR}/obdcontrol/views/images)

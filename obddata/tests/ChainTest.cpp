@@ -185,6 +185,28 @@ TEST_F(Chain, DecodedValuesAreTheScenariosWithTheirTypes) {
     EXPECT_STREQ(L"TCM/ECM2", name.c_str());
 }
 
+TEST_F(Chain, BankThreeTrimsOfACarThatSendsOneTrimByteAreNotValid) {
+    // The typical car answers $06 and $07 with one byte (bank 1 only): the
+    // bank 3 trims decoded from a second byte were never sent.
+    connect();
+    kvcom::unique_safearray ddps = LongArray({29, 30, 31, 32, 39});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestECUs()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestCurrentDDPs()});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->RequestCurrentDDPValues(ddps.get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{data->StartDataSequence()});
+    EventRecord end{};
+    ASSERT_TRUE(waitFor(0x3, 60000, &end));
+    ASSERT_EQ(0x40500, end.args[0]);
+
+    Decoded ecm = values(data.get(), 0x7E8);
+    EXPECT_EQ((std::vector<VARIANT_BOOL>{1, 0, 1, 0, 1}), ecm.states);
+    EXPECT_EQ((std::vector<VARTYPE>{VT_R4, VT_I4, VT_R4, VT_I4, VT_R4}), ecm.types);
+    EXPECT_FLOAT_EQ(0.0f, static_cast<float>(ecm.numbers[0]));    // 0x80
+    EXPECT_FLOAT_EQ(1.5625f, static_cast<float>(ecm.numbers[2])); // 0x82
+    EXPECT_EQ(0, ecm.numbers[1]);
+    EXPECT_EQ(0, ecm.numbers[3]);
+}
+
 TEST_F(Chain, ContinuousRetrievalRepeatsUntilEndDataSequenceCancels) {
     connect();
     kvcom::unique_safearray ddps = LongArray({39});

@@ -161,7 +161,7 @@ public:
     STDMETHODIMP get_VCIIPAddress(BSTR* address) override;
     STDMETHODIMP put_VCIIPAddress(BSTR address) override;
     STDMETHODIMP get_VCIPortNumber(LONG* port) override;
-    STDMETHODIMP put_VCIPortNumber(LONG port) override;
+    STDMETHODIMP put_VCIPortNumber(int port) override;
     STDMETHODIMP Disconnect() override;
 
     // IDnvWBitsCtrl2

@@ -265,7 +265,7 @@ STDMETHODIMP ContractControl::get_VCIPortNumber(LONG* port) {
     return S_OK;
 }
 
-STDMETHODIMP ContractControl::put_VCIPortNumber(LONG port) {
+STDMETHODIMP ContractControl::put_VCIPortNumber(int port) {
     RETURN_IF_FAILED(m_calls.enter(L"IKelvarinLinkController2::put_VCIPortNumber", number(port)));
     m_vciPort = port;
     return S_OK;

@@ -39,6 +39,10 @@ public:
     // Listens on the loopback address (host order; 127.0.0.1 unless a test
     // picks its own 127.x.y.z) at port (0: a free one); false when it cannot.
     bool listen(unsigned short port = kAnalyzerPort, unsigned long address = INADDR_LOOPBACK);
+    // Datagram mode: one datagram socket at address:port (network order
+    // address, port 0: a free one); the first sender becomes the peer, and its
+    // datagrams carry the same frames (StreamPeerDatagram.cpp).
+    bool listenDatagram(unsigned long address, unsigned short port);
     // Connects to a listening transport (address in network order).
     bool connectTo(unsigned long address, unsigned short port);
     unsigned short port() const { return m_port; }
@@ -55,11 +59,14 @@ public:
     std::vector<Bytes> messages() const;
     Bytes received() const;
     int connections() const;
+    // Datagram mode: the port the peer's datagrams come from.
+    unsigned short datagramSenderPort() const;
     void clear();
 
 private:
     void acceptLoop();
     void serve(SOCKET s);
+    void serveDatagrams(SOCKET s);
     // pending: what the connection s brought of a frame not yet whole.
     void onBytes(SOCKET s, Bytes& pending, const std::uint8_t* bytes, std::size_t count);
 
@@ -79,6 +86,7 @@ private:
     SOCKET m_client = INVALID_SOCKET;
     int m_connections = 0;
     bool m_peerClosed = false;
+    unsigned short m_senderPort = 0;
     Bytes m_raw;
     std::vector<Bytes> m_messages;
 };

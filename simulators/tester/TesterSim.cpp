@@ -1,4 +1,7 @@
 #include "TesterSim.h"
+#include "DefaultTesterProbe.h"
+
+#include "PacketPeer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,9 +54,25 @@ std::string hex(const Bytes& bytes) {
 
 TesterSim::TesterSim(Script script)
     : m_script(script), m_rejectsLeft(script.rejectInfoFrames), m_takesLeft(script.takeInfoFrames),
-      m_unansweredLeft(script.unansweredPackets), m_flashRuns(script.flashMonitorRunning) {}
+      m_unansweredLeft(script.unansweredPackets), m_flashRuns(script.flashMonitorRunning) {
+    if (m_script.packets.enabled)
+        m_packets = std::make_unique<PacketPeer>(
+            m_script.packets, m_script.replies, [this](const Bytes& packet, bool corrupt) {
+                Bytes frame = makeFrame(0x00, packet);
+                if (corrupt)
+                    // One bit of an unescaped byte: the check no longer matches.
+                    for (std::size_t i = 2; i + 1 < frame.size(); ++i)
+                        if (frame[i - 1] != 0x7D && (frame[i] | 1) != 0x7D &&
+                            (frame[i] | 1) != 0x7F) {
+                            frame[i] ^= 0x01;
+                            break;
+                        }
+                return send(frame);
+            });
+}
 
 TesterSim::~TesterSim() {
+    m_packets.reset();
     m_quit.store(true);
     if (m_listen != INVALID_SOCKET)
         closesocket(m_listen);
@@ -158,6 +177,7 @@ void TesterSim::onReceived(const std::uint8_t* bytes, std::size_t count) {
         m_log.push_back({now(), true, bytes[i]});
         onByte(bytes[i]);
     }
+    answerProbeLocked(m_script, m_log, [this](const Bytes& b) { return sendLocked(b); });
     m_changed.notify_all();
 }
 
@@ -172,7 +192,7 @@ bool TesterSim::startSerial(int comPort) {
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(serial.get(), &dcb))
         return false;
-    dcb.BaudRate = CBR_9600;
+    dcb.BaudRate = static_cast<DWORD>(m_script.serialBaud);
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
     dcb.StopBits = ONESTOPBIT;
@@ -277,16 +297,25 @@ void TesterSim::onFrame(Frame f) {
     const bool taken = (c & 1) == 0 && m_takesLeft > 0;
     if (taken)
         --m_takesLeft;
+    if ((c & ~0x10) == 0x87 && m_packets) {
+        m_packets->onReject();
+        return;
+    }
     if ((c & ~0x10) == 0x2F) {
-        if (m_script.onSabm == Script::OnSabm::Ua)
+        if (m_script.onSabm == Script::OnSabm::Ua) {
             sendLocked(makeFrame(0x63, {}));
-        else if (m_script.onSabm == Script::OnSabm::Dm)
+            // The link is up: the tester's own packets may go now.
+            if (m_packets)
+                m_packets->connected();
+        } else if (m_script.onSabm == Script::OnSabm::Dm)
             sendLocked(makeFrame(0x0F, {}));
         else if (m_script.onSabm == Script::OnSabm::Sabm)
             sendLocked(makeFrame(0x2F, {}));
     } else if ((c & 1) == 0 && !taken && m_rejectsLeft > 0) {
         --m_rejectsLeft;
         sendLocked(makeFrame(0x87, {}));
+    } else if ((c & 1) == 0 && m_packets) {
+        m_packets->onPacket(m_frames.back().info);
     } else if ((c & 1) == 0 && m_script.ackPackets) {
         Bytes got = m_frames.back().info;
         // An ACK carrying a packet (flags 0x12): the packet follows the ACK's header.
@@ -308,6 +337,8 @@ void TesterSim::onFrame(Frame f) {
                 if (m_script.repeatReplies)
                     sendLocked(makeFrame(0x00, p));
             }
+            if (m_script.rateAfterReplies)
+                setLineRateLocked(m_script.rateAfterReplies(message));
         }
     }
 }
@@ -450,6 +481,7 @@ void TesterSim::onMonitorCommand(const std::string& line) {
     } else if (line.rfind("BR ", 0) == 0) {
         // The device answers at its new speed, which the host does not read yet.
         m_baud = std::strtol(line.c_str() + 3, nullptr, 10);
+        setLineRateLocked(m_baud);
     } else if (line == "FV") {
         answerLocked(m_flashRuns ? "\r\nFV 1.3\r\n>" : illegal);
     } else if (std::sscanf(line.c_str(), "LB %lx %lx", &a, &n) == 2) {
@@ -471,6 +503,7 @@ void TesterSim::onMonitorCommand(const std::string& line) {
         // The loaded program starts at the first speed and greets when it runs.
         m_flashRuns = true;
         m_baud = 9600;
+        setLineRateLocked(m_baud);
         answerLater("\r\nFLASH MONITOR 1.3\r\n>", std::chrono::milliseconds(100));
     } else {
         answerLocked(illegal);
@@ -544,6 +577,22 @@ std::string TesterSim::logText() const {
         s += line;
     }
     return s;
+}
+
+void TesterSim::setLineRate(long baud) {
+    std::lock_guard<std::mutex> g(m_lock);
+    setLineRateLocked(baud);
+}
+
+void TesterSim::setLineRateLocked(long baud) {
+    if (!m_serial || baud <= 0)
+        return;
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (GetCommState(m_serial.get(), &dcb)) {
+        dcb.BaudRate = static_cast<DWORD>(baud);
+        SetCommState(m_serial.get(), &dcb);
+    }
 }
 
 } // namespace testersim

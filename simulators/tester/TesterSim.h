@@ -7,6 +7,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "PacketScript.h"
 #include "kvcom/UniqueHandle.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,6 +46,8 @@ struct Script {
     std::function<std::vector<Bytes>(const Bytes& message)> replies;
     // Every reply packet goes twice with the same id (its ACK was lost).
     bool repeatReplies = false;
+    // The whole packet layer (PacketPeer) in place of the single-packet answers.
+    PacketScript packets;
 
     // Line monitor: plain-text commands ended by a carriage return instead of
     // link frames ("V", "I", "BR", "FV", "LB" with its blocks, "C").
@@ -56,6 +60,13 @@ struct Script {
     int refuseBlock = -1;
     // Answers given instead of the personality's, by command line (without the return).
     std::map<std::string, std::string> monitorAnswers;
+
+    // Serial line: the rate the tester's end runs at from the start.
+    long serialBaud = 9600;
+    // The rate the line moves to once the replies to a message went out (0: stays).
+    std::function<long(const Bytes& message)> rateAfterReplies;
+    // A default tester: the bytes it answers raw when a probe arrives (none: silent).
+    Bytes defaultTesterReply;
 };
 
 struct LogEntry {
@@ -77,6 +88,8 @@ Bytes makeFrame(std::uint8_t control, const Bytes& info, bool swapCheck = false)
 std::uint16_t fcs16(const Bytes& bytes);
 std::string hex(const Bytes& bytes);
 
+class PacketPeer;
+
 class TesterSim {
 public:
     explicit TesterSim(Script script = {});
@@ -94,6 +107,8 @@ public:
     bool send(const Bytes& bytes);
     // Closes the connection (the tester hangs up).
     void hangUp();
+    // Serial mode: the tester's end moves to another rate.
+    void setLineRate(long baud);
 
     bool waitForConnection(std::chrono::milliseconds timeout);
     // condition may call the simulator's own getters.
@@ -115,6 +130,9 @@ public:
     long monitorBaud() const;
     bool flashMonitorRuns() const;
 
+    // The packet layer when the script enables it, else null.
+    PacketPeer* packets() const { return m_packets.get(); }
+
 private:
     void acceptLoop();
     void serve(SOCKET s);
@@ -130,6 +148,8 @@ private:
     void onMonitorBlock();
     void answerLocked(const std::string& text);
     void answerLater(const std::string& text, std::chrono::milliseconds delay);
+    // Moves the serial end to a new rate (the tester switched its speed).
+    void setLineRateLocked(long baud);
 
     Script m_script;
     std::chrono::steady_clock::time_point m_t0 = std::chrono::steady_clock::now();
@@ -166,6 +186,7 @@ private:
     long m_baud = 9600;
     bool m_flashRuns = false;
     std::vector<std::thread> m_later;
+    std::unique_ptr<PacketPeer> m_packets;
 };
 
 } // namespace testersim

@@ -2,6 +2,7 @@
 // link's TCP mode against the tester simulator, tester-originated messages
 // to the callback, time-outs and refused calls.
 #include "LinkFixture.h"
+#include "PacketPeer.h"
 
 namespace dnvtest {
 namespace {
@@ -63,11 +64,13 @@ protected:
         sim.reset();
         CoUninitialize();
     }
-    void openWith(std::function<std::vector<Bytes>(const Bytes&)> replies, bool repeat = false) {
+    void openWith(std::function<std::vector<Bytes>(const Bytes&)> replies, bool repeat = false,
+                  testersim::PacketScript packets = {}) {
         testersim::Script script;
         script.ackPackets = true;
         script.repeatReplies = repeat;
         script.replies = std::move(replies);
+        script.packets = std::move(packets);
         sim = std::make_unique<testersim::TesterSim>(script);
         ASSERT_TRUE(sim->start());
         kvcom::Bstr progId(L"DnvComm.SerialLink");
@@ -164,6 +167,52 @@ TEST_F(DnvModeTest, NoReplyTimesOut) {
         EXPECT_EQ(S_OK, request({0x00, 17}, t, &reply));
         EXPECT_TRUE(reply.empty());
     }
+}
+
+TEST_F(DnvModeTest, RequestsWithoutAFunctionCodeAreRefusedAndNothingIsSent) {
+    // Every message is answered, so a request that went out would be replied to
+    // with bytes that must then be compared with the request's missing code.
+    openWith([](const Bytes&) -> std::vector<Bytes> { return {{0x00, 17, 'o', 'k'}}; });
+    for (const Bytes& shortRequest : {Bytes{}, Bytes{0x00}}) {
+        Bytes reply;
+        EXPECT_EQ(E_INVALIDARG, request(shortRequest, 1000, &reply)) << shortRequest.size();
+        EXPECT_EQ(L"The message has no function code.", errorDescription());
+        EXPECT_TRUE(reply.empty());
+    }
+    // A whole request still goes out and is answered, so nothing was queued
+    // before it: its reply is the first data packet from the tester.
+    Bytes reply;
+    ASSERT_EQ(S_OK, request({0x00, 17}, 10000, &reply));
+    EXPECT_EQ((Bytes{0x00, 17, 'o', 'k'}), reply);
+    int dataPackets = 0;
+    for (const auto& f : sim->frames())
+        dataPackets += f.checkOk && f.control == 0 && f.info.size() > 4 && (f.info[1] & 0x01);
+    EXPECT_EQ(1, dataPackets);
+}
+
+TEST_F(DnvModeTest, SplitCuesOfTheTesterReachTheCallbackWhileASplitReplyIsAwaited) {
+    testersim::PacketScript packets;
+    packets.enabled = true;
+    packets.chunk = 6;
+    // A cue (3001) of three sub-packets comes while the request waits, then
+    // the split reply; data the tester sends later on its own (3005) too.
+    const Bytes cue{0x0B, 0xB9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    const Bytes reply{0x00, 17, 'r', 'e', 'p', 'l', 'y', ' ', 's', 'p', 'l', 'i', 't'};
+    const Bytes later{0x0B, 0xBD, 0x42};
+    packets.unsolicited = {{1500ms, later}};
+    openWith(
+        [cue, reply](const Bytes& m) -> std::vector<Bytes> {
+            if (m.size() >= 2 && m[1] == 17)
+                return {cue, reply};
+            return {};
+        },
+        false, packets);
+    Bytes answer;
+    ASSERT_EQ(S_OK, request({0x00, 17, 0x55}, 10000, &answer));
+    EXPECT_EQ(reply, answer);
+    ASSERT_TRUE(pumpUntil([&] { return callback.messages.size() == 2; }));
+    EXPECT_EQ((std::vector<Bytes>{cue, later}), callback.messages);
+    EXPECT_TRUE(callback.errors.empty());
 }
 
 TEST_F(DnvModeTest, CallsWithoutAProtocolFail) {

@@ -153,6 +153,8 @@ TEST_F(LinkSerialTest, BaudRateChangesWhileOpen) {
     startSim();
     ASSERT_EQ(S_OK, open());
     EXPECT_EQ(S_OK, config->put_BaudRate(19200));
+    // The line passes bytes only while both ends run at one rate.
+    sim->setLineRate(19200);
     long rate = 0;
     EXPECT_EQ(S_OK, config->get_BaudRate(&rate));
     EXPECT_EQ(19200, rate);

@@ -194,4 +194,68 @@ TEST(DnvCommRegistration, UnregisterRemovesEverythingAndRegisterRestoresIt) {
     CoUninitialize();
 }
 
+// A registry link whose target is gone, below a key of the server: nothing
+// that follows links can remove it, so that key cannot be removed either.
+bool addDanglingLink(const std::wstring& parentPath, const wchar_t* name) {
+    HKEY parent;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, parentPath.c_str(), 0, KEY_CREATE_SUB_KEY, &parent) !=
+        ERROR_SUCCESS)
+        return false;
+    HKEY link;
+    LONG rc = RegCreateKeyExW(parent, name, 0, nullptr, REG_OPTION_CREATE_LINK,
+                              KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &link, nullptr);
+    RegCloseKey(parent);
+    if (rc != ERROR_SUCCESS)
+        return false;
+    static const wchar_t target[] = L"\\Registry\\Machine\\Software\\Classes\\KvLinkTargetGone";
+    rc = RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK,
+                        reinterpret_cast<const BYTE*>(target), sizeof target - sizeof(wchar_t));
+    RegCloseKey(link);
+    return rc == ERROR_SUCCESS;
+}
+
+bool removeLink(const std::wstring& parentPath, const wchar_t* name) {
+    HKEY parent;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, parentPath.c_str(), 0, KEY_READ, &parent) != ERROR_SUCCESS)
+        return false;
+    HKEY link;
+    LONG rc = RegOpenKeyExW(parent, name, REG_OPTION_OPEN_LINK, DELETE, &link);
+    RegCloseKey(parent);
+    if (rc != ERROR_SUCCESS)
+        return false;
+    rc = RegDeleteKeyW(link, L"");
+    RegCloseKey(link);
+    return rc == ERROR_SUCCESS;
+}
+
+TEST(DnvCommRegistration, UnregisterReportsAKeyItCannotRemove) {
+    ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    HMODULE dll = loadServer();
+    ASSERT_TRUE(dll);
+    auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(dll, "DllUnregisterServer"));
+    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(dll, "DllRegisterServer"));
+    ASSERT_TRUE(unreg && reg);
+    const ClassRow& held = kClasses[0];
+    const std::wstring heldKey = std::wstring(L"CLSID\\") + held.clsid;
+    ASSERT_TRUE(addDanglingLink(heldKey, L"KvStuck"));
+    const HRESULT refused = unreg();
+    EXPECT_TRUE(keyExists(heldKey));
+    ASSERT_TRUE(removeLink(heldKey, L"KvStuck"));
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), refused);
+    // Everything else is gone all the same.
+    for (const ClassRow& c : kClasses) {
+        if (&c != &held)
+            EXPECT_FALSE(keyExists(std::wstring(L"CLSID\\") + c.clsid)) << c.progId;
+        EXPECT_FALSE(keyExists(c.progId)) << c.progId;
+    }
+    // Once the key can go, unregistering finishes and registering restores it all.
+    EXPECT_EQ(S_OK, unreg());
+    EXPECT_FALSE(keyExists(heldKey));
+    EXPECT_EQ(S_OK, reg());
+    expectRegistered();
+    expectTypeLibrary();
+    FreeLibrary(dll);
+    CoUninitialize();
+}
+
 } // namespace

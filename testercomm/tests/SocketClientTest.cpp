@@ -211,8 +211,13 @@ TEST_F(SocketTest, ConnectWaitEndsByCancelOrAfterFiveSeconds) {
     EXPECT_EQ(L"Operation was cancelled.", errorDescription());
     g_cancelTarget = nullptr;
 
+    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(kTimeout, transport->Open());
     EXPECT_EQ(L"The socket operation timed out.", errorDescription());
+    // The connect wait is five seconds, give or take the machine's load.
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(waited, 4900ms);
+    EXPECT_LE(waited, 7500ms);
 
     // Nothing of the failed attempts stays: a real peer is reached next.
     startPeer();

@@ -107,14 +107,18 @@ TEST_F(SocketTest, QueryListenersFindsTheResponderOnLoopback) {
 
     short n = -1;
     ASSERT_EQ(S_OK, config->QueryListeners(2000, &n));
-    ASSERT_GE(n, 1);
-    bool loopback = false;
+    // Each probe the responder took got one answer, and each answer lists
+    // the responder once; the stray datagram and "Hello" sent before every
+    // answer list nothing. (One probe can reach it by two routes, loopback
+    // and the host's own address: then it answers twice.)
+    const int answers = responder.probesAnswered();
+    ASSERT_GE(answers, 1);
+    ASSERT_EQ(answers, n);
     for (short i = 0; i < n; ++i) {
         kvcom::Bstr host;
         ASSERT_EQ(S_OK, config->get_ListenerHost(i, host.put()));
-        loopback = loopback || std::wstring(host.get()) == L"127.0.0.1";
+        EXPECT_EQ(std::wstring(L"127.0.0.1"), std::wstring(host.get())) << i;
     }
-    EXPECT_TRUE(loopback);
     kvcom::Bstr none;
     EXPECT_EQ(E_INVALIDARG, config->get_ListenerHost(n, none.put()));
     EXPECT_EQ(E_INVALIDARG, config->get_ListenerHost(-1, none.put()));

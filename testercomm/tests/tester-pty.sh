@@ -1,8 +1,12 @@
 #!/bin/sh
-# The serial line between the link and the tester simulator: a socat pair of
-# ptys linked into the Wine prefix as COM25 (the link's end) and COM26 (the
-# simulator's end). A holder keeps each pty open so that socat keeps running
+# The serial line between the link and the tester simulator: a pair of ptys
+# joined by rate-relay.py (bytes pass only while both ends run at the same
+# rate) and linked into the Wine prefix as COM25 (the link's end) and COM26
+# (the simulator's end). A holder keeps each pty open so that the line stays up
 # while the ports are closed between tests.
+# The build's prefix and each of the test command's slot copies of it
+# (<build>/slots/<n>/wineprefix) get a line of their own, so tests in
+# different slots never share one.
 # Usage: tester-pty.sh start|stop <wine prefix> <work folder> [<link com> <tester com>]
 # (another pair under other names: com25 and com26 unless told).
 set -eu
@@ -11,9 +15,16 @@ prefix=$2
 dir=$3
 link_com=${4:-com25}
 tester_com=${5:-com26}
-# The build's prefix and the test command's slot copies of it
-# (<build>/slots/<n>/wineprefix) all get the ports: the line is one.
+here=$(cd "$(dirname "$0")" && pwd)
 prefixes="$prefix $(ls -d "$(dirname "$prefix")"/slots/*/wineprefix 2>/dev/null || true)"
+
+# The line's folder of one prefix: "main", or the slot's number.
+line_dir() {
+  case $1 in
+    "$prefix") echo "$dir/main" ;;
+    *) echo "$dir/slot$(basename "$(dirname "$1")")" ;;
+  esac
+}
 
 stop() {
   if [ -f "$dir/pids" ]; then
@@ -24,8 +35,8 @@ stop() {
   fi
   for p in $prefixes; do
     rm -f "$p/dosdevices/$link_com" "$p/dosdevices/$tester_com"
+    rm -f "$(line_dir "$p")/link" "$(line_dir "$p")/tester"
   done
-  rm -f "$dir/link" "$dir/tester"
 }
 
 wait_for() {
@@ -46,17 +57,21 @@ case $action in
 start)
   mkdir -p "$dir"
   stop
-  command -v socat >/dev/null || { echo "socat is not installed" >&2; exit 1; }
-  setsid socat "pty,raw,echo=0,link=$dir/link" "pty,raw,echo=0,link=$dir/tester" \
-    </dev/null >/dev/null 2>&1 &
-  echo $! >> "$dir/pids"
-  wait_for "$dir/link"
-  wait_for "$dir/tester"
-  hold "$dir/link"
-  hold "$dir/tester"
   for p in $prefixes; do
-    ln -sf "$dir/link" "$p/dosdevices/$link_com"
-    ln -sf "$dir/tester" "$p/dosdevices/$tester_com"
+    line=$(line_dir "$p")
+    mkdir -p "$line"
+    setsid /usr/bin/python3 "$here/rate-relay.py" "$line/link" "$line/tester" \
+      </dev/null >/dev/null 2>&1 &
+    echo $! >> "$dir/pids"
+  done
+  for p in $prefixes; do
+    line=$(line_dir "$p")
+    wait_for "$line/link"
+    wait_for "$line/tester"
+    hold "$line/link"
+    hold "$line/tester"
+    ln -sf "$line/link" "$p/dosdevices/$link_com"
+    ln -sf "$line/tester" "$p/dosdevices/$tester_com"
   done
   ;;
 stop)

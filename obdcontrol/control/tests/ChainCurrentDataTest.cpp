@@ -6,11 +6,167 @@
 // above the list.
 #include "Capture.h"
 #include "ChainCurrentDataFixture.h"
+#include "kvcom/SafeArray.h"
+#include "kvcom/SafeArrayRead.h"
+#include "kvtesting/Artifacts.h"
+#include "obdcore/ComRecordStream.h"
+#include "obdsnaplists/SnaplistConfig.h"
+
+#include <algorithm>
+#include <mutex>
 
 using namespace obdtest;
 using namespace obdtest::currentdata;
 
 namespace {
+
+constexpr ULONG kEcm = 0x7E8;
+constexpr ULONG kTcm = 0x7E9;
+constexpr std::int32_t kCoolant = 28, kSpeed = 40, kBaro = 93;
+
+struct Answer {
+    ULONG ecu;
+    std::int32_t ddp;
+    const char* name;
+};
+
+// Which of the wanted answers the data server has handed over with its
+// current data results. Read on the server's event thread right after the
+// control's own sink (advised before this one) has fetched the same values
+// into a frame of its recording.
+class DeliveredAnswers : public IDispatch {
+public:
+    DeliveredAnswers(IJ1979Data* server, std::vector<std::int32_t> requested,
+                     std::vector<Answer> wanted)
+        : m_server(server), m_requested(std::move(requested)), m_wanted(std::move(wanted)),
+          m_held(m_wanted.size(), false) {}
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+            IsEqualIID(iid, DIID_IJ1979DataEvents)) {
+            *out = static_cast<IDispatch*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    // It lives on the test's stack and outlives its advice.
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+        *n = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        if (id != DATAEV_OnCurrentData)
+            return S_OK;
+        for (size_t i = 0; i < m_wanted.size(); ++i) {
+            const auto at = std::find(m_requested.begin(), m_requested.end(), m_wanted[i].ddp);
+            if (at != m_requested.end() &&
+                Valid(m_wanted[i].ecu, static_cast<LONG>(at - m_requested.begin()))) {
+                std::lock_guard<std::mutex> g(m_lock);
+                m_held[i] = true;
+            }
+        }
+        return S_OK;
+    }
+    // The names of the wanted answers not handed over yet; empty once all were.
+    std::string Missing() const {
+        std::lock_guard<std::mutex> g(m_lock);
+        std::string missing;
+        for (size_t i = 0; i < m_wanted.size(); ++i)
+            if (!m_held[i])
+                missing += std::string(missing.empty() ? "" : ", ") + m_wanted[i].name;
+        return missing;
+    }
+
+private:
+    // The state the server gives the index of its requested list for the ECU.
+    bool Valid(ULONG ecu, LONG index) const {
+        kvcom::unique_safearray states, values;
+        if (FAILED(m_server->GetCurrentDDPValuesByECU(ecu, states.put(), values.put())) ||
+            !states.get())
+            return false;
+        std::vector<kvcom::SafeArrayElement> list;
+        if (FAILED(kvcom::ReadSafeArray(states.get(), list)) ||
+            static_cast<size_t>(index) >= list.size())
+            return false;
+        kvcom::SafeArrayElement& e = list[static_cast<size_t>(index)];
+        if (!e.isVariant)
+            return e.number != 0;
+        kvcom::unique_variant number;
+        return SUCCEEDED(::VariantChangeType(number.put(), e.variant.get(), 0, VT_I4)) &&
+               number.get()->lVal != 0;
+    }
+
+    IJ1979Data* m_server;
+    const std::vector<std::int32_t> m_requested;
+    const std::vector<Answer> m_wanted;
+    mutable std::mutex m_lock;
+    std::vector<bool> m_held;
+};
+
+class ChainCurrentDataRecording : public ChainCurrentData {
+protected:
+    // The DDPs the control asks the data server for in the snaplist's runs,
+    // in the order the server answers them: taken from the record of a first
+    // run, which its save ends.
+    std::vector<std::int32_t> RequestedDdps() {
+        kvcom::com_ptr<IPersistStreamInit> persist;
+        kvcom::com_ptr<IStream> stream;
+        std::unique_ptr<obdcontrol::CObdRecord> record;
+        EXPECT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+        EXPECT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, stream.put())});
+        if (!persist || !stream || FAILED(persist->Save(stream.get(), TRUE)))
+            return {};
+        StreamBytes(stream.get()); // back to its start
+        EXPECT_EQ(Hr{S_OK},
+                  Hr{obdcontrol::LoadObdRecord(
+                      stream.get(), [] { return std::make_unique<obdcontrol::CSnaplistConfig>(); },
+                      record)});
+        return record ? record->snaplistDataSet.dataSet.requestedDdps : std::vector<std::int32_t>{};
+    }
+    // Runs the snaplist until the recording holds every wanted answer: each
+    // was handed over with a current data result, and the control has since
+    // taken the frames waiting for its window (a new-frames message came
+    // after the last of them). A first run names the requested DDPs; the
+    // recorded run is on a new connection, which loads the car afresh.
+    void RunUntilRecorded(std::vector<Answer> wanted) {
+        RunSnaplist();
+        if (HasFatalFailure())
+            return;
+        const std::vector<std::int32_t> requested = RequestedDdps();
+        ASSERT_FALSE(requested.empty());
+        ASSERT_EQ(Hr{S_OK}, Hr{control->DisconnectFromVehicle()});
+        ASSERT_TRUE(PumpUntil([&] { return !Connected(); }, kLong));
+
+        DeliveredAnswers delivered(data.get(), requested, std::move(wanted));
+        kvcom::com_ptr<IConnectionPointContainer> container;
+        ASSERT_EQ(Hr{S_OK}, Hr{data.query(container)});
+        kvcom::com_ptr<IConnectionPoint> point;
+        ASSERT_EQ(Hr{S_OK}, Hr{container->FindConnectionPoint(DIID_IJ1979DataEvents, point.put())});
+        DWORD cookie = 0;
+        ASSERT_EQ(Hr{S_OK}, Hr{point->Advise(&delivered, &cookie)});
+        NewFramesTaken frames(ControlWindow());
+        RunSnaplist();
+        int framesWhenHeld = -1;
+        const bool recorded = !HasFatalFailure() &&
+                              PumpUntil(
+                                  [&] {
+                                      if (framesWhenHeld < 0 && delivered.Missing().empty())
+                                          framesWhenHeld = frames.Taken();
+                                      return framesWhenHeld >= 0 && frames.Taken() > framesWhenHeld;
+                                  },
+                                  kLong);
+        point->Unadvise(cookie);
+        ASSERT_TRUE(recorded) << "the recording lacks " << delivered.Missing() << SeenSummary();
+    }
+};
 
 TEST_F(ChainCurrentData, ValuesArriveAndARowBecomesABar) {
     RunSnaplist();
@@ -88,30 +244,21 @@ namespace {
 // A snaplist record taken on the chain, loaded back: the Standard List's
 // rows (ECU, name, value, unit) export through the control's interface in
 // either unit system and print as pages.
-TEST_F(ChainCurrentData, TheRecordedListExportsPrintsAndConvertsItsRows) {
-    RunSnaplist();
+TEST_F(ChainCurrentDataRecording, TheRecordedListExportsPrintsAndConvertsItsRows) {
+    // Saved once the recording holds every row's value: the first frames can
+    // come before an ECU has answered, and a row without its value yet is
+    // saved as "<No Value>".
+    RunUntilRecorded({{kEcm, kSpeed, "ECM speed"},
+                      {kEcm, kCoolant, "ECM coolant"},
+                      {kEcm, kBaro, "ECM barometric pressure"},
+                      {kTcm, kSpeed, "TCM speed"},
+                      {kTcm, kCoolant, "TCM coolant"}});
     if (HasFatalFailure())
         return;
     HWND sv = CurrentDataSubview();
     ASSERT_NE(sv, nullptr);
     HWND list = ListOf(sv);
     ASSERT_NE(list, nullptr);
-    // Saved after a few rounds of frames: the first repaint can come before
-    // the second ECU has answered, and a row without its value yet is saved
-    // as "<No Value>".
-    std::vector<COLORREF> shown = PixelsOf(list);
-    for (int round = 0; round < 4; ++round) {
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                std::vector<COLORREF> now = PixelsOf(list);
-                if (now == shown)
-                    return false;
-                shown = std::move(now);
-                return true;
-            },
-            30000))
-            << "round " << round;
-    }
     reporttest::SaveCapture(reporttest::CaptureClient(sv), "chain_currentdata_list");
 
     SaveAndLoadBack();
@@ -124,9 +271,7 @@ TEST_F(ChainCurrentData, TheRecordedListExportsPrintsAndConvertsItsRows) {
     Command(32817); // English
     Pump();
     const std::wstring english = ExportText();
-    if (FILE* f = std::fopen(
-            (std::string("Z:") + KV_ARTIFACTS_DIR + "/chain_currentdata_export.txt").c_str(),
-            "wb")) {
+    if (FILE* f = std::fopen(kvtest::ArtifactPath("chain_currentdata_export.txt").c_str(), "wb")) {
         const std::string both = Narrow(metric) + "\r\n----\r\n" + Narrow(english);
         std::fwrite(both.data(), 1, both.size(), f);
         std::fclose(f);
@@ -201,12 +346,12 @@ TEST_F(ChainCurrentData, TheRecordedListExportsPrintsAndConvertsItsRows) {
 // A car that lost the first request of vehicle speed: the recording's first
 // round has no speed, its later rounds do. Loaded back, the list at the
 // recording's start shows each ECU's speed as a number, not "<No Value>".
-TEST_F(ChainCurrentData, ASpeedFirstAnsweredInTheSecondRoundShowsAfterLoading) {
+TEST_F(ChainCurrentDataRecording, ASpeedFirstAnsweredInTheSecondRoundShowsAfterLoading) {
     UseScenario("fault-drop-first-live-batch.txt");
-    RunSnaplist();
+    // Until a later round has brought each ECU's speed into the recording.
+    RunUntilRecorded({{kEcm, kSpeed, "ECM speed"}, {kTcm, kSpeed, "TCM speed"}});
     if (HasFatalFailure())
         return;
-    PumpUntil([] { return false; }, 1500); // a few more rounds
     SaveAndLoadBack();
     if (HasFatalFailure())
         return;

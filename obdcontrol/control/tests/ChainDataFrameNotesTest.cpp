@@ -46,13 +46,15 @@ protected:
         HWND live = ::GetDlgItem(view, kLiveBar);
         EXPECT_TRUE(PumpUntil([&] { return Enabled(live, 293); }, kLong)) << "ready";
         Click(live, 293);
+        NewFramesTaken frames(ControlWindow());
         EXPECT_TRUE(PumpUntil(
             [&] {
                 return TextOf(::GetDlgItem(live, 257)).find(L"Recording") != std::wstring::npos;
             },
             20000));
-        // Some frames after the trigger.
-        PumpUntil([] { return false; }, 1500);
+        // Some frames after the trigger, to step through.
+        const int atTrigger = frames.Taken();
+        EXPECT_TRUE(PumpUntil([&] { return frames.Taken() >= atTrigger + 3; }, kLong));
         Click(live, 294);
         EXPECT_TRUE(PumpUntil([&] { return ::GetDlgItem(view, kPlaybackBar) != nullptr; }, kLong));
         Pump();

@@ -60,8 +60,12 @@ TEST_F(ChainDataFrame, LiveSnaplistRecordsAndSwitchesIntoReview) {
     EXPECT_TRUE(Formats().empty()) << "still recording";
     SaveScreenshot(ControlWindow(), "obdcontrol-data-frame-recording");
 
-    // Stop: the recording completes and the frame shows it for review.
-    PumpUntil([] { return false; }, 1000);
+    // Stop after some frames to step through: the recording completes and
+    // the frame shows it for review.
+    {
+        NewFramesTaken frames(ControlWindow());
+        ASSERT_TRUE(PumpUntil([&] { return frames.Taken() >= 3; }, kLong));
+    }
     Click(live, 294);
     ASSERT_TRUE(PumpUntil([&] { return ::GetDlgItem(view, kPlaybackBar) != nullptr; }, kLong));
     Pump();

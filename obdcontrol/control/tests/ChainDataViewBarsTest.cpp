@@ -97,7 +97,10 @@ TEST_F(ChainViewPanes, SnaplistViewsCarryTheRecordingOrThePlaybackBar) {
     EXPECT_EQ(PlaceOf(::GetDlgItem(live, 312)).right, kWidth - 150 - 3);
     SaveScreenshot(ControlWindow(), "obdcontrol-live-snaplist-view");
     // A few more frames, as a recording that is saved holds.
-    PumpUntil([] { return false; }, 1500);
+    {
+        NewFramesTaken frames(ControlWindow());
+        ASSERT_TRUE(PumpUntil([&] { return frames.Taken() >= 2; }, kLong));
+    }
 
     kvcom::com_ptr<IPersistStreamInit> persist;
     ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});

@@ -92,7 +92,11 @@ TEST_F(ChainSnaplistEditorRun, ASnaplistSavedInTheEditorRunsOnTheCar) {
         return false;
     };
     ASSERT_TRUE(PumpUntil(dataValid, kLong)) << SeenDialogs();
-    PumpUntil([] { return false; }, 1000);
+    // A few frames, as a recording that is saved holds.
+    {
+        NewFramesTaken frames(ControlWindow());
+        ASSERT_TRUE(PumpUntil([&] { return frames.Taken() >= 2; }, kLong));
+    }
     // The title, then the record time in brackets.
     const std::wstring title = RecordTitle();
     EXPECT_EQ(title.rfind(L"User Snaplist 'Evap Plus' (", 0), 0u)

@@ -224,7 +224,10 @@ TEST_F(ChainSnaplistMenus, StartViewMenusListAndRunTheUserSnaplist) {
     };
     ASSERT_TRUE(PumpUntil(dataValid, kLong)) << SeenSummary();
     // A few frames, as a recording that is saved holds.
-    PumpUntil([] { return false; }, 1500);
+    {
+        NewFramesTaken frames(ControlWindow());
+        ASSERT_TRUE(PumpUntil([&] { return frames.Taken() >= 2; }, kLong));
+    }
     // A live view exports nothing: the record taken, loaded again, names
     // the snaplist it was run with.
     kvcom::com_ptr<IPersistStreamInit> persist;

@@ -2,10 +2,11 @@
 // the typical CAN car, QM8800Comm, Vehilink): what the subview pane shows
 // after a health retrieval, the context menu a right click opens, and the
 // record's text export and pages through the control's own contract. A
-// screenshot of the pane is kept in the build's artifacts folder.
+// screenshot of the pane is kept in the run's artifacts folder.
 #include "ChainFixture.h"
 
 #include "kvcom/Variant.h"
+#include "kvtesting/Artifacts.h"
 
 #include <string>
 
@@ -81,11 +82,7 @@ Pixels Capture(HWND window, const char* saveAs = nullptr) {
     const auto* p = static_cast<const std::uint32_t*>(bits);
     px.bgr.assign(p, p + static_cast<size_t>(px.width * px.height));
     if (saveAs) {
-        std::string path = std::string(KV_ARTIFACTS_DIR) + "/" + saveAs + ".bmp";
-        for (char& c : path)
-            if (c == '/')
-                c = '\\';
-        path = "Z:" + path;
+        const std::string path = kvtest::ArtifactPath(std::string(saveAs) + ".bmp");
         HANDLE f =
             ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (f != INVALID_HANDLE_VALUE) {
@@ -392,8 +389,7 @@ TEST_F(ChainSubviews, TheRecordExportsAndPrintsItsSubviews) {
     ASSERT_EQ(text.get()->vt, VT_BSTR);
     const std::wstring all(text.get()->bstrVal, ::SysStringLen(text.get()->bstrVal));
     const std::string shown = Narrow(all);
-    if (FILE* f = std::fopen((std::string("Z:") + KV_ARTIFACTS_DIR + "/subview_export.txt").c_str(),
-                             "wb")) {
+    if (FILE* f = std::fopen(kvtest::ArtifactPath("subview_export.txt").c_str(), "wb")) {
         std::fwrite(shown.data(), 1, shown.size(), f);
         std::fclose(f);
     }

@@ -216,7 +216,10 @@ TEST_P(ChainSnaplist, RunRecordsFramesIntoTheRecord) {
     ASSERT_TRUE(PumpUntil([&] { return validCount() > 0; }, kLong)) << SeenSummary();
     EXPECT_EQ(RecordType(), L"Ruveru DUD AZ Snaplist");
     // More frames come in; DataValid (TRUE) stays the one of the first batch.
-    PumpUntil([] { return false; }, 1500);
+    {
+        NewFramesTaken frames(ControlWindow());
+        ASSERT_TRUE(PumpUntil([&] { return frames.Taken() >= 2; }, kLong));
+    }
     EXPECT_EQ(validCount(), 1);
 
     kvcom::com_ptr<IPersistStreamInit> persist;

@@ -9,6 +9,10 @@
 #include "obdcore/ComRecordStream.h"
 #include "obdcore/ValueTexts.h"
 
+#include "kvcom/Variant.h"
+
+#include <cstdio>
+
 using namespace obdcontrol;
 
 using namespace obdtest;
@@ -58,7 +62,6 @@ protected:
     void SetUp() override {
         Chain::SetUp();
         UseScenario("values-can.txt");
-        LoadSharedValueTexts();
     }
     // Vehicle health retrieved and saved; the record as the stream holds it.
     std::unique_ptr<CObdRecord> HealthRecord(kvcom::com_ptr<IStream>& stream) {
@@ -114,10 +117,9 @@ TEST_F(ChainValues, ValuesAreInTheUnitsTheirLabelsName) {
 }
 
 // The saved record, and the same record loaded back into the control and
-// saved again, keep the on/off texts of the DDP table and read with the
-// shared value texts: MIL ON for the engine ECU, OFF for the other, "N/A" for
-// a monitor the transmission ECU does not have, "<No Value>" for a value it
-// does not give.
+// saved again, keep the on/off texts of the DDP table: MIL ON for the engine
+// ECU, OFF for the other; a value the transmission ECU does not give is not
+// in its frame.
 TEST_F(ChainValues, SavedRecordsKeepTheirTexts) {
     kvcom::com_ptr<IStream> first;
     std::unique_ptr<CObdRecord> saved = HealthRecord(first);
@@ -141,12 +143,58 @@ TEST_F(ChainValues, SavedRecordsKeepTheirTexts) {
         EXPECT_EQ(texts->offText, L"OFF");
         EXPECT_EQ(ShownValue(set, kKindCurrentData, kEcm, 1).text, L"ON");
         EXPECT_EQ(ShownValue(set, kKindCurrentData, kTcm, 1).text, L"OFF");
-        // Misfire monitoring ready: the transmission ECU has no such monitor.
-        EXPECT_EQ(ShownValue(set, kKindCurrentData, kTcm, 5).text, L"N/A");
-        // Time since engine start: only the engine ECU gives it.
-        EXPECT_EQ(ShownValue(set, kKindCurrentData, kTcm, 66).text, L"<No Value>");
+        // Misfire monitoring ready: the transmission ECU has no such
+        // monitor; time since engine start: only the engine ECU gives it.
+        // (The texts the control shows for these are its own, below.)
+        EXPECT_EQ(ShownValue(set, kKindCurrentData, kTcm, 5).value, 0);
+        EXPECT_FALSE(ShownValue(set, kKindCurrentData, kTcm, 66).found);
         EXPECT_EQ(ShownValue(set, kKindCurrentData, kEcm, 66).text, L"1200");
     }
+}
+
+// The texts as the control itself shows them: no test of this executable
+// loads the shared value texts, so "N/A" can only come from the control's own.
+class ChainValueTexts : public Chain {
+protected:
+    void SetUp() override {
+        Chain::SetUp();
+        UseScenario("values-can.txt");
+    }
+    // The shown view's text export (3: tab-separated, as shown).
+    std::wstring ExportText() {
+        kvcom::com_ptr<IDiagnosticExport> exporter;
+        if (FAILED(control.query(exporter)))
+            return L"";
+        kvcom::unique_variant text;
+        if (FAILED(exporter->Export(3, text.put())) || text.get()->vt != VT_BSTR)
+            return L"";
+        return std::wstring(text.get()->bstrVal, ::SysStringLen(text.get()->bstrVal));
+    }
+};
+
+// A monitor an ECU does not support reads "N/A" in the health view: the
+// engine ECU has no heated catalyst, the transmission ECU no monitor at all.
+TEST_F(ChainValueTexts, TheHealthViewShowsTheControlsOwnNotApplicableText) {
+    ASSERT_TRUE(NotApplicableText().empty()) << "the test must not hold the texts itself";
+    ASSERT_TRUE(NoValueText().empty()) << "the test must not hold the texts itself";
+    Connect();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
+    // The second ECU's rows follow once the view has taken its values.
+    std::wstring text;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            text = ExportText();
+            return text.find(L"Misfire Mon Rdy\tN/A") != std::wstring::npos;
+        },
+        20000));
+    size_t count = 0;
+    for (size_t at = text.find(L"Htd Cat Mon Rdy\tN/A"); at != std::wstring::npos;
+         at = text.find(L"Htd Cat Mon Rdy\tN/A", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << "one row per ECU";
+    EXPECT_NE(text.find(L"Misfire Mon Rdy\tYES"), std::wstring::npos) << "the engine ECU";
 }
 
 } // namespace

@@ -597,6 +597,26 @@ TEST(MeterWindowOutput, AWindowWhoseControlCannotBeMadeStaysBlankAndCallsNothing
     wnd->UpdateData();
     EXPECT_FALSE(wnd->IsValueShown());
     EXPECT_TRUE(log.Lines(false).empty());
+    // Where a made gauge's control stands, the unmade window shows one
+    // plain colour, also after a value came. (Captured before the made one
+    // covers it.)
+    ::RedrawWindow(wnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const reporttest::Capture blank = reporttest::CaptureClient(wnd->m_hWnd);
+    auto made = scene.Gauge(kSpeed, RECT{0, 0, 300, 300}, TRUE);
+    ASSERT_TRUE(made->IsCreated()) << "the display kit is registered";
+    made->UpdateData();
+    const RECT dial = ChildRect(made->m_hWnd, made->HostWindow());
+    ASSERT_GT(dial.right - dial.left, 20);
+    auto others = [&](const reporttest::Capture& shot) {
+        const COLORREF plain = shot.At(dial.left, dial.top);
+        int n = 0;
+        for (int y = dial.top; y < dial.bottom; ++y)
+            for (int x = dial.left; x < dial.right; ++x)
+                n += shot.At(x, y) != plain;
+        return n;
+    };
+    EXPECT_EQ(others(blank), 0) << "pixels of the control's place off its plain colour";
+    EXPECT_GT(others(reporttest::CaptureClient(made->m_hWnd)), 100) << "a made gauge draws there";
     HDC emf = ::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
     const RECT box{0, 0, 1440, -1440};
     short state = 99;

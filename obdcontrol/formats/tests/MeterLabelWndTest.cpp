@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,23 @@ protected:
 };
 
 TEST_F(MeterLabel, HostsTwoLabelsSetUpAsTheFormatsExpect) {
+    // The kit's call log shows the look method, which a control does not
+    // read back.
+    wchar_t dir[MAX_PATH], log[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, dir);
+    ::GetTempFileNameW(dir, L"lbl", 0, log);
+    ::DeleteFileW(log);
+    ::SetEnvironmentVariableW(L"KV_DISPLAYKIT_LOG", log);
     Make(TRUE, 300, 260);
+    ::SetEnvironmentVariableW(L"KV_DISPLAYKIT_LOG", nullptr);
+    std::string calls;
+    if (FILE* f = _wfopen(log, L"rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            calls.append(buffer, n);
+        std::fclose(f);
+    }
+    ::DeleteFileW(log);
     ASSERT_NE(label->FirstLabel(), nullptr) << "the display kit is registered";
     ASSERT_NE(label->SecondLabel(), nullptr);
     for (int id : {IDC_METER_LABEL_FIRST, IDC_METER_LABEL_SECOND}) {
@@ -104,15 +121,13 @@ TEST_F(MeterLabel, HostsTwoLabelsSetUpAsTheFormatsExpect) {
         EXPECT_EQ(Get(d, displayctl::kLabelLitColour).get()->lVal, 0x0080FFFF);
         EXPECT_EQ(Get(d, displayctl::kLabelDarkColour).get()->lVal, 0x00FFFFFF);
         EXPECT_EQ(Get(d, displayctl::kLabelLook).get()->lVal, 3);
-        kvcom::unique_variant style = Get(d, displayctl::kLabelSetStyle); // its last call
-        ASSERT_EQ(style.get()->vt, VT_ARRAY | VT_VARIANT);
-        LONG at = 0;
-        VARIANT arg;
-        ::VariantInit(&arg);
-        ::SafeArrayGetElement(style.get()->parray, &at, &arg);
-        EXPECT_EQ(arg.vt, VT_I4);
-        EXPECT_EQ(arg.lVal, 17);
     }
+    // Both labels got look 17 as a long (3 is VT_I4).
+    size_t looks = 0;
+    for (size_t at = calls.find("label 15 "); at != std::string::npos;
+         at = calls.find("label 15 ", at + 1))
+        looks += calls.compare(calls.find(' ', at + 9), 6, " 3:17\n") == 0;
+    EXPECT_EQ(looks, 2u) << calls;
     ASSERT_EQ(label->SetTexts(CWString(L"OPEN"), CWString(L"CLOSED")), S_OK);
     EXPECT_STREQ(Get(label->FirstLabel(), 3).get()->bstrVal, L"OPEN");
     EXPECT_STREQ(Get(label->FirstLabel(), 4).get()->bstrVal, L"OPEN");

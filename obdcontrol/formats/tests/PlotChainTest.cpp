@@ -59,9 +59,21 @@ TEST_F(PlotChain, ARecordedSnaplistRunIsPlottedAndItsCursorsSurviveTheControlsSa
     constexpr UINT kRunSnaplist = WM_USER + 106;
     Connect();
     ASSERT_FALSE(HasFatalFailure());
+    // Frames keep coming until the data is valid (the recording holds
+    // several) and a few more were taken; the save ends the recording.
+    events.Clear();
     ::PostMessageW(ControlWindow(), kRunSnaplist, 1102, 0);
-    // Frames keep coming for a while; the save ends the recording.
-    obdtest::PumpUntil([] { return false; }, 2500);
+    const auto dataValid = [&] {
+        for (const obdtest::Event& e : events.Events())
+            if (e.id == 1 && e.vt == VT_BOOL && e.value == 1)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(obdtest::PumpUntil(dataValid, obdtest::kLong)) << SeenSummary();
+    {
+        obdtest::NewFramesTaken frames(ControlWindow());
+        ASSERT_TRUE(obdtest::PumpUntil([&] { return frames.Taken() >= 2; }, obdtest::kLong));
+    }
     kvcom::com_ptr<IStream> first = SaveControl();
     ASSERT_TRUE(first);
     std::unique_ptr<CObdRecord> record = ReadRecord(first.get());

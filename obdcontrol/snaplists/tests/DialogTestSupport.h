@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "kvtesting/Artifacts.h"
+
 #include <functional>
 #include <string>
 
@@ -133,11 +135,7 @@ inline void SaveScreenshot(HWND window, const char* name) {
         ::SetViewportOrgEx(mem, old.x, old.y, nullptr);
     }
     ::GdiFlush();
-    std::string path = std::string("Z:") + KV_ARTIFACTS_DIR + "/" + name + ".bmp";
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    ::CreateDirectoryA((std::string("Z:") + KV_ARTIFACTS_DIR).c_str(), nullptr);
+    const std::string path = kvtest::ArtifactPath(std::string(name) + ".bmp");
     HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (f != INVALID_HANDLE_VALUE) {
         const DWORD bytes = static_cast<DWORD>(w * h * 4);

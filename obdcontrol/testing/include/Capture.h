@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "kvtesting/Artifacts.h"
+
 #include <string>
 #include <vector>
 
@@ -76,12 +78,7 @@ inline Capture CaptureClient(HWND wnd) {
 
 // Writes name.bmp into the artifacts folder; FALSE when it cannot.
 inline bool SaveCapture(const Capture& c, const std::string& name) {
-    std::string path = std::string(KV_ARTIFACTS_DIR) + "/" + name + ".bmp";
-    for (char& ch : path)
-        if (ch == '/')
-            ch = '\\';
-    path = "Z:" + path;
-    ::CreateDirectoryA(("Z:" + std::string(KV_ARTIFACTS_DIR)).c_str(), nullptr);
+    const std::string path = kvtest::ArtifactPath(name + ".bmp");
     HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return false;

@@ -52,6 +52,44 @@ inline std::string FirstDifference(const std::vector<BYTE>& a, const std::vector
     return text;
 }
 
+// Counts the control's new-frames messages (WM_USER + 116) this thread takes
+// from its queue: each hands the control's window one or more frames for
+// its data set, which it records before the next message is taken.
+class NewFramesTaken {
+public:
+    explicit NewFramesTaken(HWND control) {
+        Window() = control;
+        Count() = 0;
+        m_hook = ::SetWindowsHookExW(WH_GETMESSAGE, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~NewFramesTaken() {
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
+    }
+    NewFramesTaken(const NewFramesTaken&) = delete;
+    NewFramesTaken& operator=(const NewFramesTaken&) = delete;
+    int Taken() const { return Count(); }
+
+private:
+    static HWND& Window() {
+        static HWND window = nullptr;
+        return window;
+    }
+    static int& Count() {
+        static int count = 0;
+        return count;
+    }
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code >= 0 && wParam == PM_REMOVE) {
+            const MSG& m = *reinterpret_cast<const MSG*>(lParam);
+            if (m.hwnd == Window() && m.message == WM_USER + 116)
+                ++Count();
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook = nullptr;
+};
+
 // While the retrieving-data dialog is open, runs an action once on the test
 // thread (inside the dialog's own message loop).
 struct WhileRetrieving {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ChainFixture.h"
+#include "kvtesting/Artifacts.h"
 
 #include <string>
 
@@ -105,11 +106,7 @@ inline void SaveScreenshot(HWND window, const std::string& name) {
     ::BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
     ::GdiFlush();
     const DWORD bytes = static_cast<DWORD>(((w * 3 + 3) & ~3) * h);
-    std::string path = std::string(KV_ARTIFACTS_DIR) + "/" + name + ".bmp";
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    path = "Z:" + path;
+    const std::string path = kvtest::ArtifactPath(name + ".bmp");
     HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (f != INVALID_HANDLE_VALUE) {
         BITMAPFILEHEADER fh{};

@@ -1,5 +1,6 @@
 #include "ddptable/DdpDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vehilink {
@@ -11,6 +12,15 @@ std::uint32_t byteAt(const std::uint8_t* block, std::size_t size, std::size_t i)
 }
 
 } // namespace
+
+bool DdpBytesArrived(std::int32_t ddp, std::size_t count) noexcept {
+    if (!IsValidDdp(ddp))
+        return false;
+    const DdpDefinition& def = DdpRecord(ddp);
+    const std::size_t width = def.byteCount > 1 ? def.byteCount : 1;
+    const std::size_t last = std::max<std::size_t>(def.lastByte, def.byteOffset + width - 1);
+    return last < count;
+}
 
 DdpValue DecodeDdpValue(std::int32_t ddp, const std::uint8_t* block, std::size_t size,
                         double scale) noexcept {

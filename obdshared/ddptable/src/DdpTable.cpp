@@ -1,6 +1,7 @@
 // The 352 rows of the DDP table, by DDP number. Decoded values are in the
 // display unit: scale and offset include the conversion from the unit of the
-// J1979 definition (degrees C to F, km/h to MPH, g/s to lb/min, kPa to PSI).
+// J1979 definition (degrees C to F, km/h to MPH, g/s to lb/min, kPa to PSI),
+// and so do the clamp limits, which hold the J1979 range in that unit.
 #include "ddptable/DdpTable.h"
 
 #include <cwctype>
@@ -49,15 +50,18 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {1, 1, 0, 7, 1, 8, L"Short Term Fuel Trim Bank 4", L"STFT B4", L"SHRTFT4", L"SHRTFT4", 1, 0x08, 4, 4, -100.0, 1, 99.21875, 1, -100.0, 100.0, 3.90625, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 34
     {0, 0, 0, 7, 1, 8, L"Long Term Fuel Trim Bank 2", L"LTFT B2", L"LONGFT2", L"LONGFT2", 1, 0x09, 4, 4, -100.0, 1, 99.21875, 1, -100.0, 100.0, 3.90625, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 35
     {1, 1, 0, 7, 1, 8, L"Long Term Fuel Trim Bank 4", L"LTFT B4", L"LONGFT4", L"LONGFT4", 1, 0x09, 4, 4, -100.0, 1, 99.21875, 1, -100.0, 100.0, 3.90625, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 36
-    {0, 0, 0, 7, 1, 8, L"Fuel Rail Pressure (Gauge)", L"Fuel Rail Press", L"FRP", L"FRP_GAUGE", 1, 0x0A, 21, 24, 0.0, 1, 765.0, 1, 0.0, 110.0, 2.0, 1, 1, 0.435, 0.0, 0, L"", L"", L""}, // 37
-    // 38: the scale converts kPa to PSI: display unit PSI
-    {0, 0, 0, 7, 1, 8, L"Intake Manifold Absolute Pressure", L"MAP", L"MAP", L"MAP", 1, 0x0B, 21, 24, 0.0, 1, 255.0, 1, 0.0, 102.0, 4.0, 1, 1, 0.145, 0.0, 0, L"", L"", L""}, // 38
+    {0, 0, 0, 7, 1, 8, L"Fuel Rail Pressure (Gauge)", L"Fuel Rail Press", L"FRP", L"FRP_GAUGE", 1, 0x0A, 21, 24, 0.0, 1, 110.925, 1, 0.0, 110.0, 2.0, 1, 1, 0.435, 0.0, 0, L"", L"", L""}, // 37
+    // 38: the scale converts kPa to PSI: display unit PSI; the clamp is the
+    // highest MAP an ECU's own scaling (PID $4F) can give, 2550 kPa
+    {0, 0, 0, 7, 1, 8, L"Intake Manifold Absolute Pressure", L"MAP", L"MAP", L"MAP", 1, 0x0B, 21, 24, 0.0, 1, 369.75, 1, 0.0, 102.0, 4.0, 1, 1, 0.145, 0.0, 0, L"", L"", L""}, // 38
     {0, 1, 0, 7, 2, 16, L"Engine Speed", L"Engine Speed", L"RPM", L"RPM", 1, 0x0C, 7, 7, 0.0, 1, 16383.75, 1, 0.0, 10000.0, 2.5, 0, 1, 0.25, 0.0, 0, L"", L"", L""}, // 39
-    {0, 0, 0, 7, 1, 8, L"Vehicle Speed Sensor", L"Vehicle Speed", L"VSS", L"VSS", 1, 0x0D, 12, 13, 0.0, 1, 255.0, 1, 0.0, 75.0, 3.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 40
+    {0, 0, 0, 7, 1, 8, L"Vehicle Speed Sensor", L"Vehicle Speed", L"VSS", L"VSS", 1, 0x0D, 12, 13, 0.0, 1, 158.1, 1, 0.0, 75.0, 3.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 40
     {0, 0, 0, 7, 1, 8, L"Ignition Timing Advance for Cylinder 1", L"Timing Adv", L"SPARKADV", L"SPARKADV", 1, 0x0E, 14, 14, -64.0, 1, 63.5, 1, -64.0, 63.5, 2.5, 0, 1, 0.5, -64.0, 0, L"", L"", L""}, // 41
     // 42: clamp in the display unit (215 C = 419 F)
     {0, 0, 0, 7, 1, 8, L"Intake Air Temperature", L"IAT (\u00B0)", L"IAT", L"IAT", 1, 0x0F, 5, 6, -40.0, 1, 419.0, 1, 0.0, 419.0, 9.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 42
-    {0, 1, 0, 7, 2, 16, L"Air Flow Rate from Mass Air Flow Sensor", L"MAF", L"MAF", L"MAF", 1, 0x10, 44, 45, 0.0, 1, 655.35, 1, 0.0, 13.12, 0.001, 3, 1, 0.00132, 0.0, 0, L"", L"", L""}, // 43
+    // 43: g/s to lb/min; the clamp is the highest MAF an ECU's own scaling
+    // (PID $50) can give, 2550 g/s
+    {0, 1, 0, 7, 2, 16, L"Air Flow Rate from Mass Air Flow Sensor", L"MAF", L"MAF", L"MAF", 1, 0x10, 44, 45, 0.0, 1, 336.6, 1, 0.0, 13.12, 0.001, 3, 1, 0.00132, 0.0, 0, L"", L"", L""}, // 43
     {0, 0, 0, 7, 1, 8, L"Absolute Throttle Position", L"Throttle Pos", L"TP", L"TP", 1, 0x11, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 1.960784, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 44
     {0, 0, 0, 2, 1, 3, L"Commanded Secondary Air Status", L"Sec Air Status", L"STAT", L"AIR_STAT", 2, 0x12, 2, 2, 0.0, 0, 0.0, 0, -0.5, 3.5, 0.0, 0, 0, 0.0, 0.0, 0, L"", L"", L""}, // 45
     {0, 0, 0, 7, 1, 8, L"Location of Oxygen Sensors (PID $13)", L"O2S Location", L"O2SLOC", L"O2SLOC13", 2, 0x13, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 3, 0.0, 0.0, 0, L"", L"", L""}, // 46
@@ -81,9 +85,9 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {0, 0, 0, 7, 1, 8, L"Location of Oxygen Sensors (PID $1D)", L"O2S Location", L"O2SLOC", L"O2SLOC1D", 2, 0x1D, 2, 2, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 0.0, 0.0, 0, L"", L"", L""}, // 64
     {0, 0, 0, 0, 1, 1, L"Power Take Off (PTO) Status", L"PTO Status", L"PTO_STAT", L"PTO_STAT", 3, 0x1E, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"ON", L"OFF", L""}, // 65
     {0, 1, 0, 7, 2, 16, L"Time Since Engine Start", L"Run Time", L"RUNTM", L"RUNTM", 2, 0x1F, 16, 16, 0.0, 1, 65535.0, 1, 0.0, 65535.0, 0.0, 0, 1, 0.0, 0.0, 0, L"", L"", L""}, // 66
-    {0, 1, 0, 7, 2, 16, L"Distance Travelled While MIL is Activated", L"Dist with MIL", L"MIL_DIST", L"MIL_DIST", 1, 0x21, 8, 9, 0.0, 1, 65535.0, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 67
-    {0, 1, 0, 7, 2, 16, L"Fuel Rail Pressure Relative to Manifold Vacuum", L"Fuel Rail Press", L"FRP", L"FRP_MANIFOLD", 1, 0x22, 21, 24, 0.0, 1, 5177.27, 1, 0.0, 728.0, 0.0, 1, 1, 0.0115, 0.0, 0, L"", L"", L""}, // 68
-    {0, 1, 0, 7, 2, 16, L"Fuel Rail Pressure (Gauge, High Range)", L"Fuel Rail Press", L"FRP", L"FRP_GAUGE_HIGH", 1, 0x23, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 0.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 69
+    {0, 1, 0, 7, 2, 16, L"Distance Travelled While MIL is Activated", L"Dist with MIL", L"MIL_DIST", L"MIL_DIST", 1, 0x21, 8, 9, 0.0, 1, 40631.7, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 67
+    {0, 1, 0, 7, 2, 16, L"Fuel Rail Pressure Relative to Manifold Vacuum", L"Fuel Rail Press", L"FRP", L"FRP_MANIFOLD", 1, 0x22, 21, 24, 0.0, 1, 750.70415, 1, 0.0, 728.0, 0.0, 1, 1, 0.0115, 0.0, 0, L"", L"", L""}, // 68
+    {0, 1, 0, 7, 2, 16, L"Fuel Rail Pressure (Gauge, High Range)", L"Fuel Rail Press", L"FRP", L"FRP_GAUGE_HIGH", 1, 0x23, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 0.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 69
     {0, 1, 0, 7, 2, 16, L"Equivalence Ratio (Wide Range O2S) Bank 1 Sensor 1", L"EQ Ratio B1 S1", L"EQ_RAT11", L"EQ_RATV11", 1, 0x24, 19, 19, 0.0, 1, 1.999, 1, 0.0, 2.0, 0.0, 3, 1, 3.05e-05, 0.0, 0, L"", L"", L""}, // 70
     {0, 1, 0, 7, 2, 16, L"Equivalence Ratio (Wide Range O2S) Bank 1 Sensor 2", L"EQ Ratio B1 S2", L"EQ_RAT12", L"EQ_RATV12", 1, 0x25, 19, 19, 0.0, 1, 1.999, 1, 0.0, 2.0, 0.0, 3, 1, 3.05e-05, 0.0, 0, L"", L"", L""}, // 71
     {0, 1, 0, 7, 2, 16, L"Equivalence Ratio (Wide Range O2S) Bank 1 Sensor 3", L"EQ Ratio B1 S3", L"EQ_RAT13/EQ_RAT21", L"EQ_RATV13", 1, 0x26, 19, 19, 0.0, 1, 1.999, 1, 0.0, 2.0, 0.0, 3, 1, 3.05e-05, 0.0, 0, L"", L"", L""}, // 72
@@ -105,10 +109,10 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {0, 0, 0, 7, 1, 8, L"Commanded Evaporative Purge", L"Cmd EVAP Purge", L"EVAP_PCT", L"EVAP_PCT", 1, 0x2E, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 88
     {0, 0, 0, 7, 1, 8, L"Fuel Level Input", L"Fuel Level", L"FLI", L"FLI", 1, 0x2F, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 89
     {0, 0, 0, 7, 1, 8, L"Number of Warm-ups Since DTCs Cleared", L"Warm-ups", L"WARM_UPS", L"WARM_UPS", 2, 0x30, 3, 3, 0.0, 1, 255.0, 1, 0.0, 260.0, 0.0, 0, 1, 0.0, 0.0, 0, L"", L"", L""}, // 90
-    {0, 1, 0, 7, 2, 16, L"Distance Travelled Since DTCs Cleared", L"Dist Since Clr", L"CLR_DIST", L"CLR_DIST", 1, 0x31, 8, 9, 0.0, 1, 65535.0, 1, 0.0, 39400.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 91
-    {0, 1, 0, 7, 2, 16, L"Evap System Vapor Pressure", L"Evap Vapor", L"EVAP_VP", L"EVAP_VP", 1, 0x32, 20, 25, -8192.0, 1, 8191.0, 1, -328.0, 328.0, 0.0, 0, 1, 0.001, 0.0, 1, L"", L"", L""}, // 92
+    {0, 1, 0, 7, 2, 16, L"Distance Travelled Since DTCs Cleared", L"Dist Since Clr", L"CLR_DIST", L"CLR_DIST", 1, 0x31, 8, 9, 0.0, 1, 40631.7, 1, 0.0, 39400.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 91
+    {0, 1, 0, 7, 2, 16, L"Evap System Vapor Pressure", L"Evap Vapor", L"EVAP_VP", L"EVAP_VP", 1, 0x32, 20, 25, -32.768, 1, 32.764, 1, -328.0, 328.0, 0.0, 0, 1, 0.001, 0.0, 1, L"", L"", L""}, // 92
     // 93: the scale converts kPa to PSI: display unit PSI
-    {0, 0, 0, 7, 1, 8, L"Barometric Pressure", L"Baro Press", L"BARO", L"BARO", 1, 0x33, 21, 24, 0.0, 1, 255.0, 1, 0.0, 104.0, 0.0, 1, 1, 0.145, 0.0, 0, L"", L"", L""}, // 93
+    {0, 0, 0, 7, 1, 8, L"Barometric Pressure", L"Baro Press", L"BARO", L"BARO", 1, 0x33, 21, 24, 0.0, 1, 36.975, 1, 0.0, 104.0, 0.0, 1, 1, 0.145, 0.0, 0, L"", L"", L""}, // 93
     {0, 1, 0, 7, 2, 16, L"Equivalence Ratio (Wide Range O2S Current) Bank 1 Sensor 1", L"EQ Ratio B1 S1", L"EQ_RAT11", L"EQ_RATA11", 1, 0x34, 19, 19, 0.0, 1, 1.999, 1, 0.0, 2.0, 0.0, 3, 1, 3.05e-05, 0.0, 0, L"", L"", L""}, // 94
     {0, 1, 0, 7, 2, 16, L"Equivalence Ratio (Wide Range O2S Current) Bank 1 Sensor 2", L"EQ Ratio B1 S2", L"EQ_RAT12", L"EQ_RATA12", 1, 0x35, 19, 19, 0.0, 1, 1.999, 1, 0.0, 2.0, 0.0, 3, 1, 3.05e-05, 0.0, 0, L"", L"", L""}, // 95
     {0, 1, 0, 7, 2, 16, L"Equivalence Ratio (Wide Range O2S Current) Bank 1 Sensor 3", L"EQ Ratio B1 S3", L"EQ_RAT13/EQ_RAT21", L"EQ_RATA13", 1, 0x36, 19, 19, 0.0, 1, 1.999, 1, 0.0, 2.0, 0.0, 3, 1, 3.05e-05, 0.0, 0, L"", L"", L""}, // 96
@@ -176,7 +180,7 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {0, 0, 0, 7, 1, 8, L"Alcohol Fuel Percentage", L"Alcohol Fuel", L"ALCHPCT", L"ALCHPCT", 1, 0x52, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 155
     // 156: 0.005 kPa per bit in PSI; clamp and range in PSI (327.675 kPa = 47.5252 PSI)
     {0, 1, 0, 7, 2, 16, L"Absolute Evap System Vapor Pressure", L"Abs Evap Vapor", L"EVAP_VPA", L"EVAP_VPA", 1, 0x53, 21, 24, 0.0, 1, 47.5252, 1, 0.0, 48.0, 0.0, 4, 1, 0.0007251885, 0.0, 0, L"", L"", L""}, // 156
-    {0, 1, 0, 7, 2, 16, L"Evap System Vapor Pressure (Wide Range)", L"Evap Vapor", L"EVAP_VPA", L"EVAP_VP_54", 1, 0x54, 20, 25, -32768.0, 1, 32768.0, 1, -800.0, 800.0, 0.0, 0, 1, 0.004, 0.0, 1, L"", L"", L""}, // 157
+    {0, 1, 0, 7, 2, 16, L"Evap System Vapor Pressure (Wide Range)", L"Evap Vapor", L"EVAP_VPA", L"EVAP_VP_54", 1, 0x54, 20, 25, -131.072, 1, 131.072, 1, -800.0, 800.0, 0.0, 0, 1, 0.004, 0.0, 1, L"", L"", L""}, // 157
     {0, 0, 0, 7, 1, 8, L"Short Term Secondary O2 Sensor Fuel Trim Bank 1", L"STSO2FT B1", L"STSO2FT1 ", L"STSO2FT1 ", 1, 0x55, 4, 4, -100.0, 1, 99.21875, 1, -50.0, 50.0, 0.0, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 158
     {1, 1, 0, 7, 1, 8, L"Short Term Secondary O2 Sensor Fuel Trim Bank 3", L"STSO2FT B3", L"STSO2FT3 ", L"STSO2FT3 ", 1, 0x55, 4, 4, -100.0, 1, 99.21875, 1, -50.0, 50.0, 0.0, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 159
     {0, 0, 0, 7, 1, 8, L"Long Term Secondary O2 Sensor Fuel Trim Bank 1", L"LTSO2FT B1", L"LGSO2FT1 ", L"LGSO2FT1 ", 1, 0x56, 4, 4, -100.0, 1, 99.21875, 1, -50.0, 50.0, 0.0, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 160
@@ -185,7 +189,7 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {1, 1, 0, 7, 1, 8, L"Short Term Secondary O2 Sensor Fuel Trim Bank 4", L"STSO2FT B4", L"STSO2FT4 ", L"STSO2FT4 ", 1, 0x57, 4, 4, -100.0, 1, 99.21875, 1, -50.0, 50.0, 0.0, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 163
     {0, 0, 0, 7, 1, 8, L"Long Term Secondary O2 Sensor Fuel Trim Bank 2", L"LTSO2FT B2", L"LGSO2FT2 ", L"LGSO2FT2 ", 1, 0x58, 4, 4, -100.0, 1, 99.21875, 1, -50.0, 50.0, 0.0, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 164
     {1, 1, 0, 7, 1, 8, L"Long Term Secondary O2 Sensor Fuel Trim Bank 4", L"LTSO2FT B4", L"LGSO2FT4 ", L"LGSO2FT4 ", 1, 0x58, 4, 4, -100.0, 1, 99.21875, 1, -50.0, 50.0, 0.0, 1, 1, 0.78125, -100.0, 0, L"", L"", L""}, // 165
-    {0, 1, 0, 7, 2, 16, L"Fuel Rail Pressure (Absolute)", L"Fuel Rail Press", L"FRP", L"FRP_ABS", 1, 0x59, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 0.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 166
+    {0, 1, 0, 7, 2, 16, L"Fuel Rail Pressure (Absolute)", L"Fuel Rail Press", L"FRP", L"FRP_ABS", 1, 0x59, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 0.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 166
     {0, 0, 0, 7, 1, 8, L"Relative Accelerator Pedal Position", L"Rel Accel Pedal", L"APP_R", L"APPR", 1, 0x5A, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 167
     {0, 0, 0, 7, 1, 8, L"Hybrid Battery Pack Remaining Life", L"Hybrid Batt Life", L"BAT PWR", L"BAT PWR", 1, 0x5B, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 168
     // 169: clamp in the display unit (215 C = 419 F)
@@ -205,8 +209,8 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {1, 1, 1, 1, 1, 1, L"Auto Trans Neutral Drive Status", L"N/D Status", L"N/D STAT", L"N/D STAT", 3, 0x65, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"DRIVE", L"NEUT", L""}, // 182
     {1, 1, 2, 2, 1, 1, L"Manual Trans Neutral Gear Status", L"N/G Status", L"N/G STAT", L"N/G STAT", 3, 0x65, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"GEAR", L"NEUT", L""}, // 183
     {1, 1, 3, 3, 1, 1, L"Glow Plug Lamp Status", L"Glow Plug Lamp", L"GPL STAT", L"GPL STAT", 3, 0x65, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"ON", L"OFF", L""}, // 184
-    {1, 2, 0, 7, 2, 16, L"Mass Air Flow Sensor A", L"MAF A", L"MAFA", L"MAFA", 1, 0x66, 44, 45, 0.0, 1, 2047.96875, 1, 0.0, 40.9594, 0.0, 3, 1, 0.004125, 0.0, 0, L"", L"", L""}, // 185
-    {3, 4, 0, 7, 2, 16, L"Mass Air Flow Sensor B", L"MAF B", L"MAFB", L"MAFB", 1, 0x66, 44, 45, 0.0, 1, 2047.96875, 1, 0.0, 40.9594, 0.0, 3, 1, 0.004125, 0.0, 0, L"", L"", L""}, // 186
+    {1, 2, 0, 7, 2, 16, L"Mass Air Flow Sensor A", L"MAF A", L"MAFA", L"MAFA", 1, 0x66, 44, 45, 0.0, 1, 270.331875, 1, 0.0, 40.9594, 0.0, 3, 1, 0.004125, 0.0, 0, L"", L"", L""}, // 185
+    {3, 4, 0, 7, 2, 16, L"Mass Air Flow Sensor B", L"MAF B", L"MAFB", L"MAFB", 1, 0x66, 44, 45, 0.0, 1, 270.331875, 1, 0.0, 40.9594, 0.0, 3, 1, 0.004125, 0.0, 0, L"", L"", L""}, // 186
     // 187: clamp in the display unit (215 C = 419 F)
     {1, 1, 0, 7, 1, 8, L"Engine Coolant Temperature Sensor 1", L"ECT 1", L"ECT 1", L"ECT 1", 1, 0x67, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 187
     // 188: clamp in the display unit (215 C = 419 F)
@@ -245,26 +249,26 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {2, 2, 0, 7, 1, 8, L"Relative Throttle A Position", L"Rel TP A", L"TP A REL", L"TP A REL", 1, 0x6C, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 1.960784, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 210
     {3, 3, 0, 7, 1, 8, L"Commanded Throttle Actuator B Position", L"Cmd TAC B", L"TAC B CMD", L"TAC B CMD", 1, 0x6C, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 1.960784, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 211
     {4, 4, 0, 7, 1, 8, L"Relative Throttle B Position", L"Rel TP B", L"TP B REL", L"TP B REL", 1, 0x6C, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 1.960784, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 212
-    {1, 2, 0, 7, 2, 16, L"Commanded Fuel Rail Pressure A", L"Cmd FRP A", L"FRP A CMD", L"FRP A CMD", 1, 0x6D, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 213
-    {3, 4, 0, 7, 2, 16, L"Fuel Rail Pressure A", L"FRP A", L"FRP A", L"FRP A", 1, 0x6D, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 214
+    {1, 2, 0, 7, 2, 16, L"Commanded Fuel Rail Pressure A", L"Cmd FRP A", L"FRP A CMD", L"FRP A CMD", 1, 0x6D, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 213
+    {3, 4, 0, 7, 2, 16, L"Fuel Rail Pressure A", L"FRP A", L"FRP A", L"FRP A", 1, 0x6D, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 214
     // 215: clamp in the display unit (215 C = 419 F)
     {5, 5, 0, 7, 1, 8, L"Fuel Rail Temperature A", L"FRT A", L"FRT A", L"FRT A", 1, 0x6D, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 215
-    {6, 7, 0, 7, 2, 16, L"Commanded Fuel Rail Pressure B", L"Cmd FRP B", L"FRP B CMD", L"FRP B CMD", 1, 0x6D, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 216
-    {8, 9, 0, 7, 2, 16, L"Fuel Rail Pressure B", L"FRP B", L"FRP B", L"FRP B", 1, 0x6D, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 217
+    {6, 7, 0, 7, 2, 16, L"Commanded Fuel Rail Pressure B", L"Cmd FRP B", L"FRP B CMD", L"FRP B CMD", 1, 0x6D, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 216
+    {8, 9, 0, 7, 2, 16, L"Fuel Rail Pressure B", L"FRP B", L"FRP B", L"FRP B", 1, 0x6D, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 217
     // 218: clamp in the display unit (215 C = 419 F)
     {10, 10, 0, 7, 1, 8, L"Fuel Rail Temperature B", L"FRT B", L"FRT B", L"FRT B", 1, 0x6D, 5, 6, -40.0, 1, 419.0, 1, -40.0, 419.0, 0.0, 0, 1, 1.8, -40.0, 0, L"", L"", L""}, // 218
-    {1, 2, 0, 7, 2, 16, L"Commanded Injection Control Pressure A", L"Cmd ICP A", L"ICP A CMD", L"ICP A CMD", 1, 0x6E, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 219
-    {3, 4, 0, 7, 2, 16, L"Injection Control Pressure A", L"ICP A", L"ICP A", L"ICP A", 1, 0x6E, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 220
-    {5, 6, 0, 7, 2, 16, L"Commanded Injection Control Pressure B", L"Cmd ICP B", L"ICP B CMD", L"ICP B CMD", 1, 0x6E, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 221
-    {7, 8, 0, 7, 2, 16, L"Injection Control Pressure B", L"ICP B", L"ICP B", L"ICP B", 1, 0x6E, 21, 24, 0.0, 1, 655350.0, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 222
+    {1, 2, 0, 7, 2, 16, L"Commanded Injection Control Pressure A", L"Cmd ICP A", L"ICP A CMD", L"ICP A CMD", 1, 0x6E, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 219
+    {3, 4, 0, 7, 2, 16, L"Injection Control Pressure A", L"ICP A", L"ICP A", L"ICP A", 1, 0x6E, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 220
+    {5, 6, 0, 7, 2, 16, L"Commanded Injection Control Pressure B", L"Cmd ICP B", L"ICP B CMD", L"ICP B CMD", 1, 0x6E, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 221
+    {7, 8, 0, 7, 2, 16, L"Injection Control Pressure B", L"ICP B", L"ICP B", L"ICP B", 1, 0x6E, 21, 24, 0.0, 1, 95025.75, 1, 0.0, 91800.0, 2.0, 1, 1, 1.45, 0.0, 0, L"", L"", L""}, // 222
     // 223: the scale converts kPa to PSI: display unit PSI
-    {1, 1, 0, 7, 1, 8, L"Turbocharger A Compressor Inlet Pressure", L"TC A Comp In P", L"TCA CINP", L"TCA CINP", 1, 0x6F, 21, 24, 0.0, 1, 255.0, 1, 0.0, 102.0, 0.0, 1, 1, 0.145, 0.0, 0, L"", L"", L""}, // 223
+    {1, 1, 0, 7, 1, 8, L"Turbocharger A Compressor Inlet Pressure", L"TC A Comp In P", L"TCA CINP", L"TCA CINP", 1, 0x6F, 21, 24, 0.0, 1, 36.975, 1, 0.0, 102.0, 0.0, 1, 1, 0.145, 0.0, 0, L"", L"", L""}, // 223
     // 224: the scale converts kPa to PSI: display unit PSI
-    {2, 2, 0, 7, 1, 8, L"Turbocharger B Compressor Inlet Pressure", L"TC B Comp In P", L"TCB CINP", L"TCB CINP", 1, 0x6F, 21, 24, 0.0, 1, 255.0, 1, 0.0, 102.0, 0.0, 1, 1, 0.145, 0.0, 0, L"", L"", L""}, // 224
-    {1, 2, 0, 7, 2, 16, L"Commanded Boost Pressure A", L"Cmd Boost A", L"BP A CMD", L"BP A CMD", 1, 0x70, 21, 24, 0.0, 1, 2047.968, 1, 0.0, 40.9594, 0.0, 1, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 225
-    {3, 4, 0, 7, 2, 16, L"Boost Pressure Sensor A", L"Boost A", L"BP A ACT", L"BP A ACT", 1, 0x70, 21, 24, 0.0, 1, 2047.968, 1, 0.0, 40.9594, 0.0, 1, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 226
-    {5, 6, 0, 7, 2, 16, L"Commanded Boost Pressure B", L"Cmd Boost B", L"BP B CMD", L"BP B CMD", 1, 0x70, 21, 24, 0.0, 1, 2047.968, 1, 0.0, 40.9594, 0.0, 1, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 227
-    {7, 8, 0, 7, 2, 16, L"Boost Pressure Sensor B", L"Boost B", L"BP B ACT", L"BP B ACT", 1, 0x70, 21, 24, 0.0, 1, 2047.968, 1, 0.0, 40.9594, 0.0, 1, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 228
+    {2, 2, 0, 7, 1, 8, L"Turbocharger B Compressor Inlet Pressure", L"TC B Comp In P", L"TCB CINP", L"TCB CINP", 1, 0x6F, 21, 24, 0.0, 1, 36.975, 1, 0.0, 102.0, 0.0, 1, 1, 0.145, 0.0, 0, L"", L"", L""}, // 224
+    {1, 2, 0, 7, 2, 16, L"Commanded Boost Pressure A", L"Cmd Boost A", L"BP A CMD", L"BP A CMD", 1, 0x70, 21, 24, 0.0, 1, 296.95536, 1, 0.0, 40.9594, 0.0, 1, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 225
+    {3, 4, 0, 7, 2, 16, L"Boost Pressure Sensor A", L"Boost A", L"BP A ACT", L"BP A ACT", 1, 0x70, 21, 24, 0.0, 1, 296.95536, 1, 0.0, 40.9594, 0.0, 1, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 226
+    {5, 6, 0, 7, 2, 16, L"Commanded Boost Pressure B", L"Cmd Boost B", L"BP B CMD", L"BP B CMD", 1, 0x70, 21, 24, 0.0, 1, 296.95536, 1, 0.0, 40.9594, 0.0, 1, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 227
+    {7, 8, 0, 7, 2, 16, L"Boost Pressure Sensor B", L"Boost B", L"BP B ACT", L"BP B ACT", 1, 0x70, 21, 24, 0.0, 1, 296.95536, 1, 0.0, 40.9594, 0.0, 1, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 228
     {9, 9, 0, 1, 1, 2, L"Boost Pressure A Control Status", L"Boost A Status", L"BP A STAT", L"BP A STAT", 2, 0x70, 2, 2, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 0.0, 0.0, 0, L"", L"", L""}, // 229
     {9, 9, 2, 3, 1, 2, L"Boost Pressure B Control Status", L"Boost B Status", L"BP B STAT", L"BP B STAT", 2, 0x70, 2, 2, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 0.0, 0.0, 0, L"", L"", L""}, // 230
     {1, 1, 0, 7, 1, 8, L"Commanded Variable Geometry Turbo A Position", L"Cmd VGT A", L"VGT A CMD", L"VGT A CMD", 1, 0x71, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 1.960784, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 231
@@ -277,8 +281,8 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {2, 2, 0, 7, 1, 8, L"Wastegate A Position", L"WG A", L"WG A ACT", L"WG A ACT", 1, 0x72, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 1.960784, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 238
     {3, 3, 0, 7, 1, 8, L"Commanded Wastegate B Position", L"Cmd WG B", L"WG B CMD", L"WG B CMD", 1, 0x72, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 1.960784, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 239
     {4, 4, 0, 7, 1, 8, L"Wastegate B Position", L"WG B", L"WG B ACT", L"WG B ACT", 1, 0x72, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 1.960784, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 240
-    {1, 2, 0, 7, 2, 16, L"Exhaust Pressure Bank 1", L"Exh Press B1", L"EP 1", L"EP 1", 1, 0x73, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 241
-    {3, 4, 0, 7, 2, 16, L"Exhaust Pressure Bank 2", L"Exh Press B2", L"EP 2", L"EP 2", 1, 0x73, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 242
+    {1, 2, 0, 7, 2, 16, L"Exhaust Pressure Bank 1", L"Exh Press B1", L"EP 1", L"EP 1", 1, 0x73, 21, 24, 0.0, 1, 95.02575, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 241
+    {3, 4, 0, 7, 2, 16, L"Exhaust Pressure Bank 2", L"Exh Press B2", L"EP 2", L"EP 2", 1, 0x73, 21, 24, 0.0, 1, 95.02575, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 242
     {1, 2, 0, 7, 2, 16, L"Turbocharger A Speed", L"TC A RPM", L"TCA RPM", L"TCA RPM", 1, 0x74, 7, 7, 0.0, 1, 65535.0, 1, 0.0, 65535.0, 0.0, 0, 1, 1.0, 0.0, 0, L"", L"", L""}, // 243
     {3, 4, 0, 7, 2, 16, L"Turbocharger B Speed", L"TC B RPM", L"TCB RPM", L"TCB RPM", 1, 0x74, 7, 7, 0.0, 1, 65535.0, 1, 0.0, 65535.0, 0.0, 0, 1, 1.0, 0.0, 0, L"", L"", L""}, // 244
     // 245: clamp in the display unit (215 C = 419 F)
@@ -309,12 +313,12 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {3, 4, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 2", L"EGT B2 S2", L"EGT22", L"EGT22", 1, 0x79, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 262
     {5, 6, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 3", L"EGT B2 S3", L"EGT23", L"EGT23", 1, 0x79, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 263
     {7, 8, 0, 7, 2, 16, L"Exhaust Gas Temperature Bank 2 Sensor 4", L"EGT B2 S4", L"EGT24", L"EGT24", 1, 0x79, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 264
-    {1, 2, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Delta Pressure", L"DPF1 Delta P", L"DPF1 DP", L"DPF1 DP", 1, 0x7A, 21, 24, -327.68, 1, 327.67, 1, -45.874, 45.874, 0.0, 3, 1, 0.00145, 0.0, 1, L"", L"", L""}, // 265
-    {3, 4, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Inlet Pressure", L"DPF1 Inlet P", L"DPF1 INP", L"DPF1 INP", 1, 0x7A, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 266
-    {5, 6, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Outlet Pressure", L"DPF1 Outlet P", L"DPF1 OUTP", L"DPF1 OUTP", 1, 0x7A, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 267
-    {1, 2, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Delta Pressure", L"DPF2 Delta P", L"DPF2 DP", L"DPF2 DP", 1, 0x7B, 21, 24, -327.68, 1, 327.67, 1, -45.874, 45.874, 0.0, 3, 1, 0.00145, 0.0, 1, L"", L"", L""}, // 268
-    {3, 4, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Inlet Pressure", L"DPF2 Inlet P", L"DPF2 INP", L"DPF2 INP", 1, 0x7B, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 269
-    {5, 6, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Outlet Pressure", L"DPF2 Outlet P", L"DPF2 OUTP", L"DPF2 OUTP", 1, 0x7B, 21, 24, 0.0, 1, 655.35, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 270
+    {1, 2, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Delta Pressure", L"DPF1 Delta P", L"DPF1 DP", L"DPF1 DP", 1, 0x7A, 21, 24, -47.5136, 1, 47.51215, 1, -45.874, 45.874, 0.0, 3, 1, 0.00145, 0.0, 1, L"", L"", L""}, // 265
+    {3, 4, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Inlet Pressure", L"DPF1 Inlet P", L"DPF1 INP", L"DPF1 INP", 1, 0x7A, 21, 24, 0.0, 1, 95.02575, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 266
+    {5, 6, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Outlet Pressure", L"DPF1 Outlet P", L"DPF1 OUTP", L"DPF1 OUTP", 1, 0x7A, 21, 24, 0.0, 1, 95.02575, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 267
+    {1, 2, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Delta Pressure", L"DPF2 Delta P", L"DPF2 DP", L"DPF2 DP", 1, 0x7B, 21, 24, -47.5136, 1, 47.51215, 1, -45.874, 45.874, 0.0, 3, 1, 0.00145, 0.0, 1, L"", L"", L""}, // 268
+    {3, 4, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Inlet Pressure", L"DPF2 Inlet P", L"DPF2 INP", L"DPF2 INP", 1, 0x7B, 21, 24, 0.0, 1, 95.02575, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 269
+    {5, 6, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Outlet Pressure", L"DPF2 Outlet P", L"DPF2 OUTP", L"DPF2 OUTP", 1, 0x7B, 21, 24, 0.0, 1, 95.02575, 1, 0.0, 91.749, 0.0, 3, 1, 0.00145, 0.0, 0, L"", L"", L""}, // 270
     {1, 2, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Inlet Temperature", L"DPF1 Inlet T", L"DPF1 INT", L"DPF1 INT", 1, 0x7C, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 271
     {3, 4, 0, 7, 2, 16, L"Diesel Particulate Filter 1 Outlet Temperature", L"DPF1 Outlet T", L"DPF1 OUTT", L"DPF1 OUTT", 1, 0x7C, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 272
     {5, 6, 0, 7, 2, 16, L"Diesel Particulate Filter 2 Inlet Temperature", L"DPF2 Inlet T", L"DPF2 INT", L"DPF2 INT", 1, 0x7C, 5, 6, -40.0, 1, 11756.3, 1, -40.0, 11756.3, 0.0, 1, 1, 0.18, -40.0, 0, L"", L"", L""}, // 273
@@ -352,18 +356,18 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {6, 9, 0, 7, 4, 32, L"Total Run Time With NOx Warning Mode Activated", L"NOx Warn Time", L"NWI TIME", L"NWI TIME", 1, 0x85, 18, 18, 0.0, 1, 119296.47, 1, 0.0, 120000.0, 0.0, 2, 0, 0.000277777, 0.0, 0, L"", L"", L""}, // 302
     {1, 2, 0, 7, 2, 16, L"Particulate Matter Sensor Bank 1 Sensor 1", L"PM B1 S1", L"PM11", L"PM11", 1, 0x86, 56, 56, 0.0, 1, 819.1875, 1, 0.0, 820.0, 0.0, 2, 1, 0.0125, 0.0, 0, L"", L"", L""}, // 303
     {3, 4, 0, 7, 2, 16, L"Particulate Matter Sensor Bank 2 Sensor 1", L"PM B2 S1", L"PM21", L"PM21", 1, 0x86, 56, 56, 0.0, 1, 819.1875, 1, 0.0, 820.0, 0.0, 2, 1, 0.0125, 0.0, 0, L"", L"", L""}, // 304
-    {1, 2, 0, 7, 2, 16, L"Intake Manifold Absolute Pressure A", L"MAP A", L"MAP A", L"MAP A", 1, 0x87, 21, 24, 0.0, 1, 2047.96875, 1, 0.0, 287.0, 0.0, 3, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 305
-    {3, 4, 0, 7, 2, 16, L"Intake Manifold Absolute Pressure B", L"MAP B", L"MAP B", L"MAP B", 1, 0x87, 21, 24, 0.0, 1, 2047.96875, 1, 0.0, 287.0, 0.0, 3, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 306
+    {1, 2, 0, 7, 2, 16, L"Intake Manifold Absolute Pressure A", L"MAP A", L"MAP A", L"MAP A", 1, 0x87, 21, 24, 0.0, 1, 296.955469, 1, 0.0, 287.0, 0.0, 3, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 305
+    {3, 4, 0, 7, 2, 16, L"Intake Manifold Absolute Pressure B", L"MAP B", L"MAP B", L"MAP B", 1, 0x87, 21, 24, 0.0, 1, 296.955469, 1, 0.0, 287.0, 0.0, 3, 1, 0.00453, 0.0, 0, L"", L"", L""}, // 306
     {0, 0, 0, 3, 1, 4, L"SCR Inducement System Status", L"SCR Induce Sys", L"SCR INDUCE SYS", L"SCR INDUCE SYS", 2, 0x88, 2, 2, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 0.0, 0.0, 0, L"", L"", L""}, // 307
     {1, 1, 0, 3, 1, 4, L"SCR Inducement System History 1", L"SCR Ind Hist 1", L"SCR IND HST1", L"SCR IND HST1", 2, 0x88, 2, 2, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 0.0, 0.0, 0, L"", L"", L""}, // 308
     {1, 1, 4, 7, 1, 4, L"SCR Inducement System History 2", L"SCR Ind Hist 2", L"SCR IND HST2", L"SCR IND HST2", 2, 0x88, 2, 2, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 0.0, 0.0, 0, L"", L"", L""}, // 309
     {2, 2, 0, 3, 1, 4, L"SCR Inducement System History 3", L"SCR Ind Hist 3", L"SCR IND HST3", L"SCR IND HST3", 2, 0x88, 2, 2, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 0.0, 0.0, 0, L"", L"", L""}, // 310
     {2, 2, 4, 7, 1, 4, L"SCR Inducement System History 4", L"SCR Ind Hist 4", L"SCR IND HST4", L"SCR IND HST4", 2, 0x88, 2, 2, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 0.0, 0.0, 0, L"", L"", L""}, // 311
-    {3, 4, 0, 7, 2, 16, L"Distance Travelled While Inducement System Active (Current 10K Block)", L"SCR Ind Dist 1N", L"SCR IND DST 1N", L"SCR IND DST 1N", 1, 0x88, 8, 9, 0.0, 1, 65535.0, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 312
-    {5, 6, 0, 7, 2, 16, L"Distance Travelled in Current 10K Block (0-10,000 km)", L"SCR Ind Dist 1D", L"SCR IND DST 1D", L"SCR IND DST 1D", 1, 0x88, 8, 9, 0.0, 1, 65535.0, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 313
-    {7, 8, 0, 7, 2, 16, L"Distance Travelled While Inducement System Active (10K Block 2)", L"SCR Ind Dist 2N", L"SCR IND DST 2N", L"SCR IND DST 2N", 1, 0x88, 8, 9, 0.0, 1, 65535.0, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 314
-    {9, 10, 0, 7, 2, 16, L"Distance Travelled While Inducement System Active (10K Block 3)", L"SCR Ind Dist 3N", L"SCR IND DST 3N", L"SCR IND DST 3N", 1, 0x88, 8, 9, 0.0, 1, 65535.0, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 315
-    {11, 12, 0, 7, 2, 16, L"Distance Travelled While Inducement System Active (10K Block 4)", L"SCR Ind Dist 4N", L"SCR IND DST 4N", L"SCR IND DST 4N", 1, 0x88, 8, 9, 0.0, 1, 65535.0, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 316
+    {3, 4, 0, 7, 2, 16, L"Distance Travelled While Inducement System Active (Current 10K Block)", L"SCR Ind Dist 1N", L"SCR IND DST 1N", L"SCR IND DST 1N", 1, 0x88, 8, 9, 0.0, 1, 40631.7, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 312
+    {5, 6, 0, 7, 2, 16, L"Distance Travelled in Current 10K Block (0-10,000 km)", L"SCR Ind Dist 1D", L"SCR IND DST 1D", L"SCR IND DST 1D", 1, 0x88, 8, 9, 0.0, 1, 40631.7, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 313
+    {7, 8, 0, 7, 2, 16, L"Distance Travelled While Inducement System Active (10K Block 2)", L"SCR Ind Dist 2N", L"SCR IND DST 2N", L"SCR IND DST 2N", 1, 0x88, 8, 9, 0.0, 1, 40631.7, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 314
+    {9, 10, 0, 7, 2, 16, L"Distance Travelled While Inducement System Active (10K Block 3)", L"SCR Ind Dist 3N", L"SCR IND DST 3N", L"SCR IND DST 3N", 1, 0x88, 8, 9, 0.0, 1, 40631.7, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 315
+    {11, 12, 0, 7, 2, 16, L"Distance Travelled While Inducement System Active (10K Block 4)", L"SCR Ind Dist 4N", L"SCR IND DST 4N", L"SCR IND DST 4N", 1, 0x88, 8, 9, 0.0, 1, 40631.7, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 316
     {1, 4, 0, 7, 4, 32, L"EI-AECD #11 Timer 1 Run Time", L"AECD11 Timer 1", L"AECD11 TIME1", L"AECD11 TIME1", 1, 0x89, 18, 18, 0.0, 1, 119296.47, 1, 0.0, 120000.0, 0.0, 2, 0, 0.000277777, 0.0, 0, L"", L"", L""}, // 317
     {5, 8, 0, 7, 4, 32, L"EI-AECD #11 Timer 2 Run Time", L"AECD11 Timer 2", L"AECD11 TIME2", L"AECD11 TIME2", 1, 0x89, 18, 18, 0.0, 1, 119296.47, 1, 0.0, 120000.0, 0.0, 2, 0, 0.000277777, 0.0, 0, L"", L"", L""}, // 318
     {9, 12, 0, 7, 4, 32, L"EI-AECD #12 Timer 1 Run Time", L"AECD12 Timer 1", L"AECD12 TIME1", L"AECD12 TIME1", 1, 0x89, 18, 18, 0.0, 1, 119296.47, 1, 0.0, 120000.0, 0.0, 2, 0, 0.000277777, 0.0, 0, L"", L"", L""}, // 319
@@ -390,7 +394,7 @@ const DdpDefinition kDdps[kDdpTableSize] = {
     {1, 1, 3, 3, 1, 1, L"NOx Adsorber Desulfurization Status", L"NOx Ads Desulf", L"NOX ADS DESULF", L"NOX ADS DESULF", 3, 0x8B, 0, 0, 0.0, 0, 0.0, 0, 0.0, 0.0, 0.0, 0, 0, 1.0, 0.0, 0, L"YES", L"NO", L""}, // 340
     {2, 2, 0, 7, 1, 8, L"Normalized Trigger for DPF Regen", L"DPF Regen Trigger", L"DPF REGEN PCT", L"DPF REGEN PCT", 1, 0x8B, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 1, 1, 0.392156862745098, 0.0, 0, L"", L"", L""}, // 341
     {3, 4, 0, 7, 2, 16, L"Average Time Between DPF Regens", L"Ave Time btwn DPF Regen", L"DPF REGEN AVGT", L"DPF REGEN AVGT", 1, 0x8B, 17, 17, 0.0, 1, 65535.0, 1, 0.0, 65535.0, 0.0, 0, 0, 1.0, 0.0, 0, L"", L"", L""}, // 342
-    {5, 6, 0, 7, 2, 16, L"Average Distance Between DPF Regens", L"Ave Dist btwn DPF Regen", L"DPF REGEN AVGD", L"DPF REGEN AVGD", 1, 0x8B, 8, 9, 0.0, 1, 65535.0, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 343
+    {5, 6, 0, 7, 2, 16, L"Average Distance Between DPF Regens", L"Ave Dist btwn DPF Regen", L"DPF REGEN AVGD", L"DPF REGEN AVGD", 1, 0x8B, 8, 9, 0.0, 1, 40631.7, 1, 0.0, 39321.0, 0.0, 0, 1, 0.62, 0.0, 0, L"", L"", L""}, // 343
     {1, 2, 0, 7, 2, 16, L"O2 Sensor Concentration Bank 1 Sensor 1", L"O2S Conc B1 S1", L"O2S11 PCT", L"O2S11 PCT", 1, 0x8C, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 6, 1, 0.001526, 0.0, 0, L"", L"", L""}, // 344
     {3, 4, 0, 7, 2, 16, L"O2 Sensor Concentration Bank 1 Sensor 2", L"O2S Conc B1 S2", L"O2S12 PCT", L"O2S12 PCT", 1, 0x8C, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 6, 1, 0.001526, 0.0, 0, L"", L"", L""}, // 345
     {5, 6, 0, 7, 2, 16, L"O2 Sensor Concentration Bank 2 Sensor 1", L"O2S Conc B2 S1", L"O2S21 PCT", L"O2S21 PCT", 1, 0x8C, 4, 4, 0.0, 1, 100.0, 1, 0.0, 100.0, 0.0, 6, 1, 0.001526, 0.0, 0, L"", L"", L""}, // 346

@@ -103,6 +103,78 @@ TEST(DdpDecoder, AnOwnScaleReplacesTheTablesAndInvalidNumbersDecodeToNothing) {
     EXPECT_EQ(0, DecodeDdpValue(-1, rpm, 64, 1).type);
 }
 
+TEST(DdpDecoder, AValueIsReadOnlyWhenEveryByteItDecodesArrived) {
+    struct Arrival {
+        std::int32_t ddp;
+        std::size_t count; // data bytes of the PID's answer
+        bool arrived;
+    };
+    const Arrival cases[] = {
+        {29, 1, true},  // STFT bank 1: byte A of a one-byte $06 answer
+        {30, 1, false}, // STFT bank 3 sits in byte B, never sent by a bank-1 car
+        {30, 2, true},  // a two-byte answer carries it
+        {31, 1, true},    {32, 1, false},  {34, 1, false},
+        {36, 2, true},    {39, 1, false},  // RPM takes two bytes
+        {39, 2, true},    {39, 0, false},  // nothing arrived
+        {43, 1, false},   {43, 2, true},   // MAF
+        {5, 1, false},    {5, 2, true},    // a bit of byte B
+        {135, 3, false},  {135, 4, true},  // a bit of byte D
+        {257, 2, false},  {257, 3, true},  // three bytes from byte A
+        {265, 2, false},  {265, 3, true},  // two bytes from byte B
+        {283, 4, false},  {283, 5, true},  // four bytes from byte B
+        {348, 10, false}, {348, 11, true}, // the tail of a long PID
+        {28, 1, true},    {28, 4, true},   // a longer store (freeze frame slot) is fine
+        {352, 64, false}, {-1, 64, false},
+    };
+    for (const Arrival& c : cases)
+        EXPECT_EQ(c.arrived, DdpBytesArrived(c.ddp, c.count))
+            << "DDP " << c.ddp << ", " << c.count << " bytes";
+}
+
+TEST(DdpDecoder, ClampsInTheUnitOfTheDecodedValue) {
+    // The limits are the J1979 ranges converted like the value: an own scale
+    // in the display unit that overshoots them is held at the converted edge,
+    // and a value just inside them is kept.
+    struct Clamp {
+        std::int32_t ddp;
+        std::vector<std::uint8_t> bytes;
+        double scale; // display units per bit
+        double value;
+    };
+    const Clamp cases[] = {
+        {38, {0xFF}, 0.145, 36.975},          // MAP 255 kPa in PSI
+        {38, {0xFF}, 1.45, 369.75},           // the ECU's own scale: 2550 kPa, the edge
+        {38, {0xFF}, 2.0, 369.75},            // beyond any own scale: held at 2550 kPa
+        {38, {0xFE}, 0.145, 254 * 0.145},     // just inside
+        {43, {0xFF, 0xFF}, 0.00132, 86.5062}, // MAF 655.35 g/s in lb/min
+        {43, {0xFF, 0xFF}, 0.005, 327.675},   // an own scale: inside 2550 g/s
+        {43, {0xFF, 0xFF}, 0.0132, 336.6},    // held at 2550 g/s
+        {92, {0x7F, 0xFF}, 0.001, 32.764},    // $32: 8191 Pa in inH2O
+        {92, {0x80, 0x00}, 0.001, -32.768},   // -8192 Pa: the edge itself
+        {92, {0x80, 0x00}, 0.002, -32.768},   // held at -8192 Pa
+        {92, {0x00, 0x10}, 0.001, 0.016},
+        {157, {0x7F, 0xFF}, 0.004, 131.068},  // $54: inside
+        {157, {0x7F, 0xFF}, 0.008, 131.072},  // held at 32768 Pa
+        {157, {0x80, 0x00}, 0.008, -131.072}, // held at -32768 Pa
+        {40, {0xFF}, 0.62, 158.1},            // VSS 255 km/h in MPH
+        {40, {0xFF}, 1.0, 158.1},             // a km/h scale would overshoot
+    };
+    for (const Clamp& c : cases) {
+        std::uint8_t block[64] = {};
+        for (std::size_t i = 0; i < c.bytes.size(); ++i)
+            block[i] = c.bytes[i];
+        const DdpValue v = DecodeDdpValue(c.ddp, block, sizeof block, c.scale);
+        ASSERT_EQ(kDdpTypeFloat, v.type) << "DDP " << c.ddp;
+        EXPECT_FLOAT_EQ(static_cast<float>(c.value), v.real)
+            << "DDP " << c.ddp << " scale " << c.scale;
+    }
+    // The limits the information methods report are in the same unit.
+    EXPECT_DOUBLE_EQ(369.75, DdpRecord(38).maximum);
+    EXPECT_DOUBLE_EQ(336.6, DdpRecord(43).maximum);
+    EXPECT_DOUBLE_EQ(-32.768, DdpRecord(92).minimum);
+    EXPECT_DOUBLE_EQ(131.072, DdpRecord(157).maximum);
+}
+
 TEST(DdpTable, FindsTheLowestNumberByKeyAcronymInAnyCase) {
     struct Lookup {
         const wchar_t* text;

@@ -3,6 +3,7 @@
 #include "ControlTestSupport.h"
 
 #include "kvatlwin/EventSink.h"
+#include "kvtesting/Artifacts.h"
 
 #include <comutil.h>
 #include <olectl.h>
@@ -351,11 +352,7 @@ TEST_F(ControlTest, ScreenshotOfTheHostWindowShowsBothControls) {
     com_ptr<IUnknown> compositeHost;
     ASSERT_EQ(kvatl::AxGetHost(composite, compositeHost.put()), S_OK);
     compositeHost.query<kvatl::IKvAxHost>()->SetAmbientBackColor(RGB(200, 240, 200));
-    std::string path = std::string(KV_ARTIFACTS_DIR) + "/kvatlwin_host_window.bmp";
-    std::string winPath = "Z:" + path;
-    for (char& c : winPath)
-        if (c == '/')
-            c = '\\';
+    const std::string winPath = kvtest::ArtifactPath("kvatlwin_host_window.bmp");
     // Other test programs share the display: keep the frame on top while it
     // is taken, and take it again if something was in the way.
     COLORREF probe = 0;

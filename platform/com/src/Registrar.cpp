@@ -40,6 +40,20 @@ HRESULT deleteTree(HKEY parent, const std::wstring& name) {
     return fromWin32(rc);
 }
 
+// Unregistering: a tree that reports "not found" part way (a link inside it
+// whose target is gone) may still be there; one that is has not been removed.
+HRESULT removeTree(HKEY parent, const std::wstring& name) {
+    const LONG rc = RegDeleteTreeW(parent, name.c_str());
+    if (rc == ERROR_SUCCESS)
+        return S_OK;
+    if (!missing(rc))
+        return fromWin32(rc);
+    unique_hkey left;
+    if (missing(RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ, left.put())))
+        return S_OK;
+    return fromWin32(ERROR_ACCESS_DENIED);
+}
+
 HRESULT registerKey(HKEY parent, const RegistryKey& key) {
     if (key.flag == RegistryKey::Flag::Delete)
         return deleteTree(parent, key.name);
@@ -76,7 +90,7 @@ HRESULT unregisterKey(HKEY parent, const RegistryKey& key) {
     if (key.flag == RegistryKey::Flag::Delete)
         return S_OK;
     if (key.flag == RegistryKey::Flag::ForceRemove)
-        return deleteTree(parent, key.name);
+        return removeTree(parent, key.name);
     HRESULT first = S_OK;
     auto note = [&first](HRESULT hr) {
         if (FAILED(hr) && SUCCEEDED(first))

@@ -4,6 +4,7 @@
 // event (-607) with button and shift as 16-bit values, then x and y.
 #pragma once
 
+#include "DeclaredMembers.h"
 #include "DisplayControls.h"
 #include "KitObject.h"
 
@@ -46,10 +47,20 @@ public:
             return hr;
         return info->GetIDsOfNames(names, count, ids);
     }
+    // Only what the dispinterface declares, with its arguments converted to
+    // their declared types, reaches the property bag.
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO*, UINT*) override {
+                        EXCEPINFO*, UINT* argErr) override {
         try {
-            return static_cast<T*>(this)->InvokeMember(id, flags, params, result);
+            kvcom::com_ptr<ITypeInfo> info;
+            HRESULT hr = kvcom::TypeInfoCache::get(Diid, info.put());
+            if (FAILED(hr))
+                return hr;
+            CheckedArguments checked;
+            hr = CheckDeclaredMember(info.get(), id, flags, params, checked, argErr);
+            if (FAILED(hr))
+                return hr;
+            return static_cast<T*>(this)->InvokeMember(id, flags, &checked.params, result);
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }

@@ -2,7 +2,9 @@
 // routing, update UI, documents, threads, and a screenshot.
 #include "app/TestApp.h"
 
+#include "kvtesting/Artifacts.h"
 #include <kvtesting/SlotFolder.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -585,7 +587,7 @@ TEST(Screenshot, MainFrameWithTwoChildrenToolBarAndStatusBar) {
     const unsigned char* p = static_cast<const unsigned char*>(bits);
     for (size_t i = 0; i + 2 < bytes; i += 3 * 7)
         colours.insert(p[i] | (p[i + 1] << 8) | (p[i + 2] << 16));
-    std::string out = std::string(KVUI_ARTIFACTS_DIR) + "/kvui_testapp.bmp";
+    const std::string out = kvtest::ArtifactPath("kvui_testapp.bmp");
     std::ofstream f(out, std::ios::binary);
     BITMAPFILEHEADER fh{};
     fh.bfType = 0x4D42;

@@ -17,5 +17,3 @@ kv_add_test(kvui_windows_test
     LIBS kvui kvtesting)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/windows/WindowsTest.rc PROPERTIES
     INCLUDE_DIRECTORIES "${KVUI_RC_INCLUDE};${CMAKE_CURRENT_LIST_DIR}/windows")
-target_compile_definitions(kvui_windows_test PRIVATE
-    KVUI_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/artifacts")

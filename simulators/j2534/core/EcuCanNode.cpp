@@ -11,7 +11,8 @@ constexpr uint64_t kFcAnswerUs = 500; // flow control after a first frame
 } // namespace
 
 EcuCanNode::EcuCanNode(Ecu& ecu, bool extended, Scheduler& scheduler, Send send)
-    : m_ecu(ecu), m_extended(extended), m_scheduler(scheduler), m_send(std::move(send)) {
+    : m_ecu(ecu), m_extended(extended), m_scheduler(scheduler), m_send(std::move(send)),
+      m_lostLeft(ecu.definition().lostConsecutive) {
     if (m_extended) {
         uint32_t a = m_ecu.address() & 0xFF;
         m_responseId = 0x18DAF100 | a;
@@ -105,6 +106,10 @@ void EcuCanNode::startNext() {
         m_tx = std::move(m);
         m_txOffset = 6;
         m_txSeq = 1;
+        auto lost = m_lostLeft.find(uint8_t(m_tx[0] - 0x40));
+        m_loseNext = lost != m_lostLeft.end() && lost->second > 0;
+        if (m_loseNext)
+            --lost->second;
         m_lastConsecutiveUs.reset();
         m_sending = true;
         m_send(isotp::first(m_responseId, m_extended, m_tx));
@@ -130,8 +135,11 @@ void EcuCanNode::sendConsecutive() {
     if (!m_sending || m_waitingFc)
         return;
     size_t n = std::min<size_t>(m_tx.size() - m_txOffset, 7);
-    m_send(isotp::consecutive(m_responseId, m_extended, m_txSeq, m_tx.data() + m_txOffset, n, true,
-                              kPad));
+    // A lost frame never reaches the bus; the ones after it carry on.
+    if (!m_loseNext)
+        m_send(isotp::consecutive(m_responseId, m_extended, m_txSeq, m_tx.data() + m_txOffset, n,
+                                  true, kPad));
+    m_loseNext = false;
     m_lastConsecutiveUs = m_scheduler.now();
     m_txOffset += n;
     m_txSeq = uint8_t((m_txSeq + 1) & 0x0F);

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace j2534sim {
@@ -46,6 +47,9 @@ private:
     std::optional<uint64_t> m_lastConsecutiveUs;
     bool m_sending = false, m_waitingFc = false;
     uint64_t m_txToken = 0; // invalidates stale flow-control timeouts
+    // The scenario's lost consecutive frames still to lose, by service id.
+    std::map<uint8_t, uint32_t> m_lostLeft;
+    bool m_loseNext = false; // the message being sent loses its next consecutive frame
 };
 
 } // namespace j2534sim

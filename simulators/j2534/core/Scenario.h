@@ -93,6 +93,8 @@ struct EcuDefinition {
     std::vector<ReceiveFault> receiveFaults;
     std::map<uint8_t, size_t> truncateTo; // sid -> answer cut to this many bytes
     std::optional<uint32_t> silentAfter;  // stops answering after N requests
+    // sid -> how many of its multi-frame answers lose their first consecutive frame
+    std::map<uint8_t, uint32_t> lostConsecutive;
 };
 
 enum class CallFaultKind { Status, AccessViolation, Exception, OutOfMemory };

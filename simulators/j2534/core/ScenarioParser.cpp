@@ -208,6 +208,10 @@ void parseEcuFault(const Args& a, EcuDefinition& e) {
     if (what == "silent_after") {
         a.expectCount(3);
         e.silentAfter = a.dec(2);
+    } else if (what == "lose_consecutive") {
+        // fault lose_consecutive <sid> <answers>
+        a.expectCount(4);
+        e.lostConsecutive[a.byte(2)] = a.dec(3);
     } else if (what == "truncate") {
         a.expectCount(4);
         e.truncateTo[a.byte(2)] = a.dec(3);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 using namespace simtest;
@@ -198,15 +199,27 @@ TEST_F(Api, PeriodicMessagesRepeatUntilStopped) {
     PASSTHRU_MSG present = makeMsg(ISO15765, ISO15765_FRAME_PAD, {0, 0, 7, 0xDF, 0x3E, 0x80});
     unsigned long id = 0;
     EXPECT_EQ(ERR_INVALID_TIME_INTERVAL, s->api.StartPeriodicMsg(ch, &present, &id, 2));
+    // One message every 50 ms of the device's clock while it runs: as many as
+    // the time between the start and the stop holds, however long the sleep
+    // took on a loaded machine.
+    using Clock = std::chrono::steady_clock;
+    const auto beforeStart = Clock::now();
     ASSERT_EQ(STATUS_NOERROR, s->api.StartPeriodicMsg(ch, &present, &id, 50));
+    const auto afterStart = Clock::now();
     Sleep(280);
+    const auto beforeStop = Clock::now();
     ASSERT_EQ(STATUS_NOERROR, s->api.StopPeriodicMsg(ch, id));
+    const auto afterStop = Clock::now();
     EXPECT_EQ(ERR_INVALID_MSG_ID, s->api.StopPeriodicMsg(ch, id));
-    PASSTHRU_MSG m[20] = {};
-    unsigned long n = 20;
+    auto periods = [](Clock::duration d) {
+        return static_cast<unsigned long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(d).count() / 50);
+    };
+    PASSTHRU_MSG m[64] = {};
+    unsigned long n = 64;
     s->api.ReadMsgs(ch, m, &n, 0);
-    EXPECT_GE(n, 4u);
-    EXPECT_LE(n, 6u);
+    EXPECT_GE(n, periods(beforeStop - afterStart));
+    EXPECT_LE(n, periods(afterStop - beforeStart) + 1);
     for (unsigned long i = 0; i < n; ++i)
         EXPECT_EQ(unsigned(TX_MSG_TYPE), m[i].RxStatus); // no ECU answers a tester present
     if (n >= 2)

@@ -79,6 +79,36 @@ TEST_F(DeviceFixture, BlockSizeAndSeparationTimeOfTheReceiverAreHonoured) {
     }
 }
 
+TEST_F(DeviceFixture, AFailedReceptionIsDroppedAndReportedAndTheNextMessageArrivesWhole) {
+    // The ECU's first VIN answer loses its first consecutive frame: the
+    // device sees the second one out of sequence.
+    start("protocol can\necu 7E8\n  vin 1KV0A1B29A1234567\n  fault lose_consecutive 09 1\n");
+    J2534_ULONG ch = iso15765();
+    PASSTHRU_MSG req = msg(ISO15765, ISO15765_FRAME_PAD, {0, 0, 7, 0xDF, 0x09, 0x02});
+    J2534_ULONG n = 1;
+    ASSERT_EQ(STATUS_NOERROR, dev.writeMsgs(ch, &req, &n, 100));
+    auto failed = readAll(ch);
+    // The first-frame indication, then the end of that message without data
+    // (the ECU's id alone): nothing of the broken message is handed on.
+    ASSERT_EQ(2u, failed.size());
+    EXPECT_EQ(J2534_ULONG(START_OF_MESSAGE), failed[0].RxStatus);
+    EXPECT_EQ((Bytes{0, 0, 7, 0xE8}), dataOf(failed[0]));
+    EXPECT_EQ(0u, failed[1].RxStatus);
+    EXPECT_EQ((Bytes{0, 0, 7, 0xE8}), dataOf(failed[1]));
+    EXPECT_GE(failed[1].Timestamp, failed[0].Timestamp);
+
+    n = 1;
+    ASSERT_EQ(STATUS_NOERROR, dev.writeMsgs(ch, &req, &n, 100));
+    auto whole = readAll(ch);
+    ASSERT_EQ(2u, whole.size());
+    EXPECT_EQ(J2534_ULONG(START_OF_MESSAGE), whole[0].RxStatus);
+    const std::string vin = "1KV0A1B29A1234567";
+    Bytes want{0, 0, 7, 0xE8, 0x49, 0x02, 0x01};
+    want.insert(want.end(), vin.begin(), vin.end());
+    EXPECT_EQ(0u, whole[1].RxStatus);
+    EXPECT_EQ(want, dataOf(whole[1]));
+}
+
 TEST_F(DeviceFixture, SegmentedRequestWaitsForTheEcusFlowControl) {
     start("protocol can\necu 7E8\n  answer 01 0C 0D 05 04 0F 11 10 -> 41 0C 0B B8\n");
     J2534_ULONG ch = iso15765();

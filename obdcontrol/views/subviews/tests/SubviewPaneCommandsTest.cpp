@@ -2,6 +2,7 @@
 // Subviews menu, context menus, subview numbers of instance ids, the Current
 // Data stand-ins, settings resets, the ECU columns' sort correction, export
 // formats and the rendered image.
+#include "Capture.h"
 #include "PaneHost.h"
 
 #include "CurrentDataSubview.h"
@@ -187,4 +188,119 @@ TEST(SubviewPaneCommands, RenderImageFailsWithoutAnImage) {
     EXPECT_EQ(h.pane->RenderImage(&image), E_FAIL);
     EXPECT_EQ(image.vt, VT_EMPTY);
     EXPECT_EQ(h.pane->RenderImage(nullptr), E_POINTER);
+}
+
+namespace {
+
+// A pixel of a packed DIB of 24 or 32 bits, top row first.
+COLORREF DibPixel(const BITMAPINFOHEADER& h, int x, int y) {
+    const auto* bits = reinterpret_cast<const BYTE*>(&h) + h.biSize;
+    const int stride = ((h.biWidth * h.biBitCount + 31) / 32) * 4;
+    const int row = h.biHeight > 0 ? h.biHeight - 1 - y : y;
+    const BYTE* p = bits + row * stride + x * (h.biBitCount / 8);
+    return RGB(p[2], p[1], p[0]);
+}
+
+} // namespace
+
+// A Current Data subview with two bars: the pane's picture (export format
+// 1) is a packed DIB as large as the subview's format windows, with the bars
+// drawn in it as the screen shows them and the face colour, RGB(214, 211,
+// 206), wherever no window stands.
+TEST(SubviewPaneCommands, RenderImageGivesAPackedDibOfTheFormatWindowsOnTheFaceColour) {
+    Controller controller;
+    CannedData data;
+    FrameStandIn frame;
+    controller.ecus.Add(0x10, 1, 1, L"ECM");
+    CEcuRecord* ecu = controller.ecus.Find(0x10);
+    data.config.currentDataDdps = {1, 2, 3};
+    data.Start(controller.ecus);
+    for (int ddp : {1, 2, 3}) {
+        auto info = std::make_unique<CFloatDdpInfo>();
+        info->ddpNumber = ddp;
+        info->shortName = (L"D" + std::to_wstring(ddp)).c_str();
+        data.ds.AddDdpInfo(ddp, std::move(info));
+    }
+    CFormatItemLists& formats = data.ds.viewState.subviewState.currentDataFormats;
+    formats.GetList(kFormatBarChart)->items.Add(ecu, 1, 1);
+    formats.GetList(kFormatBarChart)->items.Add(ecu, 2, 1);
+    formats.GetList(kFormatStandardList)->items.Add(ecu, 3, 1);
+    data.ds.viewState.subviewState.subviewFlags.fill(0);
+    data.ds.viewState.subviewState.subviewFlags[0] = 1;
+    auto values = std::make_unique<CCurrentDataSet>(8);
+    values->Add(1, 40);
+    values->Add(2, 70);
+    values->Add(3, 10);
+    data.Add(100, 0x10, std::move(values));
+
+    HWND top = ::CreateWindowExW(0, L"STATIC", L"frame", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
+                                 20, 20, 900, 600, nullptr, nullptr, nullptr, nullptr);
+    RECT rc{};
+    ::GetClientRect(top, &rc);
+    auto pane = std::make_unique<CSubviewPane>(&frame, controller, data.config, data.ds, 0);
+    pane->Create(top, rc, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+    ::MoveWindow(pane->m_hWnd, 0, 0, rc.right, rc.bottom, TRUE);
+    Pump(150);
+    ASSERT_EQ(pane->Entries().size(), 1u);
+    auto* subview = static_cast<CCurrentDataSubview*>(pane->Entries()[0]->subview.get());
+    subview->UpdateData();
+    Pump(50);
+    ASSERT_EQ(subview->FormatWindows().size(), 2u) << "a window for each bar";
+    struct Shown {
+        RECT place;
+        reporttest::Capture screen;
+    };
+    std::vector<Shown> shown;
+    LONG right = 0, bottom = 0;
+    for (const auto& w : subview->FormatWindows()) {
+        WINDOWPLACEMENT wp{sizeof wp};
+        ASSERT_TRUE(::GetWindowPlacement(w->m_hWnd, &wp));
+        shown.push_back({wp.rcNormalPosition, reporttest::CaptureClient(w->m_hWnd)});
+        right = std::max(right, wp.rcNormalPosition.right);
+        bottom = std::max(bottom, wp.rcNormalPosition.bottom);
+    }
+
+    VARIANT image;
+    ::VariantInit(&image);
+    ASSERT_EQ(pane->RenderImage(&image), S_OK);
+    ASSERT_EQ(image.vt, VT_I4);
+    HGLOBAL block = reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(image.lVal));
+    const auto* dib = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(block));
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->biWidth, right);
+    EXPECT_EQ(std::abs(dib->biHeight), bottom);
+    ASSERT_GE(dib->biBitCount, 24);
+    EXPECT_EQ(dib->biCompression, static_cast<DWORD>(BI_RGB));
+    // Each bar's window in its place, as the screen shows it; the rest the
+    // face colour.
+    std::vector<bool> covered(static_cast<size_t>(right) * bottom, false);
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.place.left);
+        int same = 0, checked = 0, drawn = 0;
+        for (int y = 0; y < s.place.bottom - s.place.top; ++y)
+            for (int x = 0; x < s.place.right - s.place.left; ++x) {
+                covered[static_cast<size_t>(s.place.top + y) * right + s.place.left + x] = true;
+                if (x % 3 || y % 3)
+                    continue;
+                ++checked;
+                same += DibPixel(*dib, s.place.left + x, s.place.top + y) == s.screen.At(x, y);
+                drawn += s.screen.At(x, y) != RGB(214, 211, 206);
+            }
+        EXPECT_GT(same, checked * 9 / 10) << "the bar's window as the screen shows it";
+        EXPECT_GT(drawn, 100) << "the bar is drawn, not only the face colour";
+    }
+    int elsewhere = 0, face = 0;
+    for (LONG y = 0; y < bottom; y += 2)
+        for (LONG x = 0; x < right; x += 2)
+            if (!covered[static_cast<size_t>(y) * right + x]) {
+                ++elsewhere;
+                face += DibPixel(*dib, x, y) == RGB(214, 211, 206);
+            }
+    EXPECT_EQ(face, elsewhere) << "outside the windows only the face colour";
+    ::GlobalUnlock(block);
+    ::GlobalFree(block);
+    ::DestroyWindow(pane->m_hWnd);
+    pane.reset();
+    ::DestroyWindow(top);
+    Pump();
 }

@@ -8,6 +8,7 @@
 #include "kvatlwin/SystemAtl.h"
 #include "kvcom/Advise.h"
 #include "kvcom/ComObject.h"
+#include "kvtesting/Artifacts.h"
 
 #include <string>
 
@@ -115,15 +116,7 @@ void Prepare(const Kind& k, IDispatch* d) {
     }
 }
 
-std::string ArtifactPath(const std::string& name) {
-    std::string p = std::string(KV_ARTIFACTS_DIR) + "/" + name + ".bmp";
-    for (char& c : p)
-        if (c == '/')
-            c = '\\';
-    return "Z:" + p;
-}
-
-// The window's pixels, kept as a bitmap among the build's artifacts.
+// The window's pixels, kept as a bitmap among the run's artifacts.
 std::vector<COLORREF> Shoot(HWND w, const std::string& name, int& width, int& height) {
     RECT rc{};
     ::GetClientRect(w, &rc);
@@ -146,12 +139,11 @@ std::vector<COLORREF> Shoot(HWND w, const std::string& name, int& width, int& he
     const auto* p = static_cast<const unsigned char*>(bits);
     for (size_t i = 0; i < px.size(); ++i)
         px[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4]);
-    ::CreateDirectoryA(("Z:" + std::string(KV_ARTIFACTS_DIR)).c_str(), nullptr);
     BITMAPFILEHEADER fh{};
     fh.bfType = 0x4D42;
     fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
     fh.bfSize = fh.bfOffBits + static_cast<DWORD>(px.size() * 4);
-    if (FILE* f = std::fopen(ArtifactPath(name).c_str(), "wb")) {
+    if (FILE* f = std::fopen(kvtest::ArtifactPath(name + ".bmp").c_str(), "wb")) {
         std::fwrite(&fh, sizeof fh, 1, f);
         std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
         std::fwrite(bits, 4, px.size(), f);

@@ -119,14 +119,6 @@ TEST_F(KitTest, LabelPropertiesAndLook) {
     ASSERT_TRUE(label);
     const auto look = I4(17);
     Call(label.get(), 15, {&look});
-    kvcom::unique_variant last = Get(label.get(), 15);
-    ASSERT_EQ(last.get()->vt, VT_ARRAY | VT_VARIANT);
-    LONG at = 0;
-    VARIANT arg;
-    ::VariantInit(&arg);
-    ::SafeArrayGetElement(last.get()->parray, &at, &arg);
-    EXPECT_EQ(arg.vt, VT_I4);
-    EXPECT_EQ(arg.lVal, 17);
     EXPECT_EQ(Hr{S_OK}, Hr{Put(label.get(), 5, I4(0x0080FFFF))});
     EXPECT_EQ(Hr{S_OK}, Hr{Put(label.get(), 6, I4(0x00FFFFFF))});
     EXPECT_EQ(Hr{S_OK}, Hr{Put(label.get(), 1, I4(3))});

@@ -2,16 +2,24 @@
 # Serial peers for the tests: pty pairs made by socat whose far ends are an
 # echoing loop-back adapter, a silent line and an adapter that swaps each pair
 # of bytes, linked into the Wine prefix as spare COM ports (the echo also as
-# COM4, a port the setup dialogs offer).
+# COM4, a port the setup dialogs offer). The build's prefix and each of the
+# test command's slot copies of it (<build>/slots/<n>/wineprefix) get peers of
+# their own, so tests in different slots never share a line.
 # Usage: pty-fixture.sh start|stop <wine prefix> <work folder>
 set -eu
 action=$1
 prefix=$2
 dir=$3
 here=$(cd "$(dirname "$0")" && pwd)
-# The build's prefix and the test command's slot copies of it
-# (<build>/slots/<n>/wineprefix) all get the ports: the line is one.
 prefixes="$prefix $(ls -d "$(dirname "$prefix")"/slots/*/wineprefix 2>/dev/null || true)"
+
+# The peers' folder of one prefix: "main", or the slot's number.
+peer_dir() {
+  case $1 in
+    "$prefix") echo "$dir/main" ;;
+    *) echo "$dir/slot$(basename "$(dirname "$1")")" ;;
+  esac
+}
 
 stop() {
   if [ -f "$dir/pids" ]; then
@@ -40,15 +48,15 @@ peer() {
   options=$2
   far=$3
   # shellcheck disable=SC2086
-  setsid socat $options "pty,raw,echo=0,link=$dir/$link" "$far" </dev/null >/dev/null 2>&1 &
+  setsid socat $options "pty,raw,echo=0,link=$link" "$far" </dev/null >/dev/null 2>&1 &
   echo $! >> "$dir/pids"
   n=0
-  while [ ! -e "$dir/$link" ] && [ $n -lt 100 ]; do
+  while [ ! -e "$link" ] && [ $n -lt 100 ]; do
     sleep 0.05
     n=$((n + 1))
   done
-  [ -e "$dir/$link" ] || { echo "no pty for $link" >&2; exit 1; }
-  setsid sh -c 'exec sleep 100000' 3<>"$dir/$link" </dev/null >/dev/null 2>&1 &
+  [ -e "$link" ] || { echo "no pty for $link" >&2; exit 1; }
+  setsid sh -c 'exec sleep 100000' 3<>"$link" </dev/null >/dev/null 2>&1 &
   echo $! >> "$dir/pids"
 }
 
@@ -57,16 +65,18 @@ start)
   mkdir -p "$dir"
   stop
   command -v socat >/dev/null || { echo "socat is not installed" >&2; exit 1; }
-  peer echo "" EXEC:cat
-  peer silent -u OPEN:/dev/null,wronly
-  peer swap "" "EXEC:/usr/bin/python3 -u $here/swap_pairs.py"
   readlink "$prefix/dosdevices/com4" > "$dir/com4.orig" 2>/dev/null || echo "" > "$dir/com4.orig"
   for p in $prefixes; do
-    ln -sf "$dir/echo" "$p/dosdevices/com21"
-    ln -sf "$dir/silent" "$p/dosdevices/com22"
-    ln -sf "$dir/swap" "$p/dosdevices/com23"
+    peers=$(peer_dir "$p")
+    mkdir -p "$peers"
+    peer "$peers/echo" "" EXEC:cat
+    peer "$peers/silent" -u OPEN:/dev/null,wronly
+    peer "$peers/swap" "" "EXEC:/usr/bin/python3 -u $here/swap_pairs.py"
+    ln -sf "$peers/echo" "$p/dosdevices/com21"
+    ln -sf "$peers/silent" "$p/dosdevices/com22"
+    ln -sf "$peers/swap" "$p/dosdevices/com23"
     rm -f "$p/dosdevices/com4"
-    ln -s "$dir/echo" "$p/dosdevices/com4"
+    ln -s "$peers/echo" "$p/dosdevices/com4"
   done
   ;;
 stop)

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "kvtesting/Artifacts.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -74,13 +76,9 @@ inline Capture CaptureWindow(HWND wnd) {
     return c;
 }
 
-// Writes the capture as name.bmp in the build's artifacts folder.
+// Writes the capture as name.bmp in the run's artifacts folder.
 inline bool SaveCapture(const Capture& c, const std::string& name) {
-    std::string path = std::string(KVUI_ARTIFACTS_DIR) + "/" + name + ".bmp";
-    for (char& ch : path)
-        if (ch == '/')
-            ch = '\\';
-    path = "Z:" + path;
+    const std::string path = ArtifactPath(name + ".bmp");
     HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE)
         return false;

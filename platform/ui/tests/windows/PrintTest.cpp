@@ -87,11 +87,7 @@ int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM da
 }
 
 TEST(Printing, ThreePagesToAMetafilePrinterInTwipsWithYUp) {
-    std::string base = std::string(KVUI_ARTIFACTS_DIR) + "/kvui_printed";
-    for (char& c : base)
-        if (c == '/')
-            c = '\\';
-    base = "Z:" + base;
+    const std::string base = kvtest::ArtifactPath("kvui_printed");
     CMetaFilePrinterDC printer(base.c_str());
     // Views delete themselves with their window.
     auto* viewObject = new PagesView;

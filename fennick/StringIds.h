@@ -1,0 +1,21 @@
+// String table ids of DnvFennick.dll (descriptions set in the error information).
+#pragma once
+
+#define IDS_PROJNAME 100
+#define IDS_PORT_IN_USE 102
+#define IDS_OBJECT_EXPIRED 103
+#define IDS_NOT_IMPLEMENTED_IN_MODE 106
+#define IDS_DEVICE_MISMATCH 108
+#define IDS_NO_RESPONSE 110
+#define IDS_MISSING_PROTOCOL 112
+#define IDS_APP_MESSAGE_ERROR 114
+#define IDS_TIMED_OUT 117
+#define IDS_APP_WRONG_MODE 128
+#define IDS_APP_INVALID_SET 129
+#define IDS_APP_INVALID_PARAMETER 130
+#define IDS_APP_NO_VEHICLE 131
+#define IDS_APP_WRONG_SET 132
+#define IDS_APP_NO_VEHICLE_DATA 133
+#define IDS_APP_CHECKSUM 134
+#define IDS_APP_PROTOCOL_ERROR 135
+#define IDS_APP_BAD_REPLY 136

@@ -1,0 +1,318 @@
+// The control object: creation defaults, its properties and live mode, its
+// events and what its data record asks of it.
+#include "LinkController.h"
+
+#include "ClassResources.h"
+
+#include "kvcom/ErrorInfo.h"
+
+namespace kvlink {
+
+namespace {
+
+bool Connected(long status) {
+    return status != KVW_S2_STATUS_NOT_CONNECTED;
+}
+
+HRESULT CopyBstr(const kvcom::unique_bstr& from, BSTR* out) {
+    if (!out)
+        return E_POINTER;
+    *out = ::SysAllocString(from.get() ? from.get() : L"");
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+} // namespace
+
+// ---- Events of the host ---------------------------------------------------------
+
+HRESULT CKelvarinLinkController::AdviseHostSink(IUnknown* sink) {
+    if (!sink)
+        return S_OK;
+    DWORD cookie = 0;
+    return point(1).Advise(sink, &cookie);
+}
+
+// ---- Life --------------------------------------------------------------------
+
+CKelvarinLinkController::CKelvarinLinkController() : m_record(*this) {
+    ClassResources::AddInstance();
+}
+
+CKelvarinLinkController::~CKelvarinLinkController() {
+    ClassResources::ReleaseInstance();
+}
+
+HRESULT CKelvarinLinkController::FinalConstruct() {
+    m_record.SetCurrentView(kViewTesterPicture);
+    return S_OK;
+}
+
+void CKelvarinLinkController::FinalRelease() {}
+
+HRESULT CKelvarinLinkController::Refuse(_ERR_KVLINKCONTROLLER code, UINT stringId) {
+    return kvcom::setErrorDescription(KvwError(code), stringId, nullptr);
+}
+
+void CKelvarinLinkController::SetErrorDescription(UINT stringId) {
+    kvcom::setErrorDescription(E_FAIL, stringId, nullptr);
+}
+
+// The record stream comes with the record's persistence.
+HRESULT CKelvarinLinkController::LoadState(IStream*) {
+    return E_NOTIMPL;
+}
+HRESULT CKelvarinLinkController::SaveState(IStream*) {
+    return E_NOTIMPL;
+}
+
+// ---- Events ------------------------------------------------------------------
+
+void CKelvarinLinkController::FireShort(DISPID id, short value) {
+    VARIANT arg;
+    ::VariantInit(&arg);
+    arg.vt = VT_I2;
+    arg.iVal = value;
+    point(1).fire(id, &arg, 1);
+}
+
+void CKelvarinLinkController::NotifyDataValid(bool valid) {
+    FireShort(1, valid ? 1 : 0);
+}
+
+void CKelvarinLinkController::NotifyPrintReady(bool ready) {
+    FireShort(4, ready ? 1 : 0);
+}
+
+void CKelvarinLinkController::SetConnectionStatus(long status) {
+    if (status == m_connectionStatus)
+        return;
+    m_connectionStatus = status;
+    FireShort(2, static_cast<short>(status));
+}
+
+// ---- What the data record asks ------------------------------------------------
+
+void CKelvarinLinkController::SetupToolbarForDataType(long, long view) {
+    m_record.SetCurrentView(view);
+}
+
+void CKelvarinLinkController::RefreshView() {
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CKelvarinLinkController::UpdateMenuState() {}
+
+void CKelvarinLinkController::ShowRecordedDataStep() {
+    m_record.ShowRecordedData();
+}
+
+void CKelvarinLinkController::PostOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (m_hWnd)
+        ::PostMessageW(m_hWnd, msg, wParam, lParam);
+}
+
+// ---- IKelvarinLinkController2 ------------------------------------------------------
+
+STDMETHODIMP CKelvarinLinkController::put_BackColor(OLE_COLOR color) {
+    return PutStockBackColor(color);
+}
+
+STDMETHODIMP CKelvarinLinkController::get_BackColor(OLE_COLOR* color) {
+    return GetStockBackColor(color);
+}
+
+STDMETHODIMP CKelvarinLinkController::put_ForeColor(OLE_COLOR color) {
+    return PutStockForeColor(color);
+}
+
+STDMETHODIMP CKelvarinLinkController::get_ForeColor(OLE_COLOR* color) {
+    return GetStockForeColor(color);
+}
+
+// Enters live mode and shows the tester picture; the tester thread that
+// the first command connects through is started by the tester flow.
+STDMETHODIMP CKelvarinLinkController::ActivateLiveMode() {
+    m_liveMode = true;
+    m_record.EnterLiveMode();
+    NotifyPrintReady(false);
+    const long type = m_record.GetTesterType();
+    if (type < TYPE_FENNICK || type > TYPE_GASANALYSER)
+        return E_FAIL;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::get_LiveMode(LONG* value) {
+    if (!value)
+        return E_POINTER;
+    *value = m_liveMode ? 1 : 0;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::get_COMPort(SHORT* port) {
+    if (!port)
+        return E_POINTER;
+    kvcom::CriticalSectionLock guard(m_lock);
+    *port = m_comPort;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::put_COMPort(SHORT port) {
+    if (Connected(m_connectionStatus))
+        return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
+    if (port < 1 || port > 4)
+        return Refuse(E_KVW_INVALID_PARAMETER, IDS_ERR_INVALID_PARAMETER);
+    kvcom::CriticalSectionLock guard(m_lock);
+    m_comPort = port;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::get_TesterType(_TESTERTYPE* type) {
+    if (!type)
+        return E_POINTER;
+    *type = static_cast<_TESTERTYPE>(m_record.GetTesterType());
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::put_TesterType(_TESTERTYPE type) {
+    if (Connected(m_connectionStatus))
+        return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
+    if (type < TYPE_FENNICK || type > TYPE_GASANALYSER)
+        return Refuse(E_KVW_INVALID_PARAMETER, IDS_ERR_INVALID_PARAMETER);
+    if (m_liveMode) {
+        m_liveMode = false;
+        SetConnectionStatus(KVW_S2_STATUS_NOT_CONNECTED);
+        m_record.SetTesterType(type);
+        return ActivateLiveMode();
+    }
+    m_record.SetTesterType(type);
+    return S_OK;
+}
+
+// Freezing belongs to the live recording, which is not part of this control yet.
+STDMETHODIMP CKelvarinLinkController::FreezeDisplay(VARIANT_BOOL) {
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CKelvarinLinkController::IsConnected(VARIANT_BOOL* connected) {
+    if (!connected)
+        return E_POINTER;
+    *connected = Connected(m_connectionStatus) ? 1 : 0;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::get_Location(BSTR* location) {
+    kvcom::CriticalSectionLock guard(m_lock);
+    return CopyBstr(m_location, location);
+}
+
+STDMETHODIMP CKelvarinLinkController::put_Location(BSTR location) {
+    kvcom::unique_bstr copy(location ? location : L"");
+    if (!copy.get())
+        return E_OUTOFMEMORY;
+    kvcom::CriticalSectionLock guard(m_lock);
+    m_location = std::move(copy);
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::Reset() {
+    SetConnectionStatus(KVW_S2_STATUS_NOT_CONNECTED);
+    m_resetRequested = true;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::get_BaudRate(LONG* baud) {
+    if (!baud)
+        return E_POINTER;
+    kvcom::CriticalSectionLock guard(m_lock);
+    *baud = m_baudRate;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::put_BaudRate(LONG baud) {
+    if (Connected(m_connectionStatus))
+        return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
+    if (baud < 110 || baud > 115200)
+        return Refuse(E_KVW_INVALID_PARAMETER, IDS_ERR_INVALID_PARAMETER);
+    kvcom::CriticalSectionLock guard(m_lock);
+    m_baudRate = baud;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::get_ConnectionStatus(_KVW_S2_CONNECTION_STATUS* status) {
+    if (!status)
+        return E_POINTER;
+    *status = static_cast<_KVW_S2_CONNECTION_STATUS>(m_connectionStatus);
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::get_VCIMode(LONG* mode) {
+    if (!mode)
+        return E_POINTER;
+    kvcom::CriticalSectionLock guard(m_lock);
+    *mode = m_vciMode;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::put_VCIMode(LONG mode) {
+    long current = 0;
+    {
+        kvcom::CriticalSectionLock guard(m_lock);
+        current = m_vciMode;
+    }
+    if ((mode != 0) == (current != 0))
+        return S_OK;
+    if (Connected(m_connectionStatus))
+        return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
+    {
+        kvcom::CriticalSectionLock guard(m_lock);
+        m_vciMode = mode;
+    }
+    if (m_liveMode) {
+        m_liveMode = false;
+        SetConnectionStatus(KVW_S2_STATUS_NOT_CONNECTED);
+        return ActivateLiveMode();
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::get_VCIIPAddress(BSTR* address) {
+    kvcom::CriticalSectionLock guard(m_lock);
+    return CopyBstr(m_vciAddress, address);
+}
+
+// The tester thread reads the address while it connects: it changes only
+// under the lock and never while a tester is connected.
+STDMETHODIMP CKelvarinLinkController::put_VCIIPAddress(BSTR address) {
+    if (Connected(m_connectionStatus))
+        return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
+    kvcom::unique_bstr copy(address ? address : L"");
+    if (!copy.get())
+        return E_OUTOFMEMORY;
+    kvcom::CriticalSectionLock guard(m_lock);
+    m_vciAddress = std::move(copy);
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::get_VCIPortNumber(LONG* port) {
+    if (!port)
+        return E_POINTER;
+    kvcom::CriticalSectionLock guard(m_lock);
+    *port = m_vciPort;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::put_VCIPortNumber(int port) {
+    if (Connected(m_connectionStatus))
+        return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
+    kvcom::CriticalSectionLock guard(m_lock);
+    m_vciPort = port;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::Disconnect() {
+    SetConnectionStatus(KVW_S2_STATUS_NOT_CONNECTED);
+    return S_OK;
+}
+
+} // namespace kvlink

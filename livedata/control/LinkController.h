@@ -1,0 +1,181 @@
+// CKelvarinLinkController: the live-data control (coclass
+// KelvarinLinkController). A composite ActiveX control on dialog 103 that
+// shows the live data of the Fennick and Pax1 testers and of the gas
+// analyzer, keeps what it receives in its data record and lets a host feed a
+// recorded data set through IDataSet. Settings the tester threads read
+// (COM port, baud rate, location, the VCI address and port) are guarded by
+// the control lock and cannot change while a tester is connected.
+#pragma once
+
+#include "DataSetDispatch.h"
+#include "KvLinkController.h"
+#include "LinkControllerIds.h"
+
+#include "kvatlwin/CompositeControl.h"
+#include "kvatlwin/QuickActivate.h"
+#include "kvcom/Bstr.h"
+#include "kvcom/ComObject.h"
+#include "kvcom/ConnectionPointContainer.h"
+#include "kvcom/CriticalSection.h"
+#include "kvcom/Dual.h"
+#include "kvcom/ProvideClassInfo2.h"
+#include "kvcom/SupportErrorInfo.h"
+
+#include "kvlink/DataRecord.h"
+
+namespace kvlink {
+
+using LinkPoints =
+    kvcom::ConnectionPointContainer<IID_IPropertyNotifySink, DIID__IKelvarinLinkControllerEvents,
+                                    DIID_IVerticalToolbarEvents>;
+
+class CKelvarinLinkController
+    : public kvcom::ComObject<
+          CKelvarinLinkController, kvcom::Dual<IKelvarinLinkController2>,
+          kvatl::CComCompositeControl<CKelvarinLinkController>,
+          kvcom::SupportErrorInfo<IKelvarinLinkController, IKelvarinLinkController2, IUnknown>,
+          LinkPoints, kvatl::CQuickActivateFace<CKelvarinLinkController>,
+          kvcom::ProvideClassInfo2<CLSID_KelvarinLinkController,
+                                   DIID__IKelvarinLinkControllerEvents>,
+          kvcom::Dual<IDiagnosticResult>, kvcom::Dual<IDiagnosticInfo>, DataSetDispatch,
+          kvcom::Dual<IDiagnosticPrint>, kvcom::Dual<IDiagnosticExport>,
+          kvcom::Dual<IVerticalToolbar>>,
+      public IDataRecordOwner {
+public:
+    static constexpr UINT IDD = IDD_KELVARINLINKCONTROLLER;
+    static constexpr DWORD kMiscStatus = 131473;
+    using MainDispatch = IKelvarinLinkController2;
+
+    CKelvarinLinkController();
+    ~CKelvarinLinkController() override;
+    HRESULT FinalConstruct();
+    void FinalRelease();
+
+    // IKelvarinLinkController2
+    STDMETHODIMP put_BackColor(OLE_COLOR color) override;
+    STDMETHODIMP get_BackColor(OLE_COLOR* color) override;
+    STDMETHODIMP put_ForeColor(OLE_COLOR color) override;
+    STDMETHODIMP get_ForeColor(OLE_COLOR* color) override;
+    STDMETHODIMP ActivateLiveMode() override;
+    STDMETHODIMP get_LiveMode(LONG* value) override;
+    STDMETHODIMP get_COMPort(SHORT* port) override;
+    STDMETHODIMP put_COMPort(SHORT port) override;
+    STDMETHODIMP get_TesterType(_TESTERTYPE* type) override;
+    STDMETHODIMP put_TesterType(_TESTERTYPE type) override;
+    STDMETHODIMP FreezeDisplay(VARIANT_BOOL freeze) override;
+    STDMETHODIMP IsConnected(VARIANT_BOOL* connected) override;
+    STDMETHODIMP get_Location(BSTR* location) override;
+    STDMETHODIMP put_Location(BSTR location) override;
+    STDMETHODIMP Reset() override;
+    STDMETHODIMP get_BaudRate(LONG* baud) override;
+    STDMETHODIMP put_BaudRate(LONG baud) override;
+    STDMETHODIMP get_ConnectionStatus(_KVW_S2_CONNECTION_STATUS* status) override;
+    STDMETHODIMP get_VCIMode(LONG* mode) override;
+    STDMETHODIMP put_VCIMode(LONG mode) override;
+    STDMETHODIMP get_VCIIPAddress(BSTR* address) override;
+    STDMETHODIMP put_VCIIPAddress(BSTR address) override;
+    STDMETHODIMP get_VCIPortNumber(LONG* port) override;
+    STDMETHODIMP put_VCIPortNumber(int port) override;
+    STDMETHODIMP Disconnect() override;
+
+    // IDataSet, IDataSet2
+    STDMETHODIMP Initialize() override;
+    STDMETHODIMP Complete() override;
+    STDMETHODIMP AddSnapshotSample(LONG time, BSTR noteText, VARIANT_BOOL showNote, int top,
+                                   int left, int bottom, int right, ULONG* sample) override;
+    STDMETHODIMP AddOBDSystemMonitorSample(LONG time, ULONG* sample) override;
+    STDMETHODIMP AddFreezeFrameSample(LONG time, ULONG* sample) override;
+    STDMETHODIMP AddSampleValue(UINT sample, BYTE flags, float value, BSTR text) override;
+    STDMETHODIMP AddParameterInfo(_FORMATTYPE format, _PARAMTYPE type, UINT id, float plotMin,
+                                  float plotMax, BSTR label, BSTR trueText,
+                                  BSTR falseText) override;
+    STDMETHODIMP AddDTCInfo(BSTR code, BSTR description, VARIANT_BOOL freeze, VARIANT_BOOL primary,
+                            BSTR group, BSTR mode, BSTR type, BSTR category) override;
+    STDMETHODIMP GetMaxNoOfViewParameters(_VIEWTYPES_ view, ULONG* count) override;
+    STDMETHODIMP GetMaxNoOfCustomViewParameters(_VIEWTYPES_ view, ULONG* count) override;
+    STDMETHODIMP AddViewParameter(_VIEWTYPES_ view, UINT index) override;
+    STDMETHODIMP AddCustomViewParameter(_VIEWTYPES_ view, UINT index) override;
+    STDMETHODIMP SetCurrentView(_VIEWTYPES_ view) override;
+    STDMETHODIMP put_SampleTimesValid(VARIANT_BOOL valid) override;
+    STDMETHODIMP put_TriggerSampleIndex(int index) override;
+    STDMETHODIMP SetEquipmentMfg(BSTR mfg) override;
+    STDMETHODIMP SetEquipmentID(BSTR id) override;
+    STDMETHODIMP SetTimeStamp(DATE timeStamp) override;
+    STDMETHODIMP AddSampleValueDouble(UINT sample, BYTE flags, double value, BSTR text) override;
+    STDMETHODIMP AddParameterInfoDouble(_FORMATTYPE format, _PARAMTYPE type, UINT id,
+                                        double plotMin, double plotMax, BSTR label, BSTR trueText,
+                                        BSTR falseText) override;
+
+    // IDiagnosticResult
+    STDMETHODIMP GetProgID(BSTR* value) override;
+    STDMETHODIMP GetDescription(BSTR* value) override;
+    STDMETHODIMP GetTimeStamp(DATE* value) override;
+    STDMETHODIMP GetRecordType(BSTR* value) override;
+    STDMETHODIMP GetEquipmentID(BSTR* value) override;
+    STDMETHODIMP GetEquipmentMfg(BSTR* value) override;
+    STDMETHODIMP GetReserved(BSTR* value) override;
+    STDMETHODIMP GetAuxiliaryInfo(BSTR* value) override;
+    // IDiagnosticInfo
+    STDMETHODIMP GedAdaze(BSTR* note) override;
+    STDMETHODIMP SedAdaze(BSTR note) override;
+    STDMETHODIMP GetRecordDataType(long* type) override;
+    STDMETHODIMP SetRecordDataType(long type) override;
+    // IDiagnosticPrint
+    STDMETHODIMP PrintPage(OLE_HANDLE dc, long page, long fullPage, long left, long top, long right,
+                           long bottom, short* morePages, long* bottomReached) override;
+    STDMETHODIMP BeginPrint() override;
+    STDMETHODIMP EndPrint() override;
+    // IDiagnosticExport
+    STDMETHODIMP GetExportFormats(VARIANT* formats) override;
+    STDMETHODIMP Export(long format, VARIANT* data) override;
+    STDMETHODIMP BeginExport() override;
+    STDMETHODIMP EndExport() override;
+    // IVerticalToolbar
+    STDMETHODIMP GetState(long* state) override;
+    STDMETHODIMP SetState(long state) override;
+
+    // IDataRecordOwner
+    void SetupToolbarForDataType(long dataType, long view) override;
+    void RefreshView() override;
+    void UpdateMenuState() override;
+    void ShowRecordedDataStep() override;
+    void PostOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void NotifyDataValid(bool valid) override;
+    void NotifyPrintReady(bool ready) override;
+    void SetErrorDescription(UINT stringId) override;
+
+    // Operations of the control other parts call.
+    CDataRecord& GetDataRecord() { return m_record; }
+    void SetConnectionStatus(long status);
+    HRESULT AdviseHostSink(IUnknown* sink);
+
+protected:
+    const CLSID& ControlClsid() const override { return CLSID_KelvarinLinkController; }
+    IConnectionPoint* PropertyNotifyPoint() override { return &point(0); }
+    HRESULT LoadState(IStream* stream) override;
+    HRESULT SaveState(IStream* stream) override;
+
+private:
+    HRESULT Refuse(_ERR_KVLINKCONTROLLER code, UINT stringId);
+    // A data-record result as IDataSet returns it: negative unchanged, else S_OK.
+    static HRESULT FeedResult(HRESULT hr) { return FAILED(hr) ? hr : S_OK; }
+    void FireShort(DISPID id, short value);
+
+    kvcom::CriticalSection m_lock; // COMPort, BaudRate, Location, the VCI address and port
+    bool m_liveMode = false;
+    long m_connectionStatus = KVW_S2_STATUS_NOT_CONNECTED;
+    bool m_modified = false;
+    short m_comPort = 1;
+    long m_baudRate = 9600;
+    kvcom::unique_bstr m_location;
+    bool m_recordDataTypeSet = false;
+    long m_recordDataType = 0;
+    bool m_resetRequested = false;
+    long m_toolbarState = 2;
+    long m_vciMode = 0;
+    kvcom::unique_bstr m_vciAddress;
+    long m_vciPort = 0;
+    CDataRecord m_record;
+};
+
+} // namespace kvlink

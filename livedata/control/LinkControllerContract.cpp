@@ -1,0 +1,240 @@
+// The host/control contract as far as the control answers it from its
+// record header and data type; printing and exporting the views come with
+// the views.
+#include "LinkController.h"
+
+#include "kvcom/ErrorInfo.h"
+
+namespace kvlink {
+
+namespace {
+
+HRESULT CopyText(const Text& text, BSTR* out) {
+    if (!out)
+        return E_POINTER;
+    const std::wstring value = TextOr(text);
+    *out = ::SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+} // namespace
+
+STDMETHODIMP CKelvarinLinkController::GetProgID(BSTR* value) {
+    return CopyText(m_record.CreatorProgId, value);
+}
+
+STDMETHODIMP CKelvarinLinkController::GetDescription(BSTR* value) {
+    return CopyText(m_record.Notes, value);
+}
+
+STDMETHODIMP CKelvarinLinkController::GetTimeStamp(DATE* value) {
+    if (!value)
+        return E_POINTER;
+    if (m_record.TimeStamp != 0) {
+        *value = m_record.TimeStamp;
+        return S_OK;
+    }
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return ::SystemTimeToVariantTime(&now, value) ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP CKelvarinLinkController::GetRecordType(BSTR* value) {
+    if (!value)
+        return E_POINTER;
+    UINT id = 0;
+    switch (m_record.GetDataType()) {
+    case kDataLive:
+        id = IDS_RECORD_LIVE_DATA;
+        break;
+    case kDataSnapshot: {
+        CDataContent* content = nullptr;
+        m_record.GetContent(&content, nullptr);
+        const auto* snap = static_cast<CSnapshotContent*>(content);
+        id = snap && !snap->Upload ? IDS_RECORD_LIVE_SNAPSHOT : IDS_RECORD_SNAPSHOT_UPLOAD;
+        break;
+    }
+    case kDataFreezeFrame:
+        id = IDS_RECORD_FREEZE_FRAME;
+        break;
+    case kDataObdMonitor:
+        id = IDS_RECORD_OBD_MONITOR;
+        break;
+    case kDataDtc:
+        id = IDS_RECORD_DTC;
+        break;
+    default:
+        return Refuse(E_KVW_DATA_NOT_AVAILABLE, IDS_ERR_DATA_NOT_AVAILABLE);
+    }
+    m_record.RecordTypeText = RecordText(id);
+    return CopyText(m_record.RecordTypeText, value);
+}
+
+STDMETHODIMP CKelvarinLinkController::GetEquipmentID(BSTR* value) {
+    if (!value)
+        return E_POINTER;
+    if (TextOr(m_record.EquipmentId).empty()) {
+        const long type = m_record.GetTesterType();
+        if (type == TYPE_FENNICK || type == TYPE_PAX1)
+            m_record.EquipmentId = RecordText(IDS_EQUIPMENT_S2);
+        else if (type == TYPE_GASANALYSER)
+            m_record.EquipmentId = RecordText(IDS_EQUIPMENT_G7);
+        else
+            return Refuse(E_KVW_DATA_NOT_AVAILABLE, IDS_ERR_DATA_NOT_AVAILABLE);
+    }
+    return CopyText(m_record.EquipmentId, value);
+}
+
+STDMETHODIMP CKelvarinLinkController::GetEquipmentMfg(BSTR* value) {
+    return CopyText(m_record.EquipmentMfg, value);
+}
+
+STDMETHODIMP CKelvarinLinkController::GetReserved(BSTR*) {
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CKelvarinLinkController::GetAuxiliaryInfo(BSTR* value) {
+    return CopyText(m_record.AuxiliaryInfo, value);
+}
+
+STDMETHODIMP CKelvarinLinkController::GedAdaze(BSTR* note) {
+    return CopyText(m_record.Notes, note);
+}
+
+STDMETHODIMP CKelvarinLinkController::SedAdaze(BSTR note) {
+    m_record.Notes = std::wstring(note ? note : L"", note ? ::SysStringLen(note) : 0);
+    m_modified = true;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::GetRecordDataType(long* type) {
+    if (!type)
+        return E_POINTER;
+    CDataContent* content = nullptr;
+    long dataType = kDataNone;
+    m_record.GetContent(&content, &dataType);
+    if (!content)
+        return Refuse(E_KVW_DATA_NOT_AVAILABLE, IDS_ERR_DATA_NOT_AVAILABLE);
+    switch (dataType) {
+    case kDataSnapshot:
+        *type = static_cast<CSnapshotContent*>(content)->Upload ? 0 : 1;
+        return S_OK;
+    case kDataFreezeFrame:
+        *type = 2;
+        return S_OK;
+    case kDataObdMonitor:
+        *type = 5;
+        return S_OK;
+    case kDataDtc:
+        *type = 4;
+        return S_OK;
+    default:
+        return Refuse(E_KVW_DATA_NOT_AVAILABLE, IDS_ERR_DATA_NOT_AVAILABLE);
+    }
+}
+
+STDMETHODIMP CKelvarinLinkController::SetRecordDataType(long type) {
+    if (m_liveMode)
+        return Refuse(E_KVW_LIVE_MODE, IDS_ERR_LIVE_MODE);
+    if (m_recordDataTypeSet)
+        return Refuse(E_KVW_INVALID_OPERATION, IDS_ERR_INVALID_OPERATION);
+    if (type < 0 || type > 5 || type == 3)
+        return E_INVALIDARG;
+    m_recordDataType = type;
+    m_recordDataTypeSet = true;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::PrintPage(OLE_HANDLE, long, long, long, long top, long, long,
+                                                short* morePages, long* bottomReached) {
+    if (morePages)
+        *morePages = 0;
+    if (bottomReached)
+        *bottomReached = top;
+    if (m_record.GetCurrentView() == kViewTesterPicture)
+        return Refuse(E_KVW_UNABLE_TO_PRINT, IDS_ERR_UNABLE_TO_PRINT);
+    return E_NOTIMPL; // the views draw their pages
+}
+
+STDMETHODIMP CKelvarinLinkController::BeginPrint() {
+    if (m_record.GetCurrentView() == kViewTesterPicture)
+        return Refuse(E_KVW_UNABLE_TO_PRINT, IDS_ERR_UNABLE_TO_PRINT);
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CKelvarinLinkController::EndPrint() {
+    if (m_record.GetCurrentView() == kViewTesterPicture)
+        return E_FAIL;
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CKelvarinLinkController::GetExportFormats(VARIANT* formats) {
+    if (!formats)
+        return E_POINTER;
+    ::VariantInit(formats);
+    std::vector<LONG> list;
+    const long view = m_record.GetCurrentView();
+    if (m_record.HasData() && view >= kViewAllParams && view <= kViewObdMonitors) {
+        const bool snapshot = m_record.IsSnapshot();
+        if (view == kViewAllParams || view == kViewDtcList || view == kViewObdMonitors)
+            list = {3, 5};
+        else
+            list = {1, 3, 5};
+        if (snapshot && view != kViewDtcList && view != kViewObdMonitors) {
+            list.push_back(4);
+            list.push_back(6);
+        }
+    } else {
+        list = {0};
+    }
+    SAFEARRAY* array = ::SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(list.size()));
+    if (!array)
+        return E_OUTOFMEMORY;
+    for (LONG i = 0; i < static_cast<LONG>(list.size()); ++i)
+        ::SafeArrayPutElement(array, &i, &list[static_cast<size_t>(i)]);
+    formats->vt = VT_ARRAY | VT_I4;
+    formats->parray = array;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::Export(long format, VARIANT* data) {
+    if (!data)
+        return E_POINTER;
+    ::VariantInit(data);
+    if (format < 3 || format > 6)
+        return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
+    std::wstring text;
+    const long layout = (format == 4 || format == 6) ? 1 : 0;
+    const long separator = format <= 4 ? 1 : 0;
+    if (FAILED(m_record.ExportText(text, layout, separator)))
+        return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
+    data->bstrVal = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    if (!data->bstrVal)
+        return E_OUTOFMEMORY;
+    data->vt = VT_BSTR;
+    return S_OK;
+}
+
+// Export runs freeze the display, which comes with the live recording.
+STDMETHODIMP CKelvarinLinkController::BeginExport() {
+    return E_NOTIMPL;
+}
+STDMETHODIMP CKelvarinLinkController::EndExport() {
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CKelvarinLinkController::GetState(long* state) {
+    if (!state)
+        return E_POINTER;
+    *state = m_toolbarState;
+    return S_OK;
+}
+
+STDMETHODIMP CKelvarinLinkController::SetState(long state) {
+    if (state < 0 || state > 2)
+        return E_INVALIDARG;
+    m_toolbarState = state;
+    return S_OK;
+}
+
+} // namespace kvlink

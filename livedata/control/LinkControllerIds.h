@@ -1,0 +1,46 @@
+// Resource numbers and string-table ids of KvLinkController.dll, defined
+// once for the resource script and the code.
+#pragma once
+
+#define IDB_KELVARINLINKCONTROLLER 101
+#define IDR_KELVARINLINKCONTROLLER 102
+#define IDD_KELVARINLINKCONTROLLER 103
+
+// The popup menus the views, the record bar and the toolbar open.
+#define IDR_VIEW_MENUS 321
+#define IDR_TOOLBAR_MENUS 323
+
+// Texts of the control's refusals.
+#define IDS_ERR_VERSION_NOT_SUPPORTED 222
+#define IDS_ERR_LIVE_MODE 221
+#define IDS_ERR_LOAD_FAILED 223
+#define IDS_ERR_LIVE_MODE_ACTIVATE 224
+#define IDS_ERR_ALREADY_CONNECTED 225
+#define IDS_ERR_INVALID_PARAMETER 226
+#define IDS_ERR_DATA_NOT_AVAILABLE 227
+#define IDS_ERR_INVALID_OPERATION 228
+#define IDS_ERR_UNABLE_TO_PRINT 229
+#define IDS_ERR_UNABLE_TO_PAUSE 230
+#define IDS_ERR_UNABLE_TO_EXPORT 250
+
+// Record texts.
+#define IDS_EQUIPMENT_MFG 175
+#define IDS_EQUIPMENT_G7 176
+#define IDS_EQUIPMENT_S2 177
+#define IDS_RECORD_LIVE_SNAPSHOT 178
+#define IDS_RECORD_SNAPSHOT_UPLOAD 179
+#define IDS_RECORD_OBD_MONITOR 180
+#define IDS_RECORD_FREEZE_FRAME 181
+#define IDS_RECORD_DTC 182
+#define IDS_RECORD_LIVE_DATA 183
+#define IDS_DTC 187
+#define IDS_SYSTEM 189
+#define IDS_TYPE 191
+#define IDS_DESCRIPTION 192
+#define IDS_SUPPORTED 196
+#define IDS_CONTINUOUS_MONITORS 201
+#define IDS_NON_CONTINUOUS_MONITORS 202
+#define IDS_FREEZE_FRAME_DATA 253
+#define IDS_NOT_SUPPORTED 254
+#define IDS_STATUS 32804
+#define IDS_SYMPTOM 32805

@@ -1,0 +1,154 @@
+// CDataRecord: the recorded data of one live-data control: a record header,
+// one content of the current data type and the view settings with it. The
+// host feeds it item by item (Initialize, the Add operations, Complete); the
+// views read it through the accessors; it never draws, but tells its owner
+// to switch views, refresh and post messages. Every index that comes from a
+// host or a view is checked: a bad one changes nothing.
+#pragma once
+
+#include "kvlink/DataContent.h"
+#include "kvlink/DataRecordOwner.h"
+
+#include <memory>
+#include <vector>
+
+namespace kvlink {
+
+class CDataRecord {
+public:
+    explicit CDataRecord(IDataRecordOwner& owner);
+    CDataRecord(const CDataRecord&) = delete;
+    CDataRecord& operator=(const CDataRecord&) = delete;
+
+    // Header (persisted).
+    Text CreatorProgId{L"KvLinkController.KelvarinLinkController"};
+    Text Notes{L""};
+    DATE TimeStamp = 0;
+    Text RecordTypeText{L""};
+    Text EquipmentMfg;
+    Text EquipmentId{L""};
+    Text AuxiliaryInfo{L""};
+
+    // ---- Control side
+    long GetDataType() const { return m_dataType; }
+    long GetTesterType() const { return m_testerType; }
+    void SetTesterType(long type) { m_testerType = type; }
+    long GetCurrentView() const { return m_currentView; }
+    void SetCurrentView(long view) { m_currentView = view; }
+    long GetInitialView() const { return m_initialView; }
+    bool IsLiveMode() const { return m_liveMode; }
+    bool GetSampleTimesValid() const { return m_sampleTimesValid; }
+    long GetTriggerSampleIndex() const { return m_triggerSampleIndex; }
+    HRESULT GetContent(CDataContent** content, long* dataType) const;
+    // Installs a content of a data type (the tester feed and playback).
+    void AdoptContent(std::unique_ptr<CDataContent> content, long dataType);
+    bool HasNoParameters() const;
+    bool HasData() const;
+    void Reset();
+    void EnterLiveMode();
+    HRESULT ShowRecordedData();
+    HRESULT ExportText(std::wstring& out, long layout, long separator) const;
+
+    // ---- Host feed
+    HRESULT Initialize(long dataType);
+    HRESULT Complete();
+    HRESULT AddSnapshotSample(long time, const Text& note, bool keepVisible, int top, int left,
+                              int bottom, int right, unsigned long* sampleNumber);
+    HRESULT AddOBDSystemMonitorSample(long time, unsigned long* sampleNumber);
+    HRESULT AddFreezeFrameSample(long time, unsigned long* sampleNumber);
+    HRESULT AddSampleValue(unsigned sampleNumber, unsigned char flags, double value,
+                           Text valueText);
+    HRESULT AddParameterInfo(long format, long paramType, unsigned id, double plotMin,
+                             double plotMax, const Text& label, const Text& trueText,
+                             const Text& falseText);
+    HRESULT AddDTCInfo(const Text& code, const Text& description, bool freeze, bool primary,
+                       const Text& group, const Text& mode, const Text& type, const Text& category);
+    HRESULT GetMaxNoOfViewParameters(long view, unsigned long* count);
+    HRESULT GetMaxNoOfCustomViewParameters(long view, unsigned long* count);
+    HRESULT AddViewParameter(long view, unsigned index);
+    HRESULT AddCustomViewParameter(long view, unsigned index);
+    HRESULT SetInitialView(long view);
+    void SetSampleTimesValid(bool valid) { m_sampleTimesValid = valid; }
+    void SetTriggerSampleIndex(long index) { m_triggerSampleIndex = index; }
+
+    // ---- Accessors of the views
+    HRESULT GetParameterInfoList(OwnedList<CParameterInfo>** list) const;
+    HRESULT GetDtcInfoList(OwnedList<CDtcInfo>** list) const;
+    HRESULT GetCurrentSample(CSample** sample) const;
+    HRESULT GetCurrentFrame(long* frame) const;
+    bool IsSnapshot() const { return m_dataType == kDataSnapshot; }
+    bool HasTriggerFrame() const;
+    bool IsTimePlotAvailable() const;
+    void SetTimePlot(bool on);
+    bool IsNumericParameter(long index) const;
+    HRESULT GetParameterEnabledState(long* enabled, long* disabled, long index) const;
+    HRESULT GetParametersEnabledState(long* allEnabled, long* allDisabled) const;
+    HRESULT ResetParameterMinMax(long index);
+    HRESULT GetViewParameters(std::vector<long>** list, long* maximum, long slot) const;
+    HRESULT GetSplitLineParameters(std::vector<SplitLineEntry>** list, long* maximum) const;
+    HRESULT GetCustomDisplaySlots(OwnedList<CustomSlot>** slots, long* count) const;
+    HRESULT SetViewParameter(long position, long index);
+    bool SplitLineCursorsShown() const;
+    bool SplitLineGridShown() const;
+    HRESULT SetSplitLineHighlight(bool on, long position);
+    struct ParameterTexts {
+        std::wstring Label, Value, Minimum, Maximum, Units;
+    };
+    static ParameterTexts FormatParameterTexts(const CSample& sample,
+                                               const OwnedList<CParameterInfo>& params, long i);
+    struct PlotValue {
+        double Value = 0, Minimum = 0, Maximum = 0;
+    };
+    static PlotValue GetParameterPlotValue(const CSample& sample,
+                                           const OwnedList<CParameterInfo>& params, long i);
+    HRESULT GetPlotPoints(std::vector<double>& x, std::vector<double>& y, long index) const;
+    HRESULT GetGraphFrameRange(long* first, long* last, long* current) const;
+    HRESULT GetGraphTimeRange(long* first, long* last, long* current) const;
+    long FrameOffsetToTime(double offset) const;
+    long TimeToFrameOffset(long time) const;
+    HRESULT GetAutoScaleRange(long index, double* minimum, double* maximum) const;
+    HRESULT GoToSample(long index);
+
+    // ---- Auto scale
+    HRESULT EnableAutoScale(long index);
+    HRESULT EnableAutoScaleAll();
+    HRESULT DisableAutoScale(long index);
+    HRESULT DisableAutoScaleAll();
+
+private:
+    struct PendingView {
+        long View;
+        long Index;
+        bool Custom;
+    };
+    template <class C> C* As(long type) const {
+        return m_dataType == type ? static_cast<C*>(m_content.get()) : nullptr;
+    }
+    OwnedList<CParameterInfo>* Params() const;
+    CViewSelections* Views() const;
+    HRESULT Refuse(_ERR_KVLINKCONTROLLER code, UINT stringId);
+    HRESULT ApplyPendingViews(const OwnedList<CParameterInfo>& params, CViewSelections& views,
+                              bool freezeFrame);
+    void FeedSample(const CSample& sample);
+    static void ApplyAutoScaleRule(CParameterInfo& p);
+    void RefreshAndMenu();
+
+    IDataRecordOwner& m_owner;
+    long m_dataType = kDataNone;
+    long m_testerType = TYPE_PAX1;
+    long m_currentView = kViewTesterPicture;
+    short m_languageId = 1033;
+    bool m_sampleTimesValid = false;
+    long m_triggerSampleIndex = 0;
+    std::unique_ptr<CDataContent> m_content;
+    bool m_liveMode = true;
+    std::vector<PendingView> m_pending;
+    long m_initialView = kViewTesterPicture;
+    bool m_triggerByTime = false;
+    long m_triggerSeconds = 60;
+    long m_triggerPercent = 100;
+    long m_triggerFrames = 300;
+    bool m_displayFrozen = false;
+};
+
+} // namespace kvlink

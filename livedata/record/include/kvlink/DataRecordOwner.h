@@ -1,0 +1,26 @@
+// What the data record asks of the control that owns it.
+#pragma once
+
+#include <windows.h>
+
+namespace kvlink {
+
+class IDataRecordOwner {
+public:
+    // Rebuilds the toolbar groups for the data type and switches to the view.
+    virtual void SetupToolbarForDataType(long dataType, long view) = 0;
+    virtual void RefreshView() = 0;
+    virtual void UpdateMenuState() = 0;
+    // Creates the record bar and lets the record show its recorded data.
+    virtual void ShowRecordedDataStep() = 0;
+    virtual void PostOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void NotifyDataValid(bool valid) = 0;
+    virtual void NotifyPrintReady(bool ready) = 0;
+    // Sets the thread's error description to a string-table text.
+    virtual void SetErrorDescription(UINT stringId) = 0;
+
+protected:
+    ~IDataRecordOwner() = default;
+};
+
+} // namespace kvlink

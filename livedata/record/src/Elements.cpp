@@ -1,0 +1,109 @@
+#include "kvlink/Elements.h"
+
+#include <cstring>
+
+namespace kvlink {
+
+void CParameterInfo::UpdateMinMax(double v) {
+    LastValue = v;
+    if (!HasValue) {
+        CurrentMin = CurrentMax = OverallMin = OverallMax = v;
+        HasValue = true;
+        return;
+    }
+    if (v < CurrentMin)
+        CurrentMin = v;
+    else if (v > CurrentMax)
+        CurrentMax = v;
+    if (v < OverallMin)
+        OverallMin = v;
+    else if (v > OverallMax)
+        OverallMax = v;
+}
+
+void CParameterInfo::ResetMinMax() {
+    CurrentMin = CurrentMax = HasValue ? LastValue : PlotMin;
+}
+
+bool CParameterInfo::IsAutoRangeUsable() const {
+    return IsNumeric() && (OverallMax - OverallMin) >= 0.1 * (PlotMax - PlotMin);
+}
+
+void CParameterInfo::ResetTracking() {
+    HasValue = false;
+    OverallMin = OverallMax = CurrentMin = CurrentMax = 0;
+    AutoScale = false;
+    AutoRangeApplied = false;
+    AutoMin = AutoMax = 0;
+    DisplayMin = PlotMin;
+    DisplayMax = PlotMax;
+}
+
+HRESULT CSample::CopyFrom(const CSample& other) {
+    Note.reset();
+    Values.clear();
+    Time = other.Time;
+    HRESULT hr = Values.CopyFrom(other.Values);
+    if (FAILED(hr))
+        return hr;
+    if (other.Note) {
+        Note.reset(new (std::nothrow) CSampleNote());
+        if (!Note)
+            return E_OUTOFMEMORY;
+        Note->CopyFrom(*other.Note);
+    }
+    return S_OK;
+}
+
+namespace {
+
+// Two texts compared as the ANSI code page shows them.
+bool SameAnsi(const Text& a, const Text& b) {
+    auto narrow = [](const Text& t) {
+        const std::wstring w = TextOr(t);
+        int n = ::WideCharToMultiByte(CP_ACP, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0,
+                                      nullptr, nullptr);
+        std::string s(static_cast<size_t>(n > 0 ? n : 0), '\0');
+        if (n > 0)
+            ::WideCharToMultiByte(CP_ACP, 0, w.c_str(), static_cast<int>(w.size()), s.data(), n,
+                                  nullptr, nullptr);
+        return s;
+    };
+    return narrow(a) == narrow(b);
+}
+
+} // namespace
+
+bool CSample::SetNote(const CSampleNote& note) {
+    if (!note.NoteText || note.NoteText->empty()) {
+        const bool had = Note != nullptr;
+        Note.reset();
+        return had;
+    }
+    if (Note && SameAnsi(Note->NoteText, note.NoteText) && Note->KeepVisible == note.KeepVisible &&
+        std::memcmp(&Note->Rect, &note.Rect, sizeof(RECT)) == 0)
+        return false;
+    if (!Note) {
+        Note.reset(new (std::nothrow) CSampleNote());
+        if (!Note)
+            return false;
+    }
+    Note->CopyFrom(note);
+    return true;
+}
+
+HRESULT CDtcInfo::CopyFrom(const CDtcInfo& other) {
+    Code = other.Code;
+    Description = other.Description;
+    FreezeFrame = other.FreezeFrame;
+    Primary = other.Primary;
+    Group = other.Group;
+    Mode = other.Mode;
+    Category = other.Category;
+    StatusByte = other.StatusByte;
+    FailureType = other.FailureType;
+    Symptom = other.Symptom;
+    return CopyList(Statuses, other.Statuses);
+}
+
+} // namespace kvlink

@@ -1,0 +1,45 @@
+// What the data record's tests share: an owner that records what the record
+// asks of it, the control's string table loaded from the DLL, and a switch
+// that makes this thread's allocations fail.
+#pragma once
+
+#include "kvlink/DataRecord.h"
+
+#include <string>
+#include <vector>
+
+namespace kvlinktest {
+
+class RecordingOwner : public kvlink::IDataRecordOwner {
+public:
+    void SetupToolbarForDataType(long dataType, long view) override {
+        calls.push_back("switch " + std::to_string(dataType) + " " + std::to_string(view));
+        if (record)
+            record->SetCurrentView(view);
+    }
+    void RefreshView() override { calls.push_back("refresh"); }
+    void UpdateMenuState() override { calls.push_back("menu"); }
+    void ShowRecordedDataStep() override {
+        calls.push_back("show");
+        if (record)
+            record->ShowRecordedData();
+    }
+    void PostOwnerMessage(UINT msg, WPARAM, LPARAM lParam) override {
+        calls.push_back("post " + std::to_string(msg) + " " + std::to_string(lParam));
+    }
+    void NotifyDataValid(bool valid) override { calls.push_back(valid ? "valid 1" : "valid 0"); }
+    void NotifyPrintReady(bool ready) override { calls.push_back(ready ? "print 1" : "print 0"); }
+    void SetErrorDescription(UINT id) override { calls.push_back("error " + std::to_string(id)); }
+
+    kvlink::CDataRecord* record = nullptr;
+    std::vector<std::string> calls;
+};
+
+// While alive, every allocation of this thread fails.
+class FailingAllocations {
+public:
+    FailingAllocations();
+    ~FailingAllocations();
+};
+
+} // namespace kvlinktest
