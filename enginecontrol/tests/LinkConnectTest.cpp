@@ -18,6 +18,21 @@ TEST(AnalyzerHost, EachOctetGoesAsThreeDigitsFirstOctetFirst) {
     EXPECT_EQ(L"000.000.000.000", AnalyzerHostText(0));
 }
 
+TEST_F(LinkTest, TheIoThreadRunsAtTheHighestPriorityWithAHiddenWindowHello) {
+    wchar_t title[32] = {};
+    GetWindowTextW(thread->Window(), title, 32);
+    EXPECT_STREQ(L"Hello", title);
+    EXPECT_FALSE(IsWindowVisible(thread->Window()));
+    EXPECT_EQ(thread->ThreadId(), GetWindowThreadProcessId(thread->Window(), nullptr));
+    kvcom::unique_handle t(OpenThread(THREAD_QUERY_INFORMATION, FALSE, thread->ThreadId()));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(THREAD_PRIORITY_HIGHEST, GetThreadPriority(t.get()));
+    // Closing ends its loop within the bound and takes the window with it.
+    EXPECT_TRUE(thread->Close(2000));
+    EXPECT_EQ(nullptr, thread->Window());
+    thread.reset();
+}
+
 TEST_F(LinkTest, ConnectsToTheAnalyzerOnPort5004AtTheAddressGiven) {
     startAnalyzer();
     connect();
