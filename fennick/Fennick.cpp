@@ -913,9 +913,9 @@ HRESULT CFennick::pollOnce(long& sampleTime) {
 }
 
 void CFennick::pollLiveData() noexcept {
-    // One poll at a time per object, and none inside another request of it:
-    // the next tick polls.
-    if (m_polling || m_requestsInFlight > 0 || m_liveIds.empty())
+    // One poll at a time per object, and none inside another request waiting
+    // on this thread (its own or another object's): the next tick polls.
+    if (m_polling || m_requestsInFlight > 0 || threadRequestsInFlight() > 0 || m_liveIds.empty())
         return;
     m_polling = true;
     HRESULT hr = S_OK;
@@ -950,7 +950,7 @@ HRESULT CFennick::HandleAppMessage(VARIANT message) {
         return S_OK;
     const auto code = static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
     const bool needsRequest = code == msg::kHostIdentification || code == 3004;
-    if (needsRequest && m_requestsInFlight > 0) {
+    if (needsRequest && threadRequestsInFlight() > 0) {
         // DnvMode carries one request at a time: answer once the wait is over.
         PostMessageW(m_liveWindow, kDeferredTesterMessage, code, 0);
         return S_OK;

@@ -147,6 +147,11 @@ void* CFennickProtocol::kvcomCast(CFennickProtocol* self, REFIID iid) noexcept {
     return nullptr;
 }
 
+int& CFennickProtocol::threadRequestsInFlight() noexcept {
+    thread_local int waiting = 0;
+    return waiting;
+}
+
 void CFennickProtocol::initProtocol(const CLSID& source, const wchar_t* sourceName,
                                     long supported) noexcept {
     m_source = &source;

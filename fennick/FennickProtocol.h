@@ -118,9 +118,19 @@ protected:
     // time, so a timer tick or tester message that runs inside the wait must
     // not start another.
     int m_requestsInFlight = 0;
+    // Requests of any Fennick object waiting on this thread. DnvMode keeps a
+    // reply only inside its own wait, so no object may start a wait nested in
+    // another's: the outer one's reply would be dispatched and lost.
+    static int& threadRequestsInFlight() noexcept;
     struct RequestScope {
-        explicit RequestScope(int& n) noexcept : count(n) { ++count; }
-        ~RequestScope() { --count; }
+        explicit RequestScope(int& n) noexcept : count(n) {
+            ++count;
+            ++threadRequestsInFlight();
+        }
+        ~RequestScope() {
+            --count;
+            --threadRequestsInFlight();
+        }
         RequestScope(const RequestScope&) = delete;
         RequestScope& operator=(const RequestScope&) = delete;
         int& count;
