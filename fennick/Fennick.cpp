@@ -153,7 +153,8 @@ CFennick::CFennick() noexcept {
 HRESULT CFennick::FinalConstruct() noexcept {
     if (!registerLiveWindowClass())
         return lastSystemError();
-    m_liveWindow = CreateWindowExW(0, kLiveWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    // A message-only window: it only carries the live timer, and needs no display.
+    m_liveWindow = CreateWindowExW(0, kLiveWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    kvcom::Module::instance(), nullptr);
     if (!m_liveWindow)
         return lastSystemError();
@@ -274,7 +275,8 @@ HRESULT CFennick::refreshDatasetTypes() {
 HRESULT CFennick::refreshUnitsList(std::uint16_t datasetId) {
     std::erase_if(m_units, [&](const msg::UnitEntry& u) { return u.datasetId == datasetId; });
     std::vector<std::uint8_t> payload;
-    HRESULT hr = ExchangeAppMessage(msg::kUnitList, datasetId, -1, nullptr, payload, kListTimeoutMs);
+    HRESULT hr =
+        ExchangeAppMessage(msg::kUnitList, datasetId, -1, nullptr, payload, kListTimeoutMs);
     if (FAILED(hr))
         return hr;
     std::vector<msg::UnitEntry> entries;
@@ -308,7 +310,8 @@ kvcom::com_ptr<IDataset> CFennick::findDataset(short id, long* at) const {
         if (all[i].vt != VT_DISPATCH || !all[i].pdispVal)
             continue;
         kvcom::com_ptr<IDataset> d;
-        if (FAILED(all[i].pdispVal->QueryInterface(IID_IDataset, reinterpret_cast<void**>(d.put()))))
+        if (FAILED(
+                all[i].pdispVal->QueryInterface(IID_IDataset, reinterpret_cast<void**>(d.put()))))
             continue;
         short have = 0;
         if (SUCCEEDED(d->get_DatasetId(&have)) && have == id) {
@@ -359,7 +362,8 @@ STDMETHODIMP CFennick::RefreshDataset(short id) {
 HRESULT CFennick::refreshOneDataset(short id) {
     const auto wire = static_cast<std::uint16_t>(id);
     std::vector<std::uint8_t> payload;
-    HRESULT hr = ExchangeAppMessage(msg::kDatasetHeader, wire, -1, nullptr, payload, kListTimeoutMs);
+    HRESULT hr =
+        ExchangeAppMessage(msg::kDatasetHeader, wire, -1, nullptr, payload, kListTimeoutMs);
     if (FAILED(hr))
         return hr;
     msg::DatasetHeader header;
@@ -401,8 +405,8 @@ HRESULT CFennick::refreshOneDataset(short id) {
         FAILED(hr = putText(d, &IDataset::put_SystemName, header.systemName)))
         return hr;
 
-    if (FAILED(hr = ExchangeAppMessage(msg::kVehicleInfo, wire, -1, nullptr, payload,
-                                       kListTimeoutMs)))
+    if (FAILED(
+            hr = ExchangeAppMessage(msg::kVehicleInfo, wire, -1, nullptr, payload, kListTimeoutMs)))
         return hr;
     msg::VehicleInfo vehicle;
     if ((why = msg::decodeVehicleInfo(payload, vehicle)) != msg::Decode::Ok)
@@ -635,8 +639,9 @@ HRESULT CFennick::buildParametersInner(short datasetId, IParametersExtended* col
     std::vector<long> types;
     std::vector<kvcom::com_ptr<CParameter>> made;
     for (std::int16_t id : ids) {
-        if (FAILED(hr = request(msg::parameterDefinitionRequest(wire, static_cast<std::uint16_t>(id)),
-                                kDefinitionTimeoutMs, payload)))
+        if (FAILED(
+                hr = request(msg::parameterDefinitionRequest(wire, static_cast<std::uint16_t>(id)),
+                             kDefinitionTimeoutMs, payload)))
             return hr;
         msg::ParameterDefinition def;
         why = msg::decodeParameterDefinition(payload, wire, static_cast<std::uint16_t>(id),

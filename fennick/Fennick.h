@@ -18,11 +18,10 @@
 
 namespace fennick {
 
-class CFennick
-    : public kvcom::ComObject<CFennick, kvcom::Dual<IFennick2>, CFennickProtocol,
-                              kvcom::CInterfaceCollection<IDatasets, IDataset>,
-                              kvcom::ConnectionPointContainer<DIID_IFennickEvents>,
-                              kvcom::SupportErrorInfo<IFennick>> {
+class CFennick : public kvcom::ComObject<CFennick, kvcom::Dual<IFennick2>, CFennickProtocol,
+                                         kvcom::CInterfaceCollection<IDatasets, IDataset>,
+                                         kvcom::ConnectionPointContainer<DIID_IFennickEvents>,
+                                         kvcom::SupportErrorInfo<IFennick>> {
 public:
     using MainDispatch = IFennick2;
 

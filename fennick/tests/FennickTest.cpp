@@ -673,23 +673,30 @@ TEST_F(FennickTest, FailedRepliesLoseNoDataset) {
     ASSERT_EQ(S_OK, a.fennick->RefreshDataset(7));
     kvcom::unique_bstr vin;
     EXPECT_EQ(held->get_VIN(vin.put()), kObjectExpired);
-    EXPECT_EQ(errorText().description,
-              L"The object has been expired and now contains stale data.");
+    EXPECT_EQ(errorText().description, L"The object has been expired and now contains stale data.");
     EXPECT_EQ(a.ids(), (std::vector<short>{9, 0, 7}));
 
     struct Case {
         const char* name;
         std::uint16_t code;
-        int status;     // -1: payload below
-        Bytes payload;  // replaces the scenario's
+        int status;    // -1: payload below
+        Bytes payload; // replaces the scenario's
         HRESULT expected;
         const wchar_t* text;
     } cases[] = {
         {"vehicle refused", 1008, 2, {}, hr32(0x80040362), nullptr},
         {"header cut short", 1014, -1, {0, 7, 0, 0, 0}, kBadReply, nullptr},
-        {"no vehicle data", 1014, 7, {}, kNoVehicleData,
+        {"no vehicle data",
+         1014,
+         7,
+         {},
+         kNoVehicleData,
          L"Application message : No data from vehicle."},
-        {"status 6", 1014, 6, {}, kInvalidSetStatus6,
+        {"status 6",
+         1014,
+         6,
+         {},
+         kInvalidSetStatus6,
          L"Application message : Protocol error between host and tester. Make sure software "
          L"releases are compatible."},
     };
