@@ -86,6 +86,7 @@ struct Event {
     std::vector<VARTYPE> types; // in declared order
     std::vector<long> values;   // integers in declared order (0 for others)
     bool hasObject = false;
+    std::wstring source; // of an error information argument
 };
 
 struct EventLog {
@@ -133,8 +134,15 @@ public:
             const VARIANT& v = p->rgvarg[i];
             e.types.push_back(v.vt);
             e.values.push_back(v.vt == VT_I4 ? v.lVal : v.vt == VT_I2 ? v.iVal : 0);
-            if (v.vt == VT_UNKNOWN && v.punkVal)
+            if (v.vt == VT_UNKNOWN && v.punkVal) {
                 e.hasObject = true;
+                kvcom::com_ptr<IErrorInfo> info;
+                kvcom::unique_bstr source;
+                if (SUCCEEDED(v.punkVal->QueryInterface(IID_IErrorInfo,
+                                                        reinterpret_cast<void**>(info.put()))) &&
+                    SUCCEEDED(info->GetSource(source.put())))
+                    e.source = source.str();
+            }
         }
         log->events.push_back(e);
         return S_OK;
@@ -742,6 +750,17 @@ TEST_F(FennickTest, FailedRepliesLoseNoDataset) {
     EXPECT_EQ(t.description, L"The operation timed out.");
     EXPECT_NE(t.source.find(L"Fennick"), std::wstring::npos);
     EXPECT_EQ(id, -1);
+    a.tester.controls->setSilent(1024, false);
+
+    // A silent tester in the live poll: the transport's time-out, told by this object.
+    ASSERT_TRUE(a.parameters(0));
+    a.tester.controls->setSilent(1012, true);
+    ASSERT_EQ(S_OK, a.live({1}, 50));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return a.log.count(4) >= 1; }));
+    const Event e = a.log.of(4)[0];
+    EXPECT_EQ(e.values[0], hr32(0x80040325));
+    EXPECT_NE(e.source.find(L"Fennick"), std::wstring::npos);
+    EXPECT_EQ(a.log.count(5), 0u);
 }
 
 TEST_F(FennickTest, OverTheSerialLineDatasetsAndSnapshotsArrive) {
