@@ -23,9 +23,10 @@ namespace fennick {
 namespace {
 
 constexpr UINT_PTR kLiveTimer = 69;
-// A tester message that came while a request of the object was waiting: run
-// once the wait is over (wParam: its function code).
-constexpr UINT kDeferredTesterMessage = WM_APP + 1;
+// Retries the tester messages that came while a request was waiting on this
+// thread, until no request waits.
+constexpr UINT_PTR kPendingTimer = 70;
+constexpr UINT kPendingRetryMs = 10;
 constexpr wchar_t kLiveWindowClass[] = L"KvFennickLiveData";
 constexpr long kListTimeoutMs = 4000;
 constexpr long kSystemTypesTimeoutMs = 5000;
@@ -165,6 +166,8 @@ HRESULT CFennick::FinalConstruct() noexcept {
 
 void CFennick::FinalRelease() noexcept {
     stopLive();
+    if (m_liveWindow)
+        KillTimer(m_liveWindow, kPendingTimer);
     if (m_liveWindow) {
         SetWindowLongPtrW(m_liveWindow, GWLP_USERDATA, 0);
         DestroyWindow(m_liveWindow);
@@ -184,16 +187,12 @@ void CFennick::FinalRelease() noexcept {
 LRESULT CALLBACK CFennick::liveWindowProc(HWND h, UINT message, WPARAM w, LPARAM l) noexcept {
     auto* self = reinterpret_cast<CFennick*>(GetWindowLongPtrW(h, GWLP_USERDATA));
     if (self && message == WM_TIMER) {
-        if (w == kLiveTimer) {
-            // A sink may let go of the object while its event runs.
-            kvcom::com_ptr<CFennick> hold(self);
-            self->pollLiveData();
-        }
-        return 0;
-    }
-    if (self && message == kDeferredTesterMessage) {
+        // A sink may let go of the object while its event runs.
         kvcom::com_ptr<CFennick> hold(self);
-        self->runTesterMessage(static_cast<std::uint16_t>(w));
+        if (w == kLiveTimer)
+            self->pollLiveData();
+        else if (w == kPendingTimer)
+            self->runPendingMessages();
         return 0;
     }
     return DefWindowProcW(h, message, w, l);
@@ -956,12 +955,28 @@ HRESULT CFennick::HandleAppMessage(VARIANT message) {
     const auto code = static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
     const bool needsRequest = code == msg::kHostIdentification || code == 3004;
     if (needsRequest && threadRequestsInFlight() > 0) {
-        // DnvMode carries one request at a time: answer once the wait is over.
-        PostMessageW(m_liveWindow, kDeferredTesterMessage, code, 0);
+        // A request of its own now would be refused or starve the one that
+        // waits: answer once no request waits on this thread.
+        try {
+            m_pendingMessages.push_back(code);
+        } catch (...) {
+            return S_OK;
+        }
+        SetTimer(m_liveWindow, kPendingTimer, kPendingRetryMs, nullptr);
         return S_OK;
     }
     runTesterMessage(code);
     return S_OK;
+}
+
+void CFennick::runPendingMessages() noexcept {
+    if (threadRequestsInFlight() > 0)
+        return;
+    KillTimer(m_liveWindow, kPendingTimer);
+    std::vector<std::uint16_t> codes;
+    codes.swap(m_pendingMessages);
+    for (std::uint16_t code : codes)
+        runTesterMessage(code);
 }
 
 void CFennick::runTesterMessage(std::uint16_t code) noexcept {

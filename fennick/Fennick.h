@@ -72,6 +72,7 @@ private:
     void pollLiveData() noexcept;
     HRESULT pollOnce(long& sampleTime);
     void runTesterMessage(std::uint16_t code) noexcept;
+    void runPendingMessages() noexcept;
 
     void fireDatasetChange(long change, short id) noexcept;
     void fireLong(DISPID id, long value) noexcept;
@@ -88,6 +89,8 @@ private:
     long m_testerProtocolId = 6;
     // This object's poll is running (a tick inside it returns at once).
     bool m_polling = false;
+    // Tester messages (2000, 3004) waiting for the thread's requests to end.
+    std::vector<std::uint16_t> m_pendingMessages;
 };
 
 } // namespace fennick

@@ -646,6 +646,18 @@ TEST_F(FennickTest, TheTestersOwnMessagesBecomeEventsForEverySinkInOrder) {
     kvcom::unique_bstr vin;
     EXPECT_EQ(snapshot->get_VIN(vin.put()), kObjectExpired);
 
+    // A 3004 and a 2000 that come while a request waits are answered after it.
+    a.log.events.clear();
+    a.tester.controls->clearRequests();
+    a.tester.controls->setPayload(1009, {0, 1, 0, 9});
+    a.tester.controls->sendBefore(1024, {message(3004), message(2000)});
+    ASSERT_EQ(S_OK, a.fennick->GetCurrentDataSetID(&id, &type));
+    EXPECT_EQ(a.log.count(1), 0u);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return a.log.count(1) >= 2 && a.requests(2000) >= 1; }));
+    EXPECT_EQ(a.log.of(1)[0].values, (std::vector<long>{2, 0}));
+    EXPECT_EQ(a.log.count(4), 0u);
+    EXPECT_EQ(a.ids(), (std::vector<short>{9}));
+
     // A 3004 whose list is shorter than its count: reported, nothing lost.
     a.log.events.clear();
     a.tester.controls->setPayload(1009, {0, 3, 0, 0});
@@ -653,7 +665,7 @@ TEST_F(FennickTest, TheTestersOwnMessagesBecomeEventsForEverySinkInOrder) {
     ASSERT_EQ(S_OK, a.fennick->GetCurrentDataSetID(&id, &type));
     ASSERT_TRUE(kvtest::PumpUntil([&] { return a.log.count(4) >= 2; }));
     EXPECT_EQ(a.log.of(4)[0].values[0], kBadReply);
-    EXPECT_EQ(a.ids(), (std::vector<short>{9, 0}));
+    EXPECT_EQ(a.ids(), (std::vector<short>{9}));
 
     // An empty list: everything goes.
     a.log.events.clear();

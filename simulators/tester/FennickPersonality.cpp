@@ -48,6 +48,10 @@ void FennickControls::sendAfter(std::uint16_t code, std::vector<Bytes> messages)
     std::lock_guard<std::mutex> g(m_lock);
     m_after[code] = std::move(messages);
 }
+void FennickControls::sendBefore(std::uint16_t code, std::vector<Bytes> messages) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_before[code] = std::move(messages);
+}
 std::vector<Bytes> FennickControls::requests() const {
     std::lock_guard<std::mutex> g(m_lock);
     return m_requests;
@@ -89,6 +93,10 @@ FennickControls::Turn FennickControls::take(const Bytes& request) {
         t.after = std::move(a->second);
         m_after.erase(a);
     }
+    if (const auto b = m_before.find(code); b != m_before.end()) {
+        t.before = std::move(b->second);
+        m_before.erase(b);
+    }
     return t;
 }
 
@@ -118,7 +126,8 @@ Script FennickPersonality::script() const {
             reply.insert(reply.end(), p->second.begin(), p->second.end());
         else if (const auto fromScenario = self.scenario.payloadFor(message, turn.poll))
             reply.insert(reply.end(), fromScenario->begin(), fromScenario->end());
-        std::vector<Bytes> out{reply};
+        std::vector<Bytes> out = turn.before;
+        out.push_back(reply);
         out.insert(out.end(), turn.after.begin(), turn.after.end());
         return out;
     };

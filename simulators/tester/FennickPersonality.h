@@ -30,6 +30,8 @@ public:
     // Messages the tester sends on its own right after its reply to `code`
     // (once, at the next such request).
     void sendAfter(std::uint16_t code, std::vector<Bytes> messages);
+    // The same, sent before the reply (they arrive while the host waits).
+    void sendBefore(std::uint16_t code, std::vector<Bytes> messages);
 
     std::vector<Bytes> requests() const;
     std::size_t count(std::uint16_t code) const;
@@ -42,7 +44,7 @@ public:
         std::uint16_t status = 0;
         std::chrono::milliseconds delay{0};
         long poll = 0;
-        std::vector<Bytes> after;
+        std::vector<Bytes> after, before;
         bool hasPayload = false;
         Bytes payload;
     };
@@ -54,7 +56,7 @@ private:
     std::map<std::uint16_t, std::chrono::milliseconds> m_delay;
     std::set<std::uint16_t> m_silent;
     std::map<std::uint16_t, Bytes> m_payload;
-    std::map<std::uint16_t, std::vector<Bytes>> m_after;
+    std::map<std::uint16_t, std::vector<Bytes>> m_after, m_before;
     std::vector<Bytes> m_requests;
     long m_polls = 0;
 };
