@@ -39,6 +39,8 @@ WORD low16(HRESULT hr) noexcept {
     return static_cast<WORD>(static_cast<unsigned>(hr) & 0xFFFF);
 }
 
+} // namespace
+
 HRESULT bytesToVariant(const std::vector<std::uint8_t>& bytes, VARIANT* out) noexcept {
     VariantInit(out);
     kvcom::unique_safearray a =
@@ -84,6 +86,8 @@ bool variantToBytes(const VARIANT& v, std::vector<std::uint8_t>& out) noexcept {
     SafeArrayUnaccessData(a);
     return true;
 }
+
+namespace {
 
 HRESULT textToByteArray(const char* text, VARIANT* out) noexcept {
     try {
@@ -141,6 +145,11 @@ void* CFennickProtocol::kvcomCast(CFennickProtocol* self, REFIID iid) noexcept {
     if (IsEqualIID(iid, IID_IDnvModeEvents))
         return static_cast<IDnvModeEvents*>(self);
     return nullptr;
+}
+
+int& CFennickProtocol::threadRequestsInFlight() noexcept {
+    thread_local int waiting = 0;
+    return waiting;
 }
 
 void CFennickProtocol::initProtocol(const CLSID& source, const wchar_t* sourceName,
@@ -611,7 +620,10 @@ HRESULT CFennickProtocol::SetBaudRate(long baud) {
             HRESULT hr = bytesToVariant(msg::setBaudRateRequest(baud), request.put());
             if (FAILED(hr))
                 return hr;
-            hr = m_dnvMode->SendAppMessage(*request.get(), kBaudRateTimeoutMs, reply.put());
+            {
+                const RequestScope inFlight(m_requestsInFlight);
+                hr = m_dnvMode->SendAppMessage(*request.get(), kBaudRateTimeoutMs, reply.put());
+            }
             if (FAILED(hr))
                 return failFromPeer(hr, L"SetBaudRate");
             std::vector<std::uint8_t> bytes;
@@ -688,7 +700,10 @@ HRESULT CFennickProtocol::ExchangeAppMessage(std::uint16_t code, std::uint16_t w
         HRESULT hr = bytesToVariant(msg::exchangeRequest(code, word, byte), request.put());
         if (FAILED(hr))
             return hr;
-        hr = m_dnvMode->SendAppMessage(*request.get(), timeoutMs, reply.put());
+        {
+            const RequestScope inFlight(m_requestsInFlight);
+            hr = m_dnvMode->SendAppMessage(*request.get(), timeoutMs, reply.put());
+        }
         if (FAILED(hr)) {
             if (low16(hr) == kProtocolTimeout || low16(hr) == kAppMsgTimeout)
                 return fail(failure(ErrDnvTimeout), IDS_TIMED_OUT);

@@ -23,6 +23,11 @@ constexpr char kHostVersionText[] = "Host Version 6.0";
 constexpr char kHostNameText[] = "KVHST";
 constexpr char kHostLocationText[] = "Kelvarin service";
 
+// Application messages as the transport carries them: VT_ARRAY | VT_UI1.
+HRESULT bytesToVariant(const std::vector<std::uint8_t>& bytes, VARIANT* out) noexcept;
+// The bytes of a VT_ARRAY | VT_UI1 (also by reference); false for anything else.
+bool variantToBytes(const VARIANT& v, std::vector<std::uint8_t>& out) noexcept;
+
 // The callback DnvMode calls directly (never late-bound), forwarding to its owner.
 class DnvModeCallback : public IDnvModeEvents {
 public:
@@ -109,6 +114,27 @@ protected:
     long m_broker = 0;
     DnvDeviceTypes m_deviceType = DNV_DEVICE_INVALID;
     kvcom::unique_bstr m_host;
+    // Requests of this object waiting for the tester: DnvMode carries one at a
+    // time, so a timer tick or tester message that runs inside the wait must
+    // not start another.
+    int m_requestsInFlight = 0;
+    // Requests of any Fennick object waiting on this thread. DnvMode keeps a
+    // reply only inside its own wait, so no object may start a wait nested in
+    // another's: the outer one's reply would be dispatched and lost.
+    static int& threadRequestsInFlight() noexcept;
+    struct RequestScope {
+        explicit RequestScope(int& n) noexcept : count(n) {
+            ++count;
+            ++threadRequestsInFlight();
+        }
+        ~RequestScope() {
+            --count;
+            --threadRequestsInFlight();
+        }
+        RequestScope(const RequestScope&) = delete;
+        RequestScope& operator=(const RequestScope&) = delete;
+        int& count;
+    };
 
 private:
     HRESULT linkConfig(IUnknown* source, kvcom::com_ptr<ISerialConfig2>& config) const;
