@@ -44,8 +44,11 @@ ctest -j "$slots" --resource-spec-file "$build/slots/resources.json" \
 ctest_status=${PIPESTATUS[0]}
 set -e
 
-# The run's figures: real time against what side-by-side running allows.
-awk -v cores="$cores" '
+# The run's figures: real time against what side-by-side running allows
+# (on as many cores as run tests at once: the slots, when fewer than cores).
+width=$cores
+[ "$slots" -lt "$width" ] && width=$slots
+awk -v cores="$width" '
   /Test +#[0-9]+: / && / sec$/ {
     t = $(NF - 1) + 0; sum += t; n++
     if (t > longest) { longest = t; name = $0; sub(/^.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name) }
