@@ -44,8 +44,10 @@ void CInPlaceEdit::SetText(const CString& text) {
 }
 
 LRESULT CInPlaceEdit::OnGetDlgCode(WPARAM, LPARAM) {
-    // Enter, Tab and Escape are the editor's own keys.
-    return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+    // Enter, Tab and Escape are the editor's own keys. Tab is named apart:
+    // dialog navigation leaves it to a control only for DLGC_WANTTAB, and
+    // would otherwise move the focus, and the typing, to the next box.
+    return DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTCHARS | DLGC_HASSETSEL;
 }
 
 void CInPlaceEdit::GiveFocusTo(HWND target, UINT key) {
