@@ -650,6 +650,9 @@ CKvDynamicRow::CEditEnding::~CEditEnding() {
 }
 
 void CKvDynamicRow::ShowEditedText(const CString& text) {
+    // The cell the technician moved to (a click on another row ends the
+    // edit) stays the current one, so that it is the one edited next.
+    KeepCell keep(m_grid);
     m_grid.SetRow(m_editRow);
     m_grid.SetCol(1);
     m_grid.SetText(text);

@@ -61,6 +61,12 @@ void CInPlaceEdit::GiveFocusTo(HWND target, UINT key) {
 LRESULT CInPlaceEdit::OnChar(WPARAM wParam, LPARAM lParam) {
     const bool shift = ::GetKeyState(VK_SHIFT) < 0, control = ::GetKeyState(VK_CONTROL) < 0;
     HWND parent = ::GetParent(m_hWnd);
+    if (wParam == 0x01) {
+        // Ctrl+A arrives as character 1: the whole text is selected, as
+        // the shop's other programs do, instead of a beep.
+        ::SendMessageA(m_hWnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
     if (m_navigationMode) {
         // The edit of a Vehicle combo box: its grandparent is the grid.
         HWND grid = parent ? ::GetParent(parent) : nullptr;

@@ -361,14 +361,12 @@ HWND FocusOf(HWND anyWindow) {
     return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
-// A key as the keyboard gives it: down, the character, up, to the window
-// with the focus at the time.
-void PressKey(HWND anyWindow, UINT vk, char ch) {
+// A key as the keyboard gives it, down and up, to the window with the focus
+// at the time; the program's message loop makes its character.
+void PressKey(HWND anyWindow, UINT vk) {
     HWND focus = FocusOf(anyWindow);
     ASSERT_NE(focus, nullptr);
     ::PostMessageA(focus, WM_KEYDOWN, vk, 1);
-    if (ch)
-        ::PostMessageA(focus, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 1);
     ::PostMessageA(focus, WM_KEYUP, vk, 0xC0000001);
 }
 
@@ -438,7 +436,7 @@ TEST_F(ROViewerProgram, TheRightClickMenuOfAListSectionInsertsAnEntry) {
         TypeText(tab, c.entry);
         ASSERT_TRUE(WaitUntil([&] { return Text(editor) == c.entry; }))
             << "the new entry's editor holds \"" << Text(editor) << "\"";
-        PressKey(tab, VK_RETURN, '\r');
+        PressKey(tab, VK_RETURN);
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(editor); }));
     }
     const std::string saved = SaveAs("context-menu.evn");
@@ -512,9 +510,7 @@ TEST_F(ROViewerProgram, KeyboardEntryInTheVehicleSectionFillsEachFieldInTurn) {
     };
     clickRow(engine);
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(editor) && FocusOf(tab) == editor; }))
-        << "the Engine editor did not open: visible " << ::IsWindowVisible(editor) << " focus "
-        << FocusOf(tab) << " editor " << editor << " row height " << rowHeight << " cells "
-        << client.right << "x" << client.bottom;
+        << "the Engine editor did not open";
     // The editor is the height of its row.
     RECT edit{};
     ::GetWindowRect(editor, &edit);
@@ -529,25 +525,13 @@ TEST_F(ROViewerProgram, KeyboardEntryInTheVehicleSectionFillsEachFieldInTurn) {
         TypeText(tab, typed[i]);
         ASSERT_TRUE(WaitUntil([&] { return Text(editor) == typed[i]; }))
             << "the editor holds \"" << Text(editor) << "\"";
-        if (i + 1 < typed.size()) {
-            PressKey(tab, VK_TAB, 0);
-            ::Sleep(1000);
-            HWND f = FocusOf(tab);
-            char cls[64] = {};
-            ::GetClassNameA(f, cls, sizeof(cls));
-            ADD_FAILURE() << "DEBUG focus " << cls << " id " << ::GetDlgCtrlID(f) << " text "
-                          << Text(f) << " parent id " << ::GetDlgCtrlID(::GetParent(f))
-                          << " editor visible " << ::IsWindowVisible(editor) << " text "
-                          << Text(editor);
-            SaveScreenshot(kvtest::ArtifactPath("debug-tab.bmp"));
-        }
+        if (i + 1 < typed.size())
+            PressKey(tab, VK_TAB);
     }
-    // Ctrl+A selects the whole text of the open editor.
+    // Ctrl+A (the character 1 the keyboard gives for it) selects the whole
+    // text of the open editor.
     ::PostMessageA(editor, EM_SETSEL, 0, 0);
-    HWND focus = FocusOf(tab);
-    ::PostMessageA(focus, WM_KEYDOWN, 'A', 1);
-    ::PostMessageA(focus, WM_CHAR, 1, 1); // Ctrl+A arrives as character 1
-    ::PostMessageA(focus, WM_KEYUP, 'A', 0xC0000001);
+    ::PostMessageA(FocusOf(tab), WM_CHAR, 1, 1);
     EXPECT_TRUE(WaitUntil([&] {
         DWORD from = 0, to = 0;
         ::SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
@@ -555,6 +539,14 @@ TEST_F(ROViewerProgram, KeyboardEntryInTheVehicleSectionFillsEachFieldInTurn) {
         return from == 0 && to == typed.back().size();
     })) << "Ctrl+A did not select all";
     EXPECT_EQ(Text(editor), typed.back()) << "Ctrl+A changed the text";
+    // A click on a row edits that row, also the row just below an open editor.
+    for (size_t i : {size_t{0}, size_t{1}}) {
+        clickRow(engine + i);
+        EXPECT_TRUE(WaitUntil([&] {
+            return ::IsWindowVisible(editor) && Text(editor) == typed[i];
+        })) << "a click on row "
+            << engine + i << " edits \"" << Text(editor) << "\"";
+    }
     EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("roviewer-vehicle-typed.bmp")));
 
     const std::string saved = SaveAs("vehicle-typed.evn");
