@@ -561,4 +561,59 @@ TEST_F(ROViewerProgram, KeyboardEntryInTheVehicleSectionFillsEachFieldInTurn) {
         EXPECT_EQ(stored[i].second, "") << stored[i].first << " got text";
 }
 
+// A combo box's list in another process: its item texts (the system
+// carries the text of CB_GETLBTEXT across the processes).
+std::vector<std::string> ComboItems(HWND combo) {
+    std::vector<std::string> items;
+    const LRESULT count = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        if (::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 255)
+            ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(text));
+        std::string narrow;
+        for (const wchar_t* c = text; *c; ++c)
+            narrow += static_cast<char>(*c);
+        items.push_back(narrow);
+    }
+    return items;
+}
+
+// A fresh install, started from another folder: the Vehicle section's Year
+// and Make boxes list the vehicle database installed beside the program.
+TEST_F(ROViewerProgram, AFreshInstallListsTheVehicleDatabaseBesideTheProgram) {
+    DeleteValue(HKEY_LOCAL_MACHINE, "Software\\Darnovel\\Kelvarin\\Settings", "Vehicle Database");
+    // The program starts in a folder of its own, not where it is installed.
+    char previous[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
+    HWND tab = NewDocumentTab();
+    ::SetCurrentDirectoryA(previous);
+    ASSERT_NE(tab, nullptr);
+    std::vector<Section> sections = SectionsOf(tab);
+    ASSERT_EQ(sections.size(), 9u);
+    HWND grid = ::GetDlgItem(sections[1].wnd, kGridId);
+    HWND year = DescendantOfClass(grid, "ComboBox", 106);
+    HWND make = DescendantOfClass(grid, "ComboBox", 107);
+    ASSERT_NE(year, nullptr);
+    ASSERT_NE(make, nullptr);
+    std::vector<std::string> years, makes;
+    EXPECT_TRUE(WaitUntil([&] {
+        years = ComboItems(year);
+        makes = ComboItems(make);
+        return !years.empty() && !makes.empty();
+    })) << "empty vehicle lists";
+    ASSERT_FALSE(years.empty());
+    // Newest year first; the makes in order, the common ones there.
+    EXPECT_TRUE(std::is_sorted(years.rbegin(), years.rend())) << years.front();
+    EXPECT_GE(years.size(), 20u);
+    EXPECT_TRUE(std::is_sorted(makes.begin(), makes.end()));
+    for (const char* common : {"Chevrolet", "Ford", "Honda", "Toyota"})
+        EXPECT_NE(std::find(makes.begin(), makes.end(), common), makes.end())
+            << common << " not among " << makes.size() << " makes, the first \"" << makes.front()
+            << "\"";
+    // Nothing was written where the program was started.
+    EXPECT_EQ(::GetFileAttributesA((folder + "years.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 } // namespace

@@ -34,21 +34,29 @@ const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
 const std::string kSimulatorVIN = "1KV0A1B29A1234567"; // of scenarios/typical-can.txt
 
-// The blocks of an export (one per subview, a blank line between two) whose
-// title starts with one of the prefixes, in order.
+// The blocks of a CSV export (each subview's starts with its title, a line of
+// one field) whose title starts with one of the prefixes, in order.
 std::vector<std::string> BlocksTitled(const std::string& csv,
                                       const std::vector<std::string>& prefixes) {
     std::vector<std::string> blocks;
-    size_t start = 0;
-    while (start < csv.size()) {
-        size_t end = csv.find("\r\n\r\n", start);
+    bool keep = false;
+    for (size_t start = 0; start < csv.size();) {
+        size_t end = csv.find("\r\n", start);
         if (end == std::string::npos)
             end = csv.size();
-        const std::string block = csv.substr(start, end - start);
-        for (const std::string& p : prefixes)
-            if (block.rfind(p, 0) == 0 || block.rfind("\"" + p, 0) == 0)
-                blocks.push_back(block);
-        start = end + 4;
+        const std::string line = csv.substr(start, end - start);
+        start = end + 2;
+        const bool title = line.size() >= 2 && line.front() == '"' && line.back() == '"' &&
+                           line.find("\",\"") == std::string::npos;
+        if (title) {
+            keep = false;
+            for (const std::string& p : prefixes)
+                keep = keep || line.rfind("\"" + p, 0) == 0;
+            if (keep)
+                blocks.push_back(std::string());
+        }
+        if (keep)
+            blocks.back() += line + "\n";
     }
     return blocks;
 }
