@@ -204,4 +204,33 @@ TEST_F(KelvarinVehicleHealth, ToggledSubviewsAndFullScreenKeepTheFreezeFrameAndC
     }
 }
 
+// File > Export... with Ctrl+E is on the File menu of the event files and of
+// the generic OBD-II view as the real program carries them, and Ctrl+E is
+// one of its accelerators.
+TEST(KelvarinExportCommand, TheFileMenusAndTheAcceleratorsOfferExport) {
+    constexpr UINT kMainFrame = 128, kEventFile = 136, kGenericOBD = 360;
+    HMODULE program = ::LoadLibraryExA(KelvarinPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    for (UINT id : {kEventFile, kGenericOBD}) {
+        SCOPED_TRACE(id);
+        HMENU menu = ::LoadMenuA(program, MAKEINTRESOURCEA(id));
+        ASSERT_NE(menu, nullptr);
+        HMENU file = ::GetSubMenu(menu, 0);
+        char text[64] = {};
+        ::GetMenuStringA(file, kExportRecord, text, sizeof(text), MF_BYCOMMAND);
+        EXPECT_STREQ(text, "&Export...\tCtrl+E");
+        ::DestroyMenu(menu);
+    }
+    HACCEL table = ::LoadAcceleratorsA(program, MAKEINTRESOURCEA(kMainFrame));
+    ASSERT_NE(table, nullptr);
+    ACCEL keys[64] = {};
+    const int count = ::CopyAcceleratorTableA(table, keys, 64);
+    bool found = false;
+    for (int i = 0; i < count; ++i)
+        found = found || (keys[i].cmd == kExportRecord && keys[i].key == 'E' &&
+                          (keys[i].fVirt & (FCONTROL | FVIRTKEY)) == (FCONTROL | FVIRTKEY));
+    EXPECT_TRUE(found) << "no Ctrl+E";
+    ::FreeLibrary(program);
+}
+
 } // namespace
