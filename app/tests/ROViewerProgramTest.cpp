@@ -616,4 +616,20 @@ TEST_F(ROViewerProgram, AFreshInstallListsTheVehicleDatabaseBesideTheProgram) {
     EXPECT_EQ(::GetFileAttributesA((folder + "years.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// Help > Help without the help file installed: the message names where the
+// program looked for it.
+TEST_F(ROViewerProgram, HelpWithoutItsFileSaysWhereItIsExpected) {
+    constexpr UINT kHelpApplication = 32776;
+    ASSERT_TRUE(program.Start());
+    main = program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kHelpApplication, 0);
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    const std::string text = DialogText(box);
+    EXPECT_NE(text.find("The help file is expected at \""), std::string::npos) << text;
+    EXPECT_NE(text.find(".chm\"."), std::string::npos) << text;
+    CloseMessageBox(box);
+}
+
 } // namespace
