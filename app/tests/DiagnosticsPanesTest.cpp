@@ -448,7 +448,7 @@ TEST_F(DiagnosticsPanesTest, HelpOnTheListShowsTheTabsHelpTopic) {
     // The test prefix has no help file: the topic's road ends in its message.
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Cannot find the help file.  Installation is incomplete or invalid."
-                                "\n\nThe help file is expected at \"",
+                                "\n\n",
                                 0),
               0u)
         << messages[0];

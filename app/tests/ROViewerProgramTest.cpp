@@ -616,8 +616,8 @@ TEST_F(ROViewerProgram, AFreshInstallListsTheVehicleDatabaseBesideTheProgram) {
     EXPECT_EQ(::GetFileAttributesA((folder + "years.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// Help > Help without the help file installed: the message names where the
-// program looked for it.
+// Help > Help without the help file installed: the message says where the
+// program looks for it.
 TEST_F(ROViewerProgram, HelpWithoutItsFileSaysWhereItIsExpected) {
     constexpr UINT kHelpApplication = 32776;
     ASSERT_TRUE(program.Start());
@@ -627,8 +627,11 @@ TEST_F(ROViewerProgram, HelpWithoutItsFileSaysWhereItIsExpected) {
     HWND box = program.WaitForMessageBox(20000);
     ASSERT_NE(box, nullptr);
     const std::string text = DialogText(box);
-    EXPECT_NE(text.find("The help file is expected at \""), std::string::npos) << text;
-    EXPECT_NE(text.find(".chm\"."), std::string::npos) << text;
+    // A fresh install has no help file set up: the message names the setting.
+    EXPECT_NE(text.find("\"PMPHelpWithAG\" of "
+                        "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin\\Settings"),
+              std::string::npos)
+        << text;
     CloseMessageBox(box);
 }
 
