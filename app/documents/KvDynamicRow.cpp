@@ -65,9 +65,7 @@ CString WithoutLineBreaks(CString text) {
 
 // --- the section's grid
 
-CSectionGrid::CSectionGrid() {
-    MapMessage(WM_KEYDOWN, &CSectionGrid::OnKeyDown);
-}
+CSectionGrid::CSectionGrid() = default;
 
 BOOL CSectionGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
     HWND parent = ::GetParent(m_hWnd);
@@ -75,13 +73,6 @@ BOOL CSectionGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
         return CMSFlexGrid::OnCommand(wParam, lParam);
     ::SendMessage(parent, WM_COMMAND, wParam, lParam);
     return TRUE;
-}
-
-LRESULT CSectionGrid::OnKeyDown(WPARAM wParam, LPARAM lParam) {
-    // The host window has no use for keys: the grid control does.
-    if (HWND control = ::GetWindow(m_hWnd, GW_CHILD))
-        return ::SendMessage(control, WM_KEYDOWN, wParam, lParam);
-    return Default();
 }
 
 // --- the section window
@@ -593,7 +584,9 @@ void CKvDynamicRow::BeginEdit() {
     rc.left = HeaderWidth() + ToPixelsX(m_grid.GetColWidth(0));
     rc.top = ToPixelsY(m_grid.GetCellTop());
     rc.right = rc.left + ToPixelsX(m_grid.GetCellWidth());
-    const int height = std::max(ToPixelsY(m_grid.GetCellHeight()), 3 * minimum);
+    // The editor covers its own row only: a taller one would lie over the
+    // rows below and take the click meant for them.
+    const int height = std::max(ToPixelsY(m_grid.GetCellHeight()), minimum);
     rc.bottom = rc.top + height;
     RECT client{};
     GetClientRect(&client);
@@ -657,6 +650,9 @@ CKvDynamicRow::CEditEnding::~CEditEnding() {
 }
 
 void CKvDynamicRow::ShowEditedText(const CString& text) {
+    // The cell the technician moved to (a click on another row ends the
+    // edit) stays the current one, so that it is the one edited next.
+    KeepCell keep(m_grid);
     m_grid.SetRow(m_editRow);
     m_grid.SetCol(1);
     m_grid.SetText(text);

@@ -16,13 +16,13 @@ class CKelvarinSettings;
 class CMenu;
 
 // The grid of a section: keys sent to its host window (the in-place editor
-// hands Down and Tab back this way) reach the grid control itself.
+// hands Down and Tab back this way) reach the grid control itself through
+// the host, past the Vehicle combo boxes placed over the cells.
 class CSectionGrid : public CMSFlexGrid {
 public:
     CSectionGrid();
 
 private:
-    LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
     // Controls placed on the grid (the Vehicle combo boxes) tell the section.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };

@@ -44,8 +44,10 @@ void CInPlaceEdit::SetText(const CString& text) {
 }
 
 LRESULT CInPlaceEdit::OnGetDlgCode(WPARAM, LPARAM) {
-    // Enter, Tab and Escape are the editor's own keys.
-    return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+    // Enter, Tab and Escape are the editor's own keys. Tab is named apart:
+    // dialog navigation leaves it to a control only for DLGC_WANTTAB, and
+    // would otherwise move the focus, and the typing, to the next box.
+    return DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTCHARS | DLGC_HASSETSEL;
 }
 
 void CInPlaceEdit::GiveFocusTo(HWND target, UINT key) {
@@ -59,6 +61,12 @@ void CInPlaceEdit::GiveFocusTo(HWND target, UINT key) {
 LRESULT CInPlaceEdit::OnChar(WPARAM wParam, LPARAM lParam) {
     const bool shift = ::GetKeyState(VK_SHIFT) < 0, control = ::GetKeyState(VK_CONTROL) < 0;
     HWND parent = ::GetParent(m_hWnd);
+    if (wParam == 0x01) {
+        // Ctrl+A arrives as character 1: the whole text is selected, as
+        // the shop's other programs do, instead of a beep.
+        ::SendMessageA(m_hWnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
     if (m_navigationMode) {
         // The edit of a Vehicle combo box: its grandparent is the grid.
         HWND grid = parent ? ::GetParent(parent) : nullptr;

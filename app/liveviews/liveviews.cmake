@@ -96,6 +96,21 @@ target_compile_definitions(kelvarin_obd_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 
+# The vehicle health view in the real program keeps what the scan read while
+# its subviews and full screen change; it takes the foreground too.
+kv_add_test(kelvarin_vehicle_health_program_test
+  SOURCES tests/VehicleHealthProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui sim
+  FOCUS
+  TIMEOUT 300
+  LIBS kvregtestutil kvtesting ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_vehicle_health_program_test Kelvarin)
+target_include_directories(kelvarin_vehicle_health_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_vehicle_health_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+
 # A live view's print, preview, export, copy and tool bar mirroring in the
 # real main frame over the scriptable contract control; it uses the
 # clipboard of the slot's display.

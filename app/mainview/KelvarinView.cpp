@@ -184,7 +184,10 @@ void CKelvarinView::OnTimer(UINT_PTR id) {
     // One tick: the RO viewer takes the focus once the window settled.
     KillTimer(kStartupTimer);
     m_nStartupTimer = 0;
-    if (m_pTabCtrl && m_pTabCtrl->GetCurSel() == 0 && m_pROViewerWnd && m_pROViewerWnd->m_hWnd)
+    // Focus already inside it (an editor the technician opened meanwhile)
+    // stays where it is.
+    if (m_pTabCtrl && m_pTabCtrl->GetCurSel() == 0 && m_pROViewerWnd && m_pROViewerWnd->m_hWnd &&
+        !::IsChild(m_pROViewerWnd->m_hWnd, ::GetFocus()))
         m_pROViewerWnd->SetFocus();
 }
 

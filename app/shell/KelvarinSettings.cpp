@@ -58,6 +58,21 @@ CKelvarinSettings::CKelvarinSettings()
 
 CKelvarinSettings::~CKelvarinSettings() = default;
 
+namespace {
+
+// The folder of the running program, where its vehicle database files are
+// installed; not the process's current folder, which a shortcut or another
+// program starting it may set anywhere.
+CString ProgramFolder() {
+    TCHAR path[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileName(nullptr, path, MAX_PATH);
+    CString folder = n > 0 && n < MAX_PATH ? CString(path) : CString();
+    const int slash = folder.ReverseFind(_T('\\'));
+    return slash >= 0 ? folder.Left(slash + 1) : CString(_T(".\\"));
+}
+
+} // namespace
+
 void CKelvarinSettings::Load() {
     LoadGeneral();
     LoadShopManagement();
@@ -73,7 +88,7 @@ void CKelvarinSettings::LoadGeneral() {
     CString folder;
     ReadMachineString(kvreg::kSettings, kvreg::kVehicleDatabase, folder);
     if (folder.IsEmpty())
-        folder = ".\\";
+        folder = ProgramFolder();
     AppendBackslash(folder);
     m_strVehicleDbFolder = folder;
     m_strYearsFile = folder + kvreg::kYearsFile;

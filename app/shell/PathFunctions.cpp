@@ -109,7 +109,14 @@ CString MakeSafeFileName(const CString& text, const CString& replacement, BOOL s
 void ShowHelpFile(HWND /*window*/, UINT /*unused*/) {
     if (CallHtmlHelp(nullptr, HelpFilePath(), HH_DISPLAY_TOPIC, 0))
         return;
-    GetAppSettings()->ShowMessage(LoadShellString(AFX_IDP_FAILED_TO_LAUNCH_HELP),
+    // Where it was looked for, so that the shop can put the file there.
+    const CString path = HelpFilePath();
+    CString where;
+    if (path.IsEmpty())
+        where = LoadShellString(IDS_KV_HELP_FILE_NOT_SET);
+    else
+        where.Format(LoadShellString(IDS_KV_HELP_FILE_EXPECTED), static_cast<LPCSTR>(path));
+    GetAppSettings()->ShowMessage(LoadShellString(AFX_IDP_FAILED_TO_LAUNCH_HELP) + "\n\n" + where,
                                   MB_OK | MB_ICONEXCLAMATION);
 }
 

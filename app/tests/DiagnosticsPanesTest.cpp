@@ -447,7 +447,11 @@ TEST_F(DiagnosticsPanesTest, HelpOnTheListShowsTheTabsHelpTopic) {
     GetAppSettings()->SetMessageHandler(nullptr);
     // The test prefix has no help file: the topic's road ends in its message.
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Cannot find the help file.  Installation is incomplete or invalid.");
+    EXPECT_EQ(messages[0].rfind("Cannot find the help file.  Installation is incomplete or invalid."
+                                "\n\n",
+                                0),
+              0u)
+        << messages[0];
 }
 
 } // namespace

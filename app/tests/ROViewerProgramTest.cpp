@@ -10,6 +10,7 @@
 #include "documents/EvnXmlReader.h"
 
 #include <gtest/gtest.h>
+#include <kvtesting/Artifacts.h>
 
 #include <dlgs.h>
 
@@ -352,6 +353,287 @@ TEST_F(ROViewerProgram, ARepairOrderCopiedFromOneEventFileIsPastedIntoAnother) {
         if (s->Type == kROWRepairOrder && s->GetItemAt(0))
             ro = static_cast<LPCSTR>(s->GetItemAt(0)->Description);
     EXPECT_EQ(ro, "RO-815");
+}
+
+// The window that has the keyboard focus in the program's UI thread.
+HWND FocusOf(HWND anyWindow) {
+    GUITHREADINFO info{sizeof(info)};
+    const DWORD thread = ::GetWindowThreadProcessId(anyWindow, nullptr);
+    return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+// A key as the keyboard gives it, down and up, to the window with the focus
+// at the time; the program's message loop makes its character.
+void PressKey(HWND anyWindow, UINT vk) {
+    HWND focus = FocusOf(anyWindow);
+    ASSERT_NE(focus, nullptr);
+    ::PostMessageA(focus, WM_KEYDOWN, vk, 1);
+    ::PostMessageA(focus, WM_KEYUP, vk, 0xC0000001);
+}
+
+// Typed text, each character to the window that has the focus when it comes.
+void TypeText(HWND anyWindow, const std::string& text) {
+    for (char c : text) {
+        HWND focus = FocusOf(anyWindow);
+        ASSERT_NE(focus, nullptr);
+        ::PostMessageA(focus, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+    }
+}
+
+// The visible context menu (class #32768) of the program, waited for.
+HWND WaitForContextMenu(const KelvarinProcess& program) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND wnd : program.TopLevelWindows()) {
+            char cls[16] = {};
+            ::GetClassNameA(wnd, cls, sizeof(cls));
+            if (std::string(cls) == "#32768" && ::IsWindowVisible(wnd))
+                found = wnd;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+// A right click on a list section's first row opens its own context menu; its
+// items are live (the section window handles them, not the frame), and
+// Insert Last, chosen by its key, adds an entry whose editor takes the
+// typed text, saved with the file.
+TEST_F(ROViewerProgram, TheRightClickMenuOfAListSectionInsertsAnEntry) {
+    HWND tab = NewDocumentTab();
+    ASSERT_NE(tab, nullptr);
+    struct Case {
+        size_t section;
+        const char* caption;
+        int type;
+        const char* entry;
+    };
+    const Case cases[] = {{2, "Symptoms", kROWSymptoms, "Stalls when cold"},
+                          {3, "RO Notes", kROWRONotes, "Customer waits"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::vector<Section> sections = SectionsOf(tab);
+        ASSERT_EQ(sections.size(), 9u);
+        ASSERT_EQ(sections[c.section].caption, c.caption);
+        HWND grid = ::GetDlgItem(sections[c.section].wnd, kGridId);
+        ASSERT_NE(grid, nullptr);
+        HWND cells = ::GetWindow(grid, GW_CHILD);
+        ASSERT_NE(cells, nullptr);
+        const LPARAM at = MAKELPARAM(30, 6);
+        ::PostMessageA(cells, WM_RBUTTONDOWN, MK_RBUTTON, at);
+        ::PostMessageA(cells, WM_RBUTTONUP, 0, at);
+        HWND menu = WaitForContextMenu(program);
+        ASSERT_NE(menu, nullptr) << "no context menu opened";
+        ::Sleep(300); // the open menu painted for the picture
+        EXPECT_TRUE(SaveScreenshot(
+            kvtest::ArtifactPath(std::string("roviewer-context-menu-") + c.caption + ".bmp")));
+        // Insert Last by its mnemonic, as on the keyboard; a greyed item
+        // would close the menu without a command.
+        ::PostMessageA(menu, WM_CHAR, 'l', 1);
+        HWND editor = ::GetDlgItem(sections[c.section].wnd, kEditorId);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(editor) && FocusOf(tab) == editor; }))
+            << "Insert Last did nothing";
+        TypeText(tab, c.entry);
+        ASSERT_TRUE(WaitUntil([&] { return Text(editor) == c.entry; }))
+            << "the new entry's editor holds \"" << Text(editor) << "\"";
+        PressKey(tab, VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(editor); }));
+    }
+    const std::string saved = SaveAs("context-menu.evn");
+    ASSERT_FALSE(saved.empty());
+    program.Kill();
+    CROWInfoArray stored = StoredSections(saved);
+    for (const Case& c : cases) {
+        std::vector<std::string> entries;
+        for (const auto& s : stored)
+            if (s->Type == c.type)
+                for (long i = 0; i < s->GetItemCount(); ++i)
+                    entries.push_back(static_cast<LPCSTR>(s->GetItemAt(i)->Description));
+        EXPECT_NE(std::find(entries.begin(), entries.end(), c.entry), entries.end())
+            << c.caption << " lacks the entry";
+    }
+}
+
+// The Vehicle section's fields in their stored order: name and value.
+std::vector<std::pair<std::string, std::string>> VehicleFields(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& s : StoredSections(path))
+        if (s->Type == kROWVehicle)
+            for (long i = 0; i < s->GetItemCount(); ++i)
+                fields.emplace_back(static_cast<LPCSTR>(s->GetItemAt(i)->Name),
+                                    static_cast<LPCSTR>(s->GetItemAt(i)->Description));
+    return fields;
+}
+
+// A click into the Engine value, then text and Tab for each of the fields
+// below it: every text lands in its own field, whole, and none in Model. The
+// editor covers only its own row, so a click on the row below edits that
+// row; Ctrl+A in an editor selects all of its text.
+TEST_F(ROViewerProgram, KeyboardEntryInTheVehicleSectionFillsEachFieldInTurn) {
+    HWND tab = NewDocumentTab();
+    ASSERT_NE(tab, nullptr);
+    // Year, Make and Model (the boxes) come first, then Engine.
+    constexpr size_t engine = 3;
+    std::vector<Section> sections = SectionsOf(tab);
+    ASSERT_EQ(sections.size(), 9u);
+    ASSERT_EQ(sections[1].caption, "Vehicle");
+    HWND section = sections[1].wnd;
+    HWND grid = ::GetDlgItem(section, kGridId);
+    HWND editor = ::GetDlgItem(section, kEditorId);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(editor, nullptr);
+    // The grid's own window of cells, under the Year, Make and Model boxes.
+    HWND cells = nullptr;
+    for (HWND c = ::GetWindow(grid, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        ::GetClassNameA(c, cls, sizeof(cls));
+        if (std::string(cls) != "ComboBox")
+            cells = c;
+    }
+    ASSERT_NE(cells, nullptr);
+    // The row height: the Year, Make and Model boxes sit one row apart.
+    HWND year = DescendantOfClass(grid, "ComboBox", 106);
+    HWND make = DescendantOfClass(grid, "ComboBox", 107);
+    ASSERT_NE(year, nullptr);
+    ASSERT_NE(make, nullptr);
+    RECT yearRect{}, makeRect{}, client{};
+    ::GetWindowRect(year, &yearRect);
+    ::GetWindowRect(make, &makeRect);
+    const int rowHeight = makeRect.top - yearRect.top;
+    ASSERT_GT(rowHeight, 0);
+    ::GetClientRect(cells, &client);
+    const auto clickRow = [&](size_t row) {
+        const LPARAM at =
+            MAKELPARAM(client.right - 40, static_cast<int>(row) * rowHeight + rowHeight / 2);
+        ::PostMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(cells, WM_LBUTTONUP, 0, at);
+    };
+    clickRow(engine);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(editor) && FocusOf(tab) == editor; }))
+        << "the Engine editor did not open";
+    // The editor is the height of its row.
+    RECT edit{};
+    ::GetWindowRect(editor, &edit);
+    EXPECT_LE(edit.bottom - edit.top, rowHeight + 1) << "the editor covers the rows below";
+
+    const std::vector<std::string> typed = {"V6 3.5L DOHC", "1KV0A1B29A1234567", "KV-4711",
+                                            "48213"};
+    for (size_t i = 0; i < typed.size(); ++i) {
+        SCOPED_TRACE(typed[i]);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(tab) == editor && Text(editor).empty(); }))
+            << "no empty editor for field " << engine + i << " (\"" << Text(editor) << "\")";
+        TypeText(tab, typed[i]);
+        ASSERT_TRUE(WaitUntil([&] { return Text(editor) == typed[i]; }))
+            << "the editor holds \"" << Text(editor) << "\"";
+        if (i + 1 < typed.size())
+            PressKey(tab, VK_TAB);
+    }
+    // Ctrl+A (the character 1 the keyboard gives for it) selects the whole
+    // text of the open editor.
+    ::PostMessageA(editor, EM_SETSEL, 0, 0);
+    ::PostMessageA(FocusOf(tab), WM_CHAR, 1, 1);
+    EXPECT_TRUE(WaitUntil([&] {
+        DWORD from = 0, to = 0;
+        ::SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                       reinterpret_cast<LPARAM>(&to));
+        return from == 0 && to == typed.back().size();
+    })) << "Ctrl+A did not select all";
+    EXPECT_EQ(Text(editor), typed.back()) << "Ctrl+A changed the text";
+    // A click on a row edits that row, also the row just below an open editor.
+    for (size_t i : {size_t{0}, size_t{1}}) {
+        clickRow(engine + i);
+        EXPECT_TRUE(WaitUntil([&] {
+            return ::IsWindowVisible(editor) && Text(editor) == typed[i];
+        })) << "a click on row "
+            << engine + i << " edits \"" << Text(editor) << "\"";
+    }
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("roviewer-vehicle-typed.bmp")));
+
+    const std::string saved = SaveAs("vehicle-typed.evn");
+    ASSERT_FALSE(saved.empty());
+    program.Kill();
+    const auto stored = VehicleFields(saved);
+    ASSERT_GT(stored.size(), engine + 3);
+    EXPECT_EQ(stored[engine].first, "Engine");
+    for (size_t i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(stored[engine + i].second, typed[i]) << stored[engine + i].first;
+    for (size_t i = 0; i < engine; ++i)
+        EXPECT_EQ(stored[i].second, "") << stored[i].first << " got text";
+}
+
+// A combo box's list in another process: its item texts (the system
+// carries the text of CB_GETLBTEXT across the processes).
+std::vector<std::string> ComboItems(HWND combo) {
+    std::vector<std::string> items;
+    const LRESULT count = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        if (::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 255)
+            ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                           reinterpret_cast<LPARAM>(text));
+        std::string narrow;
+        for (const wchar_t* c = text; *c; ++c)
+            narrow += static_cast<char>(*c);
+        items.push_back(narrow);
+    }
+    return items;
+}
+
+// A fresh install, started from another folder: the Vehicle section's Year
+// and Make boxes list the vehicle database installed beside the program.
+TEST_F(ROViewerProgram, AFreshInstallListsTheVehicleDatabaseBesideTheProgram) {
+    DeleteValue(HKEY_LOCAL_MACHINE, "Software\\Darnovel\\Kelvarin\\Settings", "Vehicle Database");
+    // The program starts in a folder of its own, not where it is installed.
+    char previous[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
+    HWND tab = NewDocumentTab();
+    ::SetCurrentDirectoryA(previous);
+    ASSERT_NE(tab, nullptr);
+    std::vector<Section> sections = SectionsOf(tab);
+    ASSERT_EQ(sections.size(), 9u);
+    HWND grid = ::GetDlgItem(sections[1].wnd, kGridId);
+    HWND year = DescendantOfClass(grid, "ComboBox", 106);
+    HWND make = DescendantOfClass(grid, "ComboBox", 107);
+    ASSERT_NE(year, nullptr);
+    ASSERT_NE(make, nullptr);
+    std::vector<std::string> years, makes;
+    EXPECT_TRUE(WaitUntil([&] {
+        years = ComboItems(year);
+        makes = ComboItems(make);
+        return !years.empty() && !makes.empty();
+    })) << "empty vehicle lists";
+    ASSERT_FALSE(years.empty());
+    // Newest year first; the makes in order, the common ones there.
+    EXPECT_TRUE(std::is_sorted(years.rbegin(), years.rend())) << years.front();
+    EXPECT_GE(years.size(), 20u);
+    EXPECT_TRUE(std::is_sorted(makes.begin(), makes.end()));
+    for (const char* common : {"Chevrolet", "Ford", "Honda", "Toyota"})
+        EXPECT_NE(std::find(makes.begin(), makes.end(), common), makes.end())
+            << common << " not among " << makes.size() << " makes, the first \"" << makes.front()
+            << "\"";
+    // Nothing was written where the program was started.
+    EXPECT_EQ(::GetFileAttributesA((folder + "years.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Help > Help without the help file installed: the message says where the
+// program looks for it.
+TEST_F(ROViewerProgram, HelpWithoutItsFileSaysWhereItIsExpected) {
+    constexpr UINT kHelpApplication = 32776;
+    ASSERT_TRUE(program.Start());
+    main = program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kHelpApplication, 0);
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    const std::string text = DialogText(box);
+    // A fresh install has no help file set up: the message names the setting.
+    EXPECT_NE(text.find("\"PMPHelpWithAG\" of "
+                        "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin\\Settings"),
+              std::string::npos)
+        << text;
+    CloseMessageBox(box);
 }
 
 } // namespace

@@ -113,7 +113,8 @@ TEST_F(SettingsTest, HelpFunctionsReportAMissingHelpFile) {
     });
     WriteString(Machine("Settings"), "PMPHelpWithAG", "C:\\Kelvarin\\NoSuchHelp.chm");
     const std::string expected =
-        "Cannot find the help file.  Installation is incomplete or invalid.";
+        "Cannot find the help file.  Installation is incomplete or invalid.\n\n"
+        "The help file is expected at \"C:\\Kelvarin\\NoSuchHelp.chm\".";
     ShowHelpFile(nullptr);
     ShowHelpTopic("Email_Setup.htm");
     ShowHelpContextId(nullptr, "User Database Help", 3);

@@ -21,9 +21,14 @@ TEST_F(SettingsTest, LoadOnANewMachineUsesDefaults) {
     EXPECT_TRUE(settings->GetTreeViewState());
     EXPECT_TRUE(settings->IsSplashPageEnabled());
     EXPECT_EQ(settings->CountSplashPages(), 3);
-    EXPECT_EQ(Str(settings->GetVehicleDatabaseFolder()), ".\\");
-    EXPECT_EQ(Str(settings->GetYearsFile()), ".\\years.txt");
-    EXPECT_EQ(Str(settings->GetMakesFile()), ".\\makes.txt");
+    // The vehicle database is the program's own folder, wherever it was started from.
+    char program[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string folder = program;
+    folder.erase(folder.rfind('\\') + 1);
+    EXPECT_EQ(Str(settings->GetVehicleDatabaseFolder()), folder);
+    EXPECT_EQ(Str(settings->GetYearsFile()), folder + "years.txt");
+    EXPECT_EQ(Str(settings->GetMakesFile()), folder + "makes.txt");
     EXPECT_EQ(Str(settings->GetModelsSuffix()), "_models.txt");
     EXPECT_EQ(settings->GetOBDIIHistoryLimit(), 10);
     EXPECT_EQ(settings->GetSearchHistoryLimit(), 10);

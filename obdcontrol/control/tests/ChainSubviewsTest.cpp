@@ -347,6 +347,82 @@ TEST_F(ChainSubviews, RightClickOpensTheControlsPopup) {
 // The record, loaded back, exports the frame's title and then the shown
 // subviews' texts, one line end between two; its pages start each subview
 // on a new page, and a page printed again is the same page.
+// The freeze-frame and current-data blocks of a text export, in order: each
+// subview's block starts with its title, a line without a tab.
+std::vector<std::wstring> DataBlocks(IDiagnosticExport& exporter, bool withFreezeFrame = true) {
+    kvcom::unique_variant text;
+    std::vector<std::wstring> blocks;
+    if (FAILED(exporter.Export(3, text.put())) || text.get()->vt != VT_BSTR)
+        return blocks;
+    const std::wstring all(text.get()->bstrVal, ::SysStringLen(text.get()->bstrVal));
+    bool keep = false;
+    for (size_t start = 0; start < all.size();) {
+        size_t end = all.find(L"\r\n", start);
+        if (end == std::wstring::npos)
+            end = all.size();
+        const std::wstring line = all.substr(start, end - start);
+        start = end + 2;
+        if (!line.empty() && line.find(L'\t') == std::wstring::npos) {
+            keep = line.rfind(L"Current Data", 0) == 0 ||
+                   (withFreezeFrame && line.rfind(L"Freeze Frame", 0) == 0);
+            if (keep)
+                blocks.emplace_back();
+        }
+        if (keep)
+            blocks.back() += line + L"\n";
+    }
+    return blocks;
+}
+
+// A subview shown or hidden and a single subview by double click re-lay the
+// pane out; what the retrieval read stays in the freeze frames and the
+// current data all along.
+TEST_F(ChainSubviews, ShowingAndHidingSubviewsKeepsTheReadData) {
+    ShowHealth();
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(exporter)});
+    const std::vector<std::wstring> read = DataBlocks(*exporter.get());
+    // The engine's freeze frame (the first) and the current data hold rows.
+    ASSERT_GE(read.size(), 2u);
+    EXPECT_NE(read.front().find(L"P0301"), std::wstring::npos) << Narrow(read.front());
+    EXPECT_EQ(read.back().find(L"<No Items to Display>"), std::wstring::npos)
+        << Narrow(read.back());
+    std::vector<std::wstring> currentData;
+    for (const std::wstring& block : read)
+        if (block.rfind(L"Current Data", 0) == 0)
+            currentData.push_back(block);
+    ASSERT_EQ(currentData.size(), 1u);
+    const std::vector<HWND> bars = ChildrenOfClass(DataPane(), L"KvObdViewToolBar");
+    ASSERT_EQ(bars.size(), 1u);
+    HWND bar = bars.front();
+    constexpr UINT kSpecificResults = 117, kCurrentData = 114;
+    const auto press = [&](UINT button) {
+        const size_t before = Subviews().size();
+        ::SendMessageW(bar, WM_COMMAND, button, 0);
+        return PumpUntil([&] { return Subviews().size() != before; }, kLong);
+    };
+    ASSERT_TRUE(press(kSpecificResults)) << "hidden";
+    EXPECT_EQ(DataBlocks(*exporter.get()), read) << "Specific Results hidden";
+    ASSERT_TRUE(press(kSpecificResults)) << "shown";
+    EXPECT_EQ(DataBlocks(*exporter.get()), read) << "Specific Results shown";
+    // A double click: the current data alone, then every subview again.
+    const size_t all = Subviews().size();
+    ::SendMessageW(bar, WM_COMMAND, kCurrentData, 0);
+    ::SendMessageW(bar, WM_COMMAND, kCurrentData, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Subviews().size() == 1; }, kLong));
+    EXPECT_EQ(DataBlocks(*exporter.get()), DataBlocks(*exporter.get(), false))
+        << "no freeze frame shown";
+    EXPECT_EQ(DataBlocks(*exporter.get(), false), currentData) << "the current data alone";
+    ::SendMessageW(bar, WM_COMMAND, 235, 0); // Select All
+    ASSERT_TRUE(PumpUntil([&] { return Subviews().size() >= all; }, kLong));
+    EXPECT_EQ(DataBlocks(*exporter.get()), read) << "every subview again";
+    // The control resized, as full screen does.
+    ::SetWindowPos(ControlWindow(), nullptr, 0, 0, kWidth + 200, kHeight + 150,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(DataBlocks(*exporter.get()), read) << "resized";
+}
+
 TEST_F(ChainSubviews, TheRecordExportsAndPrintsItsSubviews) {
     kvcom::com_ptr<IDiagnosticExport> exporter;
     ASSERT_EQ(Hr{S_OK}, Hr{control.query(exporter)});
@@ -464,9 +540,11 @@ TEST_F(ChainSubviews, TheRecordExportsAndPrintsItsSubviews) {
         EXPECT_TRUE(pageOf.empty() || found > pageOf.back()) << Narrow(caption);
         pageOf.push_back(found);
     }
-    // No page holds the DTC list together with another subview's list.
+    // No page holds the DTC list together with another subview's list; the
+    // freeze frame names its code P0301 too, so the list is known by its
+    // description.
     for (size_t i = 1; i < pages.size(); ++i)
-        EXPECT_EQ(pages[i].texts.find(L"P0301"), std::wstring::npos) << "page " << i + 1;
+        EXPECT_EQ(pages[i].texts.find(L"Misfire Detected"), std::wstring::npos) << "page " << i + 1;
     Page again;
     ASSERT_EQ(Hr{S_OK}, Hr{print(2, again)});
     EXPECT_EQ(again.more, pages[1].more);

@@ -119,6 +119,24 @@ const ClearCase kClearCases[] = {
     {"dismissed by the controller", kDismiss, 0, 1},
 };
 
+// How much taller the control's text is, wrapped at its width in its font,
+// than the control: 0 when all of it shows.
+int TextOverflow(HWND dialog, int id) {
+    HWND item = ::GetDlgItem(dialog, id);
+    RECT box{};
+    ::GetClientRect(item, &box);
+    wchar_t text[512] = {};
+    ::GetWindowTextW(item, text, 512);
+    HDC dc = ::GetDC(item);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(item, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, box.right, 0};
+    ::DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(item, dc);
+    return need.bottom > box.bottom ? need.bottom - box.bottom : 0;
+}
+
 TEST_F(OperationDialogs, ClearEmissionsPhasesAndEndValues) {
     for (const ClearCase& c : kClearCases) {
         SCOPED_TRACE(c.what);
@@ -148,6 +166,12 @@ TEST_F(OperationDialogs, ClearEmissionsPhasesAndEndValues) {
                 EXPECT_FALSE(Visible(d, IDC_CLEAR_DETAIL));
                 EXPECT_FALSE(Visible(d, IDC_CLEAR_ANIMATION));
                 EXPECT_EQ(ItemText(d, IDC_CLEAR_YES), L"Yes, Clear");
+                // Every text shows whole, the bullets included.
+                for (int id : {IDC_CLEAR_HEADING, IDC_CLEAR_LIST_FIRST, IDC_CLEAR_LIST_SECOND,
+                               IDC_CLEAR_LIST_THIRD, IDC_CLEAR_NOTE, IDC_CLEAR_QUESTION})
+                    EXPECT_EQ(TextOverflow(d, id), 0) << "text " << id << " is cut";
+                EXPECT_NE(ItemText(d, IDC_CLEAR_NOTE).find(L"before initiating"),
+                          std::wstring::npos);
                 EXPECT_TRUE(dialog.IsActive());
                 EXPECT_EQ(dialog.GetPhase(), CClearEmissionsDlg::kAsking);
                 if (c.step == kCancelAsking) {

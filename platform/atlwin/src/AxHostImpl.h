@@ -100,6 +100,7 @@ public:
     void OnFinalMessage(HWND) override;
 
 private:
+    HWND ControlWindow(HWND hWnd) const;
     void AmbientChanged(DISPID id);
     void Unadvise();
 

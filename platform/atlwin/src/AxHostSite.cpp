@@ -219,6 +219,15 @@ STDMETHODIMP CAxHost::AdviseControl(REFIID iid, IUnknown* sink) {
     return S_OK;
 }
 
+// The control's own window. Other children the container placed over the
+// control (its edit boxes) may be above it, so the first child is not it.
+HWND CAxHost::ControlWindow(HWND hWnd) const {
+    HWND own = nullptr;
+    if (m_inPlace && SUCCEEDED(m_inPlace->GetWindow(&own)) && own && ::GetParent(own) == hWnd)
+        return own;
+    return ::GetWindow(hWnd, GW_CHILD);
+}
+
 BOOL CAxHost::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                    LRESULT& lResult, DWORD mapId) {
     if (mapId != 0)
@@ -236,7 +245,7 @@ BOOL CAxHost::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lP
         lResult = reinterpret_cast<LRESULT>(control);
         return TRUE;
     }
-    HWND child = ::GetWindow(hWnd, GW_CHILD);
+    HWND child = ControlWindow(hWnd);
     switch (msg) {
     case WM_SIZE:
         if (m_inPlace) {
@@ -248,6 +257,16 @@ BOOL CAxHost::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lP
         if (child) {
             ::SetFocus(child);
             lResult = 0;
+            return TRUE;
+        }
+        return FALSE;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+        // A key handed to the host window (a container giving the control
+        // the focus and a key at once) is the control's.
+        if (child) {
+            lResult = ::SendMessage(child, msg, wParam, lParam);
             return TRUE;
         }
         return FALSE;

@@ -481,10 +481,6 @@ void CWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu) {
     Default();
     if (sysMenu || !popup)
         return;
-    // Update handlers decide each item, routed from the frame that owns the menu.
-    CCmdTarget* target = this;
-    if (CFrameWnd* frame = IsFrameWnd() ? static_cast<CFrameWnd*>(this) : GetParentFrame())
-        target = frame;
     CCmdUI ui;
     ui.m_hMenu = popup;
     ui.m_nIndexMax = static_cast<UINT>(::GetMenuItemCount(popup));
@@ -492,11 +488,29 @@ void CWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu) {
         ui.m_nID = ::GetMenuItemID(popup, static_cast<int>(ui.m_nIndex));
         if (ui.m_nID == 0 || ui.m_nID == static_cast<UINT>(-1))
             continue; // separators and popups
-        ui.DoUpdate(target, TRUE);
+        UpdatePopupItem(ui);
         // A handler that adds or removes items (the recent-file list) moves
         // m_nIndex past them itself; the count is read again.
         ui.m_nIndexMax = static_cast<UINT>(::GetMenuItemCount(popup));
     }
+}
+
+void CWnd::UpdatePopupItem(CCmdUI& ui) {
+    if (IsFrameWnd()) {
+        // The frame's own menus: an item no handler claims is greyed.
+        ui.DoUpdate(this, TRUE);
+        return;
+    }
+    // A context menu tracked by a window inside a frame: the window's own
+    // update handlers first, then the frame's route. An item neither updates
+    // keeps the state the window gave it before tracking, since the window
+    // may carry the command in its own OnCommand, out of any table's sight.
+    ui.m_bEnableChanged = FALSE;
+    ui.m_bContinueRouting = FALSE;
+    if (OnCmdMsg(ui.m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr))
+        return;
+    if (CFrameWnd* frame = GetTopLevelFrame())
+        ui.DoUpdate(frame, FALSE);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

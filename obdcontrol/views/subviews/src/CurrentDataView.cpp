@@ -584,7 +584,9 @@ void CCurrentDataView::UpdateValues() {
         int result = 0;
         if (m_show[kCompareColumn]) {
             result = present ? CompareWithOtherEcus(*frame, *item, value, *info) : 4;
-            compareChanged = item->lastCompareResult == 0 || item->lastCompareResult != result;
+            // Rows built anew have an empty compare cell: forced, it is filled.
+            compareChanged =
+                m_forceUpdate || item->lastCompareResult == 0 || item->lastCompareResult != result;
             item->lastCompareResult = result;
         }
         if (valueChanged) {

@@ -84,7 +84,14 @@ public:
     }
     void Refresh() override { ForceUpdate(); }
     void RefreshList() override;
-    void UpdateLayout() override { ApplyColumnWidths(); }
+    // A measure during the layout may have made the report anew without its
+    // rows; they come back with their values before the widths are applied,
+    // since no size change may follow to refill them.
+    void UpdateLayout() override {
+        if (m_report && !m_rowsBuilt)
+            UpdateValues();
+        ApplyColumnWidths();
+    }
     void OnPaneNotice() override {}
     void SetSize(int width, int height) override { SetExtent(width, height); }
     void OnDisplayModeChanged() override { RebuildList(); }

@@ -211,6 +211,7 @@ private:
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend struct KvuiWndBinder;
     BOOL DispatchCracked(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    void UpdatePopupItem(CCmdUI& ui);
 
     struct MsgEntry {
         UINT msg;
