@@ -104,6 +104,7 @@ STDMETHODIMP CKelvarinLinkController::GedAdaze(BSTR* note) {
 STDMETHODIMP CKelvarinLinkController::SedAdaze(BSTR note) {
     m_record.Notes = std::wstring(note ? note : L"", note ? ::SysStringLen(note) : 0);
     m_modified = true;
+    SetDirty(true); // the host's IsDirty asks for the note to be saved
     return S_OK;
 }
 

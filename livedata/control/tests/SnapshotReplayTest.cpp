@@ -242,4 +242,37 @@ TEST_F(InProcessControl, LoadIsRefusedInLiveModeAndBadBytesChangeNothing) {
     EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040408)}, Hr{LoadBytes(live.get(), bytes)});
 }
 
+// A save the stream refuses says so, and the record stays modified.
+TEST_F(InProcessControl, AFailedSaveReportsItAndStaysDirty) {
+    for (const std::string& line : snaptest::ExpectedTraceOfTraceSnapshot())
+        ASSERT_EQ(Hr{S_OK}, Hr{Play(*object.get(), line)}) << line;
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{object->QueryInterface(IID_IPersistStreamInit,
+                                                  reinterpret_cast<void**>(persist.put()))});
+    EXPECT_EQ(Hr{S_OK}, Hr{persist->IsDirty()}) << "the note was set";
+
+    kvcom::com_ptr<IStorage> storage;
+    ASSERT_EQ(Hr{S_OK}, Hr{::StgCreateDocfile(nullptr,
+                                              STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE |
+                                                  STGM_DELETEONRELEASE,
+                                              0, storage.put())});
+    {
+        kvcom::com_ptr<IStream> made;
+        ASSERT_EQ(Hr{S_OK}, Hr{storage->CreateStream(
+                                L"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                0, made.put())});
+    }
+    kvcom::com_ptr<IStream> readOnly;
+    ASSERT_EQ(Hr{S_OK},
+              Hr{storage->OpenStream(L"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                     readOnly.put())});
+    EXPECT_TRUE(FAILED(persist->Save(readOnly.get(), TRUE)));
+    EXPECT_EQ(Hr{S_OK}, Hr{persist->IsDirty()});
+
+    kvcom::com_ptr<IStream> memory;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, memory.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(memory.get(), TRUE)});
+    EXPECT_EQ(Hr{S_FALSE}, Hr{persist->IsDirty()});
+}
+
 } // namespace

@@ -399,7 +399,7 @@ HRESULT CDataRecord::Save(IStream* stream) const {
     HeaderFields(s, h);
     if (m_content)
         Content(s, *m_content, m_dataType);
-    return s.Error();
+    return s.Finish();
 }
 
 HRESULT CDataRecord::Load(IStream* stream) {

@@ -9,6 +9,8 @@ namespace {
 
 // Where the stream cannot tell its size, no text is taken above this.
 constexpr std::uint32_t kMaxUnboundedText = 16u << 20;
+// A save writes the stream in pieces of this size, not field by field.
+constexpr size_t kWriteChunk = 64 * 1024;
 
 } // namespace
 
@@ -17,8 +19,14 @@ CRecordStream::CRecordStream(IStream* stream, bool loading) : m_stream(stream), 
         m_error = E_POINTER;
         return;
     }
-    if (!loading)
+    if (!loading) {
+        try {
+            m_pending.reserve(kWriteChunk);
+        } catch (const std::exception&) {
+            m_error = E_OUTOFMEMORY;
+        }
         return;
+    }
     STATSTG stat{};
     LARGE_INTEGER zero{};
     ULARGE_INTEGER at{};
@@ -33,10 +41,16 @@ void CRecordStream::Bytes(void* data, ULONG size) {
     if (Failed() || size == 0)
         return;
     if (!m_loading) {
-        ULONG done = 0;
-        const HRESULT hr = m_stream->Write(data, size, &done);
-        if (FAILED(hr) || done != size)
-            Fail(FAILED(hr) ? hr : STG_E_MEDIUMFULL);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        while (size > 0 && !Failed()) {
+            const size_t room = kWriteChunk - m_pending.size();
+            const size_t take = size < room ? size : room;
+            m_pending.insert(m_pending.end(), bytes, bytes + take);
+            bytes += take;
+            size -= static_cast<ULONG>(take);
+            if (m_pending.size() == kWriteChunk)
+                Flush();
+        }
         return;
     }
     if (m_bounded && size > m_remaining) {
@@ -55,6 +69,23 @@ void CRecordStream::Bytes(void* data, ULONG size) {
     }
     if (m_bounded)
         m_remaining -= size;
+}
+
+void CRecordStream::Flush() {
+    if (Failed() || m_pending.empty())
+        return;
+    ULONG done = 0;
+    const HRESULT hr =
+        m_stream->Write(m_pending.data(), static_cast<ULONG>(m_pending.size()), &done);
+    if (FAILED(hr) || done != m_pending.size())
+        Fail(FAILED(hr) ? hr : STG_E_MEDIUMFULL);
+    m_pending.clear();
+}
+
+HRESULT CRecordStream::Finish() {
+    if (!m_loading)
+        Flush();
+    return m_error;
 }
 
 void CRecordStream::U8(unsigned char& v) {

@@ -42,7 +42,7 @@ TEST(RecordStream, TextsAbsentEmptyAndPresent) {
         CRecordStream out(stream.get(), false);
         Text t = c.text;
         out.Texts(t);
-        ASSERT_EQ(out.Error(), S_OK);
+        ASSERT_EQ(out.Finish(), S_OK);
         EXPECT_EQ(StreamBytes(stream.get()), c.bytes);
         auto in = MemoryStream(c.bytes);
         CRecordStream reader(in.get(), true);

@@ -10,6 +10,7 @@
 #include <objidl.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace kvlink {
 
@@ -22,6 +23,11 @@ constexpr std::uint32_t kStreamVersionRanges = 200109001;
 class CRecordStream {
 public:
     CRecordStream(IStream* stream, bool loading);
+    CRecordStream(const CRecordStream&) = delete;
+    CRecordStream& operator=(const CRecordStream&) = delete;
+    // A save collects its fields in a buffer: Finish writes what is left
+    // and answers the pass's result.
+    HRESULT Finish();
 
     bool Loading() const { return m_loading; }
     bool Failed() const { return FAILED(m_error); }
@@ -51,6 +57,7 @@ public:
 
 private:
     void Bytes(void* data, ULONG size);
+    void Flush();
     void Fail(HRESULT hr) {
         if (SUCCEEDED(m_error))
             m_error = hr;
@@ -61,6 +68,7 @@ private:
     HRESULT m_error = S_OK;
     bool m_bounded = false;
     ULONGLONG m_remaining = 0;
+    std::vector<unsigned char> m_pending;
 };
 
 } // namespace kvlink
