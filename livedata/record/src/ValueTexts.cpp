@@ -1,5 +1,7 @@
 #include "kvlink/ValueTexts.h"
 
+#include "kvlink/DataRecord.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,28 +73,11 @@ void BuildWidestParameterTexts(const CSample& sample, const OwnedList<CParameter
                                WidestTexts& t) {
     size_t label = 0, value = 0, units = 0, minimum = 0, maximum = 0;
     for (size_t i = 0; i < params.size(); ++i) {
-        const CParameterInfo& p = params[i];
-        const CSampleValue* v = sample.Values.at(i);
-        switch (p.ParamType) {
-        case PARAM_TYPE_STRING:
-            t = {TextOr(p.Label), v ? TextOr(v->ValueText) : L"", L"", L"", L""};
-            break;
-        case PARAM_TYPE_BOOLEAN:
-            t = {TextOr(p.Label), v && v->Flags ? TextOr(p.TrueText) : TextOr(p.FalseText), L"",
-                 FormatFixed(p.CurrentMin, 0), FormatFixed(p.CurrentMax, 0)};
-            break;
-        case PARAM_TYPE_NUMERIC:
-            if (!v || v->Flags == kValueTextMarker) {
-                t = {TextOr(p.Label), v ? TextOr(v->ValueText) : L"", L"",
-                     FormatFixed(p.CurrentMin, 0), FormatFixed(p.CurrentMax, 0)};
-            } else {
-                const int d = v->Flags & 7;
-                t = {TextOr(p.Label), FormatFixed(v->Value, d), TextOr(v->ValueText),
-                     FormatFixed(p.CurrentMin, d), FormatFixed(p.CurrentMax, d)};
-            }
-            break;
-        default:
-            break; // the five texts keep what they held
+        const long type = params[i].ParamType;
+        // A parameter of another type leaves the five texts as they were.
+        if (type == PARAM_TYPE_STRING || type == PARAM_TYPE_BOOLEAN || type == PARAM_TYPE_NUMERIC) {
+            const auto f = CDataRecord::FormatParameterTexts(sample, params, static_cast<long>(i));
+            t = {f.Label, f.Value, f.Units, f.Minimum, f.Maximum};
         }
         label = std::max(label, t.Label.size());
         value = std::max(value, t.Value.size());
@@ -137,18 +122,23 @@ HRESULT ReplaceWithWide(BSTR* text, const char* bytes, int length) {
     return S_OK;
 }
 
-} // namespace
-
-HRESULT OemBstrToAnsi(BSTR* text) {
+HRESULT NarrowInOut(BSTR* text, std::vector<char>& bytes) {
     if (!text)
         return E_POINTER;
-    std::vector<char> bytes;
     try {
-        if (!Narrow(*text, bytes))
-            return E_FAIL;
+        return Narrow(*text, bytes) ? S_OK : E_FAIL;
     } catch (const std::exception&) {
         return E_OUTOFMEMORY;
     }
+}
+
+} // namespace
+
+HRESULT OemBstrToAnsi(BSTR* text) {
+    std::vector<char> bytes;
+    HRESULT hr = NarrowInOut(text, bytes);
+    if (FAILED(hr))
+        return hr;
     const int length = static_cast<int>(bytes.size()) - 1;
     if (length > 0)
         ::OemToCharBuffA(bytes.data(), bytes.data(), static_cast<DWORD>(length));
@@ -156,15 +146,10 @@ HRESULT OemBstrToAnsi(BSTR* text) {
 }
 
 HRESULT TrimBstr(BSTR* text) {
-    if (!text)
-        return E_POINTER;
     std::vector<char> bytes;
-    try {
-        if (!Narrow(*text, bytes))
-            return E_FAIL;
-    } catch (const std::exception&) {
-        return E_OUTOFMEMORY;
-    }
+    HRESULT hr = NarrowInOut(text, bytes);
+    if (FAILED(hr))
+        return hr;
     const int length = static_cast<int>(bytes.size()) - 1;
     auto space = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     // Lead bytes of a double-byte character are never white space, and the
