@@ -250,7 +250,11 @@ TEST(RecordStream, InconsistentListsAreRefused) {
         MakeDtcs(record);
         const Bytes kept = SaveBytes(record);
         auto in = MemoryStream(bad);
+        LargestAllocation largest;
         EXPECT_EQ(record.Serialize(in.get(), true), static_cast<HRESULT>(0x80040403));
+        // No block is sized by a count the stream cannot back (the content
+        // objects themselves take a few hundred bytes).
+        EXPECT_LE(largest.Bytes(), std::max<size_t>(bad.size(), 4096)) << bad.size() << " bytes";
         EXPECT_EQ(SaveBytes(record), kept);
     }
 }
