@@ -57,12 +57,31 @@ void CKelvarinLinkController::SetErrorDescription(UINT stringId) {
     kvcom::setErrorDescription(E_FAIL, stringId, nullptr);
 }
 
-// The record stream comes with the record's persistence.
-HRESULT CKelvarinLinkController::LoadState(IStream*) {
-    return E_NOTIMPL;
+// The record stream. A load replaces the record only when the whole stream
+// was read; a save that fails says so and the record stays modified.
+HRESULT CKelvarinLinkController::LoadState(IStream* stream) {
+    if (m_liveMode)
+        return Refuse(E_KVW_LIVE_MODE, IDS_ERR_LIVE_MODE);
+    HCURSOR before =
+        ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)) /* the wait cursor */);
+    HRESULT hr = m_record.Serialize(stream, true);
+    ::SetCursor(before);
+    if (hr != S_OK)
+        return hr;
+    m_record.ShowRecordedData();
+    NotifyPrintReady(true);
+    return S_OK;
 }
-HRESULT CKelvarinLinkController::SaveState(IStream*) {
-    return E_NOTIMPL;
+
+HRESULT CKelvarinLinkController::SaveState(IStream* stream) {
+    HCURSOR before =
+        ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)) /* the wait cursor */);
+    const HRESULT hr = m_record.Serialize(stream, false);
+    ::SetCursor(before);
+    if (FAILED(hr))
+        return hr;
+    m_modified = false;
+    return S_OK;
 }
 
 // ---- Events ------------------------------------------------------------------

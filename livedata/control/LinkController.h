@@ -127,6 +127,8 @@ public:
     STDMETHODIMP EndPrint() override;
     // IDiagnosticExport
     STDMETHODIMP GetExportFormats(VARIANT* formats) override;
+    // Whether the view can draw its image into the export buffer.
+    bool CanExportViewImage(long) const { return false; }
     STDMETHODIMP Export(long format, VARIANT* data) override;
     STDMETHODIMP BeginExport() override;
     STDMETHODIMP EndExport() override;

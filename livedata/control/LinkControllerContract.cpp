@@ -104,6 +104,7 @@ STDMETHODIMP CKelvarinLinkController::GedAdaze(BSTR* note) {
 STDMETHODIMP CKelvarinLinkController::SedAdaze(BSTR note) {
     m_record.Notes = std::wstring(note ? note : L"", note ? ::SysStringLen(note) : 0);
     m_modified = true;
+    SetDirty(true); // the host's IsDirty asks for the note to be saved
     return S_OK;
 }
 
@@ -176,7 +177,10 @@ STDMETHODIMP CKelvarinLinkController::GetExportFormats(VARIANT* formats) {
     const long view = m_record.GetCurrentView();
     if (m_record.HasData() && view >= kViewAllParams && view <= kViewObdMonitors) {
         const bool snapshot = m_record.IsSnapshot();
-        if (view == kViewAllParams || view == kViewDtcList || view == kViewObdMonitors)
+        // An image is offered only by a view that can draw one; no view of
+        // this control draws export images yet.
+        const bool image = CanExportViewImage(view);
+        if (view == kViewAllParams || view == kViewDtcList || view == kViewObdMonitors || !image)
             list = {3, 5};
         else
             list = {1, 3, 5};

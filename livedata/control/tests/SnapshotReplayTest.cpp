@@ -146,4 +146,133 @@ TEST_F(InProcessControl, TheImportersTraceCompletesWithWhatItSent) {
     EXPECT_FALSE(Record().IsLiveMode());
 }
 
+template <class C> std::vector<unsigned char> SavedBytes(C* control) {
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    EXPECT_EQ(Hr{S_OK}, Hr{control->QueryInterface(IID_IPersistStreamInit,
+                                                   reinterpret_cast<void**>(persist.put()))});
+    kvcom::com_ptr<IStream> stream;
+    EXPECT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, stream.put())});
+    if (!persist || !stream)
+        return {};
+    EXPECT_EQ(Hr{S_OK}, Hr{persist->Save(stream.get(), TRUE)});
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::vector<unsigned char> bytes(static_cast<size_t>(stat.cbSize.QuadPart));
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ULONG done = 0;
+    stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &done);
+    return bytes;
+}
+
+template <class C> HRESULT LoadBytes(C* control, const std::vector<unsigned char>& bytes) {
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    HRESULT hr =
+        control->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.put()));
+    kvcom::com_ptr<IStream> stream;
+    if (SUCCEEDED(hr))
+        hr = ::CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+    if (FAILED(hr))
+        return hr;
+    ULONG done = 0;
+    stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &done);
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    return persist->Load(stream.get());
+}
+
+// The replayed snapshot through the control's persistence: a fresh control
+// loads it with the same record, and a storage holds the same bytes in its
+// "Contents" stream.
+TEST_F(InProcessControl, ASavedSnapshotLoadsIntoAFreshControl) {
+    for (const std::string& line : snaptest::ExpectedTraceOfTraceSnapshot())
+        ASSERT_EQ(Hr{S_OK}, Hr{Play(*object.get(), line)}) << line;
+    const auto bytes = SavedBytes(object.get());
+    ASSERT_GT(bytes.size(), 100u);
+
+    kvcom::com_ptr<kvlink::CKelvarinLinkController> fresh;
+    ASSERT_EQ(Hr{S_OK}, Hr{kvlink::CKelvarinLinkController::Create(fresh)});
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadBytes(fresh.get(), bytes)});
+    EXPECT_EQ(SavedBytes(fresh.get()), bytes);
+    kvlink::CDataContent* content = nullptr;
+    ASSERT_EQ(Hr{S_OK}, Hr{fresh->GetDataRecord().GetContent(&content, nullptr)});
+    auto& snap = *static_cast<kvlink::CSnapshotContent*>(content);
+    EXPECT_EQ(snap.Samples.size(), 3u);
+    EXPECT_EQ(snap.Samples[2].Time, 660);
+    kvcom::unique_bstr note;
+    ASSERT_EQ(Hr{S_OK}, Hr{fresh->GedAdaze(note.put())});
+    EXPECT_STREQ(note.c_str(), L"Stalls hot");
+    std::wstring mine, theirs;
+    ASSERT_EQ(Hr{S_OK}, Hr{Record().ExportText(mine, 1, 0)});
+    ASSERT_EQ(Hr{S_OK}, Hr{fresh->GetDataRecord().ExportText(theirs, 1, 0)});
+    EXPECT_EQ(mine, theirs);
+
+    kvcom::com_ptr<IStorage> storage;
+    ASSERT_EQ(Hr{S_OK}, Hr{::StgCreateDocfile(nullptr,
+                                              STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE |
+                                                  STGM_DELETEONRELEASE,
+                                              0, storage.put())});
+    kvcom::com_ptr<IPersistStorage> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{fresh->QueryInterface(IID_IPersistStorage,
+                                                 reinterpret_cast<void**>(persist.put()))});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(storage.get(), FALSE)});
+    kvcom::com_ptr<IStream> contents;
+    ASSERT_EQ(Hr{S_OK},
+              Hr{storage->OpenStream(L"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                     contents.put())});
+    std::vector<unsigned char> stored(bytes.size() + 16);
+    ULONG got = 0;
+    contents->Read(stored.data(), static_cast<ULONG>(stored.size()), &got);
+    stored.resize(got);
+    EXPECT_EQ(stored, bytes);
+}
+
+TEST_F(InProcessControl, LoadIsRefusedInLiveModeAndBadBytesChangeNothing) {
+    for (const std::string& line : snaptest::ExpectedTraceOfTraceSnapshot())
+        ASSERT_EQ(Hr{S_OK}, Hr{Play(*object.get(), line)}) << line;
+    const auto bytes = SavedBytes(object.get());
+    auto cut = bytes;
+    cut.resize(bytes.size() / 2);
+    EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040403)}, Hr{LoadBytes(object.get(), cut)});
+    EXPECT_EQ(SavedBytes(object.get()), bytes);
+
+    kvcom::com_ptr<kvlink::CKelvarinLinkController> live;
+    ASSERT_EQ(Hr{S_OK}, Hr{kvlink::CKelvarinLinkController::Create(live)});
+    ASSERT_EQ(Hr{S_OK}, Hr{live->ActivateLiveMode()});
+    EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040408)}, Hr{LoadBytes(live.get(), bytes)});
+}
+
+// A save the stream refuses says so, and the record stays modified.
+TEST_F(InProcessControl, AFailedSaveReportsItAndStaysDirty) {
+    for (const std::string& line : snaptest::ExpectedTraceOfTraceSnapshot())
+        ASSERT_EQ(Hr{S_OK}, Hr{Play(*object.get(), line)}) << line;
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{object->QueryInterface(IID_IPersistStreamInit,
+                                                  reinterpret_cast<void**>(persist.put()))});
+    EXPECT_EQ(Hr{S_OK}, Hr{persist->IsDirty()}) << "the note was set";
+
+    kvcom::com_ptr<IStorage> storage;
+    ASSERT_EQ(Hr{S_OK}, Hr{::StgCreateDocfile(nullptr,
+                                              STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE |
+                                                  STGM_DELETEONRELEASE,
+                                              0, storage.put())});
+    {
+        kvcom::com_ptr<IStream> made;
+        ASSERT_EQ(Hr{S_OK}, Hr{storage->CreateStream(
+                                L"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                0, made.put())});
+    }
+    kvcom::com_ptr<IStream> readOnly;
+    ASSERT_EQ(Hr{S_OK},
+              Hr{storage->OpenStream(L"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                     readOnly.put())});
+    EXPECT_TRUE(FAILED(persist->Save(readOnly.get(), TRUE)));
+    EXPECT_EQ(Hr{S_OK}, Hr{persist->IsDirty()});
+
+    kvcom::com_ptr<IStream> memory;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, memory.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(memory.get(), TRUE)});
+    EXPECT_EQ(Hr{S_FALSE}, Hr{persist->IsDirty()});
+}
+
 } // namespace

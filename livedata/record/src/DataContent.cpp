@@ -1,5 +1,9 @@
 #include "kvlink/DataContent.h"
 
+#include "kvlink/SampleTableExport.h"
+
+#include "kvcom/CsvField.h"
+
 #include <algorithm>
 
 namespace kvlink {
@@ -8,10 +12,8 @@ void AppendExportLine(std::wstring& out, const std::vector<std::wstring>& fields
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i)
             out += separator == 0 ? L"," : L"\t";
-        if (separator == 0)
-            out += L"\"" + fields[i] + L"\"";
-        else
-            out += fields[i];
+        // A lone dash is the export's own placeholder, and no formula.
+        kvcom::AppendCsvField(out, fields[i], separator != 0, fields[i] != L"-");
     }
     out += L"\r\n";
 }
@@ -110,13 +112,56 @@ HRESULT CSnapshotContent::MakeFromLive(const CLiveDataContent& live) {
     return CopyList(Dtcs, live.Dtcs);
 }
 
-// The sample tables of snapshots and freeze frames come with the table export.
-HRESULT CSnapshotContent::ExportText(std::wstring&, long, long, long) {
-    return E_NOTIMPL;
+HRESULT CLiveDataContent::ExportText(std::wstring& out, long layout, long separator, long) {
+    const OwnedList<CSample>* samples = nullptr;
+    long first = 0, last = 0;
+    switch (LiveState) {
+    case 1:
+        samples = &Ring, first = Oldest, last = Newest;
+        break;
+    case 2:
+        samples = &RecordArray, first = StartPosition, last = EndPosition;
+        break;
+    case 3:
+    case 4:
+        samples = &Paused, first = PausedOldest, last = PausedNewest;
+        break;
+    default:
+        return E_FAIL;
+    }
+    SampleTableChoice c;
+    c.Layout = layout;
+    c.SampleIndex = last;
+    c.First = first;
+    c.Last = last;
+    c.Separator = separator;
+    c.Time = true;
+    return ExportSampleTable(out, Params, *samples, c);
 }
 
-HRESULT CFreezeFrameContent::ExportText(std::wstring&, long, long, long) {
-    return E_NOTIMPL;
+HRESULT CSnapshotContent::ExportText(std::wstring& out, long layout, long separator, long) {
+    SampleTableChoice c;
+    c.Layout = layout;
+    c.SampleIndex = CurrentIndex;
+    c.First = 0;
+    c.Last = Samples.empty() ? 0 : static_cast<long>(Samples.size()) - 1;
+    c.Separator = separator;
+    c.Time = SampleTimesValid;
+    c.Reference = TriggerIndex;
+    c.Frame = true;
+    return ExportSampleTable(out, Params, Samples, c);
+}
+
+HRESULT CFreezeFrameContent::ExportText(std::wstring& out, long, long separator, long) {
+    // Its single sample, always as a parameter list.
+    OwnedList<CSample> one;
+    auto copy = std::unique_ptr<CSample>(new (std::nothrow) CSample());
+    HRESULT hr = copy ? copy->CopyFrom(Sample) : E_OUTOFMEMORY;
+    if (FAILED(hr) || FAILED(hr = one.Append(std::move(copy))))
+        return hr;
+    SampleTableChoice c;
+    c.Separator = separator;
+    return ExportSampleTable(out, Params, one, c);
 }
 
 // ---- OBD system monitors ---------------------------------------------------------

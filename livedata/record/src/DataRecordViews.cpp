@@ -1,19 +1,10 @@
 // What the views read and choose through the data record.
 #include "kvlink/DataRecord.h"
+#include "kvlink/ValueTexts.h"
 
 #include <cwchar>
 
 namespace kvlink {
-
-namespace {
-
-std::wstring Fixed(double value, int decimals) {
-    wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%.*f", decimals, value);
-    return buffer;
-}
-
-} // namespace
 
 HRESULT CDataRecord::GetParameterInfoList(OwnedList<CParameterInfo>** list) const {
     OwnedList<CParameterInfo>* params = Params();
@@ -295,20 +286,20 @@ CDataRecord::FormatParameterTexts(const CSample& sample, const OwnedList<CParame
         break;
     case PARAM_TYPE_BOOLEAN:
         t.Value = v && v->Flags ? TextOr(p->TrueText) : TextOr(p->FalseText);
-        t.Minimum = Fixed(p->CurrentMin, 0);
-        t.Maximum = Fixed(p->CurrentMax, 0);
+        t.Minimum = FormatFixed(p->CurrentMin, 0);
+        t.Maximum = FormatFixed(p->CurrentMax, 0);
         break;
     case PARAM_TYPE_NUMERIC:
         if (!v || v->Flags == kValueTextMarker) {
             t.Value = v ? TextOr(v->ValueText) : L"";
-            t.Minimum = Fixed(p->CurrentMin, 0);
-            t.Maximum = Fixed(p->CurrentMax, 0);
+            t.Minimum = FormatFixed(p->CurrentMin, 0);
+            t.Maximum = FormatFixed(p->CurrentMax, 0);
         } else {
             const int d = v->Flags & 7;
-            t.Value = Fixed(v->Value, d);
+            t.Value = FormatFixed(v->Value, d);
             t.Units = TextOr(v->ValueText);
-            t.Minimum = Fixed(p->CurrentMin, d);
-            t.Maximum = Fixed(p->CurrentMax, d);
+            t.Minimum = FormatFixed(p->CurrentMin, d);
+            t.Maximum = FormatFixed(p->CurrentMax, d);
         }
         break;
     default:

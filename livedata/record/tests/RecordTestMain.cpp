@@ -13,6 +13,7 @@
 namespace {
 
 thread_local bool t_failing = false;
+thread_local std::size_t t_largest = 0;
 
 std::wstring WindowsPath(const char* unix) {
     std::wstring path = L"Z:";
@@ -38,6 +39,7 @@ private:
 void* operator new(std::size_t size) {
     if (t_failing)
         throw std::bad_alloc();
+    t_largest = size > t_largest ? size : t_largest;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -46,6 +48,7 @@ void* operator new(std::size_t size) {
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (t_failing)
         return nullptr;
+    t_largest = size > t_largest ? size : t_largest;
     return std::malloc(size ? size : 1);
 }
 
@@ -66,6 +69,13 @@ FailingAllocations::FailingAllocations() {
 }
 FailingAllocations::~FailingAllocations() {
     t_failing = false;
+}
+
+LargestAllocation::LargestAllocation() {
+    t_largest = 0;
+}
+std::size_t LargestAllocation::Bytes() const {
+    return t_largest;
 }
 
 } // namespace kvlinktest

@@ -5,6 +5,7 @@
 
 #include "kvlink/DataRecord.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ class FailingAllocations {
 public:
     FailingAllocations();
     ~FailingAllocations();
+};
+
+// The largest single allocation of this thread since it was made.
+class LargestAllocation {
+public:
+    LargestAllocation();
+    std::size_t Bytes() const;
 };
 
 } // namespace kvlinktest

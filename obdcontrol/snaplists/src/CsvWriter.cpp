@@ -2,6 +2,8 @@
 
 #include "obdshared/CWString.h"
 
+#include "kvcom/CsvField.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <limits>
@@ -9,49 +11,6 @@
 #include <stdexcept>
 
 namespace obdcontrol {
-
-namespace {
-
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
-
-// [+-] digits [. digits] or [+-] . digits, then an optional exponent.
-bool IsNumber(const std::wstring& s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && IsDigit(s[i]))
-        ++i, ++digits;
-    if (i < s.size() && s[i] == L'.') {
-        ++i;
-        while (i < s.size() && IsDigit(s[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < s.size() && (s[i] == L'e' || s[i] == L'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
-            ++i;
-        std::size_t exp = 0;
-        while (i < s.size() && IsDigit(s[i]))
-            ++i, ++exp;
-        if (exp == 0)
-            return false;
-    }
-    return i == s.size();
-}
-
-bool LooksLikeFormula(const std::wstring& s) {
-    if (s.empty())
-        return false;
-    const wchar_t c = s[0];
-    return (c == L'=' || c == L'+' || c == L'-' || c == L'@') && !IsNumber(s);
-}
-
-} // namespace
 
 CCsvWriter::CCsvWriter(int initialBytes, int growthBytes, BOOL plain)
     : m_plain(plain), m_growth(static_cast<std::size_t>(std::max(2, growthBytes))) {
@@ -104,28 +63,7 @@ HRESULT CCsvWriter::Append(const wchar_t* text) {
 }
 
 std::wstring CCsvWriter::FieldText(const std::wstring& text, BOOL plain) {
-    std::wstring out;
-    out.reserve(text.size() + 3);
-    if (!plain)
-        out += L'"';
-    if (LooksLikeFormula(text))
-        out += L'\'';
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (!plain) {
-            out += c;
-            if (c == L'"')
-                out += L'"';
-        } else if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
-            out += L' ';
-            ++i;
-        } else {
-            out += (c == L'\t' || c == L'\r' || c == L'\n') ? L' ' : c;
-        }
-    }
-    if (!plain)
-        out += L'"';
-    return out;
+    return kvcom::CsvField(text, plain != FALSE);
 }
 
 HRESULT CCsvWriter::WriteField(const std::wstring& text) {

@@ -82,6 +82,7 @@ public:
     void SetTimeTrigger(long seconds, long percent);
     // The post-trigger share of an amount: (int)(amount × percent × 0.01 + 0.5).
     static long PostTrigger(long amount, long percent);
+    HRESULT ExportText(std::wstring& out, long layout, long separator, long testerType) override;
 
     OwnedList<CParameterInfo> Params;
     CViewSelections Views;

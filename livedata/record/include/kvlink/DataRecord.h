@@ -48,6 +48,12 @@ public:
     void EnterLiveMode();
     HRESULT ShowRecordedData();
     HRESULT ExportText(std::wstring& out, long layout, long separator) const;
+    // The record stream: load when `load`, else save. A load that fails
+    // leaves the record as it was.
+    HRESULT Serialize(IStream* stream, bool load);
+    HRESULT Save(IStream* stream) const;
+    HRESULT Load(IStream* stream);
+    short GetLanguageId() const { return m_languageId; }
 
     // ---- Host feed
     HRESULT Initialize(long dataType);
