@@ -210,6 +210,8 @@ void TcpLink::fireError(HRESULT hr) {
 
 void TcpLink::deliver(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < size && !m_stop; ++i) {
+        if (m_draining)
+            return; // a sink cleared the link inside an event: the rest goes
         FrameAssembler::Result result;
         std::vector<std::uint8_t> message;
         {
