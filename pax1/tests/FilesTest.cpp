@@ -1,5 +1,6 @@
 // The tester's files as tables over the fixture folders, and the frame
 // decoding by their definitions.
+#include "Pax1TestSupport.h"
 #include "pax1/ParameterTable.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,10 @@
 #include <sstream>
 
 using namespace pax1;
+using pax1test::Fixture;
+using pax1test::WithChecksum;
 
 namespace {
-
-// The fixture folder as a local drive path (Wine's Z: is the root).
-std::string Fixture(const char* name) {
-    std::string path = std::string("Z:") + KV_PAX1_FIXTURES + "/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 struct Reads {
     std::vector<std::string> paths;
@@ -49,14 +43,6 @@ void Oem(std::string& text) {
         ::OemToCharBuffA(text.data(), text.data(), static_cast<DWORD>(text.size()));
 }
 
-FrameBytes WithChecksum(FrameBytes bytes) {
-    unsigned sum = 0;
-    for (auto b : bytes)
-        sum += b;
-    bytes.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
-    return bytes;
-}
-
 // The good fixture's frame: N = 12 (bytes 2 to 13, the checksum last).
 FrameBytes GoodFrame(std::uint8_t changed) {
     return WithChecksum({0xE0, 0x60, 100, 0xFF, 0x38, 0x0E, 0x11, 3, changed, 0x04, 7, 0xFF, 9});
@@ -78,6 +64,21 @@ TEST(Pax1Files, FileNamesAreLowerCaseHexAndPathsJoinWithABackslash) {
                  {"C:relative", false}};
     for (const Case& c : cases)
         EXPECT_EQ(isLocalFolder(c.folder), c.local) << c.folder;
+}
+
+TEST(Pax1Files, TextsAreCleanedThenConvertedFromTheOemCodePage) {
+    struct Case {
+        const char* item;
+        bool slashes;
+        const char* text;
+    } cases[] = {{"Engine_Speed", true, "Engine Speed"},
+                 {"A-B", true, "A/B"},
+                 {"A-B", false, "A-B"},
+                 {"caf\x82", false, "caf\xE9"}, // OEM 437 to ANSI 1252
+                 {"90$", false, "90\xB0"},
+                 {"", false, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(cleanText(c.item, c.slashes, Oem), c.text) << c.item;
 }
 
 TEST(Pax1Files, TheGoodFolderReadsCleanedDefinitionsOnceAndLinksEnumerations) {

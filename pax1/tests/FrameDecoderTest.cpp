@@ -1,9 +1,11 @@
 // The tester's files of the fixture folders decoded into the registered
 // parameter collection, with the file errors as HRESULTs and texts.
 #include "FrameDecoder.h"
+#include "Pax1TestSupport.h"
 
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
+#include "kvtesting/ComTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +16,10 @@
 
 using pax1::CFrameDecoder;
 using pax1::FrameBytes;
+using pax1test::Fixture;
+using pax1test::WithChecksum;
 
 namespace {
-
-std::string Fixture(const char* name) {
-    std::string path = std::string("Z:") + KV_PAX1_FIXTURES + "/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-std::wstring errorText() {
-    kvcom::com_ptr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.put()) != S_OK || !info)
-        return L"<none>";
-    kvcom::unique_bstr d;
-    info->GetDescription(d.put());
-    return d.get() ? d.get() : L"";
-}
-
-FrameBytes WithChecksum(FrameBytes bytes) {
-    unsigned sum = 0;
-    for (auto b : bytes)
-        sum += b;
-    bytes.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
-    return bytes;
-}
 
 class Pax1Decode : public ::testing::Test {
 protected:
@@ -83,8 +62,8 @@ TEST_F(Pax1Decode, FileErrorsCarryTheirCodesAndTexts) {
         CFrameDecoder d;
         const HRESULT hr = c.key == ~0u ? d.LoadDefinitions(Fixture(c.folder), 0x1A)
                                         : d.LoadKeyedTable(Fixture(c.folder), c.key);
-        EXPECT_EQ(hr, c.hr) << c.folder;
-        EXPECT_EQ(errorText(), c.text) << c.folder;
+        EXPECT_EQ(kvtest::Hr{hr}, kvtest::Hr{c.hr}) << c.folder;
+        EXPECT_EQ(kvtest::ErrorDescription(), c.text) << c.folder;
     }
 }
 

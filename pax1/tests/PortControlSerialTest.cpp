@@ -2,11 +2,13 @@
 // serial-port control) against the Pax1 peer at the line's far end (COM26).
 #include "DnvPax1Comm.h"
 #include "Pax1Peer.h"
+#include "Pax1TestSupport.h"
 #include "PortEventLog.h"
 
 #include "kvcom/Advise.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
+#include "kvtesting/ComTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +30,6 @@ constexpr int kPeerPort = 26;
 constexpr HRESULT kBadChecksum = static_cast<HRESULT>(0x80040402);
 constexpr HRESULT kPortInvalid = static_cast<HRESULT>(0x80040404);
 const Bytes kReply = {0xE0, 0x57, 0x09, 0x00, 0xC0};
-
-std::wstring errorText() {
-    kvcom::com_ptr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.put()) != S_OK || !info)
-        return L"<none>";
-    kvcom::unique_bstr d;
-    info->GetDescription(d.put());
-    return d.get() ? d.get() : L"";
-}
 
 kvcom::com_ptr<IDnvPortControl2> makePort() {
     CLSID clsid{};
@@ -66,14 +59,7 @@ protected:
         CoUninitialize();
     }
     HRESULT send(const Bytes& bytes, bool response) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_ARRAY | VT_UI1;
-        v.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-        void* data = nullptr;
-        SafeArrayAccessData(v.parray, &data);
-        std::memcpy(data, bytes.data(), bytes.size());
-        SafeArrayUnaccessData(v.parray);
+        VARIANT v = pax1test::ByteArray(bytes);
         const HRESULT hr = m_port->SendMessage(v, response ? VARIANT_TRUE : VARIANT_FALSE);
         VariantClear(&v);
         return hr;
@@ -142,7 +128,8 @@ TEST_F(PortControlSerial, APortHeldElsewhereIsRefusedWithItsText) {
     kvcom::com_ptr<IDnvPortControl2> second = makePort();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->Connect(kLinePort, 9600), kPortInvalid);
-    EXPECT_EQ(errorText(), L"COM port is invalid or in use by another PC application.");
+    EXPECT_EQ(kvtest::ErrorDescription(),
+              L"COM port is invalid or in use by another PC application.");
     EXPECT_HRESULT_SUCCEEDED(second->Disconnect());
     EXPECT_HRESULT_SUCCEEDED(second->Disconnect()) << "twice: no control left";
     ASSERT_HRESULT_SUCCEEDED(m_port->Disconnect());

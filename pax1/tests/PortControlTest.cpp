@@ -2,12 +2,14 @@
 // framing, the request order, the connection's failures and the stop.
 #include "DnvPax1Comm.h"
 #include "Pax1Peer.h"
+#include "Pax1TestSupport.h"
 #include "PortEventLog.h"
 #include "testercomm/SocketTransportHost.h"
 
 #include "kvcom/Advise.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
+#include "kvtesting/ComTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,27 +34,6 @@ constexpr HRESULT kConnectTimeout = static_cast<HRESULT>(0x80040510);
 constexpr HRESULT kInvalidHost = static_cast<HRESULT>(0x80040519);
 
 const Bytes kReply = {0xE0, 0x57, 0x09, 0x00, 0xC0};
-
-std::wstring errorText() {
-    kvcom::com_ptr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.put()) != S_OK || !info)
-        return L"<none>";
-    kvcom::unique_bstr d;
-    info->GetDescription(d.put());
-    return d.get() ? d.get() : L"";
-}
-
-VARIANT byteArray(const Bytes& bytes) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_ARRAY | VT_UI1;
-    v.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
-    void* data = nullptr;
-    SafeArrayAccessData(v.parray, &data);
-    std::memcpy(data, bytes.data(), bytes.size());
-    SafeArrayUnaccessData(v.parray);
-    return v;
-}
 
 // A loopback port where nothing listens.
 unsigned short closedPort() {
@@ -97,7 +78,7 @@ protected:
         ASSERT_TRUE(m_peer.waitForConnection(10s));
     }
     HRESULT send(const Bytes& bytes, bool response) {
-        VARIANT v = byteArray(bytes);
+        VARIANT v = pax1test::ByteArray(bytes);
         const HRESULT hr = m_port->SendMessage(v, response ? VARIANT_TRUE : VARIANT_FALSE);
         VariantClear(&v);
         return hr;
@@ -235,12 +216,12 @@ TEST_F(PortControlTcp, HostsAreReachedByAddressAndByName) {
 TEST_F(PortControlTcp, ConnectionFailuresCarryTheirCodesAndTexts) {
     kvcom::unique_bstr unknown(L"no-such-host.invalid");
     EXPECT_EQ(m_port->ConnectTCPIP(5004, unknown.get()), kInvalidHost);
-    EXPECT_EQ(errorText(), L"Invalid host");
+    EXPECT_EQ(kvtest::ErrorDescription(), L"Invalid host");
 
     kvcom::unique_bstr loopback(L"127.0.0.1");
     EXPECT_EQ(m_port->ConnectTCPIP(static_cast<short>(closedPort()), loopback.get()),
               HRESULT_FROM_WIN32(WSAECONNREFUSED));
-    EXPECT_EQ(errorText(), L"A WIN32 API error occurred.");
+    EXPECT_EQ(kvtest::ErrorDescription(), L"A WIN32 API error occurred.");
     EXPECT_HRESULT_SUCCEEDED(m_port->Disconnect());
     EXPECT_HRESULT_SUCCEEDED(m_port->Disconnect()) << "twice";
 }
@@ -255,7 +236,8 @@ TEST_F(PortControlTcp, APeerThatNeverAcceptsTimesOutAfterFiveSeconds) {
     EXPECT_EQ(m_port->ConnectTCPIP(static_cast<short>(silent.port()), loopback.get()),
               kConnectTimeout);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 4900ms);
-    EXPECT_EQ(errorText(), L"Unable to communicate with the tester - response time out.");
+    EXPECT_EQ(kvtest::ErrorDescription(),
+              L"Unable to communicate with the tester - response time out.");
 }
 
 TEST_F(PortControlTcp, ADisconnectInsideAnEventEndsTheLinkWithoutWaitingForItself) {
