@@ -174,7 +174,7 @@ void TcpLink::clear() {
     m_draining = true;
     ::SetEvent(m_readEvent.get());
     if (m_reader && m_reader->ThreadId() != ::GetCurrentThreadId() && m_reader->IsRunning())
-        ::WaitForSingleObject(m_drainedEvent.get(), kConnectMs);
+        ::WaitForSingleObject(m_drainedEvent.get(), kDrainLimitMs);
 }
 
 void TcpLink::stop() {
@@ -193,7 +193,9 @@ void TcpLink::stop() {
     };
     kvthreads::CWorkerThread::Dispose(std::move(m_reader), left());
     kvthreads::CWorkerThread::Dispose(std::move(m_writer), left());
-    m_gate.WaitForOtherCalls(std::chrono::milliseconds(kStopMs));
+    // An event a sink is still handling on a thread is let finish (bounded)
+    // before the control may go away.
+    m_gate.WaitForOtherCalls();
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_queue.clear();

@@ -32,6 +32,8 @@ public:
     static constexpr DWORD kConnectMs = 5000;
     static constexpr DWORD kStopMs = 500;
     static constexpr DWORD kDrainQuietMs = 50;
+    // How long a clear waits for the socket to fall quiet.
+    static constexpr DWORD kDrainLimitMs = 5000;
 
     ~TcpLink();
 

@@ -111,6 +111,34 @@ TEST_F(Pax1Objects, ThePortControlsInterfaceHasItsDispidsAndErrorInfo) {
     EXPECT_HRESULT_SUCCEEDED(port->Disconnect()) << "twice";
 }
 
+TEST_F(Pax1Objects, ALateBoundClientGetsTheFailureTextsThroughInvoke) {
+    kvcom::com_ptr<IDispatch> port = make<IDispatch>(L"DnvPax1Comm.DnvPortControl");
+    ASSERT_TRUE(port);
+    VARIANT args[2];
+    VariantInit(&args[0]);
+    VariantInit(&args[1]);
+    args[0].vt = VT_BSTR; // in reverse order: bstrHost, then sPortNumber
+    args[0].bstrVal = SysAllocString(L"no-such-host.invalid");
+    args[1].vt = VT_I2;
+    args[1].iVal = 5004;
+    DISPPARAMS params{args, nullptr, 2, 0};
+    EXCEPINFO info{};
+    const HRESULT hr =
+        port->Invoke(dispidOf(port.get(), L"ConnectTCPIP"), IID_NULL, LOCALE_USER_DEFAULT,
+                     DISPATCH_METHOD, &params, nullptr, &info, nullptr);
+    EXPECT_EQ(hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(info.scode, static_cast<SCODE>(0x80040519));
+    EXPECT_STREQ(info.bstrDescription, L"Invalid host");
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    VariantClear(&args[0]);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXPECT_HRESULT_SUCCEEDED(port->Invoke(dispidOf(port.get(), L"Disconnect"), IID_NULL,
+                                          LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr,
+                                          nullptr, nullptr));
+}
+
 TEST_F(Pax1Objects, ANewParameterReadsEmptyTextsAndZerosAndKeepsWhatIsPut) {
     kvcom::com_ptr<IDnvPax1Parameter> p = make<IDnvPax1Parameter>(L"DnvPax1Comm.DnvPax1Parameter");
     ASSERT_TRUE(p);
