@@ -161,95 +161,93 @@ int formatDecimalDigit(std::string_view format) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
-ReadResult readParFile(std::string_view bytes, const ReadLimits& limits,
-                       std::vector<ParRecord>& out) {
+namespace {
+
+// The header, then `count` records of `itemCount` items each made into a
+// Record by `parse` (false: a bad item).
+template <class Record, class Parse>
+ReadResult readRecords(std::string_view bytes, const ReadLimits& limits, std::size_t itemCount,
+                       std::vector<Record>& out, Parse parse) {
     out.clear();
     Lines lines(bytes, limits.maxItem);
     unsigned count = 0;
     if (ReadResult r = readHeader(lines, limits, count); !r)
         return r;
-    std::vector<ParRecord> records;
+    std::vector<Record> records;
     records.reserve(count);
     std::vector<std::string_view> items;
     for (unsigned n = 0; n < count; ++n) {
-        if (ReadResult r = readRecord(lines, kParItems, items); !r)
+        if (ReadResult r = readRecord(lines, itemCount, items); !r)
             return r;
-        ParRecord p;
-        p.type = parseTypeCode(items[1]);
-        if (!p.type || !parseUnsigned16(items[0], p.number) ||
-            !parseUnsigned16(items[4], p.enumStart) || !parseUnsigned16(items[5], p.enumCount) ||
-            !parseReal(items[8], p.offset) || !parseReal(items[9], p.scale) ||
-            !parseReal(items[11], p.scaleMinimum) || !parseReal(items[12], p.scaleRange))
+        Record record;
+        if (!parse(items, record))
             return failed(ReadStatus::BadFormat, lines.line());
-        p.name = items[2];
-        p.secondName = items[3];
-        p.trueText = items[6];
-        p.falseText = items[7];
-        p.format = items[10];
-        p.units = items[13];
-        records.push_back(std::move(p));
+        records.push_back(std::move(record));
     }
     out = std::move(records);
     return {};
 }
 
+} // namespace
+
+ReadResult readParFile(std::string_view bytes, const ReadLimits& limits,
+                       std::vector<ParRecord>& out) {
+    return readRecords(bytes, limits, kParItems, out,
+                       [](const std::vector<std::string_view>& items, ParRecord& p) {
+                           p.type = parseTypeCode(items[1]);
+                           if (!p.type || !parseUnsigned16(items[0], p.number) ||
+                               !parseUnsigned16(items[4], p.enumStart) ||
+                               !parseUnsigned16(items[5], p.enumCount) ||
+                               !parseReal(items[8], p.offset) || !parseReal(items[9], p.scale) ||
+                               !parseReal(items[11], p.scaleMinimum) ||
+                               !parseReal(items[12], p.scaleRange))
+                               return false;
+                           p.name = items[2];
+                           p.secondName = items[3];
+                           p.trueText = items[6];
+                           p.falseText = items[7];
+                           p.format = items[10];
+                           p.units = items[13];
+                           return true;
+                       });
+}
+
 ReadResult readEnmFile(std::string_view bytes, const ReadLimits& limits,
                        std::vector<EnmRecord>& out) {
-    out.clear();
-    Lines lines(bytes, limits.maxItem);
-    unsigned count = 0;
-    if (ReadResult r = readHeader(lines, limits, count); !r)
-        return r;
-    std::vector<EnmRecord> entries;
-    entries.reserve(count);
-    std::vector<std::string_view> items;
-    for (unsigned n = 0; n < count; ++n) {
-        if (ReadResult r = readRecord(lines, kEnmItems, items); !r)
-            return r;
-        EnmRecord e;
-        unsigned long long number = 0, value = 0;
-        std::string_view valueItem = items[1];
-        const bool negative = limits.signedValues && valueItem.size() > 1 && valueItem[0] == '-';
-        if (negative)
-            valueItem.remove_prefix(1);
-        if (!parseUnsigned(items[0], 0xFFFFFFFFull, number) ||
-            !parseUnsigned(valueItem, 0xFFFFFFFFull, value))
-            return failed(ReadStatus::BadFormat, lines.line());
-        e.number = static_cast<unsigned>(number);
-        e.value = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
-        e.text = items[2];
-        entries.push_back(std::move(e));
-    }
-    out = std::move(entries);
-    return {};
+    const bool signedValues = limits.signedValues;
+    return readRecords(
+        bytes, limits, kEnmItems, out,
+        [signedValues](const std::vector<std::string_view>& items, EnmRecord& e) {
+            unsigned long long number = 0, value = 0;
+            std::string_view valueItem = items[1];
+            const bool negative = signedValues && valueItem.size() > 1 && valueItem[0] == '-';
+            if (negative)
+                valueItem.remove_prefix(1);
+            if (!parseUnsigned(items[0], 0xFFFFFFFFull, number) ||
+                !parseUnsigned(valueItem, 0xFFFFFFFFull, value))
+                return false;
+            e.number = static_cast<unsigned>(number);
+            e.value = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+            e.text = items[2];
+            return true;
+        });
 }
 
 ReadResult readKeyedFile(std::string_view bytes, const ReadLimits& limits,
                          std::vector<KeyedText>& out) {
-    out.clear();
-    Lines lines(bytes, limits.maxItem);
-    unsigned count = 0;
-    if (ReadResult r = readHeader(lines, limits, count); !r)
-        return r;
-    std::vector<KeyedText> entries;
-    entries.reserve(count);
-    std::vector<std::string_view> items;
-    for (unsigned n = 0; n < count; ++n) {
-        if (ReadResult r = readRecord(lines, kKeyedItems, items); !r)
-            return r;
-        KeyedText k;
-        unsigned long long key = 0;
-        std::string_view keyItem = items[0];
-        if (keyItem.size() > 2 && keyItem[0] == '0' && (keyItem[1] == 'x' || keyItem[1] == 'X'))
-            keyItem.remove_prefix(2);
-        if (!parseUnsigned(keyItem, 0xFFFFFFFFull, key, 16))
-            return failed(ReadStatus::BadFormat, lines.line());
-        k.key = static_cast<unsigned>(key);
-        k.text = items[1];
-        entries.push_back(std::move(k));
-    }
-    out = std::move(entries);
-    return {};
+    return readRecords(bytes, limits, kKeyedItems, out,
+                       [](const std::vector<std::string_view>& items, KeyedText& k) {
+                           unsigned long long key = 0;
+                           std::string_view keyItem = items[0];
+                           if (keyItem.size() > 2 && keyItem[0] == '0' &&
+                               (keyItem[1] == 'x' || keyItem[1] == 'X'))
+                               keyItem.remove_prefix(2);
+                           if (!parseUnsigned(keyItem, 0xFFFFFFFFull, key, 16))
+                               return false;
+                           k.key = static_cast<unsigned>(key);
+                           k.text = items[1];
+                           return true;
+                       });
 }
 
 void linkEnumerations(std::vector<ParRecord>& records, const std::vector<EnmRecord>& entries) {
