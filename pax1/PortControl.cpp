@@ -264,9 +264,12 @@ STDMETHODIMP CDnvPortControl::Clear() {
 HRESULT CDnvPortControl::OnCharactersAvailable() {
     if (!m_serial || !m_portOpen)
         return E_FAIL;
+    // A sink may disconnect inside an event: the control stays alive until
+    // its own event has returned.
+    const kvcom::com_ptr<IPortCtl> serial = m_serial.copy();
     for (;;) {
         LONG value = -1;
-        if (FAILED(m_serial->ReadByte(&value)) || value < 0)
+        if (FAILED(serial->ReadByte(&value)) || value < 0)
             return S_OK;
         FrameAssembler::Result result;
         std::vector<std::uint8_t> message;

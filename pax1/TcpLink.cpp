@@ -44,6 +44,8 @@ private:
 
 unsigned long resolve(const std::string& host, bool& found) {
     found = false;
+    if (host.empty())
+        return INADDR_NONE; // the resolver would answer with this machine
     if (std::optional<std::string> dotted = dnv::dottedAddress(host)) {
         const unsigned long a = ::inet_addr(dotted->c_str());
         found = a != INADDR_NONE || *dotted == "255.255.255.255";

@@ -136,3 +136,21 @@ TEST_F(PortControlSerial, APortHeldElsewhereIsRefusedWithItsText) {
     EXPECT_HRESULT_SUCCEEDED(m_port->Disconnect()) << "twice";
     EXPECT_HRESULT_SUCCEEDED(m_port->Connect(kLinePort, 9600)) << "afresh after Disconnect";
 }
+
+TEST_F(PortControlSerial, ADisconnectInsideTheIncomingMessageLeavesTheLineClosed) {
+    ASSERT_HRESULT_SUCCEEDED(m_port->Connect(kLinePort, 9600));
+    IDnvPortControl2* port = m_port.get();
+    HRESULT inside = E_FAIL;
+    m_log.onEvent = [port, &inside](const PortEvent&) { inside = port->Disconnect(); };
+    ASSERT_HRESULT_SUCCEEDED(send(pax1Message(0xE0, {0x01}), true));
+    ASSERT_TRUE(m_peer.waitForMessages(1, 10s));
+    ASSERT_TRUE(m_peer.send(kReply));
+    ASSERT_TRUE(pumpForEvents(1));
+    m_log.onEvent = nullptr;
+    EXPECT_HRESULT_SUCCEEDED(inside);
+    // The port is free again: another control opens it.
+    kvcom::com_ptr<IDnvPortControl2> second = makePort();
+    ASSERT_TRUE(second);
+    EXPECT_HRESULT_SUCCEEDED(second->Connect(kLinePort, 9600));
+    EXPECT_HRESULT_SUCCEEDED(second->Disconnect());
+}

@@ -217,6 +217,7 @@ TEST_F(PortControlTcp, ConnectionFailuresCarryTheirCodesAndTexts) {
     kvcom::unique_bstr unknown(L"no-such-host.invalid");
     EXPECT_EQ(m_port->ConnectTCPIP(5004, unknown.get()), kInvalidHost);
     EXPECT_EQ(kvtest::ErrorDescription(), L"Invalid host");
+    EXPECT_EQ(m_port->ConnectTCPIP(5004, nullptr), kInvalidHost) << "no host at all";
 
     kvcom::unique_bstr loopback(L"127.0.0.1");
     EXPECT_EQ(m_port->ConnectTCPIP(static_cast<short>(closedPort()), loopback.get()),
