@@ -139,6 +139,7 @@ TEST_F(PortControlTcp, FramingFailuresAreReportedAndTheLinkKeepsWorking) {
         {"length code 0xEE", {0xE0, 0xEE}, kBadLength},
         {"length code 0x54", {0xE0, 0x54}, kBadLength},
         {"length code below 0x54", {0xE0, 0x20}, kBadLength},
+        {"stray bytes between frames", {0x13, 0x00, 0x7E}, kBadLength},
     };
     std::size_t n = 0;
     for (const Case& c : cases) {
