@@ -175,8 +175,9 @@ void TcpLink::clear() {
     ::ResetEvent(m_drainedEvent.get());
     m_draining = true;
     ::SetEvent(m_readEvent.get());
-    if (m_reader && m_reader->ThreadId() != ::GetCurrentThreadId() && m_reader->IsRunning())
-        ::WaitForSingleObject(m_drainedEvent.get(), kDrainLimitMs);
+    if (m_readerEnded || !m_reader || m_reader->ThreadId() == ::GetCurrentThreadId())
+        return;
+    ::WaitForSingleObject(m_drainedEvent.get(), kDrainLimitMs);
 }
 
 void TcpLink::stop() {
@@ -255,6 +256,14 @@ void TcpLink::deliver(const std::uint8_t* data, std::size_t size) {
 }
 
 void TcpLink::readLoop(const kvthreads::CWorkerThread& self) {
+    readBytes(self);
+    // However the reader ends, a clear no longer waits for it.
+    m_readerEnded = true;
+    m_draining = false;
+    ::SetEvent(m_drainedEvent.get());
+}
+
+void TcpLink::readBytes(const kvthreads::CWorkerThread& self) {
     const auto& thread = static_cast<const LinkThread&>(self);
     std::uint8_t buffer[256];
     for (;;) {

@@ -55,6 +55,7 @@ public:
 
     // The threads' work (called by them only).
     void readLoop(const kvthreads::CWorkerThread& self);
+    void readBytes(const kvthreads::CWorkerThread& self);
     void writeLoop(const kvthreads::CWorkerThread& self);
 
 private:
@@ -82,6 +83,7 @@ private:
     std::mutex m_frameLock; // the assembler is used by the reader and by clear()
     FrameAssembler m_assembler;
     std::atomic<bool> m_draining{false};
+    std::atomic<bool> m_readerEnded{false}; // nobody drains any more
 
     kvcom::SinkCallGate m_gate;
     LinkEvents* m_events = nullptr;

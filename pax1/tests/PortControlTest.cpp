@@ -265,3 +265,13 @@ TEST_F(PortControlTcp, DisconnectEndsThePeerConnectionAndIsQuick) {
     EXPECT_TRUE(m_log.events().empty()) << "no event after Disconnect";
     EXPECT_HRESULT_SUCCEEDED(m_port->Disconnect()) << "twice";
 }
+
+TEST_F(PortControlTcp, AClearAfterThePeerHungUpReturnsPromptly) {
+    connect();
+    m_peer.hangUp();
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_HRESULT_SUCCEEDED(m_port->Clear());
+    EXPECT_HRESULT_SUCCEEDED(m_port->Clear()) << "again, with the reader gone";
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+    EXPECT_TRUE(m_log.events().empty()) << "a hang-up ends the reader quietly";
+}
