@@ -3,30 +3,15 @@
 #pragma once
 
 #include "kvcom/Bstr.h"
+#include "kvcom/PropertyStore.h"
 #include "kvcom/SafeArray.h"
 
 #include <oleauto.h>
 
 namespace fennick {
 
-inline HRESULT storeText(kvcom::unique_bstr& field, BSTR value) noexcept {
-    if (!value) {
-        field.reset();
-        return S_OK;
-    }
-    BSTR copy = SysAllocStringLen(value, SysStringLen(value));
-    if (!copy)
-        return E_OUTOFMEMORY;
-    field.attach(copy);
-    return S_OK;
-}
-
-template <class T> HRESULT readValue(const T& field, T* out) noexcept {
-    if (!out)
-        return E_POINTER;
-    *out = field;
-    return S_OK;
-}
+using kvcom::readValue;
+using kvcom::storeText;
 
 // A copy of the held array in a VARIANT of VT_ARRAY | its own element type
 // (VT_EMPTY when none is held).

@@ -10,6 +10,7 @@
 #include "DiagnosticContract.h"
 #include "KvLinkController.h"
 #include "kvcom/UniqueHandle.h"
+#include "pax1/DefinitionFiles.h"
 
 #include <cerrno>
 #include <cmath>
@@ -22,10 +23,7 @@ namespace {
 // The definition files are small texts; anything larger is not one.
 constexpr DWORD kMaxDefinitionFile = 8u * 1024u * 1024u;
 constexpr unsigned kMaxParameters = 999;
-constexpr unsigned kMaxEnumerations = 999;
 constexpr int kMaxFrames = 999;
-constexpr int kTokensPerParameter = 14;
-constexpr int kTokensPerEnumeration = 3;
 
 // All or nothing: fewer bytes than asked is a failure.
 bool ReadExactly(HANDLE file, void* buffer, DWORD size) {
@@ -47,64 +45,31 @@ CString Blanked(CString text) {
     return text;
 }
 
-// A definition file read whole and cut into lines of tokens; blank lines
-// carry no tokens and are passed over, as a reader of white-space
-// separated tokens would.
-class DefinitionText {
-public:
-    enum Status { Ok, Missing, ReadError };
-    Status Load(const CString& path) {
-        kvcom::unique_handle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            return Missing;
-        DWORD high = 0;
-        DWORD size = ::GetFileSize(file.get(), &high);
-        if (size == INVALID_FILE_SIZE || high || size > kMaxDefinitionFile)
-            return ReadError;
-        m_text.assign(size, '\0');
-        if (size && !ReadExactly(file.get(), &m_text[0], size))
-            return ReadError;
-        m_at = 0;
-        return Ok;
-    }
-    // The tokens of the next line that has any; false at the end. A token
-    // longer than the readers accept makes the line unreadable (tooLong).
-    bool NextLine(std::vector<CString>& tokens, bool& tooLong) {
-        tokens.clear();
-        tooLong = false;
-        while (m_at < m_text.size()) {
-            size_t end = m_text.find('\n', m_at);
-            if (end == std::string::npos)
-                end = m_text.size();
-            size_t i = m_at;
-            m_at = end + 1;
-            while (i < end) {
-                while (i < end && IsSpace(m_text[i]))
-                    ++i;
-                size_t start = i;
-                while (i < end && !IsSpace(m_text[i]))
-                    ++i;
-                if (i == start)
-                    continue;
-                if (i - start > static_cast<size_t>(CSnapshotImporter::kMaxToken))
-                    tooLong = true;
-                else
-                    tokens.emplace_back(m_text.data() + start, static_cast<int>(i - start));
-            }
-            if (!tokens.empty() || tooLong)
-                return true;
-        }
-        return false;
-    }
+// A definition file read whole; Missing when there is none.
+enum class FileStatus { Ok, Missing, ReadError };
+FileStatus LoadFile(const CString& path, std::string& bytes) {
+    kvcom::unique_handle file(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return FileStatus::Missing;
+    DWORD high = 0;
+    DWORD size = ::GetFileSize(file.get(), &high);
+    if (size == INVALID_FILE_SIZE || high || size > kMaxDefinitionFile)
+        return FileStatus::ReadError;
+    bytes.assign(size, '\0');
+    if (size && !ReadExactly(file.get(), &bytes[0], size))
+        return FileStatus::ReadError;
+    return FileStatus::Ok;
+}
 
-private:
-    static bool IsSpace(char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
-    }
-    std::string m_text;
-    size_t m_at = 0;
-};
+void OemToAnsiInPlace(std::string& text) {
+    if (!text.empty())
+        ::OemToCharBuffA(text.data(), text.data(), static_cast<DWORD>(text.size()));
+}
+
+CString Text(const std::string& text) {
+    return CString(text.data(), static_cast<int>(text.size()));
+}
 
 // Digits only, within the limit.
 bool ParseUnsigned(const CString& token, unsigned limit, unsigned& value) {
@@ -120,18 +85,6 @@ bool ParseUnsigned(const CString& token, unsigned limit, unsigned& value) {
     if (v > limit)
         return false;
     value = static_cast<unsigned>(v);
-    return true;
-}
-
-// A whole token as a finite real that fits a 4-byte real.
-bool ParseReal(const CString& token, float& value) {
-    const char* text = token;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text, &end);
-    if (end == text || *end || errno == ERANGE || !std::isfinite(v) || std::fabs(v) > 3.4e38)
-        return false;
-    value = static_cast<float>(v);
     return true;
 }
 
@@ -164,10 +117,8 @@ void CSnapshotImporter::DropControl() {
 
 int CSnapshotImporter::ParseParameterKind(char letter) {
     static const char kLetters[] = "BSWLFTNE0246KDX";
-    if (!letter)
-        return -1;
-    char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
-    const char* at = std::strchr(kLetters, upper);
+    const char type = pax1::parseTypeCode(std::string_view(&letter, 1));
+    const char* at = type ? std::strchr(kLetters, type) : nullptr;
     return at ? static_cast<int>(at - kLetters) : -1;
 }
 
@@ -184,21 +135,8 @@ int CSnapshotImporter::ParseFormatDecimals(const CString& format) {
 }
 
 CString CSnapshotImporter::DecodeDefinitionText(const CString& token, bool slashes) {
-    char oem[kMaxToken + 1] = {};
-    const int length = token.GetLength() < kMaxToken ? token.GetLength() : kMaxToken;
-    for (int i = 0; i < length; ++i) {
-        char c = token[i];
-        if (c == '_')
-            c = ' ';
-        else if (c == '-' && slashes)
-            c = '/';
-        else if (c == '$')
-            c = static_cast<char>(248); // the degree sign of the OEM code page
-        oem[i] = c;
-    }
-    char ansi[kMaxToken + 1] = {};
-    ::OemToCharBuffA(oem, ansi, static_cast<DWORD>(length));
-    return CString(ansi, length);
+    const std::string_view item(token, static_cast<size_t>(token.GetLength()));
+    return Text(pax1::cleanText(item.substr(0, kMaxToken), slashes, OemToAnsiInPlace));
 }
 
 void CSnapshotImporter::SetDurationText(CString& text, unsigned seconds) {
@@ -330,91 +268,69 @@ int CSnapshotImporter::ReadDefinitionFiles() {
     m_parName.Format("%x.par", m_setNumber);
     m_enmName.Format("%x.enm", m_setNumber);
 
-    std::vector<CString> tokens;
-    bool tooLong = false;
     auto fail = [this](int code) {
         m_parameters.clear();
         m_enums.clear();
         return code;
     };
+    // The import's own limits: items up to kMaxToken, unsigned values.
+    const pax1::ReadLimits limits{static_cast<size_t>(kMaxToken), kMaxParameters, false};
+    auto failure = [](const pax1::ReadResult& r, int readError, int badFormat) {
+        return r.status == pax1::ReadStatus::BadFormat ? badFormat : readError;
+    };
     try {
-        DefinitionText par;
-        DefinitionText::Status status = par.Load(folder + m_parName);
-        if (status != DefinitionText::Ok)
-            return fail(status == DefinitionText::Missing ? ParMissing : ParReadError);
-        if (!par.NextLine(tokens, tooLong) || tooLong || tokens.size() < 2)
-            return fail(ParReadError);
-        unsigned count = 0;
-        if (tokens.size() > 2 || !ParseUnsigned(tokens[0], 0xFFFFFFFFu, count) || count == 0 ||
-            count > kMaxParameters)
-            return fail(ParBadFormat);
+        std::string bytes;
+        FileStatus status = LoadFile(folder + m_parName, bytes);
+        if (status != FileStatus::Ok)
+            return fail(status == FileStatus::Missing ? ParMissing : ParReadError);
+        std::vector<pax1::ParRecord> records;
+        if (pax1::ReadResult r = pax1::readParFile(bytes, limits, records); !r)
+            return fail(failure(r, ParReadError, ParBadFormat));
         bool enumerated = false;
-        for (unsigned line = 0; line < count; ++line) {
-            if (!par.NextLine(tokens, tooLong) || tooLong || tokens.size() < kTokensPerParameter)
-                return fail(ParReadError);
-            if (tokens.size() > kTokensPerParameter)
-                return fail(ParBadFormat);
+        for (const pax1::ParRecord& r : records) {
             ParameterDefinition p;
-            const int kind = tokens[1].GetLength() == 1 ? ParseParameterKind(tokens[1][0]) : -1;
-            if (kind < 0 || !ParseUnsigned(tokens[0], 0xFFFF, p.Number) ||
-                !ParseUnsigned(tokens[4], 0xFFFF, p.EnumStart) ||
-                !ParseUnsigned(tokens[5], 0xFFFF, p.EnumCount) || !ParseReal(tokens[8], p.Offset) ||
-                !ParseReal(tokens[9], p.Scale) || !ParseReal(tokens[11], p.PlotMin) ||
-                !ParseReal(tokens[12], p.PlotRange))
-                return fail(ParBadFormat);
-            p.Kind = kind;
-            p.Label = DecodeDefinitionText(tokens[2], true);
-            p.SecondLabel = DecodeDefinitionText(tokens[3], true);
-            p.TrueText = DecodeDefinitionText(tokens[6], false);
-            p.FalseText = DecodeDefinitionText(tokens[7], false);
-            p.Format = tokens[10];
-            p.Units = DecodeDefinitionText(tokens[13], false);
-            enumerated = enumerated || kind == 7;
+            p.Number = r.number;
+            p.Kind = ParseParameterKind(r.type);
+            p.EnumStart = r.enumStart;
+            p.EnumCount = r.enumCount;
+            p.Offset = r.offset;
+            p.Scale = r.scale;
+            p.PlotMin = r.scaleMinimum;
+            p.PlotRange = r.scaleRange;
+            p.Label = Text(pax1::cleanText(r.name, true, OemToAnsiInPlace));
+            p.SecondLabel = Text(pax1::cleanText(r.secondName, true, OemToAnsiInPlace));
+            p.TrueText = Text(pax1::cleanText(r.trueText, false, OemToAnsiInPlace));
+            p.FalseText = Text(pax1::cleanText(r.falseText, false, OemToAnsiInPlace));
+            p.Format = Text(r.format);
+            p.Units = Text(pax1::cleanText(r.units, false, OemToAnsiInPlace));
+            enumerated = enumerated || r.type == 'E';
             m_parameters.push_back(p);
         }
         if (!enumerated)
             return 0;
 
-        DefinitionText enm;
-        status = enm.Load(folder + m_enmName);
-        if (status != DefinitionText::Ok)
-            return fail(status == DefinitionText::Missing ? EnmMissing : EnmReadError);
-        if (!enm.NextLine(tokens, tooLong) || tooLong || tokens.size() < 2)
-            return fail(EnmReadError);
-        if (tokens.size() > 2 || !ParseUnsigned(tokens[0], 0xFFFFFFFFu, count) || count == 0 ||
-            count > kMaxEnumerations)
-            return fail(EnmBadFormat);
-        for (unsigned line = 0; line < count; ++line) {
-            if (!enm.NextLine(tokens, tooLong) || tooLong || tokens.size() < kTokensPerEnumeration)
-                return fail(EnmReadError);
+        status = LoadFile(folder + m_enmName, bytes);
+        if (status != FileStatus::Ok)
+            return fail(status == FileStatus::Missing ? EnmMissing : EnmReadError);
+        std::vector<pax1::EnmRecord> entries;
+        if (pax1::ReadResult r = pax1::readEnmFile(bytes, limits, entries); !r)
+            return fail(failure(r, EnmReadError, EnmBadFormat));
+        for (const pax1::EnmRecord& entry : entries) {
             EnumDefinition e;
-            if (tokens.size() > kTokensPerEnumeration ||
-                !ParseUnsigned(tokens[0], 0xFFFFFFFFu, e.Number) ||
-                !ParseUnsigned(tokens[1], 0xFFFFFFFFu, e.Value))
-                return fail(EnmBadFormat);
-            e.Text = DecodeDefinitionText(tokens[2], false);
+            e.Number = entry.number;
+            e.Value = static_cast<unsigned>(entry.value);
+            e.Text = Text(pax1::cleanText(entry.text, false, OemToAnsiInPlace));
             m_enums.push_back(e);
+        }
+        // The entries of one parameter stand together: the first of a run
+        // gives its start, each one more to its count.
+        pax1::linkEnumerations(records, entries);
+        for (size_t i = 0; i < records.size(); ++i) {
+            m_parameters[i].EnumStart = records[i].enumStart;
+            m_parameters[i].EnumCount = records[i].enumCount;
         }
     } catch (const std::bad_alloc&) {
         return fail(NoMemory);
-    }
-    // The entries of one parameter stand together: the first of a run gives
-    // its start, each one more to its count.
-    bool newRun = true;
-    for (size_t i = 0; i < m_enums.size(); ++i) {
-        ParameterDefinition* owner = nullptr;
-        for (ParameterDefinition& p : m_parameters)
-            if (p.Number == m_enums[i].Number) {
-                owner = &p;
-                break;
-            }
-        if (!owner)
-            continue;
-        if (newRun)
-            owner->EnumStart = static_cast<unsigned>(i);
-        ++owner->EnumCount;
-        if (i + 1 < m_enums.size())
-            newRun = m_enums[i + 1].Number != m_enums[i].Number;
     }
     return 0;
 }
@@ -456,12 +372,11 @@ void CSnapshotImporter::MarkUsedParameters() {
 }
 
 CString CSnapshotImporter::EnumText(const ParameterDefinition& parameter, double value) const {
-    for (unsigned i = parameter.EnumStart; i < parameter.EnumStart + parameter.EnumCount; ++i) {
-        if (i >= m_enums.size())
-            continue;
-        const double entry = m_enums[i].Value;
-        if (entry > value - 0.1 && entry < value + 0.1)
-            return m_enums[i].Text;
+    // All entries of the parameter count, wherever they stand in the file.
+    for (const EnumDefinition& e : m_enums) {
+        const double entry = e.Value;
+        if (e.Number == parameter.Number && entry > value - 0.1 && entry < value + 0.1)
+            return e.Text;
     }
     CString text;
     text.Format("%6.2f", value);

@@ -234,6 +234,8 @@ kv_add_test(kelvarin_exportfolder_test
 
 # Snapshot files of the hand-held tester imported as live-data records.
 target_sources(kelvarin_core PRIVATE liveviews/SnapshotImporter.cpp)
+# The parameter and enumeration files are read by the tester server's reader.
+target_link_libraries(kelvarin_core PUBLIC pax1files)
 # The import over snapshot and definition files the test writes, filling the
 # live-data double registered in the prefix, whose data-set calls it compares.
 kv_add_test(kelvarin_snapshot_import_test

@@ -523,6 +523,9 @@ TEST(SnapshotFormats, DecimalsKindsAndDisplayTexts) {
     EXPECT_EQ(std::string(CSnapshotImporter::DecodeDefinitionText("Air_Fuel-Ratio", true)),
               "Air Fuel/Ratio");
     EXPECT_EQ(std::string(CSnapshotImporter::DecodeDefinitionText("A-B", false)), "A-B");
+    EXPECT_EQ(std::string(CSnapshotImporter::DecodeDefinitionText("$C", false)), "\xB0"
+                                                                                 "C")
+        << "the degree sign of the ANSI code page, whatever the OEM one";
     CString duration;
     CSnapshotImporter::SetDurationText(duration, 3 * 3600 + 7 * 60 + 5);
     EXPECT_EQ(std::string(duration), " 3:07:05");
