@@ -440,11 +440,11 @@ void CObdController::FireBool(DISPID id, VARIANT_BOOL value) {
 }
 
 void CObdController::FireDataReady() {
-    point(1).fire(2);
+    point(1).fire(OBDCTLEV_DataReady);
 }
 
 void CObdController::FireClearVehicleHistory() {
-    point(1).fire(5);
+    point(1).fire(OBDCTLEV_ClearVehicleHistory);
 }
 
 void CObdController::FireToolbarStateChanged(long state) {
@@ -452,7 +452,7 @@ void CObdController::FireToolbarStateChanged(long state) {
     ::VariantInit(&arg);
     arg.vt = VT_I4;
     arg.lVal = state;
-    point(2).fire(1, &arg, 1);
+    point(2).fire(VTBEV_OnVerticalToolbarStateChanged, &arg, 1);
 }
 
 HRESULT CObdController::AdviseHostSink(IUnknown* sink) {

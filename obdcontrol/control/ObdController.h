@@ -226,12 +226,16 @@ protected:
 private:
     // Events to the host (window thread only).
     void FireBool(DISPID id, VARIANT_BOOL value);
-    void FireDataValid(bool valid) { FireBool(1, valid ? 1 : 0); }
+    void FireDataValid(bool valid) { FireBool(OBDCTLEV_DataValid, valid ? 1 : 0); }
     void FireDataReady();
-    void FirePrintReady(bool ready) { FireBool(3, ready ? 1 : 0); }
-    void FireConnectionStatusChange(VARIANT_BOOL connected) { FireBool(4, connected); }
+    void FirePrintReady(bool ready) { FireBool(OBDCTLEV_PrintReady, ready ? 1 : 0); }
+    void FireConnectionStatusChange(VARIANT_BOOL connected) {
+        FireBool(OBDCTLEV_ConnectionStatusChange, connected);
+    }
     void FireClearVehicleHistory();
-    void FireReadinessWarningStateChanged(bool enabled) { FireBool(6, enabled ? 1 : 0); }
+    void FireReadinessWarningStateChanged(bool enabled) {
+        FireBool(OBDCTLEV_ReadinessWarningStateChanged, enabled ? 1 : 0);
+    }
     void FireToolbarStateChanged(long state);
 
     // Cleanup before deactivation and at destruction.
