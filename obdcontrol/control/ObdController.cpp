@@ -234,8 +234,7 @@ STDMETHODIMP CObdController::get_ReadinessTestWarningEnabled(BOOL* value) {
 }
 
 STDMETHODIMP CObdController::ClearVehicleHistory() {
-    m_recentProtocolKnown = false;
-    m_history.Clear();
+    m_vehicles.Clear();
     RefreshRecentVehiclesMenu();
     return S_OK;
 }
@@ -252,7 +251,7 @@ STDMETHODIMP CObdController::AddVehicleHistory(BSTR vin, BSTR vehicle, BSTR cust
     entry->baudRate = baudRate;
     entry->fastInit = fastInit;
     entry->timeStamp = timeStamp;
-    m_history.Add(std::move(entry));
+    m_vehicles.Add(std::move(entry));
     RefreshRecentVehiclesMenu();
     return S_OK;
 }
@@ -260,27 +259,15 @@ STDMETHODIMP CObdController::AddVehicleHistory(BSTR vin, BSTR vehicle, BSTR cust
 STDMETHODIMP CObdController::get_MaxVehicleHistoryItems(long* value) {
     if (!value)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    *value = kMaxHistory;
+    *value = CRecentVehicles::kMaxItems;
     return S_OK;
 }
 
 STDMETHODIMP CObdController::SetMRUVehicleProtocol(INT protocol, INT ecuIdType, INT baudRate,
                                                    BOOL fastInit) {
-    m_recentProtocolKnown = true;
+    m_vehicles.MarkMostRecentKnown();
     RefreshRecentVehiclesMenu();
-    m_recentFastInit = fastInit != 0;
-    if (protocol < 1 || protocol > 5) {
-        m_recentProtocolKnown = false;
-        return E_INVALIDARG;
-    }
-    m_recentProtocol = protocol;
-    if (ecuIdType < 1 || ecuIdType > 3) {
-        m_recentProtocolKnown = false;
-        return E_INVALIDARG;
-    }
-    m_recentEcuIdType = ecuIdType;
-    m_recentBaudRate = baudRate;
-    return S_OK;
+    return m_vehicles.SetMostRecent(protocol, ecuIdType, baudRate, fastInit != 0);
 }
 
 STDMETHODIMP CObdController::IsConnected(BOOL* connected) {
@@ -327,7 +314,7 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
     m_readinessWarningPosted = false;
     PostPrivate(WM_OBD_SHOW_START);
     PostPrivate(WM_OBD_READINESS_CHECK);
-    FireConnectionStatusChange(VARIANT_TRUE);
+    m_hostEvents.ConnectionStatusChange(VARIANT_TRUE);
     return S_OK;
 }
 
@@ -379,10 +366,10 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
         ::KillTimer(m_hWnd, TIMER_DISCONNECT);
         ClearProtocolInfo();
         if (!quit)
-            FireConnectionStatusChange(VARIANT_FALSE);
+            m_hostEvents.ConnectionStatusChange(VARIANT_FALSE);
     } else {
         ClearProtocolInfo();
-        FireConnectionStatusChange(VARIANT_FALSE);
+        m_hostEvents.ConnectionStatusChange(VARIANT_FALSE);
     }
     m_disconnectPending = false;
     m_disconnecting = false;
@@ -430,30 +417,6 @@ void CObdController::ReadDeviceMfgName(CWString& text) {
 }
 
 // ---- Events ----------------------------------------------------------------
-
-void CObdController::FireBool(DISPID id, VARIANT_BOOL value) {
-    VARIANT arg;
-    ::VariantInit(&arg);
-    arg.vt = VT_BOOL;
-    arg.boolVal = value;
-    point(1).fire(id, &arg, 1);
-}
-
-void CObdController::FireDataReady() {
-    point(1).fire(OBDCTLEV_DataReady);
-}
-
-void CObdController::FireClearVehicleHistory() {
-    point(1).fire(OBDCTLEV_ClearVehicleHistory);
-}
-
-void CObdController::FireToolbarStateChanged(long state) {
-    VARIANT arg;
-    ::VariantInit(&arg);
-    arg.vt = VT_I4;
-    arg.lVal = state;
-    point(2).fire(VTBEV_OnVerticalToolbarStateChanged, &arg, 1);
-}
 
 HRESULT CObdController::AdviseHostSink(IUnknown* sink) {
     if (!sink)
@@ -512,11 +475,7 @@ void CObdController::ReadProtocolInfo() {
     m_protocol = (protocol >= 1 && protocol <= 5) ? protocol : 0;
     m_ecuIdType = (idType >= 1 && idType <= 3) ? idType : 0;
     m_isCan = m_protocol == 5;
-    m_recentProtocol = m_protocol;
-    m_recentEcuIdType = m_ecuIdType;
-    m_recentFastInit = m_fastInit;
-    m_recentBaudRate = m_baudRate;
-    m_recentProtocolKnown = true;
+    m_vehicles.Remember(ProtocolHint{m_protocol, m_ecuIdType, m_baudRate, m_fastInit});
 }
 
 void CObdController::ClearProtocolInfo() {

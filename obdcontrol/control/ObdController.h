@@ -16,12 +16,13 @@
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
+#include "HostEvents.h"
 #include "ObdResultFetcher.h"
+#include "RecentVehicles.h"
 #include "OperationDialogs.h"
 #include "OperationSequencer.h"
 #include "ViewHost.h"
 #include "obdsnaplists/DataSetCache.h"
-#include "obdsnaplists/VehicleHistoryList.h"
 #include "ViewPane.h"
 #include "ViewPaneHost.h"
 
@@ -76,7 +77,6 @@ public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
     using MainDispatch = IObdControl;
-    static constexpr long kMaxHistory = 10;
 
     CObdController();
     ~CObdController() override;
@@ -201,9 +201,8 @@ public:
     // recent vehicle's protocol is known), then the recent vehicles (ids from
     // 219, the history index as item data).
     void FillVehicleHistoryMenu(HMENU menu) const override {
-        m_history.AppendMenuItems(TRUE, m_recentProtocolKnown, &menu);
+        m_vehicles.AppendMenuWithMostRecent(menu);
     }
-    bool RecentProtocolKnown() const { return m_recentProtocolKnown; }
     // What the data views read: the record's time (0 for data retrieved
     // live) and whether the other frame exists.
     DATE RecordTime() const override { return m_contract.RecordTime(); }
@@ -224,20 +223,6 @@ protected:
     void OnAmbientChanged(DISPID id) override;
 
 private:
-    // Events to the host (window thread only).
-    void FireBool(DISPID id, VARIANT_BOOL value);
-    void FireDataValid(bool valid) { FireBool(OBDCTLEV_DataValid, valid ? 1 : 0); }
-    void FireDataReady();
-    void FirePrintReady(bool ready) { FireBool(OBDCTLEV_PrintReady, ready ? 1 : 0); }
-    void FireConnectionStatusChange(VARIANT_BOOL connected) {
-        FireBool(OBDCTLEV_ConnectionStatusChange, connected);
-    }
-    void FireClearVehicleHistory();
-    void FireReadinessWarningStateChanged(bool enabled) {
-        FireBool(OBDCTLEV_ReadinessWarningStateChanged, enabled ? 1 : 0);
-    }
-    void FireToolbarStateChanged(long state);
-
     // Cleanup before deactivation and at destruction.
     void Cleanup();
     void AttachEventSink();
@@ -401,7 +386,6 @@ private:
     void ShowPopup(int position);
     void ShowVehicleSelectMenu();
     void ShowVehicleInfoMenu();
-    void FillIdentifiedVehicles(HMENU menu) const;
     bool PreFilterCommand(WPARAM wParam);
 
     // IContractHost
@@ -425,10 +409,7 @@ private:
     HMENU m_openPopup = nullptr;
 
     // Vehicle and protocol.
-    CVehicleHistoryList m_history;
-    bool m_recentProtocolKnown = false;
-    std::int32_t m_recentProtocol = 0, m_recentEcuIdType = 0, m_recentBaudRate = 0;
-    bool m_recentFastInit = false;
+    CRecentVehicles m_vehicles;
     std::int32_t m_protocol = 0, m_ecuIdType = 0, m_baudRate = 0;
     bool m_fastInit = false, m_isCan = false;
     CWString m_vinText;
@@ -461,6 +442,8 @@ private:
     CObdResultFetcher m_fetcher;
     // The modal dialogs of the operations and commands.
     COperationDialogs m_dialogs{*this};
+    // The events to the host.
+    CHostEvents m_hostEvents{point(1), point(2)};
 
     // Commands: the pane and menu commands and the panes' requests.
 public:

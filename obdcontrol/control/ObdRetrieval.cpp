@@ -487,7 +487,7 @@ void CObdController::OnNewFrames() {
     if (!m_dataValidFired && Operation().purpose == OperationPurpose::Snaplist && shown &&
         shown->IsDataValid()) {
         m_dataValidFired = true;
-        FireDataValid(true);
+        m_hostEvents.DataValid(true);
         RestoreCursor();
     }
 }

@@ -144,9 +144,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.OnCancelCompleted(); }))
             .Add(PrivateMessage(WM_OBD_DATA_COMPLETE,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    c.FireDataValid(true);
-                                    c.FirePrintReady(true);
-                                    c.FireDataReady();
+                                    c.m_hostEvents.DataValid(true);
+                                    c.m_hostEvents.PrintReady(true);
+                                    c.m_hostEvents.DataReady();
                                 }))
             // Vehicle health and snaplist retrieval.
             .Add(PrivateMessage(
@@ -356,7 +356,7 @@ LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         ConnectToMostRecentVehicle();
         return 0;
     case ID_CLEAR_VEHICLE_HISTORY & 0x3FFF:
-        FireClearVehicleHistory();
+        m_hostEvents.ClearVehicleHistory();
         return 0;
     case ID_TOOLBAR_HIDE & 0x3FFF:
         OnToolbarCommand(0);
