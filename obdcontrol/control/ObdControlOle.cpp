@@ -115,11 +115,11 @@ HRESULT CObdController::SaveState(IStream* stream) {
         CObdRecord& r = *m_record;
         m_contract.WriteHeader(r.header);
         r.unitSystem = static_cast<std::uint32_t>(m_unitSystem);
-        r.protocol = static_cast<std::uint32_t>(m_protocol);
-        r.ecuIdType = static_cast<std::uint32_t>(m_ecuIdType);
-        r.fastInit = m_fastInit ? 1 : 0;
-        r.baudRate = static_cast<std::uint32_t>(m_baudRate);
-        r.vinText = m_vinText;
+        r.protocol = static_cast<std::uint32_t>(m_vehicle.Protocol());
+        r.ecuIdType = static_cast<std::uint32_t>(m_vehicle.EcuIdType());
+        r.fastInit = m_vehicle.FastInit() ? 1 : 0;
+        r.baudRate = static_cast<std::uint32_t>(m_vehicle.BaudRate());
+        r.vinText = m_vehicle.Vin();
         r.viewKind = m_views.CurrentKind() == 4   ? kViewSnaplist
                      : m_views.CurrentKind() == 5 ? kViewVehicleInformation
                                                   : kViewVehicleHealth;
@@ -178,12 +178,8 @@ HRESULT CObdController::LoadState(IStream* stream) {
         ApplyHealthRequestChoices(*r.healthConfig);
     m_contract.ReadHeader(r.header);
     m_unitSystem = static_cast<std::int32_t>(r.unitSystem);
-    m_protocol = static_cast<std::int32_t>(r.protocol);
-    m_ecuIdType = static_cast<std::int32_t>(r.ecuIdType);
-    m_fastInit = r.fastInit != 0;
-    m_baudRate = static_cast<std::int32_t>(r.baudRate);
-    m_isCan = m_protocol == 5;
-    m_vinText = r.vinText;
+    m_vehicle.Restore(static_cast<std::int32_t>(r.protocol), static_cast<std::int32_t>(r.ecuIdType),
+                      r.fastInit != 0, static_cast<std::int32_t>(r.baudRate), r.vinText);
     m_modified = false;
     ShowLoadedView(r.viewKind);
     if (m_hWnd)

@@ -428,41 +428,11 @@ HRESULT CObdController::AdviseHostSink(IUnknown* sink) {
 // ---- Texts -----------------------------------------------------------------
 
 CWString CObdController::GetProtocolText() const {
-    CWString text;
-    switch (m_protocol) {
-    case 1:
-        return CWString(L"J1850 VPW");
-    case 2:
-        return CWString(L"J1850 PWM");
-    case 3:
-        return CWString(L"ISO 9141");
-    case 4:
-        text = L"ISO 14230";
-        if (m_fastInit)
-            text = text + L" " + CWString(IDS_FAST_INIT);
-        return text;
-    case 5:
-        text = L"ISO 15765 (CAN)";
-        if (m_ecuIdType == 2)
-            text = text + L" 11-Bit";
-        else if (m_ecuIdType == 3)
-            text = text + L" 29-Bit";
-        if (m_baudRate > 0) {
-            CWString rate;
-            if (m_baudRate < 100000)
-                rate.Format(L"%d", m_baudRate);
-            else
-                rate.Format(L"%dK", m_baudRate / 1000);
-            text = text + L" " + rate;
-        }
-        return text;
-    default:
-        return CWString(L"<unknown>");
-    }
+    return m_vehicle.ProtocolText();
 }
 
 CWString CObdController::GetVinText() const {
-    return m_vinText.empty() ? CWString(L"<unknown>") : m_vinText;
+    return m_vehicle.VinText();
 }
 
 void CObdController::ReadProtocolInfo() {
@@ -470,18 +440,12 @@ void CObdController::ReadProtocolInfo() {
     VARIANT_BOOL fast = VARIANT_FALSE;
     if (!m_data || FAILED(m_data->GetProtocolInfo(&protocol, &idType, &fast, &baud)))
         return;
-    m_fastInit = fast != 0;
-    m_baudRate = baud;
-    m_protocol = (protocol >= 1 && protocol <= 5) ? protocol : 0;
-    m_ecuIdType = (idType >= 1 && idType <= 3) ? idType : 0;
-    m_isCan = m_protocol == 5;
-    m_vehicles.Remember(ProtocolHint{m_protocol, m_ecuIdType, m_baudRate, m_fastInit});
+    m_vehicle.SetProtocol(protocol, idType, fast != 0, baud);
+    m_vehicles.Remember(m_vehicle.Hint());
 }
 
 void CObdController::ClearProtocolInfo() {
-    m_vinText.clear();
-    m_protocol = m_ecuIdType = m_baudRate = 0;
-    m_fastInit = m_isCan = false;
+    m_vehicle.Clear();
 }
 
 bool CObdController::IsMenuOrViewBusy() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ObdControl.h"
+#include "ConnectedVehicle.h"
 #include "ContractFace.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
@@ -151,7 +152,7 @@ public:
     void SetModified() override;
     // ISubviewController
     HWND GetControllerWindow() override { return m_hWnd; }
-    bool IsCanVehicle() override { return m_isCan; }
+    bool IsCanVehicle() override { return m_vehicle.IsCan(); }
     CViewSettings& GetViewSettings() override;
     CEcuList& GetEcuList() override { return EcuList(); }
     HRESULT IsSupports20ElementIpt(BOOL* supported) override;
@@ -160,7 +161,7 @@ public:
     bool IsMenuOrViewBusy() override;
     void SetRestartPending() override { m_restartPending = true; }
     void PostStopReport() override;
-    bool IsCanProtocol() override { return m_isCan; }
+    bool IsCanProtocol() override { return m_vehicle.IsCan(); }
 
     // What the fetcher, the sink and the dialogs read of the control.
     IJ1979Data* DataServer() const override { return m_data.get(); }
@@ -173,7 +174,7 @@ public:
     // The record type follows the current view.
     void CurrentViewChanged() override { UpdateTitle(); }
     const std::vector<std::int32_t>& RequestedDdps() const { return m_requestedDdps; }
-    std::int32_t Protocol() const override { return m_protocol; }
+    std::int32_t Protocol() const override { return m_vehicle.Protocol(); }
     CObdResultFetcher& Fetcher() { return m_fetcher; }
     // Sink handlers that act on the data server's thread.
     void ShowCommStatusMessage(const wchar_t* text);
@@ -410,9 +411,7 @@ private:
 
     // Vehicle and protocol.
     CRecentVehicles m_vehicles;
-    std::int32_t m_protocol = 0, m_ecuIdType = 0, m_baudRate = 0;
-    bool m_fastInit = false, m_isCan = false;
-    CWString m_vinText;
+    CConnectedVehicle m_vehicle;
 
     // Data: the control's record (ECU lists, configurations, data sets).
     std::unique_ptr<CObdRecord> m_record;

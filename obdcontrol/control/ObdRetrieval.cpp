@@ -146,7 +146,7 @@ void CObdController::DispatchHealthStep(OperationStep step) {
             BeginHealthData();
         break;
     case OperationStep::SupportValues:
-        if (m_isCan || !m_views.Active().set || m_views.Active().set->o2Selection == 0 ||
+        if (m_vehicle.IsCan() || !m_views.Active().set || m_views.Active().set->o2Selection == 0 ||
             !RequestO2SensorTids())
             BeginHealthData();
         break;
@@ -386,7 +386,7 @@ void CObdController::StartHealthRetrieval() {
     }
     if (SUCCEEDED(hr))
         hr = RequestWantedDtcs(config, any);
-    if (SUCCEEDED(hr) && config.WantsO2SensorTests() && !m_isCan) {
+    if (SUCCEEDED(hr) && config.WantsO2SensorTests() && !m_vehicle.IsCan()) {
         hr = m_fetcher.RequestO2SensorTestResults(&requested);
         any = any || requested;
     }

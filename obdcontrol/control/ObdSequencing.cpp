@@ -75,7 +75,7 @@ HRESULT CObdController::StartEcuScan() {
         hr = m_data->RequestECUs();
     if (SUCCEEDED(hr))
         hr = m_fetcher.RequestCurrentDDPs();
-    if (SUCCEEDED(hr) && m_protocol != 2)
+    if (SUCCEEDED(hr) && m_vehicle.Protocol() != 2)
         hr = m_fetcher.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr)) {
         m_dialogs.Connect().AddStatusLine(CWString(IDS_SCANNING).c_str());
@@ -222,7 +222,7 @@ HRESULT CObdController::FetchVin() {
         return FAILED(last) ? last : S_OK;
     for (CEcuRecord* ecu : EcuList().Records())
         if (!ecu->vin.empty()) {
-            m_vinText = ecu->vin;
+            m_vehicle.SetVin(ecu->vin);
             break;
         }
     SavedEcuList() = EcuList();

@@ -4,6 +4,8 @@
 // data without a window, so the connection's choices can be tested alone.
 #pragma once
 
+#include "ProtocolHint.h"
+
 #include "obdsnaplists/VehicleHistoryList.h"
 
 #include <windows.h>
@@ -12,14 +14,6 @@
 #include <memory>
 
 namespace obdcontrol {
-
-// What the data server takes as the hint of the protocol to try first.
-struct ProtocolHint {
-    std::int32_t protocol = 0;
-    std::int32_t ecuIdType = 0;
-    std::int32_t baudRate = 0;
-    bool fastInit = false;
-};
 
 class CRecentVehicles {
 public:
