@@ -110,7 +110,7 @@ void CObdController::OnAmbientChanged(DISPID id) {
 HRESULT CObdController::SaveState(IStream* stream) {
     if (!PrepareForSave())
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    ShowWaitCursor();
+    m_cursor.Show();
     try {
         CObdRecord& r = *m_record;
         m_contract.WriteHeader(r.header);
@@ -126,16 +126,16 @@ HRESULT CObdController::SaveState(IStream* stream) {
         ComByteStream out(stream);
         r.Write(out);
         if (out.Failed()) {
-            RestoreCursor();
+            m_cursor.Restore();
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
         }
     } catch (...) {
-        RestoreCursor();
+        m_cursor.Restore();
         return ObdError(IDS_ERR_GENERAL, E_FAIL);
     }
     m_modified = false;
     SetDirty(false);
-    RestoreCursor();
+    m_cursor.Restore();
     if (m_liveMode) {
         // What was saved is no longer the live data's to report.
         if (m_views.CurrentKind() == 3)
@@ -154,14 +154,14 @@ HRESULT CObdController::LoadState(IStream* stream) {
     // lists from under the fetcher.
     if (!Operation().IsIdle() || m_recordingPause)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    ShowWaitCursor();
+    m_cursor.Show();
     m_liveMode = FALSE;
     ComByteStream in(stream);
     ObdRecordReadResult result = ReadObdRecord(in, []() -> std::unique_ptr<CSnaplistConfigBase> {
         return std::make_unique<CSnaplistConfig>();
     });
     if (!result.record) {
-        RestoreCursor();
+        m_cursor.Restore();
         return ObdError(result.errorTextId ? result.errorTextId : IDS_ERR_GENERAL, E_FAIL);
     }
     StopFrameQueue();
@@ -184,7 +184,7 @@ HRESULT CObdController::LoadState(IStream* stream) {
     ShowLoadedView(r.viewKind);
     if (m_hWnd)
         ::PostMessageW(m_hWnd, WM_SIZE, SIZE_RESTORED, 0);
-    RestoreCursor();
+    m_cursor.Restore();
     return S_OK;
 }
 

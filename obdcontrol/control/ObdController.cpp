@@ -172,7 +172,7 @@ void CObdController::AbandonOperation(const CWString& text) {
     KillClearTimer();
     SetIdle();
     StopFrameQueue();
-    RestoreCursor();
+    m_cursor.Restore();
     m_dialogs.ShowAbandoned(text.c_str());
 }
 

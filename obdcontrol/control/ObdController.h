@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ObdControl.h"
+#include "BusyCursor.h"
 #include "ConnectedVehicle.h"
 #include "ContractFace.h"
 #include "ObdControlIds.h"
@@ -284,8 +285,6 @@ private:
     void SetIdle() { m_sequencer.SetIdle(); }
     COperationState& Operation() { return m_sequencer.State(); }
     const COperationState& Operation() const { return m_sequencer.State(); }
-    void ShowWaitCursor();
-    void RestoreCursor();
     void StopFrameQueue();
     void StartFrameQueue();
     void EndModalDialogs();
@@ -402,8 +401,7 @@ private:
     BOOL m_readOnlyMode = FALSE;
     BOOL m_readinessWarningEnabled = TRUE;
     bool m_modified = false;
-    bool m_cursorSaved = false;
-    HCURSOR m_savedCursor = nullptr;
+    CBusyCursor m_cursor;
     std::int32_t m_unitSystem = 0;
     bool m_menuTracking = false;
     kvcom::unique_hmenu m_contextMenus;

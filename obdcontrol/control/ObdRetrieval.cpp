@@ -58,7 +58,7 @@ void CObdController::OnVehicleSelectCommand() {
 // Runs the retrieving-data dialog over a new vehicle health retrieval; false
 // when the retrieval was refused before the dialog.
 bool CObdController::StartVehicleHealth() {
-    RestoreCursor();
+    m_cursor.Restore();
     HWND focus = ::GetFocus();
     auto refuse = [&](UINT text) {
         ShowErrorMessageId(text);
@@ -119,7 +119,7 @@ void CObdController::HealthStep1() {
                              OperationPurpose::VehicleHealth, false);
     if (FAILED(hr)) {
         SetIdle();
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
     } else if (!any) {
         SetIdle();
@@ -292,7 +292,7 @@ bool CObdController::RequestO2SensorTids() {
 
 bool CObdController::FailRetrievalStep(HRESULT hr) {
     SetIdle();
-    RestoreCursor();
+    m_cursor.Restore();
     if (Operation().purpose == OperationPurpose::Snaplist) {
         if (m_views.Current())
             m_views.Current()->OnConnectionChanged();
@@ -400,7 +400,7 @@ void CObdController::StartHealthRetrieval() {
     }
     if (FAILED(hr)) {
         SetIdle();
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
         return;
     }
@@ -415,7 +415,7 @@ void CObdController::StartHealthRetrieval() {
                          OperationPurpose::VehicleHealth, false, true);
     if (FAILED(hr)) {
         SetIdle();
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
 }
@@ -488,7 +488,7 @@ void CObdController::OnNewFrames() {
         shown->IsDataValid()) {
         m_dataValidFired = true;
         m_hostEvents.DataValid(true);
-        RestoreCursor();
+        m_cursor.Restore();
     }
 }
 

@@ -329,7 +329,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
     if (code == kCancelled)
         return;
     if (code != kOk) {
-        RestoreCursor();
+        m_cursor.Restore();
         CWString text = FormatResultText(code);
         if (mode == OperationMode::Scan) {
             m_dialogs.Connect().ShowResult(text.c_str());

@@ -157,7 +157,7 @@ void CObdController::OnClearFromSnaplist() {
     const std::int32_t id = m_record->snaplistConfig->id;
     const INT_PTR result = m_dialogs.RunClearCodes(WM_OBD_CLEAR_SNAPLIST_CONFIRMED);
     if (result == kDeclined) {
-        RestoreCursor();
+        m_cursor.Restore();
         return;
     }
     if (IsVehicleConnected())

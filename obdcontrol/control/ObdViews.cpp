@@ -109,7 +109,7 @@ void CObdController::HideCurrentView() {
 // ---- Showing the views -----------------------------------------------------
 
 void CObdController::ShowVehicleSelection() {
-    RestoreCursor();
+    m_cursor.Restore();
     if (IsVehicleConnected())
         DisconnectFromVehicle();
     SaveHealthLayout();
@@ -124,7 +124,7 @@ void CObdController::ShowVehicleSelection() {
 }
 
 void CObdController::ShowStartView() {
-    RestoreCursor();
+    m_cursor.Restore();
     SaveHealthLayout();
     if (m_views.CurrentKind() == 2) {
         if (m_views.StartView())
@@ -182,7 +182,7 @@ void CObdController::ShowCurrentDataView() {
 // again when the user does not want it refreshed; from the current data the
 // health view comes back as it was, and the snaplist runs on behind it.
 void CObdController::ShowVehicleHealth() {
-    RestoreCursor();
+    m_cursor.Restore();
     auto showHealthAgain = [this] {
         m_views.ShowDataAgain(ViewContext::Of(m_record->healthConfig.get(), m_record->healthDataSet,
                                               m_views.HealthFrame()),
@@ -301,7 +301,7 @@ void CObdController::StopAndStampData() {
     // The capture is over: nothing is acquired any more.
     m_views.EndAcquisition();
     m_hostEvents.PrintReady(true);
-    RestoreCursor();
+    m_cursor.Restore();
 }
 
 bool CObdController::PrepareForSave() {
