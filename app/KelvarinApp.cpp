@@ -9,6 +9,7 @@
 #include "corvel/Corvel.h"
 #include "documents/ChildFrame.h"
 #include "documents/KelvarinDocArchDoc.h"
+#include "documents/KvFileDocument.h"
 #include "liveviews/ImgKelvarinDoc.h"
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
@@ -354,7 +355,7 @@ BOOL CKelvarinApp::PreTranslateMessage(MSG* msg) {
     case WM_PAINT:
     case 0x0118: // the caret's system timer
     case WM_APP + 2:
-    case WM_USER + 144: // the main frame's partner refresh
+    case WM_KV_PARTNER_REFRESH:
         break;
     default:
         m_lastInputTime = ::time(nullptr);

@@ -8,6 +8,7 @@
 #include "corvel/Corvel.h"
 #include "documents/EventStorage.h"
 #include "documents/KelvarinDocArchDoc.h"
+#include "documents/KvFileDocument.h"
 #include "liveviews/DataImporter.h"
 #include "liveviews/ImgKelvarinDoc.h"
 #include "liveviews/SnapshotImporter.h"

@@ -11,6 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KV_BUILD_DIR:-$root/build}
 bash "$root/tools/build.sh"
+python3 "$root/tools/include-cycles.py" "$build" # no folder may include another in a circle
 
 fuzz_status=0
 if [ "${KV_FUZZ:-}" = 1 ] || { [ -z "${KV_FUZZ:-}" ] && [ $# -eq 0 ]; }; then

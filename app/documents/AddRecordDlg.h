@@ -5,6 +5,8 @@
 // cancels itself on message 1125 when the device's data stops being valid.
 #pragma once
 
+#include "frame/FrameMessages.h"
+
 #include "kvui/kvui.h"
 #include "kvui/CDialog.h"
 
@@ -15,7 +17,7 @@ public:
     // Results of DoModal besides IDOK (Add) and IDCANCEL.
     enum { kAddAll = 3, kSkip = 4 };
     // Sent to the dialog, it ends the dialog as Cancel does.
-    static constexpr UINT kCancelMessage = WM_USER + 101;
+    static constexpr UINT kCancelMessage = WM_KV_DEVICE_DATA_INVALID;
 
     explicit CAddRecordDlg(CWnd* parent = nullptr);
 

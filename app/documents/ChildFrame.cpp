@@ -56,7 +56,7 @@ CChildFrame::CChildFrame() {
 CChildFrame::~CChildFrame() {
     // The last document frame gone: the main frame hears it once.
     if (s_frameCount-- == 1 && m_hMainFrame && ::IsWindow(m_hMainFrame))
-        ::PostMessage(m_hMainFrame, WM_USER + 100, 0, 0);
+        ::PostMessage(m_hMainFrame, WM_KV_CHILD_FRAME_CLOSED, 0, 0);
 }
 
 void CChildFrame::ActivateFrame(int showCmd) {

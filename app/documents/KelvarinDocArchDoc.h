@@ -106,6 +106,3 @@ public:
 private:
     CSingleLock m_lock;
 };
-
-// The event file document comes with this header for its many callers.
-#include "KvFileDocument.h"

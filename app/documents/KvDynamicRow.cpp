@@ -8,6 +8,8 @@
 #include "kvui/CDC.h"
 #include "kvui/CMenu.h"
 
+#include <olectl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -15,7 +17,6 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
-constexpr DISPID kGridKeyDown = -602, kGridMouseUp = -607;
 constexpr short kShiftMask = 1, kControlMask = 2;
 
 // Grid drawing off for a batch of changes, on again however the batch ends.
@@ -80,8 +81,8 @@ BOOL CSectionGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
 CKvDynamicRow::CKvDynamicRow(IROViewerSite* site, IROSectionPage* page)
     : CPropertyPage(IDD_KV_DYNAMIC_ROW), m_page(page) {
     Init(site, GetAppSettings(), nullptr);
-    MapEvent(IDC_ROW_GRID, kGridMouseUp, &CKvDynamicRow::OnGridMouseUp);
-    MapEvent(IDC_ROW_GRID, kGridKeyDown, &CKvDynamicRow::OnGridKeyDown);
+    MapEvent(IDC_ROW_GRID, DISPID_MOUSEUP, &CKvDynamicRow::OnGridMouseUp);
+    MapEvent(IDC_ROW_GRID, DISPID_KEYDOWN, &CKvDynamicRow::OnGridKeyDown);
     MapMessage(WM_CTLCOLORDLG, &CKvDynamicRow::OnCtlColor);
     MapMessage(WM_CTLCOLOREDIT, &CKvDynamicRow::OnCtlColor);
     MapMessage(kEndEditMessage, &CKvDynamicRow::OnEndEditMessage);

@@ -8,6 +8,7 @@
 
 #include "pages/KvFileInfoDlg.h"
 #include "shell/SearchHistoryEntry.h"
+#include "frame/FrameMessages.h"
 
 #include "kvcom/UniqueHandle.h"
 #include "kvui/CDialog.h"
@@ -18,7 +19,7 @@
 class CKelvarinSettings;
 
 // Posted by the main frame when the current user changes.
-constexpr UINT WM_SEARCHFILES_RESET = WM_USER + 115;
+constexpr UINT WM_SEARCHFILES_RESET = WM_KV_USER_CHANGED;
 
 class CSearchFilesDlg : public CDialog {
 public:

@@ -8,18 +8,13 @@
 #include "kvcom/Bstr.h"
 #include "kvui/COleControlSite.h"
 
-namespace {
-
-constexpr DISPID kGridKeyDown = -602;
-constexpr DISPID kGridMouseDown = -605;
-
-} // namespace
+#include <olectl.h>
 
 CDiagnosticsInfoPage::CDiagnosticsInfoPage(CKelvarinDocArchDoc* document)
     : CDialog(IDD_DIAGNOSTICS_PAGE), m_pDocument(document) {
-    MapEvent(IDC_DIAGNOSTICS_LIST, kGridMouseDown, &CDiagnosticsInfoPage::OnGridMouseDown);
-    MapEvent(IDC_DIAGNOSTICS_LIST, kGridKeyDown, &CDiagnosticsInfoPage::OnGridKeyDown);
-    MapEvent(IDC_DIAGNOSTICS_NOTES, kNotepaneOnDataChange, &CDiagnosticsInfoPage::OnNoteDataChange);
+    MapEvent(IDC_DIAGNOSTICS_LIST, DISPID_MOUSEDOWN, &CDiagnosticsInfoPage::OnGridMouseDown);
+    MapEvent(IDC_DIAGNOSTICS_LIST, DISPID_KEYDOWN, &CDiagnosticsInfoPage::OnGridKeyDown);
+    MapEvent(IDC_DIAGNOSTICS_NOTES, NOTEEV_OnDataChange, &CDiagnosticsInfoPage::OnNoteDataChange);
     MapLayoutMessages();
 }
 

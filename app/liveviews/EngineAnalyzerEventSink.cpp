@@ -4,19 +4,14 @@
 
 #include "EngineAnalyzerComm.h"
 
-namespace {
-constexpr DISPID kOnConnected = 1, kOnDisconnected = 2, kOnBitmapUploadComplete = 3,
-                 kOnAllUploadsComplete = 4, kOnBitmapUploadBegin = 5;
-} // namespace
-
 CEngineAnalyzerEventSink::CEngineAnalyzerEventSink(CLiveEngineAnalyzerView* owner)
     : COleDispatchSink(DIID_ICommunicationControlEvents), m_owner(owner) {
     using S = CEngineAnalyzerEventSink;
-    MapDispatch(kOnConnected, this, &S::OnConnected);
-    MapDispatch(kOnDisconnected, this, &S::OnDisconnected);
-    MapDispatch(kOnBitmapUploadComplete, this, &S::OnBitmapUploadComplete);
-    MapDispatch(kOnAllUploadsComplete, this, &S::OnAllUploadsComplete);
-    MapDispatch(kOnBitmapUploadBegin, this, &S::OnBitmapUploadBegin);
+    MapDispatch(EAEV_OnConnected, this, &S::OnConnected);
+    MapDispatch(EAEV_OnDisconnected, this, &S::OnDisconnected);
+    MapDispatch(EAEV_OnBitmapUploadComplete, this, &S::OnBitmapUploadComplete);
+    MapDispatch(EAEV_OnAllUploadsComplete, this, &S::OnAllUploadsComplete);
+    MapDispatch(EAEV_OnBitmapUploadBegin, this, &S::OnBitmapUploadBegin);
 }
 
 CEngineAnalyzerEventSink::~CEngineAnalyzerEventSink() {

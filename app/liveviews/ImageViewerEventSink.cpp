@@ -4,16 +4,12 @@
 
 #include "KvImageViewer.h"
 
-namespace {
-constexpr DISPID kConnectionState = 1, kDataValid = 2, kPrintReady = 3;
-} // namespace
-
 CImageViewerEventSink::CImageViewerEventSink(CLiveImageCaptureView* owner)
     : COleDispatchSink(DIID__IImageViewerCtrlEvents), m_owner(owner) {
     using S = CImageViewerEventSink;
-    MapDispatch(kConnectionState, this, &S::OnConnectionState);
-    MapDispatch(kDataValid, this, &S::OnDataValid);
-    MapDispatch(kPrintReady, this, &S::OnPrintReady);
+    MapDispatch(IMGEV_ConnectionState, this, &S::OnConnectionState);
+    MapDispatch(IMGEV_DataValid, this, &S::OnDataValid);
+    MapDispatch(IMGEV_PrintReady, this, &S::OnPrintReady);
 }
 
 CImageViewerEventSink::~CImageViewerEventSink() {

@@ -2,19 +2,7 @@
 
 #include "DnvWBits.h"
 #include "KvLinkController.h"
-
-namespace {
-
-// Dispids of _IKelvarinLinkControllerEvents.
-constexpr DISPID kLinkDataValid = 1, kLinkConnectionStatus = 2, kLinkDataReady = 3,
-                 kLinkPrintReady = 4, kLinkSwitchToVCI = 5;
-// Dispids of _IDnvWBitsCtrlEvents.
-constexpr DISPID kScreenConnectionStateChanged = 1, kScreenDataValid = 2, kScreenPrintReady = 3;
-
-} // namespace
-
-// The main frame opens the VCI view on this request.
-inline constexpr UINT WM_KV_OPEN_VCI_REQUEST = WM_USER + 147; // 1171
+#include "frame/FrameMessages.h"
 
 CLiveDeviceEventSink::CLiveDeviceEventSink(const IID& events, CLiveDeviceEventTarget* owner)
     : COleDispatchSink(events), m_mainWnd(AfxGetMainWnd()), m_owner(owner) {}
@@ -47,31 +35,31 @@ void CLiveDeviceEventSink::Disconnect() {
 CGasAnalyzerEventSink::CGasAnalyzerEventSink(CLiveDeviceEventTarget* owner)
     : CLiveDeviceEventSink(DIID__IKelvarinLinkControllerEvents, owner) {
     using S = CGasAnalyzerEventSink;
-    MapDispatch(kLinkDataValid, this, &S::DataValid);
-    MapDispatch(kLinkConnectionStatus, this, &S::ConnectionStatus);
-    MapDispatch(kLinkDataReady, this, &S::DataReady);
-    MapDispatch(kLinkPrintReady, this, &S::PrintReady);
+    MapDispatch(LINKEV_DataValid, this, &S::DataValid);
+    MapDispatch(LINKEV_ConnectionStatus, this, &S::ConnectionStatus);
+    MapDispatch(LINKEV_DataReady, this, &S::DataReady);
+    MapDispatch(LINKEV_PrintReady, this, &S::PrintReady);
 }
 
 CScanToolEventSink::CScanToolEventSink(CLiveDeviceEventTarget* owner)
     : CLiveDeviceEventSink(DIID__IKelvarinLinkControllerEvents, owner) {
     using S = CScanToolEventSink;
-    MapDispatch(kLinkDataValid, this, &S::DataValid);
-    MapDispatch(kLinkConnectionStatus, this, &S::ConnectionStatus);
-    MapDispatch(kLinkDataReady, this, &S::DataReady);
-    MapDispatch(kLinkPrintReady, this, &S::PrintReady);
-    MapDispatch(kLinkSwitchToVCI, this, &S::SwitchToVCI);
+    MapDispatch(LINKEV_DataValid, this, &S::DataValid);
+    MapDispatch(LINKEV_ConnectionStatus, this, &S::ConnectionStatus);
+    MapDispatch(LINKEV_DataReady, this, &S::DataReady);
+    MapDispatch(LINKEV_PrintReady, this, &S::PrintReady);
+    MapDispatch(LINKEV_SwitchToVCI, this, &S::SwitchToVCI);
 }
 
 void CScanToolEventSink::SwitchToVCI() {
     if (CWnd* main = MainWindow(); main && main->m_hWnd)
-        main->PostMessage(WM_KV_OPEN_VCI_REQUEST, 0, 0);
+        main->PostMessage(WM_KV_OPEN_VCI, 0, 0);
 }
 
 CN6EventSink::CN6EventSink(CLiveDeviceEventTarget* owner)
     : CLiveDeviceEventSink(DIID__IDnvWBitsCtrlEvents, owner) {
     using S = CN6EventSink;
-    MapDispatch(kScreenConnectionStateChanged, this, &S::ConnectionStateChanged);
-    MapDispatch(kScreenDataValid, this, &S::DataValid);
-    MapDispatch(kScreenPrintReady, this, &S::PrintReady);
+    MapDispatch(WBITSEV_ConnectionStateChanged, this, &S::ConnectionStateChanged);
+    MapDispatch(WBITSEV_DataValid, this, &S::DataValid);
+    MapDispatch(WBITSEV_PrintReady, this, &S::PrintReady);
 }

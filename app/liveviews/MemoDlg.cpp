@@ -24,7 +24,7 @@ CNotepaneDlg::CNotepaneDlg(CWnd* ownerPage)
     : CDialog(IDD_MEMO, ownerPage), m_pOwnerPage(ownerPage) {
     MapCommand(IDC_MEMO_ADD, &CNotepaneDlg::OnAddToDocument);
     MapCommand(IDCANCEL, &CNotepaneDlg::OnCancelMemo);
-    MapEvent(IDC_MEMO_NOTE, kNotepaneOnDataChange, &CNotepaneDlg::OnDataChange);
+    MapEvent(IDC_MEMO_NOTE, NOTEEV_OnDataChange, &CNotepaneDlg::OnDataChange);
     MapMessage(WM_HELP, &CNotepaneDlg::OnHelp);
 }
 

@@ -2,19 +2,13 @@
 
 #include "ObdControl.h"
 
-namespace {
-// Dispids of IObdControllerEvents.
-constexpr DISPID kDataValid = 1, kDataReady = 2, kPrintReady = 3, kConnectionStatusChange = 4,
-                 kClearVehicleHistory = 5, kReadinessWarningStateChanged = 6;
-} // namespace
-
 CObdControlEventSink::CObdControlEventSink(CObdControlEventTarget* owner)
     : COleDispatchSink(DIID_IObdControllerEvents), m_owner(owner) {
     using S = CObdControlEventSink;
-    MapDispatch(kDataValid, this, &S::DataValid);
-    MapDispatch(kDataReady, this, &S::DataReady);
-    MapDispatch(kPrintReady, this, &S::PrintReady);
-    MapDispatch(kConnectionStatusChange, this, &S::ConnectionStatusChange);
-    MapDispatch(kClearVehicleHistory, this, &S::ClearVehicleHistory);
-    MapDispatch(kReadinessWarningStateChanged, this, &S::ReadinessWarningStateChanged);
+    MapDispatch(OBDCTLEV_DataValid, this, &S::DataValid);
+    MapDispatch(OBDCTLEV_DataReady, this, &S::DataReady);
+    MapDispatch(OBDCTLEV_PrintReady, this, &S::PrintReady);
+    MapDispatch(OBDCTLEV_ConnectionStatusChange, this, &S::ConnectionStatusChange);
+    MapDispatch(OBDCTLEV_ClearVehicleHistory, this, &S::ClearVehicleHistory);
+    MapDispatch(OBDCTLEV_ReadinessWarningStateChanged, this, &S::ReadinessWarningStateChanged);
 }

@@ -20,7 +20,6 @@ constexpr char kNoteProgId[] = "Darnovel.NotepaneCtrl";
 constexpr char kObdControlProgId[] = "ObdControl.ObdController";
 constexpr size_t kNoteBuffer = 32768;
 constexpr UINT kMessageWindowId = 100;
-constexpr DISPID kToolbarStateChanged = 1;
 
 kvcom::com_ptr<IStream> StreamOfBytes(const std::string& bytes) {
     kvcom::com_ptr<IStream> stream;
@@ -265,7 +264,7 @@ BOOL CRecordItemThread::InitInstance() {
     m_toolbarSink = std::make_unique<kvatl::SimpleEventSink>(static_cast<UINT>(m_start.recordId),
                                                              DIID_IVerticalToolbarEvents);
     const HWND owner = m_start.owner;
-    m_toolbarSink->On(kToolbarStateChanged, [owner](long state) {
+    m_toolbarSink->On(VTBEV_OnVerticalToolbarStateChanged, [owner](long state) {
         ::PostMessage(owner, WM_RECORD_TOOLBAR_STATE, static_cast<WPARAM>(state), 0);
     });
     if (FAILED(m_toolbarSink->Advise(m_control.get())))

@@ -2,16 +2,18 @@
 // record item threads, and the bounds of every wait on a record thread.
 #pragma once
 
+#include "frame/FrameMessages.h"
+
 #include <windows.h>
 
 // To the list's owner window, posted by record threads.
-constexpr UINT WM_RECORD_TAKE_FOCUS = WM_USER + 102;    // 1126
-constexpr UINT WM_RECORD_READY = WM_USER + 103;         // 1127, record id
-constexpr UINT WM_RECORD_TOOLBAR_STATE = WM_USER + 123; // 1147, toolbar state
-constexpr UINT WM_RECORD_BATCH_NEXT = WM_USER + 135;    // 1159
-constexpr UINT WM_RECORD_BATCH_EXPORT = WM_USER + 136;  // 1160
-constexpr UINT WM_RECORD_BATCH_DONE = WM_USER + 137;    // 1161, to the wait dialog
-constexpr UINT WM_RECORD_START_FAILED = WM_USER + 138;  // 1162, record id
+constexpr UINT WM_RECORD_TAKE_FOCUS = WM_USER + 102;             // 1126
+constexpr UINT WM_RECORD_READY = WM_USER + 103;                  // 1127, record id
+constexpr UINT WM_RECORD_TOOLBAR_STATE = WM_KV_VERTICAL_TOOLBAR; // 1147, toolbar state
+constexpr UINT WM_RECORD_BATCH_NEXT = WM_USER + 135;             // 1159
+constexpr UINT WM_RECORD_BATCH_EXPORT = WM_USER + 136;           // 1160
+constexpr UINT WM_RECORD_BATCH_DONE = WM_USER + 137;             // 1161, to the wait dialog
+constexpr UINT WM_RECORD_START_FAILED = WM_USER + 138;           // 1162, record id
 
 // To a record thread's message window; wParam carries the request number.
 constexpr UINT WM_RECORD_BEGIN_PRINT = WM_USER + 110;    // 1134

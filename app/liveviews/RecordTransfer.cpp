@@ -17,6 +17,7 @@
 #include "DiagnosticContract.h"
 #include "KvImageViewer.h"
 #include "kvcom/ComPtr.h"
+#include "kvcom/SafeArrayRead.h"
 #include "kvcom/TextConversion.h"
 #include "kvcom/Variant.h"
 #include "kvui/COleControlSite.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,18 +52,17 @@ struct OfferedCodes {
 
 OfferedCodes ReadCodes(const VARIANT& list) {
     OfferedCodes offered;
-    if (list.vt != (VT_ARRAY | VT_I4) || !list.parray || SafeArrayGetDim(list.parray) != 1)
+    if (list.vt != (VT_ARRAY | VT_I4))
         return offered;
-    LONG lower = 0, upper = -1;
-    if (FAILED(SafeArrayGetLBound(list.parray, 1, &lower)) ||
-        FAILED(SafeArrayGetUBound(list.parray, 1, &upper)))
+    std::vector<LONG> codes;
+    const HRESULT hr = kvcom::ReadSafeArray(list.parray, {VT_I4}, codes);
+    if (hr == E_INVALIDARG) // not a one-dimensional array of long
         return offered;
-    for (LONG i = lower; i <= upper; ++i) {
-        LONG value = 0;
-        if (FAILED(SafeArrayGetElement(list.parray, &i, &value))) {
-            offered.usable = false;
-            break;
-        }
+    if (FAILED(hr)) {
+        offered.usable = false;
+        return offered;
+    }
+    for (LONG value : codes) {
         if (value < 1 || value > 6) {
             offered.usable = false;
             break;

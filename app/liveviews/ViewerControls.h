@@ -14,8 +14,6 @@ inline const CLSID& kImageViewerClsid = CLSID_ImageViewerCtrl;
 inline constexpr char kImageViewerProgId[] = "KvImageViewer.ImageViewerCtrl";
 inline const CLSID& kNotepaneClsid = CLSID_NotepaneCtrl;
 inline constexpr char kNotepaneProgId[] = "Darnovel.NotepaneCtrl";
-// _INotepaneEvents::OnDataChange.
-inline constexpr DISPID kNotepaneOnDataChange = 1;
 
 namespace viewer {
 

@@ -5,6 +5,7 @@
 #include "MessageBoxScript.h"
 
 #include "documents/KelvarinDocArchDoc.h"
+#include "documents/KvFileDocument.h"
 
 #include <gtest/gtest.h>
 

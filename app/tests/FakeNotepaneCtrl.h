@@ -49,7 +49,7 @@ public:
         if (!m_sink)
             return;
         DISPPARAMS none{};
-        m_sink->Invoke(kNotepaneOnDataChange, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr,
+        m_sink->Invoke(NOTEEV_OnDataChange, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr,
                        nullptr);
     }
     bool Advised() const { return m_sink != nullptr; }

@@ -74,21 +74,21 @@ void CObdController::RunClearCodesDialog() {
     }
     const INT_PTR result = m_dialogs.RunClearCodes(WM_OBD_CLEAR_CONFIRMED);
     SetIdle();
-    RestoreCursor();
+    m_cursor.Restore();
     // 0 and 3: the user closed a shown result.
     if ((result == 0 || result == 3) && !IsVehicleConnected())
         PostPrivate(WM_OBD_SHOW_SELECTION);
 }
 
 void CObdController::StartClearCodes(OperationPurpose purpose) {
-    ShowWaitCursor();
+    m_cursor.Show();
     Operation().mode = OperationMode::ClearCodes;
     Operation().step = OperationStep::None;
     Operation().purpose = purpose;
     HRESULT hr = m_data ? m_data->RequestClearEmissionsInfo() : E_FAIL;
     if (FAILED(hr)) {
         SetIdle();
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.ClearCodes().ShowResult(ErrorText(hr).c_str());
     }
 }
@@ -108,14 +108,14 @@ void CObdController::OnClearCancel() {
         // server could cancel or report, so the dialog finishes now.
         SetIdle();
         m_dialogs.ClearCodes().Finish();
-        RestoreCursor();
+        m_cursor.Restore();
         return;
     }
     Operation().step = OperationStep::CancelRequested;
     if (FAILED(m_sequencer.RequestCancel())) {
         SetIdle();
         m_dialogs.ClearCodes().Finish();
-        RestoreCursor();
+        m_cursor.Restore();
     }
 }
 
@@ -125,7 +125,7 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
     if (Operation().step == OperationStep::CancelRequested) {
         SetIdle();
         m_dialogs.ClearCodes().Finish();
-        RestoreCursor();
+        m_cursor.Restore();
         return;
     }
     if (Operation().step != OperationStep::None)
@@ -139,7 +139,7 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         return;
     }
     if (code != kOk) {
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.ClearCodes().ShowResult(FormatResultText(code).c_str());
         return;
     }
@@ -175,7 +175,7 @@ void CObdController::OnClearCompleted(std::uint32_t rawCode) {
         m_clearTimerRunning = true;
         return;
     }
-    RestoreCursor();
+    m_cursor.Restore();
     lines.push_back(CWString(kTxtKoeo));
     m_dialogs.ClearCodes().SetDetailLines(lines.data(), static_cast<int>(lines.size()));
     m_dialogs.ClearCodes().ShowResultId(kTxtNotAllCleared);
@@ -197,7 +197,7 @@ void CObdController::StartClearRecheck() {
     }
     if (FAILED(hr) || !requested) {
         SetIdle();
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.ClearCodes().ShowResultId(kTxtNotAllCleared);
     }
 }
@@ -214,7 +214,7 @@ void CObdController::OnClearRecheck(std::uint32_t rawCode) {
         return;
     SetIdle();
     m_sequencer.EndQuietly();
-    RestoreCursor();
+    m_cursor.Restore();
     bool clear = NormalizeDataResult(rawCode) == kOk;
     for (CEcuRecord* ecu : EcuList().Records()) {
         if (!clear)
@@ -259,7 +259,7 @@ void CObdController::RunLeakTestDialog() {
     // 0 and 2: the user closed a shown result.
     if ((result == 0 || result == 2) && !IsVehicleConnected())
         PostPrivate(WM_OBD_SHOW_SELECTION);
-    RestoreCursor();
+    m_cursor.Restore();
 }
 
 void CObdController::StartLeakTest() {
@@ -271,7 +271,7 @@ void CObdController::StartLeakTest() {
         m_dialogs.LeakTest().ShowResult(ErrorText(hr).c_str());
         return;
     }
-    ShowWaitCursor();
+    m_cursor.Show();
 }
 
 void CObdController::OnControlTids(std::uint32_t rawCode) {
@@ -291,7 +291,7 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         return;
     }
     if (code != kOk) {
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.LeakTest().ShowResult(FormatResultText(code).c_str());
         return;
     }
@@ -313,7 +313,7 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         ecu->onboardControlTids.assign(bytes.begin(), bytes.end());
     }
     if (FAILED(hr)) {
-        RestoreCursor();
+        m_cursor.Restore();
         CWString text;
         text.FormatResource(kTxtLeakUnknown, ErrorText(hr).c_str());
         m_dialogs.LeakTest().ShowResult(text.c_str());
@@ -328,12 +328,12 @@ void CObdController::OnControlTids(std::uint32_t rawCode) {
         hr = m_data->RequestOnboardControl(1);
         if (FAILED(hr)) {
             SetIdle();
-            RestoreCursor();
+            m_cursor.Restore();
             m_dialogs.LeakTest().ShowResult(ErrorText(hr).c_str());
         }
         return;
     }
-    RestoreCursor();
+    m_cursor.Restore();
     m_dialogs.LeakTest().ShowResultId(kTxtLeakUnsupported);
 }
 
@@ -342,7 +342,7 @@ void CObdController::OnControlCompleted(std::uint32_t rawCode) {
         return;
     const OperationStep step = Operation().step;
     SetIdle();
-    RestoreCursor();
+    m_cursor.Restore();
     if (step != OperationStep::Values) {
         m_dialogs.LeakTest().Finish();
         return;

@@ -82,7 +82,7 @@ void CObdController::OnToolbarCommand(long state) {
     if (state == m_contract.ToolbarState())
         return;
     m_contract.SetState(state);
-    FireToolbarStateChanged(state);
+    m_hostEvents.ToolbarStateChanged(state);
 }
 
 } // namespace obdcontrol

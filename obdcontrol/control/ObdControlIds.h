@@ -99,7 +99,7 @@
 #define TIMER_CLEAR 155
 
 // Commands (the subview commands of the context menus are the subviews' own).
-#include "../views/subviews/include/SubviewIds.h"
+#include "../subviewhost/include/SubviewIds.h"
 #define ID_TOOLBAR_HIDE 32777
 #define ID_TOOLBAR_MINIMIZE 32778
 #define ID_TOOLBAR_MAXIMIZE 32779

@@ -110,32 +110,32 @@ void CObdController::OnAmbientChanged(DISPID id) {
 HRESULT CObdController::SaveState(IStream* stream) {
     if (!PrepareForSave())
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    ShowWaitCursor();
+    m_cursor.Show();
     try {
         CObdRecord& r = *m_record;
         m_contract.WriteHeader(r.header);
         r.unitSystem = static_cast<std::uint32_t>(m_unitSystem);
-        r.protocol = static_cast<std::uint32_t>(m_protocol);
-        r.ecuIdType = static_cast<std::uint32_t>(m_ecuIdType);
-        r.fastInit = m_fastInit ? 1 : 0;
-        r.baudRate = static_cast<std::uint32_t>(m_baudRate);
-        r.vinText = m_vinText;
+        r.protocol = static_cast<std::uint32_t>(m_vehicle.Protocol());
+        r.ecuIdType = static_cast<std::uint32_t>(m_vehicle.EcuIdType());
+        r.fastInit = m_vehicle.FastInit() ? 1 : 0;
+        r.baudRate = static_cast<std::uint32_t>(m_vehicle.BaudRate());
+        r.vinText = m_vehicle.Vin();
         r.viewKind = m_views.CurrentKind() == 4   ? kViewSnaplist
                      : m_views.CurrentKind() == 5 ? kViewVehicleInformation
                                                   : kViewVehicleHealth;
         ComByteStream out(stream);
         r.Write(out);
         if (out.Failed()) {
-            RestoreCursor();
+            m_cursor.Restore();
             return ObdError(IDS_ERR_GENERAL, E_FAIL);
         }
     } catch (...) {
-        RestoreCursor();
+        m_cursor.Restore();
         return ObdError(IDS_ERR_GENERAL, E_FAIL);
     }
     m_modified = false;
     SetDirty(false);
-    RestoreCursor();
+    m_cursor.Restore();
     if (m_liveMode) {
         // What was saved is no longer the live data's to report.
         if (m_views.CurrentKind() == 3)
@@ -154,14 +154,14 @@ HRESULT CObdController::LoadState(IStream* stream) {
     // lists from under the fetcher.
     if (!Operation().IsIdle() || m_recordingPause)
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-    ShowWaitCursor();
+    m_cursor.Show();
     m_liveMode = FALSE;
     ComByteStream in(stream);
     ObdRecordReadResult result = ReadObdRecord(in, []() -> std::unique_ptr<CSnaplistConfigBase> {
         return std::make_unique<CSnaplistConfig>();
     });
     if (!result.record) {
-        RestoreCursor();
+        m_cursor.Restore();
         return ObdError(result.errorTextId ? result.errorTextId : IDS_ERR_GENERAL, E_FAIL);
     }
     StopFrameQueue();
@@ -178,17 +178,13 @@ HRESULT CObdController::LoadState(IStream* stream) {
         ApplyHealthRequestChoices(*r.healthConfig);
     m_contract.ReadHeader(r.header);
     m_unitSystem = static_cast<std::int32_t>(r.unitSystem);
-    m_protocol = static_cast<std::int32_t>(r.protocol);
-    m_ecuIdType = static_cast<std::int32_t>(r.ecuIdType);
-    m_fastInit = r.fastInit != 0;
-    m_baudRate = static_cast<std::int32_t>(r.baudRate);
-    m_isCan = m_protocol == 5;
-    m_vinText = r.vinText;
+    m_vehicle.Restore(static_cast<std::int32_t>(r.protocol), static_cast<std::int32_t>(r.ecuIdType),
+                      r.fastInit != 0, static_cast<std::int32_t>(r.baudRate), r.vinText);
     m_modified = false;
     ShowLoadedView(r.viewKind);
     if (m_hWnd)
         ::PostMessageW(m_hWnd, WM_SIZE, SIZE_RESTORED, 0);
-    RestoreCursor();
+    m_cursor.Restore();
     return S_OK;
 }
 

@@ -172,7 +172,7 @@ void CObdController::AbandonOperation(const CWString& text) {
     KillClearTimer();
     SetIdle();
     StopFrameQueue();
-    RestoreCursor();
+    m_cursor.Restore();
     m_dialogs.ShowAbandoned(text.c_str());
 }
 
@@ -234,8 +234,7 @@ STDMETHODIMP CObdController::get_ReadinessTestWarningEnabled(BOOL* value) {
 }
 
 STDMETHODIMP CObdController::ClearVehicleHistory() {
-    m_recentProtocolKnown = false;
-    m_history.Clear();
+    m_vehicles.Clear();
     RefreshRecentVehiclesMenu();
     return S_OK;
 }
@@ -252,7 +251,7 @@ STDMETHODIMP CObdController::AddVehicleHistory(BSTR vin, BSTR vehicle, BSTR cust
     entry->baudRate = baudRate;
     entry->fastInit = fastInit;
     entry->timeStamp = timeStamp;
-    m_history.Add(std::move(entry));
+    m_vehicles.Add(std::move(entry));
     RefreshRecentVehiclesMenu();
     return S_OK;
 }
@@ -260,27 +259,15 @@ STDMETHODIMP CObdController::AddVehicleHistory(BSTR vin, BSTR vehicle, BSTR cust
 STDMETHODIMP CObdController::get_MaxVehicleHistoryItems(long* value) {
     if (!value)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    *value = kMaxHistory;
+    *value = CRecentVehicles::kMaxItems;
     return S_OK;
 }
 
 STDMETHODIMP CObdController::SetMRUVehicleProtocol(INT protocol, INT ecuIdType, INT baudRate,
                                                    BOOL fastInit) {
-    m_recentProtocolKnown = true;
+    m_vehicles.MarkMostRecentKnown();
     RefreshRecentVehiclesMenu();
-    m_recentFastInit = fastInit != 0;
-    if (protocol < 1 || protocol > 5) {
-        m_recentProtocolKnown = false;
-        return E_INVALIDARG;
-    }
-    m_recentProtocol = protocol;
-    if (ecuIdType < 1 || ecuIdType > 3) {
-        m_recentProtocolKnown = false;
-        return E_INVALIDARG;
-    }
-    m_recentEcuIdType = ecuIdType;
-    m_recentBaudRate = baudRate;
-    return S_OK;
+    return m_vehicles.SetMostRecent(protocol, ecuIdType, baudRate, fastInit != 0);
 }
 
 STDMETHODIMP CObdController::IsConnected(BOOL* connected) {
@@ -327,7 +314,7 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
     m_readinessWarningPosted = false;
     PostPrivate(WM_OBD_SHOW_START);
     PostPrivate(WM_OBD_READINESS_CHECK);
-    FireConnectionStatusChange(VARIANT_TRUE);
+    m_hostEvents.ConnectionStatusChange(VARIANT_TRUE);
     return S_OK;
 }
 
@@ -379,10 +366,10 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
         ::KillTimer(m_hWnd, TIMER_DISCONNECT);
         ClearProtocolInfo();
         if (!quit)
-            FireConnectionStatusChange(VARIANT_FALSE);
+            m_hostEvents.ConnectionStatusChange(VARIANT_FALSE);
     } else {
         ClearProtocolInfo();
-        FireConnectionStatusChange(VARIANT_FALSE);
+        m_hostEvents.ConnectionStatusChange(VARIANT_FALSE);
     }
     m_disconnectPending = false;
     m_disconnecting = false;
@@ -431,30 +418,6 @@ void CObdController::ReadDeviceMfgName(CWString& text) {
 
 // ---- Events ----------------------------------------------------------------
 
-void CObdController::FireBool(DISPID id, VARIANT_BOOL value) {
-    VARIANT arg;
-    ::VariantInit(&arg);
-    arg.vt = VT_BOOL;
-    arg.boolVal = value;
-    point(1).fire(id, &arg, 1);
-}
-
-void CObdController::FireDataReady() {
-    point(1).fire(2);
-}
-
-void CObdController::FireClearVehicleHistory() {
-    point(1).fire(5);
-}
-
-void CObdController::FireToolbarStateChanged(long state) {
-    VARIANT arg;
-    ::VariantInit(&arg);
-    arg.vt = VT_I4;
-    arg.lVal = state;
-    point(2).fire(1, &arg, 1);
-}
-
 HRESULT CObdController::AdviseHostSink(IUnknown* sink) {
     if (!sink)
         return S_OK;
@@ -465,41 +428,11 @@ HRESULT CObdController::AdviseHostSink(IUnknown* sink) {
 // ---- Texts -----------------------------------------------------------------
 
 CWString CObdController::GetProtocolText() const {
-    CWString text;
-    switch (m_protocol) {
-    case 1:
-        return CWString(L"J1850 VPW");
-    case 2:
-        return CWString(L"J1850 PWM");
-    case 3:
-        return CWString(L"ISO 9141");
-    case 4:
-        text = L"ISO 14230";
-        if (m_fastInit)
-            text = text + L" " + CWString(IDS_FAST_INIT);
-        return text;
-    case 5:
-        text = L"ISO 15765 (CAN)";
-        if (m_ecuIdType == 2)
-            text = text + L" 11-Bit";
-        else if (m_ecuIdType == 3)
-            text = text + L" 29-Bit";
-        if (m_baudRate > 0) {
-            CWString rate;
-            if (m_baudRate < 100000)
-                rate.Format(L"%d", m_baudRate);
-            else
-                rate.Format(L"%dK", m_baudRate / 1000);
-            text = text + L" " + rate;
-        }
-        return text;
-    default:
-        return CWString(L"<unknown>");
-    }
+    return m_vehicle.ProtocolText();
 }
 
 CWString CObdController::GetVinText() const {
-    return m_vinText.empty() ? CWString(L"<unknown>") : m_vinText;
+    return m_vehicle.VinText();
 }
 
 void CObdController::ReadProtocolInfo() {
@@ -507,22 +440,12 @@ void CObdController::ReadProtocolInfo() {
     VARIANT_BOOL fast = VARIANT_FALSE;
     if (!m_data || FAILED(m_data->GetProtocolInfo(&protocol, &idType, &fast, &baud)))
         return;
-    m_fastInit = fast != 0;
-    m_baudRate = baud;
-    m_protocol = (protocol >= 1 && protocol <= 5) ? protocol : 0;
-    m_ecuIdType = (idType >= 1 && idType <= 3) ? idType : 0;
-    m_isCan = m_protocol == 5;
-    m_recentProtocol = m_protocol;
-    m_recentEcuIdType = m_ecuIdType;
-    m_recentFastInit = m_fastInit;
-    m_recentBaudRate = m_baudRate;
-    m_recentProtocolKnown = true;
+    m_vehicle.SetProtocol(protocol, idType, fast != 0, baud);
+    m_vehicles.Remember(m_vehicle.Hint());
 }
 
 void CObdController::ClearProtocolInfo() {
-    m_vinText.clear();
-    m_protocol = m_ecuIdType = m_baudRate = 0;
-    m_fastInit = m_isCan = false;
+    m_vehicle.Clear();
 }
 
 bool CObdController::IsMenuOrViewBusy() {

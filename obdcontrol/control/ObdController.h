@@ -12,16 +12,19 @@
 #pragma once
 
 #include "ObdControl.h"
+#include "BusyCursor.h"
+#include "ConnectedVehicle.h"
 #include "ContractFace.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
+#include "HostEvents.h"
 #include "ObdResultFetcher.h"
+#include "RecentVehicles.h"
 #include "OperationDialogs.h"
 #include "OperationSequencer.h"
 #include "ViewHost.h"
 #include "obdsnaplists/DataSetCache.h"
-#include "obdsnaplists/VehicleHistoryList.h"
 #include "ViewPane.h"
 #include "ViewPaneHost.h"
 
@@ -76,7 +79,6 @@ public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
     using MainDispatch = IObdControl;
-    static constexpr long kMaxHistory = 10;
 
     CObdController();
     ~CObdController() override;
@@ -151,7 +153,7 @@ public:
     void SetModified() override;
     // ISubviewController
     HWND GetControllerWindow() override { return m_hWnd; }
-    bool IsCanVehicle() override { return m_isCan; }
+    bool IsCanVehicle() override { return m_vehicle.IsCan(); }
     CViewSettings& GetViewSettings() override;
     CEcuList& GetEcuList() override { return EcuList(); }
     HRESULT IsSupports20ElementIpt(BOOL* supported) override;
@@ -160,7 +162,7 @@ public:
     bool IsMenuOrViewBusy() override;
     void SetRestartPending() override { m_restartPending = true; }
     void PostStopReport() override;
-    bool IsCanProtocol() override { return m_isCan; }
+    bool IsCanProtocol() override { return m_vehicle.IsCan(); }
 
     // What the fetcher, the sink and the dialogs read of the control.
     IJ1979Data* DataServer() const override { return m_data.get(); }
@@ -173,7 +175,7 @@ public:
     // The record type follows the current view.
     void CurrentViewChanged() override { UpdateTitle(); }
     const std::vector<std::int32_t>& RequestedDdps() const { return m_requestedDdps; }
-    std::int32_t Protocol() const override { return m_protocol; }
+    std::int32_t Protocol() const override { return m_vehicle.Protocol(); }
     CObdResultFetcher& Fetcher() { return m_fetcher; }
     // Sink handlers that act on the data server's thread.
     void ShowCommStatusMessage(const wchar_t* text);
@@ -201,9 +203,8 @@ public:
     // recent vehicle's protocol is known), then the recent vehicles (ids from
     // 219, the history index as item data).
     void FillVehicleHistoryMenu(HMENU menu) const override {
-        m_history.AppendMenuItems(TRUE, m_recentProtocolKnown, &menu);
+        m_vehicles.AppendMenuWithMostRecent(menu);
     }
-    bool RecentProtocolKnown() const { return m_recentProtocolKnown; }
     // What the data views read: the record's time (0 for data retrieved
     // live) and whether the other frame exists.
     DATE RecordTime() const override { return m_contract.RecordTime(); }
@@ -224,16 +225,6 @@ protected:
     void OnAmbientChanged(DISPID id) override;
 
 private:
-    // Events to the host (window thread only).
-    void FireBool(DISPID id, VARIANT_BOOL value);
-    void FireDataValid(bool valid) { FireBool(1, valid ? 1 : 0); }
-    void FireDataReady();
-    void FirePrintReady(bool ready) { FireBool(3, ready ? 1 : 0); }
-    void FireConnectionStatusChange(VARIANT_BOOL connected) { FireBool(4, connected); }
-    void FireClearVehicleHistory();
-    void FireReadinessWarningStateChanged(bool enabled) { FireBool(6, enabled ? 1 : 0); }
-    void FireToolbarStateChanged(long state);
-
     // Cleanup before deactivation and at destruction.
     void Cleanup();
     void AttachEventSink();
@@ -294,8 +285,6 @@ private:
     void SetIdle() { m_sequencer.SetIdle(); }
     COperationState& Operation() { return m_sequencer.State(); }
     const COperationState& Operation() const { return m_sequencer.State(); }
-    void ShowWaitCursor();
-    void RestoreCursor();
     void StopFrameQueue();
     void StartFrameQueue();
     void EndModalDialogs();
@@ -397,7 +386,6 @@ private:
     void ShowPopup(int position);
     void ShowVehicleSelectMenu();
     void ShowVehicleInfoMenu();
-    void FillIdentifiedVehicles(HMENU menu) const;
     bool PreFilterCommand(WPARAM wParam);
 
     // IContractHost
@@ -413,21 +401,15 @@ private:
     BOOL m_readOnlyMode = FALSE;
     BOOL m_readinessWarningEnabled = TRUE;
     bool m_modified = false;
-    bool m_cursorSaved = false;
-    HCURSOR m_savedCursor = nullptr;
+    CBusyCursor m_cursor;
     std::int32_t m_unitSystem = 0;
     bool m_menuTracking = false;
     kvcom::unique_hmenu m_contextMenus;
     HMENU m_openPopup = nullptr;
 
     // Vehicle and protocol.
-    CVehicleHistoryList m_history;
-    bool m_recentProtocolKnown = false;
-    std::int32_t m_recentProtocol = 0, m_recentEcuIdType = 0, m_recentBaudRate = 0;
-    bool m_recentFastInit = false;
-    std::int32_t m_protocol = 0, m_ecuIdType = 0, m_baudRate = 0;
-    bool m_fastInit = false, m_isCan = false;
-    CWString m_vinText;
+    CRecentVehicles m_vehicles;
+    CConnectedVehicle m_vehicle;
 
     // Data: the control's record (ECU lists, configurations, data sets).
     std::unique_ptr<CObdRecord> m_record;
@@ -457,6 +439,8 @@ private:
     CObdResultFetcher m_fetcher;
     // The modal dialogs of the operations and commands.
     COperationDialogs m_dialogs{*this};
+    // The events to the host.
+    CHostEvents m_hostEvents{point(1), point(2)};
 
     // Commands: the pane and menu commands and the panes' requests.
 public:

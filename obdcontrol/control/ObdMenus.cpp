@@ -48,10 +48,10 @@ void CObdController::ShowVehicleSelectMenu() {
     if (!popup)
         return;
     ::EnableMenuItem(popup, ID_MOST_RECENT_VEHICLE,
-                     MF_BYCOMMAND | (m_recentProtocolKnown ? MF_ENABLED : MF_GRAYED));
+                     MF_BYCOMMAND | (m_vehicles.MostRecentKnown() ? MF_ENABLED : MF_GRAYED));
     if (HMENU vehicles = ::GetSubMenu(popup, kIdentifiedVehiclesItem)) {
         EmptyMenu(vehicles);
-        FillIdentifiedVehicles(vehicles);
+        m_vehicles.AppendHistoryItems(vehicles);
         if (::GetMenuItemCount(vehicles) == 0)
             ::InsertMenuW(vehicles, 0, MF_BYPOSITION | MF_STRING | MF_GRAYED | MF_DISABLED,
                           ID_NOTHING, CWString(IDS_NONE).c_str());
@@ -60,11 +60,6 @@ void CObdController::ShowVehicleSelectMenu() {
     if (HMENU snaplists = ::GetSubMenu(popup, kEditSnaplistItem))
         TheSnaplistMenu().FillMenu(snaplists, kSnaplistMenuLive, kSnaplistEditBase);
     ShowPopup(kVehicleSelectPopup);
-}
-
-// The history's items (ids from 219, the entry's index as item data).
-void CObdController::FillIdentifiedVehicles(HMENU menu) const {
-    m_history.AppendMenuItems(FALSE, FALSE, &menu);
 }
 
 void CObdController::ShowVehicleInfoMenu() {

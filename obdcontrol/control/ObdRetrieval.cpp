@@ -58,7 +58,7 @@ void CObdController::OnVehicleSelectCommand() {
 // Runs the retrieving-data dialog over a new vehicle health retrieval; false
 // when the retrieval was refused before the dialog.
 bool CObdController::StartVehicleHealth() {
-    RestoreCursor();
+    m_cursor.Restore();
     HWND focus = ::GetFocus();
     auto refuse = [&](UINT text) {
         ShowErrorMessageId(text);
@@ -119,7 +119,7 @@ void CObdController::HealthStep1() {
                              OperationPurpose::VehicleHealth, false);
     if (FAILED(hr)) {
         SetIdle();
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
     } else if (!any) {
         SetIdle();
@@ -146,7 +146,7 @@ void CObdController::DispatchHealthStep(OperationStep step) {
             BeginHealthData();
         break;
     case OperationStep::SupportValues:
-        if (m_isCan || !m_views.Active().set || m_views.Active().set->o2Selection == 0 ||
+        if (m_vehicle.IsCan() || !m_views.Active().set || m_views.Active().set->o2Selection == 0 ||
             !RequestO2SensorTids())
             BeginHealthData();
         break;
@@ -292,7 +292,7 @@ bool CObdController::RequestO2SensorTids() {
 
 bool CObdController::FailRetrievalStep(HRESULT hr) {
     SetIdle();
-    RestoreCursor();
+    m_cursor.Restore();
     if (Operation().purpose == OperationPurpose::Snaplist) {
         if (m_views.Current())
             m_views.Current()->OnConnectionChanged();
@@ -386,7 +386,7 @@ void CObdController::StartHealthRetrieval() {
     }
     if (SUCCEEDED(hr))
         hr = RequestWantedDtcs(config, any);
-    if (SUCCEEDED(hr) && config.WantsO2SensorTests() && !m_isCan) {
+    if (SUCCEEDED(hr) && config.WantsO2SensorTests() && !m_vehicle.IsCan()) {
         hr = m_fetcher.RequestO2SensorTestResults(&requested);
         any = any || requested;
     }
@@ -400,7 +400,7 @@ void CObdController::StartHealthRetrieval() {
     }
     if (FAILED(hr)) {
         SetIdle();
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
         return;
     }
@@ -415,7 +415,7 @@ void CObdController::StartHealthRetrieval() {
                          OperationPurpose::VehicleHealth, false, true);
     if (FAILED(hr)) {
         SetIdle();
-        RestoreCursor();
+        m_cursor.Restore();
         m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
     }
 }
@@ -487,8 +487,8 @@ void CObdController::OnNewFrames() {
     if (!m_dataValidFired && Operation().purpose == OperationPurpose::Snaplist && shown &&
         shown->IsDataValid()) {
         m_dataValidFired = true;
-        FireDataValid(true);
-        RestoreCursor();
+        m_hostEvents.DataValid(true);
+        m_cursor.Restore();
     }
 }
 

@@ -75,7 +75,7 @@ HRESULT CObdController::StartEcuScan() {
         hr = m_data->RequestECUs();
     if (SUCCEEDED(hr))
         hr = m_fetcher.RequestCurrentDDPs();
-    if (SUCCEEDED(hr) && m_protocol != 2)
+    if (SUCCEEDED(hr) && m_vehicle.Protocol() != 2)
         hr = m_fetcher.RequestVehicleInfoTypes();
     if (SUCCEEDED(hr)) {
         m_dialogs.Connect().AddStatusLine(CWString(IDS_SCANNING).c_str());
@@ -105,7 +105,7 @@ HRESULT CObdController::StartNewScan() {
 }
 
 void CObdController::ConnectToRecentVehicle(WPARAM index) {
-    const CVehicleHistoryItem* entry = m_history.GetItem(static_cast<int>(index));
+    const CVehicleHistoryItem* entry = m_vehicles.Item(static_cast<int>(index));
     if (!entry) {
         StartNewScan();
         return;
@@ -128,11 +128,12 @@ void CObdController::ConnectToRecentVehicle(WPARAM index) {
 }
 
 void CObdController::ConnectToMostRecentVehicle() {
-    if (!m_data || !Operation().IsIdle() || !m_recentProtocolKnown)
+    if (!m_data || !Operation().IsIdle() || !m_vehicles.MostRecentKnown())
         return;
-    if (SUCCEEDED(m_data->SetProtocolHint(m_recentProtocol, m_recentEcuIdType,
-                                          m_recentFastInit ? VARIANT_TRUE : VARIANT_FALSE,
-                                          m_recentBaudRate)))
+    const ProtocolHint& recent = m_vehicles.MostRecent();
+    if (SUCCEEDED(m_data->SetProtocolHint(recent.protocol, recent.ecuIdType,
+                                          recent.fastInit ? VARIANT_TRUE : VARIANT_FALSE,
+                                          recent.baudRate)))
         ConnectToVehicle();
 }
 
@@ -221,7 +222,7 @@ HRESULT CObdController::FetchVin() {
         return FAILED(last) ? last : S_OK;
     for (CEcuRecord* ecu : EcuList().Records())
         if (!ecu->vin.empty()) {
-            m_vinText = ecu->vin;
+            m_vehicle.SetVin(ecu->vin);
             break;
         }
     SavedEcuList() = EcuList();
@@ -297,7 +298,7 @@ void CObdController::OnReadinessWarning() {
         PostPrivate(WM_OBD_SHOW_SELECTION);
     if (m_dialogs.ReadinessWarning().DoNotShowAgain()) {
         m_readinessWarningEnabled = FALSE;
-        FireReadinessWarningStateChanged(false);
+        m_hostEvents.ReadinessWarningStateChanged(false);
     }
 }
 
@@ -328,7 +329,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
     if (code == kCancelled)
         return;
     if (code != kOk) {
-        RestoreCursor();
+        m_cursor.Restore();
         CWString text = FormatResultText(code);
         if (mode == OperationMode::Scan) {
             m_dialogs.Connect().ShowResult(text.c_str());
@@ -432,8 +433,8 @@ void CObdController::DispatchAfterCancel() {
 }
 
 void CObdController::ReturnToMainMenu() {
-    FireDataValid(false);
-    FirePrintReady(false);
+    m_hostEvents.DataValid(false);
+    m_hostEvents.PrintReady(false);
     if (!Operation().IsIdle() && m_data) {
         Operation().mode = OperationMode::Cancelling;
         if (SUCCEEDED(m_sequencer.EndAwaitingCancel()))
@@ -462,9 +463,9 @@ void CObdController::OnCommStatusChange(std::uint32_t code) {
     if (NormalizeDataResult(code) != kNoConnection)
         return;
     ClearProtocolInfo();
-    FireConnectionStatusChange(VARIANT_FALSE);
-    FireDataValid(false);
-    FirePrintReady(false);
+    m_hostEvents.ConnectionStatusChange(VARIANT_FALSE);
+    m_hostEvents.DataValid(false);
+    m_hostEvents.PrintReady(false);
     if (IsMenuOrViewBusy()) {
         if (!m_deferredMessagePending) {
             m_deferredMessagePending = true;

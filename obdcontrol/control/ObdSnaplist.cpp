@@ -30,7 +30,7 @@ bool CObdController::ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::i
     if ((condition != 2 && condition != 3) || config.confirmedDtcs || config.pendingDtcs ||
         (m_dtcTriggerWarningAccepted && m_dtcTriggerWarningSnaplistId == config.id))
         return true;
-    RestoreCursor();
+    m_cursor.Restore();
     const int answer = ::MessageBoxW(m_hWnd, CWString(IDS_DTC_TRIGGER_WARNING).c_str(),
                                      CWString(IDS_PROJNAME).c_str(), MB_YESNO | MB_ICONEXCLAMATION);
     if (answer != IDYES)
@@ -105,7 +105,7 @@ bool CObdController::StartSnaplist() {
         }
     }
     if (SUCCEEDED(hr)) {
-        ShowWaitCursor();
+        m_cursor.Show();
         return true;
     }
     if (m_views.Current())

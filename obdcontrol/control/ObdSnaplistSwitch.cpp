@@ -41,8 +41,8 @@ void CObdController::OnEditSnaplist() {
         return;
     m_editorSnaplistId = m_record->snaplistConfig->id;
     m_editorReturnView = 4;
-    FireDataValid(false);
-    FirePrintReady(false);
+    m_hostEvents.DataValid(false);
+    m_hostEvents.PrintReady(false);
     if (!EndSequenceFor(OperationMode::EndingForEditor))
         OpenSnaplistEditor();
 }
@@ -50,8 +50,8 @@ void CObdController::OnEditSnaplist() {
 void CObdController::OnOpenSnaplistEditor(std::int32_t id) {
     m_editorSnaplistId = id;
     m_editorReturnView = m_views.CurrentKind();
-    FireDataValid(false);
-    FirePrintReady(false);
+    m_hostEvents.DataValid(false);
+    m_hostEvents.PrintReady(false);
     OpenSnaplistEditor();
 }
 
@@ -111,8 +111,8 @@ void CObdController::OnSwitchSnaplist(std::int32_t id) {
         return;
     if (!ConfirmDtcTrigger(scratch, m_record->snaplistDataSet.dataSet.triggerSettings.condition))
         return;
-    FireDataValid(false);
-    FirePrintReady(false);
+    m_hostEvents.DataValid(false);
+    m_hostEvents.PrintReady(false);
     RestartSnaplistWhenIdle();
 }
 
@@ -133,8 +133,8 @@ void CObdController::OnTriggerSettingsChanged() {
         set.triggerSettings = m_triggerSettings;
     }
     m_snaplistDataValid = false;
-    FireDataValid(false);
-    FirePrintReady(false);
+    m_hostEvents.DataValid(false);
+    m_hostEvents.PrintReady(false);
     RestartSnaplistWhenIdle();
 }
 
@@ -157,7 +157,7 @@ void CObdController::OnClearFromSnaplist() {
     const std::int32_t id = m_record->snaplistConfig->id;
     const INT_PTR result = m_dialogs.RunClearCodes(WM_OBD_CLEAR_SNAPLIST_CONFIRMED);
     if (result == kDeclined) {
-        RestoreCursor();
+        m_cursor.Restore();
         return;
     }
     if (IsVehicleConnected())

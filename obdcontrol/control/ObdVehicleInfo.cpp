@@ -43,8 +43,8 @@ void CObdController::ShowVehicleInfo() {
     if (m_views.InfoView() && m_views.CurrentKind() != 5) {
         HideCurrentView();
         m_views.ShowInfoAgain();
-        FireDataValid(m_vehicleInfoValid != FALSE);
-        FirePrintReady(true);
+        m_hostEvents.DataValid(m_vehicleInfoValid != FALSE);
+        m_hostEvents.PrintReady(true);
         return;
     }
     HWND focus = ::GetFocus();
@@ -62,8 +62,8 @@ void CObdController::ShowVehicleInfo() {
             if (IsVehicleConnected()) {
                 m_vehicleInfoValid = FALSE;
                 ShowStartView();
-                FirePrintReady(false);
-                FireDataValid(false);
+                m_hostEvents.PrintReady(false);
+                m_hostEvents.DataValid(false);
             } else {
                 ShowVehicleSelection();
             }
@@ -80,9 +80,9 @@ void CObdController::ShowVehicleInfo() {
             m_views.InfoView()->Refresh();
         else
             CreateVehicleInfoView(true);
-        FireDataValid(true);
-        FirePrintReady(true);
-        FireDataReady();
+        m_hostEvents.DataValid(true);
+        m_hostEvents.PrintReady(true);
+        m_hostEvents.DataReady();
         return;
     }
     // Refused: the shown view, and the way to it, stay as they were.

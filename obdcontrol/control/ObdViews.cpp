@@ -109,7 +109,7 @@ void CObdController::HideCurrentView() {
 // ---- Showing the views -----------------------------------------------------
 
 void CObdController::ShowVehicleSelection() {
-    RestoreCursor();
+    m_cursor.Restore();
     if (IsVehicleConnected())
         DisconnectFromVehicle();
     SaveHealthLayout();
@@ -117,14 +117,14 @@ void CObdController::ShowVehicleSelection() {
     m_snaplistDataValid = false;
     m_healthDataValid = false;
     m_vehicleInfoValid = FALSE;
-    FireDataValid(false);
-    FirePrintReady(false);
+    m_hostEvents.DataValid(false);
+    m_hostEvents.PrintReady(false);
     m_views.SetNavigationPath({1});
     m_views.OpenSelection();
 }
 
 void CObdController::ShowStartView() {
-    RestoreCursor();
+    m_cursor.Restore();
     SaveHealthLayout();
     if (m_views.CurrentKind() == 2) {
         if (m_views.StartView())
@@ -136,8 +136,8 @@ void CObdController::ShowStartView() {
     DestroyCurrentDataView();
     m_views.SetNavigationPath({1, 2});
     m_views.OpenStartView();
-    FireDataValid(false);
-    FirePrintReady(false);
+    m_hostEvents.DataValid(false);
+    m_hostEvents.PrintReady(false);
 }
 
 // A new vehicle health view over the acquisition that starts.
@@ -169,20 +169,20 @@ void CObdController::ShowCurrentDataView() {
         // A view left behind by a finished recording goes before the new one.
         m_views.OpenAcquisition(DataFrameKind::Snaplist, m_record->snaplistConfig.get(),
                                 m_record->snaplistDataSet);
-        FireDataValid(false);
-        FirePrintReady(false);
+        m_hostEvents.DataValid(false);
+        m_hostEvents.PrintReady(false);
         return;
     }
     m_views.ShowDataAgain(m_views.Active(), DataFrameKind::Snaplist);
-    FireDataValid(m_views.Shown().set && m_views.Shown().set->IsDataValid());
-    FirePrintReady(false);
+    m_hostEvents.DataValid(m_views.Shown().set && m_views.Shown().set->IsDataValid());
+    m_hostEvents.PrintReady(false);
 }
 
 // Vehicle Health from the start view: an existing health view is shown
 // again when the user does not want it refreshed; from the current data the
 // health view comes back as it was, and the snaplist runs on behind it.
 void CObdController::ShowVehicleHealth() {
-    RestoreCursor();
+    m_cursor.Restore();
     auto showHealthAgain = [this] {
         m_views.ShowDataAgain(ViewContext::Of(m_record->healthConfig.get(), m_record->healthDataSet,
                                               m_views.HealthFrame()),
@@ -196,25 +196,25 @@ void CObdController::ShowVehicleHealth() {
             m_views.SetNavigationPath({1, 2, 3});
             HideCurrentView();
             showHealthAgain();
-            FireDataValid(m_healthDataValid);
-            FirePrintReady(true);
-            FireDataValid(m_healthDataValid);
-            FirePrintReady(m_healthDataValid);
+            m_hostEvents.DataValid(m_healthDataValid);
+            m_hostEvents.PrintReady(true);
+            m_hostEvents.DataValid(m_healthDataValid);
+            m_hostEvents.PrintReady(m_healthDataValid);
             return;
         }
     } else if (m_views.CurrentKind() == 4 && m_views.HealthFrame()) {
         CViewHost::Hide(m_views.Current());
         m_views.SetNavigationPath({1, 2, 4, 3});
         showHealthAgain();
-        FireDataValid(false);
-        FirePrintReady(false);
+        m_hostEvents.DataValid(false);
+        m_hostEvents.PrintReady(false);
         return;
     } else if (m_views.CurrentKind() != 2) {
         return;
     }
     if (StartVehicleHealth()) {
-        FireDataValid(m_healthDataValid);
-        FirePrintReady(m_healthDataValid);
+        m_hostEvents.DataValid(m_healthDataValid);
+        m_hostEvents.PrintReady(m_healthDataValid);
     }
 }
 
@@ -227,8 +227,8 @@ void CObdController::RefreshVehicleHealth() {
         return;
     }
     if (StartVehicleHealth() && m_views.CurrentKind() == 3 && m_views.HealthFrame()) {
-        FireDataValid(m_healthDataValid);
-        FirePrintReady(true);
+        m_hostEvents.DataValid(m_healthDataValid);
+        m_hostEvents.PrintReady(true);
     }
 }
 
@@ -300,8 +300,8 @@ void CObdController::StopAndStampData() {
     m_contract.StampRecordTime();
     // The capture is over: nothing is acquired any more.
     m_views.EndAcquisition();
-    FirePrintReady(true);
-    RestoreCursor();
+    m_hostEvents.PrintReady(true);
+    m_cursor.Restore();
 }
 
 bool CObdController::PrepareForSave() {
@@ -315,8 +315,8 @@ bool CObdController::PrepareForSave() {
         !m_views.Shown().set->IsComplete()) {
         m_views.Shown().set->Stop();
         StopAndStampData();
-        FireDataValid(true);
-        FirePrintReady(true);
+        m_hostEvents.DataValid(true);
+        m_hostEvents.PrintReady(true);
         return true;
     }
     return false;

@@ -11,10 +11,6 @@
 namespace obdcontrol {
 
 namespace {
-HCURSOR WaitCursor() {
-    static HCURSOR cursor = ::LoadCursorA(nullptr, IDC_WAIT);
-    return cursor;
-}
 HCURSOR AppStartingCursor() {
     static HCURSOR cursor = ::LoadCursorA(nullptr, IDC_APPSTARTING);
     return cursor;
@@ -144,9 +140,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.OnCancelCompleted(); }))
             .Add(PrivateMessage(WM_OBD_DATA_COMPLETE,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    c.FireDataValid(true);
-                                    c.FirePrintReady(true);
-                                    c.FireDataReady();
+                                    c.m_hostEvents.DataValid(true);
+                                    c.m_hostEvents.PrintReady(true);
+                                    c.m_hostEvents.DataReady();
                                 }))
             // Vehicle health and snaplist retrieval.
             .Add(PrivateMessage(
@@ -356,7 +352,7 @@ LRESULT CObdController::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         ConnectToMostRecentVehicle();
         return 0;
     case ID_CLEAR_VEHICLE_HISTORY & 0x3FFF:
-        FireClearVehicleHistory();
+        m_hostEvents.ClearVehicleHistory();
         return 0;
     case ID_TOOLBAR_HIDE & 0x3FFF:
         OnToolbarCommand(0);
@@ -392,7 +388,7 @@ LRESULT CObdController::OnSize(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
 }
 
 LRESULT CObdController::OnSetCursor(UINT, WPARAM, LPARAM, BOOL& handled) {
-    if (m_cursorSaved && AppStartingCursor()) {
+    if (m_cursor.IsShown() && AppStartingCursor()) {
         ::SetCursor(AppStartingCursor());
         return TRUE;
     }
@@ -428,22 +424,6 @@ LRESULT CObdController::OnSetFocus(UINT msg, WPARAM wParam, LPARAM lParam, BOOL&
 
 // ---- Cursor, queue and error reporting -------------------------------------
 
-void CObdController::ShowWaitCursor() {
-    HCURSOR previous = ::SetCursor(WaitCursor());
-    if (!m_cursorSaved) {
-        m_savedCursor = previous;
-        m_cursorSaved = true;
-    }
-}
-
-void CObdController::RestoreCursor() {
-    if (!m_cursorSaved)
-        return;
-    ::SetCursor(m_savedCursor);
-    m_cursorSaved = false;
-    m_savedCursor = nullptr;
-}
-
 void CObdController::StopFrameQueue() {
     std::lock_guard<std::recursive_mutex> guard(m_frameQueue->Lock());
     m_frameQueue->Clear();
@@ -470,7 +450,7 @@ void CObdController::ReportError(HRESULT hr) {
     EndModalDialogs();
     if (m_dialogs.ProgressOpen())
         return;
-    RestoreCursor();
+    m_cursor.Restore();
     ::MessageBoxW(m_hWnd, text.c_str(), CWString(IDS_PROJNAME).c_str(), MB_OK | MB_ICONERROR);
 }
 
@@ -478,7 +458,7 @@ void CObdController::ShowErrorMessageId(UINT id) {
     if (m_dialogs.OperationOpen())
         return;
     EndModalDialogs();
-    RestoreCursor();
+    m_cursor.Restore();
     ::MessageBoxW(m_hWnd, CWString(id).c_str(), CWString(IDS_PROJNAME).c_str(),
                   MB_OK | MB_ICONERROR);
 }
@@ -486,7 +466,7 @@ void CObdController::ShowErrorMessageId(UINT id) {
 void CObdController::ShowMessageId(UINT id) {
     if (m_dialogs.Message().IsActive())
         return;
-    RestoreCursor();
+    m_cursor.Restore();
     m_dialogs.RunMessage(id, MB_OK | MB_ICONINFORMATION, false);
 }
 
@@ -494,7 +474,7 @@ void CObdController::ShowErrorMessage(UINT titleId, std::uint32_t code) {
     if (m_dialogs.OperationOpen())
         return;
     EndModalDialogs();
-    RestoreCursor();
+    m_cursor.Restore();
     CWString caption = CWString(IDS_PROJNAME) + L" - " + CWString(titleId);
     ::MessageBoxW(m_hWnd, FormatResultText(code).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }

@@ -4,7 +4,7 @@
 #include "ReportHost.h"
 
 #include "obdsnaplists/CellTextRenderer.h"
-#include "obdsnaplists/DrawHelpers.h"
+#include "obdgdi/DrawHelpers.h"
 #include "obdsnaplists/FitPictureToRect.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The report list's class, creation, columns, rows and cells.
 #include "ReportCtrl.h"
 
-#include "obdsnaplists/DrawHelpers.h"
+#include "obdgdi/DrawHelpers.h"
 
 #include <algorithm>
 #include <cstring>

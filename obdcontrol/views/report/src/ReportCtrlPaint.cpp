@@ -1,7 +1,7 @@
 // The report list's layout, scrolling, fonts and painting.
 #include "ReportCtrl.h"
 
-#include "obdsnaplists/DrawHelpers.h"
+#include "obdgdi/DrawHelpers.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "ReportCtrl.h"
 
-#include "obdsnaplists/DrawHelpers.h"
+#include "obdgdi/DrawHelpers.h"
 
 #include <windowsx.h>
 

@@ -1,4 +1,4 @@
-#include "obdsnaplists/DrawHelpers.h"
+#include "obdgdi/DrawHelpers.h"
 
 #include <algorithm>
 
