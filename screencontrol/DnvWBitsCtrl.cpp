@@ -57,6 +57,10 @@ HRESULT CDnvWBitsCtrl::FinalConstruct() {
 
 void CDnvWBitsCtrl::FinalRelease() {
     m_shown = nullptr;
+    m_record.reset();
+    FreeExport();
+    m_banner.reset();
+    m_bannerFont.reset();
     StopThread();
     if (m_store)
         m_store->DeleteAll();
@@ -157,6 +161,14 @@ STDMETHODIMP CDnvWBitsCtrl::get_TesterType(DNV_WBITS_TESTER_TYPE* value) {
 
 STDMETHODIMP CDnvWBitsCtrl::put_TesterType(DNV_WBITS_TESTER_TYPE value) {
     m_testerType = value;
+    try {
+        if (const UINT name = EquipmentNameOf(value))
+            m_equipment = LoadText(name);
+        else
+            m_equipment.reset();
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
     if (m_hWnd) {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
         ::PostMessageW(m_hWnd, WM_SIZE, 0, 0);
@@ -247,6 +259,7 @@ void CDnvWBitsCtrl::StopThread() {
 void CDnvWBitsCtrl::ResetConnection() {
     StopThread();
     ClearShownImage();
+    FreeExport();
     if (m_store)
         m_store->DeleteAll();
     m_status = DNV_WBITS_COMMUNICATION_STATUS_NOT_CONNECTED;
@@ -300,6 +313,7 @@ void CDnvWBitsCtrl::ShowErrorBox(UINT textId) {
 // ---- images ----
 
 void CDnvWBitsCtrl::ClearShownImage() {
+    m_record.reset();
     if (!m_shown)
         return;
     m_shown = nullptr;
@@ -312,6 +326,7 @@ void CDnvWBitsCtrl::ClearShownImage() {
 void CDnvWBitsCtrl::OnDisplayImage(WPARAM kind, LPARAM id) {
     if (kind == 0 || id == -1) {
         m_shown = nullptr;
+        m_record.reset();
         if (m_hWnd) {
             ::InvalidateRect(m_hWnd, nullptr, TRUE);
             ::PostMessageW(m_hWnd, WM_WBITS_DATA_VALID, 0, 0);
@@ -334,9 +349,13 @@ void CDnvWBitsCtrl::OnDisplayImage(WPARAM kind, LPARAM id) {
     HBITMAP shown = bitmap.get();
     if (!m_store->Add(static_cast<long>(id), shown))
         return;
-    bitmap.release(); // the store's now
+    (void)bitmap.release(); // the store's now
     m_shown = shown;
     m_shownSize = SIZE{screen.width, screen.height};
+    // What prints, exports and goes into a record: the screen with its banner.
+    const SIZE recordSize{320, m_testerType == DNV_WBITS_TESTER_TYPE_FENNICK ? 360 : 280};
+    m_record.reset(AppendLogo(shown, recordSize.cx, recordSize.cy));
+    m_recordSize = m_record ? recordSize : SIZE{};
     if (m_hWnd) {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
         ::PostMessageW(m_hWnd, WM_WBITS_DATA_VALID, 3, 0);
