@@ -7,6 +7,7 @@
 #include "kvcom/ErrorInfo.h"
 #include "kvcom/Result.h"
 #include "kvcom/UniqueHandle.h"
+#include "kvwidgets/VerticalToolbar.h"
 
 #include <string>
 
@@ -35,13 +36,13 @@ TesterScreen ScreenOf(long type) {
     }
 }
 
+} // namespace
+
 std::wstring LoadText(UINT id) {
     std::wstring text;
     kvcom::loadString(id, text);
     return text;
 }
-
-} // namespace
 
 CDnvWBitsCtrl::CDnvWBitsCtrl() : m_store(std::make_shared<CDnvWBitsBitmapSharedMemory>()) {
     m_store->SetKeepCount(kStoreKeepCount);
@@ -83,6 +84,7 @@ STDMETHODIMP CDnvWBitsCtrl::Activate() {
 
 HRESULT CDnvWBitsCtrl::RunActivation(bool openPort) {
     try {
+        m_activated = true;
         HRESULT result = S_OK;
         if (openPort) {
             // Never two threads on the port: the earlier one ends first.
@@ -115,6 +117,7 @@ HRESULT CDnvWBitsCtrl::RunActivation(bool openPort) {
                 m_faceShown = true;
             }
         }
+        UpdateDisplay();
         if (m_hWnd)
             ::InvalidateRect(m_hWnd, nullptr, TRUE);
         return result;
@@ -169,6 +172,9 @@ STDMETHODIMP CDnvWBitsCtrl::put_TesterType(DNV_WBITS_TESTER_TYPE value) {
     } catch (...) {
         return E_OUTOFMEMORY;
     }
+    m_faceBeforeActivate = false;
+    LoadFace();
+    UpdateDisplay();
     if (m_hWnd) {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
         ::PostMessageW(m_hWnd, WM_SIZE, 0, 0);
@@ -206,6 +212,7 @@ STDMETHODIMP CDnvWBitsCtrl::get_ShowReturnButton(VARIANT_BOOL* value) {
 
 STDMETHODIMP CDnvWBitsCtrl::put_ShowReturnButton(VARIANT_BOOL value) {
     m_showReturnButton = value;
+    RebuildToolbar();
     return S_OK;
 }
 
@@ -217,6 +224,7 @@ STDMETHODIMP CDnvWBitsCtrl::get_ShowConnectButton(VARIANT_BOOL* value) {
 
 STDMETHODIMP CDnvWBitsCtrl::put_ShowConnectButton(VARIANT_BOOL value) {
     m_showConnectButton = value;
+    RebuildToolbar();
     return S_OK;
 }
 
@@ -232,6 +240,7 @@ STDMETHODIMP CDnvWBitsCtrl::SetState(LONG state) {
     if (state == m_toolbarState)
         return S_OK;
     m_toolbarState = state;
+    LayoutDisplay();
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
     return S_OK;
@@ -267,6 +276,7 @@ void CDnvWBitsCtrl::ResetConnection() {
     m_connectEnabled = TRUE;
     if (m_testerType == DNV_WBITS_TESTER_TYPE_NVH_N6)
         m_faceShown = true;
+    UpdateDisplay();
 }
 
 void CDnvWBitsCtrl::TakeStatus(long status) {
@@ -286,6 +296,7 @@ void CDnvWBitsCtrl::OnSetStatus(long status) {
                            status == DNV_WBITS_COMMUNICATION_STATUS_INVALID_IMAGE;
     m_connectEnabled = receiving ? FALSE : TRUE;
     m_faceShown = receiving;
+    UpdateDisplay();
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
     switch (status) {
@@ -313,6 +324,7 @@ void CDnvWBitsCtrl::ShowErrorBox(UINT textId) {
 // ---- images ----
 
 void CDnvWBitsCtrl::ClearShownImage() {
+    m_screenView.SetBitmap(nullptr);
     m_record.reset();
     if (!m_shown)
         return;
@@ -326,6 +338,7 @@ void CDnvWBitsCtrl::ClearShownImage() {
 void CDnvWBitsCtrl::OnDisplayImage(WPARAM kind, LPARAM id) {
     if (kind == 0 || id == -1) {
         m_shown = nullptr;
+        m_screenView.SetBitmap(nullptr);
         m_record.reset();
         if (m_hWnd) {
             ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -356,6 +369,7 @@ void CDnvWBitsCtrl::OnDisplayImage(WPARAM kind, LPARAM id) {
     const SIZE recordSize{320, m_testerType == DNV_WBITS_TESTER_TYPE_FENNICK ? 360 : 280};
     m_record.reset(AppendLogo(shown, recordSize.cx, recordSize.cy));
     m_recordSize = m_record ? recordSize : SIZE{};
+    m_screenView.SetBitmap(m_record.get());
     if (m_hWnd) {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
         ::PostMessageW(m_hWnd, WM_WBITS_DATA_VALID, 3, 0);
@@ -449,9 +463,34 @@ void CDnvWBitsCtrl::FireOnReturn() {
 
 BOOL CDnvWBitsCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                          LRESULT& lResult, DWORD mapId) {
+    if (mapId == 1) {
+        // From the toolbar and the display views.
+        try {
+            if (msg == WM_COMMAND && OnCommand(LOWORD(wParam))) {
+                lResult = 0;
+                return TRUE;
+            }
+            if (msg == WM_RBUTTONUP) {
+                ShowContextMenu();
+                lResult = 0;
+                return TRUE;
+            }
+        } catch (...) {
+            lResult = 0;
+            return TRUE;
+        }
+        return FALSE;
+    }
     if (mapId == 0) {
         try {
             switch (msg) {
+            case WM_INITDIALOG:
+                OnInitDialog();
+                lResult = TRUE;
+                return TRUE;
+            case WM_SIZE:
+                LayoutDisplay();
+                break;
             case WM_WBITS_SET_STATUS:
                 OnSetStatus(static_cast<long>(wParam));
                 lResult = 0;
@@ -476,25 +515,9 @@ BOOL CDnvWBitsCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
                 lResult = 0;
                 return TRUE;
             case WM_COMMAND:
-                switch (LOWORD(wParam)) {
-                case ID_WBITS_CONNECT:
-                    StopThread();
-                    RunActivation(true);
+                if (OnCommand(LOWORD(wParam))) {
                     lResult = 0;
                     return TRUE;
-                case ID_WBITS_CLEAR_BUTTON:
-                case ID_WBITS_MENU_CLEAR:
-                    FireOnReturn();
-                    lResult = 0;
-                    return TRUE;
-                case ID_WBITS_TOOLBAR_HIDE:
-                case ID_WBITS_TOOLBAR_MINIMIZE:
-                case ID_WBITS_TOOLBAR_MAXIMIZE:
-                    ApplyWindowState(static_cast<long>(LOWORD(wParam) - ID_WBITS_TOOLBAR_HIDE));
-                    lResult = 0;
-                    return TRUE;
-                default:
-                    break;
                 }
                 break;
             default:
@@ -507,6 +530,26 @@ BOOL CDnvWBitsCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
     }
     return CComCompositeControl<CDnvWBitsCtrl>::ProcessWindowMessage(hWnd, msg, wParam, lParam,
                                                                      lResult, mapId);
+}
+
+BOOL CDnvWBitsCtrl::OnCommand(WORD id) {
+    switch (id) {
+    case ID_WBITS_CONNECT:
+        StopThread();
+        RunActivation(true);
+        return TRUE;
+    case ID_WBITS_CLEAR_BUTTON:
+    case ID_WBITS_MENU_CLEAR:
+        FireOnReturn();
+        return TRUE;
+    case ID_WBITS_TOOLBAR_HIDE:
+    case ID_WBITS_TOOLBAR_MINIMIZE:
+    case ID_WBITS_TOOLBAR_MAXIMIZE:
+        ApplyWindowState(static_cast<long>(id - ID_WBITS_TOOLBAR_HIDE));
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 } // namespace dnvwbits

@@ -7,6 +7,7 @@
 #include "DnvWBits.h"
 #include "DnvWBitsIds.h"
 #include "WBitsBitmapStore.h"
+#include "WBitsDisplayViews.h"
 #include "record/WBitsRecordStream.h"
 
 #include "kvatlwin/CompositeControl.h"
@@ -19,10 +20,15 @@
 
 #include <memory>
 
+namespace kvwidgets {
+class CVerticalToolbar;
+}
+
 namespace dnvwbits {
 
 class CDnvWBitsCommThread;
 
+std::wstring LoadText(UINT id);
 // The equipment-name text of a tester type; 0 for any other type.
 UINT EquipmentNameOf(long type);
 
@@ -131,6 +137,14 @@ private:
     void FireOnReturn();
     HRESULT PrintShown(HDC dc, long left, long top, long width, long height) const;
     void FreeExport();
+    // The display windows.
+    void OnInitDialog();
+    void LayoutDisplay();
+    void UpdateDisplay();
+    void RebuildToolbar();
+    void LoadFace();
+    int ToolbarWidth() const;
+    BOOL OnCommand(WORD id);
 
     short m_comPort = 1;
     long m_baudRate = 9600;
@@ -165,6 +179,18 @@ private:
     DATE m_askedTime = 0;
     // The last export's packed DIB, ours until the next export call.
     kvcom::unique_hglobal m_export;
+
+    // The display: a toolbar on the left, the scroll view with the face, the
+    // shown image over its display, the key instructions and the connect picture.
+    std::unique_ptr<kvwidgets::CVerticalToolbar> m_toolbar;
+    CWBitsScrollView m_scrollView{static_cast<kvatl::CMessageMap*>(this)};
+    CWBitsBitmapView m_faceView{static_cast<kvatl::CMessageMap*>(this)};
+    CWBitsBitmapView m_screenView{static_cast<kvatl::CMessageMap*>(this), false};
+    CWBitsInfoView m_infoView{static_cast<kvatl::CMessageMap*>(this)};
+    CWBitsBitmapView m_connectView{static_cast<kvatl::CMessageMap*>(this)};
+    kvcom::unique_hbitmap m_clearIcon, m_clearIconDown, m_connectIcon, m_connectIconDown;
+    bool m_activated = false;
+    bool m_faceBeforeActivate = true;
 };
 
 } // namespace dnvwbits
