@@ -15,6 +15,7 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -292,6 +293,69 @@ TEST_F(Widgets, ACaretBreaksTheCaptionOnlyWhenOneLineIsTooWide) {
     EXPECT_TRUE(any(two, 0, 12) && any(two, 26, 39)) << "two lines, above and below the middle";
     EXPECT_TRUE(any(one, 12, 28));
     EXPECT_FALSE(any(one, 0, 10) || any(one, 30, 39)) << "one centred line";
+}
+
+// Watches the menu button's menu from a timer the menu's own loop serves:
+// where it opens, then how soon it closes once the pointer has left.
+struct MenuWatch {
+    HWND button = nullptr;
+    RECT opened{};
+    bool seen = false, left = false, closed = false;
+    std::chrono::steady_clock::time_point leftAt{};
+    long closedAfterMs = -1;
+};
+MenuWatch* g_watch = nullptr;
+
+HWND OpenMenuWindow() {
+    HWND menu = ::FindWindowW(L"#32768", nullptr);
+    return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+void CALLBACK WatchMenu(HWND, UINT, UINT_PTR, DWORD) {
+    MenuWatch& w = *g_watch;
+    HWND menu = OpenMenuWindow();
+    if (!w.seen && menu) {
+        w.seen = true;
+        ::GetWindowRect(menu, &w.opened);
+        // Away from both the button and the menu.
+        ::SetCursorPos(w.opened.right + 200, w.opened.bottom + 100);
+        w.left = true;
+        w.leftAt = std::chrono::steady_clock::now();
+    } else if (w.left && !w.closed && !menu) {
+        w.closed = true;
+        w.closedAfterMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - w.leftAt)
+                                                .count());
+    }
+}
+
+TEST_F(Widgets, AMenuButtonOpensAtItsRightEdgeAndClosesOnceThePointerLeaves) {
+    MakeToolbar(150, 400);
+    ASSERT_EQ(toolbar->AddButton(kvatl::ModuleInstance(), icon.get(), icon.get(), icon.get(), 51,
+                                 IDS_TEST_SHORT, IDS_TEST_TIP, CVerticalToolbar::kMenuButton),
+              S_OK);
+    HMENU menu = toolbar->ButtonMenu(51);
+    ASSERT_TRUE(menu);
+    ::AppendMenuW(menu, MF_STRING, 901, L"First");
+    ::AppendMenuW(menu, MF_STRING, 902, L"Second");
+    HWND button = toolbar->ButtonWindow(51);
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    MenuWatch watch;
+    watch.button = button;
+    g_watch = &watch;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, WatchMenu);
+    ::PostMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return watch.closed; }, 5000));
+    ::KillTimer(nullptr, timer);
+    g_watch = nullptr;
+    ASSERT_TRUE(watch.seen) << "the menu opened on the pointer's arrival";
+    EXPECT_EQ(watch.opened.left, r.right);
+    EXPECT_EQ(watch.opened.top, r.top);
+    EXPECT_TRUE(watch.closed);
+    // One period of the check, with room for a loaded machine's dispatch.
+    EXPECT_LE(watch.closedAfterMs, 250 + 150) << watch.closedAfterMs << " ms";
 }
 
 TEST_F(Widgets, ARoundButtonDrawsItsDisabledImageEvenWhileHeld) {
