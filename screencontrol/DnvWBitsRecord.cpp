@@ -4,6 +4,7 @@
 
 #include "WBitsBitmap.h"
 #include "WBitsImageEncoder.h"
+#include "record/WBitsBannerText.h"
 #include "record/WBitsDib.h"
 #include "record/WBitsPrintFit.h"
 
@@ -42,14 +43,6 @@ bool LocalNow(DATE& now) {
     SYSTEMTIME local{};
     ::GetLocalTime(&local);
     return ::SystemTimeToVariantTime(&local, &now) != 0;
-}
-
-// A date or time in the user's format of the given pattern.
-std::wstring Formatted(const SYSTEMTIME& when, const wchar_t* pattern, bool date) {
-    wchar_t text[128] = {};
-    const int n = date ? ::GetDateFormatW(0, 0, &when, pattern, text, 128)
-                       : ::GetTimeFormatW(0, 0, &when, pattern, text, 128);
-    return n > 0 ? std::wstring(text) : std::wstring();
 }
 
 UINT BannerCaptionOf(long type) {
@@ -125,8 +118,7 @@ HBITMAP CDnvWBitsCtrl::AppendLogo(HBITMAP screen, int width, int height) {
         DATE captured = 0;
         if (::SystemTimeToVariantTime(&local, &captured))
             m_captureTime = captured;
-        const std::wstring line1 =
-            Formatted(local, L"dd MMMM yyyy", true) + L" " + Formatted(local, L"HH:mm:ss", false);
+        const std::wstring line1 = BannerTimeText(local);
         HGDIOBJ oldFont = m_bannerFont ? ::SelectObject(target.get(), m_bannerFont.get()) : nullptr;
         RECT first{0, height - bannerHeight, width, height - bannerHeight / 2};
         ::DrawTextW(target.get(), line1.c_str(), -1, &first,

@@ -1,5 +1,6 @@
 // Where a printed capture lands: its size in twips at the screen's pixels per
 // inch, shrunk to the area with its proportions kept, or sent to a new page.
+#include "record/WBitsBannerText.h"
 #include "record/WBitsPrintFit.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,22 @@ TEST(PrintFit, ImagesKeepTheirSizeShrinkToTheAreaOrGoToTheNextPage) {
         EXPECT_EQ(fit.width, c.width);
         EXPECT_EQ(fit.height, c.height);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BannerText, TheCaptureTimeReadsDayMonthYearAndTwentyFourHourTime) {
+    const struct {
+        SYSTEMTIME when;
+        const wchar_t* text;
+    } cases[] = {
+        {{2026, 12, 2, 29, 13, 5, 9, 0}, L"29 December 2026 13:05:09"},
+        {{2027, 3, 1, 1, 0, 0, 0, 0}, L"01 March 2027 00:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dnvwbits::BannerTimeText(c.when), c.text);
 }
 
 } // namespace

@@ -474,7 +474,12 @@ TEST_F(ScreenRecord, ASentScreenGetsItsBannerAndPrintsExportsAndSavesAsShown) {
     ASSERT_GT(count, 8u);
     const std::vector<std::uint8_t> image = file.ReadBytes(count);
     EXPECT_EQ(file.Read<std::uint32_t>(), 0u);
-    EXPECT_TRUE(file.AtEnd()) << "nothing past the saved image's own bytes";
+    EXPECT_TRUE(file.AtEnd());
+    // The block is the saved file and nothing after it: it ends with its last chunk.
+    const std::uint8_t iend[] = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    ASSERT_GE(image.size(), sizeof iend);
+    EXPECT_EQ(std::memcmp(image.data() + image.size() - sizeof iend, iend, sizeof iend), 0)
+        << "no bytes past the saved image";
 
     // The image block, read back by the imaging kit, is the shown picture.
     kvcom::com_ptr<kvkits::IImagingKit> kit;
