@@ -44,6 +44,13 @@ std::vector<Child> ChildrenOf(HWND parent) {
     return direct;
 }
 
+RECT ChildRect(HWND parent, HWND child) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 int Width(const RECT& r) {
     return r.right - r.left;
 }
@@ -222,6 +229,30 @@ TEST_F(ScreenDisplay, TheInstructionsAreWrappedInTheirColourAndTheConnectPicture
     EXPECT_GT(ink, 0);
     EXPECT_EQ(inset, 0);
     EXPECT_GT(rows, 2 * 14) << "more than one line: the text wraps";
+}
+
+TEST_F(ScreenDisplay, TheToolbarsClearButtonReturnsAndARightClickOnAViewOpensTheMenu) {
+    SizeTo(1000, 700);
+    SetType(DNV_WBITS_TESTER_TYPE_FENNICK);
+    const Child* bar = Toolbar(ChildrenOf(control));
+    ASSERT_TRUE(bar);
+    // The toolbar holds the Clear button (the return button shows by default).
+    const auto buttons = ChildrenOf(bar->window);
+    HWND clear = nullptr;
+    for (const Child& c : buttons)
+        if (::GetDlgCtrlID(c.window) == 116)
+            clear = c.window;
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(Height(ChildRect(bar->window, clear)), 39);
+    screen->events.Clear();
+    ::SendMessageW(clear, BM_CLICK, 0, 0);
+    EXPECT_EQ(screen->events.Count(wbitstest::kReturnEvent), 1) << "through the owner's map";
+
+    const auto views = ChildrenOf(ScrollView());
+    const Child* face = Sized(views, 542, 600);
+    ASSERT_TRUE(face);
+    const wbitstest::MenuItems menu = wbitstest::ContextMenuOf(*screen, face->window);
+    EXPECT_TRUE(wbitstest::Has(menu, L"Clear"));
 }
 
 } // namespace
