@@ -58,6 +58,8 @@ HRESULT CDnvWBitsCtrl::FinalConstruct() {
 
 void CDnvWBitsCtrl::FinalRelease() {
     m_shown = nullptr;
+    // The view borrows the shown image: it lets go first.
+    m_screenView.SetBitmap(nullptr);
     m_record.reset();
     FreeExport();
     m_banner.reset();
