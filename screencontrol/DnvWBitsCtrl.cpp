@@ -7,6 +7,7 @@
 #include "kvcom/ErrorInfo.h"
 #include "kvcom/Result.h"
 #include "kvcom/UniqueHandle.h"
+#include "kvwidgets/VerticalToolbar.h"
 
 #include <string>
 
@@ -35,13 +36,13 @@ TesterScreen ScreenOf(long type) {
     }
 }
 
+} // namespace
+
 std::wstring LoadText(UINT id) {
     std::wstring text;
     kvcom::loadString(id, text);
     return text;
 }
-
-} // namespace
 
 CDnvWBitsCtrl::CDnvWBitsCtrl() : m_store(std::make_shared<CDnvWBitsBitmapSharedMemory>()) {
     m_store->SetKeepCount(kStoreKeepCount);
@@ -57,6 +58,12 @@ HRESULT CDnvWBitsCtrl::FinalConstruct() {
 
 void CDnvWBitsCtrl::FinalRelease() {
     m_shown = nullptr;
+    // The view borrows the shown image: it lets go first.
+    m_screenView.SetBitmap(nullptr);
+    m_record.reset();
+    FreeExport();
+    m_banner.reset();
+    m_bannerFont.reset();
     StopThread();
     if (m_store)
         m_store->DeleteAll();
@@ -79,6 +86,7 @@ STDMETHODIMP CDnvWBitsCtrl::Activate() {
 
 HRESULT CDnvWBitsCtrl::RunActivation(bool openPort) {
     try {
+        m_activated = true;
         HRESULT result = S_OK;
         if (openPort) {
             // Never two threads on the port: the earlier one ends first.
@@ -111,6 +119,7 @@ HRESULT CDnvWBitsCtrl::RunActivation(bool openPort) {
                 m_faceShown = true;
             }
         }
+        UpdateDisplay();
         if (m_hWnd)
             ::InvalidateRect(m_hWnd, nullptr, TRUE);
         return result;
@@ -157,6 +166,17 @@ STDMETHODIMP CDnvWBitsCtrl::get_TesterType(DNV_WBITS_TESTER_TYPE* value) {
 
 STDMETHODIMP CDnvWBitsCtrl::put_TesterType(DNV_WBITS_TESTER_TYPE value) {
     m_testerType = value;
+    try {
+        if (const UINT name = EquipmentNameOf(value))
+            m_equipment = LoadText(name);
+        else
+            m_equipment.reset();
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    m_faceBeforeActivate = false;
+    LoadFace();
+    UpdateDisplay();
     if (m_hWnd) {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
         ::PostMessageW(m_hWnd, WM_SIZE, 0, 0);
@@ -194,6 +214,7 @@ STDMETHODIMP CDnvWBitsCtrl::get_ShowReturnButton(VARIANT_BOOL* value) {
 
 STDMETHODIMP CDnvWBitsCtrl::put_ShowReturnButton(VARIANT_BOOL value) {
     m_showReturnButton = value;
+    RebuildToolbar();
     return S_OK;
 }
 
@@ -205,6 +226,7 @@ STDMETHODIMP CDnvWBitsCtrl::get_ShowConnectButton(VARIANT_BOOL* value) {
 
 STDMETHODIMP CDnvWBitsCtrl::put_ShowConnectButton(VARIANT_BOOL value) {
     m_showConnectButton = value;
+    RebuildToolbar();
     return S_OK;
 }
 
@@ -220,6 +242,7 @@ STDMETHODIMP CDnvWBitsCtrl::SetState(LONG state) {
     if (state == m_toolbarState)
         return S_OK;
     m_toolbarState = state;
+    LayoutDisplay();
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
     return S_OK;
@@ -247,6 +270,7 @@ void CDnvWBitsCtrl::StopThread() {
 void CDnvWBitsCtrl::ResetConnection() {
     StopThread();
     ClearShownImage();
+    FreeExport();
     if (m_store)
         m_store->DeleteAll();
     m_status = DNV_WBITS_COMMUNICATION_STATUS_NOT_CONNECTED;
@@ -254,6 +278,7 @@ void CDnvWBitsCtrl::ResetConnection() {
     m_connectEnabled = TRUE;
     if (m_testerType == DNV_WBITS_TESTER_TYPE_NVH_N6)
         m_faceShown = true;
+    UpdateDisplay();
 }
 
 void CDnvWBitsCtrl::TakeStatus(long status) {
@@ -273,6 +298,7 @@ void CDnvWBitsCtrl::OnSetStatus(long status) {
                            status == DNV_WBITS_COMMUNICATION_STATUS_INVALID_IMAGE;
     m_connectEnabled = receiving ? FALSE : TRUE;
     m_faceShown = receiving;
+    UpdateDisplay();
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
     switch (status) {
@@ -300,6 +326,8 @@ void CDnvWBitsCtrl::ShowErrorBox(UINT textId) {
 // ---- images ----
 
 void CDnvWBitsCtrl::ClearShownImage() {
+    m_screenView.SetBitmap(nullptr);
+    m_record.reset();
     if (!m_shown)
         return;
     m_shown = nullptr;
@@ -312,6 +340,8 @@ void CDnvWBitsCtrl::ClearShownImage() {
 void CDnvWBitsCtrl::OnDisplayImage(WPARAM kind, LPARAM id) {
     if (kind == 0 || id == -1) {
         m_shown = nullptr;
+        m_screenView.SetBitmap(nullptr);
+        m_record.reset();
         if (m_hWnd) {
             ::InvalidateRect(m_hWnd, nullptr, TRUE);
             ::PostMessageW(m_hWnd, WM_WBITS_DATA_VALID, 0, 0);
@@ -334,9 +364,14 @@ void CDnvWBitsCtrl::OnDisplayImage(WPARAM kind, LPARAM id) {
     HBITMAP shown = bitmap.get();
     if (!m_store->Add(static_cast<long>(id), shown))
         return;
-    bitmap.release(); // the store's now
+    (void)bitmap.release(); // the store's now
     m_shown = shown;
     m_shownSize = SIZE{screen.width, screen.height};
+    // What prints, exports and goes into a record: the screen with its banner.
+    const SIZE recordSize{320, m_testerType == DNV_WBITS_TESTER_TYPE_FENNICK ? 360 : 280};
+    m_record.reset(AppendLogo(shown, recordSize.cx, recordSize.cy));
+    m_recordSize = m_record ? recordSize : SIZE{};
+    m_screenView.SetBitmap(m_record.get());
     if (m_hWnd) {
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
         ::PostMessageW(m_hWnd, WM_WBITS_DATA_VALID, 3, 0);
@@ -430,9 +465,34 @@ void CDnvWBitsCtrl::FireOnReturn() {
 
 BOOL CDnvWBitsCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                          LRESULT& lResult, DWORD mapId) {
+    if (mapId == 1) {
+        // From the toolbar and the display views.
+        try {
+            if (msg == WM_COMMAND && OnCommand(LOWORD(wParam))) {
+                lResult = 0;
+                return TRUE;
+            }
+            if (msg == WM_RBUTTONUP) {
+                ShowContextMenu();
+                lResult = 0;
+                return TRUE;
+            }
+        } catch (...) {
+            lResult = 0;
+            return TRUE;
+        }
+        return FALSE;
+    }
     if (mapId == 0) {
         try {
             switch (msg) {
+            case WM_INITDIALOG:
+                OnInitDialog();
+                lResult = TRUE;
+                return TRUE;
+            case WM_SIZE:
+                LayoutDisplay();
+                break;
             case WM_WBITS_SET_STATUS:
                 OnSetStatus(static_cast<long>(wParam));
                 lResult = 0;
@@ -457,25 +517,9 @@ BOOL CDnvWBitsCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
                 lResult = 0;
                 return TRUE;
             case WM_COMMAND:
-                switch (LOWORD(wParam)) {
-                case ID_WBITS_CONNECT:
-                    StopThread();
-                    RunActivation(true);
+                if (OnCommand(LOWORD(wParam))) {
                     lResult = 0;
                     return TRUE;
-                case ID_WBITS_CLEAR_BUTTON:
-                case ID_WBITS_MENU_CLEAR:
-                    FireOnReturn();
-                    lResult = 0;
-                    return TRUE;
-                case ID_WBITS_TOOLBAR_HIDE:
-                case ID_WBITS_TOOLBAR_MINIMIZE:
-                case ID_WBITS_TOOLBAR_MAXIMIZE:
-                    ApplyWindowState(static_cast<long>(LOWORD(wParam) - ID_WBITS_TOOLBAR_HIDE));
-                    lResult = 0;
-                    return TRUE;
-                default:
-                    break;
                 }
                 break;
             default:
@@ -488,6 +532,26 @@ BOOL CDnvWBitsCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
     }
     return CComCompositeControl<CDnvWBitsCtrl>::ProcessWindowMessage(hWnd, msg, wParam, lParam,
                                                                      lResult, mapId);
+}
+
+BOOL CDnvWBitsCtrl::OnCommand(WORD id) {
+    switch (id) {
+    case ID_WBITS_CONNECT:
+        StopThread();
+        RunActivation(true);
+        return TRUE;
+    case ID_WBITS_CLEAR_BUTTON:
+    case ID_WBITS_MENU_CLEAR:
+        FireOnReturn();
+        return TRUE;
+    case ID_WBITS_TOOLBAR_HIDE:
+    case ID_WBITS_TOOLBAR_MINIMIZE:
+    case ID_WBITS_TOOLBAR_MAXIMIZE:
+        ApplyWindowState(static_cast<long>(id - ID_WBITS_TOOLBAR_HIDE));
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 } // namespace dnvwbits

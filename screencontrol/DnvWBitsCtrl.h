@@ -7,6 +7,8 @@
 #include "DnvWBits.h"
 #include "DnvWBitsIds.h"
 #include "WBitsBitmapStore.h"
+#include "WBitsDisplayViews.h"
+#include "record/WBitsRecordStream.h"
 
 #include "kvatlwin/CompositeControl.h"
 #include "kvcom/ComObject.h"
@@ -14,12 +16,21 @@
 #include "kvcom/Dual.h"
 #include "kvcom/ProvideClassInfo2.h"
 #include "kvcom/SupportErrorInfo.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <memory>
+
+namespace kvwidgets {
+class CVerticalToolbar;
+}
 
 namespace dnvwbits {
 
 class CDnvWBitsCommThread;
+
+std::wstring LoadText(UINT id);
+// The equipment-name text of a tester type; 0 for any other type.
+UINT EquipmentNameOf(long type);
 
 using WBitsPoints =
     kvcom::ConnectionPointContainer<DIID__IDnvWBitsCtrlEvents, DIID_IVerticalToolbarEvents>;
@@ -29,7 +40,9 @@ class CDnvWBitsCtrl
           CDnvWBitsCtrl, kvcom::Dual<IDnvWBitsCtrl2>, kvatl::CComCompositeControl<CDnvWBitsCtrl>,
           kvcom::SupportErrorInfo<IDnvWBitsCtrl>, WBitsPoints,
           kvcom::ProvideClassInfo2<CLSID_DnvWBitsCtrl, DIID__IDnvWBitsCtrlEvents>,
-          kvcom::Dual<IVerticalToolbar>> {
+          kvcom::Dual<IVerticalToolbar>, kvcom::Dual<IDiagnosticResult>,
+          kvcom::Dual<IDiagnosticInfo>, kvcom::Dual<IDiagnosticPrint>,
+          kvcom::Dual<IDiagnosticExport>> {
 public:
     static constexpr UINT IDD = IDD_DNVWBITSCTRL;
     using MainDispatch = IDnvWBitsCtrl2;
@@ -62,6 +75,44 @@ public:
     STDMETHODIMP GetState(LONG* state) override;
     STDMETHODIMP SetState(LONG state) override;
 
+    // IDiagnosticResult
+    STDMETHODIMP GetProgID(BSTR* value) override;
+    STDMETHODIMP GetDescription(BSTR* value) override;
+    STDMETHODIMP GetTimeStamp(DATE* value) override;
+    STDMETHODIMP GetRecordType(BSTR* value) override;
+    STDMETHODIMP GetEquipmentID(BSTR* value) override;
+    STDMETHODIMP GetEquipmentMfg(BSTR* value) override;
+    STDMETHODIMP GetReserved(BSTR* value) override;
+    STDMETHODIMP GetAuxiliaryInfo(BSTR* value) override;
+    // IDiagnosticInfo
+    STDMETHODIMP GedAdaze(BSTR* note) override;
+    STDMETHODIMP SedAdaze(BSTR note) override;
+    STDMETHODIMP GetRecordDataType(long* type) override;
+    STDMETHODIMP SetRecordDataType(long type) override;
+    // IDiagnosticPrint
+    STDMETHODIMP PrintPage(OLE_HANDLE dc, long page, long fullPage, long left, long top, long right,
+                           long bottom, short* morePages, long* bottomReached) override;
+    STDMETHODIMP BeginPrint() override { return S_OK; }
+    STDMETHODIMP EndPrint() override { return S_OK; }
+    // IDiagnosticExport
+    STDMETHODIMP GetExportFormats(VARIANT* formats) override;
+    STDMETHODIMP Export(long format, VARIANT* data) override;
+    STDMETHODIMP BeginExport() override;
+    STDMETHODIMP EndExport() override;
+    // IPersistStreamInit: the control persists only as a capture record.
+    using CComCompositeControl<CDnvWBitsCtrl>::Load;
+    using CComCompositeControl<CDnvWBitsCtrl>::Save;
+    using CComCompositeControl<CDnvWBitsCtrl>::InitNew;
+    STDMETHODIMP IsDirty() override { return S_FALSE; }
+    STDMETHODIMP Load(IStream* stream) override;
+    STDMETHODIMP Save(IStream* stream, BOOL clearDirty) override;
+    STDMETHODIMP InitNew() override;
+
+    // The shown image of a screen: the screen stretched over the top and the
+    // banner of capture time and device below; records the capture time.
+    // Null when any step fails.
+    HBITMAP AppendLogo(HBITMAP screen, int width, int height);
+
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
@@ -84,6 +135,16 @@ private:
     void FireDataValid(bool valid);
     void FireStatus(long status);
     void FireOnReturn();
+    HRESULT PrintShown(HDC dc, long left, long top, long width, long height) const;
+    void FreeExport();
+    // The display windows.
+    void OnInitDialog();
+    void LayoutDisplay();
+    void UpdateDisplay();
+    void RebuildToolbar();
+    void LoadFace();
+    int ToolbarWidth() const;
+    BOOL OnCommand(WORD id);
 
     short m_comPort = 1;
     long m_baudRate = 9600;
@@ -103,6 +164,33 @@ private:
     // The shown image: borrowed from its store entry.
     HBITMAP m_shown = nullptr;
     SIZE m_shownSize{};
+    // The shown image with its banner: what prints, exports and is recorded.
+    kvcom::unique_hbitmap m_record;
+    SIZE m_recordSize{};
+    kvcom::unique_hbitmap m_banner;
+    kvcom::unique_hfont m_bannerFont;
+    // The record header.
+    RecordText m_notes = std::wstring();
+    RecordText m_equipment;
+    RecordText m_auxiliary = std::wstring();
+    // The capture time (0 until an image was shown) and, without one, the
+    // time the header was first asked for, which it then keeps.
+    DATE m_captureTime = 0;
+    DATE m_askedTime = 0;
+    // The last export's packed DIB, ours until the next export call.
+    kvcom::unique_hglobal m_export;
+
+    // The display: a toolbar on the left, the scroll view with the face, the
+    // shown image over its display, the key instructions and the connect picture.
+    std::unique_ptr<kvwidgets::CVerticalToolbar> m_toolbar;
+    CWBitsScrollView m_scrollView{static_cast<kvatl::CMessageMap*>(this)};
+    CWBitsBitmapView m_faceView{static_cast<kvatl::CMessageMap*>(this)};
+    CWBitsBitmapView m_screenView{static_cast<kvatl::CMessageMap*>(this), false};
+    CWBitsInfoView m_infoView{static_cast<kvatl::CMessageMap*>(this)};
+    CWBitsBitmapView m_connectView{static_cast<kvatl::CMessageMap*>(this)};
+    kvcom::unique_hbitmap m_clearIcon, m_clearIconDown, m_connectIcon, m_connectIconDown;
+    bool m_activated = false;
+    bool m_faceBeforeActivate = true;
 };
 
 } // namespace dnvwbits

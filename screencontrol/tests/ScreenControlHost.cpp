@@ -208,9 +208,9 @@ MenuItems ReadOpenMenu() {
 
 } // namespace
 
-MenuItems ContextMenuOf(const HostedScreen& screen) {
+MenuItems ContextMenuOf(const HostedScreen& screen, HWND target) {
     auto reader = std::async(std::launch::async, ReadOpenMenu);
-    ::PostMessageW(screen.ControlWindow(), WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
+    ::PostMessageW(target ? target : screen.ControlWindow(), WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (reader.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
            std::chrono::steady_clock::now() < end) {

@@ -111,7 +111,9 @@ struct MenuItems {
 };
 // Opens the control's context menu as a right click would, reads it and
 // closes it again (the menu is modal on the control's thread).
-MenuItems ContextMenuOf(const HostedScreen& screen);
+// target: the window the right button is released over (the control's own
+// window when null).
+MenuItems ContextMenuOf(const HostedScreen& screen, HWND target = nullptr);
 bool Has(const MenuItems& menu, const wchar_t* item);
 // Whether the item is there and grayed.
 bool Grayed(const MenuItems& menu, const wchar_t* item);

@@ -291,7 +291,8 @@ STDMETHODIMP ImageObject::SaveImage() {
     try {
         if (m_saveToBuffer) {
             releaseSaveBuffer();
-            m_lastError = encodeToMemory(m_picture, m_saveType, m_saveBuffer.put());
+            m_lastError =
+                encodeToMemory(m_picture, m_saveType, m_saveBuffer.put(), &m_saveBufferSize);
         } else {
             m_lastError = encodeToFile(m_picture, m_saveType, m_saveFileName.c_str());
         }
@@ -312,8 +313,16 @@ STDMETHODIMP ImageObject::FreeSaveBuffer() {
     return S_OK;
 }
 
+STDMETHODIMP ImageObject::GetSaveBufferSize(long* bytes) {
+    if (!bytes)
+        return E_POINTER;
+    *bytes = m_saveBuffer ? static_cast<long>(m_saveBufferSize) : 0;
+    return m_saveBuffer ? S_OK : E_FAIL;
+}
+
 void ImageObject::releaseSaveBuffer() {
     m_saveBuffer.reset();
+    m_saveBufferSize = 0;
 }
 
 void ImageObject::paint(HDC dc, const RECT& client) const {

@@ -66,6 +66,7 @@ public:
     STDMETHODIMP PrintToDC(HDC dc) override;
     STDMETHODIMP get_ImageWidthTwips(long* twips) override;
     STDMETHODIMP get_ImageHeightTwips(long* twips) override;
+    STDMETHODIMP GetSaveBufferSize(long* bytes) override;
 
     // Used by the control window.
     void paint(HDC dc, const RECT& client) const;
@@ -85,6 +86,7 @@ private:
     long m_saveToBuffer = 0;
     long m_saveMultiPage = 0;
     kvcom::unique_hglobal m_saveBuffer;
+    SIZE_T m_saveBufferSize = 0;
     long m_display[3] = {};
     long m_print[4] = {}; // left, top, width, height in twips
     long m_visible = -1;

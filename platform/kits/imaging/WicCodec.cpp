@@ -238,8 +238,10 @@ long encodeToFile(const Picture& picture, long saveType, const wchar_t* path) {
     return code;
 }
 
-long encodeToMemory(const Picture& picture, long saveType, HGLOBAL* buffer) {
+long encodeToMemory(const Picture& picture, long saveType, HGLOBAL* buffer, SIZE_T* bytes) {
     *buffer = nullptr;
+    if (bytes)
+        *bytes = 0;
     com_ptr<IStream> stream;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())))
         return kImagWriteError;
@@ -266,6 +268,8 @@ long encodeToMemory(const Picture& picture, long saveType, HGLOBAL* buffer) {
     if (!from || !to)
         return kImagWriteError;
     *buffer = copy.release();
+    if (bytes)
+        *bytes = size;
     return kImagOk;
 }
 

@@ -24,7 +24,8 @@ long decodeFile(const wchar_t* path, Picture& picture);
 long decodeMemory(const BYTE* data, DWORD size, Picture& picture);
 // Encodes into a new stream on global memory; saveType is an ImagingKitSaveType.
 long encodeToFile(const Picture& picture, long saveType, const wchar_t* path);
-long encodeToMemory(const Picture& picture, long saveType, HGLOBAL* buffer);
+long encodeToMemory(const Picture& picture, long saveType, HGLOBAL* buffer,
+                    SIZE_T* bytes = nullptr);
 // The save type an extension names ("bmp", "jpg", ...), 0 for none.
 long saveTypeForPath(const wchar_t* path);
 

@@ -100,6 +100,9 @@ struct IImagingKit : public IUnknown {
     // The picture's size in twips at 96 pixels per inch.
     virtual HRESULT STDMETHODCALLTYPE get_ImageWidthTwips(long* twips) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ImageHeightTwips(long* twips) = 0;
+    // The byte count of the last save to memory: the encoded file's length,
+    // which the buffer's allocated size may exceed.
+    virtual HRESULT STDMETHODCALLTYPE GetSaveBufferSize(long* bytes) = 0;
 };
 
 // Library exports, found with GetProcAddress by these names.

@@ -1,0 +1,8 @@
+#pragma once
+#define IDB_TEST_NORMAL 101
+#define IDB_TEST_PRESSED 102
+#define IDB_TEST_DISABLED 103
+#define IDS_TEST_SHORT 201
+#define IDS_TEST_TWO_WORDS 202
+#define IDS_TEST_FITS 203
+#define IDS_TEST_TIP 204
