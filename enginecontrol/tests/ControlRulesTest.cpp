@@ -3,6 +3,7 @@
 // fit of the picture on a printed page.
 #include "core/AnalyzerMessages.h"
 #include "core/AnalyzerRecordStream.h"
+#include "core/CommCtrlState.h"
 #include "core/CommCtrlLayout.h"
 #include "core/PrintFit.h"
 #include "core/TesterAddress.h"
@@ -219,6 +220,59 @@ TEST(PrintFit, ThePictureFitsTheRectangleOrAsksForAnotherPage) {
     PrintFitInput noDpi = in(0, 20000, false, false);
     noDpi.dpiY = 0;
     EXPECT_EQ(PrintFitResult::Failed, FitPrintPicture(noDpi).result);
+}
+
+TEST(CommCtrlState, TheAddressIsRefusedWhileConnectingOrConnectedAndAMalformedOneUndefinesIt) {
+    CCommCtrlState s;
+    EXPECT_EQ(CallResult::Fail, s.CanOpen());
+    EXPECT_FALSE(s.HasAddressText());
+    EXPECT_EQ(CallResult::Ok, s.PutTesterAddress(L"127.000.000.009"));
+    EXPECT_EQ(0x7F000009u, s.Address());
+    EXPECT_EQ(CallResult::Ok, s.CanOpen());
+    for (long state : {kConnecting, kConnected}) {
+        s.SetState(state);
+        EXPECT_EQ(CallResult::Fail, s.PutTesterAddress(L"010.000.000.001")) << state;
+        EXPECT_EQ(CallResult::Fail, s.PutTesterAddress(L"bad")) << state;
+        EXPECT_EQ(L"127.000.000.009", s.AddressText());
+        EXPECT_TRUE(s.AddressDefined());
+    }
+    s.SetState(kNotConnected);
+    EXPECT_EQ(CallResult::InvalidArg, s.PutTesterAddress(L"192.168.1.10"));
+    EXPECT_FALSE(s.AddressDefined());
+    EXPECT_EQ(CallResult::Fail, s.CanOpen());
+    EXPECT_EQ(L"127.000.000.009", s.AddressText()); // the text last accepted
+    EXPECT_EQ(CallResult::Ok, s.PutTesterAddress(L"192.168.001.010"));
+    EXPECT_EQ(CallResult::Ok, s.CanOpen());
+}
+
+TEST(CommCtrlState, LiveModeIsFixedOnceActivatedAndActivationNeedsAnAddress) {
+    CCommCtrlState s;
+    EXPECT_EQ(CallResult::Ok, s.PutLiveMode(false));
+    EXPECT_EQ(CallResult::Fail, s.Activate()); // no address yet
+    EXPECT_TRUE(s.Activated());
+    EXPECT_TRUE(s.LiveMode());
+    EXPECT_EQ(CallResult::Fail, s.PutLiveMode(false));
+    EXPECT_TRUE(s.LiveMode());
+    ASSERT_EQ(CallResult::Ok, s.PutTesterAddress(L"127.000.000.009"));
+    EXPECT_EQ(CallResult::Ok, s.Activate());
+}
+
+TEST(CommCtrlState, CaptureTimeFollowsSuspendAndResumeOnlyWhileConnected) {
+    CCommCtrlState s;
+    EXPECT_EQ(CallResult::Fail, s.Suspend(46000.25));
+    EXPECT_EQ(CallResult::Fail, s.Resume());
+    EXPECT_FALSE(s.ValidImage(true));
+    s.SetState(kConnected);
+    EXPECT_FALSE(s.ValidImage(false));
+    EXPECT_TRUE(s.ValidImage(true));
+    EXPECT_EQ(46001.0, s.TimeStampForHost(46001.0));
+    EXPECT_EQ(0.0, s.CaptureTime()); // asking the time sets nothing the record carries
+    EXPECT_EQ(CallResult::Ok, s.Suspend(46000.25));
+    EXPECT_EQ(46000.25, s.TimeStampForHost(46001.0));
+    EXPECT_EQ(CallResult::Ok, s.Resume());
+    EXPECT_EQ(0.0, s.CaptureTime());
+    EXPECT_EQ(CallResult::Ok, CCommCtrlState::SetRecordDataType(8));
+    EXPECT_EQ(CallResult::InvalidArg, CCommCtrlState::SetRecordDataType(3));
 }
 
 } // namespace
