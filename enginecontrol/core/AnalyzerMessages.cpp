@@ -13,38 +13,38 @@ constexpr unsigned kFacilityWin32 = 7;
 int Win32TextId(unsigned code, bool connected) {
     switch (code) {
     case 10060: // WSAETIMEDOUT
-        return connected ? kTextLostConnection : kTextNoResponse;
+        return connected ? IDS_LOST_CONNECTION : IDS_NO_RESPONSE;
     case 10061: // WSAECONNREFUSED
-        return kTextRefused;
+        return IDS_CONNECTION_REFUSED;
     case 10051: // WSAENETUNREACH
     case 10065: // WSAEHOSTUNREACH
     case 11001: // WSAHOST_NOT_FOUND
-        return kTextUnreachable;
+        return IDS_NOT_REACHABLE;
     case 10053: // WSAECONNABORTED
-        return kTextAborted;
+        return IDS_CONNECTION_ABORTED;
     case 10054: // WSAECONNRESET
-        return kTextReset;
+        return IDS_CONNECTION_RESET;
     case 10056: // WSAEISCONN
-        return kTextAlreadyConnected;
+        return IDS_ALREADY_CONNECTED;
     case 8:     // ERROR_NOT_ENOUGH_MEMORY
     case 10024: // WSAEMFILE
     case 10055: // WSAENOBUFS
     case 10067: // WSAEPROCLIM
-        return kTextResources;
+        return IDS_RESOURCES_EXCEEDED;
     case 10050: // WSAENETDOWN
-        return kTextNetworkDown;
+        return IDS_NETWORK_DOWN;
     case 10092: // WSAVERNOTSUPPORTED
-        return kTextWinsockVersion;
+        return IDS_WINSOCK_VERSION;
     case 11004: // WSANO_DATA
-        return kTextNoData;
+        return IDS_NO_DATA;
     case 11002: // WSATRY_AGAIN
-        return kTextTryAgain;
+        return IDS_TRY_AGAIN;
     case 10038: // WSAENOTSOCK
-        return kTextNotSocket;
+        return IDS_NOT_SOCKET;
     case 10047: // WSAEAFNOSUPPORT
-        return kTextAddressFamily;
+        return IDS_ADDRESS_FAMILY;
     default:
-        return kTextCommunicationFailure;
+        return IDS_COMMUNICATION_FAILURE;
     }
 }
 
@@ -54,17 +54,17 @@ int ConnectResultTextId(std::uint32_t result, bool connected) {
     const unsigned facility = (result >> 16) & 0x1FFF;
     const unsigned code = result & 0xFFFF;
     if (!(result & 0x80000000u))
-        return kTextCommunicationFailure;
+        return IDS_COMMUNICATION_FAILURE;
     if (facility == kFacilityItf) {
         if (code == 778 || code == 779) // retries exhausted, protocol time-out
-            return kTextNoResponse;
+            return IDS_NO_RESPONSE;
         if (code == 805) // reply time-out
-            return connected ? kTextLostConnection : kTextNoResponse;
-        return kTextCommunicationFailure;
+            return connected ? IDS_LOST_CONNECTION : IDS_NO_RESPONSE;
+        return IDS_COMMUNICATION_FAILURE;
     }
     if (facility == kFacilityWin32)
         return Win32TextId(code, connected);
-    return kTextCommunicationFailure;
+    return IDS_COMMUNICATION_FAILURE;
 }
 
 std::wstring WithResultCode(const std::wstring& text, std::uint32_t code) {
@@ -76,7 +76,8 @@ std::wstring WithResultCode(const std::wstring& text, std::uint32_t code) {
 }
 
 MessageIcon MessageIconFor(int captionId, std::uint32_t code) {
-    if (code != 0 || captionId == 102 || captionId == 154 || captionId == 180)
+    if (code != 0 || captionId == IDS_ERROR_CAPTION || captionId == IDS_RESPONSE_CAPTION ||
+        captionId == IDS_UPLOAD_ERROR)
         return MessageIcon::Error;
     if (captionId == 159)
         return MessageIcon::Warning;

@@ -3,31 +3,14 @@
 // text, and the icon of the box. Plain C++ over the HRESULT's bits.
 #pragma once
 
+#include "AnalyzerResourceIds.h"
+
 #include <cstdint>
 #include <string>
 
 namespace kvanalyzer {
 
-// String ids of the connect result texts.
-enum ConnectText : int {
-    kTextNoResponse = 107,
-    kTextLostConnection = 108,
-    kTextCommunicationFailure = 110,
-    kTextAborted = 111,
-    kTextRefused = 112,
-    kTextReset = 113,
-    kTextUnreachable = 114,
-    kTextAlreadyConnected = 115,
-    kTextResources = 116,
-    kTextNetworkDown = 117,
-    kTextWinsockVersion = 118,
-    kTextNoData = 119,
-    kTextTryAgain = 120,
-    kTextNotSocket = 121,
-    kTextAddressFamily = 188,
-};
-
-// The text for a failed connect result; a time-out of a link that was
+// The text (string id) for a failed connect result; a time-out of a link that was
 // connected reads as a lost connection.
 int ConnectResultTextId(std::uint32_t result, bool connected);
 
