@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 namespace kvanalyzer {
 
 // Requests (the first two bytes of a message, big-endian).

@@ -3,6 +3,7 @@
 // simulator's analyzer.
 #include "AnalyzerDialogs.h"
 #include "AnalyzerResourceIds.h"
+#include "ErrorMessage.h"
 #include "LinkFixture.h"
 #include "ScreenFixtures.h"
 
@@ -404,3 +405,71 @@ TEST_F(UploadTest, CancelUploadEndsTheRunAtTheNextFileReply) {
 }
 
 } // namespace
+
+namespace {
+
+struct ShownBox {
+    std::wstring text;
+    bool icon = false;
+};
+
+ShownBox readBox(HWND box) {
+    ShownBox shown;
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        if (lstrcmpiW(cls, L"Static") != 0)
+            continue;
+        if ((GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            // A box without an icon may keep a hidden, empty icon static.
+            shown.icon = shown.icon || (IsWindowVisible(c) && SendMessageW(c, STM_GETICON, 0, 0));
+            continue;
+        }
+        wchar_t buf[512] = {};
+        GetWindowTextW(c, buf, 512);
+        if (buf[0])
+            shown.text = buf;
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST(AnalyzerDialogs, ErrorMessagesAppendTheCodeAndChooseTheirIcon) {
+    const struct {
+        UINT text, caption;
+        std::uint32_t code;
+        const wchar_t* title;
+        std::wstring shown;
+        bool icon;
+    } cases[] = {
+        {IDS_CONNECTION_REFUSED, IDS_ERROR_CAPTION, 0x8007274D, L"Error",
+         L"No connection could be made because the Analyzer refused it.  Cycle power on the "
+         L"Analyzer, then retry the connection. (8007274D)",
+         true},
+        {IDS_BITMAP_INVALID, IDS_RESPONSE_CAPTION, 0, L"Tester Communication Error",
+         L"The bitmap received from the tester is invalid.  Please report this error to technical "
+         L"support.",
+         true},
+        {IDS_LOST_CONNECTION, IDS_NOTES, 0, L"Notes", L"Lost connection with Analyzer.", false},
+        {IDS_TESTER_ERROR_CODE, IDS_NOTES, 42, L"Notes",
+         L"The tester reported the following error code.  Please report this error to technical "
+         L"support. (      2A)",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ShownBox shown;
+        whileModal([&] {
+            HWND box = FindWindowW(L"#32770", c.title);
+            if (!box)
+                return false;
+            shown = readBox(box);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        EXPECT_EQ(IDOK, ShowErrorMessage(nullptr, c.text, c.caption, c.code));
+        EXPECT_EQ(c.shown, shown.text);
+        EXPECT_EQ(c.icon, shown.icon);
+    }
+}

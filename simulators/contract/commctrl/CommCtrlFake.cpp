@@ -182,6 +182,12 @@ STDMETHODIMP CommCtrlFake::get_ConnectionState(LONG* state) {
     return S_OK;
 }
 
+STDMETHODIMP CommCtrlFake::get_ValidImage(BOOL* valid) {
+    RETURN_HR_IF_NULL(E_POINTER, valid);
+    *valid = m_image && m_state == kConnected;
+    return S_OK;
+}
+
 STDMETHODIMP CommCtrlFake::get_DIB(LONG* bitmap) {
     RETURN_HR_IF_NULL(E_POINTER, bitmap);
     log(L"ICommunicationControl::get_DIB");
@@ -224,6 +230,48 @@ STDMETHODIMP CommCtrlFake::put_TesterIPAddress(BSTR address) {
         return refused(L"The address cannot change while connecting or connected.");
     m_address = kvcom::Bstr(std::wstring_view(text));
     return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::get_ShowToolbar(BOOL* show) {
+    RETURN_HR_IF_NULL(E_POINTER, show);
+    *show = FALSE;
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CommCtrlFake::put_ShowToolbar(BOOL) {
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CommCtrlFake::get_ShowStatusBar(BOOL* show) {
+    RETURN_HR_IF_NULL(E_POINTER, show);
+    *show = FALSE;
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CommCtrlFake::put_ShowStatusBar(BOOL) {
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CommCtrlFake::CloseConnection() {
+    log(L"ICommunicationControl::CloseConnection");
+    setConnectionState(0);
+    return S_OK;
+}
+
+STDMETHODIMP CommCtrlFake::OpenConnection() {
+    log(L"ICommunicationControl::OpenConnection");
+    if (m_address.length() == 0)
+        return refused(L"No analyzer address.");
+    if (m_state == 0)
+        setConnectionState(1);
+    return S_OK;
+}
+
+// The double has no analyzer to upload from; its upload series is run
+// through the request window instead.
+STDMETHODIMP CommCtrlFake::UploadBitmaps() {
+    log(L"ICommunicationControl::UploadBitmaps");
+    return m_state == kConnected ? E_NOTIMPL : refused(L"Not connected.");
 }
 
 STDMETHODIMP CommCtrlFake::ShowTesterInfo() {

@@ -43,13 +43,21 @@ public:
 
     // ICommunicationControl
     STDMETHODIMP get_ConnectionState(LONG* state) override;
+    STDMETHODIMP get_ValidImage(BOOL* valid) override;
     STDMETHODIMP get_DIB(LONG* bitmap) override;
     STDMETHODIMP get_LiveMode(BOOL* live) override;
     STDMETHODIMP put_LiveMode(BOOL live) override;
     STDMETHODIMP ActivateLiveMode(BOOL connect) override;
     STDMETHODIMP get_TesterIPAddress(BSTR* address) override;
     STDMETHODIMP put_TesterIPAddress(BSTR address) override;
+    STDMETHODIMP get_ShowToolbar(BOOL* show) override;
+    STDMETHODIMP put_ShowToolbar(BOOL show) override;
+    STDMETHODIMP get_ShowStatusBar(BOOL* show) override;
+    STDMETHODIMP put_ShowStatusBar(BOOL show) override;
+    STDMETHODIMP CloseConnection() override;
+    STDMETHODIMP OpenConnection() override;
     STDMETHODIMP ShowTesterInfo() override;
+    STDMETHODIMP UploadBitmaps() override;
     STDMETHODIMP CancelUpload() override;
     STDMETHODIMP SuspendLiveUpdates() override;
     STDMETHODIMP ResumeLiveUpdates() override;
