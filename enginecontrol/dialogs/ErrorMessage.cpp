@@ -1,7 +1,7 @@
 #include "ErrorMessage.h"
 
 #include "AnalyzerDialogs.h"
-#include "core/AnalyzerMessages.h"
+#include "AnalyzerMessages.h"
 
 namespace kvanalyzer {
 

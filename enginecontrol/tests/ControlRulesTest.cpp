@@ -1,7 +1,7 @@
 // The control's rules that need no window: the analyzer's address, the text
 // of a connect result, the toolbar's strip, the saved record's bytes and the
 // fit of the picture on a printed page.
-#include "core/AnalyzerMessages.h"
+#include "AnalyzerMessages.h"
 #include "core/AnalyzerRecordStream.h"
 #include "core/CommCtrlState.h"
 #include "core/CommCtrlLayout.h"

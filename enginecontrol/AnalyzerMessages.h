@@ -1,6 +1,7 @@
 // What the control tells the user about a failed connection or a failed
 // exchange: the text chosen for a connect result, the result appended to a
-// text, and the icon of the box. Plain C++ over the HRESULT's bits.
+// text, and the icon of the box. Plain C++ over the HRESULT's bits, beside
+// the resource ids it names (not in core/, which knows no resources).
 #pragma once
 
 #include "AnalyzerResourceIds.h"
