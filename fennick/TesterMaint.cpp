@@ -680,19 +680,195 @@ STDMETHODIMP CTesterMaint::Upload(BSTR path, long imageIndex) {
     return S_OK;
 }
 
-void CTesterMaint::runUpload(BSTR, long) noexcept {
-    m_cancelRequested = false;
-    kvcom::com_ptr<IUnknown> config;
-    HRESULT hr = CoCreateInstance(kClsidReleaseConfig, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                  config.put_void());
-    if (FAILED(hr)) {
-        failHere(hr, L"Unable to create CLSID_ReleaseConfig.");
-        endUpload(hr);
-        return;
+namespace {
+
+constexpr long kBlockTimeoutMs = 2000;
+constexpr long kBlockBytes = 128;
+constexpr long kProgressEvery = 64;
+constexpr WORD kMonitorBadArgument = 792;
+constexpr WORD kMonitorChecksum = 793;
+
+// The block on the wire: the 128 bytes and the two's complement of their
+// 16-bit big-endian word sum, so that all 65 words sum to 0.
+std::vector<std::uint8_t> flashBlock(const std::uint8_t* data, bool spoil) {
+    std::vector<std::uint8_t> block(data, data + kBlockBytes);
+    std::uint16_t sum = 0;
+    for (long i = 0; i < kBlockBytes; i += 2)
+        sum = static_cast<std::uint16_t>(sum + ((data[i] << 8) | data[i + 1]));
+    std::uint16_t check = static_cast<std::uint16_t>(0u - sum);
+    if (spoil)
+        ++check;
+    block.push_back(static_cast<std::uint8_t>(check >> 8));
+    block.push_back(static_cast<std::uint8_t>(check));
+    return block;
+}
+
+HRESULT uploadError(HRESULT hr) noexcept {
+    switch (low16(hr)) {
+    case kMonitorTimeout:
+        return failure(ErrDnvTimeout);
+    case kMonitorBadArgument:
+        return failure(ErrDnvProtocolUnknown);
+    case kMonitorChecksum:
+        return failure(ErrDnvProtocolChecksum);
+    case kMonitorFlash:
+    case kMonitorFlashWrite:
+        return failure(ErrDnvFlashWrite);
+    default:
+        return hr;
     }
-    // No release configuration class of ours drives the flash yet: say so
-    // rather than report an upload that never happened.
-    endUpload(E_NOTIMPL);
+}
+
+// A block's prompt: '>' ends a command's blocks, '!' asks for the next.
+HRESULT writeBytes(IMonitorMode* monitor, const std::vector<std::uint8_t>& bytes, short prompt) {
+    kvcom::unique_variant request, reply;
+    HRESULT hr = bytesToVariant(bytes, request.put());
+    if (FAILED(hr))
+        return hr;
+    return monitor->Write(*request.get(), kBlockTimeoutMs, prompt, reply.put());
+}
+
+HRESULT writeCommand(IMonitorMode* monitor, unsigned long address, unsigned long count) {
+    char command[48];
+    std::snprintf(command, sizeof command, "FLB %lX %lX\r", address, count);
+    const std::string s(command);
+    return writeBytes(monitor, std::vector<std::uint8_t>(s.begin(), s.end()), '!');
+}
+
+} // namespace
+
+void CTesterMaint::runUpload(BSTR path, long imageIndex) noexcept {
+    try {
+        kvcom::com_ptr<IReleaseConfig> config;
+        HRESULT hr = CoCreateInstance(kClsidReleaseConfig, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IReleaseConfig, config.put_void());
+        if (FAILED(hr)) {
+            failHere(hr, L"Unable to create CLSID_ReleaseConfig.");
+            endUpload(hr);
+            return;
+        }
+        m_cancelRequested = false;
+        // Everything is read and checked before the first flash command, so a
+        // bad file or image writes nothing.
+        std::vector<UploadImage> plan;
+        hr = planUpload(config.get(), path, imageIndex, plan);
+        if (FAILED(hr)) {
+            config->Finish();
+            endUpload(hr);
+            return;
+        }
+        hr = flashImages(config.get(), plan);
+        if (FAILED(hr)) {
+            config->Finish();
+            endUpload(m_cancelRequested ? failure(ErrDnvUploadCancelled) : uploadError(hr));
+            return;
+        }
+        endUpload(S_OK);
+    } catch (...) {
+        endUpload(E_OUTOFMEMORY);
+    }
+}
+
+HRESULT CTesterMaint::planUpload(IReleaseConfig* config, BSTR path, long imageIndex,
+                                 std::vector<UploadImage>& plan) {
+    HRESULT hr = config->Open(path, 0);
+    if (FAILED(hr))
+        return hr;
+    kvcom::com_ptr<IVersionCollection> images;
+    hr = config->QueryInterface(IID_IVersionCollection, images.put_void());
+    if (FAILED(hr))
+        return hr;
+    long count = 0;
+    hr = images->get_Count(&count);
+    if (FAILED(hr))
+        return hr;
+    long first = imageIndex, last = imageIndex;
+    if (imageIndex == -1) {
+        first = 1;
+        last = count;
+    }
+    if (first < 1 || last > count || first > last)
+        return failHere(E_INVALIDARG, IDS_UPLOAD_IMAGE);
+    DnvDeviceTypes device = DNV_DEVICE_INVALID;
+    hr = IdentifyDevice(&device);
+    if (FAILED(hr))
+        return hr;
+    for (long n = first; n <= last; ++n) {
+        kvcom::com_ptr<IVersionInfo> item;
+        long address = 0, size = 0;
+        DnvDeviceTypes target = DNV_DEVICE_INVALID;
+        hr = images->get_Item(n, item.put());
+        if (SUCCEEDED(hr))
+            hr = item->get_LoadAddress(&address);
+        if (SUCCEEDED(hr))
+            hr = item->get_ImageSizeBytes(&size);
+        if (SUCCEEDED(hr))
+            hr = item->get_TargetDevice(&target);
+        if (FAILED(hr))
+            return hr;
+        if (target != device)
+            return failHere(failure(ErrDnvDeviceMismatch), IDS_DEVICE_MISMATCH);
+        // The monitor takes whole 128-byte blocks after a 128-byte head.
+        if (size < kBlockBytes || size % kBlockBytes != 0)
+            return failHere(E_INVALIDARG, IDS_UPLOAD_IMAGE);
+        kvcom::unique_variant bytes;
+        hr = config->Read(n, 0, size, bytes.put());
+        if (FAILED(hr))
+            return hr;
+        UploadImage image;
+        image.address = address;
+        if (!variantToBytes(*bytes.get(), image.bytes) ||
+            image.bytes.size() != static_cast<std::size_t>(size))
+            return failHere(E_UNEXPECTED, IDS_UPLOAD_IMAGE);
+        plan.push_back(std::move(image));
+    }
+    return S_OK;
+}
+
+HRESULT CTesterMaint::flashImages(IReleaseConfig* config, const std::vector<UploadImage>& plan) {
+    // The monitor stays this run's even if a client lets go of the protocol.
+    const kvcom::com_ptr<IMonitorMode> monitor = m_monitor.copy();
+    if (!monitor)
+        return failHere(failure(ErrDnvWrongProtocol), IDS_NOT_IMPLEMENTED_IN_MODE);
+    long total = 0;
+    for (const UploadImage& image : plan)
+        total += static_cast<long>(image.bytes.size());
+    long sent = 0;
+    for (const UploadImage& image : plan) {
+        const long size = static_cast<long>(image.bytes.size());
+        const unsigned long address = static_cast<unsigned long>(image.address);
+        HRESULT hr = writeCommand(monitor.get(), address + kBlockBytes,
+                                  static_cast<unsigned long>(size - kBlockBytes));
+        if (FAILED(hr))
+            return hr;
+        const long blocks = (size - kBlockBytes) / kBlockBytes;
+        for (long j = 0; j < blocks; ++j) {
+            // Calls such as CancelUpload run between blocks.
+            MSG m;
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            }
+            const auto block =
+                flashBlock(image.bytes.data() + kBlockBytes * (j + 1), m_cancelRequested);
+            sent += kBlockBytes;
+            hr = writeBytes(monitor.get(), block, j == blocks - 1 ? '>' : '!');
+            if (FAILED(hr))
+                return hr;
+            if (j % kProgressEvery == 0 || j == blocks - 1)
+                fireProgress(sent, total);
+        }
+        // The head goes last, so a tester never starts an image written in part.
+        hr = writeCommand(monitor.get(), address, kBlockBytes);
+        if (SUCCEEDED(hr))
+            hr = writeBytes(monitor.get(), flashBlock(image.bytes.data(), false), '>');
+        if (FAILED(hr))
+            return hr;
+        sent += kBlockBytes;
+        fireProgress(sent, total);
+        config->Finish();
+    }
+    return S_OK;
 }
 
 void CTesterMaint::endUpload(HRESULT error) noexcept {

@@ -85,7 +85,15 @@ private:
     HRESULT refreshListFromMonitor();
     HRESULT refreshListFromDnvMode();
     HRESULT addVersion(const CLSID& clsid, const msg::VersionEntry& e);
+    // One image of a run, read whole and checked before anything is flashed.
+    struct UploadImage {
+        long address = 0;
+        std::vector<std::uint8_t> bytes;
+    };
     void runUpload(BSTR path, long imageIndex) noexcept;
+    HRESULT planUpload(IReleaseConfig* config, BSTR path, long imageIndex,
+                       std::vector<UploadImage>& plan);
+    HRESULT flashImages(IReleaseConfig* config, const std::vector<UploadImage>& plan);
     void endUpload(HRESULT error) noexcept;
     void fireProgress(long sent, long total) noexcept;
     void fireError(HRESULT hr) noexcept;

@@ -5,11 +5,13 @@
 #include "DnvComm.h"
 #include "DnvFennick.h"
 #include "FennickPersonality.h"
+#include "ReleaseFile.h"
 #include "TesterSim.h"
 
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
 #include "kvtesting/RecordingSink.h"
+#include "kvtesting/SlotFolder.h"
 #include "kvtesting/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
+#include <fstream>
+#include <mutex>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -445,6 +451,246 @@ TEST_F(TesterMaintTest, OnTheSerialLineUploadChecksItsPathAndRunsOneAtATime) {
     // Once it has ended the object takes calls again.
     ASSERT_EQ(S_OK, maint->Upload(path.get(), 1));
     ASSERT_TRUE(kvtest::PumpUntil([&] { return sink.Events().size() >= 2; }));
+}
+
+// Both arguments of each event, in declared order.
+class EventLog : public IDispatch {
+public:
+    struct Fired {
+        DISPID id;
+        std::vector<long> args;
+    };
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+            IsEqualIID(iid, DIID_ITesterMaintEvents)) {
+            *out = static_cast<IDispatch*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+        *n = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        Fired f{id, {}};
+        for (UINT i = p ? p->cArgs : 0; i > 0; --i)
+            f.args.push_back(p->rgvarg[i - 1].vt == VT_I4 ? p->rgvarg[i - 1].lVal : -999);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            fired.push_back(f);
+        }
+        if (onFire)
+            onFire(f);
+        return S_OK;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> g(lock);
+        fired.clear();
+    }
+    // Runs inside the event, on the object's thread, while the run goes on.
+    std::function<void(const Fired&)> onFire;
+    std::vector<Fired> all() {
+        std::lock_guard<std::mutex> g(lock);
+        return fired;
+    }
+    bool ended() {
+        for (const Fired& f : all())
+            if (f.id == 2 || (f.id == 1 && f.args.size() == 2 && f.args[0] == f.args[1]))
+                return true;
+        return false;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<Fired> fired;
+};
+
+std::vector<std::uint8_t> imageBytes(std::size_t size) {
+    std::vector<std::uint8_t> b(size);
+    for (std::size_t i = 0; i < size; ++i)
+        b[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    return b;
+}
+
+// A release configuration file in the test's slot: its Windows path.
+std::wstring writeRelease(const char* name, const std::vector<kvrelease::Image>& images,
+                          bool damage = false) {
+    const std::string folder = kvtest::SlotFolder(KV_MAINT_FILES);
+    std::vector<std::uint8_t> file = kvrelease::buildReleaseFile(images);
+    if (damage)
+        file.back() ^= 0x01;
+    const std::string unixPath = folder + "/" + name;
+    std::string win = (unixPath[0] == '/' ? "Z:" : "") + unixPath;
+    for (char& c : win)
+        if (c == '/')
+            c = '\\';
+    std::ofstream out(win, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    return std::wstring(win.begin(), win.end());
+}
+
+kvrelease::Image image(std::uint16_t device, std::uint32_t address, std::size_t size) {
+    kvrelease::Image i;
+    i.targetDevice = device;
+    i.loadAddress = address;
+    i.bytes = imageBytes(size);
+    return i;
+}
+
+class UploadTest : public TesterMaintTest {
+protected:
+    void SetUp() override {
+        TesterMaintTest::SetUp();
+        testersim::Script script;
+        script.monitor = testersim::Script::Monitor::FennickTester;
+        startMonitor(script);
+        kvcom::com_ptr<IConnectionPointContainer> c;
+        kvcom::com_ptr<IConnectionPoint> cp;
+        ASSERT_EQ(S_OK, maint.query(c));
+        ASSERT_EQ(S_OK, c->FindConnectionPoint(DIID_ITesterMaintEvents, cp.put()));
+        ASSERT_EQ(S_OK, cp->Advise(static_cast<IDispatch*>(&events), &logCookie));
+    }
+    void TearDown() override {
+        kvcom::com_ptr<IConnectionPointContainer> c;
+        kvcom::com_ptr<IConnectionPoint> cp;
+        if (SUCCEEDED(maint.query(c)) &&
+            SUCCEEDED(c->FindConnectionPoint(DIID_ITesterMaintEvents, cp.put())))
+            cp->Unadvise(logCookie);
+        TesterMaintTest::TearDown();
+    }
+    void upload(const std::wstring& path, long index) {
+        kvcom::unique_bstr p(path.c_str());
+        ASSERT_EQ(S_OK, maint->Upload(p.get(), index)) << errorText();
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return events.ended(); }, 60000));
+    }
+    std::vector<std::string> flashCommands() {
+        std::vector<std::string> out;
+        for (const std::string& c : sim->monitorCommands())
+            if (c.rfind("FLB", 0) == 0)
+                out.push_back(c);
+        return out;
+    }
+    EventLog events;
+    DWORD logCookie = 0;
+};
+
+TEST_F(UploadTest, OnTheSerialLineAnImageGoesBodyFirstWithProgress) {
+    const auto img = image(0, 0x100000, 0x20080);
+    upload(writeRelease("body.rcf", {img}), -1);
+    const auto fired = events.all();
+    for (const auto& f : fired)
+        ASSERT_EQ(f.id, 1) << "error " << std::hex << (f.args.empty() ? 0 : f.args[0]);
+    EXPECT_EQ(flashCommands(), (std::vector<std::string>{"FLB 100080 20000", "FLB 100000 80"}));
+    const auto written = sim->flashWrites();
+    ASSERT_EQ(written.count(0x100080), 1u);
+    ASSERT_EQ(written.count(0x100000), 1u);
+    EXPECT_TRUE(written.at(0x100080) ==
+                std::vector<std::uint8_t>(img.bytes.begin() + 128, img.bytes.end()));
+    EXPECT_TRUE(written.at(0x100000) ==
+                std::vector<std::uint8_t>(img.bytes.begin(), img.bytes.begin() + 128));
+    std::vector<long> sent;
+    for (const auto& f : fired) {
+        ASSERT_EQ(f.args.size(), 2u);
+        EXPECT_EQ(f.args[1], 0x20080);
+        sent.push_back(f.args[0]);
+    }
+    std::vector<long> expected;
+    for (long j = 0; j < 1024; j += 64)
+        expected.push_back(128 * (j + 1));
+    expected.push_back(128 * 1024);
+    expected.push_back(0x20080);
+    EXPECT_EQ(sent, expected);
+}
+
+TEST_F(UploadTest, OnTheSerialLineAHeadOnlyImageSendsCountZero) {
+    upload(writeRelease("head.rcf", {image(0, 0x100000, 128)}), 1);
+    EXPECT_EQ(flashCommands(), (std::vector<std::string>{"FLB 100080 0", "FLB 100000 80"}));
+    const auto fired = events.all();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0].id, 1);
+    EXPECT_EQ(fired[0].args, (std::vector<long>{128, 128}));
+}
+
+TEST_F(UploadTest, OnTheSerialLineBadImagesFlashNothing) {
+    struct Case {
+        const char* name;
+        std::vector<kvrelease::Image> images;
+        bool damage;
+        long index;
+        HRESULT fired; // S_OK: any failure
+    } cases[] = {
+        {"mismatch.rcf", {image(1, 0x100000, 256)}, false, -1, static_cast<HRESULT>(0x80040339)},
+        {"short.rcf", {image(0, 0x100000, 64)}, false, -1, E_INVALIDARG},
+        {"ragged.rcf", {image(0, 0x100000, 200)}, false, -1, E_INVALIDARG},
+        // The second image is bad: the first is not flashed either.
+        {"second.rcf", {image(0, 0x100000, 256), image(0, 0x200000, 130)}, false, -1, E_INVALIDARG},
+        {"index.rcf", {image(0, 0x100000, 256)}, false, 2, E_INVALIDARG},
+        {"damaged.rcf", {image(0, 0x100000, 256)}, true, -1, S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = events.all().size();
+        kvcom::unique_bstr p(writeRelease(c.name, c.images, c.damage).c_str());
+        ASSERT_EQ(S_OK, maint->Upload(p.get(), c.index)) << errorText();
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return events.all().size() > before; }));
+        const auto f = events.all().back();
+        EXPECT_EQ(f.id, 2);
+        ASSERT_EQ(f.args.size(), 1u);
+        if (c.fired != S_OK)
+            EXPECT_EQ(f.args[0], c.fired) << std::hex << f.args[0];
+        else
+            EXPECT_TRUE(FAILED(f.args[0]));
+        EXPECT_TRUE(flashCommands().empty());
+    }
+    // The object keeps working.
+    events.clear();
+    upload(writeRelease("good.rcf", {image(0, 0x100000, 256)}), -1);
+    EXPECT_EQ(flashCommands().size(), 2u);
+}
+
+TEST_F(UploadTest, OnTheSerialLineCancelSpoilsTheNextBlock) {
+    const auto img = image(0, 0x100000, 0x20080);
+    kvcom::unique_bstr p(writeRelease("cancel.rcf", {img}).c_str());
+    HRESULT during = S_OK, getter = E_FAIL, cancel = E_FAIL;
+    events.onFire = [&](const EventLog::Fired& f) {
+        if (f.id != 1 || cancel == S_OK)
+            return;
+        // Calls that arrive during the run: maintenance is turned away, the
+        // getters and CancelUpload answer.
+        long size = 0;
+        during = maint->RefreshProperties();
+        getter = maint->get_CardSize(&size);
+        cancel = maint->CancelUpload();
+    };
+    ASSERT_EQ(S_OK, maint->Upload(p.get(), -1));
+    EXPECT_EQ(kUploadInProgress, maint->Upload(p.get(), -1)) << "a second while queued";
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return events.ended(); }, 30000));
+    events.onFire = nullptr;
+    EXPECT_EQ(during, kUploadInProgress);
+    EXPECT_EQ(getter, S_OK);
+    EXPECT_EQ(cancel, S_OK);
+    const auto f = events.all().back();
+    EXPECT_EQ(f.id, 2);
+    EXPECT_EQ(f.args, (std::vector<long>{static_cast<long>(0x8004033A)}));
+    EXPECT_EQ(flashCommands().size(), 1u) << "the head is never written";
+    // The monitor refused the spoiled block: its checksum is one too high.
+    const auto blocks = sim->monitorBlocks();
+    ASSERT_FALSE(blocks.empty());
+    std::uint16_t sum = 0;
+    const auto& last = blocks.back();
+    for (std::size_t i = 0; i < last.size(); i += 2)
+        sum = static_cast<std::uint16_t>(sum + ((last[i] << 8) | last[i + 1]));
+    EXPECT_EQ(sum, 1);
 }
 
 } // namespace
