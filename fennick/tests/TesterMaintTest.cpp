@@ -225,8 +225,13 @@ TEST_F(TesterMaintTest, ApplicationMessagesGiveThePropertiesAndChecksum) {
     }
     EXPECT_TRUE(sawProperties);
     EXPECT_TRUE(sawChecksum);
-    // The erase needs the monitor.
+    // The erase needs the monitor; a reboot with the application-message
+    // protocol open does nothing.
     EXPECT_EQ(kWrongProtocol, maint->EraseCard());
+    EXPECT_EQ(S_OK, maint->Reboot(5));
+    Protocol open = ProtocolUndefined;
+    protocol->get_Protocol(&open);
+    EXPECT_EQ(open, DNVProtocol);
 }
 
 TEST_F(TesterMaintTest, ShortRepliesAreRefusedAndChangeNothing) {
@@ -421,6 +426,27 @@ TEST_F(TesterMaintTest, OnTheSerialLineTheMonitorReportsAndErasesTheCard) {
     const auto commands = sim->monitorCommands();
     EXPECT_NE(std::find(commands.begin(), commands.end(), "FI"), commands.end());
     EXPECT_NE(std::find(commands.begin(), commands.end(), "FE 400000 200000"), commands.end());
+}
+
+TEST_F(TesterMaintTest, OnTheSerialLineAGasAnalyzerErasesFromItsStartAndReboots) {
+    testersim::Script script;
+    script.monitor = testersim::Script::Monitor::GasAnalyzer;
+    script.monitorAnswers["FI"] = "\r\nMAN:BF SIZE:100000\r\n>";
+    script.monitorAnswers["FE 10000 200000"] = "\r\n>";
+    startMonitor(script);
+    // The card size is not known yet: the erase reads it first.
+    ASSERT_EQ(S_OK, maint->EraseCard()) << errorText();
+    kvcom::unique_bstr maker;
+    ASSERT_EQ(S_OK, maint->get_CardManufacturer(maker.put()));
+    EXPECT_EQ(maker.str(), L"SST");
+    const auto erased = sim->monitorCommands();
+    EXPECT_NE(std::find(erased.begin(), erased.end(), "FE 10000 200000"), erased.end());
+    ASSERT_EQ(S_OK, maint->Reboot(5)) << errorText();
+    const auto commands = sim->monitorCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "RS"), 2);
+    Protocol open = DNVProtocol;
+    protocol->get_Protocol(&open);
+    EXPECT_EQ(open, ProtocolUndefined);
 }
 
 TEST_F(TesterMaintTest, OnTheSerialLineUploadChecksItsPathAndRunsOneAtATime) {
