@@ -111,12 +111,13 @@ int main() {
         kvcom::com_ptr<IMonitorMode> monitor;
         UploadSink sink;
         DWORD cookie = 0;
+        int step = 0;
         const bool open =
-            sim.startSerial(kSimComPort) &&
-            SUCCEEDED(maint.create_instance(L"DnvFennick.TesterMaint")) &&
+            ++step && sim.startSerial(kSimComPort) && ++step &&
+            SUCCEEDED(maint.create_instance(L"DnvFennick.TesterMaint")) && ++step &&
             SUCCEEDED(maint.query(protocol)) && SUCCEEDED(protocol->put_PortNumber(kLinkComPort)) &&
-            SUCCEEDED(protocol->put_SupportedProtocols(MonitorModeProtocol)) &&
-            protocol->AutoDetectProtocol(2) == 0x00041001 &&
+            SUCCEEDED(protocol->put_SupportedProtocols(MonitorModeProtocol)) && ++step &&
+            protocol->AutoDetectProtocol(2) == 0x00041001 && ++step &&
             SUCCEEDED(protocol->get_ProtocolObject(object.put())) &&
             SUCCEEDED(object.query(monitor)) && SUCCEEDED(maint.query(cpc)) &&
             SUCCEEDED(cpc->FindConnectionPoint(DIID_ITesterMaintEvents, point.put())) &&
@@ -148,7 +149,9 @@ int main() {
             return command(monitor.get(), "FLB 100000 80\r") && write(monitor.get(), block(0), '>');
         };
         if (!open) {
-            std::printf("could not open the tester line\n");
+            std::printf("could not open the tester line (step %d: simulator, object, port, "
+                        "detection, monitor)\n",
+                        step);
         } else {
             const auto times = kvbench::TimeAlternately(kRounds, bare, upload);
             if (times) {
