@@ -484,7 +484,20 @@ void TesterSim::onMonitorCommand(const std::string& line) {
         setLineRateLocked(m_baud);
     } else if (line == "FV") {
         answerLocked(m_flashRuns ? "\r\nFV 1.3\r\n>" : illegal);
+    } else if (std::sscanf(line.c_str(), "FLB %lx %lx", &a, &n) == 2) {
+        // A count of 0 is the head-only image's first command: no blocks follow.
+        if (n % 128 != 0) {
+            answerLocked("\r\n* PARAMETER ERROR *\r\n>");
+            return;
+        }
+        m_flashing = true;
+        m_flashAddress = static_cast<std::uint32_t>(a);
+        m_flashWrites[m_flashAddress].clear();
+        m_loadLeft = n / 128;
+        m_blockIn.clear();
+        answerLocked("!");
     } else if (std::sscanf(line.c_str(), "LB %lx %lx", &a, &n) == 2) {
+        m_flashing = false;
         if (n == 0 || n % 128 != 0) {
             answerLocked("\r\n* PARAMETER ERROR *\r\n>");
             return;
@@ -523,7 +536,12 @@ void TesterSim::onMonitorBlock() {
         answerLocked("\r\n* CHECKSUM ERROR *\r\n>");
         return;
     }
-    m_monitorImage.insert(m_monitorImage.end(), block.begin(), block.end() - 2);
+    if (m_flashing) {
+        Bytes& written = m_flashWrites[m_flashAddress];
+        written.insert(written.end(), block.begin(), block.end() - 2);
+    } else {
+        m_monitorImage.insert(m_monitorImage.end(), block.begin(), block.end() - 2);
+    }
     --m_loadLeft;
     answerLocked(m_loadLeft == 0 ? ">" : "!");
 }
@@ -540,6 +558,11 @@ void TesterSim::answerLater(const std::string& text, std::chrono::milliseconds d
         std::lock_guard<std::mutex> g(m_lock);
         answerLocked(text);
     });
+}
+
+std::map<std::uint32_t, Bytes> TesterSim::flashWrites() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_flashWrites;
 }
 
 std::vector<std::string> TesterSim::monitorCommands() const {

@@ -50,7 +50,8 @@ struct Script {
     PacketScript packets;
 
     // Line monitor: plain-text commands ended by a carriage return instead of
-    // link frames ("V", "I", "BR", "FV", "LB" with its blocks, "C").
+    // link frames ("V", "I", "BR", "FV", "LB" with its blocks, "C", and the
+    // flash monitor's "FLB" with its blocks, each block checked).
     enum class Monitor { None, FennickTester, GasAnalyzer, Unknown };
     Monitor monitor = Monitor::None;
     bool flashMonitorRunning = false;
@@ -129,6 +130,8 @@ public:
     Bytes monitorImage() const;
     long monitorBaud() const;
     bool flashMonitorRuns() const;
+    // "FLB" commands: the bytes of whole correct blocks by the command's address.
+    std::map<std::uint32_t, Bytes> flashWrites() const;
 
     // The packet layer when the script enables it, else null.
     PacketPeer* packets() const { return m_packets.get(); }
@@ -182,6 +185,10 @@ private:
     Bytes m_blockIn;
     std::size_t m_loadLeft = 0;
     std::uint32_t m_loadAddress = 0;
+    // The blocks being taken belong to an "FLB" at this address.
+    bool m_flashing = false;
+    std::uint32_t m_flashAddress = 0;
+    std::map<std::uint32_t, Bytes> m_flashWrites;
     std::size_t m_loadSize = 0;
     long m_baud = 9600;
     bool m_flashRuns = false;
