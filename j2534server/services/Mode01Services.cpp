@@ -204,9 +204,25 @@ bool PidValuesRequest::BuildRequest(J1979Request* request) {
     {
         auto hold = Store().Hold();
         Store().ClearAnswered();
+        SkipEcusWithoutRequestedPids();
         ClearTook();
     }
     return true;
+}
+
+void PidValuesRequest::SkipEcusWithoutRequestedPids() {
+    // An ECU answers only for PIDs it supports: one whose supported list is
+    // known and holds none of this request's PIDs stays silent, so the answer
+    // cycle must not wait out the response window for it. Its answer is still
+    // taken if it comes; an ECU whose list is unknown is waited for.
+    Store().ForEach([&](EcuRecord& ecu) {
+        if (!ecu.supported_pids_valid || ecu.supported_pids_malformed)
+            return;
+        const bool any = std::any_of(m_current.begin(), m_current.end(),
+                                     [&](std::uint8_t pid) { return ecu.IsPidSupported(pid); });
+        if (!any)
+            ecu.answered = true;
+    });
 }
 
 EnumResult PidValuesRequest::ParseResponse(const J1979Response& response) {
@@ -272,6 +288,7 @@ EnumResult PidValuesRequest::Continue(bool* more, J1979Request* request) {
     BeginRequest(request, 0x01);
     AddNextPids(request);
     Store().ClearAnswered();
+    SkipEcusWithoutRequestedPids();
     *more = true;
     return kResultOk;
 }

@@ -44,6 +44,7 @@ public:
 
 private:
     bool AddNextPids(J1979Request* request);
+    void SkipEcusWithoutRequestedPids();
 
     ByteList m_pids;
     size_t m_position = 0;

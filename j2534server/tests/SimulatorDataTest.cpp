@@ -97,6 +97,37 @@ TEST_F(CanCar, ScanFindsBothEcusAndTheirData) {
     EXPECT_EQ(words[16], 0u);
 }
 
+TEST_F(CanCar, LiveDataDoesNotWaitForAnEcuThatSupportsNoneOfABatch) {
+    ASSERT_EQ(m_j1979->RequestCurrentPIDs(), S_OK);
+    ASSERT_EQ(WaitResult(0x5), kEnumOk);
+    // Eighteen PIDs only the engine ECU lists: three requests of six that the
+    // transmission ECU, by the rule that an ECU answers only for PIDs it
+    // supports, leaves unanswered.
+    const DWORD start = GetTickCount();
+    ASSERT_EQ(m_j1979->RequestCurrentPIDValues(
+                  ByteArray({0x03, 0x04, 0x06, 0x07, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x11, 0x13, 0x1F,
+                             0x21, 0x2F, 0x30, 0x31, 0x33, 0x42})),
+              S_OK);
+    ASSERT_EQ(WaitResult(0x7), kEnumOk);
+    const DWORD elapsed = GetTickCount() - start;
+    // Each request needs its 30 ms spacing and the engine ECU's answer (50 ms
+    // at most on CAN): under 250 ms for the three. Waiting out the silent
+    // ECU's 250 ms window each time takes 750 ms at least.
+    std::printf("three engine-only requests: %lu ms\n", elapsed);
+    EXPECT_LT(elapsed, 750u);
+    std::vector<VARIANT_BOOL> states;
+    std::vector<ULONG> words;
+    Values(0x7E8, &states, &words);
+    EXPECT_EQ(states, std::vector<VARIANT_BOOL>(18, 1));
+
+    // An ECU that supports one PID of a batch is still waited for.
+    ASSERT_EQ(m_j1979->RequestCurrentPIDValues(ByteArray({0x04, 0x05, 0x0C, 0x0D})), S_OK);
+    ASSERT_EQ(WaitResult(0x7, 2), kEnumOk);
+    Values(0x7E9, &states, &words);
+    EXPECT_EQ(states, (std::vector<VARIANT_BOOL>{0, 1, 0, 1}));
+    EXPECT_EQ(words[16], 0x78u); // the transmission ECU's coolant
+}
+
 TEST_F(CanCar, CodesFreezeFrameAndClearing) {
     ASSERT_EQ(m_j1979->RequestStoredDTCs(), S_OK);
     ASSERT_EQ(WaitResult(0xa), kEnumOk);
