@@ -8,6 +8,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -76,17 +78,29 @@ BOOL CSearchFilesDlg::OnInitDialog() {
     ::SendMessageA(mode, CB_SETCURSEL, 1, 0);
     HWND list = Item(IDC_SEARCH_RESULTS);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+    // Shares of the list's width: the columns together fill what the list
+    // shows beside a vertical scroll bar, so none runs past the dialog's edge.
     const std::pair<UINT, int> columns[] = {{IDS_SEARCH_COLUMN_NAME, 150},
                                             {IDS_SEARCH_COLUMN_FOLDER, 155},
                                             {IDS_SEARCH_COLUMN_SIZE, 75},
                                             {IDS_SEARCH_COLUMN_MODIFIED, 150}};
-    int index = 0;
-    for (const auto& [text, width] : columns) {
+    int shares = 0;
+    for (const auto& column : columns)
+        shares += column.second;
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const int room = std::max(0, static_cast<int>(client.right - client.left) -
+                                     ::GetSystemMetrics(SM_CXVSCROLL));
+    int index = 0, used = 0;
+    for (const auto& [text, share] : columns) {
         CString heading = LoadText(text);
         LVCOLUMNA column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         column.fmt = index == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        column.cx = width;
+        // The last column takes what rounding left over.
+        column.cx =
+            index + 1 == static_cast<int>(std::size(columns)) ? room - used : room * share / shares;
+        used += column.cx;
         column.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(heading));
         ListView_InsertColumn(list, index++, &column);
     }
@@ -316,9 +330,11 @@ void CSearchFilesDlg::OnResultClick() {
     if (path.IsEmpty())
         return;
     ::EnableWindow(Item(IDC_SEARCH_OPEN_FILE), TRUE);
+    // A file that cannot be read shows empty panes, never the previous file's.
     CEventFileImporter importer;
     importer.m_path = path;
-    if (importer.Open() && m_info.m_hWnd)
+    importer.Open();
+    if (m_info.m_hWnd)
         m_info.ShowDocumentInfo(importer);
 }
 

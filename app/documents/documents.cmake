@@ -106,7 +106,7 @@ kv_add_test(kelvarin_search_files_program_test
   FOCUS
   NO_MAIN
   TIMEOUT 300
-  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32)
+  LIBS kelvarin_core kvtesting ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_search_files_program_test Kelvarin kelvarin_images)
 target_include_directories(kelvarin_search_files_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_compile_definitions(kelvarin_search_files_program_test PRIVATE

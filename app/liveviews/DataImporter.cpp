@@ -5,6 +5,7 @@
 #include "ViewerControls.h"
 
 #include "../documents/EventStorage.h"
+#include "../documents/SharedReadStorage.h"
 
 #include <iterator>
 #include <memory>
@@ -39,13 +40,12 @@ bool CEventFileImporter::Open() {
     CString error; // the preview shows no message
     if (!CEventStorage::IsValidEvnFile(m_path, error))
         return false;
-    // Read-only and without the storage's own messages: a preview says
-    // nothing, also for a file the program or another one holds open.
+    // Read the way the file search reads, sharing everything: the file a
+    // search finds is often the one the program (or another) holds open, and
+    // its preview must show it without disturbing that holder.
     kvcom::com_ptr<IStorage> storage;
     kvcom::com_ptr<IStream> stream;
-    CStringW wide = KvWideFromAnsi(m_path);
-    if (FAILED(::StgOpenStorage(wide, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
-                                storage.put())) ||
+    if (OpenSharedReadStorage(m_path, storage) != SharedReadResult::Opened ||
         FAILED(storage->OpenStream(evnfile::kROBrowser, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
                                    0, stream.put())))
         return false;

@@ -6,6 +6,8 @@
 #include "documents/EventStorage.h"
 #include "liveviews/DataImporter.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -216,13 +218,34 @@ TEST(DataImporter, AnEventFileGivesTheTextsOfItsSectionsOrNoneWhenItIsNotOne) {
 }
 
 // (A message here, as the storage shows for a held file, would stop the test.)
-TEST(DataImporter, AnEventFileHeldOpenElsewhereIsInvalidWithoutAMessage) {
+// An open document holds its file as below: the preview still reads it, the
+// way the file search does, and the holder keeps it.
+TEST(DataImporter, AnEventFileHeldOpenElsewherePreviewsWithoutAMessage) {
     const std::string path = TempFolder() + "held.evn";
     ASSERT_TRUE(WriteEventFile(path, {{kROWVehicle, {"2004"}}}));
-    kvcom::com_ptr<IStorage> holder; // as an open document holds its file
+    kvcom::com_ptr<IStorage> holder;
     ASSERT_EQ(::StgOpenStorage(KvWideFromAnsi(path.c_str()), nullptr,
                                STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, holder.put()),
               S_OK);
+    CDataImporter importer(nullptr);
+    CImporterBase* chosen = importer.SelectImporter(path.c_str(), "evn");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->IsValid());
+    EXPECT_STREQ(static_cast<CEventFileImporter*>(chosen)->GetVehicleText(), "2004 ");
+    kvcom::com_ptr<IStream> stream;
+    EXPECT_EQ(holder->OpenStream(evnfile::kROBrowser, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                 stream.put()),
+              S_OK)
+        << "the holder lost its file";
+}
+
+// A holder that lets nobody read: invalid, empty, and no message.
+TEST(DataImporter, AnEventFileNobodyMayReadIsInvalidWithoutAMessage) {
+    const std::string path = TempFolder() + "locked.evn";
+    ASSERT_TRUE(WriteEventFile(path, {{kROWVehicle, {"2004"}}}));
+    kvcom::unique_handle locker(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(locker);
     CDataImporter importer(nullptr);
     CImporterBase* chosen = importer.SelectImporter(path.c_str(), "evn");
     ASSERT_NE(chosen, nullptr);

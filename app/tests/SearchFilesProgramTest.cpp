@@ -1,9 +1,11 @@
 // File > Search in the real Kelvarin.exe: three event files found, one of
 // them held open by the program and one by another process; the selected
-// result's sections in the pane; Open File of the open one brings it forward,
+// result's sections in the pane (also of the file the program holds open),
+// every column inside the list; Open File of the open one brings it forward,
 // Open File of another one the search read opens it; a missing folder says so.
 #include "EvnSearchTestSupport.h"
 #include "KelvarinProcess.h"
+#include "kvtesting/Artifacts.h"
 
 #include "documents/ROWInfo.h"
 #include "resource.h"
@@ -126,7 +128,23 @@ TEST_F(ProgramSearch, FindsFilesHeldOpenAndOpensResults) {
     ASSERT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
     EXPECT_EQ(WaitForBox(program, dialog, 500), nullptr);
 
-    // Find free.evn by its pane; the held one previews nothing.
+    // Every column shows inside the list: none runs past the dialog's edge.
+    RECT listClient{};
+    ::GetClientRect(list, &listClient);
+    int columnsWidth = 0;
+    for (int column = 0; column < 4; ++column) {
+        const int width = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+        EXPECT_GT(width, 40) << "column " << column;
+        columnsWidth += width;
+    }
+    EXPECT_LE(columnsWidth, listClient.right);
+    RECT listRect{}, dialogClient{};
+    ::GetWindowRect(list, &listRect);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&listRect), 2);
+    ::GetClientRect(dialog, &dialogClient);
+    EXPECT_LE(listRect.right, dialogClient.right);
+
+    // Find free.evn by its pane: every pane shows its sections.
     int freeRow = -1;
     for (int row = 0; row < 3 && freeRow < 0; ++row) {
         Select(row);
@@ -137,6 +155,23 @@ TEST_F(ProgramSearch, FindsFilesHeldOpenAndOpensResults) {
     EXPECT_EQ(PaneText(IDC_FILE_INFO_CUSTOMER), "John Smith ");
     EXPECT_EQ(PaneText(IDC_FILE_INFO_RO), "RO 17 ");
     EXPECT_EQ(PaneText(IDC_FILE_INFO_SYMPTOMS), "No start when cold ");
+    SaveScreenshot(kvtest::ArtifactPath("search-files-preview.bmp"));
+
+    // The file the program itself holds open previews too, and the previous
+    // file's texts go.
+    int heldRow = -1;
+    for (int row = 0; row < 3 && heldRow < 0; ++row) {
+        Select(row);
+        if (WaitFor([&] { return PaneText(IDC_FILE_INFO_CUSTOMER) == "Smith "; }, 3000))
+            heldRow = row;
+    }
+    ASSERT_GE(heldRow, 0) << "the file the program holds open showed no sections";
+    EXPECT_EQ(PaneText(IDC_FILE_INFO_VEHICLE), "");
+    EXPECT_EQ(PaneText(IDC_FILE_INFO_RO), "");
+    EXPECT_EQ(PaneText(IDC_FILE_INFO_SYMPTOMS), "");
+    Select(freeRow);
+    ASSERT_TRUE(
+        WaitFor([&] { return PaneText(IDC_FILE_INFO_VEHICLE) == "2004 Ford F150 4x4 "; }, 3000));
 
     // The result the search just read opens in the program.
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(Item(IDC_SEARCH_OPEN_FILE)) != FALSE; }));
