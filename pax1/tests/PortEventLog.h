@@ -25,9 +25,12 @@ struct PortEvent {
 
 class PortEventLog : public IDispatch {
 public:
+    // The events interface it answers (the tester object's, for its tests).
+    explicit PortEventLog(const IID& events = DIID__IDnvPortControlEvents) : m_iid(events) {}
+
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-            IsEqualIID(iid, DIID__IDnvPortControlEvents)) {
+            IsEqualIID(iid, m_iid)) {
             *out = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -49,8 +52,8 @@ public:
                         UINT*) override {
         PortEvent e;
         e.id = id;
-        if (params && params->cArgs == 1) {
-            const VARIANT& a = params->rgvarg[0];
+        if (params && params->cArgs >= 1) {
+            const VARIANT& a = params->rgvarg[params->cArgs - 1];
             e.vt = a.vt;
             if (a.vt == (VT_ARRAY | VT_UI1) && a.parray) {
                 void* data = nullptr;
@@ -90,6 +93,7 @@ public:
     std::function<void(const PortEvent&)> onEvent;
 
 private:
+    IID m_iid;
     std::atomic<ULONG> m_refs{1};
     mutable std::mutex m_lock;
     std::condition_variable m_changed;

@@ -1,0 +1,197 @@
+// The tester object by ProgID against the Pax1 tester of the simulator over
+// loopback TCP: opening with the cartridge check, live data with its events,
+// the reply wait's failures and the live-data watchdog.
+#include "DnvPax1Comm.h"
+#include "Pax1TestSupport.h"
+#include "Pax1Tester.h"
+#include "PortEventLog.h"
+
+#include "kvcom/Advise.h"
+#include "kvcom/Bstr.h"
+#include "kvcom/ComPtr.h"
+#include "kvtesting/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <windows.h>
+#include <oleauto.h>
+
+#include <chrono>
+#include <string>
+
+using namespace std::chrono_literals;
+using testersim::Bytes;
+
+namespace {
+
+constexpr HRESULT kWrongCartridge = static_cast<HRESULT>(0x80040502);
+constexpr HRESULT kConnect = static_cast<HRESULT>(0x80040504);
+constexpr HRESULT kTesterComm = static_cast<HRESULT>(0x80040511);
+
+const Bytes kStop = {0xE0, 0x57, 0x0A, 0x00, 0xBF};
+const Bytes kStart = {0xE0, 0x57, 0x09, 0x00, 0xC0};
+const Bytes kCartridge = {0xE2, 0x58, 0x40, 0x01, 0x01, 0x84};
+const Bytes kFileId = {0xE2, 0x59, 0x07, 0x44, 0x01, 0x00, 0x79};
+
+std::wstring errorText() {
+    kvcom::com_ptr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) != S_OK || !info)
+        return {};
+    kvcom::unique_bstr text;
+    info->GetDescription(text.put());
+    return text.get() ? text.get() : L"";
+}
+
+class TesterObject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_HRESULT_SUCCEEDED(CoInitialize(nullptr));
+        WSADATA data{};
+        ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+        CLSID clsid{};
+        ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(L"DnvPax1Comm.DnvPax1", &clsid));
+        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER,
+                                                  IID_IDnvPax13, m_pax.put_void()));
+        ASSERT_HRESULT_SUCCEEDED(kvcom::advise(m_pax.get(), DIID__IDnvPax1Events,
+                                               static_cast<IDispatch*>(&m_log), &m_cookie));
+    }
+    void TearDown() override {
+        if (m_pax) {
+            m_pax->Close();
+            kvcom::unadvise(m_pax.get(), DIID__IDnvPax1Events, &m_cookie);
+            m_pax.reset();
+        }
+        WSACleanup();
+        CoUninitialize();
+    }
+    HRESULT open(testersim::Pax1Tester& tester) {
+        if (!tester.start())
+            return E_FAIL;
+        const std::string folder = pax1test::Fixture("good");
+        kvcom::unique_bstr location(std::wstring(folder.begin(), folder.end()).c_str());
+        kvcom::unique_bstr host(L"127.0.0.1");
+        return m_pax->OpenTCPIP(static_cast<short>(tester.port()), location.get(), host.get());
+    }
+    std::size_t countOf(DISPID id) {
+        std::size_t n = 0;
+        for (const PortEvent& e : m_log.events())
+            n += e.id == id;
+        return n;
+    }
+
+    kvcom::com_ptr<IDnvPax13> m_pax;
+    PortEventLog m_log{DIID__IDnvPax1Events};
+    DWORD m_cookie = 0;
+};
+
+TEST(TesterObjectRegistration, BothProgIdsNameTheClassWithItsThreeInterfaces) {
+    ASSERT_HRESULT_SUCCEEDED(CoInitialize(nullptr));
+    for (const wchar_t* progId : {L"DnvPax1Comm.DnvPax1", L"DnvPax1Comm.DnvPax1.1"}) {
+        CLSID clsid{};
+        ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(progId, &clsid)) << progId;
+        EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_DnvPax1)) << progId;
+    }
+    kvcom::com_ptr<IDnvPax1> pax;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_DnvPax1, nullptr, CLSCTX_INPROC_SERVER,
+                                              IID_IDnvPax1, pax.put_void()));
+    for (const IID* iid :
+         {&IID_IDnvPax12, &IID_IDnvPax13, &IID_IConnectionPointContainer, &IID_ISupportErrorInfo}) {
+        kvcom::com_ptr<IUnknown> other;
+        EXPECT_HRESULT_SUCCEEDED(pax->QueryInterface(*iid, other.put_void()));
+    }
+    // Nothing to talk to yet.
+    EXPECT_EQ(pax->CheckConnection(), E_FAIL);
+    pax.reset();
+    CoUninitialize();
+}
+
+TEST_F(TesterObject, OpenStopsLiveDataAndChecksTheCartridge) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    const std::vector<Bytes> sent = tester.peer().messages();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], kStop);
+    EXPECT_EQ(sent[1], kCartridge);
+    EXPECT_HRESULT_SUCCEEDED(m_pax->CheckConnection());
+}
+
+TEST_F(TesterObject, AnUnsupportedCartridgeFailsAndClosesTheLink) {
+    testersim::Pax1Tester::Setup setup;
+    setup.cartridge = 0xC1;
+    testersim::Pax1Tester tester(setup);
+    EXPECT_EQ(open(tester), kWrongCartridge);
+    EXPECT_EQ(errorText(), L"Cartridge not supported");
+    // Closed: nothing left to check, and the tester's end sees the hang-up.
+    EXPECT_EQ(m_pax->CheckConnection(), E_FAIL);
+    EXPECT_TRUE(tester.peer().sim().waitFor(
+        [&] { return !tester.peer().send(testersim::pax1Message(0xE0, {0})); }, 10s));
+}
+
+TEST_F(TesterObject, ASilentTesterFailsTheOpenWithItsText) {
+    testersim::Pax1Tester tester;
+    tester.setSilent(true);
+    EXPECT_EQ(open(tester), kConnect);
+    EXPECT_EQ(errorText(), L"Unable to communicate with the tester.");
+}
+
+TEST_F(TesterObject, LiveDataFiresPerFrameAndDecodesTheValues) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    kvcom::com_ptr<IDnvPax1ParameterCollection> none;
+    EXPECT_EQ(m_pax->GetParameterCollection(nullptr), E_POINTER);
+    EXPECT_EQ(m_pax->GetParameterCollection(none.put()), E_FAIL);
+
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StartLiveData());
+    const std::vector<Bytes> sent = tester.peer().messages();
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(sent[2], kStop);
+    EXPECT_EQ(sent[3], kFileId);
+    EXPECT_EQ(sent[4], kStart);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= 3; }, 10000));
+
+    {
+        kvcom::com_ptr<IDnvPax1ParameterCollection> values;
+        ASSERT_HRESULT_SUCCEEDED(m_pax->GetParameterCollection(values.put()));
+        ASSERT_TRUE(values);
+        long count = 0;
+        values->get_Count(&count);
+        EXPECT_EQ(count, 7);
+        kvcom::com_ptr<IDnvPax1Parameter> first;
+        ASSERT_HRESULT_SUCCEEDED(values->get_Item(1, first.put()));
+        kvcom::unique_bstr name;
+        first->get_Name(name.put());
+        EXPECT_STREQ(name.get(), L"Engine Speed");
+        kvcom::com_ptr<IDnvPax1Parameter> second;
+        ASSERT_HRESULT_SUCCEEDED(values->get_Item(2, second.put()));
+        float number = 0;
+        second->get_NUMERICValue(&number);
+        EXPECT_FLOAT_EQ(number, -200 * 0.5f + 10);
+    } // released here: the object's reference keeps the collection alive
+
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StopLiveData());
+    EXPECT_FALSE(tester.streaming());
+    EXPECT_EQ(tester.peer().messages().back(), kStop);
+    kvcom::com_ptr<IDnvPax1ParameterCollection> after;
+    EXPECT_EQ(m_pax->GetParameterCollection(after.put()), E_FAIL);
+    EXPECT_EQ(countOf(2), 0u) << "no error while the stream ran";
+}
+
+TEST_F(TesterObject, AStreamThatStopsFiresOneErrorAfterTenSeconds) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StartLiveData());
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= 2; }, 10000));
+    tester.setStreamMuted(true);
+    const auto muted = std::chrono::steady_clock::now();
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(2) >= 1; }, 20000));
+    const auto waited = std::chrono::steady_clock::now() - muted;
+    EXPECT_GE(waited, 9s);
+    std::vector<PortEvent> all = m_log.events();
+    EXPECT_EQ(all.back().vt, VT_I4);
+    EXPECT_EQ(all.back().hr, kTesterComm);
+    // Not re-armed without a frame: no second error in the next watchdog period.
+    EXPECT_FALSE(kvtest::PumpUntil([&] { return countOf(2) >= 2; }, 11000));
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "Pax1Tester.h"
+
+namespace testersim {
+namespace {
+
+constexpr std::uint8_t kLiveBit = 0x04;
+
+} // namespace
+
+Pax1Tester::Pax1Tester(Setup setup) : m_setup(std::move(setup)) {}
+
+Pax1Tester::~Pax1Tester() {
+    m_stop = true;
+    if (m_answerer.joinable())
+        m_answerer.join();
+    if (m_streamer.joinable())
+        m_streamer.join();
+}
+
+bool Pax1Tester::start() {
+    if (!m_peer.start())
+        return false;
+    m_answerer = std::thread([this] { answerLoop(); });
+    m_streamer = std::thread([this] { streamLoop(); });
+    return true;
+}
+
+void Pax1Tester::answerLoop() {
+    std::size_t handled = 0;
+    while (!m_stop) {
+        if (!m_peer.waitForMessages(handled + 1, std::chrono::milliseconds(50)))
+            continue;
+        const std::vector<Bytes> all = m_peer.messages();
+        for (; handled < all.size(); ++handled)
+            if (!m_silent)
+                answer(all[handled]);
+    }
+}
+
+void Pax1Tester::answer(const Bytes& request) {
+    if (request.size() < 3)
+        return;
+    if (request[0] == 0xE0) {
+        const std::uint8_t command = request[2];
+        if (command == 0x09) {
+            m_peer.send(pax1Message(0xE0, {command, kLiveBit}));
+            m_streaming = true;
+        } else if (command == 0x0A) {
+            m_streaming = false;
+            m_peer.send(pax1Message(0xE0, {command, 0x00}));
+        }
+        return;
+    }
+    if (request[0] == 0xE2 && request.size() >= 5) {
+        const unsigned address = (request[2] << 8) | request[3];
+        if (address == 0x4001)
+            m_peer.send(pax1Message(0xE6, {m_setup.cartridge}));
+        else if (address == 0x0744)
+            m_peer.send(pax1Message(0xE6, {m_setup.fileId}));
+    }
+}
+
+void Pax1Tester::streamLoop() {
+    auto next = std::chrono::steady_clock::now();
+    while (!m_stop) {
+        next += m_setup.liveInterval;
+        // The tester's own clock paces the stream.
+        std::this_thread::sleep_until(next);
+        if (m_streaming && !m_muted && !m_silent &&
+            m_peer.send(pax1Message(m_setup.liveId, m_setup.livePayload)))
+            ++m_framesSent;
+    }
+}
+
+} // namespace testersim
