@@ -27,12 +27,19 @@ constexpr DISPID kPortIncomingMessage = 1;
 constexpr DISPID kPortError = 2;
 constexpr DISPID kEventLiveData = 1;
 constexpr DISPID kEventError = 2;
+constexpr DISPID kEventSnapshotStatus = 3;
 
 using Bytes = std::vector<std::uint8_t>;
 const Bytes kStartLive = {0xE0, 0x57, 0x09, 0x00, 0xC0};
 const Bytes kStopLive = {0xE0, 0x57, 0x0A, 0x00, 0xBF};
 const Bytes kCartridge = {0xE2, 0x58, 0x40, 0x01, 0x01, 0x84};
 const Bytes kFileId = {0xE2, 0x59, 0x07, 0x44, 0x01, 0x00, 0x79};
+const Bytes kSnapshotInfo = {0xE0, 0x57, 0x0F, 0x00, 0xBA};
+const Bytes kSampleInterval = {0xE0, 0x57, 0x0D, 0x00, 0xBC};
+const Bytes kAutoStart = {0xE0, 0x57, 0x17, 0x00, 0xB2};
+const Bytes kAutoPoll = {0xE0, 0x57, 0x18, 0x00, 0xB1};
+constexpr long kAutoModeBaud = 9600;
+constexpr ULONGLONG kAutoModeLimitMs = 180000;
 constexpr std::uint8_t kUnsupportedCartridge = 0xC1;
 
 struct ErrorText {
@@ -463,18 +470,146 @@ STDMETHODIMP CDnvPax1::GetDTC(IDnvPax1DTCCollection** out) {
     return E_NOTIMPL;
 }
 
+HRESULT CDnvPax1::sampleInterval(long& interval) {
+    Bytes reply;
+    const HRESULT hr = exchange(kSampleInterval, 0xE5, reply, DNVERR_SNAPSHOT);
+    if (FAILED(hr))
+        return hr;
+    // Bytes 2-3 and 4-5 and the checksum: a shorter reply holds no interval.
+    if (reply.size() < 7)
+        return pax1Error(DNVERR_WRONGMODE);
+    const long a = (reply[2] << 8) | reply[3];
+    const long b = (reply[4] << 8) | reply[5];
+    if (a == 0 || b == 0)
+        return pax1Error(DNVERR_WRONGMODE);
+    const long value = 100 * a / b;
+    if (value < 5 || value > 20000)
+        return pax1Error(DNVERR_WRONGMODE);
+    interval = value;
+    return S_OK;
+}
+
+HRESULT CDnvPax1::readSample(long number) {
+    const std::uint8_t hi = static_cast<std::uint8_t>((number >> 8) & 0xFF);
+    const std::uint8_t lo = static_cast<std::uint8_t>(number & 0xFF);
+    Bytes request = {0xE3, 0x58, 0x80, hi, lo};
+    unsigned sum = 0;
+    for (std::uint8_t v : request)
+        sum += v;
+    request.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
+    Bytes reply;
+    const HRESULT hr = exchange(request, 0xE3, reply, DNVERR_SNAPSHOT);
+    if (FAILED(hr))
+        return hr;
+    return m_decoder.Decode(reply);
+}
+
 STDMETHODIMP CDnvPax1::GetSnapShotData(long* plNumOfSamples) {
     if (!plNumOfSamples)
         return E_POINTER;
     *plNumOfSamples = 0;
-    return E_NOTIMPL;
+    if (FAILED(StopLiveData()))
+        return pax1Error(DNVERR_SNAPSHOT);
+    ::Sleep(kSettleMs);
+    clearPort();
+    Bytes reply;
+    HRESULT hr = exchange(kSnapshotInfo, 0xE4, reply, DNVERR_SNAPSHOT);
+    if (FAILED(hr))
+        return hr;
+    // Status, three bytes, first and last and the checksum.
+    if (reply.size() < 10)
+        return pax1Error(DNVERR_TESTERRESPONSEERROR);
+    const std::uint8_t status = reply[2];
+    if (!(status & 0x80))
+        return pax1Error(DNVERR_NOSNAPSHOT);
+    if ((status & 0x10) || !(status & 0x20))
+        return pax1Error(DNVERR_WRONGMODE);
+    const long first = static_cast<std::int16_t>((reply[5] << 8) | reply[6]);
+    const long last = static_cast<std::int16_t>((reply[7] << 8) | reply[8]);
+    const long count = last - first + 1;
+    *plNumOfSamples = count;
+    if (count < 1 || count >= 1000)
+        return kvcom::setClassError(hrOf(DNVERR_WRONGMODE), IDS_TESTERRESPONSEERROR, IID_IDnvPax13,
+                                    kSource);
+    hr = loadDefinitions();
+    if (FAILED(hr))
+        return hr;
+    m_decoder.ForgetPrevious();
+    long trigger = first + count;
+    if (first <= 0 && last >= 0)
+        trigger = -first;
+    long interval = -1;
+    hr = sampleInterval(interval);
+    if (FAILED(hr) && (static_cast<unsigned long>(hr) & 0xFFFFu) != DNVERR_WRONGMODE) {
+        m_state = Idle;
+        return hr;
+    }
+    for (long i = 0; i < count; ++i) {
+        hr = readSample(first + i);
+        if (FAILED(hr)) {
+            m_state = Idle;
+            return hr;
+        }
+        if (i == 0 && m_decoder.Collection())
+            m_decoder.Collection()->put_TriggerSample(static_cast<std::int16_t>(trigger));
+        VARIANT args[3];
+        for (VARIANT& v : args) {
+            VariantInit(&v);
+            v.vt = VT_I4;
+        }
+        args[0].lVal = count;
+        args[1].lVal = i + 1;
+        args[2].lVal = interval;
+        fire(kEventSnapshotStatus, args, 3);
+        fire(kEventLiveData);
+    }
+    m_state = Snapshot;
+    kvcom::clearErrorInfo();
+    return S_OK;
 }
 
 STDMETHODIMP CDnvPax1::InitiateAutoMode(long* plAdditionalInfo) {
     if (!plAdditionalInfo)
         return E_POINTER;
     *plAdditionalInfo = 0;
-    return E_NOTIMPL;
+    if (FAILED(StopLiveData()))
+        return pax1Error(DNVERR_INITIATEAUTOMODE);
+    ::Sleep(kSettleMs);
+    clearPort();
+    Bytes reply;
+    HRESULT hr = exchange(kAutoStart, 0xE0, reply, DNVERR_INITIATEAUTOMODE);
+    if (FAILED(hr))
+        return hr;
+    // The tester answers auto mode at 9600 only; a TCP link has no rate to change.
+    if (m_serial && m_baud != kAutoModeBaud) {
+        const short port = static_cast<short>(m_portNumber);
+        const std::wstring location(m_location.begin(), m_location.end());
+        kvcom::unique_bstr folder(location.c_str());
+        Close();
+        hr = openWith(port, folder.get(), kAutoModeBaud, nullptr);
+        if (FAILED(hr))
+            return hr;
+    }
+    // A tester that stays busy must not hold the caller forever.
+    const ULONGLONG until = ::GetTickCount64() + kAutoModeLimitMs;
+    for (;;) {
+        hr = exchange(kAutoPoll, 0xE0, reply, DNVERR_INITIATEAUTOMODE);
+        if (FAILED(hr))
+            return hr;
+        m_state = Idle;
+        const int stage = reply.size() > 4 ? reply[3] : -1;
+        if (stage == 4)
+            break;
+        if (stage == 3)
+            *plAdditionalInfo = 1;
+        else if (stage != 1 && stage != 2)
+            return pax1Error(DNVERR_INITIATEAUTOMODE);
+        if (::GetTickCount64() >= until)
+            return pax1Error(DNVERR_INITIATEAUTOMODE);
+        ::Sleep(kSettleMs);
+    }
+    kvcom::clearErrorInfo();
+    return S_OK;
 }
 
 STDMETHODIMP CDnvPax1::CheckConnection() {

@@ -63,6 +63,8 @@ private:
     HRESULT exchange(const Bytes& request, std::uint8_t identifier, Bytes& reply, long sendError);
     HRESULT cartridgeCheck(bool& supported);
     HRESULT loadDefinitions();
+    HRESULT sampleInterval(long& interval);
+    HRESULT readSample(long number);
     void clearPort();
     void onIncoming(Bytes message);
     void onPortError(HRESULT hr);

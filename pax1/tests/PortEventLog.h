@@ -21,6 +21,7 @@ struct PortEvent {
     VARTYPE vt = VT_EMPTY;
     std::vector<std::uint8_t> bytes; // OnIncomingMessage
     long hr = 0;                     // OnError
+    std::vector<long> longs;         // every VT_I4 argument, first to last
 };
 
 class PortEventLog : public IDispatch {
@@ -52,6 +53,9 @@ public:
                         UINT*) override {
         PortEvent e;
         e.id = id;
+        for (UINT i = params ? params->cArgs : 0; i-- > 0;)
+            if (params->rgvarg[i].vt == VT_I4)
+                e.longs.push_back(params->rgvarg[i].lVal);
         if (params && params->cArgs >= 1) {
             const VARIANT& a = params->rgvarg[params->cArgs - 1];
             e.vt = a.vt;

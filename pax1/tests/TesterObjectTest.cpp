@@ -195,3 +195,81 @@ TEST_F(TesterObject, AStreamThatStopsFiresOneErrorAfterTenSeconds) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr HRESULT kWrongMode = static_cast<HRESULT>(0x80040503);
+
+TEST_F(TesterObject, SnapshotsReadEverySampleWithItsStatusAndTrigger) {
+    struct Case {
+        std::int16_t first, last;
+        std::uint16_t a, b;
+        long count, trigger, interval;
+    } cases[] = {
+        {-2, 2, 10, 1, 5, 2, 1000}, // sample 0 is the third
+        {3, 5, 10, 1, 3, 6, 1000},  // no sample 0: first + count
+        {-3, -1, 1, 40, 3, 0, -1},  // an interval of 2 ms is refused, the samples are not
+    };
+    for (const Case& c : cases) {
+        testersim::Pax1Tester::Setup setup;
+        setup.firstSample = c.first;
+        setup.lastSample = c.last;
+        setup.intervalA = c.a;
+        setup.intervalB = c.b;
+        testersim::Pax1Tester tester(setup);
+        ASSERT_HRESULT_SUCCEEDED(open(tester));
+        m_log.clear();
+        long samples = 0;
+        ASSERT_HRESULT_SUCCEEDED(m_pax->GetSnapShotData(&samples)) << c.first;
+        EXPECT_EQ(samples, c.count);
+        std::vector<PortEvent> all = m_log.events();
+        ASSERT_EQ(all.size(), static_cast<std::size_t>(2 * c.count));
+        for (long i = 0; i < c.count; ++i) {
+            EXPECT_EQ(all[2 * i].id, 3);
+            EXPECT_EQ(all[2 * i].longs, (std::vector<long>{c.count, i + 1, c.interval}));
+            EXPECT_EQ(all[2 * i + 1].id, 1);
+        }
+        kvcom::com_ptr<IDnvPax1ParameterCollection> values;
+        ASSERT_HRESULT_SUCCEEDED(m_pax->GetParameterCollection(values.put()));
+        long trigger = -99;
+        values->get_TriggerSample(&trigger);
+        EXPECT_EQ(trigger, c.trigger) << c.first;
+        m_pax->Close();
+    }
+}
+
+TEST_F(TesterObject, ImpossibleSampleCountsAreInvalidResponses) {
+    for (std::int16_t last : {std::int16_t{4}, std::int16_t{0}, std::int16_t{1004}}) {
+        testersim::Pax1Tester::Setup setup;
+        setup.firstSample = 5; // counts 0, -4 and 1000
+        setup.lastSample = last;
+        testersim::Pax1Tester tester(setup);
+        ASSERT_HRESULT_SUCCEEDED(open(tester));
+        long samples = 0;
+        EXPECT_EQ(m_pax->GetSnapShotData(&samples), kWrongMode) << last;
+        EXPECT_EQ(errorText(), L"Invalid response from tester.");
+        m_pax->Close();
+    }
+}
+
+TEST_F(TesterObject, AutoModeOverTcpPollsUntilFinishedWithoutReopening) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    long info = -1;
+    ASSERT_HRESULT_SUCCEEDED(m_pax->InitiateAutoMode(&info));
+    EXPECT_EQ(info, 1) << "stage 3 brings the additional information";
+    const Bytes autoStart = {0xE0, 0x57, 0x17, 0x00, 0xB2};
+    const Bytes autoPoll = {0xE0, 0x57, 0x18, 0x00, 0xB1};
+    std::size_t polls = 0, cartridgeChecks = 0, starts = 0;
+    for (const Bytes& m : tester.peer().messages()) {
+        polls += m == autoPoll;
+        cartridgeChecks += m == kCartridge;
+        starts += m == autoStart;
+    }
+    EXPECT_EQ(starts, 1u);
+    EXPECT_EQ(polls, 4u);
+    EXPECT_EQ(cartridgeChecks, 1u) << "a TCP link is not reopened";
+    EXPECT_EQ(tester.peer().sim().connections(), 1);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "Pax1Tester.h"
 
+#include <algorithm>
+
 namespace testersim {
 namespace {
 
@@ -48,7 +50,30 @@ void Pax1Tester::answer(const Bytes& request) {
         } else if (command == 0x0A) {
             m_streaming = false;
             m_peer.send(pax1Message(0xE0, {command, 0x00}));
+        } else if (command == 0x0F) {
+            const auto f = static_cast<std::uint16_t>(m_setup.firstSample);
+            const auto l = static_cast<std::uint16_t>(m_setup.lastSample);
+            m_peer.send(pax1Message(
+                0xE4, {m_setup.snapshotStatus, 0, 0, static_cast<std::uint8_t>(f >> 8),
+                       static_cast<std::uint8_t>(f & 0xFF), static_cast<std::uint8_t>(l >> 8),
+                       static_cast<std::uint8_t>(l & 0xFF)}));
+        } else if (command == 0x0D) {
+            m_peer.send(pax1Message(0xE5, {static_cast<std::uint8_t>(m_setup.intervalA >> 8),
+                                           static_cast<std::uint8_t>(m_setup.intervalA & 0xFF),
+                                           static_cast<std::uint8_t>(m_setup.intervalB >> 8),
+                                           static_cast<std::uint8_t>(m_setup.intervalB & 0xFF)}));
+        } else if (command == 0x17) {
+            m_autoPolls = 0;
+            m_peer.send(pax1Message(0xE0, {command, 0x00}));
+        } else if (command == 0x18 && !m_setup.autoStages.empty()) {
+            const std::size_t at = std::min(m_autoPolls++, m_setup.autoStages.size() - 1);
+            m_peer.send(pax1Message(0xE0, {command, m_setup.autoStages[at]}));
         }
+        return;
+    }
+    if (request[0] == 0xE3 && request.size() >= 6 && request[2] == 0x80) {
+        // A stored sample is laid out as a live frame.
+        m_peer.send(pax1Message(0xE3, m_setup.livePayload));
         return;
     }
     if (request[0] == 0xE2 && request.size() >= 5) {

@@ -20,6 +20,12 @@ struct Pax1TesterSetup {
     std::uint8_t liveId = 0xE1;
     Bytes livePayload = {100, 0xFF, 0x38, 0x0E, 0x11, 3, 0x10, 0x0C, 7, 0xFF, 9};
     std::chrono::milliseconds liveInterval{100};
+    std::uint8_t snapshotStatus = 0xA0; // stored, in the right mode
+    std::int16_t firstSample = -2;
+    std::int16_t lastSample = 2;
+    std::uint16_t intervalA = 10; // interval 100 * A / B ms
+    std::uint16_t intervalB = 1;
+    std::vector<std::uint8_t> autoStages = {1, 3, 2, 4}; // the polls' answers; the last repeats
 };
 
 class Pax1Tester {
@@ -55,6 +61,7 @@ private:
     std::atomic<long> m_framesSent{0};
     std::thread m_answerer;
     std::thread m_streamer;
+    std::size_t m_autoPolls = 0;
 };
 
 } // namespace testersim
