@@ -63,6 +63,14 @@ private:
     HRESULT exchange(const Bytes& request, std::uint8_t identifier, Bytes& reply, long sendError);
     HRESULT cartridgeCheck(bool& supported);
     HRESULT loadDefinitions();
+    struct KeyText {
+        std::uint8_t key[3];
+        std::string text;
+    };
+    HRESULT readMemory(std::uint8_t hi, std::uint8_t lo, std::size_t total, Bytes& block);
+    HRESULT keyText(std::vector<KeyText>& cache, const std::uint8_t* key, std::uint8_t kind,
+                    std::string& text);
+    HRESULT readCodes(const Bytes& header);
     HRESULT sampleInterval(long& interval);
     HRESULT readSample(long number);
     void clearPort();
@@ -81,6 +89,9 @@ private:
     bool m_serial = false;
     long m_state = Idle;
     CFrameDecoder m_decoder;
+    kvcom::com_ptr<IDnvPax1DTCCollection> m_codes;
+    std::vector<KeyText> m_systemTexts;
+    std::vector<KeyText> m_descriptorTexts;
     bool m_watchdogArmed = false;
 };
 

@@ -273,3 +273,70 @@ TEST_F(TesterObject, AutoModeOverTcpPollsUntilFinishedWithoutReopening) {
 }
 
 } // namespace
+
+namespace {
+
+std::wstring property(IDnvPax1DTC* dtc, HRESULT (STDMETHODCALLTYPE IDnvPax1DTC::*get)(BSTR*)) {
+    kvcom::unique_bstr text;
+    (dtc->*get)(text.put());
+    return text.get() ? text.get() : L"";
+}
+
+TEST_F(TesterObject, TroubleCodesAreReadInChunksWithTheirTextsAsked) {
+    struct Case {
+        std::uint8_t format;
+        Bytes record;
+        std::wstring code, group, status, system;
+    } cases[] = {
+        {0x02, {0x01, 0x2C}, L"300", L"", L"Code", L""},
+        {0x16, {0x03, 0x00, 'P'}, L"P0300", L"Powertrain", L"Code", L"P"},
+        {0x0E, {0x00, 0x07, 1, 2, 3}, L"7", L"", L"Code", L"BCD"},
+    };
+    for (const Case& c : cases) {
+        testersim::Pax1Tester::Setup setup;
+        setup.dtcFormat = c.format;
+        // 30 records: the table spans three reads whose address steps past 0x10FF.
+        setup.dtcTable = {30};
+        for (int i = 0; i < 30; ++i)
+            setup.dtcTable.insert(setup.dtcTable.end(), c.record.begin(), c.record.end());
+        testersim::Pax1Tester tester(setup);
+        ASSERT_HRESULT_SUCCEEDED(open(tester));
+        kvcom::com_ptr<IDnvPax1DTCCollection> codes;
+        ASSERT_HRESULT_SUCCEEDED(m_pax->GetDTC(codes.put())) << int(c.format);
+        ASSERT_TRUE(codes);
+        long count = 0;
+        codes->get_Count(&count);
+        EXPECT_EQ(count, 30);
+        kvcom::com_ptr<IDnvPax1DTC> last;
+        ASSERT_HRESULT_SUCCEEDED(codes->get_Item(30, last.put()));
+        EXPECT_EQ(property(last.get(), &IDnvPax1DTC::get_CodeNumber), c.code);
+        EXPECT_EQ(property(last.get(), &IDnvPax1DTC::get_Group), c.group);
+        EXPECT_EQ(property(last.get(), &IDnvPax1DTC::get_SystemCode), c.system);
+        kvcom::com_ptr<IDnvPax1DTCStatusCollection> statuses;
+        last->get_Status(statuses.put());
+        ASSERT_TRUE(statuses);
+        kvcom::com_ptr<IDnvPax1DTCStatus> entry;
+        ASSERT_HRESULT_SUCCEEDED(statuses->get_Item(1, entry.put()));
+        kvcom::unique_bstr type;
+        entry->get_Type(type.put());
+        EXPECT_STREQ(type.get(), c.status.c_str());
+        // One key shared by every record is asked once.
+        EXPECT_EQ(tester.textRequests(), c.format == 0x0E ? 1 : 0);
+        m_pax->Close();
+    }
+}
+
+TEST_F(TesterObject, ATesterWithoutCodesIsAskedTwentyOneTimes) {
+    testersim::Pax1Tester tester; // a count byte of 0
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    kvcom::com_ptr<IDnvPax1DTCCollection> codes;
+    ASSERT_HRESULT_SUCCEEDED(m_pax->GetDTC(codes.put()));
+    EXPECT_FALSE(codes);
+    const Bytes countRead = testersim::pax1Message(0xE2, {0x10, 0xC4, 0x01});
+    std::size_t reads = 0;
+    for (const Bytes& m : tester.peer().messages())
+        reads += m == countRead;
+    EXPECT_EQ(reads, 21u);
+}
+
+} // namespace

@@ -78,10 +78,29 @@ void Pax1Tester::answer(const Bytes& request) {
     }
     if (request[0] == 0xE2 && request.size() >= 5) {
         const unsigned address = (request[2] << 8) | request[3];
-        if (address == 0x4001)
+        if (request[1] == 0x59 && request.size() >= 7 &&
+            (request[5] == 0x23 || request[5] == 0x31)) {
+            ++m_textRequests;
+            Bytes text = {'$'};
+            for (int i = 2; i < 5; ++i)
+                text.push_back(static_cast<std::uint8_t>('A' + request[i] % 26));
+            text.push_back('@');
+            m_peer.send(pax1Message(0xE6, text));
+        } else if (address == 0x4001) {
             m_peer.send(pax1Message(0xE6, {m_setup.cartridge}));
-        else if (address == 0x0744)
+        } else if (address == 0x0744) {
             m_peer.send(pax1Message(0xE6, {m_setup.fileId}));
+        } else if (address == 0x072E) {
+            m_peer.send(pax1Message(0xE6, {m_setup.dtcFormat,
+                                           static_cast<std::uint8_t>(m_setup.dtcAddress >> 8),
+                                           static_cast<std::uint8_t>(m_setup.dtcAddress & 0xFF)}));
+        } else if (address >= m_setup.dtcAddress) {
+            const std::size_t at = address - m_setup.dtcAddress;
+            Bytes chunk;
+            for (std::size_t i = at; i < at + request[4] && i < m_setup.dtcTable.size(); ++i)
+                chunk.push_back(m_setup.dtcTable[i]);
+            m_peer.send(pax1Message(0xE6, chunk));
+        }
     }
 }
 

@@ -26,6 +26,9 @@ struct Pax1TesterSetup {
     std::uint16_t intervalA = 10; // interval 100 * A / B ms
     std::uint16_t intervalB = 1;
     std::vector<std::uint8_t> autoStages = {1, 3, 2, 4}; // the polls' answers; the last repeats
+    std::uint8_t dtcFormat = 0x02;
+    std::uint16_t dtcAddress = 0x10C4;
+    Bytes dtcTable = {0}; // the count byte, then the records
 };
 
 class Pax1Tester {
@@ -46,6 +49,8 @@ public:
     void setStreamMuted(bool muted) { m_muted = muted; }
     bool streaming() const { return m_streaming; }
     long framesSent() const { return m_framesSent; }
+    // Text requests (E2 59 with a three-byte key) received so far.
+    long textRequests() const { return m_textRequests; }
 
 private:
     void answerLoop();
@@ -59,6 +64,7 @@ private:
     std::atomic<bool> m_muted{false};
     std::atomic<bool> m_streaming{false};
     std::atomic<long> m_framesSent{0};
+    std::atomic<long> m_textRequests{0};
     std::thread m_answerer;
     std::thread m_streamer;
     std::size_t m_autoPolls = 0;
