@@ -340,3 +340,40 @@ TEST_F(TesterObject, ATesterWithoutCodesIsAskedTwentyOneTimes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TesterObject, ATesterThatStopsAnsweringTimesTheReplyOut) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    tester.setSilent(true);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_pax->StopLiveData(), static_cast<HRESULT>(0x80040510));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 900ms);
+    EXPECT_EQ(errorText(), L"Unable to communicate with the tester - response time out.");
+    // The link stays open and works again once the tester answers.
+    tester.setSilent(false);
+    EXPECT_HRESULT_SUCCEEDED(m_pax->CheckConnection());
+}
+
+TEST_F(TesterObject, AChecksumErrorRestartsTheStreamWithoutAnEvent) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StartLiveData());
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= 2; }, 10000));
+    ASSERT_TRUE(tester.peer().send(testersim::pax1BadChecksum(
+        0xE1, {100, 0xFF, 0x38, 0x0E, 0x11, 3, 0x10, 0x0C, 7, 0xFF, 9})));
+    auto starts = [&] {
+        std::size_t n = 0;
+        for (const Bytes& m : tester.peer().messages())
+            n += m == kStart;
+        return n;
+    };
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return starts() >= 2; }, 10000));
+    const std::size_t before = countOf(1);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= before + 2; }, 10000))
+        << "frames flow again";
+    EXPECT_EQ(countOf(2), 0u);
+}
+
+} // namespace
