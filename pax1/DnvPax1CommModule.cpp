@@ -1,6 +1,6 @@
-// The module of DnvPax1Comm.dll: the port control and the six data classes.
-// The type library also declares the tester object, which joins the class
-// table with its implementation.
+// The module of DnvPax1Comm.dll: the tester object, the port control and the
+// six data classes.
+#include "DnvPax1.h"
 #include "Pax1Collections.h"
 #include "Pax1Dtc.h"
 #include "Pax1Parameter.h"
@@ -11,7 +11,8 @@
 #include <array>
 
 namespace {
-const std::array<kvcom::ClassEntry, 7> kClasses = {
+const std::array<kvcom::ClassEntry, 8> kClasses = {
+    kvcom::classEntry<pax1::CDnvPax1>(CLSID_DnvPax1),
     kvcom::classEntry<pax1::CDnvPortControl>(CLSID_DnvPortControl),
     kvcom::classEntry<pax1::CDnvPax1Parameter>(CLSID_DnvPax1Parameter),
     kvcom::classEntry<pax1::CDnvPax1ParameterCollection>(CLSID_DnvPax1ParameterCollection),

@@ -21,13 +21,17 @@ struct PortEvent {
     VARTYPE vt = VT_EMPTY;
     std::vector<std::uint8_t> bytes; // OnIncomingMessage
     long hr = 0;                     // OnError
+    std::vector<long> longs;         // every VT_I4 argument, first to last
 };
 
 class PortEventLog : public IDispatch {
 public:
+    // The events interface it answers (the tester object's, for its tests).
+    explicit PortEventLog(const IID& events = DIID__IDnvPortControlEvents) : m_iid(events) {}
+
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-            IsEqualIID(iid, DIID__IDnvPortControlEvents)) {
+            IsEqualIID(iid, m_iid)) {
             *out = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;
@@ -49,8 +53,11 @@ public:
                         UINT*) override {
         PortEvent e;
         e.id = id;
-        if (params && params->cArgs == 1) {
-            const VARIANT& a = params->rgvarg[0];
+        for (UINT i = params ? params->cArgs : 0; i-- > 0;)
+            if (params->rgvarg[i].vt == VT_I4)
+                e.longs.push_back(params->rgvarg[i].lVal);
+        if (params && params->cArgs >= 1) {
+            const VARIANT& a = params->rgvarg[params->cArgs - 1];
             e.vt = a.vt;
             if (a.vt == (VT_ARRAY | VT_UI1) && a.parray) {
                 void* data = nullptr;
@@ -90,6 +97,7 @@ public:
     std::function<void(const PortEvent&)> onEvent;
 
 private:
+    IID m_iid;
     std::atomic<ULONG> m_refs{1};
     mutable std::mutex m_lock;
     std::condition_variable m_changed;

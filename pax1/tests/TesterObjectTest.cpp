@@ -1,0 +1,379 @@
+// The tester object by ProgID against the Pax1 tester of the simulator over
+// loopback TCP: opening with the cartridge check, live data with its events,
+// the reply wait's failures and the live-data watchdog.
+#include "DnvPax1Comm.h"
+#include "Pax1TestSupport.h"
+#include "Pax1Tester.h"
+#include "PortEventLog.h"
+
+#include "kvcom/Advise.h"
+#include "kvcom/Bstr.h"
+#include "kvcom/ComPtr.h"
+#include "kvtesting/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <windows.h>
+#include <oleauto.h>
+
+#include <chrono>
+#include <string>
+
+using namespace std::chrono_literals;
+using testersim::Bytes;
+
+namespace {
+
+constexpr HRESULT kWrongCartridge = static_cast<HRESULT>(0x80040502);
+constexpr HRESULT kConnect = static_cast<HRESULT>(0x80040504);
+constexpr HRESULT kTesterComm = static_cast<HRESULT>(0x80040511);
+
+const Bytes kStop = {0xE0, 0x57, 0x0A, 0x00, 0xBF};
+const Bytes kStart = {0xE0, 0x57, 0x09, 0x00, 0xC0};
+const Bytes kCartridge = {0xE2, 0x58, 0x40, 0x01, 0x01, 0x84};
+const Bytes kFileId = {0xE2, 0x59, 0x07, 0x44, 0x01, 0x00, 0x79};
+
+std::wstring errorText() {
+    kvcom::com_ptr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) != S_OK || !info)
+        return {};
+    kvcom::unique_bstr text;
+    info->GetDescription(text.put());
+    return text.get() ? text.get() : L"";
+}
+
+class TesterObject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_HRESULT_SUCCEEDED(CoInitialize(nullptr));
+        WSADATA data{};
+        ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+        CLSID clsid{};
+        ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(L"DnvPax1Comm.DnvPax1", &clsid));
+        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER,
+                                                  IID_IDnvPax13, m_pax.put_void()));
+        ASSERT_HRESULT_SUCCEEDED(kvcom::advise(m_pax.get(), DIID__IDnvPax1Events,
+                                               static_cast<IDispatch*>(&m_log), &m_cookie));
+    }
+    void TearDown() override {
+        if (m_pax) {
+            m_pax->Close();
+            kvcom::unadvise(m_pax.get(), DIID__IDnvPax1Events, &m_cookie);
+            m_pax.reset();
+        }
+        WSACleanup();
+        CoUninitialize();
+    }
+    HRESULT open(testersim::Pax1Tester& tester) {
+        if (!tester.start())
+            return E_FAIL;
+        const std::string folder = pax1test::Fixture("good");
+        kvcom::unique_bstr location(std::wstring(folder.begin(), folder.end()).c_str());
+        kvcom::unique_bstr host(L"127.0.0.1");
+        return m_pax->OpenTCPIP(static_cast<short>(tester.port()), location.get(), host.get());
+    }
+    std::size_t countOf(DISPID id) {
+        std::size_t n = 0;
+        for (const PortEvent& e : m_log.events())
+            n += e.id == id;
+        return n;
+    }
+
+    kvcom::com_ptr<IDnvPax13> m_pax;
+    PortEventLog m_log{DIID__IDnvPax1Events};
+    DWORD m_cookie = 0;
+};
+
+TEST(TesterObjectRegistration, BothProgIdsNameTheClassWithItsThreeInterfaces) {
+    ASSERT_HRESULT_SUCCEEDED(CoInitialize(nullptr));
+    for (const wchar_t* progId : {L"DnvPax1Comm.DnvPax1", L"DnvPax1Comm.DnvPax1.1"}) {
+        CLSID clsid{};
+        ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(progId, &clsid)) << progId;
+        EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_DnvPax1)) << progId;
+    }
+    kvcom::com_ptr<IDnvPax1> pax;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_DnvPax1, nullptr, CLSCTX_INPROC_SERVER,
+                                              IID_IDnvPax1, pax.put_void()));
+    for (const IID* iid :
+         {&IID_IDnvPax12, &IID_IDnvPax13, &IID_IConnectionPointContainer, &IID_ISupportErrorInfo}) {
+        kvcom::com_ptr<IUnknown> other;
+        EXPECT_HRESULT_SUCCEEDED(pax->QueryInterface(*iid, other.put_void()));
+    }
+    // Nothing to talk to yet.
+    EXPECT_EQ(pax->CheckConnection(), E_FAIL);
+    pax.reset();
+    CoUninitialize();
+}
+
+TEST_F(TesterObject, OpenStopsLiveDataAndChecksTheCartridge) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    const std::vector<Bytes> sent = tester.peer().messages();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], kStop);
+    EXPECT_EQ(sent[1], kCartridge);
+    EXPECT_HRESULT_SUCCEEDED(m_pax->CheckConnection());
+}
+
+TEST_F(TesterObject, AnUnsupportedCartridgeFailsAndClosesTheLink) {
+    testersim::Pax1Tester::Setup setup;
+    setup.cartridge = 0xC1;
+    testersim::Pax1Tester tester(setup);
+    EXPECT_EQ(open(tester), kWrongCartridge);
+    EXPECT_EQ(errorText(), L"Cartridge not supported");
+    // Closed: nothing left to check, and the tester's end sees the hang-up.
+    EXPECT_EQ(m_pax->CheckConnection(), E_FAIL);
+    EXPECT_TRUE(tester.peer().sim().waitFor(
+        [&] { return !tester.peer().send(testersim::pax1Message(0xE0, {0})); }, 10s));
+}
+
+TEST_F(TesterObject, ASilentTesterFailsTheOpenWithItsText) {
+    testersim::Pax1Tester tester;
+    tester.setSilent(true);
+    EXPECT_EQ(open(tester), kConnect);
+    EXPECT_EQ(errorText(), L"Unable to communicate with the tester.");
+}
+
+TEST_F(TesterObject, LiveDataFiresPerFrameAndDecodesTheValues) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    kvcom::com_ptr<IDnvPax1ParameterCollection> none;
+    EXPECT_EQ(m_pax->GetParameterCollection(nullptr), E_POINTER);
+    EXPECT_EQ(m_pax->GetParameterCollection(none.put()), E_FAIL);
+
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StartLiveData());
+    const std::vector<Bytes> sent = tester.peer().messages();
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(sent[2], kStop);
+    EXPECT_EQ(sent[3], kFileId);
+    EXPECT_EQ(sent[4], kStart);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= 3; }, 10000));
+
+    {
+        kvcom::com_ptr<IDnvPax1ParameterCollection> values;
+        ASSERT_HRESULT_SUCCEEDED(m_pax->GetParameterCollection(values.put()));
+        ASSERT_TRUE(values);
+        long count = 0;
+        values->get_Count(&count);
+        EXPECT_EQ(count, 7);
+        kvcom::com_ptr<IDnvPax1Parameter> first;
+        ASSERT_HRESULT_SUCCEEDED(values->get_Item(1, first.put()));
+        kvcom::unique_bstr name;
+        first->get_Name(name.put());
+        EXPECT_STREQ(name.get(), L"Engine Speed");
+        kvcom::com_ptr<IDnvPax1Parameter> second;
+        ASSERT_HRESULT_SUCCEEDED(values->get_Item(2, second.put()));
+        float number = 0;
+        second->get_NUMERICValue(&number);
+        EXPECT_FLOAT_EQ(number, -200 * 0.5f + 10);
+    } // released here: the object's reference keeps the collection alive
+
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StopLiveData());
+    EXPECT_FALSE(tester.streaming());
+    EXPECT_EQ(tester.peer().messages().back(), kStop);
+    kvcom::com_ptr<IDnvPax1ParameterCollection> after;
+    EXPECT_EQ(m_pax->GetParameterCollection(after.put()), E_FAIL);
+    EXPECT_EQ(countOf(2), 0u) << "no error while the stream ran";
+}
+
+TEST_F(TesterObject, AStreamThatStopsFiresOneErrorAfterTenSeconds) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StartLiveData());
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= 2; }, 10000));
+    tester.setStreamMuted(true);
+    const auto muted = std::chrono::steady_clock::now();
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(2) >= 1; }, 20000));
+    const auto waited = std::chrono::steady_clock::now() - muted;
+    EXPECT_GE(waited, 9s);
+    std::vector<PortEvent> all = m_log.events();
+    EXPECT_EQ(all.back().vt, VT_I4);
+    EXPECT_EQ(all.back().hr, kTesterComm);
+    // Not re-armed without a frame: no second error in the next watchdog period.
+    EXPECT_FALSE(kvtest::PumpUntil([&] { return countOf(2) >= 2; }, 11000));
+}
+
+} // namespace
+
+namespace {
+
+constexpr HRESULT kWrongMode = static_cast<HRESULT>(0x80040503);
+
+TEST_F(TesterObject, SnapshotsReadEverySampleWithItsStatusAndTrigger) {
+    struct Case {
+        std::int16_t first, last;
+        std::uint16_t a, b;
+        long count, trigger, interval;
+    } cases[] = {
+        {-2, 2, 10, 1, 5, 2, 1000}, // sample 0 is the third
+        {3, 5, 10, 1, 3, 6, 1000},  // no sample 0: first + count
+        {-3, -1, 1, 40, 3, 0, -1},  // an interval of 2 ms is refused, the samples are not
+    };
+    for (const Case& c : cases) {
+        testersim::Pax1Tester::Setup setup;
+        setup.firstSample = c.first;
+        setup.lastSample = c.last;
+        setup.intervalA = c.a;
+        setup.intervalB = c.b;
+        testersim::Pax1Tester tester(setup);
+        ASSERT_HRESULT_SUCCEEDED(open(tester));
+        m_log.clear();
+        long samples = 0;
+        ASSERT_HRESULT_SUCCEEDED(m_pax->GetSnapShotData(&samples)) << c.first;
+        EXPECT_EQ(samples, c.count);
+        std::vector<PortEvent> all = m_log.events();
+        ASSERT_EQ(all.size(), static_cast<std::size_t>(2 * c.count));
+        for (long i = 0; i < c.count; ++i) {
+            EXPECT_EQ(all[2 * i].id, 3);
+            EXPECT_EQ(all[2 * i].longs, (std::vector<long>{c.count, i + 1, c.interval}));
+            EXPECT_EQ(all[2 * i + 1].id, 1);
+        }
+        kvcom::com_ptr<IDnvPax1ParameterCollection> values;
+        ASSERT_HRESULT_SUCCEEDED(m_pax->GetParameterCollection(values.put()));
+        long trigger = -99;
+        values->get_TriggerSample(&trigger);
+        EXPECT_EQ(trigger, c.trigger) << c.first;
+        m_pax->Close();
+    }
+}
+
+TEST_F(TesterObject, ImpossibleSampleCountsAreInvalidResponses) {
+    for (std::int16_t last : {std::int16_t{4}, std::int16_t{0}, std::int16_t{1004}}) {
+        testersim::Pax1Tester::Setup setup;
+        setup.firstSample = 5; // counts 0, -4 and 1000
+        setup.lastSample = last;
+        testersim::Pax1Tester tester(setup);
+        ASSERT_HRESULT_SUCCEEDED(open(tester));
+        long samples = 0;
+        EXPECT_EQ(m_pax->GetSnapShotData(&samples), kWrongMode) << last;
+        EXPECT_EQ(errorText(), L"Invalid response from tester.");
+        m_pax->Close();
+    }
+}
+
+TEST_F(TesterObject, AutoModeOverTcpPollsUntilFinishedWithoutReopening) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    long info = -1;
+    ASSERT_HRESULT_SUCCEEDED(m_pax->InitiateAutoMode(&info));
+    EXPECT_EQ(info, 1) << "stage 3 brings the additional information";
+    const Bytes autoStart = {0xE0, 0x57, 0x17, 0x00, 0xB2};
+    const Bytes autoPoll = {0xE0, 0x57, 0x18, 0x00, 0xB1};
+    std::size_t polls = 0, cartridgeChecks = 0, starts = 0;
+    for (const Bytes& m : tester.peer().messages()) {
+        polls += m == autoPoll;
+        cartridgeChecks += m == kCartridge;
+        starts += m == autoStart;
+    }
+    EXPECT_EQ(starts, 1u);
+    EXPECT_EQ(polls, 4u);
+    EXPECT_EQ(cartridgeChecks, 1u) << "a TCP link is not reopened";
+    EXPECT_EQ(tester.peer().sim().connections(), 1);
+}
+
+} // namespace
+
+namespace {
+
+std::wstring property(IDnvPax1DTC* dtc, HRESULT (STDMETHODCALLTYPE IDnvPax1DTC::*get)(BSTR*)) {
+    kvcom::unique_bstr text;
+    (dtc->*get)(text.put());
+    return text.get() ? text.get() : L"";
+}
+
+TEST_F(TesterObject, TroubleCodesAreReadInChunksWithTheirTextsAsked) {
+    struct Case {
+        std::uint8_t format;
+        Bytes record;
+        std::wstring code, group, status, system;
+    } cases[] = {
+        {0x02, {0x01, 0x2C}, L"300", L"", L"Code", L""},
+        {0x16, {0x03, 0x00, 'P'}, L"P0300", L"Powertrain", L"Code", L"P"},
+        {0x0E, {0x00, 0x07, 1, 2, 3}, L"7", L"", L"Code", L"BCD"},
+    };
+    for (const Case& c : cases) {
+        testersim::Pax1Tester::Setup setup;
+        setup.dtcFormat = c.format;
+        // 30 records: the table spans three reads whose address steps past 0x10FF.
+        setup.dtcTable = {30};
+        for (int i = 0; i < 30; ++i)
+            setup.dtcTable.insert(setup.dtcTable.end(), c.record.begin(), c.record.end());
+        testersim::Pax1Tester tester(setup);
+        ASSERT_HRESULT_SUCCEEDED(open(tester));
+        kvcom::com_ptr<IDnvPax1DTCCollection> codes;
+        ASSERT_HRESULT_SUCCEEDED(m_pax->GetDTC(codes.put())) << int(c.format);
+        ASSERT_TRUE(codes);
+        long count = 0;
+        codes->get_Count(&count);
+        EXPECT_EQ(count, 30);
+        kvcom::com_ptr<IDnvPax1DTC> last;
+        ASSERT_HRESULT_SUCCEEDED(codes->get_Item(30, last.put()));
+        EXPECT_EQ(property(last.get(), &IDnvPax1DTC::get_CodeNumber), c.code);
+        EXPECT_EQ(property(last.get(), &IDnvPax1DTC::get_Group), c.group);
+        EXPECT_EQ(property(last.get(), &IDnvPax1DTC::get_SystemCode), c.system);
+        kvcom::com_ptr<IDnvPax1DTCStatusCollection> statuses;
+        last->get_Status(statuses.put());
+        ASSERT_TRUE(statuses);
+        kvcom::com_ptr<IDnvPax1DTCStatus> entry;
+        ASSERT_HRESULT_SUCCEEDED(statuses->get_Item(1, entry.put()));
+        kvcom::unique_bstr type;
+        entry->get_Type(type.put());
+        EXPECT_STREQ(type.get(), c.status.c_str());
+        // One key shared by every record is asked once.
+        EXPECT_EQ(tester.textRequests(), c.format == 0x0E ? 1 : 0);
+        m_pax->Close();
+    }
+}
+
+TEST_F(TesterObject, ATesterWithoutCodesIsAskedTwentyOneTimes) {
+    testersim::Pax1Tester tester; // a count byte of 0
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    kvcom::com_ptr<IDnvPax1DTCCollection> codes;
+    ASSERT_HRESULT_SUCCEEDED(m_pax->GetDTC(codes.put()));
+    EXPECT_FALSE(codes);
+    const Bytes countRead = testersim::pax1Message(0xE2, {0x10, 0xC4, 0x01});
+    std::size_t reads = 0;
+    for (const Bytes& m : tester.peer().messages())
+        reads += m == countRead;
+    EXPECT_EQ(reads, 21u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TesterObject, ATesterThatStopsAnsweringTimesTheReplyOut) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    tester.setSilent(true);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_pax->StopLiveData(), static_cast<HRESULT>(0x80040510));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 900ms);
+    EXPECT_EQ(errorText(), L"Unable to communicate with the tester - response time out.");
+    // The link stays open and works again once the tester answers.
+    tester.setSilent(false);
+    EXPECT_HRESULT_SUCCEEDED(m_pax->CheckConnection());
+}
+
+TEST_F(TesterObject, AChecksumErrorRestartsTheStreamWithoutAnEvent) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StartLiveData());
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= 2; }, 10000));
+    ASSERT_TRUE(tester.peer().send(testersim::pax1BadChecksum(
+        0xE1, {100, 0xFF, 0x38, 0x0E, 0x11, 3, 0x10, 0x0C, 7, 0xFF, 9})));
+    auto starts = [&] {
+        std::size_t n = 0;
+        for (const Bytes& m : tester.peer().messages())
+            n += m == kStart;
+        return n;
+    };
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return starts() >= 2; }, 10000));
+    const std::size_t before = countOf(1);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= before + 2; }, 10000))
+        << "frames flow again";
+    EXPECT_EQ(countOf(2), 0u);
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// The tester's side of the Pax1 exchange on the Pax1 peer: it answers the
+// host's requests (live-data start and stop, the cartridge and file
+// identifier reads) and streams live frames after a start. Tests set what it
+// answers and can silence it.
+#pragma once
+
+#include "Pax1Peer.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace testersim {
+
+struct Pax1TesterSetup {
+    std::uint8_t cartridge = 0x01; // 0xC1: not supported
+    std::uint8_t fileId = 0x1A;
+    std::uint8_t liveId = 0xE1;
+    Bytes livePayload = {100, 0xFF, 0x38, 0x0E, 0x11, 3, 0x10, 0x0C, 7, 0xFF, 9};
+    std::chrono::milliseconds liveInterval{100};
+    std::uint8_t snapshotStatus = 0xA0; // stored, in the right mode
+    std::int16_t firstSample = -2;
+    std::int16_t lastSample = 2;
+    std::uint16_t intervalA = 10; // interval 100 * A / B ms
+    std::uint16_t intervalB = 1;
+    std::vector<std::uint8_t> autoStages = {1, 3, 2, 4}; // the polls' answers; the last repeats
+    std::uint8_t dtcFormat = 0x02;
+    std::uint16_t dtcAddress = 0x10C4;
+    Bytes dtcTable = {0}; // the count byte, then the records
+};
+
+class Pax1Tester {
+public:
+    using Setup = Pax1TesterSetup;
+
+    explicit Pax1Tester(Setup setup = {});
+    ~Pax1Tester();
+    Pax1Tester(const Pax1Tester&) = delete;
+    Pax1Tester& operator=(const Pax1Tester&) = delete;
+
+    bool start();
+    unsigned short port() const { return m_peer.port(); }
+    Pax1Peer& peer() { return m_peer; }
+
+    // A silent tester receives but answers nothing; a mute stream sends no frames.
+    void setSilent(bool silent) { m_silent = silent; }
+    void setStreamMuted(bool muted) { m_muted = muted; }
+    bool streaming() const { return m_streaming; }
+    long framesSent() const { return m_framesSent; }
+    // Text requests (E2 59 with a three-byte key) received so far.
+    long textRequests() const { return m_textRequests; }
+
+private:
+    void answerLoop();
+    void streamLoop();
+    void answer(const Bytes& request);
+
+    Setup m_setup;
+    Pax1Peer m_peer;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_muted{false};
+    std::atomic<bool> m_streaming{false};
+    std::atomic<long> m_framesSent{0};
+    std::atomic<long> m_textRequests{0};
+    std::thread m_answerer;
+    std::thread m_streamer;
+    std::size_t m_autoPolls = 0;
+};
+
+} // namespace testersim
