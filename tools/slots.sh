@@ -37,7 +37,7 @@ start() {
   stop
   # The copies are taken from a prefix no server is writing: the registry is
   # saved when its server ends.
-  WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX="$build/wineprefix" wineserver -w 2>/dev/null || true
   mkdir -p "$slots"
   spec='{"version":{"major":1,"minor":0},"local":[{"slots":['
