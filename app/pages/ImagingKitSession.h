@@ -13,10 +13,11 @@
 
 #include <memory>
 
-// The kit's library by the full path registered as the in-process server of
-// its class id, else from the program's folder; never by bare name (the
-// search would start in the current folder, which a file dialog changes).
-// NULL when neither is there. The caller frees the handle.
+// The kit's library where the kits' locator finds it (kvkits/KitLocator.h):
+// the full path registered as the in-process server of its class id, else
+// the program's folder; never by bare name (the search would start in the
+// current folder, which a file dialog changes). NULL when neither is there.
+// The caller frees the handle.
 HMODULE LoadImagingKitLibrary();
 // Where LoadImagingKitLibrary would load from (empty when nowhere).
 CString FindImagingKitLibrary();

@@ -67,6 +67,14 @@ public:
     STDMETHODIMP get_ImageWidthTwips(long* twips) override;
     STDMETHODIMP get_ImageHeightTwips(long* twips) override;
     STDMETHODIMP GetSaveBufferSize(long* bytes) override;
+    STDMETHODIMP put_ZoomFactor(double zoom) override;
+    STDMETHODIMP get_ZoomFactor(double* zoom) override;
+    STDMETHODIMP put_ViewWidth(long pixels) override;
+    STDMETHODIMP get_ViewWidth(long* pixels) override;
+    STDMETHODIMP put_ViewHeight(long pixels) override;
+    STDMETHODIMP get_ViewHeight(long* pixels) override;
+    STDMETHODIMP put_SaveSetting(long setting) override;
+    STDMETHODIMP get_SaveSetting(long* setting) override;
 
     // Used by the control window.
     void paint(HDC dc, const RECT& client) const;
@@ -76,6 +84,7 @@ public:
 private:
     void finishLoad(long code, Picture&& picture);
     void releaseSaveBuffer();
+    void get_ViewSize(long& width, long& height) const;
     void drawAt(HDC dc, int x, int y, int width, int height, int mode) const;
 
     Picture m_picture;
@@ -90,6 +99,8 @@ private:
     long m_display[3] = {};
     long m_print[4] = {}; // left, top, width, height in twips
     long m_visible = -1;
+    double m_zoom = 1.0;
+    long m_saveSetting = 0;
     HWND m_window = nullptr;
     DWORD m_nextCookie = 1;
     std::vector<std::pair<DWORD, kvcom::com_ptr<IDispatch>>> m_sinks;
