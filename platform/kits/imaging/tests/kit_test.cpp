@@ -314,15 +314,17 @@ TEST_F(ImagingKit, BadFilesGiveAnErrorCodeAndKeepThePicture) {
     const LONG huge = 60000;
     memcpy(&hugeBmp[18], &huge, 4);
     memcpy(&hugeBmp[22], &huge, 4);
+    std::vector<BYTE> largeBmp = bmp; // 20000 x 20000 claimed, a few bytes held
+    const LONG large = 20000;
+    memcpy(&largeBmp[18], &large, 4);
+    memcpy(&largeBmp[22], &large, 4);
     std::vector<BYTE> garbage(300, 0x5a);
     const struct {
         const wchar_t* name;
         std::vector<BYTE> bytes;
-    } cases[] = {{L"truncated.png", truncatedPng},
-                 {L"truncated.bmp", truncatedBmp},
-                 {L"huge.bmp", hugeBmp},
-                 {L"garbage.png", garbage},
-                 {L"empty.jpg", {}}};
+    } cases[] = {{L"truncated.png", truncatedPng}, {L"truncated.bmp", truncatedBmp},
+                 {L"huge.bmp", hugeBmp},           {L"large.bmp", largeBmp},
+                 {L"garbage.png", garbage},        {L"empty.jpg", {}}};
     for (const auto& c : cases) {
         ASSERT_EQ(loadFile(png), 0);
         std::wstring path = m_folder + c.name;
