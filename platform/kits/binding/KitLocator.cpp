@@ -98,6 +98,10 @@ std::wstring RegisteredImagingKitPath(bool* registered) {
 }
 
 std::wstring FindKit(KitKind kind, HMODULE caller) {
+    return FindKitFrom(kind, FolderOf(ModulePath(caller ? caller : ThisModule())));
+}
+
+std::wstring FindKitFrom(KitKind kind, const std::wstring& callerFolder) {
     bool registered = false;
     const std::wstring imaging = RegisteredImagingKitPath(&registered);
     const bool usable = IsFullPath(imaging);
@@ -107,8 +111,10 @@ std::wstring FindKit(KitKind kind, HMODULE caller) {
     if (usable)
         if (std::wstring path = InFolder(FolderOf(imaging), name); !path.empty())
             return path;
-    if (std::wstring path = InFolder(FolderOf(ModulePath(caller ? caller : ThisModule())), name);
-        !path.empty())
+    std::wstring caller = callerFolder;
+    if (!caller.empty() && caller.back() != L'\\' && caller.back() != L'/')
+        caller += L'\\';
+    if (std::wstring path = InFolder(caller, name); !path.empty())
         return path;
     return InFolder(FolderOf(ModulePath(nullptr)), name);
 }

@@ -27,6 +27,10 @@ std::wstring RegisteredImagingKitPath(bool* registered = nullptr);
 // names the calling module (null: the module this code is linked into).
 std::wstring FindKit(KitKind kind, HMODULE caller = nullptr);
 
+// The same with the calling module named by its folder (ending in a
+// backslash or not; empty: none).
+std::wstring FindKitFrom(KitKind kind, const std::wstring& callerFolder);
+
 // Loads what FindKit finds; null when nothing is found or loading fails.
 // The caller frees the handle.
 HMODULE LocateKit(KitKind kind, HMODULE caller = nullptr);
