@@ -94,8 +94,10 @@ kvcom::com_ptr<kvkits::IImagingKit> imagingObjectOf(HWND window) {
 } // namespace
 
 void NotateObject::FinalRelease() {
-    AttachToWindow(nullptr);
+    // Going away: a mark still being drawn is dropped, not announced.
+    m_pending.reset();
     m_sinks.clear();
+    AttachToWindow(nullptr);
 }
 
 DWORD NotateObject::connect(IUnknown* sink) {
@@ -830,8 +832,8 @@ bool NotateObject::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         redraw();
         return true;
     case WM_LBUTTONUP:
-        if (!m_dragging || !m_pending)
-            return m_tool != kvkits::kToolNone && m_tool != kvkits::kToolPointer ? true : false;
+        if (!m_dragging || !m_pending) // a pointer click's release goes on to the window
+            return m_tool != kvkits::kToolNone && m_tool != kvkits::kToolPointer;
         m_pending->right = x;
         m_pending->bottom = y;
         commitPending();
