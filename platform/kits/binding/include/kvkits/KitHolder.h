@@ -52,7 +52,7 @@ template <> struct KitTraits<ITwainKit> {
     static constexpr const char* connect = "TP_ConnectEvents";
     static constexpr const char* disconnect = "TP_DisConnectEvents";
     static constexpr const IID& events = DIID_TwainKitEvents;
-    static constexpr DISPID slots[] = {1, kTwainDispidImageAcquired, 3};
+    static constexpr DISPID slots[] = {kTwainDispidImageAcquired};
 };
 
 namespace detail {
