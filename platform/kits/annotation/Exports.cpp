@@ -2,6 +2,7 @@
 #include "NotateObject.h"
 
 #include "kvcom/Module.h"
+#include "kvkits/KitConnections.h"
 
 using kvkits::IAnnotationKit;
 using kvnotate::NotateObject;
@@ -15,43 +16,11 @@ extern "C" __declspec(dllexport) HRESULT WINAPI
 
 extern "C" HRESULT WINAPI IX_ConnectEvents(IAnnotationKit** kit, DWORD* cookie, IUnknown* sink,
                                            LONG* sinkRefCount) {
-    if (!kit)
-        return E_POINTER;
-    *kit = nullptr;
-    if (cookie)
-        *cookie = 0;
-    kvcom::com_ptr<NotateObject> object;
-    HRESULT hr = NotateObject::Create(object);
-    if (FAILED(hr))
-        return hr;
-    DWORD connection = 0;
-    if (sink) {
-        connection = object->connect(sink);
-        if (connection == 0)
-            return E_NOINTERFACE;
-        if (sinkRefCount) {
-            sink->AddRef();
-            *sinkRefCount = LONG(sink->Release());
-        }
-    }
-    if (cookie)
-        *cookie = connection;
-    *kit = object.release();
-    return S_OK;
+    return kvkits::ConnectKitObject<NotateObject>(kit, cookie, sink, sinkRefCount);
 }
 
 extern "C" HRESULT WINAPI IX_DisConnectEvents(IAnnotationKit* kit, DWORD cookie) {
-    if (!kit)
-        return E_POINTER;
-    if (cookie == 0)
-        return S_FALSE;
-    void* self = nullptr;
-    if (FAILED(kit->QueryInterface(kvnotate::IID_KvNotateObjectSelf, &self)) || !self)
-        return E_INVALIDARG;
-    auto* object = static_cast<NotateObject*>(self);
-    HRESULT hr = object->disconnect(cookie) ? S_OK : S_FALSE;
-    object->Release();
-    return hr;
+    return kvkits::DisconnectKitObject<NotateObject>(kit, cookie, kvnotate::IID_KvNotateObjectSelf);
 }
 
 namespace kvcom {

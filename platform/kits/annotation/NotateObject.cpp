@@ -100,42 +100,6 @@ void NotateObject::FinalRelease() {
     AttachToWindow(nullptr);
 }
 
-DWORD NotateObject::connect(IUnknown* sink) {
-    kvcom::com_ptr<IDispatch> events;
-    if (!sink ||
-        FAILED(sink->QueryInterface(kvkits::DIID_AnnotationKitEvents, events.put_void())) ||
-        !events)
-        return 0;
-    const DWORD cookie = m_nextCookie++;
-    m_sinks.emplace_back(cookie, std::move(events));
-    return cookie;
-}
-
-bool NotateObject::disconnect(DWORD cookie) {
-    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it)
-        if (it->first == cookie) {
-            m_sinks.erase(it);
-            return true;
-        }
-    return false;
-}
-
-void NotateObject::fire(DISPID dispid, std::vector<long> args) {
-    std::vector<kvcom::com_ptr<IDispatch>> targets;
-    for (const auto& entry : m_sinks)
-        targets.push_back(entry.second.copy());
-    std::vector<VARIANTARG> values(args.size());
-    for (std::size_t i = 0; i < args.size(); ++i) { // reversed, as dispatch wants
-        VariantInit(&values[i]);
-        values[i].vt = VT_I4;
-        values[i].lVal = args[args.size() - 1 - i];
-    }
-    DISPPARAMS params{values.empty() ? nullptr : values.data(), nullptr, UINT(values.size()), 0};
-    for (auto& target : targets)
-        target->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
-                       nullptr, nullptr);
-}
-
 NotateObject::Layer* NotateObject::find(long layer) {
     for (Layer& l : m_layers)
         if (l.id == layer)
@@ -143,11 +107,14 @@ NotateObject::Layer* NotateObject::find(long layer) {
     return nullptr;
 }
 
-long NotateObject::indexOf(const Layer& layer, long mark) {
-    for (std::size_t i = 0; i < layer.ids.size(); ++i)
-        if (layer.ids[i] == mark)
-            return long(i);
-    return -1;
+HRESULT NotateObject::locate(long layer, long mark, Layer*& found, std::size_t& index) {
+    found = find(layer);
+    if (!found)
+        return kvkits::kNotateErrNoLayer;
+    for (index = 0; index < found->ids.size(); ++index)
+        if (found->ids[index] == mark)
+            return S_OK;
+    return kvkits::kNotateErrNoMark;
 }
 
 double NotateObject::zoom() const {
@@ -488,26 +455,20 @@ STDMETHODIMP NotateObject::GetMarkId(long layer, long index, long* mark) {
 STDMETHODIMP NotateObject::GetMarkTool(long layer, long mark, long* tool) {
     if (!tool)
         return E_POINTER;
-    Layer* l = find(layer);
-    if (!l)
-        return kvkits::kNotateErrNoLayer;
-    const long i = indexOf(*l, mark);
-    if (i < 0)
-        return kvkits::kNotateErrNoMark;
-    *tool = l->content.marks[std::size_t(i)].tool;
+    Layer* l = nullptr;
+    std::size_t i = 0;
+    RETURN_IF_FAILED(locate(layer, mark, l, i));
+    *tool = l->content.marks[i].tool;
     return S_OK;
 }
 
 STDMETHODIMP NotateObject::GetMarkRect(long layer, long mark, RECT* rect) {
     if (!rect)
         return E_POINTER;
-    Layer* l = find(layer);
-    if (!l)
-        return kvkits::kNotateErrNoLayer;
-    const long i = indexOf(*l, mark);
-    if (i < 0)
-        return kvkits::kNotateErrNoMark;
-    const Mark& m = l->content.marks[std::size_t(i)];
+    Layer* l = nullptr;
+    std::size_t i = 0;
+    RETURN_IF_FAILED(locate(layer, mark, l, i));
+    const Mark& m = l->content.marks[i];
     *rect = RECT{m.left, m.top, m.right, m.bottom};
     return S_OK;
 }
@@ -515,13 +476,10 @@ STDMETHODIMP NotateObject::GetMarkRect(long layer, long mark, RECT* rect) {
 STDMETHODIMP NotateObject::GetMarkAttribute(long layer, long mark, long attribute, long* value) {
     if (!value)
         return E_POINTER;
-    Layer* l = find(layer);
-    if (!l)
-        return kvkits::kNotateErrNoLayer;
-    const long i = indexOf(*l, mark);
-    if (i < 0)
-        return kvkits::kNotateErrNoMark;
-    const Mark& m = l->content.marks[std::size_t(i)];
+    Layer* l = nullptr;
+    std::size_t i = 0;
+    RETURN_IF_FAILED(locate(layer, mark, l, i));
+    const Mark& m = l->content.marks[i];
     switch (attribute) {
     case kvkits::kAttrPenColour:
         *value = long(m.pen);
@@ -544,13 +502,10 @@ STDMETHODIMP NotateObject::GetMarkAttribute(long layer, long mark, long attribut
 }
 
 STDMETHODIMP NotateObject::SetMarkAttribute(long layer, long mark, long attribute, long value) {
-    Layer* l = find(layer);
-    if (!l)
-        return kvkits::kNotateErrNoLayer;
-    const long i = indexOf(*l, mark);
-    if (i < 0)
-        return kvkits::kNotateErrNoMark;
-    Mark& m = l->content.marks[std::size_t(i)];
+    Layer* l = nullptr;
+    std::size_t i = 0;
+    RETURN_IF_FAILED(locate(layer, mark, l, i));
+    Mark& m = l->content.marks[i];
     switch (attribute) {
     case kvkits::kAttrPenColour:
     case kvkits::kAttrFillColour:
@@ -593,13 +548,10 @@ STDMETHODIMP NotateObject::GetSelectedMark(long layer, long* mark) {
 }
 
 STDMETHODIMP NotateObject::SelectMark(long layer, long mark, long selected) {
-    Layer* l = find(layer);
-    if (!l)
-        return kvkits::kNotateErrNoLayer;
-    const long i = indexOf(*l, mark);
-    if (i < 0)
-        return kvkits::kNotateErrNoMark;
-    l->selected[std::size_t(i)] = selected != 0;
+    Layer* l = nullptr;
+    std::size_t i = 0;
+    RETURN_IF_FAILED(locate(layer, mark, l, i));
+    l->selected[i] = selected != 0;
     redraw();
     return S_OK;
 }

@@ -7,6 +7,7 @@
 #include "kvcom/ComObject.h"
 #include "kvcom/ComPtr.h"
 #include "kvkits/AnnotationKit.h"
+#include "kvkits/KitConnections.h"
 
 #include <map>
 #include <optional>
@@ -31,8 +32,8 @@ public:
         *out = this;
         return S_OK;
     }
-    DWORD connect(IUnknown* sink);
-    bool disconnect(DWORD cookie);
+    DWORD connect(IUnknown* sink) { return m_sinks.connect(sink); }
+    bool disconnect(DWORD cookie) { return m_sinks.disconnect(cookie); }
 
     STDMETHODIMP AttachToWindow(HWND window) override;
     STDMETHODIMP CreateLayer(long* layer) override;
@@ -87,14 +88,14 @@ private:
     };
 
     Layer* find(long layer);
-    // The index of a mark on a layer, or -1.
-    static long indexOf(const Layer& layer, long mark);
+    // The layer and the index of a mark on it, or the failure to answer.
+    HRESULT locate(long layer, long mark, Layer*& found, std::size_t& index);
     Mark newMark(long tool) const;
     void addMark(Mark mark);
     void commitPending();
     double zoom() const;
     void redraw() const;
-    void fire(DISPID dispid, std::vector<long> args);
+    void fire(DISPID dispid, const std::vector<long>& args) { m_sinks.fire(dispid, args); }
     void paintOver(HWND window);
     void startDrawing(long x, long y);
 
@@ -115,8 +116,7 @@ private:
     long m_imageSize[2] = {0, 0};
     std::optional<Mark> m_pending; // the mark under the mouse or being typed
     bool m_dragging = false;
-    DWORD m_nextCookie = 1;
-    std::vector<std::pair<DWORD, kvcom::com_ptr<IDispatch>>> m_sinks;
+    kvkits::KitConnections m_sinks{kvkits::DIID_AnnotationKitEvents};
 };
 
 } // namespace kvnotate

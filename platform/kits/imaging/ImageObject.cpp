@@ -25,44 +25,6 @@ void ImageObject::FinalRelease() {
     m_sinks.clear();
 }
 
-DWORD ImageObject::connect(IUnknown* sink) {
-    if (!sink)
-        return 0;
-    kvcom::com_ptr<IDispatch> events;
-    if (FAILED(sink->QueryInterface(DIID_ImagingKitEvents, events.put_void())) || !events)
-        return 0;
-    DWORD cookie = m_nextCookie++;
-    m_sinks.emplace_back(cookie, std::move(events));
-    return cookie;
-}
-
-bool ImageObject::disconnect(DWORD cookie) {
-    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it) {
-        if (it->first == cookie) {
-            m_sinks.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
-void ImageObject::fire(DISPID dispid, std::vector<long> args) {
-    // Snapshot first: a sink may disconnect itself while handling the event.
-    std::vector<kvcom::com_ptr<IDispatch>> targets;
-    for (const auto& entry : m_sinks)
-        targets.push_back(entry.second.copy());
-    std::vector<VARIANTARG> values(args.size());
-    for (size_t i = 0; i < args.size(); ++i) { // reversed, as dispatch wants
-        VariantInit(&values[i]);
-        values[i].vt = VT_I4;
-        values[i].lVal = args[args.size() - 1 - i];
-    }
-    DISPPARAMS params{values.empty() ? nullptr : values.data(), nullptr, UINT(values.size()), 0};
-    for (auto& target : targets)
-        target->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
-                       nullptr, nullptr);
-}
-
 STDMETHODIMP ImageObject::CreateControlWindow(HWND parent, long x, long y, long width,
                                               long height) {
     if (m_window)

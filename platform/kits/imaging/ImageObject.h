@@ -5,6 +5,7 @@
 
 #include "WicCodec.h"
 #include "kvkits/ImagingKit.h"
+#include "kvkits/KitConnections.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ComPtr.h"
 #include "kvcom/UniqueHandle.h"
@@ -31,8 +32,8 @@ public:
         return S_OK;
     }
 
-    DWORD connect(IUnknown* sink);
-    bool disconnect(DWORD cookie);
+    DWORD connect(IUnknown* sink) { return m_sinks.connect(sink); }
+    bool disconnect(DWORD cookie) { return m_sinks.disconnect(cookie); }
 
     STDMETHODIMP CreateControlWindow(HWND parent, long x, long y, long width, long height) override;
     STDMETHODIMP GetWindowHandle(HWND* window) override;
@@ -78,7 +79,7 @@ public:
 
     // Used by the control window.
     void paint(HDC dc, const RECT& client) const;
-    void fire(DISPID dispid, std::vector<long> args);
+    void fire(DISPID dispid, const std::vector<long>& args) { m_sinks.fire(dispid, args); }
     void windowGone() { m_window = nullptr; }
 
 private:
@@ -102,8 +103,7 @@ private:
     double m_zoom = 1.0;
     long m_saveSetting = 0;
     HWND m_window = nullptr;
-    DWORD m_nextCookie = 1;
-    std::vector<std::pair<DWORD, kvcom::com_ptr<IDispatch>>> m_sinks;
+    KitConnections m_sinks{DIID_ImagingKitEvents};
 };
 
 } // namespace kvkits
