@@ -1,16 +1,14 @@
 #include "TwainKitLibrary.h"
 
+#include "kvcom/TextConversion.h"
+#include "kvkits/KitLocator.h"
+
 namespace {
 
 std::string FolderOf(const char* path) {
     std::string folder(path);
     const size_t slash = folder.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-}
-
-bool IsFile(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 } // namespace
@@ -23,29 +21,19 @@ std::string CTwainKitLibrary::ProgramFolderPath() {
     return FolderOf(module) + kvkits::kTwainKitLibraryName;
 }
 
-std::string CTwainKitLibrary::SystemFolderPath() {
-    char system[MAX_PATH] = {};
-    const UINT n = ::GetSystemDirectoryA(system, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return std::string();
-    return std::string(system) + "\\" + kvkits::kTwainKitLibraryName;
-}
-
 BOOL CTwainKitLibrary::Load() {
     if (m_module)
         return TRUE;
-    // The current folder leaves the search path for the kit's own imports too.
-    ::SetDllDirectoryA("");
-    for (const std::string& path : {ProgramFolderPath(), SystemFolderPath()}) {
-        if (path.empty() || !IsFile(path))
-            continue;
-        m_module.reset(::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-        if (m_module) {
-            m_path = path;
-            return TRUE;
-        }
-    }
-    return FALSE;
+    // Where every kit is found: beside the registered imaging kit, else the
+    // program's folder; by full path, the current folder out of the search.
+    const std::wstring path = kvkits::FindKit(kvkits::KitKind::Acquisition);
+    if (path.empty())
+        return FALSE;
+    m_module.reset(kvkits::LocateKit(kvkits::KitKind::Acquisition));
+    if (!m_module)
+        return FALSE;
+    m_path = kvcom::toAnsi(path);
+    return TRUE;
 }
 
 void CTwainKitLibrary::Free() {

@@ -1,7 +1,8 @@
-// The TWAIN kit library, loaded by its full path only: from the program's
-// folder, else from the system folder, with the DLL search path narrowed so
-// that no copy in the current or another folder is taken instead. Freed when
-// the object goes; a TWAIN object made by the kit must not outlive it.
+// The TWAIN kit library, loaded by its full path only, where the kits'
+// locator finds it (kvkits/KitLocator.h: beside the registered imaging kit,
+// else in the program's folder), with the DLL search path narrowed so that
+// no copy in the current or another folder is taken instead. Freed when the
+// object goes; a TWAIN object made by the kit must not outlive it.
 #pragma once
 
 #include "kvcom/UniqueHandle.h"
@@ -28,9 +29,9 @@ public:
                     LONG* sinkRefCount) const;
     HRESULT Disconnect(kvkits::ITwainKit* twain, DWORD cookie) const;
 
-    // The full path the kit is looked for under, in the order tried.
+    // Full paths the kit may be found under (the locator tries the
+    // registered imaging kit's folder first).
     static std::string ProgramFolderPath();
-    static std::string SystemFolderPath();
 
 private:
     kvcom::unique_hmodule m_module;

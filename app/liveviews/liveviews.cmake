@@ -18,7 +18,7 @@ target_sources(kelvarin_core PRIVATE liveviews/LiveEngineAnalyzerView.cpp livevi
 target_sources(kelvarin_core PRIVATE liveviews/LiveImageCaptureView.cpp
   liveviews/ImageViewerEventSink.cpp liveviews/CameraSetupDlg.cpp liveviews/NoTwainDriverDlg.cpp
   liveviews/TwainEventSink.cpp liveviews/TwainKitLibrary.cpp)
-target_link_libraries(kelvarin_core PUBLIC kvtwainkit)
+target_link_libraries(kelvarin_core PUBLIC kvtwainkit kvkitbinding)
 add_dependencies(Kelvarin twnpro3)
 target_link_libraries(kelvarin_core PUBLIC kvidl_EngineAnalyzerComm)
 target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp

@@ -19,7 +19,7 @@ add_dependencies(kelvarin_startpage_test kelvarin_images)
 # Imaging kit binding and the open and import file dialog.
 target_sources(kelvarin_core PRIVATE pages/ImagingKitEventSink.cpp pages/ImagingKitSession.cpp
                pages/CustomFileDialog.cpp pages/KvFileInfoDlg.cpp)
-target_link_libraries(kelvarin_core PUBLIC kvimagingkit shlwapi)
+target_link_libraries(kelvarin_core PUBLIC kvimagingkit kvkitbinding shlwapi)
 
 # The dialog takes the foreground, and the kit's registration is changed for
 # a while.

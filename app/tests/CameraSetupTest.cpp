@@ -198,15 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"CountFails", "Cam A", "get_SourceCount", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Camera, TheKitIsLoadedByItsFullPathFromTheProgramsFolder) {
+TEST_F(Camera, TheKitIsLoadedByItsFullPathBesideTheRegisteredImagingKit) {
+    // The imaging kit's registration names the folder every kit comes from.
+    char registered[MAX_PATH] = {};
+    DWORD size = sizeof(registered);
+    ASSERT_EQ(::RegGetValueA(HKEY_LOCAL_MACHINE,
+                             "Software\\Classes\\CLSID\\{4BD5A3A1-7FFE-11D4-A13A-004005FA6275}"
+                             "\\InprocServer32",
+                             nullptr, RRF_RT_REG_SZ, nullptr, registered, &size),
+              ERROR_SUCCESS);
+    std::string folder(registered);
+    folder.erase(folder.find_last_of('\\') + 1);
     CTwainKitLibrary kit;
     ASSERT_TRUE(kit.Load());
-    EXPECT_EQ(kit.Path(), CTwainKitLibrary::ProgramFolderPath());
-    char module[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, module, MAX_PATH);
-    std::string folder(module);
-    folder.erase(folder.find_last_of('\\') + 1);
-    EXPECT_EQ(kit.Path(), folder + "twnpro3.dll");
+    EXPECT_EQ(_stricmp(kit.Path().c_str(), (folder + "twnpro3.dll").c_str()), 0) << kit.Path();
     kit.Free();
     EXPECT_FALSE(kit.IsLoaded());
 }

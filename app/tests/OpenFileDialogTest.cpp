@@ -5,6 +5,7 @@
 #include "liveviews/DataImporter.h"
 #include "resource.h"
 #include "pages/CustomFileDialog.h"
+#include "pages/ImagingKitEventSink.h"
 #include "pages/ImagingKitSession.h"
 #include "shell/KelvarinSettings.h"
 
@@ -360,8 +361,9 @@ TEST_F(ImagingKitLibrary, TheRegisteredFullPathIsLoaded) {
     ASSERT_EQ(session.Open(), S_OK);
     ASSERT_NE(session.Kit(), nullptr);
     // The kit holds our sink while connected and lets go when disconnected.
-    EXPECT_GT(session.Sink()->GetRefCount(), 0);
-    EXPECT_EQ(session.Sink()->m_nConnected, 1);
+    ASSERT_NE(session.Holder(), nullptr);
+    EXPECT_GT(session.Holder()->SinkRefCount(), 1);
+    EXPECT_NE(session.Holder()->Cookie(), 0u);
     session.Close();
     EXPECT_FALSE(session.IsOpen());
 }

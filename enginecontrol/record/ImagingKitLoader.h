@@ -1,7 +1,9 @@
-// Loads the imaging kit that encodes the saved record's picture: from the
-// full path registered for the kit's class, else from the folder of the
-// module that asks (the control's own). Never by bare name, so no folder of
-// the search order can put another library in its place.
+// Loads the imaging kit that encodes the saved record's picture through the
+// kits' locator: from the full path registered for the kit's class (a
+// registration that names no loadable file gives none), else from the folder
+// of the module that asks (the control's own), else the program's. Never by
+// bare name, so no folder of the search order can put another library in its
+// place.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +12,9 @@
 
 namespace kvanalyzer {
 
-// The kit's library in the given folder (ending in a backslash or not)
-// when the registered path is missing, relative or names no file; empty
-// when neither exists.
+// The registered kit; without a registration, the kit's library in the
+// given folder (ending in a backslash or not), else the program's folder;
+// empty when none of them holds it.
 std::wstring FindImagingKit(const std::wstring& ownFolder);
 
 // Loads what FindImagingKit finds for the folder of the module `own`;

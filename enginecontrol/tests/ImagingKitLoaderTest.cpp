@@ -1,6 +1,6 @@
-// The imaging kit is loaded from the full path registered for its class or
-// from the asking module's folder, never found by bare name along the search
-// order (the current folder included).
+// The imaging kit is loaded from the full path registered for its class or,
+// without a registration, from the asking module's folder, never found by
+// bare name along the search order (the current folder included).
 #include "ImagingKitLoader.h"
 
 #include "kvkits/ImagingKit.h"
@@ -87,7 +87,7 @@ TEST_F(ImagingKitLoaderTest, TheRegisteredFullPathWinsAndLoads) {
     ::FreeLibrary(kit);
 }
 
-TEST_F(ImagingKitLoaderTest, ABareOrMissingRegistrationFallsBackToTheOwnFolderOnly) {
+TEST_F(ImagingKitLoaderTest, OnlyAMissingRegistrationFallsBackToTheOwnFolder) {
     ASSERT_TRUE(::SetCurrentDirectoryW(m_current.c_str()));
     const std::wstring ownKit = m_own + L"\\ImagXpr6.dll";
     const struct {
@@ -99,9 +99,10 @@ TEST_F(ImagingKitLoaderTest, ABareOrMissingRegistrationFallsBackToTheOwnFolderOn
         {L".\\ImagXpr6.dll", false, false},
         {nullptr, false, false},
         {L"Z:\\no\\such\\ImagXpr6.dll", false, false},
-        {L"ImagXpr6.dll", true, true},
+        // A registration that names no file gives no kit: no other name is tried.
+        {L"ImagXpr6.dll", true, false},
         {nullptr, true, true},
-        {L"Z:\\no\\such\\ImagXpr6.dll", true, true},
+        {L"Z:\\no\\such\\ImagXpr6.dll", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -28,6 +28,9 @@ LRESULT CALLBACK viewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+        SetPropW(window, kImagingKitObjectProperty,
+                 static_cast<IUnknown*>(
+                     static_cast<IImagingKit*>(static_cast<ImageObject*>(create->lpCreateParams))));
         return DefWindowProcW(window, message, wParam, lParam);
     }
     ImageObject* owner = ownerOf(window);
@@ -73,6 +76,7 @@ LRESULT CALLBACK viewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         owner->fire(kDispidKeyUp, {long(wParam), shiftState()});
         return 0;
     case WM_NCDESTROY:
+        RemovePropW(window, kImagingKitObjectProperty);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         owner->windowGone();
         break;

@@ -2,6 +2,7 @@
 #include "ImageObject.h"
 
 #include "kvcom/Module.h"
+#include "kvkits/KitConnections.h"
 
 using kvkits::IImagingKit;
 using kvkits::ImageObject;
@@ -15,45 +16,11 @@ extern "C" __declspec(dllexport) HRESULT WINAPI
 
 extern "C" HRESULT WINAPI IX_ConnectEvents(IImagingKit** image, DWORD* cookie, IUnknown* sink,
                                            LONG* sinkRefCount) {
-    if (!image)
-        return E_POINTER;
-    *image = nullptr;
-    if (cookie)
-        *cookie = 0;
-    kvcom::com_ptr<ImageObject> object;
-    HRESULT hr = ImageObject::Create(object);
-    if (FAILED(hr))
-        return hr;
-    DWORD connection = 0;
-    if (sink) {
-        connection = object->connect(sink);
-        if (connection == 0)
-            return E_NOINTERFACE;
-        if (sinkRefCount) {
-            // The count after our reference: AddRef/Release report it.
-            sink->AddRef();
-            *sinkRefCount = LONG(sink->Release());
-        }
-    }
-    if (cookie)
-        *cookie = connection;
-    *image = object.release();
-    return S_OK;
+    return kvkits::ConnectKitObject<ImageObject>(image, cookie, sink, sinkRefCount);
 }
 
 extern "C" HRESULT WINAPI IX_DisConnectEvents(IImagingKit* image, DWORD cookie) {
-    if (!image)
-        return E_POINTER;
-    if (cookie == 0)
-        return S_FALSE;
-    // Only our own objects carry connections.
-    void* self = nullptr;
-    if (FAILED(image->QueryInterface(kvkits::IID_KvImageObjectSelf, &self)) || !self)
-        return E_INVALIDARG;
-    auto* object = static_cast<ImageObject*>(self);
-    HRESULT hr = object->disconnect(cookie) ? S_OK : S_FALSE;
-    object->Release();
-    return hr;
+    return kvkits::DisconnectKitObject<ImageObject>(image, cookie, kvkits::IID_KvImageObjectSelf);
 }
 
 namespace kvcom {

@@ -5,9 +5,15 @@
 #include "kvcom/Result.h"
 #include "kvcom/UniqueHandle.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace kvkits {
+
+namespace {
+constexpr double kMinZoom = 0.01;
+constexpr double kMaxZoom = 100.0;
+} // namespace
 
 void ImageObject::FinalRelease() {
     if (m_window) {
@@ -17,44 +23,6 @@ void ImageObject::FinalRelease() {
     }
     releaseSaveBuffer();
     m_sinks.clear();
-}
-
-DWORD ImageObject::connect(IUnknown* sink) {
-    if (!sink)
-        return 0;
-    kvcom::com_ptr<IDispatch> events;
-    if (FAILED(sink->QueryInterface(DIID_ImagingKitEvents, events.put_void())) || !events)
-        return 0;
-    DWORD cookie = m_nextCookie++;
-    m_sinks.emplace_back(cookie, std::move(events));
-    return cookie;
-}
-
-bool ImageObject::disconnect(DWORD cookie) {
-    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it) {
-        if (it->first == cookie) {
-            m_sinks.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
-void ImageObject::fire(DISPID dispid, std::vector<long> args) {
-    // Snapshot first: a sink may disconnect itself while handling the event.
-    std::vector<kvcom::com_ptr<IDispatch>> targets;
-    for (const auto& entry : m_sinks)
-        targets.push_back(entry.second.copy());
-    std::vector<VARIANTARG> values(args.size());
-    for (size_t i = 0; i < args.size(); ++i) { // reversed, as dispatch wants
-        VariantInit(&values[i]);
-        values[i].vt = VT_I4;
-        values[i].lVal = args[args.size() - 1 - i];
-    }
-    DISPPARAMS params{values.empty() ? nullptr : values.data(), nullptr, UINT(values.size()), 0};
-    for (auto& target : targets)
-        target->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
-                       nullptr, nullptr);
 }
 
 STDMETHODIMP ImageObject::CreateControlWindow(HWND parent, long x, long y, long width,
@@ -313,6 +281,67 @@ STDMETHODIMP ImageObject::FreeSaveBuffer() {
     return S_OK;
 }
 
+void ImageObject::get_ViewSize(long& width, long& height) const {
+    width = long(std::lround(double(m_picture.width) * m_zoom));
+    height = long(std::lround(double(m_picture.height) * m_zoom));
+}
+
+STDMETHODIMP ImageObject::put_ZoomFactor(double zoom) {
+    if (!(zoom >= kMinZoom && zoom <= kMaxZoom))
+        return E_INVALIDARG;
+    m_zoom = zoom;
+    if (m_window)
+        InvalidateRect(m_window, nullptr, TRUE);
+    return S_OK;
+}
+
+STDMETHODIMP ImageObject::get_ZoomFactor(double* zoom) {
+    if (!zoom)
+        return E_POINTER;
+    *zoom = m_zoom;
+    return S_OK;
+}
+
+STDMETHODIMP ImageObject::put_ViewWidth(long pixels) {
+    if (m_picture.empty())
+        return E_FAIL;
+    return pixels > 0 ? put_ZoomFactor(double(pixels) / m_picture.width) : E_INVALIDARG;
+}
+
+STDMETHODIMP ImageObject::get_ViewWidth(long* pixels) {
+    if (!pixels)
+        return E_POINTER;
+    long height = 0;
+    get_ViewSize(*pixels, height);
+    return S_OK;
+}
+
+STDMETHODIMP ImageObject::put_ViewHeight(long pixels) {
+    if (m_picture.empty())
+        return E_FAIL;
+    return pixels > 0 ? put_ZoomFactor(double(pixels) / m_picture.height) : E_INVALIDARG;
+}
+
+STDMETHODIMP ImageObject::get_ViewHeight(long* pixels) {
+    if (!pixels)
+        return E_POINTER;
+    long width = 0;
+    get_ViewSize(width, *pixels);
+    return S_OK;
+}
+
+STDMETHODIMP ImageObject::put_SaveSetting(long setting) {
+    m_saveSetting = setting;
+    return S_OK;
+}
+
+STDMETHODIMP ImageObject::get_SaveSetting(long* setting) {
+    if (!setting)
+        return E_POINTER;
+    *setting = m_saveSetting;
+    return S_OK;
+}
+
 STDMETHODIMP ImageObject::GetSaveBufferSize(long* bytes) {
     if (!bytes)
         return E_POINTER;
@@ -331,6 +360,12 @@ void ImageObject::paint(HDC dc, const RECT& client) const {
     const long cw = client.right - client.left, ch = client.bottom - client.top;
     if (cw <= 0 || ch <= 0)
         return;
+    if (m_display[1] != kAutoSizeFitWindow) {
+        long w = 0, h = 0;
+        get_ViewSize(w, h);
+        drawAt(dc, client.left, client.top, w, h, m_zoom < 1.0 ? HALFTONE : COLORONCOLOR);
+        return;
+    }
     // Fit the picture into the window, keeping its proportions.
     long w = cw, h = long((long long)m_picture.height * cw / m_picture.width);
     if (h > ch) {

@@ -5,6 +5,7 @@
 
 #include "WicCodec.h"
 #include "kvkits/ImagingKit.h"
+#include "kvkits/KitConnections.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ComPtr.h"
 #include "kvcom/UniqueHandle.h"
@@ -31,8 +32,8 @@ public:
         return S_OK;
     }
 
-    DWORD connect(IUnknown* sink);
-    bool disconnect(DWORD cookie);
+    DWORD connect(IUnknown* sink) { return m_sinks.connect(sink); }
+    bool disconnect(DWORD cookie) { return m_sinks.disconnect(cookie); }
 
     STDMETHODIMP CreateControlWindow(HWND parent, long x, long y, long width, long height) override;
     STDMETHODIMP GetWindowHandle(HWND* window) override;
@@ -67,15 +68,24 @@ public:
     STDMETHODIMP get_ImageWidthTwips(long* twips) override;
     STDMETHODIMP get_ImageHeightTwips(long* twips) override;
     STDMETHODIMP GetSaveBufferSize(long* bytes) override;
+    STDMETHODIMP put_ZoomFactor(double zoom) override;
+    STDMETHODIMP get_ZoomFactor(double* zoom) override;
+    STDMETHODIMP put_ViewWidth(long pixels) override;
+    STDMETHODIMP get_ViewWidth(long* pixels) override;
+    STDMETHODIMP put_ViewHeight(long pixels) override;
+    STDMETHODIMP get_ViewHeight(long* pixels) override;
+    STDMETHODIMP put_SaveSetting(long setting) override;
+    STDMETHODIMP get_SaveSetting(long* setting) override;
 
     // Used by the control window.
     void paint(HDC dc, const RECT& client) const;
-    void fire(DISPID dispid, std::vector<long> args);
+    void fire(DISPID dispid, const std::vector<long>& args) { m_sinks.fire(dispid, args); }
     void windowGone() { m_window = nullptr; }
 
 private:
     void finishLoad(long code, Picture&& picture);
     void releaseSaveBuffer();
+    void get_ViewSize(long& width, long& height) const;
     void drawAt(HDC dc, int x, int y, int width, int height, int mode) const;
 
     Picture m_picture;
@@ -90,9 +100,10 @@ private:
     long m_display[3] = {};
     long m_print[4] = {}; // left, top, width, height in twips
     long m_visible = -1;
+    double m_zoom = 1.0;
+    long m_saveSetting = 0;
     HWND m_window = nullptr;
-    DWORD m_nextCookie = 1;
-    std::vector<std::pair<DWORD, kvcom::com_ptr<IDispatch>>> m_sinks;
+    KitConnections m_sinks{DIID_ImagingKitEvents};
 };
 
 } // namespace kvkits

@@ -7,9 +7,14 @@
 #include <shlwapi.h>
 
 #include <cwchar>
+#include <new>
 
 namespace kvkits {
 namespace {
+
+// A picture's pixels are sized from its header: beyond this many a header is
+// taken for a corrupt one rather than allocated for.
+constexpr unsigned long long kMaxPixels = 64ull << 20;
 
 using kvcom::com_ptr;
 
@@ -85,12 +90,16 @@ long decodeWith(IWICImagingFactory* f, IWICBitmapDecoder* decoder, Picture& pict
         return kImagInvalidFormat;
     UINT width = 0, height = 0;
     if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > 32768 ||
-        height > 32768)
+        height > 32768 || static_cast<unsigned long long>(width) * height > kMaxPixels)
         return kImagInvalidFormat;
     Picture result;
     result.width = width;
     result.height = height;
-    result.bits.resize(size_t(result.stride()) * height);
+    try {
+        result.bits.resize(size_t(result.stride()) * height);
+    } catch (const std::bad_alloc&) {
+        return kImagReadError; // the earlier picture stays
+    }
     long code = copyAs24Bit(f, frame.get(), result);
     if (code != kImagOk)
         return code;

@@ -1,15 +1,22 @@
 // Our stand-in for the TWAIN kit: no real TWAIN source manager is on this
 // machine, so the sources are the names in the environment variable
 // KV_TWAIN_SOURCES ("|" between names; unset or empty: none). KV_TWAIN_FAIL
-// names one method ("PrepareSourceList", "get_SourceCount", "GetSourceName")
-// that fails with KV_TWAIN_FAIL_HR (hex; default the kit's own error, low word
-// 1000, with the last error code 24 and its text).
+// names one method ("PrepareSourceList", "get_SourceCount", "GetSourceName",
+// "SelectSource", "Acquire") that fails with KV_TWAIN_FAIL_HR (hex; default
+// the kit's own error, low word 1000, with the last error code 24 and its
+// text). An acquisition delivers KV_TWAIN_PICTURES pictures (a count, at most
+// 100; unset: 1), each a 32 x 24 picture in a colour of its own; with
+// KV_TWAIN_CANCEL_AFTER = k it is cancelled after k pictures (0x800403EC);
+// with KV_TWAIN_FAIL = "Acquire" and KV_TWAIN_FAIL_AFTER = k it fails after k.
 #include "kvkits/TwainKit.h"
+
+#include "kvcom/UniqueHandle.h"
 
 #include <oleauto.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,58 @@ std::wstring Env(const wchar_t* name) {
     wchar_t buffer[2048] = {};
     DWORD n = GetEnvironmentVariableW(name, buffer, 2048);
     return n > 0 && n < 2048 ? std::wstring(buffer, n) : std::wstring();
+}
+
+constexpr long kPictureWidth = 32;
+constexpr long kPictureHeight = 24;
+constexpr long kMaxPictures = 100;
+
+long EnvCount(const wchar_t* name, long fallback) {
+    const std::wstring text = Env(name);
+    if (text.empty())
+        return fallback;
+    wchar_t* end = nullptr;
+    const long value = wcstol(text.c_str(), &end, 10);
+    return end && *end == 0 && value >= 0 ? (value > kMaxPictures ? kMaxPictures : value)
+                                          : fallback;
+}
+
+// The colour of the n-th picture of an acquisition (from 1), 0x00BBGGRR.
+COLORREF PictureColour(long n) {
+    return RGB((n * 40) & 0xFF, (255 - n * 30) & 0xFF, (n * 90) & 0xFF);
+}
+
+// A packed 24-bit bottom-up DIB filled with the picture's colour.
+HGLOBAL MakePicture(long n) {
+    const DWORD stride = (kPictureWidth * 3 + 3) & ~3u;
+    const SIZE_T bits = SIZE_T(stride) * kPictureHeight;
+    kvcom::unique_hglobal block(GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + bits));
+    if (!block)
+        return nullptr;
+    auto* out = static_cast<BYTE*>(GlobalLock(block.get()));
+    if (!out)
+        return nullptr;
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = kPictureWidth;
+    info.biHeight = kPictureHeight;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = DWORD(bits);
+    memcpy(out, &info, sizeof(info));
+    const COLORREF colour = PictureColour(n);
+    BYTE* row = out + sizeof(info);
+    for (long y = 0; y < kPictureHeight; ++y, row += stride) {
+        memset(row, 0, stride);
+        for (long x = 0; x < kPictureWidth; ++x) {
+            row[3 * x] = GetBValue(colour);
+            row[3 * x + 1] = GetGValue(colour);
+            row[3 * x + 2] = GetRValue(colour);
+        }
+    }
+    GlobalUnlock(block.get());
+    return block.release();
 }
 
 HRESULT SetDescription(HRESULT hr) {
@@ -85,6 +144,7 @@ public:
             start = bar + 1;
         }
         m_prepared = true;
+        m_selected = -1;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_SourceCount(long* count) override {
@@ -122,8 +182,64 @@ public:
         return *text ? S_OK : E_OUTOFMEMORY;
     }
 
+    HRESULT STDMETHODCALLTYPE SelectSource(long index) override {
+        if (HRESULT hr = Failing(L"SelectSource"); FAILED(hr))
+            return hr;
+        if (!m_prepared || index < 0 || static_cast<size_t>(index) >= m_sources.size())
+            return E_INVALIDARG;
+        m_selected = index;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Acquire() override {
+        const bool scriptedFailure = Env(L"KV_TWAIN_FAIL") == L"Acquire";
+        const long failAfter = scriptedFailure ? EnvCount(L"KV_TWAIN_FAIL_AFTER", 0) : -1;
+        if (failAfter == 0)
+            return Failing(L"Acquire");
+        if (m_selected < 0)
+            return E_UNEXPECTED;
+        const long count = EnvCount(L"KV_TWAIN_PICTURES", 1);
+        const long cancelAfter = EnvCount(L"KV_TWAIN_CANCEL_AFTER", -1);
+        for (long n = 1; n <= count; ++n) {
+            if (n - 1 == cancelAfter)
+                return kvkits::kTwainCancelled;
+            if (n - 1 == failAfter)
+                return Failing(L"Acquire");
+            m_acquired.reset(MakePicture(n));
+            if (!m_acquired)
+                return E_OUTOFMEMORY;
+            Announce(n);
+        }
+        m_acquired.reset();
+        if (count == cancelAfter)
+            return kvkits::kTwainCancelled;
+        if (count == failAfter)
+            return Failing(L"Acquire");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetAcquiredDIB(HGLOBAL* dib) override {
+        if (!dib)
+            return E_POINTER;
+        *dib = nullptr;
+        if (!m_acquired)
+            return E_UNEXPECTED;
+        const SIZE_T size = GlobalSize(m_acquired.get());
+        kvcom::unique_hglobal copy(GlobalAlloc(GMEM_MOVEABLE, size));
+        if (!copy)
+            return E_OUTOFMEMORY;
+        const void* from = GlobalLock(m_acquired.get());
+        void* to = GlobalLock(copy.get());
+        if (from && to)
+            memcpy(to, from, size);
+        GlobalUnlock(copy.get());
+        GlobalUnlock(m_acquired.get());
+        if (!from || !to)
+            return E_FAIL;
+        *dib = copy.release();
+        return S_OK;
+    }
+
     DWORD Connect(IUnknown* sink) {
-        IUnknown* events = nullptr;
+        IDispatch* events = nullptr;
         if (FAILED(sink->QueryInterface(kvkits::DIID_TwainKitEvents,
                                         reinterpret_cast<void**>(&events))) ||
             !events)
@@ -135,7 +251,7 @@ public:
     bool Disconnect(DWORD cookie = 0) {
         if (!m_sink || (cookie && cookie != m_cookie))
             return false;
-        IUnknown* sink = m_sink;
+        IDispatch* sink = m_sink;
         m_sink = nullptr;
         m_cookie = 0;
         sink->Release();
@@ -158,13 +274,32 @@ private:
         return SetDescription(hr);
     }
 
+    // Event 2 with the picture's number as a 16-bit value; the sink reads
+    // the picture before this returns.
+    void Announce(long n) {
+        if (!m_sink)
+            return;
+        IDispatch* sink = m_sink;
+        sink->AddRef();
+        VARIANTARG arg;
+        VariantInit(&arg);
+        arg.vt = VT_I2;
+        arg.iVal = static_cast<SHORT>(n);
+        DISPPARAMS params{&arg, nullptr, 1, 0};
+        sink->Invoke(kvkits::kTwainDispidImageAcquired, IID_NULL, LOCALE_USER_DEFAULT,
+                     DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+        sink->Release();
+    }
+
     unsigned m_magic = kMagic;
     std::atomic<ULONG> m_refs{1};
     HWND m_owner = nullptr;
     std::vector<std::wstring> m_sources;
     bool m_prepared = false;
     long m_lastError = 0;
-    IUnknown* m_sink = nullptr;
+    long m_selected = -1;
+    kvcom::unique_hglobal m_acquired;
+    IDispatch* m_sink = nullptr;
     DWORD m_cookie = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
 #include "kvkits/ImagingKit.h"
+#include "kvtesting/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <shlwapi.h>
@@ -313,15 +314,17 @@ TEST_F(ImagingKit, BadFilesGiveAnErrorCodeAndKeepThePicture) {
     const LONG huge = 60000;
     memcpy(&hugeBmp[18], &huge, 4);
     memcpy(&hugeBmp[22], &huge, 4);
+    std::vector<BYTE> largeBmp = bmp; // 20000 x 20000 claimed, a few bytes held
+    const LONG large = 20000;
+    memcpy(&largeBmp[18], &large, 4);
+    memcpy(&largeBmp[22], &large, 4);
     std::vector<BYTE> garbage(300, 0x5a);
     const struct {
         const wchar_t* name;
         std::vector<BYTE> bytes;
-    } cases[] = {{L"truncated.png", truncatedPng},
-                 {L"truncated.bmp", truncatedBmp},
-                 {L"huge.bmp", hugeBmp},
-                 {L"garbage.png", garbage},
-                 {L"empty.jpg", {}}};
+    } cases[] = {{L"truncated.png", truncatedPng}, {L"truncated.bmp", truncatedBmp},
+                 {L"huge.bmp", hugeBmp},           {L"large.bmp", largeBmp},
+                 {L"garbage.png", garbage},        {L"empty.jpg", {}}};
     for (const auto& c : cases) {
         ASSERT_EQ(loadFile(png), 0);
         std::wstring path = m_folder + c.name;
@@ -447,4 +450,212 @@ TEST_F(ImagingKit, PrintsIntoTheTwipsRectangle) {
     SelectObject(dc, old);
     DeleteObject(target);
     DeleteDC(dc);
+}
+
+namespace {
+
+// A plain BMP file image of width x height whose four quadrants are red,
+// green, blue and white (left to right, top to bottom).
+std::vector<BYTE> quadrantBmp(LONG width, LONG height) {
+    const DWORD row = DWORD(width * 3 + 3) & ~3u;
+    std::vector<BYTE> bmp(14 + 40 + size_t(row) * height);
+    BITMAPFILEHEADER file{0x4D42, DWORD(bmp.size()), 0, 0, 14 + 40};
+    BITMAPINFOHEADER info{40, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(bmp.data(), &file, 14);
+    std::memcpy(bmp.data() + 14, &info, 40);
+    for (LONG y = 0; y < height; ++y) { // bottom-up rows
+        BYTE* p = bmp.data() + 54 + size_t(height - 1 - y) * row;
+        for (LONG x = 0; x < width; ++x, p += 3) {
+            const bool right = x >= width / 2, bottom = y >= height / 2;
+            const COLORREF c = !bottom ? (right ? RGB(0, 255, 0) : RGB(255, 0, 0))
+                                       : (right ? RGB(255, 255, 255) : RGB(0, 0, 255));
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
+    }
+    return bmp;
+}
+
+} // namespace
+
+TEST_F(ImagingKit, ZoomAndViewSizeFollowEachOther) {
+    std::vector<BYTE> bmp = quadrantBmp(800, 600);
+    ASSERT_EQ(m_kit->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    ASSERT_EQ(lastError(), 0);
+    long twips[2] = {};
+    ASSERT_EQ(m_kit->get_ImageWidthTwips(&twips[0]), S_OK);
+    ASSERT_EQ(m_kit->get_ImageHeightTwips(&twips[1]), S_OK);
+    EXPECT_EQ(twips[0], 12000);
+    EXPECT_EQ(twips[1], 9000);
+    struct Case {
+        const char* set; // "zoom", "width" or "height"
+        double value;
+        HRESULT hr;
+        double zoom;
+        long width, height;
+    } cases[] = {
+        {"zoom", 2.0, S_OK, 2.0, 1600, 1200},         {"zoom", 0.25, S_OK, 0.25, 200, 150},
+        {"width", 400, S_OK, 0.5, 400, 300},          {"height", 1800, S_OK, 3.0, 2400, 1800},
+        {"zoom", 0.0, E_INVALIDARG, 3.0, 2400, 1800}, {"zoom", -1.0, E_INVALIDARG, 3.0, 2400, 1800},
+        {"width", 0, E_INVALIDARG, 3.0, 2400, 1800},  {"zoom", 1.0, S_OK, 1.0, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.set) + " " + std::to_string(c.value));
+        const std::string set = c.set;
+        HRESULT hr = set == "zoom"    ? m_kit->put_ZoomFactor(c.value)
+                     : set == "width" ? m_kit->put_ViewWidth(long(c.value))
+                                      : m_kit->put_ViewHeight(long(c.value));
+        EXPECT_EQ(hr, c.hr);
+        double zoom = 0;
+        long width = 0, height = 0;
+        ASSERT_EQ(m_kit->get_ZoomFactor(&zoom), S_OK);
+        ASSERT_EQ(m_kit->get_ViewWidth(&width), S_OK);
+        ASSERT_EQ(m_kit->get_ViewHeight(&height), S_OK);
+        EXPECT_DOUBLE_EQ(zoom, c.zoom);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+    // Without a picture the view cannot be sized.
+    kvcom::Bstr empty(L"");
+    ASSERT_EQ(m_kit->put_FileName(empty.get()), S_OK);
+    EXPECT_EQ(m_kit->put_ViewWidth(100), E_FAIL);
+}
+
+TEST_F(ImagingKit, DrawsThePictureAtItsZoomFromTheTopLeft) {
+    std::vector<BYTE> bmp = quadrantBmp(800, 600);
+    ASSERT_EQ(m_kit->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    HWND parent = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"zoom", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  900, 700, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_EQ(m_kit->CreateControlWindow(parent, 0, 0, 900, 700), S_OK);
+    ASSERT_EQ(m_kit->put_ScrollBars(0), S_OK);
+    ASSERT_EQ(m_kit->put_AutoSize(5), S_OK);
+    ASSERT_EQ(m_kit->put_BorderType(3), S_OK);
+    for (long i = 0; i < 3; ++i) {
+        long value = -1;
+        ASSERT_EQ(m_kit->get_DisplaySetting(i, &value), S_OK);
+        const long expected[] = {0, 5, 3};
+        EXPECT_EQ(value, expected[i]) << i;
+    }
+    HWND view = nullptr;
+    ASSERT_EQ(m_kit->GetWindowHandle(&view), S_OK);
+    struct Case {
+        double zoom;
+        int x, y;
+        COLORREF expected;
+    } cases[] = {
+        {2.0, 100, 100, RGB(255, 0, 0)},     // picture (50, 50): top-left quadrant
+        {2.0, 790, 100, RGB(255, 0, 0)},     // picture (395, 50)
+        {2.0, 810, 100, RGB(0, 255, 0)},     // picture (405, 50): the right half
+        {2.0, 100, 590, RGB(255, 0, 0)},     // picture (50, 295)
+        {2.0, 100, 610, RGB(0, 0, 255)},     // picture (50, 305): the bottom half
+        {0.5, 100, 100, RGB(255, 0, 0)},     // picture (200, 200)
+        {0.5, 300, 100, RGB(0, 255, 0)},     // picture (600, 200)
+        {0.5, 300, 250, RGB(255, 255, 255)}, // picture (600, 500)
+        {0.5, 100, 250, RGB(0, 0, 255)},
+        {0.5, 500, 500, GetSysColor(COLOR_WINDOW)}, // outside the 400 x 300 view
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(m_kit->put_ZoomFactor(c.zoom), S_OK);
+        kvtest::Capture shot = kvtest::CaptureWindow(view);
+        if (c.zoom == 2.0 && c.x == 100 && c.y == 100)
+            kvtest::SaveCapture(shot, "imagingkit-zoom-200");
+        EXPECT_EQ(shot.At(c.x, c.y), c.expected) << c.zoom << " at " << c.x << "," << c.y;
+    }
+    DestroyWindow(parent);
+}
+
+TEST_F(ImagingKit, SavesABitmapFileToMemoryAndKeepsTheJpegTypeWithSetting6) {
+    std::vector<BYTE> bmp = quadrantBmp(40, 30);
+    ASSERT_EQ(m_kit->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    ASSERT_EQ(m_kit->put_SaveToBuffer(1), S_OK);
+    ASSERT_EQ(m_kit->put_SaveFileType(kvkits::kSaveBmp), S_OK);
+    ASSERT_EQ(m_kit->SaveImage(), S_OK);
+    ASSERT_EQ(lastError(), 0);
+    HGLOBAL buffer = nullptr;
+    long size = 0;
+    ASSERT_EQ(m_kit->GetSaveBuffer(&buffer), S_OK);
+    ASSERT_EQ(m_kit->GetSaveBufferSize(&size), S_OK);
+    ASSERT_GT(size, 54);
+    {
+        const BYTE* data = static_cast<const BYTE*>(GlobalLock(buffer));
+        BITMAPFILEHEADER file;
+        std::memcpy(&file, data, sizeof(file));
+        EXPECT_EQ(file.bfType, 0x4D42);
+        EXPECT_EQ(long(file.bfSize), size);
+        Decoded image = decodeWithWic(data, size_t(size));
+        GlobalUnlock(buffer);
+        EXPECT_EQ(image.width, 40u);
+        EXPECT_EQ(image.height, 30u);
+    }
+    ASSERT_EQ(m_kit->FreeSaveBuffer(), S_OK);
+
+    // A JPEG load sets the save type to 8; setting 6 keeps it through a save.
+    std::wstring jpeg = m_folder + L"setting6.jpg";
+    ASSERT_EQ(writePattern(jpeg, GUID_ContainerFormatJpeg), S_OK);
+    ASSERT_EQ(loadFile(jpeg), 0);
+    long type = 0, setting = 0;
+    ASSERT_EQ(m_kit->get_SaveFileType(&type), S_OK);
+    EXPECT_EQ(type, kvkits::kSaveJpeg);
+    ASSERT_EQ(m_kit->put_SaveSetting(kvkits::kSaveSettingKeepFormat), S_OK);
+    ASSERT_EQ(m_kit->SaveImage(), S_OK);
+    ASSERT_EQ(lastError(), 0);
+    ASSERT_EQ(m_kit->get_SaveFileType(&type), S_OK);
+    ASSERT_EQ(m_kit->get_SaveSetting(&setting), S_OK);
+    EXPECT_EQ(type, kvkits::kSaveJpeg);
+    EXPECT_EQ(setting, kvkits::kSaveSettingKeepFormat);
+    ASSERT_EQ(m_kit->GetSaveBuffer(&buffer), S_OK);
+    const BYTE* data = static_cast<const BYTE*>(GlobalLock(buffer));
+    EXPECT_EQ((std::vector<int>{data[0], data[1]}), (std::vector<int>{0xFF, 0xD8}));
+    GlobalUnlock(buffer);
+    m_kit->FreeSaveBuffer();
+}
+
+TEST_F(ImagingKit, PrintsIntoAnEnhancedMetafileAtThePrintRectangle) {
+    std::vector<BYTE> bmp = quadrantBmp(80, 60);
+    ASSERT_EQ(m_kit->LoadFromMemory(bmp.data(), long(bmp.size())), S_OK);
+    HDC record = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(record, nullptr);
+    const int dpi = GetDeviceCaps(record, LOGPIXELSX);
+    // 100, 50 pixels from the corner, 160 x 120 pixels large.
+    ASSERT_EQ(m_kit->put_PrintLeft(100 * 1440 / dpi), S_OK);
+    ASSERT_EQ(m_kit->put_PrintTop(50 * 1440 / dpi), S_OK);
+    ASSERT_EQ(m_kit->put_PrintWidth(160 * 1440 / dpi), S_OK);
+    ASSERT_EQ(m_kit->put_PrintHeight(120 * 1440 / dpi), S_OK);
+    EXPECT_EQ(m_kit->PrintToDC(record), S_OK);
+    HENHMETAFILE emf = CloseEnhMetaFile(record);
+    ASSERT_NE(emf, nullptr);
+    // Read back: played into a white 300 x 200 bitmap at its own frame.
+    ENHMETAHEADER header{};
+    ASSERT_GT(GetEnhMetaFileHeader(emf, sizeof(header), &header), 0u);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 300, -200, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, target);
+    memset(bits, 0xff, 300 * 200 * 4);
+    const RECT frame{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
+                     header.rclBounds.bottom + 1};
+    EXPECT_EQ(frame.left, 100);
+    EXPECT_EQ(frame.top, 50);
+    EXPECT_EQ(frame.right - frame.left, 160);
+    EXPECT_EQ(frame.bottom - frame.top, 120);
+    ASSERT_TRUE(PlayEnhMetaFile(dc, emf, &frame));
+    GdiFlush();
+    auto pixel = [&](int x, int y) {
+        const BYTE* p = static_cast<const BYTE*>(bits) + (size_t(y) * 300 + x) * 4;
+        return RGB(p[2], p[1], p[0]);
+    };
+    EXPECT_EQ(pixel(110, 60), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(250, 60), RGB(0, 255, 0));
+    EXPECT_EQ(pixel(110, 160), RGB(0, 0, 255));
+    EXPECT_EQ(pixel(50, 20), RGB(255, 255, 255)); // outside the print rectangle
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    DeleteEnhMetaFile(emf);
 }

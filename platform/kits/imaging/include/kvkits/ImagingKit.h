@@ -103,7 +103,31 @@ struct IImagingKit : public IUnknown {
     // The byte count of the last save to memory: the encoded file's length,
     // which the buffer's allocated size may exceed.
     virtual HRESULT STDMETHODCALLTYPE GetSaveBufferSize(long* bytes) = 0;
+
+    // Zoom: the picture is drawn from the window's top-left corner at the
+    // zoom factor (0.01 to 100; 1.0 at first) unless auto size is 4, which
+    // fits it into the window. The view is the picture's size at that zoom;
+    // setting a view width or height sets the zoom that gives it.
+    virtual HRESULT STDMETHODCALLTYPE put_ZoomFactor(double zoom) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ZoomFactor(double* zoom) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ViewWidth(long pixels) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ViewWidth(long* pixels) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ViewHeight(long pixels) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ViewHeight(long* pixels) = 0;
+    // The save setting (6: keep the save type a load set) is kept as given;
+    // the save type alone chooses the format.
+    virtual HRESULT STDMETHODCALLTYPE put_SaveSetting(long setting) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SaveSetting(long* setting) = 0;
 };
+
+// The control window carries its image object under this property (no
+// reference held), so that our annotation kit attached to the window can
+// reach the picture it draws over.
+inline constexpr wchar_t kImagingKitObjectProperty[] = L"KvImagingKitObject";
+
+// Display setting values the kit knows; the others are kept as given.
+inline constexpr long kAutoSizeFitWindow = 4;
+inline constexpr long kSaveSettingKeepFormat = 6;
 
 // Library exports, found with GetProcAddress by these names.
 // IX_ConnectEvents creates an image object, connects the sink (queried for

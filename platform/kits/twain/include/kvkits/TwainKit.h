@@ -23,7 +23,20 @@ struct ITwainKit : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetSourceName(long index, BSTR* name) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LastErrorCode(long* code) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LastErrorText(BSTR* text) = 0;
+    // The source the next acquisition uses, by its index in the prepared list.
+    virtual HRESULT STDMETHODCALLTYPE SelectSource(long index) = 0;
+    // Runs one acquisition and returns when it ends. Each picture is
+    // announced by event 2 (its number from 1, VT_I2) inside the call and is
+    // readable by GetAcquiredDIB until the next one.
+    virtual HRESULT STDMETHODCALLTYPE Acquire() = 0;
+    // A new packed DIB of the picture just announced; the caller frees it.
+    virtual HRESULT STDMETHODCALLTYPE GetAcquiredDIB(HGLOBAL* dib) = 0;
 };
+
+// Event dispids fired on the sink's IDispatch::Invoke.
+inline constexpr DISPID kTwainDispidImageAcquired = 2;
+// An acquisition the user (or the test script) cancelled.
+inline constexpr HRESULT kTwainCancelled = static_cast<HRESULT>(0x800403EC);
 
 // {1BD8BFEF-81E7-4BBC-B305-554276A33B8B}: the events the kit fires on the sink.
 inline constexpr IID DIID_TwainKitEvents = {
