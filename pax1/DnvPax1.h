@@ -5,6 +5,9 @@
 
 #include "DnvPax1Comm.h"
 #include "FrameDecoder.h"
+#include "SerialNotifications.h"
+#include "pax1/DtcTable.h"
+#include "pax1/Messages.h"
 
 #include "kvcom/ComObject.h"
 #include "kvcom/ComPtr.h"
@@ -70,7 +73,8 @@ private:
     HRESULT readMemory(std::uint8_t hi, std::uint8_t lo, std::size_t total, Bytes& block);
     HRESULT keyText(std::vector<KeyText>& cache, const std::uint8_t* key, std::uint8_t kind,
                     std::string& text);
-    HRESULT readCodes(const Bytes& header);
+    HRESULT readCodes(const DtcHeader& header);
+    HRESULT addCode(const DtcFormat& format, const DtcRecord& record);
     HRESULT sampleInterval(long& interval);
     HRESULT readSample(long number);
     void clearPort();
@@ -78,6 +82,8 @@ private:
     void onPortError(HRESULT hr);
     void fire(DISPID id, const VARIANT* args = nullptr, UINT count = 0);
     void dropPending();
+    // The messages a reply wait takes besides its own window's.
+    void dispatchLinkNotifications();
 
     HWND m_window = nullptr;
     DWORD m_sinkCookie = 0;
@@ -93,11 +99,14 @@ private:
     std::vector<KeyText> m_systemTexts;
     std::vector<KeyText> m_descriptorTexts;
     bool m_watchdogArmed = false;
+    CSerialNotifications m_serialNotifications;
 };
 
 // A tester failure: its HRESULT with the string table's text as error information.
 HRESULT pax1Error(long code);
 // A port failure as this object reports it.
 HRESULT mappedError(HRESULT hr);
+// What a reply's fault is as this object's error.
+HRESULT faultError(Fault fault);
 
 } // namespace pax1

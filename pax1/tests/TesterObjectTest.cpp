@@ -377,3 +377,192 @@ TEST_F(TesterObject, AChecksumErrorRestartsTheStreamWithoutAnEvent) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr HRESULT kResponseError = static_cast<HRESULT>(0x80040512);
+
+struct StatusEntry {
+    std::wstring status, type;
+    bool operator==(const StatusEntry&) const = default;
+};
+
+std::vector<StatusEntry> statusesOf(IDnvPax1DTC* dtc) {
+    std::vector<StatusEntry> out;
+    kvcom::com_ptr<IDnvPax1DTCStatusCollection> statuses;
+    dtc->get_Status(statuses.put());
+    long count = 0;
+    if (statuses)
+        statuses->get_Count(&count);
+    for (long i = 1; i <= count; ++i) {
+        kvcom::com_ptr<IDnvPax1DTCStatus> entry;
+        statuses->get_Item(i, entry.put());
+        kvcom::unique_bstr status, type;
+        entry->get_Status(status.put());
+        entry->get_Type(type.put());
+        out.push_back({status.get() ? status.get() : L"", type.get() ? type.get() : L""});
+    }
+    return out;
+}
+
+TEST_F(TesterObject, TypedCodesWithTheirStatusBitsTextsAndSymptoms) {
+    const StatusEntry pending{L"", L"Pending"};
+    struct Case {
+        std::uint8_t format;
+        Bytes record;
+        std::wstring code, group, system, descriptor, symptom;
+        std::vector<StatusEntry> statuses;
+        long textRequests;
+    } cases[] = {
+        // Bits 5 and 4, first byte 0x3F: type nibble 3, its low nibble left out.
+        {0x32, {0x3F, 0x42}, L"42", L"", L"", L"", L"", {pending}, 0},
+        // Group and status bytes: every status bit, in the table's order.
+        {0xBF,
+         {0x3F, 0x03, 0x00, 'P', 1, 2, 3, 4, 5, 6, 0xDA},
+         L"P0300",
+         L"Powertrain",
+         L"BCD",
+         L"EFG",
+         L"",
+         {{L"MIL Request", L"Current"},
+          {L"Failed This Ignition", L"Current"},
+          {L"Last Test Failed", L"Current"},
+          {L"Test Failed SCC", L"Current"},
+          {L"---", L"History"}},
+         2},
+        // Status 0xFF keeps the code's own entry. (A header of format 0xFF is
+        // the wrong mode, so records with a symptom key are never read.)
+        {0xBF,
+         {0x3F, 0x01, 0x71, 'C', 1, 2, 3, 4, 5, 6, 0xFF},
+         L"C0171",
+         L"Chassis",
+         L"BCD",
+         L"EFG",
+         L"",
+         {pending},
+         2},
+        // Status 0x00 leaves no entry.
+        {0xBF,
+         {0x3F, 0x01, 0x00, 'U', 1, 2, 3, 4, 5, 6, 0x00},
+         L"U0100",
+         L"Network",
+         L"BCD",
+         L"EFG",
+         L"",
+         {},
+         2},
+    };
+    for (const Case& c : cases) {
+        testersim::Pax1Tester::Setup setup;
+        setup.dtcFormat = c.format;
+        setup.dtcTable = {3}; // three records with the same keys: each asked once
+        for (int i = 0; i < 3; ++i)
+            setup.dtcTable.insert(setup.dtcTable.end(), c.record.begin(), c.record.end());
+        testersim::Pax1Tester tester(setup);
+        ASSERT_HRESULT_SUCCEEDED(open(tester));
+        kvcom::com_ptr<IDnvPax1DTCCollection> codes;
+        ASSERT_HRESULT_SUCCEEDED(m_pax->GetDTC(codes.put())) << int(c.format);
+        ASSERT_TRUE(codes);
+        long count = 0;
+        codes->get_Count(&count);
+        ASSERT_EQ(count, 3);
+        kvcom::com_ptr<IDnvPax1DTC> dtc;
+        ASSERT_HRESULT_SUCCEEDED(codes->get_Item(3, dtc.put()));
+        EXPECT_EQ(property(dtc.get(), &IDnvPax1DTC::get_CodeNumber), c.code) << int(c.format);
+        EXPECT_EQ(property(dtc.get(), &IDnvPax1DTC::get_Group), c.group) << int(c.format);
+        EXPECT_EQ(property(dtc.get(), &IDnvPax1DTC::get_SystemCode), c.system);
+        EXPECT_EQ(property(dtc.get(), &IDnvPax1DTC::get_TCDescriptor), c.descriptor);
+        EXPECT_EQ(property(dtc.get(), &IDnvPax1DTC::get_Symptom), c.symptom);
+        EXPECT_EQ(statusesOf(dtc.get()), c.statuses) << int(c.format);
+        EXPECT_EQ(tester.textRequests(), c.textRequests) << int(c.format);
+        m_pax->Close();
+    }
+}
+
+TEST_F(TesterObject, ACodesTableShorterThanItsCountIsAnInvalidResponse) {
+    testersim::Pax1Tester::Setup setup;
+    setup.dtcTable = {5, 0x01, 0x2C}; // five records said, one there
+    testersim::Pax1Tester tester(setup);
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    kvcom::com_ptr<IDnvPax1DTCCollection> codes;
+    EXPECT_EQ(m_pax->GetDTC(codes.put()), kResponseError);
+    EXPECT_EQ(errorText(), L"Invalid response from tester.");
+    EXPECT_FALSE(codes);
+    EXPECT_HRESULT_SUCCEEDED(m_pax->CheckConnection()) << "the object keeps working";
+}
+
+TEST_F(TesterObject, ShortRepliesFailWithTheirErrorAndTheObjectKeepsWorking) {
+    const Bytes dtcHeader = {0xE2, 0x58, 0x07, 0x2E, 0x03, 0x8E};
+    const Bytes snapshotInfo = {0xE0, 0x57, 0x0F, 0x00, 0xBA};
+    const Bytes autoPoll = {0xE0, 0x57, 0x18, 0x00, 0xB1};
+    const Bytes startLive = {0xE0, 0x57, 0x09, 0x00, 0xC0};
+    testersim::Pax1Tester::Setup setup;
+    setup.answers[dtcHeader] = testersim::pax1Message(0xE6, {0x02});
+    setup.answers[snapshotInfo] = testersim::pax1Message(0xE4, {0xA0, 0, 0});
+    setup.answers[autoPoll] = testersim::pax1Message(0xE0, {0x18});
+    setup.answers[startLive] = testersim::pax1Message(0xE0, {0x09});
+    testersim::Pax1Tester tester(setup);
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    kvcom::com_ptr<IDnvPax1DTCCollection> codes;
+    EXPECT_EQ(m_pax->GetDTC(codes.put()), kResponseError);
+    EXPECT_EQ(errorText(), L"Invalid response from tester.");
+    long samples = -1;
+    EXPECT_EQ(m_pax->GetSnapShotData(&samples), kResponseError);
+    EXPECT_EQ(samples, 0);
+    long info = -1;
+    EXPECT_EQ(m_pax->InitiateAutoMode(&info), static_cast<HRESULT>(0x80040514));
+    EXPECT_EQ(errorText(), L"Unable to initiate auto mode.");
+    EXPECT_EQ(m_pax->StartLiveData(), kWrongMode) << "no live bit to read";
+    EXPECT_HRESULT_SUCCEEDED(m_pax->CheckConnection());
+}
+
+TEST_F(TesterObject, AStrayFrameDuringAWaitIsTheWrongModeAndTheNextCallWorks) {
+    testersim::Pax1Tester tester;
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    tester.sendBeforeNextReply(testersim::pax1Message(0xE1, {1, 2, 3}));
+    long samples = 0;
+    // The stray frame comes before the reply to the stop that begins the read.
+    EXPECT_EQ(m_pax->GetSnapShotData(&samples), static_cast<HRESULT>(0x8004050D));
+    EXPECT_EQ(errorText(), L"Unable to retrieve snapshot data.");
+    // The reply that came after it answers nothing asked later.
+    EXPECT_HRESULT_SUCCEEDED(m_pax->GetSnapShotData(&samples));
+    EXPECT_EQ(samples, 5);
+}
+
+TEST_F(TesterObject, TheGasAnalyzerStreamsItsGasValues) {
+    testersim::Pax1Tester tester(testersim::gasAnalyzerSetup());
+    ASSERT_TRUE(tester.start());
+    const std::string folder = pax1test::Fixture("g7");
+    kvcom::unique_bstr location(std::wstring(folder.begin(), folder.end()).c_str());
+    kvcom::unique_bstr host(L"127.0.0.1");
+    ASSERT_HRESULT_SUCCEEDED(
+        m_pax->OpenTCPIP(static_cast<short>(tester.port()), location.get(), host.get()));
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StartLiveData());
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= 2; }, 10000));
+    kvcom::com_ptr<IDnvPax1ParameterCollection> values;
+    ASSERT_HRESULT_SUCCEEDED(m_pax->GetParameterCollection(values.put()));
+    struct Gas {
+        const wchar_t* name;
+        float value;
+    } gases[] = {{L"HC", 120}, {L"CO", 0.4f}, {L"CO2", 15.1f}, {L"O2", 1.2f}, {L"Lambda", 1.01f}};
+    long count = 0;
+    values->get_Count(&count);
+    ASSERT_EQ(count, 5);
+    for (long i = 0; i < count; ++i) {
+        kvcom::com_ptr<IDnvPax1Parameter> p;
+        ASSERT_HRESULT_SUCCEEDED(values->get_Item(i + 1, p.put()));
+        kvcom::unique_bstr name;
+        p->get_Name(name.put());
+        float value = 0;
+        p->get_NUMERICValue(&value);
+        EXPECT_STREQ(name.get(), gases[i].name);
+        EXPECT_NEAR(value, gases[i].value, 1e-4) << i;
+    }
+    values.reset();
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StopLiveData());
+    long info = -1;
+    EXPECT_EQ(m_pax->InitiateAutoMode(&info), static_cast<HRESULT>(0x80040514))
+        << "the analyzer has no auto mode";
+}
+
+} // namespace
