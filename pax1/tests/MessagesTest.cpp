@@ -86,10 +86,12 @@ TEST(Pax1Messages, SnapshotRangesAndTheirTrigger) {
                    static_cast<std::uint8_t>(l >> 8), static_cast<std::uint8_t>(l)}),
             range);
         EXPECT_EQ(got, c.fault) << c.first << ".." << c.last;
-        if (got == Fault::None || got == Fault::BadCount)
+        if (got == Fault::None || got == Fault::BadCount) {
             EXPECT_EQ(range.count, c.count) << c.first << ".." << c.last;
-        if (got == Fault::None)
+        }
+        if (got == Fault::None) {
             EXPECT_EQ(range.trigger, c.trigger) << c.first << ".." << c.last;
+        }
     }
 }
 
@@ -201,8 +203,9 @@ TEST(Pax1DtcTable, CodeTextsByFormat) {
         ASSERT_EQ(records.size(), 1u);
         EXPECT_TRUE(records[0].hasCode);
         EXPECT_EQ(records[0].code, c.code) << int(c.format);
-        if (f.typed)
+        if (f.typed) {
             EXPECT_EQ(records[0].typeNibble, c.type) << int(c.format);
+        }
     }
 }
 

@@ -20,6 +20,11 @@ Pax1TesterSetup gasAnalyzerSetup() {
     return s;
 }
 
+std::chrono::microseconds frameTimeAt(const Pax1TesterSetup& setup, long baud) {
+    const long long bits = 10LL * static_cast<long long>(pax1Message(0, setup.livePayload).size());
+    return std::chrono::microseconds(bits * 1000000LL / (baud > 0 ? baud : 1));
+}
+
 Pax1Tester::Pax1Tester(Setup setup) : m_setup(std::move(setup)), m_peer(m_setup.serialBaud) {}
 
 Pax1Tester::~Pax1Tester() {

@@ -23,7 +23,7 @@ struct Pax1TesterSetup {
     std::uint8_t fileId = 0x1A;
     std::uint8_t liveId = 0xE1;
     Bytes livePayload = {100, 0xFF, 0x38, 0x0E, 0x11, 3, 0x10, 0x0C, 7, 0xFF, 9};
-    std::chrono::milliseconds liveInterval{100};
+    std::chrono::microseconds liveInterval{100000};
     std::uint8_t snapshotStatus = 0xA0; // stored, in the right mode
     std::int16_t firstSample = -2;
     std::int16_t lastSample = 2;
@@ -46,6 +46,8 @@ struct Pax1TesterSetup {
 // The G7 gas analyzer: the same message layout with its own file identifier
 // and gas values in its frames; it keeps no trouble-code table and has no auto mode.
 Pax1TesterSetup gasAnalyzerSetup();
+// The time a line at `baud` (8N1) takes to carry one live frame of the setup.
+std::chrono::microseconds frameTimeAt(const Pax1TesterSetup& setup, long baud);
 
 class Pax1Tester {
 public:
