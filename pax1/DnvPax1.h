@@ -34,7 +34,10 @@ public:
     }
 };
 
-class CDnvPax1 : public kvcom::ComObject<CDnvPax1, Pax1Dual, kvcom::SupportErrorInfo<IDnvPax13>,
+// Error information is set for IDnvPax13; a client that calls through the
+// base interfaces of the same vtable is told so too.
+class CDnvPax1 : public kvcom::ComObject<CDnvPax1, Pax1Dual,
+                                         kvcom::SupportErrorInfo<IDnvPax13, IDnvPax12, IDnvPax1>,
                                          kvcom::ConnectionPointContainer<DIID__IDnvPax1Events>> {
 public:
     CDnvPax1();
