@@ -354,6 +354,7 @@ HRESULT CDnvPax1::openWith(short port, BSTR location, long baud, BSTR host) {
         return pax1Error(DNVERR_CONNECT);
     }
     m_location = ansiOf(location);
+    m_locationText = location ? std::wstring(location, SysStringLen(location)) : std::wstring();
     m_portNumber = static_cast<unsigned short>(port);
     m_serial = serial;
     if (serial)
@@ -417,6 +418,8 @@ STDMETHODIMP CDnvPax1::Close() {
 }
 
 STDMETHODIMP CDnvPax1::StopLiveData() {
+    // Called while auto mode polls (from a message of the pause): the polling ends.
+    m_autoModeStopped = true;
     if (!m_port)
         return pax1Error(DNVERR_CONNECT);
     ::KillTimer(m_window, kWatchdogTimer);
@@ -551,6 +554,26 @@ STDMETHODIMP CDnvPax1::GetSnapShotData(long* plNumOfSamples) {
     return S_OK;
 }
 
+void CDnvPax1::pauseWithMessages(DWORD ms) {
+    const ULONGLONG end = ::GetTickCount64() + ms;
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // The thread's loop ends: leave that to it.
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= end)
+            return;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
 STDMETHODIMP CDnvPax1::InitiateAutoMode(long* plAdditionalInfo) {
     if (!plAdditionalInfo)
         return E_POINTER;
@@ -566,15 +589,16 @@ STDMETHODIMP CDnvPax1::InitiateAutoMode(long* plAdditionalInfo) {
     // The tester answers auto mode at 9600 only; a TCP link has no rate to change.
     if (m_serial && m_baud != kAutoModeBaud) {
         const short port = static_cast<short>(m_portNumber);
-        const std::wstring location(m_location.begin(), m_location.end());
-        kvcom::unique_bstr folder(location.c_str());
+        kvcom::unique_bstr folder(m_locationText.c_str());
         Close();
         hr = openWith(port, folder.get(), kAutoModeBaud, nullptr);
         if (FAILED(hr))
             return hr;
     }
-    // A tester that stays busy must not hold the caller forever.
+    // A tester that stays busy must not hold the caller forever: the polling
+    // ends at a limit, or when the caller stops it.
     const ULONGLONG until = ::GetTickCount64() + kAutoModeLimitMs;
+    m_autoModeStopped = false;
     for (;;) {
         hr = exchange(requests::kAutoPoll, 0xE0, reply, DNVERR_INITIATEAUTOMODE);
         if (FAILED(hr))
@@ -589,7 +613,9 @@ STDMETHODIMP CDnvPax1::InitiateAutoMode(long* plAdditionalInfo) {
             return pax1Error(DNVERR_INITIATEAUTOMODE);
         if (::GetTickCount64() >= until)
             return pax1Error(DNVERR_INITIATEAUTOMODE);
-        ::Sleep(kSettleMs);
+        pauseWithMessages(kSettleMs);
+        if (m_autoModeStopped || !m_port)
+            return pax1Error(DNVERR_INITIATEAUTOMODE);
     }
     kvcom::clearErrorInfo();
     return S_OK;

@@ -85,6 +85,8 @@ private:
     void onPortError(HRESULT hr);
     void fire(DISPID id, const VARIANT* args = nullptr, UINT count = 0);
     void dropPending();
+    // The pause between auto-mode polls, with the thread's messages flowing.
+    void pauseWithMessages(DWORD ms);
     // The messages a reply wait takes besides its own window's.
     void dispatchLinkNotifications();
 
@@ -93,6 +95,7 @@ private:
     kvcom::com_ptr<IDnvPortControl2> m_port;
     kvcom::com_ptr<CPortEventSink> m_sink;
     std::string m_location;
+    std::wstring m_locationText; // as given, for the reopen of auto mode
     unsigned short m_portNumber = 0;
     long m_baud = 0;
     bool m_serial = false;
@@ -102,6 +105,7 @@ private:
     std::vector<KeyText> m_systemTexts;
     std::vector<KeyText> m_descriptorTexts;
     bool m_watchdogArmed = false;
+    bool m_autoModeStopped = false;
     CSerialNotifications m_serialNotifications;
 };
 

@@ -206,9 +206,10 @@ TEST_F(TesterObject, SnapshotsReadEverySampleWithItsStatusAndTrigger) {
         std::uint16_t a, b;
         long count, trigger, interval;
     } cases[] = {
-        {-2, 2, 10, 1, 5, 2, 1000}, // sample 0 is the third
-        {3, 5, 10, 1, 3, 6, 1000},  // no sample 0: first + count
-        {-3, -1, 1, 40, 3, 0, -1},  // an interval of 2 ms is refused, the samples are not
+        {-2, 2, 10, 1, 5, 2, 1000},    // sample 0 is the third
+        {3, 5, 10, 1, 3, 6, 1000},     // no sample 0: first + count
+        {-3, -1, 1, 40, 3, 0, -1},     // an interval of 2 ms is refused, the samples are not
+        {0, 998, 10, 1, 999, 0, 1000}, // the most a snapshot holds
     };
     for (const Case& c : cases) {
         testersim::Pax1Tester::Setup setup;
@@ -563,6 +564,74 @@ TEST_F(TesterObject, TheGasAnalyzerStreamsItsGasValues) {
     long info = -1;
     EXPECT_EQ(m_pax->InitiateAutoMode(&info), static_cast<HRESULT>(0x80040514))
         << "the analyzer has no auto mode";
+}
+
+} // namespace
+
+namespace {
+
+// Calls StopLiveData from a thread timer, as a host's command would arrive
+// while auto mode polls.
+struct AutoModeStopper {
+    static IDnvPax13* pax;
+    static HRESULT result;
+    static void CALLBACK stop(HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        result = pax->StopLiveData();
+    }
+};
+IDnvPax13* AutoModeStopper::pax = nullptr;
+HRESULT AutoModeStopper::result = E_PENDING;
+
+TEST_F(TesterObject, AutoModeThatStaysBusyEndsWhenTheCallerStopsIt) {
+    testersim::Pax1Tester::Setup setup;
+    setup.autoStages = {1}; // busy for ever
+    testersim::Pax1Tester tester(setup);
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    AutoModeStopper::pax = m_pax.get();
+    AutoModeStopper::result = E_PENDING;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 2500, AutoModeStopper::stop);
+    ASSERT_NE(timer, 0u);
+    long info = -1;
+    EXPECT_EQ(m_pax->InitiateAutoMode(&info), static_cast<HRESULT>(0x80040514));
+    EXPECT_EQ(errorText(), L"Unable to initiate auto mode.");
+    EXPECT_HRESULT_SUCCEEDED(AutoModeStopper::result) << "the stop was heard";
+    const Bytes autoPoll = {0xE0, 0x57, 0x18, 0x00, 0xB1};
+    std::size_t polls = 0;
+    for (const Bytes& m : tester.peer().messages())
+        polls += m == autoPoll;
+    EXPECT_GE(polls, 1u);
+    EXPECT_LE(polls, 4u) << "no polling after the stop";
+    EXPECT_EQ(tester.peer().messages().back(), kStop);
+    AutoModeStopper::pax = nullptr;
+}
+
+TEST_F(TesterObject, ALongCodesTableKeepsEveryRecord) {
+    testersim::Pax1Tester::Setup setup;
+    setup.dtcFormat = 0x16; // two hexadecimal code bytes and a letter: 301 bytes
+    setup.dtcTable = {100};
+    for (int i = 0; i < 100; ++i) {
+        setup.dtcTable.push_back(0x03);
+        setup.dtcTable.push_back(static_cast<std::uint8_t>(i));
+        setup.dtcTable.push_back('P');
+    }
+    testersim::Pax1Tester tester(setup);
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    kvcom::com_ptr<IDnvPax1DTCCollection> codes;
+    ASSERT_HRESULT_SUCCEEDED(m_pax->GetDTC(codes.put()));
+    ASSERT_TRUE(codes);
+    long count = 0;
+    codes->get_Count(&count);
+    EXPECT_EQ(count, 100);
+    kvcom::com_ptr<IDnvPax1DTC> last;
+    ASSERT_HRESULT_SUCCEEDED(codes->get_Item(100, last.put()));
+    EXPECT_EQ(property(last.get(), &IDnvPax1DTC::get_CodeNumber), L"P0363");
+    // Six reads of the table after the count: 60, 60, 60, 60, 60 and 1 bytes.
+    std::size_t tableReads = 0;
+    for (const Bytes& m : tester.peer().messages())
+        tableReads +=
+            m.size() == 6 && m[0] == 0xE2 && m[1] == 0x58 && (m[2] == 0x10 || m[2] == 0x11);
+    EXPECT_EQ(tableReads, 1u + 6u);
 }
 
 } // namespace
