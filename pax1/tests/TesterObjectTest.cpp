@@ -635,3 +635,17 @@ TEST_F(TesterObject, ALongCodesTableKeepsEveryRecord) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TesterObject, AWatchdogFedByFramesOverTcpStaysQuietPastTenSeconds) {
+    testersim::Pax1Tester tester; // a frame every 100 ms, from the reader thread
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StartLiveData());
+    // 130 frames: well past the watchdog's 10 s.
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return countOf(1) >= 130; }, 40000));
+    EXPECT_EQ(countOf(2), 0u) << "no false time-out while frames flow";
+    ASSERT_HRESULT_SUCCEEDED(m_pax->StopLiveData());
+}
+
+} // namespace
