@@ -649,3 +649,36 @@ TEST_F(TesterObject, AWatchdogFedByFramesOverTcpStaysQuietPastTenSeconds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TesterObject, ACodesTableBeingWrittenIsAskedTwentyOneTimesThenRefused) {
+    testersim::Pax1Tester::Setup setup;
+    setup.dtcTable = {0x85}; // bit 7: the tester is writing its table
+    testersim::Pax1Tester tester(setup);
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    kvcom::com_ptr<IDnvPax1DTCCollection> codes;
+    EXPECT_EQ(m_pax->GetDTC(codes.put()), static_cast<HRESULT>(0x80040508));
+    EXPECT_EQ(errorText(), L"Unable to retrieve trouble codes.");
+    EXPECT_FALSE(codes);
+    const Bytes countRead = testersim::pax1Message(0xE2, {0x10, 0xC4, 0x01});
+    std::size_t reads = 0;
+    for (const Bytes& m : tester.peer().messages())
+        reads += m == countRead;
+    EXPECT_EQ(reads, 21u);
+}
+
+TEST_F(TesterObject, AReplyWithAnotherIdentifierIsTheWrongMode) {
+    const Bytes snapshotInfo = {0xE0, 0x57, 0x0F, 0x00, 0xBA};
+    testersim::Pax1Tester::Setup setup;
+    // Laid out as the snapshot information, but under the interval's identifier.
+    setup.answers[snapshotInfo] = testersim::pax1Message(0xE5, {0xA0, 0, 0, 0, 0, 0, 4});
+    testersim::Pax1Tester tester(setup);
+    ASSERT_HRESULT_SUCCEEDED(open(tester));
+    long samples = -1;
+    EXPECT_EQ(m_pax->GetSnapShotData(&samples), kWrongMode);
+    EXPECT_EQ(errorText(), L"Tester is in wrong mode.");
+    EXPECT_HRESULT_SUCCEEDED(m_pax->CheckConnection());
+}
+
+} // namespace
