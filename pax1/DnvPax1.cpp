@@ -21,7 +21,6 @@ constexpr UINT_PTR kReplyTimer = 109;
 constexpr UINT kReplyMs = 1000;
 constexpr UINT_PTR kWatchdogTimer = 110;
 constexpr UINT kWatchdogMs = 10000;
-constexpr DWORD kSettleMs = 1000;
 constexpr DWORD kNotifyLookMs = 10;
 
 constexpr DISPID kPortIncomingMessage = 1;

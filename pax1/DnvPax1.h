@@ -21,6 +21,9 @@
 
 namespace pax1 {
 
+// What the tester needs after a stop before the line is cleared for the next request.
+constexpr DWORD kSettleMs = 1000;
+
 class CPortEventSink;
 
 // IDnvPax13 over IDnvPax12 over IDnvPax1: one vtable answering all three.

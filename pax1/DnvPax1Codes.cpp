@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kDtcRetries = 20;
 constexpr DWORD kDtcRetryMs = 500;
-constexpr DWORD kSettleMs = 1000;
 constexpr std::uint8_t kMemoryReply = 0xE6;
 
 kvcom::unique_bstr wide(const std::string& text) {

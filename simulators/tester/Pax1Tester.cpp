@@ -72,8 +72,8 @@ bool Pax1Tester::reply(const Bytes& message) {
 
 void Pax1Tester::moveLineRate(long baud) {
     // The device changes speed a moment after its answer has left it, as the
-    // host needs well over a second to close and reopen its port.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // host needs more than half a second to close and reopen its port.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     m_peer.setLineRate(baud);
 }
 
