@@ -21,7 +21,7 @@ constexpr UINT_PTR kReplyTimer = 109;
 constexpr UINT kReplyMs = 1000;
 constexpr UINT_PTR kWatchdogTimer = 110;
 constexpr UINT kWatchdogMs = 10000;
-constexpr DWORD kSettleMs = 1000;
+constexpr DWORD kNotifyLookMs = 10;
 
 constexpr DISPID kPortIncomingMessage = 1;
 constexpr DISPID kPortError = 2;
@@ -29,21 +29,8 @@ constexpr DISPID kEventLiveData = 1;
 constexpr DISPID kEventError = 2;
 constexpr DISPID kEventSnapshotStatus = 3;
 
-using Bytes = std::vector<std::uint8_t>;
-const Bytes kStartLive = {0xE0, 0x57, 0x09, 0x00, 0xC0};
-const Bytes kStopLive = {0xE0, 0x57, 0x0A, 0x00, 0xBF};
-const Bytes kCartridge = {0xE2, 0x58, 0x40, 0x01, 0x01, 0x84};
-const Bytes kFileId = {0xE2, 0x59, 0x07, 0x44, 0x01, 0x00, 0x79};
-const Bytes kSnapshotInfo = {0xE0, 0x57, 0x0F, 0x00, 0xBA};
-const Bytes kSampleInterval = {0xE0, 0x57, 0x0D, 0x00, 0xBC};
-const Bytes kAutoStart = {0xE0, 0x57, 0x17, 0x00, 0xB2};
-const Bytes kAutoPoll = {0xE0, 0x57, 0x18, 0x00, 0xB1};
-const Bytes kDtcHeader = {0xE2, 0x58, 0x07, 0x2E, 0x03, 0x8E};
-constexpr int kDtcRetries = 20;
-constexpr DWORD kDtcRetryMs = 500;
 constexpr long kAutoModeBaud = 9600;
 constexpr ULONGLONG kAutoModeLimitMs = 180000;
-constexpr std::uint8_t kUnsupportedCartridge = 0xC1;
 
 struct ErrorText {
     long code;
@@ -214,8 +201,9 @@ CDnvPax1::~CDnvPax1() {
 
 void CDnvPax1::dropPending() {
     MSG msg;
-    while (::PeekMessageW(&msg, m_window, kMsgIncoming, kMsgIncoming, PM_REMOVE))
-        ::CoTaskMemFree(reinterpret_cast<void*>(msg.wParam));
+    while (::PeekMessageW(&msg, m_window, kMsgIncoming, kMsgPortError, PM_REMOVE))
+        if (msg.message == kMsgIncoming)
+            ::CoTaskMemFree(reinterpret_cast<void*>(msg.wParam));
 }
 
 void CDnvPax1::fire(DISPID id, const VARIANT* args, UINT count) {
@@ -245,8 +233,16 @@ HRESULT CDnvPax1::ensurePort() {
 }
 
 void CDnvPax1::clearPort() {
-    if (m_port)
-        m_port->Clear();
+    if (!m_port)
+        return;
+    m_port->Clear();
+    // What arrived before the clear answers nothing asked from now on: a late
+    // reply left in the queue would be taken for the next request's.
+    dropPending();
+}
+
+void CDnvPax1::dispatchLinkNotifications() {
+    m_serialNotifications.dispatch();
 }
 
 HRESULT CDnvPax1::send(const Bytes& request, bool response) {
@@ -297,6 +293,15 @@ HRESULT CDnvPax1::waitReply(std::uint8_t identifier, Bytes& reply) {
                 return pax1Error(DNVERR_WRONGMODE);
             return S_OK;
         }
+        // On a serial line the bytes come through the serial control's own
+        // notification on this thread: without it no reply could arrive.
+        if (m_serial) {
+            dispatchLinkNotifications();
+            // A notification that came while this thread looked at its queue
+            // wakes no wait: look again soon.
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kNotifyLookMs, QS_ALLINPUT);
+            continue;
+        }
         ::WaitMessage();
     }
 }
@@ -315,22 +320,22 @@ HRESULT CDnvPax1::exchange(const Bytes& request, std::uint8_t identifier, Bytes&
 
 HRESULT CDnvPax1::cartridgeCheck(bool& supported) {
     Bytes reply;
-    const HRESULT hr = exchange(kCartridge, 0xE6, reply, 0);
+    const HRESULT hr = exchange(requests::kCartridge, 0xE6, reply, 0);
     m_state = Idle;
     if (FAILED(hr))
         return hr;
-    supported = !(reply.size() > 2 && reply[2] == kUnsupportedCartridge);
-    return S_OK;
+    return faultError(cartridgeSupported(reply, supported));
 }
 
 HRESULT CDnvPax1::loadDefinitions() {
     Bytes reply;
-    HRESULT hr = exchange(kFileId, 0xE6, reply, 0);
+    HRESULT hr = exchange(requests::kFileId, 0xE6, reply, 0);
     m_state = Idle;
+    std::uint8_t id = 0;
     // A reply too short to hold the identifier cannot name a file.
-    if (FAILED(hr) || reply.size() < 4)
+    if (FAILED(hr) || fileIdentifier(reply, id) != Fault::None)
         return pax1Error(DNVERR_TESTERCOMN);
-    return m_decoder.LoadDefinitions(m_location, reply[2]);
+    return m_decoder.LoadDefinitions(m_location, id);
 }
 
 HRESULT CDnvPax1::openWith(short port, BSTR location, long baud, BSTR host) {
@@ -348,6 +353,7 @@ HRESULT CDnvPax1::openWith(short port, BSTR location, long baud, BSTR host) {
         return pax1Error(DNVERR_CONNECT);
     }
     m_location = ansiOf(location);
+    m_locationText = location ? std::wstring(location, SysStringLen(location)) : std::wstring();
     m_portNumber = static_cast<unsigned short>(port);
     m_serial = serial;
     if (serial)
@@ -411,12 +417,14 @@ STDMETHODIMP CDnvPax1::Close() {
 }
 
 STDMETHODIMP CDnvPax1::StopLiveData() {
+    // Called while auto mode polls (from a message of the pause): the polling ends.
+    m_autoModeStopped = true;
     if (!m_port)
         return pax1Error(DNVERR_CONNECT);
     ::KillTimer(m_window, kWatchdogTimer);
     m_watchdogArmed = false;
     clearPort();
-    HRESULT hr = send(kStopLive);
+    HRESULT hr = send(requests::kStopLive);
     if (FAILED(hr))
         return pax1Error(DNVERR_STOPLIVEDATA);
     ::SetTimer(m_window, kReplyTimer, kReplyMs, nullptr);
@@ -448,10 +456,10 @@ STDMETHODIMP CDnvPax1::StartLiveData() {
     if (FAILED(hr))
         return hr;
     Bytes reply;
-    hr = exchange(kStartLive, 0xE0, reply, DNVERR_STARTLIVEDATA);
+    hr = exchange(requests::kStartLive, 0xE0, reply, DNVERR_STARTLIVEDATA);
     if (FAILED(hr))
         return hr;
-    if (reply.size() < 5 || !(reply[3] & 0x04))
+    if (!liveRunning(reply))
         return pax1Error(DNVERR_WRONGMODE);
     m_state = Live;
     m_watchdogArmed = true;
@@ -473,33 +481,15 @@ STDMETHODIMP CDnvPax1::GetParameterCollection(IDnvPax1ParameterCollection** out)
 
 HRESULT CDnvPax1::sampleInterval(long& interval) {
     Bytes reply;
-    const HRESULT hr = exchange(kSampleInterval, 0xE5, reply, DNVERR_SNAPSHOT);
+    const HRESULT hr = exchange(requests::kSampleInterval, 0xE5, reply, DNVERR_SNAPSHOT);
     if (FAILED(hr))
         return hr;
-    // Bytes 2-3 and 4-5 and the checksum: a shorter reply holds no interval.
-    if (reply.size() < 7)
-        return pax1Error(DNVERR_WRONGMODE);
-    const long a = (reply[2] << 8) | reply[3];
-    const long b = (reply[4] << 8) | reply[5];
-    if (a == 0 || b == 0)
-        return pax1Error(DNVERR_WRONGMODE);
-    const long value = 100 * a / b;
-    if (value < 5 || value > 20000)
-        return pax1Error(DNVERR_WRONGMODE);
-    interval = value;
-    return S_OK;
+    return faultError(pax1::sampleInterval(reply, interval));
 }
 
 HRESULT CDnvPax1::readSample(long number) {
-    const std::uint8_t hi = static_cast<std::uint8_t>((number >> 8) & 0xFF);
-    const std::uint8_t lo = static_cast<std::uint8_t>(number & 0xFF);
-    Bytes request = {0xE3, 0x58, 0x80, hi, lo};
-    unsigned sum = 0;
-    for (std::uint8_t v : request)
-        sum += v;
-    request.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
     Bytes reply;
-    const HRESULT hr = exchange(request, 0xE3, reply, DNVERR_SNAPSHOT);
+    const HRESULT hr = exchange(sampleRequest(number), 0xE3, reply, DNVERR_SNAPSHOT);
     if (FAILED(hr))
         return hr;
     return m_decoder.Decode(reply);
@@ -514,31 +504,25 @@ STDMETHODIMP CDnvPax1::GetSnapShotData(long* plNumOfSamples) {
     ::Sleep(kSettleMs);
     clearPort();
     Bytes reply;
-    HRESULT hr = exchange(kSnapshotInfo, 0xE4, reply, DNVERR_SNAPSHOT);
+    HRESULT hr = exchange(requests::kSnapshotInfo, 0xE4, reply, DNVERR_SNAPSHOT);
     if (FAILED(hr))
         return hr;
-    // Status, three bytes, first and last and the checksum.
-    if (reply.size() < 10)
-        return pax1Error(DNVERR_TESTERRESPONSEERROR);
-    const std::uint8_t status = reply[2];
-    if (!(status & 0x80))
-        return pax1Error(DNVERR_NOSNAPSHOT);
-    if ((status & 0x10) || !(status & 0x20))
-        return pax1Error(DNVERR_WRONGMODE);
-    const long first = static_cast<std::int16_t>((reply[5] << 8) | reply[6]);
-    const long last = static_cast<std::int16_t>((reply[7] << 8) | reply[8]);
-    const long count = last - first + 1;
-    *plNumOfSamples = count;
-    if (count < 1 || count >= 1000)
+    SnapshotRange range;
+    const Fault fault = snapshotRange(reply, range);
+    if (fault == Fault::BadCount || fault == Fault::None)
+        *plNumOfSamples = range.count;
+    if (fault == Fault::BadCount)
         return kvcom::setClassError(hrOf(DNVERR_WRONGMODE), IDS_TESTERRESPONSEERROR, IID_IDnvPax13,
                                     kSource);
+    if (fault != Fault::None)
+        return faultError(fault);
+    const long first = range.first;
+    const long count = range.count;
+    const long trigger = range.trigger;
     hr = loadDefinitions();
     if (FAILED(hr))
         return hr;
     m_decoder.ForgetPrevious();
-    long trigger = first + count;
-    if (first <= 0 && last >= 0)
-        trigger = -first;
     long interval = -1;
     hr = sampleInterval(interval);
     if (FAILED(hr) && (static_cast<unsigned long>(hr) & 0xFFFFu) != DNVERR_WRONGMODE) {
@@ -569,6 +553,26 @@ STDMETHODIMP CDnvPax1::GetSnapShotData(long* plNumOfSamples) {
     return S_OK;
 }
 
+void CDnvPax1::pauseWithMessages(DWORD ms) {
+    const ULONGLONG end = ::GetTickCount64() + ms;
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // The thread's loop ends: leave that to it.
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= end)
+            return;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
 STDMETHODIMP CDnvPax1::InitiateAutoMode(long* plAdditionalInfo) {
     if (!plAdditionalInfo)
         return E_POINTER;
@@ -578,27 +582,28 @@ STDMETHODIMP CDnvPax1::InitiateAutoMode(long* plAdditionalInfo) {
     ::Sleep(kSettleMs);
     clearPort();
     Bytes reply;
-    HRESULT hr = exchange(kAutoStart, 0xE0, reply, DNVERR_INITIATEAUTOMODE);
+    HRESULT hr = exchange(requests::kAutoStart, 0xE0, reply, DNVERR_INITIATEAUTOMODE);
     if (FAILED(hr))
         return hr;
     // The tester answers auto mode at 9600 only; a TCP link has no rate to change.
     if (m_serial && m_baud != kAutoModeBaud) {
         const short port = static_cast<short>(m_portNumber);
-        const std::wstring location(m_location.begin(), m_location.end());
-        kvcom::unique_bstr folder(location.c_str());
+        kvcom::unique_bstr folder(m_locationText.c_str());
         Close();
         hr = openWith(port, folder.get(), kAutoModeBaud, nullptr);
         if (FAILED(hr))
             return hr;
     }
-    // A tester that stays busy must not hold the caller forever.
+    // A tester that stays busy must not hold the caller forever: the polling
+    // ends at a limit, or when the caller stops it.
     const ULONGLONG until = ::GetTickCount64() + kAutoModeLimitMs;
+    m_autoModeStopped = false;
     for (;;) {
-        hr = exchange(kAutoPoll, 0xE0, reply, DNVERR_INITIATEAUTOMODE);
+        hr = exchange(requests::kAutoPoll, 0xE0, reply, DNVERR_INITIATEAUTOMODE);
         if (FAILED(hr))
             return hr;
         m_state = Idle;
-        const int stage = reply.size() > 4 ? reply[3] : -1;
+        const int stage = autoModeStage(reply);
         if (stage == 4)
             break;
         if (stage == 3)
@@ -607,331 +612,10 @@ STDMETHODIMP CDnvPax1::InitiateAutoMode(long* plAdditionalInfo) {
             return pax1Error(DNVERR_INITIATEAUTOMODE);
         if (::GetTickCount64() >= until)
             return pax1Error(DNVERR_INITIATEAUTOMODE);
-        ::Sleep(kSettleMs);
+        pauseWithMessages(kSettleMs);
+        if (m_autoModeStopped || !m_port)
+            return pax1Error(DNVERR_INITIATEAUTOMODE);
     }
-    kvcom::clearErrorInfo();
-    return S_OK;
-}
-
-namespace {
-
-kvcom::unique_bstr wide(const std::string& text) {
-    const int n =
-        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-    return kvcom::unique_bstr(w.c_str());
-}
-
-kvcom::unique_bstr textOf(UINT id) {
-    std::wstring text;
-    kvcom::loadString(id, text);
-    return kvcom::unique_bstr(text.c_str());
-}
-
-// The text of a text reply: between the leading '$' (or control byte) and the '@'.
-std::string cleanText(const Bytes& reply) {
-    std::size_t at = 2;
-    const std::size_t end = reply.size() > 3 ? reply.size() - 1 : 2;
-    while (at < end && reply[at] == ' ')
-        ++at;
-    if (at < end && (reply[at] == '$' || (reply[at] >= 0x01 && reply[at] <= 0x10)))
-        ++at;
-    std::string out;
-    for (; at < end && reply[at] != '@' && out.size() < 254; ++at) {
-        const std::uint8_t c = reply[at];
-        out.push_back(c == '#' || c == '!' || (c >= 0x01 && c <= 0x10) ? ' '
-                                                                       : static_cast<char>(c));
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
-template <class I> HRESULT create(REFCLSID clsid, REFIID iid, kvcom::com_ptr<I>& out) {
-    return ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, out.put_void());
-}
-
-} // namespace
-
-HRESULT CDnvPax1::readMemory(std::uint8_t hi, std::uint8_t lo, std::size_t total, Bytes& block) {
-    std::size_t remaining = total;
-    while (remaining > 0) {
-        const std::size_t n = remaining < 61 ? remaining : 60;
-        Bytes request = {0xE2, 0x58, hi, lo, static_cast<std::uint8_t>(n)};
-        unsigned sum = 0;
-        for (std::uint8_t v : request)
-            sum += v;
-        request.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
-        Bytes reply;
-        const HRESULT hr = exchange(request, 0xE6, reply, 0);
-        if (FAILED(hr))
-            return hr;
-        if (reply.size() >= 3)
-            block.insert(block.end(), reply.begin() + 2, reply.end() - 1);
-        remaining -= n;
-        if (lo >= 0xC4)
-            ++hi;
-        lo = static_cast<std::uint8_t>(lo + 60);
-    }
-    return S_OK;
-}
-
-HRESULT CDnvPax1::keyText(std::vector<KeyText>& cache, const std::uint8_t* key, std::uint8_t kind,
-                          std::string& text) {
-    for (const KeyText& k : cache)
-        if (std::memcmp(k.key, key, 3) == 0) {
-            text = k.text;
-            return S_OK;
-        }
-    Bytes request = {0xE2, 0x59, key[0], key[1], key[2], kind};
-    unsigned sum = 0;
-    for (std::uint8_t v : request)
-        sum += v;
-    request.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
-    Bytes reply;
-    const HRESULT hr = exchange(request, 0xE6, reply, 0);
-    if (FAILED(hr))
-        return hr;
-    KeyText k{};
-    std::memcpy(k.key, key, 3);
-    k.text = cleanText(reply);
-    text = k.text;
-    cache.push_back(std::move(k));
-    return S_OK;
-}
-
-HRESULT CDnvPax1::readCodes(const Bytes& header) {
-    m_systemTexts.clear();
-    m_descriptorTexts.clear();
-    const std::uint8_t format = header[2];
-    const std::uint8_t hi = header[3];
-    const std::uint8_t lo = header[4];
-    Bytes block;
-    HRESULT hr = readMemory(hi, lo, 1, block);
-    if (FAILED(hr))
-        return hr;
-    if (block.empty())
-        return pax1Error(DNVERR_TESTERRESPONSEERROR);
-    const std::uint8_t count = block[0];
-    if (count & 0x80)
-        return pax1Error(DNVERR_DTC);
-    if (count == 0)
-        return pax1Error(DNVERR_NOTROUBLECODES);
-    const unsigned lc = format & 0x03;
-    const unsigned ls = (format >> 2) & 0x03;
-    const bool hex = format & 0x10;
-    const bool typed = format & 0x20;
-    const bool descriptor = format & 0x80;
-    const bool withStatus = format == 0xBF || format == 0xFF;
-    const bool withSymptom = format == 0xFF;
-    const std::size_t size =
-        lc + ls + (descriptor ? 3 : 0) + (format == 0xBF ? 2 : 0) + (withSymptom ? 4 : 0);
-    // Sixteen bits and more: a long table keeps all its records.
-    const std::size_t total = size * count + 1;
-    block.clear();
-    hr = readMemory(hi, lo, total, block);
-    if (FAILED(hr))
-        return hr;
-    if (block.size() != total) {
-        m_state = Idle;
-        return pax1Error(DNVERR_TESTERRESPONSEERROR);
-    }
-    if (block[0] != count)
-        return pax1Error(DNVERR_DTC);
-    if (!m_codes) {
-        hr = create(CLSID_DnvPax1DTCCollection, IID_IDnvPax1DTCCollection, m_codes);
-        if (FAILED(hr))
-            return hr;
-    } else {
-        m_codes->RemoveAll();
-    }
-    auto failWith = [this](HRESULT failure) {
-        m_codes->RemoveAll();
-        return failure;
-    };
-    const std::size_t lastUsable = total - 1; // in the block, count byte included
-    std::size_t o = 1;
-    for (unsigned record = 0; record < count; ++record) {
-        kvcom::com_ptr<IDnvPax1DTC> dtc;
-        kvcom::com_ptr<IDnvPax1DTCStatusCollection> statuses;
-        if (FAILED(hr = create(CLSID_DnvPax1DTC, IID_IDnvPax1DTC, dtc)) ||
-            FAILED(hr = create(CLSID_DnvPax1DTCStatusCollection, IID_IDnvPax1DTCStatusCollection,
-                               statuses)))
-            return failWith(hr);
-        dtc->put_Status(statuses.get());
-        std::string code;
-        if (lc) {
-            kvcom::com_ptr<IDnvPax1DTCStatus> entry;
-            if (FAILED(hr = create(CLSID_DnvPax1DTCStatus, IID_IDnvPax1DTCStatus, entry)))
-                return failWith(hr);
-            statuses->Add(entry.get());
-            if (typed) {
-                const std::string* type =
-                    o <= lastUsable ? m_decoder.Table().keyedText(0, block[o] >> 4) : nullptr;
-                entry->put_Type(wide(type ? *type : std::string()).get());
-            } else {
-                entry->put_Type(textOf(IDS_CODE).get());
-            }
-            unsigned long number = 0;
-            static const char kDigits[] = "0123456789ABCDEF";
-            for (unsigned i = 0; i < lc && o + i <= lastUsable; ++i) {
-                std::uint8_t b = block[o + i];
-                if (hex) {
-                    if (!(typed && i == 0))
-                        code.push_back(kDigits[b >> 4]);
-                    if (!(typed && i == 0 && (b & 0x0F) == 0x0F))
-                        code.push_back(kDigits[b & 0x0F]);
-                } else {
-                    if (typed && i == 0)
-                        b &= 0x0F;
-                    number = number * 256 + b;
-                }
-            }
-            if (!hex)
-                code = std::to_string(number);
-            o += lc;
-        }
-        std::uint8_t group = 0;
-        if (withStatus) {
-            if (o > lastUsable)
-                return failWith(pax1Error(DNVERR_TESTERRESPONSEERROR));
-            group = block[o++];
-        }
-        std::string system;
-        if (ls == 3) {
-            if (o + 2 > lastUsable)
-                return failWith(pax1Error(DNVERR_TESTERRESPONSEERROR));
-            if (FAILED(hr = keyText(m_systemTexts, &block[o], 0x23, system))) {
-                m_state = Idle;
-                return failWith(hr);
-            }
-            o += 3;
-        } else if (ls) {
-            for (unsigned i = 0; i < ls && o + i <= lastUsable; ++i)
-                system.push_back(static_cast<char>(block[o + i]));
-            o += ls;
-        }
-        if (ls)
-            dtc->put_SystemCode(wide(system).get());
-        if (descriptor) {
-            if (o + 2 > lastUsable)
-                return failWith(pax1Error(DNVERR_TESTERRESPONSEERROR));
-            std::string text;
-            if (FAILED(hr = keyText(m_descriptorTexts, &block[o], 0x31, text))) {
-                m_state = Idle;
-                return failWith(hr);
-            }
-            dtc->put_TCDescriptor(wide(text).get());
-            o += 3;
-        }
-        if (withStatus) {
-            if (o > lastUsable || (withSymptom && o + 2 > lastUsable))
-                return failWith(pax1Error(DNVERR_TESTERRESPONSEERROR));
-            const std::uint8_t status = block[o++];
-            if (status != 0xFF) {
-                statuses->RemoveAll();
-                struct Bit {
-                    std::uint8_t mask;
-                    UINT status, type;
-                };
-                static const Bit kBits[] = {{0x80, IDS_MILREQUEST, IDS_CURRENT},
-                                            {0x40, IDS_FAILEDTHISIGNITION, IDS_CURRENT},
-                                            {0x02, IDS_LASTTESTFAILED, IDS_CURRENT},
-                                            {0x08, IDS_TESTFAILEDSCC, IDS_CURRENT},
-                                            {0x10, IDS_STATUSHISTORY, IDS_HISTORY}};
-                for (const Bit& bit : kBits) {
-                    if (!(status & bit.mask))
-                        continue;
-                    kvcom::com_ptr<IDnvPax1DTCStatus> entry;
-                    if (FAILED(hr = create(CLSID_DnvPax1DTCStatus, IID_IDnvPax1DTCStatus, entry)))
-                        return failWith(hr);
-                    entry->put_Status(textOf(bit.status).get());
-                    entry->put_Type(textOf(bit.type).get());
-                    statuses->Add(entry.get());
-                }
-            }
-        }
-        if (withSymptom) {
-            const std::uint8_t a = block[o];
-            const std::uint8_t b = block[o + 1];
-            o += 2;
-            if (FAILED(hr = m_decoder.LoadKeyedTable(m_location, b))) {
-                m_state = Idle;
-                return failWith(hr);
-            }
-            const std::string* symptom = m_decoder.Table().keyedText(b, a);
-            dtc->put_Symptom(wide(symptom ? *symptom : std::string()).get());
-        }
-        char letter = 0;
-        if (withStatus)
-            letter = static_cast<char>(group);
-        else if (system.size() == 1)
-            letter = system[0];
-        struct Group {
-            char letter;
-            UINT text;
-        };
-        static const Group kGroups[] = {
-            {'P', IDS_POWERTRAIN}, {'C', IDS_CHASSIS}, {'B', IDS_BODY}, {'U', IDS_NETWORK}};
-        std::wstring groupText;
-        for (const Group& g : kGroups)
-            if (g.letter == letter) {
-                std::wstring t;
-                kvcom::loadString(g.text, t);
-                groupText = t;
-                code.insert(code.begin(), letter);
-            }
-        dtc->put_Group(kvcom::unique_bstr(groupText.c_str()).get());
-        dtc->put_CodeNumber(wide(code).get());
-        if (FAILED(hr = m_codes->Add(dtc.get())))
-            return failWith(hr);
-    }
-    m_state = Codes;
-    return S_OK;
-}
-
-STDMETHODIMP CDnvPax1::GetDTC(IDnvPax1DTCCollection** out) {
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    HRESULT hr = m_decoder.LoadKeyedTable(m_location, 0);
-    if (FAILED(hr))
-        return hr;
-    if (FAILED(StopLiveData()))
-        return pax1Error(DNVERR_DTC);
-    ::Sleep(kSettleMs);
-    clearPort();
-    Bytes header;
-    hr = exchange(kDtcHeader, 0xE6, header, 0);
-    if (FAILED(hr))
-        return hr;
-    // Format and a two-byte address, and the checksum.
-    if (header.size() < 6)
-        return pax1Error(DNVERR_TESTERRESPONSEERROR);
-    if (header[2] == 0xFF || header[2] == 0x00)
-        return pax1Error(DNVERR_WRONGMODE);
-    for (int read = 0;; ++read) {
-        hr = readCodes(header);
-        if (SUCCEEDED(hr))
-            break;
-        const bool retry = hr == hrOf(DNVERR_DTC) || hr == hrOf(DNVERR_NOTROUBLECODES);
-        if (!retry)
-            return hr;
-        if (read == kDtcRetries) {
-            if (hr == hrOf(DNVERR_DTC))
-                return hr;
-            m_codes.reset();
-            m_state = Codes;
-            kvcom::clearErrorInfo();
-            return S_OK;
-        }
-        ::Sleep(kDtcRetryMs);
-    }
-    // The caller owns what it gets.
-    *out = m_codes.get();
-    (*out)->AddRef();
     kvcom::clearErrorInfo();
     return S_OK;
 }
@@ -976,14 +660,13 @@ void CDnvPax1::onPortError(HRESULT hr) {
     if (m_state == Live && (static_cast<unsigned long>(hr) & 0xFFFFu) == DNVPORT_BADCHECKSUM) {
         ::KillTimer(m_window, kWatchdogTimer);
         bool restarted = false;
-        if (SUCCEEDED(send(kStopLive, false))) {
+        if (SUCCEEDED(send(requests::kStopLive, false))) {
             ::Sleep(kSettleMs);
             clearPort();
             Bytes reply;
-            if (SUCCEEDED(send(kStartLive))) {
+            if (SUCCEEDED(send(requests::kStartLive))) {
                 ::SetTimer(m_window, kReplyTimer, kReplyMs, nullptr);
-                restarted =
-                    SUCCEEDED(waitReply(0xE0, reply)) && reply.size() > 3 && (reply[3] & 0x04);
+                restarted = SUCCEEDED(waitReply(0xE0, reply)) && liveRunning(reply);
             }
         }
         if (restarted) {

@@ -5,6 +5,9 @@
 
 #include "DnvPax1Comm.h"
 #include "FrameDecoder.h"
+#include "SerialNotifications.h"
+#include "pax1/DtcTable.h"
+#include "pax1/Messages.h"
 
 #include "kvcom/ComObject.h"
 #include "kvcom/ComPtr.h"
@@ -17,6 +20,9 @@
 #include <vector>
 
 namespace pax1 {
+
+// What the tester needs after a stop before the line is cleared for the next request.
+constexpr DWORD kSettleMs = 1000;
 
 class CPortEventSink;
 
@@ -31,7 +37,10 @@ public:
     }
 };
 
-class CDnvPax1 : public kvcom::ComObject<CDnvPax1, Pax1Dual, kvcom::SupportErrorInfo<IDnvPax13>,
+// Error information is set for IDnvPax13; a client that calls through the
+// base interfaces of the same vtable is told so too.
+class CDnvPax1 : public kvcom::ComObject<CDnvPax1, Pax1Dual,
+                                         kvcom::SupportErrorInfo<IDnvPax13, IDnvPax12, IDnvPax1>,
                                          kvcom::ConnectionPointContainer<DIID__IDnvPax1Events>> {
 public:
     CDnvPax1();
@@ -70,7 +79,8 @@ private:
     HRESULT readMemory(std::uint8_t hi, std::uint8_t lo, std::size_t total, Bytes& block);
     HRESULT keyText(std::vector<KeyText>& cache, const std::uint8_t* key, std::uint8_t kind,
                     std::string& text);
-    HRESULT readCodes(const Bytes& header);
+    HRESULT readCodes(const DtcHeader& header);
+    HRESULT addCode(const DtcFormat& format, const DtcRecord& record);
     HRESULT sampleInterval(long& interval);
     HRESULT readSample(long number);
     void clearPort();
@@ -78,12 +88,17 @@ private:
     void onPortError(HRESULT hr);
     void fire(DISPID id, const VARIANT* args = nullptr, UINT count = 0);
     void dropPending();
+    // The pause between auto-mode polls, with the thread's messages flowing.
+    void pauseWithMessages(DWORD ms);
+    // The messages a reply wait takes besides its own window's.
+    void dispatchLinkNotifications();
 
     HWND m_window = nullptr;
     DWORD m_sinkCookie = 0;
     kvcom::com_ptr<IDnvPortControl2> m_port;
     kvcom::com_ptr<CPortEventSink> m_sink;
     std::string m_location;
+    std::wstring m_locationText; // as given, for the reopen of auto mode
     unsigned short m_portNumber = 0;
     long m_baud = 0;
     bool m_serial = false;
@@ -93,11 +108,15 @@ private:
     std::vector<KeyText> m_systemTexts;
     std::vector<KeyText> m_descriptorTexts;
     bool m_watchdogArmed = false;
+    bool m_autoModeStopped = false;
+    CSerialNotifications m_serialNotifications;
 };
 
 // A tester failure: its HRESULT with the string table's text as error information.
 HRESULT pax1Error(long code);
 // A port failure as this object reports it.
 HRESULT mappedError(HRESULT hr);
+// What a reply's fault is as this object's error.
+HRESULT faultError(Fault fault);
 
 } // namespace pax1

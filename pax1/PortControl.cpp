@@ -141,7 +141,7 @@ STDMETHODIMP CDnvPortControl::Connect(short sPortNumber, long lBaudRate) {
     HRESULT hr = S_OK;
     if (!m_serial) {
         CLSID clsid{};
-        hr = CLSIDFromProgID(L"PortCtl.PortCtl.1", &clsid);
+        hr = CLSIDFromProgID(kSerialControlProgId, &clsid);
         if (SUCCEEDED(hr))
             hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPortCtl,
                                   m_serial.put_void());

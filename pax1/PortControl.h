@@ -22,6 +22,9 @@
 
 namespace pax1 {
 
+// The serial-port control the serial line goes through.
+constexpr const wchar_t* kSerialControlProgId = L"PortCtl.PortCtl.1";
+
 class CSerialEventSink;
 
 class CDnvPortControl

@@ -139,6 +139,62 @@ TEST_F(Pax1Objects, ALateBoundClientGetsTheFailureTextsThroughInvoke) {
                                           nullptr, nullptr));
 }
 
+TEST_F(Pax1Objects, TheTesterObjectHasItsDispidsAndALateBoundOpenGetsItsText) {
+    kvcom::com_ptr<IDispatch> pax = make<IDispatch>(L"DnvPax1Comm.DnvPax1");
+    ASSERT_TRUE(pax);
+    struct Case {
+        const wchar_t* name;
+        DISPID id;
+    } cases[] = {{L"Open", 1},
+                 {L"Close", 2},
+                 {L"StartLiveData", 3},
+                 {L"StopLiveData", 4},
+                 {L"GetDTC", 5},
+                 {L"GetParameterCollection", 6},
+                 {L"GetSnapShotData", 7},
+                 {L"CheckConnection", 8},
+                 {L"InitiateAutoMode", 9},
+                 {L"OpenTCPIP", 10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(dispidOf(pax.get(), c.name), c.id) << c.name;
+    kvcom::com_ptr<ISupportErrorInfo> support;
+    ASSERT_HRESULT_SUCCEEDED(pax->QueryInterface(IID_ISupportErrorInfo, support.put_void()));
+    for (const IID* iid : {&IID_IDnvPax1, &IID_IDnvPax12, &IID_IDnvPax13})
+        EXPECT_EQ(support->InterfaceSupportsErrorInfo(*iid), S_OK);
+    // A port the serial control cannot open (there is no COM99).
+    VARIANT args[3];
+    for (VARIANT& v : args)
+        VariantInit(&v);
+    args[0].vt = VT_I4; // in reverse order: lBaudRate, bstrLocation, sPortNumber
+    args[0].lVal = 9600;
+    args[1].vt = VT_BSTR;
+    args[1].bstrVal = SysAllocString(L"C:\\");
+    args[2].vt = VT_I2;
+    args[2].iVal = 99;
+    DISPPARAMS params{args, nullptr, 3, 0};
+    EXCEPINFO info{};
+    const HRESULT hr = pax->Invoke(dispidOf(pax.get(), L"Open"), IID_NULL, LOCALE_USER_DEFAULT,
+                                   DISPATCH_METHOD, &params, nullptr, &info, nullptr);
+    EXPECT_EQ(hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(info.scode, static_cast<SCODE>(0x80040513));
+    EXPECT_STREQ(info.bstrDescription, L"COM port is invalid or in use by another PC application.");
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    VariantClear(&args[1]);
+    // The port control made for the Open stays; the check finds no tester behind it.
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXCEPINFO unopened{};
+    EXPECT_EQ(pax->Invoke(dispidOf(pax.get(), L"CheckConnection"), IID_NULL, LOCALE_USER_DEFAULT,
+                          DISPATCH_METHOD, &none, nullptr, &unopened, nullptr),
+              DISP_E_EXCEPTION);
+    EXPECT_EQ(unopened.scode, static_cast<SCODE>(0x80040504));
+    EXPECT_STREQ(unopened.bstrDescription, L"Unable to communicate with the tester.");
+    SysFreeString(unopened.bstrDescription);
+    SysFreeString(unopened.bstrSource);
+    SysFreeString(unopened.bstrHelpFile);
+}
+
 TEST_F(Pax1Objects, ANewParameterReadsEmptyTextsAndZerosAndKeepsWhatIsPut) {
     kvcom::com_ptr<IDnvPax1Parameter> p = make<IDnvPax1Parameter>(L"DnvPax1Comm.DnvPax1Parameter");
     ASSERT_TRUE(p);

@@ -36,7 +36,17 @@ std::vector<Bytes> pax1Messages(const Bytes& bytes) {
     return out;
 }
 
-Pax1Peer::Pax1Peer() : m_sim(Script{}) {}
+namespace {
+
+Script serialAt(long baud) {
+    Script s;
+    s.serialBaud = baud;
+    return s;
+}
+
+} // namespace
+
+Pax1Peer::Pax1Peer(long serialBaud) : m_sim(serialAt(serialBaud)) {}
 
 bool Pax1Peer::sendSplit(const Bytes& bytes, std::size_t at, std::chrono::milliseconds gap) {
     if (at > bytes.size())

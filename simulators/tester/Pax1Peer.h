@@ -22,7 +22,8 @@ std::vector<Bytes> pax1Messages(const Bytes& bytes);
 
 class Pax1Peer {
 public:
-    Pax1Peer();
+    // serialBaud: the rate of the tester's end on a serial line.
+    explicit Pax1Peer(long serialBaud = 9600);
     bool start() { return m_sim.start(); }
     bool startSerial(int comPort) { return m_sim.startSerial(comPort); }
     unsigned short port() const { return m_sim.port(); }
@@ -31,6 +32,8 @@ public:
     // The first `at` bytes, a pause of `gap`, then the rest.
     bool sendSplit(const Bytes& bytes, std::size_t at, std::chrono::milliseconds gap);
     void hangUp() { m_sim.hangUp(); }
+    // Serial line: the tester's end moves to another rate.
+    void setLineRate(long baud) { m_sim.setLineRate(baud); }
 
     bool waitForConnection(std::chrono::milliseconds timeout) {
         return m_sim.waitForConnection(timeout);
