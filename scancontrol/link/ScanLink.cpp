@@ -78,14 +78,18 @@ CScanLink::~CScanLink() {
     Close(1000);
 }
 
+HWND CScanLink::CreateLinkWindow() {
+    if (!ensureWindowClass(&CScanLink::windowProc))
+        return nullptr;
+    return CreateWindowExW(0, kWindowClass, L"Hello", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                           thisModule(), this);
+}
+
 bool CScanLink::Initialize() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     m_comInitialized = SUCCEEDED(CoInitialize(nullptr));
-    if (!ensureWindowClass(&CScanLink::windowProc))
-        return false;
-    HWND window = CreateWindowExW(0, kWindowClass, L"Hello", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                  thisModule(), this);
+    HWND window = CreateLinkWindow();
     if (!window)
         return false;
     // The thread's message queue exists before anybody posts to it.
@@ -322,10 +326,11 @@ void CScanLink::onTimer() {
         send(pollRequest());
 }
 
-std::unique_ptr<CScanLink> StartIoThread(const ScanLinkSetup& setup, HWND owner) {
+std::unique_ptr<CScanLink> StartIoThread(const ScanLinkSetup& setup, HWND owner,
+                                         const ScanLinkFactory& make) {
     std::unique_ptr<CScanLink> thread;
     try {
-        thread = std::make_unique<CScanLink>(setup);
+        thread = make ? make(setup) : std::make_unique<CScanLink>(setup);
     } catch (const std::bad_alloc&) {
     }
     bool published = false;

@@ -13,6 +13,7 @@
 #include "kvthreads/WorkerThread.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace scan {
@@ -32,6 +33,8 @@ public:
     int LinksCreated() const { return m_linksCreated.load(); }
 
 protected:
+    // The hidden link window, made on the thread (nullptr: none).
+    virtual HWND CreateLinkWindow();
     bool Initialize() override;
     void Run() override;
     void Uninitialize() override;
@@ -70,7 +73,9 @@ private:
 // Starts a new I/O thread and waits, serving the caller's messages, for its
 // link window (50 checks 100 ms apart). Shows "Cannot create I/O thread."
 // and gives nothing when it does not come.
-std::unique_ptr<CScanLink> StartIoThread(const ScanLinkSetup& setup, HWND owner);
+using ScanLinkFactory = std::function<std::unique_ptr<CScanLink>(const ScanLinkSetup&)>;
+std::unique_ptr<CScanLink> StartIoThread(const ScanLinkSetup& setup, HWND owner,
+                                         const ScanLinkFactory& make = {});
 // Asks the thread to end and waits for it, serving the caller's messages
 // (the thread may be sending a screen cell to the caller's view); past the
 // bound the thread is abandoned, holding nothing of the control.

@@ -10,6 +10,7 @@
 
 #include "kvcom/SafeArray.h"
 #include "kvtesting/ComTestSupport.h"
+#include "kvtesting/DialogWatcher.h"
 #include "kvtesting/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +304,75 @@ TEST_F(IoThread, StopEndsTheThreadEvenInsideAScreenCellSend) {
     EXPECT_EQ(0, linkThreads());
     EXPECT_TRUE(vci->waitForPeerClose(kWait));
     EXPECT_FALSE(harness.cells.empty());
+}
+
+TEST_F(IoThread, RepliesOnCueReachTheControlAsItsMessages) {
+    vcisim::Script script = vcisim::scanVci();
+    script.keepAlive = {13};
+    script.keepAlivePeriod = 100;
+    start(script, 25);
+    ASSERT_TRUE(connected());
+    ASSERT_TRUE(
+        kvtest::PumpUntil([&] { return harness.count(scan::kMsgApplicationsComplete) > 0; }));
+    // The keep-alives count as activity.
+    harness.setup.shared->lastActivity = 0;
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return harness.setup.shared->lastActivity.load() != 0; }));
+
+    harness.posted.clear();
+    for (const Bytes& cue : std::vector<Bytes>{{5, 0x01, 0x00},
+                                               {5, 0x02, 0x00},
+                                               {9, 0x34, 0x12},
+                                               {4, 0x81},
+                                               {7, 0, 0, 0, 5, 'A', 0, 'B', 0},
+                                               {21},
+                                               {0, 160, 0, 0xFF},
+                                               {0, 0, 20, 0xFF},
+                                               {10, 1, 2, 3},
+                                               {17}})
+        ASSERT_TRUE(vci->send(cue));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return harness.count(scan::kMsgApplicationStarted) > 0; }));
+    EXPECT_EQ(
+        (std::vector<UINT>{scan::kMsgBeep, scan::kMsgSubApplication, scan::kMsgLamps,
+                           scan::kMsgVciError, scan::kMsgVciBusy, scan::kMsgApplicationStarted}),
+        harness.messages());
+    EXPECT_EQ(0x1234u, harness.last(scan::kMsgSubApplication)->w);
+    EXPECT_EQ(0, harness.last(scan::kMsgVciBusy)->l);
+    EXPECT_TRUE(harness.cells.empty());
+    EXPECT_EQ("5 ($5)\nA\nB\n", harness.setup.shared->screen.errorText());
+    harness.setup.shared->screen.lock();
+    EXPECT_EQ(0x81, harness.setup.shared->screen.lamps());
+    EXPECT_EQ(0x0200, harness.setup.shared->screen.beep());
+    harness.setup.shared->screen.unlock();
+
+    // The application number of the last launch comes back with "busy".
+    request(scan::kMsgLaunchApplication, 3);
+    ASSERT_TRUE(vci->waitFor([&] { return requests().back() == "launch VCIDOMESTIC"; }, kWait));
+    ASSERT_TRUE(vci->send({21}));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return harness.count(scan::kMsgVciBusy) == 2; }));
+    EXPECT_EQ(3, harness.last(scan::kMsgVciBusy)->l);
+}
+
+// A thread that never gets its link window.
+class WindowlessLink : public scan::CScanLink {
+public:
+    using CScanLink::CScanLink;
+
+protected:
+    HWND CreateLinkWindow() override { return nullptr; }
+};
+
+TEST(IoThreadStart, AThreadWithoutItsWindowIsReportedToTheUser) {
+    kvtest::DialogWatcher watcher;
+    Harness harness;
+    auto thread =
+        scan::StartIoThread(harness.setup, harness.hwnd, [](const scan::ScanLinkSetup& s) {
+            return std::make_unique<WindowlessLink>(s);
+        });
+    EXPECT_FALSE(thread);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return !watcher.Seen().empty(); }));
+    const auto seen = watcher.Seen();
+    EXPECT_EQ(L"Error", seen[0].caption);
+    EXPECT_EQ(L"Cannot create I/O thread.", seen[0].text);
 }
 
 TEST(ReplyHandler, AnEmptyArrayIsUnexpectedAndAnEmptyFrameIsActivity) {

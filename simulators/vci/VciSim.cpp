@@ -42,6 +42,8 @@ VciSim::~VciSim() {
     m_changed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_keepAlive.joinable())
+        m_keepAlive.join();
     for (std::thread& t : m_servers)
         t.join();
     if (m_wsa)
@@ -76,7 +78,21 @@ bool VciSim::start(unsigned long address, unsigned short port) {
     if (never)
         return true;
     m_thread = std::thread([this] { acceptLoop(); });
+    if (m_script.keepAlivePeriod > 0)
+        m_keepAlive = std::thread([this] { keepAliveLoop(); });
     return true;
+}
+
+void VciSim::keepAliveLoop() {
+    std::unique_lock<std::mutex> g(m_lock);
+    while (!m_quit.load()) {
+        m_changed.wait_for(g, std::chrono::milliseconds(m_script.keepAlivePeriod),
+                           [&] { return m_quit.load(); });
+        if (m_quit.load() || m_client == INVALID_SOCKET)
+            continue;
+        m_log.push_back({now(), false, m_script.keepAlive});
+        sendLocked(m_client, frameOf(m_script.keepAlive));
+    }
 }
 
 void VciSim::acceptLoop() {

@@ -45,6 +45,9 @@ struct Script {
     // The first this many connections are taken but never read, until
     // they end.
     int unreadConnections = 0;
+    // Sent to the connected link every keepAlivePeriod ms (0: never).
+    Bytes keepAlive{6};
+    int keepAlivePeriod = 0;
 };
 
 struct LogEntry {
@@ -95,6 +98,7 @@ public:
 
 private:
     void acceptLoop();
+    void keepAliveLoop();
     void serve(SOCKET s, int number);
     void onFrame(SOCKET s, const Bytes& payload);
     bool sendLocked(SOCKET s, const Bytes& bytes);
@@ -108,6 +112,7 @@ private:
     unsigned short m_port = 0;
     std::atomic<bool> m_quit{false};
     std::thread m_thread;
+    std::thread m_keepAlive;
     std::vector<std::thread> m_servers;
 
     mutable std::mutex m_lock;
