@@ -188,12 +188,14 @@ STDMETHODIMP CVcilinkController::Connect() {
         kvcom::clearErrorInfo();
         return E_FAIL;
     }
-    if (m_connected.load())
-        return S_OK;
+    // A connect from a message dispatched while a wait of this object runs
+    // (connecting, or closing gracefully) has no link to report on.
     if (m_connecting || m_disconnecting) {
         kvcom::clearErrorInfo();
         return E_FAIL;
     }
+    if (m_connected.load())
+        return S_OK;
     // A sink may release the object from a message dispatched by the wait.
     kvcom::com_ptr<CVcilinkController> keep(this);
     m_cancel = false;
