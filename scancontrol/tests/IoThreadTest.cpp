@@ -11,12 +11,10 @@
 #include "kvcom/SafeArray.h"
 #include "kvtesting/ComTestSupport.h"
 #include "kvtesting/DialogWatcher.h"
+#include "kvtesting/ModuleThreads.h"
 #include "kvtesting/TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <psapi.h>
-#include <tlhelp32.h>
 
 #include <chrono>
 #include <ctime>
@@ -97,37 +95,8 @@ public:
     std::vector<std::uint32_t> cells;
 };
 
-// Threads of this process running from Vcilink.dll's code.
 int linkThreads() {
-    using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
-    const auto query = reinterpret_cast<QueryThread>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread"));
-    const HMODULE dll = GetModuleHandleW(L"Vcilink.dll");
-    MODULEINFO module{};
-    if (!dll)
-        return 0;
-    if (!query || !GetModuleInformation(GetCurrentProcess(), dll, &module, sizeof module))
-        return -1;
-    const auto begin = reinterpret_cast<std::uintptr_t>(module.lpBaseOfDll);
-    const std::uintptr_t end = begin + module.SizeOfImage;
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 t{};
-    t.dwSize = sizeof t;
-    int n = 0;
-    for (BOOL more = Thread32First(snap, &t); more; more = Thread32Next(snap, &t)) {
-        if (t.th32OwnerProcessID != GetCurrentProcessId())
-            continue;
-        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, t.th32ThreadID);
-        void* start = nullptr;
-        if (thread && query(thread, 9, &start, sizeof start, nullptr) == 0) {
-            const auto at = reinterpret_cast<std::uintptr_t>(start);
-            n += at >= begin && at < end;
-        }
-        if (thread)
-            CloseHandle(thread);
-    }
-    CloseHandle(snap);
-    return n;
+    return kvtest::ThreadsStartedIn(L"Vcilink.dll");
 }
 
 class IoThread : public ::testing::Test {

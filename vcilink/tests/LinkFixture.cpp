@@ -1,10 +1,8 @@
 #include "LinkFixture.h"
 
-#include <psapi.h>
-#include <tlhelp32.h>
-
 #include "kvcom/Bstr.h"
 #include "kvcom/SafeArray.h"
+#include "kvtesting/ModuleThreads.h"
 
 #include <cstring>
 
@@ -60,37 +58,7 @@ STDMETHODIMP RecordingSink::Invoke(DISPID id, REFIID, LCID lcid, WORD, DISPPARAM
 }
 
 int linkThreads() {
-    using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
-    const auto query = reinterpret_cast<QueryThread>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread"));
-    const HMODULE dll = GetModuleHandleW(L"Vcilink.dll");
-    MODULEINFO module{};
-    if (!query || !dll || !GetModuleInformation(GetCurrentProcess(), dll, &module, sizeof module))
-        return -1;
-    const auto begin = reinterpret_cast<std::uintptr_t>(module.lpBaseOfDll);
-    const std::uintptr_t end = begin + module.SizeOfImage;
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snap == INVALID_HANDLE_VALUE)
-        return -1;
-    THREADENTRY32 t{};
-    t.dwSize = sizeof t;
-    int n = 0;
-    for (BOOL more = Thread32First(snap, &t); more; more = Thread32Next(snap, &t)) {
-        if (t.th32OwnerProcessID != GetCurrentProcessId())
-            continue;
-        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, t.th32ThreadID);
-        if (!thread)
-            continue;
-        void* start = nullptr;
-        // ThreadQuerySetWin32StartAddress
-        if (query(thread, 9, &start, sizeof start, nullptr) == 0) {
-            const auto at = reinterpret_cast<std::uintptr_t>(start);
-            n += at >= begin && at < end;
-        }
-        CloseHandle(thread);
-    }
-    CloseHandle(snap);
-    return n;
+    return kvtest::ThreadsStartedIn(L"Vcilink.dll");
 }
 
 Bytes counting(std::size_t n, std::uint8_t first) {
