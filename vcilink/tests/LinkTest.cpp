@@ -289,6 +289,31 @@ TEST_F(LinkTest, DisconnectOrQuitDuringTheWaitEndIt) {
     EXPECT_EQ(Hr{kNotOpen}, Hr{send(link.get(), {1})});
 }
 
+TEST_F(LinkTest, AQuitDuringTheGracefulCloseEndsItAndStaysForTheCaller) {
+    // A VCI that never reads keeps its side open: the close waits for it.
+    vcisim::Script script = mode(Mode::Silent);
+    script.unreadConnections = 1;
+    startVci(script, 14);
+    ASSERT_EQ(Hr{S_OK}, Hr{link->Connect()});
+    ASSERT_TRUE(vci->waitForConnection(kWait));
+    TimerWindow window;
+    window.onTick = [&](int tick) {
+        if (tick == 2)
+            PostQuitMessage(9);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(S_OK, link->Disconnect());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    window.onTick = nullptr;
+    EXPECT_EQ(0, linkThreads());
+    MSG quit{};
+    bool quitFound = false;
+    while (!quitFound && PeekMessageW(&quit, nullptr, 0, 0, PM_REMOVE))
+        quitFound = quit.message == WM_QUIT;
+    ASSERT_TRUE(quitFound);
+    EXPECT_EQ(9u, quit.wParam);
+}
+
 TEST_F(LinkTest, TheVciHangingUpDisconnectsWithOneError) {
     const struct {
         const char* where;
