@@ -228,6 +228,9 @@ TEST_F(IoThread, TheConversationOnTheWire) {
 TEST_F(IoThread, ADisconnectDuringTheConnectWaitAborts) {
     vcisim::Script never;
     never.mode = vcisim::Script::Mode::NeverAccept;
+    // The "Connecting..." dialog hears the result too.
+    Harness dialog;
+    harness.setup.connectingDialog = std::make_shared<std::atomic<HWND>>(dialog.hwnd);
     start(never, 22);
     request(scan::kMsgConnect, static_cast<LPARAM>(address));
     request(scan::kMsgDisconnect);
@@ -235,6 +238,9 @@ TEST_F(IoThread, ADisconnectDuringTheConnectWaitAborts) {
     ASSERT_EQ((std::vector<UINT>{scan::kMsgConnectResult, scan::kMsgLinkClosed}),
               harness.messages());
     EXPECT_EQ(Hr{E_ABORT}, Hr{static_cast<HRESULT>(harness.posted[0].l)});
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return !dialog.posted.empty(); }));
+    ASSERT_EQ(std::vector<UINT>{scan::kMsgConnectResult}, dialog.messages());
+    EXPECT_EQ(Hr{E_ABORT}, Hr{static_cast<HRESULT>(dialog.posted[0].l)});
 }
 
 TEST_F(IoThread, ATimedOutConnectKeepsItsLinkForTheNext) {

@@ -63,6 +63,13 @@ Script scanVci(ScanVciScript s) {
         std::vector<Bytes> out;
         if (request.empty() || request[0] != 18)
             return out;
+        // Only one of its own applications starts.
+        const std::string id(request.begin() + 1, request.end() - (request.back() == 0 ? 1 : 0));
+        bool known = false;
+        for (const char* k : kIds)
+            known = known || id == k;
+        if (!known)
+            return out;
         out.push_back({static_cast<std::uint8_t>(s.busy ? 21 : 17)});
         if (!s.busy)
             for (Bytes& cell : screenCells(s))
