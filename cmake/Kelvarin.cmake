@@ -36,8 +36,11 @@ endfunction()
 # .tlb back and checks its LIBID. HEADER_ONLY: an IDL without a library block
 # (interfaces other IDLs import), no .tlb. IMPORTS: IDLs this one imports or
 # whose .tlb it importlibs (found in generated/interfaces), built first.
+# INCLUDES: IDL fragments it #includes (under interfaces/), so that a change to
+# one rebuilds it.
 function(kv_add_idl name idl)
-  cmake_parse_arguments(A "HEADER_ONLY" "" "IMPORTS" ${ARGN})
+  cmake_parse_arguments(A "HEADER_ONLY" "" "IMPORTS;INCLUDES" ${ARGN})
+  list(TRANSFORM A_INCLUDES PREPEND ${CMAKE_SOURCE_DIR}/interfaces/)
   get_filename_component(idl_abs ${idl} ABSOLUTE)
   get_filename_component(idl_dir ${idl_abs} DIRECTORY)
   set(out ${KV_GEN_DIR}/interfaces)
@@ -52,7 +55,7 @@ function(kv_add_idl name idl)
     COMMAND ${KV_WIDL} --win32 -I ${idl_dir} -I ${CMAKE_SOURCE_DIR}/interfaces
             -I ${KV_SYSTEM_IDL_DIR} -L ${KV_STDOLE_DIR} -L ${out}
             -h -H ${out}/${name}.h -u -U ${out}/${name}_i.c ${tlb_args} ${idl_abs}
-    DEPENDS ${idl_abs}
+    DEPENDS ${idl_abs} ${A_INCLUDES}
     IMPLICIT_DEPENDS C ${idl_abs}
     COMMENT "widl ${name}.idl"
     VERBATIM)

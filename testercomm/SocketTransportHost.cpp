@@ -1,6 +1,7 @@
 #include "testercomm/SocketTransportHost.h"
 
 #include <algorithm>
+#include <string>
 
 namespace dnv {
 
@@ -16,7 +17,11 @@ std::optional<std::string> dottedAddress(const std::string& host) {
             !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;
         const std::size_t nz = part.find_first_not_of('0');
-        out += nz == std::string::npos ? std::string("0") : part.substr(nz);
+        const std::string value = nz == std::string::npos ? std::string("0") : part.substr(nz);
+        // 300.1.1.1 is no address: inet_addr would make it a broadcast.
+        if (value.size() > 3 || std::stoi(value) > 255)
+            return std::nullopt;
+        out += value;
         ++parts;
         if (dot == std::string::npos)
             break;

@@ -81,17 +81,6 @@ private:
     VARIANT m_v{};
 };
 
-bool receiveExactly(SOCKET s, std::uint8_t* into, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        const int n = recv(s, reinterpret_cast<char*>(into + got), static_cast<int>(size - got), 0);
-        if (n <= 0)
-            return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 class WinsockRoad {
 public:
     bool open(unsigned short port, const Bytes& message) {
@@ -114,7 +103,7 @@ public:
         for (int i = 0; i < n; ++i) {
             if (send(m_s, reinterpret_cast<const char*>(m_frame.data()),
                      static_cast<int>(m_frame.size()), 0) != static_cast<int>(m_frame.size()) ||
-                !receiveExactly(m_s, m_back.data(), m_back.size()))
+                !kvbench::ReceiveExactly(m_s, m_back.data(), m_back.size()))
                 return false;
         }
         return true;

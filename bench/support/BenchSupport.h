@@ -1,8 +1,10 @@
 // What the COM benchmarks share: an event sink that lives on the bench's
 // stack, a message pump that waits for a count, the byte array a transport
-// takes, and the alternating timing of two roads to the same peer.
+// takes, a blocking receive of a whole frame, and the alternating timing of
+// two roads to the same peer.
 #pragma once
 
+#include <winsock2.h>
 #include <windows.h>
 #include <oleauto.h>
 
@@ -58,6 +60,18 @@ inline VARIANT ByteArray(const std::vector<std::uint8_t>& bytes) {
     V_VT(&v) = VT_ARRAY | VT_UI1;
     V_ARRAY(&v) = a;
     return v;
+}
+
+// Receives exactly size bytes from a blocking socket; false when it ends first.
+inline bool ReceiveExactly(SOCKET s, std::uint8_t* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const int n = recv(s, reinterpret_cast<char*>(into + got), static_cast<int>(size - got), 0);
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 struct AlternatingTimes {

@@ -1,10 +1,13 @@
 #include "TesterSim.h"
+
 #include "DefaultTesterProbe.h"
+#include "LoopbackListener.h"
 
 #include "PacketPeer.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace testersim {
 
@@ -99,30 +102,13 @@ bool TesterSim::start() {
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
         return false;
     m_wsa = true;
-    m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (m_listen == INVALID_SOCKET)
-        return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-        return false;
-    int len = sizeof a;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
-    if (m_script.neverAccept) {
-        // A backlog already full: further connection attempts get no answer.
-        if (listen(m_listen, 0) != 0)
-            return false;
-        m_filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        if (m_filler == INVALID_SOCKET ||
-            connect(m_filler, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            return false;
-        return true;
-    }
-    if (listen(m_listen, 4) != 0)
-        return false;
+    LoopbackListener listener;
+    const bool listening = listener.open(INADDR_LOOPBACK, 0, m_script.neverAccept);
+    m_listen = std::exchange(listener.socket, INVALID_SOCKET);
+    m_filler = std::exchange(listener.filler, INVALID_SOCKET);
+    m_port = listener.port;
+    if (!listening || m_script.neverAccept)
+        return listening;
     m_thread = std::thread([this] { acceptLoop(); });
     return true;
 }

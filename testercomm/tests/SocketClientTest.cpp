@@ -34,6 +34,12 @@ TEST(SocketHost, OnlyFourDecimalPartsAreAddresses) {
         {"", nullptr},
         {"localhost", nullptr},
         {"192.168.1.10.", nullptr},
+        {"255.255.255.255", "255.255.255.255"},
+        {"300.1.1.1", nullptr},
+        {"1.2.3.256", nullptr},
+        {"1.2.3.0000000255", "1.2.3.255"},
+        {"1.2.3.1000", nullptr},
+        {"1abc", nullptr},
     };
     for (const auto& c : cases) {
         const auto got = dnv::dottedAddress(c.host);

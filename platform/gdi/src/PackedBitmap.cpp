@@ -1,6 +1,7 @@
 #include "kvgdi/Gdi.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace kvgdi {
 
@@ -67,6 +68,40 @@ void BitmapToDib(HBITMAP bitmap, DWORD compression, HPALETTE palette, BYTE** dib
     }
     SelectPalette(screen, oldPalette, FALSE);
     ReleaseDC(nullptr, screen);
+}
+
+void BitmapToBmpFile(HBITMAP bitmap, BYTE** file, DWORD* size, LONG* width, LONG* height) {
+    if (!file || !size)
+        return;
+    *file = nullptr;
+    *size = 0;
+    if (width)
+        *width = 0;
+    if (height)
+        *height = 0;
+    BYTE* dib = nullptr;
+    DWORD dibSize = 0;
+    BitmapToDib(bitmap, BI_RGB, nullptr, &dib, &dibSize);
+    if (!dib)
+        return;
+    const auto& info = *reinterpret_cast<const BITMAPINFOHEADER*>(dib);
+    const DWORD entries = info.biBitCount <= 8 ? (1u << info.biBitCount) : 0;
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42; // "BM"
+    header.bfSize = sizeof header + dibSize;
+    header.bfOffBits = sizeof header + sizeof(BITMAPINFOHEADER) + 4 * entries;
+    BYTE* block = static_cast<BYTE*>(std::malloc(header.bfSize));
+    if (block) {
+        std::memcpy(block, &header, sizeof header);
+        std::memcpy(block + sizeof header, dib, dibSize);
+        *file = block;
+        *size = header.bfSize;
+        if (width)
+            *width = info.biWidth;
+        if (height)
+            *height = info.biHeight;
+    }
+    std::free(dib);
 }
 
 } // namespace kvgdi

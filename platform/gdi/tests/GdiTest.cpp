@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -61,6 +62,40 @@ TEST(PackedBitmap, FailureGivesAnEmptyBlock) {
         EXPECT_EQ(size, 0u);
     }
     ::DeleteObject(bmp);
+}
+
+TEST(PackedBitmap, ABitmapFileHeaderCountsItsColourTable) {
+    struct Case {
+        UINT bits;
+        DWORD entries;
+    } cases[] = {{1, 2}, {8, 256}, {24, 0}, {32, 0}};
+    for (const Case& c : cases) {
+        HBITMAP bmp = ::CreateBitmap(10, 3, 1, c.bits, nullptr);
+        ASSERT_NE(bmp, nullptr) << c.bits;
+        Dib file;
+        LONG width = 0, height = 0;
+        kvgdi::BitmapToBmpFile(bmp, &file.block, &file.size, &width, &height);
+        ASSERT_NE(file.block, nullptr) << c.bits;
+        const auto& header = *reinterpret_cast<const BITMAPFILEHEADER*>(file.block);
+        EXPECT_EQ(0x4D42, header.bfType);
+        EXPECT_EQ(file.size, header.bfSize);
+        EXPECT_EQ(0, header.bfReserved1);
+        EXPECT_EQ(0, header.bfReserved2);
+        EXPECT_EQ(14u + 40u + 4u * c.entries, header.bfOffBits) << c.bits;
+        EXPECT_EQ(10, width);
+        EXPECT_EQ(3, height);
+        // The rest is the packed DIB of the same bitmap.
+        Dib dib;
+        kvgdi::BitmapToDib(bmp, BI_RGB, nullptr, &dib.block, &dib.size);
+        ASSERT_EQ(dib.size + 14, file.size);
+        EXPECT_EQ(0, std::memcmp(dib.block, file.block + 14, dib.size));
+        ::DeleteObject(bmp);
+    }
+    BYTE* block = reinterpret_cast<BYTE*>(1);
+    DWORD size = 7;
+    kvgdi::BitmapToBmpFile(nullptr, &block, &size, nullptr, nullptr);
+    EXPECT_EQ(nullptr, block);
+    EXPECT_EQ(0u, size);
 }
 
 TEST(FittingFont, ShrinksUntilTheTextFitsOrHeightZero) {

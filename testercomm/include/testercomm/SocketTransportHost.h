@@ -6,8 +6,8 @@
 
 namespace dnv {
 
-// Exactly four parts of decimal digits, without their leading zeros; nothing
-// for any other text (a host name).
+// Exactly four parts of decimal digits below 256, without their leading
+// zeros; nothing for any other text (a host name).
 std::optional<std::string> dottedAddress(const std::string& host);
 
 } // namespace dnv

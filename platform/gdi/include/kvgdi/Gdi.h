@@ -11,6 +11,12 @@ namespace kvgdi {
 // and stay so on any failure (and for BI_BITFIELDS).
 void BitmapToDib(HBITMAP bitmap, DWORD compression, HPALETTE palette, BYTE** dib, DWORD* size);
 
+// The bitmap as a whole bitmap file in one malloc block: the 14-byte file
+// header, then the packed DIB above (BI_RGB, default palette). bfOffBits
+// counts the header, the DIB header and the colour table. The outputs are
+// cleared first; no block and size 0 on failure.
+void BitmapToBmpFile(HBITMAP bitmap, BYTE** file, DWORD* size, LONG* width, LONG* height);
+
 // A bold Arial from a height derived from the rectangle, made one pixel
 // smaller at a time until the text fits; the font made with height 0 is the
 // last one tried. The caller deletes it.
