@@ -310,28 +310,28 @@ void CObdController::OnTriggerSetup() {
         EqualNoCase(d.DtcText(), current.dtcText))
         return;
 
-    m_dtcTriggerWarningAccepted = false;
-    m_triggerSettings = current;
-    m_triggerSettings.dtcCodes = d.DtcCodes();
-    m_triggerSettings.dtcText = d.DtcText();
-    m_triggerSettings.condition = d.Condition();
-    m_triggerSettings.windowFormat = timeFormat ? 1 : 0;
-    m_triggerSettings.totalFrames = d.Frames();
-    m_triggerSettings.totalSeconds = d.Seconds();
-    m_triggerSettings.beforeTriggerPercent = d.BeforePercent();
+    m_snaplistRuns.ForgetDtcTriggerWarning();
+    CTriggerSettings& chosen = m_snaplistRuns.ChosenTrigger();
+    chosen = current;
+    chosen.dtcCodes = d.DtcCodes();
+    chosen.dtcText = d.DtcText();
+    chosen.condition = d.Condition();
+    chosen.windowFormat = timeFormat ? 1 : 0;
+    chosen.totalFrames = d.Frames();
+    chosen.totalSeconds = d.Seconds();
+    chosen.beforeTriggerPercent = d.BeforePercent();
     if (timeFormat)
-        m_triggerSettings.secondsAfterTrigger =
+        chosen.secondsAfterTrigger =
             obdcommands::SecondsAfterTrigger(d.AfterPercent(), d.Seconds());
     else
-        m_triggerSettings.framesAfterTrigger =
-            obdcommands::FramesAfterTrigger(d.AfterPercent(), d.Frames());
+        chosen.framesAfterTrigger = obdcommands::FramesAfterTrigger(d.AfterPercent(), d.Frames());
 
     const std::int32_t id = m_record->snaplistConfig ? m_record->snaplistConfig->id : 0;
     CViewState view;
     CTriggerSettings cached;
-    if (!m_dataSetCache.Lookup(id, view, cached))
+    if (!m_snaplistRuns.LeftAs().Lookup(id, view, cached))
         view = set.viewState;
-    m_dataSetCache.Store(id, view, m_triggerSettings);
+    m_snaplistRuns.LeftAs().Store(id, view, chosen);
     ::PostMessageW(m_hWnd, WM_OBD_TRIGGER_CHANGED, 0, 0);
 }
 

@@ -84,7 +84,7 @@ void CObdController::Cleanup() {
     // must find it idle and touch none of the lists emptied below.
     SetIdle();
     m_sequencer.KillCancelWatch();
-    KillClearTimer();
+    m_clear.KillTimer();
     DestroyViews();
     m_views.ClearContexts();
     if (m_frameQueue) {
@@ -98,7 +98,7 @@ void CObdController::Cleanup() {
         m_record->healthDataSet.Reset();
         m_record->snaplistDataSet.Reset();
     }
-    m_requestedDdps.clear();
+    m_results.ForgetRequest();
 }
 
 // ---- IObdControl -----------------------------------------------------------
@@ -169,7 +169,7 @@ STDMETHODIMP CObdController::ReleaseVehicleInterface() {
 
 void CObdController::AbandonOperation(const CWString& text) {
     m_sequencer.KillCancelWatch();
-    KillClearTimer();
+    m_clear.KillTimer();
     SetIdle();
     StopFrameQueue();
     m_cursor.Restore();

@@ -13,14 +13,19 @@
 
 #include "ObdControl.h"
 #include "BusyCursor.h"
+#include "ClearCodesRun.h"
 #include "ConnectedVehicle.h"
 #include "ContractFace.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
 #include "HostEvents.h"
+#include "LeakTestRun.h"
 #include "ObdResultFetcher.h"
 #include "RecentVehicles.h"
+#include "ServiceResults.h"
+#include "SnaplistEditorSession.h"
+#include "SnaplistRuns.h"
 #include "OperationDialogs.h"
 #include "OperationSequencer.h"
 #include "ViewHost.h"
@@ -74,7 +79,9 @@ class CObdController
       public IContractHost,
       public ISequencerHost,
       public IViewHostOwner,
-      public IOperationDialogsHost {
+      public IOperationDialogsHost,
+      public IServiceResultsSource,
+      public IEmissionsRunHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
@@ -174,7 +181,6 @@ public:
     IViewPaneHost& PaneHost() override { return *this; }
     // The record type follows the current view.
     void CurrentViewChanged() override { UpdateTitle(); }
-    const std::vector<std::int32_t>& RequestedDdps() const { return m_requestedDdps; }
     std::int32_t Protocol() const override { return m_vehicle.Protocol(); }
     CObdResultFetcher& Fetcher() { return m_fetcher; }
     // Sink handlers that act on the data server's thread.
@@ -273,13 +279,10 @@ private:
     void OnClearFromSnaplistConfirmed();
     void RequestClearCodes();
     bool EndSequenceFor(OperationMode mode, OperationPurpose purpose = OperationPurpose::None);
-    std::int32_t m_pendingSnaplistId = 0;
-    // The pause between a complete recording and its report.
-    bool m_recordingPause = false;
-    std::int32_t m_editorSnaplistId = 0;
-    LONG m_editorReturnView = 0;
-    CSnaplistConfig m_editorConfig;
-    CSnaplistItemTree m_editorTree;
+    // What snaplist runs keep between and during runs.
+    CSnaplistRuns m_snaplistRuns;
+    // The snaplist editor's opening: what it edits and where it returns.
+    CSnaplistEditorSession m_editor;
 
     // Operation sequencing.
     void SetIdle() { m_sequencer.SetIdle(); }
@@ -301,9 +304,8 @@ private:
     void ConnectToRecentVehicle(WPARAM index);
     void ConnectToMostRecentVehicle();
     bool RequestVinAndReadiness();
-    HRESULT FetchEcuList();
-    HRESULT FetchVin();
-    HRESULT OnReadinessValuesReady();
+    // The scan's VIN read; the vehicle takes the first one found.
+    HRESULT ReadVin();
     void ReturnToMainMenu();
 
     // Vehicle health retrieval.
@@ -322,8 +324,6 @@ private:
     void StartHealthRetrieval();
     HRESULT RequestWantedDtcs(const CSnaplistConfigBase& config, bool& any);
     void PrepareDataSet();
-    void ApplyDdpScaleFactors();
-    HRESULT OnSupportValuesReady();
     void OnNewFrames();
     // The data view of the acquisition shows the frames just added.
     void OnDataSetFramesAdded(CObdDataSet* set);
@@ -343,19 +343,14 @@ private:
     void ShowVehicleInfo();
     void StartVehicleInfo();
     void RequestCalibrationInfo();
-    HRESULT FetchCalibrationIds();
-    HRESULT FetchCalibrationVerificationNumbers();
 
     // Clear codes and the leak test.
     void RunClearCodesDialog();
     void RunLeakTestDialog();
-    void StartClearCodes(OperationPurpose purpose = OperationPurpose::None);
-    void OnClearCompleted(std::uint32_t code);
-    void StartClearRecheck();
-    void OnClearRecheck(std::uint32_t code);
-    void StartLeakTest();
-    void OnControlTids(std::uint32_t code);
-    void OnControlCompleted(std::uint32_t code);
+    // IEmissionsRunHost
+    COperationSequencer& Sequencer() override { return m_sequencer; }
+    CBusyCursor& Cursor() override { return m_cursor; }
+    HRESULT RequestRecheckValues(BOOL* requested) override;
 
     // Message handlers. Each private message is one entry of the window's
     // map; its handler runs with the error information cleared, and an
@@ -413,12 +408,12 @@ private:
 
     // Data: the control's record (ECU lists, configurations, data sets).
     std::unique_ptr<CObdRecord> m_record;
-    bool m_dtcTriggerWarningAccepted = false;
-    std::int32_t m_dtcTriggerWarningSnaplistId = 0;
     bool m_healthDataValid = false;
     BOOL m_vehicleInfoValid = FALSE;
     DATE m_dataTime = 0;
-    std::vector<std::int32_t> m_requestedDdps;
+    // What each service's results put in the ECU list, and the DDPs asked
+    // for.
+    CServiceResults m_results{*this};
 
     // Data server.
     kvcom::com_ptr<IJ1979Data> m_data;
@@ -429,7 +424,6 @@ private:
     bool m_disconnectPending = false;
     bool m_disconnectDone = false;
     bool m_inNewFrames = false, m_newFramesAgain = false, m_dataValidFired = false;
-    bool m_clearTimerRunning = false;
     bool m_deferredMessagePending = false;
     UINT m_deferredMessageId = 0;
     std::uint32_t m_deferredResult = 0;
@@ -439,6 +433,9 @@ private:
     CObdResultFetcher m_fetcher;
     // The modal dialogs of the operations and commands.
     COperationDialogs m_dialogs{*this};
+    // Clearing the codes and enabling the leak test, in their dialogs.
+    CClearCodesRun m_clear{*this, m_dialogs.ClearCodesResult()};
+    CLeakTestRun m_leakTest{*this, m_dialogs.LeakTestResult()};
     // The events to the host.
     CHostEvents m_hostEvents{point(1), point(2)};
 
@@ -470,8 +467,6 @@ private:
     bool m_showCursors = false;
     bool m_showGridLines = false;
     bool m_snaplistDataValid = false;
-    CTriggerSettings m_triggerSettings;
-    CDataSetCache m_dataSetCache;
 
     // Faults: an operation the data server can no longer finish, posts that
     // need a window, and cancels whose report may never come.
@@ -483,8 +478,6 @@ private:
     void AbandonOperation(const CWString& text);
     void OnCancelWatchExpired();
     void DispatchAfterCancel();
-    void KillClearTimer();
-    void OnClearCancel();
     bool m_disconnecting = false;
 };
 

@@ -16,8 +16,6 @@
 
 namespace obdcontrol {
 
-using vehilink::DdpDefinition;
-using vehilink::DdpRecord;
 using vehilink::IsValidDdp;
 
 namespace {
@@ -27,21 +25,6 @@ const CSnaplistConfig& Health(const CObdRecord& r) {
     return static_cast<const CSnaplistConfig&>(*r.healthConfig);
 }
 
-// The first data byte of a decoded value (the raw byte for integer DDPs).
-std::uint8_t FirstByte(std::uint32_t bits) {
-    return static_cast<std::uint8_t>(bits & 0xFF);
-}
-
-// The ECU's scalings are per bit in the unit of the J1979 definition (kPa,
-// g/s); the data server decodes into the DDP's display unit (PSI, lb/min), so
-// each scaling is converted first. Only the factor of the conversion applies
-// to a per-bit step, not its offset.
-double ScalingInDisplayUnit(std::int32_t ddp, double perBit) {
-    const DdpDefinition& d = DdpRecord(ddp);
-    if (d.unit == d.displayUnit)
-        return perBit;
-    return ConvertUnits(perBit, d.unit, d.displayUnit) - ConvertUnits(0.0, d.unit, d.displayUnit);
-}
 } // namespace
 
 void CObdController::OnVehicleSelectCommand() {
@@ -193,88 +176,17 @@ bool CObdController::RequestSupportValues() {
     HRESULT hr = m_sequencer.Begin();
     if (FAILED(hr))
         return FailRetrievalStep(hr);
-    m_requestedDdps.clear();
-    if (!ActiveConfig().monitors.empty())
-        for (int m = 0; m < kReadinessMonitorCount; ++m)
-            m_requestedDdps.push_back(GetMonitorSupportedDdp(m));
-    if (set->o2Layout == 19)
-        m_requestedDdps.push_back(46);
-    else if (set->o2Layout == 29)
-        m_requestedDdps.push_back(64);
-    if (EcuList().AnyHasDdp(149))
-        for (std::int32_t d : {149, 150, 151, 152})
-            m_requestedDdps.push_back(d);
-    if (EcuList().AnyHasDdp(153))
-        m_requestedDdps.push_back(153);
-    if (m_requestedDdps.empty())
+    const std::vector<std::int32_t>& ddps = m_results.PlanSupportValues(*set, ActiveConfig());
+    if (ddps.empty())
         return false;
     BOOL requested = FALSE;
-    hr = m_fetcher.RequestCurrentDDPValues(m_requestedDdps, &requested);
+    hr = m_fetcher.RequestCurrentDDPValues(ddps, &requested);
     if (SUCCEEDED(hr) && !requested)
         return false;
     if (SUCCEEDED(hr))
         hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::SupportValues,
                              Operation().purpose, false);
     return FAILED(hr) ? FailRetrievalStep(hr) : true;
-}
-
-HRESULT CObdController::OnSupportValuesReady() {
-    CObdDataSet* set = m_views.Active().set;
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        ecu->supportedMonitors.clear();
-        SAFEARRAY* states = nullptr;
-        SAFEARRAY* values = nullptr;
-        HRESULT hr = m_data->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
-        auto s = kvcom::unique_safearray::adopt(states);
-        auto v = kvcom::unique_safearray::adopt(values);
-        if (FAILED(hr))
-            return hr;
-        if (!fetchrules::ArePairedArrays(states, values, m_requestedDdps.size()))
-            return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        // A state or value that cannot be read tells nothing of the ECU.
-        std::vector<kvcom::SafeArrayElement> stateList, valueList;
-        fetchrules::ReadStateValues(states, values, stateList, valueList);
-        for (std::size_t i = 0; i < stateList.size(); ++i) {
-            const SHORT state = static_cast<SHORT>(fetchrules::ElementNumber(stateList[i]));
-            const VARIANT* value = fetchrules::ElementVariant(valueList[i]);
-            if (!state || !value)
-                continue;
-            const std::uint32_t bits = fetchrules::VariantBits(*value);
-            const std::int32_t ddp = m_requestedDdps[i];
-            const std::uint8_t b = FirstByte(bits);
-            for (int m = 0; m < kReadinessMonitorCount; ++m)
-                if (ddp == GetMonitorSupportedDdp(m) && (bits & 1))
-                    ecu->supportedMonitors.push_back(m);
-            switch (ddp) {
-            case 46:
-            case 64:
-                ecu->o2SensorMap = b;
-                if (b && set)
-                    set->AddO2Selection(b);
-                break;
-            case 149:
-                ecu->equivalenceRatioScale = b ? b / 65535.0 : 3.05e-05;
-                break;
-            case 150:
-                ecu->o2VoltageScale = b ? b / 65535.0 : 0.000122;
-                break;
-            case 151:
-                ecu->o2CurrentScale = b ? b / 32768.0 : 0.00390625;
-                break;
-            case 152:
-                ecu->mapScale = b ? b * 10.0 / 255.0 : 1.0;
-                break;
-            case 153:
-                ecu->mafScale = b ? b * 10.0 / 65535.0 : 0.01;
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    if (set)
-        set->PruneO2Ddps(ActiveConfig());
-    return S_OK;
 }
 
 bool CObdController::RequestO2SensorTids() {
@@ -319,26 +231,7 @@ void CObdController::PrepareDataSet() {
         add(ddp);
     for (std::int32_t ddp : set->freezeFrameDdps)
         add(ddp);
-    ApplyDdpScaleFactors();
-}
-
-void CObdController::ApplyDdpScaleFactors() {
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        auto scale = [&](std::int32_t ddp, double value) {
-            m_data->SetDDPScaleFactor(ecu->ecuId, ddp, ScalingInDisplayUnit(ddp, value));
-        };
-        for (std::int32_t d = 70; d <= 77; ++d)
-            scale(d, ecu->equivalenceRatioScale);
-        for (std::int32_t d = 94; d <= 101; ++d)
-            scale(d, ecu->equivalenceRatioScale);
-        scale(138, ecu->equivalenceRatioScale);
-        for (std::int32_t d = 78; d <= 85; ++d)
-            scale(d, ecu->o2VoltageScale);
-        for (std::int32_t d = 102; d <= 109; ++d)
-            scale(d, ecu->o2CurrentScale);
-        scale(38, ecu->mapScale);
-        scale(43, ecu->mafScale);
-    }
+    m_results.ApplyScaleFactors();
 }
 
 void CObdController::BeginHealthData() {
@@ -458,25 +351,14 @@ void CObdController::OnNewFrames() {
             SetModified();
             OnDataSetFramesAdded(set);
         }
-        if (added && Operation().purpose == OperationPurpose::Snaplist &&
-            Operation().mode == OperationMode::Retrieval && set->IsStopDue()) {
+        if (CSnaplistRuns::RecordingComplete(Operation(), added, set->IsStopDue())) {
             // The recording is complete: let the data server end its
             // sequence before the data set finishes.
             if (m_data)
                 m_data->EndDataSequence();
-            // Messages run meanwhile; a record loaded among them would free
-            // this data set (the load is refused until the pause is over).
-            m_recordingPause = true;
-            const DWORD until = ::GetTickCount() + 1000;
-            while (static_cast<LONG>(until - ::GetTickCount()) > 0) {
-                MSG msg;
-                while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                    ::TranslateMessage(&msg);
-                    ::DispatchMessageW(&msg);
-                }
-                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            }
-            m_recordingPause = false;
+            // A record loaded meanwhile would free this data set: the load
+            // is refused until the pause is over.
+            m_snaplistRuns.RunRecordingPause();
             if (set == &m_record->snaplistDataSet.dataSet ||
                 set == &m_record->healthDataSet.dataSet)
                 set->StopAndReport();

@@ -4,6 +4,7 @@
 #include "ObdController.h"
 
 #include "ObdTexts.h"
+#include "ReportRouter.h"
 
 #include "kvcom/SafeArray.h"
 #include "kvcom/SafeArrayRead.h"
@@ -137,32 +138,6 @@ void CObdController::ConnectToMostRecentVehicle() {
         ConnectToVehicle();
 }
 
-HRESULT CObdController::FetchEcuList() {
-    EcuList().Clear();
-    SAFEARRAY* raw = nullptr;
-    HRESULT hr = m_data->GetECUList(&raw);
-    if (FAILED(hr))
-        return hr;
-    if (!raw)
-        return S_OK;
-    auto ids = kvcom::unique_safearray::adopt(raw);
-    std::vector<ULONG> idList;
-    if (FAILED(kvcom::ReadSafeArray(raw, {VT_UI4, VT_I4, VT_UINT, VT_INT}, idList)) ||
-        idList.empty())
-        return ObdError(IDS_ERR_GENERAL, E_FAIL);
-    for (ULONG id : idList) {
-        LONG idType = 0, ecuType = 0;
-        kvcom::unique_bstr description;
-        if (FAILED(m_data->GetECUInfo(id, &idType, &ecuType, description.put())))
-            continue;
-        EcuList().Add(id, idType, static_cast<std::uint32_t>(ecuType),
-                      CWString(description.c_str()));
-    }
-    EcuList().IncludeAll();
-    SavedEcuList() = EcuList();
-    return S_OK;
-}
-
 bool CObdController::RequestVinAndReadiness() {
     HRESULT hr = m_sequencer.Begin();
     bool vinRequested = false;
@@ -174,17 +149,9 @@ bool CObdController::RequestVinAndReadiness() {
     }
     BOOL valuesRequested = FALSE;
     if (SUCCEEDED(hr)) {
-        m_requestedDdps.clear();
-        for (int monitor = 0; monitor < kReadinessMonitorCount; ++monitor) {
-            if (!EcuList().AnySupportsMonitorDdp(monitor))
-                continue;
-            for (std::int32_t ddp : {GetMonitorSupportedDdp(monitor), GetMonitorReadyDdp(monitor),
-                                     GetMonitorCompletedDdp(monitor)})
-                if (EcuList().AnyHasDdp(ddp))
-                    m_requestedDdps.push_back(ddp);
-        }
-        if (!m_requestedDdps.empty())
-            m_fetcher.RequestCurrentDDPValues(m_requestedDdps, &valuesRequested);
+        const std::vector<std::int32_t>& ddps = m_results.PlanReadiness();
+        if (!ddps.empty())
+            m_fetcher.RequestCurrentDDPValues(ddps, &valuesRequested);
     }
     if (SUCCEEDED(hr) && (valuesRequested || vinRequested)) {
         m_dialogs.Connect().AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
@@ -196,76 +163,6 @@ bool CObdController::RequestVinAndReadiness() {
     if (FAILED(hr))
         m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
     return false;
-}
-
-HRESULT CObdController::FetchVin() {
-    HRESULT last = S_OK;
-    bool any = false;
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        SAFEARRAY* raw = nullptr;
-        last = m_data->GetVehicleInfoValueByECU(ecu->ecuId, 0, &raw);
-        if (FAILED(last) || !raw)
-            continue;
-        auto bytes = kvcom::unique_safearray::adopt(raw);
-        std::vector<BYTE> vinBytes;
-        if (FAILED(kvcom::ReadSafeArray(raw, {VT_UI1, VT_I1}, vinBytes)) || vinBytes.size() < 17)
-            continue;
-        std::wstring vin;
-        for (std::size_t i = 0; i < 17; ++i) {
-            const BYTE b = vinBytes[i];
-            vin.push_back((b >= 32 && b <= 126) ? static_cast<wchar_t>(b) : L'*');
-        }
-        ecu->vin = CWString(vin);
-        any = true;
-    }
-    if (!any)
-        return FAILED(last) ? last : S_OK;
-    for (CEcuRecord* ecu : EcuList().Records())
-        if (!ecu->vin.empty()) {
-            m_vehicle.SetVin(ecu->vin);
-            break;
-        }
-    SavedEcuList() = EcuList();
-    return S_OK;
-}
-
-HRESULT CObdController::OnReadinessValuesReady() {
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        ecu->supportedMonitors.clear();
-        ecu->monitorsReady.clear();
-        ecu->monitorsCompleteThisCycle.clear();
-        SAFEARRAY* states = nullptr;
-        SAFEARRAY* values = nullptr;
-        HRESULT hr = m_data->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
-        const auto heldStates = kvcom::unique_safearray::adopt(states);
-        const auto heldValues = kvcom::unique_safearray::adopt(values);
-        if (FAILED(hr))
-            return hr;
-        if (!fetchrules::ArePairedArrays(states, values, m_requestedDdps.size()))
-            return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        std::vector<kvcom::SafeArrayElement> stateList, valueList;
-        if (!fetchrules::ReadStateValues(states, values, stateList, valueList))
-            return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        for (std::size_t i = 0; i < stateList.size(); ++i) {
-            const VARIANT* element = fetchrules::ElementVariant(valueList[i]);
-            if (!element)
-                return ObdError(IDS_ERR_GENERAL, E_FAIL);
-            if (fetchrules::ElementNumber(stateList[i]) == 0)
-                continue;
-            const bool value = (fetchrules::VariantBits(*element) & 1) != 0;
-            const std::int32_t ddp = m_requestedDdps[i];
-            for (int m = 0; m < kReadinessMonitorCount; ++m) {
-                if (ddp == GetMonitorSupportedDdp(m) && value)
-                    ecu->supportedMonitors.push_back(m);
-                else if (ddp == GetMonitorReadyDdp(m) && !value)
-                    ecu->monitorsReady.push_back(m);
-                else if (ddp == GetMonitorCompletedDdp(m) && !value)
-                    ecu->monitorsCompleteThisCycle.push_back(m);
-            }
-        }
-    }
-    SavedEcuList() = EcuList();
-    return S_OK;
 }
 
 void CObdController::OnReadinessCheck() {
@@ -300,6 +197,14 @@ void CObdController::OnReadinessWarning() {
         m_readinessWarningEnabled = FALSE;
         m_hostEvents.ReadinessWarningStateChanged(false);
     }
+}
+
+HRESULT CObdController::ReadVin() {
+    CWString vin;
+    const HRESULT hr = m_results.ReadVin(vin);
+    if (SUCCEEDED(hr) && !vin.empty())
+        m_vehicle.SetVin(vin);
+    return hr;
 }
 
 // ---- Dispatch at the end of a sequence and after a cancel -------------------
@@ -513,57 +418,63 @@ void CObdController::ShowCommStatusMessage(const wchar_t* text) {
 }
 
 void CObdController::OnCurrentDataResult(std::uint32_t code) {
-    if (code != kOk)
-        return;
-    const OperationMode mode = Operation().mode;
-    const OperationStep step = Operation().step;
-    if (mode == OperationMode::Scan)
+    switch (CReportRouter::OnCurrentData(Operation(), code)) {
+    case CReportRouter::CurrentData::ReadinessValues:
         PostPrivate(WM_OBD_READINESS_VALUES, kOk);
-    else if (mode == OperationMode::Retrieval && step == OperationStep::Values)
+        break;
+    case CReportRouter::CurrentData::FetchValues:
         m_fetcher.FetchCurrentDDPValues();
-    else if (mode == OperationMode::Retrieval && step == OperationStep::SupportValues)
+        break;
+    case CReportRouter::CurrentData::SupportValues:
         PostPrivate(WM_OBD_SUPPORT_VALUES, kOk);
-    else if (mode == OperationMode::ClearCodes && step == OperationStep::Values)
+        break;
+    case CReportRouter::CurrentData::ClearRecheck:
         PostPrivate(WM_OBD_CLEAR_RECHECK, kOk);
+        break;
+    case CReportRouter::CurrentData::Ignore:
+        break;
+    }
 }
 
 void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t code) {
-    if (code != kOk || Operation().mode != OperationMode::Retrieval)
-        return;
-    if (Operation().step == OperationStep::Values)
+    switch (CReportRouter::OnFreezeFrameData(Operation(), code)) {
+    case CReportRouter::FreezeFrame::FetchValues:
         m_fetcher.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
-    else if (Operation().step == OperationStep::FreezeFrameDtc)
+        break;
+    case CReportRouter::FreezeFrame::FreezeFrameDtc:
         PostPrivate(WM_OBD_FREEZE_DTC, kOk);
+        break;
+    case CReportRouter::FreezeFrame::Ignore:
+        break;
+    }
 }
 
 void CObdController::OnDtcsResult(int mode, std::uint32_t code) {
-    if ((Operation().mode == OperationMode::Retrieval ||
-         Operation().step == OperationStep::Values) &&
-        code == kOk)
+    if (CReportRouter::FetchesResults(Operation(), code))
         m_fetcher.FetchDTCs(mode);
 }
 
 void CObdController::OnO2SensorTestResultsResult(std::uint32_t code) {
-    if ((Operation().mode == OperationMode::Retrieval ||
-         Operation().step == OperationStep::Values) &&
-        code == kOk)
+    if (CReportRouter::FetchesResults(Operation(), code))
         m_fetcher.FetchO2SensorTestResults();
 }
 
 void CObdController::OnObdMonitorResultsResult(std::uint32_t code) {
-    if ((Operation().mode == OperationMode::Retrieval ||
-         Operation().step == OperationStep::Values) &&
-        code == kOk)
+    if (CReportRouter::FetchesResults(Operation(), code))
         m_fetcher.FetchOBDMonitoringResults();
 }
 
 void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
-    const OperationMode mode = Operation().mode;
-    if (mode == OperationMode::Scan || mode == OperationMode::VehicleInfo)
+    switch (CReportRouter::OnInfoValues(Operation(), NormalizeDataResult(code))) {
+    case CReportRouter::InfoValues::ToWindow:
         PostPrivate(WM_OBD_INFO_VALUES, code);
-    else if ((mode == OperationMode::Retrieval || Operation().step == OperationStep::Support) &&
-             NormalizeDataResult(code) == kOk)
+        break;
+    case CReportRouter::InfoValues::FetchValues:
         m_fetcher.FetchVehicleInfoValues();
+        break;
+    case CReportRouter::InfoValues::Ignore:
+        break;
+    }
 }
 
 } // namespace obdcontrol

@@ -130,34 +130,4 @@ void CObdController::RequestCalibrationInfo() {
     }
 }
 
-HRESULT CObdController::FetchCalibrationIds() {
-    for (CEcuRecord* ecu : EcuList().Records())
-        ecu->calibrationIds.clear();
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        SAFEARRAY* raw = nullptr;
-        if (FAILED(m_data->GetVehicleInfoValueByECU(ecu->ecuId, 1, &raw)))
-            return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        auto held = kvcom::unique_safearray::adopt(raw);
-        HRESULT hr = CutPieces(raw, ecu->calibrationIds);
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
-}
-
-HRESULT CObdController::FetchCalibrationVerificationNumbers() {
-    for (CEcuRecord* ecu : EcuList().Records())
-        ecu->cvns.clear();
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        SAFEARRAY* raw = nullptr;
-        if (FAILED(m_data->GetVehicleInfoValueByECU(ecu->ecuId, 2, &raw)))
-            return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        auto held = kvcom::unique_safearray::adopt(raw);
-        HRESULT hr = CutPieces(raw, ecu->cvns);
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
-}
-
 } // namespace obdcontrol

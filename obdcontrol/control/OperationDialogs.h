@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ConnectDialog.h"
+#include "OperationResultDialog.h"
 #include "TriggerSetupDialog.h"
 #include "obddialogs/ClearEmissionsDlg.h"
 #include "obddialogs/EvapLeakTestDlg.h"
@@ -50,6 +51,9 @@ public:
     CMessageDlg& Message() { return m_message; }
     CSelectEcusDlg& SelectEcus() { return m_selectEcus; }
     CTriggerSetupDlg& TriggerSetup() { return m_triggerSetup; }
+    // The clear-codes and leak-test dialogs as their runs see them.
+    IOperationResultDialog& ClearCodesResult() { return m_clearCodesResult; }
+    IOperationResultDialog& LeakTestResult() { return m_leakTestResult; }
 
     // Each Run returns when its dialog closes, with the dialog's result.
     //
@@ -98,6 +102,37 @@ public:
 private:
     HWND ActiveOrControl() const;
 
+    class CClearCodesResult : public IOperationResultDialog {
+    public:
+        explicit CClearCodesResult(CClearEmissionsDlg& dialog) : m_dialog(dialog) {}
+        bool IsActive() const override { return m_dialog.IsActive() != FALSE; }
+        void ShowResult(const wchar_t* text) override { m_dialog.ShowResult(text); }
+        void ShowResultId(UINT textId) override { m_dialog.ShowResultId(textId); }
+        void ShowSuccessId(UINT textId) override;
+        void SetDetailLines(const CWString* lines, int count) override {
+            m_dialog.SetDetailLines(lines, count);
+        }
+        void Finish() override { m_dialog.Finish(); }
+
+    private:
+        CClearEmissionsDlg& m_dialog;
+    };
+    class CLeakTestResult : public IOperationResultDialog {
+    public:
+        explicit CLeakTestResult(CEvapLeakTestDlg& dialog) : m_dialog(dialog) {}
+        bool IsActive() const override { return m_dialog.IsActive() != FALSE; }
+        void ShowResult(const wchar_t* text) override { m_dialog.ShowResult(text); }
+        void ShowResultId(UINT textId) override { m_dialog.ShowResultId(textId); }
+        void ShowSuccessId(UINT textId) override { m_dialog.ShowSuccessId(textId); }
+        void SetDetailLines(const CWString* lines, int count) override {
+            m_dialog.SetDetailLines(lines, count);
+        }
+        void Finish() override { m_dialog.Finish(); }
+
+    private:
+        CEvapLeakTestDlg& m_dialog;
+    };
+
     IOperationDialogsHost& m_host;
     CConnectDialog m_connect;
     CRetrievingDataDlg m_retrieving;
@@ -107,6 +142,8 @@ private:
     CMessageDlg m_message;
     CSelectEcusDlg m_selectEcus;
     CTriggerSetupDlg m_triggerSetup;
+    CClearCodesResult m_clearCodesResult{m_clearCodes};
+    CLeakTestResult m_leakTestResult{m_leakTest};
 };
 
 } // namespace obdcontrol
