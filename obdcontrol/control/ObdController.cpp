@@ -222,14 +222,14 @@ STDMETHODIMP CObdController::get_SnaplistDirectory(BSTR* value) {
 }
 
 STDMETHODIMP CObdController::put_ReadinessTestWarningEnabled(BOOL value) {
-    m_readinessWarningEnabled = value;
+    m_readiness.SetEnabled(value);
     return S_OK;
 }
 
 STDMETHODIMP CObdController::get_ReadinessTestWarningEnabled(BOOL* value) {
     if (!value)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    *value = m_readinessWarningEnabled;
+    *value = m_readiness.Enabled();
     return S_OK;
 }
 
@@ -311,7 +311,7 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
         DisconnectFromVehicle();
         return S_OK;
     }
-    m_readinessWarningPosted = false;
+    m_readiness.Rearm();
     PostPrivate(WM_OBD_SHOW_START);
     PostPrivate(WM_OBD_READINESS_CHECK);
     m_hostEvents.ConnectionStatusChange(VARIANT_TRUE);
@@ -381,7 +381,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
 }
 
 STDMETHODIMP CObdController::ScanECUs() {
-    StartEcuScan();
+    m_scan.StartScan();
     return S_OK;
 }
 

@@ -16,18 +16,21 @@
 #include "ClearCodesRun.h"
 #include "ConnectedVehicle.h"
 #include "ContractFace.h"
+#include "DeferredReport.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "HealthConfig.h"
 #include "HostEvents.h"
 #include "LeakTestRun.h"
 #include "ObdResultFetcher.h"
+#include "ReadinessCheck.h"
 #include "RecentVehicles.h"
 #include "ServiceResults.h"
 #include "SnaplistEditorSession.h"
 #include "SnaplistRuns.h"
 #include "OperationDialogs.h"
 #include "OperationSequencer.h"
+#include "VehicleScan.h"
 #include "ViewHost.h"
 #include "obdsnaplists/DataSetCache.h"
 #include "ViewPane.h"
@@ -81,7 +84,8 @@ class CObdController
       public IViewHostOwner,
       public IOperationDialogsHost,
       public IServiceResultsSource,
-      public IEmissionsRunHost {
+      public IEmissionsRunHost,
+      public IVehicleScanHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
@@ -167,7 +171,7 @@ public:
     bool AreCursorsShown() override { return m_showCursors; }
     bool AreGridLinesShown() override { return m_showGridLines; }
     bool IsMenuOrViewBusy() override;
-    void SetRestartPending() override { m_restartPending = true; }
+    void SetRestartPending() override { m_deferred.SetRestartPending(); }
     void PostStopReport() override;
     bool IsCanProtocol() override { return m_vehicle.IsCan(); }
 
@@ -182,7 +186,7 @@ public:
     // The record type follows the current view.
     void CurrentViewChanged() override { UpdateTitle(); }
     std::int32_t Protocol() const override { return m_vehicle.Protocol(); }
-    CObdResultFetcher& Fetcher() { return m_fetcher; }
+    CObdResultFetcher& Fetcher() override { return m_fetcher; }
     // Sink handlers that act on the data server's thread.
     void ShowCommStatusMessage(const wchar_t* text);
     void OnCurrentDataResult(std::uint32_t code);
@@ -293,17 +297,17 @@ private:
     void EndModalDialogs();
     // An information in the control's message dialog, one OK button.
     void ShowMessageId(UINT id);
-    void ReportError(HRESULT hr);
     void ShowErrorMessageId(UINT id);
     void ShowErrorMessage(UINT titleId, std::uint32_t code);
     void AbortToVehicleSelection(UINT titleId, std::uint32_t code);
-    void ReadProtocolInfo();
+    // IVehicleScanHost
+    void ReadProtocolInfo() override;
+    void ReportError(HRESULT hr) override;
+    CServiceResults& Results() override { return m_results; }
     void ClearProtocolInfo();
-    HRESULT StartEcuScan();
     HRESULT StartNewScan();
     void ConnectToRecentVehicle(WPARAM index);
     void ConnectToMostRecentVehicle();
-    bool RequestVinAndReadiness();
     // The scan's VIN read; the vehicle takes the first one found.
     HRESULT ReadVin();
     void ReturnToMainMenu();
@@ -362,8 +366,6 @@ private:
     void RunPrivate(PrivateHandler handler, WPARAM wParam, LPARAM lParam);
     LRESULT OnOtherPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void ReportIfFailed(HRESULT hr);
-    LRESULT OnConnectRequest();
-    void OnRequestConnect(std::uint32_t code);
     void OnEndDataSequence(std::uint32_t code);
     void OnCancelCompleted();
     void OnCommStatusChange(std::uint32_t code);
@@ -394,7 +396,6 @@ private:
     kvcom::unique_bstr m_storedDirectory;
     BOOL m_liveMode = FALSE;
     BOOL m_readOnlyMode = FALSE;
-    BOOL m_readinessWarningEnabled = TRUE;
     bool m_modified = false;
     CBusyCursor m_cursor;
     std::int32_t m_unitSystem = 0;
@@ -424,11 +425,10 @@ private:
     bool m_disconnectPending = false;
     bool m_disconnectDone = false;
     bool m_inNewFrames = false, m_newFramesAgain = false, m_dataValidFired = false;
-    bool m_deferredMessagePending = false;
-    UINT m_deferredMessageId = 0;
-    std::uint32_t m_deferredResult = 0;
-    bool m_restartPending = false;
-    bool m_readinessWarningPosted = false;
+    // What a busy menu or view holds back, and the restart it asked for.
+    CDeferredReport m_deferred;
+    // The readiness warning after a connect.
+    CReadinessCheck m_readiness;
     std::unique_ptr<CFrameQueue> m_frameQueue;
     CObdResultFetcher m_fetcher;
     // The modal dialogs of the operations and commands.
@@ -436,6 +436,8 @@ private:
     // Clearing the codes and enabling the leak test, in their dialogs.
     CClearCodesRun m_clear{*this, m_dialogs.ClearCodesResult()};
     CLeakTestRun m_leakTest{*this, m_dialogs.LeakTestResult()};
+    // The connect and the emission ECU scan, in the connect dialog.
+    CVehicleScan m_scan{*this, m_dialogs.ConnectProgress()};
     // The events to the host.
     CHostEvents m_hostEvents{point(1), point(2)};
 

@@ -21,74 +21,9 @@ constexpr std::uint32_t kOk = J1979_OK;
 constexpr std::uint32_t kCancelled = J1979_ABORTED;
 constexpr std::uint32_t kNoConnection = J1979_CONNECTION_LOST;
 
-bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
 } // namespace
 
 // ---- Connect ---------------------------------------------------------------
-
-LRESULT CObdController::OnConnectRequest() {
-    if (!m_data) {
-        m_dialogs.Connect().ShowResult(CWString(IDS_ERR_BAD_STATE).c_str());
-        return 0;
-    }
-    HRESULT hr = m_data->ConnectToVehicle();
-    if (FAILED(hr) && m_dialogs.Connect().IsOpen()) {
-        if (IsNoDevice(hr))
-            m_dialogs.Connect().ShowResult(CWString(IDS_NO_DEVICE_SELECTED).c_str());
-        else
-            m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
-    }
-    return 0;
-}
-
-void CObdController::OnRequestConnect(std::uint32_t code) {
-    SetIdle();
-    if (!m_dialogs.Connect().IsOpen())
-        return;
-    code = NormalizeDataResult(code);
-    if (code == kOk) {
-        ReadProtocolInfo();
-        HRESULT hr = StartEcuScan();
-        if (FAILED(hr))
-            m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
-    } else if (code == kCancelled) {
-        m_dialogs.CloseConnect();
-    } else {
-        m_dialogs.Connect().ShowResult(FormatResultText(code).c_str());
-    }
-}
-
-HRESULT CObdController::StartEcuScan() {
-    if (!m_data) {
-        HRESULT hr = ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-        ReportError(hr);
-        return hr;
-    }
-    if (!Operation().IsIdle()) {
-        HRESULT hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
-        ReportError(hr);
-        return hr;
-    }
-    HRESULT hr = m_sequencer.Begin();
-    if (SUCCEEDED(hr))
-        hr = m_data->RequestECUs();
-    if (SUCCEEDED(hr))
-        hr = m_fetcher.RequestCurrentDDPs();
-    if (SUCCEEDED(hr) && m_vehicle.Protocol() != 2)
-        hr = m_fetcher.RequestVehicleInfoTypes();
-    if (SUCCEEDED(hr)) {
-        m_dialogs.Connect().AddStatusLine(CWString(IDS_SCANNING).c_str());
-        hr = m_sequencer.Run(OperationMode::Scan, OperationStep::Support, OperationPurpose::None,
-                             false);
-    }
-    if (FAILED(hr)) {
-        SetIdle();
-        ReportError(hr);
-    }
-    return hr;
-}
 
 HRESULT CObdController::StartNewScan() {
     if (!m_data) {
@@ -138,50 +73,9 @@ void CObdController::ConnectToMostRecentVehicle() {
         ConnectToVehicle();
 }
 
-bool CObdController::RequestVinAndReadiness() {
-    HRESULT hr = m_sequencer.Begin();
-    bool vinRequested = false;
-    std::vector<std::int32_t> types;
-    EcuList().CollectVehicleInfoTypes(types);
-    if (SUCCEEDED(hr) && Contains(types, 0)) {
-        hr = m_fetcher.RequestVehicleInfoValues({0});
-        vinRequested = SUCCEEDED(hr);
-    }
-    BOOL valuesRequested = FALSE;
-    if (SUCCEEDED(hr)) {
-        const std::vector<std::int32_t>& ddps = m_results.PlanReadiness();
-        if (!ddps.empty())
-            m_fetcher.RequestCurrentDDPValues(ddps, &valuesRequested);
-    }
-    if (SUCCEEDED(hr) && (valuesRequested || vinRequested)) {
-        m_dialogs.Connect().AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
-        hr = m_sequencer.Run(OperationMode::Scan, OperationStep::Values, OperationPurpose::None,
-                             false);
-        if (SUCCEEDED(hr))
-            return true;
-    }
-    if (FAILED(hr))
-        m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
-    return false;
-}
-
 void CObdController::OnReadinessCheck() {
-    if (!m_readinessWarningEnabled || m_readinessWarningPosted)
-        return;
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        for (int m = 0; m < kReadinessMonitorCount; ++m) {
-            if (!Contains(ecu->supportedMonitors, m))
-                continue;
-            const bool notReady = ecu->HasDdp(GetMonitorReadyDdp(m)) && !ecu->IsMonitorReady(m);
-            const bool notComplete =
-                ecu->HasDdp(GetMonitorCompletedDdp(m)) && !ecu->IsMonitorCompleteThisCycle(m);
-            if (notReady || notComplete) {
-                m_readinessWarningPosted = true;
-                PostPrivate(WM_OBD_READINESS_WARNING);
-                return;
-            }
-        }
-    }
+    if (m_readiness.TakeWarningDue(EcuList()))
+        PostPrivate(WM_OBD_READINESS_WARNING);
 }
 
 void CObdController::OnReadinessWarning() {
@@ -194,7 +88,7 @@ void CObdController::OnReadinessWarning() {
     if (wasConnected && !IsVehicleConnected())
         PostPrivate(WM_OBD_SHOW_SELECTION);
     if (m_dialogs.ReadinessWarning().DoNotShowAgain()) {
-        m_readinessWarningEnabled = FALSE;
+        m_readiness.SetEnabled(FALSE);
         m_hostEvents.ReadinessWarningStateChanged(false);
     }
 }
@@ -237,7 +131,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
         m_cursor.Restore();
         CWString text = FormatResultText(code);
         if (mode == OperationMode::Scan) {
-            m_dialogs.Connect().ShowResult(text.c_str());
+            m_scan.OnSequenceEnded(step, code);
         } else if (mode == OperationMode::Retrieval) {
             if (m_views.Current())
                 m_views.Current()->OnConnectionChanged();
@@ -257,9 +151,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
                                ? IDS_REQUEST_VALUES_ERROR
                                : 0);
                 if (IsMenuOrViewBusy()) {
-                    m_deferredMessagePending = true;
-                    m_deferredMessageId = title;
-                    m_deferredResult = code;
+                    m_deferred.DeferFailure(title, code);
                 } else {
                     AbortToVehicleSelection(title, code);
                 }
@@ -271,9 +163,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
         return;
     }
     if (mode == OperationMode::Scan) {
-        if (step == OperationStep::Support && RequestVinAndReadiness())
-            return;
-        m_dialogs.Connect().Complete(CWString(IDS_CONNECTED).c_str());
+        m_scan.OnSequenceEnded(step, code);
     } else if (mode == OperationMode::Retrieval) {
         DispatchHealthStep(step);
     } else if (mode == OperationMode::VehicleInfo) {
@@ -372,11 +262,7 @@ void CObdController::OnCommStatusChange(std::uint32_t code) {
     m_hostEvents.DataValid(false);
     m_hostEvents.PrintReady(false);
     if (IsMenuOrViewBusy()) {
-        if (!m_deferredMessagePending) {
-            m_deferredMessagePending = true;
-            m_deferredMessageId = IDS_COMM_LOST;
-            m_deferredResult = kOk;
-        }
+        m_deferred.DeferCommunicationLost();
         return;
     }
     EndModalDialogs();
@@ -388,22 +274,19 @@ void CObdController::OnCommStatusChange(std::uint32_t code) {
 }
 
 void CObdController::OnDeferredMessage() {
-    if (m_deferredMessagePending) {
-        m_deferredMessagePending = false;
-        if (m_deferredMessageId == IDS_COMM_LOST) {
+    if (m_deferred.Pending()) {
+        const CDeferredReport::Report report = m_deferred.Take();
+        if (report.kind == CDeferredReport::Kind::CommunicationLost) {
             ShowErrorMessageId(IDS_COMM_LOST);
             PostPrivate(WM_OBD_SHOW_SELECTION);
         } else {
-            AbortToVehicleSelection(m_deferredMessageId, m_deferredResult);
+            AbortToVehicleSelection(report.titleId, report.code);
         }
-        if (m_restartPending) {
-            m_restartPending = false;
+        if (m_deferred.TakeRestart())
             PostPrivate(IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION);
-        }
         return;
     }
-    if (m_restartPending) {
-        m_restartPending = false;
+    if (m_deferred.TakeRestart()) {
         if (IsVehicleConnected() && m_views.Active().set)
             m_views.Active().set->StopAndReport();
         else

@@ -84,7 +84,7 @@ bool CObdController::StartSnaplist() {
     } else {
         if (m_views.Current())
             m_views.Current()->DisableCommands();
-        m_restartPending = false;
+        m_deferred.DropRestart();
         hr = m_sequencer.Begin();
         const CSnaplistRuns::StartPlan plan = CSnaplistRuns::PlanStart(config);
         if (SUCCEEDED(hr) && plan.supportedDdps)

@@ -70,14 +70,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
         kvatl::MessageMap<Self>()
             // Connect and scan.
             .Add(PrivateMessage(WM_OBD_CONNECT_REQUEST,
-                                [](Self& c, WPARAM, LPARAM) { c.OnConnectRequest(); }))
+                                [](Self& c, WPARAM, LPARAM) { c.m_scan.OnConnectRequest(); }))
             .Add(PrivateMessage(WM_OBD_CONNECT_CANCEL,
-                                [](Self& c, WPARAM, LPARAM) {
-                                    if (c.m_dialogs.Connect().IsOpen() && c.m_data) {
-                                        c.m_sequencer.RequestCancel();
-                                        c.Operation().mode = OperationMode::Cancelling;
-                                    }
-                                }))
+                                [](Self& c, WPARAM, LPARAM) { c.m_scan.OnCancel(); }))
             .Add(PrivateMessage(WM_OBD_END_SEQUENCE,
                                 [](Self& c, WPARAM w, LPARAM) { c.OnEndDataSequence(Code(w)); }))
             .Add(PrivateMessage(WM_OBD_SHOW_START,
@@ -87,7 +82,7 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_SHOW_SELECTION,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleSelection(); }))
             .Add(PrivateMessage(WM_OBD_REQUEST_CONNECT,
-                                [](Self& c, WPARAM w, LPARAM) { c.OnRequestConnect(Code(w)); }))
+                                [](Self& c, WPARAM w, LPARAM) { c.m_scan.OnConnected(Code(w)); }))
             .Add(PrivateMessage(WM_OBD_REQUEST_DISCONNECT,
                                 [](Self& c, WPARAM, LPARAM) {
                                     c.SetIdle();

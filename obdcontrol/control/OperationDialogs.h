@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ConnectDialog.h"
+#include "ConnectProgress.h"
 #include "OperationResultDialog.h"
 #include "TriggerSetupDialog.h"
 #include "obddialogs/ClearEmissionsDlg.h"
@@ -54,6 +55,8 @@ public:
     // The clear-codes and leak-test dialogs as their runs see them.
     IOperationResultDialog& ClearCodesResult() { return m_clearCodesResult; }
     IOperationResultDialog& LeakTestResult() { return m_leakTestResult; }
+    // The connect dialog as the connect and the scan see it.
+    IConnectProgress& ConnectProgress() { return m_connectProgress; }
 
     // Each Run returns when its dialog closes, with the dialog's result.
     //
@@ -117,6 +120,22 @@ private:
     private:
         CClearEmissionsDlg& m_dialog;
     };
+    class CConnectProgress : public IConnectProgress {
+    public:
+        explicit CConnectProgress(COperationDialogs& dialogs) : m_dialogs(dialogs) {}
+        bool IsOpen() const override { return m_dialogs.m_connect.IsOpen(); }
+        void AddStatusLine(const wchar_t* text) override {
+            m_dialogs.m_connect.AddStatusLine(text);
+        }
+        void ShowResult(const wchar_t* text) override { m_dialogs.m_connect.ShowResult(text); }
+        void Complete(const wchar_t* finalLine) override {
+            m_dialogs.m_connect.Complete(finalLine);
+        }
+        void Close() override { m_dialogs.CloseConnect(); }
+
+    private:
+        COperationDialogs& m_dialogs;
+    };
     class CLeakTestResult : public IOperationResultDialog {
     public:
         explicit CLeakTestResult(CEvapLeakTestDlg& dialog) : m_dialog(dialog) {}
@@ -144,6 +163,7 @@ private:
     CTriggerSetupDlg m_triggerSetup;
     CClearCodesResult m_clearCodesResult{m_clearCodes};
     CLeakTestResult m_leakTestResult{m_leakTest};
+    CConnectProgress m_connectProgress{*this};
 };
 
 } // namespace obdcontrol
