@@ -19,12 +19,14 @@
 #include "DeferredReport.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
+#include "FrameIntake.h"
 #include "HealthConfig.h"
 #include "HostEvents.h"
 #include "LeakTestRun.h"
 #include "ObdResultFetcher.h"
 #include "ReadinessCheck.h"
 #include "RecentVehicles.h"
+#include "RetrievalSteps.h"
 #include "ServiceResults.h"
 #include "SnaplistEditorSession.h"
 #include "SnaplistRuns.h"
@@ -85,7 +87,8 @@ class CObdController
       public IOperationDialogsHost,
       public IServiceResultsSource,
       public IEmissionsRunHost,
-      public IVehicleScanHost {
+      public IVehicleScanHost,
+      public IRetrievalHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
@@ -293,7 +296,6 @@ private:
     COperationState& Operation() { return m_sequencer.State(); }
     const COperationState& Operation() const { return m_sequencer.State(); }
     void StopFrameQueue();
-    void StartFrameQueue();
     void EndModalDialogs();
     // An information in the control's message dialog, one OK button.
     void ShowMessageId(UINT id);
@@ -316,32 +318,24 @@ private:
     void ShowVehicleHealth();
     bool StartVehicleHealth();
     void OnVehicleSelectCommand();
-    void HealthStep1();
-    bool RequestFreezeFrameDtc();
-    bool RequestSupportValues();
-    bool RequestO2SensorTids();
-    // A failing call of a retrieval step ends the retrieval where the user
-    // looks: the retrieving-data dialog (vehicle health) or an error message
-    // (snaplist). True: nothing further is to start.
-    bool FailRetrievalStep(HRESULT hr);
-    void BeginHealthData();
-    void StartHealthRetrieval();
-    HRESULT RequestWantedDtcs(const CSnaplistConfigBase& config, bool& any);
+    // IRetrievalHost
+    void BeginHealthData() override;
+    void BeginSnaplistData() override;
+    void SnaplistStepFailed(HRESULT hr) override;
+    void NothingToRetrieve() override;
+    void StartFrameQueue() override;
+    const CSnaplistConfigBase& ActiveConfig() const override;
     void PrepareDataSet();
     void OnNewFrames();
     // The data view of the acquisition shows the frames just added.
     void OnDataSetFramesAdded(CObdDataSet* set);
     void OnHealthRetrieved();
-    void DispatchHealthStep(OperationStep step);
 
     // Snaplist runs.
-    const CSnaplistConfigBase& ActiveConfig() const;
     void OnRunSnaplist(std::int32_t id);
     bool LoadSnaplist(std::int32_t id, CSnaplistConfig& config, CSnaplistItemTree* tree = nullptr);
     bool ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::int32_t condition);
     bool StartSnaplist();
-    void BeginSnaplistData();
-    void StartSnaplistRetrieval();
 
     // Vehicle information (calibration ids and verification numbers).
     void ShowVehicleInfo();
@@ -424,7 +418,8 @@ private:
     COperationSequencer m_sequencer{*this};
     bool m_disconnectPending = false;
     bool m_disconnectDone = false;
-    bool m_inNewFrames = false, m_newFramesAgain = false, m_dataValidFired = false;
+    // The new-frames handler's guard against running inside itself.
+    CFrameIntake m_frameIntake;
     // What a busy menu or view holds back, and the restart it asked for.
     CDeferredReport m_deferred;
     // The readiness warning after a connect.
@@ -438,6 +433,8 @@ private:
     CLeakTestRun m_leakTest{*this, m_dialogs.LeakTestResult()};
     // The connect and the emission ECU scan, in the connect dialog.
     CVehicleScan m_scan{*this, m_dialogs.ConnectProgress()};
+    // The steps of a vehicle health or snaplist retrieval.
+    CRetrievalSteps m_retrieval{*this, m_dialogs.RetrievalProgress()};
     // The events to the host.
     CHostEvents m_hostEvents{point(1), point(2)};
 

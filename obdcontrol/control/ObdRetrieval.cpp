@@ -21,10 +21,6 @@ using vehilink::IsValidDdp;
 namespace {
 constexpr std::uint32_t kOk = J1979_OK;
 
-const CSnaplistConfig& Health(const CObdRecord& r) {
-    return static_cast<const CSnaplistConfig&>(*r.healthConfig);
-}
-
 } // namespace
 
 void CObdController::OnVehicleSelectCommand() {
@@ -76,145 +72,6 @@ bool CObdController::StartVehicleHealth() {
     return true;
 }
 
-void CObdController::HealthStep1() {
-    const CSnaplistConfig& config = Health(*m_record);
-    m_dialogs.Retrieving().AddStatusLineId(IDS_HEALTH_SUPPORTED);
-    HRESULT hr = m_sequencer.Begin();
-    bool any = false;
-    if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
-        hr = m_fetcher.RequestCurrentDDPs();
-        any = true;
-    }
-    if (SUCCEEDED(hr) && config.WantsFreezeFrames()) {
-        hr = m_fetcher.RequestFreezeFrameDDPs(0);
-        any = true;
-    }
-    if (SUCCEEDED(hr) && config.WantsMonitorTests()) {
-        hr = m_fetcher.RequestOBDMonitoringTIDs();
-        any = true;
-    }
-    if (SUCCEEDED(hr) && config.WantsVehicleInfo()) {
-        hr = m_fetcher.RequestVehicleInfoTypes();
-        any = true;
-    }
-    if (SUCCEEDED(hr) && any)
-        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::Support,
-                             OperationPurpose::VehicleHealth, false);
-    if (FAILED(hr)) {
-        SetIdle();
-        m_cursor.Restore();
-        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
-    } else if (!any) {
-        SetIdle();
-        m_dialogs.Retrieving().ShowResult(CWString(IDS_HEALTH_BAD_CONFIG).c_str());
-    }
-}
-
-void CObdController::DispatchHealthStep(OperationStep step) {
-    if (Operation().purpose == OperationPurpose::Snaplist) {
-        if ((step == OperationStep::Support && !RequestFreezeFrameDtc() &&
-             !RequestSupportValues()) ||
-            (step == OperationStep::FreezeFrameDtc && !RequestSupportValues()) ||
-            step == OperationStep::SupportValues)
-            BeginSnaplistData();
-        return;
-    }
-    switch (step) {
-    case OperationStep::Support:
-        if (!RequestFreezeFrameDtc() && !RequestSupportValues())
-            BeginHealthData();
-        break;
-    case OperationStep::FreezeFrameDtc:
-        if (!RequestSupportValues())
-            BeginHealthData();
-        break;
-    case OperationStep::SupportValues:
-        if (m_vehicle.IsCan() || !m_views.Active().set || m_views.Active().set->o2Selection == 0 ||
-            !RequestO2SensorTids())
-            BeginHealthData();
-        break;
-    case OperationStep::O2SensorTids:
-        BeginHealthData();
-        break;
-    case OperationStep::Values:
-        m_dialogs.Retrieving().Finish();
-        break;
-    default:
-        break;
-    }
-}
-
-bool CObdController::RequestFreezeFrameDtc() {
-    const CSnaplistConfigBase& config = ActiveConfig();
-    if (!config.WantsFreezeFrames() && !config.confirmedDtcs && !config.pendingDtcs)
-        return false;
-    bool found = false;
-    for (CEcuRecord* ecu : EcuList().Records())
-        if (ecu->HasFreezeFrameDdp(24)) {
-            found = true;
-            break;
-        }
-    if (!found)
-        return false;
-    HRESULT hr = m_sequencer.Begin();
-    BOOL requested = FALSE;
-    if (SUCCEEDED(hr))
-        hr = m_fetcher.RequestFreezeFrameDDPValues(0, {24}, &requested);
-    if (SUCCEEDED(hr) && !requested)
-        return false;
-    if (SUCCEEDED(hr))
-        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::FreezeFrameDtc,
-                             Operation().purpose, false);
-    return FAILED(hr) ? FailRetrievalStep(hr) : true;
-}
-
-bool CObdController::RequestSupportValues() {
-    CObdDataSet* set = m_views.Active().set;
-    if (!set)
-        return false;
-    set->DetectO2Layout();
-    HRESULT hr = m_sequencer.Begin();
-    if (FAILED(hr))
-        return FailRetrievalStep(hr);
-    const std::vector<std::int32_t>& ddps = m_results.PlanSupportValues(*set, ActiveConfig());
-    if (ddps.empty())
-        return false;
-    BOOL requested = FALSE;
-    hr = m_fetcher.RequestCurrentDDPValues(ddps, &requested);
-    if (SUCCEEDED(hr) && !requested)
-        return false;
-    if (SUCCEEDED(hr))
-        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::SupportValues,
-                             Operation().purpose, false);
-    return FAILED(hr) ? FailRetrievalStep(hr) : true;
-}
-
-bool CObdController::RequestO2SensorTids() {
-    CObdDataSet* set = m_views.Active().set;
-    if (!set || set->o2Selection == 0)
-        return false;
-    HRESULT hr = m_sequencer.Begin();
-    if (SUCCEEDED(hr))
-        hr = m_fetcher.RequestO2SensorTIDs(set->o2Selection);
-    if (SUCCEEDED(hr))
-        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::O2SensorTids,
-                             OperationPurpose::VehicleHealth, false);
-    return FAILED(hr) ? FailRetrievalStep(hr) : true;
-}
-
-bool CObdController::FailRetrievalStep(HRESULT hr) {
-    SetIdle();
-    m_cursor.Restore();
-    if (Operation().purpose == OperationPurpose::Snaplist) {
-        if (m_views.Current())
-            m_views.Current()->OnConnectionChanged();
-        ReportError(hr);
-    } else {
-        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
-    }
-    return true;
-}
-
 void CObdController::PrepareDataSet() {
     CObdDataSet* set = m_views.Active().set;
     if (!set)
@@ -259,82 +116,19 @@ void CObdController::BeginHealthData() {
         DestroyHealthView();
     }
     ShowHealthDataView();
-    StartHealthRetrieval();
+    m_retrieval.StartHealthValues(*m_record->healthConfig);
 }
 
-void CObdController::StartHealthRetrieval() {
-    CObdDataSet* set = m_views.Active().set;
-    const CSnaplistConfig& config = Health(*m_record);
-    bool any = false;
-    HRESULT hr = m_sequencer.Begin();
-    BOOL requested = FALSE;
-    if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
-        hr = m_fetcher.RequestCurrentDDPValues(set->requestedDdps, &requested);
-        any = any || requested;
-    }
-    if (SUCCEEDED(hr) && config.WantsFreezeFrames() && EcuList().AnyHasFreezeFrame() &&
-        !set->freezeFrameDdps.empty()) {
-        hr = m_fetcher.RequestFreezeFrameDDPValues(0, set->freezeFrameDdps, &requested);
-        any = any || requested;
-    }
-    if (SUCCEEDED(hr))
-        hr = RequestWantedDtcs(config, any);
-    if (SUCCEEDED(hr) && config.WantsO2SensorTests() && !m_vehicle.IsCan()) {
-        hr = m_fetcher.RequestO2SensorTestResults(&requested);
-        any = any || requested;
-    }
-    if (SUCCEEDED(hr) && config.WantsMonitorTests()) {
-        hr = m_fetcher.RequestOBDMonitoringTIDResults(&requested);
-        any = any || requested;
-    }
-    if (SUCCEEDED(hr) && config.WantsVehicleInfo() && set->GetInfoTypeFlag(3)) {
-        hr = m_fetcher.RequestVehicleInfoValues({3});
-        any = true;
-    }
-    if (FAILED(hr)) {
-        SetIdle();
-        m_cursor.Restore();
-        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
-        return;
-    }
-    if (!any) {
-        m_dialogs.Retrieving().ShowResult(CWString(IDS_NOTHING_SUPPORTED).c_str());
-        SetIdle();
-        return;
-    }
-    StartFrameQueue();
-    m_dialogs.Retrieving().AddStatusLineId(IDS_HEALTH_RETRIEVING);
-    hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::Values,
-                         OperationPurpose::VehicleHealth, false, true);
-    if (FAILED(hr)) {
-        SetIdle();
-        m_cursor.Restore();
-        m_dialogs.Retrieving().ShowResult(ErrorText(hr).c_str());
-    }
-}
-
-// The trouble codes the configuration wants, confirmed then pending.
-HRESULT CObdController::RequestWantedDtcs(const CSnaplistConfigBase& config, bool& any) {
-    HRESULT hr = S_OK;
-    if (config.confirmedDtcs) {
-        hr = m_fetcher.RequestStoredDTCs();
-        any = true;
-    }
-    if (SUCCEEDED(hr) && config.pendingDtcs) {
-        hr = m_fetcher.RequestPendingDTCs();
-        any = true;
-    }
-    return hr;
+void CObdController::SnaplistStepFailed(HRESULT hr) {
+    if (m_views.Current())
+        m_views.Current()->OnConnectionChanged();
+    ReportError(hr);
 }
 
 void CObdController::OnNewFrames() {
-    if (m_inNewFrames) {
-        m_newFramesAgain = true;
+    if (!m_frameIntake.Enter())
         return;
-    }
-    m_inNewFrames = true;
     do {
-        m_newFramesAgain = false;
         CObdDataSet* set = m_views.Active().set;
         if (!set)
             break;
@@ -363,12 +157,11 @@ void CObdController::OnNewFrames() {
                 set == &m_record->healthDataSet.dataSet)
                 set->StopAndReport();
         }
-    } while (m_newFramesAgain);
-    m_inNewFrames = false;
+    } while (m_frameIntake.TakeAgain());
+    m_frameIntake.Leave();
     CObdDataSet* shown = m_views.Active().set;
-    if (!m_dataValidFired && Operation().purpose == OperationPurpose::Snaplist && shown &&
-        shown->IsDataValid()) {
-        m_dataValidFired = true;
+    if (Operation().purpose == OperationPurpose::Snaplist && shown && shown->IsDataValid() &&
+        m_frameIntake.TakeFirstValid()) {
         m_hostEvents.DataValid(true);
         m_cursor.Restore();
     }

@@ -165,7 +165,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
     if (mode == OperationMode::Scan) {
         m_scan.OnSequenceEnded(step, code);
     } else if (mode == OperationMode::Retrieval) {
-        DispatchHealthStep(step);
+        m_retrieval.OnStepDone(step);
     } else if (mode == OperationMode::VehicleInfo) {
         if (step == OperationStep::Support)
             RequestCalibrationInfo();

@@ -136,34 +136,12 @@ void CObdController::BeginSnaplistData() {
     if (cached)
         set->ResolveViewItemEcus(EcuList());
     ShowCurrentDataView();
-    StartSnaplistRetrieval();
+    m_retrieval.StartSnaplistValues();
 }
 
-void CObdController::StartSnaplistRetrieval() {
-    CObdDataSet* set = m_views.Active().set;
-    const CSnaplistConfigBase& config = ActiveConfig();
-    HRESULT hr = m_sequencer.Begin();
-    bool any = false;
-    BOOL requested = FALSE;
-    if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
-        hr = m_fetcher.RequestCurrentDDPValues(set->requestedDdps, &requested);
-        any = any || requested;
-    }
-    if (SUCCEEDED(hr))
-        hr = RequestWantedDtcs(config, any);
-    if (SUCCEEDED(hr) && any) {
-        StartFrameQueue();
-        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::Values,
-                             OperationPurpose::Snaplist, true);
-    }
-    if (FAILED(hr)) {
-        SetIdle();
-        ReportError(hr);
-    } else if (!any) {
-        SetIdle();
-        ShowStartView();
-        ShowMessageId(IDS_NOTHING_SUPPORTED);
-    }
+void CObdController::NothingToRetrieve() {
+    ShowStartView();
+    ShowMessageId(IDS_NOTHING_SUPPORTED);
 }
 
 } // namespace obdcontrol

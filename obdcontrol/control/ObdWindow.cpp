@@ -158,7 +158,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_HEALTH_REFRESH,
                                 [](Self& c, WPARAM, LPARAM) { c.RefreshVehicleHealth(); }))
             .Add(PrivateMessage(WM_OBD_HEALTH_START,
-                                [](Self& c, WPARAM, LPARAM) { c.HealthStep1(); }))
+                                [](Self& c, WPARAM, LPARAM) {
+                                    c.m_retrieval.StartHealthSupport(*c.m_record->healthConfig);
+                                }))
             .Add(PrivateMessage(WM_OBD_HEALTH_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
                                     if (c.Operation().mode == OperationMode::Retrieval &&
@@ -412,7 +414,7 @@ void CObdController::StartFrameQueue() {
     std::lock_guard<std::recursive_mutex> guard(m_frameQueue->Lock());
     m_frameQueue->Clear();
     m_frameQueue->SetAccepting(true);
-    m_dataValidFired = false;
+    m_frameIntake.NewAcquisition();
 }
 
 void CObdController::EndModalDialogs() {

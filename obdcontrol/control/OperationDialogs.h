@@ -10,6 +10,7 @@
 #include "ConnectDialog.h"
 #include "ConnectProgress.h"
 #include "OperationResultDialog.h"
+#include "RetrievalProgress.h"
 #include "TriggerSetupDialog.h"
 #include "obddialogs/ClearEmissionsDlg.h"
 #include "obddialogs/EvapLeakTestDlg.h"
@@ -57,6 +58,8 @@ public:
     IOperationResultDialog& LeakTestResult() { return m_leakTestResult; }
     // The connect dialog as the connect and the scan see it.
     IConnectProgress& ConnectProgress() { return m_connectProgress; }
+    // The retrieving-data dialog as a vehicle health retrieval sees it.
+    IRetrievalProgress& RetrievalProgress() { return m_retrievalProgress; }
 
     // Each Run returns when its dialog closes, with the dialog's result.
     //
@@ -136,6 +139,16 @@ private:
     private:
         COperationDialogs& m_dialogs;
     };
+    class CRetrievalProgress : public IRetrievalProgress {
+    public:
+        explicit CRetrievalProgress(CRetrievingDataDlg& dialog) : m_dialog(dialog) {}
+        void AddStatusLineId(UINT textId) override { m_dialog.AddStatusLineId(textId); }
+        void ShowResult(const wchar_t* text) override { m_dialog.ShowResult(text); }
+        void Finish() override { m_dialog.Finish(); }
+
+    private:
+        CRetrievingDataDlg& m_dialog;
+    };
     class CLeakTestResult : public IOperationResultDialog {
     public:
         explicit CLeakTestResult(CEvapLeakTestDlg& dialog) : m_dialog(dialog) {}
@@ -164,6 +177,7 @@ private:
     CClearCodesResult m_clearCodesResult{m_clearCodes};
     CLeakTestResult m_leakTestResult{m_leakTest};
     CConnectProgress m_connectProgress{*this};
+    CRetrievalProgress m_retrievalProgress{m_retrieving};
 };
 
 } // namespace obdcontrol

@@ -1,7 +1,9 @@
 // What the control holds for later, without the control: the report a busy
-// menu or view holds back with the restart it asked for, and the readiness
-// warning due once per connection.
+// menu or view holds back with the restart it asked for, the readiness
+// warning due once per connection, and the frames that come while the
+// new-frames handler runs.
 #include "DeferredReport.h"
+#include "FrameIntake.h"
 #include "ReadinessCheck.h"
 
 #include "obdcore/EcuList.h"
@@ -121,6 +123,30 @@ TEST_F(ReadinessCheckTest, AWarningTurnedOffWarnsNoMore) {
     EXPECT_FALSE(check.TakeWarningDue(ecus));
     check.SetEnabled(TRUE);
     EXPECT_TRUE(check.TakeWarningDue(ecus));
+}
+
+TEST(FrameIntake, ACallFromInsideTheHandlerOnlyMarksMoreFramesForTheRunningOne) {
+    CFrameIntake intake;
+    ASSERT_TRUE(intake.Enter());
+    // Called again from a message the handler dispatches.
+    EXPECT_FALSE(intake.Enter());
+    EXPECT_FALSE(intake.Enter());
+    // The running handler takes the frames once more, then no more.
+    EXPECT_TRUE(intake.TakeAgain());
+    EXPECT_FALSE(intake.TakeAgain());
+    intake.Leave();
+    // A later call runs the handler again, with nothing marked.
+    ASSERT_TRUE(intake.Enter());
+    EXPECT_FALSE(intake.TakeAgain());
+    intake.Leave();
+}
+
+TEST(FrameIntake, TheDataBecomeValidOncePerAcquisition) {
+    CFrameIntake intake;
+    EXPECT_TRUE(intake.TakeFirstValid());
+    EXPECT_FALSE(intake.TakeFirstValid());
+    intake.NewAcquisition();
+    EXPECT_TRUE(intake.TakeFirstValid());
 }
 
 } // namespace
