@@ -17,7 +17,6 @@ namespace obdcontrol {
 namespace {
 
 constexpr std::uint32_t kOk = J1979_OK;
-constexpr std::uint32_t kCancelled = J1979_ABORTED;
 // The answers an ECU gives for "key on, engine off" not met.
 constexpr std::uint8_t kBusyRepeat = 0x21;
 constexpr std::uint8_t kConditionsNotCorrect = 0x22;
@@ -41,6 +40,12 @@ bool CClearCodesRun::AnswerLine(CEcuRecord& ecu, LONG status, CWString& line) {
         line = EcuLine(ecu, IDS_CLEAR_NEGATIVE, text.c_str());
     }
     return false;
+}
+
+void CClearCodesRun::FinishDialog() {
+    m_host.Sequencer().SetIdle();
+    m_dialog.Finish();
+    m_host.Cursor().Restore();
 }
 
 void CClearCodesRun::Start(OperationPurpose purpose) {
@@ -73,16 +78,12 @@ void CClearCodesRun::OnCancel() {
     if (op.step == OperationStep::RecheckWait) {
         // Cleared, the recheck not yet started: nothing runs that the data
         // server could cancel or report, so the dialog finishes now.
-        sequencer.SetIdle();
-        m_dialog.Finish();
-        m_host.Cursor().Restore();
+        FinishDialog();
         return;
     }
     op.step = OperationStep::CancelRequested;
     if (FAILED(sequencer.RequestCancel())) {
-        sequencer.SetIdle();
-        m_dialog.Finish();
-        m_host.Cursor().Restore();
+        FinishDialog();
     }
 }
 
@@ -92,26 +93,14 @@ void CClearCodesRun::OnCompleted(std::uint32_t rawCode) {
     if (op.mode != OperationMode::ClearCodes)
         return;
     if (op.step == OperationStep::CancelRequested) {
-        sequencer.SetIdle();
-        m_dialog.Finish();
-        m_host.Cursor().Restore();
+        FinishDialog();
         return;
     }
     if (op.step != OperationStep::None)
         return;
     sequencer.SetIdle();
-    if (!m_dialog.IsActive())
+    if (!TakeReport(rawCode, m_dialog, m_host.Cursor()))
         return;
-    const std::uint32_t code = NormalizeDataResult(rawCode);
-    if (code == kCancelled) {
-        m_dialog.Finish();
-        return;
-    }
-    if (code != kOk) {
-        m_host.Cursor().Restore();
-        m_dialog.ShowResult(FormatResultText(code).c_str());
-        return;
-    }
     IJ1979Data* data = m_host.DataServer();
     std::vector<CWString> lines;
     bool allCleared = true;

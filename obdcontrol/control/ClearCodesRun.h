@@ -49,6 +49,8 @@ public:
 
 private:
     void StartRecheck();
+    // Nothing runs any more: the dialog closes without a result.
+    void FinishDialog();
 
     IEmissionsRunHost& m_host;
     IOperationResultDialog& m_dialog;

@@ -1,5 +1,10 @@
 #include "EmissionsLines.h"
 
+#include "BusyCursor.h"
+#include "ObdTexts.h"
+
+#include "obdshared/FormatHelpers.h"
+
 namespace obdcontrol {
 
 CWString EcuLine(CEcuRecord& ecu, UINT id, const wchar_t* third, unsigned code) {
@@ -18,6 +23,22 @@ std::vector<CEcuRecord*> PrimaryFirst(CEcuList& list) {
     for (CEcuRecord* e = list.GetFirstEx(); e; e = list.GetNextOther())
         out.push_back(e);
     return out;
+}
+
+bool TakeReport(std::uint32_t rawCode, IOperationResultDialog& dialog, CBusyCursor& cursor) {
+    if (!dialog.IsActive())
+        return false;
+    const std::uint32_t code = NormalizeDataResult(rawCode);
+    if (code == J1979_ABORTED) {
+        dialog.Finish();
+        return false;
+    }
+    if (code != J1979_OK) {
+        cursor.Restore();
+        dialog.ShowResult(FormatResultText(code).c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace obdcontrol

@@ -17,11 +17,6 @@
 
 namespace obdcontrol {
 
-namespace {
-constexpr std::uint32_t kOk = J1979_OK;
-constexpr std::uint32_t kCancelled = J1979_ABORTED;
-} // namespace
-
 bool CLeakTestRun::OffersLeakTest(const CEcuRecord& ecu) {
     return std::find(ecu.onboardControlTids.begin(), ecu.onboardControlTids.end(), kLeakTestId) !=
            ecu.onboardControlTids.end();
@@ -85,18 +80,8 @@ void CLeakTestRun::OnControlTids(std::uint32_t rawCode) {
         return;
     }
     sequencer.SetIdle();
-    if (!m_dialog.IsActive())
+    if (!TakeReport(rawCode, m_dialog, m_host.Cursor()))
         return;
-    const std::uint32_t code = NormalizeDataResult(rawCode);
-    if (code == kCancelled) {
-        m_dialog.Finish();
-        return;
-    }
-    if (code != kOk) {
-        m_host.Cursor().Restore();
-        m_dialog.ShowResult(FormatResultText(code).c_str());
-        return;
-    }
     IJ1979Data* data = m_host.DataServer();
     CEcuList& ecus = m_host.EcuList();
     HRESULT hr = ecus.Count() && data ? S_OK : E_FAIL;
@@ -154,17 +139,8 @@ void CLeakTestRun::OnControlCompleted(std::uint32_t rawCode) {
         m_dialog.Finish();
         return;
     }
-    if (!m_dialog.IsActive())
+    if (!TakeReport(rawCode, m_dialog, m_host.Cursor()))
         return;
-    const std::uint32_t code = NormalizeDataResult(rawCode);
-    if (code == kCancelled) {
-        m_dialog.Finish();
-        return;
-    }
-    if (code != kOk) {
-        m_dialog.ShowResult(FormatResultText(code).c_str());
-        return;
-    }
     IJ1979Data* data = m_host.DataServer();
     CEcuList& ecus = m_host.EcuList();
     for (CEcuRecord* ecu : ecus.Records()) {

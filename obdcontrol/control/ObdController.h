@@ -339,8 +339,6 @@ private:
 
     // Vehicle information (calibration ids and verification numbers).
     void ShowVehicleInfo();
-    void StartVehicleInfo();
-    void RequestCalibrationInfo();
 
     // Clear codes and the leak test.
     void RunClearCodesDialog();

@@ -1,15 +1,14 @@
-// Vehicle health retrieval: supported items, support values, the data set's
-// preparation, value retrieval, new frames and the end of the recording.
+// Vehicle health retrieval over the views: the retrieving-data dialog, the
+// data set's preparation between the support steps and the values (the
+// steps themselves are CRetrievalSteps'), new frames and the end of the
+// recording.
 #include "ObdController.h"
 
 #include "ddptable/DdpTable.h"
 #include "HealthConfig.h"
 #include "ObdTexts.h"
 
-#include "kvcom/SafeArray.h"
 #include "obdcore/DdpInfoFactory.h"
-#include "obdcore/EngineeringUnits.h"
-#include "obdcore/ReadinessTables.h"
 #include "obdshared/FormatHelpers.h"
 
 #include <algorithm>
@@ -17,11 +16,6 @@
 namespace obdcontrol {
 
 using vehilink::IsValidDdp;
-
-namespace {
-constexpr std::uint32_t kOk = J1979_OK;
-
-} // namespace
 
 void CObdController::OnVehicleSelectCommand() {
     if (IsVehicleConnected()) {

@@ -167,8 +167,8 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
     } else if (mode == OperationMode::Retrieval) {
         m_retrieval.OnStepDone(step);
     } else if (mode == OperationMode::VehicleInfo) {
-        if (step == OperationStep::Support)
-            RequestCalibrationInfo();
+        if (step == OperationStep::Support && !m_retrieval.RequestCalibrationInfo())
+            m_vehicleInfoValid = FALSE;
         else if (step == OperationStep::Values)
             m_dialogs.Retrieving().Finish();
     }

@@ -205,8 +205,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfo(); }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_INFO_VIEW,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfo(); }))
-            .Add(PrivateMessage(WM_OBD_INFO_START,
-                                [](Self& c, WPARAM, LPARAM) { c.StartVehicleInfo(); }))
+            .Add(PrivateMessage(
+                WM_OBD_INFO_START,
+                [](Self& c, WPARAM, LPARAM) { c.m_retrieval.StartVehicleInfoSupport(); }))
             .Add(PrivateMessage(WM_OBD_INFO_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
                                     if (c.Operation().mode == OperationMode::VehicleInfo &&

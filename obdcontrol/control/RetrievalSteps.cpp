@@ -12,6 +12,9 @@
 #include "obdcore/ObdDataSet.h"
 #include "obdcore/SnaplistConfigBase.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace obdcontrol {
 
 namespace {
@@ -22,6 +25,9 @@ constexpr std::uint8_t kFreezeFrame = 0;
 // The vehicle information type a health retrieval reads, when its data set
 // flags it.
 constexpr std::int32_t kHealthInfoType = 3;
+// The vehicle information's calibration ids and verification numbers.
+constexpr std::int32_t kCalibrationIdType = 1;
+constexpr std::int32_t kCvnType = 2;
 } // namespace
 
 void CRetrievalSteps::StartHealthSupport(const CSnaplistConfigBase& config) {
@@ -259,6 +265,49 @@ void CRetrievalSteps::StartSnaplistValues() {
         sequencer.SetIdle();
         m_host.NothingToRetrieve();
     }
+}
+
+void CRetrievalSteps::StartVehicleInfoSupport() {
+    COperationSequencer& sequencer = m_host.Sequencer();
+    m_dialog.AddStatusLineId(IDS_INFO_RETRIEVING);
+    HRESULT hr =
+        m_host.DataServer() ? sequencer.Begin() : ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
+    if (SUCCEEDED(hr))
+        hr = m_host.Fetcher().RequestVehicleInfoTypes();
+    if (SUCCEEDED(hr))
+        hr = sequencer.Run(OperationMode::VehicleInfo, OperationStep::Support,
+                           OperationPurpose::VehicleInfo, false);
+    if (FAILED(hr)) {
+        sequencer.SetIdle();
+        m_dialog.ShowResult(ErrorText(hr).c_str());
+    }
+}
+
+bool CRetrievalSteps::RequestCalibrationInfo() {
+    COperationSequencer& sequencer = m_host.Sequencer();
+    std::vector<std::int32_t> supported;
+    m_host.EcuList().CollectVehicleInfoTypes(supported);
+    std::vector<std::int32_t> types;
+    for (std::int32_t t : {kCalibrationIdType, kCvnType})
+        if (std::find(supported.begin(), supported.end(), t) != supported.end())
+            types.push_back(t);
+    if (types.empty()) {
+        sequencer.SetIdle();
+        m_dialog.ShowResult(CWString(IDS_INFO_NOT_SUPPORTED).c_str());
+        return true;
+    }
+    HRESULT hr = sequencer.Begin();
+    if (SUCCEEDED(hr))
+        hr = m_host.Fetcher().RequestVehicleInfoValues(types);
+    if (SUCCEEDED(hr))
+        hr = sequencer.Run(OperationMode::VehicleInfo, OperationStep::Values,
+                           OperationPurpose::VehicleInfo, false);
+    if (FAILED(hr)) {
+        sequencer.SetIdle();
+        m_dialog.ShowResult(ErrorText(hr).c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace obdcontrol

@@ -4,7 +4,8 @@
 // frame's trouble code, the support values (readiness, oxygen sensor
 // layout, scalings), the oxygen sensor tests, then the values themselves.
 // Each step's end says which step follows; a step with nothing to ask is
-// passed over. What the data mean for the views stays with the control.
+// passed over. The vehicle information is read the same way, in two steps. What the data mean for
+// the views stays with the control.
 #pragma once
 
 #include "OperationState.h"
@@ -73,6 +74,11 @@ public:
     // The values step of a vehicle health retrieval, then of a snaplist.
     void StartHealthValues(const CSnaplistConfigBase& health);
     void StartSnaplistValues();
+    // The vehicle information: the types the ECUs support, then their
+    // calibration ids and verification numbers (types 1 and 2). False when
+    // the second step's request failed (what was read is not valid).
+    void StartVehicleInfoSupport();
+    bool RequestCalibrationInfo();
 
 private:
     // Each step returns false when it has nothing to ask (the caller goes

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,62 @@ TEST_F(RetrievalStepsTest, ASnaplistsValuesRunContinuouslyWithItsCodes) {
     EXPECT_EQ(host.events, Calls{"frame queue"});
     EXPECT_EQ(Op().purpose, OperationPurpose::Snaplist);
     EXPECT_EQ(Op().step, OperationStep::Values);
+}
+
+TEST_F(RetrievalStepsTest, TheVehicleInformationAsksItsTypesThenTheCalibrationsTheEcusSupport) {
+    steps.StartVehicleInfoSupport();
+    EXPECT_EQ(fake->log, (Calls{"Initialize", "VehicleInfoTypes", "Start"}));
+    EXPECT_EQ(Op().mode, OperationMode::VehicleInfo);
+    EXPECT_EQ(Op().step, OperationStep::Support);
+    EXPECT_EQ(dialog.calls,
+              std::vector<std::wstring>{L"line:" + std::to_wstring(IDS_INFO_RETRIEVING)});
+
+    const struct {
+        const char* name;
+        std::array<std::int32_t, 4> types;
+        bool refuse;
+        Calls calls;
+        bool valid;
+        bool runs;
+    } cases[] = {
+        {"ids and numbers",
+         {1, 1, 1, 0},
+         false,
+         {"Initialize", "VehicleInfoValues", "Start"},
+         true,
+         true},
+        {"numbers only",
+         {0, 0, 1, 0},
+         false,
+         {"Initialize", "VehicleInfoValues", "Start"},
+         true,
+         true},
+        {"neither", {1, 0, 0, 1}, false, {}, true, false},
+        {"sequence refused",
+         {0, 1, 0, 0},
+         true,
+         {"Initialize", "VehicleInfoValues", "Start"},
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake->log.clear();
+        dialog.calls.clear();
+        fake->refuseSequence = c.refuse ? E_ACCESSDENIED : S_OK;
+        Ecu().vehicleInfoSupported = c.types;
+        host.sequencer.State().mode = OperationMode::VehicleInfo;
+        EXPECT_EQ(steps.RequestCalibrationInfo(), c.valid);
+        EXPECT_EQ(fake->log, c.calls);
+        if (c.runs) {
+            EXPECT_EQ(Op().step, OperationStep::Values);
+            EXPECT_TRUE(dialog.calls.empty());
+        } else {
+            EXPECT_TRUE(Op().IsIdle());
+            ASSERT_EQ(dialog.calls.size(), 1u);
+            EXPECT_EQ(dialog.calls[0].rfind(L"result:", 0), 0u);
+        }
+    }
 }
 
 } // namespace
