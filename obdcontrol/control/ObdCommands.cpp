@@ -102,13 +102,14 @@ bool CObdController::OnViewCommand(UINT id) {
     }
     if (id >= ID_FORMAT_FIRST && id <= ID_FORMAT_LAST) {
         if (CViewPane* view = ShownDataView())
-            view->OnFormatCommand(id, m_contextSubview, m_contextItem);
+            view->OnFormatCommand(id, m_menus.ContextSubview(), m_menus.ContextItem());
         return true;
     }
     if (id >= ID_POPUP_BUTTON_FIRST && id <= ID_POPUP_BUTTON_LAST) {
         CViewPane* view = ShownDataView();
-        if (view && m_openPopup)
-            view->OnPopupCommand(m_openPopup, m_contextSubview, m_contextItem, id);
+        if (view && m_menus.OpenPopup())
+            view->OnPopupCommand(m_menus.OpenPopup(), m_menus.ContextSubview(),
+                                 m_menus.ContextItem(), id);
         return true;
     }
     switch (id) {
@@ -242,7 +243,7 @@ void CObdController::OnRecordingCompleted() {
 void CObdController::ShowItemsMenu() {
     const int position =
         obdcommands::ItemsPopupPosition(m_liveMode != FALSE, ShowsTroubleCodeSnaplist());
-    HMENU popup = m_contextMenus.get() ? ::GetSubMenu(m_contextMenus.get(), position) : nullptr;
+    HMENU popup = m_menus.Popup(position);
     if (!popup)
         return;
     if (CViewPane* view = ShownDataView())
@@ -251,21 +252,18 @@ void CObdController::ShowItemsMenu() {
 }
 
 void CObdController::ShowItemMenu(WPARAM subview, LPARAM request) {
-    m_contextSubview = static_cast<std::int32_t>(subview);
     const std::uint32_t bits = static_cast<std::uint32_t>(request);
-    m_contextItem = obdcommands::ItemOfRequest(bits);
+    m_menus.SetItemContext(static_cast<std::int32_t>(subview), obdcommands::ItemOfRequest(bits));
     const std::int32_t format = obdcommands::FormatKindOfRequest(bits);
     CViewPane* view = ShownDataView();
-    const std::int32_t kind = view ? view->GetSubviewKind(m_contextSubview) : 8;
+    const std::int32_t kind = view ? view->GetSubviewKind(m_menus.ContextSubview()) : 8;
     const int position =
         obdcommands::ItemPopupPosition(kind, format, m_liveMode != FALSE,
                                        ShowsTroubleCodeSnaplist(), view && view->IsDisplayPaused());
-    HMENU popup = position >= 0 && m_contextMenus.get()
-                      ? ::GetSubMenu(m_contextMenus.get(), position)
-                      : nullptr;
+    HMENU popup = position >= 0 ? m_menus.Popup(position) : nullptr;
     if (!popup)
         return;
-    view->PrepareItemPopup(popup, m_contextSubview, format, m_contextItem);
+    view->PrepareItemPopup(popup, m_menus.ContextSubview(), format, m_menus.ContextItem());
     ShowPopup(position);
 }
 

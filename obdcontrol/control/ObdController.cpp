@@ -52,7 +52,7 @@ CObdController::CObdController() {
     m_frameQueue = std::make_unique<CFrameQueue>(100);
     ClearProtocolInfo();
     m_contract.SetDefaultHeader();
-    m_contextMenus.reset(
+    m_menus.Load(
         ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS)));
 }
 
@@ -449,7 +449,7 @@ void CObdController::ClearProtocolInfo() {
 }
 
 bool CObdController::IsMenuOrViewBusy() {
-    return m_menuTracking || (m_views.Current() && m_views.Current()->IsBusy());
+    return m_menus.Tracking() || (m_views.Current() && m_views.Current()->IsBusy());
 }
 
 void CObdController::PostStopReport() {

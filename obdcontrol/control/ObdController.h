@@ -15,6 +15,7 @@
 #include "BusyCursor.h"
 #include "ClearCodesRun.h"
 #include "ConnectedVehicle.h"
+#include "ContextMenus.h"
 #include "ContractFace.h"
 #include "DeferredReport.h"
 #include "ObdControlIds.h"
@@ -391,9 +392,8 @@ private:
     bool m_modified = false;
     CBusyCursor m_cursor;
     std::int32_t m_unitSystem = 0;
-    bool m_menuTracking = false;
-    kvcom::unique_hmenu m_contextMenus;
-    HMENU m_openPopup = nullptr;
+    // The context menus, the popup open last and its item's context.
+    CContextMenus m_menus;
 
     // Vehicle and protocol.
     CRecentVehicles m_vehicles;
@@ -459,8 +459,6 @@ private:
     void OnTriggerSetup();
     LRESULT OnSettingChange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
-    std::int32_t m_contextSubview = 0;
-    std::uint16_t m_contextItem = 0;
     bool m_showCursors = false;
     bool m_showGridLines = false;
     bool m_snaplistDataValid = false;
