@@ -290,7 +290,7 @@ void CObdController::OnNavigate(WPARAM target) {
 }
 
 void CObdController::OnTriggerSetup() {
-    if (Operation().mode == OperationMode::Cancelling || m_disconnectPending ||
+    if (Operation().mode == OperationMode::Cancelling || m_disconnect.Pending() ||
         m_dialogs.TriggerSetup().IsOpen())
         return;
     CObdDataSet& set = m_record->snaplistDataSet.dataSet;

@@ -18,6 +18,7 @@
 #include "ContextMenus.h"
 #include "ContractFace.h"
 #include "DeferredReport.h"
+#include "DisconnectWait.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
 #include "FrameIntake.h"
@@ -380,7 +381,7 @@ private:
 
     // IContractHost
     CViewPane* ContractPane() const override { return m_views.Current(); }
-    bool PrintingHeld() const override { return m_disconnectPending; }
+    bool PrintingHeld() const override { return m_disconnect.Pending(); }
     // The record header, printing, export and the tool bar's state.
     CContractFace m_contract{*this};
 
@@ -414,8 +415,8 @@ private:
 
     // What runs against the data server, and the wait for a cancel's report.
     COperationSequencer m_sequencer{*this};
-    bool m_disconnectPending = false;
-    bool m_disconnectDone = false;
+    // The disconnect from the vehicle and its wait for the data server.
+    CDisconnectWait m_disconnect;
     // The new-frames handler's guard against running inside itself.
     CFrameIntake m_frameIntake;
     // What a busy menu or view holds back, and the restart it asked for.
@@ -473,7 +474,6 @@ private:
     void AbandonOperation(const CWString& text);
     void OnCancelWatchExpired();
     void DispatchAfterCancel();
-    bool m_disconnecting = false;
 };
 
 } // namespace obdcontrol

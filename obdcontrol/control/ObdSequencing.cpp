@@ -178,7 +178,7 @@ void CObdController::OnCancelCompleted() {
     if (m_sequencer.TakeLateReport()) {
         // The report of a sequence the control ended on its own: what it
         // belonged to is over, and whatever runs now is not what it ends.
-        if (Operation().mode != OperationMode::Cancelling && !m_disconnectPending) {
+        if (Operation().mode != OperationMode::Cancelling && !m_disconnect.Pending()) {
             if (Operation().IsIdle())
                 StopFrameQueue();
             return;
@@ -194,7 +194,7 @@ void CObdController::DispatchAfterCancel() {
     const OperationPurpose purpose = Operation().purpose;
     SetIdle();
     StopFrameQueue();
-    if (mode == OperationMode::Cancelling || m_disconnectPending) {
+    if (mode == OperationMode::Cancelling || m_disconnect.Pending()) {
         if (m_dialogs.CloseProgress())
             return;
         if (IsVehicleConnected())

@@ -86,8 +86,7 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_REQUEST_DISCONNECT,
                                 [](Self& c, WPARAM, LPARAM) {
                                     c.SetIdle();
-                                    c.m_disconnectPending = false;
-                                    c.m_disconnectDone = true;
+                                    c.m_disconnect.Complete();
                                 }))
             .Add(PrivateMessage(WM_OBD_COMM_STATUS,
                                 [](Self& c, WPARAM w, LPARAM) { c.OnCommStatusChange(Code(w)); }))
