@@ -2,13 +2,25 @@
 // ObdController). A composite ActiveX control on dialog 103 that the host
 // hands the OBD data server (IJ1979Data); it connects, scans the emission
 // ECUs, retrieves data one operation at a time through private window
-// messages and tells the host through IObdControllerEvents. Its jobs have
-// classes of their own: COperationSequencer runs the data server's sequences
-// (what runs, the wait for a cancel's report), CContractFace answers the
-// host/control contract (record header, note, printing, export, vertical tool
-// bar), CViewHost holds the panes and their data contexts and takes the steps
-// of showing them, COperationDialogs runs and ends the modal dialogs, and the
-// panes read the control through IViewPaneHost.
+// messages and tells the host through IObdControllerEvents. It holds the
+// control's state and COM surface and makes the choices between its jobs,
+// which have classes of their own:
+// - COperationSequencer runs the data server's sequences (what runs, the
+//   wait for a cancel's report); CReportRouter says where each of the data
+//   server's reports goes; CDeferredReport holds what a busy menu holds back;
+// - CVehicleScan connects and scans the ECUs, CReadinessCheck warns of
+//   readiness after it, CDisconnectWait waits out the disconnect;
+// - CServiceResults reads each service's results into the ECUs,
+//   CRetrievalSteps takes a retrieval from step to step, CFrameIntake guards
+//   the new frames' handler;
+// - CClearCodesRun and CLeakTestRun clear the codes and enable the leak test;
+// - CSnaplistRuns and CSnaplistEditorSession keep the snaplist runs' and the
+//   editor's state and choices;
+// - CContractFace answers the host/control contract (record header, note,
+//   printing, export, vertical tool bar); CViewHost holds the panes and their
+//   data contexts and takes the steps of showing them; COperationDialogs runs
+//   and ends the modal dialogs; CContextMenus holds the context menus; the
+//   panes read the control through IViewPaneHost.
 #pragma once
 
 #include "ObdControl.h"

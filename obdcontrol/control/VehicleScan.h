@@ -31,8 +31,8 @@ public:
     virtual CObdResultFetcher& Fetcher() = 0;
     virtual CServiceResults& Results() = 0;
     virtual CEcuList& EcuList() = 0;
-    // The connected vehicle's protocol (2: J1850 PWM, which has no vehicle
-    // information types to scan).
+    // The connected vehicle's protocol (a J1850 PWM vehicle, 2, is not
+    // asked for its vehicle information types).
     virtual std::int32_t Protocol() const = 0;
     // The data server connected: the control reads the protocol it found.
     virtual void ReadProtocolInfo() = 0;
