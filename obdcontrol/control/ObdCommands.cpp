@@ -197,16 +197,7 @@ void CObdController::OnSelectEcus() {
         return;
     std::vector<std::int32_t> marked;
     m_dialogs.SelectEcus().GetSelectedEcuIds(marked);
-    bool changed = false;
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        const bool listed =
-            std::binary_search(marked.begin(), marked.end(), static_cast<std::int32_t>(ecu->ecuId));
-        if ((ecu->includedInViews != 0) != listed) {
-            ecu->includedInViews = listed ? 1 : 0;
-            changed = true;
-        }
-    }
-    if (!changed)
+    if (!obdcommands::ApplyEcuSelection(EcuList(), marked))
         return;
     for (CViewPane* view : ViewsToRefresh(true))
         view->RefreshEcuSelection();

@@ -3,6 +3,8 @@
 // pre-filter that turns recent-vehicle items into connect requests.
 #include "ObdController.h"
 
+#include "CommandRules.h"
+
 #include "obdsnaplists/SnaplistMenu.h"
 
 #include <algorithm>
@@ -12,7 +14,6 @@ namespace obdcontrol {
 namespace {
 
 // Positions in the vehicle-selection popup.
-constexpr int kVehicleSelectPopup = 8;
 constexpr int kIdentifiedVehiclesItem = 2;
 constexpr int kEditSnaplistItem = 6;
 
@@ -31,7 +32,7 @@ void CObdController::ShowPopup(int position) {
 }
 
 void CObdController::ShowVehicleSelectMenu() {
-    HMENU popup = m_menus.Popup(kVehicleSelectPopup);
+    HMENU popup = m_menus.Popup(obdcommands::kPopupVehicleSelect);
     if (!popup)
         return;
     ::EnableMenuItem(popup, ID_MOST_RECENT_VEHICLE,
@@ -46,11 +47,12 @@ void CObdController::ShowVehicleSelectMenu() {
     // Read again each time, so a snaplist saved or removed since shows.
     if (HMENU snaplists = ::GetSubMenu(popup, kEditSnaplistItem))
         TheSnaplistMenu().FillMenu(snaplists, kSnaplistMenuLive, kSnaplistEditBase);
-    ShowPopup(kVehicleSelectPopup);
+    ShowPopup(obdcommands::kPopupVehicleSelect);
 }
 
 void CObdController::ShowVehicleInfoMenu() {
-    const int position = m_liveMode ? 7 : 10;
+    const int position =
+        m_liveMode ? obdcommands::kPopupLiveVehicleInfo : obdcommands::kPopupPlaybackVehicleInfo;
     HMENU popup = m_menus.Popup(position);
     if (!popup)
         return;

@@ -2,6 +2,8 @@
 // system messages the control handles, and the error-reporting helpers.
 #include "ObdController.h"
 
+#include "CommandRules.h"
+
 #include "ObdTexts.h"
 #include "ReportRouter.h"
 
@@ -243,9 +245,12 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.OnDeferredMessage(); }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_SELECT_MENU,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleSelectMenu(); }))
-            .Add(PrivateMessage(WM_OBD_MAIN_MENU, [](Self& c, WPARAM, LPARAM) { c.ShowPopup(9); }))
-            .Add(PrivateMessage(WM_OBD_SNAPLIST_EDIT_MENU,
-                                [](Self& c, WPARAM, LPARAM) { c.ShowPopup(11); }))
+            .Add(PrivateMessage(
+                WM_OBD_MAIN_MENU,
+                [](Self& c, WPARAM, LPARAM) { c.ShowPopup(obdcommands::kPopupMainMenu); }))
+            .Add(PrivateMessage(
+                WM_OBD_SNAPLIST_EDIT_MENU,
+                [](Self& c, WPARAM, LPARAM) { c.ShowPopup(obdcommands::kPopupSnaplistEdit); }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_INFO_MENU,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfoMenu(); }))
             .Add(PrivateMessage(WM_SUBVIEW_CONTEXT,
