@@ -1,5 +1,10 @@
 #include "CommandRules.h"
 
+#include "obdcore/EcuList.h"
+#include "obdcore/EcuRecord.h"
+
+#include <algorithm>
+
 namespace obdcontrol {
 
 namespace obdcommands {
@@ -68,6 +73,19 @@ std::int32_t SecondsAfterTrigger(std::int32_t percent, std::int32_t totalSeconds
 std::int32_t FramesAfterTrigger(std::int32_t percent, std::int32_t totalFrames) {
     const std::int32_t frames = ShareOf(percent, totalFrames);
     return frames == totalFrames ? frames - 1 : frames;
+}
+
+bool ApplyEcuSelection(CEcuList& ecus, const std::vector<std::int32_t>& chosen) {
+    bool changed = false;
+    for (CEcuRecord* ecu : ecus.Records()) {
+        const bool listed =
+            std::binary_search(chosen.begin(), chosen.end(), static_cast<std::int32_t>(ecu->ecuId));
+        if ((ecu->includedInViews != 0) != listed) {
+            ecu->includedInViews = listed ? 1 : 0;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 } // namespace obdcommands

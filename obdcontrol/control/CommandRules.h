@@ -1,11 +1,15 @@
-// The rules behind the control's context menus and trigger setup that depend
-// on nothing but their inputs: which popup of menu 291 a subview item gets,
-// and how a share of the recording window becomes a count after the trigger.
+// The rules behind the control's context menus, trigger setup and ECU
+// selection that depend on nothing but their inputs: which popup of menu 291
+// a subview item gets, how a share of the recording window becomes a count
+// after the trigger, and which ECUs the views show.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace obdcontrol {
+
+class CEcuList;
 
 namespace obdcommands {
 
@@ -48,6 +52,10 @@ int ItemsPopupPosition(bool live, bool troubleCodeSnaplist);
 // frame itself counts in neither part, so a whole window is one less.
 std::int32_t SecondsAfterTrigger(std::int32_t percent, std::int32_t totalSeconds);
 std::int32_t FramesAfterTrigger(std::int32_t percent, std::int32_t totalFrames);
+
+// The ECUs the views show become those of `chosen` (ECU ids, sorted); true
+// when that changed any ECU.
+bool ApplyEcuSelection(CEcuList& ecus, const std::vector<std::int32_t>& chosen);
 
 } // namespace obdcommands
 

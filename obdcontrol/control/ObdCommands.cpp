@@ -102,13 +102,14 @@ bool CObdController::OnViewCommand(UINT id) {
     }
     if (id >= ID_FORMAT_FIRST && id <= ID_FORMAT_LAST) {
         if (CViewPane* view = ShownDataView())
-            view->OnFormatCommand(id, m_contextSubview, m_contextItem);
+            view->OnFormatCommand(id, m_menus.ContextSubview(), m_menus.ContextItem());
         return true;
     }
     if (id >= ID_POPUP_BUTTON_FIRST && id <= ID_POPUP_BUTTON_LAST) {
         CViewPane* view = ShownDataView();
-        if (view && m_openPopup)
-            view->OnPopupCommand(m_openPopup, m_contextSubview, m_contextItem, id);
+        if (view && m_menus.OpenPopup())
+            view->OnPopupCommand(m_menus.OpenPopup(), m_menus.ContextSubview(),
+                                 m_menus.ContextItem(), id);
         return true;
     }
     switch (id) {
@@ -196,16 +197,7 @@ void CObdController::OnSelectEcus() {
         return;
     std::vector<std::int32_t> marked;
     m_dialogs.SelectEcus().GetSelectedEcuIds(marked);
-    bool changed = false;
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        const bool listed =
-            std::binary_search(marked.begin(), marked.end(), static_cast<std::int32_t>(ecu->ecuId));
-        if ((ecu->includedInViews != 0) != listed) {
-            ecu->includedInViews = listed ? 1 : 0;
-            changed = true;
-        }
-    }
-    if (!changed)
+    if (!obdcommands::ApplyEcuSelection(EcuList(), marked))
         return;
     for (CViewPane* view : ViewsToRefresh(true))
         view->RefreshEcuSelection();
@@ -242,7 +234,7 @@ void CObdController::OnRecordingCompleted() {
 void CObdController::ShowItemsMenu() {
     const int position =
         obdcommands::ItemsPopupPosition(m_liveMode != FALSE, ShowsTroubleCodeSnaplist());
-    HMENU popup = m_contextMenus.get() ? ::GetSubMenu(m_contextMenus.get(), position) : nullptr;
+    HMENU popup = m_menus.Popup(position);
     if (!popup)
         return;
     if (CViewPane* view = ShownDataView())
@@ -251,21 +243,18 @@ void CObdController::ShowItemsMenu() {
 }
 
 void CObdController::ShowItemMenu(WPARAM subview, LPARAM request) {
-    m_contextSubview = static_cast<std::int32_t>(subview);
     const std::uint32_t bits = static_cast<std::uint32_t>(request);
-    m_contextItem = obdcommands::ItemOfRequest(bits);
+    m_menus.SetItemContext(static_cast<std::int32_t>(subview), obdcommands::ItemOfRequest(bits));
     const std::int32_t format = obdcommands::FormatKindOfRequest(bits);
     CViewPane* view = ShownDataView();
-    const std::int32_t kind = view ? view->GetSubviewKind(m_contextSubview) : 8;
+    const std::int32_t kind = view ? view->GetSubviewKind(m_menus.ContextSubview()) : 8;
     const int position =
         obdcommands::ItemPopupPosition(kind, format, m_liveMode != FALSE,
                                        ShowsTroubleCodeSnaplist(), view && view->IsDisplayPaused());
-    HMENU popup = position >= 0 && m_contextMenus.get()
-                      ? ::GetSubMenu(m_contextMenus.get(), position)
-                      : nullptr;
+    HMENU popup = position >= 0 ? m_menus.Popup(position) : nullptr;
     if (!popup)
         return;
-    view->PrepareItemPopup(popup, m_contextSubview, format, m_contextItem);
+    view->PrepareItemPopup(popup, m_menus.ContextSubview(), format, m_menus.ContextItem());
     ShowPopup(position);
 }
 
@@ -292,7 +281,7 @@ void CObdController::OnNavigate(WPARAM target) {
 }
 
 void CObdController::OnTriggerSetup() {
-    if (Operation().mode == OperationMode::Cancelling || m_disconnectPending ||
+    if (Operation().mode == OperationMode::Cancelling || m_disconnect.Pending() ||
         m_dialogs.TriggerSetup().IsOpen())
         return;
     CObdDataSet& set = m_record->snaplistDataSet.dataSet;
@@ -310,28 +299,28 @@ void CObdController::OnTriggerSetup() {
         EqualNoCase(d.DtcText(), current.dtcText))
         return;
 
-    m_dtcTriggerWarningAccepted = false;
-    m_triggerSettings = current;
-    m_triggerSettings.dtcCodes = d.DtcCodes();
-    m_triggerSettings.dtcText = d.DtcText();
-    m_triggerSettings.condition = d.Condition();
-    m_triggerSettings.windowFormat = timeFormat ? 1 : 0;
-    m_triggerSettings.totalFrames = d.Frames();
-    m_triggerSettings.totalSeconds = d.Seconds();
-    m_triggerSettings.beforeTriggerPercent = d.BeforePercent();
+    m_snaplistRuns.ForgetDtcTriggerWarning();
+    CTriggerSettings& chosen = m_snaplistRuns.ChosenTrigger();
+    chosen = current;
+    chosen.dtcCodes = d.DtcCodes();
+    chosen.dtcText = d.DtcText();
+    chosen.condition = d.Condition();
+    chosen.windowFormat = timeFormat ? 1 : 0;
+    chosen.totalFrames = d.Frames();
+    chosen.totalSeconds = d.Seconds();
+    chosen.beforeTriggerPercent = d.BeforePercent();
     if (timeFormat)
-        m_triggerSettings.secondsAfterTrigger =
+        chosen.secondsAfterTrigger =
             obdcommands::SecondsAfterTrigger(d.AfterPercent(), d.Seconds());
     else
-        m_triggerSettings.framesAfterTrigger =
-            obdcommands::FramesAfterTrigger(d.AfterPercent(), d.Frames());
+        chosen.framesAfterTrigger = obdcommands::FramesAfterTrigger(d.AfterPercent(), d.Frames());
 
     const std::int32_t id = m_record->snaplistConfig ? m_record->snaplistConfig->id : 0;
     CViewState view;
     CTriggerSettings cached;
-    if (!m_dataSetCache.Lookup(id, view, cached))
+    if (!m_snaplistRuns.LeftAs().Lookup(id, view, cached))
         view = set.viewState;
-    m_dataSetCache.Store(id, view, m_triggerSettings);
+    m_snaplistRuns.LeftAs().Store(id, view, chosen);
     ::PostMessageW(m_hWnd, WM_OBD_TRIGGER_CHANGED, 0, 0);
 }
 

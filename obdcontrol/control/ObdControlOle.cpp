@@ -152,7 +152,7 @@ HRESULT CObdController::SaveState(IStream* stream) {
 HRESULT CObdController::LoadState(IStream* stream) {
     // A record read while an operation fills the data would pull the ECU
     // lists from under the fetcher.
-    if (!Operation().IsIdle() || m_recordingPause)
+    if (!Operation().IsIdle() || m_snaplistRuns.InRecordingPause())
         return ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
     m_cursor.Show();
     m_liveMode = FALSE;

@@ -21,8 +21,6 @@ namespace {
 // Shared by every instance of the process (window threads of one apartment).
 LONG g_liveInstances = 0;
 
-constexpr UINT kDisconnectWaitMs = 5500;
-
 CWString BstrText(BSTR text) {
     return CWString(text ? text : L"");
 }
@@ -52,7 +50,7 @@ CObdController::CObdController() {
     m_frameQueue = std::make_unique<CFrameQueue>(100);
     ClearProtocolInfo();
     m_contract.SetDefaultHeader();
-    m_contextMenus.reset(
+    m_menus.Load(
         ::LoadMenuW(kvcom::Module::resourceInstance(), MAKEINTRESOURCEW(IDR_CONTEXTMENUS)));
 }
 
@@ -84,7 +82,7 @@ void CObdController::Cleanup() {
     // must find it idle and touch none of the lists emptied below.
     SetIdle();
     m_sequencer.KillCancelWatch();
-    KillClearTimer();
+    m_clear.KillTimer();
     DestroyViews();
     m_views.ClearContexts();
     if (m_frameQueue) {
@@ -98,7 +96,7 @@ void CObdController::Cleanup() {
         m_record->healthDataSet.Reset();
         m_record->snaplistDataSet.Reset();
     }
-    m_requestedDdps.clear();
+    m_results.ForgetRequest();
 }
 
 // ---- IObdControl -----------------------------------------------------------
@@ -169,7 +167,7 @@ STDMETHODIMP CObdController::ReleaseVehicleInterface() {
 
 void CObdController::AbandonOperation(const CWString& text) {
     m_sequencer.KillCancelWatch();
-    KillClearTimer();
+    m_clear.KillTimer();
     SetIdle();
     StopFrameQueue();
     m_cursor.Restore();
@@ -222,14 +220,14 @@ STDMETHODIMP CObdController::get_SnaplistDirectory(BSTR* value) {
 }
 
 STDMETHODIMP CObdController::put_ReadinessTestWarningEnabled(BOOL value) {
-    m_readinessWarningEnabled = value;
+    m_readiness.SetEnabled(value);
     return S_OK;
 }
 
 STDMETHODIMP CObdController::get_ReadinessTestWarningEnabled(BOOL* value) {
     if (!value)
         return ObdError(IDS_ERR_NULL_POINTER, E_POINTER);
-    *value = m_readinessWarningEnabled;
+    *value = m_readiness.Enabled();
     return S_OK;
 }
 
@@ -311,7 +309,7 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
         DisconnectFromVehicle();
         return S_OK;
     }
-    m_readinessWarningPosted = false;
+    m_readiness.Rearm();
     PostPrivate(WM_OBD_SHOW_START);
     PostPrivate(WM_OBD_READINESS_CHECK);
     m_hostEvents.ConnectionStatusChange(VARIANT_TRUE);
@@ -321,58 +319,27 @@ STDMETHODIMP CObdController::ConnectToVehicle() {
 STDMETHODIMP CObdController::DisconnectFromVehicle() {
     // A call from inside the wait below (a handler it dispatches) finds the
     // disconnect under way: the outer call finishes it and tells the host.
-    if (m_disconnecting || !m_data || !IsVehicleConnected())
+    if (m_disconnect.Running() || !m_data || !IsVehicleConnected())
         return S_OK;
-    m_disconnecting = true;
     CBusyNotice busy(m_hWnd);
     busy.Show(IDS_CLOSING);
     // Taken before the wait: the data server's completion (1132) sets the
     // control idle, so the operation state no longer tells afterwards.
     const bool operationRunning = !Operation().IsIdle();
-    m_disconnectPending = true;
-    m_disconnectDone = false;
+    m_disconnect.Begin();
     HRESULT hr = m_data->DisconnectFromVehicle();
     if (SUCCEEDED(hr) && m_hWnd) {
         // Wait for the data server's completion (1132) or the time-out,
-        // dispatching every window's messages meanwhile. A timer message
-        // only arrives when no posted message waits, and a running snaplist
-        // posts new frames all the time: the elapsed time decides, the timer
-        // only wakes the loop.
-        ::SetTimer(m_hWnd, TIMER_DISCONNECT, kDisconnectWaitMs, nullptr);
-        const DWORD started = ::GetTickCount();
-        bool timedOut = false;
-        bool quit = false;
-        MSG msg;
-        while (!m_disconnectDone && !timedOut) {
-            if (::GetTickCount() - started >= kDisconnectWaitMs) {
-                timedOut = true;
-                break;
-            }
-            BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-            if (got == 0) {
-                quit = true;
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            if (got < 0)
-                break;
-            if (msg.hwnd == m_hWnd && msg.message == WM_TIMER && msg.wParam == TIMER_DISCONNECT) {
-                timedOut = true;
-                break;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::KillTimer(m_hWnd, TIMER_DISCONNECT);
+        // dispatching every window's messages meanwhile.
+        const CDisconnectWait::End end = m_disconnect.Wait(m_hWnd, TIMER_DISCONNECT);
         ClearProtocolInfo();
-        if (!quit)
+        if (end != CDisconnectWait::End::Quit)
             m_hostEvents.ConnectionStatusChange(VARIANT_FALSE);
     } else {
         ClearProtocolInfo();
         m_hostEvents.ConnectionStatusChange(VARIANT_FALSE);
     }
-    m_disconnectPending = false;
-    m_disconnecting = false;
+    m_disconnect.Finish();
     // An operation under way can no longer complete: end it, and let its
     // dialog say so rather than wait for events that will not come.
     if (operationRunning)
@@ -381,7 +348,7 @@ STDMETHODIMP CObdController::DisconnectFromVehicle() {
 }
 
 STDMETHODIMP CObdController::ScanECUs() {
-    StartEcuScan();
+    m_scan.StartScan();
     return S_OK;
 }
 
@@ -449,7 +416,7 @@ void CObdController::ClearProtocolInfo() {
 }
 
 bool CObdController::IsMenuOrViewBusy() {
-    return m_menuTracking || (m_views.Current() && m_views.Current()->IsBusy());
+    return m_menus.Tracking() || (m_views.Current() && m_views.Current()->IsBusy());
 }
 
 void CObdController::PostStopReport() {

@@ -2,27 +2,51 @@
 // ObdController). A composite ActiveX control on dialog 103 that the host
 // hands the OBD data server (IJ1979Data); it connects, scans the emission
 // ECUs, retrieves data one operation at a time through private window
-// messages and tells the host through IObdControllerEvents. Its jobs have
-// classes of their own: COperationSequencer runs the data server's sequences
-// (what runs, the wait for a cancel's report), CContractFace answers the
-// host/control contract (record header, note, printing, export, vertical tool
-// bar), CViewHost holds the panes and their data contexts and takes the steps
-// of showing them, COperationDialogs runs and ends the modal dialogs, and the
-// panes read the control through IViewPaneHost.
+// messages and tells the host through IObdControllerEvents. It holds the
+// control's state and COM surface and makes the choices between its jobs,
+// which have classes of their own:
+// - COperationSequencer runs the data server's sequences (what runs, the
+//   wait for a cancel's report); CReportRouter says where each of the data
+//   server's reports goes; CDeferredReport holds what a busy menu holds back;
+// - CVehicleScan connects and scans the ECUs, CReadinessCheck warns of
+//   readiness after it, CDisconnectWait waits out the disconnect;
+// - CServiceResults reads each service's results into the ECUs,
+//   CRetrievalSteps takes a retrieval from step to step, CFrameIntake guards
+//   the new frames' handler;
+// - CClearCodesRun and CLeakTestRun clear the codes and enable the leak test;
+// - CSnaplistRuns and CSnaplistEditorSession keep the snaplist runs' and the
+//   editor's state and choices;
+// - CContractFace answers the host/control contract (record header, note,
+//   printing, export, vertical tool bar); CViewHost holds the panes and their
+//   data contexts and takes the steps of showing them; COperationDialogs runs
+//   and ends the modal dialogs; CContextMenus holds the context menus; the
+//   panes read the control through IViewPaneHost.
 #pragma once
 
 #include "ObdControl.h"
 #include "BusyCursor.h"
+#include "ClearCodesRun.h"
 #include "ConnectedVehicle.h"
+#include "ContextMenus.h"
 #include "ContractFace.h"
+#include "DeferredReport.h"
+#include "DisconnectWait.h"
 #include "ObdControlIds.h"
 #include "ObdDataEventSink.h"
+#include "FrameIntake.h"
 #include "HealthConfig.h"
 #include "HostEvents.h"
+#include "LeakTestRun.h"
 #include "ObdResultFetcher.h"
+#include "ReadinessCheck.h"
 #include "RecentVehicles.h"
+#include "RetrievalSteps.h"
+#include "ServiceResults.h"
+#include "SnaplistEditorSession.h"
+#include "SnaplistRuns.h"
 #include "OperationDialogs.h"
 #include "OperationSequencer.h"
+#include "VehicleScan.h"
 #include "ViewHost.h"
 #include "obdsnaplists/DataSetCache.h"
 #include "ViewPane.h"
@@ -74,7 +98,11 @@ class CObdController
       public IContractHost,
       public ISequencerHost,
       public IViewHostOwner,
-      public IOperationDialogsHost {
+      public IOperationDialogsHost,
+      public IServiceResultsSource,
+      public IEmissionsRunHost,
+      public IVehicleScanHost,
+      public IRetrievalHost {
 public:
     static constexpr UINT IDD = IDD_OBDCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
@@ -160,7 +188,7 @@ public:
     bool AreCursorsShown() override { return m_showCursors; }
     bool AreGridLinesShown() override { return m_showGridLines; }
     bool IsMenuOrViewBusy() override;
-    void SetRestartPending() override { m_restartPending = true; }
+    void SetRestartPending() override { m_deferred.SetRestartPending(); }
     void PostStopReport() override;
     bool IsCanProtocol() override { return m_vehicle.IsCan(); }
 
@@ -174,9 +202,8 @@ public:
     IViewPaneHost& PaneHost() override { return *this; }
     // The record type follows the current view.
     void CurrentViewChanged() override { UpdateTitle(); }
-    const std::vector<std::int32_t>& RequestedDdps() const { return m_requestedDdps; }
     std::int32_t Protocol() const override { return m_vehicle.Protocol(); }
-    CObdResultFetcher& Fetcher() { return m_fetcher; }
+    CObdResultFetcher& Fetcher() override { return m_fetcher; }
     // Sink handlers that act on the data server's thread.
     void ShowCommStatusMessage(const wchar_t* text);
     void OnCurrentDataResult(std::uint32_t code);
@@ -273,89 +300,67 @@ private:
     void OnClearFromSnaplistConfirmed();
     void RequestClearCodes();
     bool EndSequenceFor(OperationMode mode, OperationPurpose purpose = OperationPurpose::None);
-    std::int32_t m_pendingSnaplistId = 0;
-    // The pause between a complete recording and its report.
-    bool m_recordingPause = false;
-    std::int32_t m_editorSnaplistId = 0;
-    LONG m_editorReturnView = 0;
-    CSnaplistConfig m_editorConfig;
-    CSnaplistItemTree m_editorTree;
+    // What snaplist runs keep between and during runs.
+    CSnaplistRuns m_snaplistRuns;
+    // The snaplist editor's opening: what it edits and where it returns.
+    CSnaplistEditorSession m_editor;
 
     // Operation sequencing.
     void SetIdle() { m_sequencer.SetIdle(); }
     COperationState& Operation() { return m_sequencer.State(); }
     const COperationState& Operation() const { return m_sequencer.State(); }
     void StopFrameQueue();
-    void StartFrameQueue();
     void EndModalDialogs();
     // An information in the control's message dialog, one OK button.
     void ShowMessageId(UINT id);
-    void ReportError(HRESULT hr);
     void ShowErrorMessageId(UINT id);
     void ShowErrorMessage(UINT titleId, std::uint32_t code);
     void AbortToVehicleSelection(UINT titleId, std::uint32_t code);
-    void ReadProtocolInfo();
+    // IVehicleScanHost
+    void ReadProtocolInfo() override;
+    void ReportError(HRESULT hr) override;
+    CServiceResults& Results() override { return m_results; }
     void ClearProtocolInfo();
-    HRESULT StartEcuScan();
     HRESULT StartNewScan();
     void ConnectToRecentVehicle(WPARAM index);
     void ConnectToMostRecentVehicle();
-    bool RequestVinAndReadiness();
-    HRESULT FetchEcuList();
-    HRESULT FetchVin();
-    HRESULT OnReadinessValuesReady();
+    // The scan's VIN read; the vehicle takes the first one found.
+    HRESULT ReadVin();
     void ReturnToMainMenu();
 
     // Vehicle health retrieval.
     void ShowVehicleHealth();
     bool StartVehicleHealth();
     void OnVehicleSelectCommand();
-    void HealthStep1();
-    bool RequestFreezeFrameDtc();
-    bool RequestSupportValues();
-    bool RequestO2SensorTids();
-    // A failing call of a retrieval step ends the retrieval where the user
-    // looks: the retrieving-data dialog (vehicle health) or an error message
-    // (snaplist). True: nothing further is to start.
-    bool FailRetrievalStep(HRESULT hr);
-    void BeginHealthData();
-    void StartHealthRetrieval();
-    HRESULT RequestWantedDtcs(const CSnaplistConfigBase& config, bool& any);
+    // IRetrievalHost
+    void BeginHealthData() override;
+    void BeginSnaplistData() override;
+    void SnaplistStepFailed(HRESULT hr) override;
+    void NothingToRetrieve() override;
+    void StartFrameQueue() override;
+    const CSnaplistConfigBase& ActiveConfig() const override;
     void PrepareDataSet();
-    void ApplyDdpScaleFactors();
-    HRESULT OnSupportValuesReady();
     void OnNewFrames();
     // The data view of the acquisition shows the frames just added.
     void OnDataSetFramesAdded(CObdDataSet* set);
     void OnHealthRetrieved();
-    void DispatchHealthStep(OperationStep step);
 
     // Snaplist runs.
-    const CSnaplistConfigBase& ActiveConfig() const;
     void OnRunSnaplist(std::int32_t id);
     bool LoadSnaplist(std::int32_t id, CSnaplistConfig& config, CSnaplistItemTree* tree = nullptr);
     bool ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::int32_t condition);
     bool StartSnaplist();
-    void BeginSnaplistData();
-    void StartSnaplistRetrieval();
 
     // Vehicle information (calibration ids and verification numbers).
     void ShowVehicleInfo();
-    void StartVehicleInfo();
-    void RequestCalibrationInfo();
-    HRESULT FetchCalibrationIds();
-    HRESULT FetchCalibrationVerificationNumbers();
 
     // Clear codes and the leak test.
     void RunClearCodesDialog();
     void RunLeakTestDialog();
-    void StartClearCodes(OperationPurpose purpose = OperationPurpose::None);
-    void OnClearCompleted(std::uint32_t code);
-    void StartClearRecheck();
-    void OnClearRecheck(std::uint32_t code);
-    void StartLeakTest();
-    void OnControlTids(std::uint32_t code);
-    void OnControlCompleted(std::uint32_t code);
+    // IEmissionsRunHost
+    COperationSequencer& Sequencer() override { return m_sequencer; }
+    CBusyCursor& Cursor() override { return m_cursor; }
+    HRESULT RequestRecheckValues(BOOL* requested) override;
 
     // Message handlers. Each private message is one entry of the window's
     // map; its handler runs with the error information cleared, and an
@@ -367,8 +372,6 @@ private:
     void RunPrivate(PrivateHandler handler, WPARAM wParam, LPARAM lParam);
     LRESULT OnOtherPrivate(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void ReportIfFailed(HRESULT hr);
-    LRESULT OnConnectRequest();
-    void OnRequestConnect(std::uint32_t code);
     void OnEndDataSequence(std::uint32_t code);
     void OnCancelCompleted();
     void OnCommStatusChange(std::uint32_t code);
@@ -390,7 +393,7 @@ private:
 
     // IContractHost
     CViewPane* ContractPane() const override { return m_views.Current(); }
-    bool PrintingHeld() const override { return m_disconnectPending; }
+    bool PrintingHeld() const override { return m_disconnect.Pending(); }
     // The record header, printing, export and the tool bar's state.
     CContractFace m_contract{*this};
 
@@ -399,13 +402,11 @@ private:
     kvcom::unique_bstr m_storedDirectory;
     BOOL m_liveMode = FALSE;
     BOOL m_readOnlyMode = FALSE;
-    BOOL m_readinessWarningEnabled = TRUE;
     bool m_modified = false;
     CBusyCursor m_cursor;
     std::int32_t m_unitSystem = 0;
-    bool m_menuTracking = false;
-    kvcom::unique_hmenu m_contextMenus;
-    HMENU m_openPopup = nullptr;
+    // The context menus, the popup open last and its item's context.
+    CContextMenus m_menus;
 
     // Vehicle and protocol.
     CRecentVehicles m_vehicles;
@@ -413,12 +414,12 @@ private:
 
     // Data: the control's record (ECU lists, configurations, data sets).
     std::unique_ptr<CObdRecord> m_record;
-    bool m_dtcTriggerWarningAccepted = false;
-    std::int32_t m_dtcTriggerWarningSnaplistId = 0;
     bool m_healthDataValid = false;
     BOOL m_vehicleInfoValid = FALSE;
     DATE m_dataTime = 0;
-    std::vector<std::int32_t> m_requestedDdps;
+    // What each service's results put in the ECU list, and the DDPs asked
+    // for.
+    CServiceResults m_results{*this};
 
     // Data server.
     kvcom::com_ptr<IJ1979Data> m_data;
@@ -426,19 +427,25 @@ private:
 
     // What runs against the data server, and the wait for a cancel's report.
     COperationSequencer m_sequencer{*this};
-    bool m_disconnectPending = false;
-    bool m_disconnectDone = false;
-    bool m_inNewFrames = false, m_newFramesAgain = false, m_dataValidFired = false;
-    bool m_clearTimerRunning = false;
-    bool m_deferredMessagePending = false;
-    UINT m_deferredMessageId = 0;
-    std::uint32_t m_deferredResult = 0;
-    bool m_restartPending = false;
-    bool m_readinessWarningPosted = false;
+    // The disconnect from the vehicle and its wait for the data server.
+    CDisconnectWait m_disconnect;
+    // The new-frames handler's guard against running inside itself.
+    CFrameIntake m_frameIntake;
+    // What a busy menu or view holds back, and the restart it asked for.
+    CDeferredReport m_deferred;
+    // The readiness warning after a connect.
+    CReadinessCheck m_readiness;
     std::unique_ptr<CFrameQueue> m_frameQueue;
     CObdResultFetcher m_fetcher;
     // The modal dialogs of the operations and commands.
     COperationDialogs m_dialogs{*this};
+    // Clearing the codes and enabling the leak test, in their dialogs.
+    CClearCodesRun m_clear{*this, m_dialogs.ClearCodesResult()};
+    CLeakTestRun m_leakTest{*this, m_dialogs.LeakTestResult()};
+    // The connect and the emission ECU scan, in the connect dialog.
+    CVehicleScan m_scan{*this, m_dialogs.ConnectProgress()};
+    // The steps of a vehicle health or snaplist retrieval.
+    CRetrievalSteps m_retrieval{*this, m_dialogs.RetrievalProgress()};
     // The events to the host.
     CHostEvents m_hostEvents{point(1), point(2)};
 
@@ -465,13 +472,9 @@ private:
     void OnTriggerSetup();
     LRESULT OnSettingChange(UINT msg, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
-    std::int32_t m_contextSubview = 0;
-    std::uint16_t m_contextItem = 0;
     bool m_showCursors = false;
     bool m_showGridLines = false;
     bool m_snaplistDataValid = false;
-    CTriggerSettings m_triggerSettings;
-    CDataSetCache m_dataSetCache;
 
     // Faults: an operation the data server can no longer finish, posts that
     // need a window, and cancels whose report may never come.
@@ -483,9 +486,6 @@ private:
     void AbandonOperation(const CWString& text);
     void OnCancelWatchExpired();
     void DispatchAfterCancel();
-    void KillClearTimer();
-    void OnClearCancel();
-    bool m_disconnecting = false;
 };
 
 } // namespace obdcontrol

@@ -3,6 +3,8 @@
 // pre-filter that turns recent-vehicle items into connect requests.
 #include "ObdController.h"
 
+#include "CommandRules.h"
+
 #include "obdsnaplists/SnaplistMenu.h"
 
 #include <algorithm>
@@ -11,9 +13,7 @@ namespace obdcontrol {
 
 namespace {
 
-constexpr UINT kToolbarIds[] = {ID_TOOLBAR_HIDE, ID_TOOLBAR_MINIMIZE, ID_TOOLBAR_MAXIMIZE};
 // Positions in the vehicle-selection popup.
-constexpr int kVehicleSelectPopup = 8;
 constexpr int kIdentifiedVehiclesItem = 2;
 constexpr int kEditSnaplistItem = 6;
 
@@ -25,26 +25,14 @@ void EmptyMenu(HMENU menu) {
 } // namespace
 
 void CObdController::ShowPopup(int position) {
-    HMENU popup = m_contextMenus.get() ? ::GetSubMenu(m_contextMenus.get(), position) : nullptr;
+    HMENU popup = m_menus.Popup(position);
     if (!popup || !m_hWnd)
         return;
-    m_openPopup = popup;
-    if (HMENU toolbar = ::GetSubMenu(popup, ::GetMenuItemCount(popup) - 1))
-        for (long state = 0; state < 3; ++state)
-            ::EnableMenuItem(toolbar, kToolbarIds[state],
-                             MF_BYCOMMAND |
-                                 (state == m_contract.ToolbarState() ? MF_GRAYED : MF_ENABLED));
-    POINT at{};
-    ::GetCursorPos(&at);
-    m_menuTracking = true;
-    ::TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-    m_menuTracking = false;
-    ::PostMessageW(m_hWnd, WM_OBD_MENU_CLOSED, 0, 0);
+    m_menus.Track(popup, m_hWnd, m_contract.ToolbarState(), WM_OBD_MENU_CLOSED);
 }
 
 void CObdController::ShowVehicleSelectMenu() {
-    HMENU popup =
-        m_contextMenus.get() ? ::GetSubMenu(m_contextMenus.get(), kVehicleSelectPopup) : nullptr;
+    HMENU popup = m_menus.Popup(obdcommands::kPopupVehicleSelect);
     if (!popup)
         return;
     ::EnableMenuItem(popup, ID_MOST_RECENT_VEHICLE,
@@ -59,12 +47,13 @@ void CObdController::ShowVehicleSelectMenu() {
     // Read again each time, so a snaplist saved or removed since shows.
     if (HMENU snaplists = ::GetSubMenu(popup, kEditSnaplistItem))
         TheSnaplistMenu().FillMenu(snaplists, kSnaplistMenuLive, kSnaplistEditBase);
-    ShowPopup(kVehicleSelectPopup);
+    ShowPopup(obdcommands::kPopupVehicleSelect);
 }
 
 void CObdController::ShowVehicleInfoMenu() {
-    const int position = m_liveMode ? 7 : 10;
-    HMENU popup = m_contextMenus.get() ? ::GetSubMenu(m_contextMenus.get(), position) : nullptr;
+    const int position =
+        m_liveMode ? obdcommands::kPopupLiveVehicleInfo : obdcommands::kPopupPlaybackVehicleInfo;
+    HMENU popup = m_menus.Popup(position);
     if (!popup)
         return;
     ::EnableMenuItem(popup, ID_SELECT_ECUS,
@@ -75,18 +64,18 @@ void CObdController::ShowVehicleInfoMenu() {
 }
 
 bool CObdController::PreFilterCommand(WPARAM wParam) {
-    const UINT id = LOWORD(wParam) & 0x3FFF;
-    if (id >= ID_RECENT_VEHICLE_FIRST && id <= ID_RECENT_VEHICLE_LAST) {
-        MENUITEMINFOW item{};
-        item.cbSize = sizeof item;
-        item.fMask = MIIM_DATA;
-        if (m_openPopup && ::GetMenuItemInfoW(m_openPopup, id, FALSE, &item))
-            ::PostMessageW(m_hWnd, WM_OBD_RECENT_VEHICLE, item.dwItemData, 0);
+    const CContextMenus::Request request = m_menus.RequestOf(wParam);
+    switch (request.kind) {
+    case CContextMenus::Request::Kind::RecentVehicle:
+        ::PostMessageW(m_hWnd, WM_OBD_RECENT_VEHICLE, request.value, 0);
         return true;
-    }
-    if ((LOWORD(wParam) & 0x4000) && id >= 1000) {
-        ::PostMessageW(m_hWnd, WM_OBD_OPEN_SNAPLIST_EDITOR, id, 0);
+    case CContextMenus::Request::Kind::Dropped:
         return true;
+    case CContextMenus::Request::Kind::EditSnaplist:
+        ::PostMessageW(m_hWnd, WM_OBD_OPEN_SNAPLIST_EDITOR, request.value, 0);
+        return true;
+    case CContextMenus::Request::Kind::None:
+        break;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "ObdController.h"
 
 #include "ObdTexts.h"
+#include "ReportRouter.h"
 
 #include "kvcom/SafeArray.h"
 #include "kvcom/SafeArrayRead.h"
@@ -20,74 +21,9 @@ constexpr std::uint32_t kOk = J1979_OK;
 constexpr std::uint32_t kCancelled = J1979_ABORTED;
 constexpr std::uint32_t kNoConnection = J1979_CONNECTION_LOST;
 
-bool Contains(const std::vector<std::int32_t>& list, std::int32_t v) {
-    return std::find(list.begin(), list.end(), v) != list.end();
-}
 } // namespace
 
 // ---- Connect ---------------------------------------------------------------
-
-LRESULT CObdController::OnConnectRequest() {
-    if (!m_data) {
-        m_dialogs.Connect().ShowResult(CWString(IDS_ERR_BAD_STATE).c_str());
-        return 0;
-    }
-    HRESULT hr = m_data->ConnectToVehicle();
-    if (FAILED(hr) && m_dialogs.Connect().IsOpen()) {
-        if (IsNoDevice(hr))
-            m_dialogs.Connect().ShowResult(CWString(IDS_NO_DEVICE_SELECTED).c_str());
-        else
-            m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
-    }
-    return 0;
-}
-
-void CObdController::OnRequestConnect(std::uint32_t code) {
-    SetIdle();
-    if (!m_dialogs.Connect().IsOpen())
-        return;
-    code = NormalizeDataResult(code);
-    if (code == kOk) {
-        ReadProtocolInfo();
-        HRESULT hr = StartEcuScan();
-        if (FAILED(hr))
-            m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
-    } else if (code == kCancelled) {
-        m_dialogs.CloseConnect();
-    } else {
-        m_dialogs.Connect().ShowResult(FormatResultText(code).c_str());
-    }
-}
-
-HRESULT CObdController::StartEcuScan() {
-    if (!m_data) {
-        HRESULT hr = ObdError(IDS_ERR_BAD_STATE, OBD_E_ABNORMAL_STATE);
-        ReportError(hr);
-        return hr;
-    }
-    if (!Operation().IsIdle()) {
-        HRESULT hr = ObdError(IDS_ERR_BUSY, OBD_E_IN_PROGRESS);
-        ReportError(hr);
-        return hr;
-    }
-    HRESULT hr = m_sequencer.Begin();
-    if (SUCCEEDED(hr))
-        hr = m_data->RequestECUs();
-    if (SUCCEEDED(hr))
-        hr = m_fetcher.RequestCurrentDDPs();
-    if (SUCCEEDED(hr) && m_vehicle.Protocol() != 2)
-        hr = m_fetcher.RequestVehicleInfoTypes();
-    if (SUCCEEDED(hr)) {
-        m_dialogs.Connect().AddStatusLine(CWString(IDS_SCANNING).c_str());
-        hr = m_sequencer.Run(OperationMode::Scan, OperationStep::Support, OperationPurpose::None,
-                             false);
-    }
-    if (FAILED(hr)) {
-        SetIdle();
-        ReportError(hr);
-    }
-    return hr;
-}
 
 HRESULT CObdController::StartNewScan() {
     if (!m_data) {
@@ -137,154 +73,9 @@ void CObdController::ConnectToMostRecentVehicle() {
         ConnectToVehicle();
 }
 
-HRESULT CObdController::FetchEcuList() {
-    EcuList().Clear();
-    SAFEARRAY* raw = nullptr;
-    HRESULT hr = m_data->GetECUList(&raw);
-    if (FAILED(hr))
-        return hr;
-    if (!raw)
-        return S_OK;
-    auto ids = kvcom::unique_safearray::adopt(raw);
-    std::vector<ULONG> idList;
-    if (FAILED(kvcom::ReadSafeArray(raw, {VT_UI4, VT_I4, VT_UINT, VT_INT}, idList)) ||
-        idList.empty())
-        return ObdError(IDS_ERR_GENERAL, E_FAIL);
-    for (ULONG id : idList) {
-        LONG idType = 0, ecuType = 0;
-        kvcom::unique_bstr description;
-        if (FAILED(m_data->GetECUInfo(id, &idType, &ecuType, description.put())))
-            continue;
-        EcuList().Add(id, idType, static_cast<std::uint32_t>(ecuType),
-                      CWString(description.c_str()));
-    }
-    EcuList().IncludeAll();
-    SavedEcuList() = EcuList();
-    return S_OK;
-}
-
-bool CObdController::RequestVinAndReadiness() {
-    HRESULT hr = m_sequencer.Begin();
-    bool vinRequested = false;
-    std::vector<std::int32_t> types;
-    EcuList().CollectVehicleInfoTypes(types);
-    if (SUCCEEDED(hr) && Contains(types, 0)) {
-        hr = m_fetcher.RequestVehicleInfoValues({0});
-        vinRequested = SUCCEEDED(hr);
-    }
-    BOOL valuesRequested = FALSE;
-    if (SUCCEEDED(hr)) {
-        m_requestedDdps.clear();
-        for (int monitor = 0; monitor < kReadinessMonitorCount; ++monitor) {
-            if (!EcuList().AnySupportsMonitorDdp(monitor))
-                continue;
-            for (std::int32_t ddp : {GetMonitorSupportedDdp(monitor), GetMonitorReadyDdp(monitor),
-                                     GetMonitorCompletedDdp(monitor)})
-                if (EcuList().AnyHasDdp(ddp))
-                    m_requestedDdps.push_back(ddp);
-        }
-        if (!m_requestedDdps.empty())
-            m_fetcher.RequestCurrentDDPValues(m_requestedDdps, &valuesRequested);
-    }
-    if (SUCCEEDED(hr) && (valuesRequested || vinRequested)) {
-        m_dialogs.Connect().AddStatusLine(CWString(IDS_RETRIEVING_VIN).c_str());
-        hr = m_sequencer.Run(OperationMode::Scan, OperationStep::Values, OperationPurpose::None,
-                             false);
-        if (SUCCEEDED(hr))
-            return true;
-    }
-    if (FAILED(hr))
-        m_dialogs.Connect().ShowResult(ErrorText(hr).c_str());
-    return false;
-}
-
-HRESULT CObdController::FetchVin() {
-    HRESULT last = S_OK;
-    bool any = false;
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        SAFEARRAY* raw = nullptr;
-        last = m_data->GetVehicleInfoValueByECU(ecu->ecuId, 0, &raw);
-        if (FAILED(last) || !raw)
-            continue;
-        auto bytes = kvcom::unique_safearray::adopt(raw);
-        std::vector<BYTE> vinBytes;
-        if (FAILED(kvcom::ReadSafeArray(raw, {VT_UI1, VT_I1}, vinBytes)) || vinBytes.size() < 17)
-            continue;
-        std::wstring vin;
-        for (std::size_t i = 0; i < 17; ++i) {
-            const BYTE b = vinBytes[i];
-            vin.push_back((b >= 32 && b <= 126) ? static_cast<wchar_t>(b) : L'*');
-        }
-        ecu->vin = CWString(vin);
-        any = true;
-    }
-    if (!any)
-        return FAILED(last) ? last : S_OK;
-    for (CEcuRecord* ecu : EcuList().Records())
-        if (!ecu->vin.empty()) {
-            m_vehicle.SetVin(ecu->vin);
-            break;
-        }
-    SavedEcuList() = EcuList();
-    return S_OK;
-}
-
-HRESULT CObdController::OnReadinessValuesReady() {
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        ecu->supportedMonitors.clear();
-        ecu->monitorsReady.clear();
-        ecu->monitorsCompleteThisCycle.clear();
-        SAFEARRAY* states = nullptr;
-        SAFEARRAY* values = nullptr;
-        HRESULT hr = m_data->GetCurrentDDPValuesByECU(ecu->ecuId, &states, &values);
-        const auto heldStates = kvcom::unique_safearray::adopt(states);
-        const auto heldValues = kvcom::unique_safearray::adopt(values);
-        if (FAILED(hr))
-            return hr;
-        if (!fetchrules::ArePairedArrays(states, values, m_requestedDdps.size()))
-            return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        std::vector<kvcom::SafeArrayElement> stateList, valueList;
-        if (!fetchrules::ReadStateValues(states, values, stateList, valueList))
-            return ObdError(IDS_ERR_GENERAL, E_FAIL);
-        for (std::size_t i = 0; i < stateList.size(); ++i) {
-            const VARIANT* element = fetchrules::ElementVariant(valueList[i]);
-            if (!element)
-                return ObdError(IDS_ERR_GENERAL, E_FAIL);
-            if (fetchrules::ElementNumber(stateList[i]) == 0)
-                continue;
-            const bool value = (fetchrules::VariantBits(*element) & 1) != 0;
-            const std::int32_t ddp = m_requestedDdps[i];
-            for (int m = 0; m < kReadinessMonitorCount; ++m) {
-                if (ddp == GetMonitorSupportedDdp(m) && value)
-                    ecu->supportedMonitors.push_back(m);
-                else if (ddp == GetMonitorReadyDdp(m) && !value)
-                    ecu->monitorsReady.push_back(m);
-                else if (ddp == GetMonitorCompletedDdp(m) && !value)
-                    ecu->monitorsCompleteThisCycle.push_back(m);
-            }
-        }
-    }
-    SavedEcuList() = EcuList();
-    return S_OK;
-}
-
 void CObdController::OnReadinessCheck() {
-    if (!m_readinessWarningEnabled || m_readinessWarningPosted)
-        return;
-    for (CEcuRecord* ecu : EcuList().Records()) {
-        for (int m = 0; m < kReadinessMonitorCount; ++m) {
-            if (!Contains(ecu->supportedMonitors, m))
-                continue;
-            const bool notReady = ecu->HasDdp(GetMonitorReadyDdp(m)) && !ecu->IsMonitorReady(m);
-            const bool notComplete =
-                ecu->HasDdp(GetMonitorCompletedDdp(m)) && !ecu->IsMonitorCompleteThisCycle(m);
-            if (notReady || notComplete) {
-                m_readinessWarningPosted = true;
-                PostPrivate(WM_OBD_READINESS_WARNING);
-                return;
-            }
-        }
-    }
+    if (m_readiness.TakeWarningDue(EcuList()))
+        PostPrivate(WM_OBD_READINESS_WARNING);
 }
 
 void CObdController::OnReadinessWarning() {
@@ -297,9 +88,17 @@ void CObdController::OnReadinessWarning() {
     if (wasConnected && !IsVehicleConnected())
         PostPrivate(WM_OBD_SHOW_SELECTION);
     if (m_dialogs.ReadinessWarning().DoNotShowAgain()) {
-        m_readinessWarningEnabled = FALSE;
+        m_readiness.SetEnabled(FALSE);
         m_hostEvents.ReadinessWarningStateChanged(false);
     }
+}
+
+HRESULT CObdController::ReadVin() {
+    CWString vin;
+    const HRESULT hr = m_results.ReadVin(vin);
+    if (SUCCEEDED(hr) && !vin.empty())
+        m_vehicle.SetVin(vin);
+    return hr;
 }
 
 // ---- Dispatch at the end of a sequence and after a cancel -------------------
@@ -332,7 +131,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
         m_cursor.Restore();
         CWString text = FormatResultText(code);
         if (mode == OperationMode::Scan) {
-            m_dialogs.Connect().ShowResult(text.c_str());
+            m_scan.OnSequenceEnded(step, code);
         } else if (mode == OperationMode::Retrieval) {
             if (m_views.Current())
                 m_views.Current()->OnConnectionChanged();
@@ -352,9 +151,7 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
                                ? IDS_REQUEST_VALUES_ERROR
                                : 0);
                 if (IsMenuOrViewBusy()) {
-                    m_deferredMessagePending = true;
-                    m_deferredMessageId = title;
-                    m_deferredResult = code;
+                    m_deferred.DeferFailure(title, code);
                 } else {
                     AbortToVehicleSelection(title, code);
                 }
@@ -366,14 +163,12 @@ void CObdController::OnEndDataSequence(std::uint32_t rawCode) {
         return;
     }
     if (mode == OperationMode::Scan) {
-        if (step == OperationStep::Support && RequestVinAndReadiness())
-            return;
-        m_dialogs.Connect().Complete(CWString(IDS_CONNECTED).c_str());
+        m_scan.OnSequenceEnded(step, code);
     } else if (mode == OperationMode::Retrieval) {
-        DispatchHealthStep(step);
+        m_retrieval.OnStepDone(step);
     } else if (mode == OperationMode::VehicleInfo) {
-        if (step == OperationStep::Support)
-            RequestCalibrationInfo();
+        if (step == OperationStep::Support && !m_retrieval.RequestCalibrationInfo())
+            m_vehicleInfoValid = FALSE;
         else if (step == OperationStep::Values)
             m_dialogs.Retrieving().Finish();
     }
@@ -383,7 +178,7 @@ void CObdController::OnCancelCompleted() {
     if (m_sequencer.TakeLateReport()) {
         // The report of a sequence the control ended on its own: what it
         // belonged to is over, and whatever runs now is not what it ends.
-        if (Operation().mode != OperationMode::Cancelling && !m_disconnectPending) {
+        if (Operation().mode != OperationMode::Cancelling && !m_disconnect.Pending()) {
             if (Operation().IsIdle())
                 StopFrameQueue();
             return;
@@ -399,7 +194,7 @@ void CObdController::DispatchAfterCancel() {
     const OperationPurpose purpose = Operation().purpose;
     SetIdle();
     StopFrameQueue();
-    if (mode == OperationMode::Cancelling || m_disconnectPending) {
+    if (mode == OperationMode::Cancelling || m_disconnect.Pending()) {
         if (m_dialogs.CloseProgress())
             return;
         if (IsVehicleConnected())
@@ -467,11 +262,7 @@ void CObdController::OnCommStatusChange(std::uint32_t code) {
     m_hostEvents.DataValid(false);
     m_hostEvents.PrintReady(false);
     if (IsMenuOrViewBusy()) {
-        if (!m_deferredMessagePending) {
-            m_deferredMessagePending = true;
-            m_deferredMessageId = IDS_COMM_LOST;
-            m_deferredResult = kOk;
-        }
+        m_deferred.DeferCommunicationLost();
         return;
     }
     EndModalDialogs();
@@ -483,22 +274,19 @@ void CObdController::OnCommStatusChange(std::uint32_t code) {
 }
 
 void CObdController::OnDeferredMessage() {
-    if (m_deferredMessagePending) {
-        m_deferredMessagePending = false;
-        if (m_deferredMessageId == IDS_COMM_LOST) {
+    if (m_deferred.Pending()) {
+        const CDeferredReport::Report report = m_deferred.Take();
+        if (report.kind == CDeferredReport::Kind::CommunicationLost) {
             ShowErrorMessageId(IDS_COMM_LOST);
             PostPrivate(WM_OBD_SHOW_SELECTION);
         } else {
-            AbortToVehicleSelection(m_deferredMessageId, m_deferredResult);
+            AbortToVehicleSelection(report.titleId, report.code);
         }
-        if (m_restartPending) {
-            m_restartPending = false;
+        if (m_deferred.TakeRestart())
             PostPrivate(IsVehicleConnected() ? WM_OBD_SHOW_START : WM_OBD_SHOW_SELECTION);
-        }
         return;
     }
-    if (m_restartPending) {
-        m_restartPending = false;
+    if (m_deferred.TakeRestart()) {
         if (IsVehicleConnected() && m_views.Active().set)
             m_views.Active().set->StopAndReport();
         else
@@ -513,57 +301,63 @@ void CObdController::ShowCommStatusMessage(const wchar_t* text) {
 }
 
 void CObdController::OnCurrentDataResult(std::uint32_t code) {
-    if (code != kOk)
-        return;
-    const OperationMode mode = Operation().mode;
-    const OperationStep step = Operation().step;
-    if (mode == OperationMode::Scan)
+    switch (CReportRouter::OnCurrentData(Operation(), code)) {
+    case CReportRouter::CurrentData::ReadinessValues:
         PostPrivate(WM_OBD_READINESS_VALUES, kOk);
-    else if (mode == OperationMode::Retrieval && step == OperationStep::Values)
+        break;
+    case CReportRouter::CurrentData::FetchValues:
         m_fetcher.FetchCurrentDDPValues();
-    else if (mode == OperationMode::Retrieval && step == OperationStep::SupportValues)
+        break;
+    case CReportRouter::CurrentData::SupportValues:
         PostPrivate(WM_OBD_SUPPORT_VALUES, kOk);
-    else if (mode == OperationMode::ClearCodes && step == OperationStep::Values)
+        break;
+    case CReportRouter::CurrentData::ClearRecheck:
         PostPrivate(WM_OBD_CLEAR_RECHECK, kOk);
+        break;
+    case CReportRouter::CurrentData::Ignore:
+        break;
+    }
 }
 
 void CObdController::OnFreezeFrameDataResult(std::uint32_t frame, std::uint32_t code) {
-    if (code != kOk || Operation().mode != OperationMode::Retrieval)
-        return;
-    if (Operation().step == OperationStep::Values)
+    switch (CReportRouter::OnFreezeFrameData(Operation(), code)) {
+    case CReportRouter::FreezeFrame::FetchValues:
         m_fetcher.FetchFreezeFrameDDPValues(static_cast<std::uint8_t>(frame));
-    else if (Operation().step == OperationStep::FreezeFrameDtc)
+        break;
+    case CReportRouter::FreezeFrame::FreezeFrameDtc:
         PostPrivate(WM_OBD_FREEZE_DTC, kOk);
+        break;
+    case CReportRouter::FreezeFrame::Ignore:
+        break;
+    }
 }
 
 void CObdController::OnDtcsResult(int mode, std::uint32_t code) {
-    if ((Operation().mode == OperationMode::Retrieval ||
-         Operation().step == OperationStep::Values) &&
-        code == kOk)
+    if (CReportRouter::FetchesResults(Operation(), code))
         m_fetcher.FetchDTCs(mode);
 }
 
 void CObdController::OnO2SensorTestResultsResult(std::uint32_t code) {
-    if ((Operation().mode == OperationMode::Retrieval ||
-         Operation().step == OperationStep::Values) &&
-        code == kOk)
+    if (CReportRouter::FetchesResults(Operation(), code))
         m_fetcher.FetchO2SensorTestResults();
 }
 
 void CObdController::OnObdMonitorResultsResult(std::uint32_t code) {
-    if ((Operation().mode == OperationMode::Retrieval ||
-         Operation().step == OperationStep::Values) &&
-        code == kOk)
+    if (CReportRouter::FetchesResults(Operation(), code))
         m_fetcher.FetchOBDMonitoringResults();
 }
 
 void CObdController::OnRequestInfoValuesResult(std::uint32_t code) {
-    const OperationMode mode = Operation().mode;
-    if (mode == OperationMode::Scan || mode == OperationMode::VehicleInfo)
+    switch (CReportRouter::OnInfoValues(Operation(), NormalizeDataResult(code))) {
+    case CReportRouter::InfoValues::ToWindow:
         PostPrivate(WM_OBD_INFO_VALUES, code);
-    else if ((mode == OperationMode::Retrieval || Operation().step == OperationStep::Support) &&
-             NormalizeDataResult(code) == kOk)
+        break;
+    case CReportRouter::InfoValues::FetchValues:
         m_fetcher.FetchVehicleInfoValues();
+        break;
+    case CReportRouter::InfoValues::Ignore:
+        break;
+    }
 }
 
 } // namespace obdcontrol

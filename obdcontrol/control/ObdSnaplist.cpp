@@ -27,16 +27,14 @@ bool CObdController::LoadSnaplist(std::int32_t id, CSnaplistConfig& config,
 }
 
 bool CObdController::ConfirmDtcTrigger(const CSnaplistConfigBase& config, std::int32_t condition) {
-    if ((condition != 2 && condition != 3) || config.confirmedDtcs || config.pendingDtcs ||
-        (m_dtcTriggerWarningAccepted && m_dtcTriggerWarningSnaplistId == config.id))
+    if (!m_snaplistRuns.NeedsDtcTriggerWarning(config, condition))
         return true;
     m_cursor.Restore();
     const int answer = ::MessageBoxW(m_hWnd, CWString(IDS_DTC_TRIGGER_WARNING).c_str(),
                                      CWString(IDS_PROJNAME).c_str(), MB_YESNO | MB_ICONEXCLAMATION);
     if (answer != IDYES)
         return false;
-    m_dtcTriggerWarningAccepted = true;
-    m_dtcTriggerWarningSnaplistId = config.id;
+    m_snaplistRuns.AcceptDtcTriggerWarning(config.id);
     return true;
 }
 
@@ -86,22 +84,27 @@ bool CObdController::StartSnaplist() {
     } else {
         if (m_views.Current())
             m_views.Current()->DisableCommands();
-        m_restartPending = false;
+        m_deferred.DropRestart();
         hr = m_sequencer.Begin();
-        const bool ddps = !config.requestDdps.empty();
-        if (SUCCEEDED(hr) && ddps)
+        const CSnaplistRuns::StartPlan plan = CSnaplistRuns::PlanStart(config);
+        if (SUCCEEDED(hr) && plan.supportedDdps)
             hr = m_fetcher.RequestCurrentDDPs();
-        if (SUCCEEDED(hr) && config.confirmedDtcs)
+        if (SUCCEEDED(hr) && plan.freezeFrameDtcs)
             hr = m_fetcher.RequestFreezeFrameDDPs(0);
         if (SUCCEEDED(hr)) {
-            if (ddps)
+            switch (plan.then) {
+            case CSnaplistRuns::StartPlan::Then::RunSupport:
                 hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::Support,
                                      OperationPurpose::Snaplist, false);
-            else if (config.confirmedDtcs || config.pendingDtcs || config.auxiliaryFlag2) {
+                break;
+            case CSnaplistRuns::StartPlan::Then::BeginData:
                 Operation().purpose = OperationPurpose::Snaplist;
                 BeginSnaplistData();
-            } else
+                break;
+            case CSnaplistRuns::StartPlan::Then::Refuse:
                 hr = ObdError(IDS_SNAPLIST_NO_DDPS, OBD_E_ABNORMAL_STATE);
+                break;
+            }
         }
     }
     if (SUCCEEDED(hr)) {
@@ -124,7 +127,8 @@ void CObdController::BeginSnaplistData() {
     // A snaplist run before starts with the trigger and layout it was left with.
     CViewState cachedLayout;
     CTriggerSettings trigger;
-    const bool cached = m_dataSetCache.Lookup(m_views.Active().config->id, cachedLayout, trigger);
+    const bool cached =
+        m_snaplistRuns.LeftAs().Lookup(m_views.Active().config->id, cachedLayout, trigger);
     if (!cached)
         trigger = set->triggerSettings;
     set->Start(*m_views.Active().config, &trigger, cached ? &cachedLayout : nullptr);
@@ -132,34 +136,12 @@ void CObdController::BeginSnaplistData() {
     if (cached)
         set->ResolveViewItemEcus(EcuList());
     ShowCurrentDataView();
-    StartSnaplistRetrieval();
+    m_retrieval.StartSnaplistValues();
 }
 
-void CObdController::StartSnaplistRetrieval() {
-    CObdDataSet* set = m_views.Active().set;
-    const CSnaplistConfigBase& config = ActiveConfig();
-    HRESULT hr = m_sequencer.Begin();
-    bool any = false;
-    BOOL requested = FALSE;
-    if (SUCCEEDED(hr) && !config.requestDdps.empty()) {
-        hr = m_fetcher.RequestCurrentDDPValues(set->requestedDdps, &requested);
-        any = any || requested;
-    }
-    if (SUCCEEDED(hr))
-        hr = RequestWantedDtcs(config, any);
-    if (SUCCEEDED(hr) && any) {
-        StartFrameQueue();
-        hr = m_sequencer.Run(OperationMode::Retrieval, OperationStep::Values,
-                             OperationPurpose::Snaplist, true);
-    }
-    if (FAILED(hr)) {
-        SetIdle();
-        ReportError(hr);
-    } else if (!any) {
-        SetIdle();
-        ShowStartView();
-        ShowMessageId(IDS_NOTHING_SUPPORTED);
-    }
+void CObdController::NothingToRetrieve() {
+    ShowStartView();
+    ShowMessageId(IDS_NOTHING_SUPPORTED);
 }
 
 } // namespace obdcontrol

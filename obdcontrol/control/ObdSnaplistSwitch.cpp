@@ -34,13 +34,13 @@ bool CObdController::EndSequenceFor(OperationMode mode, OperationPurpose purpose
 // ---- The snaplist editor ---------------------------------------------------
 
 void CObdController::OnEditSnaplist() {
-    if (m_views.CurrentKind() != 4 || !m_views.SnaplistFrame() || !m_record->snaplistConfig)
+    if (m_views.CurrentKind() != kSnaplistView || !m_views.SnaplistFrame() ||
+        !m_record->snaplistConfig)
         return;
     CSnaplistConfig check;
     if (!LoadSnaplist(m_record->snaplistConfig->id, check))
         return;
-    m_editorSnaplistId = m_record->snaplistConfig->id;
-    m_editorReturnView = 4;
+    m_editor.Begin(m_record->snaplistConfig->id, kSnaplistView);
     m_hostEvents.DataValid(false);
     m_hostEvents.PrintReady(false);
     if (!EndSequenceFor(OperationMode::EndingForEditor))
@@ -48,16 +48,15 @@ void CObdController::OnEditSnaplist() {
 }
 
 void CObdController::OnOpenSnaplistEditor(std::int32_t id) {
-    m_editorSnaplistId = id;
-    m_editorReturnView = m_views.CurrentKind();
+    m_editor.Begin(id, m_views.CurrentKind());
     m_hostEvents.DataValid(false);
     m_hostEvents.PrintReady(false);
     OpenSnaplistEditor();
 }
 
 void CObdController::OpenSnaplistEditor() {
-    m_dtcTriggerWarningAccepted = false;
-    if (!LoadSnaplist(m_editorSnaplistId, m_editorConfig, &m_editorTree)) {
+    m_snaplistRuns.ForgetDtcTriggerWarning();
+    if (!LoadSnaplist(m_editor.SnaplistId(), m_editor.Config(), &m_editor.Tree())) {
         ShowStartView();
         return;
     }
@@ -68,31 +67,24 @@ void CObdController::OpenSnaplistEditor() {
     path.push_back(6);
     m_views.SetNavigationPath(path);
     CSnaplistEditor& editor = m_views.EnsureEditor();
-    // A user snaplist is saved where its file lies; the standard snaplists
-    // have no file of their own, and a copy the user saves goes to the
-    // snaplist directory.
-    CWString folder;
-    if (!m_editorConfig.GetFolder(folder))
-        folder = TheSnaplistMenu().GetSnaplistDirectory();
-    editor.SetConfiguration(folder, m_editorTree.name, &m_editorTree, &m_editorConfig);
+    editor.SetConfiguration(m_editor.SaveFolder(TheSnaplistMenu().GetSnaplistDirectory()),
+                            m_editor.Tree().name, &m_editor.Tree(), &m_editor.Config());
     m_views.OpenEditor();
 }
 
 void CObdController::OnSnaplistEditorClosed(std::int32_t id) {
-    if (m_views.CurrentKind() == 6)
+    if (m_views.CurrentKind() == kEditorView)
         HideCurrentView();
     else
         m_views.DestroyEditor();
-    switch (m_editorReturnView) {
-    case 1:
+    switch (m_editor.AfterClose()) {
+    case CSnaplistEditorSession::After::VehicleSelection:
         ShowVehicleSelection();
         break;
-    case 4:
+    case CSnaplistEditorSession::After::RunSnaplist:
         ::PostMessageW(m_hWnd, WM_OBD_RUN_SNAPLIST, static_cast<WPARAM>(id), 0);
         break;
-    default:
-        // The start view, and the views the editor can only have been
-        // opened over by its menu.
+    case CSnaplistEditorSession::After::StartView:
         ShowStartView();
         break;
     }
@@ -101,11 +93,11 @@ void CObdController::OnSnaplistEditorClosed(std::int32_t id) {
 // ---- Switching and restarting ----------------------------------------------
 
 void CObdController::OnSwitchSnaplist(std::int32_t id) {
-    m_dtcTriggerWarningAccepted = false;
+    m_snaplistRuns.ForgetDtcTriggerWarning();
     // A recording under way is not thrown away for another snaplist.
     if (m_record->snaplistDataSet.dataSet.state == 3)
         return;
-    m_pendingSnaplistId = id;
+    m_snaplistRuns.SetPending(id);
     CSnaplistConfig scratch;
     if (!LoadSnaplist(id, scratch))
         return;
@@ -117,20 +109,20 @@ void CObdController::OnSwitchSnaplist(std::int32_t id) {
 }
 
 void CObdController::OnTriggerSettingsChanged() {
-    m_dtcTriggerWarningAccepted = false;
+    m_snaplistRuns.ForgetDtcTriggerWarning();
     if (!m_record->snaplistConfig)
         return;
-    m_pendingSnaplistId = m_record->snaplistConfig->id;
+    m_snaplistRuns.SetPending(m_record->snaplistConfig->id);
     CSnaplistConfig scratch;
-    if (!LoadSnaplist(m_pendingSnaplistId, scratch))
+    if (!LoadSnaplist(m_snaplistRuns.Pending(), scratch))
         return;
-    if (!ConfirmDtcTrigger(scratch, m_triggerSettings.condition))
+    if (!ConfirmDtcTrigger(scratch, m_snaplistRuns.ChosenTrigger().condition))
         return;
     CObdDataSet& set = m_record->snaplistDataSet.dataSet;
     {
         std::lock_guard<std::recursive_mutex> guard(set.Lock());
         set.Stop();
-        set.triggerSettings = m_triggerSettings;
+        set.triggerSettings = m_snaplistRuns.ChosenTrigger();
     }
     m_snaplistDataValid = false;
     m_hostEvents.DataValid(false);
@@ -145,7 +137,7 @@ void CObdController::RestartSnaplistWhenIdle() {
 
 void CObdController::RestartSnaplist() {
     HideCurrentView();
-    ::PostMessageW(m_hWnd, WM_OBD_RUN_SNAPLIST, static_cast<WPARAM>(m_pendingSnaplistId), 0);
+    ::PostMessageW(m_hWnd, WM_OBD_RUN_SNAPLIST, static_cast<WPARAM>(m_snaplistRuns.Pending()), 0);
 }
 
 // ---- Clearing codes from the snaplist view ----------------------------------
@@ -172,7 +164,7 @@ void CObdController::OnClearFromSnaplistConfirmed() {
 }
 
 void CObdController::RequestClearCodes() {
-    StartClearCodes(OperationPurpose::Snaplist);
+    m_clear.Start(OperationPurpose::Snaplist);
 }
 
 } // namespace obdcontrol

@@ -53,7 +53,8 @@ void CObdController::DestroyCurrentDataView() {
         // it was left with.
         if (m_liveMode && m_record->snaplistConfig) {
             const CObdDataSet& set = m_record->snaplistDataSet.dataSet;
-            m_dataSetCache.Store(m_record->snaplistConfig->id, set.viewState, set.triggerSettings);
+            m_snaplistRuns.LeftAs().Store(m_record->snaplistConfig->id, set.viewState,
+                                          set.triggerSettings);
         }
         m_views.DestroySnaplistFrame();
     }

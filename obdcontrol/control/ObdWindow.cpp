@@ -2,7 +2,10 @@
 // system messages the control handles, and the error-reporting helpers.
 #include "ObdController.h"
 
+#include "CommandRules.h"
+
 #include "ObdTexts.h"
+#include "ReportRouter.h"
 
 #include "kvatlwin/MessageMap.h"
 #include "kvcom/ErrorInfo.h"
@@ -20,6 +23,10 @@ HCURSOR AppStartingCursor() {
 namespace {
 std::uint32_t Code(WPARAM wParam) {
     return static_cast<std::uint32_t>(wParam);
+}
+// A posted report's code after normalisation.
+std::uint32_t Result(WPARAM wParam) {
+    return NormalizeDataResult(Code(wParam));
 }
 } // namespace
 
@@ -65,14 +72,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
         kvatl::MessageMap<Self>()
             // Connect and scan.
             .Add(PrivateMessage(WM_OBD_CONNECT_REQUEST,
-                                [](Self& c, WPARAM, LPARAM) { c.OnConnectRequest(); }))
+                                [](Self& c, WPARAM, LPARAM) { c.m_scan.OnConnectRequest(); }))
             .Add(PrivateMessage(WM_OBD_CONNECT_CANCEL,
-                                [](Self& c, WPARAM, LPARAM) {
-                                    if (c.m_dialogs.Connect().IsOpen() && c.m_data) {
-                                        c.m_sequencer.RequestCancel();
-                                        c.Operation().mode = OperationMode::Cancelling;
-                                    }
-                                }))
+                                [](Self& c, WPARAM, LPARAM) { c.m_scan.OnCancel(); }))
             .Add(PrivateMessage(WM_OBD_END_SEQUENCE,
                                 [](Self& c, WPARAM w, LPARAM) { c.OnEndDataSequence(Code(w)); }))
             .Add(PrivateMessage(WM_OBD_SHOW_START,
@@ -82,21 +84,19 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_SHOW_SELECTION,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleSelection(); }))
             .Add(PrivateMessage(WM_OBD_REQUEST_CONNECT,
-                                [](Self& c, WPARAM w, LPARAM) { c.OnRequestConnect(Code(w)); }))
+                                [](Self& c, WPARAM w, LPARAM) { c.m_scan.OnConnected(Code(w)); }))
             .Add(PrivateMessage(WM_OBD_REQUEST_DISCONNECT,
                                 [](Self& c, WPARAM, LPARAM) {
                                     c.SetIdle();
-                                    c.m_disconnectPending = false;
-                                    c.m_disconnectDone = true;
+                                    c.m_disconnect.Complete();
                                 }))
             .Add(PrivateMessage(WM_OBD_COMM_STATUS,
                                 [](Self& c, WPARAM w, LPARAM) { c.OnCommStatusChange(Code(w)); }))
             .Add(PrivateMessage(WM_OBD_NEW_ECU, [](Self&, WPARAM, LPARAM) {}))
             .Add(PrivateMessage(WM_OBD_REQUEST_ECUS,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if (c.Operation().mode == OperationMode::Scan &&
-                                        NormalizeDataResult(Code(w)) == J1979_OK) {
-                                        HRESULT hr = c.FetchEcuList();
+                                    if (CReportRouter::TakesEcuList(c.Operation(), Result(w))) {
+                                        HRESULT hr = c.m_results.ReadEcuList();
                                         if (FAILED(hr))
                                             c.ReportError(hr);
                                         else
@@ -105,10 +105,7 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 }))
             .Add(PrivateMessage(WM_OBD_CURRENT_DDPS,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if ((c.Operation().mode == OperationMode::Scan ||
-                                         c.Operation().mode == OperationMode::Retrieval ||
-                                         c.Operation().step == OperationStep::Support) &&
-                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                    if (CReportRouter::TakesSupport(c.Operation(), Result(w)))
                                         c.ReportIfFailed(c.m_fetcher.FetchCurrentDDPs());
                                 }))
             .Add(PrivateMessage(WM_OBD_INFO_VALUES,
@@ -116,19 +113,18 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                     if (NormalizeDataResult(Code(w)) != J1979_OK)
                                         return;
                                     if (c.Operation().mode == OperationMode::Scan) {
-                                        c.ReportIfFailed(c.FetchVin());
+                                        c.ReportIfFailed(c.ReadVin());
                                     } else if (c.Operation().mode == OperationMode::VehicleInfo) {
-                                        HRESULT hr = c.FetchCalibrationIds();
+                                        HRESULT hr = c.m_results.ReadCalibrationIds();
                                         if (SUCCEEDED(hr))
-                                            hr = c.FetchCalibrationVerificationNumbers();
+                                            hr = c.m_results.ReadCalibrationVerificationNumbers();
                                         c.ReportIfFailed(hr);
                                     }
                                 }))
             .Add(PrivateMessage(WM_OBD_READINESS_VALUES,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.Operation().mode == OperationMode::Scan ||
-                                        c.Operation().step == OperationStep::Values)
-                                        c.ReportIfFailed(c.OnReadinessValuesReady());
+                                    if (CReportRouter::TakesReadinessValues(c.Operation()))
+                                        c.ReportIfFailed(c.m_results.ReadReadiness());
                                 }))
             .Add(PrivateMessage(WM_OBD_READINESS_CHECK,
                                 [](Self& c, WPARAM, LPARAM) { c.OnReadinessCheck(); }))
@@ -154,9 +150,8 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                 PrivateMessage(WM_OBD_NEW_FRAMES, [](Self& c, WPARAM, LPARAM) { c.OnNewFrames(); }))
             .Add(PrivateMessage(WM_OBD_MONITOR_TIDS,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if ((c.Operation().mode == OperationMode::Retrieval ||
-                                         c.Operation().step == OperationStep::Support) &&
-                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                    if (CReportRouter::TakesRetrievalSupport(c.Operation(),
+                                                                             Result(w)))
                                         c.ReportIfFailed(c.m_fetcher.FetchOBDMonitoringTIDs());
                                 }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_HEALTH,
@@ -164,7 +159,9 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_HEALTH_REFRESH,
                                 [](Self& c, WPARAM, LPARAM) { c.RefreshVehicleHealth(); }))
             .Add(PrivateMessage(WM_OBD_HEALTH_START,
-                                [](Self& c, WPARAM, LPARAM) { c.HealthStep1(); }))
+                                [](Self& c, WPARAM, LPARAM) {
+                                    c.m_retrieval.StartHealthSupport(*c.m_record->healthConfig);
+                                }))
             .Add(PrivateMessage(WM_OBD_HEALTH_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
                                     if (c.Operation().mode == OperationMode::Retrieval &&
@@ -178,9 +175,8 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 [](Self& c, WPARAM, LPARAM) { c.OnHealthRetrieved(); }))
             .Add(PrivateMessage(WM_OBD_FREEZE_DDPS,
                                 [](Self& c, WPARAM w, LPARAM l) {
-                                    if ((c.Operation().mode == OperationMode::Retrieval ||
-                                         c.Operation().step == OperationStep::Support) &&
-                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                    if (CReportRouter::TakesRetrievalSupport(c.Operation(),
+                                                                             Result(w)))
                                         c.ReportIfFailed(c.m_fetcher.FetchFreezeFrameDDPs(
                                             static_cast<std::uint8_t>(l)));
                                 }))
@@ -191,32 +187,28 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
                                 }))
             .Add(PrivateMessage(WM_OBD_O2_TIDS,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if ((c.Operation().mode == OperationMode::Retrieval ||
-                                         c.Operation().step == OperationStep::O2SensorTids) &&
-                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                    if (CReportRouter::TakesO2SensorTids(c.Operation(), Result(w)))
                                         c.ReportIfFailed(c.m_fetcher.FetchO2SensorTIDs());
                                 }))
             .Add(PrivateMessage(WM_OBD_INFO_TYPES,
                                 [](Self& c, WPARAM w, LPARAM) {
-                                    if ((c.Operation().mode == OperationMode::Scan ||
-                                         c.Operation().mode == OperationMode::Retrieval ||
-                                         c.Operation().step == OperationStep::Support) &&
-                                        NormalizeDataResult(Code(w)) == J1979_OK)
+                                    if (CReportRouter::TakesSupport(c.Operation(), Result(w)))
                                         c.ReportIfFailed(c.m_fetcher.FetchVehicleInfoTypes());
                                 }))
             .Add(PrivateMessage(WM_OBD_SUPPORT_VALUES,
                                 [](Self& c, WPARAM, LPARAM) {
-                                    if (c.Operation().mode == OperationMode::Retrieval ||
-                                        c.Operation().step == OperationStep::SupportValues)
-                                        c.ReportIfFailed(c.OnSupportValuesReady());
+                                    if (CReportRouter::TakesSupportValues(c.Operation()))
+                                        c.ReportIfFailed(c.m_results.ReadSupportValues(
+                                            c.m_views.Active().set, c.ActiveConfig()));
                                 }))
             // Vehicle information.
             .Add(PrivateMessage(WM_OBD_VEHICLE_INFO,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfo(); }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_INFO_VIEW,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfo(); }))
-            .Add(PrivateMessage(WM_OBD_INFO_START,
-                                [](Self& c, WPARAM, LPARAM) { c.StartVehicleInfo(); }))
+            .Add(PrivateMessage(
+                WM_OBD_INFO_START,
+                [](Self& c, WPARAM, LPARAM) { c.m_retrieval.StartVehicleInfoSupport(); }))
             .Add(PrivateMessage(WM_OBD_INFO_CANCEL,
                                 [](Self& c, WPARAM, LPARAM) {
                                     if (c.Operation().mode == OperationMode::VehicleInfo &&
@@ -229,39 +221,36 @@ const kvatl::MessageMap<CObdController>& CObdController::WindowMap() {
             .Add(PrivateMessage(WM_OBD_CLEAR_FROM_START,
                                 [](Self& c, WPARAM, LPARAM) { c.RunClearCodesDialog(); }))
             .Add(PrivateMessage(WM_OBD_CLEAR_CONFIRMED,
-                                [](Self& c, WPARAM, LPARAM) { c.StartClearCodes(); }))
+                                [](Self& c, WPARAM, LPARAM) { c.m_clear.Start(); }))
             .Add(PrivateMessage(WM_OBD_CLEAR_CANCEL,
-                                [](Self& c, WPARAM, LPARAM) { c.OnClearCancel(); }))
+                                [](Self& c, WPARAM, LPARAM) { c.m_clear.OnCancel(); }))
             .Add(PrivateMessage(WM_OBD_CLEAR_DONE,
-                                [](Self& c, WPARAM w, LPARAM) { c.OnClearCompleted(Code(w)); }))
+                                [](Self& c, WPARAM w, LPARAM) { c.m_clear.OnCompleted(Code(w)); }))
             .Add(PrivateMessage(WM_OBD_CLEAR_RECHECK,
-                                [](Self& c, WPARAM w, LPARAM) { c.OnClearRecheck(Code(w)); }))
+                                [](Self& c, WPARAM w, LPARAM) { c.m_clear.OnRecheck(Code(w)); }))
             .Add(PrivateMessage(WM_OBD_LEAK_DIALOG,
                                 [](Self& c, WPARAM, LPARAM) { c.RunLeakTestDialog(); }))
             .Add(PrivateMessage(WM_OBD_LEAK_CONFIRMED,
-                                [](Self& c, WPARAM, LPARAM) { c.StartLeakTest(); }))
+                                [](Self& c, WPARAM, LPARAM) { c.m_leakTest.Start(); }))
             .Add(PrivateMessage(WM_OBD_LEAK_CANCEL,
-                                [](Self& c, WPARAM, LPARAM) {
-                                    if (c.Operation().mode == OperationMode::LeakTest &&
-                                        (c.Operation().step == OperationStep::Support ||
-                                         c.Operation().step == OperationStep::Values) &&
-                                        c.m_data) {
-                                        c.Operation().step = OperationStep::CancelRequested;
-                                        c.m_sequencer.RequestCancel();
-                                    }
-                                }))
-            .Add(PrivateMessage(WM_OBD_CONTROL_TIDS,
-                                [](Self& c, WPARAM w, LPARAM) { c.OnControlTids(Code(w)); }))
-            .Add(PrivateMessage(WM_OBD_CONTROL_DONE,
-                                [](Self& c, WPARAM w, LPARAM) { c.OnControlCompleted(Code(w)); }))
+                                [](Self& c, WPARAM, LPARAM) { c.m_leakTest.OnCancel(); }))
+            .Add(PrivateMessage(
+                WM_OBD_CONTROL_TIDS,
+                [](Self& c, WPARAM w, LPARAM) { c.m_leakTest.OnControlTids(Code(w)); }))
+            .Add(PrivateMessage(
+                WM_OBD_CONTROL_DONE,
+                [](Self& c, WPARAM w, LPARAM) { c.m_leakTest.OnControlCompleted(Code(w)); }))
             // Menus and the panes' and subviews' requests.
             .Add(PrivateMessage(WM_OBD_MENU_CLOSED,
                                 [](Self& c, WPARAM, LPARAM) { c.OnDeferredMessage(); }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_SELECT_MENU,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleSelectMenu(); }))
-            .Add(PrivateMessage(WM_OBD_MAIN_MENU, [](Self& c, WPARAM, LPARAM) { c.ShowPopup(9); }))
-            .Add(PrivateMessage(WM_OBD_SNAPLIST_EDIT_MENU,
-                                [](Self& c, WPARAM, LPARAM) { c.ShowPopup(11); }))
+            .Add(PrivateMessage(
+                WM_OBD_MAIN_MENU,
+                [](Self& c, WPARAM, LPARAM) { c.ShowPopup(obdcommands::kPopupMainMenu); }))
+            .Add(PrivateMessage(
+                WM_OBD_SNAPLIST_EDIT_MENU,
+                [](Self& c, WPARAM, LPARAM) { c.ShowPopup(obdcommands::kPopupSnaplistEdit); }))
             .Add(PrivateMessage(WM_OBD_VEHICLE_INFO_MENU,
                                 [](Self& c, WPARAM, LPARAM) { c.ShowVehicleInfoMenu(); }))
             .Add(PrivateMessage(WM_SUBVIEW_CONTEXT,
@@ -401,12 +390,8 @@ LRESULT CObdController::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
         OnCancelWatchExpired();
         return 0;
     }
-    if (wParam == TIMER_CLEAR) {
-        ::KillTimer(m_hWnd, TIMER_CLEAR);
-        m_clearTimerRunning = false;
-        if (Operation().mode == OperationMode::ClearCodes &&
-            Operation().step == OperationStep::RecheckWait)
-            StartClearRecheck();
+    if (wParam == CClearCodesRun::kRecheckTimer) {
+        m_clear.OnRecheckTimer();
         return 0;
     }
     handled = FALSE;
@@ -434,7 +419,7 @@ void CObdController::StartFrameQueue() {
     std::lock_guard<std::recursive_mutex> guard(m_frameQueue->Lock());
     m_frameQueue->Clear();
     m_frameQueue->SetAccepting(true);
-    m_dataValidFired = false;
+    m_frameIntake.NewAcquisition();
 }
 
 void CObdController::EndModalDialogs() {

@@ -113,4 +113,8 @@ bool COperationDialogs::CloseProgress() {
     return true;
 }
 
+void COperationDialogs::CClearCodesResult::ShowSuccessId(UINT textId) {
+    m_dialog.ShowSuccess(CWString(textId).c_str());
+}
+
 } // namespace obdcontrol

@@ -8,6 +8,9 @@
 #pragma once
 
 #include "ConnectDialog.h"
+#include "ConnectProgress.h"
+#include "OperationResultDialog.h"
+#include "RetrievalProgress.h"
 #include "TriggerSetupDialog.h"
 #include "obddialogs/ClearEmissionsDlg.h"
 #include "obddialogs/EvapLeakTestDlg.h"
@@ -50,6 +53,13 @@ public:
     CMessageDlg& Message() { return m_message; }
     CSelectEcusDlg& SelectEcus() { return m_selectEcus; }
     CTriggerSetupDlg& TriggerSetup() { return m_triggerSetup; }
+    // The clear-codes and leak-test dialogs as their runs see them.
+    IOperationResultDialog& ClearCodesResult() { return m_clearCodesResult; }
+    IOperationResultDialog& LeakTestResult() { return m_leakTestResult; }
+    // The connect dialog as the connect and the scan see it.
+    IConnectProgress& ConnectProgress() { return m_connectProgress; }
+    // The retrieving-data dialog as a vehicle health retrieval sees it.
+    IRetrievalProgress& RetrievalProgress() { return m_retrievalProgress; }
 
     // Each Run returns when its dialog closes, with the dialog's result.
     //
@@ -98,6 +108,63 @@ public:
 private:
     HWND ActiveOrControl() const;
 
+    class CClearCodesResult : public IOperationResultDialog {
+    public:
+        explicit CClearCodesResult(CClearEmissionsDlg& dialog) : m_dialog(dialog) {}
+        bool IsActive() const override { return m_dialog.IsActive() != FALSE; }
+        void ShowResult(const wchar_t* text) override { m_dialog.ShowResult(text); }
+        void ShowResultId(UINT textId) override { m_dialog.ShowResultId(textId); }
+        void ShowSuccessId(UINT textId) override;
+        void SetDetailLines(const CWString* lines, int count) override {
+            m_dialog.SetDetailLines(lines, count);
+        }
+        void Finish() override { m_dialog.Finish(); }
+
+    private:
+        CClearEmissionsDlg& m_dialog;
+    };
+    class CConnectProgress : public IConnectProgress {
+    public:
+        explicit CConnectProgress(COperationDialogs& dialogs) : m_dialogs(dialogs) {}
+        bool IsOpen() const override { return m_dialogs.m_connect.IsOpen(); }
+        void AddStatusLine(const wchar_t* text) override {
+            m_dialogs.m_connect.AddStatusLine(text);
+        }
+        void ShowResult(const wchar_t* text) override { m_dialogs.m_connect.ShowResult(text); }
+        void Complete(const wchar_t* finalLine) override {
+            m_dialogs.m_connect.Complete(finalLine);
+        }
+        void Close() override { m_dialogs.CloseConnect(); }
+
+    private:
+        COperationDialogs& m_dialogs;
+    };
+    class CRetrievalProgress : public IRetrievalProgress {
+    public:
+        explicit CRetrievalProgress(CRetrievingDataDlg& dialog) : m_dialog(dialog) {}
+        void AddStatusLineId(UINT textId) override { m_dialog.AddStatusLineId(textId); }
+        void ShowResult(const wchar_t* text) override { m_dialog.ShowResult(text); }
+        void Finish() override { m_dialog.Finish(); }
+
+    private:
+        CRetrievingDataDlg& m_dialog;
+    };
+    class CLeakTestResult : public IOperationResultDialog {
+    public:
+        explicit CLeakTestResult(CEvapLeakTestDlg& dialog) : m_dialog(dialog) {}
+        bool IsActive() const override { return m_dialog.IsActive() != FALSE; }
+        void ShowResult(const wchar_t* text) override { m_dialog.ShowResult(text); }
+        void ShowResultId(UINT textId) override { m_dialog.ShowResultId(textId); }
+        void ShowSuccessId(UINT textId) override { m_dialog.ShowSuccessId(textId); }
+        void SetDetailLines(const CWString* lines, int count) override {
+            m_dialog.SetDetailLines(lines, count);
+        }
+        void Finish() override { m_dialog.Finish(); }
+
+    private:
+        CEvapLeakTestDlg& m_dialog;
+    };
+
     IOperationDialogsHost& m_host;
     CConnectDialog m_connect;
     CRetrievingDataDlg m_retrieving;
@@ -107,6 +174,10 @@ private:
     CMessageDlg m_message;
     CSelectEcusDlg m_selectEcus;
     CTriggerSetupDlg m_triggerSetup;
+    CClearCodesResult m_clearCodesResult{m_clearCodes};
+    CLeakTestResult m_leakTestResult{m_leakTest};
+    CConnectProgress m_connectProgress{*this};
+    CRetrievalProgress m_retrievalProgress{m_retrieving};
 };
 
 } // namespace obdcontrol

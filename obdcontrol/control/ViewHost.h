@@ -5,6 +5,7 @@
 // stays with the control. It reads the control only through IViewHostOwner.
 #pragma once
 
+#include "ViewKind.h"
 #include "DataViewFrame.h"
 #include "SnaplistEditor.h"
 #include "StartView.h"
@@ -72,8 +73,7 @@ public:
     // The snaplist editor, created when there is none.
     CSnaplistEditor& EnsureEditor();
 
-    // The view shown now and its kind (0 none, 1 vehicle selection, 2 start,
-    // 3 vehicle health, 4 snaplist data, 5 vehicle information, 6 editor).
+    // The view shown now and its kind (ViewKind).
     CViewPane* Current() const { return m_current; }
     LONG CurrentKind() const { return m_currentKind; }
     void ClearCurrent() {

@@ -2,6 +2,9 @@
 #include "../CommandRules.h"
 #include "../../views/include/TriggerSetupDialog.h"
 
+#include "obdcore/EcuList.h"
+#include "obdcore/EcuRecord.h"
+
 #include <gtest/gtest.h>
 
 using namespace obdcontrol;
@@ -129,3 +132,36 @@ TEST(TriggerSetup, ParsesTroubleCodeLists) {
         }
     }
 }
+
+namespace {
+
+// The views show the chosen ECUs, and only a real change counts as one.
+TEST(EcuSelection, TheViewsShowTheChosenEcusAndOnlyAChangeCounts) {
+    const struct {
+        const char* name;
+        std::vector<int> shown; // 1: shown before, per ECU 0x7E8, 0x7E9, 0x7EA
+        std::vector<std::int32_t> chosen;
+        std::vector<int> after;
+        bool changed;
+    } cases[] = {
+        {"all stay", {1, 1, 1}, {0x7E8, 0x7E9, 0x7EA}, {1, 1, 1}, false},
+        {"one left out", {1, 1, 1}, {0x7E8, 0x7EA}, {1, 0, 1}, true},
+        {"one taken back", {1, 0, 1}, {0x7E8, 0x7E9, 0x7EA}, {1, 1, 1}, true},
+        {"none chosen", {1, 1, 0}, {}, {0, 0, 0}, true},
+        {"an unknown id chosen", {0, 0, 0}, {0x7E0}, {0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        obdcontrol::CEcuList ecus;
+        const std::uint32_t ids[] = {0x7E8, 0x7E9, 0x7EA};
+        for (int i = 0; i < 3; ++i) {
+            ecus.Add(ids[i], 2, 1, CWString(L"ECU"));
+            ecus.Find(ids[i])->includedInViews = c.shown[i];
+        }
+        EXPECT_EQ(obdcontrol::obdcommands::ApplyEcuSelection(ecus, c.chosen), c.changed);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ecus.Find(ids[i])->includedInViews, c.after[i]) << std::hex << ids[i];
+    }
+}
+
+} // namespace
