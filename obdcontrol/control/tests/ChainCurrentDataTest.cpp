@@ -12,6 +12,8 @@
 #include "obdcore/ComRecordStream.h"
 #include "obdsnaplists/SnaplistConfig.h"
 
+#include <olectl.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -242,9 +244,9 @@ TEST_F(ChainCurrentData, ValuesArriveAndARowBecomesABar) {
 namespace {
 
 // The reviewed record's pane gives its picture (export format 1) on the
-// chain: a packed DIB of the subview's format windows, the bar made in the
-// live run drawn in it as the screen shows it, the face colour RGB(214, 211,
-// 206) wherever no window stands.
+// chain, its bar titled with the parameter's short name: a packed DIB of the subview's format
+// windows, the bar made in the live run drawn in it as the screen shows it, the face colour
+// RGB(214, 211, 206) wherever no window stands.
 TEST_F(ChainCurrentDataRecording, TheReviewedPaneExportsItsPictureWithTheBarDrawn) {
     RunUntilRecorded({{kEcm, kSpeed, "ECM speed"}});
     if (HasFatalFailure())
@@ -282,6 +284,26 @@ TEST_F(ChainCurrentDataRecording, TheReviewedPaneExportsItsPictureWithTheBarDraw
         << "the record keeps its bar";
     Pump();
     const HWND bar = FormatWindowsOf(sv)[0];
+    // The bar's title, as the window hands it to its control's scale caption.
+    HWND host = ::GetWindow(bar, GW_CHILD); // the control's host window
+    ASSERT_NE(host, nullptr);
+    auto* unknown = reinterpret_cast<IUnknown*>(
+        ::SendMessageW(host, ::RegisterWindowMessageW(L"WM_ATLGETCONTROL"), 0, 0));
+    ASSERT_NE(unknown, nullptr);
+    kvcom::com_ptr<IDispatch> barControl;
+    ASSERT_EQ(Hr{S_OK}, Hr{unknown->QueryInterface(IID_IDispatch, barControl.put_void())});
+    DISPPARAMS none{};
+    kvcom::unique_variant scale, caption;
+    ASSERT_EQ(Hr{S_OK}, Hr{barControl->Invoke(258, IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none,
+                                              scale.put(), nullptr, nullptr)});
+    ASSERT_EQ(scale.get()->vt, VT_DISPATCH);
+    ASSERT_EQ(Hr{S_OK}, Hr{scale.get()->pdispVal->Invoke(DISPID_CAPTION, IID_NULL, 0x400,
+                                                         DISPATCH_PROPERTYGET, &none, caption.put(),
+                                                         nullptr, nullptr)});
+    ASSERT_EQ(caption.get()->vt, VT_BSTR);
+    const std::wstring title = caption.get()->bstrVal;
+    // Neither the ECU id nor the ECU type column is shown: the short name alone.
+    EXPECT_EQ(title, L"Vehicle Speed") << Narrow(title);
     ::RedrawWindow(sv, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump();
     const RECT place = RectIn(sv, bar);
