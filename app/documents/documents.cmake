@@ -57,8 +57,12 @@ kv_add_test(kelvarin_eventfile_program_test
   FOCUS
   NO_MAIN
   TIMEOUT 300
+  ARGS --gtest_filter=-*DirectoryCircles*
   LIBS kelvarin_core ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_eventfile_program_test Kelvarin kelvarin_images)
+# A damaged file opened in the program, as a test of its own.
+kv_add_test_part(kelvarin_damaged_file_program_test kelvarin_eventfile_program_test
+  *DirectoryCircles*)
 target_include_directories(kelvarin_eventfile_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_compile_definitions(kelvarin_eventfile_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
