@@ -1,5 +1,6 @@
 #include "EventStorage.h"
 
+#include "CompoundFileOnDisk.h"
 #include "EvnXmlWriter.h"
 
 #include "../resource.h"
@@ -53,9 +54,13 @@ bool IsLockedResult(HRESULT hr) {
 
 // StgIsStorageFile, but a file that exists and cannot be read because
 // another holder has it reports the sharing violation (the system's test
-// calls that "file not found").
+// calls that "file not found"), and a damaged one STG_E_DOCFILECORRUPT.
 HRESULT StorageFileTest(const wchar_t* path) {
     HRESULT hr = ::StgIsStorageFile(path);
+    // A damaged file is refused here: the system's storage may loop for ever
+    // over a directory or chain that circles.
+    if (hr == S_OK)
+        return CheckCompoundFileOnDisk(path);
     if (SUCCEEDED(hr) || ::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
         return hr;
     HANDLE probe = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -384,7 +389,7 @@ BOOL CEventStorage::IsValidEvnFile(LPCTSTR path, CString& message) {
         !::ReadFile(file.get(), tail, evnfile::kTrailerSize, &read, nullptr) ||
         read != evnfile::kTrailerSize)
         return FALSE;
-    return std::memcmp(tail, evnfile::kTrailer, evnfile::kTrailerSize) == 0;
+    return evnbytes::IsEventFileTail(static_cast<std::uint64_t>(size.QuadPart), tail, read);
 }
 
 BOOL CEventStorage::AppendEvnFileTrailer(LPCTSTR path) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DocumentPersistence.h"
+#include "EvnFileBytes.h"
 #include "EvnXmlReader.h"
 #include "ROWInfo.h"
 #include "RecordItem.h"
@@ -23,8 +24,8 @@ enum EvnDocumentType {
 };
 
 namespace evnfile {
-constexpr char kTrailer[] = "Kelvarin2.0, Lang = English";
-constexpr DWORD kTrailerSize = sizeof(kTrailer) - 1;
+constexpr const char* kTrailer = evnbytes::kTrailer;
+constexpr DWORD kTrailerSize = static_cast<DWORD>(evnbytes::kTrailerSize);
 constexpr wchar_t kStorageHeader[] = L"StorageHeader";
 constexpr wchar_t kROBrowser[] = L"ROBrowser";
 constexpr wchar_t kDocumentPersistence[] = L"DocumentPersistence";

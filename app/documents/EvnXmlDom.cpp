@@ -1,5 +1,7 @@
 #include "EvnXmlDom.h"
 
+#include "EvnFileBytes.h"
+
 #include "kvcom/Bstr.h"
 #include "kvcom/Variant.h"
 
@@ -45,16 +47,6 @@ HRESULT ReadAll(IStream* stream, std::vector<char>& bytes) {
             return STG_E_READFAULT;
     }
     return S_OK;
-}
-
-bool ContainsNoCase(const std::vector<char>& bytes, const char* what) {
-    const size_t n = std::strlen(what);
-    if (bytes.size() < n)
-        return false;
-    for (size_t i = 0; i + n <= bytes.size(); ++i)
-        if (_strnicmp(&bytes[i], what, n) == 0)
-            return true;
-    return false;
 }
 
 HRESULT StreamOnBytes(const char* data, size_t size, kvcom::com_ptr<IStream>& out) {
@@ -115,21 +107,7 @@ HRESULT SaveDocument(IXMLDOMDocument* doc, IStream* stream) {
     hr = ReadAll(buffer.get(), bytes);
     if (FAILED(hr))
         return hr;
-    size_t start = 0;
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-        static_cast<unsigned char>(bytes[1]) == 0xBB &&
-        static_cast<unsigned char>(bytes[2]) == 0xBF)
-        start = 3;
-    if (bytes.size() - start >= 5 && std::memcmp(&bytes[start], "<?xml", 5) == 0) {
-        const char* begin = bytes.data();
-        const char* end =
-            static_cast<const char*>(std::memchr(begin + start, '>', bytes.size() - start));
-        if (end) {
-            start = static_cast<size_t>(end - begin) + 1;
-            while (start < bytes.size() && (bytes[start] == '\r' || bytes[start] == '\n'))
-                ++start;
-        }
-    }
+    const size_t start = evnbytes::XmlBodyStart(bytes.data(), bytes.size());
     ULONG written = 0;
     const ULONG size = static_cast<ULONG>(bytes.size() - start);
     if (!size)
@@ -145,14 +123,14 @@ HRESULT LoadDocument(IStream* stream, kvcom::com_ptr<IXMLDOMDocument>& doc) {
     HRESULT hr = ReadAll(stream, bytes);
     if (FAILED(hr))
         return hr;
-    if (bytes.empty())
+    switch (evnbytes::CheckXmlStream(bytes.data(), bytes.size())) {
+    case evnbytes::StreamCheck::kEmpty:
         return S_FALSE;
-    // The streams are UTF-8 text; a NUL byte means another encoding, which
-    // would slip past the checks below.
-    if (std::memchr(bytes.data(), '\0', bytes.size()))
+    case evnbytes::StreamCheck::kRefused:
         return kBadXml;
-    if (ContainsNoCase(bytes, "<!DOCTYPE") || ContainsNoCase(bytes, "<!ENTITY"))
-        return kBadXml;
+    case evnbytes::StreamCheck::kUsable:
+        break;
+    }
     hr = CreateDocument(doc);
     if (FAILED(hr))
         return hr;
@@ -231,8 +209,7 @@ bool TextToBool(const CStringW& text, bool& value) {
 }
 
 int LeadingDecimal(const CStringW& text) {
-    // Signed: -1 stays -1. Out-of-range numbers are clamped by wcstol.
-    return static_cast<int>(std::wcstol(text, nullptr, 10));
+    return evnbytes::LeadingDecimal(text);
 }
 
 CStringW FormatTimestamp(const COleDateTime& time) {
@@ -250,18 +227,10 @@ CStringW FormatTimestamp(const COleDateTime& time) {
 COleDateTime ParseTimestamp(const CStringW& text) {
     COleDateTime result;
     // The stored form first: it does not depend on the parser's locale data.
-    wchar_t month[16] = {};
-    int day = 0, year = 0, hour = 0, minute = 0, second = 0;
-    wchar_t tail = 0;
-    if (text.GetLength() < 40 && std::swscanf(text, L"%15ls %d, %d %d:%d:%d%lc", month, &day, &year,
-                                              &hour, &minute, &second, &tail) == 6) {
-        for (int m = 0; m < 12; ++m)
-            if (_wcsicmp(month, kMonths[m]) == 0) {
-                if (result.SetDateTime(year, m + 1, day, hour, minute, second) == 0)
-                    return result;
-                break;
-            }
-    }
+    evnbytes::StoredTime t;
+    if (evnbytes::ParseStoredTimestamp(text, static_cast<size_t>(text.GetLength()), t) &&
+        result.SetDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second) == 0)
+        return result;
     DATE parsed = 0;
     kvcom::unique_bstr bstr(static_cast<const wchar_t*>(text));
     if (SUCCEEDED(::VarDateFromStr(bstr.get(), kEnglish, 0, &parsed))) {

@@ -7,12 +7,14 @@
 
 #include "kvcom/ComPtr.h"
 
+#include "EvnFileBytes.h"
+
 #include <msxml2.h>
 
 namespace evnxml {
 
 // A stored XML stream larger than this is refused before parsing.
-constexpr ULONG kMaxStreamBytes = 8u * 1024 * 1024;
+constexpr ULONG kMaxStreamBytes = static_cast<ULONG>(evnbytes::kMaxStreamBytes);
 // A value text longer than this makes the stream unreadable.
 constexpr UINT kMaxTextChars = 65536;
 // Elements nested deeper than this make the stream unreadable.

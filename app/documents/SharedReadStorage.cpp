@@ -1,5 +1,7 @@
 #include "SharedReadStorage.h"
 
+#include "CompoundFileOnDisk.h"
+
 #include "kvcom/ComObject.h"
 #include "kvcom/UniqueHandle.h"
 
@@ -129,6 +131,9 @@ SharedReadResult OpenSharedReadStorage(LPCSTR path, kvcom::com_ptr<IStorage>& st
     ULARGE_INTEGER start{};
     if (lockBytes->ReadAt(start, &probe, 1, &got) == STG_E_LOCKVIOLATION)
         return SharedReadResult::InUse;
+    // A damaged file is refused before the system's storage reads it.
+    if (FAILED(CheckCompoundFileOnDisk(file)))
+        return SharedReadResult::Unreadable;
     if (FAILED(::StgOpenStorageOnILockBytes(
             lockBytes.get(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, storage.put())))
         return SharedReadResult::Unreadable;

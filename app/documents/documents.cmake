@@ -1,7 +1,8 @@
 # The event file documents: sections, records, the XML streams and the
 # compound-file storage.
 target_sources(kelvarin_core PRIVATE documents/ROWInfo.cpp documents/RecordItem.cpp
-               documents/EvnXmlDom.cpp documents/EvnXmlWriter.cpp documents/EvnXmlReader.cpp
+               documents/EvnFileBytes.cpp documents/CompoundFileCheck.cpp
+               documents/CompoundFileOnDisk.cpp documents/EvnXmlDom.cpp documents/EvnXmlWriter.cpp documents/EvnXmlReader.cpp
                documents/KvFileDocument.cpp documents/KvServiceFileDocument.cpp
                documents/CustomEvnFileSaveDlg.cpp documents/SelectUserDialog.cpp
                documents/AddItemDialog.cpp documents/ExportDlg.cpp documents/CustomFileSaveDlg.cpp
@@ -29,6 +30,23 @@ target_include_directories(kelvarin_eventfile_test PRIVATE ${CMAKE_CURRENT_SOURC
 target_compile_definitions(kelvarin_eventfile_test PRIVATE
   EVENTFILE_CHECK_DIR="${KV_EVENTFILE_CHECK_DIR}")
 
+# Cut and corrupted event files read as the program reads them; the cuts
+# and the flipped bytes of each half as three tests.
+kv_add_test(kelvarin_eventfile_damage_test
+  SOURCES tests/EventFileDamageTest.cpp tests/EventFileTestSupport.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS unit
+  REGISTERED
+  NO_MAIN
+  ARGS --gtest_filter=EventFileDamage.EveryCut*
+  LIBS kelvarin_core advapi32)
+add_dependencies(kelvarin_eventfile_damage_test kelvarin_images)
+target_include_directories(kelvarin_eventfile_damage_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+kv_add_test_part(kelvarin_eventfile_flipped_first_test kelvarin_eventfile_damage_test
+  EventFileDamage.AFlippedByteInTheFirst*)
+kv_add_test_part(kelvarin_eventfile_flipped_second_test kelvarin_eventfile_damage_test
+  EventFileDamage.AFlippedByteInTheSecond*)
+
 # The real program's File > Save of an opened event file. It starts the
 # program, which takes the foreground and the single-instance name.
 kv_add_test(kelvarin_eventfile_program_test
@@ -39,8 +57,12 @@ kv_add_test(kelvarin_eventfile_program_test
   FOCUS
   NO_MAIN
   TIMEOUT 300
+  ARGS --gtest_filter=-*DirectoryCircles*
   LIBS kelvarin_core ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_eventfile_program_test Kelvarin kelvarin_images)
+# A damaged file opened in the program, as a test of its own.
+kv_add_test_part(kelvarin_damaged_file_program_test kelvarin_eventfile_program_test
+  *DirectoryCircles*)
 target_include_directories(kelvarin_eventfile_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_compile_definitions(kelvarin_eventfile_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"

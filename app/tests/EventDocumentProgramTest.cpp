@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <commctrl.h>
 #include <dlgs.h>
 
@@ -342,6 +344,46 @@ TEST_F(ProgramDocuments, AFileWithoutItsLayoutIsRefusedOnce) {
     EXPECT_EQ(DocumentsTitled(main, "nolayout"), 0);
     program.Kill();
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A file whose compound-file directory runs in a circle (an entry that is its
+// own sibling) is refused with the invalid-content message, once, and the
+// program goes on: the system's storage is never let loop over it.
+TEST_F(ProgramDocuments, AFileWhoseDirectoryCirclesIsRefusedOnceAndTheProgramGoesOn) {
+    const std::string path = folder + "circling.evn";
+    WriteRepairOrder(path, "8");
+    std::string bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 1024u);
+    auto u32 = [&](size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8) |
+               (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16) |
+               (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24);
+    };
+    const std::uint32_t sectorSize = 1u << (static_cast<unsigned char>(bytes[30]));
+    const std::uint32_t directory = u32(48);
+    // The first entry below the root: its left sibling becomes itself.
+    const size_t left = (static_cast<size_t>(directory) + 1) * sectorSize + 128 + 68;
+    ASSERT_LT(left + 4, bytes.size());
+    bytes[left] = 1;
+    bytes[left + 1] = bytes[left + 2] = bytes[left + 3] = 0;
+    WriteBytes(path, bytes);
+    ASSERT_TRUE(program.Start("\"" + path + "\""));
+    HWND box = program.WaitForMessageBox(kStartMs);
+    ASSERT_NE(box, nullptr) << "the program hangs over the file or says nothing";
+    EXPECT_EQ(DialogText(box),
+              "Content of the selected file is not valid for use in this application.");
+    CloseMessageBox(box);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+    EXPECT_EQ(program.WaitForMessageBox(2000), nullptr) << "the refusal is told once";
+    HWND main = program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(main, nullptr);
+    DWORD_PTR answer = 0;
+    EXPECT_NE(::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0)
+        << "the program answers";
+    EXPECT_EQ(DocumentsTitled(main, "circling"), 0);
+    program.Kill();
+    EXPECT_EQ(ReadBytes(path), bytes) << "the file keeps every byte";
 }
 
 // A read-only file opens; saving it asks for another name, and the same

@@ -12,6 +12,8 @@
 #include "obdcore/ComRecordStream.h"
 #include "obdsnaplists/SnaplistConfig.h"
 
+#include <olectl.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -240,6 +242,108 @@ TEST_F(ChainCurrentData, ValuesArriveAndARowBecomesABar) {
 } // namespace
 
 namespace {
+
+// The reviewed record's pane gives its picture (export format 1) on the
+// chain, its bar titled with the parameter's short name: a packed DIB of the subview's format
+// windows, the bar made in the live run drawn in it as the screen shows it, the face colour
+// RGB(214, 211, 206) wherever no window stands.
+TEST_F(ChainCurrentDataRecording, TheReviewedPaneExportsItsPictureWithTheBarDrawn) {
+    RunUntilRecorded({{kEcm, kSpeed, "ECM speed"}});
+    if (HasFatalFailure())
+        return;
+    HWND sv = CurrentDataSubview();
+    ASSERT_NE(sv, nullptr);
+    HWND list = ListOf(sv);
+    ASSERT_NE(list, nullptr);
+    int movedY = 0;
+    ASSERT_TRUE(MovingRow(list, &movedY));
+    const LPARAM row = MAKELPARAM(40, movedY);
+    ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, row);
+    ::SendMessageW(list, WM_LBUTTONUP, 0, row);
+    PostedMessages posted;
+    ::SetTimer(nullptr, 0, 100, CloseMenu);
+    ::SendMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, row);
+    ::SendMessageW(list, WM_RBUTTONUP, 0, row);
+    ASSERT_TRUE(PumpUntil([&] { return posted.Has(ControlWindow(), kMenuClosed); }, 20000));
+    Command(kBarChart);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            sv = CurrentDataSubview();
+            return sv && FormatWindowsOf(sv).size() == 1;
+        },
+        20000));
+    SaveAndLoadBack();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            sv = CurrentDataSubview();
+            return sv && FormatWindowsOf(sv).size() == 1;
+        },
+        kLong))
+        << "the record keeps its bar";
+    Pump();
+    const HWND bar = FormatWindowsOf(sv)[0];
+    // The bar's title, as the window hands it to its control's scale caption.
+    HWND host = ::GetWindow(bar, GW_CHILD); // the control's host window
+    ASSERT_NE(host, nullptr);
+    auto* unknown = reinterpret_cast<IUnknown*>(
+        ::SendMessageW(host, ::RegisterWindowMessageW(L"WM_ATLGETCONTROL"), 0, 0));
+    ASSERT_NE(unknown, nullptr);
+    kvcom::com_ptr<IDispatch> barControl;
+    ASSERT_EQ(Hr{S_OK}, Hr{unknown->QueryInterface(IID_IDispatch, barControl.put_void())});
+    DISPPARAMS none{};
+    kvcom::unique_variant scale, caption;
+    ASSERT_EQ(Hr{S_OK}, Hr{barControl->Invoke(258, IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none,
+                                              scale.put(), nullptr, nullptr)});
+    ASSERT_EQ(scale.get()->vt, VT_DISPATCH);
+    ASSERT_EQ(Hr{S_OK}, Hr{scale.get()->pdispVal->Invoke(DISPID_CAPTION, IID_NULL, 0x400,
+                                                         DISPATCH_PROPERTYGET, &none, caption.put(),
+                                                         nullptr, nullptr)});
+    ASSERT_EQ(caption.get()->vt, VT_BSTR);
+    const std::wstring title = caption.get()->bstrVal;
+    // Neither the ECU id nor the ECU type column is shown: the short name alone.
+    EXPECT_EQ(title, L"Vehicle Speed") << Narrow(title);
+    ::RedrawWindow(sv, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    const RECT place = RectIn(sv, bar);
+    const reporttest::Capture screen = reporttest::CaptureClient(bar);
+
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(exporter)});
+    kvcom::unique_variant formats;
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->GetExportFormats(formats.put())});
+    std::vector<LONG> offered;
+    ASSERT_EQ(Hr{S_OK}, Hr{kvcom::ReadSafeArray(formats.get()->parray, {VT_I4}, offered)});
+    ASSERT_NE(std::find(offered.begin(), offered.end(), 1), offered.end()) << "format 1 offered";
+    kvcom::unique_variant image;
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->Export(1, image.put())});
+    ASSERT_EQ(image.get()->vt, VT_I4);
+    HGLOBAL block = reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(image.get()->lVal));
+    const auto* dib = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(block));
+    ASSERT_NE(dib, nullptr);
+    ASSERT_GE(dib->biBitCount, 24);
+    EXPECT_EQ(dib->biWidth, place.right);
+    EXPECT_EQ(std::abs(dib->biHeight), place.bottom);
+    auto pixel = [&](int x, int y) {
+        const auto* bits = reinterpret_cast<const BYTE*>(dib) + dib->biSize;
+        const int stride = ((dib->biWidth * dib->biBitCount + 31) / 32) * 4;
+        const int r = dib->biHeight > 0 ? dib->biHeight - 1 - y : y;
+        const BYTE* p = bits + r * stride + x * (dib->biBitCount / 8);
+        return RGB(p[2], p[1], p[0]);
+    };
+    int same = 0, checked = 0, drawn = 0;
+    for (int y = 0; y < place.bottom - place.top && y < std::abs(dib->biHeight); y += 3)
+        for (int x = 0; x < place.right - place.left && x < dib->biWidth; x += 3) {
+            ++checked;
+            same += pixel(place.left + x, place.top + y) == screen.At(x, y);
+            drawn += pixel(place.left + x, place.top + y) != RGB(214, 211, 206);
+        }
+    EXPECT_GT(same, checked * 9 / 10) << "the bar's window as the screen shows it";
+    EXPECT_GT(drawn, 100) << "the bar is drawn, not only the face colour";
+    ::GlobalUnlock(block);
+    ::GlobalFree(block);
+}
 
 // A snaplist record taken on the chain, loaded back: the Standard List's
 // rows (ECU, name, value, unit) export through the control's interface in

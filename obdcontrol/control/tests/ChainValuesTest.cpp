@@ -197,4 +197,38 @@ TEST_F(ChainValueTexts, TheHealthViewShowsTheControlsOwnNotApplicableText) {
     EXPECT_NE(text.find(L"Misfire Mon Rdy\tYES"), std::wstring::npos) << "the engine ECU";
 }
 
+// A value the ECU lists but never gives is saved without one: the record
+// loaded back shows the control's own "<No Value>" in its row, beside the
+// control's "N/A" of the monitors the ECU does not support.
+TEST_F(ChainValueTexts, ASavedRecordShowsTheControlsOwnNoValueText) {
+    ASSERT_TRUE(NoValueText().empty()) << "the test must not hold the texts itself";
+    UseScenario("values-can-runtime-never-answered.txt");
+    Connect();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(RetrieveHealth()) << SeenSummary();
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    kvcom::com_ptr<IStream> stream;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, stream.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(stream.get(), TRUE)});
+    LARGE_INTEGER zero{};
+    ASSERT_EQ(Hr{S_OK}, Hr{stream->Seek(zero, STREAM_SEEK_SET, nullptr)});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(stream.get())});
+    std::wstring text;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            text = ExportText();
+            return text.find(L"Misfire Mon Rdy\tN/A") != std::wstring::npos;
+        },
+        20000));
+    std::string narrow;
+    for (wchar_t c : text)
+        narrow += c < 128 ? static_cast<char>(c) : '?';
+    // The engine ECU's time since start, then the transmission ECU's row.
+    const size_t engine = text.find(L"\tRun Time\t1200\t");
+    ASSERT_NE(engine, std::wstring::npos) << narrow;
+    EXPECT_NE(text.find(L"\tRun Time\t<No Value>\t", engine), std::wstring::npos) << narrow;
+}
+
 } // namespace

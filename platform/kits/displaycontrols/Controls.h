@@ -18,7 +18,7 @@ public:
         if (FAILED(hr = CKitObject::Make(ObjectRole::Scale, this->State(), scale)))
             return hr;
         this->SetChild(258, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(scale.get())));
-        if (FAILED(hr = CKitCollection::Make(ObjectRole::Plain, L"pointers", this->State(),
+        if (FAILED(hr = CKitCollection::Make(ObjectRole::Pointer, L"pointers", this->State(),
                                              m_pointers)) ||
             FAILED(hr = m_pointers->Add()))
             return hr;

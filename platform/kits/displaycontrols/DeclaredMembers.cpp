@@ -55,16 +55,8 @@ HRESULT Convert(const VARIANT& in, VARTYPE vt, kvcom::unique_variant& out) {
     return FAILED(hr) ? DISP_E_TYPEMISMATCH : S_OK;
 }
 
-// The declared types of one member for this kind of call.
-struct Member {
-    bool found = false;   // the dispid is declared at all
-    bool matches = false; // for this kind of call
-    std::vector<VARTYPE> types;
-    UINT required = 0;
-};
-
-Member FindMember(ITypeInfo* info, DISPID id, WORD flags) {
-    Member m;
+MemberShape FindMember(ITypeInfo* info, DISPID id, WORD flags) {
+    MemberShape m;
     TYPEATTR* attr = nullptr;
     if (FAILED(info->GetTypeAttr(&attr)) || !attr)
         return m;
@@ -113,6 +105,11 @@ HRESULT CheckDeclaredMember(ITypeInfo* info, DISPID id, WORD flags, const DISPPA
                             CheckedArguments& checked, UINT* argErr) {
     if (!info)
         return E_UNEXPECTED;
+    return CheckArguments(FindMember(info, id, flags), flags, params, checked, argErr);
+}
+
+HRESULT CheckArguments(const MemberShape& m, WORD flags, const DISPPARAMS* params,
+                       CheckedArguments& checked, UINT* argErr) {
     const UINT argc = params ? params->cArgs : 0;
     if (argc && !params->rgvarg)
         return E_INVALIDARG;
@@ -121,7 +118,6 @@ HRESULT CheckDeclaredMember(ITypeInfo* info, DISPID id, WORD flags, const DISPPA
     if (named > 1 || (named == 1 && (!put || !params->rgdispidNamedArgs ||
                                      params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)))
         return DISP_E_NONAMEDARGS;
-    const Member m = FindMember(info, id, flags);
     if (!m.matches)
         return DISP_E_MEMBERNOTFOUND;
     if (argc < m.required || argc > m.types.size())

@@ -22,8 +22,21 @@ struct CheckedArguments {
     DISPPARAMS params{};
 };
 
+// One member as its declaration gives it for one kind of call.
+struct MemberShape {
+    bool found = false;   // the dispid is declared at all
+    bool matches = false; // for this kind of call
+    std::vector<VARTYPE> types;
+    UINT required = 0;
+};
+
 // S_OK and the converted arguments in checked, else the HRESULT the control
-// answers; argErr (may be null) names the argument that did not convert.
+// answers for a call of that shape; argErr (may be null) names the argument
+// that did not convert.
+HRESULT CheckArguments(const MemberShape& member, WORD flags, const DISPPARAMS* params,
+                       CheckedArguments& checked, UINT* argErr);
+
+// The same for a member of the control's dispinterface in its type library.
 HRESULT CheckDeclaredMember(ITypeInfo* info, DISPID id, WORD flags, const DISPPARAMS* params,
                             CheckedArguments& checked, UINT* argErr);
 

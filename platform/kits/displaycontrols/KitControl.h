@@ -166,7 +166,7 @@ protected:
     // The stock back colour and font object of bar, gauge and label.
     HRESULT AddStockMembers() {
         kvcom::com_ptr<CKitObject> font;
-        HRESULT hr = CKitObject::Make(ObjectRole::Plain, m_state, font);
+        HRESULT hr = CKitObject::Make(ObjectRole::Font, m_state, font);
         if (SUCCEEDED(hr))
             SetChild(DISPID_FONT, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(font.get())));
         return hr;

@@ -194,12 +194,14 @@ HRESULT CKitObject::Make(ObjectRole role, StatePtr state, kvcom::com_ptr<CKitObj
     };
     switch (role) {
     case ObjectRole::Scale:
-        if (FAILED(hr = child(12, ObjectRole::Plain)) || FAILED(hr = child(10, ObjectRole::Plain)))
+        if (FAILED(hr = child(12, ObjectRole::ScaleTicks)) ||
+            FAILED(hr = child(10, ObjectRole::ScaleLabels)))
             return hr;
         break;
     case ObjectRole::Axis:
-        if (FAILED(hr = child(10, ObjectRole::Plain)) ||
-            FAILED(hr = child(12, ObjectRole::Plain)) || FAILED(hr = child(15, ObjectRole::Plain)))
+        if (FAILED(hr = child(10, ObjectRole::AxisTicks)) ||
+            FAILED(hr = child(12, ObjectRole::AxisLabels)) ||
+            FAILED(hr = child(15, ObjectRole::AxisTitle)))
             return hr;
         break;
     case ObjectRole::Annotation:

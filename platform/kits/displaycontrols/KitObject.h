@@ -5,6 +5,8 @@
 // few methods with results of their own (ranges, plot points).
 #pragma once
 
+#include "SubObjectMembers.h"
+
 #include "kvcom/ComObject.h"
 #include "kvcom/ComPtr.h"
 #include "kvcom/Variant.h"
@@ -67,7 +69,9 @@ private:
     std::map<DISPID, Arguments> m_lastCalls;
 };
 
-// A plain IDispatch over a property bag, for the objects below.
+// A plain IDispatch over a property bag, for the objects below: only what
+// the object's kind declares, with its arguments converted to their declared
+// types, reaches the bag.
 template <class T> class BagDispatch : public IDispatch {
 public:
     using Interface = IDispatch;
@@ -86,20 +90,19 @@ public:
         return E_NOTIMPL;
     }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO*, UINT*) override {
-        return static_cast<T*>(this)->InvokeMember(id, flags, params, result);
+                        EXCEPINFO*, UINT* argErr) override {
+        try {
+            T* self = static_cast<T*>(this);
+            CheckedArguments checked;
+            HRESULT hr =
+                CheckArguments(ShapeOf(self->Members(), id, flags), flags, params, checked, argErr);
+            if (FAILED(hr))
+                return hr;
+            return self->InvokeMember(id, flags, &checked.params, result);
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
     }
-};
-
-// The kinds of object the controls hand out.
-enum class ObjectRole {
-    Plain,      // settings only: fonts, style objects, pointers, bar part
-    Scale,      // bar and gauge scale: 14 (low, high), sub-objects 12 and 10
-    Axis,       // graph axis: 14 (low, high), tick object 10, sub-objects 12 and 15
-    Plot,       // graph plot: 19 clear, 23 append, 21 replace all points
-    Cursor,     // graph cursor: 1 and 2 positions as VT_R8
-    Annotation, // graph annotation: 10 prepares it, caption object 6
-    Caption,    // annotation caption: 8 (x, y) anchor
 };
 
 class CKitObject : public kvcom::ComObject<CKitObject, BagDispatch<CKitObject>>,
@@ -109,6 +112,7 @@ public:
     static HRESULT Make(ObjectRole role, StatePtr state, kvcom::com_ptr<CKitObject>& out);
 
     ObjectRole Role() const { return m_role; }
+    MemberTable Members() const { return MembersOf(m_role); }
     const std::vector<std::pair<double, double>>& Points() const { return m_points; }
     // Range of a scale or axis: FALSE until 14 was called.
     bool Range(double& low, double& high) const;
@@ -128,7 +132,7 @@ private:
     CKitObject() = default;
     HRESULT AppendPoints(const VARIANT& x, const VARIANT& y, bool replace);
 
-    ObjectRole m_role = ObjectRole::Plain;
+    ObjectRole m_role = ObjectRole::Font;
     StatePtr m_state;
     std::vector<std::pair<double, double>> m_points;
 };
@@ -143,6 +147,7 @@ public:
                         kvcom::com_ptr<CKitCollection>& out);
     HRESULT Add(kvcom::com_ptr<CKitObject>* added = nullptr);
     std::size_t Count() const { return m_items.size(); }
+    MemberTable Members() const { return MembersOf(ObjectRole::Collection); }
     CKitObject* Item(std::size_t zeroBased) const {
         return zeroBased < m_items.size() ? m_items[zeroBased].get() : nullptr;
     }
@@ -157,7 +162,7 @@ private:
     CKitCollection() = default;
     HRESULT Find(const VARIANT& key, std::size_t& index) const;
 
-    ObjectRole m_itemRole = ObjectRole::Plain;
+    ObjectRole m_itemRole = ObjectRole::Pointer;
     const wchar_t* m_name = L"collection";
     StatePtr m_state;
     std::vector<kvcom::com_ptr<CKitObject>> m_items;

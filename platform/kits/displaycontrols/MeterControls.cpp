@@ -45,7 +45,7 @@ HRESULT CBarControl::FinalConstruct() {
     if (FAILED(hr))
         return hr;
     kvcom::com_ptr<CKitObject> bar;
-    if (FAILED(hr = CKitObject::Make(ObjectRole::Plain, State(), bar)))
+    if (FAILED(hr = CKitObject::Make(ObjectRole::BarPart, State(), bar)))
         return hr;
     SetChild(261, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(bar.get())));
     return S_OK;
