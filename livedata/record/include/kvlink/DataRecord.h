@@ -8,6 +8,7 @@
 
 #include "kvlink/DataContent.h"
 #include "kvlink/DataRecordOwner.h"
+#include "kvlink/RecordTypes.h"
 
 #include <memory>
 #include <vector>

@@ -3,7 +3,7 @@
 // appended and the caller hears E_OUTOFMEMORY.
 #pragma once
 
-#include <windows.h>
+#include "kvlink/RecordBasics.h"
 
 #include <memory>
 #include <new>

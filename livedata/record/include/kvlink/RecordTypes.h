@@ -1,70 +1,26 @@
-// Shared facts of the live-data control's data record: texts that may be
-// absent, the data types, view types and slot codes, the control's failure
-// codes as HRESULTs, and the string-table ids the record reads.
+// Shared facts of the live-data control's data record beyond the plain ones
+// (RecordBasics.h): the control's failure codes as HRESULTs, the messages to
+// its owner and the string-table ids the record reads.
 #pragma once
+
+#include "kvlink/RecordBasics.h"
 
 #include "KvLinkController.h"
 
-#include <windows.h>
-
-#include <optional>
 #include <string>
 
 namespace kvlink {
 
-// An absent text and an empty text are distinct and both are kept.
-using Text = std::optional<std::wstring>;
-
-inline std::wstring TextOr(const Text& text) {
-    return text ? *text : std::wstring();
-}
+// The interface's parameter types are the codes the record keeps.
+static_assert(long{kParamString} == long{PARAM_TYPE_STRING} &&
+              long{kParamBoolean} == long{PARAM_TYPE_BOOLEAN} &&
+              long{kParamNumeric} == long{PARAM_TYPE_NUMERIC} &&
+              long{kParamNumericDouble} == long{PARAM_TYPE_NUMERIC_DOUBLE});
 
 // The HRESULT of one of the control's own failure codes.
 constexpr HRESULT KvwError(_ERR_KVLINKCONTROLLER code) {
     return static_cast<HRESULT>(0x80000000u | static_cast<unsigned>(code));
 }
-
-enum DataType : long {
-    kDataLive = 0,
-    kDataSnapshot = 1,
-    kDataFreezeFrame = 2,
-    kDataObdMonitor = 3,
-    kDataDtc = 4,
-    kDataNone = 5
-};
-
-// _VIEWTYPES_ plus the views the control uses internally.
-enum ViewType : long {
-    kViewAllParams = 0,
-    kViewCustomList = 1,
-    kViewBarGraph = 2,
-    kViewGauge = 3,
-    kViewAnalogMeter = 4,
-    kViewDigitalMeter = 5,
-    kViewSplitLine = 6,
-    kViewMultiLine = 7,
-    kViewCustomData = 8,
-    kViewDtcList = 9,
-    kViewObdMonitors = 10,
-    kViewTesterPicture = 11
-};
-
-// Slot codes of the custom display.
-enum SlotCode : long {
-    kSlotNone = 0,
-    kSlotBarGraph = 1,
-    kSlotGauge = 2,
-    kSlotAnalogMeter = 3,
-    kSlotDigitalMeter = 4,
-    kSlotLineGraph = 5
-};
-
-// The flags byte that shows a value's own text instead of the number.
-constexpr unsigned char kValueTextMarker = 255;
-// A split-line cursor that is not placed.
-constexpr double kCursorUnset = -99999.0;
-// The live ring.
-constexpr long kRingCapacity = 24000;
 
 // Messages the record posts or sends to its owner's window.
 constexpr UINT kMsgViewParametersChanged = 1038;
