@@ -29,6 +29,11 @@ public:
     void NotifyDataValid(bool) override {}
     void NotifyPrintReady(bool) override {}
     void SetErrorDescription(UINT) override {}
+    void ShowWarning(UINT, UINT) override {}
+    void StopTesterLiveData() override {}
+    void RecordBarChanged() override {}
+    void StartPlayTimer(UINT) override {}
+    void StopPlayTimer() override {}
 };
 
 void Fill(kvlink::CDataRecord& record) {

@@ -126,6 +126,40 @@ void CKelvarinLinkController::ShowRecordedDataStep() {
     m_record.ShowRecordedData();
 }
 
+void CKelvarinLinkController::ShowWarning(UINT textId, UINT captionId) {
+    ::MessageBoxW(nullptr, RecordText(textId).c_str(), RecordText(captionId).c_str(),
+                  MB_OK | MB_ICONWARNING);
+}
+
+void CKelvarinLinkController::StopTesterLiveData() {
+    // No tester streams into this control yet: its live data end with the record.
+    m_record.Reset();
+}
+
+void CKelvarinLinkController::RecordBarChanged() {
+    // The record bar comes with the views; it reads the record's state then.
+}
+
+void CKelvarinLinkController::StartPlayTimer(UINT intervalMs) {
+    if (m_hWnd)
+        ::SetTimer(m_hWnd, kPlayTimerId, intervalMs, nullptr);
+}
+
+void CKelvarinLinkController::StopPlayTimer() {
+    if (m_hWnd)
+        ::KillTimer(m_hWnd, kPlayTimerId);
+}
+
+BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
+                                                   LPARAM lParam, LRESULT& lResult, DWORD mapId) {
+    if (mapId == 0 && msg == WM_TIMER && wParam == kPlayTimerId) {
+        m_record.PlayStep();
+        lResult = 0;
+        return TRUE;
+    }
+    return CComCompositeControl::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
+}
+
 void CKelvarinLinkController::PostOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (m_hWnd)
         ::PostMessageW(m_hWnd, msg, wParam, lParam);

@@ -44,6 +44,8 @@ class CKelvarinLinkController
 public:
     static constexpr UINT IDD = IDD_KELVARINLINKCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
+    // The snapshot playback clock's timer.
+    static constexpr UINT_PTR kPlayTimerId = 231;
     using MainDispatch = IKelvarinLinkController2;
 
     CKelvarinLinkController();
@@ -145,6 +147,15 @@ public:
     void NotifyDataValid(bool valid) override;
     void NotifyPrintReady(bool ready) override;
     void SetErrorDescription(UINT stringId) override;
+    void ShowWarning(UINT textId, UINT captionId) override;
+    void StopTesterLiveData() override;
+    void RecordBarChanged() override;
+    void StartPlayTimer(UINT intervalMs) override;
+    void StopPlayTimer() override;
+
+    // The playback clock's ticks, then the composite control's own messages.
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
 
     // Operations of the control other parts call.
     CDataRecord& GetDataRecord() { return m_record; }

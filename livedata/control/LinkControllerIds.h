@@ -50,3 +50,10 @@
 #define IDS_FRAME_NUMBER 32803
 #define IDS_STATUS 32804
 #define IDS_SYMPTOM 32805
+// The record bar's status texts and the recording warning.
+#define IDS_TIME 155
+#define IDS_TRIGGER_READY 156
+#define IDS_NO_SAMPLES_RECORDED 193
+#define IDS_FRAME 239
+#define IDS_RECORDING 240
+#define IDS_ERROR 246

@@ -31,6 +31,17 @@ public:
     void NotifyDataValid(bool valid) override { calls.push_back(valid ? "valid 1" : "valid 0"); }
     void NotifyPrintReady(bool ready) override { calls.push_back(ready ? "print 1" : "print 0"); }
     void SetErrorDescription(UINT id) override { calls.push_back("error " + std::to_string(id)); }
+    void ShowWarning(UINT text, UINT caption) override {
+        calls.push_back("warning " + std::to_string(text) + " " + std::to_string(caption));
+    }
+    void StopTesterLiveData() override {
+        calls.push_back("stop live data");
+        if (record)
+            record->Reset();
+    }
+    void RecordBarChanged() override { calls.push_back("bar"); }
+    void StartPlayTimer(UINT ms) override { calls.push_back("timer " + std::to_string(ms)); }
+    void StopPlayTimer() override { calls.push_back("timer off"); }
 
     kvlink::CDataRecord* record = nullptr;
     std::vector<std::string> calls;

@@ -18,6 +18,15 @@ public:
     virtual void NotifyPrintReady(bool ready) = 0;
     // Sets the thread's error description to a string-table text.
     virtual void SetErrorDescription(UINT stringId) = 0;
+    // A warning box of two string-table texts, without an owner window.
+    virtual void ShowWarning(UINT textId, UINT captionId) = 0;
+    // Ends the tester's live data, which also resets the record.
+    virtual void StopTesterLiveData() = 0;
+    // The record bar reads the record's state and status again.
+    virtual void RecordBarChanged() = 0;
+    // The snapshot playback clock: PlayStep at every tick.
+    virtual void StartPlayTimer(UINT intervalMs) = 0;
+    virtual void StopPlayTimer() = 0;
 
 protected:
     ~IDataRecordOwner() = default;

@@ -23,7 +23,23 @@ constexpr HRESULT KvwError(_ERR_KVLINKCONTROLLER code) {
 }
 
 // Messages the record posts or sends to its owner's window.
-constexpr UINT kMsgViewParametersChanged = 1038;
+constexpr UINT kMsgViewParametersChanged = 1038; // also: redisplay the view (lParam 1)
+constexpr UINT kMsgRecordingComplete = 1052;
+constexpr UINT kMsgTriggerSetupChanged = 1055;
+
+// The record bar's buttons, one bit each in the available and enabled masks.
+enum RecordBarButton : unsigned {
+    kBarRecord = 0x001,
+    kBarStop = 0x002,
+    kBarPause = 0x004,
+    kBarPlay = 0x008,
+    kBarFirst = 0x010,
+    kBarLast = 0x020,
+    kBarNext = 0x040,
+    kBarPrevious = 0x080,
+    kBarTriggerSetup = 0x100,
+    kBarFrameNotes = 0x200
+};
 
 // String-table texts the record uses.
 enum RecordString : UINT {
@@ -45,7 +61,13 @@ enum RecordString : UINT {
     kTextFreezeFrameData = 253,
     kTextNotSupported = 254,
     kTextStatus = 32804,
-    kTextSymptom = 32805
+    kTextSymptom = 32805,
+    kTextTime = 155,
+    kTextTriggerReady = 156,
+    kTextNoSamplesRecorded = 193,
+    kTextFrame = 239,
+    kTextRecording = 240,
+    kTextError = 246
 };
 
 // A text of the control's string table ("" when it has none).
