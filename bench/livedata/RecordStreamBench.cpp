@@ -34,6 +34,7 @@ public:
     void RecordBarChanged() override {}
     void StartPlayTimer(UINT) override {}
     void StopPlayTimer() override {}
+    bool RunTriggerSetup(bool&, long&, long&, long&) override { return false; }
 };
 
 void Fill(kvlink::CDataRecord& record) {

@@ -150,6 +150,18 @@ void CKelvarinLinkController::StopPlayTimer() {
         ::KillTimer(m_hWnd, kPlayTimerId);
 }
 
+bool CKelvarinLinkController::RunTriggerSetup(bool& byTime, long& seconds, long& frames,
+                                              long& percent) {
+    m_triggerSetup.SetUp(byTime, seconds, frames, percent);
+    if (m_triggerSetup.Run(m_hWnd ? m_hWnd : ::GetActiveWindow()) != IDOK)
+        return false;
+    byTime = m_triggerSetup.ByTime();
+    seconds = m_triggerSetup.Seconds();
+    frames = m_triggerSetup.Frames();
+    percent = m_triggerSetup.AfterPercent();
+    return true;
+}
+
 BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
                                                    LPARAM lParam, LRESULT& lResult, DWORD mapId) {
     if (mapId == 0 && msg == WM_TIMER && wParam == kPlayTimerId) {

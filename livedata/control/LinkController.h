@@ -8,6 +8,7 @@
 #pragma once
 
 #include "DataSetDispatch.h"
+#include "TriggerSetupDlg.h"
 #include "KvLinkController.h"
 #include "LinkControllerIds.h"
 
@@ -152,6 +153,7 @@ public:
     void RecordBarChanged() override;
     void StartPlayTimer(UINT intervalMs) override;
     void StopPlayTimer() override;
+    bool RunTriggerSetup(bool& byTime, long& seconds, long& frames, long& percent) override;
 
     // The playback clock's ticks, then the composite control's own messages.
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
@@ -189,6 +191,7 @@ private:
     kvcom::unique_bstr m_vciAddress;
     long m_vciPort = 0;
     CDataRecord m_record;
+    CTriggerSetupDlg m_triggerSetup;
 };
 
 } // namespace kvlink

@@ -51,6 +51,32 @@ void CDataRecord::SetTriggerSetup(const TriggerSetup& setup) {
     m_trigger = setup;
 }
 
+HRESULT CDataRecord::EditTriggerSetup() {
+    if (!m_content)
+        return E_FAIL;
+    if (m_dataType != kDataLive)
+        return S_OK;
+    TriggerSetup edited = m_trigger;
+    if (!m_owner.RunTriggerSetup(edited.ByTime, edited.Seconds, edited.Frames, edited.Percent) ||
+        edited == m_trigger)
+        return S_OK;
+    m_trigger = edited;
+    m_owner.PostOwnerMessage(kMsgTriggerSetupChanged, 0, 0);
+    return S_OK;
+}
+
+HRESULT CDataRecord::ApplyTriggerSetup() {
+    auto* live = As<CLiveDataContent>(kDataLive);
+    if (!live)
+        return E_FAIL;
+    if (m_trigger.ByTime)
+        live->SetTimeTrigger(m_trigger.Seconds, m_trigger.Percent);
+    else
+        live->SetFrameTrigger(m_trigger.Frames, m_trigger.Percent);
+    m_owner.SetupToolbarForDataType(m_dataType, m_currentView);
+    return S_OK;
+}
+
 HRESULT CDataRecord::AddLiveSample(std::unique_ptr<CSample> sample,
                                    const OwnedList<CParameterInfo>& params,
                                    const CDataContent& header) {

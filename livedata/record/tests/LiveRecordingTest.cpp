@@ -345,3 +345,38 @@ TEST_F(LiveFeed, TheLiveStatusTextSaysTriggerReadyOnceThePreTriggerPartIsIn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LiveFeed, TriggerSetupChangesAreStoredAndAnnouncedOnlyWhenAccepted) {
+    EXPECT_EQ(record.EditTriggerSetup(), E_FAIL) << "no content";
+    FeedFrames(2);
+    const CDataRecord::TriggerSetup before = record.GetTriggerSetup();
+    struct Case {
+        bool accept;
+        CDataRecord::TriggerSetup chosen;
+        bool announced;
+    } cases[] = {
+        {false, {true, 90, 300, 50}, false}, // cancelled
+        {true, before, false},               // accepted unchanged
+        {true, {true, 90, 300, 67}, true},   // accepted with a change
+    };
+    for (const Case& c : cases) {
+        owner.calls.clear();
+        owner.acceptSetup = c.accept;
+        owner.setup = c.chosen;
+        ASSERT_EQ(record.EditTriggerSetup(), S_OK);
+        EXPECT_EQ(Posted(kMsgTriggerSetupChanged), c.announced) << c.accept;
+        EXPECT_TRUE(record.GetTriggerSetup() == (c.announced ? c.chosen : before));
+    }
+    // The posted message starts the recording over with the new setup.
+    ASSERT_EQ(record.Trigger(), S_OK);
+    ASSERT_EQ(record.ApplyTriggerSetup(), S_OK);
+    CLiveDataContent* live = Live();
+    EXPECT_EQ(live->LiveState, 1);
+    EXPECT_TRUE(live->TimeBase);
+    EXPECT_EQ(live->PostTriggerSeconds, 60);
+    EXPECT_FALSE(live->RecordingStarted);
+}
+
+} // namespace

@@ -42,6 +42,20 @@ public:
     void RecordBarChanged() override { calls.push_back("bar"); }
     void StartPlayTimer(UINT ms) override { calls.push_back("timer " + std::to_string(ms)); }
     void StopPlayTimer() override { calls.push_back("timer off"); }
+    bool RunTriggerSetup(bool& byTime, long& seconds, long& frames, long& percent) override {
+        calls.push_back("trigger setup");
+        if (!acceptSetup)
+            return false;
+        byTime = setup.ByTime;
+        seconds = setup.Seconds;
+        frames = setup.Frames;
+        percent = setup.Percent;
+        return true;
+    }
+
+    // What the trigger setup dialog answers.
+    bool acceptSetup = false;
+    kvlink::CDataRecord::TriggerSetup setup;
 
     kvlink::CDataRecord* record = nullptr;
     std::vector<std::string> calls;

@@ -136,6 +136,10 @@ public:
     };
     TriggerSetup GetTriggerSetup() const;
     void SetTriggerSetup(const TriggerSetup& setup);
+    // The record bar's Trigger Setup: the dialog, and 1055 when a value changed.
+    HRESULT EditTriggerSetup();
+    // Message 1055: the live recording starts over with the stored setup.
+    HRESULT ApplyTriggerSetup();
     HRESULT Play();
     HRESULT PlayStep();
     HRESULT FirstSample();

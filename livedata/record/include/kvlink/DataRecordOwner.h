@@ -27,6 +27,9 @@ public:
     // The snapshot playback clock: PlayStep at every tick.
     virtual void StartPlayTimer(UINT intervalMs) = 0;
     virtual void StopPlayTimer() = 0;
+    // Runs the trigger setup dialog over the values; true when accepted
+    // (the values then hold what the user chose).
+    virtual bool RunTriggerSetup(bool& byTime, long& seconds, long& frames, long& percent) = 0;
 
 protected:
     ~IDataRecordOwner() = default;
