@@ -122,3 +122,10 @@
 #define IDC_NOTES_CAPTION 1007
 #define IDC_NOTES_KEEP_VISIBLE 183
 #define IDS_KEEP_VISIBLE 214
+
+// The progress dialog while the control waits for a tester; its text is
+// the dialog's only static (id -1).
+#define IDD_TESTER_PROGRESS 107
+#define IDC_PROGRESS_TEXT -1
+#define IDC_PROGRESS_BAR 222
+#define IDC_PROGRESS_ANIMATION 223
