@@ -6,6 +6,8 @@
 
 #include "kvcom/ErrorInfo.h"
 
+#include <algorithm>
+
 namespace kvlink {
 
 namespace {
@@ -111,8 +113,54 @@ void CKelvarinLinkController::SetConnectionStatus(long status) {
 
 // ---- What the data record asks ------------------------------------------------
 
-void CKelvarinLinkController::SetupToolbarForDataType(long, long view) {
+void CKelvarinLinkController::SetupToolbarForDataType(long dataType, long view) {
     m_record.SetCurrentView(view);
+    ShowViewAndBar(dataType, view);
+}
+
+void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
+    if (!m_hWnd)
+        return; // made when the window is, from the record's state
+    DestroyLiveDataView(m_view);
+    const bool live = dataType == kDataLive, snapshot = dataType == kDataSnapshot;
+    if (live && !m_recordBar.m_hWnd)
+        m_recordBar.Create(m_hWnd, m_hWnd, [this](long frame) { GoToFrame(frame); });
+    if (snapshot && !m_playbackBar.m_hWnd)
+        m_playbackBar.Create(m_hWnd, m_hWnd, [this](long frame) { GoToFrame(frame); });
+    if (m_recordBar.m_hWnd)
+        ::ShowWindow(m_recordBar.m_hWnd, live ? SW_SHOW : SW_HIDE);
+    if (m_playbackBar.m_hWnd)
+        ::ShowWindow(m_playbackBar.m_hWnd, snapshot ? SW_SHOW : SW_HIDE);
+    // Recorded data get their view; a control without data shows its own face.
+    if (dataType != kDataNone)
+        m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0});
+    LayoutChildren();
+    RecordBarChanged();
+}
+
+void CKelvarinLinkController::LayoutChildren() {
+    if (!m_hWnd)
+        return;
+    RECT c{};
+    ::GetClientRect(m_hWnd, &c);
+    HWND bar = nullptr;
+    for (HWND b : {m_recordBar.m_hWnd, m_playbackBar.m_hWnd})
+        if (b && ::IsWindowVisible(b))
+            bar = b;
+    long barHeight = 0;
+    if (bar) {
+        RECT r{};
+        ::GetWindowRect(bar, &r);
+        barHeight = r.bottom - r.top;
+        ::MoveWindow(bar, 0, c.bottom - barHeight, c.right, barHeight, TRUE);
+    }
+    if (m_view && m_view->Window())
+        ::MoveWindow(m_view->Window(), 0, 0, c.right, std::max(0L, c.bottom - barHeight), TRUE);
+}
+
+void CKelvarinLinkController::GoToFrame(long frame) {
+    if (m_record.IsSnapshot() && SUCCEEDED(m_record.GoToSample(frame)))
+        RecordBarChanged();
 }
 
 void CKelvarinLinkController::RefreshView() {
@@ -137,7 +185,24 @@ void CKelvarinLinkController::StopTesterLiveData() {
 }
 
 void CKelvarinLinkController::RecordBarChanged() {
-    // The record bar comes with the views; it reads the record's state then.
+    unsigned available = 0, enabled = 0;
+    m_record.GetRecordBarState(&available, &enabled, false);
+    const CDataRecord::RecordBarStatus status = m_record.GetRecordBarStatus();
+    if (m_record.IsSnapshot() && m_playbackBar.m_hWnd) {
+        m_playbackBar.SetButtonStates(enabled, available);
+        if (status.Shown) {
+            m_playbackBar.SetRange(0, status.RangeMax);
+            m_playbackBar.SetPosition(status.Position);
+            m_playbackBar.SetTimeReferenceText(status.Text);
+        }
+    } else if (m_record.GetDataType() == kDataLive && m_recordBar.m_hWnd) {
+        m_recordBar.SetButtonStates(available, enabled);
+        if (status.Shown) {
+            m_recordBar.SetRange(0, status.RangeMax);
+            m_recordBar.SetPosition(status.Position);
+            m_recordBar.SetText(status.Text);
+        }
+    }
 }
 
 void CKelvarinLinkController::StartPlayTimer(UINT intervalMs) {
@@ -169,7 +234,15 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
         lResult = 0;
         return TRUE;
     }
-    return CComCompositeControl::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
+    const BOOL handled =
+        CComCompositeControl::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
+    if (mapId == 0 && msg == WM_INITDIALOG) // the window is there: show what the record holds
+        ShowViewAndBar(m_record.GetDataType(), m_record.GetCurrentView());
+    else if (mapId == 0 && msg == WM_SIZE)
+        LayoutChildren();
+    else if (mapId == 0 && msg == WM_DESTROY)
+        DestroyLiveDataView(m_view);
+    return handled;
 }
 
 void CKelvarinLinkController::PostOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

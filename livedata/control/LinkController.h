@@ -8,6 +8,9 @@
 #pragma once
 
 #include "DataSetDispatch.h"
+#include "LiveDataView.h"
+#include "PlaybackBar.h"
+#include "RecordBar.h"
 #include "TriggerSetupDlg.h"
 #include "KvLinkController.h"
 #include "LinkControllerIds.h"
@@ -190,8 +193,17 @@ private:
     long m_vciMode = 0;
     kvcom::unique_bstr m_vciAddress;
     long m_vciPort = 0;
+    // The shown data type's view and bar: a live record bar, a snapshot's
+    // playback bar, none for the other types.
+    void ShowViewAndBar(long dataType, long view);
+    void LayoutChildren();
+    void GoToFrame(long frame);
+
     CDataRecord m_record;
     CTriggerSetupDlg m_triggerSetup;
+    std::unique_ptr<ILiveDataView> m_view;
+    CRecordBar m_recordBar;
+    CPlaybackBar m_playbackBar;
 };
 
 } // namespace kvlink
