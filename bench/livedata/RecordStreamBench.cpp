@@ -35,6 +35,11 @@ public:
     void StartPlayTimer(UINT) override {}
     void StopPlayTimer() override {}
     bool RunTriggerSetup(bool&, long&, long&, long&) override { return false; }
+    bool FrameNotesShown() const override { return false; }
+    void ShowFrameNotes(const kvlink::CSampleNote&, const std::wstring&) override {}
+    void HideFrameNotes() override {}
+    bool ReadFrameNotes(kvlink::CSampleNote&) override { return false; }
+    void SetNoteIcon(bool) override {}
 };
 
 void Fill(kvlink::CDataRecord& record) {

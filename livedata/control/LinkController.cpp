@@ -136,6 +136,8 @@ void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
         m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0});
     LayoutChildren();
     RecordBarChanged();
+    if (snapshot)
+        m_record.ShowFrameNote(false); // a kept note opens with its frame
 }
 
 void CKelvarinLinkController::LayoutChildren() {
@@ -158,9 +160,34 @@ void CKelvarinLinkController::LayoutChildren() {
         ::MoveWindow(m_view->Window(), 0, 0, c.right, std::max(0L, c.bottom - barHeight), TRUE);
 }
 
+bool CKelvarinLinkController::FrameNotesShown() const {
+    return m_frameNotes.IsShown();
+}
+
+void CKelvarinLinkController::ShowFrameNotes(const CSampleNote& note, const std::wstring& title) {
+    if (!m_frameNotes.m_hWnd && m_hWnd)
+        m_frameNotes.Create(m_hWnd);
+    m_frameNotes.Show(note, title);
+}
+
+void CKelvarinLinkController::HideFrameNotes() {
+    m_frameNotes.Hide();
+}
+
+bool CKelvarinLinkController::ReadFrameNotes(CSampleNote& note) {
+    return m_frameNotes.ReadBack(note);
+}
+
+void CKelvarinLinkController::SetNoteIcon(bool hasNote) {
+    if (m_playbackBar.m_hWnd)
+        m_playbackBar.SetFrameNotesIcon(hasNote);
+}
+
 void CKelvarinLinkController::GoToFrame(long frame) {
-    if (m_record.IsSnapshot() && SUCCEEDED(m_record.GoToSample(frame)))
+    if (m_record.IsSnapshot() && SUCCEEDED(m_record.GoToSample(frame))) {
         RecordBarChanged();
+        m_record.ShowFrameNote(false);
+    }
 }
 
 void CKelvarinLinkController::RefreshView() {
@@ -186,7 +213,7 @@ void CKelvarinLinkController::StopTesterLiveData() {
 
 void CKelvarinLinkController::RecordBarChanged() {
     unsigned available = 0, enabled = 0;
-    m_record.GetRecordBarState(&available, &enabled, false);
+    m_record.GetRecordBarState(&available, &enabled, m_frameNotes.IsShown());
     const CDataRecord::RecordBarStatus status = m_record.GetRecordBarStatus();
     if (m_record.IsSnapshot() && m_playbackBar.m_hWnd) {
         m_playbackBar.SetButtonStates(enabled, available);
@@ -229,6 +256,12 @@ bool CKelvarinLinkController::RunTriggerSetup(bool& byTime, long& seconds, long&
 
 BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
                                                    LPARAM lParam, LRESULT& lResult, DWORD mapId) {
+    if (mapId == 0 && msg == CFrameNotesWnd::kNoteClosed) {
+        m_record.StoreFrameNote();
+        RecordBarChanged();
+        lResult = 0;
+        return TRUE;
+    }
     if (mapId == 0 && msg == WM_TIMER && wParam == kPlayTimerId) {
         m_record.PlayStep();
         lResult = 0;

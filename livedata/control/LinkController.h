@@ -8,6 +8,7 @@
 #pragma once
 
 #include "DataSetDispatch.h"
+#include "FrameNotesWnd.h"
 #include "LiveDataView.h"
 #include "PlaybackBar.h"
 #include "RecordBar.h"
@@ -157,6 +158,11 @@ public:
     void StartPlayTimer(UINT intervalMs) override;
     void StopPlayTimer() override;
     bool RunTriggerSetup(bool& byTime, long& seconds, long& frames, long& percent) override;
+    bool FrameNotesShown() const override;
+    void ShowFrameNotes(const CSampleNote& note, const std::wstring& title) override;
+    void HideFrameNotes() override;
+    bool ReadFrameNotes(CSampleNote& note) override;
+    void SetNoteIcon(bool hasNote) override;
 
     // The playback clock's ticks, then the composite control's own messages.
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
@@ -204,6 +210,7 @@ private:
     std::unique_ptr<ILiveDataView> m_view;
     CRecordBar m_recordBar;
     CPlaybackBar m_playbackBar;
+    CFrameNotesWnd m_frameNotes;
 };
 
 } // namespace kvlink

@@ -371,12 +371,14 @@ HRESULT CDataRecord::Play() {
         return E_FAIL;
     if (snap->PlayState != 1 || snap->Samples.size() < 2)
         return S_OK;
+    StoreFrameNote();
     snap->CurrentIndex = 0;
     m_owner.StartPlayTimer(PlayInterval(*snap, m_sampleTimesValid));
     snap->PlayState = 2;
     FeedSample(snap->Samples[0]);
     m_owner.RefreshView();
     m_owner.RecordBarChanged();
+    ShowFrameNote(false);
     return S_OK;
 }
 
@@ -397,6 +399,7 @@ HRESULT CDataRecord::PlayStep() {
         m_owner.RecordBarChanged();
         m_owner.StopPlayTimer();
     }
+    ShowFrameNote(false);
     return S_OK;
 }
 
@@ -405,9 +408,11 @@ HRESULT CDataRecord::MoveTo(long index) {
     const long last = snap ? static_cast<long>(snap->Samples.size()) - 1 : -1;
     if (!snap || snap->PlayState != 1 || index < 0 || index > last || index == snap->CurrentIndex)
         return E_FAIL;
+    StoreFrameNote();
     snap->CurrentIndex = index;
     FeedSample(snap->Samples[static_cast<size_t>(index)]);
     m_owner.RecordBarChanged();
+    ShowFrameNote(false);
     m_owner.RefreshView();
     return S_OK;
 }
@@ -429,6 +434,72 @@ HRESULT CDataRecord::NextSample() {
 HRESULT CDataRecord::LastSample() {
     auto* snap = As<CSnapshotContent>(kDataSnapshot);
     return snap ? MoveTo(static_cast<long>(snap->Samples.size()) - 1) : E_FAIL;
+}
+
+// ---- Frame notes -------------------------------------------------------------------
+
+std::wstring CDataRecord::FrameNoteTitle() const {
+    auto* snap = As<CSnapshotContent>(kDataSnapshot);
+    if (!snap)
+        return {};
+    std::wstring title = RecordText(kTextFrame) + Signed(snap->CurrentIndex - snap->TriggerIndex);
+    const CSample* current = snap->Samples.at(static_cast<size_t>(snap->CurrentIndex));
+    const CSample* trigger = snap->Samples.at(static_cast<size_t>(snap->TriggerIndex));
+    if (m_sampleTimesValid && current && trigger)
+        title +=
+            L"   " + RecordText(kTextTime) + L" " + FormatSampleTime(current->Time - trigger->Time);
+    return title;
+}
+
+HRESULT CDataRecord::StoreFrameNote() {
+    auto* snap = As<CSnapshotContent>(kDataSnapshot);
+    if (!snap)
+        return E_FAIL;
+    CSampleNote edited;
+    CSample* current = snap->Samples.at(static_cast<size_t>(snap->CurrentIndex));
+    if (current && m_owner.ReadFrameNotes(edited) && current->SetNote(edited))
+        m_owner.UpdateMenuState();
+    return S_OK;
+}
+
+HRESULT CDataRecord::ShowFrameNote(bool forced) {
+    auto* snap = As<CSnapshotContent>(kDataSnapshot);
+    if (!snap)
+        return E_FAIL;
+    const CSample* current = snap->PlayState >= 1 && snap->PlayState <= 3
+                                 ? snap->Samples.at(static_cast<size_t>(snap->CurrentIndex))
+                                 : nullptr;
+    if (current && current->Note) {
+        m_owner.SetNoteIcon(true);
+        if (current->Note->KeepVisible && !forced)
+            m_owner.ShowFrameNotes(*current->Note, FrameNoteTitle());
+        else
+            m_owner.HideFrameNotes();
+        return S_OK;
+    }
+    m_owner.SetNoteIcon(false);
+    m_owner.HideFrameNotes();
+    return S_OK;
+}
+
+HRESULT CDataRecord::ToggleFrameNotes() {
+    auto* snap = As<CSnapshotContent>(kDataSnapshot);
+    if (!snap)
+        return E_FAIL;
+    if (m_owner.FrameNotesShown()) {
+        StoreFrameNote();
+        m_owner.HideFrameNotes();
+    } else {
+        const CSample* current = snap->Samples.at(static_cast<size_t>(snap->CurrentIndex));
+        CSampleNote note; // a new note stays with its frame until unticked
+        note.NoteText = L"";
+        note.KeepVisible = 1;
+        if (current && current->Note)
+            note = *current->Note;
+        m_owner.ShowFrameNotes(note, FrameNoteTitle());
+    }
+    m_owner.RecordBarChanged();
+    return S_OK;
 }
 
 // ---- Record bar --------------------------------------------------------------------

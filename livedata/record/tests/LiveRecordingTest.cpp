@@ -380,3 +380,52 @@ TEST_F(LiveFeed, TriggerSetupChangesAreStoredAndAnnouncedOnlyWhenAccepted) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Playback, TheFrameNotesButtonOpensANewNoteAndStoresWhatWasTyped) {
+    CSnapshotContent& snap = Make(10, 250, true);
+    snap.TriggerIndex = 2;
+    snap.CurrentIndex = 3;
+    ASSERT_EQ(record.ToggleFrameNotes(), S_OK);
+    ASSERT_TRUE(owner.notesShown);
+    EXPECT_EQ(owner.shownNote.NoteText, Text(L""));
+    EXPECT_EQ(owner.shownNote.KeepVisible, 1) << "a new note stays with its frame";
+    EXPECT_EQ(owner.shownTitle, L"Frame: +1   Time: 00.250 sec");
+    owner.edited.NoteText = L"Misfire here";
+    owner.edited.KeepVisible = 1;
+    owner.edited.Rect = {10, 20, 300, 150};
+    owner.calls.clear();
+    ASSERT_EQ(record.ToggleFrameNotes(), S_OK);
+    EXPECT_FALSE(owner.notesShown);
+    ASSERT_NE(snap.Samples[3].Note, nullptr);
+    EXPECT_EQ(snap.Samples[3].Note->NoteText, Text(L"Misfire here"));
+    EXPECT_TRUE(Has(owner.calls, "menu"));
+}
+
+TEST_F(Playback, AKeptNoteOpensWithItsFrameAndOthersCloseIt) {
+    CSnapshotContent& snap = Make(3, 250, true);
+    CSampleNote kept;
+    kept.NoteText = L"Stall";
+    kept.KeepVisible = 1;
+    snap.Samples[1].SetNote(kept);
+    CSampleNote quiet;
+    quiet.NoteText = L"Idle";
+    snap.Samples[2].SetNote(quiet);
+    ASSERT_EQ(record.NextSample(), S_OK);
+    EXPECT_TRUE(owner.notesShown);
+    EXPECT_EQ(owner.shownNote.NoteText, Text(L"Stall"));
+    EXPECT_TRUE(owner.noteIcon);
+    owner.edited = owner.shownNote;
+    ASSERT_EQ(record.NextSample(), S_OK);
+    EXPECT_FALSE(owner.notesShown) << "a note that is not kept waits for the button";
+    EXPECT_TRUE(owner.noteIcon);
+    ASSERT_EQ(record.FirstSample(), S_OK);
+    EXPECT_FALSE(owner.notesShown);
+    EXPECT_FALSE(owner.noteIcon);
+    EXPECT_EQ(record.ShowFrameNote(false), S_OK);
+    record.Reset();
+    EXPECT_EQ(record.ShowFrameNote(false), E_FAIL) << "no snapshot";
+}
+
+} // namespace

@@ -53,6 +53,31 @@ public:
         return true;
     }
 
+    bool FrameNotesShown() const override { return notesShown; }
+    void ShowFrameNotes(const kvlink::CSampleNote& note, const std::wstring& title) override {
+        calls.push_back("notes shown");
+        notesShown = true;
+        shownNote = note;
+        shownTitle = title;
+    }
+    void HideFrameNotes() override {
+        if (notesShown)
+            calls.push_back("notes hidden");
+        notesShown = false;
+    }
+    bool ReadFrameNotes(kvlink::CSampleNote& note) override {
+        if (!notesShown)
+            return false;
+        note = edited;
+        return true;
+    }
+    void SetNoteIcon(bool hasNote) override { noteIcon = hasNote; }
+
+    // The frame-notes window: shown, what it shows, what the user typed.
+    bool notesShown = false;
+    kvlink::CSampleNote shownNote, edited;
+    std::wstring shownTitle;
+    bool noteIcon = false;
     // What the trigger setup dialog answers.
     bool acceptSetup = false;
     kvlink::CDataRecord::TriggerSetup setup;

@@ -146,6 +146,12 @@ public:
     HRESULT PreviousSample();
     HRESULT NextSample();
     HRESULT LastSample();
+    // The frame note of a snapshot's current frame: the edited note taken
+    // from the window, the note shown (or hidden) for the frame, and the
+    // record bar's Frame Notes button.
+    HRESULT StoreFrameNote();
+    HRESULT ShowFrameNote(bool forced);
+    HRESULT ToggleFrameNotes();
     // The record bar's buttons: available and enabled masks (kBar...); the
     // frame-notes button is pressed by its available bit.
     void GetRecordBarState(unsigned* available, unsigned* enabled, bool notesShown) const;
@@ -181,6 +187,7 @@ private:
     static void ApplyAutoScaleRule(CParameterInfo& p);
     void RefreshAndMenu();
     HRESULT MoveTo(long index);
+    std::wstring FrameNoteTitle() const;
     void FinishRecording(CLiveDataContent& live, long end);
     HRESULT PausedCopy(CLiveDataContent& live, bool saveCounter);
 

@@ -3,7 +3,11 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace kvlink {
+
+class CSampleNote;
 
 class IDataRecordOwner {
 public:
@@ -30,6 +34,13 @@ public:
     // Runs the trigger setup dialog over the values; true when accepted
     // (the values then hold what the user chose).
     virtual bool RunTriggerSetup(bool& byTime, long& seconds, long& frames, long& percent) = 0;
+    // The frame-notes window and the bar's note icon.
+    virtual bool FrameNotesShown() const = 0;
+    virtual void ShowFrameNotes(const CSampleNote& note, const std::wstring& title) = 0;
+    virtual void HideFrameNotes() = 0;
+    // The note as edited in the window; false when it is not shown.
+    virtual bool ReadFrameNotes(CSampleNote& note) = 0;
+    virtual void SetNoteIcon(bool hasNote) = 0;
 
 protected:
     ~IDataRecordOwner() = default;
