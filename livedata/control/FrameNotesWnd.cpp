@@ -1,5 +1,6 @@
 #include "FrameNotesWnd.h"
 
+#include "ControlWindows.h"
 #include "LinkControllerIds.h"
 
 #include "kvlink/RecordTypes.h"
@@ -40,18 +41,9 @@ void CFrameNotesWnd::OnInit() {
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_NOTES_KEEP_VISIBLE)), Resources(),
         nullptr);
     ShowKeepVisible(false);
-    m_tooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  m_hWnd, nullptr, Resources(), nullptr);
-    if (m_tooltip && m_keepVisible) {
-        const std::wstring tip = RecordText(IDS_KEEP_VISIBLE);
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS; // the tooltip watches the button itself
-        tool.hwnd = m_hWnd;
-        tool.uId = reinterpret_cast<UINT_PTR>(m_keepVisible);
-        tool.lpszText = const_cast<wchar_t*>(tip.c_str());
-        ::SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    m_tooltip = MakeTooltip(m_hWnd, Resources());
+    if (m_tooltip) {
+        AddTooltip(m_tooltip, m_hWnd, m_keepVisible, RecordText(IDS_KEEP_VISIBLE));
         ::SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
     }
     Layout();
@@ -102,16 +94,7 @@ void CFrameNotesWnd::Show(const CSampleNote& note, const std::wstring& caption) 
         ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, std::max<long>(r.right - r.left, kMinWidth),
                        std::max<long>(r.bottom - r.top, kMinHeight), SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        RECT me{}, around{}, work{};
-        ::GetWindowRect(m_hWnd, &me);
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        if (!m_owner || !::GetWindowRect(m_owner, &around))
-            around = work;
-        const long w = me.right - me.left, h = me.bottom - me.top;
-        long x = (around.left + around.right - w) / 2, y = (around.top + around.bottom - h) / 2;
-        x = std::max(work.left, std::min(x, work.right - w));
-        y = std::max(work.top, std::min(y, work.bottom - h));
-        ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CentreOver(m_hWnd, m_owner);
     }
     ::ShowWindow(m_hWnd, SW_SHOW);
 }

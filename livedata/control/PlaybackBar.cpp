@@ -1,5 +1,6 @@
 #include "PlaybackBar.h"
 
+#include "ControlWindows.h"
 #include "LinkControllerIds.h"
 
 #include "kvlink/RecordTypes.h"
@@ -49,25 +50,13 @@ HWND CPlaybackBar::Create(HWND parent, HWND owner, std::function<void(long)> goT
 void CPlaybackBar::OnInit() {
     // Its own child id, whatever the template's parent gave it.
     ::SetWindowLongPtrW(m_hWnd, GWLP_ID, IDD_PLAYBACK_BAR);
-    m_tooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  m_hWnd, nullptr, Resources(), nullptr);
+    m_tooltip = MakeTooltip(m_hWnd, Resources());
     for (const Button& b : kButtons) {
         HWND button = Item(b.id);
         auto icon = static_cast<HICON>(
             ::LoadImageW(Resources(), MAKEINTRESOURCEW(b.icon), IMAGE_ICON, 16, 16, 0));
         ::SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
-        if (!m_tooltip)
-            continue;
-        // The text is kept by the tooltip: the string table's copy.
-        const std::wstring tip = RecordText(b.tip);
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = m_hWnd;
-        tool.uId = reinterpret_cast<UINT_PTR>(button);
-        tool.lpszText = const_cast<wchar_t*>(tip.c_str());
-        ::SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        AddTooltip(m_tooltip, m_hWnd, button, RecordText(b.tip));
     }
     if (m_tooltip)
         ::SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
@@ -98,17 +87,11 @@ LRESULT CALLBACK CPlaybackBar::HeldButtonProc(HWND button, UINT msg, WPARAM wPar
 }
 
 void CPlaybackBar::SetRange(long minimum, long maximum) {
-    HWND slider = Item(IDC_PLAYBACK_SLIDER);
-    ::SendMessageW(slider, TBM_SETRANGEMAX, TRUE, maximum);
-    ::SendMessageW(slider, TBM_SETRANGEMIN, TRUE, minimum);
+    SetTrackRange(Item(IDC_PLAYBACK_SLIDER), minimum, maximum);
 }
 
 void CPlaybackBar::GetRange(long* minimum, long* maximum) const {
-    HWND slider = Item(IDC_PLAYBACK_SLIDER);
-    if (minimum)
-        *minimum = static_cast<long>(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0));
-    if (maximum)
-        *maximum = static_cast<long>(::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
+    GetTrackRange(Item(IDC_PLAYBACK_SLIDER), minimum, maximum);
 }
 
 void CPlaybackBar::SetPosition(long position) {
@@ -152,19 +135,9 @@ void CPlaybackBar::SetFrameNotesIcon(bool hasNote) {
 }
 
 void CPlaybackBar::OnScroll(WPARAM wParam) {
-    HWND slider = Item(IDC_PLAYBACK_SLIDER);
-    const int code = LOWORD(wParam);
-    LRESULT frame = 0;
-    if (code >= TB_LINEUP && code <= TB_THUMBTRACK)
-        frame = ::SendMessageW(slider, TBM_GETPOS, 0, 0);
-    else if (code == TB_TOP)
-        frame = ::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0);
-    else if (code == TB_BOTTOM)
-        frame = ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0);
-    else
-        return;
-    if (m_goToFrame)
-        m_goToFrame(static_cast<long>(frame));
+    long frame = 0;
+    if (ScrolledValue(Item(IDC_PLAYBACK_SLIDER), wParam, &frame) && m_goToFrame)
+        m_goToFrame(frame);
 }
 
 BOOL CPlaybackBar::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam,

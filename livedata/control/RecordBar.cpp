@@ -1,5 +1,6 @@
 #include "RecordBar.h"
 
+#include "ControlWindows.h"
 #include "LinkControllerIds.h"
 
 #include "kvlink/RecordTypes.h"
@@ -26,18 +27,11 @@ HWND CRecordBar::Create(HWND parent, HWND owner, std::function<void(long)> goToF
 }
 
 void CRecordBar::GetRange(long* minimum, long* maximum) const {
-    HWND slider = Item(IDC_RECORD_SLIDER);
-    if (minimum)
-        *minimum = static_cast<long>(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0));
-    if (maximum)
-        *maximum = static_cast<long>(::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
+    GetTrackRange(Item(IDC_RECORD_SLIDER), minimum, maximum);
 }
 
 void CRecordBar::SetRange(long minimum, long maximum) {
-    // Each end on its own: a time range in milliseconds passes a word.
-    HWND slider = Item(IDC_RECORD_SLIDER);
-    ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, minimum);
-    ::SendMessageW(slider, TBM_SETRANGEMAX, TRUE, maximum);
+    SetTrackRange(Item(IDC_RECORD_SLIDER), minimum, maximum);
 }
 
 void CRecordBar::SetPosition(long position) {
@@ -77,20 +71,11 @@ BOOL CRecordBar::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPar
         return TRUE;
     case WM_HSCROLL: {
         HWND slider = Item(IDC_RECORD_SLIDER);
-        const int code = LOWORD(wParam);
-        LRESULT frame = 0;
         if (reinterpret_cast<HWND>(lParam) != slider)
             return FALSE;
-        if (code >= TB_LINEUP && code <= TB_THUMBTRACK)
-            frame = ::SendMessageW(slider, TBM_GETPOS, 0, 0);
-        else if (code == TB_TOP)
-            frame = ::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0);
-        else if (code == TB_BOTTOM)
-            frame = ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0);
-        else
-            return TRUE;
-        if (m_goToFrame)
-            m_goToFrame(static_cast<long>(frame));
+        long frame = 0;
+        if (ScrolledValue(slider, wParam, &frame) && m_goToFrame)
+            m_goToFrame(frame);
         lResult = 0;
         return TRUE;
     }

@@ -1,5 +1,6 @@
 #include "TesterProgressDlg.h"
 
+#include "ControlWindows.h"
 #include "LinkControllerIds.h"
 
 #include <commctrl.h>
@@ -44,14 +45,7 @@ HWND CTesterProgressDlg::Create(HWND owner) {
 }
 
 void CTesterProgressDlg::OnInit() {
-    RECT me{}, around{};
-    ::GetWindowRect(m_hWnd, &me);
-    if (!m_owner || !::GetWindowRect(m_owner, &around))
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
-    const int w = me.right - me.left, h = me.bottom - me.top;
-    ::SetWindowPos(m_hWnd, nullptr, (around.left + around.right - w) / 2,
-                   (around.top + around.bottom - h) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOver(m_hWnd, m_owner);
     ::ShowWindow(Item(IDC_PROGRESS_BAR), SW_HIDE);
     HWND clip = Item(IDC_PROGRESS_ANIMATION);
     ::ShowWindow(clip, SW_SHOW);

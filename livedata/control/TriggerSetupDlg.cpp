@@ -1,5 +1,6 @@
 #include "TriggerSetupDlg.h"
 
+#include "ControlWindows.h"
 #include "LinkControllerIds.h"
 
 #include "kvlink/RecordTypes.h"
@@ -58,16 +59,7 @@ void CTriggerSetupDlg::OnInit() {
     UpdateLabels();
     ::SendMessageW(trigger, TBM_SETPOS, TRUE, m_beforePercent);
     ::SetFocus(Item(IDC_TRIGGER_DURATION_SLIDER));
-    // Centred over the owner (the work area when it has none).
-    RECT me{}, around{};
-    ::GetWindowRect(m_hWnd, &me);
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (!owner || !::GetWindowRect(owner, &around))
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
-    const int w = me.right - me.left, h = me.bottom - me.top;
-    ::SetWindowPos(m_hWnd, nullptr, (around.left + around.right - w) / 2,
-                   (around.top + around.bottom - h) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOver(m_hWnd, ::GetWindow(m_hWnd, GW_OWNER));
 }
 
 void CTriggerSetupDlg::ShowMode(bool byTime) {
@@ -134,22 +126,15 @@ void CTriggerSetupDlg::UpdateLabels() {
 }
 
 void CTriggerSetupDlg::OnScroll(HWND slider, WPARAM wParam) {
-    const int code = LOWORD(wParam);
-    LRESULT value = 0;
-    if (code >= TB_LINEUP && code <= TB_THUMBTRACK)
-        value = ::SendMessageW(slider, TBM_GETPOS, 0, 0);
-    else if (code == TB_TOP)
-        value = ::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0);
-    else if (code == TB_BOTTOM)
-        value = ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0);
-    else
+    long value = 0;
+    if (!ScrolledValue(slider, wParam, &value))
         return;
     if (slider == Item(IDC_TRIGGER_SHARE)) {
-        m_beforePercent = Clamp(static_cast<long>(value), 0, 100);
+        m_beforePercent = Clamp(value, 0, 100);
     } else if (slider == Item(IDC_TRIGGER_DURATION_SLIDER)) {
         long& d = m_byTime ? m_seconds : m_frames;
-        d = m_byTime ? Clamp(static_cast<long>(value), kMinSeconds, kMaxSeconds)
-                     : Clamp(static_cast<long>(value), kMinFrames, kMaxFrames);
+        d = m_byTime ? Clamp(value, kMinSeconds, kMaxSeconds)
+                     : Clamp(value, kMinFrames, kMaxFrames);
         ::SendMessageW(Item(IDC_TRIGGER_SPIN), UDM_SETPOS32, 0, d);
         WriteEdit(d);
     } else {
