@@ -29,6 +29,17 @@ public:
     void NotifyDataValid(bool) override {}
     void NotifyPrintReady(bool) override {}
     void SetErrorDescription(UINT) override {}
+    void ShowWarning(UINT, UINT) override {}
+    void StopTesterLiveData() override {}
+    void RecordBarChanged() override {}
+    void StartPlayTimer(UINT) override {}
+    void StopPlayTimer() override {}
+    bool RunTriggerSetup(bool&, long&, long&, long&) override { return false; }
+    bool FrameNotesShown() const override { return false; }
+    void ShowFrameNotes(const kvlink::CSampleNote&, const std::wstring&) override {}
+    void HideFrameNotes() override {}
+    bool ReadFrameNotes(kvlink::CSampleNote&) override { return false; }
+    void SetNoteIcon(bool) override {}
 };
 
 void Fill(kvlink::CDataRecord& record) {

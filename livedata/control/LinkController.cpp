@@ -6,6 +6,8 @@
 
 #include "kvcom/ErrorInfo.h"
 
+#include <algorithm>
+
 namespace kvlink {
 
 namespace {
@@ -111,8 +113,81 @@ void CKelvarinLinkController::SetConnectionStatus(long status) {
 
 // ---- What the data record asks ------------------------------------------------
 
-void CKelvarinLinkController::SetupToolbarForDataType(long, long view) {
+void CKelvarinLinkController::SetupToolbarForDataType(long dataType, long view) {
     m_record.SetCurrentView(view);
+    ShowViewAndBar(dataType, view);
+}
+
+void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
+    if (!m_hWnd)
+        return; // made when the window is, from the record's state
+    DestroyLiveDataView(m_view);
+    const bool live = dataType == kDataLive, snapshot = dataType == kDataSnapshot;
+    if (live && !m_recordBar.m_hWnd)
+        m_recordBar.Create(m_hWnd, m_hWnd, [this](long frame) { GoToFrame(frame); });
+    if (snapshot && !m_playbackBar.m_hWnd)
+        m_playbackBar.Create(m_hWnd, m_hWnd, [this](long frame) { GoToFrame(frame); });
+    if (m_recordBar.m_hWnd)
+        ::ShowWindow(m_recordBar.m_hWnd, live ? SW_SHOW : SW_HIDE);
+    if (m_playbackBar.m_hWnd)
+        ::ShowWindow(m_playbackBar.m_hWnd, snapshot ? SW_SHOW : SW_HIDE);
+    // Recorded data get their view; a control without data shows its own face.
+    if (dataType != kDataNone)
+        m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0});
+    LayoutChildren();
+    RecordBarChanged();
+    if (snapshot)
+        m_record.ShowFrameNote(false); // a kept note opens with its frame
+}
+
+void CKelvarinLinkController::LayoutChildren() {
+    if (!m_hWnd)
+        return;
+    RECT c{};
+    ::GetClientRect(m_hWnd, &c);
+    HWND bar = nullptr;
+    for (HWND b : {m_recordBar.m_hWnd, m_playbackBar.m_hWnd})
+        if (b && ::IsWindowVisible(b))
+            bar = b;
+    long barHeight = 0;
+    if (bar) {
+        RECT r{};
+        ::GetWindowRect(bar, &r);
+        barHeight = r.bottom - r.top;
+        ::MoveWindow(bar, 0, c.bottom - barHeight, c.right, barHeight, TRUE);
+    }
+    if (m_view && m_view->Window())
+        ::MoveWindow(m_view->Window(), 0, 0, c.right, std::max(0L, c.bottom - barHeight), TRUE);
+}
+
+bool CKelvarinLinkController::FrameNotesShown() const {
+    return m_frameNotes.IsShown();
+}
+
+void CKelvarinLinkController::ShowFrameNotes(const CSampleNote& note, const std::wstring& title) {
+    if (!m_frameNotes.m_hWnd && m_hWnd)
+        m_frameNotes.Create(m_hWnd);
+    m_frameNotes.Show(note, title);
+}
+
+void CKelvarinLinkController::HideFrameNotes() {
+    m_frameNotes.Hide();
+}
+
+bool CKelvarinLinkController::ReadFrameNotes(CSampleNote& note) {
+    return m_frameNotes.ReadBack(note);
+}
+
+void CKelvarinLinkController::SetNoteIcon(bool hasNote) {
+    if (m_playbackBar.m_hWnd)
+        m_playbackBar.SetFrameNotesIcon(hasNote);
+}
+
+void CKelvarinLinkController::GoToFrame(long frame) {
+    if (m_record.IsSnapshot() && SUCCEEDED(m_record.GoToSample(frame))) {
+        RecordBarChanged();
+        m_record.ShowFrameNote(false);
+    }
 }
 
 void CKelvarinLinkController::RefreshView() {
@@ -124,6 +199,83 @@ void CKelvarinLinkController::UpdateMenuState() {}
 
 void CKelvarinLinkController::ShowRecordedDataStep() {
     m_record.ShowRecordedData();
+}
+
+void CKelvarinLinkController::ShowWarning(UINT textId, UINT captionId) {
+    ::MessageBoxW(nullptr, RecordText(textId).c_str(), RecordText(captionId).c_str(),
+                  MB_OK | MB_ICONWARNING);
+}
+
+void CKelvarinLinkController::StopTesterLiveData() {
+    // No tester streams into this control yet: its live data end with the record.
+    m_record.Reset();
+}
+
+void CKelvarinLinkController::RecordBarChanged() {
+    unsigned available = 0, enabled = 0;
+    m_record.GetRecordBarState(&available, &enabled, m_frameNotes.IsShown());
+    const CDataRecord::RecordBarStatus status = m_record.GetRecordBarStatus();
+    if (m_record.IsSnapshot() && m_playbackBar.m_hWnd) {
+        m_playbackBar.SetButtonStates(enabled, available);
+        if (status.Shown) {
+            m_playbackBar.SetRange(0, status.RangeMax);
+            m_playbackBar.SetPosition(status.Position);
+            m_playbackBar.SetTimeReferenceText(status.Text);
+        }
+    } else if (m_record.GetDataType() == kDataLive && m_recordBar.m_hWnd) {
+        m_recordBar.SetButtonStates(available, enabled);
+        if (status.Shown) {
+            m_recordBar.SetRange(0, status.RangeMax);
+            m_recordBar.SetPosition(status.Position);
+            m_recordBar.SetText(status.Text);
+        }
+    }
+}
+
+void CKelvarinLinkController::StartPlayTimer(UINT intervalMs) {
+    if (m_hWnd)
+        ::SetTimer(m_hWnd, kPlayTimerId, intervalMs, nullptr);
+}
+
+void CKelvarinLinkController::StopPlayTimer() {
+    if (m_hWnd)
+        ::KillTimer(m_hWnd, kPlayTimerId);
+}
+
+bool CKelvarinLinkController::RunTriggerSetup(bool& byTime, long& seconds, long& frames,
+                                              long& percent) {
+    m_triggerSetup.SetUp(byTime, seconds, frames, percent);
+    if (m_triggerSetup.Run(m_hWnd ? m_hWnd : ::GetActiveWindow()) != IDOK)
+        return false;
+    byTime = m_triggerSetup.ByTime();
+    seconds = m_triggerSetup.Seconds();
+    frames = m_triggerSetup.Frames();
+    percent = m_triggerSetup.AfterPercent();
+    return true;
+}
+
+BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
+                                                   LPARAM lParam, LRESULT& lResult, DWORD mapId) {
+    if (mapId == 0 && msg == CFrameNotesWnd::kNoteClosed) {
+        m_record.StoreFrameNote();
+        RecordBarChanged();
+        lResult = 0;
+        return TRUE;
+    }
+    if (mapId == 0 && msg == WM_TIMER && wParam == kPlayTimerId) {
+        m_record.PlayStep();
+        lResult = 0;
+        return TRUE;
+    }
+    const BOOL handled =
+        CComCompositeControl::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
+    if (mapId == 0 && msg == WM_INITDIALOG) // the window is there: show what the record holds
+        ShowViewAndBar(m_record.GetDataType(), m_record.GetCurrentView());
+    else if (mapId == 0 && msg == WM_SIZE)
+        LayoutChildren();
+    else if (mapId == 0 && msg == WM_DESTROY)
+        DestroyLiveDataView(m_view);
+    return handled;
 }
 
 void CKelvarinLinkController::PostOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -8,6 +8,11 @@
 #pragma once
 
 #include "DataSetDispatch.h"
+#include "FrameNotesWnd.h"
+#include "LiveDataView.h"
+#include "PlaybackBar.h"
+#include "RecordBar.h"
+#include "TriggerSetupDlg.h"
 #include "KvLinkController.h"
 #include "LinkControllerIds.h"
 
@@ -44,6 +49,8 @@ class CKelvarinLinkController
 public:
     static constexpr UINT IDD = IDD_KELVARINLINKCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
+    // The snapshot playback clock's timer.
+    static constexpr UINT_PTR kPlayTimerId = 231;
     using MainDispatch = IKelvarinLinkController2;
 
     CKelvarinLinkController();
@@ -145,6 +152,21 @@ public:
     void NotifyDataValid(bool valid) override;
     void NotifyPrintReady(bool ready) override;
     void SetErrorDescription(UINT stringId) override;
+    void ShowWarning(UINT textId, UINT captionId) override;
+    void StopTesterLiveData() override;
+    void RecordBarChanged() override;
+    void StartPlayTimer(UINT intervalMs) override;
+    void StopPlayTimer() override;
+    bool RunTriggerSetup(bool& byTime, long& seconds, long& frames, long& percent) override;
+    bool FrameNotesShown() const override;
+    void ShowFrameNotes(const CSampleNote& note, const std::wstring& title) override;
+    void HideFrameNotes() override;
+    bool ReadFrameNotes(CSampleNote& note) override;
+    void SetNoteIcon(bool hasNote) override;
+
+    // The playback clock's ticks, then the composite control's own messages.
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
 
     // Operations of the control other parts call.
     CDataRecord& GetDataRecord() { return m_record; }
@@ -177,7 +199,18 @@ private:
     long m_vciMode = 0;
     kvcom::unique_bstr m_vciAddress;
     long m_vciPort = 0;
+    // The shown data type's view and bar: a live record bar, a snapshot's
+    // playback bar, none for the other types.
+    void ShowViewAndBar(long dataType, long view);
+    void LayoutChildren();
+    void GoToFrame(long frame);
+
     CDataRecord m_record;
+    CTriggerSetupDlg m_triggerSetup;
+    std::unique_ptr<ILiveDataView> m_view;
+    CRecordBar m_recordBar;
+    CPlaybackBar m_playbackBar;
+    CFrameNotesWnd m_frameNotes;
 };
 
 } // namespace kvlink

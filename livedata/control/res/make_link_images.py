@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the live-data control's bitmaps into the folder given: the toolbox
 picture (101), the tester pictures (276, 277, 355, 356) and the toolbar's
-button pairs (normal and highlighted), as plain 24-bit BMP files."""
+button pairs (normal and highlighted), as plain 24-bit BMP files, and the
+playback bar's and frame-notes window's icons."""
 import os
 import struct
 import sys
@@ -28,6 +29,79 @@ def bmp(path, width, height, pixel):
         f.write(header + info + data)
 
 
+def ico(path, pixel, size=16):
+    """A one-image 32-bit icon: the colour image and an empty AND mask."""
+    rows = []
+    for y in range(size - 1, -1, -1):
+        row = bytearray()
+        for x in range(size):
+            c = pixel(x, y)
+            row += bytes((0, 0, 0, 0)) if c is None else bytes((c[2], c[1], c[0], 255))
+        rows.append(bytes(row))
+    mask = b"\0" * (((size + 31) // 32) * 4 * size)
+    image = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    image += b"".join(rows) + mask
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(header + entry + image)
+
+
+# The playback bar's and the frame-notes window's glyphs, drawn on 16 x 16:
+# each a function of (x, y) giving a colour or None (transparent).
+INK = (0, 0, 0)
+
+
+def glyph(name):
+    def play(x, y):
+        return INK if 4 <= x <= 12 and abs(y - 8) <= (12 - x) // 2 + 1 else None
+
+    def pause(x, y):
+        return INK if 3 <= y <= 12 and (4 <= x <= 6 or 9 <= x <= 11) else None
+
+    def stop(x, y):
+        return INK if 4 <= x <= 11 and 4 <= y <= 11 else None
+
+    def arrow(right):
+        def draw(x, y):
+            d = (x - 5) if right else (11 - x)
+            return INK if 0 <= d <= 6 and abs(y - 8) <= 6 - d else None
+        return draw
+
+    def bar_arrow(right):
+        tip = arrow(right)
+
+        def draw(x, y):
+            edge = 12 if right else 3
+            return INK if (x == edge and 2 <= y <= 14) or tip(x, y) else None
+        return draw
+
+    def note(on):
+        def draw(x, y):
+            if 3 <= x <= 12 and 2 <= y <= 13:
+                border = x in (3, 12) or y in (2, 13)
+                return INK if border or (on and y in (5, 8, 11) and 5 <= x <= 10) else \
+                    (255, 255, 128)
+            return None
+        return draw
+
+    def pin(on):
+        def draw(x, y):
+            if on:
+                return INK if (6 <= x <= 9 and 2 <= y <= 9) or (x in (7, 8) and y <= 14) else None
+            return INK if (2 <= y <= 5 and 4 <= x <= 11) or (x in (7, 8) and 5 <= y <= 14) else None
+        return draw
+
+    return {
+        228: play, 229: pause, 230: stop, 260: bar_arrow(False), 233: arrow(False),
+        232: arrow(True), 261: bar_arrow(True), 274: note(False), 234: note(True),
+        270: pin(True), 271: pin(False),
+    }[name]
+
+
+ICONS = (228, 229, 230, 260, 233, 232, 261, 274, 234, 270, 271)
+
+
 def framed(colour):
     def pixel(x, y, w=None, h=None):
         return colour
@@ -43,6 +117,8 @@ def main(folder):
         bmp(os.path.join(folder, "picture%d.bmp" % n), w, h,
             lambda x, y, s=shade: (40, 40, 40) if x < 2 or y < 2 or x >= w - 2 or y >= h - 2
             else (s, 160, 220 - s // 2))
+    for n in ICONS:
+        ico(os.path.join(folder, "icon%d.ico" % n), glyph(n))
     for n in BUTTONS:
         # Odd and even numbers alternate normal and highlighted faces.
         face = (212, 208, 200) if n % 2 == 0 else (255, 255, 225)

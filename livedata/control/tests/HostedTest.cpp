@@ -4,8 +4,11 @@
 // repaint after a change of the ambient back colour.
 #include "LinkTestSupport.h"
 
+#include "LinkController.h"
+
 #include "kvatlwin/AxHost.h"
 #include "kvatlwin/SystemAtl.h"
+#include "kvtesting/DialogWatcher.h"
 #include "kvtesting/HostedControl.h"
 #include "kvtesting/RecordingSink.h"
 #include "kvtesting/TestSupport.h"
@@ -264,6 +267,64 @@ TEST_F(LinkInOurHost, ChangedAmbientBackColourRepaints) {
         EXPECT_TRUE(::GetUpdateRect(window, nullptr, FALSE)) << "the window is to be repainted";
         EXPECT_EQ(PaintedCentre(window), colour) << "the new brush paints it";
     }
+}
+
+} // namespace
+
+namespace {
+
+// A stopped snapshot of ten frames, 250 ms apart, saved by a control of
+// this process: the stream a host keeps in its event file.
+kvcom::com_ptr<IStream> SavedSnapshot() {
+    kvcom::com_ptr<kvlink::CKelvarinLinkController> made;
+    if (FAILED(kvlink::CKelvarinLinkController::Create(made)))
+        return {};
+    auto snap = std::make_unique<kvlink::CSnapshotContent>();
+    snap->PlayState = 1;
+    snap->SampleTimesValid = true;
+    for (long k = 0; k < 10; ++k) {
+        auto s = std::make_unique<kvlink::CSample>();
+        s->Time = 1000 + 250 * k;
+        snap->Samples.Append(std::move(s));
+    }
+    made->GetDataRecord().AdoptContent(std::move(snap), kvlink::kDataSnapshot);
+    kvcom::com_ptr<IStream> stream;
+    if (FAILED(::CreateStreamOnHGlobal(nullptr, TRUE, stream.put())))
+        return {};
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    if (FAILED(made.query(persist)) || FAILED(persist->Save(stream.get(), TRUE)))
+        return {};
+    const LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+TEST_P(HostedLink, AReopenedSnapshotShowsItsViewAndAStoppedPlaybackBarAtItsFirstFrame) {
+    kvcom::com_ptr<IStream> stream = SavedSnapshot();
+    ASSERT_TRUE(stream);
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(stream.get())});
+    HWND surface = ::GetWindow(host, GW_CHILD);
+    ASSERT_NE(surface, nullptr);
+    HWND bar = ::GetDlgItem(surface, 231);
+    ASSERT_NE(bar, nullptr) << "the playback bar";
+    EXPECT_TRUE(::IsWindowVisible(bar));
+    const struct {
+        int id;
+        bool enabled;
+    } buttons[] = {{1007, true},  {1014, true},   {32835, true}, {32832, false},
+                   {1013, false}, {32830, false}, {32831, false}};
+    for (const auto& b : buttons)
+        EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(bar, b.id)) != 0, b.enabled) << b.id;
+    EXPECT_EQ(kvtest::WindowTextOf(::GetDlgItem(bar, 1011)), L"Frame: +0    Time: 00.000 sec");
+    // The view of the record's view type stands above the bar.
+    HWND view = nullptr;
+    for (HWND c = ::GetWindow(surface, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (c != bar && ::IsWindowVisible(c))
+            view = c;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(kvtest::WindowTextOf(view), L"Tester Picture");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "kvlink/DataContent.h"
 
+#include "kvlink/RecordTypes.h"
 #include "kvlink/SampleTableExport.h"
 
 #include "kvcom/CsvField.h"

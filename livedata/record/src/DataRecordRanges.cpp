@@ -260,6 +260,7 @@ HRESULT CDataRecord::GoToSample(long index) {
         return E_INVALIDARG;
     if (snap->CurrentIndex == index)
         return S_OK;
+    StoreFrameNote(); // the edited note stays with the frame it was written at
     snap->CurrentIndex = index;
     FeedSample(snap->Samples[static_cast<size_t>(index)]);
     m_owner.RefreshView();

@@ -14,30 +14,25 @@ constexpr size_t kWriteChunk = 64 * 1024;
 
 } // namespace
 
-CRecordStream::CRecordStream(IStream* stream, bool loading) : m_stream(stream), m_loading(loading) {
-    if (!stream) {
-        m_error = E_POINTER;
-        return;
-    }
+CRecordStream::CRecordStream(kvbytes::CByteStream& bytes, bool loading)
+    : m_bytes(bytes), m_loading(loading) {
     if (!loading) {
         try {
             m_pending.reserve(kWriteChunk);
         } catch (const std::exception&) {
-            m_error = E_OUTOFMEMORY;
+            m_fault = StreamFault::Memory;
         }
         return;
     }
-    STATSTG stat{};
-    LARGE_INTEGER zero{};
-    ULARGE_INTEGER at{};
-    if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
-        SUCCEEDED(stream->Seek(zero, STREAM_SEEK_CUR, &at))) {
+    // Asked once: the pass counts down what it reads.
+    const std::uint64_t remaining = bytes.Remaining();
+    if (remaining != kvbytes::CByteStream::kUnknownRemaining) {
         m_bounded = true;
-        m_remaining = stat.cbSize.QuadPart > at.QuadPart ? stat.cbSize.QuadPart - at.QuadPart : 0;
+        m_remaining = remaining;
     }
 }
 
-void CRecordStream::Bytes(void* data, ULONG size) {
+void CRecordStream::Bytes(void* data, std::uint32_t size) {
     if (Failed() || size == 0)
         return;
     if (!m_loading) {
@@ -47,7 +42,7 @@ void CRecordStream::Bytes(void* data, ULONG size) {
             const size_t take = size < room ? size : room;
             m_pending.insert(m_pending.end(), bytes, bytes + take);
             bytes += take;
-            size -= static_cast<ULONG>(take);
+            size -= static_cast<std::uint32_t>(take);
             if (m_pending.size() == kWriteChunk)
                 Flush();
         }
@@ -57,10 +52,10 @@ void CRecordStream::Bytes(void* data, ULONG size) {
         Corrupt();
         return;
     }
-    ULONG done = 0;
-    const HRESULT hr = m_stream->Read(data, size, &done);
-    if (FAILED(hr)) {
-        Fail(KvwError(E_KVW_STREAM_IO_ERROR));
+    std::uint32_t done = 0;
+    const kvbytes::StreamResult hr = m_bytes.Read(data, size, &done);
+    if (hr < 0) {
+        Fail(StreamFault::Io);
         return;
     }
     if (done != size) {
@@ -74,18 +69,19 @@ void CRecordStream::Bytes(void* data, ULONG size) {
 void CRecordStream::Flush() {
     if (Failed() || m_pending.empty())
         return;
-    ULONG done = 0;
-    const HRESULT hr =
-        m_stream->Write(m_pending.data(), static_cast<ULONG>(m_pending.size()), &done);
-    if (FAILED(hr) || done != m_pending.size())
-        Fail(FAILED(hr) ? hr : STG_E_MEDIUMFULL);
+    const kvbytes::StreamResult hr =
+        m_bytes.Write(m_pending.data(), static_cast<std::uint32_t>(m_pending.size()));
+    if (hr != kvbytes::kStreamOk) {
+        m_sinkError = hr < 0 ? hr : kvbytes::kStreamFail;
+        Fail(StreamFault::Sink);
+    }
     m_pending.clear();
 }
 
-HRESULT CRecordStream::Finish() {
+StreamFault CRecordStream::Finish() {
     if (!m_loading)
         Flush();
-    return m_error;
+    return m_fault;
 }
 
 void CRecordStream::U8(unsigned char& v) {
@@ -108,9 +104,9 @@ void CRecordStream::I32(long& v) {
                           static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
     Bytes(b, 4);
     if (m_loading && !Failed())
-        v = static_cast<long>(
+        v = static_cast<long>(static_cast<std::int32_t>(
             static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24)));
 }
 
 void CRecordStream::Flag(bool& v) {
@@ -151,7 +147,7 @@ void CRecordStream::Texts(Text& v) {
         }
         const size_t chars = v->size();
         if (chars > (0x7FFFFFFFu - 2) / 2) {
-            Fail(E_INVALIDARG);
+            Fail(StreamFault::TooLong);
             return;
         }
         long n = static_cast<long>(chars * 2 + 2);
@@ -162,7 +158,7 @@ void CRecordStream::Texts(Text& v) {
             bytes[2 * i] = static_cast<unsigned char>(c);
             bytes[2 * i + 1] = static_cast<unsigned char>(c >> 8);
         }
-        Bytes(bytes.data(), static_cast<ULONG>(n));
+        Bytes(bytes.data(), static_cast<std::uint32_t>(n));
         return;
     }
     long count = 0;
@@ -184,7 +180,7 @@ void CRecordStream::Texts(Text& v) {
     try {
         bytes.resize(n);
     } catch (const std::exception&) {
-        Fail(KvwError(E_KVW_INSUFFICIENT_MEMORY));
+        Fail(StreamFault::Memory);
         return;
     }
     Bytes(bytes.data(), n);
@@ -205,7 +201,7 @@ void CRecordStream::Texts(Text& v) {
         }
         v = std::move(text);
     } catch (const std::exception&) {
-        Fail(KvwError(E_KVW_INSUFFICIENT_MEMORY));
+        Fail(StreamFault::Memory);
     }
 }
 
@@ -215,7 +211,7 @@ bool CRecordStream::Count(long& n, std::uint32_t minItemBytes) {
         return false;
     if (!m_loading)
         return true;
-    if (n < 0 || (m_bounded && static_cast<ULONGLONG>(n) * minItemBytes > m_remaining)) {
+    if (n < 0 || (m_bounded && static_cast<std::uint64_t>(n) * minItemBytes > m_remaining)) {
         Corrupt();
         return false;
     }

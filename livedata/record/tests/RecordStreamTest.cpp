@@ -38,17 +38,17 @@ TEST(RecordStream, TextsAbsentEmptyAndPresent) {
                  {std::wstring(), {2, 0, 0, 0, 0, 0}},
                  {std::wstring(L"AB"), {6, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0}}};
     for (const Case& c : cases) {
-        auto stream = MemoryStream({});
-        CRecordStream out(stream.get(), false);
+        kvbytes::CMemoryStream stream;
+        CRecordStream out(stream, false);
         Text t = c.text;
         out.Texts(t);
-        ASSERT_EQ(out.Finish(), S_OK);
-        EXPECT_EQ(StreamBytes(stream.get()), c.bytes);
-        auto in = MemoryStream(c.bytes);
-        CRecordStream reader(in.get(), true);
+        ASSERT_EQ(out.Finish(), StreamFault::None);
+        EXPECT_EQ(Bytes(stream.Bytes().begin(), stream.Bytes().end()), c.bytes);
+        kvbytes::CMemoryStream in(std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()));
+        CRecordStream reader(in, true);
         Text back = L"old";
         reader.Texts(back);
-        EXPECT_EQ(reader.Error(), S_OK);
+        EXPECT_EQ(reader.Fault(), StreamFault::None);
         EXPECT_EQ(back, c.text);
     }
 }

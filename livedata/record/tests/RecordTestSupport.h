@@ -31,6 +31,56 @@ public:
     void NotifyDataValid(bool valid) override { calls.push_back(valid ? "valid 1" : "valid 0"); }
     void NotifyPrintReady(bool ready) override { calls.push_back(ready ? "print 1" : "print 0"); }
     void SetErrorDescription(UINT id) override { calls.push_back("error " + std::to_string(id)); }
+    void ShowWarning(UINT text, UINT caption) override {
+        calls.push_back("warning " + std::to_string(text) + " " + std::to_string(caption));
+    }
+    void StopTesterLiveData() override {
+        calls.push_back("stop live data");
+        if (record)
+            record->Reset();
+    }
+    void RecordBarChanged() override { calls.push_back("bar"); }
+    void StartPlayTimer(UINT ms) override { calls.push_back("timer " + std::to_string(ms)); }
+    void StopPlayTimer() override { calls.push_back("timer off"); }
+    bool RunTriggerSetup(bool& byTime, long& seconds, long& frames, long& percent) override {
+        calls.push_back("trigger setup");
+        if (!acceptSetup)
+            return false;
+        byTime = setup.ByTime;
+        seconds = setup.Seconds;
+        frames = setup.Frames;
+        percent = setup.Percent;
+        return true;
+    }
+
+    bool FrameNotesShown() const override { return notesShown; }
+    void ShowFrameNotes(const kvlink::CSampleNote& note, const std::wstring& title) override {
+        calls.push_back("notes shown");
+        notesShown = true;
+        shownNote = note;
+        shownTitle = title;
+    }
+    void HideFrameNotes() override {
+        if (notesShown)
+            calls.push_back("notes hidden");
+        notesShown = false;
+    }
+    bool ReadFrameNotes(kvlink::CSampleNote& note) override {
+        if (!notesShown)
+            return false;
+        note = edited;
+        return true;
+    }
+    void SetNoteIcon(bool hasNote) override { noteIcon = hasNote; }
+
+    // The frame-notes window: shown, what it shows, what the user typed.
+    bool notesShown = false;
+    kvlink::CSampleNote shownNote, edited;
+    std::wstring shownTitle;
+    bool noteIcon = false;
+    // What the trigger setup dialog answers.
+    bool acceptSetup = false;
+    kvlink::CDataRecord::TriggerSetup setup;
 
     kvlink::CDataRecord* record = nullptr;
     std::vector<std::string> calls;

@@ -8,6 +8,7 @@
 
 #include "kvlink/DataContent.h"
 #include "kvlink/DataRecordOwner.h"
+#include "kvlink/RecordTypes.h"
 
 #include <memory>
 #include <vector>
@@ -115,6 +116,53 @@ public:
     HRESULT GetAutoScaleRange(long index, double* minimum, double* maximum) const;
     HRESULT GoToSample(long index);
 
+    // ---- Live recording and snapshot playback
+    // A frame of the tester's live data into the ring (the record keeps the
+    // sample); the first one makes the live content from the parameters and
+    // the header. E_OUTOFMEMORY when the ring cannot take it: the ring and
+    // the current sample stay as they were.
+    HRESULT AddLiveSample(std::unique_ptr<CSample> sample, const OwnedList<CParameterInfo>& params,
+                          const CDataContent& header);
+    HRESULT Trigger();
+    HRESULT StopRecording();
+    HRESULT TogglePause(bool* paused);
+    HRESULT FreezeDisplay(bool freeze);
+    // The trigger settings the trigger setup dialog edits (a live content
+    // takes them when it is made).
+    struct TriggerSetup {
+        bool ByTime = false;
+        long Seconds = 60, Frames = 300, Percent = 100;
+        bool operator==(const TriggerSetup&) const = default;
+    };
+    TriggerSetup GetTriggerSetup() const;
+    void SetTriggerSetup(const TriggerSetup& setup);
+    // The record bar's Trigger Setup: the dialog, and 1055 when a value changed.
+    HRESULT EditTriggerSetup();
+    // Message 1055: the live recording starts over with the stored setup.
+    HRESULT ApplyTriggerSetup();
+    HRESULT Play();
+    HRESULT PlayStep();
+    HRESULT FirstSample();
+    HRESULT PreviousSample();
+    HRESULT NextSample();
+    HRESULT LastSample();
+    // The frame note of a snapshot's current frame: the edited note taken
+    // from the window, the note shown (or hidden) for the frame, and the
+    // record bar's Frame Notes button.
+    HRESULT StoreFrameNote();
+    HRESULT ShowFrameNote(bool forced);
+    HRESULT ToggleFrameNotes();
+    // The record bar's buttons: available and enabled masks (kBar...); the
+    // frame-notes button is pressed by its available bit.
+    void GetRecordBarState(unsigned* available, unsigned* enabled, bool notesShown) const;
+    struct RecordBarStatus {
+        bool Shown = false; // false: the bar keeps what it shows
+        std::wstring Text;
+        long RangeMax = 0, Position = 0;
+        bool Playing = false;
+    };
+    RecordBarStatus GetRecordBarStatus() const;
+
     // ---- Auto scale
     HRESULT EnableAutoScale(long index);
     HRESULT EnableAutoScaleAll();
@@ -138,6 +186,10 @@ private:
     void FeedSample(const CSample& sample);
     static void ApplyAutoScaleRule(CParameterInfo& p);
     void RefreshAndMenu();
+    HRESULT MoveTo(long index);
+    std::wstring FrameNoteTitle() const;
+    void FinishRecording(CLiveDataContent& live, long end);
+    HRESULT PausedCopy(CLiveDataContent& live, bool saveCounter);
 
     IDataRecordOwner& m_owner;
     long m_dataType = kDataNone;
@@ -150,10 +202,7 @@ private:
     bool m_liveMode = true;
     std::vector<PendingView> m_pending;
     long m_initialView = kViewTesterPicture;
-    bool m_triggerByTime = false;
-    long m_triggerSeconds = 60;
-    long m_triggerPercent = 100;
-    long m_triggerFrames = 300;
+    TriggerSetup m_trigger;
     bool m_displayFrozen = false;
 };
 

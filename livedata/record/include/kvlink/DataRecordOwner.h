@@ -3,7 +3,11 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace kvlink {
+
+class CSampleNote;
 
 class IDataRecordOwner {
 public:
@@ -18,6 +22,25 @@ public:
     virtual void NotifyPrintReady(bool ready) = 0;
     // Sets the thread's error description to a string-table text.
     virtual void SetErrorDescription(UINT stringId) = 0;
+    // A warning box of two string-table texts, without an owner window.
+    virtual void ShowWarning(UINT textId, UINT captionId) = 0;
+    // Ends the tester's live data, which also resets the record.
+    virtual void StopTesterLiveData() = 0;
+    // The record bar reads the record's state and status again.
+    virtual void RecordBarChanged() = 0;
+    // The snapshot playback clock: PlayStep at every tick.
+    virtual void StartPlayTimer(UINT intervalMs) = 0;
+    virtual void StopPlayTimer() = 0;
+    // Runs the trigger setup dialog over the values; true when accepted
+    // (the values then hold what the user chose).
+    virtual bool RunTriggerSetup(bool& byTime, long& seconds, long& frames, long& percent) = 0;
+    // The frame-notes window and the bar's note icon.
+    virtual bool FrameNotesShown() const = 0;
+    virtual void ShowFrameNotes(const CSampleNote& note, const std::wstring& title) = 0;
+    virtual void HideFrameNotes() = 0;
+    // The note as edited in the window; false when it is not shown.
+    virtual bool ReadFrameNotes(CSampleNote& note) = 0;
+    virtual void SetNoteIcon(bool hasNote) = 0;
 
 protected:
     ~IDataRecordOwner() = default;

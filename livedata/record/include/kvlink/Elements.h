@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kvlink/OwnedList.h"
-#include "kvlink/RecordTypes.h"
+#include "kvlink/RecordBasics.h"
 
 #include <vector>
 
@@ -29,8 +29,8 @@ public:
     bool AutoRangeApplied = false;
     double AutoMin = 0, AutoMax = 0;
 
-    bool IsString() const { return ParamType == PARAM_TYPE_STRING; }
-    bool IsNumeric() const { return ParamType == PARAM_TYPE_NUMERIC; }
+    bool IsString() const { return ParamType == kParamString; }
+    bool IsNumeric() const { return ParamType == kParamNumeric; }
 
     void CopyFrom(const CParameterInfo& other) { *this = other; }
     void UpdateMinMax(double v);

@@ -3,7 +3,7 @@
 // appended and the caller hears E_OUTOFMEMORY.
 #pragma once
 
-#include <windows.h>
+#include "kvlink/RecordBasics.h"
 
 #include <memory>
 #include <new>
@@ -37,6 +37,8 @@ public:
         }
         return true;
     }
+    // Puts item in place of element i (which is deleted); i < size().
+    void Replace(size_t i, std::unique_ptr<T> item) noexcept { m_items[i] = std::move(item); }
     size_t size() const { return m_items.size(); }
     bool empty() const { return m_items.empty(); }
     T& operator[](size_t i) { return *m_items[i]; }

@@ -1,13 +1,13 @@
 // The field layer of the data record stream: little-endian fields and
-// counted UTF-16 texts over an IStream, in one direction per pass. A load
-// bounds every count and length by what the stream still holds, so a stream
-// from outside never makes it loop or allocate beyond its own size; the
-// first failure sticks and every later field is left alone.
+// counted UTF-16 texts over the shared byte layer, in one direction per pass.
+// A load bounds every count and length by what the stream still holds, so a
+// stream from outside never makes it loop or allocate beyond its own size;
+// the first failure sticks and every later field is left alone. Plain C++.
 #pragma once
 
-#include "kvlink/RecordTypes.h"
+#include "kvlink/RecordBasics.h"
 
-#include <objidl.h>
+#include "kvbytes/ByteStream.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,20 +20,31 @@ constexpr std::uint32_t kStreamVersionF64 = 200601007; // doubles, content heade
 constexpr std::uint32_t kStreamVersionStatusList = 200404001;
 constexpr std::uint32_t kStreamVersionRanges = 200109001;
 
+// Why a pass failed; the control's face turns each into its HRESULT.
+enum class StreamFault {
+    None,
+    Format,  // the bytes make no record (cut, inflated or inconsistent)
+    Io,      // the stream below failed a read
+    Memory,  // no memory for what the stream may hold
+    TooLong, // a text too long to be written
+    Sink     // the stream below failed a write: SinkError() says how
+};
+
 class CRecordStream {
 public:
-    CRecordStream(IStream* stream, bool loading);
+    CRecordStream(kvbytes::CByteStream& bytes, bool loading);
     CRecordStream(const CRecordStream&) = delete;
     CRecordStream& operator=(const CRecordStream&) = delete;
     // A save collects its fields in a buffer: Finish writes what is left
-    // and answers the pass's result.
-    HRESULT Finish();
+    // and answers the pass's fault.
+    StreamFault Finish();
 
     bool Loading() const { return m_loading; }
-    bool Failed() const { return FAILED(m_error); }
-    HRESULT Error() const { return m_error; }
+    bool Failed() const { return m_fault != StreamFault::None; }
+    StreamFault Fault() const { return m_fault; }
+    kvbytes::StreamResult SinkError() const { return m_sinkError; }
     // A load whose bytes do not make a record.
-    void Corrupt() { Fail(KvwError(E_KVW_STREAM_FORMAT_ERROR)); }
+    void Corrupt() { Fail(StreamFault::Format); }
 
     std::uint32_t Version = kStreamVersion;
 
@@ -56,18 +67,19 @@ public:
     bool Count(long& n, std::uint32_t minItemBytes);
 
 private:
-    void Bytes(void* data, ULONG size);
+    void Bytes(void* data, std::uint32_t size);
     void Flush();
-    void Fail(HRESULT hr) {
-        if (SUCCEEDED(m_error))
-            m_error = hr;
+    void Fail(StreamFault fault) {
+        if (m_fault == StreamFault::None)
+            m_fault = fault;
     }
 
-    IStream* m_stream;
+    kvbytes::CByteStream& m_bytes;
     bool m_loading;
-    HRESULT m_error = S_OK;
+    StreamFault m_fault = StreamFault::None;
+    kvbytes::StreamResult m_sinkError = kvbytes::kStreamOk;
     bool m_bounded = false;
-    ULONGLONG m_remaining = 0;
+    std::uint64_t m_remaining = 0;
     std::vector<unsigned char> m_pending;
 };
 

@@ -1,73 +1,45 @@
-// Shared facts of the live-data control's data record: texts that may be
-// absent, the data types, view types and slot codes, the control's failure
-// codes as HRESULTs, and the string-table ids the record reads.
+// Shared facts of the live-data control's data record beyond the plain ones
+// (RecordBasics.h): the control's failure codes as HRESULTs, the messages to
+// its owner and the string-table ids the record reads.
 #pragma once
+
+#include "kvlink/RecordBasics.h"
 
 #include "KvLinkController.h"
 
-#include <windows.h>
-
-#include <optional>
 #include <string>
 
 namespace kvlink {
 
-// An absent text and an empty text are distinct and both are kept.
-using Text = std::optional<std::wstring>;
-
-inline std::wstring TextOr(const Text& text) {
-    return text ? *text : std::wstring();
-}
+// The interface's parameter types are the codes the record keeps.
+static_assert(long{kParamString} == long{PARAM_TYPE_STRING} &&
+              long{kParamBoolean} == long{PARAM_TYPE_BOOLEAN} &&
+              long{kParamNumeric} == long{PARAM_TYPE_NUMERIC} &&
+              long{kParamNumericDouble} == long{PARAM_TYPE_NUMERIC_DOUBLE});
 
 // The HRESULT of one of the control's own failure codes.
 constexpr HRESULT KvwError(_ERR_KVLINKCONTROLLER code) {
     return static_cast<HRESULT>(0x80000000u | static_cast<unsigned>(code));
 }
 
-enum DataType : long {
-    kDataLive = 0,
-    kDataSnapshot = 1,
-    kDataFreezeFrame = 2,
-    kDataObdMonitor = 3,
-    kDataDtc = 4,
-    kDataNone = 5
-};
-
-// _VIEWTYPES_ plus the views the control uses internally.
-enum ViewType : long {
-    kViewAllParams = 0,
-    kViewCustomList = 1,
-    kViewBarGraph = 2,
-    kViewGauge = 3,
-    kViewAnalogMeter = 4,
-    kViewDigitalMeter = 5,
-    kViewSplitLine = 6,
-    kViewMultiLine = 7,
-    kViewCustomData = 8,
-    kViewDtcList = 9,
-    kViewObdMonitors = 10,
-    kViewTesterPicture = 11
-};
-
-// Slot codes of the custom display.
-enum SlotCode : long {
-    kSlotNone = 0,
-    kSlotBarGraph = 1,
-    kSlotGauge = 2,
-    kSlotAnalogMeter = 3,
-    kSlotDigitalMeter = 4,
-    kSlotLineGraph = 5
-};
-
-// The flags byte that shows a value's own text instead of the number.
-constexpr unsigned char kValueTextMarker = 255;
-// A split-line cursor that is not placed.
-constexpr double kCursorUnset = -99999.0;
-// The live ring.
-constexpr long kRingCapacity = 24000;
-
 // Messages the record posts or sends to its owner's window.
-constexpr UINT kMsgViewParametersChanged = 1038;
+constexpr UINT kMsgViewParametersChanged = 1038; // also: redisplay the view (lParam 1)
+constexpr UINT kMsgRecordingComplete = 1052;
+constexpr UINT kMsgTriggerSetupChanged = 1055;
+
+// The record bar's buttons, one bit each in the available and enabled masks.
+enum RecordBarButton : unsigned {
+    kBarRecord = 0x001,
+    kBarStop = 0x002,
+    kBarPause = 0x004,
+    kBarPlay = 0x008,
+    kBarFirst = 0x010,
+    kBarLast = 0x020,
+    kBarNext = 0x040,
+    kBarPrevious = 0x080,
+    kBarTriggerSetup = 0x100,
+    kBarFrameNotes = 0x200
+};
 
 // String-table texts the record uses.
 enum RecordString : UINT {
@@ -89,7 +61,13 @@ enum RecordString : UINT {
     kTextFreezeFrameData = 253,
     kTextNotSupported = 254,
     kTextStatus = 32804,
-    kTextSymptom = 32805
+    kTextSymptom = 32805,
+    kTextTime = 155,
+    kTextTriggerReady = 156,
+    kTextNoSamplesRecorded = 193,
+    kTextFrame = 239,
+    kTextRecording = 240,
+    kTextError = 246
 };
 
 // A text of the control's string table ("" when it has none).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kvlink/Elements.h"
+#include "kvlink/RecordTypes.h"
 
 #include <string>
 

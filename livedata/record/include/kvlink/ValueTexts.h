@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kvlink/Elements.h"
+#include "kvlink/RecordTypes.h"
 
 #include <oleauto.h>
 

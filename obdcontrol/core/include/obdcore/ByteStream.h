@@ -1,63 +1,35 @@
-// Byte streams for the OBD record stream: an abstract stream with a sticky
-// error, a memory stream, and the little-endian field helpers every
-// Serialize uses. Plain C++: the IStream face is a thin adapter on top.
+// The OBD record stream's fields over the shared byte layer: its stream
+// strings (a count of 0 reads as an empty text) and its number lists. Plain
+// C++: the IStream face is a thin adapter on top.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <vector>
+
+#include "kvbytes/ByteStream.h"
 
 #include "obdshared/CWString.h"
 
 namespace obdcontrol {
 
-// HRESULT values, spelled out so this layer needs no Win32 header.
-using StreamResult = std::int32_t;
-constexpr StreamResult kStreamOk = 0;
-constexpr StreamResult kStreamShortRead = 1; // S_FALSE
-constexpr StreamResult kStreamFail = static_cast<StreamResult>(0x80004005);
-constexpr StreamResult kStreamOutOfMemory = static_cast<StreamResult>(0x8007000E);
-
-class CByteStream {
-public:
-    virtual ~CByteStream() = default;
-    // kStreamOk when all n bytes were read, kStreamShortRead when fewer.
-    virtual StreamResult Read(void* dest, std::uint32_t n, std::uint32_t* got) = 0;
-    virtual StreamResult Write(const void* src, std::uint32_t n) = 0;
-    // Bytes left to read; kUnknownRemaining when the stream cannot tell.
-    virtual std::uint64_t Remaining() const = 0;
-    static constexpr std::uint64_t kUnknownRemaining = std::numeric_limits<std::uint64_t>::max();
-
-    // The first error of a pass; once set, field reads leave their targets
-    // alone and every count reads as zero.
-    bool Failed() const { return m_error != kStreamOk; }
-    StreamResult Error() const { return m_error; }
-    void SetError(StreamResult hr) {
-        if (m_error == kStreamOk) {
-            m_error = hr;
-        }
-    }
-
-private:
-    StreamResult m_error = kStreamOk;
-};
-
-class CMemoryStream : public CByteStream {
-public:
-    CMemoryStream() = default;
-    explicit CMemoryStream(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
-    StreamResult Read(void* dest, std::uint32_t n, std::uint32_t* got) override;
-    StreamResult Write(const void* src, std::uint32_t n) override;
-    std::uint64_t Remaining() const override { return m_bytes.size() - m_pos; }
-    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
-    std::size_t Position() const { return m_pos; }
-    void Rewind() { m_pos = 0; }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
-};
+// The byte layer is the one every record stream shares (kvbytes); the OBD
+// record names it here.
+using kvbytes::CanReserve;
+using kvbytes::CByteStream;
+using kvbytes::CMemoryStream;
+using kvbytes::IoBytes;
+using kvbytes::IoCount;
+using kvbytes::IoF64;
+using kvbytes::IoI32;
+using kvbytes::IoU16;
+using kvbytes::IoU32;
+using kvbytes::IoU8;
+using kvbytes::kStreamFail;
+using kvbytes::kStreamOk;
+using kvbytes::kStreamOutOfMemory;
+using kvbytes::kStreamShortRead;
+using kvbytes::StreamResult;
 
 // Stream strings: u32 byte count n = 2 x characters + 2, the UTF-16LE
 // characters and a 0 terminator; n = 0 reads as an empty text.
@@ -66,22 +38,8 @@ StreamResult ReadStreamString(CByteStream& stream, CWString& text);
 // The part after the byte count, for readers that looked at the count first.
 StreamResult ReadStreamStringBody(CByteStream& stream, std::uint32_t n, CWString& text);
 
-// Field helpers: write when !loading, else read. A failed read records the
-// error in the stream and leaves the target unchanged.
-void IoBytes(CByteStream& s, bool loading, void* data, std::uint32_t n);
-void IoU8(CByteStream& s, bool loading, std::uint8_t& v);
-void IoU16(CByteStream& s, bool loading, std::uint16_t& v);
-void IoU32(CByteStream& s, bool loading, std::uint32_t& v);
-void IoI32(CByteStream& s, bool loading, std::int32_t& v);
-void IoF64(CByteStream& s, bool loading, double& v);
+// Field helpers beyond the shared ones: write when !loading, else read.
 void IoString(CByteStream& s, bool loading, CWString& text);
-
-// A list count. Loading: false (and the stream failed) when the count's
-// elements, at least minElementBytes each, cannot fit in what is left, so no
-// loop or allocation ever follows an untrusted count.
-bool IoCount(CByteStream& s, bool loading, std::uint32_t& count, std::uint32_t minElementBytes);
-// True when `count` elements of `elementBytes` may be reserved up front.
-bool CanReserve(const CByteStream& s, std::uint32_t count, std::uint32_t elementBytes);
 
 // Lists of fixed-size numbers: count, then the elements. Loading empties the
 // list first.

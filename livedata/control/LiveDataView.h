@@ -1,0 +1,43 @@
+// What the live-data control asks of each of its twelve views (view types
+// 0-11): refill from the data record, refresh, print a page, render its
+// export image, forget its print pages and keep its settings in the record.
+// The control makes one view at a time as its child window and destroys the
+// window first, then the object.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+namespace kvlink {
+
+// Messages the control sends to the split-line view: lParam 1 shows, 0 hides.
+constexpr UINT kMsgShowCursors = 1042;
+constexpr UINT kMsgShowGrid = 1043;
+
+class ILiveDataView {
+public:
+    virtual ~ILiveDataView() = default;
+    virtual long ViewType() const = 0;
+    virtual HWND Window() const = 0;
+    // The freeze-frame flag for the meter views, the tester type for the
+    // trouble-code list; the others take nothing from it.
+    virtual HRESULT LoadData(long argument) = 0;
+    virtual HRESULT Refresh() = 0;
+    virtual HRESULT PrintPage(HDC dc, long page, bool fullPage, const RECT& area, short* morePages,
+                              long* bottomReached) = 0;
+    // Renders the view into the control's export image buffer.
+    virtual HRESULT ExportImage(HBITMAP* image) = 0;
+    virtual bool CanExportImage() const = 0;
+    virtual void ResetPrintPages() = 0;
+    virtual void SaveSettings() = 0;
+    virtual void DestroyWindow() = 0;
+};
+
+// A view of the type as a child of parent over the area; null when the
+// type is unknown or its window cannot be made.
+std::unique_ptr<ILiveDataView> MakeLiveDataView(long viewType, HWND parent, const RECT& area);
+// The window first, then the object.
+void DestroyLiveDataView(std::unique_ptr<ILiveDataView>& view);
+
+} // namespace kvlink
