@@ -219,7 +219,7 @@ kv_add_test(kelvarin_addrecord_program_test
   SOURCES tests/AddRecordProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   TIMEOUT 600
-  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil kvtesting ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_addrecord_program_test Kelvarin)
 target_include_directories(kelvarin_addrecord_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <kvtesting/Artifacts.h>
 
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ constexpr DWORD kVehicleMs = 120000;
 constexpr DWORD kWaitMs = 20000;
 constexpr UINT kToolsGenericOBD = 32885;
 constexpr UINT kDataCapture = 32772;
+constexpr UINT kFileNew = 57600;
 constexpr WORD kNewScan = 105;       // the OBD control's connect command
 constexpr WORD kVehicleHealth = 206; // its vehicle health view
 constexpr int kViewId = 139;
@@ -115,6 +117,27 @@ protected:
         return WaitForAddRecord(kVehicleMs);
     }
 
+    // The active MDI child of the main window.
+    static HWND ActiveFrame(HWND main) {
+        std::vector<HWND> clients = ChildrenOfClass(main, "MDIClient");
+        return clients.empty()
+                   ? nullptr
+                   : reinterpret_cast<HWND>(::SendMessageA(clients.front(), WM_MDIGETACTIVE, 0, 0));
+    }
+    // The MDI child that holds the generic OBD-II view's control.
+    static HWND ObdFrame(HWND main) {
+        std::vector<HWND> clients = ChildrenOfClass(main, "MDIClient");
+        HWND w = DescendantOfClass(main, "KvAxWin", kViewId);
+        while (w && !clients.empty() && ::GetParent(w) != clients.front())
+            w = ::GetParent(w);
+        return w;
+    }
+    // Whether the control shows its vehicle health view now.
+    static bool HealthShown(HWND main) {
+        HWND pane = DescendantOfClass(main, "KvSubviewPane");
+        return pane && ::IsWindowVisible(pane);
+    }
+
     KelvarinProcess m_program;
 
 private:
@@ -168,6 +191,50 @@ TEST_F(KelvarinAddRecord, DataCaptureAsksWhereTheRecordGoesAndFilesItThere) {
         kWaitMs))
         << "no modified event file after Add";
     EXPECT_EQ(MdiChildren(main).size(), framesBefore + 1);
+}
+
+// Filing a capture into the event file already open leaves the technician
+// in the generic OBD-II view: its frame stays the active window, and only the
+// file is marked modified. The control itself goes back to its Main Menu
+// after its record is saved in live mode, as its own record rules ask.
+TEST_F(KelvarinAddRecord, FilingIntoTheOpenFileKeepsTheObdViewInFront) {
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    ::PostMessageA(main, WM_COMMAND, kFileNew, 0);
+    HWND file = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND child : MdiChildren(main))
+            if (WindowText(child).find("EventFile") != std::string::npos)
+                file = child;
+        return file != nullptr;
+    })) << "no new event file";
+    HWND dialog = ConnectAndShowHealth(main);
+    ASSERT_NE(nullptr, dialog) << "no Add Record dialog from the health data";
+    HWND obd = ObdFrame(main);
+    ASSERT_NE(nullptr, obd);
+    EXPECT_EQ(ActiveFrame(main), obd);
+    EXPECT_TRUE(HealthShown(main));
+    // The open file is offered and chosen.
+    ASSERT_TRUE(Enabled(dialog, kExisting));
+    ::SendMessageA(::GetDlgItem(dialog, kNewFile), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendMessageA(::GetDlgItem(dialog, kExisting), BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExisting, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kExisting)));
+    const size_t frames = MdiChildren(main).size();
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string title = WindowText(file);
+        return !title.empty() && title.back() == '*';
+    })) << "the open file was not marked modified: "
+        << WindowText(file);
+    ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveScreenshot(kvtest::ArtifactPath("addrecord-into-open-file.bmp"));
+    EXPECT_EQ(MdiChildren(main).size(), frames) << "no new window for a record filed";
+    EXPECT_EQ(ActiveFrame(main), obd) << "the technician was taken away from the OBD view";
+    EXPECT_TRUE(WaitUntil([&] { return !HealthShown(main); }, kWaitMs))
+        << "the control stays in its health view after its record was saved";
 }
 
 } // namespace
