@@ -237,4 +237,77 @@ TEST_F(KelvarinAddRecord, FilingIntoTheOpenFileKeepsTheObdViewInFront) {
         << "the control stays in its health view after its record was saved";
 }
 
+// The window's client area as the screen shows it, one 0xRRGGBB a pixel.
+std::vector<DWORD> ClientPixels(HWND wnd) {
+    RECT rc{};
+    ::GetClientRect(wnd, &rc);
+    const int w = rc.right, h = rc.bottom;
+    std::vector<DWORD> pixels;
+    if (w <= 0 || h <= 0)
+        return pixels;
+    HDC dc = ::GetDC(wnd);
+    HDC mem = ::CreateCompatibleDC(dc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* p = static_cast<const DWORD*>(bits);
+    for (long i = 0; i < static_cast<long>(w) * h; ++i)
+        pixels.push_back(p[i] & 0xFFFFFF);
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(wnd, dc);
+    return pixels;
+}
+
+long PixelsDiffering(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
+    if (a.size() != b.size() || a.empty())
+        return -1;
+    long n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+// Closing the generic OBD-II window, its health view shown, leaves the
+// workspace behind it clean: no piece of the view stays painted there.
+TEST_F(KelvarinAddRecord, AClosedObdViewLeavesNoPaintingBehind) {
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    HWND client = ChildrenOfClass(main, "MDIClient").front();
+    // The empty workspace, once it is painted.
+    std::vector<DWORD> empty, now;
+    ASSERT_TRUE(WaitUntil([&] {
+        ::RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        now = ClientPixels(client);
+        const bool same = !empty.empty() && PixelsDiffering(empty, now) == 0;
+        empty = now;
+        return same;
+    }));
+    HWND dialog = ConnectAndShowHealth(main);
+    ASSERT_NE(nullptr, dialog) << "no Add Record dialog from the health data";
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, kWaitMs));
+    HWND obd = ObdFrame(main);
+    ASSERT_NE(nullptr, obd);
+    ASSERT_TRUE(WaitUntil([&] { return HealthShown(main); }, kWaitMs));
+    ::PostMessageA(obd, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(obd); }, kVehicleMs))
+        << "the OBD window did not close";
+    long left = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (left = PixelsDiffering(empty, ClientPixels(client))) == 0; }, kWaitMs))
+        << left << " pixels of the closed view are still painted";
+    SaveScreenshot(kvtest::ArtifactPath("obd-view-closed.bmp"));
+}
+
 } // namespace
