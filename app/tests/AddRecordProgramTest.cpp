@@ -196,7 +196,9 @@ TEST_F(KelvarinAddRecord, DataCaptureAsksWhereTheRecordGoesAndFilesItThere) {
 // Filing a capture into the event file already open leaves the technician
 // in the generic OBD-II view: its frame stays the active window, and only the
 // file is marked modified. The control itself goes back to its Main Menu
-// after its record is saved in live mode, as its own record rules ask.
+// after its record is saved in live mode, as its own record rules ask, and
+// its question on the way back to the health view stands over the middle of
+// the main window.
 TEST_F(KelvarinAddRecord, FilingIntoTheOpenFileKeepsTheObdViewInFront) {
     ASSERT_TRUE(m_program.Start());
     HWND main = m_program.WaitForMainWindow(kStartMs);
@@ -235,6 +237,23 @@ TEST_F(KelvarinAddRecord, FilingIntoTheOpenFileKeepsTheObdViewInFront) {
     EXPECT_EQ(ActiveFrame(main), obd) << "the technician was taken away from the OBD view";
     EXPECT_TRUE(WaitUntil([&] { return !HealthShown(main); }, kWaitMs))
         << "the control stays in its health view after its record was saved";
+
+    // Vehicle Health again from the Main Menu asks whether to read it anew,
+    // in the control's own message box over the middle of the main window.
+    HWND control = ::GetWindow(DescendantOfClass(main, "KvAxWin", kViewId), GW_CHILD);
+    ASSERT_NE(control, nullptr);
+    ::PostMessageA(control, WM_COMMAND, kVehicleHealth, 0);
+    HWND ask = WaitForWindowTitled(m_program, "Ruveru DUD AZ", kWaitMs);
+    ASSERT_NE(ask, nullptr) << "no question about the health data";
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(ask) != FALSE; }, kWaitMs));
+    RECT box{}, owner{};
+    ::GetWindowRect(ask, &box);
+    ::GetWindowRect(::GetWindow(ask, GW_OWNER), &owner);
+    SaveScreenshot(kvtest::ArtifactPath("addrecord-refresh-question.bmp"));
+    EXPECT_NEAR((box.left + box.right) / 2, (owner.left + owner.right) / 2, 2);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (owner.top + owner.bottom) / 2, 2);
+    ::PostMessageA(ask, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(ask); }, kWaitMs));
 }
 
 // The window's client area as the screen shows it, one 0xRRGGBB a pixel.
