@@ -187,7 +187,8 @@ target_sources(kelvarin_core PRIVATE liveviews/RecordItemThread.cpp liveviews/Re
 # and dying controls included, with scripted message boxes.
 kv_add_test(kelvarin_record_threads_test
   SOURCES tests/RecordThreadsTest.cpp tests/RecordRowTest.cpp tests/RecordThreadsFixture.cpp
-          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp
+          tests/EmfReader.cpp ${KV_APP_RC}
   LABELS ui
   NO_MAIN
   TIMEOUT 300
