@@ -187,7 +187,8 @@ target_sources(kelvarin_core PRIVATE liveviews/RecordItemThread.cpp liveviews/Re
 # and dying controls included, with scripted message boxes.
 kv_add_test(kelvarin_record_threads_test
   SOURCES tests/RecordThreadsTest.cpp tests/RecordRowTest.cpp tests/RecordThreadsFixture.cpp
-          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp
+          tests/EmfReader.cpp ${KV_APP_RC}
   LABELS ui
   NO_MAIN
   TIMEOUT 300
@@ -219,7 +220,7 @@ kv_add_test(kelvarin_addrecord_program_test
   SOURCES tests/AddRecordProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   TIMEOUT 600
-  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil kvtesting ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_addrecord_program_test Kelvarin)
 target_include_directories(kelvarin_addrecord_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

@@ -2,6 +2,7 @@
 // threads of their own: opening, saving, groups with eviction, closing,
 // deleting, export, printing, start failures, and controls that hang, fail
 // or end their thread while the main thread keeps going.
+#include "EmfReader.h"
 #include "RecordThreadsFixture.h"
 
 #include "liveviews/RecordThreadMessages.h"
@@ -405,7 +406,19 @@ TEST_P(RecordPrintOut, NotesThenTheResultOrOnlyTheResultWithTheSettingOff) {
     EXPECT_FALSE(more);
     EXPECT_LT(bottom, -720); // something was printed below the top
     m_threads->EndPrintSections(&row);
-    ::DeleteEnhMetaFile(::CloseEnhMetaFile(dc.Detach()));
+    HENHMETAFILE emf = ::CloseEnhMetaFile(dc.Detach());
+    const kvtest::EmfRecords records = kvtest::ReadEmf(emf);
+    ::DeleteEnhMetaFile(emf);
+    // The note control and the record write with the page's font: readable
+    // body text (12 points), not the stock font of a few twips whose glyphs
+    // overlap.
+    size_t controlLines = 0;
+    for (const kvtest::EmfText& text : records.texts)
+        if (text.text.rfind("Page 1 of", 0) == 0) {
+            ++controlLines;
+            EXPECT_GE(std::abs(text.font.height), 200) << text.text;
+        }
+    EXPECT_EQ(controlLines, printNotes ? 2u : 1u);
 
     const std::vector<std::wstring> noteCalls = CallsOf(*note.get());
     const bool notesPrinted = std::find(noteCalls.begin(), noteCalls.end(),
