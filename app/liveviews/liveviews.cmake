@@ -126,8 +126,8 @@ add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 # The gas analyzer, scan tool and N6 views in the real main frame over the
-# device control doubles registered in the prefix.
-# Run as two tests of about half a minute each.
+# device control doubles (the tester screen control's registered in the
+# test's own process). Run as two tests of about half a minute each.
 set(KV_DEVICE_VIEWS_FIRST
   "*TheGasAnalyzerOpens*:*AnOpenView*:*AMissingRate*:*AViewWhose*:*PrintReady*")
 kv_add_test(kelvarin_device_views_test
@@ -139,6 +139,8 @@ kv_add_test(kelvarin_device_views_test
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_device_views_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_device_views_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_device_views_test PRIVATE
+  KV_CONTRACTSIM_DLL="$<TARGET_FILE:kvcontractsim>")
 add_test(NAME kelvarin_device_views_rest_test
          COMMAND kelvarin_device_views_test --gtest_filter=-${KV_DEVICE_VIEWS_FIRST})
 get_test_property(kelvarin_device_views_test LABELS kv_device_views_labels)
@@ -493,3 +495,25 @@ target_include_directories(kelvarin_record_filing_program_test PRIVATE
 target_compile_definitions(kelvarin_record_filing_program_test PRIVATE
   KELVARIN_EXE_PATH="${KV_TRANSFER_PROGRAM_DIR}/Kelvarin.exe"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+
+# Tools > NVH Analyzer in the real program over the real tester screen
+# control, with the screen sender on the tests' tester line: the shown
+# screen, its capture filed into the open event file and reopened by the
+# image viewer's ProgID. It starts the program, which takes the foreground.
+kv_add_test(kelvarin_n6_program_test
+  SOURCES tests/N6ProgramTest.cpp tests/DiagnosticsTabProgram.cpp tests/EventFileTestSupport.cpp
+          tests/KelvarinProcess.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 120
+  LIBS kvregtestutil kelvarin_core screensender kvidl_PortCtl ole32 comctl32 gdi32 advapi32
+       kvidl_ContractSim)
+add_dependencies(kelvarin_n6_program_test Kelvarin kelvarin_images kvcontractsim DnvWBits PortCtl)
+target_include_directories(kelvarin_n6_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_n6_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_property(TEST kelvarin_n6_program_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)
