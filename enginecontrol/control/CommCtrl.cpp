@@ -2,6 +2,10 @@
 
 #include "AnalyzerIds.h"
 #include "ReportWait.h"
+#include "AnalyzerLink.h"
+#include "AnalyzerRecordWriter.h"
+#include "ScreenPrinter.h"
+#include "core/AnalyzerRecordStream.h"
 #include "core/CommCtrlLayout.h"
 
 #include "kvcom/ErrorInfo.h"
@@ -15,7 +19,6 @@ namespace kvanalyzer {
 namespace {
 
 constexpr wchar_t kProgId[] = L"LinkController.CommCtrl";
-constexpr long kNoFormat = 0, kBitmapFormat = 1;
 
 std::wstring Text(UINT id) {
     std::wstring text;
@@ -72,14 +75,15 @@ STDMETHODIMP CCommCtrl::get_ConnectionState(long* state) {
 
 STDMETHODIMP CCommCtrl::get_ValidImage(BOOL* valid) {
     RETURN_HR_IF_NULL(E_POINTER, valid);
-    // No screen window yet: never a valid image.
-    *valid = m_state.ValidImage(false) ? TRUE : FALSE;
+    *valid = m_state.ValidImage(m_view != nullptr) ? TRUE : FALSE;
     return S_OK;
 }
 
 STDMETHODIMP CCommCtrl::get_DIB(long* bitmap) {
     RETURN_HR_IF_NULL(E_POINTER, bitmap);
-    *bitmap = 0;
+    *bitmap = m_state.ValidImage(m_view != nullptr)
+                  ? static_cast<long>(reinterpret_cast<INT_PTR>(m_view->Bitmap()))
+                  : 0;
     return S_OK;
 }
 
@@ -125,16 +129,46 @@ STDMETHODIMP CCommCtrl::put_ShowStatusBar(BOOL) {
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CCommCtrl::ActivateLiveMode(BOOL) {
+STDMETHODIMP CCommCtrl::ActivateLiveMode(BOOL connect) {
     try {
         const CallResult checks = m_state.Activate();
         if (checks != CallResult::Ok)
             return Failed(checks);
+        if (!m_hWnd)
+            return E_FAIL;
         BuildToolbar();
-        // The analyzer's screen window is not part of this build: the live
-        // view cannot start, and saying so is better than a blank success.
+        if (m_view && m_view->m_hWnd)
+            m_view->DestroyWindow();
+        ScreenViewOwner owner;
+        owner.control = m_hWnd;
+        owner.store = &m_bitmap;
+        owner.tap = [this](int x, int y) {
+            if (LiveAndConnected() && IoWindow())
+                ::PostMessageW(IoWindow(), LM_TAP, 0, MAKELPARAM(x, y));
+        };
+        owner.key = [this](int key) {
+            if (LiveAndConnected() && IoWindow())
+                ::PostMessageW(IoWindow(), LM_KEY, 0, key);
+        };
+        auto view = std::make_unique<CAnalyzerScreenView>(std::move(owner));
+        RECT area{};
+        ScreenRect(area);
+        view->SetToolbarState(m_toolbarState);
+        if (!view->Create(m_hWnd, area, nullptr,
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL |
+                              WS_HSCROLL) ||
+            !view->Initialize()) {
+            if (view->m_hWnd)
+                view->DestroyWindow();
+            m_view.reset();
+            return E_FAIL;
+        }
+        view->SetToolbarState(m_toolbarState);
+        m_view = std::move(view);
+        if (connect && m_state.State() == kNotConnected)
+            RunConnectionFlow();
         UpdateConnectionDisplay();
-        return kvcom::setErrorDescription(E_FAIL, IDS_NO_SCREEN_VIEW);
+        return S_OK;
     }
     CATCH_RETURN()
 }
@@ -169,15 +203,45 @@ STDMETHODIMP CCommCtrl::OpenConnection() {
 }
 
 STDMETHODIMP CCommCtrl::ShowTesterInfo() {
-    // Needs the live screen first: no connected live view in this build.
-    return m_state.Connected() ? kvcom::setErrorDescription(E_FAIL, IDS_NO_SCREEN_VIEW) : E_FAIL;
+    try {
+        if (!m_state.Connected() || !IoWindow())
+            return E_FAIL;
+        m_busy = true;
+        m_testerInfoRequested = true;
+        ::PostMessageW(IoWindow(), LM_TESTER_INFO, 0, 0);
+        // Bounded: an I/O thread that never reports ends as "not sent".
+        const ReportWaitResult got =
+            WaitForReport(m_hWnd, CM_TESTER_INFO, ReportDispatch::Dispatch, kThreadBoundMs);
+        if (!got.arrived && m_testerInfoRequested)
+            OnTesterInfo(static_cast<WPARAM>(kLinkNotUsable), kInfoNotSent);
+        m_testerInfoRequested = false;
+        m_busy = false;
+        return S_OK;
+    }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP CCommCtrl::UploadBitmaps() {
-    return m_state.Connected() ? kvcom::setErrorDescription(E_FAIL, IDS_NO_SCREEN_VIEW) : E_FAIL;
+    try {
+        if (!m_state.Connected() || !IoWindow())
+            return E_FAIL;
+        m_busy = true;
+        m_fileListRequested = true;
+        ::PostMessageW(IoWindow(), LM_FILE_LIST, 0, 0);
+        const ReportWaitResult got =
+            WaitForReport(m_hWnd, CM_FILE_LIST, ReportDispatch::Dispatch, kThreadBoundMs);
+        if (!got.arrived && m_fileListRequested)
+            OnFileList(0, kListFailed);
+        m_fileListRequested = false;
+        m_busy = false;
+        return S_OK;
+    }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP CCommCtrl::CancelUpload() {
+    if (m_uploadDialog)
+        m_uploadDialog->CancelUpload();
     return S_OK;
 }
 
@@ -263,12 +327,31 @@ STDMETHODIMP CCommCtrl::SetRecordDataType(long type) {
 
 // ---- IDiagnosticPrint ----
 
-STDMETHODIMP CCommCtrl::PrintPage(OLE_HANDLE, long, long, long, long top, long, long, short*,
-                                  long* bottomReached) {
-    if (bottomReached)
-        *bottomReached = top;
-    // There is no screen picture to print without the screen window.
-    return E_FAIL;
+STDMETHODIMP CCommCtrl::PrintPage(OLE_HANDLE dc, long, long fullPage, long left, long top,
+                                  long right, long bottom, short* morePages, long* bottomReached) {
+    try {
+        if (bottomReached)
+            *bottomReached = top;
+        HBITMAP screen = m_view ? m_view->Bitmap() : nullptr;
+        if (!screen)
+            return E_FAIL;
+        HDC window = ::GetDC(m_hWnd);
+        const int dpiX = ::GetDeviceCaps(window, LOGPIXELSX);
+        const int dpiY = ::GetDeviceCaps(window, LOGPIXELSY);
+        ::ReleaseDC(m_hWnd, window);
+        PrintRequest request{RECT{left, top, right, bottom}, fullPage ? TRUE : FALSE, top == 0,
+                             dpiX, dpiY};
+        BOOL more = FALSE;
+        long reached = top;
+        const HRESULT hr = PrintScreenPicture(reinterpret_cast<HDC>(static_cast<INT_PTR>(dc)),
+                                              screen, request, &more, &reached);
+        if (morePages)
+            *morePages = more ? TRUE : FALSE;
+        if (bottomReached)
+            *bottomReached = reached;
+        return hr;
+    }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP CCommCtrl::BeginPrint() {
@@ -284,38 +367,26 @@ STDMETHODIMP CCommCtrl::EndPrint() {
 // ---- IDiagnosticExport ----
 
 STDMETHODIMP CCommCtrl::GetExportFormats(VARIANT* formats) {
-    RETURN_HR_IF_NULL(E_POINTER, formats);
-    ::VariantInit(formats);
-    SAFEARRAY* list = ::SafeArrayCreateVector(VT_I4, 0, 1);
-    RETURN_IF_NULL_ALLOC(list);
-    LONG index = 0;
-    LONG format = m_state.Connected() ? kBitmapFormat : kNoFormat;
-    const HRESULT hr = ::SafeArrayPutElement(list, &index, &format);
-    if (FAILED(hr)) {
-        ::SafeArrayDestroy(list);
-        return hr;
-    }
-    formats->vt = VT_ARRAY | VT_I4;
-    formats->parray = list;
-    return S_OK;
+    return CScreenExport::Formats(m_state.Connected(), formats);
 }
 
 STDMETHODIMP CCommCtrl::Export(long format, VARIANT* data) {
-    RETURN_HR_IF_NULL(E_POINTER, data);
-    ::VariantInit(data);
-    if (format != kBitmapFormat)
-        return E_INVALIDARG;
-    return E_FAIL; // no screen bitmap
+    try {
+        return m_export.Export(format, m_view ? m_view->Bitmap() : nullptr, data);
+    }
+    CATCH_RETURN()
 }
 
 STDMETHODIMP CCommCtrl::BeginExport() {
     if (!m_state.Connected())
         return E_FAIL;
+    m_export.Free();
     SuspendLiveUpdates();
     return S_OK;
 }
 
 STDMETHODIMP CCommCtrl::EndExport() {
+    m_export.Free();
     ResumeLiveUpdates();
     return S_OK;
 }
@@ -342,9 +413,22 @@ STDMETHODIMP CCommCtrl::Load(IStream*) {
 }
 
 STDMETHODIMP CCommCtrl::Save(IStream* stream, BOOL) {
-    RETURN_HR_IF_NULL(E_POINTER, stream);
-    // A record needs the connected analyzer's screen window: nothing is written.
-    return E_FAIL;
+    try {
+        RETURN_HR_IF_NULL(E_POINTER, stream);
+        // A record needs the connected analyzer's screen: else nothing is written.
+        if (!m_state.ValidImage(m_view != nullptr))
+            return E_FAIL;
+        std::vector<std::uint8_t> image;
+        RETURN_IF_FAILED(EncodeRecordImage(m_view->Bitmap(), kvatl::ModuleInstance(), image));
+        AnalyzerRecordHeader header;
+        header.notes = m_notes;
+        header.captureTime = m_state.CaptureTime();
+        header.recordType = Text(m_uploading ? IDS_IMAGE_UPLOAD : IDS_LIVE_SCREEN_CAPTURE);
+        header.equipmentMaker = Text(IDS_EQUIPMENT_MAKER);
+        header.equipmentId = Text(m_bitmap.IsColour() ? IDS_EQUIPMENT_E9 : IDS_EQUIPMENT_E8);
+        return WriteAnalyzerRecord(stream, header, image);
+    }
+    CATCH_RETURN()
 }
 
 HRESULT CCommCtrl::OnDraw(const kvatl::DrawInfo& di) {

@@ -3,15 +3,16 @@
 // I/O thread of its own and the three stores that thread fills. It connects
 // with the Connecting and Communication Error dialogs, reports connections
 // through ICommunicationControlEvents and answers the host/control contract.
-// The analyzer's screen window is not built yet: ActivateLiveMode says so,
-// and without it there is no picture to save, print or export.
 #pragma once
 
 #include "AnalyzerBitmapStore.h"
+#include "AnalyzerDialogs.h"
+#include "AnalyzerScreenView.h"
 #include "AnalyzerIoThread.h"
 #include "AnalyzerLinkTargets.h"
 #include "AnalyzerTesterInfo.h"
 #include "CommCtrlIds.h"
+#include "ScreenExport.h"
 #include "SnapshotFileList.h"
 #include "core/CommCtrlLayout.h"
 #include "core/CommCtrlState.h"
@@ -47,7 +48,8 @@ class CCommCtrl
           kvcom::ProvideClassInfo2<CLSID_CommCtrl, DIID_ICommunicationControlEvents>,
           kvcom::Dual<IDiagnosticResult>, kvcom::Dual<IDiagnosticInfo>,
           kvcom::Dual<IDiagnosticExport>, kvcom::Dual<IDiagnosticPrint>,
-          kvcom::Dual<IVerticalToolbar>> {
+          kvcom::Dual<IVerticalToolbar>>,
+      private IUploadObserver {
 public:
     static constexpr UINT IDD = IDD_COMMCTRL;
     using MainDispatch = ICommunicationControl;
@@ -143,7 +145,17 @@ private:
     void StopIoThread();
     HWND IoWindow() const { return m_targets.ioWindow.load(); }
 
+    // The live screen, the analyzer's information and the upload run
+    // (CommCtrlUpload.cpp).
+    bool LiveAndConnected() const { return m_view && m_state.Connected(); }
+    void OnTesterInfo(WPARAM code, LPARAM report);
+    void OnFileList(WPARAM code, LPARAM report);
+    void RunUpload(std::vector<SnapshotEntry>& entries);
+    void OnFileDecoded(const SnapshotEntry& entry, const std::wstring& notes) override;
+    bool ScreenRect(RECT& rect) const;
+
     void FireConnection(bool connected);
+    void FireUpload(DISPID id, const VARIANT* arg);
     void FireToolbarState(long state);
     HRESULT CopyText(const std::wstring& text, BSTR* out) const;
 
@@ -162,6 +174,11 @@ private:
     std::unique_ptr<CAnalyzerIoThread> m_thread;
 
     std::unique_ptr<kvwidgets::CVerticalToolbar> m_toolbar;
+    std::unique_ptr<CAnalyzerScreenView> m_view;
+    bool m_testerInfoRequested = false;
+    bool m_fileListRequested = false;
+    CUploadImagesDialog* m_uploadDialog = nullptr; // while an upload runs
+    CScreenExport m_export;
     // The record header.
     std::wstring m_notes;
     bool m_uploading = false;

@@ -23,6 +23,40 @@
 #define IDB_UPLOAD_SIZE 224
 #define IDB_UPLOAD_NORMAL 322
 
+// The screen window's pictures.
+#define IDB_STATUS_STRIP 207
+#define IDB_BEZEL_BOTTOM 231
+#define IDB_BEZEL_LEFT 232
+#define IDB_BEZEL_RIGHT 233
+#define IDB_BEZEL_TOP 234
+#define IDB_STATUS_STRIP_COLOUR 327
+#define IDB_IDLE_PICTURE 388
+#define IDB_KEY7_OFF 260
+#define IDB_KEY7_DOWN 261
+#define IDB_KEY7 262
+#define IDB_KEY5_OFF 263
+#define IDB_KEY5_DOWN 264
+#define IDB_KEY5 265
+#define IDB_KEY1_OFF 266
+#define IDB_KEY1_DOWN 267
+#define IDB_KEY1 268
+#define IDB_KEY3_OFF 269
+#define IDB_KEY3_DOWN 270
+#define IDB_KEY3 271
+#define IDB_KEY2_OFF 272
+#define IDB_KEY2_DOWN 273
+#define IDB_KEY2 274
+#define IDB_KEY6_OFF 275
+#define IDB_KEY6_DOWN 276
+#define IDB_KEY6 277
+#define IDB_KEY4_OFF 278
+#define IDB_KEY4_DOWN 279
+#define IDB_KEY4 280
+#define IDB_KEY8_OFF 281
+#define IDB_KEY8_DOWN 282
+#define IDB_KEY8 283
+#define IDS_CLICK_CONNECT 167
+
 // Toolbar buttons and their texts.
 #define ID_TOOLBAR_UPLOAD 114
 #define ID_TOOLBAR_CONNECT 115

@@ -40,16 +40,31 @@ void CCommCtrl::OnInitDialog() {
     Layout();
 }
 
+bool CCommCtrl::ScreenRect(RECT& rect) const {
+    if (!m_hWnd)
+        return false;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    rect = ToRect(ViewRect({client.left, client.top, client.right, client.bottom}, m_toolbarState));
+    return true;
+}
+
 void CCommCtrl::Layout() {
-    if (!m_hWnd || !m_toolbar || !m_toolbar->m_hWnd)
+    if (!m_hWnd)
         return;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    const RECT bar =
-        ToRect(ToolbarRect({client.left, client.top, client.right, client.bottom}, m_toolbarState));
-    ::MoveWindow(m_toolbar->m_hWnd, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top,
-                 TRUE);
-    ::ShowWindow(m_toolbar->m_hWnd, m_toolbarState == kToolbarHidden ? SW_HIDE : SW_SHOWNA);
+    if (m_toolbar && m_toolbar->m_hWnd) {
+        const RECT bar = ToRect(
+            ToolbarRect({client.left, client.top, client.right, client.bottom}, m_toolbarState));
+        ::MoveWindow(m_toolbar->m_hWnd, bar.left, bar.top, bar.right - bar.left,
+                     bar.bottom - bar.top, TRUE);
+        ::ShowWindow(m_toolbar->m_hWnd, m_toolbarState == kToolbarHidden ? SW_HIDE : SW_SHOWNA);
+    }
+    RECT view{};
+    if (m_view && m_view->m_hWnd && ScreenRect(view))
+        ::MoveWindow(m_view->m_hWnd, view.left, view.top, view.right - view.left,
+                     view.bottom - view.top, TRUE);
 }
 
 void CCommCtrl::BuildToolbar() {
@@ -88,6 +103,8 @@ void CCommCtrl::ApplyToolbarState(long state) {
     if (state == m_toolbarState)
         return;
     m_toolbarState = state;
+    if (m_view)
+        m_view->SetToolbarState(state);
     Layout();
 }
 
@@ -99,6 +116,8 @@ void CCommCtrl::UpdateConnectionDisplay() {
         m_toolbar->EnableButton(ID_TOOLBAR_DISCONNECT, connected ? TRUE : FALSE);
         m_toolbar->EnableButton(ID_TOOLBAR_UPLOAD, connected ? TRUE : FALSE);
     }
+    if (m_view)
+        m_view->SetConnected(connected);
     FireConnection(connected);
 }
 
@@ -259,6 +278,9 @@ void CCommCtrl::RunConnectionFlow() {
             break;
     }
     UpdateConnectionDisplay();
+    // The live screen starts.
+    if (LiveAndConnected() && IoWindow())
+        ::PostMessageW(IoWindow(), LM_LIVE_ON, 0, 0);
 }
 
 void CCommCtrl::Disconnect() {
@@ -284,9 +306,23 @@ void CCommCtrl::OnClosed(LPARAM code) {
 
 void CCommCtrl::OnScreenReport(WPARAM code, LPARAM report) {
     switch (report) {
-    case kScreenImage:
-        m_imageReceived = true; // the screen window that shows it is not built yet
+    case kScreenImage: {
+        if (!m_view)
+            return;
+        m_view->ShowLive();
+        int first = -1, last = -1;
+        bool changed = false;
+        {
+            MutexLock lock(m_bitmap.Mutex());
+            changed = m_bitmap.GetChangedRows(&first, &last);
+        }
+        if (changed) {
+            m_imageReceived = true;
+            m_view->InvalidateRows(first, last);
+            m_view->RefreshClock();
+        }
         return;
+    }
     case kScreenShort:
         Disconnect();
         ShowErrorMessage(m_hWnd, IDS_RESPONSE_NOT_VALID, IDS_RESPONSE_CAPTION, 0);
@@ -367,6 +403,14 @@ BOOL CCommCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM 
                 return TRUE;
             case CM_SCREEN:
                 OnScreenReport(wParam, lParam);
+                lResult = 0;
+                return TRUE;
+            case CM_TESTER_INFO:
+                OnTesterInfo(wParam, lParam);
+                lResult = 0;
+                return TRUE;
+            case CM_FILE_LIST:
+                OnFileList(wParam, lParam);
                 lResult = 0;
                 return TRUE;
             default:

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,6 +63,50 @@ std::wstring AddressText(std::uint32_t a) {
     std::swprintf(text, 16, L"%03u.%03u.%03u.%03u", (a >> 24) & 255, (a >> 16) & 255,
                   (a >> 8) & 255, a & 255);
     return text;
+}
+
+HWND ChildOfClass(HWND parent, const char* name) {
+    for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        char cls[64] = {};
+        ::GetClassNameA(c, cls, sizeof cls);
+        if (std::string(cls) == name)
+            return c;
+    }
+    return nullptr;
+}
+
+HWND ChildNotOfClass(HWND parent, const char* name) {
+    for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        char cls[64] = {};
+        ::GetClassNameA(c, cls, sizeof cls);
+        if (std::string(cls) != name)
+            return c;
+    }
+    return nullptr;
+}
+
+// A pixel of a bitmap as 0xRRGGBB (x, y from the top left).
+unsigned PixelOf(HBITMAP bitmap, int x, int y) {
+    BITMAP info{};
+    ::GetObjectW(bitmap, sizeof info, &info);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = info.bmWidth;
+    bi.bmiHeader.biHeight = -info.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<std::uint32_t> row(static_cast<size_t>(info.bmWidth));
+    HDC dc = ::GetDC(nullptr);
+    // The one row wanted: rows counted from the top with a negative height.
+    std::vector<std::uint32_t> all(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+    ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(info.bmHeight), all.data(), &bi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, dc);
+    return all[static_cast<size_t>(y) * info.bmWidth + x] & 0xFFFFFF;
+}
+
+std::uint32_t BigEndian(const testersim::Bytes& b, size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+           (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
 
 // The connection flow's two dialogs, read and answered as a user would.
@@ -257,16 +302,26 @@ TEST_F(CommCtrlTest, MinimizeFromTheMenuNarrowsTheToolbarAndTellsTheHostSetState
     EXPECT_EQ(state, 2);
     HWND window = ControlWindow();
     ASSERT_TRUE(window);
-    HWND toolbar = ::GetWindow(window, GW_CHILD);
+    HWND toolbar = ChildNotOfClass(window, "KvAnalyzerScreenView");
     ASSERT_TRUE(toolbar);
+    HWND view = ChildOfClass(window, "KvAnalyzerScreenView");
+    ASSERT_TRUE(view);
+    auto viewLeft = [&] {
+        RECT r{};
+        ::GetWindowRect(view, &r);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        return r.left;
+    };
     auto width = [&] {
         RECT r{};
         ::GetWindowRect(toolbar, &r);
         return r.right - r.left;
     };
     EXPECT_EQ(width(), 150);
+    EXPECT_EQ(viewLeft(), 150);
     Command(kMenuMinimize);
     EXPECT_EQ(width(), 68);
+    EXPECT_EQ(viewLeft(), 68) << "the screen window moves with it";
     ASSERT_EQ(toolbarEvents.Events().size(), 1u);
     EXPECT_EQ(toolbarEvents.Events()[0].value, 1);
     ASSERT_EQ(Hr{S_OK}, Hr{bar->SetState(2)});
@@ -330,6 +385,192 @@ TEST_F(CommCtrlTest, ASlowConnectShowsTheConnectingDialogAndCancelEndsIt) {
     EXPECT_TRUE(dialogs.Errors().empty()) << "a cancel is no error";
     EXPECT_EQ(State(), 0);
     EXPECT_EQ(Count(kOnDisconnected), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The analyzer's picture: left half white, right half black, a grey square
+// at the top left (palette index = grey level; rows bottom first).
+std::vector<std::uint8_t> TestPicture() {
+    std::vector<std::uint8_t> pixels(640 * 480);
+    for (int row = 0; row < 480; ++row) {
+        const int top = 479 - row;
+        for (int x = 0; x < 640; ++x)
+            pixels[static_cast<size_t>(row) * 640 + x] =
+                (x < 10 && top < 10) ? 128 : (x < 320 ? 255 : 0);
+    }
+    return pixels;
+}
+
+TEST_F(CommCtrlTest, ActivatedWithConnectTheScreenShowsTheAnalyzersPictureInItsFront) {
+    // An 800 x 600 screen window right of the maximized toolbar.
+    ::SetWindowPos(host, nullptr, 0, 0, 950, 600, SWP_NOMOVE | SWP_NOZORDER);
+    PumpPending();
+    analyzer.setPicture(TestPicture());
+    ASSERT_NO_FATAL_FAILURE(StartAnalyzer());
+    SetAddress();
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode(TRUE)});
+    EXPECT_EQ(State(), 2);
+    HWND view = ChildOfClass(ControlWindow(), "KvAnalyzerScreenView");
+    ASSERT_TRUE(view);
+    long dib = 0;
+    ASSERT_TRUE(kvtest::PumpUntil([&] {
+        BOOL valid = FALSE;
+        control->get_ValidImage(&valid);
+        control->get_DIB(&dib);
+        return valid && dib &&
+               PixelOf(reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(dib)), 5, 5) == 0x808080;
+    })) << "the analyzer's picture in the screen bitmap";
+    HBITMAP screen = reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(dib));
+    EXPECT_EQ(PixelOf(screen, 100, 100), 0xFFFFFFu);
+    EXPECT_EQ(PixelOf(screen, 400, 100), 0u);
+    EXPECT_EQ(PixelOf(screen, 639, 479), 0u);
+    // The layout: screen at (80, 20), a vertical bar only; keys below it.
+    const LONG style = ::GetWindowLongW(view, GWL_STYLE);
+    EXPECT_TRUE(style & WS_VSCROLL) << "content 686 x 605 in 800 x 600";
+    EXPECT_FALSE(style & WS_HSCROLL);
+    HWND key1 = ::GetDlgItem(view, 124);
+    ASSERT_TRUE(key1);
+    RECT k{};
+    ::GetWindowRect(key1, &k);
+    ::MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&k), 2);
+    EXPECT_EQ(k.left, 80 + 30);
+    EXPECT_EQ(k.top, 20 + 500 + 42);
+
+    // A click on the screen's top-left pixel is a tap (0, 479); one right of
+    // the screen, or with Shift held, is none.
+    analyzer.clearRequests();
+    ::SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(80, 20));
+    ::SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(80 + 640, 20));
+    ::SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(80, 20));
+    testersim::Bytes tap;
+    ASSERT_TRUE(kvtest::PumpUntil([&] {
+        for (const testersim::Bytes& r : analyzer.requests())
+            if (r.size() >= 10 && r[1] == 65)
+                tap = r;
+        return !tap.empty();
+    }));
+    EXPECT_EQ(BigEndian(tap, 2), 0u);
+    EXPECT_EQ(BigEndian(tap, 6), 479u);
+    // A key: its number.
+    ::SendMessageW(view, WM_COMMAND, MAKEWPARAM(121, BN_CLICKED), 0);
+    testersim::Bytes key;
+    ASSERT_TRUE(kvtest::PumpUntil([&] {
+        for (const testersim::Bytes& r : analyzer.requests())
+            if (r.size() >= 6 && r[1] == 66)
+                key = r;
+        return !key.empty();
+    }));
+    EXPECT_EQ(BigEndian(key, 2), 4u) << "child 121 sends key 4";
+    int taps = 0;
+    for (const testersim::Bytes& r : analyzer.requests())
+        taps += r.size() >= 2 && r[1] == 65;
+    EXPECT_EQ(taps, 1) << "only the plain click on the screen";
+}
+
+TEST_F(CommCtrlTest, ConnectedTheRecordCarriesTheScreenAndDisconnectedTheIdlePictureShows) {
+    analyzer.setPicture(TestPicture());
+    ASSERT_NO_FATAL_FAILURE(StartAnalyzer());
+    SetAddress();
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode(TRUE)});
+    ASSERT_TRUE(kvtest::PumpUntil([&] {
+        long dib = 0;
+        control->get_DIB(&dib);
+        return dib &&
+               PixelOf(reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(dib)), 5, 5) == 0x808080;
+    }));
+    auto exporter = As<IDiagnosticExport>();
+    auto persist = As<IPersistStreamInit>();
+    auto result = As<IDiagnosticResult>();
+    VARIANT formats;
+    ::VariantInit(&formats);
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->GetExportFormats(&formats)});
+    LONG index = 0, format = -1;
+    ::SafeArrayGetElement(formats.parray, &index, &format);
+    ::VariantClear(&formats);
+    EXPECT_EQ(format, 1) << "a picture while connected";
+    // The record: the capture time stays 0 in the stream although the host
+    // asked for a time stamp.
+    DATE stamp = 0;
+    ASSERT_EQ(Hr{S_OK}, Hr{result->GetTimeStamp(&stamp)});
+    EXPECT_GT(stamp, 0.0);
+    kvcom::com_ptr<IStream> stream;
+    ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, stream.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(stream.get(), TRUE)});
+    // Reopened by the image viewer's ProgID, it shows the screen.
+    kvcom::com_ptr<IPersistStreamInit> viewer;
+    ASSERT_EQ(Hr{S_OK}, Hr{viewer.create_instance(L"KvImageViewer.ImageViewerCtrl")});
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ASSERT_EQ(Hr{S_OK}, Hr{viewer->Load(stream.get())});
+    kvcom::com_ptr<IDiagnosticResult> reopened;
+    ASSERT_EQ(Hr{S_OK}, Hr{viewer->QueryInterface(IID_IDiagnosticResult, reopened.put_void())});
+    kvcom::com_ptr<IDispatch> script;
+    ASSERT_EQ(Hr{S_OK}, Hr{viewer->QueryInterface(IID_IDispatch, script.put_void())});
+    // The viewer double's own TimeStamp property (dispid 2) holds the
+    // stream's capture time, 0 when none was set.
+    DISPPARAMS none{};
+    VARIANT saved;
+    ::VariantInit(&saved);
+    ASSERT_EQ(Hr{S_OK}, Hr{script->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &saved,
+                                          nullptr, nullptr)});
+    EXPECT_EQ(saved.vt, VT_DATE);
+    EXPECT_EQ(saved.date, 0.0) << "no capture time was set";
+    kvcom::unique_bstr text;
+    ASSERT_EQ(Hr{S_OK}, Hr{reopened->GetEquipmentID(text.put())});
+    EXPECT_STREQ(text.get(), L"Karst E8 Engine Analyzer");
+    kvcom::com_ptr<IDiagnosticExport> shown;
+    ASSERT_EQ(Hr{S_OK}, Hr{viewer->QueryInterface(IID_IDiagnosticExport, shown.put_void())});
+    VARIANT dib;
+    ::VariantInit(&dib);
+    ASSERT_EQ(Hr{S_OK}, Hr{shown->Export(1, &dib)});
+    HGLOBAL memory = reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(dib.lVal));
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(memory));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->biWidth, 640);
+    EXPECT_EQ(header->biHeight, 500) << "the screen with its status strip";
+    ::GlobalUnlock(memory);
+    ::GlobalFree(memory);
+
+    // Export: the control's DIB, 640 wide.
+    VARIANT own;
+    ::VariantInit(&own);
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->Export(1, &own)});
+    const auto* ownHeader =
+        reinterpret_cast<const BITMAPINFOHEADER*>(static_cast<INT_PTR>(own.lVal));
+    EXPECT_EQ(ownHeader->biWidth, 640);
+    EXPECT_EQ(Hr{S_OK}, Hr{exporter->EndExport()});
+
+    // Printing into a rectangle too low without the full-page flag: more pages.
+    auto print = As<IDiagnosticPrint>();
+    HDC screenDc = ::GetDC(nullptr);
+    HDC emf = ::CreateEnhMetaFileW(screenDc, nullptr, nullptr, nullptr);
+    short more = 7;
+    long reached = 0;
+    EXPECT_EQ(Hr{S_OK},
+              Hr{print->PrintPage(static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(emf)), 0,
+                                  FALSE, 0, 100, 10000, 300, &more, &reached)});
+    EXPECT_EQ(more, TRUE);
+    EXPECT_EQ(reached, 100) << "nothing drawn";
+    EXPECT_EQ(Hr{E_FAIL},
+              Hr{print->PrintPage(static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(emf)), 0, TRUE,
+                                  100, 0, 100, 10000, &more, &reached)})
+        << "no width";
+    ::DeleteEnhMetaFile(::CloseEnhMetaFile(emf));
+    ::ReleaseDC(nullptr, screenDc);
+
+    // Disconnected: the idle picture covers the view; nothing to save.
+    Command(32772);
+    EXPECT_EQ(State(), 0);
+    HWND view = ChildOfClass(ControlWindow(), "KvAnalyzerScreenView");
+    HWND idle = ChildOfClass(view, "KvAnalyzerBitmapPane");
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(::IsWindowVisible(idle));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(view, 124))) << "keys hidden";
+    ::CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+    EXPECT_EQ(Hr{E_FAIL}, Hr{persist->Save(stream.get(), TRUE)});
 }
 
 } // namespace
