@@ -334,20 +334,23 @@ target_compile_definitions(kelvarin_brava_program_test PRIVATE
   KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
 
 # Tools > Engine Analyzer in the real program over the analyzer control's
-# double: the address, the call order, the connection, and an uploaded series
-# filed as records or saved as BMP files. It takes the foreground and the
-# single-instance name.
+# double (registered into the test's slot for its run, the real control put
+# back after it): the address, the call order, the connection, and an
+# uploaded series filed as records or saved as BMP files. It takes the
+# foreground and the single-instance name.
 kv_add_test(kelvarin_engine_program_test
   SOURCES tests/EngineAnalyzerProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 600
   LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
-add_dependencies(kelvarin_engine_program_test Kelvarin kvcommctrlfake)
+add_dependencies(kelvarin_engine_program_test Kelvarin kvcommctrlfake LinkController)
 target_include_directories(kelvarin_engine_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_engine_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  LINKCONTROLLER_DLL="$<TARGET_FILE:LinkController>"
+  KVCOMMCTRLFAKE_DLL="$<TARGET_FILE:kvcommctrlfake>")
 
 # The path an uploaded engine analyzer image is saved under, for names the
 # analyzer may send.
@@ -519,19 +522,16 @@ target_compile_definitions(kelvarin_n6_program_test PRIVATE
 set_property(TEST kelvarin_n6_program_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)
 
 # Tools > Engine Analyzer in the real program over the real engine analyzer
-# control (registered into the test's slot for its run, the double put back
-# after it) and the simulator's analyzer on a loopback address of its own.
+# control and the simulator's analyzer on a loopback address of its own.
 kv_add_test(kelvarin_engine_control_program_test
   SOURCES tests/EngineAnalyzerControlProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   FOCUS
   TIMEOUT 120
   LIBS kvregtestutil testersim kvtesting ole32 comctl32 gdi32 advapi32)
-add_dependencies(kelvarin_engine_control_program_test Kelvarin LinkController kvcommctrlfake)
+add_dependencies(kelvarin_engine_control_program_test Kelvarin LinkController)
 target_include_directories(kelvarin_engine_control_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_engine_control_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
-  LINKCONTROLLER_DLL="$<TARGET_FILE:LinkController>"
-  KVCOMMCTRLFAKE_DLL="$<TARGET_FILE:kvcommctrlfake>")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")

@@ -1,16 +1,14 @@
 // Tools > Engine Analyzer in the real Kelvarin.exe over the real engine
 // analyzer control, against the simulator's analyzer on a loopback address
-// of this test's own at port 5004 (the "Engine Analyzer Port" setting). The
-// build still registers the control's double for the other program tests,
-// so this test registers the real control into its slot's prefix for its
-// run and puts the double back after it.
+// of this test's own at port 5004 (the "Engine Analyzer Port" setting): the
+// idle picture until Connect, then the analyzer's screen in its front, and
+// Tester Info with the analyzer's own identification.
 #include "AnalyzerPersonality.h"
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 #include "StreamPeer.h"
 
 #include "kvtesting/Artifacts.h"
-#include "kvtesting/ClassObjectRegistration.h"
 
 #include <commctrl.h>
 
@@ -111,18 +109,6 @@ HWND Descendant(HWND parent, const char* className) {
     return find.found;
 }
 
-// A DLL's own registration, run in this process (the slot's prefix).
-HRESULT RunRegistration(const char* dll, const char* entry) {
-    HMODULE module = ::LoadLibraryW(kvtest::WindowsPathOf(dll).c_str());
-    if (!module)
-        return HRESULT_FROM_WIN32(::GetLastError());
-    using Entry = HRESULT(WINAPI*)();
-    auto call = reinterpret_cast<Entry>(reinterpret_cast<void*>(::GetProcAddress(module, entry)));
-    const HRESULT hr = call ? call() : E_FAIL;
-    ::FreeLibrary(module);
-    return hr;
-}
-
 // An edit field's text in the program's dialog (asked of the field itself).
 std::string FieldText(HWND dialog, int id) {
     char text[256] = {};
@@ -147,8 +133,6 @@ protected:
         m_settings = std::make_unique<kvtest::KeySnapshot>(kSettings);
         kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
         kvtest::WriteDword(kSettings, "Engine Analyzer Port", address);
-        ASSERT_EQ(S_OK, RunRegistration(LINKCONTROLLER_DLL, "DllRegisterServer"))
-            << "the real control in this slot's prefix";
         analyzer.setPicture(Picture());
         analyzer.setTesterInfo(TesterInfo());
         peer = std::make_unique<testersim::StreamPeer>(analyzer.script());
@@ -157,8 +141,6 @@ protected:
     void TearDown() override {
         m_program.Kill();
         peer.reset();
-        // The double again, as the other tests of this slot expect it.
-        EXPECT_EQ(S_OK, RunRegistration(KVCOMMCTRLFAKE_DLL, "DllRegisterServer"));
         m_settings.reset();
     }
 
