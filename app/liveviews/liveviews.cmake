@@ -525,11 +525,16 @@ set_property(TEST kelvarin_n6_program_test APPEND PROPERTY FIXTURES_REQUIRED dnv
 # control and the simulator's analyzer on a loopback address of its own.
 kv_add_test(kelvarin_engine_control_program_test
   SOURCES tests/EngineAnalyzerControlProgramTest.cpp tests/KelvarinProcess.cpp
+          tests/DiagnosticsTabProgram.cpp tests/EventFileTestSupport.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui sim
   FOCUS
+  NO_MAIN
   TIMEOUT 120
-  LIBS kvregtestutil testersim kvtesting ole32 comctl32 gdi32 advapi32)
-add_dependencies(kelvarin_engine_control_program_test Kelvarin LinkController)
+  LIBS kvregtestutil kelvarin_core testersim kvtesting ole32 comctl32 gdi32 advapi32
+       kvidl_ContractSim)
+add_dependencies(kelvarin_engine_control_program_test Kelvarin LinkController kelvarin_images
+  kvcontractsim)
 target_include_directories(kelvarin_engine_control_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_engine_control_program_test PRIVATE

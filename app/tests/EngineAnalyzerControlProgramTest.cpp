@@ -4,11 +4,15 @@
 // idle picture until Connect, then the analyzer's screen in its front, and
 // Tester Info with the analyzer's own identification.
 #include "AnalyzerPersonality.h"
+#include "DiagnosticsTabProgram.h"
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 #include "StreamPeer.h"
 
 #include "kvtesting/Artifacts.h"
+
+#include "documents/EventStorage.h"
+#include "kvcom/ComPtr.h"
 
 #include <commctrl.h>
 
@@ -26,8 +30,9 @@ constexpr DWORD kStartMs = 60000;
 constexpr DWORD kWaitMs = 20000;
 constexpr UINT kToolsEngine = 137, kTesterInfo = 32831;
 constexpr int kEngineView = 137, kEngineControl = 1050;
-constexpr WORD kConnect = 115;      // the control's toolbar button
-constexpr int kTesterIdField = 233; // of the Engine Analyzer Information dialog
+constexpr WORD kConnect = 115, kUpload = 114; // the control's toolbar buttons
+constexpr int kImageList = 235, kAddAll = 3;  // Select Images, Add Record
+constexpr int kTesterIdField = 233;           // of the Engine Analyzer Information dialog
 constexpr unsigned short kAnalyzerPort = 5004;
 const std::string kSettings =
     "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
@@ -215,6 +220,163 @@ TEST_F(KelvarinEngineAnalyzerControl, ConnectShowsTheAnalyzersScreenAndTesterInf
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(view); }, kWaitMs));
     DWORD_PTR answer = 0;
     EXPECT_NE(::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+}
+
+} // namespace
+
+namespace {
+
+const std::vector<kvtest::MadeRecord> kOneRecord = {
+    {"base", "Live Data", 45000.50, false, {{2, L"base text"}}, false},
+};
+
+// The grey level (0-255) of the middle of each image record's picture as
+// the image viewer shows it after reopening it; -1 for one that does not.
+std::vector<int> ImageRecordGreys(const std::string& path) {
+    std::vector<int> greys;
+    CEventStorage storage;
+    if (!storage.Open(path.c_str(), true))
+        return greys;
+    for (int i = 0; i < storage.GetRecordInfoCount(); ++i) {
+        const CRecordItemInfo& header = *storage.GetRecordInfoAt(i);
+        if (header.RecordDataType != 8)
+            continue;
+        int grey = -1;
+        kvcom::com_ptr<IStream> stream;
+        kvcom::com_ptr<IPersistStreamInit> viewer;
+        const CStringW name = KvWideFromAnsi(header.StreamName);
+        const CStringW progId = KvWideFromAnsi(header.ProgID);
+        kvcom::com_ptr<IDiagnosticExport> exporter;
+        VARIANT dib;
+        ::VariantInit(&dib);
+        if (storage.OpenFileStream(name.GetString(), stream.put()) &&
+            SUCCEEDED(viewer.create_instance(progId.GetString())) &&
+            SUCCEEDED(viewer->Load(stream.get())) && SUCCEEDED(viewer.query(exporter)) &&
+            SUCCEEDED(exporter->Export(1, &dib)) && dib.vt == VT_I4) {
+            HGLOBAL memory = reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(dib.lVal));
+            const auto* h = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(memory));
+            if (h && h->biBitCount == 24) {
+                const int stride = (h->biWidth * 3 + 3) & ~3;
+                const int height = h->biHeight > 0 ? h->biHeight : -h->biHeight;
+                // Row 240 of the screen, bottom-up in the DIB.
+                const int row = h->biHeight > 0 ? height - 1 - 240 : 240;
+                grey = reinterpret_cast<const BYTE*>(h + 1)[row * stride + 320 * 3];
+            }
+            ::GlobalUnlock(memory);
+            ::GlobalFree(memory);
+        }
+        greys.push_back(grey);
+    }
+    return greys;
+}
+
+class KelvarinEngineAnalyzerUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_settings = std::make_unique<kvtest::KeySnapshot>(kSettings);
+        kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
+        kvtest::WriteDword(kSettings, "Engine Analyzer Port", address);
+        std::vector<testersim::AnalyzerFile> files;
+        const std::uint8_t levels[] = {40, 80, 120};
+        for (int i = 0; i < 3; ++i) {
+            testersim::AnalyzerFile f;
+            f.name = "SNAP" + std::to_string(i + 1) + ".BMP";
+            f.vehicle = "Sedan";
+            f.notes = "idle " + std::to_string(i + 1);
+            files.push_back(f);
+            analyzer.setFileData(
+                f.name, testersim::AnalyzerPersonality::screenFile(Greys(), Grey(levels[i])));
+        }
+        analyzer.setFiles(1, files);
+        analyzer.setCard(false);
+        peer = std::make_unique<testersim::StreamPeer>(analyzer.script());
+        ASSERT_TRUE(peer->listen(kAnalyzerPort, address));
+        ASSERT_NO_FATAL_FAILURE(tab.WriteFile(kOneRecord));
+    }
+    void TearDown() override {
+        tab.program.Kill();
+        peer.reset();
+        m_settings.reset();
+    }
+    static std::vector<std::uint8_t> Greys() {
+        std::vector<std::uint8_t> colours(1024, 0);
+        for (int i = 0; i < 256; ++i)
+            colours[4 * i] = colours[4 * i + 1] = colours[4 * i + 2] = static_cast<std::uint8_t>(i);
+        return colours;
+    }
+    static std::vector<std::uint8_t> Grey(std::uint8_t level) {
+        return std::vector<std::uint8_t>(640 * 480, level);
+    }
+
+    kvtest::DiagnosticsTabProgram tab{"engineupload"};
+    std::uint32_t address = OwnAddress();
+    testersim::AnalyzerPersonality analyzer;
+    std::unique_ptr<testersim::StreamPeer> peer;
+
+private:
+    std::unique_ptr<kvtest::KeySnapshot> m_settings;
+};
+
+TEST_F(KelvarinEngineAnalyzerUpload, ThreeChosenFilesAreFiledAsThreeRecordsOfTheirScreens) {
+    ASSERT_TRUE(tab.Open());
+    HWND main = tab.main;
+    ::PostMessageA(main, WM_COMMAND, kToolsEngine, 0);
+    HWND site = nullptr, view = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            ::EnumChildWindows(main, FindSite, reinterpret_cast<LPARAM>(&site));
+            return site && (view = Descendant(site, "KvAnalyzerScreenView")) != nullptr;
+        },
+        kWaitMs));
+    HWND control = ::GetParent(view);
+    ::PostMessageA(control, WM_COMMAND, kConnect, 0);
+    ASSERT_TRUE(WaitUntil([&] { return StatusPane(main, 6) == "Connected"; }, kWaitMs));
+
+    // Upload: the analyzer's list in Select Images to Upload, every row chosen.
+    ::PostMessageA(control, WM_COMMAND, kUpload, 0);
+    HWND select = WaitForWindowTitled(tab.program, "Select Images to Upload", kWaitMs);
+    ASSERT_NE(select, nullptr);
+    HWND list = ::GetDlgItem(select, kImageList);
+    ASSERT_TRUE(
+        WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }, kWaitMs));
+    LVITEMA all{};
+    all.stateMask = LVIS_SELECTED;
+    all.state = LVIS_SELECTED;
+    SendWithBuffer(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), &all, sizeof all);
+    ASSERT_TRUE(
+        WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(select, IDOK)) != 0; }, kWaitMs));
+    ::PostMessageA(select, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+
+    // The first uploaded screen asks where it goes; Add All files the series.
+    HWND add = WaitForWindowTitled(tab.program, "Add Record", kWaitMs);
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(add) != 0; }, kWaitMs));
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(add, kAddAll))) << "multi-record mode";
+    ::PostMessageA(add, WM_COMMAND, MAKEWPARAM(kAddAll, BN_CLICKED), 0);
+    // The run ends when the Uploading Images dialog closes.
+    HWND uploading = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            HWND w = tab.program.WaitForMessageBox(50);
+            if (w && DialogText(w).rfind("Uploading file", 0) == 0)
+                uploading = w;
+            return uploading != nullptr;
+        },
+        kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(uploading); }, kWaitMs));
+    HWND box = tab.program.WaitForMessageBox(500);
+    EXPECT_EQ(box, nullptr) << "no failure reported: " << (box ? DialogText(box) : "")
+                            << (SaveScreenshot(kvtest::ArtifactPath("engine-upload.bmp")) ? ""
+                                                                                          : "");
+    if (box)
+        CloseMessageBox(box);
+    // Closing the view disconnects; the event file is saved.
+    ::PostMessageA(::GetParent(::GetParent(site)), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(view); }, kWaitMs));
+    ASSERT_TRUE(tab.Save());
+    tab.program.Kill();
+    EXPECT_EQ(ImageRecordGreys(tab.path), (std::vector<int>{40, 80, 120}))
+        << "each record shows its own uploaded screen";
 }
 
 } // namespace
