@@ -12,7 +12,6 @@
 namespace kvanalyzer {
 namespace {
 
-constexpr DISPID kOnBitmapUploadComplete = 3, kOnAllUploadsComplete = 4, kOnBitmapUploadBegin = 5;
 constexpr UINT kUploadErrorCaption = IDS_UPLOAD_ERROR;
 constexpr UINT kNotEnoughMemory = IDS_NOT_ENOUGH_MEMORY, kFileNotPresent = IDS_FILE_NOT_PRESENT;
 
@@ -102,7 +101,7 @@ void CCommCtrl::RunUpload(std::vector<SnapshotEntry>& entries) {
     if (HWND io = IoWindow())
         ::PostMessageW(io, LM_LIVE_OFF, 0, 0);
     m_uploading = true;
-    FireUpload(kOnBitmapUploadBegin, nullptr);
+    FireUpload(EAEV_OnBitmapUploadBegin, nullptr);
     CUploadImagesDialog dialog(entries, m_targets, this);
     m_uploadDialog = &dialog;
     const INT_PTR ended = dialog.DoModal(m_hWnd);
@@ -152,7 +151,7 @@ void CCommCtrl::RunUpload(std::vector<SnapshotEntry>& entries) {
         VARIANT arg;
         arg.vt = VT_I4;
         arg.lVal = result;
-        FireUpload(kOnAllUploadsComplete, &arg);
+        FireUpload(EAEV_OnAllUploadsComplete, &arg);
     }
     m_state.SetCaptureTime(0);
     m_uploading = false;
@@ -168,7 +167,7 @@ void CCommCtrl::OnFileDecoded(const SnapshotEntry& entry, const std::wstring& no
     VARIANT arg;
     arg.vt = VT_BSTR;
     arg.bstrVal = name.get();
-    FireUpload(kOnBitmapUploadComplete, &arg);
+    FireUpload(EAEV_OnBitmapUploadComplete, &arg);
 }
 
 } // namespace kvanalyzer

@@ -15,7 +15,6 @@
 namespace kvanalyzer {
 namespace {
 
-constexpr DISPID kOnConnected = 1, kOnDisconnected = 2;
 constexpr DISPID kToolbarStateChanged = 1;
 
 std::wstring Text(UINT id) {
@@ -123,7 +122,7 @@ void CCommCtrl::UpdateConnectionDisplay() {
 
 void CCommCtrl::FireConnection(bool connected) {
     AddRef(); // a sink may release its host
-    point(0).fire(connected ? kOnConnected : kOnDisconnected);
+    point(0).fire(connected ? EAEV_OnConnected : EAEV_OnDisconnected);
     Release();
 }
 

@@ -574,3 +574,113 @@ TEST_F(CommCtrlTest, ConnectedTheRecordCarriesTheScreenAndDisconnectedTheIdlePic
 }
 
 } // namespace
+
+namespace {
+
+std::wstring RegText(const wchar_t* key, const wchar_t* value = nullptr) {
+    wchar_t text[512] = {};
+    DWORD size = sizeof text;
+    if (::RegGetValueW(HKEY_CLASSES_ROOT, key, value, RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS)
+        return L"<missing>";
+    return text;
+}
+
+// What the build's registration wrote into the prefix for the control.
+TEST(CommCtrlRegistration, TheClassAndItsProgIdsAreTheControlsWithItsTypeLibrary) {
+    const wchar_t* clsid = L"CLSID\\{E9009B9F-2A77-11D4-B61F-00C04F495EA4}";
+    const struct {
+        std::wstring key;
+        const wchar_t* value;
+        std::wstring expected;
+    } cases[] = {
+        {clsid, nullptr, L"Darnovel KarstE8 Comm Controller"},
+        {std::wstring(clsid) + L"\\ProgID", nullptr, L"LinkController.CommCtrl.1"},
+        {std::wstring(clsid) + L"\\VersionIndependentProgID", nullptr, L"LinkController.CommCtrl"},
+        {std::wstring(clsid) + L"\\TypeLib", nullptr, L"{E9009B92-2A77-11D4-B61F-00C04F495EA4}"},
+        {std::wstring(clsid) + L"\\Version", nullptr, L"1.0"},
+        {std::wstring(clsid) + L"\\MiscStatus\\1", nullptr, L"131473"},
+        {std::wstring(clsid) + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+        {L"LinkController.CommCtrl\\CurVer", nullptr, L"LinkController.CommCtrl.1"},
+        {L"LinkController.CommCtrl.1\\CLSID", nullptr, L"{E9009B9F-2A77-11D4-B61F-00C04F495EA4}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.key));
+        EXPECT_EQ(RegText(c.key.c_str(), c.value), c.expected);
+    }
+    const std::wstring server = RegText((std::wstring(clsid) + L"\\InprocServer32").c_str());
+    EXPECT_NE(server.find(L"LinkController.dll"), std::wstring::npos) << "the real control";
+    EXPECT_NE(RegText((std::wstring(clsid) + L"\\ToolboxBitmap32").c_str()).find(L", 101"),
+              std::wstring::npos);
+}
+
+// The dispids a late-bound host calls the members by.
+TEST_F(CommCtrlTest, TheMembersAnswerByTheirDispids) {
+    const std::pair<const wchar_t*, DISPID> members[] = {
+        {L"ConnectionState", 1},   {L"ActivateLiveMode", 2},
+        {L"CloseConnection", 3},   {L"OpenConnection", 4},
+        {L"LiveMode", 5},          {L"DIB", 6},
+        {L"TesterIPAddress", 7},   {L"ShowToolbar", 8},
+        {L"ShowStatusBar", 9},     {L"ValidImage", 10},
+        {L"ShowTesterInfo", 11},   {L"UploadBitmaps", 12},
+        {L"CancelUpload", 13},     {L"SuspendLiveUpdates", 14},
+        {L"ResumeLiveUpdates", 15}};
+    for (const auto& [name, dispid] : members) {
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        DISPID got = -1;
+        EXPECT_EQ(Hr{S_OK}, Hr{control->GetIDsOfNames(IID_NULL, names, 1, 0, &got)})
+            << testing::PrintToString(std::wstring(name));
+        EXPECT_EQ(got, dispid) << testing::PrintToString(std::wstring(name));
+    }
+}
+
+// A screen reply that never comes: before the first image the user is told
+// the analyzer failed to respond; after images the link just ends.
+TEST_F(CommCtrlTest, AScreenTimeOutBeforeTheFirstImageIsReportedAfterItIsNot) {
+    struct Case {
+        const char* what;
+        bool imageFirst;
+        bool boxExpected;
+    };
+    for (const Case c :
+         {Case{"before any image", false, true}, Case{"after images", true, false}}) {
+        SCOPED_TRACE(c.what);
+        kvtest::DialogWatcher boxes;
+        analyzer.setSilent(63, !c.imageFirst);
+        analyzer.setSilent(64, false);
+        address = OwnAddress();
+        ASSERT_NO_FATAL_FAILURE(StartAnalyzer());
+        SetAddress();
+        events.Clear();
+        ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode(TRUE)});
+        ASSERT_EQ(State(), 2);
+        if (c.imageFirst) {
+            ASSERT_TRUE(kvtest::PumpUntil([&] {
+                BOOL valid = FALSE;
+                long dib = 0;
+                control->get_ValidImage(&valid);
+                control->get_DIB(&dib);
+                return valid && dib;
+            }));
+            ASSERT_TRUE(kvtest::PumpUntil([&] {
+                for (std::uint16_t id : analyzer.requestIds())
+                    if (id == 64)
+                        return true;
+                return false;
+            })) << "the live updates run";
+            analyzer.setSilent(64, true);
+        }
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return State() == 0; }, 20000))
+            << "the time-out ends the connection";
+        EXPECT_EQ(Count(kOnDisconnected), 1);
+        if (c.boxExpected)
+            EXPECT_TRUE(kvtest::PumpUntil(
+                [&] { return boxes.SawText(L"The Analyzer failed to respond."); }, 5000));
+        else
+            EXPECT_TRUE(boxes.Seen().empty()) << "no box after images had arrived";
+        control->CloseConnection();
+        peer.reset();
+    }
+}
+
+} // namespace
