@@ -540,3 +540,18 @@ target_include_directories(kelvarin_engine_control_program_test PRIVATE
 target_compile_definitions(kelvarin_engine_control_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+
+# The N6 view over the real tester screen control in the real main frame,
+# with the screen sender on the tests' tester line: a received screen prints
+# with the program's header and footer.
+kv_add_test(kelvarin_n6_print_test
+  SOURCES tests/N6PrintTest.cpp tests/FrameTestHarness.cpp tests/EmfReader.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 90
+  LIBS kelvarin_core screensender advapi32)
+add_dependencies(kelvarin_n6_print_test kelvarin_images DnvWBits PortCtl)
+target_include_directories(kelvarin_n6_print_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+set_property(TEST kelvarin_n6_print_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)
