@@ -541,9 +541,9 @@ target_compile_definitions(kelvarin_engine_control_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 
-# The N6 view over the real tester screen control in the real main frame,
-# with the screen sender on the tests' tester line: a received screen prints
-# with the program's header and footer.
+# The N6 and engine analyzer views over their real controls in the real main
+# frame, with the screen sender on the tests' tester line and the simulator's
+# analyzer: a received screen prints with the program's header and footer.
 kv_add_test(kelvarin_n6_print_test
   SOURCES tests/N6PrintTest.cpp tests/FrameTestHarness.cpp tests/EmfReader.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}
@@ -551,7 +551,7 @@ kv_add_test(kelvarin_n6_print_test
   FOCUS
   NO_MAIN
   TIMEOUT 90
-  LIBS kelvarin_core screensender advapi32)
-add_dependencies(kelvarin_n6_print_test kelvarin_images DnvWBits PortCtl)
+  LIBS kelvarin_core screensender testersim kvidl_EngineAnalyzerComm advapi32)
+add_dependencies(kelvarin_n6_print_test kelvarin_images DnvWBits PortCtl LinkController DnvComm)
 target_include_directories(kelvarin_n6_print_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 set_property(TEST kelvarin_n6_print_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)

@@ -1,20 +1,26 @@
-// The N6 view in the real main frame over the real tester screen control
-// (the prefix's), with the screen sender on the tests' tester line: a screen
-// it received prints on a metafile printer as the picture between the
-// program's header and footer.
+// The N6 and engine analyzer views in the real main frame over the real
+// tester screen and engine analyzer controls (the prefix's), with the screen
+// sender on the tests' tester line and the simulator's analyzer on a
+// loopback address: a screen they received prints on a metafile printer as
+// the picture between the program's header and footer.
+#include "AnalyzerPersonality.h"
 #include "EmfReader.h"
 #include "FrameTestHarness.h"
 #include "ScreenSender.h"
+#include "StreamPeer.h"
 #include "resource.h"
 
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
 
+#include "EngineAnalyzerComm.h"
+#include "kvcom/ComPtr.h"
 #include "kvui/CMetaFilePrinterDC.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -70,6 +76,50 @@ TEST(N6Print, AReceivedScreenPrintsBetweenTheHeaderAndTheFooter) {
     EXPECT_GE(page.Count(EMR_STRETCHDIBITS) + page.Count(EMR_STRETCHBLT) + page.Count(EMR_BITBLT),
               1u)
         << "the screen's picture";
+    harness.Destroy();
+}
+
+TEST(EngineAnalyzerPrint, TheLiveScreenPrintsBetweenTheHeaderAndTheFooter) {
+    // 127.<210 + slot>.<process>.1: the analyzer's own address at port 5004.
+    int slot = 0;
+    if (const char* v = std::getenv("KV_SLOT"))
+        slot = std::atoi(v) % 40;
+    const std::uint32_t address = (127u << 24) | (static_cast<std::uint32_t>(210 + slot) << 16) |
+                                  ((::GetCurrentProcessId() % 250 + 1) << 8) | 1u;
+    testersim::AnalyzerPersonality analyzer;
+    testersim::StreamPeer peer(analyzer.script());
+    ASSERT_TRUE(peer.listen(5004, address));
+    GetAppSettings()->SetEngineAnalyzerPort(address);
+    FrameHarness harness;
+    CTestMainFrame* frame = harness.Create(FALSE);
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_TOOLS_ENGINE);
+    PumpMessages();
+    CLiveViewChildFrame* child = frame->GetDeviceFrame(F::Engine);
+    CLiveView* view = child ? child->GetLiveView() : nullptr;
+    ASSERT_NE(view, nullptr);
+    kvcom::com_ptr<ICommunicationControl> control;
+    ASSERT_TRUE(view->GetControlUnknown());
+    ASSERT_HRESULT_SUCCEEDED(
+        view->GetControlUnknown()->QueryInterface(IID_ICommunicationControl, control.put_void()));
+    ASSERT_HRESULT_SUCCEEDED(control->OpenConnection());
+    ASSERT_TRUE(PumpUntil([&] {
+        BOOL valid = FALSE;
+        control->get_ValidImage(&valid);
+        return valid && view->IsPrintReady();
+    })) << "connected with the live screen";
+
+    CMetaFilePrinterDC printer;
+    view->m_pPrintTarget = &printer;
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    view->m_pPrintTarget = nullptr;
+    ASSERT_EQ(printer.Pages().size(), 1u);
+    const kvtest::EmfRecords page = kvtest::ReadEmf(printer.Pages()[0]);
+    EXPECT_EQ(CountText(page, "Diagnostic Result"), 1u) << "the header";
+    EXPECT_GE(CountText(page, "Page 1"), 1u) << "the footer";
+    EXPECT_GE(page.Count(EMR_STRETCHDIBITS), 1u) << "the analyzer's screen";
+    control->CloseConnection();
+    control.reset();
     harness.Destroy();
 }
 
