@@ -270,6 +270,17 @@ std::vector<int> ImageRecordGreys(const std::string& path) {
     return greys;
 }
 
+// The event file's frame shows it modified (its title ends with a star).
+bool EventFileModified(HWND main) {
+    for (HWND client : ChildrenOfClass(main, "MDIClient"))
+        for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            const std::string title = WindowText(c);
+            if (title.find("records") != std::string::npos && !title.empty() && title.back() == '*')
+                return true;
+        }
+    return false;
+}
+
 class KelvarinEngineAnalyzerUpload : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -370,6 +381,8 @@ TEST_F(KelvarinEngineAnalyzerUpload, ThreeChosenFilesAreFiledAsThreeRecordsOfThe
                                                                                           : "");
     if (box)
         CloseMessageBox(box);
+    ASSERT_TRUE(WaitUntil([&] { return EventFileModified(main); }, kWaitMs))
+        << "the record filed into the open event file";
     // Closing the view disconnects; the event file is saved.
     ::PostMessageA(::GetParent(::GetParent(site)), WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(view); }, kWaitMs));

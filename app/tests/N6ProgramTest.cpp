@@ -127,6 +127,17 @@ bool PortIsFree(short port) {
     return true;
 }
 
+// The event file's frame shows it modified (its title ends with a star).
+bool EventFileModified(HWND main) {
+    for (HWND client : ChildrenOfClass(main, "MDIClient"))
+        for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            const std::string title = WindowText(c);
+            if (title.find("records") != std::string::npos && !title.empty() && title.back() == '*')
+                return true;
+        }
+    return false;
+}
+
 class KelvarinN6 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -206,6 +217,8 @@ TEST_F(KelvarinN6, TheSentScreenShowsIsCapturedAsARecordAndReopensInTheImageView
     ::PostMessageA(add, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(add) || !::IsWindowVisible(add); }, kWaitMs));
 
+    ASSERT_TRUE(WaitUntil([&] { return EventFileModified(main); }, kWaitMs))
+        << "the record filed into the open event file";
     // Closing the view ends reception and lets the port go.
     HWND frame = ::GetParent(view);
     ::PostMessageA(frame, WM_CLOSE, 0, 0);
