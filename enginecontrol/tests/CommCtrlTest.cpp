@@ -438,6 +438,14 @@ TEST_F(CommCtrlTest, ActivatedWithConnectTheScreenShowsTheAnalyzersPictureInItsF
     ::MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&k), 2);
     EXPECT_EQ(k.left, 80 + 30);
     EXPECT_EQ(k.top, 20 + 500 + 42);
+    // 1300 wide: the centred 330 would leave the right bezel room, so 300.
+    ::SetWindowPos(host, nullptr, 0, 0, 1450, 600, SWP_NOMOVE | SWP_NOZORDER);
+    PumpPending();
+    ::GetWindowRect(key1, &k);
+    ::MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&k), 2);
+    EXPECT_EQ(k.left, 300 + 30);
+    ::SetWindowPos(host, nullptr, 0, 0, 950, 600, SWP_NOMOVE | SWP_NOZORDER);
+    PumpPending();
 
     // A click on the screen's top-left pixel is a tap (0, 479); one right of
     // the screen, or with Shift held, is none.
