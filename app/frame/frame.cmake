@@ -35,6 +35,9 @@ kv_add_test_part(kelvarin_frame_toolbarsets_test kelvarin_frame_viewkinds_test
   Sets/ToolbarSets.*)
 kv_add_test_part(kelvarin_frame_devicekinds_test kelvarin_frame_viewkinds_test
   Devices/DeviceKinds.*)
+add_dependencies(kelvarin_frame_viewkinds_test kvcommctrlfake)
+target_compile_definitions(kelvarin_frame_viewkinds_test PRIVATE
+  KVCOMMCTRLFAKE_DLL="$<TARGET_FILE:kvcommctrlfake>")
 # The capture's cases as two tests: where the record goes, what goes wrong.
 set(kv_capture_target_cases
   "Capture.WithNoEventFileOpen*:Capture.WithTheTargetFileOpen*:Capture.CancelStoresNothing:Capture.TheDialogCloses*:Capture.OnlyTheActiveDevices*")

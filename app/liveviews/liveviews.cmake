@@ -126,8 +126,8 @@ add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 # The gas analyzer, scan tool and N6 views in the real main frame over the
-# device control doubles registered in the prefix.
-# Run as two tests of about half a minute each.
+# device control doubles (the tester screen control's registered in the
+# test's own process). Run as two tests of about half a minute each.
 set(KV_DEVICE_VIEWS_FIRST
   "*TheGasAnalyzerOpens*:*AnOpenView*:*AMissingRate*:*AViewWhose*:*PrintReady*")
 kv_add_test(kelvarin_device_views_test
@@ -139,6 +139,8 @@ kv_add_test(kelvarin_device_views_test
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_device_views_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_device_views_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_device_views_test PRIVATE
+  KV_CONTRACTSIM_DLL="$<TARGET_FILE:kvcontractsim>")
 add_test(NAME kelvarin_device_views_rest_test
          COMMAND kelvarin_device_views_test --gtest_filter=-${KV_DEVICE_VIEWS_FIRST})
 get_test_property(kelvarin_device_views_test LABELS kv_device_views_labels)
@@ -333,20 +335,23 @@ target_compile_definitions(kelvarin_brava_program_test PRIVATE
   KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
 
 # Tools > Engine Analyzer in the real program over the analyzer control's
-# double: the address, the call order, the connection, and an uploaded series
-# filed as records or saved as BMP files. It takes the foreground and the
-# single-instance name.
+# double (registered into the test's slot for its run, the real control put
+# back after it): the address, the call order, the connection, and an
+# uploaded series filed as records or saved as BMP files. It takes the
+# foreground and the single-instance name.
 kv_add_test(kelvarin_engine_program_test
   SOURCES tests/EngineAnalyzerProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 600
   LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
-add_dependencies(kelvarin_engine_program_test Kelvarin kvcommctrlfake)
+add_dependencies(kelvarin_engine_program_test Kelvarin kvcommctrlfake LinkController)
 target_include_directories(kelvarin_engine_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_engine_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  LINKCONTROLLER_DLL="$<TARGET_FILE:LinkController>"
+  KVCOMMCTRLFAKE_DLL="$<TARGET_FILE:kvcommctrlfake>")
 
 # The path an uploaded engine analyzer image is saved under, for names the
 # analyzer may send.
@@ -494,3 +499,60 @@ target_include_directories(kelvarin_record_filing_program_test PRIVATE
 target_compile_definitions(kelvarin_record_filing_program_test PRIVATE
   KELVARIN_EXE_PATH="${KV_TRANSFER_PROGRAM_DIR}/Kelvarin.exe"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+
+# Tools > NVH Analyzer in the real program over the real tester screen
+# control, with the screen sender on the tests' tester line: the shown
+# screen, its capture filed into the open event file and reopened by the
+# image viewer's ProgID. It starts the program, which takes the foreground.
+kv_add_test(kelvarin_n6_program_test
+  SOURCES tests/N6ProgramTest.cpp tests/DiagnosticsTabProgram.cpp tests/EventFileTestSupport.cpp
+          tests/KelvarinProcess.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 120
+  LIBS kvregtestutil kelvarin_core screensender kvidl_PortCtl ole32 comctl32 gdi32 advapi32
+       kvidl_ContractSim)
+add_dependencies(kelvarin_n6_program_test Kelvarin kelvarin_images kvcontractsim DnvWBits PortCtl)
+target_include_directories(kelvarin_n6_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_n6_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_property(TEST kelvarin_n6_program_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)
+
+# Tools > Engine Analyzer in the real program over the real engine analyzer
+# control and the simulator's analyzer on a loopback address of its own.
+kv_add_test(kelvarin_engine_control_program_test
+  SOURCES tests/EngineAnalyzerControlProgramTest.cpp tests/KelvarinProcess.cpp
+          tests/DiagnosticsTabProgram.cpp tests/EventFileTestSupport.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 120
+  LIBS kvregtestutil kelvarin_core testersim kvtesting ole32 comctl32 gdi32 advapi32
+       kvidl_ContractSim)
+add_dependencies(kelvarin_engine_control_program_test Kelvarin LinkController kelvarin_images
+  kvcontractsim)
+target_include_directories(kelvarin_engine_control_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_engine_control_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+
+# The N6 and engine analyzer views over their real controls in the real main
+# frame, with the screen sender on the tests' tester line and the simulator's
+# analyzer: a received screen prints with the program's header and footer.
+kv_add_test(kelvarin_n6_print_test
+  SOURCES tests/N6PrintTest.cpp tests/FrameTestHarness.cpp tests/EmfReader.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 90
+  LIBS kelvarin_core screensender testersim kvidl_EngineAnalyzerComm advapi32)
+add_dependencies(kelvarin_n6_print_test kelvarin_images DnvWBits PortCtl LinkController DnvComm)
+target_include_directories(kelvarin_n6_print_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+set_property(TEST kelvarin_n6_print_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)

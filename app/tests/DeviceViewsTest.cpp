@@ -1,7 +1,9 @@
 // The gas analyzer, scan tool and N6 views in the real main frame over the
-// device control doubles (the contract control registered under the live-data
-// and tester screen controls' class ids): what each view tells its control,
-// as the control's call log shows, and what the views do with its events.
+// device control doubles (the contract control under the live-data and
+// tester screen controls' class ids; the prefix has the real screen control,
+// so its double is registered in this process): what each view tells its
+// control, as the control's call log shows, and what the views do with its
+// events.
 #include "FrameTestHarness.h"
 #include "resource.h"
 
@@ -10,6 +12,7 @@
 #include "shell/SettingsNames.h"
 
 #include "kvcom/ComPtr.h"
+#include "kvtesting/ClassObjectRegistration.h"
 
 #include "ContractSim.h"
 #include "DnvWBits.h"
@@ -60,6 +63,8 @@ constexpr long kScreenDataValid = 2, kScreenPrintReady = 3;
 class DeviceViews : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(screenDouble.registered())
+            << "the screen control's double: 0x" << std::hex << screenDouble.status();
         // This executable runs the real views; the other frame tests keep
         // the controls out.
         CTestKelvarinApp& app = TestApp();
@@ -115,6 +120,7 @@ protected:
         PumpMessages();
     }
 
+    kvtest::ClassObjectRegistration screenDouble{KV_CONTRACTSIM_DLL, CLSID_DnvWBitsCtrl};
     FrameHarness harness;
     CTestMainFrame* frame = nullptr;
     CKelvarinSettings* settings = nullptr;

@@ -12,6 +12,8 @@
 #include "shell/KelvarinSettings.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace rectest {
@@ -243,6 +245,51 @@ struct StartFailureCase {
     HRESULT loadFailure; // 0: none
     const wchar_t* loadText;
     std::vector<std::string> (*expected)();
+    bool uninstalled = false; // the ProgID's key is taken out of the slot's prefix
+};
+
+// One of our own record controls whose installation lost its ProgID: the
+// key is kept aside while the case runs and put back after it (the slot's
+// prefix is this test's alone).
+class UninstalledProgId {
+public:
+    explicit UninstalledProgId(const char* progId) : m_name(progId, progId + strlen(progId)) {
+        HKEY classes = nullptr, backup = nullptr;
+        if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_ALL_ACCESS,
+                            &classes) != ERROR_SUCCESS)
+            return;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, kBackup, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &backup, nullptr) == ERROR_SUCCESS &&
+            ::RegCopyTreeW(classes, m_name.c_str(), backup) == ERROR_SUCCESS)
+            m_hidden = ::RegDeleteTreeW(classes, m_name.c_str()) == ERROR_SUCCESS;
+        if (backup)
+            ::RegCloseKey(backup);
+        ::RegCloseKey(classes);
+    }
+    ~UninstalledProgId() {
+        if (m_hidden) {
+            HKEY key = nullptr, backup = nullptr;
+            const std::wstring path = L"Software\\Classes\\" + m_name;
+            if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr) == ERROR_SUCCESS &&
+                ::RegOpenKeyExW(HKEY_CURRENT_USER, kBackup, 0, KEY_ALL_ACCESS, &backup) ==
+                    ERROR_SUCCESS)
+                ::RegCopyTreeW(backup, nullptr, key);
+            if (backup)
+                ::RegCloseKey(backup);
+            if (key)
+                ::RegCloseKey(key);
+        }
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackup);
+    }
+    UninstalledProgId(const UninstalledProgId&) = delete;
+    UninstalledProgId& operator=(const UninstalledProgId&) = delete;
+    bool Hidden() const { return m_hidden; }
+
+private:
+    static constexpr const wchar_t* kBackup = L"Software\\KelvarinTest\\HiddenProgId";
+    std::wstring m_name;
+    bool m_hidden = false;
 };
 
 class RecordStartFailure : public RecordThreadsTest,
@@ -250,6 +297,11 @@ class RecordStartFailure : public RecordThreadsTest,
 
 TEST_P(RecordStartFailure, ShowsItsMessagesAndTheListGoesOn) {
     const StartFailureCase& c = GetParam();
+    std::optional<UninstalledProgId> uninstalled;
+    if (c.uninstalled) {
+        uninstalled.emplace(c.progId);
+        ASSERT_TRUE(uninstalled->Hidden()) << c.progId;
+    }
     CDiagnosticsRecordRow* row = nullptr;
     if (c.withStream) {
         row = &AddRecord(
@@ -292,7 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
                          [] {
                              return std::vector<std::string>{Text(IDS_RECORD_INSTALL_INCOMPLETE),
                                                              Text(IDS_IMAGING_KIT_UNAVAILABLE)};
-                         }},
+                         },
+                         true},
         StartFailureCase{"ForeignControlRefused", "KelvarinTest.ContractControl", true, 0, L"",
                          [] {
                              return std::vector<std::string>{Text(IDS_RECORD_VIEWER_MISSING),

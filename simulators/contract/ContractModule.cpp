@@ -42,6 +42,9 @@ const ModuleDefinition& moduleDefinition() {
         classEntry<kvcontractsim::ContractControl>(CLSID_ContractControl),
         // The device controls' doubles, under the real controls' class ids.
         ClassEntry{&CLSID_KelvarinLinkController, &createLinkController},
+        // The tester screen control is the real one in the prefix: its double
+        // is only handed out by DllGetClassObject, for a test that registers
+        // it in its own process.
         ClassEntry{&CLSID_DnvWBitsCtrl, &createScreenControl},
         ClassEntry{&CLSID_ImageViewerCtrl, &createImageViewer},
         ClassEntry{&CLSID_NotepaneCtrl, &createNotepane},
