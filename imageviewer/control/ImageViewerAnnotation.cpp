@@ -262,8 +262,9 @@ bool CImageViewerCtrl::OnSetCursor(HWND over) {
     ::GetWindowRect(m_imageWindow, &window);
     const double w = double(twipsW) * m.ppiX / 1440.0 * m_zoom;
     const double h = double(twipsH) * m.ppiY / 1440.0 * m_zoom;
-    const DWORD pos = ::GetMessagePos();
-    const POINT at{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    // Where the cursor is now: the message that asked may be older than the move.
+    POINT at{};
+    ::GetCursorPos(&at);
     const LONG style = ::GetWindowLongW(m_imageWindow, GWL_STYLE);
     const bool onVertical = (style & WS_VSCROLL) && at.x >= window.right - m.scrollWidth;
     const bool onHorizontal = (style & WS_HSCROLL) && at.y >= window.bottom - m.scrollHeight;
@@ -325,6 +326,10 @@ void CImageViewerCtrl::OnAnnotationNotify(long code, long, long mark) {
             MarkChanged();
         if (!m_annotation)
             return;
+        // The new mark becomes the selection, alone.
+        for (long count = 0, selected = 0;
+             (*m_annotation)->GetSelectedMark(m_layer, &selected) == S_OK && count < 10000; ++count)
+            (*m_annotation)->SelectMark(m_layer, selected, FALSE);
         (*m_annotation)->SelectMark(m_layer, mark, TRUE);
         (*m_annotation)->SetCurrentTool(kToolPointer);
         EndAnnotationEdit();
