@@ -322,8 +322,7 @@ void CImageViewerCtrl::OnAnnotationAttributeEvent(void* owner, long, std::span<c
 void CImageViewerCtrl::OnAnnotationNotify(long code, long, long mark) {
     switch (code) {
     case kNotifyMarkAdded:
-        if (m_recordPresent)
-            MarkChanged();
+        MarkDrawn();
         if (!m_annotation)
             return;
         // The new mark becomes the selection, alone.
@@ -337,13 +336,22 @@ void CImageViewerCtrl::OnAnnotationNotify(long code, long, long mark) {
         break;
     case kNotifyMarksDeleted:
     case kNotifyMarkChanged:
-        if (m_recordPresent)
-            MarkChanged();
+        MarkDrawn();
         break;
     case kNotifySelection:
     default:
         break;
     }
+}
+
+// A loaded record is marked changed. A picture from a file or the clipboard
+// is no record, yet its host still hears that the picture changed, so that
+// marks are not lost unasked when it closes.
+void CImageViewerCtrl::MarkDrawn() {
+    if (m_recordPresent)
+        MarkChanged();
+    else
+        SendOnDataChange();
 }
 
 void CImageViewerCtrl::OnAnnotationLayerChanged(long layer) {

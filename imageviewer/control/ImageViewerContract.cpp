@@ -1,7 +1,7 @@
 // The host/control contract as the viewer answers it: the record header and
 // the note, the data type, and the members whose work belongs to printing,
-// export, image files and camera mode, which this build does not do yet and
-// says so.
+// the clipboard and camera mode, which this build does not do yet and says
+// so (E_NOTIMPL).
 #include "ImageViewerCtrl.h"
 
 #include "kvcom/ErrorInfo.h"
@@ -93,7 +93,7 @@ STDMETHODIMP CImageViewerCtrl::SetRecordDataType(long type) {
     return type == kImageRecordDataType ? S_OK : E_INVALIDARG;
 }
 
-// ---- Not built yet: page printing, export, image files, camera mode ----------------
+// ---- Not built yet: page printing, the clipboard, camera mode ----------------------
 
 STDMETHODIMP CImageViewerCtrl::PrintPage(OLE_HANDLE, long, long, long, long, long, long,
                                          short* morePages, long* bottomReached) {
@@ -110,31 +110,7 @@ STDMETHODIMP CImageViewerCtrl::EndPrint() {
     return E_NOTIMPL;
 }
 
-STDMETHODIMP CImageViewerCtrl::GetExportFormats(VARIANT* formats) {
-    if (!formats)
-        return E_POINTER;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::Export(long, VARIANT* data) {
-    if (!data)
-        return E_POINTER;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::BeginExport() {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::EndExport() {
-    return E_NOTIMPL;
-}
-
 STDMETHODIMP CImageViewerCtrl::PrintImage() {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::SaveImageFile(BSTR) {
     return E_NOTIMPL;
 }
 

@@ -158,6 +158,7 @@ private:
     static void OnAnnotationLayerEvent(void* owner, long id, std::span<const long> args);
     static void OnAnnotationAttributeEvent(void* owner, long id, std::span<const long> args);
     void OnAnnotationNotify(long code, long layer, long mark);
+    void MarkDrawn();
     void OnAnnotationLayerChanged(long layer);
     void OnAnnotationAttributeChanged(long layer, long mark, long attribute);
 

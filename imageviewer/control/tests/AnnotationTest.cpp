@@ -184,3 +184,38 @@ TEST_F(Annotation, ANewMarkOnALoadedRecordMarksItChanged) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Annotation, TheBitmapExportCarriesTheMarksAndTheShownPictureKeepsThemAsMarks) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(200, 150)});
+    ASSERT_TRUE(DrawWith(ID_TB_RECTANGLE, {20, 20}, {80, 60}, 1));
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(exporter)});
+    VARIANT formats;
+    ::VariantInit(&formats);
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->GetExportFormats(&formats)});
+    EXPECT_EQ(formats.vt, VT_ARRAY | VT_I4);
+    ::VariantClear(&formats);
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->BeginExport()});
+    VARIANT picture;
+    ::VariantInit(&picture);
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->Export(1, &picture)});
+    ASSERT_EQ(picture.vt, VT_I4);
+    HGLOBAL dib = reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(picture.lVal));
+    const auto* info = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(dib));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->biWidth, 200);
+    const int row = (info->biWidth * 3 + 3) & ~3;
+    const BYTE* p = reinterpret_cast<const BYTE*>(info) + info->biSize +
+                    size_t(info->biHeight - 1 - 40) * row + 20 * 3;
+    EXPECT_EQ(RGB(p[2], p[1], p[0]), RGB(255, 0, 0)) << "the mark's left edge, burnt in";
+    ::GlobalUnlock(dib);
+    ::GlobalFree(dib); // the host's, as the program frees it
+    EXPECT_EQ(Hr{S_OK}, Hr{exporter->EndExport()});
+    EXPECT_EQ(SavedMarks().size(), 1u) << "still a mark in the shown picture";
+    VARIANT other;
+    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{exporter->Export(2, &other)});
+}
+
+} // namespace
