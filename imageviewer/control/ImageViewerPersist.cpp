@@ -134,7 +134,9 @@ HRESULT CImageViewerCtrl::LoadState(IStream* stream) {
         m_annotate = m_header.annotate;
         m_zoom = m_header.zoom;
         // A factor outside the range stays the control's, but not the view's.
-        if (m_viewer && m_zoom >= 0.25f && m_zoom <= 8.0f) {
+        double shown = 0;
+        if (m_viewer && m_zoom >= 0.25f && m_zoom <= 8.0f &&
+            (FAILED((*m_viewer)->get_ZoomFactor(&shown)) || shown != m_zoom)) {
             (*m_viewer)->put_ZoomFactor(m_zoom);
             PassImageSize();
         }
