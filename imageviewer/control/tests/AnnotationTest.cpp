@@ -95,6 +95,28 @@ TEST_F(Annotation, EachToolButtonDrawsItsMarkWithTheDefaultsAndReturnsToSelectio
     EXPECT_EQ(Hr{S_FALSE}, Hr{IsDirty()}) << "marks on a picture from a file are no record change";
 }
 
+TEST_F(Annotation, TextIsArialElevenPointBold) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
+    Press(ID_TB_ADD_TEXT);
+    Click(Image(), 60, 60);
+    // Typing goes to the picture once the click placed the text there.
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return ::GetFocus() == Image(); }));
+    for (wchar_t c : {L'O', L'K'})
+        ::SendMessageW(Image(), WM_CHAR, c, 1);
+    Press(ID_TB_RECTANGLE);
+    ASSERT_TRUE(WaitForMarks(1));
+    const LayerMark text = SavedMarks()[0];
+    EXPECT_EQ(text.tool, 4097);
+    EXPECT_EQ(text.fontName, L"Arial");
+    // 11 points, as the font object keeps it: whole pixels of the screen.
+    HDC screen = ::GetDC(nullptr);
+    const int ppi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    const long pixels = (11 * ppi + 36) / 72;
+    EXPECT_EQ(text.fontSize, (pixels * 72 * 100 + ppi / 2) / ppi);
+    EXPECT_EQ(text.weight, 700);
+}
+
 struct PictureSize {
     int width, height, line;
 };
