@@ -4,6 +4,8 @@
 // without changing the control.
 #include "HostedViewer.h"
 
+#include "kvkits/KitHolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -127,6 +129,42 @@ TEST_F(RecordStream, ANewControlsRecordCarriesItsDefaultsAndEmptyNotesAsCountTwo
     std::vector<LayerMark> marks;
     EXPECT_TRUE(ReadLayerMarks(record.annotations, marks)) << "an empty layer file, still there";
     EXPECT_TRUE(marks.empty());
+}
+
+TEST_F(RecordStream, AJpegKeepsItsSaveTypeInTheRecordAndOtherPicturesAreKeptLosslessly) {
+    // A JPEG written by the imaging kit itself, bound here as the viewer binds it.
+    const std::wstring jpeg = WriteTempFile(L"viewer-fixture.jpg", {});
+    {
+        kvkits::ImagingKitHolder kit(nullptr, 121);
+        ASSERT_EQ(Hr{S_OK}, Hr{kit.Bind()});
+        const std::vector<std::uint8_t> bmp = FixtureBmp(64, 48);
+        ASSERT_EQ(Hr{S_OK}, Hr{kit->LoadFromMemory(bmp.data(), long(bmp.size()))});
+        kvcom::unique_bstr path(jpeg.c_str());
+        ASSERT_EQ(Hr{S_OK}, Hr{kit->put_SaveFileName(path.get())});
+        ASSERT_EQ(Hr{S_OK}, Hr{kit->SaveImage()});
+    }
+    kvcom::unique_bstr file(jpeg.c_str());
+    ASSERT_EQ(Hr{S_OK}, Hr{control->LoadImageFile(file.get())});
+    const kvimagerecord::ImageRecord record = Saved();
+    ASSERT_GE(record.image.size(), 2u);
+    EXPECT_EQ(record.image[0], 0xFF);
+    EXPECT_EQ(record.image[1], 0xD8) << "still a JPEG: save type 8 with save setting 6";
+
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(64, 48)});
+    const kvimagerecord::ImageRecord lossless = Saved();
+    ASSERT_GE(lossless.image.size(), 4u);
+    EXPECT_EQ(std::memcmp(lossless.image.data(), "\x89PNG", 4), 0) << "save type 10";
+}
+
+TEST_F(RecordStream, AFileTheKitCannotReadIsRefusedAndTheShownPictureStays) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(64, 48)});
+    const kvimagerecord::ImageRecord before = Saved();
+    const std::wstring junk = WriteTempFile(L"viewer-junk.bmp", std::vector<std::uint8_t>(40, 7));
+    kvcom::unique_bstr file(junk.c_str());
+    EXPECT_EQ(Hr{E_FAIL}, Hr{control->LoadImageFile(file.get())});
+    const kvimagerecord::ImageRecord after = Saved();
+    EXPECT_EQ(after.image, before.image);
+    EXPECT_EQ(after.header.timeStamp, before.header.timeStamp);
 }
 
 TEST_F(RecordStream, ASecondLoadIsRefusedAndTheFirstRecordStays) {
