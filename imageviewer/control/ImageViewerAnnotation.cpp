@@ -128,13 +128,18 @@ STDMETHODIMP CImageViewerCtrl::put_Annotate(long value) {
     return S_OK;
 }
 
+// Only what changed is told to the toolbar and the kit: every load, key and
+// tool change comes through here.
 void CImageViewerCtrl::UpdateAnnotationTools() {
     const bool on = m_annotate != 0;
     if (m_toolbar && m_toolbar->m_hWnd) {
-        m_toolbar->SetButtonDown(ID_TB_ANNOTATE, on);
-        for (UINT id : kToolButtons) {
-            m_toolbar->EnableButton(id, on);
-            m_toolbar->HideButton(id, !on);
+        if (m_toolsShown != int(on)) {
+            m_toolbar->SetButtonDown(ID_TB_ANNOTATE, on);
+            for (UINT id : kToolButtons) {
+                m_toolbar->EnableButton(id, on);
+                m_toolbar->HideButton(id, !on);
+            }
+            m_toolsShown = int(on);
         }
         long tool = 0;
         if (m_annotation)
@@ -162,11 +167,17 @@ void CImageViewerCtrl::UpdateAnnotationTools() {
         default:
             break;
         }
-        for (UINT id : kToolButtons)
-            m_toolbar->SetButtonDown(id, id == pressed);
+        if (pressed != m_pressedButton) {
+            for (UINT id : kToolButtons)
+                if (id == pressed || id == m_pressedButton || m_pressedButton == kNoButtonYet)
+                    m_toolbar->SetButtonDown(id, id == pressed);
+            m_pressedButton = pressed;
+        }
     }
-    if (m_annotation)
+    if (m_annotation && m_annotationsShown != int(on)) {
         (*m_annotation)->ShowAll(on ? -1 : 0);
+        m_annotationsShown = int(on);
+    }
 }
 
 void CImageViewerCtrl::SetLineWidthForImage() {

@@ -116,6 +116,7 @@ void CImageViewerCtrl::CreateAnnotationKit() {
     if (FAILED(kit->AttachToWindow(m_imageWindow)))
         return;
     m_annotation = std::move(notes);
+    m_annotationsShown = -1;
     long layer = 0;
     if (FAILED(kit->CreateLayer(&layer)))
         return;

@@ -195,6 +195,11 @@ private:
     long m_layer = 0;
     bool m_inLayout = false;
     bool m_endingEdit = false;
+    // What the toolbar and the annotation kit were last told (-1: nothing yet).
+    static constexpr UINT kNoButtonYet = UINT(-1);
+    int m_toolsShown = -1;
+    UINT m_pressedButton = kNoButtonYet;
+    int m_annotationsShown = -1;
 };
 
 } // namespace kvviewer

@@ -52,6 +52,8 @@ void CImageViewerCtrl::CreateToolbar() {
         m_toolbar->DestroyWindow();
     m_toolbar =
         std::make_unique<kvwidgets::CVerticalToolbar>(static_cast<kvatl::CMessageMap*>(this));
+    m_toolsShown = -1;
+    m_pressedButton = kNoButtonYet;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     RECT bar{0, 0, ToolbarWidth(), client.bottom - kZoomStripHeight};
