@@ -2,8 +2,9 @@
 // control (its class object registered for the test's thread, since the
 // prefix still names the contract double for its class id): the picture is
 // annotated with the control's own tool and the mouse, the title gets its
-// "*" at idle, and a save writes the mark into the file, which reopens
-// marked.
+// "*" at idle, Copy puts the picture with its mark on the clipboard, and a
+// save writes the mark into the file, which reopens marked.
+#include "ClipboardWait.h"
 #include "FrameTestHarness.h"
 #include "resource.h"
 
@@ -148,13 +149,42 @@ protected:
                 return c;
         return nullptr;
     }
+    // Copy through the view's command: the clipboard's bitmap, read back as a
+    // packed 24-bit bottom-up DIB.
+    static std::vector<BYTE> CopiedDib(CImgKelvarinDoc* doc) {
+        std::vector<BYTE> bytes;
+        if (!kvtest::WaitForFreeClipboard())
+            return bytes;
+        doc->GetImageView()->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
+        PumpMessages();
+        if (!kvtest::OpenClipboardWithin(nullptr))
+            return bytes;
+        if (HBITMAP bitmap = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP))) {
+            BITMAP bm{};
+            ::GetObjectW(bitmap, sizeof bm, &bm);
+            BITMAPINFOHEADER info{40, bm.bmWidth, bm.bmHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+            const size_t row = size_t(bm.bmWidth * 3 + 3) & ~size_t(3);
+            bytes.resize(sizeof info + row * bm.bmHeight);
+            std::memcpy(bytes.data(), &info, sizeof info);
+            HDC screen = ::GetDC(nullptr);
+            const int lines =
+                ::GetDIBits(screen, bitmap, 0, UINT(bm.bmHeight), bytes.data() + sizeof info,
+                            reinterpret_cast<BITMAPINFO*>(bytes.data()), DIB_RGB_COLORS);
+            ::ReleaseDC(nullptr, screen);
+            if (lines != bm.bmHeight)
+                bytes.clear();
+        }
+        ::CloseClipboard();
+        return bytes;
+    }
+
     FrameHarness harness;
     std::unique_ptr<RealViewerClass> m_viewerClass;
     CTestMainFrame* frame = nullptr;
     std::string folder;
 };
 
-TEST_F(RealImageViewer, AnAnnotatedImageDocumentIsSavedWithItsMarkAndReopensMarked) {
+TEST_F(RealImageViewer, AnAnnotatedImageDocumentIsCopiedAndSavedWithItsMarkAndReopensMarked) {
     const std::string name = "real-viewer.bmp";
     std::ofstream(folder + name, std::ios::binary) << GreyBitmap();
     CImgKelvarinDoc* doc = Open(name);
@@ -179,6 +209,11 @@ TEST_F(RealImageViewer, AnAnnotatedImageDocumentIsSavedWithItsMarkAndReopensMark
     PumpMessages();
     EXPECT_EQ(std::string(f->GetWindowText()).back(), '*') << f->GetWindowText();
     kvtest::SaveCapture(kvtest::CaptureWindow(frame->m_hWnd), "real-viewer-annotated");
+
+    const std::vector<BYTE> copied = CopiedDib(doc);
+    ASSERT_GT(copied.size(), sizeof(BITMAPINFOHEADER));
+    EXPECT_EQ(DibPixel(copied.data(), 20, 40), kMarkRed) << "the mark's left edge";
+    EXPECT_EQ(DibPixel(copied.data(), 120, 100), RGB(160, 160, 160)) << "the picture itself";
 
     const std::string saved = folder + "real-viewer-saved.bmp";
     ::DeleteFileA(saved.c_str());
