@@ -173,6 +173,8 @@ void CScanControl::Connect() {
             break; // Reconnect is the dialog's OK
     }
     UpdateToolbar();
+    if (!Connected())
+        ReleaseApplicationButtons();
     if (Connected()) {
         ::PostMessageW(m_thread->LinkWindow(), kMsgSendTime, 0, 0);
         ::SetTimer(m_hWnd, kWatchTimer, kWatchMs, nullptr);
@@ -223,6 +225,9 @@ HRESULT CScanControl::WaitForConnectResult() {
 void CScanControl::Launch(int number) {
     if (m_pendingLaunch)
         return;
+    ReleaseApplicationButtons();
+    if (m_toolbar && m_toolbar->m_hWnd)
+        m_toolbar->SetButtonDown(ID_LAUNCH_FIRST + number - 1, TRUE);
     m_pendingLaunch = number;
     if (m_state != KarstS2_STATE_NOT_CONNECTED) {
         if (m_applicationsComplete)
@@ -263,6 +268,8 @@ void CScanControl::CheckReadiness() {
         ::PostMessageW(m_view->Window(), WM_SIZE, 0, 0);
     }
     m_liveShown = true;
+    EnableToolbarButton(ID_GRAPHICAL, true);
+    EnableToolbarButton(ID_HOT_KEYS, true);
     if (m_subApplicationWaiting) {
         m_subApplicationWaiting = false;
         OnSubApplication(m_subApplicationId);
@@ -325,6 +332,7 @@ void CScanControl::Disconnect() {
     if (m_hWnd)
         ::KillTimer(m_hWnd, kWatchTimer);
     if (m_state != KarstS2_STATE_NOT_CONNECTED || m_thread) {
+        ReleaseApplicationButtons();
         if (m_view) {
             m_view->ResetKeyState();
             m_view->ShowLiveLayout(false);
@@ -382,7 +390,12 @@ void CScanControl::UpdateToolbar() {
         return;
     m_toolbarUpdated = true;
     m_toolbarConnected = connected;
+    EnableToolbarButton(ID_CONNECT, !connected);
+    EnableToolbarButton(ID_VCI_SETUP, !connected);
+    EnableToolbarButton(ID_DISCONNECT, connected);
     if (!connected) {
+        EnableToolbarButton(ID_GRAPHICAL, false);
+        EnableToolbarButton(ID_HOT_KEYS, false);
         if (m_view)
             m_view->SetConnected(false);
         Fire(2);

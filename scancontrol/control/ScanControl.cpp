@@ -153,6 +153,7 @@ STDMETHODIMP CScanControl::Activate() {
         return S_OK;
     }
     m_activated = true;
+    CreateToolbar();
     Layout();
     UpdateToolbar();
     ::PostMessageW(m_hWnd, WM_SETFOCUS, 0, 0);
@@ -253,6 +254,8 @@ STDMETHODIMP CScanControl::SetSubApplicationInfoPath(BSTR) {
 
 STDMETHODIMP CScanControl::EnableApplicationButtons(LONG enable) {
     m_applicationButtons = (enable & 0xFFFF) != 0;
+    for (UINT id = ID_LAUNCH_FIRST; id < ID_LAUNCH_FIRST + 4; ++id)
+        EnableToolbarButton(id, m_applicationButtons);
     return S_OK;
 }
 
@@ -270,6 +273,14 @@ STDMETHODIMP CScanControl::LaunchApplication(BSTR description) {
 
 BOOL CScanControl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                         LRESULT& lResult, DWORD mapId) {
+    // The toolbar hands its buttons' commands to the owner's map 1.
+    if (mapId == 1) {
+        if (msg == WM_COMMAND && OnCommand(LOWORD(wParam))) {
+            lResult = 0;
+            return TRUE;
+        }
+        return FALSE;
+    }
     if (mapId == 0) {
         lResult = 0;
         switch (msg) {
@@ -312,6 +323,10 @@ BOOL CScanControl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
                 return TRUE;
             }
             break;
+        case WM_COMMAND:
+            if (OnCommand(LOWORD(wParam)))
+                return TRUE;
+            break;
         case WM_SIZE:
             Layout();
             return TRUE;
@@ -327,14 +342,6 @@ BOOL CScanControl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
         }
     }
     return CComCompositeControl::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
-}
-
-void CScanControl::Layout() {
-    if (!m_hWnd || !m_view || !m_view->Window())
-        return;
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    ::MoveWindow(m_view->Window(), 0, 0, client.right, client.bottom, TRUE);
 }
 
 // Ctrl with a letter on its release runs the control's shortcut; the keypad's
@@ -459,6 +466,7 @@ void CScanControl::OnVciBusy(int number) {
     m_launchAccepted = false;
     if (m_view)
         m_view->ShowLiveLayout(false);
+    ReleaseApplicationButtons();
     VciApplication app;
     {
         std::lock_guard<CVciTesterInfo> guard(m_shared->info);

@@ -11,6 +11,7 @@
 #include "ZuzeZudi.h"
 
 #include "kvatlwin/CompositeControl.h"
+#include "kvwidgets/VerticalToolbar.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComObject.h"
 #include "kvcom/ConnectionPointContainer.h"
@@ -18,6 +19,7 @@
 #include "kvcom/ProvideClassInfo2.h"
 #include "kvcom/SupportErrorInfo.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -139,6 +141,13 @@ private:
     void UpdateToolbar();
     void OnWatchTimer();
     void Layout();
+    // The toolbar's width for its state: 0, 68 or 150 pixels.
+    int ToolbarWidth() const;
+    bool CreateToolbar();
+    void EnableToolbarButton(UINT id, bool enable);
+    void ReleaseApplicationButtons();
+    // A toolbar button or menu command; false when it is not the control's.
+    bool OnCommand(UINT id);
     void ShowMessageDialog(UINT dialogId, const std::wstring& text);
     std::wstring ConnectFailureText(HRESULT hr) const;
 
@@ -157,6 +166,8 @@ private:
     std::shared_ptr<ScanShared> m_shared = std::make_shared<ScanShared>();
     std::unique_ptr<CScanLink> m_thread;
     std::unique_ptr<CVciKeypadView> m_view;
+    std::unique_ptr<kvwidgets::CVerticalToolbar> m_toolbar;
+    std::array<kvatl::unique_hbitmap, 16> m_buttonBitmaps;
     std::shared_ptr<std::atomic<HWND>> m_connectingDialog =
         std::make_shared<std::atomic<HWND>>(nullptr);
 

@@ -38,3 +38,31 @@
 #define IDS_EQUIPMENT_MFG 144
 #define IDS_RESPONSE_TIMEOUT 145
 #define IDS_CONFIG_FAILED 165
+
+// Toolbar commands (the button's id) and their menu twins.
+#define ID_CONNECT 105
+#define ID_DISCONNECT 106
+#define ID_GRAPHICAL 130
+#define ID_HOT_KEYS 132
+#define ID_LAUNCH_FIRST 134 // applications 1 to 4: 134 to 137
+#define ID_VCI_SETUP 140
+
+// Toolbar captions and tooltips.
+#define IDS_CONNECT 105
+#define IDS_DISCONNECT 106
+#define IDS_CONNECT_TIP 107
+#define IDS_DISCONNECT_TIP 108
+#define IDS_GRAPHICAL 130
+#define IDS_GRAPHICAL_TIP 131
+#define IDS_HOT_KEYS 134
+#define IDS_HOT_KEYS_TIP 135
+#define IDS_APP1 146
+#define IDS_APP1_TIP 147
+#define IDS_APP2 148
+#define IDS_APP2_TIP 149
+#define IDS_APP3 150
+#define IDS_APP3_TIP 151
+#define IDS_APP4 152
+#define IDS_APP4_TIP 153
+#define IDS_VCI_SETUP 166
+#define IDS_VCI_SETUP_TIP 167

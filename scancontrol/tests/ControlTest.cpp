@@ -317,3 +317,63 @@ TEST_F(ScanControl, LaunchingWithoutAnAddressAsksForTheConfiguration) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace scantest;
+
+RECT childRect(HWND parent, int id) {
+    RECT r{};
+    HWND child = ::GetDlgItem(parent, id);
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+using Toolbar = HostedScan;
+
+TEST_F(Toolbar, ItsStateSetsTheViewsLeftEdge) {
+    ASSERT_EQ(Hr{S_OK}, Hr{control->Activate()});
+    kvcom::com_ptr<IVerticalToolbar> toolbar;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(toolbar)});
+    long state = 0;
+    ASSERT_EQ(Hr{S_OK}, Hr{toolbar->GetState(&state)});
+    EXPECT_EQ(2, state);
+    RECT client;
+    ::GetClientRect(ControlWindow(), &client);
+    const std::pair<long, LONG> cases[] = {{2, 150}, {1, 68}, {0, 0}, {2, 150}};
+    for (const auto& [s, left] : cases) {
+        ASSERT_EQ(Hr{S_OK}, Hr{toolbar->SetState(s)});
+        const RECT view = childRect(ControlWindow(), IDC_KEYPAD_VIEW);
+        EXPECT_EQ(left, view.left) << "state " << s;
+        EXPECT_EQ(client.right, view.right) << "state " << s;
+    }
+    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{toolbar->SetState(3)});
+    // Setting the state is the host's: no event goes back to it.
+    EXPECT_TRUE(toolbarEvents.Events().empty());
+}
+
+TEST_F(Toolbar, ItsCommandsFireTheHostsEvents) {
+    ASSERT_EQ(Hr{S_OK}, Hr{control->Activate()});
+    struct Case {
+        WORD command;
+        DISPID fired;
+    };
+    const Case cases[] = {
+        {ID_CONNECT, 10},         // OnVCIConnect
+        {ID_VCI_SETUP, 8},        // OnVCISetup
+        {ID_GRAPHICAL, 3},        // OnGraphicalViews
+        {ID_LAUNCH_FIRST + 1, 4}, // a launch without an address: OnInvalidConfiguration
+    };
+    for (const Case& c : cases) {
+        events.Clear();
+        Command(c.command);
+        EXPECT_EQ(1, count(c.fired)) << "command " << c.command;
+    }
+    // Disconnect while not connected does nothing.
+    events.Clear();
+    Command(ID_DISCONNECT);
+    EXPECT_TRUE(events.Events().empty());
+}
+
+} // namespace

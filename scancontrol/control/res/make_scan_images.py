@@ -30,11 +30,32 @@ def toolbox(x, y):
     return (192, 192, 192)
 
 
+# The toolbar's buttons, normal and pressed: a picture per pair, the pressed
+# one darker.
+BUTTONS = [635, 637, 639, 641, 643, 645, 647, 660]
+
+
+def button(number, pressed):
+    shade = 0.6 if pressed else 1.0
+    hue = ((number * 53) % 200 + 40, (number * 97) % 200 + 40, (number * 31) % 200 + 40)
+
+    def pixel(x, y):
+        inside = 4 <= x < 28 and 4 <= y < 28
+        c = hue if inside and (x // 4 + y // 4) % 2 == 0 else (192, 192, 192)
+        return tuple(int(v * shade) for v in c)
+    return pixel
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, "toolbox101.bmp"), "wb") as f:
         f.write(bmp24(16, 16, toolbox))
+    for number in BUTTONS:
+        for pressed in (False, True):
+            name = "button%d.bmp" % (number + pressed)
+            with open(os.path.join(out, name), "wb") as f:
+                f.write(bmp24(32, 32, button(number, pressed)))
 
 
 if __name__ == "__main__":
