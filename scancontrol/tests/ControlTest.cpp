@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -93,7 +94,15 @@ TEST_F(ScanControl, AnInvalidAddressIsKeptAsTextAndRefusesTheConnect) {
 }
 
 TEST_F(ScanControl, ConnectsLaunchesAndShowsTheVcisScreen) {
+    kvtest::DialogWatcher watcher({}, IDC_MESSAGE_TEXT);
     connectAndLaunch(120);
+    // A result within the wait shows no dialog.
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_EQ(1, count(kOnConnected));
+    // The end of the list told again is not another connection.
+    ASSERT_TRUE(vci->send({14}));
+    ASSERT_TRUE(vci->send({19}));
+    kvtest::PumpFor(300);
     EXPECT_EQ(1, count(kOnConnected));
     EXPECT_EQ((std::vector<std::string>{"launch VCIGLOBALOBDII"}), launches());
 
@@ -289,6 +298,32 @@ TEST_F(ScanControl, ARefusedConnectShowsTheCommunicationErrorWithItsCode) {
               L"VCI, then retry the connection. (8007274D)",
               seen[0].text);
     EXPECT_EQ(0, count(kOnConnected));
+}
+
+TEST_F(ScanControl, ReconnectConnectsOnceTheVciListens) {
+    const unsigned long address = INADDR_LOOPBACK + 125 - 1;
+    std::atomic<int> errors{0};
+    kvtest::DialogWatcher watcher(
+        [&](kvtest::DialogWatcher& w, HWND dialog, const std::wstring& caption) {
+            if (caption != L"Communication Error")
+                return false;
+            w.Record({caption, kvtest::WindowTextOf(::GetDlgItem(dialog, IDC_MESSAGE_TEXT)), {}},
+                     dialog, true);
+            // The VCI comes up; Reconnect.
+            vci = std::make_unique<vcisim::VciSim>(vcisim::scanVci());
+            const bool listening = vci->start(address, vcisim::kVciPort);
+            ++errors;
+            ::PostMessageW(dialog, WM_COMMAND, listening ? IDOK : IDCANCEL, 0);
+            return true;
+        },
+        IDC_MESSAGE_TEXT);
+    setAddress(addressOf(125));
+    ASSERT_EQ(Hr{S_OK}, Hr{control->Activate()});
+    ASSERT_EQ(Hr{S_OK}, Hr{control->OpenConnection()});
+    EXPECT_EQ(1, errors.load());
+    EXPECT_EQ(KarstS2_STATE_CONNECTED, state());
+    EXPECT_NE(std::wstring::npos, watcher.Seen().at(0).text.find(L"(8007274D)"));
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return count(kOnConnected) == 1; }));
 }
 
 TEST_F(ScanControl, LaunchingWithoutAnAddressAsksForTheConfiguration) {

@@ -55,6 +55,31 @@ TEST_F(Timeouts, ASlowConnectShowsConnectingWhichClosesWhenTheResultComes) {
     EXPECT_EQ(0u, seen[1].text.find(L"A communication failure occurred. ("));
 }
 
+TEST_F(Timeouts, CancellingTheConnectIsSilent) {
+    kvtest::DialogWatcher watcher(
+        [](kvtest::DialogWatcher& w, HWND dialog, const std::wstring& caption) {
+            if (!w.TakeCancel(caption))
+                return false;
+            w.Record({caption, {}, {}}, dialog, true);
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+        IDC_MESSAGE_TEXT);
+    watcher.CancelWhenOpen(L"Connecting...");
+    vcisim::Script script;
+    script.mode = vcisim::Script::Mode::NeverAccept;
+    startVci(script, 133);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->Activate()});
+    ASSERT_EQ(Hr{S_OK}, Hr{control->OpenConnection()});
+    EXPECT_EQ(KarstS2_STATE_NOT_CONNECTED, state());
+    // The link's own time-out passes without a message.
+    kvtest::PumpFor(2000);
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(L"Connecting...", seen[0].caption);
+    EXPECT_EQ(0, count(kOnConnected));
+}
+
 TEST_F(Timeouts, AVciThatConfiguresNothingIsDroppedAfterTwentySeconds) {
     kvtest::DialogWatcher watcher({}, IDC_MESSAGE_TEXT);
     vcisim::Script script;
