@@ -412,3 +412,40 @@ TEST_F(Toolbar, ItsCommandsFireTheHostsEvents) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace scantest;
+using RecordHeader = HostedScan;
+
+TEST_F(RecordHeader, NamesTheScanToolsCaptureForTheHost) {
+    kvcom::com_ptr<IDiagnosticResult> header;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(header)});
+    using Getter = HRESULT (STDMETHODCALLTYPE IDiagnosticResult::*)(BSTR*);
+    const std::pair<Getter, const wchar_t*> texts[] = {
+        {&IDiagnosticResult::GetProgID, L"ZuzeZudiControl.ScanControl"},
+        {&IDiagnosticResult::GetRecordType, L"Live Screen Capture"},
+        {&IDiagnosticResult::GetEquipmentID, L"Karst S2"},
+        {&IDiagnosticResult::GetEquipmentMfg, L"Darnovel"},
+        {&IDiagnosticResult::GetDescription, L""},
+        {&IDiagnosticResult::GetAuxiliaryInfo, L""},
+    };
+    for (const auto& [get, expected] : texts) {
+        kvcom::unique_bstr text;
+        ASSERT_EQ(Hr{S_OK}, Hr{(header.get()->*get)(text.put())}) << expected;
+        EXPECT_STREQ(expected, text.get());
+        EXPECT_EQ(Hr{E_POINTER}, Hr{(header.get()->*get)(nullptr)}) << expected;
+    }
+    kvcom::unique_bstr reserved;
+    EXPECT_EQ(Hr{E_NOTIMPL}, Hr{header->GetReserved(reserved.put())});
+    // The capture time starts as the time the control was made.
+    DATE stamp = 0;
+    ASSERT_EQ(Hr{S_OK}, Hr{header->GetTimeStamp(&stamp)});
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    DATE today = 0;
+    ::SystemTimeToVariantTime(&now, &today);
+    EXPECT_NEAR(today, stamp, 1.0 / 24);
+}
+
+} // namespace
