@@ -42,13 +42,14 @@ template <class Done> void serveWindow(HWND window, Done done) {
 
 struct MessageDialog {
     std::wstring text;
+    int textId = IDC_MESSAGE_TEXT;
 };
 
 INT_PTR CALLBACK messageDialogProc(HWND dialog, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_INITDIALOG:
         // The text is shown as it is, never read as a format.
-        ::SetDlgItemTextW(dialog, IDC_MESSAGE_TEXT,
+        ::SetDlgItemTextW(dialog, reinterpret_cast<const MessageDialog*>(l)->textId,
                           reinterpret_cast<const MessageDialog*>(l)->text.c_str());
         return TRUE;
     case WM_COMMAND:
@@ -126,7 +127,8 @@ std::wstring CScanControl::ConnectFailureText(HRESULT hr) const {
 }
 
 void CScanControl::ShowMessageDialog(UINT dialogId, const std::wstring& text) {
-    MessageDialog dialog{DialogLines(text)};
+    MessageDialog dialog{DialogLines(text),
+                         dialogId == IDD_VCI_ERROR ? IDC_VCI_ERROR_TEXT : IDC_MESSAGE_TEXT};
     ::DialogBoxParamW(kvatl::ModuleInstance(), MAKEINTRESOURCEW(dialogId), m_hWnd,
                       &messageDialogProc, reinterpret_cast<LPARAM>(&dialog));
 }

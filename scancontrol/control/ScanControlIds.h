@@ -12,6 +12,7 @@
 #define IDD_VCI_ERROR 357
 #define IDD_COMM_FAILURE 658
 #define IDC_MESSAGE_TEXT 1001
+#define IDC_VCI_ERROR_TEXT 203
 
 // The live screen view's child window.
 #define IDC_KEYPAD_VIEW 1002

@@ -137,7 +137,7 @@ TEST_F(Timeouts, AVciSilentOnceLiveIsDroppedTenToElevenSecondsAfterItsLastReply)
 }
 
 TEST_F(Timeouts, AVciErrorDisconnectsAndShowsItsTextsLineByLine) {
-    kvtest::DialogWatcher watcher({}, IDC_MESSAGE_TEXT);
+    kvtest::DialogWatcher watcher({}, IDC_VCI_ERROR_TEXT);
     connectAndLaunch(131);
     const vcisim::Bytes report{7,   0,    0,    0,   0x2A, 'A', '\r', '\n', 'B', '\n', 0,
                                'A', '\n', '\r', 'B', 0,    'A', '\n', '\n', 'B', 0};
