@@ -23,7 +23,11 @@
 
 #include "kvlink/DataRecord.h"
 
+#include <memory>
+
 namespace kvlink {
+
+class CTesterFlow;
 
 using LinkPoints =
     kvcom::ConnectionPointContainer<IID_IPropertyNotifySink, DIID__IKelvarinLinkControllerEvents,
@@ -150,6 +154,10 @@ public:
     CDataRecord& GetDataRecord() { return m_record; }
     void SetConnectionStatus(long status);
     HRESULT AdviseHostSink(IUnknown* sink);
+    // The tester thread and its commands.
+    CTesterFlow& Tester() { return *m_tester; }
+    BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                              DWORD mapId) override;
 
 protected:
     const CLSID& ControlClsid() const override { return CLSID_KelvarinLinkController; }
@@ -158,6 +166,7 @@ protected:
     HRESULT SaveState(IStream* stream) override;
 
 private:
+    friend class CTesterFlow;
     HRESULT Refuse(_ERR_KVLINKCONTROLLER code, UINT stringId);
     // A data-record result as IDataSet returns it: negative unchanged, else S_OK.
     static HRESULT FeedResult(HRESULT hr) { return FAILED(hr) ? hr : S_OK; }
@@ -178,6 +187,7 @@ private:
     kvcom::unique_bstr m_vciAddress;
     long m_vciPort = 0;
     CDataRecord m_record;
+    std::unique_ptr<CTesterFlow> m_tester;
 };
 
 } // namespace kvlink
