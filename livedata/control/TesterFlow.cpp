@@ -217,6 +217,7 @@ HRESULT CTesterFlow::Snapshot() {
     if (!IsPax1Type(type))
         return E_FAIL;
     m_snapshotComplete = false;
+    m_snapshotTotal = 0;
     HRESULT hr = Prepare(true);
     if (FAILED(hr))
         return hr;
@@ -394,8 +395,11 @@ bool CTesterFlow::OnWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM l
     case kMsgProgress:
         if (m_progress)
             m_progress->SetProgress(static_cast<long>(wParam), static_cast<long>(lParam));
-        if (static_cast<long>(wParam) == static_cast<long>(lParam))
+        if (static_cast<long>(wParam) == static_cast<long>(lParam)) {
             m_snapshotComplete = true;
+            m_snapshotTotal = static_cast<long>(wParam);
+            CompleteSnapshotIfDone();
+        }
         return true;
     case kMsgProgressText:
         OnProgressText(wParam, lParam);
@@ -504,15 +508,94 @@ void CTesterFlow::OnTesterData() {
         return; // a stop emptied the queue after this message was posted
     exchange->LockHeader();
     const long kind = exchange->GetKind();
-    if (kind == kKindLive) {
+    if (kind == kKindLive || kind == kKindSnapshot) {
         const OwnedList<CParameterInfo>& infos = exchange->LockParameterInfos();
-        for (const auto& sample : item->Samples)
-            FeedLiveSample(*sample, infos);
+        for (const auto& sample : item->Samples) {
+            if (kind == kKindLive)
+                FeedLiveSample(*sample, infos);
+            else
+                FeedSnapshotSample(*sample, infos);
+        }
         exchange->UnlockParameterInfos();
+    } else if (kind == kKindDtcs) {
+        FeedDtcs(item->Dtcs);
     }
     exchange->PopFront();
     exchange->UnlockHeader();
+    if (kind == kKindSnapshot)
+        CompleteSnapshotIfDone();
     RestoreCursor();
+}
+
+// The samples of an upload gather in a snapshot content of their own; the
+// record shows it once the last one announced has come.
+void CTesterFlow::FeedSnapshotSample(const CSample& sample,
+                                     const OwnedList<CParameterInfo>& infos) {
+    CDataRecord& record = m_control.m_record;
+    CDataContent* content = nullptr;
+    long type = kDataNone;
+    record.GetContent(&content, &type);
+    auto* snapshot = type == kDataSnapshot ? static_cast<CSnapshotContent*>(content) : nullptr;
+    if (!snapshot) {
+        auto fresh = std::make_unique<CSnapshotContent>();
+        if (FAILED(CopyList(fresh->Params, infos)) ||
+            FAILED(fresh->Views.InitDefaults(fresh->Params)))
+            return;
+        snapshot = fresh.get();
+        record.AdoptContent(std::move(fresh), kDataSnapshot);
+    }
+    auto copy = std::make_unique<CSample>();
+    if (FAILED(copy->CopyFrom(sample)))
+        return;
+    for (size_t i = 0; i < snapshot->Params.size() && i < copy->Values.size(); ++i)
+        if (snapshot->Params[i].IsNumeric())
+            snapshot->Params[i].UpdateMinMax(copy->Values[i].Value);
+    snapshot->Samples.Append(std::move(copy));
+}
+
+void CTesterFlow::CompleteSnapshotIfDone() {
+    if (!m_snapshotComplete)
+        return;
+    CDataRecord& record = m_control.m_record;
+    CDataContent* content = nullptr;
+    long type = kDataNone;
+    record.GetContent(&content, &type);
+    auto* snapshot = type == kDataSnapshot ? static_cast<CSnapshotContent*>(content) : nullptr;
+    if (!snapshot || static_cast<long>(snapshot->Samples.size()) < m_snapshotTotal)
+        return;
+    m_snapshotComplete = false;
+    if (CTesterDataExchange* exchange = Exchange()) {
+        const TesterHeader& header = exchange->LockHeader();
+        snapshot->TriggerIndex = header.TriggerIndex;
+        snapshot->SampleInterval = header.SampleInterval;
+        exchange->UnlockHeader();
+        CopyList(snapshot->Dtcs, exchange->LockDtcs());
+        exchange->UnlockDtcs();
+    }
+    snapshot->SampleTimesValid = true;
+    record.SetTriggerSampleIndex(snapshot->TriggerIndex);
+    record.TimeStamp = 0; // the Pax1 testers give no time stamp
+    m_control.SetupToolbarForDataType(kDataSnapshot, kViewAllParams);
+    m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
+    m_control.NotifyDataValid(true);
+    m_control.NotifyPrintReady(true);
+    m_control.RefreshView();
+}
+
+// Each trouble-code read replaces the codes the record shows.
+void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes) {
+    CDataRecord& record = m_control.m_record;
+    const bool first = record.GetDataType() != kDataDtc;
+    auto fresh = std::make_unique<CDtcContent>();
+    if (FAILED(CopyList(fresh->Dtcs, codes)))
+        return;
+    fresh->State = 1;
+    record.AdoptContent(std::move(fresh), kDataDtc);
+    if (first) {
+        m_control.SetupToolbarForDataType(kDataDtc, kViewDtcList);
+        m_control.NotifyDataValid(true);
+    }
+    m_control.RefreshView();
 }
 
 // The latest live sample becomes the record's current one; the parameters

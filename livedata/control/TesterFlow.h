@@ -64,6 +64,9 @@ private:
     void OnTimer(UINT_PTR id);
     void OnProgressText(WPARAM autoFlag, LPARAM kind);
     void FeedLiveSample(const CSample& sample, const OwnedList<CParameterInfo>& infos);
+    void FeedSnapshotSample(const CSample& sample, const OwnedList<CParameterInfo>& infos);
+    void CompleteSnapshotIfDone();
+    void FeedDtcs(const OwnedList<CDtcInfo>& codes);
     void ShowWaitCursor();
     void RestoreCursor();
     long TesterType() const;
@@ -74,6 +77,7 @@ private:
     CTesterProgressDialog* m_progress = nullptr;
     bool m_requestPending = false;
     bool m_snapshotComplete = false;
+    long m_snapshotTotal = 0;
     bool m_waitCursor = false;
     bool m_stopping = false;
     bool m_stopAnswered = false;

@@ -25,7 +25,8 @@ constexpr wchar_t kThreadWindow[] = L"KvCommPax1ThreadWindow";
 constexpr wchar_t kProgressCaption[] = L"Please Wait";
 constexpr int kProgressText = 1001;
 constexpr DISPID kDataValid = 1, kConnectionStatus = 2, kPrintReady = 4;
-constexpr UINT kDataList = 142, kClear = 152;
+constexpr DISPID kDataReady = 3;
+constexpr UINT kDataList = 142, kSnapshot = 143, kDtcs = 172, kAutoMode = 191, kClear = 152;
 
 std::wstring Fixture(const char* name) {
     std::wstring path = L"Z:";
@@ -110,6 +111,19 @@ protected:
             if (e.id == id && e.value == value)
                 return true;
         return false;
+    }
+    // The record as a text export.
+    std::wstring Exported() {
+        kvcom::com_ptr<IDiagnosticExport> exporter;
+        if (FAILED(control.query(exporter)))
+            return {};
+        VARIANT v;
+        ::VariantInit(&v);
+        if (FAILED(exporter->Export(3, &v)) || v.vt != VT_BSTR)
+            return {};
+        std::wstring text(v.bstrVal, ::SysStringLen(v.bstrVal));
+        ::VariantClear(&v);
+        return text;
     }
     // A command as the toolbar gives it; the progress dialog it waits in
     // runs inside the pump.
@@ -238,6 +252,67 @@ TEST_F(Pax1Link, ChangingTheTesterTypeEndsTheThreadAndStartsTheNewOne) {
     // The Fennick tester has no Pax1 thread.
     ASSERT_EQ(Hr{S_OK}, Hr{control->put_TesterType(TYPE_FENNICK)});
     EXPECT_TRUE(kvtest::PumpUntil([] { return ThreadWindow() == nullptr; }, 10000));
+}
+
+TEST_P(Pax1LinkByTester, ASnapshotUploadComesWholeWithItsProgressText) {
+    const TesterCase c = GetParam();
+    testersim::Pax1Tester::Setup setup =
+        c.gasAnalyzer ? testersim::gasAnalyzerSetup() : testersim::Pax1Tester::Setup{};
+    if (!c.gasAnalyzer) {
+        setup.dtcFormat = 0x16;
+        setup.dtcTable = {1, 0x03, 0x00, 'P'};
+    }
+    testersim::Pax1Tester tester(setup);
+    UseTester(tester, c.type, c.folder);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    events.Clear();
+    Command(kSnapshot);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Fired(kDataReady, 0); }, 30000));
+    EXPECT_TRUE(Fired(kDataValid, 1));
+    EXPECT_TRUE(Fired(kPrintReady, 1));
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return Status() == 1; }, 10000));
+    EXPECT_TRUE(
+        watcher.SawText(L"Retrieving Snapshot Data from Diagnostic Tester.....Please Wait"));
+    const std::wstring text = Exported();
+    EXPECT_NE(text.find(c.gasAnalyzer ? L"Lambda" : L"Coolant"), std::wstring::npos) << text;
+    EXPECT_FALSE(tester.streaming());
+}
+
+TEST_F(Pax1Link, TroubleCodesArePolledUntilClear) {
+    testersim::Pax1Tester::Setup setup;
+    setup.dtcFormat = 0x16;
+    setup.dtcTable = {1, 0x03, 0x00, 'P'};
+    testersim::Pax1Tester tester(setup);
+    UseTester(tester, TYPE_PAX1);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    events.Clear();
+    Command(kDtcs);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Fired(kDataValid, 1) && Status() == 1; }, 30000));
+    EXPECT_TRUE(watcher.SawText(L"Retrieving DTCs Data from Diagnostic Tester.....Please Wait"));
+    EXPECT_NE(Exported().find(L"P0300"), std::wstring::npos) << Exported();
+    // The codes are read again after each success.
+    const size_t asked = tester.peer().messages().size();
+    ASSERT_TRUE(
+        kvtest::PumpUntil([&] { return tester.peer().messages().size() > asked + 2; }, 30000));
+    Command(kClear);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Status() == 0 && Fired(kDataValid, 0); }, 30000));
+    EXPECT_EQ(Exported().find(L"P0300"), std::wstring::npos) << "the record was cleared";
+}
+
+TEST_F(Pax1Link, AutoModeStartsLiveDataAndWarnsOfUnfinishedReadinessTests) {
+    testersim::Pax1Tester tester;
+    UseTester(tester, TYPE_PAX1);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    events.Clear();
+    Command(kAutoMode);
+    ASSERT_TRUE(
+        kvtest::PumpUntil([&] { return watcher.SawText(L"Not all of the OBD II"); }, 60000));
+    EXPECT_TRUE(watcher.SawText(L"Auto moding the tester..Please Wait"));
+    bool caption = false;
+    for (const auto& seen : watcher.Seen())
+        caption |= seen.caption == L"OBD II Status";
+    EXPECT_TRUE(caption);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return Status() == 1 && tester.streaming(); }, 30000));
 }
 
 } // namespace
