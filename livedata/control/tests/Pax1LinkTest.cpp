@@ -316,3 +316,55 @@ TEST_F(Pax1Link, AutoModeStartsLiveDataAndWarnsOfUnfinishedReadinessTests) {
 }
 
 } // namespace
+
+namespace {
+
+// On the tests' tester line: the control on COM3 (the line's link end), the
+// simulator's tester on COM26 at its own rate.
+constexpr short kLineComPort = 3;
+constexpr int kTesterComPort = 26;
+
+class Pax1LinkSerial : public Pax1Link {
+protected:
+    void UseSerialTester(testersim::Pax1Tester& tester) {
+        ASSERT_TRUE(tester.startSerial(kTesterComPort));
+        ASSERT_EQ(Hr{S_OK}, Hr{control->put_TesterType(TYPE_PAX1)});
+        ASSERT_EQ(Hr{S_OK}, Hr{control->put_VCIMode(0)});
+        ASSERT_EQ(Hr{S_OK}, Hr{control->put_COMPort(kLineComPort)});
+        ASSERT_EQ(Hr{S_OK},
+                  Hr{control->put_Location(kvcom::unique_bstr(Fixture("good").c_str()).get())});
+    }
+};
+
+TEST_F(Pax1LinkSerial, DataListOpensTheComPortAt9600) {
+    testersim::Pax1Tester tester;
+    UseSerialTester(tester);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    events.Clear();
+    Command(kDataList);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Status() == 1 && Fired(kDataValid, 1); }, 30000));
+    EXPECT_TRUE(tester.streaming());
+    ASSERT_EQ(Hr{S_OK}, Hr{control->Disconnect()});
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return !tester.streaming(); }, 20000));
+}
+
+TEST_F(Pax1LinkSerial, AutoModeTries9600Then19200) {
+    testersim::Pax1Tester::Setup setup;
+    setup.serialBaud = 19200;
+    setup.autoModeBaud = 9600; // where the server meets it after the auto mode
+    testersim::Pax1Tester tester(setup);
+    UseSerialTester(tester);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    events.Clear();
+    Command(kAutoMode);
+    const bool streaming =
+        kvtest::PumpUntil([&] { return Status() == 1 && tester.streaming(); }, 80000);
+    std::wstring seen;
+    for (const auto& s : watcher.Seen())
+        seen += s.caption + L": " + s.text + (s.lines.empty() ? L"" : L" / " + s.lines[0]) + L"\n";
+    ASSERT_TRUE(streaming) << "status " << Status() << "\n"
+                           << std::string(seen.begin(), seen.end());
+    EXPECT_FALSE(watcher.SawText(L"Unable to communicate")) << "no error after the 9600 try";
+}
+
+} // namespace
