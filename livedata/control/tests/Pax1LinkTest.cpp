@@ -315,6 +315,24 @@ TEST_F(Pax1Link, AutoModeStartsLiveDataAndWarnsOfUnfinishedReadinessTests) {
     EXPECT_TRUE(kvtest::PumpUntil([&] { return Status() == 1 && tester.streaming(); }, 30000));
 }
 
+TEST_F(Pax1Link, ATesterErrorDuringLiveDataStopsAndDisconnectsWithoutABoxInVciMode) {
+    testersim::Pax1Tester tester;
+    UseTester(tester, TYPE_PAX1);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    Command(kDataList);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Status() == 1 && Fired(kDataValid, 1); }, 30000));
+    events.Clear();
+    // A stream that stops: the server reports it after its watchdog period.
+    tester.setStreamMuted(true);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Status() == 0 && Fired(kDataValid, 0); }, 30000));
+    EXPECT_EQ(StatusEvents(), std::vector<long>{0}) << "no error status in VCI mode";
+    EXPECT_FALSE(watcher.SawText(L"No response")) << "no box in VCI mode";
+    // The link disconnected itself: the next Data List connects afresh.
+    tester.setStreamMuted(false);
+    Command(kDataList);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return Status() == 1 && Fired(kDataValid, 1); }, 30000));
+}
+
 } // namespace
 
 namespace {
@@ -365,6 +383,26 @@ TEST_F(Pax1LinkSerial, AutoModeTries9600Then19200) {
     ASSERT_TRUE(streaming) << "status " << Status() << "\n"
                            << std::string(seen.begin(), seen.end());
     EXPECT_FALSE(watcher.SawText(L"Unable to communicate")) << "no error after the 9600 try";
+}
+
+TEST_F(Pax1LinkSerial, ATesterErrorDuringLiveDataIsShownWithItsText) {
+    testersim::Pax1Tester tester;
+    UseSerialTester(tester);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    Command(kDataList);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Status() == 1 && Fired(kDataValid, 1); }, 30000));
+    events.Clear();
+    tester.setStreamMuted(true);
+    ASSERT_TRUE(kvtest::PumpUntil(
+        [&] {
+            return watcher.SawText(L"No response from Diagnostic Tester.  Ensure the Diagnostic "
+                                   L"Tester is properly connected and in the proper diagnostic "
+                                   L"state to transfer data. (Code:  511)");
+        },
+        30000));
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return StatusEvents().size() >= 2; }, 10000));
+    EXPECT_EQ(StatusEvents(), (std::vector<long>{0, 5, 0}))
+        << "disconnected, the box, then not connected";
 }
 
 } // namespace
