@@ -175,6 +175,10 @@ void CTesterFlow::DisconnectTester() {
 // ---- Commands ------------------------------------------------------------------
 
 HRESULT CTesterFlow::Prepare(bool setActive) {
+    // One command at a time: a second one while a wait runs would take the
+    // first one's answer.
+    if (m_progress || m_stopping)
+        return E_FAIL;
     CTesterDataExchange* exchange = Exchange();
     if (!LinkWindow() || !exchange)
         return kvcom::setErrorDescription(E_FAIL, IDS_ERR_TESTER_THREAD, nullptr);
