@@ -1,6 +1,7 @@
 #include "Pax1Link.h"
 
 #include "kvcom/Bstr.h"
+#include "kvlink/RecordTypes.h"
 
 namespace kvlink {
 
