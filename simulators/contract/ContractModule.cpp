@@ -29,10 +29,6 @@ HRESULT createImageViewer(REFIID iid, void** out) noexcept {
     return createDevice(ContractControl::Device::ImageViewer, iid, out);
 }
 
-HRESULT createNotepane(REFIID iid, void** out) noexcept {
-    return createDevice(ContractControl::Device::Notepane, iid, out);
-}
-
 } // namespace
 
 namespace kvcom {
@@ -44,7 +40,6 @@ const ModuleDefinition& moduleDefinition() {
         ClassEntry{&CLSID_KelvarinLinkController, &createLinkController},
         ClassEntry{&CLSID_DnvWBitsCtrl, &createScreenControl},
         ClassEntry{&CLSID_ImageViewerCtrl, &createImageViewer},
-        ClassEntry{&CLSID_NotepaneCtrl, &createNotepane},
     };
     static const ModuleDefinition definition{classes};
     return definition;
