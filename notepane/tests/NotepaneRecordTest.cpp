@@ -242,10 +242,11 @@ struct Page {
 
 class NotePrint : public NoteRecord {
 protected:
-    Page PrintInto(long page, RECT rect) {
+    Page PrintInto(long page, RECT rect, int mapMode = MM_TEXT) {
         kvcom::com_ptr<IDiagnosticPrint> print;
         control.query(print);
         HDC dc = ::CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+        ::SetMapMode(dc, mapMode);
         Page p{};
         p.hr = print->PrintPage(static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(dc)), page, 0,
                                 rect.left, rect.top, rect.right, rect.bottom, &p.more, &p.bottom);
@@ -302,6 +303,42 @@ TEST_F(NotePrint, ALongNoteRunsOverSeveralPagesWithEveryLineOnce) {
     EXPECT_EQ(again.lines, pages[0].lines);
     EXPECT_EQ(again.more, -1);
     EXPECT_EQ(Hr{S_OK}, Hr{Print()->EndPrint()});
+}
+
+TEST_F(NotePrint, PrintsDownwardInAMappingModeWhoseYAxisPointsUp) {
+    Host();
+    ASSERT_EQ(Hr{S_OK}, Hr{control->put_Notes(B(L"first line\r\nsecond line").get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{Print()->BeginPrint()});
+    Page p = PrintInto(1, RECT{720, -720, 11520, -15120}, MM_TWIPS);
+    ASSERT_EQ(Hr{S_OK}, Hr{p.hr});
+    EXPECT_EQ(p.lines, (std::vector<std::string>{"first line", "second line"}));
+    EXPECT_LT(p.bottom, -720);
+    EXPECT_GT(p.bottom, -15120);
+    EXPECT_EQ(p.more, 0);
+}
+
+TEST_F(NotePrint, APageNeverLaidOutDrawsNothingAndSaysMoreOnlyBelowTheHighest) {
+    Host();
+    ASSERT_EQ(Hr{S_OK}, Hr{control->put_Notes(B(LongNote(20).c_str()).get())});
+    ASSERT_EQ(Hr{S_OK}, Hr{Print()->BeginPrint()});
+    const RECT rect{100, 100, 4000, 3000};
+    long page = 1;
+    while (PrintInto(page, rect).more && page < 20)
+        ++page;
+    ASSERT_GT(page, 1);
+    Page below = PrintInto(0, rect);
+    EXPECT_TRUE(below.lines.empty());
+    EXPECT_EQ(below.more, -1);
+    EXPECT_EQ(below.bottom, rect.top);
+    Page above = PrintInto(page + 3, rect);
+    EXPECT_TRUE(above.lines.empty());
+    EXPECT_EQ(above.more, 0);
+    // A new run starts from the beginning again.
+    ASSERT_EQ(Hr{S_OK}, Hr{Print()->EndPrint()});
+    ASSERT_EQ(Hr{S_OK}, Hr{Print()->BeginPrint()});
+    Page first = PrintInto(5, rect);
+    ASSERT_FALSE(first.lines.empty());
+    EXPECT_EQ(first.lines[0], "line 1");
 }
 
 TEST_F(NotePrint, ARectangleTooLowForALineStillEndsTheRun) {
