@@ -108,6 +108,11 @@ CDiagnosticsRecordRow& RecordThreadsTest::AddRecord(int dataType, const std::wst
             script(*control.get());
         EXPECT_EQ(S_OK, persist->Save(stream.get(), TRUE));
     }
+    return AddRow(header, stream);
+}
+
+CDiagnosticsRecordRow& RecordThreadsTest::AddRow(CRecordItemInfo& header,
+                                                 kvcom::com_ptr<IStream>& stream) {
     LARGE_INTEGER zero{};
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     const int id = m_document.AddRecordItem(header, stream);
@@ -138,15 +143,7 @@ CDiagnosticsRecordRow& RecordThreadsTest::AddNoteRecord(const std::wstring& text
         EXPECT_EQ(S_OK, note.query<IDiagnosticInfo>()->SedAdaze(kvcom::Bstr(L"note").get()));
         EXPECT_EQ(S_OK, persist->Save(stream.get(), TRUE));
     }
-    LARGE_INTEGER zero{};
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    const int id = m_document.AddRecordItem(header, stream);
-    m_document.SetModifiedFlag(FALSE);
-    auto row = std::make_unique<CDiagnosticsRecordRow>();
-    row->SetFromInfo(id, m_document.GetRecords().Find(id));
-    m_threads->AddRow(row.get());
-    m_rows.push_back(std::move(row));
-    return *m_rows.back();
+    return AddRow(header, stream);
 }
 
 bool RecordThreadsTest::PumpUntil(const std::function<bool()>& done) {

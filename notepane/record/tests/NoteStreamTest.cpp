@@ -2,51 +2,26 @@
 // reader against the ways a stream can be cut or corrupted.
 #include "kvnoterecord/NoteStream.h"
 
-#include <gtest/gtest.h>
+#include "NoteBytes.h"
 
-#include <cstring>
+#include <gtest/gtest.h>
 
 using namespace kvnoterecord;
 
 namespace {
 
-struct Bytes {
-    std::vector<std::uint8_t> b;
-    Bytes& u16(std::uint16_t v) {
-        b.push_back(std::uint8_t(v));
-        b.push_back(std::uint8_t(v >> 8));
-        return *this;
-    }
-    Bytes& u32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(std::uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& raw(std::initializer_list<std::uint8_t> v) {
-        b.insert(b.end(), v);
-        return *this;
-    }
-    Bytes& ascii(const char* s) { // count, UTF-16LE, 00 00
-        const std::uint32_t n = std::uint32_t(std::strlen(s));
-        u32(n * 2 + 2);
-        for (const char* p = s; *p; ++p)
-            u16(std::uint16_t(*p));
-        return u16(0);
-    }
-};
-
-// 46000.5 as a DATE.
-constexpr std::initializer_list<std::uint8_t> kDate = {0, 0, 0, 0, 0x10, 0x76, 0xe6, 0x40};
+using notebytes::Bytes;
+using notebytes::kDate;
 
 Bytes HeadThroughDate() {
     Bytes b;
-    b.u32(1).u16(1033).ascii("Darnovel.NotepaneCtrl").ascii("rec notes").raw(kDate);
+    b.u32(1).u16(1033).text("Darnovel.NotepaneCtrl").text("rec notes").raw(kDate);
     return b;
 }
 
 Bytes FullNote() {
     Bytes b = HeadThroughDate();
-    b.ascii("Memo").ascii("Maker").ascii("Note Pane").u32(2).u16(0).ascii("oil change\r\ndone");
+    b.text("Memo").text("Maker").text("Note Pane").u32(2).u16(0).text("oil change\r\ndone");
     return b;
 }
 
@@ -125,7 +100,7 @@ std::vector<BadCase> BadCases() {
     }
     {
         Bytes b;
-        b.u32(1).u16(1033).ascii("P").raw({1, 2, 3});
+        b.u32(1).u16(1033).text("P").raw({1, 2, 3});
         cases.push_back({"cut inside the date", b.b, NoteReadResult::Truncated});
     }
     cases.push_back(
