@@ -37,6 +37,15 @@ void HostedNote::SetUp() {
     ASSERT_NE(frame, nullptr);
 }
 
+void HostedNote::Attach(IUnknown* existing) {
+    host = ::CreateWindowExA(0, kvatl::kAxHostClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 500, 380,
+                             frame, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(Hr{S_OK}, Hr{kvatl::AxAttachControl(existing, host)});
+    ASSERT_EQ(Hr{S_OK}, Hr{existing->QueryInterface(IID_INotepaneCtrl, control.put_void())});
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Edit() != nullptr; }));
+}
+
 void HostedNote::Host(IStream* state) {
     kvcom::com_ptr<IUnknown> unknown;
     if (state) {

@@ -76,6 +76,8 @@ protected:
     // Hosts a new control; with `state`, the control loads it before its
     // window exists.
     void Host(IStream* state = nullptr);
+    // Sites a control made (and set) before, which then makes its window.
+    void Attach(IUnknown* existing);
     HWND ControlWindow() const;
     HWND Edit() const { return ::GetDlgItem(ControlWindow(), kEditId); }
     // Typing into the edit as the keyboard would.

@@ -216,6 +216,14 @@ TEST_F(NoteWindow, ReadOnlyMakesTheEditReadOnlyAndBack) {
     EXPECT_EQ(value, 0);
 }
 
+TEST_F(NoteWindow, ReadOnlySetBeforeTheWindowExistsHoldsForItsEdit) {
+    kvcom::com_ptr<INotepaneCtrl> early;
+    ASSERT_EQ(Hr{S_OK}, Hr{early.create_instance(kProgId)});
+    ASSERT_EQ(Hr{S_OK}, Hr{early->put_ReadOnly(1)});
+    Attach(early.get());
+    EXPECT_TRUE(::GetWindowLongA(Edit(), GWL_STYLE) & ES_READONLY);
+}
+
 TEST_F(NoteWindow, TypingMakesItDirtyNotifiesOnceAndFiresOncePerChange) {
     Host();
     kvcom::com_ptr<IPersistStreamInit> persist;
