@@ -4,6 +4,7 @@
 #include "NotepaneStreamIo.h"
 
 #include "kvcom/ErrorInfo.h"
+#include "kvcom/Result.h"
 #include "kvcom/SafeArray.h"
 #include "kvcom/TextConversion.h"
 
@@ -157,8 +158,12 @@ BOOL CNotepaneCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
     if (mapId == 0) {
         switch (msg) {
         case WM_INITDIALOG:
-            OnInitDialog();
-            lResult = TRUE;
+            try {
+                OnInitDialog();
+                lResult = TRUE;
+            } catch (...) {
+                lResult = FALSE;
+            }
             return TRUE;
         case WM_SIZE:
             OnSize();
@@ -176,7 +181,7 @@ BOOL CNotepaneCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
         case WM_COMMAND:
             // EN_UPDATE comes with every EN_CHANGE: one event per change.
             if (LOWORD(wParam) == IDC_NOTEPANE_EDIT && HIWORD(wParam) == EN_CHANGE) {
-                OnEditChange();
+                OnEditChange(); // sends and fires only: nothing that throws
                 lResult = 0;
                 return TRUE;
             }
@@ -192,12 +197,18 @@ BOOL CNotepaneCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPA
 // ---- INotepaneCtrl -----------------------------------------------------------
 
 STDMETHODIMP CNotepaneCtrl::get_Technician(BSTR* value) {
-    return CopyOut(m_technician, value);
+    try {
+        return CopyOut(m_technician, value);
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::put_Technician(BSTR value) {
-    m_technician = FromBstr(value);
-    return S_OK;
+    try {
+        m_technician = FromBstr(value);
+        return S_OK;
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::get_ReadOnly(long* value) {
@@ -215,28 +226,37 @@ STDMETHODIMP CNotepaneCtrl::put_ReadOnly(long value) {
 }
 
 STDMETHODIMP CNotepaneCtrl::Clear() {
-    if (m_edit)
-        ::SendMessageA(m_edit, EM_SETSEL, static_cast<WPARAM>(-1), 0);
-    m_technician.reset();
-    m_notes.reset();
-    m_note.reset();
-    StampTime();
-    ShowText();
-    return S_OK;
+    try {
+        if (m_edit)
+            ::SendMessageA(m_edit, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+        m_technician.reset();
+        m_notes.reset();
+        m_note.reset();
+        StampTime();
+        ShowText();
+        return S_OK;
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::get_Notes(BSTR* value) {
-    if (!value)
-        return E_POINTER;
-    RefreshNoteText();
-    return CopyOut(m_note, value);
+    try {
+        if (!value)
+            return E_POINTER;
+        RefreshNoteText();
+        return CopyOut(m_note, value);
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::put_Notes(BSTR value) {
-    m_note = FromBstr(value);
-    ShowText();
-    m_modified = false;
-    return S_OK;
+    try {
+        m_note = FromBstr(value);
+        ShowText();
+        m_modified = false;
+        return S_OK;
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::get_AllowResize(long* value) {
@@ -254,11 +274,17 @@ STDMETHODIMP CNotepaneCtrl::put_AllowResize(long value) {
 // ---- IDiagnosticResult, IDiagnosticInfo --------------------------------------
 
 STDMETHODIMP CNotepaneCtrl::GetProgID(BSTR* value) {
-    return CopyOut(m_progId, value);
+    try {
+        return CopyOut(m_progId, value);
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::GetDescription(BSTR* value) {
-    return CopyOut(GetEditText().c_str(), value);
+    try {
+        return CopyOut(GetEditText().c_str(), value);
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::GetTimeStamp(DATE* value) {
@@ -272,15 +298,24 @@ STDMETHODIMP CNotepaneCtrl::GetTimeStamp(DATE* value) {
 }
 
 STDMETHODIMP CNotepaneCtrl::GetRecordType(BSTR* value) {
-    return CopyOut(m_recordType, value);
+    try {
+        return CopyOut(m_recordType, value);
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::GetEquipmentID(BSTR* value) {
-    return CopyOut(m_equipment, value);
+    try {
+        return CopyOut(m_equipment, value);
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::GetEquipmentMfg(BSTR* value) {
-    return CopyOut(m_maker, value);
+    try {
+        return CopyOut(m_maker, value);
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::GetReserved(BSTR*) {
@@ -288,16 +323,25 @@ STDMETHODIMP CNotepaneCtrl::GetReserved(BSTR*) {
 }
 
 STDMETHODIMP CNotepaneCtrl::GetAuxiliaryInfo(BSTR* value) {
-    return CopyOut(m_auxiliary, value);
+    try {
+        return CopyOut(m_auxiliary, value);
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::GedAdaze(BSTR* note) {
-    return CopyOut(GetEditText().c_str(), note);
+    try {
+        return CopyOut(GetEditText().c_str(), note);
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::SedAdaze(BSTR note) {
-    m_notes = FromBstr(note);
-    return S_OK;
+    try {
+        m_notes = FromBstr(note);
+        return S_OK;
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::GetRecordDataType(long* type) {
@@ -314,8 +358,11 @@ STDMETHODIMP CNotepaneCtrl::SetRecordDataType(long type) {
 // ---- IDiagnosticPrint --------------------------------------------------------
 
 STDMETHODIMP CNotepaneCtrl::BeginPrint() {
-    m_print.Begin(kvcom::toAnsi(GetEditText()));
-    return S_OK;
+    try {
+        m_print.Begin(kvcom::toAnsi(GetEditText()));
+        return S_OK;
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::EndPrint() {
@@ -326,97 +373,110 @@ STDMETHODIMP CNotepaneCtrl::EndPrint() {
 STDMETHODIMP CNotepaneCtrl::PrintPage(OLE_HANDLE handle, long page, long, long left, long top,
                                       long right, long bottom, short* morePages,
                                       long* bottomReached) {
-    if (!morePages || !bottomReached)
-        return E_POINTER;
-    *morePages = 0;
-    *bottomReached = top;
-    HDC dc = reinterpret_cast<HDC>(static_cast<UINT_PTR>(handle));
-    if (!dc)
-        return NoteError(E_NOTE_PANE_INVALID_PRINT_DC, IDS_NOTEPANE_INVALID_DC);
-    const int technology = ::GetDeviceCaps(dc, TECHNOLOGY);
-    if (technology != DT_RASDISPLAY && technology != DT_RASPRINTER)
-        return NoteError(E_NOTE_PANE_INVALID_PRINT_DC, IDS_NOTEPANE_INVALID_DC);
-    if (page < 0)
-        return NoteError(E_NOTE_PANE_INVALID_PRINT_PAGE, IDS_NOTEPANE_INVALID_PAGE);
-    const bool downwardPositive = top > 0;
-    if (left > right || (downwardPositive && top > bottom) || (!downwardPositive && top < bottom))
-        return NoteError(E_NOTE_PANE_INVALID_PRINT_POSITION, IDS_NOTEPANE_INVALID_POSITION);
-    HGDIOBJ previous = ::SelectObject(dc, NotepaneLook::PrintFont());
-    const RECT rect{left, top, right, bottom};
-    const PrintedPage printed = m_print.Print(dc, page, rect);
-    if (previous)
-        ::SelectObject(dc, previous);
-    *morePages = printed.more ? -1 : 0;
-    *bottomReached = printed.bottom;
-    return S_OK;
+    try {
+        if (!morePages || !bottomReached)
+            return E_POINTER;
+        *morePages = 0;
+        *bottomReached = top;
+        HDC dc = reinterpret_cast<HDC>(static_cast<UINT_PTR>(handle));
+        if (!dc)
+            return NoteError(E_NOTE_PANE_INVALID_PRINT_DC, IDS_NOTEPANE_INVALID_DC);
+        const int technology = ::GetDeviceCaps(dc, TECHNOLOGY);
+        if (technology != DT_RASDISPLAY && technology != DT_RASPRINTER)
+            return NoteError(E_NOTE_PANE_INVALID_PRINT_DC, IDS_NOTEPANE_INVALID_DC);
+        if (page < 0)
+            return NoteError(E_NOTE_PANE_INVALID_PRINT_PAGE, IDS_NOTEPANE_INVALID_PAGE);
+        const bool downwardPositive = top > 0;
+        if (left > right || (downwardPositive && top > bottom) ||
+            (!downwardPositive && top < bottom))
+            return NoteError(E_NOTE_PANE_INVALID_PRINT_POSITION, IDS_NOTEPANE_INVALID_POSITION);
+        HGDIOBJ previous = ::SelectObject(dc, NotepaneLook::PrintFont());
+        const RECT rect{left, top, right, bottom};
+        const PrintedPage printed = m_print.Print(dc, page, rect);
+        if (previous)
+            ::SelectObject(dc, previous);
+        *morePages = printed.more ? -1 : 0;
+        *bottomReached = printed.bottom;
+        return S_OK;
+    }
+    CATCH_RETURN();
 }
 
 // ---- IDiagnosticExport -------------------------------------------------------
 
 STDMETHODIMP CNotepaneCtrl::GetExportFormats(VARIANT* formats) {
-    if (!formats)
-        return E_POINTER;
-    ::VariantClear(formats);
-    SAFEARRAY* array = ::SafeArrayCreateVector(VT_I4, 0, 1);
-    if (!array)
-        return E_OUTOFMEMORY;
-    RefreshNoteText();
-    DWORD start = 0, end = 0;
-    LONG format = !m_note->empty() && EditSelection(start, end) ? kExportText : 0;
-    LONG index = 0;
-    HRESULT hr = ::SafeArrayPutElement(array, &index, &format);
-    if (FAILED(hr)) {
-        ::SafeArrayDestroy(array);
-        return hr;
+    try {
+        if (!formats)
+            return E_POINTER;
+        ::VariantClear(formats);
+        SAFEARRAY* array = ::SafeArrayCreateVector(VT_I4, 0, 1);
+        if (!array)
+            return E_OUTOFMEMORY;
+        RefreshNoteText();
+        DWORD start = 0, end = 0;
+        LONG format = !m_note->empty() && EditSelection(start, end) ? kExportText : 0;
+        LONG index = 0;
+        HRESULT hr = ::SafeArrayPutElement(array, &index, &format);
+        if (FAILED(hr)) {
+            ::SafeArrayDestroy(array);
+            return hr;
+        }
+        formats->vt = VT_ARRAY | VT_I4;
+        formats->parray = array;
+        return S_OK;
     }
-    formats->vt = VT_ARRAY | VT_I4;
-    formats->parray = array;
-    return S_OK;
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::Export(long format, VARIANT* data) {
-    if (format != kExportText)
-        return E_FAIL;
-    if (!data)
-        return E_POINTER;
-    ::VariantClear(data);
-    RefreshNoteText();
-    if (m_note->empty() || !m_edit) {
-        data->vt = VT_ERROR;
-        data->scode = DISP_E_PARAMNOTFOUND;
-        return S_OK;
-    }
-    std::wstring text = *m_note;
-    DWORD start = 0, end = 0;
-    if (EditSelection(start, end)) {
-        const int length = ::GetWindowTextLengthA(m_edit);
-        std::string ansi(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-        const int got = ::GetWindowTextA(m_edit, ansi.data(), static_cast<int>(ansi.size()));
-        if (got <= 0) {
+    try {
+        if (format != kExportText)
+            return E_FAIL;
+        if (!data)
+            return E_POINTER;
+        ::VariantClear(data);
+        RefreshNoteText();
+        if (m_note->empty() || !m_edit) {
             data->vt = VT_ERROR;
             data->scode = DISP_E_PARAMNOTFOUND;
             return S_OK;
         }
-        ansi.resize(static_cast<std::size_t>(got));
-        // The selection counts characters of the ANSI text.
-        const std::wstring wide = kvcom::toWide(ansi);
-        text = wide.substr(std::min<std::size_t>(start, wide.size()), end - start);
+        std::wstring text = *m_note;
+        DWORD start = 0, end = 0;
+        if (EditSelection(start, end)) {
+            const int length = ::GetWindowTextLengthA(m_edit);
+            std::string ansi(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+            const int got = ::GetWindowTextA(m_edit, ansi.data(), static_cast<int>(ansi.size()));
+            if (got <= 0) {
+                data->vt = VT_ERROR;
+                data->scode = DISP_E_PARAMNOTFOUND;
+                return S_OK;
+            }
+            ansi.resize(static_cast<std::size_t>(got));
+            // The selection counts characters of the ANSI text.
+            const std::wstring wide = kvcom::toWide(ansi);
+            text = wide.substr(std::min<std::size_t>(start, wide.size()), end - start);
+        }
+        data->vt = VT_BSTR;
+        data->bstrVal = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        if (!data->bstrVal) {
+            data->vt = VT_EMPTY;
+            return E_OUTOFMEMORY;
+        }
+        return S_OK;
     }
-    data->vt = VT_BSTR;
-    data->bstrVal = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!data->bstrVal) {
-        data->vt = VT_EMPTY;
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    CATCH_RETURN();
 }
 
 // ---- IPersistStreamInit ------------------------------------------------------
 
 STDMETHODIMP CNotepaneCtrl::IsDirty() {
-    RefreshNoteText();
-    const std::wstring saved = m_saved ? *m_saved : std::wstring();
-    return *m_note == saved ? S_FALSE : S_OK;
+    try {
+        RefreshNoteText();
+        const std::wstring saved = m_saved ? *m_saved : std::wstring();
+        return *m_note == saved ? S_FALSE : S_OK;
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::InitNew() {
@@ -431,41 +491,47 @@ STDMETHODIMP CNotepaneCtrl::InitNew() {
 }
 
 STDMETHODIMP CNotepaneCtrl::Save(IStream* stream, BOOL) {
-    if (!stream)
-        return E_POINTER;
-    RefreshNoteText();
-    NoteFields fields{m_progId, m_notes,     m_timeStamp, m_recordType,
-                      m_maker,  m_equipment, m_auxiliary, m_note};
-    // Every write is checked: a full disk must not pass for a saved note.
-    if (FAILED(WriteNoteStream(stream, fields)))
-        return NoteError(E_NOTE_PANE_SAVE_FAILED, IDS_NOTEPANE_SAVE_FAILED);
-    m_saved = m_note;
-    m_modified = false;
-    return S_OK;
+    try {
+        if (!stream)
+            return E_POINTER;
+        RefreshNoteText();
+        NoteFields fields{m_progId, m_notes,     m_timeStamp, m_recordType,
+                          m_maker,  m_equipment, m_auxiliary, m_note};
+        // Every write is checked: a full disk must not pass for a saved note.
+        if (FAILED(WriteNoteStream(stream, fields)))
+            return NoteError(E_NOTE_PANE_SAVE_FAILED, IDS_NOTEPANE_SAVE_FAILED);
+        m_saved = m_note;
+        m_modified = false;
+        return S_OK;
+    }
+    CATCH_RETURN();
 }
 
 STDMETHODIMP CNotepaneCtrl::Load(IStream* stream) {
-    if (!stream)
-        return E_POINTER;
-    NoteFields fields;
-    switch (ReadNoteStream(stream, fields)) {
-    case NoteLoad::Ok:
-        break;
-    case NoteLoad::BadVersion:
-        return NoteError(E_NOTE_PANE_INVALID_VERSION, IDS_NOTEPANE_INVALID_VERSION);
-    default:
-        return NoteError(E_NOTE_PANE_LOADFAILED, IDS_NOTEPANE_LOAD_FAILED);
+    try {
+        if (!stream)
+            return E_POINTER;
+        NoteFields fields;
+        switch (ReadNoteStream(stream, fields)) {
+        case NoteLoad::Ok:
+            break;
+        case NoteLoad::BadVersion:
+            return NoteError(E_NOTE_PANE_INVALID_VERSION, IDS_NOTEPANE_INVALID_VERSION);
+        default:
+            return NoteError(E_NOTE_PANE_LOADFAILED, IDS_NOTEPANE_LOAD_FAILED);
+        }
+        // Read whole, committed at once: a bad stream changes nothing.
+        m_notes = std::move(fields.notes);
+        m_timeStamp = fields.timeStamp;
+        m_equipment = std::move(fields.equipment);
+        m_auxiliary = std::move(fields.auxiliary);
+        m_note = std::move(fields.note);
+        m_saved = m_note;
+        ShowText();
+        m_modified = false;
+        return S_OK;
     }
-    // Read whole, committed at once: a bad stream changes nothing.
-    m_notes = std::move(fields.notes);
-    m_timeStamp = fields.timeStamp;
-    m_equipment = std::move(fields.equipment);
-    m_auxiliary = std::move(fields.auxiliary);
-    m_note = std::move(fields.note);
-    m_saved = m_note;
-    ShowText();
-    m_modified = false;
-    return S_OK;
+    CATCH_RETURN();
 }
 
 } // namespace notepane
