@@ -133,6 +133,11 @@ TEST_F(ProgramRecordList, ANoteEditedInTheNotesPaneIsSavedWithTheFile) {
     HWND edit = NoteEditIn(main, kNotesPaneId);
     ASSERT_TRUE(TypeIntoNote(edit, "alternator whine"));
     ASSERT_TRUE(WaitFor([&] { return NoteEditText(edit) == "alternator whine"; }));
+    // The edit marks the document changed; only then is there a save to wait for.
+    ASSERT_TRUE(WaitFor([&] {
+        HWND document = DocumentFrame();
+        return document && WindowText(document).find('*') != std::string::npos;
+    }));
     ASSERT_TRUE(tab.Save());
     program.Kill();
     bool found = false;
