@@ -441,8 +441,9 @@ TEST_P(RecordPrintOut, NotesThenTheResultOrOnlyTheResultWithTheSettingOff) {
     CDiagnosticsRecordRow& row = AddRecord(1, L"printed");
     ASSERT_TRUE(OpenAndWait(row));
     // The page's note control, on the main thread.
+    // The contract double stands in for it, so that its calls are seen.
     kvcom::com_ptr<IContractScript> note;
-    ASSERT_EQ(S_OK, note.create_instance(L"Darnovel.NotepaneCtrl"));
+    ASSERT_EQ(S_OK, note.create_instance(L"KelvarinTest.ContractControl"));
     auto notePrint = note.query<IDiagnosticPrint>();
     ASSERT_TRUE(notePrint);
 
@@ -611,14 +612,7 @@ TEST_F(RecordThreadsTest, AThreadThatDiesInItsSaveIsGivenUpWithoutWaitingForTheD
 }
 
 TEST_F(RecordThreadsTest, ANoteRecordIsSavedWithoutItsNotesSetAndOthersGetTheCachedNote) {
-    CDiagnosticsRecordRow& memo = AddRecord(
-        3, L"memo",
-        [](IContractScript& c) {
-            kvcom::com_ptr<INotepaneCtrl> note;
-            ASSERT_EQ(S_OK, c.QueryInterface(IID_INotepaneCtrl, note.put_void()));
-            EXPECT_EQ(S_OK, note->put_Notes(B(L"memo text").get()));
-        },
-        L"Darnovel.NotepaneCtrl");
+    CDiagnosticsRecordRow& memo = AddNoteRecord(L"memo text");
     CDiagnosticsRecordRow& data = AddRecord(1, L"data");
     ASSERT_TRUE(OpenAndWait(memo));
     ASSERT_TRUE(OpenAndWait(data));
@@ -635,6 +629,14 @@ TEST_F(RecordThreadsTest, ANoteRecordIsSavedWithoutItsNotesSetAndOthersGetTheCac
         notesSet += line.rfind("IDiagnosticInfo::SedAdaze\t", 0) == 0;
     EXPECT_EQ(notesSet, 1);
     EXPECT_EQ(StoredNote(data.GetRecordId()), L"data changed");
+    // The memo record's stream never got the changed note as its record notes.
+    const std::string memoBytes = StoredBytes(memo.GetRecordId());
+    const std::wstring changed = L"memo changed";
+    EXPECT_EQ(memoBytes.find(std::string(reinterpret_cast<const char*>(changed.data()),
+                                         changed.size() * sizeof(wchar_t))),
+              std::string::npos);
+    EXPECT_NE(memoBytes.find(std::string(reinterpret_cast<const char*>(L"memo text"), 18)),
+              std::string::npos);
 }
 
 TEST_F(RecordThreadsTest, TheToolbarStateIsMirroredIntoTheControlOnItsThread) {

@@ -29,10 +29,6 @@ HRESULT createImageViewer(REFIID iid, void** out) noexcept {
     return createDevice(ContractControl::Device::ImageViewer, iid, out);
 }
 
-HRESULT createNotepane(REFIID iid, void** out) noexcept {
-    return createDevice(ContractControl::Device::Notepane, iid, out);
-}
-
 } // namespace
 
 namespace kvcom {
@@ -47,7 +43,6 @@ const ModuleDefinition& moduleDefinition() {
         // it in its own process.
         ClassEntry{&CLSID_DnvWBitsCtrl, &createScreenControl},
         ClassEntry{&CLSID_ImageViewerCtrl, &createImageViewer},
-        ClassEntry{&CLSID_NotepaneCtrl, &createNotepane},
     };
     static const ModuleDefinition definition{classes};
     return definition;
