@@ -48,12 +48,16 @@ CCorvelConnection::CCorvelConnection() {
 }
 
 CCorvelConnection::~CCorvelConnection() {
+    {
+        // Out of the list first, so that no closing reaches it half gone.
+        LiveConnections& live = Live();
+        std::lock_guard<std::mutex> hold(live.lock);
+        live.list.erase(std::remove(live.list.begin(), live.list.end(), this), live.list.end());
+    }
     // Owners disconnect first; a handle still open is not left behind.
-    Disconnect();
+    std::lock_guard<std::mutex> hold(m_lock);
+    DisconnectLocked();
     FreeHandles();
-    LiveConnections& live = Live();
-    std::lock_guard<std::mutex> hold(live.lock);
-    live.list.erase(std::remove(live.list.begin(), live.list.end(), this), live.list.end());
 }
 
 void CCorvelConnection::CloseAllConnections() {
@@ -128,6 +132,7 @@ void CCorvelConnection::ReadCorvelCredentials(CString& user, CString& password) 
 }
 
 int CCorvelConnection::Connect(bool silent) {
+    std::lock_guard<std::mutex> hold(m_lock);
     if (m_connected)
         return 0;
     if (m_closedForGood)
@@ -200,12 +205,18 @@ void CCorvelConnection::FreeHandles() {
 }
 
 int CCorvelConnection::Disconnect() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return DisconnectLocked();
+}
+
+int CCorvelConnection::DisconnectLocked() {
     if (!m_connected)
         return 0;
     CStringArray states, messages;
-    if (!CheckSQLResult(::SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT), m_dbc, SQL_HANDLE_DBC,
-                        states, messages))
-        return 1;
+    // A commit that fails (the link is gone) still lets the connection
+    // close: the attempt reports it, the object does not stay half open.
+    const bool committed = CheckSQLResult(::SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT), m_dbc,
+                                          SQL_HANDLE_DBC, states, messages) != FALSE;
     if (!CheckSQLResult(::SQLDisconnect(m_dbc), m_dbc, SQL_HANDLE_DBC, states, messages))
         return 2;
     if (!CheckSQLResult(::SQLFreeHandle(SQL_HANDLE_DBC, m_dbc), m_dbc, SQL_HANDLE_DBC, states,
@@ -217,17 +228,11 @@ int CCorvelConnection::Disconnect() {
         return 5;
     m_env = SQL_NULL_HENV;
     m_connected = false;
-    return 0;
+    return committed ? 0 : 1;
 }
 
 BOOL CCorvelConnection::TestConnection() {
     int connect = Connect(true);
     int disconnect = Disconnect();
     return connect == 0 && disconnect == 0;
-}
-
-int CCorvelShopDataPtr::Initialise() {
-    // The shop record's query comes with the Corvel work; a connection that
-    // opens is what can be checked now.
-    return m_connection.Connect(true);
 }

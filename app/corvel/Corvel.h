@@ -9,6 +9,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 // One connection to the partner database. Every object stands in one
@@ -52,21 +54,15 @@ public:
 private:
     void FreeHandles();
 
+    int DisconnectLocked();
+
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     SQLHENV m_env = SQL_NULL_HENV;
-    bool m_connected = false;
-    bool m_closedForGood = false;
-};
-
-// The shop's record from the partner database, kept for the whole run.
-class CCorvelShopDataPtr {
-public:
-    // 0 when the shop's record was read, non-zero on failure.
-    int Initialise();
-    void Release() { m_connection.Disconnect(); }
-
-private:
-    CCorvelConnection m_connection;
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_closedForGood{false};
+    // Held while connecting or disconnecting: closing all from another
+    // thread waits for an attempt in progress instead of meeting it halfway.
+    std::mutex m_lock;
 };
 
 class CCorvelShopMgtDocument : public CShopMgtDocument {};

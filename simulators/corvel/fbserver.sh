@@ -40,7 +40,7 @@ make_root() {
   cat >"$dir/fb/firebird.conf" <<EOF
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
-SecurityDatabase = $root/security3.fdb
+SecurityDatabase = $dir/security3.fdb
 AuthServer = Srp
 AuthClient = Srp
 UserManager = Srp
@@ -61,13 +61,14 @@ build_seed() {
   make_root "$root/build" 0
   (
     fb_env "$root/build"
-    rm -f "$root/security3.fdb" "$root/seed.fdb"
+    sec=$root/build/security3.fdb
+    rm -f "$sec" "$root/seed.fdb"
     # The security database, as the package makes its own, with our users.
-    echo "create database '$root/security3.fdb';" | $isql -q -user SYSDBA >/dev/null
+    echo "create database '$sec';" | $isql -q -user SYSDBA >/dev/null
     # Test data: no forced writes, so building the files takes seconds.
-    gfix -write async -user SYSDBA "$root/security3.fdb"
-    $isql -q -user SYSDBA "$root/security3.fdb" -i /usr/share/firebird/3.0/security.sql >/dev/null
-    $isql -q -user SYSDBA "$root/security3.fdb" >/dev/null <<EOF
+    gfix -write async -user SYSDBA "$sec"
+    $isql -q -user SYSDBA "$sec" -i /usr/share/firebird/3.0/security.sql >/dev/null
+    $isql -q -user SYSDBA "$sec" >/dev/null <<EOF
 create or alter user SYSDBA password '$sysdba_password' using plugin Srp;
 create or alter user REPORTER password '$reporter_password' using plugin Srp;
 commit;
@@ -152,6 +153,8 @@ case "$action" in
       echo "$port" >"$dir/port"
       make_root "$dir" "$port"
       cp "$root/seed.fdb" "$dir/shop.fdb"
+      # A server keeps the files it opens to itself: each has its own.
+      cp "$root/build/security3.fdb" "$dir/security3.fdb"
       printf 'localhost/%s:%s' "$port" "$dir/shop.fdb" >"$dir/serverpath"
       : >"$dir/control" >"$dir/request"
       touch "$dir/supervise"

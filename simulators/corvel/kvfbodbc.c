@@ -437,7 +437,8 @@ EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC hdbc, SQLHWND wnd, SQLCHAR* in
         if (!strcmp(c->diag.rec[c->diag.count - 1].state, "HY000") ||
             !strncmp(c->diag.rec[c->diag.count - 1].state, "08", 2))
             snprintf(c->diag.rec[c->diag.count - 1].state, 6, "08001");
-        logf_("connect-failed %s", c->diag.rec[c->diag.count - 1].state);
+        logf_("connect-failed %s %s", c->diag.rec[c->diag.count - 1].state,
+              c->diag.rec[c->diag.count - 1].text);
         c->db = 0;
         return SQL_ERROR;
     }

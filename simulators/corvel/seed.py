@@ -43,6 +43,7 @@ vehicles = [
     (4, 2010, "O'Brien", "Model_T", "V8", 13, 24, 34, "OB_1"),
     (5, 1999, "Back\\Slash", "100%", "I4", 14, 25, 35, "BS\\1"),
     (6, 2015, None, None, None, 0, 0, 0, None),
+    (7, 0, "Ghost", "None", "V0", 15, 26, 36, "GH0"),
 ]
 for vid, year, make, model, engine, mk, md, en, lic in vehicles:
     row("VEH", VEHID=vid, MODELYEAR=year, MAKE=make, MODEL=model, ENGINE=engine,
