@@ -20,8 +20,11 @@ SQLRETURN CCorvelStatement::Open(CCorvelConnection* connection) {
     m_first = 0;
     Close();
     m_opened = true;
-    if (!ConnectionUp())
+    if (!ConnectionUp()) {
+        // A closed connection has released its statements already.
+        m_stmt = SQL_NULL_HSTMT;
         return SQL_ERROR;
+    }
     SQLRETURN rc = ::SQLAllocHandle(SQL_HANDLE_STMT, m_connection->Handle(), &m_stmt);
     if (!SQL_SUCCEEDED(rc))
         m_stmt = SQL_NULL_HSTMT;
