@@ -105,8 +105,16 @@ serve() {
     wait_port "$port" || true
   }
   stop_server() {
+    local i
     if [ -n "$pid" ]; then
       kill "$pid" 2>/dev/null || true
+      # A server still holding attachments may take its time: it gets five
+      # seconds, then it is killed.
+      for ((i = 0; i < 50; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      kill -9 "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
     fi
     pid=""
@@ -115,7 +123,8 @@ serve() {
   trap 'stop_server; exit 0' TERM INT
   start_server
   echo running >"$dir/state"
-  while [ -f "$dir/supervise" ]; do
+  # A supervisor left from an earlier run ends once the folder is another's.
+  while [ -f "$dir/supervise" ] && [ "$(cat "$dir/supervisor.pid" 2>/dev/null)" = "$$" ]; do
     if [ -s "$dir/request" ]; then
       req=$(cat "$dir/request")
       : >"$dir/request"
