@@ -6,7 +6,8 @@
 #   fbserver.sh setup <root> <source-dir> [<slot>...]  build the seed database,
 #       then start one server per slot (by default every slot of the test
 #       command and "default" for a run without slots)
-#   fbserver.sh teardown <root>                        stop every server
+#   fbserver.sh teardown <root> [<slot>...]            stop the slots' servers
+#       (by default every one)
 #   fbserver.sh serve <root> <dir>                     one slot's supervisor
 #
 # A slot's folder <root>/slot-<id> holds "port", "shop.fdb", "serverpath"
@@ -17,7 +18,7 @@
 set -euo pipefail
 self=$(readlink -f "$0")
 action=$1
-root=$2
+root=$(realpath -m "$2")
 fblib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 isql=/usr/bin/isql-fb
 sysdba_password=kvsysdba
@@ -140,7 +141,7 @@ serve() {
 
 case "$action" in
   setup)
-    src=$3
+    src=$(realpath "$3")
     shift 3
     # Without slots named: one server for each slot of the test command and
     # one for a run outside it.
@@ -151,8 +152,8 @@ case "$action" in
         set -- default $(python3 -c 'import json,sys; print(" ".join(s["id"] for s in json.load(open(sys.argv[1]))["local"][0]["slots"]))' "$root/../slots/resources.json")
       fi
     fi
-    "$self" teardown "$root" || true
     mkdir -p "$root"
+    "$self" teardown "$root" "$@" || true
     build_seed "$src"
     for slot in "$@"; do
       dir=$root/slot-$slot
@@ -176,7 +177,15 @@ case "$action" in
     done
     ;;
   teardown)
-    for dir in "$root"/slot-*/; do
+    # The named slots, or every slot.
+    shift 2
+    dirs=()
+    if [ $# -gt 0 ]; then
+      for slot in "$@"; do dirs+=("$root/slot-$slot/"); done
+    else
+      dirs=("$root"/slot-*/)
+    fi
+    for dir in "${dirs[@]}"; do
       [ -d "$dir" ] || continue
       rm -f "$dir/supervise"
       if [ -f "$dir/supervisor.pid" ]; then
