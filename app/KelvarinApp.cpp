@@ -6,7 +6,7 @@
 #include "SplashScreen.h"
 #include "resource.h"
 
-#include "corvel/Corvel.h"
+#include "corvel/CorvelShopData.h"
 #include "documents/ChildFrame.h"
 #include "documents/KelvarinDocArchDoc.h"
 #include "documents/KvFileDocument.h"
@@ -197,7 +197,7 @@ void CKelvarinApp::DetectShopManagement() {
     if (!info.installed)
         return;
     m_pCorvelShopData = new CCorvelShopDataPtr;
-    if (m_pCorvelShopData->Initialise() != 0) {
+    if (m_pCorvelShopData->Initialize() != 0) {
         m_pCorvelShopData->Release();
         delete m_pCorvelShopData;
         m_pCorvelShopData = nullptr;

@@ -9,7 +9,12 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PKGS=(wine wine32:i386 wine64 mingw-w64 g++-mingw-w64-i686 mingw-w64-tools
       xvfb ninja-build cmake googletest xauth x11-utils imagemagick
       python3-olefile ccache fonts-wine fonts-liberation x11-apps socat
-      clang libclang-rt-14-dev)
+      clang libclang-rt-14-dev
+      # The Corvel peer: a Firebird server and the i386 pieces of our test
+      # ODBC driver (Wine's odbc32 hands calls to the host's unixODBC).
+      firebird3.0-server firebird3.0-utils firebird-dev libfbclient2:i386
+      libodbc2:i386 libodbccr2:i386 unixodbc-dev:i386 gcc-i686-linux-gnu libc6-dev:i386
+      python3)
 
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,0 +1,42 @@
+# Sources and tests of the Corvel integration, beside its code; its texts and
+# ids are in areas/corvel.rc and areas/corvel_ids.h. app/CMakeLists.txt
+# includes it: paths are relative to app/.
+
+# The database layer over ODBC: statements, bindings and the row record.
+target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow.cpp
+  corvel/CorvelShopData.cpp corvel/CorvelTechnician.cpp corvel/CorvelVehicData.cpp)
+
+set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel_ids.h)
+
+# The connection, statements and rows against this run's Firebird server,
+# through the host's driver manager and the test driver (simulators/corvel).
+if(KV_HAVE_CORVEL_PEER)
+  set(kv_corvel_rc ${KV_APP_RC})
+  kv_add_test(kelvarin_corvel_db_test
+    SOURCES corvel/tests/CorvelDatabaseTest.cpp corvel/tests/CorvelStatementTest.cpp
+            corvel/tests/CorvelQueriesTest.cpp
+            corvel/tests/CorvelPeer.cpp ${kv_corvel_rc}
+    LABELS unit
+    LIBS kelvarin_core kvcontroltesting advapi32)
+  target_include_directories(kelvarin_corvel_db_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests)
+  add_dependencies(kelvarin_corvel_db_test kvfbodbc kelvarin_images)
+  set_property(TEST kelvarin_corvel_db_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+endif()
+
+# The real program under Xvfb finding the Corvel system through this run's
+# server, or not when it is stopped.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_test(kelvarin_corvel_program_test
+    SOURCES corvel/tests/CorvelProgramTest.cpp corvel/tests/CorvelPeer.cpp tests/KelvarinProcess.cpp
+    LABELS ui
+    TIMEOUT 90
+    LIBS kelvarin_core ole32 comctl32 gdi32 advapi32)
+  target_include_directories(kelvarin_corvel_program_test PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  add_dependencies(kelvarin_corvel_program_test Kelvarin kvfbodbc)
+  target_compile_definitions(kelvarin_corvel_program_test PRIVATE
+    KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+    KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/corvel_tmp")
+  set_property(TEST kelvarin_corvel_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+endif()
