@@ -93,9 +93,14 @@ int main() {
     HWND frame = ::CreateWindowExA(0, "STATIC", "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                    1200, 700, nullptr, nullptr, nullptr, nullptr);
     kvlink::CAllParamsView view(owner);
-    if (!frame || !view.Create(frame, RECT{0, 0, 1180, 660}) || FAILED(view.LoadData(0)) ||
-        FAILED(view.Refresh())) {
-        std::printf("the view could not be made\n");
+    if (!frame || !view.Create(frame, RECT{0, 0, 1180, 660})) {
+        std::printf("the view window could not be made (%lu, frame %p)\n", ::GetLastError(),
+                    static_cast<void*>(frame));
+        return 1;
+    }
+    const HRESULT loaded = view.LoadData(0);
+    if (FAILED(loaded) || FAILED(view.Refresh())) {
+        std::printf("the view could not be loaded (0x%08lX)\n", static_cast<unsigned long>(loaded));
         return 1;
     }
     const std::vector<HWND> lists = view.Lists();

@@ -430,4 +430,25 @@ TEST_F(AllParams, APageTooLowForOneRowStillMakesProgressAndNoParametersGiveOnePa
     EXPECT_EQ(Hr{static_cast<HRESULT>(0x80040410)}, Hr{exporter->Export(1, data.put())});
 }
 
+TEST_F(AllParams, AWindowTooLowForOneRowLaysTheListsOutAtTheNextResize) {
+    ::MoveWindow(host, 0, 0, 800, 70, TRUE);
+    Feed(30);
+    EXPECT_EQ(TotalRows(), 0) << "no room for a row";
+    ::MoveWindow(host, 0, 0, 800, 520, TRUE);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return TotalRows() == 30; }));
+    EXPECT_EQ(CellText(Lists()[0], 0, 0), "Param 0");
+}
+
+TEST_F(AllParams, PopupCommandsGoOnToTheControlWithLParamZero) {
+    Feed(5);
+    // The view passes its popup range on and keeps nothing else.
+    MSG seen{};
+    ::SendMessageA(view, WM_COMMAND, MAKEWPARAM(32795, 0), 12345);
+    HWND surface = ::GetParent(view);
+    // Posted, so it waits in this thread's queue until the next pump.
+    ASSERT_TRUE(::PeekMessageA(&seen, surface, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+    EXPECT_EQ(LOWORD(seen.wParam), 32795);
+    EXPECT_EQ(seen.lParam, 0);
+}
+
 } // namespace
