@@ -451,4 +451,44 @@ TEST_F(AllParams, PopupCommandsGoOnToTheControlWithLParamZero) {
     EXPECT_EQ(seen.lParam, 0);
 }
 
+// What the popup a right click opened held, read by a timer inside its
+// menu loop, which then closes it.
+struct SeenMenu {
+    std::vector<std::pair<UINT, UINT>> items; // id, state
+    std::string title;
+};
+SeenMenu& Seen() {
+    static SeenMenu seen;
+    return seen;
+}
+VOID CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+    HWND popup = ::FindWindowA("#32768", nullptr);
+    if (!popup || !::IsWindowVisible(popup))
+        return; // not open yet: the next tick looks again
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(popup, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
+        Seen().items.push_back(
+            {::GetMenuItemID(menu, i), ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION)});
+    ::EndMenu();
+}
+
+TEST_F(AllParams, ARightClickShowsTheAllPopupPreparedByTheControl) {
+    Feed(5);
+    Seen().items.clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &ReadOpenMenu);
+    ::SendMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(20, 20)); // returns when the menu closed
+    ::KillTimer(nullptr, timer);
+    const auto& items = Seen().items;
+    ASSERT_FALSE(items.empty()) << "the popup opened";
+    EXPECT_EQ(items[0].first, 32770u) << "\"List\" on top: no \"Clear\" outside live mode";
+    for (const auto& item : items)
+        EXPECT_NE(item.first, 32787u);
+    std::map<UINT, UINT> states(items.begin(), items.end());
+    // The toolbar shows maximised: "Maximize" greyed, the other two not.
+    EXPECT_TRUE(states[32786] & MF_GRAYED);
+    EXPECT_FALSE(states[32784] & MF_GRAYED);
+    EXPECT_FALSE(states[32785] & MF_GRAYED);
+    EXPECT_FALSE(states[32772] & MF_GRAYED) << "a snapshot has its split-line view";
+}
+
 } // namespace
