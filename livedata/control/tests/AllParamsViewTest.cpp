@@ -451,6 +451,35 @@ TEST_F(AllParams, PopupCommandsGoOnToTheControlWithLParamZero) {
     EXPECT_EQ(seen.lParam, 0);
 }
 
+TEST_F(AllParams, NoParametersPrintOnePageAndTheListsOfferOnlyTheTextFormats) {
+    Feed(0);
+    kvcom::com_ptr<IDiagnosticPrint> print;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(print)});
+    ASSERT_EQ(Hr{S_OK}, Hr{print->BeginPrint()});
+    const PrintedPage p = PrintInto(print.get(), 1, false, RECT{100, 200, 9000, 12000});
+    EXPECT_EQ(Hr{S_OK}, Hr{p.hr});
+    EXPECT_EQ(p.more, 0);
+    EXPECT_EQ(p.bottom, 200);
+    EXPECT_TRUE(p.content.texts.empty());
+    ASSERT_EQ(Hr{S_OK}, Hr{print->EndPrint()});
+
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(exporter)});
+    kvcom::unique_variant formats;
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->GetExportFormats(formats.put())});
+    ASSERT_EQ(formats.get()->vt, VT_ARRAY | VT_I4);
+    std::vector<LONG> got;
+    LONG lower = 0, upper = -1;
+    ::SafeArrayGetLBound(formats.get()->parray, 1, &lower);
+    ::SafeArrayGetUBound(formats.get()->parray, 1, &upper);
+    for (LONG i = lower; i <= upper; ++i) {
+        LONG f = 0;
+        ::SafeArrayGetElement(formats.get()->parray, &i, &f);
+        got.push_back(f);
+    }
+    EXPECT_EQ(got, (std::vector<LONG>{3, 5, 4, 6})) << "a snapshot adds its own two";
+}
+
 // What the popup a right click opened held, read by a timer inside its
 // menu loop, which then closes it.
 struct SeenMenu {
