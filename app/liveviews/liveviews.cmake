@@ -378,6 +378,22 @@ target_compile_definitions(kelvarin_image_program_test PRIVATE
 # the modified star and saving through the image dialog and the imaging kit.
 kv_add_frame_test(kelvarin_frame_images_test tests/ImageDocumentsTest.cpp tests/EmfReader.cpp)
 
+# An image document shown by the real image viewer control, its class object
+# registered for the test (the prefix names the contract double for it):
+# annotated with its tool, copied as a bitmap (OLE's clipboard: OLE on the
+# main thread), saved with the mark and reopened marked.
+kv_add_test(kelvarin_frame_real_viewer_test
+  SOURCES tests/RealImageViewerTest.cpp tests/FrameTestHarness.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  LIBS kelvarin_core advapi32)
+target_compile_definitions(kelvarin_frame_real_viewer_test PRIVATE
+  KV_IMAGEVIEWER_DLL="$<TARGET_FILE:KvImageViewer>"
+  VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
+add_dependencies(kelvarin_frame_real_viewer_test KvImageViewer kelvarin_images VCIResolverStandIn
+  twnpro3)
+
 # The camera in the real main frame over the TWAIN kit's stand-in and the
 # image viewer's double: sources, Camera Setup, the commands and the view.
 kv_add_test(kelvarin_camera_setup_test

@@ -29,7 +29,11 @@
 
 #include "kvlink/DataRecord.h"
 
+#include <memory>
+
 namespace kvlink {
+
+class CTesterFlow;
 
 using LinkPoints =
     kvcom::ConnectionPointContainer<IID_IPropertyNotifySink, DIID__IKelvarinLinkControllerEvents,
@@ -170,7 +174,8 @@ public:
     const CDataRecord& ViewRecord() const override { return m_record; }
     HMENU GetViewPopupMenu(int index) override;
 
-    // The playback clock's ticks, then the composite control's own messages.
+    // The tester flow's messages, the playback clock's ticks, then the
+    // composite control's own messages.
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
@@ -178,6 +183,8 @@ public:
     CDataRecord& GetDataRecord() { return m_record; }
     void SetConnectionStatus(long status);
     HRESULT AdviseHostSink(IUnknown* sink);
+    // The tester thread and its commands.
+    CTesterFlow& Tester() { return *m_tester; }
 
 protected:
     const CLSID& ControlClsid() const override { return CLSID_KelvarinLinkController; }
@@ -186,6 +193,7 @@ protected:
     HRESULT SaveState(IStream* stream) override;
 
 private:
+    friend class CTesterFlow;
     HRESULT Refuse(_ERR_KVLINKCONTROLLER code, UINT stringId);
     // A data-record result as IDataSet returns it: negative unchanged, else S_OK.
     static HRESULT FeedResult(HRESULT hr) { return FAILED(hr) ? hr : S_OK; }
@@ -218,6 +226,7 @@ private:
     CRecordBar m_recordBar;
     CPlaybackBar m_playbackBar;
     CFrameNotesWnd m_frameNotes;
+    std::unique_ptr<CTesterFlow> m_tester;
 };
 
 } // namespace kvlink
