@@ -138,8 +138,12 @@ void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
         ::ShowWindow(m_playbackBar.m_hWnd, snapshot ? SW_SHOW : SW_HIDE);
     // Recorded data get their view; a control without data shows its own face.
     if (dataType != kDataNone)
-        m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0});
+        m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0}, this);
     LayoutChildren();
+    // Loaded in its rectangle; a view that cannot lay out yet tries again
+    // at its next resize.
+    if (m_view && view == kViewAllParams)
+        m_view->LoadData(0);
     RecordBarChanged();
     if (snapshot)
         m_record.ShowFrameNote(false); // a kept note opens with its frame
@@ -198,6 +202,33 @@ void CKelvarinLinkController::GoToFrame(long frame) {
 void CKelvarinLinkController::RefreshView() {
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (!m_view)
+        return;
+    const long type = m_view->ViewType();
+    if (type == kViewAllParams || type == kViewDtcList || type == kViewObdMonitors)
+        m_view->Refresh();
+    else if (type != kViewTesterPicture && m_view->Window())
+        ::InvalidateRect(m_view->Window(), nullptr, FALSE);
+}
+
+HMENU CKelvarinLinkController::GetViewPopupMenu(int index) {
+    if (!m_viewMenus)
+        m_viewMenus.reset(::LoadMenuW(kvatl::ModuleInstance(), MAKEINTRESOURCEW(IDR_VIEW_MENUS)));
+    HMENU popup = m_viewMenus ? ::GetSubMenu(m_viewMenus.get(), index) : nullptr;
+    if (!popup)
+        return nullptr;
+    ::DeleteMenu(popup, IDM_VIEW_CLEAR, MF_BYCOMMAND);
+    if (m_record.IsLiveMode()) {
+        const std::wstring clear = RecordText(IDS_MENU_CLEAR);
+        ::InsertMenuW(popup, 0, MF_BYPOSITION | MF_STRING, IDM_VIEW_CLEAR, clear.c_str());
+    }
+    for (long state = 0; state <= 2; ++state)
+        ::EnableMenuItem(popup, static_cast<UINT>(IDM_TOOLBAR_HIDE + state),
+                         MF_BYCOMMAND | (state == m_toolbarState ? MF_GRAYED : MF_ENABLED));
+    const UINT freeze = m_record.GetDataType() == kDataFreezeFrame ? MF_GRAYED : MF_ENABLED;
+    ::EnableMenuItem(popup, IDM_VIEW_SPLIT_LINE, MF_BYCOMMAND | freeze);
+    ::EnableMenuItem(popup, IDM_VIEW_MULTI_LINE, MF_BYCOMMAND | freeze);
+    return popup;
 }
 
 void CKelvarinLinkController::UpdateMenuState() {}

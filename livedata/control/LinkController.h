@@ -25,6 +25,7 @@
 #include "kvcom/Dual.h"
 #include "kvcom/ProvideClassInfo2.h"
 #include "kvcom/SupportErrorInfo.h"
+#include "kvcom/UniqueHandle.h"
 
 #include "kvlink/DataRecord.h"
 
@@ -49,7 +50,8 @@ class CKelvarinLinkController
           kvcom::Dual<IDiagnosticResult>, kvcom::Dual<IDiagnosticInfo>, DataSetDispatch,
           kvcom::Dual<IDiagnosticPrint>, kvcom::Dual<IDiagnosticExport>,
           kvcom::Dual<IVerticalToolbar>>,
-      public IDataRecordOwner {
+      public IDataRecordOwner,
+      public IViewOwner {
 public:
     static constexpr UINT IDD = IDD_KELVARINLINKCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
@@ -168,6 +170,10 @@ public:
     bool ReadFrameNotes(CSampleNote& note) override;
     void SetNoteIcon(bool hasNote) override;
 
+    // IViewOwner
+    const CDataRecord& ViewRecord() const override { return m_record; }
+    HMENU GetViewPopupMenu(int index) override;
+
     // The tester flow's messages, the playback clock's ticks, then the
     // composite control's own messages.
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
@@ -214,6 +220,7 @@ private:
     void GoToFrame(long frame);
 
     CDataRecord m_record;
+    kvcom::unique_hmenu m_viewMenus; // menu 321, loaded at the first popup
     CTriggerSetupDlg m_triggerSetup;
     std::unique_ptr<ILiveDataView> m_view;
     CRecordBar m_recordBar;

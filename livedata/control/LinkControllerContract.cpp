@@ -146,26 +146,41 @@ STDMETHODIMP CKelvarinLinkController::SetRecordDataType(long type) {
     return S_OK;
 }
 
-STDMETHODIMP CKelvarinLinkController::PrintPage(OLE_HANDLE, long, long, long, long top, long, long,
-                                                short* morePages, long* bottomReached) {
+STDMETHODIMP CKelvarinLinkController::PrintPage(OLE_HANDLE dc, long page, long fullPage, long left,
+                                                long top, long right, long bottom, short* morePages,
+                                                long* bottomReached) {
     if (morePages)
         *morePages = 0;
     if (bottomReached)
         *bottomReached = top;
     if (m_record.GetCurrentView() == kViewTesterPicture)
         return Refuse(E_KVW_UNABLE_TO_PRINT, IDS_ERR_UNABLE_TO_PRINT);
-    return E_NOTIMPL; // the views draw their pages
+    if (!m_view || !morePages || !bottomReached)
+        return E_NOTIMPL; // no view draws the page
+    const HRESULT hr = m_view->PrintPage(reinterpret_cast<HDC>(static_cast<INT_PTR>(dc)), page,
+                                         (fullPage & 0xFFFF) != 0, RECT{left, top, right, bottom},
+                                         morePages, bottomReached);
+    // A stand-in that prints nothing says so; a real view's own result is not passed on.
+    return hr == E_NOTIMPL ? E_NOTIMPL : S_OK;
 }
 
 STDMETHODIMP CKelvarinLinkController::BeginPrint() {
     if (m_record.GetCurrentView() == kViewTesterPicture)
         return Refuse(E_KVW_UNABLE_TO_PRINT, IDS_ERR_UNABLE_TO_PRINT);
+    if (m_view && m_view->ViewType() == kViewAllParams) {
+        m_view->ResetPrintPages();
+        return S_OK;
+    }
     return E_NOTIMPL;
 }
 
 STDMETHODIMP CKelvarinLinkController::EndPrint() {
     if (m_record.GetCurrentView() == kViewTesterPicture)
         return E_FAIL;
+    if (m_view && m_view->ViewType() == kViewAllParams) {
+        m_view->ResetPrintPages();
+        return S_OK;
+    }
     return E_NOTIMPL;
 }
 

@@ -2,6 +2,8 @@
 // once for the resource script and the code.
 #pragma once
 
+#include "ViewIds.h"
+
 #define IDB_KELVARINLINKCONTROLLER 101
 #define IDR_KELVARINLINKCONTROLLER 102
 #define IDD_KELVARINLINKCONTROLLER 103

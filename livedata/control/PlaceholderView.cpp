@@ -1,5 +1,7 @@
 #include "PlaceholderView.h"
 
+#include "AllParamsView.h"
+
 #include "kvatlwin/Module.h"
 
 #include <iterator>
@@ -57,9 +59,16 @@ HRESULT CPlaceholderView::ExportImage(HBITMAP* image) {
     return E_NOTIMPL;
 }
 
-std::unique_ptr<ILiveDataView> MakeLiveDataView(long viewType, HWND parent, const RECT& area) {
+std::unique_ptr<ILiveDataView> MakeLiveDataView(long viewType, HWND parent, const RECT& area,
+                                                IViewOwner* owner) {
     if (viewType < 0 || viewType > 11)
         return nullptr;
+    if (viewType == 0 && owner) {
+        auto all = std::unique_ptr<CAllParamsView>(new (std::nothrow) CAllParamsView(*owner));
+        if (!all || !all->Create(parent, area))
+            return nullptr;
+        return all;
+    }
     auto view = std::unique_ptr<CPlaceholderView>(new (std::nothrow) CPlaceholderView(viewType));
     if (!view || !view->Create(parent, area))
         return nullptr;

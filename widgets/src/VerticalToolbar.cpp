@@ -4,6 +4,8 @@
 #include "kvwidgets/ToolbarMenuButton.h"
 #include "kvwidgets/WidgetStyle.h"
 
+#include <new>
+
 namespace kvwidgets {
 namespace {
 
@@ -80,15 +82,23 @@ HRESULT CVerticalToolbar::AddButton(HINSTANCE captionModule, HBITMAP sizeBitmap,
             if (compact)
                 item.menuButton->SetCompact(TRUE);
         }
+        HWND made = item.Window();
+        try {
+            m_items.push_back(std::move(item));
+        } catch (const std::bad_alloc&) {
+            // Unrecorded, the button's window would outlive its object.
+            if (::IsWindow(made))
+                ::DestroyWindow(made);
+            return E_OUTOFMEMORY;
+        }
         ::OffsetRect(&m_next, 0, kButtonPitch);
-        m_items.push_back(std::move(item));
         m_totalHeight += kButtonPitch;
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
         UpdateScrollBars(client.bottom - client.top);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
 }
 

@@ -216,6 +216,31 @@ TEST_F(Widgets, ASeparatorSitsBelowTheLastButtonAndCannotBeEnabled) {
     kvtest::SaveCapture(bar, "widgets-toolbar-separator");
 }
 
+TEST_F(Widgets, ShowButtonHidesOneButtonWhileTheOthersKeepTheirPlaces) {
+    MakeToolbar(150, 400);
+    for (UINT id : {1u, 2u})
+        ASSERT_EQ(Add(id), S_OK);
+    ASSERT_EQ(toolbar->AddSeparator(), S_OK);
+    ASSERT_EQ(Add(3), S_OK);
+    const RECT one = Button(1), three = Button(3);
+    const struct {
+        UINT id;
+        BOOL hide;
+        HRESULT hr;
+        bool twoVisible;
+    } calls[] = {{2, TRUE, S_OK, false},
+                 {77, TRUE, S_OK, false},
+                 {0, TRUE, E_FAIL, false},
+                 {2, FALSE, S_OK, true}};
+    for (const auto& c : calls) {
+        EXPECT_EQ(toolbar->ShowButton(c.id, c.hide), c.hr) << c.id;
+        EXPECT_EQ(::IsWindowVisible(toolbar->ButtonWindow(2)) != 0, c.twoVisible) << c.id;
+        EXPECT_TRUE(::IsWindowVisible(toolbar->ButtonWindow(1)));
+        const RECT nowOne = Button(1), nowThree = Button(3);
+        EXPECT_TRUE(::EqualRect(&one, &nowOne) && ::EqualRect(&three, &nowThree)) << c.id;
+    }
+}
+
 struct FindTip {
     HWND button;
     HWND found;

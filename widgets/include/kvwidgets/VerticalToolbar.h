@@ -33,6 +33,9 @@ public:
     HRESULT AddSeparator();
     HRESULT EnableButton(UINT commandId, BOOL enable);
     HRESULT HideButton(UINT commandId, BOOL hide);
+    // The first entry with the id hidden (hide non-zero) or shown, the others
+    // keeping their places: S_OK, also for an unknown id; E_FAIL for a separator.
+    HRESULT ShowButton(UINT commandId, BOOL hide) { return HideButton(commandId, hide); }
     HRESULT SetButtonDown(UINT commandId, BOOL down);
     void RemoveAllButtons();
 

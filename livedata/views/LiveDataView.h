@@ -11,6 +11,18 @@
 
 namespace kvlink {
 
+class CDataRecord;
+
+// What a view asks of the control that shows it: the record it draws and
+// the control's prepared popup of a submenu of menu 321 (the control keeps
+// the menu; the view only tracks it).
+class IViewOwner {
+public:
+    virtual ~IViewOwner() = default;
+    virtual const CDataRecord& ViewRecord() const = 0;
+    virtual HMENU GetViewPopupMenu(int index) = 0;
+};
+
 // Messages the control sends to the split-line view: lParam 1 shows, 0 hides.
 constexpr UINT kMsgShowCursors = 1042;
 constexpr UINT kMsgShowGrid = 1043;
@@ -35,8 +47,10 @@ public:
 };
 
 // A view of the type as a child of parent over the area; null when the
-// type is unknown or its window cannot be made.
-std::unique_ptr<ILiveDataView> MakeLiveDataView(long viewType, HWND parent, const RECT& area);
+// type is unknown or its window cannot be made. Without an owner every
+// type gets its stand-in.
+std::unique_ptr<ILiveDataView> MakeLiveDataView(long viewType, HWND parent, const RECT& area,
+                                                IViewOwner* owner = nullptr);
 // The window first, then the object.
 void DestroyLiveDataView(std::unique_ptr<ILiveDataView>& view);
 
