@@ -247,18 +247,21 @@ kv_add_test(kelvarin_snapshot_import_test
 add_dependencies(kelvarin_snapshot_import_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_snapshot_import_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
-# A snapshot opened in the real program over the live-data double: a new
-# event file with one live-data record. It takes the foreground and the
-# single-instance name.
+# A snapshot opened in the real program over the real live-data control: a
+# new event file with one live-data record, reopened from the diagnostics
+# list and exported as CSV. It takes the foreground and the single-instance
+# name.
 kv_add_test(kelvarin_snapshot_program_test
-  SOURCES tests/SnapshotProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+  SOURCES tests/SnapshotProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   NO_MAIN
   TIMEOUT 300
-  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
-add_dependencies(kelvarin_snapshot_program_test Kelvarin kelvarin_images kvcontractsim)
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_KvLinkController kvidl_ContractSim)
+add_dependencies(kelvarin_snapshot_program_test Kelvarin kelvarin_images KvLinkController
+  kvcontractsim)
 target_include_directories(kelvarin_snapshot_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_compile_definitions(kelvarin_snapshot_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"

@@ -1,8 +1,10 @@
 // The gas analyzer, scan tool and N6 views in the real main frame over the
-// device control doubles (the contract control registered under the live-data
-// and tester screen controls' class ids): what each view tells its control,
+// device control doubles (the contract control registered under the tester
+// screen control's class id, and in this process under the live-data
+// control's): what each view tells its control,
 // as the control's call log shows, and what the views do with its events.
 #include "FrameTestHarness.h"
+#include "LinkControllerDouble.h"
 #include "resource.h"
 
 #include "liveviews/LiveViews.h"
@@ -59,7 +61,11 @@ constexpr long kScreenDataValid = 2, kScreenPrintReady = 3;
 
 class DeviceViews : public ::testing::Test {
 protected:
+    // Before the frame, so that its views make the double.
+    kvtestdouble::LinkControllerDoubleInProcess linkDouble;
+
     void SetUp() override {
+        ASSERT_EQ(S_OK, linkDouble.status());
         // This executable runs the real views; the other frame tests keep
         // the controls out.
         CTestKelvarinApp& app = TestApp();

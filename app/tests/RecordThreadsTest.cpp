@@ -258,7 +258,7 @@ TEST_P(RecordStartFailure, ShowsItsMessagesAndTheListGoesOn) {
                     EXPECT_EQ(S_OK, s.FailSavedCall(B(L"IPersistStreamInit::Load").get(),
                                                     c.loadFailure, B(c.loadText).get()));
             },
-            L"KvLinkController.KelvarinLinkController", c.progId);
+            kScriptedRecordProgId, c.progId);
     } else {
         // A row whose record has no stream in the document.
         CRecordItemInfo header;
@@ -300,13 +300,13 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailureCase{
             "MissingStream", "KvLinkController.KelvarinLinkController", false, 0, L"",
             [] { return std::vector<std::string>{Text(IDS_RECORD_STREAM_UNREADABLE)}; }},
-        StartFailureCase{"LoadFailsWithItsText", "KvLinkController.KelvarinLinkController", true,
-                         E_ACCESSDENIED, L"The record is damaged.",
+        StartFailureCase{"LoadFailsWithItsText", kScriptedRecordProgIdA, true, E_ACCESSDENIED,
+                         L"The record is damaged.",
                          [] {
                              return std::vector<std::string>{"The record is damaged.",
                                                              Text(IDS_RECORD_CONTROL_INIT_FAILED)};
                          }},
-        StartFailureCase{"LoadFailsWithoutText", "KvLinkController.KelvarinLinkController", true,
+        StartFailureCase{"LoadFailsWithoutText", kScriptedRecordProgIdA, true,
                          static_cast<HRESULT>(0x80040205), L"",
                          [] {
                              return std::vector<std::string>{
@@ -436,8 +436,7 @@ public:
 TEST_F(RecordThreadsTest, ABatchOverThreeRecordsWithOneFailingEndsWithTwoItems) {
     CDiagnosticsRecordRow& a = AddRecord(
         1, L"a", [](IContractScript& c) { EXPECT_EQ(S_OK, c.SetExportText(5, B(L"x,y").get())); });
-    CDiagnosticsRecordRow& broken =
-        AddRecord(1, L"b", {}, L"KvLinkController.KelvarinLinkController", "No.Such.Viewer");
+    CDiagnosticsRecordRow& broken = AddRecord(1, L"b", {}, kScriptedRecordProgId, "No.Such.Viewer");
     CDiagnosticsRecordRow& c = AddRecord(
         8, L"c",
         [](IContractScript& s) { EXPECT_EQ(S_OK, s.SetExportBitmap(4, 3, RGB(10, 20, 30))); },

@@ -1,20 +1,26 @@
 // Opening a snapshot file in the real Kelvarin.exe: a new event file with the
-// snapshot's year, make and model and one live-data record, whose saved data
-// (the live-data double keeps the data-set calls it was filled with) shows
-// the frames were imported; a snapshot whose definitions are missing says so,
-// then that the file is not valid, and leaves no document.
+// snapshot's year, make and model and one live-data record, whose stream the
+// real live-data control loads again with the imported frames and values; a snapshot whose
+// definitions are missing says so, then that the file is not valid, and leaves no document.
+#include "DiagnosticsTabProgram.h"
 #include "EventFileTestSupport.h"
 #include "KelvarinProcess.h"
 #include "SnapshotFixtures.h"
 
 #include "documents/EvnXmlReader.h"
+#include "kvcom/SafeArrayData.h"
+#include "kvcom/Variant.h"
 
-#include "ContractSim.h"
+#include "DiagnosticContract.h"
 #include "KvLinkController.h"
 
 #include <gtest/gtest.h>
 
 #include <dlgs.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace evntest;
 using namespace snaptest;
@@ -23,6 +29,9 @@ namespace {
 
 constexpr DWORD kStartMs = 60000;
 constexpr UINT kFileSave = 57603;
+constexpr UINT kExportRecord = 32833;
+constexpr int kExportAllFrames = 1143; // the export dialog's "all frames" choice
+constexpr int kRecordFrameId = 1112;   // the frame a record's control is shown in
 constexpr char kSettingsKey[] = "Software\\Darnovel\\Kelvarin\\Settings";
 constexpr char kParFolderValue[] = "Scan Tool Par Files Directory";
 constexpr char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
@@ -46,22 +55,84 @@ std::string Narrow(BSTR text) {
     return out;
 }
 
-// The record data of a live-data double's record stream, loaded into another double.
-std::string RecordData(const std::string& bytes) {
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
+
+struct FoundId {
+    int id;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindId(HWND wnd, LPARAM param) {
+    auto* find = reinterpret_cast<FoundId*>(param);
+    if (::GetDlgCtrlID(wnd) == find->id) {
+        find->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND DescendantWithId(HWND parent, int id) {
+    FoundId find{id};
+    ::EnumChildWindows(parent, FindId, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+// The sample table of a live-data record stream as the live-data control
+// registered in the prefix loads and exports it (format 6: every frame as
+// CSV); a text saying why when it cannot.
+// The captions of the program's shown windows, for a failure's message.
+std::string WindowTitles(const KelvarinProcess& process) {
+    std::string titles;
+    for (HWND w : process.TopLevelWindows())
+        if (::IsWindowVisible(w))
+            titles += "[" + WindowText(w) + "] ";
+    return titles;
+}
+
+std::vector<long> ExportFormats(const std::string& bytes) {
+    std::vector<long> codes;
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    kvcom::unique_variant formats;
+    if (FAILED(::CoCreateInstance(CLSID_KelvarinLinkController, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IPersistStreamInit, persist.put_void())) ||
+        FAILED(persist->Load(MemoryStream(bytes).get())) ||
+        FAILED(persist->QueryInterface(IID_IDiagnosticExport, exporter.put_void())) ||
+        FAILED(exporter->GetExportFormats(formats.put())) ||
+        formats.get()->vt != (VT_ARRAY | VT_I4))
+        return codes;
+    kvcom::SafeArrayData<LONG> list(formats.get()->parray);
+    for (ULONG i = 0; SUCCEEDED(list.status()) && i < list.size(); ++i)
+        codes.push_back(list[i]);
+    return codes;
+}
+
+std::string SampleTable(const std::string& bytes) {
     kvcom::com_ptr<IPersistStreamInit> persist;
     if (FAILED(::CoCreateInstance(CLSID_KelvarinLinkController, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_IPersistStreamInit, persist.put_void())))
-        return "no live-data double";
+        return "no live-data control";
     kvcom::com_ptr<IStream> stream = MemoryStream(bytes);
     if (FAILED(persist->Load(stream.get())))
         return "the record does not load";
-    kvcom::com_ptr<IContractScript> script;
-    BSTR data = nullptr;
-    if (FAILED(persist->QueryInterface(IID_IContractScript, script.put_void())) ||
-        FAILED(script->get_Data(&data)))
-        return "no record data";
-    std::string text = Narrow(data);
-    ::SysFreeString(data);
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    VARIANT table;
+    ::VariantInit(&table);
+    if (FAILED(persist->QueryInterface(IID_IDiagnosticExport, exporter.put_void())) ||
+        FAILED(exporter->Export(6, &table)) || table.vt != VT_BSTR) {
+        ::VariantClear(&table);
+        return "no sample table";
+    }
+    std::string text = Narrow(table.bstrVal);
+    ::VariantClear(&table);
     return text;
 }
 
@@ -98,78 +169,94 @@ protected:
         WriteBytes(path, s.Bytes());
         return path;
     }
+    // Opens a generated snapshot in the program and saves the new event
+    // file; its one record's header and stream bytes.
+    void ImportAndSave() {
+        WriteBytes(folder + "1a.par", ParFile({ParLine("0", "B", "Vehicle_Speed", "0", "1", "%d",
+                                                       "0", "100", "km/h")}));
+        const std::string snapshot = WriteSnapshot();
+        ASSERT_TRUE(program.Start("\"" + snapshot + "\""));
+        HWND main = program.WaitForMainWindow(kStartMs);
+        ASSERT_NE(main, nullptr);
+        std::string title;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND c : DocumentWindows(main))
+                if (WindowText(c).find("EventFile") != std::string::npos)
+                    title = WindowText(c);
+            return !title.empty();
+        })) << "no new event file";
+        EXPECT_EQ(DocumentWindows(main).size(), 1u) << DocumentTitles(main);
+        EXPECT_EQ(program.WaitForMessageBox(500), nullptr) << "a good snapshot says nothing";
+
+        ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
+        HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
+        ASSERT_NE(dialog, nullptr) << "the new file asks for a name";
+        ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
+                       reinterpret_cast<LPARAM>("imported.evn"));
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        saved = folder + "imported.evn";
+        CString message;
+        ASSERT_TRUE(
+            WaitUntil([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND c : DocumentWindows(main))
+                if (WindowText(c).find("imported.evn") != std::string::npos)
+                    return true;
+            return false;
+        }));
+        program.Kill();
+
+        std::wstring streamName;
+        {
+            CEventStorage storage;
+            ASSERT_TRUE(storage.Open(saved.c_str(), true));
+            ASSERT_EQ(storage.GetRecordInfoCount(), 1);
+            recordHeader = *storage.GetRecordInfoAt(0);
+            const std::string name = static_cast<LPCSTR>(recordHeader.StreamName);
+            streamName.assign(name.begin(), name.end());
+        }
+        EXPECT_EQ(std::string(recordHeader.ProgID), "KvLinkController.KelvarinLinkController");
+        EXPECT_EQ(recordHeader.RecordDataType, 0) << "a snapshot uploaded from a tester";
+        recordBytes = RootStream(saved, streamName.c_str());
+        ASSERT_FALSE(recordBytes.empty());
+    }
+
     KelvarinProcess program;
     std::string folder;
     bool hadPrevious = false;
     std::string previousFolder;
+    std::string saved;            // the event file the program saved
+    CRecordItemInfo recordHeader; // its one record's header
+    std::string recordBytes;      // and stream
 };
 
 TEST_F(ProgramSnapshot, OpeningASnapshotMakesAnEventFileWithOneLiveDataRecord) {
-    WriteBytes(folder + "1a.par",
-               ParFile({ParLine("0", "B", "Vehicle_Speed", "0", "1", "%d", "0", "100", "km/h")}));
-    const std::string snapshot = WriteSnapshot();
-    ASSERT_TRUE(program.Start("\"" + snapshot + "\""));
-    HWND main = program.WaitForMainWindow(kStartMs);
-    ASSERT_NE(main, nullptr);
-    std::string title;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (HWND c : DocumentWindows(main))
-            if (WindowText(c).find("EventFile") != std::string::npos)
-                title = WindowText(c);
-        return !title.empty();
-    })) << "no new event file";
-    EXPECT_EQ(DocumentWindows(main).size(), 1u) << DocumentTitles(main);
-    EXPECT_EQ(program.WaitForMessageBox(500), nullptr) << "a good snapshot says nothing";
-
-    ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
-    HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
-    ASSERT_NE(dialog, nullptr) << "the new file asks for a name";
-    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
-                   reinterpret_cast<LPARAM>("imported.evn"));
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    const std::string saved = folder + "imported.evn";
-    CString message;
-    ASSERT_TRUE(WaitUntil([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
-    ASSERT_TRUE(WaitUntil([&] {
-        for (HWND c : DocumentWindows(main))
-            if (WindowText(c).find("imported.evn") != std::string::npos)
-                return true;
-        return false;
-    }));
-    program.Kill();
-
-    std::wstring streamName;
-    {
-        CEventStorage storage;
-        ASSERT_TRUE(storage.Open(saved.c_str(), true));
-        ASSERT_EQ(storage.GetRecordInfoCount(), 1);
-        const CRecordItemInfo& header = *storage.GetRecordInfoAt(0);
-        EXPECT_EQ(std::string(header.ProgID), "KvLinkController.KelvarinLinkController");
-        EXPECT_EQ(header.RecordDataType, 0) << "a snapshot uploaded from a tester";
-        const std::string name = static_cast<LPCSTR>(header.StreamName);
-        streamName.assign(name.begin(), name.end());
-        CROWInfoArray sections;
-        kvcom::com_ptr<IStream> stream;
-        ASSERT_TRUE(storage.OpenFileStream(evnfile::kROBrowser, stream.put()));
-        CEvnXmlReader().LoadROBrowserXml(stream.get(), sections);
-        bool vehicle = false;
-        for (const auto& s : sections)
-            if (s->Type == kROWVehicle && !vehicle) {
-                vehicle = true;
-                ASSERT_GE(s->GetItemCount(), 3);
-                EXPECT_EQ(std::string(s->GetItemAt(0)->Description), "2004");
-                EXPECT_EQ(std::string(s->GetItemAt(1)->Description), "Ford");
-                // The model, then descriptor B, then descriptor A.
-                EXPECT_EQ(std::string(s->GetItemAt(2)->Description), "F150 V 4WD");
-            }
-        EXPECT_TRUE(vehicle);
-    }
-    const std::string data = RecordData(RootStream(saved, streamName.c_str()));
-    // Five frames around the trigger, 200 ms apart, and the speed of each.
-    EXPECT_NE(data.find("IDataSet::put_TriggerSampleIndex 2\n"), std::string::npos) << data;
-    EXPECT_NE(data.find("IDataSet::AddSnapshotSample 800 "), std::string::npos) << data;
-    EXPECT_NE(data.find("IDataSet::AddSampleValue 4 0 40 \"km/h\"\n"), std::string::npos) << data;
-    EXPECT_NE(data.find("IDataSet::Complete\n"), std::string::npos) << data;
+    ASSERT_NO_FATAL_FAILURE(ImportAndSave());
+    CEventStorage storage;
+    ASSERT_TRUE(storage.Open(saved.c_str(), true));
+    CROWInfoArray sections;
+    kvcom::com_ptr<IStream> stream;
+    ASSERT_TRUE(storage.OpenFileStream(evnfile::kROBrowser, stream.put()));
+    CEvnXmlReader().LoadROBrowserXml(stream.get(), sections);
+    bool vehicle = false;
+    for (const auto& s : sections)
+        if (s->Type == kROWVehicle && !vehicle) {
+            vehicle = true;
+            ASSERT_GE(s->GetItemCount(), 3);
+            EXPECT_EQ(std::string(s->GetItemAt(0)->Description), "2004");
+            EXPECT_EQ(std::string(s->GetItemAt(1)->Description), "Ford");
+            // The model, then descriptor B, then descriptor A.
+            EXPECT_EQ(std::string(s->GetItemAt(2)->Description), "F150 V 4WD");
+        }
+    EXPECT_TRUE(vehicle);
+    // Five frames numbered from the trigger and the speed of each, as the
+    // live-data control reads the stored record.
+    EXPECT_EQ(Lines(SampleTable(recordBytes)),
+              (std::vector<std::string>{"\"Frame Number\",\"Vehicle Speed\"", "\" \",\"km/h\"",
+                                        "\"-2\",\"0\"", "\"-1\",\"10\"", "\"0\",\"20\"",
+                                        "\"1\",\"30\"", "\"2\",\"40\""}));
+    EXPECT_EQ(ExportFormats(recordBytes), (std::vector<long>{3, 5, 4, 6}))
+        << "a snapshot exports its frame and its table";
 }
 
 TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {

@@ -40,8 +40,10 @@ namespace kvcom {
 const ModuleDefinition& moduleDefinition() {
     static const ClassEntry classes[] = {
         classEntry<kvcontractsim::ContractControl>(CLSID_ContractControl),
-        // The device controls' doubles, under the real controls' class ids.
-        ClassEntry{&CLSID_KelvarinLinkController, &createLinkController},
+        // The live-data control's double under its own class id (the real
+        // control holds its class id); the other devices' doubles under the
+        // real controls' class ids.
+        ClassEntry{&CLSID_LinkControllerDouble, &createLinkController},
         ClassEntry{&CLSID_DnvWBitsCtrl, &createScreenControl},
         ClassEntry{&CLSID_ImageViewerCtrl, &createImageViewer},
         ClassEntry{&CLSID_NotepaneCtrl, &createNotepane},
