@@ -259,6 +259,72 @@ TEST_F(ProgramSnapshot, OpeningASnapshotMakesAnEventFileWithOneLiveDataRecord) {
         << "a snapshot exports its frame and its table";
 }
 
+// The imported record reopened in the program from the diagnostics list:
+// its control loads it on its record thread with no message, and File >
+// Export through the export dialog writes the sample table of all frames
+// as CSV, the same table the stored record gives.
+TEST_F(ProgramSnapshot, TheReopenedRecordLoadsOnItsThreadAndExportsItsSampleTableAsCsv) {
+    ASSERT_NO_FATAL_FAILURE(ImportAndSave());
+    const std::string expected = SampleTable(recordBytes);
+    ASSERT_EQ(Lines(expected).size(), 7u) << expected;
+    // Two copies of the record, so that moving down the list opens one.
+    kvtest::DiagnosticsTabProgram tab("snapshotreopen");
+    {
+        CEventStorage storage;
+        ASSERT_TRUE(storage.CreateScratchStorage());
+        CRecordItemList records;
+        for (const double stamp : {45000.75, 45000.25}) {
+            CRecordItemInfo header = recordHeader;
+            header.Timestamp = COleDateTime(stamp);
+            kvcom::com_ptr<IStream> stream;
+            ASSERT_TRUE(storage.CreateRecordStream(header, stream.put()));
+            ASSERT_EQ(S_OK, stream->Write(recordBytes.data(),
+                                          static_cast<ULONG>(recordBytes.size()), nullptr));
+            auto item = std::make_unique<CRecordItem>(header);
+            item->SetData(stream.get());
+            records.Add(std::move(item));
+        }
+        CDocumentPersistence layout;
+        layout.Selection = 1; // the diagnostics tab shows at open
+        ASSERT_TRUE(storage.Save(tab.path.c_str(), records, NineSections(), layout, 1, nullptr));
+    }
+    ASSERT_TRUE(tab.Open());
+    HWND frame = DescendantOfClass(tab.main, "Static", kRecordFrameId);
+    ASSERT_NE(frame, nullptr);
+    ::SendMessageA(tab.gridControl, WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetWindow(frame, GW_CHILD) != nullptr; }))
+        << "the record's control never showed";
+    EXPECT_EQ(tab.program.WaitForMessageBox(1000), nullptr) << "a record that does not load";
+
+    const std::string path = tab.folder + "table.csv";
+    ::DeleteFileA(path.c_str());
+    // Export is offered once the record's thread has its control ready:
+    // asked again until the dialog shows.
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        ::PostMessageA(tab.main, WM_COMMAND, kExportRecord, 0);
+        dialog = WaitForWindowTitled(tab.program, "File Export", 5000);
+        return dialog != nullptr;
+    })) << "no export dialog; windows: "
+        << WindowTitles(tab.program);
+    HWND allFrames = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        allFrames = DescendantWithId(dialog, kExportAllFrames);
+        return allFrames && ::IsWindowVisible(allFrames);
+    })) << "a snapshot's CSV offers all frames";
+    ::SendMessageA(allFrames, BM_CLICK, 0, 0);
+    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    std::string written;
+    ASSERT_TRUE(WaitUntil([&] {
+        written = ReadBytes(path);
+        return !::IsWindow(dialog) && !written.empty();
+    })) << "no file exported";
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+}
+
 TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {
     const std::string snapshot = WriteSnapshot();
     ASSERT_TRUE(program.Start("\"" + snapshot + "\""));
