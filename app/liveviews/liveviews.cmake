@@ -126,7 +126,8 @@ add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 # The gas analyzer, scan tool and N6 views in the real main frame over the
-# device control doubles registered in the prefix.
+# device control doubles (the live-data one registered in the test's own
+# process).
 # Run as two tests of about half a minute each.
 set(KV_DEVICE_VIEWS_FIRST
   "*TheGasAnalyzerOpens*:*AnOpenView*:*AMissingRate*:*AViewWhose*:*PrintReady*")
@@ -160,8 +161,9 @@ target_include_directories(kelvarin_comport_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 set_property(TEST kelvarin_comport_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
 
-# Tools > Gas Analyzer and N6 and the COM port test in the real program over
-# the device control doubles and the pty ports; it takes the foreground and
+# Tools > Gas Analyzer, Scan Tool and N6 and the COM port test in the real
+# program over the live-data control, the tester screen control's double and
+# the pty ports; it takes the foreground and
 # the single-instance name.
 kv_add_test(kelvarin_devices_program_test
   SOURCES tests/DevicesProgramTest.cpp tests/KelvarinProcess.cpp
@@ -237,7 +239,8 @@ target_sources(kelvarin_core PRIVATE liveviews/SnapshotImporter.cpp)
 # The parameter and enumeration files are read by the tester server's reader.
 target_link_libraries(kelvarin_core PUBLIC pax1files)
 # The import over snapshot and definition files the test writes, filling the
-# live-data double registered in the prefix, whose data-set calls it compares.
+# live-data double registered in the test's own process, whose data-set calls
+# it compares.
 kv_add_test(kelvarin_snapshot_import_test
   SOURCES tests/SnapshotImportTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}
