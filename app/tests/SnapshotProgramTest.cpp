@@ -65,29 +65,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-struct FoundId {
-    int id;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindId(HWND wnd, LPARAM param) {
-    auto* find = reinterpret_cast<FoundId*>(param);
-    if (::GetDlgCtrlID(wnd) == find->id) {
-        find->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND DescendantWithId(HWND parent, int id) {
-    FoundId find{id};
-    ::EnumChildWindows(parent, FindId, reinterpret_cast<LPARAM>(&find));
-    return find.found;
-}
-
-// The sample table of a live-data record stream as the live-data control
-// registered in the prefix loads and exports it (format 6: every frame as
-// CSV); a text saying why when it cannot.
 // The captions of the program's shown windows, for a failure's message.
 std::string WindowTitles(const KelvarinProcess& process) {
     std::string titles;
@@ -309,7 +286,7 @@ TEST_F(ProgramSnapshot, TheReopenedRecordLoadsOnItsThreadAndExportsItsSampleTabl
         << WindowTitles(tab.program);
     HWND allFrames = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-        allFrames = DescendantWithId(dialog, kExportAllFrames);
+        allFrames = DescendantOfClass(dialog, "Button", kExportAllFrames);
         return allFrames && ::IsWindowVisible(allFrames);
     })) << "a snapshot's CSV offers all frames";
     ::SendMessageA(allFrames, BM_CLICK, 0, 0);
