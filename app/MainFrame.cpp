@@ -541,8 +541,16 @@ LRESULT CMainFrame::OnPartnerRefresh(WPARAM, LPARAM) {
 }
 
 void CMainFrame::RefreshUserBarFromRepairOrder() {
-    if (m_pSettings->ReadInt(kvreg::kSettings, "Confirm User Option", 1) != 0)
-        m_wndUserBar.FillUserList();
+    // The new repair order's technician is confirmed through its Technician
+    // section, which asks; only when there are users to choose from.
+    if (m_pSettings->ReadInt(kvreg::kSettings, "Confirm User Option", 1) != 0) {
+        CKelvarinDocArchDoc* doc = GetTargetDocument();
+        CROViewerPageTab* page = doc ? doc->GetROViewerPage() : nullptr;
+        CUserInfoArray users;
+        m_pSettings->GetUserList(users);
+        if (page && users.GetSize() > 0 && page->ChangeTechnician())
+            m_wndUserBar.FillUserList();
+    }
     m_wndUserBar.SetUserChangedHandler([this] { OnCurrentUserChanged(); });
 }
 

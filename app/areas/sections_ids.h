@@ -44,3 +44,9 @@
 #define IDS_RO_PASTE_FAILED 62520
 #define IDS_RO_PASTE_NOTHING_REPLACED 62521
 #define IDS_RO_PASTE_CONFIRM 62522
+// What an empty drop-down of the Vehicle section says about the vehicle
+// database it comes from.
+#define IDS_VEHICLE_DB_NO_YEARS 63100
+#define IDS_VEHICLE_DB_NO_MAKES 63101
+#define IDS_VEHICLE_DB_NO_MODELS 63102
+#define IDS_VEHICLE_DB_NO_MAKE 63103

@@ -165,7 +165,8 @@ void CROViewerPageTab::SetVehicleModel(const CString& text) {
     m_page->SetVehicleModel(text);
 }
 BOOL CROViewerPageTab::ChangeTechnician() {
-    return m_page->ChangeTechnicianSection();
+    // The sections live in the window's tab.
+    return Target()->m_page->ChangeTechnicianSection();
 }
 void CROViewerPageTab::NotifySectionModified(int type) {
     m_page->OnSectionModified(type);
@@ -215,7 +216,7 @@ int CROViewerPageTab::RecalcLayoutPage() {
 }
 
 BOOL CROViewerPageTab::ExpandSection(int type) {
-    return m_page->ReloadSection(type);
+    return Target()->m_page->ReloadSection(type);
 }
 
 void CROViewerPageTab::SetSectionIds(const std::vector<int>&) {

@@ -302,6 +302,45 @@ void CROWVehicleSection::OnEditChange(int index) {
     m_lastText[index] = ComboText(combo);
 }
 
+void CROWVehicleSection::ShowEmptyListHint(int index) {
+    if (!m_hint.m_hWnd) {
+        if (!m_hint.Create(this, TTS_NOPREFIX | TTS_ALWAYSTIP | TTS_BALLOON))
+            return;
+        m_hint.SetMaxTipWidth(320);
+    }
+    UINT textId = IDS_VEHICLE_DB_NO_YEARS;
+    if (index == 1)
+        textId = IDS_VEHICLE_DB_NO_MAKES;
+    else if (index == 2)
+        textId = ItemText(1).IsEmpty() ? IDS_VEHICLE_DB_NO_MAKE : IDS_VEHICLE_DB_NO_MODELS;
+    m_hintText.LoadString(textId);
+    // One tracked tool, placed by hand under the box whose list is empty.
+    TOOLINFO info{};
+    info.cbSize = sizeof(info);
+    info.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
+    info.hwnd = m_hWnd;
+    info.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    info.lpszText = const_cast<LPTSTR>(static_cast<LPCTSTR>(m_hintText));
+    m_hint.SendMessage(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&info));
+    if (!m_hint.SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&info)))
+        return;
+    // Under the (empty) dropped list, which would cover a tip over it.
+    RECT list{};
+    m_combos[index].SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
+    m_hint.SendMessage(TTM_TRACKPOSITION, 0, MAKELPARAM(list.left + 40, list.bottom + 2));
+    m_hint.SendMessage(TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
+}
+
+void CROWVehicleSection::HideEmptyListHint() {
+    if (!m_hint.m_hWnd)
+        return;
+    TOOLINFO info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = m_hWnd;
+    info.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    m_hint.SendMessage(TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&info));
+}
+
 BOOL CROWVehicleSection::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int index = ComboIndexOf(LOWORD(wParam));
     if (index < 0 || !lParam)
@@ -309,12 +348,19 @@ BOOL CROWVehicleSection::OnCommand(WPARAM wParam, LPARAM lParam) {
     try {
         switch (HIWORD(wParam)) {
         case CBN_EDITCHANGE:
+            HideEmptyListHint();
             OnEditChange(index);
             break;
         case CBN_DROPDOWN:
             Commit(index);
+            if (m_combos[index].GetCount() == 0)
+                ShowEmptyListHint(index);
+            break;
+        case CBN_CLOSEUP:
+            HideEmptyListHint();
             break;
         case CBN_KILLFOCUS:
+            HideEmptyListHint();
             if (Commit(index) && index == 1) {
                 // Another make: its old model no longer applies.
                 m_combos[2].ResetContent();

@@ -6,6 +6,8 @@
 
 #include "documents/KvDynamicRow.h"
 
+#include "kvui/CCommonCtrls.h"
+
 class CROWVehicleSection : public CKvDynamicRow {
 public:
     static constexpr UINT kYearComboId = 106, kMakeComboId = 107, kModelComboId = 108;
@@ -41,6 +43,9 @@ private:
     BOOL Commit(int index);
     void OnEditChange(int index);
     bool FocusInCombo() const;
+    // An empty list says under its box how the vehicle database gets entries.
+    void ShowEmptyListHint(int index);
+    void HideEmptyListHint();
     CString ItemText(int index) const;
 
     CColorComboBox m_combos[3];
@@ -48,4 +53,6 @@ private:
     CString m_lastText[3];
     bool m_combosShown = true;
     CFont* m_textFont = nullptr;
+    CToolTipCtrl m_hint;
+    CString m_hintText;
 };

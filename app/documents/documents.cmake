@@ -128,9 +128,10 @@ kv_add_test(kelvarin_search_files_program_test
   FOCUS
   NO_MAIN
   TIMEOUT 300
-  LIBS kelvarin_core kvtesting ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil kelvarin_core kvtesting ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_search_files_program_test Kelvarin kelvarin_images)
-target_include_directories(kelvarin_search_files_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_include_directories(kelvarin_search_files_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+                           ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_search_files_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")

@@ -44,7 +44,7 @@ kv_add_test(kelvarin_roviewer_program_test
   FOCUS
   NO_MAIN
   TIMEOUT 300
-  ARGS --gtest_filter=-*RightClickMenu*:*KeyboardEntry*:*FreshInstall*:*HelpWithout*
+  ARGS --gtest_filter=-*RightClickMenu*:*KeyboardEntry*:*FreshInstall*:*HelpWithout*:*EmptyVehicleDatabase*
   LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvtesting)
 add_dependencies(kelvarin_roviewer_program_test Kelvarin kelvarin_images FlexGrid)
 target_include_directories(kelvarin_roviewer_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -52,7 +52,7 @@ target_include_directories(kelvarin_roviewer_program_test PRIVATE ${CMAKE_CURREN
 kv_add_test_part(kelvarin_roviewer_menus_program_test kelvarin_roviewer_program_test
   *RightClickMenu*:*HelpWithout*)
 kv_add_test_part(kelvarin_roviewer_keys_program_test kelvarin_roviewer_program_test
-  *KeyboardEntry*:*FreshInstall*)
+  *KeyboardEntry*:*FreshInstall*:*EmptyVehicleDatabase*)
 target_compile_definitions(kelvarin_roviewer_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/tests/tmp")

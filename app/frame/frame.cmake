@@ -14,6 +14,10 @@ target_link_libraries(kelvarin_core PUBLIC kvidl_DiagnosticContract kvcom kvthre
 
 # The real main frame and its bars inside the test process, with the
 # program's resources linked in; in executables of a few minutes each.
+# The frame's tests take the scan tool control's double in their own process
+# (the real control is the one registered in the prefix).
+set_property(SOURCE tests/FrameTestHarness.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  KV_SCANCONTROL_DOUBLE_DLL="$<TARGET_FILE:kvscancontrolsim>")
 function(kv_add_frame_test target)
   cmake_parse_arguments(F "" "" "ARGS" ${ARGN})
   kv_add_test(${target}
@@ -22,7 +26,7 @@ function(kv_add_frame_test target)
     FOCUS
     ARGS ${F_ARGS}
     LIBS kelvarin_core advapi32)
-  add_dependencies(${target} kelvarin_images VCIResolverStandIn twnpro3)
+  add_dependencies(${target} kelvarin_images VCIResolverStandIn twnpro3 kvscancontrolsim)
   target_compile_definitions(${target} PRIVATE
     VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
 endfunction()
@@ -35,6 +39,9 @@ kv_add_test_part(kelvarin_frame_toolbarsets_test kelvarin_frame_viewkinds_test
   Sets/ToolbarSets.*)
 kv_add_test_part(kelvarin_frame_devicekinds_test kelvarin_frame_viewkinds_test
   Devices/DeviceKinds.*)
+add_dependencies(kelvarin_frame_viewkinds_test kvcommctrlfake)
+target_compile_definitions(kelvarin_frame_viewkinds_test PRIVATE
+  KVCOMMCTRLFAKE_DLL="$<TARGET_FILE:kvcommctrlfake>")
 # The capture's cases as two tests: where the record goes, what goes wrong.
 set(kv_capture_target_cases
   "Capture.WithNoEventFileOpen*:Capture.WithTheTargetFileOpen*:Capture.CancelStoresNothing:Capture.TheDialogCloses*:Capture.OnlyTheActiveDevices*")
@@ -67,14 +74,15 @@ target_compile_definitions(kelvarin_vciresolver_test PRIVATE
 # The S2 view in the real main frame over the scan tool control's double.
 kv_add_frame_test(kelvarin_s2view_test tests/S2ViewTest.cpp)
 target_link_libraries(kelvarin_s2view_test PRIVATE kvidl_ZuzeZudi)
-# Tools > VCI in the real program over the resolver stand-in and the scan
-# tool control's double; it takes the foreground and the single-instance name.
+# Tools > VCI in the real program over the resolver stand-in, the real scan
+# tool control and the VCI simulator; it takes the foreground and the
+# single-instance name.
 kv_add_test(kelvarin_vci_program_test
   SOURCES tests/VCIProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 300
-  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
-add_dependencies(kelvarin_vci_program_test Kelvarin VCIResolverStandIn kvscancontrolsim)
+  LIBS kvregtestutil vcisim ole32 comctl32 gdi32 advapi32 ws2_32)
+add_dependencies(kelvarin_vci_program_test Kelvarin VCIResolverStandIn Scanwell Vcilink)
 target_include_directories(kelvarin_vci_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_vci_program_test PRIVATE

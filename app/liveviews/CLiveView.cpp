@@ -188,6 +188,26 @@ void CLiveView::OnDestroy() {
     CFormView::OnDestroy();
 }
 
+void CLiveView::OnSize(UINT type, int cx, int cy) {
+    CFormView::OnSize(type, cx, cy);
+    if (m_missing.m_hWnd)
+        m_missing.MoveWindow(0, cy / 3, cx, cy - cy / 3, TRUE);
+}
+
+void CLiveView::ShowControlMissing(UINT textId) {
+    const CString text = LoadText(textId);
+    CRect client;
+    GetClientRect(&client);
+    const RECT area{0, client.Height() / 3, client.Width(), client.Height()};
+    if (!m_missing.m_hWnd &&
+        !m_missing.Create(text, WS_VISIBLE | SS_CENTER | SS_NOPREFIX, area, this))
+        return;
+    m_missing.SetWindowText(text);
+    m_missing.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)),
+                          TRUE);
+    m_missing.ShowWindow(SW_SHOW);
+}
+
 // --- printing
 
 void CLiveView::OnUpdatePrint(CCmdUI* ui) {

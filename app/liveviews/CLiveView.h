@@ -8,6 +8,7 @@
 
 #include "ReportPageLayout.h"
 
+#include "kvui/CButton.h"
 #include "kvui/kvui.h"
 
 #include <objbase.h>
@@ -59,6 +60,10 @@ public:
 
 protected:
     void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    // In place of a device control that cannot be created: the view says
+    // so plainly (text textId) instead of staying blank.
+    void ShowControlMissing(UINT textId);
     // Drops the interfaces cached from the control, before the control goes,
     // and stops hearing its tool bar events.
     void ForgetControlInterfaces();
@@ -100,4 +105,5 @@ private:
     CReportPageLayout m_layout;
     CString m_shopHeader;
     CString m_caption;
+    CStatic m_missing;
 };

@@ -51,8 +51,10 @@ int CLinkControllerView::CreateDeviceControl() {
     CRect client;
     GetClientRect(&client);
     if (!m_site.m_hWnd && !m_site.CreateControl(CLSID_KelvarinLinkController, nullptr,
-                                                WS_CHILD | WS_VISIBLE, client, this, m_controlId))
+                                                WS_CHILD | WS_VISIBLE, client, this, m_controlId)) {
+        ShowControlMissing(ControlMissingText());
         return E_FAIL;
+    }
     IUnknown* control = m_site.GetControlUnknown();
     if (!control)
         return E_FAIL;

@@ -44,6 +44,8 @@ protected:
     virtual void ConfigureNewControl() = 0;
     virtual void SetDeviceDataValid(BOOL valid) = 0;
     virtual void CaptureDeviceRecord() = 0;
+    // What the view says when the control is not installed.
+    virtual UINT ControlMissingText() const = 0;
 
     IKelvarinLinkController2* Link() const { return m_link.get(); }
     CMainFrame* MainFrame() const;

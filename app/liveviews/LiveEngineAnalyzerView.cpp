@@ -96,8 +96,11 @@ int CLiveEngineAnalyzerView::CreateDeviceControl() {
         return S_OK;
     auto host = std::make_unique<CEngineAnalyzerHost>(this);
     const HRESULT made = host->Create(client, IDC_ENGINE_ANALYZER_CONTROL);
-    if (FAILED(made))
+    if (FAILED(made)) {
+        if (!host->m_hWnd)
+            ShowControlMissing(IDS_ENGINE_CONTROL_MISSING);
         return made;
+    }
     m_host = std::move(host);
     try {
         ApplyDeviceSettings();

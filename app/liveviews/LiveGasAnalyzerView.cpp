@@ -48,6 +48,10 @@ void CLiveGasAnalyzerView::CaptureDeviceRecord() {
         main->CaptureGasAnalyzerRecord();
 }
 
+UINT CLiveGasAnalyzerView::ControlMissingText() const {
+    return IDS_GAS_CONTROL_MISSING;
+}
+
 LRESULT CLiveGasAnalyzerView::OnHelp(WPARAM, LPARAM) {
     ShowHelpTopic("Working_with_the_Gas_Analyzer.htm");
     return TRUE;

@@ -16,6 +16,7 @@ protected:
     void ConfigureNewControl() override;
     void SetDeviceDataValid(BOOL valid) override;
     void CaptureDeviceRecord() override;
+    UINT ControlMissingText() const override;
 
 private:
     LRESULT OnHelp(WPARAM, LPARAM);

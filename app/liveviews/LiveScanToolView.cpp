@@ -35,6 +35,10 @@ void CLiveScanToolView::ConfigureNewControl() {
     ApplyToolbarState();
 }
 
+UINT CLiveScanToolView::ControlMissingText() const {
+    return IDS_SCAN_TOOL_CONTROL_MISSING;
+}
+
 void CLiveScanToolView::ApplyDeviceSettings() {
     try {
         ApplyDeviceSettingsOrRaise();

@@ -26,6 +26,7 @@ protected:
     void ConfigureNewControl() override;
     void SetDeviceDataValid(BOOL valid) override;
     void CaptureDeviceRecord() override;
+    UINT ControlMissingText() const override;
     void OnDestroy() override;
 
 private:

@@ -20,6 +20,30 @@ CString LoadText(UINT id) {
     return text;
 }
 
+// The print body font in the page's device context while a control prints
+// into it: a control that writes with the context's font writes readable
+// text, not the stock font shrunk to a few twips.
+class BodyFontScope {
+public:
+    explicit BodyFontScope(HDC dc) : m_dc(dc) {
+        LOGFONT description{};
+        FillPrintBodyFont(description);
+        if (m_font.CreateFontIndirect(&description))
+            m_old = ::SelectObject(m_dc, m_font.m_hObject);
+    }
+    ~BodyFontScope() {
+        if (m_old)
+            ::SelectObject(m_dc, m_old);
+    }
+    BodyFontScope(const BodyFontScope&) = delete;
+    BodyFontScope& operator=(const BodyFontScope&) = delete;
+
+private:
+    HDC m_dc;
+    CFont m_font;
+    HGDIOBJ m_old = nullptr;
+};
+
 } // namespace
 
 bool CRecordThreads::BeginPrintSections(CDiagnosticsRecordRow* row, IDiagnosticPrint* notePrinter,
@@ -55,6 +79,7 @@ bool CRecordThreads::PrintPageSections(CDC* dc, CDiagnosticsRecordRow* row, int 
         if (below > rect.bottom) {
             SHORT more = 0;
             LONG reached = below;
+            BodyFontScope font(dc->GetSafeHdc());
             const HRESULT hr = m_notePrinter->PrintPage(
                 static_cast<UINT>(reinterpret_cast<UINT_PTR>(dc->GetSafeHdc())), page, sectionFlag,
                 rect.left, below, rect.right, rect.bottom, &more, &reached);
@@ -88,7 +113,10 @@ bool CRecordThreads::PrintPageSections(CDC* dc, CDiagnosticsRecordRow* row, int 
     RECT area{rect.left, below, rect.right, rect.bottom};
     bool more = morePages;
     int reached = bottomReached;
-    PrintPage(*row, dc->GetSafeHdc(), page, sectionFlag, area, more, reached);
+    {
+        BodyFontScope font(dc->GetSafeHdc());
+        PrintPage(*row, dc->GetSafeHdc(), page, sectionFlag, area, more, reached);
+    }
     morePages = more;
     if (reached == below) {
         rect.top += spacing; // the record printed nothing

@@ -126,9 +126,9 @@ add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 # The gas analyzer, scan tool and N6 views in the real main frame over the
-# device control doubles (the live-data one registered in the test's own
-# process).
-# Run as two tests of about half a minute each.
+# device control doubles (the live-data and the tester screen controls'
+# registered in the test's own process). Run as two tests of about half a
+# minute each.
 set(KV_DEVICE_VIEWS_FIRST
   "*TheGasAnalyzerOpens*:*AnOpenView*:*AMissingRate*:*AViewWhose*:*PrintReady*")
 kv_add_test(kelvarin_device_views_test
@@ -140,6 +140,8 @@ kv_add_test(kelvarin_device_views_test
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_device_views_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_device_views_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_device_views_test PRIVATE
+  KV_CONTRACTSIM_DLL="$<TARGET_FILE:kvcontractsim>")
 add_test(NAME kelvarin_device_views_rest_test
          COMMAND kelvarin_device_views_test --gtest_filter=-${KV_DEVICE_VIEWS_FIRST})
 get_test_property(kelvarin_device_views_test LABELS kv_device_views_labels)
@@ -189,7 +191,8 @@ target_sources(kelvarin_core PRIVATE liveviews/RecordItemThread.cpp liveviews/Re
 # and dying controls included, with scripted message boxes.
 kv_add_test(kelvarin_record_threads_test
   SOURCES tests/RecordThreadsTest.cpp tests/RecordRowTest.cpp tests/RecordThreadsFixture.cpp
-          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp
+          tests/EmfReader.cpp ${KV_APP_RC}
   LABELS ui
   NO_MAIN
   TIMEOUT 300
@@ -221,7 +224,7 @@ kv_add_test(kelvarin_addrecord_program_test
   SOURCES tests/AddRecordProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   TIMEOUT 600
-  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
+  LIBS kvregtestutil kvtesting ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_addrecord_program_test Kelvarin)
 target_include_directories(kelvarin_addrecord_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -338,20 +341,23 @@ target_compile_definitions(kelvarin_brava_program_test PRIVATE
   KV_BRAVA_DUMMY_PATH="$<TARGET_FILE:kv_brava_dummy>")
 
 # Tools > Engine Analyzer in the real program over the analyzer control's
-# double: the address, the call order, the connection, and an uploaded series
-# filed as records or saved as BMP files. It takes the foreground and the
-# single-instance name.
+# double (registered into the test's slot for its run, the real control put
+# back after it): the address, the call order, the connection, and an
+# uploaded series filed as records or saved as BMP files. It takes the
+# foreground and the single-instance name.
 kv_add_test(kelvarin_engine_program_test
   SOURCES tests/EngineAnalyzerProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 600
   LIBS kvregtestutil ole32 comctl32 gdi32 advapi32)
-add_dependencies(kelvarin_engine_program_test Kelvarin kvcommctrlfake)
+add_dependencies(kelvarin_engine_program_test Kelvarin kvcommctrlfake LinkController)
 target_include_directories(kelvarin_engine_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_engine_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  LINKCONTROLLER_DLL="$<TARGET_FILE:LinkController>"
+  KVCOMMCTRLFAKE_DLL="$<TARGET_FILE:kvcommctrlfake>")
 
 # The path an uploaded engine analyzer image is saved under, for names the
 # analyzer may send.
@@ -377,6 +383,22 @@ target_compile_definitions(kelvarin_image_program_test PRIVATE
 # Image documents in the real main frame: tab kinds, the last frame's notice,
 # the modified star and saving through the image dialog and the imaging kit.
 kv_add_frame_test(kelvarin_frame_images_test tests/ImageDocumentsTest.cpp tests/EmfReader.cpp)
+
+# An image document shown by the real image viewer control, its class object
+# registered for the test (the prefix names the contract double for it):
+# annotated with its tool, copied as a bitmap (OLE's clipboard: OLE on the
+# main thread), saved with the mark and reopened marked.
+kv_add_test(kelvarin_frame_real_viewer_test
+  SOURCES tests/RealImageViewerTest.cpp tests/FrameTestHarness.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  LIBS kelvarin_core advapi32)
+target_compile_definitions(kelvarin_frame_real_viewer_test PRIVATE
+  KV_IMAGEVIEWER_DLL="$<TARGET_FILE:KvImageViewer>"
+  VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
+add_dependencies(kelvarin_frame_real_viewer_test KvImageViewer kelvarin_images VCIResolverStandIn
+  twnpro3)
 
 # The camera in the real main frame over the TWAIN kit's stand-in and the
 # image viewer's double: sources, Camera Setup, the commands and the view.
@@ -499,3 +521,60 @@ target_include_directories(kelvarin_record_filing_program_test PRIVATE
 target_compile_definitions(kelvarin_record_filing_program_test PRIVATE
   KELVARIN_EXE_PATH="${KV_TRANSFER_PROGRAM_DIR}/Kelvarin.exe"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+
+# Tools > NVH Analyzer in the real program over the real tester screen
+# control, with the screen sender on the tests' tester line: the shown
+# screen, its capture filed into the open event file and reopened by the
+# image viewer's ProgID. It starts the program, which takes the foreground.
+kv_add_test(kelvarin_n6_program_test
+  SOURCES tests/N6ProgramTest.cpp tests/DiagnosticsTabProgram.cpp tests/EventFileTestSupport.cpp
+          tests/KelvarinProcess.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 120
+  LIBS kvregtestutil kelvarin_core screensender kvidl_PortCtl ole32 comctl32 gdi32 advapi32
+       kvidl_ContractSim)
+add_dependencies(kelvarin_n6_program_test Kelvarin kelvarin_images kvcontractsim DnvWBits PortCtl)
+target_include_directories(kelvarin_n6_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_n6_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+set_property(TEST kelvarin_n6_program_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)
+
+# Tools > Engine Analyzer in the real program over the real engine analyzer
+# control and the simulator's analyzer on a loopback address of its own.
+kv_add_test(kelvarin_engine_control_program_test
+  SOURCES tests/EngineAnalyzerControlProgramTest.cpp tests/KelvarinProcess.cpp
+          tests/DiagnosticsTabProgram.cpp tests/EventFileTestSupport.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 120
+  LIBS kvregtestutil kelvarin_core testersim kvtesting ole32 comctl32 gdi32 advapi32
+       kvidl_ContractSim)
+add_dependencies(kelvarin_engine_control_program_test Kelvarin LinkController kelvarin_images
+  kvcontractsim)
+target_include_directories(kelvarin_engine_control_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_engine_control_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+
+# The N6 and engine analyzer views over their real controls in the real main
+# frame, with the screen sender on the tests' tester line and the simulator's
+# analyzer: a received screen prints with the program's header and footer.
+kv_add_test(kelvarin_n6_print_test
+  SOURCES tests/N6PrintTest.cpp tests/FrameTestHarness.cpp tests/EmfReader.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 90
+  LIBS kelvarin_core screensender testersim kvidl_EngineAnalyzerComm advapi32)
+add_dependencies(kelvarin_n6_print_test kelvarin_images DnvWBits PortCtl LinkController DnvComm)
+target_include_directories(kelvarin_n6_print_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+set_property(TEST kelvarin_n6_print_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)

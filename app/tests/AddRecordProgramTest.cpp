@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <kvtesting/Artifacts.h>
 
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ constexpr DWORD kVehicleMs = 120000;
 constexpr DWORD kWaitMs = 20000;
 constexpr UINT kToolsGenericOBD = 32885;
 constexpr UINT kDataCapture = 32772;
+constexpr UINT kFileNew = 57600;
 constexpr WORD kNewScan = 105;       // the OBD control's connect command
 constexpr WORD kVehicleHealth = 206; // its vehicle health view
 constexpr int kViewId = 139;
@@ -115,6 +117,27 @@ protected:
         return WaitForAddRecord(kVehicleMs);
     }
 
+    // The active MDI child of the main window.
+    static HWND ActiveFrame(HWND main) {
+        std::vector<HWND> clients = ChildrenOfClass(main, "MDIClient");
+        return clients.empty()
+                   ? nullptr
+                   : reinterpret_cast<HWND>(::SendMessageA(clients.front(), WM_MDIGETACTIVE, 0, 0));
+    }
+    // The MDI child that holds the generic OBD-II view's control.
+    static HWND ObdFrame(HWND main) {
+        std::vector<HWND> clients = ChildrenOfClass(main, "MDIClient");
+        HWND w = DescendantOfClass(main, "KvAxWin", kViewId);
+        while (w && !clients.empty() && ::GetParent(w) != clients.front())
+            w = ::GetParent(w);
+        return w;
+    }
+    // Whether the control shows its vehicle health view now.
+    static bool HealthShown(HWND main) {
+        HWND pane = DescendantOfClass(main, "KvSubviewPane");
+        return pane && ::IsWindowVisible(pane);
+    }
+
     KelvarinProcess m_program;
 
 private:
@@ -168,6 +191,142 @@ TEST_F(KelvarinAddRecord, DataCaptureAsksWhereTheRecordGoesAndFilesItThere) {
         kWaitMs))
         << "no modified event file after Add";
     EXPECT_EQ(MdiChildren(main).size(), framesBefore + 1);
+}
+
+// Filing a capture into the event file already open leaves the technician
+// in the generic OBD-II view: its frame stays the active window, and only the
+// file is marked modified. The control itself goes back to its Main Menu
+// after its record is saved in live mode, as its own record rules ask, and
+// its question on the way back to the health view stands over the middle of
+// the main window.
+TEST_F(KelvarinAddRecord, FilingIntoTheOpenFileKeepsTheObdViewInFront) {
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    ::PostMessageA(main, WM_COMMAND, kFileNew, 0);
+    HWND file = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND child : MdiChildren(main))
+            if (WindowText(child).find("EventFile") != std::string::npos)
+                file = child;
+        return file != nullptr;
+    })) << "no new event file";
+    HWND dialog = ConnectAndShowHealth(main);
+    ASSERT_NE(nullptr, dialog) << "no Add Record dialog from the health data";
+    HWND obd = ObdFrame(main);
+    ASSERT_NE(nullptr, obd);
+    EXPECT_EQ(ActiveFrame(main), obd);
+    EXPECT_TRUE(HealthShown(main));
+    // The open file is offered and chosen.
+    ASSERT_TRUE(Enabled(dialog, kExisting));
+    ::SendMessageA(::GetDlgItem(dialog, kNewFile), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendMessageA(::GetDlgItem(dialog, kExisting), BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExisting, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kExisting)));
+    const size_t frames = MdiChildren(main).size();
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string title = WindowText(file);
+        return !title.empty() && title.back() == '*';
+    })) << "the open file was not marked modified: "
+        << WindowText(file);
+    ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveScreenshot(kvtest::ArtifactPath("addrecord-into-open-file.bmp"));
+    EXPECT_EQ(MdiChildren(main).size(), frames) << "no new window for a record filed";
+    EXPECT_EQ(ActiveFrame(main), obd) << "the technician was taken away from the OBD view";
+    EXPECT_TRUE(WaitUntil([&] { return !HealthShown(main); }, kWaitMs))
+        << "the control stays in its health view after its record was saved";
+
+    // Vehicle Health again from the Main Menu asks whether to read it anew,
+    // in the control's own message box over the middle of the main window.
+    HWND control = ::GetWindow(DescendantOfClass(main, "KvAxWin", kViewId), GW_CHILD);
+    ASSERT_NE(control, nullptr);
+    ::PostMessageA(control, WM_COMMAND, kVehicleHealth, 0);
+    HWND ask = WaitForWindowTitled(m_program, "Ruveru DUD AZ", kWaitMs);
+    ASSERT_NE(ask, nullptr) << "no question about the health data";
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(ask) != FALSE; }, kWaitMs));
+    RECT box{}, owner{};
+    ::GetWindowRect(ask, &box);
+    ::GetWindowRect(::GetWindow(ask, GW_OWNER), &owner);
+    SaveScreenshot(kvtest::ArtifactPath("addrecord-refresh-question.bmp"));
+    EXPECT_NEAR((box.left + box.right) / 2, (owner.left + owner.right) / 2, 2);
+    EXPECT_NEAR((box.top + box.bottom) / 2, (owner.top + owner.bottom) / 2, 2);
+    ::PostMessageA(ask, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(ask); }, kWaitMs));
+}
+
+// The window's client area as the screen shows it, one 0xRRGGBB a pixel.
+std::vector<DWORD> ClientPixels(HWND wnd) {
+    RECT rc{};
+    ::GetClientRect(wnd, &rc);
+    const int w = rc.right, h = rc.bottom;
+    std::vector<DWORD> pixels;
+    if (w <= 0 || h <= 0)
+        return pixels;
+    HDC dc = ::GetDC(wnd);
+    HDC mem = ::CreateCompatibleDC(dc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* p = static_cast<const DWORD*>(bits);
+    for (long i = 0; i < static_cast<long>(w) * h; ++i)
+        pixels.push_back(p[i] & 0xFFFFFF);
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(wnd, dc);
+    return pixels;
+}
+
+long PixelsDiffering(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
+    if (a.size() != b.size() || a.empty())
+        return -1;
+    long n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+// Closing the generic OBD-II window, its health view shown, leaves the
+// workspace behind it clean: no piece of the view stays painted there.
+TEST_F(KelvarinAddRecord, AClosedObdViewLeavesNoPaintingBehind) {
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    HWND client = ChildrenOfClass(main, "MDIClient").front();
+    // The empty workspace, once it is painted.
+    std::vector<DWORD> empty, now;
+    ASSERT_TRUE(WaitUntil([&] {
+        ::RedrawWindow(client, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        now = ClientPixels(client);
+        const bool same = !empty.empty() && PixelsDiffering(empty, now) == 0;
+        empty = now;
+        return same;
+    }));
+    HWND dialog = ConnectAndShowHealth(main);
+    ASSERT_NE(nullptr, dialog) << "no Add Record dialog from the health data";
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, kWaitMs));
+    HWND obd = ObdFrame(main);
+    ASSERT_NE(nullptr, obd);
+    ASSERT_TRUE(WaitUntil([&] { return HealthShown(main); }, kWaitMs));
+    ::PostMessageA(obd, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(obd); }, kVehicleMs))
+        << "the OBD window did not close";
+    long left = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (left = PixelsDiffering(empty, ClientPixels(client))) == 0; }, kWaitMs))
+        << left << " pixels of the closed view are still painted";
+    SaveScreenshot(kvtest::ArtifactPath("obd-view-closed.bmp"));
 }
 
 } // namespace

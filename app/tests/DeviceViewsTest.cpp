@@ -1,8 +1,8 @@
 // The gas analyzer, scan tool and N6 views in the real main frame over the
-// device control doubles (the contract control registered under the tester
-// screen control's class id, and in this process under the live-data
-// control's): what each view tells its control,
-// as the control's call log shows, and what the views do with its events.
+// device control doubles (the contract control under the live-data and
+// tester screen controls' class ids, registered in this process: the
+// prefix has the real controls): what each view tells its control, as the
+// control's call log shows, and what the views do with its events.
 #include "FrameTestHarness.h"
 #include "LinkControllerDouble.h"
 #include "resource.h"
@@ -13,6 +13,7 @@
 
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
+#include "kvtesting/ClassObjectRegistration.h"
 
 #include "ContractSim.h"
 #include "DnvWBits.h"
@@ -68,6 +69,8 @@ protected:
     virtual bool OverTheDouble() const { return true; }
 
     void SetUp() override {
+        ASSERT_TRUE(screenDouble.registered())
+            << "the screen control's double: 0x" << std::hex << screenDouble.status();
         if (OverTheDouble()) {
             linkDouble = std::make_unique<kvtestdouble::LinkControllerDoubleInProcess>();
             ASSERT_EQ(S_OK, linkDouble->status());
@@ -130,6 +133,7 @@ protected:
         PumpMessages();
     }
 
+    kvtest::ClassObjectRegistration screenDouble{KV_CONTRACTSIM_DLL, CLSID_DnvWBitsCtrl};
     std::unique_ptr<kvtestdouble::LinkControllerDoubleInProcess> linkDouble;
     FrameHarness harness;
     CTestMainFrame* frame = nullptr;

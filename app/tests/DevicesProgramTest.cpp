@@ -82,9 +82,9 @@ class KelvarinDevices : public ::testing::Test {
 protected:
     void SetUp() override {
         m_snapshot = std::make_unique<kvtest::KeySnapshot>(kSettings);
-        for (const char* name :
-             {"Gas Analyzer Port", "Gas Analyzer Baud", "Scan Tool Port", "Scan Tool Baud",
-              "Scan Tool Type", "N6 Port", "N6 Baud", "Splash Page Enabled"})
+        for (const char* name : {"Gas Analyzer Port", "Gas Analyzer Baud", "Scan Tool Port",
+                                 "Scan Tool Baud", "Scan Tool Type", "N6 Port", "N6 Baud",
+                                 "Engine Analyzer Port", "Splash Page Enabled"})
             kvtest::DeleteRawValue(kSettings, name);
         kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
     }
@@ -196,3 +196,50 @@ TEST_F(KelvarinDevices, TestCOMPortOfTheSetupDialogTestsThePortChosenOnScreen) {
 }
 
 } // namespace
+
+// A device view whose control is not installed says so in the view itself,
+// with no message box in the way, instead of staying blank.
+TEST_F(KelvarinDevices, AViewWhoseControlIsNotInstalledSaysSo) {
+    kvtest::WriteDword(kSettings, "Gas Analyzer Port", 3);
+    kvtest::WriteDword(kSettings, "Gas Analyzer Baud", 19200);
+    kvtest::WriteDword(kSettings, "Engine Analyzer Port", 0x7F000001); // its network address
+    constexpr UINT kToolsEngine = 137;
+    constexpr int kEngineView = 137;
+    const struct {
+        const char* name;
+        UINT command;
+        int view;
+        const char* registration; // removed for the case
+        const char* says;
+    } cases[] = {
+        {"gas", kToolsGas, kGasView,
+         "HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{DAA1E06E-5E8E-11D4-8130-00C04F02EB90}",
+         "The gas analyzer's device control is not installed."},
+        {"engine", kToolsEngine, kEngineView,
+         "HKEY_LOCAL_MACHINE\\Software\\Classes\\LinkController.CommCtrl",
+         "The engine analyzer's device control is not installed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::KeySnapshot kept(c.registration);
+        kvtest::DeleteTree(c.registration);
+        HWND main = Start();
+        ASSERT_NE(main, nullptr);
+        ::PostMessageA(main, WM_COMMAND, c.command, 0);
+        HWND view = nullptr;
+        ASSERT_TRUE(
+            WaitUntil([&] { return (view = DescendantWithId(main, c.view)) != nullptr; }, kWaitMs));
+        std::string said;
+        EXPECT_TRUE(WaitUntil([&] {
+            for (HWND text : ChildrenOfClass(view, "Static"))
+                if (::IsWindowVisible(text))
+                    said = WindowText(text);
+            return said.rfind(c.says, 0) == 0;
+        })) << "the view says \""
+            << said << "\"";
+        EXPECT_EQ(m_program.WaitForMessageBox(0), nullptr) << "a message box in the way";
+        EXPECT_TRUE(
+            SaveScreenshot(Artifact((std::string("no-control-") + c.name + ".bmp").c_str())));
+        m_program.Kill();
+    }
+}

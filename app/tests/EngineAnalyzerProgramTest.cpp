@@ -1,9 +1,10 @@
 // The engine analyzer view in the real Kelvarin.exe over the analyzer
-// control's double: Tools > Engine Analyzer gives the control the stored (or
-// first-use default) address, the tool bar state and live mode in that order;
-// the connection follows the control's events; and an uploaded series of
-// three bitmaps is filed as records or written as BMP files into the save
-// folder, with the name the analyzer sent kept inside that folder.
+// control's double (registered into this test's slot for its run in the real
+// control's place, which is put back after it): Tools > Engine Analyzer gives the control the
+// stored (or first-use default) address, the tool bar state and live mode in that order; the
+// connection follows the control's events; and an uploaded series of three bitmaps is filed as
+// records or written as BMP files into the save folder, with the name the analyzer sent kept inside
+// that folder.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
@@ -106,6 +107,7 @@ std::string ItemText(HWND dialog, int id) {
 class KelvarinEngineAnalyzer : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_EQ(S_OK, RunDllRegistration(KVCOMMCTRLFAKE_DLL, "DllRegisterServer"));
         m_settings = std::make_unique<kvtest::KeySnapshot>(kSettings);
         m_history = std::make_unique<kvtest::KeySnapshot>(kHistory);
         kvtest::DeleteRawValue(kSettings, "Engine Analyzer Port");
@@ -130,6 +132,8 @@ protected:
         ::SetEnvironmentVariableA("KV_COMMCTRL_SCRIPT", nullptr);
         m_history.reset();
         m_settings.reset();
+        EXPECT_EQ(S_OK, RunDllRegistration(LINKCONTROLLER_DLL, "DllRegisterServer"))
+            << "the real control back in its place";
     }
     // Starts the program and opens the engine analyzer, answering its
     // first-use setup dialog with the address it offers.

@@ -161,6 +161,14 @@ private:
 
 TEST_F(ProgramDocuments, FileNewSavedOnThePlainRoadHoldsTheNineSections) {
     CurrentUser user(9102, "Okafor", "Chidi", "T-12");
+    // The current user goes into the new file as it is, without the question
+    // that confirms it (its own test is the users' program test).
+    const std::string settings = std::string(kPreferences) + "Settings";
+    SetDword(HKEY_CURRENT_USER, settings.c_str(), "Confirm User Option", 0);
+    struct Restore {
+        std::string key;
+        ~Restore() { DeleteValue(HKEY_CURRENT_USER, key.c_str(), "Confirm User Option"); }
+    } restore{settings};
     HWND main = Start();
     ASSERT_NE(main, nullptr);
     const std::string title = NewDocument(main);

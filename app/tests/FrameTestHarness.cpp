@@ -5,6 +5,41 @@
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
 
+#include <string>
+
+namespace {
+
+// The scan tool control's double, whose scripted events the frame's S2 view
+// tests need: the real control holds the class id in the prefix's registry,
+// so the double's class object is registered in this process for its life.
+void RegisterScanControlDouble() {
+#ifdef KV_SCANCONTROL_DOUBLE_DLL
+    static const bool registered = [] {
+        constexpr CLSID kScanControl = {
+            0xD091159D, 0x2C74, 0x4DE8, {0x9B, 0xEC, 0xB2, 0xA6, 0x9E, 0xB4, 0x16, 0x8E}};
+        ::OleInitialize(nullptr); // kept for the process, as the program keeps its own
+        std::string path = std::string("Z:") + KV_SCANCONTROL_DOUBLE_DLL;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        HMODULE dll = ::LoadLibraryA(path.c_str());
+        using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+        auto get = reinterpret_cast<GetClassObject>(
+            reinterpret_cast<void*>(::GetProcAddress(dll, "DllGetClassObject")));
+        IUnknown* factory = nullptr;
+        DWORD cookie = 0;
+        return get &&
+               SUCCEEDED(
+                   get(kScanControl, IID_IClassFactory, reinterpret_cast<void**>(&factory))) &&
+               SUCCEEDED(::CoRegisterClassObject(kScanControl, factory, CLSCTX_INPROC_SERVER,
+                                                 REGCLS_MULTIPLEUSE, &cookie));
+    }();
+    (void)registered;
+#endif
+}
+
+} // namespace
+
 int CTestKelvarinApp::DoMessageBox(LPCTSTR prompt, UINT, UINT) {
     shown.push_back(prompt ? prompt : "");
     if (answers.empty())
@@ -99,6 +134,7 @@ CKelvarinDocArchDoc* CTestMainFrame::OpenNewEventFile() {
 }
 
 CTestMainFrame* FrameHarness::Create(BOOL homePage) {
+    RegisterScanControlDouble();
     CTestKelvarinApp& app = TestApp();
     app.shown.clear();
     app.answers.clear();

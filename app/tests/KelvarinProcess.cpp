@@ -31,6 +31,17 @@ std::string ClassOf(HWND wnd) {
 }
 } // namespace
 
+HRESULT RunDllRegistration(const std::string& unixPath, const char* entry) {
+    HMODULE module = ::LoadLibraryA(WindowsPath(unixPath).c_str());
+    if (!module)
+        return HRESULT_FROM_WIN32(::GetLastError());
+    using Entry = HRESULT(WINAPI*)();
+    auto call = reinterpret_cast<Entry>(reinterpret_cast<void*>(::GetProcAddress(module, entry)));
+    const HRESULT hr = call ? call() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+    ::FreeLibrary(module);
+    return hr;
+}
+
 std::string WindowsPath(std::string p) {
     if (!p.empty() && p[0] == '/')
         p = "Z:" + p;

@@ -8,6 +8,9 @@
 #include <vector>
 
 std::string WindowsPath(std::string unixPath);
+// Runs a component DLL's own DllRegisterServer or DllUnregisterServer (entry)
+// in this process, so into this test's prefix; the DLL's result.
+HRESULT RunDllRegistration(const std::string& unixPath, const char* entry);
 std::string KelvarinPath();
 std::string TestFolder(); // a Windows path, ending in a backslash
 

@@ -617,6 +617,62 @@ TEST_F(ROViewerProgram, AFreshInstallListsTheVehicleDatabaseBesideTheProgram) {
     EXPECT_EQ(::GetFileAttributesA((folder + "years.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The tip windows of the program shown now.
+std::vector<HWND> VisibleTips(const KelvarinProcess& program) {
+    std::vector<HWND> tips;
+    for (HWND w : program.TopLevelWindows()) {
+        char name[64] = {};
+        ::GetClassNameA(w, name, sizeof(name));
+        if (std::string(name) == "tooltips_class32" && ::IsWindowVisible(w))
+            tips.push_back(w);
+    }
+    return tips;
+}
+
+// An empty vehicle database: dropping the Year, Make or Model box down says
+// how to add entries, and the tip goes when the list closes.
+TEST_F(ROViewerProgram, AnEmptyVehicleDatabaseSaysHowToAddEntries) {
+    const std::string empty = folder + "emptydb";
+    ::CreateDirectoryA(empty.c_str(), nullptr);
+    SetString(HKEY_LOCAL_MACHINE, "Software\\Darnovel\\Kelvarin\\Settings", "Vehicle Database",
+              empty);
+    struct Restore {
+        ~Restore() {
+            DeleteValue(HKEY_LOCAL_MACHINE, "Software\\Darnovel\\Kelvarin\\Settings",
+                        "Vehicle Database");
+        }
+    } restore;
+    HWND tab = NewDocumentTab();
+    ASSERT_NE(tab, nullptr);
+    std::vector<Section> sections = SectionsOf(tab);
+    ASSERT_EQ(sections.size(), 9u);
+    HWND grid = ::GetDlgItem(sections[1].wnd, kGridId);
+    const struct {
+        int id;
+        const char* says;
+    } boxes[] = {{106, "no years"}, {107, "no makes"}, {108, "make first"}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.says);
+        HWND combo = DescendantOfClass(grid, "ComboBox", box.id);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(::SendMessageA(combo, CB_GETCOUNT, 0, 0), 0);
+        ::SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        std::string said;
+        EXPECT_TRUE(WaitUntil([&] {
+            for (HWND tip : VisibleTips(program))
+                said = Text(tip);
+            return said.find(box.says) != std::string::npos &&
+                   said.find("Setup > Vehicle Database") != std::string::npos;
+        })) << "the tip says \""
+            << said << "\"";
+        SaveScreenshot(
+            Artifact((std::string("empty-vehicle-db-") + std::to_string(box.id) + ".bmp").c_str()));
+        ::SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        EXPECT_TRUE(WaitUntil([&] { return VisibleTips(program).empty(); }))
+            << "the tip stays after the list closed";
+    }
+}
+
 // Help > Help without the help file installed: the message says where the
 // program looks for it.
 TEST_F(ROViewerProgram, HelpWithoutItsFileSaysWhereItIsExpected) {

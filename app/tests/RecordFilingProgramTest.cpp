@@ -1,9 +1,10 @@
 // Records filed from the diagnostics tab in the real Kelvarin.exe: a memo
-// written in the memo dialog (typed into its note control double through
-// the double's request window) and a picture pasted from the clipboard, each
+// typed into the memo dialog's note control and a picture pasted from the
+// clipboard, each
 // followed through to the record stored in the saved file and loaded back.
 #include "ClipboardWait.h"
 #include "DiagnosticsTabProgram.h"
+#include "NoteEdits.h"
 #include "RegTestUtil.h"
 
 #include "kvcom/Bstr.h"
@@ -33,18 +34,6 @@ const std::string kSettings =
     "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
 constexpr char kToolbarState[] = "Vertical Toolbar State";
 
-// The request windows of the note control doubles inside the program.
-std::set<HWND> NoteDoubles(DWORD process) {
-    std::set<HWND> found;
-    for (HWND w = nullptr; (w = ::FindWindowExA(nullptr, w, "KvContractRequests", "Notepane"));) {
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(w, &owner);
-        if (owner == process)
-            found.insert(w);
-    }
-    return found;
-}
-
 // The system open dialog of the program's Import from File.
 HWND WaitForOpenDialog(const KelvarinProcess& program) {
     HWND dialog = nullptr;
@@ -67,40 +56,23 @@ void ChooseTyped(HWND dialog, const std::string& name) {
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
 }
 
-// The user types the note's whole text.
-bool Type(HWND noteDouble, const wchar_t* text) {
-    DWORD_PTR answer = 0;
-    return ::SendMessageTimeoutW(noteDouble, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text),
-                                 SMTO_ABORTIFHUNG, kWaitMs, &answer) != 0;
-}
-
 class ProgramRecordFiling : public ::testing::Test {
 protected:
-    void SetUp() override {
-        note = tab.folder + "notepane.log";
-        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", note.c_str());
-        ASSERT_NO_FATAL_FAILURE(tab.WriteFile(kOneRecord));
-    }
-    void TearDown() override {
-        tab.program.Kill();
-        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", nullptr);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(tab.WriteFile(kOneRecord)); }
+    void TearDown() override { tab.program.Kill(); }
 
-    // New Memo: the dialog and the note double it made.
-    bool OpenMemo(HWND& dialog, HWND& noteDouble) {
-        const std::set<HWND> before = NoteDoubles(tab.program.Id());
+    // New Memo: the dialog and the edit of the note control in it.
+    bool OpenMemo(HWND& dialog, HWND& noteEdit) {
         ::PostMessageA(tab.main, WM_COMMAND, kNewMemo, 0);
         dialog = nullptr;
-        noteDouble = nullptr;
+        noteEdit = nullptr;
         return WaitUntil(
             [&] {
                 for (HWND w : tab.program.TopLevelWindows())
                     if (::IsWindowVisible(w) && WindowText(w).rfind("New Memo", 0) == 0)
                         dialog = w;
-                for (HWND w : NoteDoubles(tab.program.Id()))
-                    if (!before.count(w))
-                        noteDouble = w;
-                return dialog && noteDouble;
+                noteEdit = dialog ? NoteEditIn(dialog, kMemoNoteId) : nullptr;
+                return dialog && noteEdit;
             },
             kWaitMs);
     }
@@ -111,7 +83,6 @@ protected:
     }
 
     DiagnosticsTabProgram tab{"recordfiling"};
-    std::string note;
 };
 
 TEST_F(ProgramRecordFiling, AMemoIsFiledAsANoteRecordOnlyByAddToDocument) {
@@ -120,7 +91,7 @@ TEST_F(ProgramRecordFiling, AMemoIsFiledAsANoteRecordOnlyByAddToDocument) {
     // Cancel files nothing, also with text.
     ASSERT_TRUE(OpenMemo(dialog, typed));
     EXPECT_FALSE(AddEnabled(dialog));
-    ASSERT_TRUE(Type(typed, L"never filed"));
+    ASSERT_TRUE(TypeIntoNote(typed, "never filed"));
     EXPECT_TRUE(WaitUntil([&] { return AddEnabled(dialog); }, kWaitMs));
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(Gone(dialog));
@@ -131,11 +102,11 @@ TEST_F(ProgramRecordFiling, AMemoIsFiledAsANoteRecordOnlyByAddToDocument) {
     ASSERT_TRUE(Gone(dialog));
     // Typed, emptied and typed again: Add to Document files it.
     ASSERT_TRUE(OpenMemo(dialog, typed));
-    ASSERT_TRUE(Type(typed, L"first try"));
+    ASSERT_TRUE(TypeIntoNote(typed, "first try"));
     EXPECT_TRUE(WaitUntil([&] { return AddEnabled(dialog); }, kWaitMs));
-    ASSERT_TRUE(Type(typed, L""));
+    ASSERT_TRUE(TypeIntoNote(typed, ""));
     EXPECT_TRUE(WaitUntil([&] { return !AddEnabled(dialog); }, kWaitMs));
-    ASSERT_TRUE(Type(typed, L"brake pads worn"));
+    ASSERT_TRUE(TypeIntoNote(typed, "brake pads worn"));
     ASSERT_TRUE(WaitUntil([&] { return AddEnabled(dialog); }, kWaitMs));
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kMemoAdd, BN_CLICKED), 0);
     ASSERT_TRUE(Gone(dialog));

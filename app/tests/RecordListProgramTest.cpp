@@ -4,6 +4,7 @@
 // the selection with its note in the note control, the check column marking
 // the document and stored with it.
 #include "DiagnosticsTabProgram.h"
+#include "NoteEdits.h"
 
 #include "ContractSim.h"
 #include "kvcom/Bstr.h"
@@ -72,19 +73,11 @@ protected:
     void TearDown() override { program.Kill(); }
 
     std::string LogOf(const char* origin) { return tab.LogOf(origin); }
-    std::string NotesLog() { return tab.folder + "notes.log"; }
-    // The note control was last given this note (and made editable).
+    // The notes pane's note control shows this note, editable.
     bool NoteShown(const std::string& note) {
         return WaitFor([&] {
-            std::ifstream file(NotesLog());
-            std::string last, readOnly;
-            for (std::string line; std::getline(file, line);) {
-                if (line.rfind("INotepaneCtrl::put_Notes ", 0) == 0)
-                    last = line.substr(25, line.find('\t') - 25);
-                if (line.rfind("INotepaneCtrl::put_ReadOnly ", 0) == 0)
-                    readOnly = line.substr(28, line.find('\t') - 28);
-            }
-            return last == note && readOnly == "0";
+            HWND edit = NoteEditIn(main, kNotesPaneId);
+            return edit && NoteEditText(edit) == note && !NoteEditReadOnly(edit);
         });
     }
 
@@ -104,11 +97,8 @@ protected:
     }
 
     // Starts the program on the file; its main window and the list's grid.
-    // The program's note control logs what it is told.
     bool Open() {
-        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", NotesLog().c_str());
         const bool started = tab.Open();
-        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", nullptr);
         if (!started)
             return false;
         main = tab.main;
@@ -134,6 +124,31 @@ protected:
     const std::string& path = tab.path;
     HWND main = nullptr, gridControl = nullptr, frame = nullptr;
 };
+
+TEST_F(ProgramRecordList, ANoteEditedInTheNotesPaneIsSavedWithTheFile) {
+    ASSERT_TRUE(Open());
+    Key(VK_DOWN);
+    ASSERT_TRUE(Opened("t2"));
+    ASSERT_TRUE(NoteShown("note t2"));
+    HWND edit = NoteEditIn(main, kNotesPaneId);
+    ASSERT_TRUE(TypeIntoNote(edit, "alternator whine"));
+    ASSERT_TRUE(WaitFor([&] { return NoteEditText(edit) == "alternator whine"; }));
+    // The edit marks the document changed; only then is there a save to wait for.
+    ASSERT_TRUE(WaitFor([&] {
+        HWND document = DocumentFrame();
+        return document && WindowText(document).find('*') != std::string::npos;
+    }));
+    ASSERT_TRUE(tab.Save());
+    program.Kill();
+    bool found = false;
+    for (const StoredRecord& r : tab.ReadRecords()) {
+        if (std::string(r.header.EquipmentID) != "t2")
+            continue;
+        found = true;
+        EXPECT_EQ(r.loadedNote, L"alternator whine");
+    }
+    EXPECT_TRUE(found);
+}
 
 TEST_F(ProgramRecordList, TheRecordsAreListedNewestFirstAndEachOpensOnAThreadOfItsOwn) {
     ASSERT_TRUE(Open());

@@ -422,12 +422,17 @@ TEST_P(RecordListPrint, ThePagePrintsTheRecordsNotesThenItsResultOrOnlyTheResult
     EXPECT_EQ(notes != std::string::npos, printNotes) << page;
     if (printNotes)
         EXPECT_LT(notes, result) << page;
-    // The note control's page, then the record's own page.
+    // The note control's text, then the record's own page.
     size_t bodies = 0;
     for (size_t at = page.find("Page 1 of 1"); at != std::string::npos;
          at = page.find("Page 1 of 1", at + 1))
         ++bodies;
-    EXPECT_EQ(bodies, printNotes ? 2u : 1u) << page;
+    EXPECT_EQ(bodies, 1u) << page;
+    const size_t noteText = page.find("the note");
+    EXPECT_EQ(noteText != std::string::npos, printNotes) << page;
+    if (printNotes) {
+        EXPECT_LT(noteText, notes) << page;
+    }
     // The record's page is printed by its control on its own thread.
     const DWORD printThread = ThreadOf(m_logs[0], "IDiagnosticPrint::PrintPage");
     EXPECT_NE(printThread, 0u);

@@ -108,6 +108,11 @@ CDiagnosticsRecordRow& RecordThreadsTest::AddRecord(int dataType, const std::wst
             script(*control.get());
         EXPECT_EQ(S_OK, persist->Save(stream.get(), TRUE));
     }
+    return AddRow(header, stream);
+}
+
+CDiagnosticsRecordRow& RecordThreadsTest::AddRow(CRecordItemInfo& header,
+                                                 kvcom::com_ptr<IStream>& stream) {
     LARGE_INTEGER zero{};
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     const int id = m_document.AddRecordItem(header, stream);
@@ -117,6 +122,28 @@ CDiagnosticsRecordRow& RecordThreadsTest::AddRecord(int dataType, const std::wst
     m_threads->AddRow(row.get());
     m_rows.push_back(std::move(row));
     return *m_rows.back();
+}
+
+CDiagnosticsRecordRow& RecordThreadsTest::AddNoteRecord(const std::wstring& text) {
+    kvcom::com_ptr<INotepaneCtrl> note;
+    EXPECT_EQ(S_OK, note.create_instance(L"Darnovel.NotepaneCtrl"));
+    kvcom::com_ptr<IStream> stream;
+    EXPECT_EQ(S_OK, ::CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
+    CRecordItemInfo header;
+    header.ProgID = "Darnovel.NotepaneCtrl";
+    header.RecordType = "Memo";
+    header.Description = KvAnsiFromWide(text.c_str());
+    header.RecordDataType = 3;
+    header.State = kRecordNew;
+    header.Timestamp = COleDateTime(45000.5 + static_cast<double>(m_rows.size()));
+    if (note) {
+        auto persist = note.query<IPersistStreamInit>();
+        EXPECT_EQ(S_OK, persist->InitNew());
+        EXPECT_EQ(S_OK, note->put_Notes(kvcom::Bstr(std::wstring_view(text)).get()));
+        EXPECT_EQ(S_OK, note.query<IDiagnosticInfo>()->SedAdaze(kvcom::Bstr(L"note").get()));
+        EXPECT_EQ(S_OK, persist->Save(stream.get(), TRUE));
+    }
+    return AddRow(header, stream);
 }
 
 bool RecordThreadsTest::PumpUntil(const std::function<bool()>& done) {

@@ -52,6 +52,10 @@ protected:
                                      const Script& script = {},
                                      const wchar_t* progId = kScriptedRecordProgId,
                                      const char* headerProgId = nullptr);
+    // A memo record made and saved by the note control itself, and its row.
+    CDiagnosticsRecordRow& AddNoteRecord(const std::wstring& text);
+    // The record of the stream (read from its start) added with its row.
+    CDiagnosticsRecordRow& AddRow(CRecordItemInfo& header, kvcom::com_ptr<IStream>& stream);
     // Pumps the main thread's messages until done() holds (at most a minute).
     bool PumpUntil(const std::function<bool()>& done);
     // Opens the record and waits until its control is ready.

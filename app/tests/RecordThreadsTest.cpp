@@ -2,6 +2,7 @@
 // threads of their own: opening, saving, groups with eviction, closing,
 // deleting, export, printing, start failures, and controls that hang, fail
 // or end their thread while the main thread keeps going.
+#include "EmfReader.h"
 #include "RecordThreadsFixture.h"
 
 #include "liveviews/RecordThreadMessages.h"
@@ -13,6 +14,8 @@
 #include "shell/KelvarinSettings.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace rectest {
@@ -244,6 +247,51 @@ struct StartFailureCase {
     HRESULT loadFailure; // 0: none
     const wchar_t* loadText;
     std::vector<std::string> (*expected)();
+    bool uninstalled = false; // the ProgID's key is taken out of the slot's prefix
+};
+
+// One of our own record controls whose installation lost its ProgID: the
+// key is kept aside while the case runs and put back after it (the slot's
+// prefix is this test's alone).
+class UninstalledProgId {
+public:
+    explicit UninstalledProgId(const char* progId) : m_name(progId, progId + strlen(progId)) {
+        HKEY classes = nullptr, backup = nullptr;
+        if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_ALL_ACCESS,
+                            &classes) != ERROR_SUCCESS)
+            return;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, kBackup, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &backup, nullptr) == ERROR_SUCCESS &&
+            ::RegCopyTreeW(classes, m_name.c_str(), backup) == ERROR_SUCCESS)
+            m_hidden = ::RegDeleteTreeW(classes, m_name.c_str()) == ERROR_SUCCESS;
+        if (backup)
+            ::RegCloseKey(backup);
+        ::RegCloseKey(classes);
+    }
+    ~UninstalledProgId() {
+        if (m_hidden) {
+            HKEY key = nullptr, backup = nullptr;
+            const std::wstring path = L"Software\\Classes\\" + m_name;
+            if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr) == ERROR_SUCCESS &&
+                ::RegOpenKeyExW(HKEY_CURRENT_USER, kBackup, 0, KEY_ALL_ACCESS, &backup) ==
+                    ERROR_SUCCESS)
+                ::RegCopyTreeW(backup, nullptr, key);
+            if (backup)
+                ::RegCloseKey(backup);
+            if (key)
+                ::RegCloseKey(key);
+        }
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackup);
+    }
+    UninstalledProgId(const UninstalledProgId&) = delete;
+    UninstalledProgId& operator=(const UninstalledProgId&) = delete;
+    bool Hidden() const { return m_hidden; }
+
+private:
+    static constexpr const wchar_t* kBackup = L"Software\\KelvarinTest\\HiddenProgId";
+    std::wstring m_name;
+    bool m_hidden = false;
 };
 
 class RecordStartFailure : public RecordThreadsTest,
@@ -251,6 +299,11 @@ class RecordStartFailure : public RecordThreadsTest,
 
 TEST_P(RecordStartFailure, ShowsItsMessagesAndTheListGoesOn) {
     const StartFailureCase& c = GetParam();
+    std::optional<UninstalledProgId> uninstalled;
+    if (c.uninstalled) {
+        uninstalled.emplace(c.progId);
+        ASSERT_TRUE(uninstalled->Hidden()) << c.progId;
+    }
     CDiagnosticsRecordRow* row = nullptr;
     if (c.withStream) {
         row = &AddRecord(
@@ -293,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                          [] {
                              return std::vector<std::string>{Text(IDS_RECORD_INSTALL_INCOMPLETE),
                                                              Text(IDS_IMAGING_KIT_UNAVAILABLE)};
-                         }},
+                         },
+                         true},
         StartFailureCase{"ForeignControlRefused", "KelvarinTest.ContractControl", true, 0, L"",
                          [] {
                              return std::vector<std::string>{Text(IDS_RECORD_VIEWER_MISSING),
@@ -389,8 +443,9 @@ TEST_P(RecordPrintOut, NotesThenTheResultOrOnlyTheResultWithTheSettingOff) {
     CDiagnosticsRecordRow& row = AddRecord(1, L"printed");
     ASSERT_TRUE(OpenAndWait(row));
     // The page's note control, on the main thread.
+    // The contract double stands in for it, so that its calls are seen.
     kvcom::com_ptr<IContractScript> note;
-    ASSERT_EQ(S_OK, note.create_instance(L"Darnovel.NotepaneCtrl"));
+    ASSERT_EQ(S_OK, note.create_instance(L"KelvarinTest.ContractControl"));
     auto notePrint = note.query<IDiagnosticPrint>();
     ASSERT_TRUE(notePrint);
 
@@ -407,7 +462,19 @@ TEST_P(RecordPrintOut, NotesThenTheResultOrOnlyTheResultWithTheSettingOff) {
     EXPECT_FALSE(more);
     EXPECT_LT(bottom, -720); // something was printed below the top
     m_threads->EndPrintSections(&row);
-    ::DeleteEnhMetaFile(::CloseEnhMetaFile(dc.Detach()));
+    HENHMETAFILE emf = ::CloseEnhMetaFile(dc.Detach());
+    const kvtest::EmfRecords records = kvtest::ReadEmf(emf);
+    ::DeleteEnhMetaFile(emf);
+    // The note control and the record write with the page's font: readable
+    // body text (12 points), not the stock font of a few twips whose glyphs
+    // overlap.
+    size_t controlLines = 0;
+    for (const kvtest::EmfText& text : records.texts)
+        if (text.text.rfind("Page 1 of", 0) == 0) {
+            ++controlLines;
+            EXPECT_GE(std::abs(text.font.height), 200) << text.text;
+        }
+    EXPECT_EQ(controlLines, printNotes ? 2u : 1u);
 
     const std::vector<std::wstring> noteCalls = CallsOf(*note.get());
     const bool notesPrinted = std::find(noteCalls.begin(), noteCalls.end(),
@@ -546,14 +613,7 @@ TEST_F(RecordThreadsTest, AThreadThatDiesInItsSaveIsGivenUpWithoutWaitingForTheD
 }
 
 TEST_F(RecordThreadsTest, ANoteRecordIsSavedWithoutItsNotesSetAndOthersGetTheCachedNote) {
-    CDiagnosticsRecordRow& memo = AddRecord(
-        3, L"memo",
-        [](IContractScript& c) {
-            kvcom::com_ptr<INotepaneCtrl> note;
-            ASSERT_EQ(S_OK, c.QueryInterface(IID_INotepaneCtrl, note.put_void()));
-            EXPECT_EQ(S_OK, note->put_Notes(B(L"memo text").get()));
-        },
-        L"Darnovel.NotepaneCtrl");
+    CDiagnosticsRecordRow& memo = AddNoteRecord(L"memo text");
     CDiagnosticsRecordRow& data = AddRecord(1, L"data");
     ASSERT_TRUE(OpenAndWait(memo));
     ASSERT_TRUE(OpenAndWait(data));
@@ -570,6 +630,14 @@ TEST_F(RecordThreadsTest, ANoteRecordIsSavedWithoutItsNotesSetAndOthersGetTheCac
         notesSet += line.rfind("IDiagnosticInfo::SedAdaze\t", 0) == 0;
     EXPECT_EQ(notesSet, 1);
     EXPECT_EQ(StoredNote(data.GetRecordId()), L"data changed");
+    // The memo record's stream never got the changed note as its record notes.
+    const std::string memoBytes = StoredBytes(memo.GetRecordId());
+    const std::wstring changed = L"memo changed";
+    EXPECT_EQ(memoBytes.find(std::string(reinterpret_cast<const char*>(changed.data()),
+                                         changed.size() * sizeof(wchar_t))),
+              std::string::npos);
+    EXPECT_NE(memoBytes.find(std::string(reinterpret_cast<const char*>(L"memo text"), 18)),
+              std::string::npos);
 }
 
 TEST_F(RecordThreadsTest, TheToolbarStateIsMirroredIntoTheControlOnItsThread) {

@@ -6,6 +6,7 @@
 // the mail was handed over.
 #include "ClipboardWait.h"
 #include "DiagnosticsTabProgram.h"
+#include "NoteEdits.h"
 #include "RegTestUtil.h"
 
 #include "ContractSim.h"
@@ -68,7 +69,6 @@ class ProgramRecordTransfer : public ::testing::Test {
 protected:
     void SetUp() override {
         mapiLog = tab.folder + "mapi.log";
-        notepaneLog = tab.folder + "notepane.log";
         settings = std::make_unique<KeySnapshot>(kSettings);
         WriteDword(kSettings, "Email Setup Dlg Prompt", 0);
         WriteDword(kSettings, "Email Record Notes", 1);
@@ -84,7 +84,6 @@ protected:
     void TearDown() override {
         tab.program.Kill();
         ::SetEnvironmentVariableA("KV_MAPI_LOG", nullptr);
-        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", nullptr);
         settings.reset();
     }
 
@@ -92,7 +91,6 @@ protected:
 
     bool Open() {
         ::SetEnvironmentVariableA("KV_MAPI_LOG", mapiLog.c_str());
-        ::SetEnvironmentVariableA("KV_CONTRACT_NOTEPANE_LOG", notepaneLog.c_str());
         if (!tab.Open())
             return false;
         main = tab.main;
@@ -103,7 +101,7 @@ protected:
     DiagnosticsTabProgram tab{"recordtransfer"};
     std::unique_ptr<KeySnapshot> settings;
     KelvarinProcess& program = tab.program;
-    std::string mapiLog, notepaneLog;
+    std::string mapiLog;
     HWND main = nullptr, gridControl = nullptr;
 };
 
@@ -147,7 +145,7 @@ TEST_F(ProgramRecordTransfer, EMailSendsTheCheckedRecordsAsFilesOfAFolderOfTheir
     // page's notes show its note and go into the message.
     ::SendMessageA(gridControl, WM_KEYDOWN, VK_DOWN, 0);
     ASSERT_TRUE(WaitFor([&] {
-        return Logged(notepaneLog, "INotepaneCtrl::put_Notes note picture");
+        return NoteEditText(NoteEditIn(main, kNotesPaneId)) == "note picture";
     })) << "the page's notes never showed the opened record's note";
     ::PostMessageA(main, WM_COMMAND, kSendRecord, 0);
     std::vector<std::string> files;

@@ -248,9 +248,9 @@ TEST_F(RecordTransferTest, WithTheFocusInTheNotesCopyTakesTheNotesAndCopyAllFram
     OpenNewest(id);
     CWnd* notes = m_page->GetDlgItem(IDC_DIAGNOSTICS_NOTES);
     ASSERT_NE(notes, nullptr);
-    auto script = kvcom::com_ptr<IUnknown>(m_page->GetNoteControl()).query<IContractScript>();
-    ASSERT_TRUE(script);
-    ASSERT_EQ(S_OK, script->SetExportText(2, kvcom::Bstr(L"the page's notes").get()));
+    auto note = kvcom::com_ptr<IUnknown>(m_page->GetNoteControl()).query<INotepaneCtrl>();
+    ASSERT_TRUE(note);
+    ASSERT_EQ(S_OK, note->put_Notes(kvcom::Bstr(L"the page's notes").get()));
     HWND inner = ::GetWindow(notes->m_hWnd, GW_CHILD);
     ::SetFocus(inner ? inner : notes->m_hWnd);
     ASSERT_TRUE(m_page->GetTransfer().IsNoteFocused());

@@ -5,6 +5,7 @@
 // Open File of another one the search read opens it; a missing folder says so.
 #include "EvnSearchTestSupport.h"
 #include "KelvarinProcess.h"
+#include "RegTestUtil.h"
 #include "kvtesting/Artifacts.h"
 
 #include "documents/ROWInfo.h"
@@ -179,6 +180,30 @@ TEST_F(ProgramSearch, FindsFilesHeldOpenAndOpensResults) {
     EXPECT_TRUE(WaitFor([&] { return EventFileWindows(main) == 2; }, 30000));
     EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(dialog); }));
     EXPECT_EQ(WaitForBox(program, dialog, 1000), nullptr) << "opening said something";
+}
+
+// The search's worker thread reads note records through the note control.
+TEST_F(ProgramSearch, AWordOfANoteRecordFindsItsFile) {
+    // The dialog keeps its criteria as a setting: the other cases get theirs back.
+    kvtest::KeySnapshot history(
+        "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Search History");
+    searchtest::WriteEventFileWithRecords(folder + "\\free.evn", {{kROWCustomer, {"Pat Doe"}}},
+                                          {{"Note", "Coolant leak at the water pump"}});
+    OpenSearch();
+    ::SendMessageA(Item(IDC_SEARCH_LOOK_IN), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(folder.c_str()));
+    for (int id :
+         {IDC_SEARCH_YEAR, IDC_SEARCH_MAKE, IDC_SEARCH_MODEL, IDC_SEARCH_OTHER, IDC_SEARCH_CUSTOMER,
+          IDC_SEARCH_RO_INFO, IDC_SEARCH_SYMPTOMS, IDC_SEARCH_TECHNICIAN})
+        ::SendMessageA(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    ::SendMessageA(Item(IDC_SEARCH_ALL_TEXT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("coolant"));
+    Click(IDC_SEARCH_FIND_NOW);
+    ASSERT_TRUE(WaitFor([&] { return WindowText(Item(IDC_SEARCH_STATUS)) == " 1 file(s) found"; }))
+        << WindowText(Item(IDC_SEARCH_STATUS));
+    EXPECT_EQ(WaitForBox(program, dialog, 500), nullptr);
+    Select(0);
+    ASSERT_TRUE(WaitFor([&] { return PaneText(IDC_FILE_INFO_CUSTOMER) == "Pat Doe "; }, 3000))
+        << PaneText(IDC_FILE_INFO_CUSTOMER);
 }
 
 TEST_F(ProgramSearch, OpenFileOfAnOpenResultBringsItForward) {

@@ -106,4 +106,65 @@ TEST_F(KelvarinUsers, AUserChosenInTheBarIsCurrentAtTheNextStart) {
     EXPECT_EQ(Selected(combo), "Adams [7]");
 }
 
+// "Confirm user when starting a new document": File > New asks who the
+// technician is when there are users to choose from, and the choice lands in
+// the new repair order's Technician section; without users, or with the
+// option off, a new document opens without asking.
+TEST_F(KelvarinUsers, FileNewAsksForTheTechnicianWhenUsersExistAndTheOptionIsOn) {
+    constexpr UINT kFileNew = 57600;
+    const std::string settings =
+        "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
+    kvtest::KeySnapshot keptSettings(settings);
+    const struct {
+        const char* name;
+        bool users;
+        DWORD option; // 2: not stored (the default, on)
+        bool asks;
+    } cases[] = {
+        {"users, default option", true, 2, true},
+        {"users, option off", true, 0, false},
+        {"no users, option on", false, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.users)
+            kvtest::DeleteTree(kUsers);
+        if (c.option == 2)
+            kvtest::DeleteRawValue(settings, "Confirm User Option");
+        else
+            kvtest::WriteDword(settings, "Confirm User Option", c.option);
+        ASSERT_NE(Start(), nullptr);
+        HWND main = m_program.WaitForMainWindow(kStartMs);
+        ::PostMessageA(main, WM_COMMAND, kFileNew, 0);
+        const auto asking = [&](bool shown) -> HWND {
+            for (HWND w : m_program.TopLevelWindows())
+                if (WindowText(w) == "Select User" && (!shown || ::IsWindowVisible(w)))
+                    return w;
+            return nullptr;
+        };
+        HWND ask = nullptr;
+        if (c.asks) {
+            EXPECT_TRUE(WaitUntil([&] { return (ask = asking(true)) != nullptr; }, kStartMs))
+                << "File > New did not ask";
+        } else {
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    for (HWND w : DocumentWindows(main))
+                        if (WindowText(w).find("EventFile") != std::string::npos)
+                            return true;
+                    return false;
+                },
+                kStartMs));
+            // Answered once the command is done, or inside a dialog it opened.
+            DWORD_PTR answer = 0;
+            ::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+            ask = asking(false);
+        }
+        EXPECT_EQ(ask != nullptr, c.asks);
+        if (ask)
+            ::PostMessageA(ask, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        m_program.Kill();
+    }
+}
+
 } // namespace

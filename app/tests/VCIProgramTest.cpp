@@ -1,14 +1,19 @@
-// Tools > VCI in the real Kelvarin.exe over the resolver library stand-in and
-// the scan tool control's double: the view warns of the missing
-// sub-application file, the control gets the resolved address and the keypad
-// and connects; two texts the control fires back to back show two correct
-// boxes, and Retry on the busy one launches the same application.
+// Tools > VCI in the real Kelvarin.exe over the resolver library stand-in,
+// the real scan tool control and the VCI simulator on a 127.0.0.x of this
+// test's own: the view warns of the missing sub-application file, the
+// control gets the resolved address and connects, the applications reach
+// their groups, a launch shows the VCI's screen, and two busy answers back to
+// back show two boxes, each with its own text.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
+#include "ScanVci.h"
+
+#include "kvtesting/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,51 +26,76 @@ constexpr UINT kToolsVCI = 32890;
 const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
 const std::string kMakerSuite = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Quillane\\PlenmoorPro";
-const std::string kScanScript = "HKEY_CURRENT_USER\\Software\\KelvarinTest\\ScanControl";
+constexpr int kVciHost = 141;
+constexpr UINT kLaunchFirstApplication = 134; // the control's toolbar command
 
-void WriteList(const std::string& key, const char* name, const std::vector<std::string>& items) {
-    std::string data;
-    for (const std::string& item : items)
-        data += item + '\0';
-    data += '\0';
-    kvtest::WriteRaw(key, name, REG_MULTI_SZ, data.data(), static_cast<DWORD>(data.size()));
+BOOL CALLBACK FindKeypadView(HWND w, LPARAM found) {
+    char cls[64] = {};
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) != "KvScanKeypadView")
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = w;
+    return FALSE;
 }
 
 class KelvarinVCI : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const std::string& key : {kProduct, kUserRoot, kMakerSuite, kScanScript}) {
+        for (const std::string& key : {kProduct, kUserRoot, kMakerSuite}) {
             m_snapshots.push_back(std::make_unique<kvtest::KeySnapshot>(key));
             kvtest::DeleteTree(key);
         }
-        char folder[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, folder);
-        m_log = std::string(folder) + "kv_vci_program_calls.log";
-        ::DeleteFileA(m_log.c_str());
         kvtest::WriteString(kMakerSuite, "FVCIRESOLVERDLLLocation",
                             WindowsPath(VCI_RESOLVER_STANDIN_PATH));
         kvtest::WriteString(kUserRoot + "\\Settings", "VCIServiceInstance",
-                            "resolve:10.1.2.3,FVCI-1234.local,usb]");
+                            "resolve:127.0.0." + std::to_string(kVciHost) +
+                                ",FVCI-1234.local,usb]");
         kvtest::WriteDword(kUserRoot + "\\Settings", "VCIKeypad", 2);
-        kvtest::WriteString(kScanScript, "Log", m_log);
-        WriteList(kScanScript, "Applications", {"VCIDOMESTIC|Domestic Pro"});
-        WriteList(kScanScript, "AfterConnect", {"6 APPX", "9 Module Status"});
     }
     void TearDown() override {
         m_program.Kill();
         m_snapshots.clear();
-        ::DeleteFileA(m_log.c_str());
+        vci.reset();
     }
-    bool Called(const std::string& call) const {
-        std::ifstream in(m_log);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line == call)
+    // The VCI, which tells it is alive every second; while busy is set every
+    // launch (request 18) is answered busy twice, back to back.
+    void StartVci() {
+        vcisim::Script script = vcisim::scanVci();
+        script.keepAlivePeriod = 1000;
+        auto answer = script.answer;
+        auto twiceBusy = busy;
+        script.answer = [answer, twiceBusy](const vcisim::Bytes& request) {
+            if (*twiceBusy && !request.empty() && request[0] == 18)
+                return std::vector<vcisim::Bytes>{{21}, {21}};
+            return answer(request);
+        };
+        vci = std::make_unique<vcisim::VciSim>(std::move(script));
+        ASSERT_TRUE(vci->start(INADDR_LOOPBACK + kVciHost - 1, vcisim::kVciPort));
+    }
+    int Launches() const {
+        int n = 0;
+        for (const vcisim::Bytes& r : vci->received())
+            n += vcisim::describeRequest(r) == "launch VCIGLOBALOBDII";
+        return n;
+    }
+    bool AskedForTheTime() const {
+        for (const vcisim::Bytes& r : vci->received())
+            if (vcisim::describeRequest(r).rfind("time", 0) == 0)
                 return true;
-        }
         return false;
+    }
+    // The control's live screen view among the program's windows.
+    static HWND KeypadView(HWND main) {
+        HWND found = nullptr;
+        ::EnumChildWindows(main, &FindKeypadView, reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+    std::vector<HWND> BoxesSaying(const std::string& part) const {
+        std::vector<HWND> boxes;
+        for (HWND wnd : m_program.TopLevelWindows())
+            if (::IsWindowVisible(wnd) && DialogText(wnd).find(part) != std::string::npos)
+                boxes.push_back(wnd);
+        return boxes;
     }
     HWND BoxSaying(const std::string& part) const {
         for (HWND wnd : m_program.TopLevelWindows())
@@ -90,13 +120,15 @@ protected:
     }
 
     KelvarinProcess m_program;
-    std::string m_log;
+    std::unique_ptr<vcisim::VciSim> vci;
+    std::shared_ptr<std::atomic<bool>> busy = std::make_shared<std::atomic<bool>>(false);
 
 private:
     std::vector<std::unique_ptr<kvtest::KeySnapshot>> m_snapshots;
 };
 
-TEST_F(KelvarinVCI, ToolsVCIConnectsTheControlAndItsEventTextsArriveWhole) {
+TEST_F(KelvarinVCI, ToolsVCIConnectsToTheVciLaunchesAndShowsItsScreen) {
+    StartVci();
     ASSERT_TRUE(m_program.Start());
     HWND main = m_program.WaitForMainWindow(kStartMs);
     ASSERT_NE(nullptr, main);
@@ -107,28 +139,48 @@ TEST_F(KelvarinVCI, ToolsVCIConnectsTheControlAndItsEventTextsArriveWhole) {
     ASSERT_NE(nullptr, warning) << OpenBoxes();
     CloseMessageBox(warning);
 
-    // The resolved address in the program's dotted form, the vertical
-    // keypad, then the connection.
-    ASSERT_TRUE(WaitUntil([&] { return Called("OpenConnection"); }, kWaitMs)) << OpenBoxes();
-    EXPECT_TRUE(Called("TesterIPAddress 010.001.002.003"));
-    EXPECT_TRUE(Called("KeypadOption 2"));
+    // The resolved address reaches the VCI, which is asked for the time; its
+    // applications are read into their groups without a complaint.
+    ASSERT_TRUE(WaitUntil([&] { return AskedForTheTime(); }, kWaitMs)) << OpenBoxes();
+    ASSERT_TRUE(WaitUntil([&] { return KeypadView(main) != nullptr; }, kWaitMs));
+    HWND view = KeypadView(main);
+    HWND control = ::GetParent(view);
+    EXPECT_EQ("", OpenBoxes());
 
-    // Fired back to back right after the connection: both boxes, each with
-    // its own text (the second may open over the first).
-    HWND notInstalled = WaitForBoxSaying("The VCI application 'APPX' is not installed on the VCI.");
-    HWND busy = WaitForBoxSaying("'Module Status' could not be launched");
-    ASSERT_NE(nullptr, notInstalled) << OpenBoxes();
-    ASSERT_NE(nullptr, busy) << OpenBoxes();
-    EXPECT_NE(DialogText(busy).find("launch 'Module Status' again"), std::string::npos);
-    EXPECT_TRUE(Called("EnableApplicationButtons 1")) << "the groups were read";
-    ::PostMessageA(busy, WM_COMMAND, MAKEWPARAM(IDRETRY, BN_CLICKED), 0);
-    EXPECT_TRUE(WaitUntil([&] { return Called("LaunchApplication Module Status"); }, kWaitMs))
+    // The first application from the control's toolbar: its screen is drawn.
+    ::PostMessageA(control, WM_COMMAND, kLaunchFirstApplication, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Launches() == 1; }, kWaitMs)) << OpenBoxes();
+    bool drawn = false;
+    WaitUntil(
+        [&] {
+            const kvtest::Capture shot = kvtest::CaptureWindow(view);
+            int black = 0;
+            for (int y = 0; y < shot.height; ++y)
+                for (int x = 0; x < shot.width; ++x)
+                    black += shot.At(x, y) == RGB(0, 0, 0);
+            drawn = black > 100;
+            if (drawn)
+                kvtest::SaveCapture(shot, "vci_program_live_screen");
+            return drawn;
+        },
+        kWaitMs);
+    EXPECT_TRUE(drawn) << "no VCI screen in the view";
+
+    // Launched again, the VCI answers busy twice back to back: two boxes,
+    // each with the application's own text.
+    *busy = true;
+    ::PostMessageA(control, WM_COMMAND, kLaunchFirstApplication, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Launches() == 2; }, kWaitMs)) << OpenBoxes();
+    std::vector<HWND> boxes;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (boxes = BoxesSaying("'Global OBD II' could not be launched")).size() == 2; },
+        kWaitMs))
         << OpenBoxes();
-    CloseMessageBox(notInstalled);
+    for (HWND box : boxes)
+        EXPECT_NE(DialogText(box).find("launch 'Global OBD II' again"), std::string::npos);
+    for (HWND box : boxes)
+        ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(WaitUntil([&] { return OpenBoxes().empty(); }, kWaitMs)) << OpenBoxes();
-    // Activated once the warning's box has returned (the resolution, and so
-    // the connection and its boxes, may come while it is open).
-    EXPECT_TRUE(WaitUntil([&] { return Called("Activate"); }, kWaitMs));
 }
 
 } // namespace

@@ -204,6 +204,47 @@ TEST_F(KelvarinVehicleHealth, ToggledSubviewsAndFullScreenKeepTheFreezeFrameAndC
     }
 }
 
+// The exported CSV of the health view holds what its subviews show: every
+// trouble code the car reports, and rows each ECU's own, so the same
+// parameter of the engine and of the transmission can be told apart.
+TEST_F(KelvarinVehicleHealth, TheExportHoldsTheTroubleCodesAndLabelsEachEcusRows) {
+    ASSERT_NE(ShowHealth(), nullptr) << "the vehicle health did not arrive";
+    std::string csv;
+    ASSERT_TRUE(WaitUntil([&] {
+        csv = Export("codes.csv");
+        return BlocksTitled(csv, {"Current Data"}).size() == 1;
+    })) << "no current-data block";
+    kvtest::WriteFileBytes(kvtest::ArtifactPath("health-export.csv"), csv);
+    Shot("health-exported.bmp");
+    // Every code of scenarios/typical-can.txt, each on a row of its own ECU.
+    const std::vector<std::string> codes = BlocksTitled(csv, {"Trouble Codes"});
+    ASSERT_EQ(codes.size(), 1u) << csv;
+    EXPECT_EQ(codes[0].find("\"ECU ID\",\"ECU Type\",\"DTC\""), codes[0].find('\n') + 1)
+        << codes[0];
+    // The ECU cells as the DTC list gives them: its id and its name.
+    const char* const owners[][2] = {{"P0301", "\"$07E8\",\"Engine\""},
+                                     {"P0420", "\"$07E8\",\"Engine\""},
+                                     {"P0171", "\"$07E8\",\"Engine\""},
+                                     {"P0715", "\"$07E9\",\"Powertrain\""}};
+    for (const auto& owner : owners)
+        EXPECT_NE(codes[0].find(std::string(owner[1]) + ",\"" + owner[0] + "\""), std::string::npos)
+            << owner[0] << " not on a row of " << owner[1] << ":\n"
+            << codes[0];
+    // Current Data: every row starts with its ECU, and both ECUs' rows are there.
+    const std::string data = BlocksTitled(csv, {"Current Data"})[0];
+    size_t engine = 0, transmission = 0, rows = 0;
+    for (size_t at = data.find('\n', data.find('\n') + 1);
+         at != std::string::npos && at + 1 < data.size(); at = data.find('\n', at + 1)) {
+        const std::string row = data.substr(at + 1, data.find('\n', at + 1) - at - 1);
+        ++rows;
+        engine += row.rfind("\"$07E8\",", 0) == 0;
+        transmission += row.rfind("\"$07E9\",", 0) == 0;
+    }
+    EXPECT_GT(engine, 0u) << data;
+    EXPECT_GT(transmission, 0u) << data;
+    EXPECT_EQ(engine + transmission, rows) << "a row without its ECU:\n" << data;
+}
+
 // File > Export... with Ctrl+E is on the File menu of the event files and of
 // the generic OBD-II view as the real program carries them, and Ctrl+E is
 // one of its accelerators.

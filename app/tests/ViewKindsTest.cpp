@@ -12,9 +12,12 @@
 #include "shell/KelvarinSettings.h"
 #include "shell/TextFunctions.h"
 
+#include "kvtesting/ClassObjectRegistration.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,9 +128,26 @@ void PrintTo(const DeviceCase& c, std::ostream* os) {
 
 const char kStatus[] = "          Status:";
 
+// {E9009B9F-2A77-11D4-B61F-00C04F495EA4}: the engine analyzer control.
+constexpr CLSID kCommCtrl = {
+    0xE9009B9F, 0x2A77, 0x11D4, {0xB6, 0x1F, 0x00, 0xC0, 0x4F, 0x49, 0x5E, 0xA4}};
+
 class DeviceKinds : public ViewKinds, public ::testing::WithParamInterface<DeviceCase> {
 protected:
     BOOL WithHomePage() const override { return FALSE; }
+    // The prefix has the real analyzer control: its double, which connects
+    // on request, is registered in this process once the frame has begun COM.
+    void SetUp() override {
+        ViewKinds::SetUp();
+        analyzerDouble =
+            std::make_unique<kvtest::ClassObjectRegistration>(KVCOMMCTRLFAKE_DLL, kCommCtrl);
+        ASSERT_TRUE(analyzerDouble->registered()) << std::hex << analyzerDouble->status();
+    }
+    void TearDown() override {
+        ViewKinds::TearDown();
+        analyzerDouble.reset();
+    }
+    std::unique_ptr<kvtest::ClassObjectRegistration> analyzerDouble;
 };
 
 TEST_P(DeviceKinds, OpeningADeviceSetsItsKindToolbarsAndPanes) {
@@ -170,17 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    [](CLiveView* v) { SetViewLink(v, 0, 9600, 9); },
                    {"", "", "", "", "", kStatus, "No Connection"}},
-        DeviceCase{
-            "Engine",
-            ID_TOOLS_ENGINE,
-            F::Engine,
-            2,
-            [](CLiveView*) {
-                // The analyzer control's double connects on request.
-                ::SendMessageA(::FindWindowA("KvCommCtrlFakeRequests", nullptr), WM_APP + 1, 2, 0);
-            },
-            {"Engine Analyzer at IP address 010.000.000.007", "", "", "", "", kStatus,
-             "Connected"}},
+        DeviceCase{"Engine",
+                   ID_TOOLS_ENGINE,
+                   F::Engine,
+                   2,
+                   [](CLiveView*) {
+                       // The analyzer control's double connects on request.
+                       ::SendMessageA(::FindWindowA("KvCommCtrlFakeRequests", nullptr), WM_APP + 1,
+                                      2, 0);
+                   },
+                   {"Engine Analyzer at IP address 010.000.000.007", "", "", "", "", kStatus,
+                    "Connected"}},
         DeviceCase{"ScanTool",
                    ID_TOOLS_SCANTOOL,
                    F::ScanTool,
@@ -286,9 +306,9 @@ TEST_F(ViewKinds, ADocumentShowsItsRepairOrderInThePanes) {
     page->SetSectionItemText(5, 1, "Lee");
     frame->SetActiveDocumentFrame(doc);
     EXPECT_EQ(frame->GetActiveViewKind(), F::ViewDocument);
-    EXPECT_EQ(Panes(),
-              (std::vector<std::string>{"2004 Ford Focus ", "   Customer:", "Smith Ann ",
-                                        "   Repair Order:", "RO-1182", "   Technician:", "Lee Chen "}));
+    EXPECT_EQ(Panes(), (std::vector<std::string>{"2004 Ford Focus ", "   Customer:", "Smith Ann ",
+                                                 "   Repair Order:", "RO-1182",
+                                                 "   Technician:", "Lee Chen "}));
     EXPECT_EQ(frame->GetTargetDocument(), doc);
     frame->ForgetDocumentFrame(doc);
     EXPECT_EQ(frame->m_pTargetDocument, nullptr);

@@ -3,6 +3,8 @@
 #include "LinkController.h"
 
 #include "ClassResources.h"
+#include "TesterFlow.h"
+#include "TesterStrings.h"
 
 #include "kvcom/ErrorInfo.h"
 
@@ -36,7 +38,8 @@ HRESULT CKelvarinLinkController::AdviseHostSink(IUnknown* sink) {
 
 // ---- Life --------------------------------------------------------------------
 
-CKelvarinLinkController::CKelvarinLinkController() : m_record(*this) {
+CKelvarinLinkController::CKelvarinLinkController()
+    : m_record(*this), m_tester(std::make_unique<CTesterFlow>(*this)) {
     ClassResources::AddInstance();
 }
 
@@ -49,7 +52,9 @@ HRESULT CKelvarinLinkController::FinalConstruct() {
     return S_OK;
 }
 
-void CKelvarinLinkController::FinalRelease() {}
+void CKelvarinLinkController::FinalRelease() {
+    m_tester->EndTesterThread();
+}
 
 HRESULT CKelvarinLinkController::Refuse(_ERR_KVLINKCONTROLLER code, UINT stringId) {
     return kvcom::setErrorDescription(KvwError(code), stringId, nullptr);
@@ -256,6 +261,8 @@ bool CKelvarinLinkController::RunTriggerSetup(bool& byTime, long& seconds, long&
 
 BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
                                                    LPARAM lParam, LRESULT& lResult, DWORD mapId) {
+    if (mapId == 0 && m_tester->OnWindowMessage(hWnd, msg, wParam, lParam, lResult))
+        return TRUE;
     if (mapId == 0 && msg == CFrameNotesWnd::kNoteClosed) {
         m_record.StoreFrameNote();
         RecordBarChanged();
@@ -301,8 +308,8 @@ STDMETHODIMP CKelvarinLinkController::get_ForeColor(OLE_COLOR* color) {
     return GetStockForeColor(color);
 }
 
-// Enters live mode and shows the tester picture; the tester thread that
-// the first command connects through is started by the tester flow.
+// Enters live mode, shows the tester picture and starts the thread of the
+// tester type that the commands connect through.
 STDMETHODIMP CKelvarinLinkController::ActivateLiveMode() {
     m_liveMode = true;
     m_record.EnterLiveMode();
@@ -310,6 +317,8 @@ STDMETHODIMP CKelvarinLinkController::ActivateLiveMode() {
     const long type = m_record.GetTesterType();
     if (type < TYPE_FENNICK || type > TYPE_GASANALYSER)
         return E_FAIL;
+    if (FAILED(m_tester->StartTesterThread(type)))
+        return kvcom::setErrorDescription(E_FAIL, IDS_ERR_TESTER_THREAD, nullptr);
     return S_OK;
 }
 
@@ -351,6 +360,7 @@ STDMETHODIMP CKelvarinLinkController::put_TesterType(_TESTERTYPE type) {
     if (type < TYPE_FENNICK || type > TYPE_GASANALYSER)
         return Refuse(E_KVW_INVALID_PARAMETER, IDS_ERR_INVALID_PARAMETER);
     if (m_liveMode) {
+        m_tester->EndTesterThread();
         m_liveMode = false;
         SetConnectionStatus(KVW_S2_STATUS_NOT_CONNECTED);
         m_record.SetTesterType(type);
@@ -440,6 +450,7 @@ STDMETHODIMP CKelvarinLinkController::put_VCIMode(LONG mode) {
         m_vciMode = mode;
     }
     if (m_liveMode) {
+        m_tester->EndTesterThread();
         m_liveMode = false;
         SetConnectionStatus(KVW_S2_STATUS_NOT_CONNECTED);
         return ActivateLiveMode();
@@ -482,6 +493,8 @@ STDMETHODIMP CKelvarinLinkController::put_VCIPortNumber(int port) {
 }
 
 STDMETHODIMP CKelvarinLinkController::Disconnect() {
+    if (m_tester->HasThread())
+        m_tester->StopTester(true);
     SetConnectionStatus(KVW_S2_STATUS_NOT_CONNECTED);
     return S_OK;
 }

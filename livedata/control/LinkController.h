@@ -28,7 +28,11 @@
 
 #include "kvlink/DataRecord.h"
 
+#include <memory>
+
 namespace kvlink {
+
+class CTesterFlow;
 
 using LinkPoints =
     kvcom::ConnectionPointContainer<IID_IPropertyNotifySink, DIID__IKelvarinLinkControllerEvents,
@@ -164,7 +168,8 @@ public:
     bool ReadFrameNotes(CSampleNote& note) override;
     void SetNoteIcon(bool hasNote) override;
 
-    // The playback clock's ticks, then the composite control's own messages.
+    // The tester flow's messages, the playback clock's ticks, then the
+    // composite control's own messages.
     BOOL ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                               DWORD mapId) override;
 
@@ -172,6 +177,8 @@ public:
     CDataRecord& GetDataRecord() { return m_record; }
     void SetConnectionStatus(long status);
     HRESULT AdviseHostSink(IUnknown* sink);
+    // The tester thread and its commands.
+    CTesterFlow& Tester() { return *m_tester; }
 
 protected:
     const CLSID& ControlClsid() const override { return CLSID_KelvarinLinkController; }
@@ -180,6 +187,7 @@ protected:
     HRESULT SaveState(IStream* stream) override;
 
 private:
+    friend class CTesterFlow;
     HRESULT Refuse(_ERR_KVLINKCONTROLLER code, UINT stringId);
     bool ReadImageOffer(bool& image);
     // A data-record result as IDataSet returns it: negative unchanged, else S_OK.
@@ -212,6 +220,7 @@ private:
     CRecordBar m_recordBar;
     CPlaybackBar m_playbackBar;
     CFrameNotesWnd m_frameNotes;
+    std::unique_ptr<CTesterFlow> m_tester;
 };
 
 } // namespace kvlink

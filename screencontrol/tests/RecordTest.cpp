@@ -1,6 +1,7 @@
 // The capture record of the hosted control: its header, its record stream in
-// a stream of a real compound file, printing and export, before any screen
-// and with a screen from the screen sender on the tests' tester line.
+// a stream of a real compound file (reopened by the image viewer's ProgID),
+// printing and export, before any screen and with a screen from the screen
+// sender on the tests' tester line.
 #include "ScreenControlHost.h"
 #include "ScreenSender.h"
 
@@ -505,6 +506,42 @@ TEST_F(ScreenRecord, ASentScreenGetsItsBannerAndPrintsExportsAndSavesAsShown) {
     EXPECT_EQ(differ, 0);
     ::GlobalUnlock(copy);
     ::GlobalFree(copy);
+
+    // The host reopens the record with the image viewer's ProgID: it reads
+    // the header and shows the picture.
+    kvcom::com_ptr<IPersistStreamInit> viewer;
+    ASSERT_EQ(viewer.create_instance(L"KvImageViewer.ImageViewerCtrl"), S_OK);
+    file.Rewind();
+    ASSERT_EQ(viewer->Load(file.stream.get()), S_OK);
+    auto viewerResult = As<IDiagnosticResult>(viewer.get());
+    ASSERT_TRUE(viewerResult);
+    kvcom::unique_bstr text;
+    ASSERT_EQ(viewerResult->GetRecordType(text.put()), S_OK);
+    EXPECT_STREQ(text.get(), L"Live Screen Capture");
+    ASSERT_EQ(viewerResult->GetDescription(text.put()), S_OK);
+    EXPECT_STREQ(text.get(), L"idle at 800 rpm");
+    ASSERT_EQ(viewerResult->GetEquipmentID(text.put()), S_OK);
+    EXPECT_STREQ(text.get(), L"Karst S2 Fennick Multi-Function Tester");
+    DATE reopened = 0;
+    ASSERT_EQ(viewerResult->GetTimeStamp(&reopened), S_OK);
+    EXPECT_EQ(reopened, stamp);
+    VARIANT shown;
+    ::VariantInit(&shown);
+    ASSERT_EQ(As<IDiagnosticExport>(viewer.get())->Export(1, &shown), S_OK);
+    ASSERT_EQ(shown.vt, VT_I4);
+    HGLOBAL shownDib = reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(shown.lVal));
+    const auto* picture = static_cast<const std::uint8_t*>(::GlobalLock(shownDib));
+    ASSERT_TRUE(picture);
+    std::memcpy(&bh, picture, sizeof bh);
+    EXPECT_EQ(bh.biWidth, 320);
+    EXPECT_EQ(std::abs(bh.biHeight), 360);
+    differ = 0;
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 320; ++x)
+            differ += DibPixel(picture, x, y) != DibPixel(dib.data(), x, y);
+    EXPECT_EQ(differ, 0) << "the viewer shows the captured screen";
+    ::GlobalUnlock(shownDib);
+    ::GlobalFree(shownDib);
 
     // The export buffer stays until the next export call.
     VARIANT first, second;

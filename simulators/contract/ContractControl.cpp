@@ -1,4 +1,5 @@
 #include "ContractControl.h"
+#include "capture/CaptureRecordReader.h"
 
 #include "kvcom/ErrorInfo.h"
 #include "kvcom/Result.h"
@@ -9,7 +10,9 @@
 #include <oleauto.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kvcontractsim {
 namespace {
@@ -657,6 +660,12 @@ STDMETHODIMP ContractControl::IsDirty() {
 STDMETHODIMP ContractControl::Load(IStream* stream) {
     RETURN_IF_FAILED(m_calls.enter(L"IPersistStreamInit::Load"));
     RETURN_HR_IF_NULL(E_POINTER, stream);
+    if (m_device == Device::ImageViewer) {
+        bool capture = false;
+        RETURN_IF_FAILED(loadCaptureRecord(stream, capture));
+        if (capture)
+            return S_OK;
+    }
     // Read everything first so that a short or damaged stream changes nothing.
     DWORD version = 0;
     RETURN_IF_FAILED(kvcom::readValue(stream, version));
@@ -707,6 +716,58 @@ STDMETHODIMP ContractControl::Load(IStream* stream) {
         fireToolbarAfterLoad();
         // The modes just read act on this load too.
         return withModes ? m_calls.replay(L"IPersistStreamInit::Load") : S_OK;
+    }
+    CATCH_RETURN()
+}
+
+// A screen capture of the tester screen or engine analyzer control, which
+// the host reopens with the image viewer: its header fields and its picture.
+// capture stays false (and the stream where it was) for any other record.
+HRESULT ContractControl::loadCaptureRecord(IStream* stream, bool& capture) {
+    capture = false;
+    BYTE head[6] = {};
+    ULONG got = 0;
+    RETURN_IF_FAILED(stream->Read(head, sizeof head, &got));
+    if (!LooksLikeCaptureRecord(head, got)) {
+        LARGE_INTEGER back{};
+        back.QuadPart = -static_cast<LONGLONG>(got);
+        return stream->Seek(back, STREAM_SEEK_CUR, nullptr);
+    }
+    capture = true;
+    try {
+        std::vector<BYTE> bytes(head, head + got);
+        BYTE chunk[16384];
+        for (;;) {
+            got = 0;
+            const HRESULT hr = stream->Read(chunk, sizeof chunk, &got);
+            RETURN_IF_FAILED(hr);
+            bytes.insert(bytes.end(), chunk, chunk + got);
+            if (got < sizeof chunk || bytes.size() > kMaxData)
+                break;
+        }
+        const std::optional<CaptureRecord> record = ReadCaptureRecord(bytes.data(), bytes.size());
+        if (!record)
+            return kvcom::setErrorDescription(STG_E_INVALIDHEADER, L"Damaged capture record.");
+        if (!record->image.empty() &&
+            (!m_display || m_display->LoadBytes(record->image.data(),
+                                                static_cast<DWORD>(record->image.size())) != 0))
+            return kvcom::setErrorDescription(E_FAIL, L"The capture's picture cannot be read.");
+        const auto text = [](const CaptureRecord::Text& t) {
+            return t ? kvcom::Bstr(std::wstring_view(reinterpret_cast<const wchar_t*>(t->data()),
+                                                     t->size()))
+                     : kvcom::Bstr();
+        };
+        m_progId = record->progId ? text(record->progId) : kvcom::Bstr(ownProgId());
+        m_note = text(record->notes);
+        m_timeStamp = record->captureTime;
+        m_recordType = text(record->recordType);
+        m_equipmentMfg = text(record->maker);
+        m_equipmentId = text(record->equipment);
+        m_auxiliaryInfo = text(record->auxiliary);
+        m_recordDataType = defaultRecordDataType();
+        m_dirty = false;
+        fireToolbarAfterLoad();
+        return S_OK;
     }
     CATCH_RETURN()
 }

@@ -281,6 +281,7 @@ private:
     // typed into, a record's tool bar event after loading.
     void startNoteRequests();
     void fireToolbarAfterLoad();
+    HRESULT loadCaptureRecord(IStream* stream, bool& capture);
     // The image viewer double takes the clipboard's bitmap as its record's.
     bool takeClipboardBitmap();
     // The record data type a new record of the played control has.

@@ -29,10 +29,6 @@ HRESULT createImageViewer(REFIID iid, void** out) noexcept {
     return createDevice(ContractControl::Device::ImageViewer, iid, out);
 }
 
-HRESULT createNotepane(REFIID iid, void** out) noexcept {
-    return createDevice(ContractControl::Device::Notepane, iid, out);
-}
-
 } // namespace
 
 namespace kvcom {
@@ -40,13 +36,14 @@ namespace kvcom {
 const ModuleDefinition& moduleDefinition() {
     static const ClassEntry classes[] = {
         classEntry<kvcontractsim::ContractControl>(CLSID_ContractControl),
-        // The live-data control's double under its own class id (the real
-        // control holds its class id); the other devices' doubles under the
-        // real controls' class ids.
+        // The live-data control's double under a class id of its own (the
+        // real control holds its class id in the registry).
         ClassEntry{&CLSID_LinkControllerDouble, &createLinkController},
+        // The tester screen control is the real one in the prefix: its double
+        // is only handed out by DllGetClassObject, for a test that registers
+        // it in its own process.
         ClassEntry{&CLSID_DnvWBitsCtrl, &createScreenControl},
         ClassEntry{&CLSID_ImageViewerCtrl, &createImageViewer},
-        ClassEntry{&CLSID_NotepaneCtrl, &createNotepane},
     };
     static const ModuleDefinition definition{classes};
     return definition;

@@ -69,6 +69,17 @@ long ImageViewerDisplay::Load(const wchar_t* path) {
     return kvkits::kImagOk;
 }
 
+long ImageViewerDisplay::LoadBytes(const BYTE* data, DWORD size) {
+    kvkits::Picture read;
+    const long code = kvkits::decodeMemory(data, size, read);
+    if (code != kvkits::kImagOk)
+        return code;
+    m_picture = std::move(read);
+    if (m_window)
+        ::InvalidateRect(m_window, nullptr, TRUE);
+    return kvkits::kImagOk;
+}
+
 long ImageViewerDisplay::Save(const wchar_t* path) const {
     if (m_picture.empty())
         return kvkits::kImagNoImage;

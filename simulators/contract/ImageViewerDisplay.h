@@ -31,6 +31,8 @@ public:
     // The picture: loaded from a file, saved by the path's extension (the
     // kit's error code on failure, 0 on success).
     long Load(const wchar_t* path);
+    // The picture from an image file's bytes (a capture record's image block).
+    long LoadBytes(const BYTE* data, DWORD size);
     long Save(const wchar_t* path) const;
     bool HasPicture() const { return !m_picture.empty(); }
     // A packed 24-bit bottom-up DIB of the picture in movable global memory

@@ -36,7 +36,9 @@ Bytes screenFrame(int testerType, const Bytes& image);
 
 class ScreenSender {
 public:
-    ScreenSender() = default;
+    // baud: the rate of the sender's end; the tests' line passes bytes only
+    // while both ends run at the same rate.
+    explicit ScreenSender(long baud = 9600) : m_line(lineScript(baud)) {}
     ScreenSender(const ScreenSender&) = delete;
     ScreenSender& operator=(const ScreenSender&) = delete;
 
@@ -61,6 +63,12 @@ public:
     TesterSim& line() { return m_line; }
 
 private:
+    static Script lineScript(long baud) {
+        Script script;
+        script.serialBaud = baud;
+        return script;
+    }
+
     TesterSim m_line;
     long m_frames = 0;
 };

@@ -2,8 +2,9 @@
 # The serial line between the link and the tester simulator: a pair of ptys
 # joined by rate-relay.py (bytes pass only while both ends run at the same
 # rate) and linked into the Wine prefix as COM25 (the link's end) and COM26
-# (the simulator's end). A holder keeps each pty open so that the line stays up
-# while the ports are closed between tests.
+# (the simulator's end); the default pair's link end is also COM3, for the
+# clients that take COM ports 1-4 only. A holder keeps each pty open so that
+# the line stays up while the ports are closed between tests.
 # The build's prefix and each of the test command's slot copies of it
 # (<build>/slots/<n>/wineprefix) get a line of their own, so tests in
 # different slots never share one.
@@ -35,6 +36,7 @@ stop() {
   fi
   for p in $prefixes; do
     rm -f "$p/dosdevices/$link_com" "$p/dosdevices/$tester_com"
+    if [ "$link_com" = com25 ]; then rm -f "$p/dosdevices/com3"; fi
     rm -f "$(line_dir "$p")/link" "$(line_dir "$p")/tester"
   done
 }
@@ -71,6 +73,7 @@ start)
     hold "$line/link"
     hold "$line/tester"
     ln -sf "$line/link" "$p/dosdevices/$link_com"
+    if [ "$link_com" = com25 ]; then ln -sf "$line/link" "$p/dosdevices/com3"; fi
     ln -sf "$line/tester" "$p/dosdevices/$tester_com"
   done
   ;;

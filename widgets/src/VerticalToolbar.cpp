@@ -314,8 +314,13 @@ void CVerticalToolbar::OnVScroll(int code) {
 
 BOOL CVerticalToolbar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                             LRESULT& lResult, DWORD mapId) {
-    if (mapId != 0)
+    if (mapId != 0) {
+        // A key released on one of the buttons (they keep the focus a click
+        // gave them) is the owner's, as a key released on the toolbar is.
+        if (mapId == 1 && msg == WM_KEYUP && m_owner)
+            return m_owner->ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, 1);
         return FALSE;
+    }
     switch (msg) {
     case WM_CREATE:
         StartNextRect();

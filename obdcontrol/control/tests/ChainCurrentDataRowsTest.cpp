@@ -245,15 +245,14 @@ TEST_F(ChainCurrentDataWindows, FormatWindowsAreMadeInTheirKindsOrderAfterTheLis
     EXPECT_EQ(RectIn(sv, ListWindowOf(sv)).top, bar.bottom) << "the list below the formats";
 }
 
-// The exported row's value field (mark, name, value, unit).
+// The exported row's value field: the one before the unit, whether the row
+// starts with its ECU's cells (several ECUs) or with the compare mark.
 std::wstring ValueOf(const std::wstring& row) {
-    size_t at = 0;
-    for (int field = 0; field < 2 && at != std::wstring::npos; ++field)
-        at = row.find(L'\t', at == 0 && field == 0 ? 0 : at + 1);
-    if (at == std::wstring::npos)
+    const size_t unit = row.rfind(L'\t');
+    if (unit == std::wstring::npos || unit == 0)
         return L"";
-    const size_t end = row.find(L'\t', at + 1);
-    return row.substr(at + 1, end == std::wstring::npos ? end : end - at - 1);
+    const size_t start = row.rfind(L'\t', unit - 1);
+    return start == std::wstring::npos ? L"" : row.substr(start + 1, unit - start - 1);
 }
 
 TEST_F(ChainCurrentData, ShowAllAddsTheUnsupportedParametersAsRedRows) {

@@ -2,6 +2,8 @@
 
 #include "obdsnaplists/MessageDialogIds.h"
 
+#include <algorithm>
+
 namespace obdcontrol {
 
 namespace {
@@ -101,6 +103,28 @@ void CMessageDlg::OnInitDialog(HWND hWnd) {
                               reinterpret_cast<WPARAM>(m_icon.get()), 0);
     else
         HideChild(hWnd, IDC_MESSAGE_ICON);
+    CentreOnOwner(hWnd);
+}
+
+void CentreOnOwner(HWND hWnd) {
+    // The template has no place of its own: over the middle of the window
+    // the message is about, not at its corner.
+    HWND owner = ::GetWindow(hWnd, GW_OWNER);
+    RECT area{}, self{};
+    if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner) ||
+        !::GetWindowRect(owner, &area) || !::GetWindowRect(hWnd, &self))
+        return;
+    const int w = self.right - self.left, h = self.bottom - self.top;
+    int x = (area.left + area.right - w) / 2, y = (area.top + area.bottom - h) / 2;
+    // Whole on the owner's monitor.
+    MONITORINFO mi{sizeof(mi)};
+    if (::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi)) {
+        x = std::max(static_cast<int>(mi.rcWork.left),
+                     std::min(x, static_cast<int>(mi.rcWork.right) - w));
+        y = std::max(static_cast<int>(mi.rcWork.top),
+                     std::min(y, static_cast<int>(mi.rcWork.bottom) - h));
+    }
+    ::SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CMessageDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM, LRESULT& lResult,

@@ -1,5 +1,7 @@
 #include "obdsnaplists/ReadinessWarningDlg.h"
 
+#include "obdsnaplists/MessageDlg.h"
+
 #include "obdsnaplists/MessageDialogIds.h"
 
 namespace obdcontrol {
@@ -24,6 +26,7 @@ BOOL CReadinessWarningDlg::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wPar
         return FALSE;
     if (msg == WM_INITDIALOG) {
         m_active = TRUE;
+        CentreOnOwner(hWnd);
         lResult = TRUE;
         return TRUE;
     }

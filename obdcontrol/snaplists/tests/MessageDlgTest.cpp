@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 using namespace obdcontrol;
@@ -155,6 +157,36 @@ TEST(MessageDialog, ButtonsIconsAndEndValues) {
         } else {
             EXPECT_TRUE(EqualRect(&seen.okRect, &templ.okRect));
         }
+    }
+}
+
+// The message stands over the middle of its owner, wherever the owner is,
+// and stays whole on the screen when the owner is partly off it.
+TEST(MessageDialog, CentredOnItsOwner) {
+    UseOwnResources();
+    const RECT places[] = {{40, 30, 640, 470}, {300, 200, 700, 500}, {-500, 100, 200, 400}};
+    for (const RECT& place : places) {
+        SCOPED_TRACE(place.left);
+        HWND owner = ::CreateWindowExW(
+            0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, place.left, place.top,
+            place.right - place.left, place.bottom - place.top, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(owner, nullptr);
+        RECT shown{};
+        CMessageDlg dialog;
+        RunWith(
+            IDC_MESSAGE_TEXT,
+            [&](HWND d) {
+                ::GetWindowRect(d, &shown);
+                ::PostMessageW(d, WM_COMMAND, IDOK, 0);
+            },
+            [&] { return dialog.Run(owner, kText, 0x10); });
+        RECT work{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        const int w = shown.right - shown.left, h = shown.bottom - shown.top;
+        const int x = std::max<int>(work.left, (place.left + place.right - w) / 2);
+        EXPECT_NEAR(shown.left, x, 1);
+        EXPECT_NEAR(shown.top, (place.top + place.bottom - h) / 2, 1);
+        ::DestroyWindow(owner);
     }
 }
 

@@ -196,3 +196,46 @@ TEST(ReportCsvExport, BufferThatCannotGrowFailsWithNothingHalfWritten) {
 }
 
 } // namespace
+
+// A list of several ECUs whose ECU columns are hidden gets them in front,
+// row by row and after a sort; one ECU's list, or a list whose rows carry no
+// ECU, stays as it is shown.
+TEST(ReportCsvExport, HiddenEcuColumnsComeFirstOnlyForSeveralEcus) {
+    const std::vector<CsvEcuLabel> twoEcus = {{L"$07E8", L"Engine"}, {L"$07E9", L"Powertrain"}};
+    const std::vector<CsvEcuLabel> oneEcu = {{L"$07E8", L"Engine"}, {L"", L""}};
+    const struct {
+        const char* name;
+        const std::vector<CsvEcuLabel>* labels;
+        bool sorted; // rows in the opposite order of the items
+        const wchar_t* expected;
+    } cases[] = {
+        {"two ECUs", &twoEcus, false,
+         L"\"ECU ID\",\"ECU Type\",\"Item\",\"Value\"\r\n"
+         L"\"$07E8\",\"Engine\",\"Speed\",\"31\"\r\n"
+         L"\"$07E9\",\"Powertrain\",\"Speed\",\"30\""},
+        {"two ECUs sorted", &twoEcus, true,
+         L"\"ECU ID\",\"ECU Type\",\"Item\",\"Value\"\r\n"
+         L"\"$07E9\",\"Powertrain\",\"Speed\",\"30\"\r\n"
+         L"\"$07E8\",\"Engine\",\"Speed\",\"31\""},
+        {"one ECU", &oneEcu, false, L"\"Item\",\"Value\"\r\n\"Speed\",\"31\"\r\n\"Speed\",\"30\""},
+        {"no labels", nullptr, false,
+         L"\"Item\",\"Value\"\r\n\"Speed\",\"31\"\r\n\"Speed\",\"30\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvList f;
+        f.Columns({L"Item", L"Value"});
+        f.list.AddItem(L"Speed");
+        f.list.SetItemText(0, 1, L"31");
+        f.list.AddItem(L"Speed");
+        f.list.SetItemText(1, 1, L"30");
+        if (c.sorted)
+            f.list.SortItems(1, TRUE);
+        CCsvWriter w(1000, 1000, FALSE);
+        EXPECT_EQ(WriteReportCtrlCsvWithEcus(&f.list, &w,
+                                             c.labels ? *c.labels : std::vector<CsvEcuLabel>(),
+                                             L"ECU ID", L"ECU Type"),
+                  S_OK);
+        EXPECT_EQ(Text(w), c.expected);
+    }
+}

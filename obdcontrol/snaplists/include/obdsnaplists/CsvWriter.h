@@ -60,4 +60,19 @@ private:
 // S_OK, E_POINTER without a list or writer, or the writer's failure.
 HRESULT WriteReportCtrlCsv(CReportCtrl* list, CCsvWriter* writer);
 
+// The ECU a list item belongs to, as its ECU ID and ECU Type cells give it;
+// empty where the list leaves a row unlabelled.
+struct CsvEcuLabel {
+    std::wstring id;
+    std::wstring type;
+};
+
+// WriteReportCtrlCsv of a list whose ECU ID and ECU Type columns are both
+// hidden: when its rows belong to more than one ECU, the two columns come
+// first in the text with every row's ECU (labels by list item), so the same
+// parameter of two ECUs can be told apart; else the list as it is shown.
+HRESULT WriteReportCtrlCsvWithEcus(CReportCtrl* list, CCsvWriter* writer,
+                                   const std::vector<CsvEcuLabel>& labels,
+                                   const std::wstring& idCaption, const std::wstring& typeCaption);
+
 } // namespace obdcontrol

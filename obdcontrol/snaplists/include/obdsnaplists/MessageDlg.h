@@ -12,6 +12,10 @@
 
 namespace obdcontrol {
 
+// Places a dialog over the middle of its owner (whole on the owner's
+// monitor); the control's templates have no place of their own.
+void CentreOnOwner(HWND dialog);
+
 class CMessageDlg : public kvatl::CDialogImpl {
 public:
     CMessageDlg();

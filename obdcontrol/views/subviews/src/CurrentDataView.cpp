@@ -377,6 +377,7 @@ void CCurrentDataView::BuildRows(int width, BOOL measureOnly) {
     if (!measureOnly) {
         m_report->SetRedraw(false);
         m_report->DeleteAllItems();
+        m_rowEcus.clear();
         ::GetClientRect(m_hWnd, &m_clientRect);
         width = m_clientRect.right - m_clientRect.left;
     }
@@ -444,6 +445,10 @@ void CCurrentDataView::BuildRows(int width, BOOL measureOnly) {
                 const bool label = n == 1 || keyed || manyEcus;
                 cell(row, kEcuIdColumn, label ? idText.c_str() : L"");
                 cell(row, kEcuTypeColumn, label ? typeText.c_str() : L"");
+                if (m_rowEcus.size() <= static_cast<size_t>(row))
+                    m_rowEcus.resize(static_cast<size_t>(row) + 1);
+                if (label)
+                    m_rowEcus[static_cast<size_t>(row)] = {idText, typeText};
                 cell(row, kCompareColumn, L"");
                 cell(row, kParameterColumn, name.c_str());
                 if (info) {
@@ -1017,8 +1022,14 @@ BOOL CCurrentDataView::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
 // ---- Export and printing.
 
 HRESULT CCurrentDataView::Export(CCsvWriter& writer, BOOL history) {
-    if (!history)
-        return m_report ? WriteReportCtrlCsv(m_report.get(), &writer) : E_FAIL;
+    if (!history) {
+        if (!m_report)
+            return E_FAIL;
+        if (m_show[kEcuIdColumn] || m_show[kEcuTypeColumn])
+            return WriteReportCtrlCsv(m_report.get(), &writer);
+        return WriteReportCtrlCsvWithEcus(m_report.get(), &writer, m_rowEcus,
+                                          CWString(IDS_SV_ECU_ID), CWString(IDS_SV_ECU_TYPE));
+    }
     std::lock_guard<std::recursive_mutex> lock(m_dataSet.Lock());
     return WriteHistory(writer);
 }

@@ -7,6 +7,7 @@
 #include "DataListViewBase.h"
 
 #include "obdsnaplists/CellTextRenderer.h"
+#include "obdsnaplists/CsvWriter.h"
 #include "obdsnaplists/OwnerRoutedReportCtrl.h"
 
 #include "obdcore/DataItemList.h"
@@ -158,6 +159,8 @@ private:
     kvatl::unique_hfont m_listFont;
     bool m_inSize = false;
     BOOL m_show[kColumnCount] = {};
+    // Each row item's ECU cells, shown or not, for the text export.
+    std::vector<CsvEcuLabel> m_rowEcus;
     int m_columnId[kColumnCount];
     int m_ecuIdWidth = 65, m_ecuTypeWidth = 100;
     BOOL m_ecuIdWidthSet = FALSE, m_ecuTypeWidthSet = FALSE;

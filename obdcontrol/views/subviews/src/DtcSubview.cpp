@@ -218,7 +218,7 @@ void CDtcSubview::ExportText(CCsvWriter& writer, int titleOnly) {
     writer.WriteField(m_title.c_str());
     writer.Append(writer.LineEnd());
     if (!titleOnly && m_list)
-        WriteReportCtrlCsv(m_list.get(), &writer);
+        WriteListCsv(writer);
 }
 
 void CDtcSubview::UpdateData() {

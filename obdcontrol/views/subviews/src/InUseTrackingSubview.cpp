@@ -163,7 +163,7 @@ void CInUseTrackingSubview::ExportText(CCsvWriter& writer, int) {
     writer.WriteFieldId(IDS_SV_IN_USE);
     writer.Append(writer.LineEnd());
     if (m_list)
-        WriteReportCtrlCsv(m_list.get(), &writer);
+        WriteListCsv(writer);
 }
 
 void CInUseTrackingSubview::UpdateData() {

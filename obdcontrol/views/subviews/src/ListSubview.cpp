@@ -295,6 +295,7 @@ int CListSubview::HeaderHeight() const {
 void CListSubview::ClearForFill() {
     m_list->SetRedraw(false);
     m_list->DeleteAllItems();
+    m_rowEcus.clear();
     ApplyColumnWidths();
     m_list->SetRedraw(false);
 }
@@ -311,6 +312,9 @@ void CListSubview::AddListRow(const CWString* cells, UINT mask, int rowColour, L
     const int item = m_list->AddItem(cells[kEcuIdColumn].c_str());
     if (item < 0)
         return;
+    if (m_rowEcus.size() <= static_cast<size_t>(item))
+        m_rowEcus.resize(static_cast<size_t>(item) + 1);
+    m_rowEcus[static_cast<size_t>(item)] = {cells[kEcuIdColumn], cells[kEcuTypeColumn]};
     for (int c = 0; c < m_columnCount; ++c) {
         if (m_index[c] >= 0)
             m_list->SetItemText(item, m_index[c], cells[c].c_str());
@@ -324,6 +328,18 @@ void CListSubview::AddListRow(const CWString* cells, UINT mask, int rowColour, L
     if (mask & kRiData)
         state.data = data;
     m_list->SetItem(state, true);
+}
+
+void CListSubview::WriteListCsv(CCsvWriter& writer) {
+    if (!m_list)
+        return;
+    if (m_shown[kEcuIdColumn] || m_shown[kEcuTypeColumn]) {
+        WriteReportCtrlCsv(m_list.get(), &writer);
+        return;
+    }
+    WriteReportCtrlCsvWithEcus(m_list.get(), &writer, m_rowEcus,
+                               CWString(m_columns[kEcuIdColumn].caption),
+                               CWString(m_columns[kEcuTypeColumn].caption));
 }
 
 void CListSubview::Sort() {

@@ -9,6 +9,7 @@
 #include "Subview.h"
 
 #include "obdsnaplists/CellTextRenderer.h"
+#include "obdsnaplists/CsvWriter.h"
 
 #include <cstdint>
 #include <memory>
@@ -110,6 +111,9 @@ protected:
     // says which of the row colour and the item data it sets as well.
     void AddListRow(const CWString* cells, UINT mask, int rowColour, LPARAM data);
     void Sort();
+    // The list into a text export, each row with its ECU when the ECU
+    // columns are hidden and the rows are several ECUs'.
+    void WriteListCsv(CCsvWriter& writer);
 
     std::unique_ptr<CReportCtrl> m_list;
     CCellTextRenderer m_printer;
@@ -126,6 +130,8 @@ protected:
     // The height the pane last took from GetHeights.
     int m_reportedHeight = 0;
     bool m_inSize = false;
+    // Each list item's ECU cells, shown or not, for the text export.
+    std::vector<CsvEcuLabel> m_rowEcus;
 
 private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);

@@ -295,7 +295,7 @@ void CObdEvaluationsSubview::ExportText(CCsvWriter& writer, int) {
     writer.WriteFieldId(IDS_SV_EVALUATIONS);
     writer.Append(writer.LineEnd());
     if (m_list)
-        WriteReportCtrlCsv(m_list.get(), &writer);
+        WriteListCsv(writer);
 }
 
 void CObdEvaluationsSubview::UpdateData() {

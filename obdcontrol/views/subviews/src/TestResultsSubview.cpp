@@ -242,7 +242,7 @@ void CTestResultsSubview::ExportText(CCsvWriter& writer, int) {
     writer.WriteFieldId(IDS_SV_SPECIFIC);
     writer.Append(writer.LineEnd());
     if (m_list)
-        WriteReportCtrlCsv(m_list.get(), &writer);
+        WriteListCsv(writer);
 }
 
 void CTestResultsSubview::UpdateData() {

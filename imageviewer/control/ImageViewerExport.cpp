@@ -1,0 +1,121 @@
+// The picture with its marks burnt in, for an image file and for the
+// host's bitmap export. The marks are merged into a copy: the shown picture
+// keeps them as marks, and the kit's save type and zoom are kept.
+#include "ImageViewerCtrl.h"
+
+#include "kvcom/SafeArray.h"
+#include "kvcom/UniqueHandle.h"
+
+namespace kvviewer {
+
+namespace {
+
+constexpr long kExportBitmap = 1;
+
+// Burns the marks into the kit's picture for the life of the guard and puts
+// the picture as it was back afterwards.
+class MergedMarks {
+public:
+    MergedMarks(kvkits::IImagingKit* image, kvkits::IAnnotationKit* notes, float zoom)
+        : m_image(image), m_zoom(zoom) {
+        m_image->get_SaveFileType(&m_saveType);
+        if (!notes || FAILED(m_image->CopyDIB(m_before.put())))
+            return;
+        m_merged = SUCCEEDED(notes->MergeIntoImage(24));
+    }
+    ~MergedMarks() {
+        if (m_merged && m_before) {
+            m_image->SetDIB(m_before.get());
+            m_image->put_ZoomFactor(m_zoom);
+        }
+        m_image->put_SaveFileType(m_saveType);
+    }
+    MergedMarks(const MergedMarks&) = delete;
+    MergedMarks& operator=(const MergedMarks&) = delete;
+
+private:
+    kvkits::IImagingKit* m_image;
+    float m_zoom;
+    long m_saveType = 0;
+    kvcom::unique_hglobal m_before;
+    bool m_merged = false;
+};
+
+} // namespace
+
+// A file the kit cannot write fails and leaves the shown picture as it was.
+STDMETHODIMP CImageViewerCtrl::SaveImageFile(BSTR fileName) {
+    if (!m_viewer)
+        return E_FAIL;
+    if (!fileName || !*fileName)
+        return E_INVALIDARG;
+    kvkits::IImagingKit* kit = m_viewer->get();
+    EndAnnotationEdit();
+    MergedMarks merged(kit, AnnotationKit(), m_zoom);
+    HRESULT hr = kit->put_SaveToBuffer(0);
+    if (SUCCEEDED(hr))
+        hr = kit->put_SaveFileName(fileName);
+    if (SUCCEEDED(hr))
+        hr = kit->SaveImage();
+    long error = 0;
+    if (SUCCEEDED(hr))
+        hr = kit->get_ImagError(&error);
+    if (FAILED(hr))
+        return hr;
+    return error == 0 ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP CImageViewerCtrl::GetExportFormats(VARIANT* formats) {
+    if (!formats)
+        return E_POINTER;
+    ::VariantInit(formats);
+    SAFEARRAY* list = ::SafeArrayCreateVector(VT_I4, 0, 1);
+    if (!list)
+        return E_OUTOFMEMORY;
+    LONG index = 0;
+    LONG format = kExportBitmap;
+    HRESULT hr = ::SafeArrayPutElement(list, &index, &format);
+    if (FAILED(hr)) {
+        ::SafeArrayDestroy(list);
+        return hr;
+    }
+    formats->vt = VT_ARRAY | VT_I4;
+    formats->parray = list;
+    return S_OK;
+}
+
+// Format 1: a new packed 24-bit DIB of the picture with its marks, handed to
+// the host as its memory handle, which the host frees (as the program does).
+STDMETHODIMP CImageViewerCtrl::Export(long format, VARIANT* data) {
+    if (!data)
+        return E_POINTER;
+    ::VariantInit(data);
+    if (format != kExportBitmap)
+        return E_INVALIDARG;
+    if (!m_viewer)
+        return E_FAIL;
+    kvkits::IImagingKit* kit = m_viewer->get();
+    EndAnnotationEdit();
+    kvcom::unique_hglobal dib;
+    {
+        MergedMarks merged(kit, AnnotationKit(), m_zoom);
+        HRESULT hr = kit->CopyDIB(dib.put());
+        if (FAILED(hr))
+            return hr;
+    }
+    if (!dib)
+        return E_FAIL;
+    data->vt = VT_I4;
+    data->lVal = static_cast<LONG>(reinterpret_cast<INT_PTR>(dib.release()));
+    return S_OK;
+}
+
+STDMETHODIMP CImageViewerCtrl::BeginExport() {
+    return S_OK;
+}
+
+STDMETHODIMP CImageViewerCtrl::EndExport() {
+    return S_OK;
+}
+
+} // namespace kvviewer

@@ -1,0 +1,243 @@
+// Annotation in the hosted viewer through its real tool buttons and
+// synthetic mouse and key input: what each tool draws and with which
+// defaults, the return to the selection tool, Delete and Escape, the
+// cursors over the picture, showing and hiding, and when a new mark makes
+// the record changed.
+#include "HostedViewer.h"
+
+#include <gtest/gtest.h>
+
+using namespace viewertest;
+
+namespace {
+
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+// The AND-mask bits of a cursor: enough to tell the viewer's cursors apart.
+std::vector<std::uint8_t> MaskOf(HCURSOR cursor) {
+    ICONINFO info{};
+    std::vector<std::uint8_t> bits;
+    if (!cursor || !::GetIconInfo(cursor, &info))
+        return bits;
+    BITMAP bm{};
+    ::GetObjectW(info.hbmMask, sizeof bm, &bm);
+    bits.resize(size_t(bm.bmWidthBytes) * bm.bmHeight);
+    ::GetBitmapBits(info.hbmMask, LONG(bits.size()), bits.data());
+    ::DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        ::DeleteObject(info.hbmColor);
+    bits.push_back(std::uint8_t(info.xHotspot));
+    bits.push_back(std::uint8_t(info.yHotspot));
+    return bits;
+}
+
+std::vector<std::uint8_t> ViewerCursor(UINT id) {
+    HCURSOR cursor = static_cast<HCURSOR>(
+        ::LoadImageW(Dll(), MAKEINTRESOURCEW(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+    std::vector<std::uint8_t> mask = MaskOf(cursor);
+    ::DestroyCursor(cursor);
+    return mask;
+}
+
+class Annotation : public HostedViewer {
+protected:
+    HWND Image() { return ImageWindowOf(ControlWindow()); }
+    void Press(UINT button) {
+        ::SendMessageW(ButtonOf(ControlWindow(), button), BM_CLICK, 0, 0);
+        PumpPending();
+    }
+    bool WaitForMarks(size_t count) {
+        return kvtest::PumpUntil([&] { return SavedMarks().size() == count; });
+    }
+    // Draws with a tool button and waits for the new mark.
+    bool DrawWith(UINT button, POINT from, POINT to, size_t expected) {
+        Press(button);
+        Drag(Image(), from, to);
+        return WaitForMarks(expected);
+    }
+    bool CursorBecomes(const std::vector<std::uint8_t>& mask, POINT at) {
+        MouseTo(Image(), at.x, at.y);
+        return kvtest::PumpUntil([&] {
+            MouseTo(Image(), at.x, at.y);
+            return MaskOf(::GetCursor()) == mask;
+        });
+    }
+};
+
+TEST_F(Annotation, EachToolButtonDrawsItsMarkWithTheDefaultsAndReturnsToSelection) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
+    const struct {
+        UINT button;
+        int tool, flags;
+    } tools[] = {{ID_TB_RECTANGLE, 4098, 2},
+                 {ID_TB_ELLIPSE, 4099, 2},
+                 {ID_TB_DRAW_LINE, 4102, 0},
+                 {ID_TB_DRAW_ARROW, 4102, 1},
+                 {ID_TB_FREEHAND, 4103, 0}};
+    size_t count = 0;
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.button);
+        const LONG y = 30 + LONG(count) * 50;
+        ASSERT_TRUE(DrawWith(t.button, {40, y}, {200, y + 35}, ++count));
+        const LayerMark mark = SavedMarks().back();
+        EXPECT_EQ(mark.tool, t.tool);
+        EXPECT_EQ(mark.flags, t.flags) << "1 arrowhead, 2 filled";
+        EXPECT_EQ(mark.pen, kRed);
+        EXPECT_EQ(mark.fill, kWhite);
+        EXPECT_EQ(mark.lineWidth, 2) << "600 x 300";
+        // The new mark leaves the selection tool on: a drag now draws nothing.
+        Drag(Image(), {300, 40}, {380, 90});
+        PumpPending();
+        EXPECT_EQ(SavedMarks().size(), count);
+    }
+    kvtest::SaveCapture(kvtest::CaptureWindow(frame), "imageviewer-annotated");
+    EXPECT_EQ(Hr{S_FALSE}, Hr{IsDirty()}) << "marks on a picture from a file are no record change";
+}
+
+TEST_F(Annotation, TextIsArialElevenPointBold) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
+    Press(ID_TB_ADD_TEXT);
+    Click(Image(), 60, 60);
+    // Typing goes to the picture once the click placed the text there.
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return ::GetFocus() == Image(); }));
+    for (wchar_t c : {L'O', L'K'})
+        ::SendMessageW(Image(), WM_CHAR, c, 1);
+    Press(ID_TB_RECTANGLE);
+    ASSERT_TRUE(WaitForMarks(1));
+    const LayerMark text = SavedMarks()[0];
+    EXPECT_EQ(text.tool, 4097);
+    EXPECT_EQ(text.fontName, L"Arial");
+    // 11 points, as the font object keeps it: whole pixels of the screen.
+    HDC screen = ::GetDC(nullptr);
+    const int ppi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    const long pixels = (11 * ppi + 36) / 72;
+    EXPECT_EQ(text.fontSize, (pixels * 72 * 100 + ppi / 2) / ppi);
+    EXPECT_EQ(text.weight, 700);
+}
+
+struct PictureSize {
+    int width, height, line;
+};
+
+class LineWidth : public Annotation, public ::testing::WithParamInterface<PictureSize> {};
+
+TEST_P(LineWidth, FollowsThePictureSize) {
+    const PictureSize s = GetParam();
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(s.width, s.height)});
+    ASSERT_TRUE(DrawWith(ID_TB_RECTANGLE, {20, 20}, {120, 90}, 1));
+    EXPECT_EQ(SavedMarks()[0].lineWidth, s.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LineWidth,
+                         ::testing::Values(PictureSize{600, 300, 2}, PictureSize{600, 600, 3},
+                                           PictureSize{200, 900, 1}));
+
+TEST_F(Annotation, EscapeClearsTheToolAndPointerTogglesWithTheCursorsFollowing) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
+    const std::vector<std::uint8_t> arrow = MaskOf(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    const std::vector<std::uint8_t> pointer = ViewerCursor(IDC_CURSOR_POINTER);
+    const std::vector<std::uint8_t> shape = ViewerCursor(IDC_CURSOR_SHAPE);
+    ASSERT_NE(pointer, shape);
+
+    Press(ID_TB_RECTANGLE);
+    EXPECT_TRUE(CursorBecomes(shape, {100, 100}));
+    EXPECT_TRUE(CursorBecomes(arrow, {620, 100})) << "outside the picture";
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(CursorBecomes(arrow, {100, 100}));
+    Drag(Image(), {40, 40}, {200, 120});
+    PumpPending();
+    EXPECT_TRUE(SavedMarks().empty()) << "no tool after Escape";
+
+    Press(ID_TB_POINTER);
+    EXPECT_TRUE(CursorBecomes(pointer, {100, 100}));
+    Press(ID_TB_POINTER);
+    EXPECT_TRUE(CursorBecomes(arrow, {100, 100})) << "a second Pointer selects no tool";
+}
+
+TEST_F(Annotation, DeleteRemovesTheSelectedMark) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
+    ASSERT_TRUE(DrawWith(ID_TB_RECTANGLE, {40, 40}, {200, 120}, 1));
+    ASSERT_TRUE(DrawWith(ID_TB_ELLIPSE, {260, 40}, {400, 120}, 2));
+    Key(VK_DELETE); // the newest mark is selected
+    ASSERT_TRUE(WaitForMarks(1));
+    EXPECT_EQ(SavedMarks()[0].tool, 4098);
+}
+
+TEST_F(Annotation, AnnotateOffHidesTheToolButtonsAndOnShowsThemAgain) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
+    const UINT tools[] = {107, 108, 109, 110, 113, 114, 115, 116};
+    Press(ID_TB_ANNOTATE);
+    long annotate = -1;
+    control->get_Annotate(&annotate);
+    EXPECT_EQ(annotate, 0);
+    for (UINT id : tools)
+        EXPECT_FALSE(::IsWindowVisible(ButtonOf(ControlWindow(), id))) << id;
+    EXPECT_EQ(Hr{S_FALSE}, Hr{IsDirty()}) << "no record: the command changes nothing saved";
+    EXPECT_EQ(Hr{S_OK}, Hr{control->put_Annotate(1)});
+    for (UINT id : tools)
+        EXPECT_TRUE(::IsWindowVisible(ButtonOf(ControlWindow(), id))) << id;
+}
+
+// A loaded record: a new mark and the Annotate command mark it changed.
+TEST_F(Annotation, ANewMarkOnALoadedRecordMarksItChanged) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
+    std::vector<std::uint8_t> record;
+    ASSERT_EQ(Hr{S_OK}, Hr{Save(record)});
+    // A second, fresh control takes the record.
+    control.reset();
+    ::DestroyWindow(host);
+    host = ::CreateWindowExA(0, kvatl::kAxHostClassName, kProgIdA,
+                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 520, frame,
+                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    kvcom::com_ptr<IUnknown> unknown;
+    ASSERT_EQ(Hr{S_OK}, Hr{kvatl::AxGetControl(host, unknown.put())});
+    ASSERT_EQ(Hr{S_OK}, Hr{unknown.query(control)});
+    ASSERT_EQ(Hr{S_OK}, Hr{Load(record)});
+    EXPECT_EQ(Hr{S_FALSE}, Hr{IsDirty()});
+    Press(ID_TB_RECTANGLE);
+    Drag(Image(), {40, 40}, {200, 120});
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return IsDirty() == S_OK; }));
+    EXPECT_EQ(SavedMarks().size(), 1u);
+    EXPECT_EQ(Hr{S_FALSE}, Hr{IsDirty()}) << "saved";
+    Press(ID_TB_ANNOTATE);
+    EXPECT_EQ(Hr{S_OK}, Hr{IsDirty()});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Annotation, TheBitmapExportCarriesTheMarksAndTheShownPictureKeepsThemAsMarks) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(200, 150)});
+    ASSERT_TRUE(DrawWith(ID_TB_RECTANGLE, {20, 20}, {80, 60}, 1));
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(exporter)});
+    VARIANT formats;
+    ::VariantInit(&formats);
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->GetExportFormats(&formats)});
+    EXPECT_EQ(formats.vt, VT_ARRAY | VT_I4);
+    ::VariantClear(&formats);
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->BeginExport()});
+    VARIANT picture;
+    ::VariantInit(&picture);
+    ASSERT_EQ(Hr{S_OK}, Hr{exporter->Export(1, &picture)});
+    ASSERT_EQ(picture.vt, VT_I4);
+    HGLOBAL dib = reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(picture.lVal));
+    const auto* info = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(dib));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->biWidth, 200);
+    const int row = (info->biWidth * 3 + 3) & ~3;
+    const BYTE* p = reinterpret_cast<const BYTE*>(info) + info->biSize +
+                    size_t(info->biHeight - 1 - 40) * row + 20 * 3;
+    EXPECT_EQ(RGB(p[2], p[1], p[0]), RGB(255, 0, 0)) << "the mark's left edge, burnt in";
+    ::GlobalUnlock(dib);
+    ::GlobalFree(dib); // the host's, as the program frees it
+    EXPECT_EQ(Hr{S_OK}, Hr{exporter->EndExport()});
+    EXPECT_EQ(SavedMarks().size(), 1u) << "still a mark in the shown picture";
+    VARIANT other;
+    EXPECT_EQ(Hr{E_INVALIDARG}, Hr{exporter->Export(2, &other)});
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// The control's vertical toolbar: its buttons from the top (the four
+// applications, Graphical and Hot Keys, Connect and Disconnect, VCI Setup),
+// their commands, and the layout of toolbar and view.
+#include "ScanControl.h"
+
+#include "kvatlwin/Module.h"
+
+#include <algorithm>
+
+namespace scan {
+
+namespace {
+
+struct ButtonSpec {
+    UINT id;     // command id, 0 for a separator
+    UINT bitmap; // normal; pressed is the next one
+    UINT caption;
+    UINT tooltip;
+};
+
+constexpr ButtonSpec kButtons[] = {
+    {ID_LAUNCH_FIRST, 641, IDS_APP1, IDS_APP1_TIP},
+    {ID_LAUNCH_FIRST + 1, 647, IDS_APP2, IDS_APP2_TIP},
+    {ID_LAUNCH_FIRST + 2, 639, IDS_APP3, IDS_APP3_TIP},
+    {ID_LAUNCH_FIRST + 3, 635, IDS_APP4, IDS_APP4_TIP},
+    {0, 0, 0, 0},
+    {ID_GRAPHICAL, 643, IDS_GRAPHICAL, IDS_GRAPHICAL_TIP},
+    {ID_HOT_KEYS, 645, IDS_HOT_KEYS, IDS_HOT_KEYS_TIP},
+    {0, 0, 0, 0},
+    {ID_CONNECT, 637, IDS_CONNECT, IDS_CONNECT_TIP},
+    {ID_DISCONNECT, 637, IDS_DISCONNECT, IDS_DISCONNECT_TIP},
+    {0, 0, 0, 0},
+    {ID_VCI_SETUP, 660, IDS_VCI_SETUP, IDS_VCI_SETUP_TIP},
+};
+
+// Index of a bitmap id 635 to 648, 660, 661 in the control's table.
+std::size_t bitmapIndex(UINT id) {
+    return id >= 660 ? 14 + (id - 660) : id - 635;
+}
+
+} // namespace
+
+int CScanControl::ToolbarWidth() const {
+    static constexpr int kWidths[] = {0, 68, 150};
+    return kWidths[m_toolbarState];
+}
+
+bool CScanControl::CreateToolbar() {
+    for (UINT id = 635; id <= 661; ++id) {
+        if (id > 648 && id < 660)
+            continue;
+        m_buttonBitmaps[bitmapIndex(id)].reset(static_cast<HBITMAP>(
+            ::LoadImageW(kvatl::ModuleInstance(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0)));
+    }
+    try {
+        m_toolbar = std::make_unique<kvwidgets::CVerticalToolbar>(this);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const RECT rect{0, 0, ToolbarWidth(), client.bottom};
+    if (!m_toolbar->Create(m_hWnd, rect, nullptr, WS_CHILD | WS_CLIPCHILDREN)) {
+        m_toolbar.reset();
+        return false;
+    }
+    for (const ButtonSpec& b : kButtons) {
+        if (!b.id) {
+            m_toolbar->AddSeparator();
+            continue;
+        }
+        HBITMAP normal = m_buttonBitmaps[bitmapIndex(b.bitmap)].get();
+        HBITMAP pressed = m_buttonBitmaps[bitmapIndex(b.bitmap + 1)].get();
+        m_toolbar->AddButton(kvatl::ModuleInstance(), normal, normal, pressed, b.id, b.caption,
+                             b.tooltip, kvwidgets::CVerticalToolbar::kButton);
+    }
+    EnableToolbarButton(ID_GRAPHICAL, false);
+    EnableToolbarButton(ID_HOT_KEYS, false);
+    ::ShowWindow(m_toolbar->m_hWnd, m_toolbarState ? SW_SHOW : SW_HIDE);
+    return true;
+}
+
+void CScanControl::EnableToolbarButton(UINT id, bool enable) {
+    if (m_toolbar && m_toolbar->m_hWnd)
+        m_toolbar->EnableButton(id, enable ? TRUE : FALSE);
+}
+
+void CScanControl::ReleaseApplicationButtons() {
+    if (!m_toolbar || !m_toolbar->m_hWnd)
+        return;
+    for (UINT id = ID_LAUNCH_FIRST; id < ID_LAUNCH_FIRST + 4; ++id)
+        m_toolbar->SetButtonDown(id, FALSE);
+}
+
+void CScanControl::Layout() {
+    if (!m_hWnd)
+        return;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const int left = ToolbarWidth();
+    if (m_toolbar && m_toolbar->m_hWnd) {
+        ::MoveWindow(m_toolbar->m_hWnd, 0, 0, left, client.bottom, TRUE);
+        ::ShowWindow(m_toolbar->m_hWnd, m_toolbarState ? SW_SHOW : SW_HIDE);
+    }
+    if (m_view && m_view->Window())
+        ::MoveWindow(m_view->Window(), left, 0, std::max(0L, client.right - left), client.bottom,
+                     TRUE);
+}
+
+bool CScanControl::OnCommand(UINT id) {
+    if (id >= ID_LAUNCH_FIRST && id < ID_LAUNCH_FIRST + 4) {
+        if (!m_busy && m_applicationButtons)
+            Launch(static_cast<int>(id - ID_LAUNCH_FIRST) + 1);
+        return true;
+    }
+    switch (id) {
+    case ID_GRAPHICAL:
+        Fire(3);
+        return true;
+    case ID_HOT_KEYS:
+        return true;
+    case ID_CONNECT:
+        if (!Connected() && !m_busy)
+            Fire(10);
+        return true;
+    case ID_DISCONNECT:
+        if (Connected() && !m_busy)
+            Disconnect();
+        return true;
+    case ID_VCI_SETUP:
+        Fire(8);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace scan
