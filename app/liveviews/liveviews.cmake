@@ -126,8 +126,9 @@ add_dependencies(kelvarin_liveview_contract_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_liveview_contract_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
 # The gas analyzer, scan tool and N6 views in the real main frame over the
-# device control doubles (the tester screen control's registered in the
-# test's own process). Run as two tests of about half a minute each.
+# device control doubles (the live-data and the tester screen controls'
+# registered in the test's own process). Run as two tests of about half a
+# minute each.
 set(KV_DEVICE_VIEWS_FIRST
   "*TheGasAnalyzerOpens*:*AnOpenView*:*AMissingRate*:*AViewWhose*:*PrintReady*")
 kv_add_test(kelvarin_device_views_test
@@ -162,8 +163,9 @@ target_include_directories(kelvarin_comport_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 set_property(TEST kelvarin_comport_test APPEND PROPERTY FIXTURES_REQUIRED kv_pty)
 
-# Tools > Gas Analyzer and N6 and the COM port test in the real program over
-# the device control doubles and the pty ports; it takes the foreground and
+# Tools > Gas Analyzer, Scan Tool and N6 and the COM port test in the real
+# program over the live-data control, the tester screen control's double and
+# the pty ports; it takes the foreground and
 # the single-instance name.
 kv_add_test(kelvarin_devices_program_test
   SOURCES tests/DevicesProgramTest.cpp tests/KelvarinProcess.cpp
@@ -240,7 +242,8 @@ target_sources(kelvarin_core PRIVATE liveviews/SnapshotImporter.cpp)
 # The parameter and enumeration files are read by the tester server's reader.
 target_link_libraries(kelvarin_core PUBLIC pax1files)
 # The import over snapshot and definition files the test writes, filling the
-# live-data double registered in the prefix, whose data-set calls it compares.
+# live-data double registered in the test's own process, whose data-set calls
+# it compares.
 kv_add_test(kelvarin_snapshot_import_test
   SOURCES tests/SnapshotImportTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
           tests/OleTestMain.cpp ${KV_APP_RC}
@@ -250,18 +253,21 @@ kv_add_test(kelvarin_snapshot_import_test
 add_dependencies(kelvarin_snapshot_import_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_snapshot_import_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
-# A snapshot opened in the real program over the live-data double: a new
-# event file with one live-data record. It takes the foreground and the
-# single-instance name.
+# A snapshot opened in the real program over the real live-data control: a
+# new event file with one live-data record, reopened from the diagnostics
+# list and exported as CSV. It takes the foreground and the single-instance
+# name.
 kv_add_test(kelvarin_snapshot_program_test
-  SOURCES tests/SnapshotProgramTest.cpp tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+  SOURCES tests/SnapshotProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
           tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
   LABELS ui
   FOCUS
   NO_MAIN
   TIMEOUT 300
-  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
-add_dependencies(kelvarin_snapshot_program_test Kelvarin kelvarin_images kvcontractsim)
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_KvLinkController kvidl_ContractSim)
+add_dependencies(kelvarin_snapshot_program_test Kelvarin kelvarin_images KvLinkController
+  kvcontractsim)
 target_include_directories(kelvarin_snapshot_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_compile_definitions(kelvarin_snapshot_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"

@@ -1,16 +1,17 @@
 // The gas analyzer, scan tool and N6 views in the real main frame over the
 // device control doubles (the contract control under the live-data and
-// tester screen controls' class ids; the prefix has the real screen control,
-// so its double is registered in this process): what each view tells its
-// control, as the control's call log shows, and what the views do with its
-// events.
+// tester screen controls' class ids, registered in this process: the
+// prefix has the real controls): what each view tells its control, as the
+// control's call log shows, and what the views do with its events.
 #include "FrameTestHarness.h"
+#include "LinkControllerDouble.h"
 #include "resource.h"
 
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
 
+#include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
 #include "kvtesting/ClassObjectRegistration.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,9 +64,17 @@ constexpr long kScreenDataValid = 2, kScreenPrintReady = 3;
 
 class DeviceViews : public ::testing::Test {
 protected:
+    // Whether the views make the live-data double (registered in this
+    // process before the frame) or the real control of the prefix.
+    virtual bool OverTheDouble() const { return true; }
+
     void SetUp() override {
         ASSERT_TRUE(screenDouble.registered())
             << "the screen control's double: 0x" << std::hex << screenDouble.status();
+        if (OverTheDouble()) {
+            linkDouble = std::make_unique<kvtestdouble::LinkControllerDoubleInProcess>();
+            ASSERT_EQ(S_OK, linkDouble->status());
+        }
         // This executable runs the real views; the other frame tests keep
         // the controls out.
         CTestKelvarinApp& app = TestApp();
@@ -82,7 +92,10 @@ protected:
         frame = harness.Create(FALSE);
         ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override { harness.Destroy(); }
+    void TearDown() override {
+        harness.Destroy();
+        linkDouble.reset();
+    }
 
     CLiveView* Open(UINT command, F::Device device) {
         frame->SendMessage(WM_COMMAND, command);
@@ -121,6 +134,7 @@ protected:
     }
 
     kvtest::ClassObjectRegistration screenDouble{KV_CONTRACTSIM_DLL, CLSID_DnvWBitsCtrl};
+    std::unique_ptr<kvtestdouble::LinkControllerDoubleInProcess> linkDouble;
     FrameHarness harness;
     CTestMainFrame* frame = nullptr;
     CKelvarinSettings* settings = nullptr;
@@ -379,6 +393,43 @@ TEST_F(DeviceViews, AMissingRateAsksForTheSettingsBeforeTheFirstOpening) {
     EXPECT_NE(frame->GetDeviceFrame(F::Gas), nullptr);
     EXPECT_EQ(settings->ReadInt(kvreg::kSettings, kvreg::kGasAnalyzerBaud, 0), 9600);
     EXPECT_EQ(settings->GetGasAnalyzerPort(), 3) << "the stored port shown and kept";
+}
+
+// The views over the real live-data control registered in the prefix.
+class RealLinkControllerViews : public DeviceViews {
+protected:
+    bool OverTheDouble() const override { return false; }
+};
+
+// The scan tool's control reads back what the view set: port, rate, the
+// tester type and, in VCI mode, the VCI address and port.
+TEST_F(RealLinkControllerViews, TheScanToolsControlReadsBackWhatTheViewSet) {
+    auto* view = dynamic_cast<CLiveScanToolView*>(Open(ID_TOOLS_SCANTOOL, F::ScanTool));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(script) << "the real control, not the double";
+    com_ptr<IKelvarinLinkController2> link;
+    ASSERT_TRUE(view->GetControlUnknown());
+    ASSERT_EQ(S_OK, view->GetControlUnknown()->QueryInterface(IID_IKelvarinLinkController2,
+                                                              link.put_void()));
+    SHORT port = 0;
+    long baud = 0, mode = -1, vciPort = 0;
+    _TESTERTYPE type = TYPE_FENNICK;
+    EXPECT_EQ(S_OK, link->get_COMPort(&port));
+    EXPECT_EQ(port, 2);
+    EXPECT_EQ(S_OK, link->get_BaudRate(&baud));
+    EXPECT_EQ(baud, 38400);
+    EXPECT_EQ(S_OK, link->get_TesterType(&type));
+    EXPECT_EQ(type, TYPE_PAX1) << "the cartridge";
+    EXPECT_EQ(S_OK, link->get_VCIMode(&mode));
+    EXPECT_EQ(mode, 0);
+    view->SetVCIMode(TRUE);
+    EXPECT_EQ(S_OK, link->get_VCIMode(&mode));
+    EXPECT_EQ(mode, 1);
+    kvcom::unique_bstr address;
+    EXPECT_EQ(S_OK, link->get_VCIIPAddress(address.put()));
+    EXPECT_EQ(address.get() ? ::SysStringLen(address.get()) : 0u, 0u) << "no VCI in this prefix";
+    EXPECT_EQ(S_OK, link->get_VCIPortNumber(&vciPort));
+    EXPECT_EQ(vciPort, 5004);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// The serial device views in the real Kelvarin.exe over the device control
-// doubles registered in the prefix: Tools opens each device maximised with
-// its view and control windows, configured from the settings (the status bar
-// reads the port and rate back from the control); a device without settings
+// The serial device views in the real Kelvarin.exe over the live-data control
+// and the tester screen control's double registered in the prefix: Tools
+// opens each device maximised with its view and control windows, configured
+// from the settings (the status bar reads the port and rate back from the
+// control); a device without settings
 // asks for them first; and Test COM Port of a setup dialog tests the port
 // chosen on screen through the serial-port control against a pty adapter.
 #include "KelvarinProcess.h"
@@ -20,8 +21,9 @@ namespace {
 
 constexpr DWORD kStartMs = 60000;
 constexpr DWORD kWaitMs = 20000;
-constexpr UINT kToolsGas = 138, kToolsN6 = 32855, kSetupGas = 32781;
+constexpr UINT kToolsGas = 138, kToolsScanTool = 139, kToolsN6 = 32855, kSetupGas = 32781;
 constexpr int kGasView = 138, kGasControl = 1049, kN6View = 32855, kN6Control = 137;
+constexpr int kScanToolView = 139, kScanToolControl = 1048;
 constexpr int kGasCom4 = 1064, kTestPort = 4, kContinue = 1145, kTestText = 1144;
 const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
 const std::string kSettings = kUserRoot + "\\Settings";
@@ -50,6 +52,15 @@ HWND DescendantWithId(HWND main, int id) {
     return find.found;
 }
 
+// The captions of the program's shown windows, for a failure's message.
+std::string Shown(const KelvarinProcess& program) {
+    std::string titles;
+    for (HWND w : program.TopLevelWindows())
+        if (::IsWindowVisible(w))
+            titles += "[" + WindowText(w) + "] ";
+    return titles;
+}
+
 std::string StatusPane(HWND main, int pane) {
     std::vector<HWND> bars = ChildrenOfClass(main, "msctls_statusbar32");
     if (bars.empty())
@@ -71,7 +82,8 @@ class KelvarinDevices : public ::testing::Test {
 protected:
     void SetUp() override {
         m_snapshot = std::make_unique<kvtest::KeySnapshot>(kSettings);
-        for (const char* name : {"Gas Analyzer Port", "Gas Analyzer Baud", "N6 Port", "N6 Baud",
+        for (const char* name : {"Gas Analyzer Port", "Gas Analyzer Baud", "Scan Tool Port",
+                                 "Scan Tool Baud", "Scan Tool Type", "N6 Port", "N6 Baud",
                                  "Engine Analyzer Port", "Splash Page Enabled"})
             kvtest::DeleteRawValue(kSettings, name);
         kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
@@ -92,24 +104,47 @@ private:
     std::unique_ptr<kvtest::KeySnapshot> m_snapshot;
 };
 
-TEST_F(KelvarinDevices, TheGasAnalyzerOpensMaximisedOnThePortAndRateOfItsSettings) {
-    kvtest::WriteDword(kSettings, "Gas Analyzer Port", 3);
-    kvtest::WriteDword(kSettings, "Gas Analyzer Baud", 19200);
-    HWND main = Start();
-    ASSERT_NE(main, nullptr);
-    ::PostMessageA(main, WM_COMMAND, kToolsGas, 0);
-    HWND view = nullptr;
-    ASSERT_TRUE(
-        WaitUntil([&] { return (view = DescendantWithId(main, kGasView)) != nullptr; }, kWaitMs));
-    HWND control = nullptr;
-    ASSERT_TRUE(
-        WaitUntil([&] { return (control = ::GetDlgItem(view, kGasControl)) != nullptr; }, kWaitMs));
-    EXPECT_TRUE(::IsZoomed(::GetParent(view))) << "the frame is maximised";
-    EXPECT_TRUE(::IsWindowVisible(view));
-    EXPECT_TRUE(WaitUntil(
-        [&] { return StatusPane(main, 0) == "Gas Analyzer on COM3   Baud Rate 19200"; }, kWaitMs))
-        << StatusPane(main, 0);
-    EXPECT_TRUE(SaveScreenshot(Artifact("gas-analyzer-view.bmp")));
+// Both open the live-data control registered in the prefix, whose port and
+// rate the status bar reads back.
+TEST_F(KelvarinDevices, TheLiveDataDevicesOpenMaximisedOnThePortAndRateOfTheirSettings) {
+    const struct {
+        const char* name;
+        UINT command;
+        int view, control;
+        const char *portSetting, *baudSetting, *typeSetting; // the tester type: none
+        DWORD port, baud;
+        const char *status, *shot;
+    } cases[] = {
+        {"gas analyzer", kToolsGas, kGasView, kGasControl, "Gas Analyzer Port", "Gas Analyzer Baud",
+         nullptr, 3, 19200, "Gas Analyzer on COM3   Baud Rate 19200", "gas-analyzer-view.bmp"},
+        {"scan tool", kToolsScanTool, kScanToolView, kScanToolControl, "Scan Tool Port",
+         "Scan Tool Baud", "Scan Tool Type", 2, 38400, "Scan Tool on COM2   Baud Rate 38400",
+         "scan-tool-view.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::WriteDword(kSettings, c.portSetting, c.port);
+        kvtest::WriteDword(kSettings, c.baudSetting, c.baud);
+        if (c.typeSetting)
+            kvtest::WriteDword(kSettings, c.typeSetting, 1); // the cartridge
+        HWND main = Start();
+        ASSERT_NE(main, nullptr);
+        ::PostMessageA(main, WM_COMMAND, c.command, 0);
+        HWND view = nullptr;
+        ASSERT_TRUE(
+            WaitUntil([&] { return (view = DescendantWithId(main, c.view)) != nullptr; }, kWaitMs))
+            << Shown(m_program);
+        HWND control = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (control = ::GetDlgItem(view, c.control)) != nullptr; },
+                              kWaitMs));
+        EXPECT_TRUE(::IsZoomed(::GetParent(view))) << "the frame is maximised";
+        EXPECT_TRUE(::IsWindowVisible(view));
+        EXPECT_TRUE(WaitUntil([&] { return StatusPane(main, 0) == c.status; }, kWaitMs))
+            << StatusPane(main, 0);
+        EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "the control opens with no error";
+        EXPECT_TRUE(SaveScreenshot(Artifact(c.shot)));
+        m_program.Kill();
+    }
 }
 
 TEST_F(KelvarinDevices, TheN6AsksForItsMissingSettingsBeforeItsFirstOpening) {

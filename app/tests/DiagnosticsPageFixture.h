@@ -5,6 +5,7 @@
 #pragma once
 
 #include "MessageBoxScript.h"
+#include "ScriptedRecordControl.h"
 
 #include "documents/KelvarinDocArchDoc.h"
 #include "liveviews/DiagnosticsInfoPage.h"
@@ -58,14 +59,14 @@ protected:
             m_parent.DestroyWindow();
     }
 
-    // A live-data double's record: made, set up by the caller, saved into a
+    // A scripted record of the contract double: made, set up by the caller, saved into a
     // new stream and added to the document with the header (a new record of
     // data type 1, "Test" its maker, "Tech" its technician unless the
     // caller's header says otherwise); the id in the document.
     int AddContractRecord(CRecordItemInfo header,
                           const std::function<void(IContractScript*)>& setUp) {
         kvcom::com_ptr<IContractScript> control;
-        EXPECT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
+        EXPECT_EQ(S_OK, control.create_instance(kScriptedRecordProgId));
         kvcom::com_ptr<IStream> stream;
         EXPECT_EQ(S_OK, ::CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
         if (control) {
@@ -77,7 +78,7 @@ protected:
         LARGE_INTEGER zero{};
         stream->Seek(zero, STREAM_SEEK_SET, nullptr);
         if (header.ProgID.IsEmpty())
-            header.ProgID = "KvLinkController.KelvarinLinkController";
+            header.ProgID = kScriptedRecordProgIdA;
         if (header.EquipmentMfg.IsEmpty())
             header.EquipmentMfg = "Test";
         if (header.TechnicianName.IsEmpty())

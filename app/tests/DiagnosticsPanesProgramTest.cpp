@@ -5,6 +5,7 @@
 // a save and placed again when the file is opened anew.
 #include "EventFileTestSupport.h"
 #include "KelvarinProcess.h"
+#include "ScriptedRecordControl.h"
 
 #include "ContractSim.h"
 #include "documents/EvnXmlReader.h"
@@ -67,13 +68,13 @@ protected:
         int index = 0;
         for (const double stamp : {45000.25, 45000.50, 45000.75}) {
             kvcom::com_ptr<IContractScript> control;
-            ASSERT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
+            ASSERT_EQ(S_OK, control.create_instance(kScriptedRecordProgId));
             ASSERT_EQ(S_OK, control.query<IPersistStreamInit>()->InitNew());
             ASSERT_EQ(S_OK, control->put_Data(kvcom::Bstr(L"data").get()));
             const CStringW log = KvWideFromAnsi(LogOf(++index).c_str());
             ASSERT_EQ(S_OK, control->put_LogFile(kvcom::Bstr(log.GetString()).get()));
             CRecordItemInfo header = Header("note", 1);
-            header.ProgID = "KvLinkController.KelvarinLinkController";
+            header.ProgID = kScriptedRecordProgIdA;
             header.EquipmentID = "origin";
             header.Timestamp = COleDateTime(stamp);
             kvcom::com_ptr<IStream> stream;

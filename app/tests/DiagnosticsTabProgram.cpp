@@ -1,4 +1,5 @@
 #include "DiagnosticsTabProgram.h"
+#include "ScriptedRecordControl.h"
 
 #include "documents/EventStorage.h"
 
@@ -42,7 +43,7 @@ void DiagnosticsTabProgram::WriteFile(const std::vector<MadeRecord>& made) {
     CRecordItemList records;
     for (const MadeRecord& m : made) {
         kvcom::com_ptr<IContractScript> control;
-        ASSERT_EQ(S_OK, control.create_instance(L"KvLinkController.KelvarinLinkController"));
+        ASSERT_EQ(S_OK, control.create_instance(kScriptedRecordProgId));
         ASSERT_EQ(S_OK, control.query<IPersistStreamInit>()->InitNew());
         ASSERT_EQ(S_OK, control.query<IDiagnosticInfo>()->SetRecordDataType(1));
         for (const auto& [format, text] : m.texts)
@@ -61,7 +62,7 @@ void DiagnosticsTabProgram::WriteFile(const std::vector<MadeRecord>& made) {
         ASSERT_EQ(S_OK, control.query<IDiagnosticInfo>()->SedAdaze(
                             kvcom::Bstr(KvWideFromAnsi(note.c_str()).GetString()).get()));
         CRecordItemInfo header = Header(note.c_str(), 1);
-        header.ProgID = "KvLinkController.KelvarinLinkController";
+        header.ProgID = kScriptedRecordProgIdA;
         header.RecordType = m.type;
         header.EquipmentID = m.origin;
         header.Timestamp = COleDateTime(m.stamp);

@@ -15,7 +15,7 @@
 
 namespace kvtest {
 
-// One record of the file, made by the live-data double.
+// One record of the file, made by the contract double as a scripted record.
 struct MadeRecord {
     const char* origin; // its equipment id; also names its call log
     const char* type;   // record type text

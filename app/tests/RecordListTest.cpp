@@ -74,7 +74,7 @@ protected:
     // A record made and saved by the contract control: its data, its time
     // stamp (a day count) and its note; the id in the document.
     int AddRecord(const std::wstring& data, double stamp, const char* note = "note",
-                  const char* progId = "KvLinkController.KelvarinLinkController") {
+                  const char* progId = kScriptedRecordProgIdA) {
         const std::wstring log = m_logBase + L"_" + data + L".log";
         ::DeleteFileW(log.c_str());
         m_logs.push_back(log);

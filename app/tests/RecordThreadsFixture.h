@@ -5,6 +5,7 @@
 #pragma once
 
 #include "MessageBoxScript.h"
+#include "ScriptedRecordControl.h"
 
 #include "documents/KelvarinDocArchDoc.h"
 #include "liveviews/DiagnosticsRecordRow.h"
@@ -45,10 +46,12 @@ protected:
     void TearDown() override;
 
     // A record made by the control of progId (saved through it) and its row.
-    CDiagnosticsRecordRow&
-    AddRecord(int dataType, const std::wstring& data, const Script& script = {},
-              const wchar_t* progId = L"KvLinkController.KelvarinLinkController",
-              const char* headerProgId = nullptr);
+    // By default the double's image viewer entry, one of the program's own
+    // record controls that the double still serves with its scripting.
+    CDiagnosticsRecordRow& AddRecord(int dataType, const std::wstring& data,
+                                     const Script& script = {},
+                                     const wchar_t* progId = kScriptedRecordProgId,
+                                     const char* headerProgId = nullptr);
     // A memo record made and saved by the note control itself, and its row.
     CDiagnosticsRecordRow& AddNoteRecord(const std::wstring& text);
     // The record of the stream (read from its start) added with its row.

@@ -8,7 +8,9 @@
 #include "liveviews/RecordThreadMessages.h"
 #include "resource.h"
 
+#include "KvLinkController.h"
 #include "kvcom/Bstr.h"
+#include "kvcom/Variant.h"
 #include "shell/KelvarinSettings.h"
 
 #include <algorithm>
@@ -311,7 +313,7 @@ TEST_P(RecordStartFailure, ShowsItsMessagesAndTheListGoesOn) {
                     EXPECT_EQ(S_OK, s.FailSavedCall(B(L"IPersistStreamInit::Load").get(),
                                                     c.loadFailure, B(c.loadText).get()));
             },
-            L"KvLinkController.KelvarinLinkController", c.progId);
+            kScriptedRecordProgId, c.progId);
     } else {
         // A row whose record has no stream in the document.
         CRecordItemInfo header;
@@ -354,13 +356,13 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailureCase{
             "MissingStream", "KvLinkController.KelvarinLinkController", false, 0, L"",
             [] { return std::vector<std::string>{Text(IDS_RECORD_STREAM_UNREADABLE)}; }},
-        StartFailureCase{"LoadFailsWithItsText", "KvLinkController.KelvarinLinkController", true,
-                         E_ACCESSDENIED, L"The record is damaged.",
+        StartFailureCase{"LoadFailsWithItsText", kScriptedRecordProgIdA, true, E_ACCESSDENIED,
+                         L"The record is damaged.",
                          [] {
                              return std::vector<std::string>{"The record is damaged.",
                                                              Text(IDS_RECORD_CONTROL_INIT_FAILED)};
                          }},
-        StartFailureCase{"LoadFailsWithoutText", "KvLinkController.KelvarinLinkController", true,
+        StartFailureCase{"LoadFailsWithoutText", kScriptedRecordProgIdA, true,
                          static_cast<HRESULT>(0x80040205), L"",
                          [] {
                              return std::vector<std::string>{
@@ -503,8 +505,7 @@ public:
 TEST_F(RecordThreadsTest, ABatchOverThreeRecordsWithOneFailingEndsWithTwoItems) {
     CDiagnosticsRecordRow& a = AddRecord(
         1, L"a", [](IContractScript& c) { EXPECT_EQ(S_OK, c.SetExportText(5, B(L"x,y").get())); });
-    CDiagnosticsRecordRow& broken =
-        AddRecord(1, L"b", {}, L"KvLinkController.KelvarinLinkController", "No.Such.Viewer");
+    CDiagnosticsRecordRow& broken = AddRecord(1, L"b", {}, kScriptedRecordProgId, "No.Such.Viewer");
     CDiagnosticsRecordRow& c = AddRecord(
         8, L"c",
         [](IContractScript& s) { EXPECT_EQ(S_OK, s.SetExportBitmap(4, 3, RGB(10, 20, 30))); },
@@ -655,4 +656,77 @@ TEST_F(RecordThreadsTest, TheToolbarStateIsMirroredIntoTheControlOnItsThread) {
 }
 
 } // namespace
+} // namespace rectest
+
+namespace rectest {
+namespace {
+
+// A snapshot of three frames of one parameter, filled and saved by the
+// live-data control registered in the prefix, as an import fills it.
+kvcom::com_ptr<IStream> LiveSnapshotStream(std::wstring& table) {
+    kvcom::com_ptr<IDataSet> set;
+    EXPECT_EQ(S_OK, ::CoCreateInstance(CLSID_KelvarinLinkController, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IDataSet, set.put_void()));
+    kvcom::com_ptr<IStream> stream;
+    EXPECT_EQ(S_OK, ::CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
+    if (!set)
+        return stream;
+    auto persist = set.query<IPersistStreamInit>();
+    EXPECT_EQ(S_OK, persist->InitNew());
+    EXPECT_EQ(S_OK, set.query<IDiagnosticInfo>()->SetRecordDataType(0));
+    EXPECT_EQ(S_OK, set->Initialize());
+    EXPECT_EQ(S_OK, set->AddParameterInfo(FORMAT_TYPE_DECIMAL, PARAM_TYPE_NUMERIC, 0, 0.0f, 100.0f,
+                                          B(L"Speed").get(), B(L"").get(), B(L"").get()));
+    for (int i = 0; i < 3; ++i) {
+        unsigned long sample = 0;
+        EXPECT_EQ(S_OK, set->AddSnapshotSample(200 * i, B(L"").get(), VARIANT_FALSE, 0, 0, 0, 0,
+                                               &sample));
+        EXPECT_EQ(S_OK, set->AddSampleValue(static_cast<unsigned int>(sample), 0,
+                                            static_cast<float>(10 * i),
+                                            B(std::to_wstring(10 * i)).get()));
+    }
+    EXPECT_EQ(S_OK, set->SetCurrentView(E_VIEW_TYPE_ALL_PARAMS));
+    EXPECT_EQ(S_OK, set->put_TriggerSampleIndex(1));
+    EXPECT_EQ(S_OK, set->Complete());
+    kvcom::unique_variant text;
+    EXPECT_EQ(S_OK, set.query<IDiagnosticExport>()->Export(6, text.put()));
+    if (text.get()->vt == VT_BSTR)
+        table = text.get()->bstrVal;
+    EXPECT_EQ(S_OK, persist->Save(stream.get(), TRUE));
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    return stream;
+}
+
+} // namespace
+
+// A live-data record of the real control opens on its record thread and
+// exports there the sample table it was saved with.
+TEST_F(RecordThreadsTest, ALiveDataRecordOfTheLiveDataControlOpensAndExportsItsTable) {
+    std::wstring table;
+    kvcom::com_ptr<IStream> stream = LiveSnapshotStream(table);
+    ASSERT_NE(table.find(L"\"1\",\"20\""), std::wstring::npos) << KvAnsiFromWide(table.c_str());
+    CRecordItemInfo header;
+    header.ProgID = "KvLinkController.KelvarinLinkController";
+    header.RecordType = "Live Snapshot";
+    header.RecordDataType = 0;
+    header.State = kRecordNew;
+    header.Timestamp = COleDateTime(45000.5);
+    const int id = m_document.AddRecordItem(header, stream);
+    m_rows.push_back(std::make_unique<CDiagnosticsRecordRow>());
+    CDiagnosticsRecordRow& row = *m_rows.back();
+    row.SetFromInfo(id, m_document.GetRecords().Find(id));
+    m_threads->AddRow(&row);
+    ASSERT_TRUE(OpenAndWait(row)) << "failed: " << m_listener.failed.size();
+    EXPECT_TRUE(Shown().empty());
+    kvcom::unique_variant formats;
+    ASSERT_TRUE(m_threads->GetExportFormats(row, formats.put()));
+    ASSERT_TRUE(m_threads->BeginExport(row));
+    kvcom::unique_variant exported;
+    ASSERT_TRUE(m_threads->Export(row, 6, exported.put()));
+    EXPECT_TRUE(m_threads->EndExport(row));
+    ASSERT_EQ(exported.get()->vt, VT_BSTR);
+    EXPECT_EQ(std::wstring(exported.get()->bstrVal), table);
+}
+
 } // namespace rectest

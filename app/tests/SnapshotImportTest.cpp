@@ -4,6 +4,7 @@
 // sample times, a value that lies past the frame as stored, the view choice,
 // and every damaged snapshot and definition file, each of which keeps no
 // control and (for the definitions) says why.
+#include "LinkControllerDouble.h"
 #include "MessageBoxScript.h"
 #include "SnapshotFixtures.h"
 #include "SnapshotTrace.h"
@@ -153,6 +154,9 @@ protected:
         return folder;
     }
     void SetUp() override {
+        // The importer fills the double, whose log is the trace compared.
+        m_linkDouble = std::make_unique<kvtestdouble::LinkControllerDoubleInProcess>();
+        ASSERT_EQ(S_OK, m_linkDouble->status());
         ASSERT_TRUE(m_parent.CreateEx(0, "STATIC", "snapshot host", WS_OVERLAPPED, 0, 0, 200, 200,
                                       nullptr, nullptr));
         for (const char* name : {"1a.par", "1a.enm"})
@@ -162,6 +166,7 @@ protected:
     void TearDown() override {
         m_importer.reset();
         m_parent.DestroyWindow();
+        m_linkDouble.reset();
     }
     void WriteDefinitions(const std::string& par, const std::string& enm = TraceEnmFile()) {
         WriteBytes(ParFolder() + "1a.par", par);
@@ -200,6 +205,7 @@ protected:
 
     CWnd m_parent;
     std::unique_ptr<CDataImporter> m_importer;
+    std::unique_ptr<kvtestdouble::LinkControllerDoubleInProcess> m_linkDouble;
     static char s_previous[MAX_PATH];
     static bool s_hadPrevious;
 };
@@ -471,6 +477,7 @@ private:
 };
 
 TEST_F(SnapshotImport, AControlThatFailsIsReportedAndNotKept) {
+    m_linkDouble.reset(); // each case's factory stands in instead
     WriteDefinitions(ParFile({ParLine("0", "B", "Speed")}));
     const std::string noControl = Format1(IDS_SNAPSHOT_NO_CONTROL, "");
     CString callFailed;

@@ -1,20 +1,26 @@
 // Opening a snapshot file in the real Kelvarin.exe: a new event file with the
-// snapshot's year, make and model and one live-data record, whose saved data
-// (the live-data double keeps the data-set calls it was filled with) shows
-// the frames were imported; a snapshot whose definitions are missing says so,
-// then that the file is not valid, and leaves no document.
+// snapshot's year, make and model and one live-data record, whose stream the
+// real live-data control loads again with the imported frames and values; a snapshot whose
+// definitions are missing says so, then that the file is not valid, and leaves no document.
+#include "DiagnosticsTabProgram.h"
 #include "EventFileTestSupport.h"
 #include "KelvarinProcess.h"
 #include "SnapshotFixtures.h"
 
 #include "documents/EvnXmlReader.h"
+#include "kvcom/SafeArrayData.h"
+#include "kvcom/Variant.h"
 
-#include "ContractSim.h"
+#include "DiagnosticContract.h"
 #include "KvLinkController.h"
 
 #include <gtest/gtest.h>
 
 #include <dlgs.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace evntest;
 using namespace snaptest;
@@ -23,6 +29,9 @@ namespace {
 
 constexpr DWORD kStartMs = 60000;
 constexpr UINT kFileSave = 57603;
+constexpr UINT kExportRecord = 32833;
+constexpr int kExportAllFrames = 1143; // the export dialog's "all frames" choice
+constexpr int kRecordFrameId = 1112;   // the frame a record's control is shown in
 constexpr char kSettingsKey[] = "Software\\Darnovel\\Kelvarin\\Settings";
 constexpr char kParFolderValue[] = "Scan Tool Par Files Directory";
 constexpr char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
@@ -46,22 +55,61 @@ std::string Narrow(BSTR text) {
     return out;
 }
 
-// The record data of a live-data double's record stream, loaded into another double.
-std::string RecordData(const std::string& bytes) {
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
+
+// The captions of the program's shown windows, for a failure's message.
+std::string WindowTitles(const KelvarinProcess& process) {
+    std::string titles;
+    for (HWND w : process.TopLevelWindows())
+        if (::IsWindowVisible(w))
+            titles += "[" + WindowText(w) + "] ";
+    return titles;
+}
+
+std::vector<long> ExportFormats(const std::string& bytes) {
+    std::vector<long> codes;
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    kvcom::unique_variant formats;
+    if (FAILED(::CoCreateInstance(CLSID_KelvarinLinkController, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IPersistStreamInit, persist.put_void())) ||
+        FAILED(persist->Load(MemoryStream(bytes).get())) ||
+        FAILED(persist->QueryInterface(IID_IDiagnosticExport, exporter.put_void())) ||
+        FAILED(exporter->GetExportFormats(formats.put())) ||
+        formats.get()->vt != (VT_ARRAY | VT_I4))
+        return codes;
+    kvcom::SafeArrayData<LONG> list(formats.get()->parray);
+    for (ULONG i = 0; SUCCEEDED(list.status()) && i < list.size(); ++i)
+        codes.push_back(list[i]);
+    return codes;
+}
+
+std::string SampleTable(const std::string& bytes) {
     kvcom::com_ptr<IPersistStreamInit> persist;
     if (FAILED(::CoCreateInstance(CLSID_KelvarinLinkController, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_IPersistStreamInit, persist.put_void())))
-        return "no live-data double";
+        return "no live-data control";
     kvcom::com_ptr<IStream> stream = MemoryStream(bytes);
     if (FAILED(persist->Load(stream.get())))
         return "the record does not load";
-    kvcom::com_ptr<IContractScript> script;
-    BSTR data = nullptr;
-    if (FAILED(persist->QueryInterface(IID_IContractScript, script.put_void())) ||
-        FAILED(script->get_Data(&data)))
-        return "no record data";
-    std::string text = Narrow(data);
-    ::SysFreeString(data);
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    VARIANT table;
+    ::VariantInit(&table);
+    if (FAILED(persist->QueryInterface(IID_IDiagnosticExport, exporter.put_void())) ||
+        FAILED(exporter->Export(6, &table)) || table.vt != VT_BSTR) {
+        ::VariantClear(&table);
+        return "no sample table";
+    }
+    std::string text = Narrow(table.bstrVal);
+    ::VariantClear(&table);
     return text;
 }
 
@@ -98,78 +146,160 @@ protected:
         WriteBytes(path, s.Bytes());
         return path;
     }
+    // Opens a generated snapshot in the program and saves the new event
+    // file; its one record's header and stream bytes.
+    void ImportAndSave() {
+        WriteBytes(folder + "1a.par", ParFile({ParLine("0", "B", "Vehicle_Speed", "0", "1", "%d",
+                                                       "0", "100", "km/h")}));
+        const std::string snapshot = WriteSnapshot();
+        ASSERT_TRUE(program.Start("\"" + snapshot + "\""));
+        HWND main = program.WaitForMainWindow(kStartMs);
+        ASSERT_NE(main, nullptr);
+        std::string title;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND c : DocumentWindows(main))
+                if (WindowText(c).find("EventFile") != std::string::npos)
+                    title = WindowText(c);
+            return !title.empty();
+        })) << "no new event file";
+        EXPECT_EQ(DocumentWindows(main).size(), 1u) << DocumentTitles(main);
+        EXPECT_EQ(program.WaitForMessageBox(500), nullptr) << "a good snapshot says nothing";
+
+        ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
+        HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
+        ASSERT_NE(dialog, nullptr) << "the new file asks for a name";
+        ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
+                       reinterpret_cast<LPARAM>("imported.evn"));
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        saved = folder + "imported.evn";
+        CString message;
+        ASSERT_TRUE(
+            WaitUntil([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND c : DocumentWindows(main))
+                if (WindowText(c).find("imported.evn") != std::string::npos)
+                    return true;
+            return false;
+        }));
+        program.Kill();
+
+        std::wstring streamName;
+        {
+            CEventStorage storage;
+            ASSERT_TRUE(storage.Open(saved.c_str(), true));
+            ASSERT_EQ(storage.GetRecordInfoCount(), 1);
+            recordHeader = *storage.GetRecordInfoAt(0);
+            const std::string name = static_cast<LPCSTR>(recordHeader.StreamName);
+            streamName.assign(name.begin(), name.end());
+        }
+        EXPECT_EQ(std::string(recordHeader.ProgID), "KvLinkController.KelvarinLinkController");
+        EXPECT_EQ(recordHeader.RecordDataType, 0) << "a snapshot uploaded from a tester";
+        recordBytes = RootStream(saved, streamName.c_str());
+        ASSERT_FALSE(recordBytes.empty());
+    }
+
     KelvarinProcess program;
     std::string folder;
     bool hadPrevious = false;
     std::string previousFolder;
+    std::string saved;            // the event file the program saved
+    CRecordItemInfo recordHeader; // its one record's header
+    std::string recordBytes;      // and stream
 };
 
 TEST_F(ProgramSnapshot, OpeningASnapshotMakesAnEventFileWithOneLiveDataRecord) {
-    WriteBytes(folder + "1a.par",
-               ParFile({ParLine("0", "B", "Vehicle_Speed", "0", "1", "%d", "0", "100", "km/h")}));
-    const std::string snapshot = WriteSnapshot();
-    ASSERT_TRUE(program.Start("\"" + snapshot + "\""));
-    HWND main = program.WaitForMainWindow(kStartMs);
-    ASSERT_NE(main, nullptr);
-    std::string title;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (HWND c : DocumentWindows(main))
-            if (WindowText(c).find("EventFile") != std::string::npos)
-                title = WindowText(c);
-        return !title.empty();
-    })) << "no new event file";
-    EXPECT_EQ(DocumentWindows(main).size(), 1u) << DocumentTitles(main);
-    EXPECT_EQ(program.WaitForMessageBox(500), nullptr) << "a good snapshot says nothing";
+    ASSERT_NO_FATAL_FAILURE(ImportAndSave());
+    CEventStorage storage;
+    ASSERT_TRUE(storage.Open(saved.c_str(), true));
+    CROWInfoArray sections;
+    kvcom::com_ptr<IStream> stream;
+    ASSERT_TRUE(storage.OpenFileStream(evnfile::kROBrowser, stream.put()));
+    CEvnXmlReader().LoadROBrowserXml(stream.get(), sections);
+    bool vehicle = false;
+    for (const auto& s : sections)
+        if (s->Type == kROWVehicle && !vehicle) {
+            vehicle = true;
+            ASSERT_GE(s->GetItemCount(), 3);
+            EXPECT_EQ(std::string(s->GetItemAt(0)->Description), "2004");
+            EXPECT_EQ(std::string(s->GetItemAt(1)->Description), "Ford");
+            // The model, then descriptor B, then descriptor A.
+            EXPECT_EQ(std::string(s->GetItemAt(2)->Description), "F150 V 4WD");
+        }
+    EXPECT_TRUE(vehicle);
+    // Five frames numbered from the trigger and the speed of each, as the
+    // live-data control reads the stored record.
+    EXPECT_EQ(Lines(SampleTable(recordBytes)),
+              (std::vector<std::string>{"\"Frame Number\",\"Vehicle Speed\"", "\" \",\"km/h\"",
+                                        "\"-2\",\"0\"", "\"-1\",\"10\"", "\"0\",\"20\"",
+                                        "\"1\",\"30\"", "\"2\",\"40\""}));
+    EXPECT_EQ(ExportFormats(recordBytes), (std::vector<long>{3, 5, 4, 6}))
+        << "a snapshot exports its frame and its table";
+}
 
-    ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
-    HWND dialog = WaitForWindowTitled(program, "Save As", 20000);
-    ASSERT_NE(dialog, nullptr) << "the new file asks for a name";
-    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
-                   reinterpret_cast<LPARAM>("imported.evn"));
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    const std::string saved = folder + "imported.evn";
-    CString message;
-    ASSERT_TRUE(WaitUntil([&] { return CEventStorage::IsValidEvnFile(saved.c_str(), message); }));
-    ASSERT_TRUE(WaitUntil([&] {
-        for (HWND c : DocumentWindows(main))
-            if (WindowText(c).find("imported.evn") != std::string::npos)
-                return true;
-        return false;
-    }));
-    program.Kill();
-
-    std::wstring streamName;
+// The imported record reopened in the program from the diagnostics list:
+// its control loads it on its record thread with no message, and File >
+// Export through the export dialog writes the sample table of all frames
+// as CSV, the same table the stored record gives.
+TEST_F(ProgramSnapshot, TheReopenedRecordLoadsOnItsThreadAndExportsItsSampleTableAsCsv) {
+    ASSERT_NO_FATAL_FAILURE(ImportAndSave());
+    const std::string expected = SampleTable(recordBytes);
+    ASSERT_EQ(Lines(expected).size(), 7u) << expected;
+    // Two copies of the record, so that moving down the list opens one.
+    kvtest::DiagnosticsTabProgram tab("snapshotreopen");
     {
         CEventStorage storage;
-        ASSERT_TRUE(storage.Open(saved.c_str(), true));
-        ASSERT_EQ(storage.GetRecordInfoCount(), 1);
-        const CRecordItemInfo& header = *storage.GetRecordInfoAt(0);
-        EXPECT_EQ(std::string(header.ProgID), "KvLinkController.KelvarinLinkController");
-        EXPECT_EQ(header.RecordDataType, 0) << "a snapshot uploaded from a tester";
-        const std::string name = static_cast<LPCSTR>(header.StreamName);
-        streamName.assign(name.begin(), name.end());
-        CROWInfoArray sections;
-        kvcom::com_ptr<IStream> stream;
-        ASSERT_TRUE(storage.OpenFileStream(evnfile::kROBrowser, stream.put()));
-        CEvnXmlReader().LoadROBrowserXml(stream.get(), sections);
-        bool vehicle = false;
-        for (const auto& s : sections)
-            if (s->Type == kROWVehicle && !vehicle) {
-                vehicle = true;
-                ASSERT_GE(s->GetItemCount(), 3);
-                EXPECT_EQ(std::string(s->GetItemAt(0)->Description), "2004");
-                EXPECT_EQ(std::string(s->GetItemAt(1)->Description), "Ford");
-                // The model, then descriptor B, then descriptor A.
-                EXPECT_EQ(std::string(s->GetItemAt(2)->Description), "F150 V 4WD");
-            }
-        EXPECT_TRUE(vehicle);
+        ASSERT_TRUE(storage.CreateScratchStorage());
+        CRecordItemList records;
+        for (const double stamp : {45000.75, 45000.25}) {
+            CRecordItemInfo header = recordHeader;
+            header.Timestamp = COleDateTime(stamp);
+            kvcom::com_ptr<IStream> stream;
+            ASSERT_TRUE(storage.CreateRecordStream(header, stream.put()));
+            ASSERT_EQ(S_OK, stream->Write(recordBytes.data(),
+                                          static_cast<ULONG>(recordBytes.size()), nullptr));
+            auto item = std::make_unique<CRecordItem>(header);
+            item->SetData(stream.get());
+            records.Add(std::move(item));
+        }
+        CDocumentPersistence layout;
+        layout.Selection = 1; // the diagnostics tab shows at open
+        ASSERT_TRUE(storage.Save(tab.path.c_str(), records, NineSections(), layout, 1, nullptr));
     }
-    const std::string data = RecordData(RootStream(saved, streamName.c_str()));
-    // Five frames around the trigger, 200 ms apart, and the speed of each.
-    EXPECT_NE(data.find("IDataSet::put_TriggerSampleIndex 2\n"), std::string::npos) << data;
-    EXPECT_NE(data.find("IDataSet::AddSnapshotSample 800 "), std::string::npos) << data;
-    EXPECT_NE(data.find("IDataSet::AddSampleValue 4 0 40 \"km/h\"\n"), std::string::npos) << data;
-    EXPECT_NE(data.find("IDataSet::Complete\n"), std::string::npos) << data;
+    ASSERT_TRUE(tab.Open());
+    HWND frame = DescendantOfClass(tab.main, "Static", kRecordFrameId);
+    ASSERT_NE(frame, nullptr);
+    ::SendMessageA(tab.gridControl, WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetWindow(frame, GW_CHILD) != nullptr; }))
+        << "the record's control never showed";
+    EXPECT_EQ(tab.program.WaitForMessageBox(1000), nullptr) << "a record that does not load";
+
+    const std::string path = tab.folder + "table.csv";
+    ::DeleteFileA(path.c_str());
+    // Export is offered once the record's thread has its control ready:
+    // asked again until the dialog shows.
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        ::PostMessageA(tab.main, WM_COMMAND, kExportRecord, 0);
+        dialog = WaitForWindowTitled(tab.program, "File Export", 5000);
+        return dialog != nullptr;
+    })) << "no export dialog; windows: "
+        << WindowTitles(tab.program);
+    HWND allFrames = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        allFrames = DescendantOfClass(dialog, "Button", kExportAllFrames);
+        return allFrames && ::IsWindowVisible(allFrames);
+    })) << "a snapshot's CSV offers all frames";
+    ::SendMessageA(allFrames, BM_CLICK, 0, 0);
+    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    std::string written;
+    ASSERT_TRUE(WaitUntil([&] {
+        written = ReadBytes(path);
+        return !::IsWindow(dialog) && !written.empty();
+    })) << "no file exported";
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
 }
 
 TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {

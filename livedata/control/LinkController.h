@@ -195,6 +195,7 @@ protected:
 private:
     friend class CTesterFlow;
     HRESULT Refuse(_ERR_KVLINKCONTROLLER code, UINT stringId);
+    bool ReadImageOffer(bool& image);
     // A data-record result as IDataSet returns it: negative unchanged, else S_OK.
     static HRESULT FeedResult(HRESULT hr) { return FAILED(hr) ? hr : S_OK; }
     void FireShort(DISPID id, short value);

@@ -234,12 +234,51 @@ STDMETHODIMP CKelvarinLinkController::Export(long format, VARIANT* data) {
     return S_OK;
 }
 
-// Export runs freeze the display, which comes with the live recording.
-STDMETHODIMP CKelvarinLinkController::BeginExport() {
-    return E_NOTIMPL;
+// Whether the record's export formats offer an image; false when they
+// cannot be read.
+bool CKelvarinLinkController::ReadImageOffer(bool& image) {
+    VARIANT formats;
+    ::VariantInit(&formats);
+    if (FAILED(GetExportFormats(&formats)) || formats.vt != (VT_ARRAY | VT_I4)) {
+        ::VariantClear(&formats);
+        return false;
+    }
+    image = false;
+    LONG lo = 0, hi = -1;
+    ::SafeArrayGetLBound(formats.parray, 1, &lo);
+    ::SafeArrayGetUBound(formats.parray, 1, &hi);
+    for (LONG i = lo; i <= hi; ++i) {
+        LONG code = 0;
+        if (SUCCEEDED(::SafeArrayGetElement(formats.parray, &i, &code)) && code == 1)
+            image = true;
+    }
+    ::VariantClear(&formats);
+    return true;
 }
+
+// An export run keeps the display still: live data do not move while the
+// host reads the record's texts or image.
+STDMETHODIMP CKelvarinLinkController::BeginExport() {
+    if (FAILED(m_record.FreezeDisplay(true)))
+        return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
+    bool image = false;
+    const long view = m_record.GetCurrentView();
+    if (!ReadImageOffer(image) || (image && (view < kViewCustomList || view > kViewCustomData))) {
+        m_record.FreezeDisplay(false);
+        return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
+    }
+    return S_OK;
+}
+
 STDMETHODIMP CKelvarinLinkController::EndExport() {
-    return E_NOTIMPL;
+    bool image = false;
+    const long view = m_record.GetCurrentView();
+    const bool readable = ReadImageOffer(image);
+    const HRESULT unfrozen = m_record.FreezeDisplay(false);
+    if (!readable || (image && (view < kViewCustomList || view > kViewCustomData)) ||
+        FAILED(unfrozen))
+        return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
+    return S_OK;
 }
 
 STDMETHODIMP CKelvarinLinkController::GetState(long* state) {

@@ -36,8 +36,9 @@ namespace kvcom {
 const ModuleDefinition& moduleDefinition() {
     static const ClassEntry classes[] = {
         classEntry<kvcontractsim::ContractControl>(CLSID_ContractControl),
-        // The device controls' doubles, under the real controls' class ids.
-        ClassEntry{&CLSID_KelvarinLinkController, &createLinkController},
+        // The live-data control's double under a class id of its own (the
+        // real control holds its class id in the registry).
+        ClassEntry{&CLSID_LinkControllerDouble, &createLinkController},
         // The tester screen control is the real one in the prefix: its double
         // is only handed out by DllGetClassObject, for a test that registers
         // it in its own process.

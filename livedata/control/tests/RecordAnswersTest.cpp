@@ -153,3 +153,35 @@ TEST_F(InProcessControl, ExportFormatsByViewAndTheTextsOfTheRecord) {
 }
 
 } // namespace
+
+namespace {
+
+long PlayStateOf(kvlink::CDataRecord& record) {
+    kvlink::CDataContent* content = nullptr;
+    long type = -1;
+    if (FAILED(record.GetContent(&content, &type)) || type != kvlink::kDataSnapshot)
+        return -1;
+    return static_cast<kvlink::CSnapshotContent*>(content)->PlayState;
+}
+
+// An export run holds a playing snapshot still and lets it play on after;
+// a record offering only texts, or nothing, is exported in any view.
+TEST_F(InProcessControl, AnExportRunFreezesAPlayingSnapshotUntilItEnds) {
+    Record().AdoptContent(Content(kvlink::kDataSnapshot, true), kvlink::kDataSnapshot);
+    Record().SetCurrentView(kvlink::kViewAllParams);
+    kvlink::CDataContent* content = nullptr;
+    long type = -1;
+    ASSERT_EQ(Hr{S_OK}, Hr{Record().GetContent(&content, &type)});
+    static_cast<kvlink::CSnapshotContent*>(content)->PlayState = 2; // playing
+    ASSERT_EQ(Hr{S_OK}, Hr{object->BeginExport()});
+    EXPECT_EQ(PlayStateOf(Record()), 3) << "held still for the export";
+    EXPECT_EQ(Hr{S_OK}, Hr{object->EndExport()});
+    EXPECT_EQ(PlayStateOf(Record()), 2) << "playing again";
+    for (long view : {kvlink::kViewDtcList, kvlink::kViewTesterPicture}) {
+        Record().SetCurrentView(view);
+        EXPECT_EQ(Hr{S_OK}, Hr{object->BeginExport()}) << view;
+        EXPECT_EQ(Hr{S_OK}, Hr{object->EndExport()}) << view;
+    }
+}
+
+} // namespace

@@ -20,7 +20,7 @@ TEST(ContractDataSet, RecordsAFillingAndKeepsItAsTheRecordsData) {
     ComScope com;
     ASSERT_HRESULT_SUCCEEDED(com.status());
     kvcom::com_ptr<IDataSet> set;
-    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_KelvarinLinkController, nullptr,
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_LinkControllerDouble, nullptr,
                                               CLSCTX_INPROC_SERVER, IID_IDataSet, set.put_void()));
     kvcom::com_ptr<IDiagnosticInfo> info;
     ASSERT_HRESULT_SUCCEEDED(set->QueryInterface(IID_IDiagnosticInfo, info.put_void()));
@@ -76,7 +76,7 @@ TEST(ContractDataSet, RecordsAFillingAndKeepsItAsTheRecordsData) {
     LARGE_INTEGER start{};
     ASSERT_HRESULT_SUCCEEDED(stream->Seek(start, STREAM_SEEK_SET, nullptr));
     kvcom::com_ptr<IPersistStreamInit> loaded;
-    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_KelvarinLinkController, nullptr,
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_LinkControllerDouble, nullptr,
                                               CLSCTX_INPROC_SERVER, IID_IPersistStreamInit,
                                               loaded.put_void()));
     ASSERT_HRESULT_SUCCEEDED(loaded->Load(stream.get()));

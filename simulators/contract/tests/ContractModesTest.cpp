@@ -1,5 +1,6 @@
 // The contract control under the program's own record controls' ProgIDs
-// (live-data, image viewer, note control), and the modes a saved record
+// (image viewer, note control) and as the live-data control's double under
+// a class id of its own, and the modes a saved record
 // carries to the control that loads it: a failing call with its error text,
 // a call that blocks until a named event is set, a call that ends its
 // thread, and the call log file.
@@ -33,6 +34,7 @@ std::wstring ProgIdOf(IUnknown* control) {
 
 struct DoubleCase {
     const wchar_t* progId;
+    const wchar_t* headerProgId; // the control its records name
     const CLSID* clsid;
     const IID* deviceInterface;
     const IID* events;
@@ -50,7 +52,7 @@ TEST_P(ContractDouble, AnswersUnderTheRecordControlsProgIdAndClassId) {
     EXPECT_TRUE(IsEqualCLSID(clsid, *c.clsid));
     com_ptr<IUnknown> control;
     ASSERT_EQ(Hr{S_OK}, Hr{control.create_instance(c.progId)});
-    EXPECT_EQ(ProgIdOf(control.get()), c.progId);
+    EXPECT_EQ(ProgIdOf(control.get()), c.headerProgId);
     com_ptr<IUnknown> device;
     EXPECT_EQ(Hr{S_OK}, Hr{control->QueryInterface(*c.deviceInterface, device.put_void())});
     com_ptr<IPersistStreamInit> persist;
@@ -64,13 +66,15 @@ TEST_P(ContractDouble, AnswersUnderTheRecordControlsProgIdAndClassId) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ContractDouble,
-    ::testing::Values(DoubleCase{L"KvLinkController.KelvarinLinkController",
-                                 &CLSID_KelvarinLinkController, &IID_IKelvarinLinkController2,
+    ::testing::Values(DoubleCase{L"KelvarinTest.LinkControllerDouble",
+                                 L"KvLinkController.KelvarinLinkController",
+                                 &CLSID_LinkControllerDouble, &IID_IKelvarinLinkController2,
                                  &DIID__IKelvarinLinkControllerEvents},
-                      DoubleCase{L"KvImageViewer.ImageViewerCtrl", &CLSID_ImageViewerCtrl,
-                                 &IID_IImageViewerCtrl, &DIID__IImageViewerCtrlEvents},
-                      DoubleCase{L"Darnovel.NotepaneCtrl", &CLSID_NotepaneCtrl, &IID_INotepaneCtrl,
-                                 &DIID__INotepaneEvents}));
+                      DoubleCase{L"KvImageViewer.ImageViewerCtrl", L"KvImageViewer.ImageViewerCtrl",
+                                 &CLSID_ImageViewerCtrl, &IID_IImageViewerCtrl,
+                                 &DIID__IImageViewerCtrlEvents},
+                      DoubleCase{L"Darnovel.NotepaneCtrl", L"Darnovel.NotepaneCtrl",
+                                 &CLSID_NotepaneCtrl, &IID_INotepaneCtrl, &DIID__INotepaneEvents}));
 
 TEST(ContractViewers, TheNoteAndImageMembersStoreWhatTheyAreGiven) {
     kvcontractsimtest::ComScope com;
