@@ -4,6 +4,7 @@
 
 #include "ScanText.h"
 #include "TesterAddress.h"
+#include "VciApplications.h"
 
 #include "scancontrol/ScanMessages.h"
 
@@ -40,7 +41,9 @@ std::wstring versionText(const std::string& version, const VciDate& date) {
 } // namespace
 
 CScanControl::CScanControl() = default;
-CScanControl::~CScanControl() = default;
+CScanControl::~CScanControl() {
+    subapp::ClearApplications(subapp::Applications());
+}
 
 HRESULT CScanControl::FinalConstruct() {
     m_captureTime = NowAsDate();
@@ -247,9 +250,8 @@ STDMETHODIMP CScanControl::GetSubApplicationInfo(LONG* id, KarstS2RS232Option* o
     return S_OK;
 }
 
-STDMETHODIMP CScanControl::SetSubApplicationInfoPath(BSTR) {
-    // The applications file is not read by this build yet: say so.
-    return E_NOTIMPL;
+STDMETHODIMP CScanControl::SetSubApplicationInfoPath(BSTR path) {
+    return subapp::LoadApplicationsXml(path ? path : L"", subapp::Applications()) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP CScanControl::EnableApplicationButtons(LONG enable) {
@@ -432,6 +434,14 @@ void CScanControl::OnSubApplication(long id) {
     }
     m_subApplication = id;
     m_rs232 = KarstS2_RS232_OPTION_NONE;
+    if (id != 0) {
+        long matched = id;
+        if (const subapp::VciApplication* app =
+                subapp::FindApplication(id, subapp::Applications(), matched)) {
+            m_subApplication = matched;
+            m_rs232 = app->rs232;
+        }
+    }
     VARIANT arg;
     ::VariantInit(&arg);
     arg.vt = VT_INT;
