@@ -62,6 +62,8 @@ void CScanControl::OnBeforeClose() {
     if (m_view)
         m_view->Destroy();
     m_view.reset();
+    m_pane.reset();
+    m_splitter.reset();
     m_export.reset();
 }
 
@@ -156,6 +158,16 @@ STDMETHODIMP CScanControl::Activate() {
         return S_OK;
     }
     m_activated = true;
+    try {
+        if (!m_pane)
+            m_pane = std::make_unique<CHotKeyPane>(subapp::Applications());
+        if (!m_splitter)
+            m_splitter = std::make_unique<CPaneSplitter>();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    m_pane->Create(m_hWnd);
+    m_splitter->Create(m_hWnd);
     CreateToolbar();
     Layout();
     UpdateToolbar();
@@ -366,6 +378,9 @@ HRESULT CScanControl::OnTranslateAccelerator(MSG* msg) {
     case 'G':
         Fire(3);
         return S_OK;
+    case 'Q':
+        ToggleHotKeys();
+        return S_OK;
     default:
         return S_FALSE;
     }
@@ -434,6 +449,12 @@ void CScanControl::OnSubApplication(long id) {
     }
     m_subApplication = id;
     m_rs232 = KarstS2_RS232_OPTION_NONE;
+    if (m_pane) {
+        if (id != 0)
+            m_pane->ShowHotKeys(id);
+        else
+            m_pane->ClearList();
+    }
     if (id != 0) {
         long matched = id;
         if (const subapp::VciApplication* app =

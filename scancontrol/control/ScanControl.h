@@ -5,6 +5,8 @@
 // a record of the host/control contract.
 #pragma once
 
+#include "HotKeyPane.h"
+#include "PaneSplitter.h"
 #include "ScanControlIds.h"
 #include "ScanLink.h"
 #include "VciKeypadView.h"
@@ -141,6 +143,8 @@ private:
     void UpdateToolbar();
     void OnWatchTimer();
     void Layout();
+    // Hot keys on or off, from the toolbar button or Ctrl+Q.
+    void ToggleHotKeys();
     // The toolbar's width for its state: 0, 68 or 150 pixels.
     int ToolbarWidth() const;
     bool CreateToolbar();
@@ -167,6 +171,11 @@ private:
     std::unique_ptr<CScanLink> m_thread;
     std::unique_ptr<CVciKeypadView> m_view;
     std::unique_ptr<kvwidgets::CVerticalToolbar> m_toolbar;
+    std::unique_ptr<CHotKeyPane> m_pane;
+    std::unique_ptr<CPaneSplitter> m_splitter;
+    // The hot-key pane's height and whether the user has it shown.
+    int m_paneHeight = 350;
+    bool m_hotKeysShown = false;
     std::array<kvatl::unique_hbitmap, 16> m_buttonBitmaps;
     std::shared_ptr<std::atomic<HWND>> m_connectingDialog =
         std::make_shared<std::atomic<HWND>>(nullptr);
