@@ -298,6 +298,12 @@ BOOL CScanControl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
     if (mapId == 0) {
         lResult = 0;
         switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_MOUSELEAVE:
+            OnSplitterMouse(msg, wParam, lParam);
+            return FALSE;
         case kMsgConnectResult:
             OnConnectResult(static_cast<HRESULT>(lParam));
             return TRUE;

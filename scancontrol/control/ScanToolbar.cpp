@@ -113,11 +113,14 @@ void CScanControl::Layout() {
         if (client.bottom - bar - m_paneHeight - client.top < 5)
             m_paneHeight = std::max(1, static_cast<int>(client.bottom - bar - client.top - 5));
         viewBottom = client.bottom - bar - m_paneHeight;
+        m_paneRect = RECT{left, client.bottom - m_paneHeight, client.right, client.bottom};
+        m_splitterRect = RECT{left, viewBottom, client.right, client.bottom - m_paneHeight};
         ::MoveWindow(pane, left, client.bottom - m_paneHeight, width, m_paneHeight, TRUE);
         ::MoveWindow(splitter, left, viewBottom, width, bar, TRUE);
         ::ShowWindow(pane, SW_SHOW);
         ::ShowWindow(splitter, SW_SHOW);
     } else {
+        LeaveSplitter();
         if (pane)
             ::ShowWindow(pane, SW_HIDE);
         if (splitter)

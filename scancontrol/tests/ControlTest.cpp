@@ -536,6 +536,48 @@ TEST_F(HotKeys, TheSubApplicationsHotKeysAreListedUnderTheLiveScreen) {
     EXPECT_EQ(client.bottom, childRect(ControlWindow(), IDC_KEYPAD_VIEW).bottom);
 }
 
+// Dragging the splitter shares the height between the view and the pane.
+TEST_F(HotKeys, DroppingTheSplitterSetsThePanesHeight) {
+    connectAndLaunch(141);
+    Command(ID_HOT_KEYS);
+    HWND control = ControlWindow();
+    HWND splitter = ::GetDlgItem(control, IDC_PANE_SPLITTER);
+    ASSERT_TRUE(::IsWindowVisible(splitter));
+    RECT client;
+    ::GetClientRect(control, &client);
+    ASSERT_GT(client.bottom, 120) << "the host gives the control too little height";
+    const auto drag = [&](int to) {
+        const RECT bar = childRect(control, IDC_PANE_SPLITTER);
+        const int x = (bar.left + bar.right) / 2;
+        const int y = (bar.top + bar.bottom) / 2;
+        ::SendMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        ::SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        EXPECT_EQ(control, ::GetCapture());
+        ::SendMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, to));
+        ::SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(x, to));
+        EXPECT_NE(control, ::GetCapture());
+    };
+    drag(100);
+    EXPECT_EQ(client.bottom - 100, childRect(control, 139).bottom - childRect(control, 139).top);
+    EXPECT_EQ(92, childRect(control, IDC_PANE_SPLITTER).top);
+    EXPECT_EQ(100, childRect(control, IDC_PANE_SPLITTER).bottom);
+    EXPECT_EQ(92, childRect(control, IDC_KEYPAD_VIEW).bottom);
+    // Below the bottom the pane keeps 5 pixels.
+    drag(static_cast<int>(client.bottom) + 40);
+    EXPECT_EQ(5, childRect(control, 139).bottom - childRect(control, 139).top);
+    EXPECT_EQ(client.bottom - 13, childRect(control, IDC_KEYPAD_VIEW).bottom);
+    // Above the top the view keeps 5 pixels.
+    drag(-30);
+    EXPECT_EQ(5, childRect(control, IDC_KEYPAD_VIEW).bottom);
+    EXPECT_EQ(client.bottom - 13, childRect(control, 139).bottom - childRect(control, 139).top);
+    // With the toolbar minimized the lower panes start at its edge.
+    kvcom::com_ptr<IVerticalToolbar> toolbar;
+    ASSERT_EQ(Hr{S_OK}, Hr{this->control.query(toolbar)});
+    ASSERT_EQ(Hr{S_OK}, Hr{toolbar->SetState(1)});
+    EXPECT_EQ(68, childRect(control, IDC_PANE_SPLITTER).left);
+    EXPECT_EQ(68, childRect(control, 139).left);
+}
+
 } // namespace
 
 namespace {
