@@ -527,8 +527,20 @@ TEST_F(HotKeys, TheSubApplicationsHotKeysAreListedUnderTheLiveScreen) {
     Command(ID_HOT_KEYS);
     EXPECT_FALSE(::IsWindowVisible(pane));
     EXPECT_EQ(client.bottom, childRect(ControlWindow(), IDC_KEYPAD_VIEW).bottom);
-    Command(ID_HOT_KEYS);
+    // Ctrl+Q, the host's accelerator, shows them again.
+    kvcom::com_ptr<IOleInPlaceActiveObject> active;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(active)});
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    MSG q{ControlWindow(), WM_KEYUP, 'Q', 0};
+    EXPECT_EQ(Hr{S_OK}, Hr{active->TranslateAccelerator(&q)});
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
     EXPECT_TRUE(::IsWindowVisible(pane));
+    EXPECT_EQ(childRect(ControlWindow(), IDC_PANE_SPLITTER).top,
+              childRect(ControlWindow(), IDC_KEYPAD_VIEW).bottom);
     Command(ID_DISCONNECT);
     ASSERT_TRUE(kvtest::PumpUntil([&] { return count(kOnDisconnected) > 1; }));
     EXPECT_FALSE(::IsWindowVisible(pane));
