@@ -163,6 +163,13 @@ LRESULT CHotKeyPane::onMessage(UINT msg, WPARAM w, LPARAM l) {
     case WM_DESTROY:
         ClearList();
         return 0;
+    case WM_NCDESTROY: {
+        // Destroyed with the control's window: nothing is left to destroy.
+        HWND window = m_hWnd;
+        m_hWnd = nullptr;
+        m_list = nullptr;
+        return ::CallWindowProcW(g_staticProc, window, msg, w, l);
+    }
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(l);
         if (header->hwndFrom == m_list && header->code == NM_CUSTOMDRAW) {

@@ -42,7 +42,8 @@ bool CPaneSplitter::Create(HWND parent) {
 }
 
 void CPaneSplitter::Destroy() {
-    if (m_hWnd)
+    // The control's window may have taken it with it already.
+    if (m_hWnd && ::IsWindow(m_hWnd))
         ::DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
 }
