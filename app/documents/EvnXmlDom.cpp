@@ -4,6 +4,7 @@
 
 #include "kvcom/Bstr.h"
 #include "kvcom/Variant.h"
+#include "kvcom/XmlDom.h"
 
 #include <cstring>
 #include <cwchar>
@@ -11,14 +12,6 @@
 
 namespace evnxml {
 namespace {
-
-// mingw's uuid library lacks these.
-const IID kIID_IXMLDOMDocument = {
-    0x2933bf81, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
-const IID kIID_IXMLDOMElement = {
-    0x2933bf86, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
-const IID kIID_IXMLDOMDocument2 = {
-    0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
 
 constexpr LCID kEnglish = 0x0409;
 
@@ -68,27 +61,9 @@ HRESULT StreamOnBytes(const char* data, size_t size, kvcom::com_ptr<IStream>& ou
 } // namespace
 
 HRESULT CreateDocument(kvcom::com_ptr<IXMLDOMDocument>& doc) {
-    CLSID clsid{};
-    HRESULT hr = ::CLSIDFromProgID(L"Microsoft.XMLDOM", &clsid);
-    if (FAILED(hr))
-        return hr;
-    hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, kIID_IXMLDOMDocument,
-                            doc.put_void());
-    if (FAILED(hr))
-        return hr;
-    // Stored files come from other shops: nothing in them may make the
-    // parser reach out or validate against a DTD.
-    if (FAILED(hr = doc->put_async(VARIANT_FALSE)) ||
-        FAILED(hr = doc->put_validateOnParse(VARIANT_FALSE)) ||
-        FAILED(hr = doc->put_resolveExternals(VARIANT_FALSE)))
-        return hr;
-    kvcom::com_ptr<IXMLDOMDocument2> doc2;
-    if (SUCCEEDED(doc->QueryInterface(kIID_IXMLDOMDocument2, doc2.put_void()))) {
-        kvcom::unique_bstr name(L"ProhibitDTD");
-        kvcom::unique_variant on = kvcom::unique_variant::from_bool(VARIANT_TRUE);
-        doc2->setProperty(name.get(), *on.get()); // older parsers lack it; we check anyway
-    }
-    return S_OK;
+    // Stored files come from other shops: the shared loader's document
+    // neither reaches out nor validates against a DTD.
+    return kvcom::CreateXmlDocument(doc);
 }
 
 HRESULT SaveDocument(IXMLDOMDocument* doc, IStream* stream) {
@@ -183,7 +158,7 @@ bool FirstChildText(IXMLDOMNode* node, CStringW& text, HRESULT& hr) {
 
 bool Attribute(IXMLDOMNode* node, const wchar_t* name, VARIANT& value) {
     kvcom::com_ptr<IXMLDOMElement> element;
-    if (FAILED(node->QueryInterface(kIID_IXMLDOMElement, element.put_void())))
+    if (FAILED(node->QueryInterface(__uuidof(IXMLDOMElement), element.put_void())))
         return false;
     kvcom::unique_bstr attr(name);
     ::VariantInit(&value);

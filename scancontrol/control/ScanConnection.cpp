@@ -400,6 +400,8 @@ void CScanControl::UpdateToolbar() {
         EnableToolbarButton(ID_HOT_KEYS, false);
         if (m_view)
             m_view->SetConnected(false);
+        // The hot-key pane and its splitter go with the connection.
+        Layout();
         Fire(2);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "ScanText.h"
 #include "TesterAddress.h"
+#include "VciApplications.h"
 
 #include "scancontrol/ScanMessages.h"
 
@@ -40,7 +41,9 @@ std::wstring versionText(const std::string& version, const VciDate& date) {
 } // namespace
 
 CScanControl::CScanControl() = default;
-CScanControl::~CScanControl() = default;
+CScanControl::~CScanControl() {
+    subapp::ClearApplications(subapp::Applications());
+}
 
 HRESULT CScanControl::FinalConstruct() {
     m_captureTime = NowAsDate();
@@ -59,6 +62,8 @@ void CScanControl::OnBeforeClose() {
     if (m_view)
         m_view->Destroy();
     m_view.reset();
+    m_pane.reset();
+    m_splitter.reset();
     m_export.reset();
 }
 
@@ -153,6 +158,16 @@ STDMETHODIMP CScanControl::Activate() {
         return S_OK;
     }
     m_activated = true;
+    try {
+        if (!m_pane)
+            m_pane = std::make_unique<CHotKeyPane>(subapp::Applications());
+        if (!m_splitter)
+            m_splitter = std::make_unique<CPaneSplitter>();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    m_pane->Create(m_hWnd);
+    m_splitter->Create(m_hWnd);
     CreateToolbar();
     Layout();
     UpdateToolbar();
@@ -247,9 +262,8 @@ STDMETHODIMP CScanControl::GetSubApplicationInfo(LONG* id, KarstS2RS232Option* o
     return S_OK;
 }
 
-STDMETHODIMP CScanControl::SetSubApplicationInfoPath(BSTR) {
-    // The applications file is not read by this build yet: say so.
-    return E_NOTIMPL;
+STDMETHODIMP CScanControl::SetSubApplicationInfoPath(BSTR path) {
+    return subapp::LoadApplicationsXml(path ? path : L"", subapp::Applications()) ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP CScanControl::EnableApplicationButtons(LONG enable) {
@@ -284,6 +298,12 @@ BOOL CScanControl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
     if (mapId == 0) {
         lResult = 0;
         switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_MOUSELEAVE:
+            OnSplitterMouse(msg, wParam, lParam);
+            return FALSE;
         case kMsgConnectResult:
             OnConnectResult(static_cast<HRESULT>(lParam));
             return TRUE;
@@ -364,6 +384,9 @@ HRESULT CScanControl::OnTranslateAccelerator(MSG* msg) {
     case 'G':
         Fire(3);
         return S_OK;
+    case 'Q':
+        ToggleHotKeys();
+        return S_OK;
     default:
         return S_FALSE;
     }
@@ -432,6 +455,20 @@ void CScanControl::OnSubApplication(long id) {
     }
     m_subApplication = id;
     m_rs232 = KarstS2_RS232_OPTION_NONE;
+    if (m_pane) {
+        if (id != 0)
+            m_pane->ShowHotKeys(id);
+        else
+            m_pane->ClearList();
+    }
+    if (id != 0) {
+        long matched = id;
+        if (const subapp::VciApplication* app =
+                subapp::FindApplication(id, subapp::Applications(), matched)) {
+            m_subApplication = matched;
+            m_rs232 = app->rs232;
+        }
+    }
     VARIANT arg;
     ::VariantInit(&arg);
     arg.vt = VT_INT;

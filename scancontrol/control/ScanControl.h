@@ -5,6 +5,8 @@
 // a record of the host/control contract.
 #pragma once
 
+#include "HotKeyPane.h"
+#include "PaneSplitter.h"
 #include "ScanControlIds.h"
 #include "ScanLink.h"
 #include "VciKeypadView.h"
@@ -141,6 +143,14 @@ private:
     void UpdateToolbar();
     void OnWatchTimer();
     void Layout();
+    // Hot keys on or off, from the toolbar button or Ctrl+Q.
+    void ToggleHotKeys();
+    // The splitter's drag, on the control's own mouse messages (which it
+    // leaves to the other handlers too).
+    void OnSplitterMouse(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool SplitterShown() const;
+    void DrawTrackingBar(int y);
+    void LeaveSplitter();
     // The toolbar's width for its state: 0, 68 or 150 pixels.
     int ToolbarWidth() const;
     bool CreateToolbar();
@@ -167,6 +177,21 @@ private:
     std::unique_ptr<CScanLink> m_thread;
     std::unique_ptr<CVciKeypadView> m_view;
     std::unique_ptr<kvwidgets::CVerticalToolbar> m_toolbar;
+    std::unique_ptr<CHotKeyPane> m_pane;
+    std::unique_ptr<CPaneSplitter> m_splitter;
+    // The hot-key pane's height and whether the user has it shown.
+    int m_paneHeight = 350;
+    bool m_hotKeysShown = false;
+    RECT m_paneRect{};
+    RECT m_splitterRect{};
+    // The drag: over the splitter (with the cursor it replaced), the left
+    // button down, leave tracking on, and the bar drawn while dragging.
+    bool m_overSplitter = false;
+    HCURSOR m_savedCursor = nullptr;
+    bool m_leftDown = false;
+    bool m_trackingLeave = false;
+    RECT m_trackBar{};
+    HCURSOR m_sizeCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32645)); // IDC_SIZENS
     std::array<kvatl::unique_hbitmap, 16> m_buttonBitmaps;
     std::shared_ptr<std::atomic<HWND>> m_connectingDialog =
         std::make_shared<std::atomic<HWND>>(nullptr);

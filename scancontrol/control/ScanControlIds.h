@@ -16,6 +16,8 @@
 
 // The live screen view's child window.
 #define IDC_KEYPAD_VIEW 1002
+// The splitter over the hot-key pane.
+#define IDC_PANE_SPLITTER 138
 
 // Strings.
 #define IDS_RECORD_TYPE 101
@@ -37,6 +39,10 @@
 #define IDS_ERR_NOT_SOCKET 128
 #define IDS_ERR_FAMILY 129
 #define IDS_EQUIPMENT_MFG 144
+// The hot-key pane's column headings.
+#define IDS_HOTKEY_KEYS 132
+#define IDS_HOTKEY_FUNCTION 133
+#define IDS_HOTKEY_DESCRIPTION 164
 #define IDS_RESPONSE_TIMEOUT 145
 #define IDS_CONFIG_FAILED 165
 

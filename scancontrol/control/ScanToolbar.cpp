@@ -102,9 +102,39 @@ void CScanControl::Layout() {
         ::MoveWindow(m_toolbar->m_hWnd, 0, 0, left, client.bottom, TRUE);
         ::ShowWindow(m_toolbar->m_hWnd, m_toolbarState ? SW_SHOW : SW_HIDE);
     }
+    const int width = std::max(0L, client.right - left);
+    HWND pane = m_pane ? m_pane->Window() : nullptr;
+    HWND splitter = m_splitter ? m_splitter->Window() : nullptr;
+    int viewBottom = client.bottom;
+    if (Connected() && m_hotKeysShown && pane && splitter) {
+        // The view keeps at least 5 pixels while there is room.
+        constexpr int bar = CPaneSplitter::kThickness;
+        m_paneHeight = std::max(m_paneHeight, 5);
+        if (client.bottom - bar - m_paneHeight - client.top < 5)
+            m_paneHeight = std::max(1, static_cast<int>(client.bottom - bar - client.top - 5));
+        viewBottom = client.bottom - bar - m_paneHeight;
+        m_paneRect = RECT{left, client.bottom - m_paneHeight, client.right, client.bottom};
+        m_splitterRect = RECT{left, viewBottom, client.right, client.bottom - m_paneHeight};
+        ::MoveWindow(pane, left, client.bottom - m_paneHeight, width, m_paneHeight, TRUE);
+        ::MoveWindow(splitter, left, viewBottom, width, bar, TRUE);
+        ::ShowWindow(pane, SW_SHOW);
+        ::ShowWindow(splitter, SW_SHOW);
+    } else {
+        LeaveSplitter();
+        if (pane)
+            ::ShowWindow(pane, SW_HIDE);
+        if (splitter)
+            ::ShowWindow(splitter, SW_HIDE);
+    }
     if (m_view && m_view->Window())
-        ::MoveWindow(m_view->Window(), left, 0, std::max(0L, client.right - left), client.bottom,
-                     TRUE);
+        ::MoveWindow(m_view->Window(), left, 0, width, std::max(0, viewBottom), TRUE);
+}
+
+void CScanControl::ToggleHotKeys() {
+    m_hotKeysShown = !m_hotKeysShown;
+    if (m_toolbar && m_toolbar->m_hWnd)
+        m_toolbar->SetButtonDown(ID_HOT_KEYS, m_hotKeysShown ? TRUE : FALSE);
+    Layout();
 }
 
 bool CScanControl::OnCommand(UINT id) {
@@ -118,6 +148,7 @@ bool CScanControl::OnCommand(UINT id) {
         Fire(3);
         return true;
     case ID_HOT_KEYS:
+        ToggleHotKeys();
         return true;
     case ID_CONNECT:
         if (!Connected() && !m_busy)

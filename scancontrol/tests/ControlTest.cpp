@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -409,6 +413,181 @@ TEST_F(Toolbar, ItsCommandsFireTheHostsEvents) {
     events.Clear();
     Command(ID_DISCONNECT);
     EXPECT_TRUE(events.Events().empty());
+}
+
+std::wstring listText(HWND list, int row, int column) {
+    wchar_t text[256] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+using HotKeys = HostedScan;
+
+// The applications file the host names, the VCI's sub-application 9, and
+// the pane under the live screen that lists its hot keys.
+TEST_F(HotKeys, TheSubApplicationsHotKeysAreListedUnderTheLiveScreen) {
+    wchar_t temp[MAX_PATH];
+    ASSERT_NE(0u, ::GetTempPathW(MAX_PATH, temp));
+    const std::wstring good = std::wstring(temp) + L"kvhotkeys_good.xml";
+    const std::wstring bad = std::wstring(temp) + L"kvhotkeys_bad.xml";
+    const auto write = [](const std::wstring& path, const std::string& text) {
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        ::CloseHandle(file);
+    };
+    write(good, "<Applications><Application ID=\"$09\" RS232=\"MSC\"><HotKeys>"
+                "<HotKey><Keys>F1</Keys><Function>Help</Function><Description>Shows help"
+                "</Description></HotKey><HotKey><Keys>Shift+N</Keys><Function>No</Function>"
+                "<Description>Answers no</Description></HotKey></HotKeys></Application>"
+                "</Applications>");
+    write(bad, "<Applications><Application ID=\"9\" RS232=\"msc\"><HotKeys/></Application>"
+               "</Applications>");
+    kvcom::unique_bstr goodPath(good);
+    kvcom::unique_bstr badPath(bad);
+    EXPECT_EQ(Hr{S_OK}, Hr{control->SetSubApplicationInfoPath(goodPath.get())});
+    // A bad file fails and leaves the hot keys read before.
+    EXPECT_EQ(Hr{E_FAIL}, Hr{control->SetSubApplicationInfoPath(badPath.get())});
+    ::DeleteFileW(good.c_str());
+    ::DeleteFileW(bad.c_str());
+
+    connectAndLaunch(140);
+    HWND pane = ::GetDlgItem(ControlWindow(), 139);
+    HWND splitter = ::GetDlgItem(ControlWindow(), IDC_PANE_SPLITTER);
+    ASSERT_NE(nullptr, pane);
+    ASSERT_NE(nullptr, splitter);
+    // Off until the user asks for them.
+    EXPECT_FALSE(::IsWindowVisible(pane));
+    Command(ID_HOT_KEYS);
+    ASSERT_TRUE(::IsWindowVisible(pane));
+    EXPECT_TRUE(::IsWindowVisible(splitter));
+
+    ASSERT_TRUE(vci->send({9, 9, 0}));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return count(kOnSubApplication) > 0; }));
+    LONG id = 0;
+    KarstS2RS232Option option = KarstS2_RS232_OPTION_NONE;
+    ASSERT_EQ(Hr{S_OK}, Hr{control->GetSubApplicationInfo(&id, &option)});
+    EXPECT_EQ(9, id);
+    EXPECT_EQ(KarstS2_RS232_OPTION_MSC, option);
+
+    HWND list = ::GetWindow(pane, GW_CHILD);
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(2, ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    EXPECT_EQ(L"F1", listText(list, 0, 0));
+    EXPECT_EQ(L"Help", listText(list, 0, 1));
+    EXPECT_EQ(L"Shows help", listText(list, 0, 2));
+    EXPECT_EQ(L"Shift+N", listText(list, 1, 0));
+    EXPECT_EQ(L"Answers no", listText(list, 1, 2));
+    const struct {
+        const wchar_t* heading;
+        int width;
+    } columns[] = {{L"Key(s)", 160}, {L"Function", 200}, {L"Description", 800}};
+    for (int i = 0; i < 3; ++i) {
+        wchar_t heading[64] = {};
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = heading;
+        column.cchTextMax = 64;
+        ASSERT_TRUE(::SendMessageW(list, LVM_GETCOLUMNW, i, reinterpret_cast<LPARAM>(&column)));
+        EXPECT_EQ(std::wstring(columns[i].heading), heading);
+        EXPECT_EQ(columns[i].width, column.cx);
+    }
+    EXPECT_EQ(static_cast<LRESULT>(RGB(255, 255, 206)), ::SendMessageW(list, LVM_GETBKCOLOR, 0, 0));
+    EXPECT_TRUE(::SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_GRIDLINES);
+
+    // Pane, splitter and view share the height under the toolbar.
+    RECT client;
+    ::GetClientRect(ControlWindow(), &client);
+    int p = 350;
+    if (client.bottom - 8 - p < 5)
+        p = std::max(1, static_cast<int>(client.bottom) - 8 - 5);
+    const RECT paneRect = childRect(ControlWindow(), 139);
+    const RECT barRect = childRect(ControlWindow(), IDC_PANE_SPLITTER);
+    const RECT viewRect = childRect(ControlWindow(), IDC_KEYPAD_VIEW);
+    EXPECT_EQ(client.bottom, paneRect.bottom);
+    EXPECT_EQ(client.bottom - p, paneRect.top);
+    EXPECT_EQ(client.bottom - p - 8, barRect.top);
+    EXPECT_EQ(paneRect.top, barRect.bottom);
+    EXPECT_EQ(barRect.top, viewRect.bottom);
+    EXPECT_EQ(150, paneRect.left);
+    EXPECT_EQ(client.right, paneRect.right);
+
+    // A sub-application the file lacks empties the pane.
+    ASSERT_TRUE(vci->send({9, 0x22, 0}));
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return count(kOnSubApplication) > 1; }));
+    EXPECT_EQ(0, ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+
+    // Off again, the view reaches the bottom; the connection's end hides them too.
+    Command(ID_HOT_KEYS);
+    EXPECT_FALSE(::IsWindowVisible(pane));
+    EXPECT_EQ(client.bottom, childRect(ControlWindow(), IDC_KEYPAD_VIEW).bottom);
+    // Ctrl+Q, the host's accelerator, shows them again.
+    kvcom::com_ptr<IOleInPlaceActiveObject> active;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(active)});
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    MSG q{ControlWindow(), WM_KEYUP, 'Q', 0};
+    EXPECT_EQ(Hr{S_OK}, Hr{active->TranslateAccelerator(&q)});
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_TRUE(::IsWindowVisible(pane));
+    EXPECT_EQ(childRect(ControlWindow(), IDC_PANE_SPLITTER).top,
+              childRect(ControlWindow(), IDC_KEYPAD_VIEW).bottom);
+    Command(ID_DISCONNECT);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return count(kOnDisconnected) > 1; }));
+    EXPECT_FALSE(::IsWindowVisible(pane));
+    EXPECT_FALSE(::IsWindowVisible(splitter));
+    EXPECT_EQ(client.bottom, childRect(ControlWindow(), IDC_KEYPAD_VIEW).bottom);
+}
+
+// Dragging the splitter shares the height between the view and the pane.
+TEST_F(HotKeys, DroppingTheSplitterSetsThePanesHeight) {
+    connectAndLaunch(141);
+    Command(ID_HOT_KEYS);
+    HWND control = ControlWindow();
+    HWND splitter = ::GetDlgItem(control, IDC_PANE_SPLITTER);
+    ASSERT_TRUE(::IsWindowVisible(splitter));
+    RECT client;
+    ::GetClientRect(control, &client);
+    ASSERT_GT(client.bottom, 120) << "the host gives the control too little height";
+    const auto drag = [&](int to) {
+        const RECT bar = childRect(control, IDC_PANE_SPLITTER);
+        const int x = (bar.left + bar.right) / 2;
+        const int y = (bar.top + bar.bottom) / 2;
+        ::SendMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        ::SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        EXPECT_EQ(control, ::GetCapture());
+        ::SendMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, to));
+        ::SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(x, to));
+        EXPECT_NE(control, ::GetCapture());
+    };
+    drag(100);
+    EXPECT_EQ(client.bottom - 100, childRect(control, 139).bottom - childRect(control, 139).top);
+    EXPECT_EQ(92, childRect(control, IDC_PANE_SPLITTER).top);
+    EXPECT_EQ(100, childRect(control, IDC_PANE_SPLITTER).bottom);
+    EXPECT_EQ(92, childRect(control, IDC_KEYPAD_VIEW).bottom);
+    // Below the bottom the pane keeps 5 pixels.
+    drag(static_cast<int>(client.bottom) + 40);
+    EXPECT_EQ(5, childRect(control, 139).bottom - childRect(control, 139).top);
+    EXPECT_EQ(client.bottom - 13, childRect(control, IDC_KEYPAD_VIEW).bottom);
+    // Above the top the view keeps 5 pixels.
+    drag(-30);
+    EXPECT_EQ(5, childRect(control, IDC_KEYPAD_VIEW).bottom);
+    EXPECT_EQ(client.bottom - 13, childRect(control, 139).bottom - childRect(control, 139).top);
+    // With the toolbar minimized the lower panes start at its edge.
+    kvcom::com_ptr<IVerticalToolbar> toolbar;
+    ASSERT_EQ(Hr{S_OK}, Hr{this->control.query(toolbar)});
+    ASSERT_EQ(Hr{S_OK}, Hr{toolbar->SetState(1)});
+    EXPECT_EQ(68, childRect(control, IDC_PANE_SPLITTER).left);
+    EXPECT_EQ(68, childRect(control, 139).left);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "ddptable/DdpTable.h"
 #include "IdLists.h"
-#include "XmlDom.h"
+#include "kvcom/XmlDom.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
 #include "kvcom/Variant.h"
@@ -154,7 +154,7 @@ BOOL LoadItems(IXMLDOMNode* element, const wchar_t* tag, Lookup lookup,
 BOOL CSnaplistXmlReader::LoadSnaplistXml(const CWString& path, CSnaplistItemTree& tree) {
     tree.Clear();
     com_ptr<IXMLDOMDocument> document;
-    if (FAILED(CreateXmlDocument(document)))
+    if (FAILED(kvcom::CreateXmlDocument(document)))
         return FALSE;
     unique_variant source = unique_variant::from_text(path.c_str());
     VARIANT_BOOL loaded = VARIANT_FALSE;

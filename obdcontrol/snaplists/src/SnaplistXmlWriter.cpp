@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ddptable/DdpTable.h"
-#include "XmlDom.h"
+#include "kvcom/XmlDom.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
 #include "kvcom/Result.h"
@@ -180,7 +180,7 @@ HRESULT WriteTextFile(const CWString& path, const std::wstring& text) {
 HRESULT CSnaplistXmlWriter::SaveSnaplistXml(const CWString& path, const CSnaplistItemTree& root) {
     RETURN_HR_IF(E_FAIL, root.folderType != kFolderRoot);
     com_ptr<IXMLDOMDocument> document;
-    RETURN_IF_FAILED(CreateXmlDocument(document));
+    RETURN_IF_FAILED(kvcom::CreateXmlDocument(document));
 
     com_ptr<IXMLDOMElement> folders;
     RETURN_IF_FAILED(AppendElement(document.get(), document.get(), L"folders", folders));
