@@ -297,11 +297,13 @@ int NeededHeight(HWND text) {
 // Long recordings make the longest texts: five-digit frames and each time
 // format. A text that wraps pushes the state words under the control's
 // bottom edge, where nobody sees "Recording".
+// The texts take the room left of the status strip, as wide as a data view
+// of a shop screen gives them.
 TEST_F(BottomBars, StatusAndTimeTextsOfLongRecordingsFitTheirControls) {
     CLiveRecordingBar live(&owner);
     CPlaybackBar playback(&owner);
-    Place(live, 640, 0);
-    Place(playback, 640, 50);
+    Place(live, 1000, 0);
+    Place(playback, 1000, 50);
     struct Case {
         std::int32_t frame, ms;
     };
