@@ -88,12 +88,10 @@ TEST(TriggerSetupSplit, WindowsSplitAroundTheTrigger) {
         bool time;
         int total, beforePercent, before, after;
     } cases[] = {
-        {false, 3, 50, 1, 1},   // the trigger frame is in neither part
-        {false, 100, 0, 0, 99}, // everything after
-        {false, 100, 100, 99, 0},
-        {true, 90, 33, 30, 60}, // floor(0.67 * 90 + 0.5) = 60
-        {true, 2, 50, 1, 1},
-        {true, 900, 10, 90, 810},
+        {false, 3, 50, 1, 1},                             // the trigger frame is in neither part
+        {false, 100, 0, 0, 99},                           // everything after
+        {false, 100, 100, 99, 0}, {true, 90, 33, 30, 60}, // floor(0.67 * 90 + 0.5) = 60
+        {true, 2, 50, 1, 1},      {true, 900, 10, 90, 810},
     };
     for (const Case& c : cases) {
         int before = -1, after = -1;
@@ -148,6 +146,62 @@ TEST(TriggerSetupDialog, TimeAndFrameFormatsShowTheirSplit) {
     EXPECT_EQ(dialog.Frames(), 3);
     EXPECT_EQ(dialog.BeforePercent(), 50);
     EXPECT_EQ(dialog.Condition(), 1);
+}
+
+// The height a static text of the dialog needs for its text, wrapped in
+// its own width and font; more than the control has is cut off.
+int NeededHeight(int id) {
+    HWND text = ::GetDlgItem(Dialog(), id);
+    const std::wstring s = Text(id);
+    RECT rc{};
+    ::GetClientRect(text, &rc);
+    HDC dc = ::GetDC(text);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(text, WM_GETFONT, 0, 0)));
+    ::DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &rc,
+                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(text, dc);
+    return rc.bottom - rc.top;
+}
+int ClientHeight(int id) {
+    RECT rc{};
+    ::GetClientRect(::GetDlgItem(Dialog(), id), &rc);
+    return rc.bottom;
+}
+
+// The total label of either format shows its whole text, the frames' note
+// on the trigger frame included.
+TEST(TriggerSetupDialog, TheTotalLabelOfEitherFormatIsWhole) {
+    CTriggerSetupDlg dialog;
+    dialog.Init(false, true, 1, 90, 3, 67, CWString());
+    std::vector<std::wstring> texts;
+    std::vector<int> needed, room;
+    const auto measure = [&] {
+        texts.push_back(Text(IDC_TRIGGER_TOTAL_LABEL));
+        needed.push_back(NeededHeight(IDC_TRIGGER_TOTAL_LABEL));
+        room.push_back(ClientHeight(IDC_TRIGGER_TOTAL_LABEL));
+        return true;
+    };
+    Script script({
+        [] { return Open(); },
+        measure,
+        [] {
+            Click(IDC_TRIGGER_FRAMES);
+            return true;
+        },
+        measure,
+        [] {
+            Click(IDCANCEL);
+            return true;
+        },
+    });
+    dialog.Run(nullptr);
+    ASSERT_TRUE(script.Finished());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1].find(L"Trigger frame not counted"), std::wstring::npos);
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_LE(needed[i], room[i]) << i;
 }
 
 // Typed durations outside 2 ... 900 seconds give the previous value back;
@@ -218,10 +272,10 @@ TEST(TriggerSetupDialog, ReadOnlyFormOnlyCloses) {
         [] { return Open(); },
         [&] {
             anyEnabled = false;
-            for (int id : {IDC_TRIGGER_DURATION, IDC_TRIGGER_FRAMES, IDC_TRIGGER_TIME,
-                           IDC_TRIGGER_MANUAL, IDC_TRIGGER_ANY_DTC, IDC_TRIGGER_SPECIFIC,
-                           IDC_TRIGGER_DTCS, IDC_TRIGGER_SLIDER, IDC_TRIGGER_SHARE,
-                           IDC_TRIGGER_SPIN})
+            for (int id :
+                 {IDC_TRIGGER_DURATION, IDC_TRIGGER_FRAMES, IDC_TRIGGER_TIME, IDC_TRIGGER_MANUAL,
+                  IDC_TRIGGER_ANY_DTC, IDC_TRIGGER_SPECIFIC, IDC_TRIGGER_DTCS, IDC_TRIGGER_SLIDER,
+                  IDC_TRIGGER_SHARE, IDC_TRIGGER_SPIN})
                 anyEnabled = anyEnabled || ::IsWindowEnabled(::GetDlgItem(Dialog(), id));
             cancelShown = ::IsWindowVisible(::GetDlgItem(Dialog(), IDCANCEL)) != FALSE;
             accept = Text(IDOK);
@@ -279,19 +333,40 @@ TEST(DataFrameToolBar, VariantsFollowTheConfiguration) {
         CFrameToolBarRequest request;
         std::vector<UINT> commands;
     } cases[] = {
-        {"live health, not CAN", health, false, {K::Health, true, false, false},
+        {"live health, not CAN",
+         health,
+         false,
+         {K::Health, true, false, false},
          {112, 165, 0, 164, 0, 113, 168, 116, 117, 118, 119, 235, 0, 234}},
-        {"live health on CAN: no O2S Results", health, true, {K::Health, true, false, false},
+        {"live health on CAN: no O2S Results",
+         health,
+         true,
+         {K::Health, true, false, false},
          {112, 165, 0, 164, 0, 113, 168, 116, 117, 119, 235, 0, 234}},
-        {"recorded health", health, true, {K::Health, false, false, false},
+        {"recorded health",
+         health,
+         true,
+         {K::Health, false, false, false},
          {113, 168, 116, 117, 119, 235, 0, 234}},
-        {"live data snaplist beside a health frame", data, false, {K::Live, true, true, false},
+        {"live data snaplist beside a health frame",
+         data,
+         false,
+         {K::Live, true, true, false},
          {112, 0, 207, 229, 166, 132, 0, 114, 0, 234}},
-        {"live DTC snaplist", dtc, false, {K::Live, true, false, false},
+        {"live DTC snaplist",
+         dtc,
+         false,
+         {K::Live, true, false, false},
          {112, 0, 207, 229, 0, 231, 0, 113}},
-        {"live snaplist without subviews", empty, false, {K::Live, true, false, false},
+        {"live snaplist without subviews",
+         empty,
+         false,
+         {K::Live, true, false, false},
          {112, 0, 207, 229, 132}},
-        {"review of a recording", data, false, {K::Playback, false, true, true},
+        {"review of a recording",
+         data,
+         false,
+         {K::Playback, false, true, true},
          {112, 166, 0, 114, 0, 234}},
         {"loaded recording", data, false, {K::Playback, false, false, false}, {114, 0, 234}},
     };
@@ -320,7 +395,7 @@ TEST(DataFrameToolBar, SubviewButtonsMapToTheirSubviews) {
 }
 
 TEST(FramePlayback, PeriodFollowsTheFrameIntervalWithinItsLimits) {
-    const std::pair<double, int> cases[] = {{0, 10},     {3.5, 10},     {10, 10},   {250.7, 250},
+    const std::pair<double, int> cases[] = {{0, 10},      {3.5, 10},    {10, 10}, {250.7, 250},
                                             {5000, 5000}, {7200, 5000}, {-1, 10}};
     for (const auto& [mean, period] : cases)
         EXPECT_EQ(framerules::PlaybackPeriodOf(mean), period) << mean;

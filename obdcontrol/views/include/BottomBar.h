@@ -101,6 +101,7 @@ private:
          m_protocolValue = nullptr, m_milLabel = nullptr, m_milValue = nullptr;
     int m_labelHeight = 0, m_labelWidth = 0, m_valueWidth = 0, m_milWidth = 0;
     int m_leftLimit = 0;
+    RECT m_textPlace{}; // the left-limit text's place in the template
     CColorStatic m_milField;
     HWND m_toolTip = nullptr;
 };

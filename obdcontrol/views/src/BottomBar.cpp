@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace obdcontrol {
 
 namespace {
@@ -167,6 +169,14 @@ void CBottomBar::Layout(int w, int h) {
     place(m_protocolLabel, label, bottom - lh, bottom);
     place(m_protocolValue, value, bottom - lh, bottom);
     place(m_milValue, mil, bottom - lh, bottom);
+    // The bar's own text takes the room left of the strip, so that a long
+    // frame and time line does not wrap its state words out of sight; it
+    // never shrinks below its place in the template.
+    if (HWND text = m_leftLimitControl ? ::GetDlgItem(m_hWnd, m_leftLimitControl) : nullptr) {
+        const int right = std::max<int>(m_leftLimit, mil.left - 3);
+        ::MoveWindow(text, m_textPlace.left, m_textPlace.top, right - m_textPlace.left,
+                     m_textPlace.bottom - m_textPlace.top, TRUE);
+    }
 }
 
 BOOL CBottomBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -185,9 +195,9 @@ BOOL CBottomBar::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
         if (m_milValue)
             m_milField.SubclassWindow(m_milValue);
         ::SetWindowLongPtrW(hWnd, GWLP_ID, static_cast<LONG_PTR>(TemplateId()));
-        m_leftLimit = m_leftLimitControl
-                          ? PlacementOf(::GetDlgItem(hWnd, m_leftLimitControl), hWnd).right
-                          : 0;
+        if (m_leftLimitControl)
+            m_textPlace = PlacementOf(::GetDlgItem(hWnd, m_leftLimitControl), hWnd);
+        m_leftLimit = m_leftLimitControl ? m_textPlace.right : 0;
         RECT rc{};
         ::GetClientRect(m_vinLabel, &rc);
         m_labelHeight = rc.bottom;

@@ -278,6 +278,53 @@ TEST_F(BottomBars, RecordingStatusShowsTheFrameAndTimeOverTheStateWords) {
     EXPECT_EQ(::SendMessageW(slider, TBM_GETPOS, 0, 0), 61300);
 }
 
+// The height a static text needs for its text in its own font and width,
+// wrapping as the control does.
+int NeededHeight(HWND text) {
+    const std::wstring s = TextOf(text);
+    RECT rc{};
+    ::GetClientRect(text, &rc);
+    HDC dc = ::GetDC(text);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(text, WM_GETFONT, 0, 0)));
+    ::DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &rc,
+                DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(text, dc);
+    return rc.bottom - rc.top;
+}
+
+// Long recordings make the longest texts: five-digit frames and each time
+// format. A text that wraps pushes the state words under the control's
+// bottom edge, where nobody sees "Recording".
+// The texts take the room left of the status strip, as wide as a data view
+// of a shop screen gives them.
+TEST_F(BottomBars, StatusAndTimeTextsOfLongRecordingsFitTheirControls) {
+    CLiveRecordingBar live(&owner);
+    CPlaybackBar playback(&owner);
+    Place(live, 1000, 0);
+    Place(playback, 1000, 50);
+    struct Case {
+        std::int32_t frame, ms;
+    };
+    const Case cases[] = {
+        {11150, 1212300}, {99999, 4812345}, {99999, 3600000}, {999, 12}, {-99999, -4812345}};
+    HWND status = Item(live, IDC_LIVE_STATUS);
+    HWND time = Item(playback, IDC_PLAY_TIME);
+    RECT statusRc{}, timeRc{};
+    ::GetClientRect(status, &statusRc);
+    ::GetClientRect(time, &timeRc);
+    for (const Case& c : cases) {
+        for (auto words : {std::pair{1, 1}, std::pair{1, 0}, std::pair{0, 1}}) {
+            live.SetRecordingStatus(0, 0, 100000, c.frame, c.ms, words.first, words.second, 1);
+            EXPECT_LE(NeededHeight(status), statusRc.bottom) << c.frame << " " << c.ms;
+        }
+        playback.SetSliderRange(-100000, 100000);
+        playback.SetPosition(c.frame, c.ms);
+        EXPECT_LE(NeededHeight(time), timeRc.bottom) << c.frame << " " << c.ms;
+    }
+}
+
 TEST_F(BottomBars, PlaybackPositionTextChangesOnlyWithThePosition) {
     CPlaybackBar bar(&owner);
     Place(bar, 640);

@@ -7,6 +7,8 @@
 
 #include "../core/CallLogFormat.h"
 
+#include "kvthreads/ModuleThreadState.h"
+
 #include <windows.h>
 
 #include <exception>
@@ -76,6 +78,14 @@ long ensureOpen() {
 } // namespace
 
 extern "C" {
+
+// A client that loads and unloads the DLL for each session must get back
+// the handles the runtime took for its thread.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
+    if (reason == DLL_PROCESS_ATTACH)
+        kvthreads::EndThreadStateAtUnload();
+    return TRUE;
+}
 
 #ifndef KV_J2534_API_0202
 long J2534_API PassThruOpen(void* pName, J2534_ULONG* pDeviceID) {

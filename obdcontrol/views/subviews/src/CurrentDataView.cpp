@@ -212,7 +212,7 @@ int CCurrentDataView::WidthOf(Column c) const {
     case kAcronymColumn:
         return m_acronymWidth;
     case kValueColumn:
-        return m_valueWidth;
+        return m_valueWidthSet ? m_valueWidth : std::max(m_valueWidth, m_valueFitWidth);
     case kUnitsColumn:
         return m_unitsWidth;
     default:
@@ -225,7 +225,7 @@ void CCurrentDataView::ComputeParameterWidth(int totalWidth) {
         m_parameterWidth = m_parameterUserWidth;
         return;
     }
-    int fixed = m_valueWidth + m_unitsWidth + 150;
+    int fixed = WidthOf(kValueColumn) + m_unitsWidth + 150;
     for (Column c : {kEcuIdColumn, kEcuTypeColumn, kCompareColumn, kAcronymColumn, kPidColumn}) {
         if (m_show[c])
             fixed += WidthOf(c);
@@ -251,6 +251,25 @@ int CCurrentDataView::GetMinimumWidth() {
     add(kAcronymColumn, m_acronymWidthSet, m_acronymWidth, 90);
     add(kPidColumn, m_pidWidthSet, m_pidWidth, 40);
     return sum;
+}
+
+int CCurrentDataView::WidestValue(int row) {
+    RECT rc{};
+    if (m_columnId[kValueColumn] < 0 ||
+        !m_report->GetCellContentWidth(row, m_columnId[kValueColumn], &rc, false))
+        return 0;
+    return rc.right - rc.left;
+}
+
+// Values such as "OBD and OBD II" or a list of oxygen sensors are wider
+// than the column's stored width; cut off they read as something else.
+void CCurrentDataView::FitValueColumn(int widest) {
+    if (m_valueWidthSet || !m_report || widest <= WidthOf(kValueColumn))
+        return;
+    m_valueFitWidth = widest;
+    ComputeParameterWidth(m_clientRect.right - m_clientRect.left);
+    SetColumnWidths();
+    ::InvalidateRect(m_report->m_hWnd, nullptr, FALSE);
 }
 
 void CCurrentDataView::SetColumnWidths() {
@@ -568,6 +587,7 @@ void CCurrentDataView::UpdateValues() {
     if (!frame)
         return;
     const int rows = m_report->GetRowCount();
+    int widest = 0;
     for (int r = 0; r < rows; ++r) {
         const int row = m_report->GetItemOfRow(r);
         CDataItem* item = RowItem(row);
@@ -597,10 +617,12 @@ void CCurrentDataView::UpdateValues() {
         if (valueChanged) {
             item->lastRawValue = static_cast<std::int32_t>(raw);
             m_report->SetItemText(row, m_columnId[kValueColumn], text.c_str());
+            widest = std::max(widest, WidestValue(row));
         }
         if (compareChanged && m_columnId[kCompareColumn] >= 0)
             m_report->SetItemText(row, m_columnId[kCompareColumn], CompareSymbol(result));
     }
+    FitValueColumn(widest);
     m_forceUpdate = FALSE;
     m_lastTick = frame->timeStamp;
 }
@@ -634,6 +656,7 @@ void CCurrentDataView::UpdateRow(int row) {
     item->lastValuePresent = present ? 1 : 0;
     item->lastRawValue = static_cast<std::int32_t>(raw);
     m_report->SetItemText(row, m_columnId[kValueColumn], text.c_str());
+    FitValueColumn(WidestValue(row));
     if (IsNumericKind(*info)) {
         CWString unit;
         info->GetUnitText(unit);

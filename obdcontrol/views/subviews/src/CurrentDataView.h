@@ -149,6 +149,8 @@ private:
     void OnSize();
     HRESULT WriteHistory(CCsvWriter& writer);
     int WidthOf(Column c) const;
+    void FitValueColumn(int widest);
+    int WidestValue(int row);
 
     std::unique_ptr<CCurrentDataReportCtrl> m_report;
     CFormatItemLists* m_sourceLists;
@@ -169,6 +171,9 @@ private:
         m_pidWidth = 40, m_parameterUserWidth = 150;
     BOOL m_parameterWidthSet = FALSE, m_valueWidthSet = FALSE, m_unitsWidthSet = FALSE,
          m_acronymWidthSet = FALSE, m_pidWidthSet = FALSE;
+    // The widest value text shown so far: a value column nobody sized grows
+    // to it on the screen without changing the stored layout.
+    int m_valueFitWidth = 0;
     BOOL m_heightValid = FALSE;
     int m_height = 0;
     BOOL m_widthValid = FALSE;

@@ -362,3 +362,69 @@ TEST(CurrentDataList, OneEcuIsNotSeveral) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr std::int32_t kObdRequirements = 63; // "JOBD, EOBD and OBD II" for 13
+constexpr std::int32_t kO2Locations = 64;     // every sensor of four banks for 0xFF
+
+// A frame of raw values as the data server delivers them for text DDPs.
+void AddRawFrame(ListHost& h, std::int32_t time,
+                 std::vector<std::pair<std::int32_t, std::uint32_t>> values) {
+    auto f = std::make_unique<CResultFrame>();
+    f->timeStamp = time;
+    auto set = std::make_unique<CCurrentDataSet>(16);
+    for (auto [ddp, raw] : values)
+        set->Add(ddp, raw);
+    f->AddEcuSet(kEcm, std::move(set));
+    h.ds.AddFrame(f);
+}
+
+int WidestValueCell(ListHost& h) {
+    const int value = h.List().ColumnId(Col::kValueColumn);
+    int widest = 0;
+    for (int item = 0; item < h.Report().GetItemCount(); ++item) {
+        RECT rc{};
+        if (h.Report().GetCellContentWidth(item, value, &rc, false))
+            widest = std::max<int>(widest, rc.right - rc.left);
+    }
+    return widest;
+}
+
+} // namespace
+
+// Texts wider than the stored value width widen the column on the screen,
+// so no value is cut off; the stored layout stays as it was (looking at
+// data changes no record), and a width the user dragged is kept.
+TEST(CurrentDataList, TheValueColumnFitsItsWidestTextUnlessTheUserSizedIt) {
+    ListHost h;
+    h.AddEcu(kEcm, L"Engine", {kObdRequirements, kO2Locations, kRpm});
+    h.Start({kObdRequirements, kO2Locations, kRpm});
+    h.Show(700);
+    const int value = h.List().ColumnId(Col::kValueColumn);
+    const int parameter = h.List().ColumnId(Col::kParameterColumn);
+    ASSERT_EQ(h.Report().GetColumnWidth(value), 100);
+    const int parameterBefore = h.Report().GetColumnWidth(parameter);
+    AddRawFrame(h, 1000, {{kObdRequirements, 13}, {kO2Locations, 0xFF}, {kRpm, 0}});
+    h.subview->UpdateData();
+    EXPECT_EQ(h.Cell(h.RowOf(kEcm, kObdRequirements), Col::kValueColumn), L"JOBD, EOBD and OBD II");
+    const int widest = WidestValueCell(h);
+    EXPECT_GT(widest, 100);
+    EXPECT_GE(h.Report().GetColumnWidth(value), widest);
+    EXPECT_LT(h.Report().GetColumnWidth(parameter), parameterBefore)
+        << "the parameter column gives up the room";
+    const auto& v = h.ds.viewState.currentDataLayout.values;
+    EXPECT_EQ(v[2], 100) << "stored value width";
+    EXPECT_EQ(v[8], 0) << "not set by the user";
+    reporttest::SaveCapture(reporttest::CaptureClient(h.pane.m_hWnd), "current_data_wide_values");
+
+    // The user drags the column narrower: that width holds through new data.
+    HWND header = h.Report().GetHeaderCtrl()->m_hWnd;
+    const RECT vr = HeaderItemRect(header, value);
+    DragDivider(header, value, vr.left + 120);
+    Pump();
+    AddRawFrame(h, 1100, {{kObdRequirements, 12}, {kO2Locations, 0xFE}, {kRpm, 0}});
+    h.subview->UpdateData();
+    EXPECT_NEAR(h.Report().GetColumnWidth(value), 120, 1);
+    EXPECT_EQ(v[8], 1);
+}
