@@ -345,6 +345,10 @@ void CVcilinkController::teardown() noexcept {
     }
     if (m_socket) {
         shutdown(m_socket.get(), SD_BOTH);
+        // A thread blocked in a send or receive on the socket is not always
+        // woken by its close, and the wait below has no end: its call is
+        // cancelled first (nothing pending is no failure).
+        CancelIoEx(reinterpret_cast<HANDLE>(m_socket.get()), nullptr);
         m_socket.reset();
     }
     m_connected.store(false);
