@@ -345,6 +345,10 @@ void CVcilinkController::teardown() noexcept {
     }
     if (m_socket) {
         shutdown(m_socket.get(), SD_BOTH);
+        // A thread blocked in a send or receive on the socket is not always
+        // woken by its close, and the wait below has no end: its call is
+        // cancelled first (nothing pending is no failure).
+        CancelIoEx(reinterpret_cast<HANDLE>(m_socket.get()), nullptr);
         m_socket.reset();
     }
     m_connected.store(false);
@@ -490,7 +494,12 @@ void CVcilinkController::receiveLoop() noexcept {
     VciFrameDecoder decoder;
     std::uint8_t buffer[kReceiveBuffer];
     int error = 0;
-    while (!error && !m_closing.load()) {
+    // Only the VCI closing its side or the socket being closed ends the
+    // thread, never the closing flag: the graceful close waits for this
+    // thread as the sign that the VCI has read everything, so a thread that
+    // starts late or takes a frame during the close must not end that wait
+    // early.
+    while (!error) {
         // Blocking: returns once at least one byte has come; one receive
         // often brings several frames.
         const int n = recv(s, reinterpret_cast<char*>(buffer), sizeof buffer, 0);
@@ -502,6 +511,9 @@ void CVcilinkController::receiveLoop() noexcept {
             error = WSAGetLastError();
             break;
         }
+        // A closing link delivers nothing more.
+        if (m_closing.load())
+            continue;
         std::span<const std::uint8_t> in(buffer, static_cast<std::size_t>(n));
         try {
             Frame payload;

@@ -290,28 +290,43 @@ TEST_F(LinkTest, DisconnectOrQuitDuringTheWaitEndIt) {
 }
 
 TEST_F(LinkTest, AQuitDuringTheGracefulCloseEndsItAndStaysForTheCaller) {
-    // A VCI that never reads keeps its side open: the close waits for it.
-    vcisim::Script script = mode(Mode::Silent);
-    script.unreadConnections = 1;
-    startVci(script, 14);
-    ASSERT_EQ(Hr{S_OK}, Hr{link->Connect()});
-    ASSERT_TRUE(vci->waitForConnection(kWait));
-    TimerWindow window;
-    window.onTick = [&](int tick) {
-        if (tick == 2)
-            PostQuitMessage(9);
-    };
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(S_OK, link->Disconnect());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
-    window.onTick = nullptr;
-    EXPECT_EQ(0, linkThreads());
-    MSG quit{};
-    bool quitFound = false;
-    while (!quitFound && PeekMessageW(&quit, nullptr, 0, 0, PM_REMOVE))
-        quitFound = quit.message == WM_QUIT;
-    ASSERT_TRUE(quitFound);
-    EXPECT_EQ(9u, quit.wParam);
+    // A VCI that never reads keeps its side open: the close waits for it,
+    // also while frames still come from it, and from the moment Disconnect
+    // is called, however soon after Connect that is.
+    const struct {
+        const char* what;
+        int keepAlivePeriod; // ms, 0: the VCI sends nothing
+        int host;
+    } cases[] = {{"a silent VCI", 0, 14}, {"a VCI still sending", 20, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vcisim::Script script = mode(Mode::Silent);
+        script.unreadConnections = 1;
+        script.keepAlivePeriod = c.keepAlivePeriod;
+        startVci(script, c.host);
+        ASSERT_EQ(Hr{S_OK}, Hr{link->Connect()});
+        ASSERT_TRUE(vci->waitForConnection(kWait));
+        if (c.keepAlivePeriod)
+            ASSERT_TRUE(vci->waitFor([&] { return !vci->log().empty(); }, kWait));
+        TimerWindow window;
+        window.onTick = [&](int tick) {
+            if (tick == 2)
+                PostQuitMessage(9);
+        };
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(S_OK, link->Disconnect());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+        window.onTick = nullptr;
+        EXPECT_EQ(0, linkThreads());
+        MSG quit{};
+        bool quitFound = false;
+        while (!quitFound && PeekMessageW(&quit, nullptr, 0, 0, PM_REMOVE))
+            quitFound = quit.message == WM_QUIT;
+        ASSERT_TRUE(quitFound);
+        EXPECT_EQ(9u, quit.wParam);
+        // Nothing that came during the close reached a sink.
+        EXPECT_TRUE(messages().empty());
+    }
 }
 
 TEST_F(LinkTest, TheVciHangingUpDisconnectsWithOneError) {
