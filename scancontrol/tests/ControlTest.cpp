@@ -457,7 +457,7 @@ TEST_F(HotKeys, TheSubApplicationsHotKeysAreListedUnderTheLiveScreen) {
     ::DeleteFileW(good.c_str());
     ::DeleteFileW(bad.c_str());
 
-    connectAndLaunch(140);
+    connectAndLaunch(142);
     HWND pane = ::GetDlgItem(ControlWindow(), 139);
     HWND splitter = ::GetDlgItem(ControlWindow(), IDC_PANE_SPLITTER);
     ASSERT_NE(nullptr, pane);
@@ -550,7 +550,7 @@ TEST_F(HotKeys, TheSubApplicationsHotKeysAreListedUnderTheLiveScreen) {
 
 // Dragging the splitter shares the height between the view and the pane.
 TEST_F(HotKeys, DroppingTheSplitterSetsThePanesHeight) {
-    connectAndLaunch(141);
+    connectAndLaunch(143);
     Command(ID_HOT_KEYS);
     HWND control = ControlWindow();
     HWND splitter = ::GetDlgItem(control, IDC_PANE_SPLITTER);

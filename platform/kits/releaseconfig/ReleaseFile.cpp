@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace kvrelease {
 
@@ -46,7 +47,9 @@ ReadResult parseReleaseFile(std::span<const std::uint8_t> file, std::vector<Imag
     const std::uint32_t count = be32(file.data() + 8);
     if (count == 0 || count > kMaxImages || (file.size() - 12) / kEntryBytes < count)
         return ReadResult::BadTable;
+    const std::size_t tableEnd = 12 + std::size_t{count} * kEntryBytes;
     std::vector<Image> images;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
     try {
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t* e = file.data() + 12 + i * kEntryBytes;
@@ -61,8 +64,14 @@ ReadResult parseReleaseFile(std::span<const std::uint8_t> file, std::vector<Imag
             const std::uint32_t size = be32(e + 16);
             const std::uint32_t offset = be32(e + 20);
             const std::uint32_t check = be32(e + 24);
-            if (offset > file.size() || size > file.size() - offset)
+            // An image lies after the table and shares no byte with another:
+            // overlapping entries would hand out one file's bytes many times.
+            if (offset < tableEnd || offset > file.size() || size > file.size() - offset)
                 return ReadResult::BadTable;
+            for (const auto& [start, length] : ranges)
+                if (size != 0 && length != 0 && offset < start + length && start < offset + size)
+                    return ReadResult::BadTable;
+            ranges.emplace_back(offset, size);
             const auto data = file.subspan(offset, size);
             if (crc32(data) != check)
                 return ReadResult::BadCheck;
