@@ -105,8 +105,12 @@ public:
     uint64_t writesQueued = 0, writesDone = 0;
 
     std::map<uint32_t, IsoTpReception> isoTpRx; // by CAN id
-    std::deque<IsoTpTransmit> isoTpTx;          // front is being sent
-    std::deque<SerialTransmit> serialTx;        // in bus order
+    // Tokens of the receptions' N_Cr waits, unique over the channel's life: a
+    // wait left over from an earlier message of the same id never matches a
+    // later one and ends it.
+    uint64_t isoTpRxTokens = 0;
+    std::deque<IsoTpTransmit> isoTpTx;   // front is being sent
+    std::deque<SerialTransmit> serialTx; // in bus order
     uint64_t nextSerialToken = 1;
 
 private:

@@ -437,7 +437,7 @@ void Device::onIsoTpFrame(Channel& ch, const CanFrame& f) {
                 m_vehicle->testerFrame(fc, baud);
         });
     }
-    uint64_t token = ++r.token;
+    const uint64_t token = r.token = ++ch.isoTpRxTokens;
     const bool extended = f.extended;
     m_scheduler->at(now + isotp::kNcrUs, [this, cid, rxId, token, extended] {
         Channel* c = channel(cid);
