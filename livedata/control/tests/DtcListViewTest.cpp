@@ -318,6 +318,28 @@ TEST_F(ViewsHosted, APageTooLowForOneBlockStillPrintsOneAndTheRunEnds) {
     ASSERT_EQ(Hr{S_OK}, Hr{print->EndPrint()});
 }
 
+TEST_F(ViewsHosted, FennickBlocksLeaveOutStatusAndSymptomAndAddTheModeLine) {
+    ASSERT_EQ(Hr{S_OK}, Hr{control->put_TesterType(TYPE_FENNICK)});
+    Feed(1);
+    kvcom::com_ptr<IDiagnosticPrint> print;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(print)});
+    ASSERT_EQ(Hr{S_OK}, Hr{print->BeginPrint()});
+    const PrintedPage p = PrintInto(print.get(), 1, false, RECT{0, 0, 8000, 12000});
+    ASSERT_EQ(Hr{S_OK}, Hr{p.hr});
+    EXPECT_EQ(p.more, 0);
+    EXPECT_EQ(p.content.Find("Status"), nullptr);
+    EXPECT_EQ(p.content.Find("Symptom"), nullptr);
+    // DTC, Description, Type, the mode, System and the group: six lines,
+    // each ": " then its value.
+    std::vector<std::string> values;
+    for (size_t i = 0; i + 1 < p.content.texts.size(); ++i)
+        if (p.content.texts[i].text == ": ")
+            values.push_back(p.content.texts[i + 1].text);
+    EXPECT_EQ(values, (std::vector<std::string>{"P100", "Code 0", "Stored", "Mode 3", "Engine",
+                                                "Powertrain"}));
+    ASSERT_EQ(Hr{S_OK}, Hr{print->EndPrint()});
+}
+
 COLORREF PixelAt(HWND w, int x, int y) {
     HDC dc = ::GetDC(w);
     const COLORREF c = ::GetPixel(dc, x, y);
