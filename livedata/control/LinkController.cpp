@@ -136,14 +136,17 @@ void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
         ::ShowWindow(m_recordBar.m_hWnd, live ? SW_SHOW : SW_HIDE);
     if (m_playbackBar.m_hWnd)
         ::ShowWindow(m_playbackBar.m_hWnd, snapshot ? SW_SHOW : SW_HIDE);
-    // Recorded data get their view; a control without data shows its own face.
-    if (dataType != kDataNone)
+    // Recorded data get their view, the tester state the tester's picture;
+    // a control without data outside live mode shows its own face.
+    if (dataType != kDataNone || (view == kViewTesterPicture && m_record.IsLiveMode()))
         m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0}, this);
     LayoutChildren();
     // Loaded in its rectangle; a view that cannot lay out yet tries again
-    // at its next resize.
-    if (m_view && view == kViewAllParams)
-        m_view->LoadData(0);
+    // at its next resize. The trouble codes take the tester type, the
+    // meters whether the record is more than a freeze frame.
+    if (m_view && view != kViewTesterPicture)
+        m_view->LoadData(view == kViewDtcList ? m_record.GetTesterType()
+                                              : (dataType != kDataFreezeFrame ? 1 : 0));
     RecordBarChanged();
     if (snapshot)
         m_record.ShowFrameNote(false); // a kept note opens with its frame
@@ -229,6 +232,39 @@ HMENU CKelvarinLinkController::GetViewPopupMenu(int index) {
     ::EnableMenuItem(popup, IDM_VIEW_SPLIT_LINE, MF_BYCOMMAND | freeze);
     ::EnableMenuItem(popup, IDM_VIEW_MULTI_LINE, MF_BYCOMMAND | freeze);
     return popup;
+}
+
+HMENU CKelvarinLinkController::GetToolbarPopupMenu(int which) {
+    if (!m_toolbarMenus)
+        m_toolbarMenus.reset(
+            ::LoadMenuW(kvatl::ModuleInstance(), MAKEINTRESOURCEW(IDR_TOOLBAR_MENUS)));
+    if (!m_toolbarMenus)
+        return nullptr;
+    if (which == 1) {
+        // Submenus 1, 2 and 3: the Fennick tester, the Pax1 tester, the gas analyzer.
+        const long type = m_record.GetTesterType();
+        return ::GetSubMenu(m_toolbarMenus.get(), type == 0 ? 1 : type == 1 ? 2 : 3);
+    }
+    HMENU popup = ::GetSubMenu(m_toolbarMenus.get(), 0);
+    if (!popup)
+        return nullptr;
+    ::DeleteMenu(popup, IDM_VIEW_CLEAR, MF_BYCOMMAND);
+    ::DeleteMenu(popup, IDM_TOOLBAR_PAUSE, MF_BYCOMMAND);
+    if (m_record.IsLiveMode()) {
+        const std::wstring pause = RecordText(IDS_TIP_PAUSE), clear = RecordText(IDS_MENU_CLEAR);
+        ::InsertMenuW(popup, 0, MF_BYPOSITION | MF_STRING, IDM_TOOLBAR_PAUSE, pause.c_str());
+        ::InsertMenuW(popup, 0, MF_BYPOSITION | MF_STRING, IDM_VIEW_CLEAR, clear.c_str());
+    }
+    return popup;
+}
+
+long CKelvarinLinkController::ToolbarWidth() const {
+    return m_toolbarState == 0 ? 0 : m_toolbarState == 1 ? 68 : 150;
+}
+
+long CKelvarinLinkController::VciMode() const {
+    kvcom::CriticalSectionLock guard(m_lock);
+    return m_vciMode;
 }
 
 void CKelvarinLinkController::UpdateMenuState() {}
@@ -480,6 +516,8 @@ STDMETHODIMP CKelvarinLinkController::put_VCIMode(LONG mode) {
         kvcom::CriticalSectionLock guard(m_lock);
         m_vciMode = mode;
     }
+    if (m_view && m_view->ViewType() == kViewTesterPicture)
+        m_view->ReloadPicture();
     if (m_liveMode) {
         m_tester->EndTesterThread();
         m_liveMode = false;

@@ -173,6 +173,9 @@ public:
     // IViewOwner
     const CDataRecord& ViewRecord() const override { return m_record; }
     HMENU GetViewPopupMenu(int index) override;
+    HMENU GetToolbarPopupMenu(int which) override;
+    long ToolbarWidth() const override;
+    long VciMode() const override;
 
     // The tester flow's messages, the playback clock's ticks, then the
     // composite control's own messages.
@@ -200,7 +203,7 @@ private:
     static HRESULT FeedResult(HRESULT hr) { return FAILED(hr) ? hr : S_OK; }
     void FireShort(DISPID id, short value);
 
-    kvcom::CriticalSection m_lock; // COMPort, BaudRate, Location, the VCI address and port
+    mutable kvcom::CriticalSection m_lock; // COMPort, BaudRate, Location, the VCI address and port
     bool m_liveMode = false;
     long m_connectionStatus = KVW_S2_STATUS_NOT_CONNECTED;
     bool m_modified = false;
@@ -221,7 +224,8 @@ private:
     void GoToFrame(long frame);
 
     CDataRecord m_record;
-    kvcom::unique_hmenu m_viewMenus; // menu 321, loaded at the first popup
+    kvcom::unique_hmenu m_viewMenus;    // menu 321, loaded at the first popup
+    kvcom::unique_hmenu m_toolbarMenus; // menu 323, loaded at the first popup
     CTriggerSetupDlg m_triggerSetup;
     std::unique_ptr<ILiveDataView> m_view;
     CRecordBar m_recordBar;

@@ -324,7 +324,9 @@ TEST_P(HostedLink, AReopenedSnapshotShowsItsViewAndAStoppedPlaybackBarAtItsFirst
         if (c != bar && ::IsWindowVisible(c))
             view = c;
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(kvtest::WindowTextOf(view), L"Tester Picture");
+    char name[64] = {};
+    ::GetClassNameA(view, name, sizeof name);
+    EXPECT_STREQ(name, "KvTesterPictureView") << "the saved record's view type 11";
 }
 
 } // namespace
