@@ -2,7 +2,7 @@
 
 #include "KelvarinApp.h"
 #include "KelvarinSettings.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 namespace {
 constexpr char kSettings[] = "Settings";

@@ -1,6 +1,6 @@
 #include "SearchFilesDlg.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "liveviews/DataImporter.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"

@@ -7,7 +7,7 @@
 #include "ReportPageLayout.h"
 #include "VerticalToolbarSink.h"
 #include "../MainFrame.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "mainview/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"

@@ -6,7 +6,7 @@
 #include "MainFrameDocumentBar.h"
 #include "documents/KelvarinDocArchDoc.h"
 #include "corvel/Corvel.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shopmgmt/ShopMgmt.h"
 
 #include <algorithm>
