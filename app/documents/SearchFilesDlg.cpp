@@ -4,7 +4,7 @@
 #include "liveviews/DataImporter.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
-#include "mainview/SelectFolderDialog.h"
+#include "shell/SelectFolderDialog.h"
 
 #include <commctrl.h>
 

@@ -9,7 +9,7 @@
 #include "../MainFrame.h"
 #include "areas/kelvarin_ids.h"
 
-#include "mainview/KVWPreviewView.h"
+#include "shell/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 #include "pages/RecordExport.h"
