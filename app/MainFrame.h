@@ -8,7 +8,7 @@
 #include "PostedTextQueue.h"
 #include "liveviews/VCIAppGroups.h"
 #include "liveviews/VCIResolver.h"
-#include "mainview/MainViewLinks.h"
+#include "frame/MainViewLinks.h"
 #include "frame/FrameMessages.h"
 #include "frame/SpawnMDIFrameWnd.h"
 
