@@ -3,7 +3,7 @@
 #include "KelvarinSettings.h"
 #include "PathFunctions.h"
 #include "ROWebSurferPageTab.h"
-#include "MainFrameDocumentBar.h"
+#include "frame/MainFrameDocumentBar.h"
 #include "documents/KelvarinDocArchDoc.h"
 #include "corvel/Corvel.h"
 #include "areas/kelvarin_ids.h"
