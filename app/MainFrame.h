@@ -330,9 +330,9 @@ private:
     // The VCI (MainFrameVCI.cpp).
     void MapVCIMessages();
     void OnSetupVCI();
-    // Setup > J2534 (liveviews/MainFrameJ2534Setup.cpp).
+    // Setup > J2534 (MainFrameJ2534Setup.cpp).
     void OnSetupJ2534();
-    // Setup of the serial devices and the engine analyzer (liveviews/MainFrameDeviceSetup.cpp).
+    // Setup of the serial devices and the engine analyzer (MainFrameDeviceSetup.cpp).
     void OnSetupGas();
     void OnSetupScanTool();
     void OnSetupN6();
