@@ -2,7 +2,7 @@
 // file of its own), the coloured status bar and the backdrop of the MDI client.
 #pragma once
 
-#include "MainFrameDocumentBar.h"
+#include "frame/MainFrameDocumentBar.h"
 #include "MainFrameToolBar.h"
 #include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"

@@ -4,6 +4,8 @@
 
 #include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
+#include "dialogs/ShopSystemsSource.h"
+#include "shopmgmt/OpenShopDocuments.h"
 
 #include <array>
 #include <memory>
@@ -11,14 +13,6 @@
 class CCorvelShopDataPtr;
 class CImporterBase;
 class CMainFrame;
-
-struct CShopMgtSystemInfo {
-    int index = 0;
-    bool installed = false;
-    bool selected = false;
-    int nameId = 0;
-    CString name;
-};
 
 // The 23 templates, in the order they are built.
 enum class KvTemplate {
@@ -48,7 +42,7 @@ enum class KvTemplate {
     Count
 };
 
-class CKelvarinApp : public CWinApp {
+class CKelvarinApp : public CWinApp, public IShopSystemsSource, public IOpenShopDocuments {
 public:
     enum Partner { Ashgrove = 0, Corvel = 1 };
     static constexpr char kInstanceName[] = "RXNZPPJSWMSDYMMSCSRABEYFDXLCGKI";
@@ -102,14 +96,18 @@ public:
     void ActivateOpenDocument(const CString& key, BOOL shopDocuments);
     void AddOpenFileKey(const CString& key) { m_openFileKeys.AddTail(key); }
     void RemoveOpenFileKey(const CString& key);
-    void AddOpenShopDocKey(const CString& key) { m_openShopDocKeys.AddTail(key); }
-    void RemoveOpenShopDocKey(const CString& key);
+    void AddOpenShopDocKey(const CString& key) override { m_openShopDocKeys.AddTail(key); }
+    void RemoveOpenShopDocKey(const CString& key) override;
 
     BOOL IsIdleTimeElapsed() const;
     BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }
     BOOL IsCorvelPresent() const { return m_shopMgtSystems[Corvel].selected; }
     CString GetProductTitle() const { return m_productTitle; }
     CMainFrame* GetMainFrame() const;
+
+    const std::array<CShopMgtSystemInfo, 2>& GetShopMgtSystems() const override {
+        return m_shopMgtSystems;
+    }
 
     std::array<CShopMgtSystemInfo, 2> m_shopMgtSystems;
     CStringList m_openShopDocKeys;

@@ -13,7 +13,7 @@
 #include "liveviews/ImgKelvarinDoc.h"
 #include "liveviews/SnapshotImporter.h"
 #include "pages/CustomFileDialog.h"
-#include "mainview/KVWPrintSetupDlg.h"
+#include "shell/KVWPrintSetupDlg.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 #include "shopmgmt/ShopMgmt.h"

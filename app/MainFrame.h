@@ -8,7 +8,7 @@
 #include "PostedTextQueue.h"
 #include "liveviews/VCIAppGroups.h"
 #include "liveviews/VCIResolver.h"
-#include "mainview/MainViewLinks.h"
+#include "frame/MainViewLinks.h"
 #include "frame/FrameMessages.h"
 #include "frame/SpawnMDIFrameWnd.h"
 
@@ -330,9 +330,9 @@ private:
     // The VCI (MainFrameVCI.cpp).
     void MapVCIMessages();
     void OnSetupVCI();
-    // Setup > J2534 (liveviews/MainFrameJ2534Setup.cpp).
+    // Setup > J2534 (MainFrameJ2534Setup.cpp).
     void OnSetupJ2534();
-    // Setup of the serial devices and the engine analyzer (liveviews/MainFrameDeviceSetup.cpp).
+    // Setup of the serial devices and the engine analyzer (MainFrameDeviceSetup.cpp).
     void OnSetupGas();
     void OnSetupScanTool();
     void OnSetupN6();

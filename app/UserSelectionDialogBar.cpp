@@ -2,7 +2,7 @@
 
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
-#include "users/UserInfo.h"
+#include "shell/UserInfo.h"
 
 CUserSelectionDialogBar::CUserSelectionDialogBar() {
     MapControl(CBN_SELCHANGE, IDC_USER_COMBO, &CUserSelectionDialogBar::OnUserComboSelChange);

@@ -1,6 +1,6 @@
 #include "CorvelStatement.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include <cstdarg>
 #include <cstring>

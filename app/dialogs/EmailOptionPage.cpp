@@ -2,7 +2,7 @@
 
 #include "KelvarinSettings.h"
 #include "PathFunctions.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 const CEmailOptionPage::Flag CEmailOptionPage::kFlags[11] = {
     {IDC_KV_OPT_EMAIL_FIRST + 0, "Email Setup Dlg Prompt"},

@@ -2,7 +2,7 @@
 
 #include "KelvarinSettings.h"
 #include "SettingsServices.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 namespace {
 constexpr char kSettings[] = "Settings";

@@ -1,6 +1,6 @@
 #include "KvAboutDlg.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvui/CWinApp.h"
 

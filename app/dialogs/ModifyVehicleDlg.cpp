@@ -1,6 +1,6 @@
 #include "ModifyVehicleDlg.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CModifyVehicleDlg::CModifyVehicleDlg(IVehicleListSource* source, CWnd* parent)
     : CDialog(IDD_KV_MODIFY_VEHICLE, parent), m_pSource(source) {

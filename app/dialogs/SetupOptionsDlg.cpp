@@ -5,7 +5,7 @@
 #include "ShopManagementOptionPage.h"
 #include "UserDirectoriesOptionPage.h"
 #include "VCIKeypadOptionPage.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CSetupOptionsDlg::CSetupOptionsDlg(CWnd* parent) : CDialog(IDD_KV_OPTIONS, parent) {
     MapCommand(IDC_KV_OPTIONS_APPLY, &CSetupOptionsDlg::OnApply);

@@ -1,8 +1,8 @@
 #include "ShopManagementOptionPage.h"
 
-#include "KelvarinApp.h"
 #include "KelvarinSettings.h"
-#include "resource.h"
+#include "ShopSystemsSource.h"
+#include "areas/kelvarin_ids.h"
 
 namespace {
 constexpr char kSettings[] = "Settings";
@@ -20,8 +20,8 @@ CShopManagementOptionPage::CShopManagementOptionPage() : CSetupOptionPage(IDD_KV
 BOOL CShopManagementOptionPage::OnInitDialog() {
     CSetupOptionPage::OnInitDialog();
     HWND combo = GetDlgItemHandle(IDC_KV_OPT_SHOP_DATABASE);
-    if (CKelvarinApp* app = GetKelvarinApp()) {
-        for (const CShopMgtSystemInfo& system : app->m_shopMgtSystems) {
+    if (auto* app = dynamic_cast<const IShopSystemsSource*>(AfxGetApp())) {
+        for (const CShopMgtSystemInfo& system : app->GetShopMgtSystems()) {
             if (!system.installed)
                 continue;
             int row = static_cast<int>(

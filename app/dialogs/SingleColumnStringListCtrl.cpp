@@ -2,7 +2,7 @@
 
 #include "KelvarinSettings.h"
 #include "TextFunctions.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include <mbstring.h>
 

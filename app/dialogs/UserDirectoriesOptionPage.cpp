@@ -4,7 +4,7 @@
 #include "PathFunctions.h"
 #include "SelectFolderDialog.h"
 #include "ShellStrings.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 const char CUserDirectoriesOptionPage::kEventHistorySection[] = "History";
 const char CUserDirectoriesOptionPage::kSnaplistHistorySection[] = "OBDII";

@@ -1,7 +1,7 @@
 #include "VCIKeypadOptionPage.h"
 
 #include "KelvarinSettings.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CVCIKeypadOptionPage::CVCIKeypadOptionPage() : CSetupOptionPage(IDD_KV_OPTIONS_KEYPAD) {
     MapCommandRange(IDC_KV_OPT_KEYPAD_KEYBOARD, IDC_KV_OPT_KEYPAD_VERTICAL,

@@ -2,7 +2,7 @@
 
 #include "KelvarinSettings.h"
 #include "PathFunctions.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CVehicleListPropPage::CVehicleListPropPage(UINT templateId, UINT listId, UINT newItemTextId,
                                            BOOL sortAscending)

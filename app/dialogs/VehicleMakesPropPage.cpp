@@ -4,7 +4,7 @@
 #include "PathFunctions.h"
 #include "SettingsServices.h"
 #include "TextFunctions.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CVehicleMakesPropPage::CVehicleMakesPropPage()
     : CVehicleListPropPage(IDD_KV_VEHICLE_MAKES, IDC_KV_VEHICLE_MAKES_LIST, IDS_KV_VEHICLE_NEW_MAKE,

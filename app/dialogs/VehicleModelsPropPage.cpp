@@ -2,7 +2,7 @@
 
 #include "KelvarinSettings.h"
 #include "VehicleMakesPropPage.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CVehicleModelsPropPage::CVehicleModelsPropPage()
     : CVehicleListPropPage(IDD_KV_VEHICLE_MODELS, IDC_KV_VEHICLE_MODELS_LIST,

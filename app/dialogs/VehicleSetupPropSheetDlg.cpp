@@ -1,7 +1,7 @@
 #include "VehicleSetupPropSheetDlg.h"
 
 #include "KelvarinSettings.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CVehicleSetupPropSheetDlg::CVehicleSetupPropSheetDlg(CWnd* parent)
     : CPropertySheet(IDS_KV_VEHICLE_SETUP_TITLE, parent), m_pSettings(GetAppSettings()) {

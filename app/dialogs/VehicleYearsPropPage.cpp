@@ -1,7 +1,7 @@
 #include "VehicleYearsPropPage.h"
 
 #include "KelvarinSettings.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CVehicleYearsPropPage::CVehicleYearsPropPage()
     : CVehicleListPropPage(IDD_KV_VEHICLE_YEARS, IDC_KV_VEHICLE_YEARS_LIST, IDS_KV_VEHICLE_NEW_YEAR,

@@ -3,7 +3,7 @@
 #include "KelvarinDocArchDoc.h"
 
 #include "../corvel/Corvel.h"
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "../shell/PathFunctions.h"
 #include "../pages/RecordKinds.h"
 #include "../shell/ShellStrings.h"

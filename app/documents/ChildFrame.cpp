@@ -4,7 +4,7 @@
 #include "../MainFrame.h"
 #include "../corvel/Corvel.h"
 #include "../liveviews/DiagnosticsInfoPage.h"
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "../shopmgmt/ShopMgmt.h"
 
 #include <memory>

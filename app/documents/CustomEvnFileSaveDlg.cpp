@@ -1,6 +1,6 @@
 #include "CustomEvnFileSaveDlg.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include <commctrl.h>
 #include <dlgs.h>

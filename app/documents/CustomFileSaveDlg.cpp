@@ -1,6 +1,6 @@
 #include "CustomFileSaveDlg.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include <dlgs.h>
 

@@ -8,7 +8,7 @@
 #include "RecordItemInfo.h"
 
 #include "../liveviews/ViewerControls.h"
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "../pages/ControlPersistence.h"
 #include "../shell/KelvarinSettings.h"
 #include "../pages/RecordKinds.h"

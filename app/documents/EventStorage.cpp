@@ -3,7 +3,7 @@
 #include "CompoundFileOnDisk.h"
 #include "EvnXmlWriter.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "kvcom/UniqueHandle.h"
 
 #include <objbase.h>

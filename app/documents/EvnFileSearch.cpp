@@ -4,7 +4,7 @@
 #include "EvnXmlReader.h"
 #include "SharedReadStorage.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "kvcom/UniqueHandle.h"
 #include "liveviews/ViewerControls.h"
 #include "shell/PathFunctions.h"

@@ -1,6 +1,6 @@
 #include "ExportDlg.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "kvcom/SafeArrayData.h"
 #include "pages/RecordKinds.h"
 

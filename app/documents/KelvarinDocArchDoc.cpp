@@ -4,7 +4,7 @@
 #include "SelectUserDialog.h"
 #include "../KelvarinApp.h"
 #include "../MainFrame.h"
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "kvui/CFileDialog.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"

@@ -1,7 +1,7 @@
 #include "documents/KvDynamicRow.h"
 
 #include "documents/AddItemDialog.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/TextFunctions.h"
 

@@ -3,7 +3,7 @@
 #include "EvnXmlReader.h"
 #include "../KelvarinApp.h"
 #include "../liveviews/DiagnosticsInfoPage.h"
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 #include "mainview/KelvarinView.h"
 #include "shell/PathFunctions.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "KelvarinDocArchDoc.h"
-#include "mainview/MainViewLinks.h"
+#include "frame/MainViewLinks.h"
 
 #include <vector>
 

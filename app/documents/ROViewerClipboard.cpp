@@ -1,7 +1,7 @@
 // The RO viewer page's clipboard and e-mail text.
 #include "documents/ClipboardTextReader.h"
 #include "documents/ROViewerPage.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/TextFunctions.h"
 

@@ -2,7 +2,7 @@
 
 #include "documents/ROWListSection.h"
 #include "documents/ROWVehicleSection.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "documents/ROViewerPageTab.h"
 
 #include "documents/ROWVehicleSection.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 // One section window as the tabbed view configures it.
 class CROViewerPageTab::SectionLink : public IROSectionWindow {

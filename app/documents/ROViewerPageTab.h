@@ -7,7 +7,7 @@
 #pragma once
 
 #include "documents/ROViewerPage.h"
-#include "mainview/MainViewLinks.h"
+#include "frame/MainViewLinks.h"
 
 #include "kvui/CPropertySheet.h"
 

@@ -1,6 +1,6 @@
 #include "ROWInfo.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 
 CROWInfo& CROWInfo::operator=(const CROWInfo& other) {
     if (this == &other)

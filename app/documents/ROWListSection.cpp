@@ -1,6 +1,6 @@
 #include "documents/ROWListSection.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/TextFunctions.h"
 
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "documents/ROWVehicleSection.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 
 #include "kvui/CMenu.h"

@@ -1,10 +1,10 @@
 #include "SearchFilesDlg.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "liveviews/DataImporter.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
-#include "mainview/SelectFolderDialog.h"
+#include "shell/SelectFolderDialog.h"
 
 #include <commctrl.h>
 

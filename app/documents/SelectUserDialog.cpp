@@ -1,6 +1,6 @@
 #include "SelectUserDialog.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/PathFunctions.h"
 #include "shell/KelvarinSettings.h"
 

@@ -5,7 +5,7 @@
 #include "kvui/kvui.h"
 #include "kvui/CDialog.h"
 
-#include "users/UserInfo.h"
+#include "shell/UserInfo.h"
 
 class CSelectUserDialog : public CDialog {
 public:

@@ -2,10 +2,11 @@
 # apart so that parallel work on the areas does not collide in one list.
 # app/CMakeLists.txt includes it: paths are relative to app/.
 target_include_directories(kelvarin_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# The owner-drawn menus and the MDI frame base; the main frame's own files
-# are in app/.
-target_sources(kelvarin_core PRIVATE frame/OwnerDrawMenu.cpp frame/SpawnMDIFrameWnd.cpp)
-target_sources(kelvarin_core PRIVATE MainFrameToolBar.cpp MainFrameDocumentBar.cpp
+# The owner-drawn menus, the MDI frame base and the document bar; the main
+# frame's own files are in app/.
+target_sources(kelvarin_core PRIVATE frame/OwnerDrawMenu.cpp frame/SpawnMDIFrameWnd.cpp
+  frame/MainFrameDocumentBar.cpp)
+target_sources(kelvarin_core PRIVATE MainFrameToolBar.cpp
   MainFrameCommandMap.cpp MainFrameViewKinds.cpp MainFrameDevices.cpp MainFrameCapture.cpp
   documents/AddRecordDlg.cpp MainFrameVCI.cpp liveviews/VCIResolver.cpp
   liveviews/VCIResolverThread.cpp

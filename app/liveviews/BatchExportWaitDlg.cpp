@@ -3,7 +3,7 @@
 #include "RecordThreadMessages.h"
 #include "RecordTransfer.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 
 CBatchExportWaitDlg::CBatchExportWaitDlg(CRecordTransfer& transfer, CWnd* parent,
                                          const CString& text)

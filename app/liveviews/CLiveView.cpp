@@ -7,9 +7,9 @@
 #include "ReportPageLayout.h"
 #include "VerticalToolbarSink.h"
 #include "../MainFrame.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
-#include "mainview/KVWPreviewView.h"
+#include "shell/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 #include "pages/RecordExport.h"

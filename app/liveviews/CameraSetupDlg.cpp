@@ -1,6 +1,6 @@
 #include "CameraSetupDlg.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"

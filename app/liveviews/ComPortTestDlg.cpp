@@ -1,6 +1,6 @@
 #include "ComPortTestDlg.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvcom/ComPtr.h"
 #include "shell/PathFunctions.h"

@@ -2,7 +2,7 @@
 // versions the pass-thru device reports.
 #pragma once
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvui/CDialog.h"
 

@@ -1,6 +1,6 @@
 #include "DiagnosticsBanner.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "style/ReportDrawing.h"
 #include "style/StylePresets.h"
 

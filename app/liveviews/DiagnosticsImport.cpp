@@ -5,7 +5,7 @@
 #include "../KelvarinApp.h"
 #include "../MainFrame.h"
 #include "../documents/AddRecordDlg.h"
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "../pages/CustomFileDialog.h"
 #include "../pages/RecordKinds.h"
 #include "../shell/TextFunctions.h"

@@ -3,7 +3,7 @@
 // its help topic.
 #include "DiagnosticsInfo.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/PathFunctions.h"
 
 namespace {

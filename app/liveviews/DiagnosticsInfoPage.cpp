@@ -3,7 +3,7 @@
 #include "ViewerControls.h"
 
 #include "documents/KelvarinDocArchDoc.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvcom/Bstr.h"
 #include "kvui/COleControlSite.h"

@@ -14,7 +14,7 @@
 #include "RecordTransfer.h"
 
 #include "documents/DocumentPages.h"
-#include "mainview/MainViewLinks.h"
+#include "frame/MainViewLinks.h"
 
 #include "kvui/CDialog.h"
 

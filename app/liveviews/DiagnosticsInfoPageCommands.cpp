@@ -6,7 +6,7 @@
 #include "DiagnosticsInfoPage.h"
 #include "ViewerControls.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "../shell/KelvarinSettings.h"
 
 #include "documents/KelvarinDocArchDoc.h"

@@ -6,7 +6,7 @@
 
 #include "MainFrame.h"
 #include "documents/KelvarinDocArchDoc.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "style/StylePresets.h"
 
 #include "kvcom/UniqueHandle.h"

@@ -1,7 +1,7 @@
 // "Engine Analyzer": every image of an upload was saved to disk.
 #pragma once
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvui/CDialog.h"
 #include "shell/PathFunctions.h"

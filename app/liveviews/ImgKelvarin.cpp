@@ -4,7 +4,7 @@
 #include "ExportedPicture.h"
 #include "ImgKelvarinDoc.h"
 #include "../MainFrame.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "pages/RecordExport.h"
 #include "pages/RecordKinds.h"

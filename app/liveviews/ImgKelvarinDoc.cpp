@@ -1,7 +1,7 @@
 #include "ImgKelvarinDoc.h"
 
 #include "../MainFrame.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "documents/CustomFileSaveDlg.h"
 #include "pages/ControlPersistence.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "PassThruDevice.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvui/CDialog.h"
 #include "kvui/CListCtrl.h"

@@ -1,7 +1,7 @@
 #include "LiveBrava_B5ChildFrame.h"
 
 #include "OutsideTesterCommand.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include <vector>
 

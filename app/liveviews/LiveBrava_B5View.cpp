@@ -1,6 +1,6 @@
 #include "LiveBrava_B5View.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CLiveBrava_B5View::CLiveBrava_B5View() : CLiveView(IDD_LIVE_BRAVA) {}
 

@@ -1,6 +1,6 @@
 #include "LiveDeviceChildFrame.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 BOOL CLiveDeviceChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
     // A child window that deletes itself with its window.

@@ -7,7 +7,7 @@
 #include "EngineImagePath.h"
 #include "FileReplaceConfirmDlg.h"
 #include "ImagesSavedDlg.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "documents/AddRecordDlg.h"
 #include "style/BitmapFunctions.h"

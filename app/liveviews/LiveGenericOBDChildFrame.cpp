@@ -1,6 +1,6 @@
 #include "LiveGenericOBDChildFrame.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CLiveGenericOBDChildFrame::CLiveGenericOBDChildFrame()
     : CLiveDeviceChildFrame(IDC_LIVE_GENERIC_OBD_VIEW) {}

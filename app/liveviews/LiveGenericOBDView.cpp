@@ -8,7 +8,7 @@
 #include "DeviceVersionDlg.h"
 #include "MessageLogDlg.h"
 #include "ObdControlHost.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 
 #include "kvcom/Bstr.h"

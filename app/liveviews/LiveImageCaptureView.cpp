@@ -4,7 +4,7 @@
 #include "BstrText.h"
 #include "CameraSetupDlg.h"
 #include "ComponentCallError.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"

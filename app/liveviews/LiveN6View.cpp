@@ -2,7 +2,7 @@
 
 #include "LiveViewChildFrame.h"
 #include "../MainFrame.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"

@@ -7,7 +7,7 @@
 #include "S2ControlHost.h"
 #include "VCIAppGroups.h"
 #include "VCIInfoDlg.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 #include "shell/SettingsServices.h"

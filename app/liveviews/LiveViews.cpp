@@ -1,6 +1,6 @@
 #include "LiveViews.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CLiveStandInView::CLiveStandInView() : CLiveView(IDD_LIVE_STANDIN) {}
 

@@ -2,7 +2,7 @@
 
 #include "ViewerControls.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "../shell/PathFunctions.h"
 #include "../shell/TextFunctions.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "TextLinesWnd.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvui/CDialog.h"
 

@@ -1,6 +1,6 @@
 #include "NoTwainDriverDlg.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "shell/PathFunctions.h"
 

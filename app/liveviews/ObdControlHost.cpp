@@ -1,7 +1,7 @@
 #include "ObdControlHost.h"
 
 #include "ComponentCallError.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 
 #include "kvcom/Bstr.h"

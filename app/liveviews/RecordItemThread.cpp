@@ -2,7 +2,7 @@
 
 #include "RecordThreadMessages.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "pages/ControlPersistence.h"
 #include "pages/RecordKinds.h"
 

@@ -5,7 +5,7 @@
 #include "DiagnosticContract.h"
 
 #include "documents/KelvarinDocArchDoc.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "style/BitmapFunctions.h"
 #include "shell/PathFunctions.h"
 #include "pages/RecordKinds.h"

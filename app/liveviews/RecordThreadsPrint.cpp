@@ -5,7 +5,7 @@
 
 #include "DiagnosticContract.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 #include "style/ReportDrawing.h"
 #include "style/StylePresets.h"

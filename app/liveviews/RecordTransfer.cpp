@@ -8,7 +8,7 @@
 #include "ViewerControls.h"
 
 #include "../documents/ExportDlg.h"
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "../shell/PathFunctions.h"
 #include "../pages/RecordExport.h"
 #include "../pages/RecordKinds.h"

@@ -2,7 +2,7 @@
 
 #include "ComponentCallError.h"
 
-#include "mainview/KVWPreviewView.h"
+#include "shell/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
 #include "style/ReportDrawing.h"
 #include "style/StylePresets.h"

@@ -3,7 +3,7 @@
 #include "BstrText.h"
 #include "ComponentCallError.h"
 
-#include "../resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/TextFunctions.h"
 

@@ -1,6 +1,6 @@
 #include "VCIAppGroups.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 namespace {
 constexpr const char* kKeys[CVCIAppGroups::kGroupCount] = {"VCIGLOBALOBDII", "VCIMODULESTATUS",

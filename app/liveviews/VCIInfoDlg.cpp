@@ -1,6 +1,6 @@
 #include "VCIInfoDlg.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CVCIInfoDlg::CVCIInfoDlg(CWnd* parent) : CDialog(IDD_VCI_INFO, parent) {}
 

@@ -6,7 +6,8 @@
 
 CVerticalToolbarSink::CVerticalToolbarSink(CWnd* owner)
     : COleDispatchSink(DIID_IVerticalToolbarEvents), m_owner(owner) {
-    MapDispatch(1, this, &CVerticalToolbarSink::OnVerticalToolbarStateChanged);
+    MapDispatch(VTBEV_OnVerticalToolbarStateChanged, this,
+                &CVerticalToolbarSink::OnVerticalToolbarStateChanged);
 }
 
 void CVerticalToolbarSink::OnVerticalToolbarStateChanged(long state) {

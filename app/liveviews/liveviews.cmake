@@ -1,11 +1,11 @@
 # Sources and tests of the live device views, kept apart so that parallel
 # work on the areas does not collide in one list.
-target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp liveviews/MainFrameJ2534Setup.cpp
+target_sources(kelvarin_core PRIVATE liveviews/J2534SetupDlg.cpp MainFrameJ2534Setup.cpp
   liveviews/SW_EditorBase.cpp liveviews/TextLinesWnd.cpp liveviews/MessageLogDlg.cpp
   liveviews/DeviceVersionCheck.cpp liveviews/CLiveView.cpp liveviews/LiveViewChildFrame.cpp
   liveviews/ObdControlHost.cpp liveviews/ObdControlEventSink.cpp liveviews/VerticalToolbarSink.cpp
   liveviews/LiveGenericOBDView.cpp liveviews/LiveGenericOBDChildFrame.cpp
-  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp liveviews/MainFrameDeviceSetup.cpp
+  liveviews/SerialSetupDlg.cpp liveviews/DeviceSetupDialogs.cpp MainFrameDeviceSetup.cpp
   liveviews/LiveDeviceEventSinks.cpp liveviews/LinkControllerView.cpp
   liveviews/LiveGasAnalyzerView.cpp liveviews/LiveScanToolView.cpp liveviews/LiveN6View.cpp
   liveviews/LiveDeviceChildFrame.cpp liveviews/ComPortTestDlg.cpp)

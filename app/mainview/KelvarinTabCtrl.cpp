@@ -3,7 +3,7 @@
 #include <windowsx.h>
 
 #include "KelvarinView.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include <memory>
 #include <type_traits>

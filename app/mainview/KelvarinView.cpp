@@ -3,10 +3,10 @@
 #include "KelvarinSettings.h"
 #include "PathFunctions.h"
 #include "ROWebSurferPageTab.h"
-#include "MainFrameDocumentBar.h"
+#include "frame/MainFrameDocumentBar.h"
 #include "documents/KelvarinDocArchDoc.h"
 #include "corvel/Corvel.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shopmgmt/ShopMgmt.h"
 
 #include <algorithm>

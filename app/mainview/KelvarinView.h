@@ -6,7 +6,7 @@
 #pragma once
 
 #include "KelvarinTabCtrl.h"
-#include "MainViewLinks.h"
+#include "frame/MainViewLinks.h"
 
 #include "kvui/CImageList.h"
 

@@ -2,7 +2,7 @@
 // selected tab, by the page's kind.
 #include "KelvarinView.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 void CKelvarinView::MapViewCommands() {
     MapCommand(ID_DATA_MEMO, &CKelvarinView::OnNewMemo);

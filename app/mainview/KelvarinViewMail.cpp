@@ -4,7 +4,7 @@
 
 #include "KelvarinSettings.h"
 #include "SetupOptionsDlg.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvcom/UniqueHandle.h"
 

@@ -7,7 +7,7 @@
 #include "KelvarinSettings.h"
 #include "ReportDrawing.h"
 #include "StylePresets.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvui/CPreviewView.h"
 

@@ -3,7 +3,7 @@
 // configured offline page) are navigated to.
 #pragma once
 
-#include "MainViewLinks.h"
+#include "frame/MainViewLinks.h"
 
 #include "kvui/CHtmlView.h"
 

@@ -3,11 +3,6 @@
 # app/CMakeLists.txt includes it: paths are relative to app/.
 target_include_directories(kvshell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
-# Print preview view, print setup and the folder picker.
-target_sources(kvshell PRIVATE
-  mainview/KVWPreviewView.cpp mainview/KVWPrintSetupDlg.cpp mainview/SelectFolderDialog.cpp)
-target_link_libraries(kvshell PUBLIC imagehlp comdlg32)
-
 # The main tab control and tabbed view, its printing and e-mail, and the web
 # page tabs.
 target_sources(kelvarin_core PRIVATE

@@ -1,7 +1,7 @@
 #include "KvFileInfoDlg.h"
 
 #include "liveviews/DataImporter.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CKvFileInfoDlg::CKvFileInfoDlg() : CPropertyPage(IDD_FILE_INFO) {}
 

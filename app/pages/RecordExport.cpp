@@ -4,7 +4,7 @@
 #include "ImagingKitSession.h"
 #include "KelvarinSettings.h"
 #include "PackedDib.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include "kvcom/Bstr.h"
 #include "kvui/CSharedFile.h"

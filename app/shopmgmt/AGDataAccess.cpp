@@ -1,7 +1,7 @@
 #include "AGDataAccess.h"
 
 #include "ShopMgmt.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 
 CAGDataAccess::CAGDataAccess() {

@@ -1,6 +1,6 @@
 #include "ShopMgmt.h"
 
-#include "../KelvarinApp.h"
+#include "OpenShopDocuments.h"
 
 // {E2817276-CEF8-4590-95B9-5FC66E74D8EA}
 const CLSID CLSID_AshgroveLedgerPlus = {
@@ -17,7 +17,7 @@ CShopMgtDocument::~CShopMgtDocument() {
 }
 
 void CShopMgtDocument::SetRODocumentKey(const CString& key) {
-    CKelvarinApp* app = GetKelvarinApp();
+    auto* app = dynamic_cast<IOpenShopDocuments*>(AfxGetApp());
     if (!m_roKey.IsEmpty() && app)
         app->RemoveOpenShopDocKey(m_roKey);
     m_roKey = key;

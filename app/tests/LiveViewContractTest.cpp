@@ -9,7 +9,7 @@
 #include "resource.h"
 
 #include "liveviews/LiveViews.h"
-#include "mainview/KVWPreviewView.h"
+#include "shell/KVWPreviewView.h"
 #include "shell/KelvarinSettings.h"
 #include "pages/RecordExport.h"
 

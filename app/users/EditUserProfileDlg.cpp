@@ -1,7 +1,7 @@
 #include "EditUserProfileDlg.h"
 
 #include "PathFunctions.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CEditUserProfileDlg::CEditUserProfileDlg(CWnd* parent) : CDialog(IDD_EDIT_USER_PROFILE, parent) {
     MapMessage(WM_HELP, &CEditUserProfileDlg::OnHelp);

@@ -1,7 +1,7 @@
 #include "TechnicianImport.h"
 
 #include "corvel/CorvelDataAccess.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shopmgmt/AGDataAccess.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "PathFunctions.h"
 #include "SettingsServices.h"
 #include "TextFunctions.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include <algorithm>
 

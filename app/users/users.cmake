@@ -5,7 +5,7 @@ target_include_directories(kvshell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # The shop's users and the current user in the settings store.
 target_sources(kvshell PRIVATE
-  users/UserInfo.cpp users/UserSettings.cpp users/AdministratorsGroup.cpp)
+  users/UserSettings.cpp users/AdministratorsGroup.cpp)
 
 # The user database dialogs, on the program's resource templates.
 target_sources(kelvarin_core PRIVATE users/UserDatabaseDlg.cpp users/EditUserProfileDlg.cpp)

@@ -4,7 +4,7 @@
 #include "liveviews/J2534SetupDlg.h"
 #include "KelvarinSettings.h"
 #include "liveviews/LiveViews.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 void CMainFrame::OnSetupJ2534() {
     // The device cannot change under a live connection.

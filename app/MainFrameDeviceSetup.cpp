@@ -6,7 +6,7 @@
 #include "liveviews/DeviceSetupDialogs.h"
 #include "liveviews/NoTwainDriverDlg.h"
 #include "liveviews/LiveViews.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 void CMainFrame::RunDeviceSetup(Device device, CDialog& dialog) {
     CLiveViewChildFrame* frame = m_devices[device].frame;
