@@ -92,12 +92,10 @@ STDMETHODIMP CImageViewerCtrl::PrintPage(OLE_HANDLE dcHandle, long, long fit, lo
             static_cast<long>(static_cast<double>(pixelWidth) * kTwipsPerInch * m_zoom / screen.x);
         long height =
             static_cast<long>(static_cast<double>(pixelHeight) * kTwipsPerInch * m_zoom / screen.y);
-        bool fits = true;
         if (width > availableWidth && width > 0) {
             const long percent = availableWidth * 100 / width;
             height = percent * height / 100;
             width = availableWidth;
-            fits = false;
         }
         if (height > availableHeight && height > 0) {
             // One request for a new page per print run: an image taller than
@@ -113,9 +111,9 @@ STDMETHODIMP CImageViewerCtrl::PrintPage(OLE_HANDLE dcHandle, long, long fit, lo
             const long percent = availableHeight * 100 / height;
             width = percent * width / 100;
             height = availableHeight;
-            fits = false;
         }
-        const long used = fits ? height : availableHeight;
+        // After the fitting steps the picture's height is what the page used.
+        const long used = height;
 
         long printLeft = std::labs(left), printTop = std::labs(top);
         long printWidth = width, printHeight = height;

@@ -22,17 +22,17 @@ struct Script {
 class TwainScript {
 public:
     explicit TwainScript(std::initializer_list<Script> settings) {
-        for (const wchar_t* name : {L"KV_TWAIN_SOURCES", L"KV_TWAIN_PICTURES",
-                                    L"KV_TWAIN_CANCEL_AFTER", L"KV_TWAIN_FAIL",
-                                    L"KV_TWAIN_FAIL_AFTER", L"KV_TWAIN_FAIL_HR"})
+        for (const wchar_t* name :
+             {L"KV_TWAIN_SOURCES", L"KV_TWAIN_PICTURES", L"KV_TWAIN_CANCEL_AFTER", L"KV_TWAIN_FAIL",
+              L"KV_TWAIN_FAIL_AFTER", L"KV_TWAIN_FAIL_HR"})
             ::SetEnvironmentVariableW(name, nullptr);
         for (const Script& s : settings)
             ::SetEnvironmentVariableW(s.name, s.value);
     }
     ~TwainScript() {
-        for (const wchar_t* name : {L"KV_TWAIN_SOURCES", L"KV_TWAIN_PICTURES",
-                                    L"KV_TWAIN_CANCEL_AFTER", L"KV_TWAIN_FAIL",
-                                    L"KV_TWAIN_FAIL_AFTER", L"KV_TWAIN_FAIL_HR"})
+        for (const wchar_t* name :
+             {L"KV_TWAIN_SOURCES", L"KV_TWAIN_PICTURES", L"KV_TWAIN_CANCEL_AFTER", L"KV_TWAIN_FAIL",
+              L"KV_TWAIN_FAIL_AFTER", L"KV_TWAIN_FAIL_HR"})
             ::SetEnvironmentVariableW(name, nullptr);
     }
 };
@@ -212,6 +212,24 @@ TEST_F(CameraViewer, DeleteAllAsksFirstAndTheNextImageStartsANewList) {
     Acquire();
     EXPECT_EQ(Status(), L" Acquired Image: 1/1");
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, false, true}));
+}
+
+TEST_F(CameraViewer, MarksOnTheFirstImageSurviveLastThenFirst) {
+    TwainScript script{{L"KV_TWAIN_SOURCES", L"Cam"}, {L"KV_TWAIN_PICTURES", L"2"}};
+    ToCamera(L"Cam");
+    Acquire();
+    Press(IDC_BAR_FIRST);
+    ASSERT_EQ(Status(), L" Acquired Image: 1/2");
+    EXPECT_EQ(SavedMarks().size(), 0u);
+    ::SendMessageW(ButtonOf(ControlWindow(), ID_TB_RECTANGLE), BM_CLICK, 0, 0);
+    PumpPending();
+    Drag(ImageWindowOf(ControlWindow()), {5, 5}, {25, 18});
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return IsDirty() == S_OK; }));
+    Press(IDC_BAR_LAST);
+    EXPECT_EQ(SavedMarks().size(), 0u) << "the second image has none";
+    Press(IDC_BAR_FIRST);
+    EXPECT_EQ(Status(), L" Acquired Image: 1/2");
+    EXPECT_EQ(SavedMarks().size(), 1u);
 }
 
 } // namespace

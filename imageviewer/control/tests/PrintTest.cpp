@@ -92,10 +92,9 @@ TEST_F(ViewerPrinting, PrintsThePageAtItsZoomScaledToTheRectangleInEitherDirecti
         long reached = 0;
         const long bottom = c.top + c.height;
         for (long page : {1L, 5L}) {
-            EXPECT_EQ(Hr{S_OK},
-                      Hr{print->PrintPage(static_cast<OLE_HANDLE>(reinterpret_cast<INT_PTR>(dc)),
-                                          page, c.fit, 0, c.top, c.width, bottom, &more,
-                                          &reached)});
+            EXPECT_EQ(Hr{S_OK}, Hr{print->PrintPage(
+                                    static_cast<OLE_HANDLE>(reinterpret_cast<INT_PTR>(dc)), page,
+                                    c.fit, 0, c.top, c.width, bottom, &more, &reached)});
             EXPECT_EQ(more, c.more) << "page " << page;
             EXPECT_EQ(reached, c.top + c.used) << "page " << page;
             if (c.more)
@@ -252,9 +251,9 @@ TEST(ViewerWithoutWindow, ExportsNothingSavesNothingPrintsNothing) {
         RealClassObject real;
         ASSERT_EQ(Hr{S_OK}, Hr{real.Result()});
         kvcom::com_ptr<IImageViewerCtrl2> viewer;
-        ASSERT_EQ(Hr{S_OK}, Hr{::CoCreateInstance(CLSID_ImageViewerCtrl, nullptr,
-                                                  CLSCTX_INPROC_SERVER, IID_IImageViewerCtrl2,
-                                                  viewer.put_void())});
+        ASSERT_EQ(Hr{S_OK},
+                  Hr{::CoCreateInstance(CLSID_ImageViewerCtrl, nullptr, CLSCTX_INPROC_SERVER,
+                                        IID_IImageViewerCtrl2, viewer.put_void())});
         kvcom::com_ptr<IDiagnosticExport> exporter;
         ASSERT_EQ(Hr{S_OK}, Hr{viewer.query(exporter)});
         VARIANT formats;
