@@ -48,6 +48,9 @@ public:
     explicit BenchViewOwner(const kvlink::CDataRecord& record) : m_record(record) {}
     const kvlink::CDataRecord& ViewRecord() const override { return m_record; }
     HMENU GetViewPopupMenu(int) override { return nullptr; }
+    HMENU GetToolbarPopupMenu(int) override { return nullptr; }
+    long ToolbarWidth() const override { return 0; }
+    long VciMode() const override { return 0; }
 
 private:
     const kvlink::CDataRecord& m_record;
