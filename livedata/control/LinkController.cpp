@@ -242,11 +242,6 @@ void CKelvarinLinkController::ShowWarning(UINT textId, UINT captionId) {
                   MB_OK | MB_ICONWARNING);
 }
 
-void CKelvarinLinkController::StopTesterLiveData() {
-    // No tester streams into this control yet: its live data end with the record.
-    m_record.Reset();
-}
-
 void CKelvarinLinkController::RecordBarChanged() {
     unsigned available = 0, enabled = 0;
     m_record.GetRecordBarState(&available, &enabled, m_frameNotes.IsShown());
@@ -293,6 +288,9 @@ bool CKelvarinLinkController::RunTriggerSetup(bool& byTime, long& seconds, long&
 BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
                                                    LPARAM lParam, LRESULT& lResult, DWORD mapId) {
     if (mapId == 0 && m_tester->OnWindowMessage(hWnd, msg, wParam, lParam, lResult))
+        return TRUE;
+    if (mapId == 0 &&
+        (OnRecordingMessage(msg, lResult) || OnSelectionMessage(msg, wParam, lParam, lResult)))
         return TRUE;
     if (mapId == 0 && msg == CFrameNotesWnd::kNoteClosed) {
         m_record.StoreFrameNote();
