@@ -303,7 +303,10 @@ TEST_F(ProgramSnapshot, TheReopenedRecordLoadsOnItsThreadAndExportsItsSampleTabl
     RECT viewRect{}, barRect{};
     ::GetWindowRect(view, &viewRect);
     ::GetWindowRect(bar, &barRect);
+    RECT controlRect{};
+    ::GetWindowRect(::GetParent(bar), &controlRect);
     EXPECT_LE(viewRect.bottom, barRect.top) << "the view stands above the bar";
+    EXPECT_EQ(barRect.bottom, controlRect.bottom) << "the bar lies along the control's bottom";
 
     const std::string path = tab.folder + "table.csv";
     ::DeleteFileA(path.c_str());

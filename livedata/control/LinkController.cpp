@@ -155,8 +155,9 @@ void CKelvarinLinkController::LayoutChildren() {
     RECT c{};
     ::GetClientRect(m_hWnd, &c);
     HWND bar = nullptr;
+    // The bar's own style: the control may be laid out while its host is still hidden.
     for (HWND b : {m_recordBar.m_hWnd, m_playbackBar.m_hWnd})
-        if (b && ::IsWindowVisible(b))
+        if (b && (::GetWindowLongW(b, GWL_STYLE) & WS_VISIBLE))
             bar = b;
     long barHeight = 0;
     if (bar) {
