@@ -158,8 +158,9 @@ void CKelvarinLinkController::LayoutChildren() {
     RECT c{};
     ::GetClientRect(m_hWnd, &c);
     HWND bar = nullptr;
+    // The bar's own style: the control may be laid out while its host is still hidden.
     for (HWND b : {m_recordBar.m_hWnd, m_playbackBar.m_hWnd})
-        if (b && ::IsWindowVisible(b))
+        if (b && (::GetWindowLongW(b, GWL_STYLE) & WS_VISIBLE))
             bar = b;
     long barHeight = 0;
     if (bar) {
@@ -278,11 +279,6 @@ void CKelvarinLinkController::ShowWarning(UINT textId, UINT captionId) {
                   MB_OK | MB_ICONWARNING);
 }
 
-void CKelvarinLinkController::StopTesterLiveData() {
-    // No tester streams into this control yet: its live data end with the record.
-    m_record.Reset();
-}
-
 void CKelvarinLinkController::RecordBarChanged() {
     unsigned available = 0, enabled = 0;
     m_record.GetRecordBarState(&available, &enabled, m_frameNotes.IsShown());
@@ -329,6 +325,9 @@ bool CKelvarinLinkController::RunTriggerSetup(bool& byTime, long& seconds, long&
 BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam,
                                                    LPARAM lParam, LRESULT& lResult, DWORD mapId) {
     if (mapId == 0 && m_tester->OnWindowMessage(hWnd, msg, wParam, lParam, lResult))
+        return TRUE;
+    if (mapId == 0 &&
+        (OnRecordingMessage(msg, lResult) || OnSelectionMessage(msg, wParam, lParam, lResult)))
         return TRUE;
     if (mapId == 0 && msg == CFrameNotesWnd::kNoteClosed) {
         m_record.StoreFrameNote();

@@ -7,11 +7,14 @@
 // the control lock and cannot change while a tester is connected.
 #pragma once
 
+#include "CustomDataSetupDlg.h"
 #include "DataSetDispatch.h"
 #include "FrameNotesWnd.h"
 #include "LiveDataView.h"
 #include "PlaybackBar.h"
 #include "RecordBar.h"
+#include "SelectParameterDlg.h"
+#include "SelectParametersDlg.h"
 #include "TriggerSetupDlg.h"
 #include "KvLinkController.h"
 #include "LinkControllerIds.h"
@@ -169,6 +172,15 @@ public:
     void HideFrameNotes() override;
     bool ReadFrameNotes(CSampleNote& note) override;
     void SetNoteIcon(bool hasNote) override;
+    void SendOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    bool RunSelectParameters(const OwnedList<CParameterInfo>& params, std::vector<long>& chosen,
+                             long maximum, bool textExcluded) override;
+    bool RunCustomDataSetup(const OwnedList<CParameterInfo>& params, OwnedList<CustomSlot>& slots,
+                            bool lineGraphs) override;
+    bool RunParameterRange(ParameterRangeEdit& edit) override;
+    void DropViewWindow() override;
+    void FireDataReady() override;
+    HRESULT CopyTesterDtcs(OwnedList<CDtcInfo>& into) override;
 
     // IViewOwner
     const CDataRecord& ViewRecord() const override { return m_record; }
@@ -202,6 +214,11 @@ private:
     // A data-record result as IDataSet returns it: negative unchanged, else S_OK.
     static HRESULT FeedResult(HRESULT hr) { return FAILED(hr) ? hr : S_OK; }
     void FireShort(DISPID id, short value);
+    // Messages 1052 and 1055 of the live recording; true when handled.
+    bool OnRecordingMessage(UINT msg, LRESULT& result);
+    // "Select Parameters..." (button 173, menu 32795, message 1046) and the
+    // redisplay the record asks for (1038); true when handled.
+    bool OnSelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     mutable kvcom::CriticalSection m_lock; // COMPort, BaudRate, Location, the VCI address and port
     bool m_liveMode = false;
@@ -227,6 +244,9 @@ private:
     kvcom::unique_hmenu m_viewMenus;    // menu 321, loaded at the first popup
     kvcom::unique_hmenu m_toolbarMenus; // menu 323, loaded at the first popup
     CTriggerSetupDlg m_triggerSetup;
+    CSelectParametersDlg m_selectParameters;
+    CSelectParameterDlg m_selectParameter;
+    CCustomDataSetupDlg m_customSetup;
     std::unique_ptr<ILiveDataView> m_view;
     CRecordBar m_recordBar;
     CPlaybackBar m_playbackBar;

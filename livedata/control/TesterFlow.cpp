@@ -23,6 +23,16 @@ bool IsPax1Type(long type) {
     return type == TYPE_PAX1 || type == TYPE_GASANALYSER;
 }
 
+bool SameParameters(const OwnedList<CParameterInfo>& a, const OwnedList<CParameterInfo>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].ParamId != b[i].ParamId || a[i].ParamType != b[i].ParamType ||
+            a[i].Label != b[i].Label)
+            return false;
+    return true;
+}
+
 } // namespace
 
 CTesterFlow::CTesterFlow(CKelvarinLinkController& control) : m_control(control) {}
@@ -510,13 +520,13 @@ void CTesterFlow::OnTesterData() {
     TesterItem* item = nullptr;
     if (FAILED(exchange->PeekFront(&item)))
         return; // a stop emptied the queue after this message was posted
-    exchange->LockHeader();
+    const TesterHeader& header = exchange->LockHeader();
     const long kind = exchange->GetKind();
     if (kind == kKindLive || kind == kKindSnapshot) {
         const OwnedList<CParameterInfo>& infos = exchange->LockParameterInfos();
         for (const auto& sample : item->Samples) {
             if (kind == kKindLive)
-                FeedLiveSample(*sample, infos);
+                FeedLiveSample(*sample, infos, header);
             else
                 FeedSnapshotSample(*sample, infos);
         }
@@ -602,38 +612,36 @@ void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes) {
     m_control.RefreshView();
 }
 
-// The latest live sample becomes the record's current one; the parameters
-// are taken again whenever the tester's list changes.
-void CTesterFlow::FeedLiveSample(const CSample& sample, const OwnedList<CParameterInfo>& infos) {
+// Live frames go into the record's ring. A tester whose parameter list
+// changed starts a new live content: the ring's frames belong to the old list.
+void CTesterFlow::FeedLiveSample(const CSample& sample, const OwnedList<CParameterInfo>& infos,
+                                 const CDataContent& header) {
     CDataRecord& record = m_control.m_record;
     CDataContent* content = nullptr;
     long type = kDataNone;
     record.GetContent(&content, &type);
-    auto* live = type == kDataLive ? static_cast<CLiveDataContent*>(content) : nullptr;
-    const bool rebuild = !live || live->Params.size() != infos.size() || live->Ring.empty();
-    if (rebuild) {
-        auto fresh = std::make_unique<CLiveDataContent>(false, 0, 0);
-        if (FAILED(CopyList(fresh->Params, infos)) ||
-            FAILED(fresh->Views.InitDefaults(fresh->Params)))
-            return;
-        auto first = std::make_unique<CSample>();
-        if (FAILED(fresh->Ring.Append(std::move(first))))
-            return;
-        fresh->Current = fresh->Ring.at(0);
-        live = fresh.get();
-        record.AdoptContent(std::move(fresh), kDataLive);
-    }
-    if (FAILED(live->Ring[0].CopyFrom(sample)))
+    if (type == kDataLive &&
+        !SameParameters(static_cast<CLiveDataContent*>(content)->Params, infos))
+        record.Reset();
+    const bool fresh = record.GetDataType() == kDataNone;
+    auto copy = std::unique_ptr<CSample>(new (std::nothrow) CSample());
+    if (!copy || FAILED(copy->CopyFrom(sample)))
         return;
-    for (size_t i = 0; i < live->Params.size() && i < sample.Values.size(); ++i)
-        if (live->Params[i].IsNumeric())
-            live->Params[i].UpdateMinMax(sample.Values[i].Value);
+    // Refused while a finished recording is shown, or when the ring is out of memory.
+    if (FAILED(record.AddLiveSample(std::move(copy), infos, header)))
+        return;
     ++m_liveSamples;
-    if (rebuild) {
-        m_control.SetupToolbarForDataType(kDataLive, kViewAllParams);
+    if (fresh)
         m_control.NotifyDataValid(true);
-    }
-    m_control.RefreshView();
+}
+
+HRESULT CTesterFlow::CopyDtcs(OwnedList<CDtcInfo>& into) {
+    CTesterDataExchange* exchange = Exchange();
+    if (!exchange)
+        return S_OK;
+    const HRESULT hr = CopyList(into, exchange->LockDtcs());
+    exchange->UnlockDtcs();
+    return hr;
 }
 
 void CTesterFlow::ShowWaitCursor() {
