@@ -76,6 +76,7 @@ CKelvarinApp::~CKelvarinApp() {
     }
     m_openFileKeys.RemoveAll();
     m_openShopDocKeys.RemoveAll();
+    m_openShopROs.RemoveAll();
 }
 
 CMainFrame* CKelvarinApp::GetMainFrame() const {

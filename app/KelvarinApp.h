@@ -4,6 +4,7 @@
 
 #include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
+#include "shopmgmt/ShopMgtHost.h"
 
 #include <array>
 #include <memory>
@@ -48,7 +49,7 @@ enum class KvTemplate {
     Count
 };
 
-class CKelvarinApp : public CWinApp {
+class CKelvarinApp : public CWinApp, public IShopMgtApp {
 public:
     enum Partner { Ashgrove = 0, Corvel = 1 };
     static constexpr char kInstanceName[] = "RXNZPPJSWMSDYMMSCSRABEYFDXLCGKI";
@@ -96,14 +97,20 @@ public:
         return m_templates[static_cast<size_t>(which)];
     }
 
-    // Open documents, by key (a normalised full path for event files).
+    // Open documents, by key (a normalised full path for event files; a
+    // shop-management document also by its RO number).
     BOOL IsShopDocumentInOpenList(const CString& key) const;
     BOOL IsFileInOpenList(const CString& key) const;
-    void ActivateOpenDocument(const CString& key, BOOL shopDocuments);
+    void ActivateOpenDocument(const CString& key, BOOL shopDocuments) override;
     void AddOpenFileKey(const CString& key) { m_openFileKeys.AddTail(key); }
     void RemoveOpenFileKey(const CString& key);
-    void AddOpenShopDocKey(const CString& key) { m_openShopDocKeys.AddTail(key); }
-    void RemoveOpenShopDocKey(const CString& key);
+    void AddOpenShopDocKey(const CString& key) override { m_openShopDocKeys.AddTail(key); }
+    void RemoveOpenShopDocKey(const CString& key) override;
+    // The RO numbers of the open shop-management documents, newest first.
+    void AddOpenShopRO(const CString& roNumber) override { m_openShopROs.AddHead(roNumber); }
+    void RemoveOpenShopRO(const CString& roNumber) override;
+    BOOL HasOpenShopROs() const override { return !m_openShopROs.IsEmpty(); }
+    BOOL IsShopROInOpenList(const CString& roNumber) const;
 
     BOOL IsIdleTimeElapsed() const;
     BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }
@@ -113,6 +120,7 @@ public:
 
     std::array<CShopMgtSystemInfo, 2> m_shopMgtSystems;
     CStringList m_openShopDocKeys;
+    CStringList m_openShopROs;
     CStringList m_openFileKeys;
     CCorvelShopDataPtr* m_pCorvelShopData = nullptr;
     BOOL m_comModuleInitialised = FALSE;

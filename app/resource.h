@@ -13,6 +13,7 @@
 #include "areas/liveviews_ids.h"
 #include "areas/sections_ids.h"
 #include "areas/corvel_ids.h"
+#include "areas/shopmgmt_ids.h"
 
 // Main frame: menu, accelerators, icon, owner-draw images, user bar template.
 #define IDR_MAINFRAME 128
