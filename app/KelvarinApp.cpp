@@ -288,7 +288,9 @@ BOOL CKelvarinApp::CreateMainFrame() {
 void CKelvarinApp::OfferCrossRefCleanup() {
     if (!IsAshgrovePresent() && !IsCorvelPresent())
         return;
-    CCrossRefCleanupDlg dialog;
+    CCrossRefCleanupDlg dialog(nullptr,
+                               IsAshgrovePresent() ? kAGCrossRefFileName : kCorvelCrossRefFileName,
+                               dynamic_cast<IROBrowserOwner*>(m_pMainWnd));
     if (dialog.IsCrossRefCleanupDue())
         dialog.DoModal();
 }

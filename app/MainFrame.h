@@ -118,7 +118,7 @@ public:
     CROBrowserFrame* GetROBrowserFrame() const { return m_pROBrowserFrame; }
     // The shop-management save directory, ending with a backslash; asks for
     // a folder (at most twice) while the stored one is empty or missing.
-    BOOL EnsureSaveDirectory(CString& directory);
+    BOOL EnsureSaveDirectory(CString& directory) override;
     // The RO browser's horizontal splitter bar, for the RO viewer page.
     void SetPreviewSplitterRect(int left, int top, int right, int bottom) {
         m_previewSplitterRect = CRect(left, top, right, bottom);

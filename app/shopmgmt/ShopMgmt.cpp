@@ -9,13 +9,3 @@ const IID IID_IAshgroveLedgerPlus = {
 // {E35DAFAE-7E59-4AE1-B151-FE74B24C54BE}
 const IID IID_IAshgroveRIViewer = {
     0xE35DAFAE, 0x7E59, 0x4AE1, {0xB1, 0x51, 0xFE, 0x74, 0xB2, 0x4C, 0x54, 0xBE}};
-
-BOOL CCrossRefCleanupDlg::IsCrossRefCleanupDue() {
-    // The cross-reference files and their clean-up come with the
-    // shop-management work; until then there is nothing to clean.
-    return FALSE;
-}
-
-INT_PTR CCrossRefCleanupDlg::DoModal() {
-    return IDCANCEL;
-}

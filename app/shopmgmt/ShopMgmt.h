@@ -3,6 +3,7 @@
 // views fill in with the integration.
 #pragma once
 
+#include "CrossRefCleanupDlg.h"
 #include "ROBrowserFrame.h"
 #include "ROBrowserView.h"
 #include "ShopMgtDocument.h"
@@ -34,13 +35,3 @@ class CAGShopMgtDocument : public CShopMgtDocument {};
 class CAGShopMgtView : public CShopMgtView {};
 class CAGFileDocument : public CKvServiceFileDocument {};
 class CAGFileOnlyView : public CFileOnlyView {};
-
-// The offer to clean up the repair-order cross-reference files.
-class CCrossRefCleanupDlg {
-public:
-    CCrossRefCleanupDlg() = default;
-    // Due when the configured period has passed since the last clean-up;
-    // a new time is stored when it is.
-    BOOL IsCrossRefCleanupDue();
-    INT_PTR DoModal();
-};

@@ -31,6 +31,9 @@ public:
     virtual BOOL IsClosingAll() const = 0;
     virtual void SetROBrowserActive(CFrameWnd* frame) = 0;
     virtual void OnROBrowserClosed(CFrameWnd* frame) = 0;
+    // The shop-management save directory, ending with a backslash; may ask
+    // the user for one. FALSE when none was obtained.
+    virtual BOOL EnsureSaveDirectory(CString& directory) = 0;
 
 protected:
     ~IROBrowserOwner() = default;

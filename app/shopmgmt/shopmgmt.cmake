@@ -6,7 +6,8 @@
 target_sources(kelvarin_core PRIVATE
   shopmgmt/ShopMgmt.cpp shopmgmt/ROItemTree.cpp shopmgmt/ROItemVehicleListSource.cpp
   shopmgmt/ROBrowserFrame.cpp shopmgmt/PreviewPane.cpp shopmgmt/ShopMgtDocument.cpp
-  shopmgmt/RepairInfoPage.cpp shopmgmt/ROCrossReferenceStore.cpp)
+  shopmgmt/RepairInfoPage.cpp shopmgmt/ROCrossReferenceStore.cpp
+  shopmgmt/CrossRefCleanupDlg.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/shopmgmt.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/shopmgmt_ids.h)
@@ -36,7 +37,7 @@ file(MAKE_DIRECTORY ${KV_CROSSREF_CHECK_DIR})
 kv_add_test(kelvarin_crossref_test
   SOURCES shopmgmt/tests/CrossRefStoreTest.cpp tests/MessageBoxScript.cpp
           tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
-  LABELS unit
+  LABELS ui
   NO_MAIN
   LIBS kelvarin_core advapi32)
 add_dependencies(kelvarin_crossref_test kelvarin_images kvcrossrefholder)
@@ -50,3 +51,18 @@ add_test(NAME kelvarin_crossref_olefile_check
           ${KV_CROSSREF_CHECK_DIR})
 set_tests_properties(kelvarin_crossref_olefile_check PROPERTIES LABELS unit
   FIXTURES_REQUIRED kelvarin_crossref_written)
+
+# The real program under Xvfb with the Ashgrove integration over the start-up
+# stand-in.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/program_tmp)
+kv_add_test(kelvarin_shopmgmt_program_test
+  SOURCES shopmgmt/tests/ShopMgmtProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui
+  TIMEOUT 90
+  LIBS ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_shopmgmt_program_test Kelvarin AshgroveStandIn)
+target_include_directories(kelvarin_shopmgmt_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_shopmgmt_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:AshgroveStandIn>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/program_tmp")

@@ -5,7 +5,11 @@
 // second process or saver holding the file, and the times of the entries.
 #include "MessageBoxScript.h"
 #include "resource.h"
+#include "shell/KelvarinSettings.h"
+#include "shell/SettingsNames.h"
+#include "shopmgmt/CrossRefCleanupDlg.h"
 #include "shopmgmt/ROCrossReferenceStore.h"
+#include "shopmgmt/ShopMgtHost.h"
 
 #include "kvcom/ComPtr.h"
 #include "kvcom/UniqueHandle.h"
@@ -424,6 +428,113 @@ TEST(CrossRefTime, TheStoredFormIsReadDayFirstWhateverTheThreadsLocale) {
         EXPECT_FALSE(ParseCrossRefTime("31/02/2024  10:00x", time));
     }
     ::SetThreadLocale(original);
+}
+
+} // namespace
+
+namespace {
+
+class FolderOwner : public IROBrowserOwner {
+public:
+    explicit FolderOwner(std::string folder) : m_folder(std::move(folder)) {}
+    BOOL IsClosingAll() const override { return FALSE; }
+    void SetROBrowserActive(CFrameWnd*) override {}
+    void OnROBrowserClosed(CFrameWnd*) override {}
+    BOOL EnsureSaveDirectory(CString& directory) override {
+        directory = m_folder.c_str();
+        return TRUE;
+    }
+
+private:
+    std::string m_folder;
+};
+
+class CrossRefCleanup : public CrossRefStore {
+protected:
+    void SetUp() override {
+        CrossRefStore::SetUp();
+        const CString key = GetAppSettings()->GetCrossRefFileKey();
+        for (const char* name : {kvreg::kCrossRefLastCleanUpTime, kvreg::kCrossRefCleanupFrequency,
+                                 kvreg::kCrossRefCleanupPeriod})
+            DeleteMachineValue(key, name);
+    }
+    static void DeleteMachineValue(const CString& subKey, const char* name) {
+        HKEY key = nullptr;
+        const std::string path =
+            std::string("Software\\Darnovel\\Kelvarin\\") + static_cast<LPCSTR>(subKey);
+        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_SET_VALUE, &key) ==
+            ERROR_SUCCESS) {
+            ::RegDeleteValueA(key, name);
+            ::RegCloseKey(key);
+        }
+    }
+};
+
+TEST_F(CrossRefCleanup, AFirstStartRecordsTheTimeAndFrequencyAndIsNotDue) {
+    CKelvarinSettings* settings = GetAppSettings();
+    FolderOwner owner(folder);
+    CCrossRefCleanupDlg dialog(nullptr, kAGCrossRefFileName, &owner);
+    const COleDateTime now(2024, 3, 5, 10, 0, 0);
+    EXPECT_FALSE(dialog.IsCrossRefCleanupDue(now));
+    CString stored;
+    settings->GetCrossRefLastCleanUpTime(stored);
+    COleDateTime read;
+    ASSERT_TRUE(ParseCleanUpTime(stored, read)) << static_cast<LPCSTR>(stored);
+    EXPECT_EQ(static_cast<DATE>(read), static_cast<DATE>(now));
+    EXPECT_EQ(settings->GetCrossRefCleanupFrequency(), 7);
+
+    // Exactly the frequency later is not due; a minute past it is.
+    EXPECT_FALSE(dialog.IsCrossRefCleanupDue(COleDateTime(2024, 3, 12, 10, 0, 0)));
+    EXPECT_TRUE(dialog.IsCrossRefCleanupDue(COleDateTime(2024, 3, 12, 10, 1, 0)));
+    settings->SetCrossRefCleanupFrequency(0);
+    EXPECT_TRUE(dialog.IsCrossRefCleanupDue(COleDateTime(2024, 3, 5, 10, 1, 0)));
+    settings->SetCrossRefLastCleanUpTime("not a time");
+    EXPECT_FALSE(dialog.IsCrossRefCleanupDue(now));
+}
+
+TEST_F(CrossRefCleanup, ExpiredEntriesAreMarkedAndOnesWhoseTimeDoesNotParseAreKept) {
+    CROCrossRefMap map;
+    map.emplace(1, Entry(1, "old", "01/01/2024  08:00"));
+    map.emplace(2, Entry(2, "new", "20/02/2024  08:00"));
+    map.emplace(3, Entry(3, "empty", ""));
+    map.emplace(4, Entry(4, "garbage", "sometime"));
+    MarkExpiredCrossRefEntries(map, COleDateTime(2024, 2, 1, 0, 0, 0));
+    EXPECT_TRUE(map[1]->dropped);
+    EXPECT_FALSE(map[2]->dropped);
+    EXPECT_FALSE(map[3]->dropped);
+    EXPECT_FALSE(map[4]->dropped);
+}
+
+TEST_F(CrossRefCleanup, TheDialogDropsOldEntriesOnItsWorkerAndLeavesTheOtherPartnersFile) {
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    CROCrossRefMap map;
+    map.emplace(1, Entry(1, "old", FormatCrossRefTime(COleDateTime(static_cast<DATE>(now) - 41))));
+    map.emplace(2,
+                Entry(2, "recent", FormatCrossRefTime(COleDateTime(static_cast<DATE>(now) - 2))));
+    QuietStore writer;
+    ASSERT_TRUE(writer.Save(path.c_str(), map));
+    const std::string corvel = folder + kCorvelCrossRefFileName;
+    WriteBytes(corvel, "the other partner's file");
+
+    FolderOwner owner(folder);
+    CCrossRefCleanupDlg dialog(nullptr, kAGCrossRefFileName, &owner);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetResult(), CrossRefStatus::Ok);
+    EXPECT_EQ(GetAppSettings()->GetCrossRefCleanupPeriod(), 40);
+    CROCrossRefMap back;
+    ASSERT_TRUE(writer.Open(path.c_str(), TRUE, &back));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_STREQ(back[2]->FilePath, "recent");
+    EXPECT_EQ(ReadBytes(corvel), "the other partner's file");
+
+    // Without a file the run leaves an empty one with its trailer.
+    ::DeleteFileA(path.c_str());
+    CCrossRefCleanupDlg again(nullptr, kAGCrossRefFileName, &owner);
+    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_TRUE(CROCrossReferenceStore::HasTrailer(path.c_str()));
+    CROCrossRefMap none;
+    EXPECT_TRUE(writer.Open(path.c_str(), TRUE, &none));
+    EXPECT_TRUE(none.empty());
 }
 
 } // namespace

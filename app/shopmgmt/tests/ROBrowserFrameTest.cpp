@@ -93,6 +93,7 @@ public:
     BOOL IsClosingAll() const override { return TRUE; }
     void SetROBrowserActive(CFrameWnd*) override {}
     void OnROBrowserClosed(CFrameWnd*) override {}
+    BOOL EnsureSaveDirectory(CString&) override { return FALSE; }
 };
 
 class StateCmdUI : public CCmdUI {
