@@ -279,12 +279,18 @@ TEST_F(ROBrowserFrameTest, AFrameWithoutAViewIsNotConnectedAndAResizeChangesNoth
 
 TEST_F(ROBrowserFrameTest, ThePartnersBaseViewIsReportedUnreachableAndNoFrameStays) {
     tmpl->m_pFrameClass = RUNTIME_CLASS(CAGROBrowserFrame);
-    const int frames = static_cast<int>(::GetWindow(frame->m_hWndMDIClient, GW_CHILD) != nullptr);
+    auto browserFrames = [this] {
+        int n = 0;
+        for (HWND c = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); c;
+             c = ::GetWindow(c, GW_HWNDNEXT))
+            n += dynamic_cast<CROBrowserFrame*>(CWnd::FromHandlePermanent(c)) != nullptr;
+        return n;
+    };
     Send(frame, ID_AG_ROLIST);
     ASSERT_EQ(TestApp().shown.size(), 1u);
     EXPECT_EQ(TestApp().shown[0], "Unable to communicate with LedgerPlus.");
     EXPECT_EQ(Browser(), nullptr);
-    EXPECT_EQ(static_cast<int>(::GetWindow(frame->m_hWndMDIClient, GW_CHILD) != nullptr), frames);
+    EXPECT_EQ(browserFrames(), 0);
 }
 
 TEST_F(ROBrowserFrameTest, WithoutOpenROsTheFrameClosesAtOnceWithoutAQuestion) {

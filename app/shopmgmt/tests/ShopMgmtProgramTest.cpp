@@ -54,9 +54,14 @@ TEST_F(AshgroveBrowserProgram, TheBrowserCommandSaysLedgerPlusCannotBeReachedAnd
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(DialogText(box), "Unable to communicate with LedgerPlus.");
     CloseMessageBox(box);
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 10000));
-    for (HWND child : MdiChildren(main))
-        EXPECT_EQ(WindowText(child).find("RO Browser"), std::string::npos) << WindowText(child);
+    // The frame goes once the box is answered.
+    auto browserFrames = [&] {
+        int n = 0;
+        for (HWND child : MdiChildren(main))
+            n += WindowText(child).find("RO Browser") != std::string::npos;
+        return n;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return browserFrames() == 0; }, 10000));
     EXPECT_EQ(MdiChildren(main).size(), before.size());
 }
 
