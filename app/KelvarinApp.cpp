@@ -76,6 +76,7 @@ CKelvarinApp::~CKelvarinApp() {
     }
     m_openFileKeys.RemoveAll();
     m_openShopDocKeys.RemoveAll();
+    m_openShopROs.RemoveAll();
 }
 
 CMainFrame* CKelvarinApp::GetMainFrame() const {
@@ -287,7 +288,9 @@ BOOL CKelvarinApp::CreateMainFrame() {
 void CKelvarinApp::OfferCrossRefCleanup() {
     if (!IsAshgrovePresent() && !IsCorvelPresent())
         return;
-    CCrossRefCleanupDlg dialog;
+    CCrossRefCleanupDlg dialog(nullptr,
+                               IsAshgrovePresent() ? kAGCrossRefFileName : kCorvelCrossRefFileName,
+                               dynamic_cast<IROBrowserOwner*>(m_pMainWnd));
     if (dialog.IsCrossRefCleanupDue())
         dialog.DoModal();
 }

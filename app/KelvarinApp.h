@@ -5,7 +5,7 @@
 #include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 #include "dialogs/ShopSystemsSource.h"
-#include "shopmgmt/OpenShopDocuments.h"
+#include "shopmgmt/ShopMgtHost.h"
 
 #include <array>
 #include <memory>
@@ -42,7 +42,7 @@ enum class KvTemplate {
     Count
 };
 
-class CKelvarinApp : public CWinApp, public IShopSystemsSource, public IOpenShopDocuments {
+class CKelvarinApp : public CWinApp, public IShopSystemsSource, public IShopMgtApp {
 public:
     enum Partner { Ashgrove = 0, Corvel = 1 };
     static constexpr char kInstanceName[] = "RXNZPPJSWMSDYMMSCSRABEYFDXLCGKI";
@@ -90,14 +90,20 @@ public:
         return m_templates[static_cast<size_t>(which)];
     }
 
-    // Open documents, by key (a normalised full path for event files).
+    // Open documents, by key (a normalised full path for event files; a
+    // shop-management document also by its RO number).
     BOOL IsShopDocumentInOpenList(const CString& key) const;
     BOOL IsFileInOpenList(const CString& key) const;
-    void ActivateOpenDocument(const CString& key, BOOL shopDocuments);
+    void ActivateOpenDocument(const CString& key, BOOL shopDocuments) override;
     void AddOpenFileKey(const CString& key) { m_openFileKeys.AddTail(key); }
     void RemoveOpenFileKey(const CString& key);
     void AddOpenShopDocKey(const CString& key) override { m_openShopDocKeys.AddTail(key); }
     void RemoveOpenShopDocKey(const CString& key) override;
+    // The RO numbers of the open shop-management documents, newest first.
+    void AddOpenShopRO(const CString& roNumber) override { m_openShopROs.AddHead(roNumber); }
+    void RemoveOpenShopRO(const CString& roNumber) override;
+    BOOL HasOpenShopROs() const override { return !m_openShopROs.IsEmpty(); }
+    BOOL IsShopROInOpenList(const CString& roNumber) const;
 
     BOOL IsIdleTimeElapsed() const;
     BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }
@@ -111,6 +117,7 @@ public:
 
     std::array<CShopMgtSystemInfo, 2> m_shopMgtSystems;
     CStringList m_openShopDocKeys;
+    CStringList m_openShopROs;
     CStringList m_openFileKeys;
     CCorvelShopDataPtr* m_pCorvelShopData = nullptr;
     BOOL m_comModuleInitialised = FALSE;

@@ -555,6 +555,9 @@ LRESULT CMainFrame::OnPartnerRefresh(WPARAM, LPARAM) {
         ;
     if (!m_pApp)
         return 0;
+    if (m_ashgrovePresent && m_pROBrowserFrame && ::IsWindow(m_pROBrowserFrame->m_hWnd))
+        if (auto* browser = dynamic_cast<CAGROBrowserView*>(m_pROBrowserFrame->GetView()))
+            browser->OnIdleRefresh();
     for (POSITION t = m_pApp->GetFirstDocTemplatePosition(); t;) {
         CDocTemplate* tmpl = m_pApp->GetNextDocTemplate(t);
         for (POSITION d = tmpl->GetFirstDocPosition(); d;) {
