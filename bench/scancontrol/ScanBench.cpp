@@ -210,7 +210,13 @@ public:
     bool screen(const Bytes& burst, bool black) {
         const COLORREF wanted = black ? RGB(0, 0, 0) : RGB(255, 255, 255);
         HDC dc = ::GetDC(m_view);
+        // The pixel is read at most once a millisecond, not after every cell.
+        auto next = std::chrono::steady_clock::now();
         const bool shown = m_vci.sendRaw(burst) && pumpUntil([&] {
+                               const auto now = std::chrono::steady_clock::now();
+                               if (now < next)
+                                   return false;
+                               next = now + std::chrono::milliseconds(1);
                                return ::GetPixel(dc, m_lastCell.x, m_lastCell.y) == wanted;
                            });
         ::ReleaseDC(m_view, dc);
