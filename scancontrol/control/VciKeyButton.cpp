@@ -173,6 +173,13 @@ LRESULT CVciKeyButton::onMessage(UINT msg, WPARAM w, LPARAM l) {
             ::InvalidateRect(m_hWnd, nullptr, FALSE);
         }
         return 0;
+    case WM_RBUTTONUP: {
+        // The control's menu opens over a key as over the rest of the view.
+        POINT at{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+        HWND view = ::GetParent(m_hWnd);
+        ::MapWindowPoints(m_hWnd, view, &at, 1);
+        return ::SendMessageW(view, msg, w, MAKELPARAM(at.x, at.y));
+    }
     case kReflected + WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
         if (item && item->CtlType == ODT_BUTTON && static_cast<int>(item->CtlID) == m_id) {

@@ -153,7 +153,7 @@ protected:
         std::vector<std::string> out;
         for (const vcisim::Bytes& r : vci->received()) {
             const std::string d = vcisim::describeRequest(r);
-            if (d.rfind("key", 0) == 0 || d == "release" || d.rfind("star/hash", 0) == 0)
+            if (isKey(d))
                 out.push_back(d);
         }
         vci->clearLog();
@@ -165,13 +165,24 @@ protected:
                 std::size_t n = 0;
                 for (const vcisim::Bytes& r : vci->received()) {
                     const std::string d = vcisim::describeRequest(r);
-                    n += d.rfind("key", 0) == 0 || d == "release" || d.rfind("star/hash", 0) == 0;
+                    n += isKey(d);
                 }
                 return n >= count;
             },
             5000);
         kvtest::PumpFor(100);
         return keys();
+    }
+    // When the VCI received each key request (polls left out).
+    std::vector<double> keyTimes() {
+        std::vector<double> at;
+        for (const vcisim::LogEntry& e : vci->log())
+            if (e.received && isKey(vcisim::describeRequest(e.payload)))
+                at.push_back(e.ms);
+        return at;
+    }
+    static bool isKey(const std::string& d) {
+        return d.rfind("key", 0) == 0 || d == "release" || d.rfind("star/hash", 0) == 0;
     }
     void click(int id, UINT extra = 0) {
         HWND key = ::GetDlgItem(viewOf(ControlWindow()), id);
@@ -218,11 +229,8 @@ TEST_F(KeypadKeys, ClicksReachTheVciAsPressesAndReleases) {
 
     // A double click is two whole presses, the second 50 ms after the first.
     click(117, WM_LBUTTONDBLCLK);
-    kvtest::PumpUntil([&] { return vci->received().size() >= 4; }, 5000);
-    std::vector<double> at;
-    for (const vcisim::LogEntry& e : vci->log())
-        if (e.received)
-            at.push_back(e.ms);
+    kvtest::PumpUntil([&] { return keyTimes().size() >= 4; }, 5000);
+    const std::vector<double> at = keyTimes();
     EXPECT_EQ((std::vector<std::string>{"key 0x0A", "release", "key 0x0A", "release"}), keys());
     ASSERT_EQ(4u, at.size());
     EXPECT_GE(at[2] - at[1], 40.0);
@@ -298,6 +306,80 @@ TEST_F(KeypadKeys, PcKeysAreMappedToTheKeypad) {
     EXPECT_EQ(Hr{S_OK}, Hr{key(WM_KEYUP, '0')});
     kvtest::PumpFor(200);
     EXPECT_TRUE(keys().empty());
+}
+
+// The right-click menu as the control tracks it, read and closed by a timer
+// of this thread: the menu loop runs inside the click.
+struct MenuSeen {
+    bool seen = false;
+    std::vector<std::pair<UINT, UINT>> states; // command, state
+};
+MenuSeen* g_menu = nullptr;
+
+void CALLBACK ReadTrackedMenu(HWND, UINT, UINT_PTR, DWORD) {
+    HWND window = ::FindWindowW(L"#32768", nullptr);
+    if (!g_menu || g_menu->seen || !window || !::IsWindowVisible(window))
+        return;
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0));
+    if (!menu)
+        return;
+    g_menu->seen = true;
+    for (UINT id : {ID_MENU_CONNECT, ID_MENU_DISCONNECT, ID_MENU_VCI_SETUP, ID_MENU_HOT_KEYS,
+                    ID_MENU_GRAPHICAL, ID_TOOLBAR_HIDE, ID_TOOLBAR_MINIMIZE, ID_TOOLBAR_MAXIMIZE})
+        g_menu->states.emplace_back(id, ::GetMenuState(menu, id, MF_BYCOMMAND) &
+                                            (MF_GRAYED | MF_CHECKED));
+    ::EndMenu();
+}
+
+MenuSeen rightClick(HWND window) {
+    MenuSeen seen;
+    g_menu = &seen;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &ReadTrackedMenu);
+    ::SendMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(12, 12));
+    ::SendMessageW(window, WM_RBUTTONUP, 0, MAKELPARAM(12, 12));
+    kvtest::PumpUntil([&] { return seen.seen; });
+    ::KillTimer(nullptr, timer);
+    g_menu = nullptr;
+    return seen;
+}
+
+TEST_F(Keypad, TheRightClickMenuShowsTheConnectionPaneAndToolbarState) {
+    startVci(vcisim::scanVci({}), 154);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->Activate()});
+    kvcom::com_ptr<IVerticalToolbar> toolbar;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(toolbar)});
+    ASSERT_EQ(Hr{S_OK}, Hr{toolbar->SetState(1)});
+    using States = std::vector<std::pair<UINT, UINT>>;
+    // Not connected, toolbar minimized: only Disconnect and Minimize grey.
+    MenuSeen idle = rightClick(ControlWindow());
+    ASSERT_TRUE(idle.seen);
+    EXPECT_EQ((States{{ID_MENU_CONNECT, 0},
+                      {ID_MENU_DISCONNECT, MF_GRAYED},
+                      {ID_MENU_VCI_SETUP, 0},
+                      {ID_MENU_HOT_KEYS, 0},
+                      {ID_MENU_GRAPHICAL, 0},
+                      {ID_TOOLBAR_HIDE, 0},
+                      {ID_TOOLBAR_MINIMIZE, MF_GRAYED},
+                      {ID_TOOLBAR_MAXIMIZE, 0}}),
+              idle.states);
+
+    // Connected with the pane shown, from the live view and from a key.
+    openAndLaunch();
+    HWND view = viewOf(ControlWindow());
+    ASSERT_TRUE(
+        kvtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(view, 127)) != FALSE; }));
+    Command(ID_MENU_HOT_KEYS);
+    ASSERT_EQ(Hr{S_OK}, Hr{toolbar->SetState(2)});
+    const States live{{ID_MENU_CONNECT, MF_GRAYED},   {ID_MENU_DISCONNECT, 0},
+                      {ID_MENU_VCI_SETUP, MF_GRAYED}, {ID_MENU_HOT_KEYS, MF_CHECKED},
+                      {ID_MENU_GRAPHICAL, 0},         {ID_TOOLBAR_HIDE, 0},
+                      {ID_TOOLBAR_MINIMIZE, 0},       {ID_TOOLBAR_MAXIMIZE, MF_GRAYED}};
+    for (HWND where : {view, ::GetDlgItem(view, 121)}) {
+        SCOPED_TRACE(where == view ? "the view" : "a key");
+        MenuSeen seen = rightClick(where);
+        ASSERT_TRUE(seen.seen);
+        EXPECT_EQ(live, seen.states);
+    }
 }
 
 TEST_F(Keypad, TheMenusToolbarCommandsSetTheStateAndTellTheHost) {
