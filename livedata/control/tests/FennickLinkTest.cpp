@@ -3,7 +3,7 @@
 // window, Get Data connects through the Fennick server's tester maintenance
 // and live-data objects and reads the tester's current dataset by its type,
 // and the tester's refusals and its own news end the connection with the
-// mapped text.
+// mapped text (no box in VCI mode).
 #include "LinkTestSupport.h"
 
 #include "FennickPersonality.h"
@@ -15,6 +15,7 @@
 
 #include <winsock2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,7 @@ constexpr wchar_t kProgressCaption[] = L"Please Wait";
 constexpr int kProgressText = 1001;
 constexpr DISPID kDataValid = 1, kConnectionStatus = 2, kDataReady = 3, kPrintReady = 4;
 constexpr UINT kGetData = 147, kClear = 152;
-constexpr std::uint16_t kLivePoll = 1024;
+constexpr std::uint16_t kLivePoll = 1012; // the live poll's sample request
 
 HWND ThreadWindow() {
     return ::FindWindowW(nullptr, kThreadWindow);
@@ -105,10 +106,16 @@ Bytes TesterMessage(std::uint16_t code) {
     return Bytes{static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
 }
 
-kvtest::DialogWatcher::SpecialVisitor ProgressVisitor() {
-    return [](kvtest::DialogWatcher& watcher, HWND dialog, const std::wstring& caption) {
+// Records the progress dialog's texts; runs `whileShown` once while it shows.
+kvtest::DialogWatcher::SpecialVisitor ProgressVisitor(std::function<void()>* whileShown) {
+    return [whileShown](kvtest::DialogWatcher& watcher, HWND dialog, const std::wstring& caption) {
         if (caption != kProgressCaption)
             return false;
+        if (whileShown && *whileShown) {
+            auto run = std::move(*whileShown);
+            *whileShown = nullptr;
+            run();
+        }
         const std::wstring text = kvtest::WindowTextOf(::GetDlgItem(dialog, kProgressText));
         if (!text.empty())
             watcher.Record({caption, L"", {text}}, dialog, true);
@@ -201,7 +208,8 @@ protected:
 
     testersim::FennickPersonality tester;
     std::unique_ptr<testersim::TesterSim> sim;
-    kvtest::DialogWatcher watcher{ProgressVisitor()};
+    std::function<void()> whileProgressShows;
+    kvtest::DialogWatcher watcher{ProgressVisitor(&whileProgressShows)};
 
 private:
     std::unique_ptr<RealClassObject> m_real;
@@ -211,7 +219,7 @@ struct DatasetCase {
     const char* name;
     int id, type;
     const wchar_t* progress;
-    const wchar_t* exported; // a text the record's export then holds
+    const wchar_t* exported; // a text the record's export then holds; none: live polls go on
     bool ready;              // DataReady fires
 };
 
@@ -221,6 +229,8 @@ class FennickLinkByDataset : public FennickLink,
 TEST_P(FennickLinkByDataset, GetDataConnectsAndReadsTheCurrentDatasetByItsType) {
     const DatasetCase c = GetParam();
     UseTester(c.id, c.type);
+    // The dataset's parameter list comes slowly: its text shows long enough.
+    tester.controls->setDelay(1010, std::chrono::milliseconds(500));
     EXPECT_NE(ThreadWindow(), nullptr) << "the tester thread's hidden window";
     EXPECT_FALSE(::IsWindowVisible(ThreadWindow()));
     EXPECT_TRUE(Fired(kPrintReady, 0));
@@ -229,10 +239,12 @@ TEST_P(FennickLinkByDataset, GetDataConnectsAndReadsTheCurrentDatasetByItsType) 
     ASSERT_TRUE(kvtest::PumpUntil(
         [&] {
             return Status() == 1 && Fired(kDataValid, 1) &&
-                   Exported().find(c.exported) != std::wstring::npos;
+                   (c.exported ? Exported().find(c.exported) != std::wstring::npos
+                               : tester.controls->count(kLivePoll) >= 3);
         },
         40000))
-        << "status " << Status() << "\n"
+        << "status " << Status() << " valid " << Fired(kDataValid, 1) << " polls "
+        << tester.controls->count(kLivePoll) << "\n"
         << Exported();
     EXPECT_TRUE(watcher.SawText(c.progress));
     EXPECT_EQ(StatusEvents(), std::vector<long>{1}) << "fired on changes only";
@@ -258,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
     Datasets, FennickLinkByDataset,
     ::testing::Values(
         DatasetCase{"Live", 0, 0, L"Retrieving Live Data from Diagnostic Tester.....Please Wait",
-                    L"Throttle", false},
+                    nullptr, false},
         DatasetCase{"Snapshot", 7, 2,
                     L"Retrieving Snapshot Data from Diagnostic Tester.....Please Wait", L"Battery",
                     true},
@@ -293,6 +305,23 @@ TEST_F(FennickLink, AProtocolOfSevenIsRefusedWithTheUpgradeText) {
     EXPECT_EQ(sim->connections(), 1) << "no live-data object went to the tester";
 }
 
+TEST_F(FennickLink, AResetDuringTheConnectWaitLeavesTheStatusAtZero) {
+    UseTester(0, 0);
+    // A slow tester keeps the connect wait open long enough for the host.
+    tester.controls->setDelay(1000, std::chrono::milliseconds(1500));
+    bool reset = false;
+    whileProgressShows = [&] {
+        reset = true;
+        EXPECT_EQ(Hr{S_OK}, Hr{control->Reset()});
+    };
+    Command(kGetData);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return reset && Fired(kDataValid, 1); }, 40000))
+        << Exported();
+    EXPECT_EQ(Status(), 0);
+    EXPECT_TRUE(StatusEvents().empty());
+    EXPECT_FALSE(BoxShown());
+}
+
 struct NewsCase {
     const char* name;
     std::uint16_t code;
@@ -310,11 +339,14 @@ TEST_P(FennickLinkByNews, TheTestersNewsOfTheVehicleEndsLiveDataOrNot) {
     events.Clear();
     tester.controls->sendAfter(kLivePoll, {TesterMessage(c.code)});
     if (c.drops) {
-        ASSERT_TRUE(kvtest::PumpUntil([&] { return BoxShown(); }, 20000));
-        EXPECT_TRUE(watcher.SawText(L"Diagnostic Tester is not in correct mode to transfer data "
-                                    L"to the PC. (Code:  33E)"));
-        EXPECT_TRUE(kvtest::PumpUntil([&] { return Status() == 0; }, 10000));
-        EXPECT_EQ(StatusEvents(), (std::vector<long>{0, 5, 0}));
+        // The link disconnects itself; in VCI mode the control reports it
+        // with no box and stops its tester.
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return Status() == 0; }, 20000));
+        EXPECT_EQ(StatusEvents(), std::vector<long>{0});
+        const std::size_t polled = tester.controls->count(kLivePoll);
+        kvtest::PumpUntil([] { return false; }, 1000);
+        EXPECT_LE(tester.controls->count(kLivePoll), polled + 1) << "live data end";
+        EXPECT_FALSE(BoxShown());
     } else {
         const std::size_t before = tester.controls->count(kLivePoll);
         EXPECT_TRUE(kvtest::PumpUntil(
