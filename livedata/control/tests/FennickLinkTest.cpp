@@ -279,6 +279,41 @@ INSTANTIATE_TEST_SUITE_P(
                     L"Line pressure", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FennickLink, ATroubleCodeDatasetBringsUpperCaseCodesWithTheirGroups) {
+    // The tester's trouble-code dataset: a code in lower case and one of
+    // four characters, which keeps the group "N/A".
+    testersim::FennickDataset codes;
+    codes.id = 11;
+    codes.type = 3;
+    codes.ecu = "ECU-1";
+    codes.mode = "Codes";
+    codes.name = "Engine";
+    codes.vehicle.assign(9, "x");
+    codes.dtcs.push_back({"p0301", "Cylinder 1 misfire", "", 1, 0x0C, 0});
+    codes.dtcs.push_back({"P030", "Short code", "", 0, 0x02, 0});
+    tester.scenario.datasets.push_back(codes);
+    UseTester(11, 3);
+    Command(kGetData);
+    ASSERT_TRUE(kvtest::PumpUntil(
+        [&] { return Fired(kDataValid, 1) && Exported().find(L"P0301") != std::wstring::npos; },
+        40000))
+        << Exported();
+    const std::wstring text = Exported();
+    EXPECT_EQ(text.find(L"p0301"), std::wstring::npos);
+    EXPECT_NE(text.find(L"Cylinder 1 misfire"), std::wstring::npos);
+    // The five-character code's group is the (empty) text of its letter;
+    // the short one keeps "N/A".
+    const size_t shortLine = text.find(L"P030\t");
+    ASSERT_NE(shortLine, std::wstring::npos) << text;
+    const size_t end = text.find(L"\n", shortLine);
+    EXPECT_NE(text.substr(shortLine, end - shortLine).find(L"N/A"), std::wstring::npos) << text;
+    const size_t longLine = text.find(L"P0301");
+    EXPECT_EQ(text.substr(longLine, text.find(L"\n", longLine) - longLine).find(L"N/A"),
+              std::wstring::npos)
+        << text;
+    EXPECT_EQ(Status(), 1);
+}
+
 TEST_F(FennickLink, ALiveDatasetIsPolledUntilClearStopsIt) {
     UseTester(0, 0);
     Command(kGetData);
