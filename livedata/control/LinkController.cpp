@@ -294,6 +294,8 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
                                                    LPARAM lParam, LRESULT& lResult, DWORD mapId) {
     if (mapId == 0 && m_tester->OnWindowMessage(hWnd, msg, wParam, lParam, lResult))
         return TRUE;
+    if (mapId == 0 && m_barCommands.OnWindowMessage(hWnd, msg, wParam, lParam, lResult))
+        return TRUE;
     if (mapId == 0 && msg == CFrameNotesWnd::kNoteClosed) {
         m_record.StoreFrameNote();
         RecordBarChanged();

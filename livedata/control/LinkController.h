@@ -11,6 +11,7 @@
 #include "FrameNotesWnd.h"
 #include "LiveDataView.h"
 #include "PlaybackBar.h"
+#include "RecordBarCommands.h"
 #include "RecordBar.h"
 #include "TriggerSetupDlg.h"
 #include "KvLinkController.h"
@@ -51,7 +52,8 @@ class CKelvarinLinkController
           kvcom::Dual<IDiagnosticPrint>, kvcom::Dual<IDiagnosticExport>,
           kvcom::Dual<IVerticalToolbar>>,
       public IDataRecordOwner,
-      public IViewOwner {
+      public IViewOwner,
+      public IRecordBarHost {
 public:
     static constexpr UINT IDD = IDD_KELVARINLINKCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
@@ -170,6 +172,13 @@ public:
     bool ReadFrameNotes(CSampleNote& note) override;
     void SetNoteIcon(bool hasNote) override;
 
+    // IRecordBarHost (LinkControllerBar.cpp)
+    CDataRecord& Record() override { return m_record; }
+    void UpdateRecordBar() override { RecordBarChanged(); }
+    void SetModified() override;
+    void RedrawView() override { RefreshView(); }
+    void ShowWaitCursor(bool show) override;
+
     // IViewOwner
     const CDataRecord& ViewRecord() const override { return m_record; }
     HMENU GetViewPopupMenu(int index) override;
@@ -228,6 +237,8 @@ private:
     CPlaybackBar m_playbackBar;
     CFrameNotesWnd m_frameNotes;
     std::unique_ptr<CTesterFlow> m_tester;
+    CRecordBarCommands m_barCommands{*this};
+    HCURSOR m_cursorBeforeWait = nullptr;
 };
 
 } // namespace kvlink

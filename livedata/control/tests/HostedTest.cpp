@@ -328,3 +328,52 @@ TEST_P(HostedLink, AReopenedSnapshotShowsItsViewAndAStoppedPlaybackBarAtItsFirst
 }
 
 } // namespace
+
+namespace {
+
+// The frame number the playback bar's time text shows ("Frame: +k ...").
+long ShownFrame(HWND bar) {
+    const std::wstring text = kvtest::WindowTextOf(::GetDlgItem(bar, 1011));
+    const size_t plus = text.find(L"Frame: +");
+    return plus == std::wstring::npos ? -1 : std::wcstol(text.c_str() + plus + 8, nullptr, 10);
+}
+
+TEST_P(HostedLink, AHeldStepButtonStepsOnceThenRepeatsUntilReleasedOrTheEnd) {
+    kvcom::com_ptr<IStream> stream = SavedSnapshot();
+    ASSERT_TRUE(stream);
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(stream.get())});
+    HWND bar = ::GetDlgItem(::GetWindow(host, GW_CHILD), 231);
+    ASSERT_NE(bar, nullptr);
+    HWND next = ::GetDlgItem(bar, 1014);
+    ASSERT_EQ(ShownFrame(bar), 0);
+
+    // A press steps at once; the repeat waits 500 ms before its first step.
+    ::SendMessageW(next, BM_SETSTATE, TRUE, 0);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) == 1; }, 2000));
+    kvtest::PumpFor(300);
+    EXPECT_EQ(ShownFrame(bar), 1) << "no repeat before 500 ms";
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) >= 3; }, 5000));
+    ::SendMessageW(next, BM_SETSTATE, FALSE, 0);
+    kvtest::PumpFor(50);
+    const long released = ShownFrame(bar);
+    kvtest::PumpFor(400);
+    EXPECT_EQ(ShownFrame(bar), released) << "the release ends the repeat";
+
+    // Held to the end, the repeat stops at the last frame.
+    ::SendMessageW(next, BM_SETSTATE, TRUE, 0);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) == 9; }, 10000));
+    kvtest::PumpFor(300);
+    EXPECT_EQ(ShownFrame(bar), 9);
+    ::SendMessageW(next, BM_SETSTATE, FALSE, 0);
+    EXPECT_FALSE(::IsWindowEnabled(next)) << "Next at the last frame";
+
+    // First and Last run their steps from the bar's buttons.
+    ::SendMessageW(::GetDlgItem(bar, 32832), BM_CLICK, 0, 0);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) == 0; }, 2000));
+    ::SendMessageW(::GetDlgItem(bar, 32835), BM_CLICK, 0, 0);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) == 9; }, 2000));
+}
+
+} // namespace
