@@ -9,6 +9,7 @@
 
 #include "DataSetDispatch.h"
 #include "FrameNotesWnd.h"
+#include "LinkToolbar.h"
 #include "LiveDataView.h"
 #include "PlaybackBar.h"
 #include "RecordBarCommands.h"
@@ -178,6 +179,11 @@ public:
     void SetModified() override;
     void RedrawView() override { RefreshView(); }
     void ShowWaitCursor(bool show) override;
+    // The toolbar's buttons that are the control's own (Clear and Toggle of
+    // VCI mode, the views); true when handled.
+    bool OnToolbarCommand(UINT id);
+    void SwitchToView(long view);
+    ToolbarContext ToolbarState() const;
 
     // IViewOwner
     const CDataRecord& ViewRecord() const override { return m_record; }
@@ -238,6 +244,7 @@ private:
     CFrameNotesWnd m_frameNotes;
     std::unique_ptr<CTesterFlow> m_tester;
     CRecordBarCommands m_barCommands{*this};
+    CLinkToolbar m_toolbar;
     HCURSOR m_cursorBeforeWait = nullptr;
 };
 

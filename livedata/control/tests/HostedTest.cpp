@@ -377,3 +377,112 @@ TEST_P(HostedLink, AHeldStepButtonStepsOnceThenRepeatsUntilReleasedOrTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// The toolbar's button windows by command id, top to bottom.
+std::vector<int> ToolbarButtons(HWND surface, HWND* toolbar = nullptr) {
+    struct Found {
+        int id, top;
+        bool enabled;
+    };
+    std::vector<Found> found;
+    HWND strip = nullptr;
+    for (HWND c = ::GetWindow(surface, GW_CHILD); c && !strip; c = ::GetWindow(c, GW_HWNDNEXT))
+        for (HWND b = ::GetWindow(c, GW_CHILD); b; b = ::GetWindow(b, GW_HWNDNEXT))
+            if (::GetDlgCtrlID(b) == 159 || ::GetDlgCtrlID(b) == 147 || ::GetDlgCtrlID(b) == 142 ||
+                ::GetDlgCtrlID(b) == 196)
+                strip = c;
+    if (toolbar)
+        *toolbar = strip;
+    if (!strip)
+        return {};
+    for (HWND b = ::GetWindow(strip, GW_CHILD); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(b);
+        if (id <= 0 || !::IsWindowVisible(b))
+            continue;
+        RECT r{};
+        ::GetWindowRect(b, &r);
+        found.push_back({id, static_cast<int>(r.top), ::IsWindowEnabled(b) != 0});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.top < b.top; });
+    std::vector<int> ids;
+    for (const Found& f : found)
+        ids.push_back(f.enabled ? f.id : -f.id); // a disabled button as its negative id
+    return ids;
+}
+
+struct ToolbarCase {
+    const char* name;
+    _TESTERTYPE type;
+    long vciMode;
+    std::vector<int> buttons; // top to bottom; negative: disabled
+};
+
+class LinkToolbarGroups : public ::testing::TestWithParam<ToolbarCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+        m_real = std::make_unique<RealClassObject>();
+        ASSERT_TRUE(kvatl::AxWinInit());
+        frame = ::CreateWindowExA(0, "STATIC", "live-data host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  30, 30, 700, 700, nullptr, nullptr, nullptr, nullptr);
+        host =
+            ::CreateWindowExA(0, kvatl::kAxHostClassName, "KvLinkController.KelvarinLinkController",
+                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 680, 660, frame,
+                              nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        kvcom::com_ptr<IUnknown> unknown;
+        ASSERT_EQ(Hr{S_OK}, Hr{kvatl::AxGetControl(host, unknown.put())});
+        ASSERT_EQ(Hr{S_OK}, Hr{unknown.query(control)});
+    }
+    void TearDown() override {
+        control.reset();
+        if (frame)
+            ::DestroyWindow(frame);
+        kvtest::PumpFor(50);
+        m_real.reset();
+        ::OleUninitialize();
+    }
+    HWND frame = nullptr, host = nullptr;
+    kvcom::com_ptr<IKelvarinLinkController2> control;
+
+private:
+    std::unique_ptr<RealClassObject> m_real;
+};
+
+TEST_P(LinkToolbarGroups, LiveModeShowsTheTestersGroupOnAStripOfTheStatesWidth) {
+    const ToolbarCase c = GetParam();
+    ASSERT_EQ(Hr{S_OK}, Hr{control->put_TesterType(c.type)});
+    ASSERT_EQ(Hr{S_OK}, Hr{control->put_VCIMode(c.vciMode)});
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    kvtest::PumpFor(50);
+    HWND surface = ::GetWindow(host, GW_CHILD);
+    HWND strip = nullptr;
+    EXPECT_EQ(ToolbarButtons(surface, &strip), c.buttons);
+    ASSERT_NE(strip, nullptr);
+    // The strip on the left edge: 150, 68 or no pixels wide by the state,
+    // hidden in state 0.
+    kvcom::com_ptr<IVerticalToolbar> toolbar;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(toolbar)});
+    for (const auto& [state, width] : {std::pair{2L, 150L}, {1L, 68L}, {0L, 0L}, {2L, 150L}}) {
+        ASSERT_EQ(Hr{S_OK}, Hr{toolbar->SetState(state)});
+        RECT r{};
+        ::GetWindowRect(strip, &r);
+        ::MapWindowPoints(nullptr, surface, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, 0) << "state " << state;
+        EXPECT_EQ(r.right - r.left, width) << "state " << state;
+        EXPECT_EQ(::IsWindowVisible(strip) != 0, state != 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Testers, LinkToolbarGroups,
+    ::testing::Values(ToolbarCase{"Fennick", TYPE_FENNICK, 0, {147, 187}},
+                      ToolbarCase{"FennickVci", TYPE_FENNICK, 1, {196, -197, 147}},
+                      ToolbarCase{"Pax1", TYPE_PAX1, 0, {191, 187, 142, 143, 172}},
+                      ToolbarCase{"Pax1Vci", TYPE_PAX1, 1, {196, -197, 142, 143}},
+                      ToolbarCase{"GasAnalyzer", TYPE_GASANALYSER, 0, {142, 143, 187}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
