@@ -27,7 +27,7 @@ namespace {
 using testersim::Bytes;
 constexpr int kParameters = 16;
 constexpr long kSamples = 24000;
-constexpr int kBlocks = 2;
+constexpr int kBlocks = 1; // each road reads 24000 samples one request at a time
 constexpr short kDataset = 7;
 constexpr UINT kGetData = 147;
 
@@ -150,9 +150,9 @@ struct ControlRoad {
     bool Open(unsigned short port) {
         frame = CreateWindowExA(0, "STATIC", "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 820,
                                 560, nullptr, nullptr, nullptr, nullptr);
-        host = CreateWindowExA(0, kvatl::kAxHostClassName, "KvLinkController.KelvarinLinkController",
-                               WS_CHILD | WS_VISIBLE, 0, 0, 800, 520, frame, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+        host = CreateWindowExA(0, kvatl::kAxHostClassName,
+                               "KvLinkController.KelvarinLinkController", WS_CHILD | WS_VISIBLE, 0,
+                               0, 800, 520, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
         kvcom::com_ptr<IUnknown> unknown;
         if (!host || FAILED(kvatl::AxGetControl(host, unknown.put())) ||
             FAILED(unknown.query(control)) || FAILED(unknown.query(info)))
@@ -220,6 +220,7 @@ bool PlainFetch(unsigned short port) {
 } // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (FAILED(OleInitialize(nullptr)))
         return 1;
     WSADATA wsa{};
