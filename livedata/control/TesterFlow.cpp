@@ -1,6 +1,7 @@
 #include "TesterFlow.h"
 
 #include "LinkController.h"
+#include "LinkToolbarIds.h"
 #include "TesterLinks.h"
 #include "TesterErrorText.h"
 #include "TesterProgressDialog.h"
@@ -122,6 +123,12 @@ HRESULT CTesterFlow::StopTester(bool disconnect) {
         }
     }
     m_control.m_record.Reset();
+    // The Fennick tester needs a moment before it can send its screen.
+    if (m_control.m_liveMode && TesterType() == TYPE_FENNICK) {
+        m_control.m_toolbar.Enable(ID_TB_GET_SCREEN, false);
+        if (HWND window = m_window.load())
+            ::SetTimer(window, kTimerGetScreenAgain, kGetScreenAgainMs, nullptr);
+    }
     m_stopping = false;
     return hr;
 }
@@ -394,6 +401,12 @@ bool CTesterFlow::OnWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM l
     case WM_TIMER:
         if (wParam == kTimerConnect || wParam == kTimerRequest) {
             OnTimer(wParam);
+            return true;
+        }
+        if (wParam == kTimerGetScreenAgain) {
+            ::KillTimer(window, kTimerGetScreenAgain);
+            if (m_control.m_liveMode && TesterType() == TYPE_FENNICK)
+                m_control.m_toolbar.Enable(ID_TB_GET_SCREEN, true);
             return true;
         }
         return false;

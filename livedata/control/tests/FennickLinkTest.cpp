@@ -328,6 +328,45 @@ TEST_F(FennickLink, ALiveDatasetIsPolledUntilClearStopsIt) {
     EXPECT_LE(tester.controls->count(kLivePoll), polled + 1);
 }
 
+struct ButtonSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK FindButton(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<ButtonSearch*>(p);
+    if (::GetDlgCtrlID(w) == s->id && ::IsWindowVisible(w)) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The toolbar button with the id, among the control's descendants.
+HWND ToolbarButton(HWND control, int id) {
+    ButtonSearch search{id, nullptr};
+    ::EnumChildWindows(control, FindButton, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(FennickLink, AfterAStopGetScreenWaitsFourSecondsBeforeItIsOfferedAgain) {
+    UseTester(0, 0);
+    // Out of VCI mode the Fennick group has Get Data and Get Screen (the
+    // mode's change starts live mode again).
+    ASSERT_EQ(Hr{S_OK}, Hr{control->put_VCIMode(0)});
+    // The stop lays the tester's group out again: the button is found anew.
+    auto getScreenEnabled = [&] {
+        HWND button = ToolbarButton(ControlWindow(), 187);
+        return button && ::IsWindowEnabled(button);
+    };
+    ASSERT_TRUE(getScreenEnabled());
+    Command(kClear);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return !getScreenEnabled(); }, 5000));
+    const DWORD stopped = ::GetTickCount();
+    ASSERT_TRUE(kvtest::PumpUntil(getScreenEnabled, 10000));
+    EXPECT_GE(::GetTickCount() - stopped, 3500u);
+}
+
 TEST_F(FennickLink, AProtocolOfSevenIsRefusedWithTheUpgradeText) {
     UseTester(0, 0, 7);
     Command(kGetData);
