@@ -33,8 +33,17 @@ constexpr DISPID kDataValid = 1, kConnectionStatus = 2, kDataReady = 3, kPrintRe
 constexpr UINT kGetData = 147, kClear = 152;
 constexpr std::uint16_t kLivePoll = 1012; // the live poll's sample request
 
+// The tester thread's window of this process (a benchmark beside the test
+// may have one of its own).
 HWND ThreadWindow() {
-    return ::FindWindowW(nullptr, kThreadWindow);
+    for (HWND w = ::FindWindowW(nullptr, kThreadWindow); w;
+         w = ::FindWindowExW(nullptr, w, nullptr, kThreadWindow)) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(w, &process);
+        if (process == ::GetCurrentProcessId())
+            return w;
+    }
+    return nullptr;
 }
 
 void put16(Bytes& b, unsigned v) {
