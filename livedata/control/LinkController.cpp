@@ -1,6 +1,7 @@
 // The control object: creation defaults, its properties and live mode, its
 // events and what its data record asks of it.
 #include "LinkController.h"
+#include "LinkToolbarIds.h"
 
 #include "ClassResources.h"
 #include "TesterFlow.h"
@@ -113,12 +114,15 @@ void CKelvarinLinkController::SetConnectionStatus(long status) {
     if (status == m_connectionStatus)
         return;
     m_connectionStatus = status;
+    if (m_vciMode != 0 && status != KVW_S2_STATUS_CONNECTED)
+        m_toolbar.Enable(ID_TB_CLEAR_VCI, true);
     FireShort(2, static_cast<short>(status));
 }
 
 // ---- What the data record asks ------------------------------------------------
 
 void CKelvarinLinkController::SetupToolbarForDataType(long dataType, long view) {
+    m_toolbar.SetupForDataType(dataType, ToolbarState());
     m_record.SetCurrentView(view);
     ShowViewAndBar(dataType, view);
 }
@@ -169,8 +173,14 @@ void CKelvarinLinkController::LayoutChildren() {
         barHeight = r.bottom - r.top;
         ::MoveWindow(bar, 0, c.bottom - barHeight, c.right, barHeight, TRUE);
     }
+    // Right of the toolbar's strip, one pixel apart, while there is a toolbar.
+    const long left = m_toolbar.Exists() ? CLinkToolbar::Width(m_toolbarState) + 1 : 0;
+    if (bar)
+        ::MoveWindow(bar, left, c.bottom - barHeight, std::max(0L, c.right - left), barHeight,
+                     TRUE);
     if (m_view && m_view->Window())
-        ::MoveWindow(m_view->Window(), 0, 0, c.right, std::max(0L, c.bottom - barHeight), TRUE);
+        ::MoveWindow(m_view->Window(), left, 0, std::max(0L, c.right - left),
+                     std::max(0L, c.bottom - barHeight), TRUE);
 }
 
 bool CKelvarinLinkController::FrameNotesShown() const {
@@ -327,8 +337,16 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
     if (mapId == 0 && m_tester->OnWindowMessage(hWnd, msg, wParam, lParam, lResult))
         return TRUE;
     if (mapId == 0 &&
-        (OnRecordingMessage(msg, lResult) || OnSelectionMessage(msg, wParam, lParam, lResult)))
+        (OnRecordingMessage(msg, lResult) || OnSelectionMessage(msg, wParam, lParam, lResult) ||
+         m_barCommands.OnWindowMessage(hWnd, msg, wParam, lParam, lResult)))
         return TRUE;
+    // The toolbar's buttons arrive in the alternate map 1.
+    if (mapId == 1 && msg == WM_COMMAND &&
+        (OnToolbarCommand(LOWORD(wParam)) ||
+         m_tester->OnWindowMessage(hWnd, msg, wParam, lParam, lResult))) {
+        lResult = 0;
+        return TRUE;
+    }
     if (mapId == 0 && msg == CFrameNotesWnd::kNoteClosed) {
         m_record.StoreFrameNote();
         RecordBarChanged();
@@ -346,8 +364,10 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
         ShowViewAndBar(m_record.GetDataType(), m_record.GetCurrentView());
     else if (mapId == 0 && msg == WM_SIZE)
         LayoutChildren();
-    else if (mapId == 0 && msg == WM_DESTROY)
+    else if (mapId == 0 && msg == WM_DESTROY) {
         DestroyLiveDataView(m_view);
+        m_toolbar.Destroy();
+    }
     return handled;
 }
 
@@ -378,6 +398,8 @@ STDMETHODIMP CKelvarinLinkController::get_ForeColor(OLE_COLOR* color) {
 // tester type that the commands connect through.
 STDMETHODIMP CKelvarinLinkController::ActivateLiveMode() {
     m_liveMode = true;
+    if (m_hWnd && m_toolbar.Create(m_hWnd, this, m_toolbarState))
+        LayoutChildren();
     m_record.EnterLiveMode();
     NotifyPrintReady(false);
     const long type = m_record.GetTesterType();

@@ -10,8 +10,10 @@
 #include "CustomDataSetupDlg.h"
 #include "DataSetDispatch.h"
 #include "FrameNotesWnd.h"
+#include "LinkToolbar.h"
 #include "LiveDataView.h"
 #include "PlaybackBar.h"
+#include "RecordBarCommands.h"
 #include "RecordBar.h"
 #include "SelectParameterDlg.h"
 #include "SelectParametersDlg.h"
@@ -54,7 +56,8 @@ class CKelvarinLinkController
           kvcom::Dual<IDiagnosticPrint>, kvcom::Dual<IDiagnosticExport>,
           kvcom::Dual<IVerticalToolbar>>,
       public IDataRecordOwner,
-      public IViewOwner {
+      public IViewOwner,
+      public IRecordBarHost {
 public:
     static constexpr UINT IDD = IDD_KELVARINLINKCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
@@ -182,6 +185,18 @@ public:
     void FireDataReady() override;
     HRESULT CopyTesterDtcs(OwnedList<CDtcInfo>& into) override;
 
+    // IRecordBarHost (LinkControllerBar.cpp)
+    CDataRecord& Record() override { return m_record; }
+    void UpdateRecordBar() override { RecordBarChanged(); }
+    void SetModified() override;
+    void RedrawView() override { RefreshView(); }
+    void ShowWaitCursor(bool show) override;
+    // The toolbar's buttons that are the control's own (Clear and Toggle of
+    // VCI mode, the views); true when handled.
+    bool OnToolbarCommand(UINT id);
+    void SwitchToView(long view);
+    ToolbarContext ToolbarState() const;
+
     // IViewOwner
     const CDataRecord& ViewRecord() const override { return m_record; }
     HMENU GetViewPopupMenu(int index) override;
@@ -252,6 +267,9 @@ private:
     CPlaybackBar m_playbackBar;
     CFrameNotesWnd m_frameNotes;
     std::unique_ptr<CTesterFlow> m_tester;
+    CRecordBarCommands m_barCommands{*this};
+    CLinkToolbar m_toolbar;
+    HCURSOR m_cursorBeforeWait = nullptr;
 };
 
 } // namespace kvlink

@@ -300,7 +300,13 @@ STDMETHODIMP CKelvarinLinkController::GetState(long* state) {
 STDMETHODIMP CKelvarinLinkController::SetState(long state) {
     if (state < 0 || state > 2)
         return E_INVALIDARG;
+    if (state == m_toolbarState)
+        return S_OK;
     m_toolbarState = state;
+    if (m_hWnd) {
+        m_toolbar.Place(m_hWnd, state);
+        LayoutChildren();
+    }
     return S_OK;
 }
 

@@ -8,6 +8,7 @@
 
 #include "kvcom/CriticalSection.h"
 #include "kvlink/DataContent.h"
+#include "kvlink/Elements.h"
 
 #include <memory>
 #include <vector>

@@ -1,13 +1,16 @@
 #include "TesterFlow.h"
 
 #include "LinkController.h"
-#include "Pax1Link.h"
+#include "LinkToolbarIds.h"
+#include "TesterLinks.h"
 #include "TesterErrorText.h"
 #include "TesterProgressDialog.h"
 #include "TesterStrings.h"
 
 #include "kvcom/ErrorInfo.h"
 #include "kvlink/DataContent.h"
+
+#include <algorithm>
 
 namespace kvlink {
 
@@ -18,6 +21,7 @@ constexpr LPARAM kAutoModeConnect = -1;
 constexpr long kStatusNotConnected = KVW_S2_STATUS_NOT_CONNECTED;
 constexpr long kStatusConnected = 1;
 constexpr long kStatusError = 5;
+constexpr long kMaxSnapshotSamples = 24000;
 
 bool IsPax1Type(long type) {
     return type == TYPE_PAX1 || type == TYPE_GASANALYSER;
@@ -61,10 +65,11 @@ TesterSettings CTesterFlow::ReadSettings() {
 HRESULT CTesterFlow::StartTesterThread(long testerType) {
     EndTesterThread();
     m_window = m_control.m_hWnd;
-    if (!IsPax1Type(testerType))
-        return S_OK; // the Fennick link comes with its own server's road
+    if (!IsPax1Type(testerType) && testerType != TYPE_FENNICK)
+        return S_OK;
     auto thread = std::make_unique<CTesterThread>(
-        []() -> std::unique_ptr<CTesterLink> { return std::make_unique<CPax1Link>(); }, *this);
+        [testerType]() { return testerType == TYPE_FENNICK ? MakeFennickLink() : MakePax1Link(); },
+        *this);
     // Start waits a bounded time for the thread to make its window; a thread
     // that could not make it has ended and hands over no link.
     if (!thread->Start(THREAD_PRIORITY_HIGHEST) || !thread->Link() || !thread->Link()->Window()) {
@@ -128,6 +133,12 @@ HRESULT CTesterFlow::StopTester(bool disconnect) {
         }
     }
     m_control.m_record.Reset();
+    // The Fennick tester needs a moment before it can send its screen.
+    if (m_control.m_liveMode && TesterType() == TYPE_FENNICK) {
+        m_control.m_toolbar.Enable(ID_TB_GET_SCREEN, false);
+        if (HWND window = m_window.load())
+            ::SetTimer(window, kTimerGetScreenAgain, kGetScreenAgainMs, nullptr);
+    }
     m_stopping = false;
     return hr;
 }
@@ -294,8 +305,19 @@ HRESULT CTesterFlow::AutoMode() {
 }
 
 HRESULT CTesterFlow::GetData() {
-    // The Fennick link is not part of this thread yet: nothing is claimed.
-    return kvcom::setErrorDescription(E_FAIL, IDS_ERR_TESTER_THREAD, nullptr);
+    if (TesterType() != TYPE_FENNICK)
+        return E_FAIL;
+    m_snapshotComplete = false;
+    m_snapshotTotal = 0;
+    HRESULT hr = Prepare(true);
+    if (FAILED(hr))
+        return hr;
+    hr = ConnectWait(0);
+    if (FAILED(hr))
+        return hr;
+    m_requestPending = true;
+    ::PostMessageW(LinkWindow(), kMsgData, 0, 0);
+    return RunProgressDialog(0, INFINITE, nullptr);
 }
 
 HRESULT CTesterFlow::RunProgressDialog(UINT_PTR timer, DWORD timeout, WPARAM* value) {
@@ -391,6 +413,12 @@ bool CTesterFlow::OnWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM l
             OnTimer(wParam);
             return true;
         }
+        if (wParam == kTimerGetScreenAgain) {
+            ::KillTimer(window, kTimerGetScreenAgain);
+            if (m_control.m_liveMode && TesterType() == TYPE_FENNICK)
+                m_control.m_toolbar.Enable(ID_TB_GET_SCREEN, true);
+            return true;
+        }
         return false;
     case kMsgConnected:
         OnTesterConnected(lParam);
@@ -411,7 +439,8 @@ bool CTesterFlow::OnWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM l
             m_progress->SetProgress(static_cast<long>(wParam), static_cast<long>(lParam));
         if (static_cast<long>(wParam) == static_cast<long>(lParam)) {
             m_snapshotComplete = true;
-            m_snapshotTotal = static_cast<long>(wParam);
+            // A tester may report more samples than a record keeps.
+            m_snapshotTotal = std::min(static_cast<long>(wParam), kMaxSnapshotSamples);
             CompleteSnapshotIfDone();
         }
         return true;
@@ -531,6 +560,11 @@ void CTesterFlow::OnTesterData() {
                 FeedSnapshotSample(*sample, infos);
         }
         exchange->UnlockParameterInfos();
+    } else if (kind == kKindFreezeFrame || kind == kKindObdMonitor) {
+        const OwnedList<CParameterInfo>& infos = exchange->LockParameterInfos();
+        if (!item->Samples.empty())
+            FeedSingleSample(kind, item->Samples[0], infos);
+        exchange->UnlockParameterInfos();
     } else if (kind == kKindDtcs) {
         FeedDtcs(item->Dtcs);
     }
@@ -580,15 +614,18 @@ void CTesterFlow::CompleteSnapshotIfDone() {
     m_snapshotComplete = false;
     if (CTesterDataExchange* exchange = Exchange()) {
         const TesterHeader& header = exchange->LockHeader();
-        snapshot->TriggerIndex = header.TriggerIndex;
-        snapshot->SampleInterval = header.SampleInterval;
+        const long trigger = header.TriggerIndex, interval = header.SampleInterval;
+        snapshot->CopyHeader(header);
+        snapshot->TriggerIndex = trigger;
+        snapshot->SampleInterval = interval;
         exchange->UnlockHeader();
         CopyList(snapshot->Dtcs, exchange->LockDtcs());
         exchange->UnlockDtcs();
     }
     snapshot->SampleTimesValid = true;
     record.SetTriggerSampleIndex(snapshot->TriggerIndex);
-    record.TimeStamp = 0; // the Pax1 testers give no time stamp
+    // Only the Fennick tester gives its snapshot a time stamp.
+    record.TimeStamp = TesterType() == TYPE_FENNICK ? snapshot->DatasetTimestamp : 0;
     m_control.SetupToolbarForDataType(kDataSnapshot, kViewAllParams);
     m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
     m_control.NotifyDataValid(true);

@@ -70,6 +70,8 @@ private:
     void FeedSnapshotSample(const CSample& sample, const OwnedList<CParameterInfo>& infos);
     void CompleteSnapshotIfDone();
     void FeedDtcs(const OwnedList<CDtcInfo>& codes);
+    // A freeze frame or an OBD monitor sample (TesterFlowContents.cpp).
+    void FeedSingleSample(long kind, const CSample& sample, const OwnedList<CParameterInfo>& infos);
     void ShowWaitCursor();
     void RestoreCursor();
     long TesterType() const;
