@@ -29,6 +29,7 @@
 
 #include "kvlink/DataRecord.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace kvlink {
@@ -140,8 +141,10 @@ public:
     STDMETHODIMP EndPrint() override;
     // IDiagnosticExport
     STDMETHODIMP GetExportFormats(VARIANT* formats) override;
-    // Whether the view can draw its image into the export buffer.
-    bool CanExportViewImage(long) const { return false; }
+    // Whether the view shown draws an image for export format 1.
+    bool CanExportViewImage(long view) const {
+        return m_view && m_view->ViewType() == view && m_view->CanExportImage();
+    }
     STDMETHODIMP Export(long format, VARIANT* data) override;
     STDMETHODIMP BeginExport() override;
     STDMETHODIMP EndExport() override;
@@ -228,6 +231,13 @@ private:
     kvcom::unique_hmenu m_toolbarMenus; // menu 323, loaded at the first popup
     CTriggerSetupDlg m_triggerSetup;
     std::unique_ptr<ILiveDataView> m_view;
+    // The packed bitmap of the last export of format 1: the host copies it
+    // before the next export call, which frees it.
+    struct FreeBlock {
+        void operator()(BYTE* block) const { std::free(block); }
+    };
+    std::unique_ptr<BYTE, FreeBlock> m_exportImage;
+    HRESULT ExportViewImage(VARIANT* data);
     CRecordBar m_recordBar;
     CPlaybackBar m_playbackBar;
     CFrameNotesWnd m_frameNotes;
