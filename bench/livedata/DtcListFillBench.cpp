@@ -21,7 +21,7 @@ namespace {
 
 constexpr long kCodes = 500;
 constexpr long kStatuses = 3;
-constexpr int kBlocks = 5;
+constexpr int kBlocks = 3; // a fill takes seconds under Wine
 
 std::wstring Numbered(const wchar_t* prefix, long n) {
     return prefix + std::to_wstring(n);
