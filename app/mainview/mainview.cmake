@@ -34,7 +34,7 @@ kv_add_test(kelvarin_mainview_test
           ${KV_APP_RC}
   LABELS ui
   FOCUS # the start-up tick gives the RO viewer the focus
-  LIBS kvregtestutil kelvarin_core advapi32 comdlg32)
+  LIBS kvregtestutil kelvarin_core kvcontroltesting advapi32 comdlg32)
 add_dependencies(kelvarin_mainview_test kelvarin_images)
 target_include_directories(kelvarin_mainview_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/shell ${CMAKE_CURRENT_SOURCE_DIR}/tests)

@@ -2,7 +2,7 @@
 // and the tester screen control's double registered in the prefix: Tools
 // opens each device maximised with its view and control windows, configured
 // from the settings (the status bar reads the port and rate back from the
-// control); a device without settings
+// control) and the control's picture of its tester; a device without settings
 // asks for them first; and Test COM Port of a setup dialog tests the port
 // chosen on screen through the serial-port control against a pty adapter.
 #include "KelvarinProcess.h"
@@ -143,6 +143,80 @@ TEST_F(KelvarinDevices, TheLiveDataDevicesOpenMaximisedOnThePortAndRateOfTheirSe
             << StatusPane(main, 0);
         EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "the control opens with no error";
         EXPECT_TRUE(SaveScreenshot(Artifact(c.shot)));
+        m_program.Kill();
+    }
+}
+
+// The shade the build draws each of the live-data control's tester pictures in.
+COLORREF PictureShade(int id) {
+    const int s = (id * 37) % 200;
+    return RGB(s, 160, 220 - s / 2);
+}
+
+// Whether the window's middle row shows the colour, as the screen shows it
+// (the window belongs to the program).
+bool ShowsColour(HWND wnd, COLORREF colour) {
+    RECT client{};
+    ::GetClientRect(wnd, &client);
+    POINT row{0, client.bottom / 2};
+    ::ClientToScreen(wnd, &row);
+    HDC screen = ::GetDC(nullptr);
+    bool found = false;
+    for (int x = 0; screen && x < client.right && !found; x += 2)
+        found = ::GetPixel(screen, row.x + x, row.y) == colour;
+    if (screen)
+        ::ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// Before any tester connects, the control shows its tester's picture: the
+// gas analyzer's, and the testers' one for a scan tool of no chosen type.
+TEST_F(KelvarinDevices, TheLiveDataDevicesShowTheirTestersPictureInTheRealControl) {
+    const struct {
+        const char* name;
+        UINT command;
+        int view, control;
+        const char *portSetting, *baudSetting;
+        DWORD port, baud;
+        const char* setup; // the dialog asked first
+        int picture, other;
+    } cases[] = {
+        {"gas analyzer", kToolsGas, kGasView, kGasControl, "Gas Analyzer Port", "Gas Analyzer Baud",
+         3, 19200, nullptr, 276, 277},
+        {"scan tool", kToolsScanTool, kScanToolView, kScanToolControl, "Scan Tool Port",
+         "Scan Tool Baud", 2, 38400, "Scan Tool Setup", 277, 276},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::WriteDword(kSettings, c.portSetting, c.port);
+        kvtest::WriteDword(kSettings, c.baudSetting, c.baud);
+        HWND main = Start();
+        ASSERT_NE(main, nullptr);
+        ::PostMessageA(main, WM_COMMAND, c.command, 0);
+        // A scan tool of no chosen type asks for its settings first.
+        if (c.setup) {
+            HWND setup = WaitForWindowTitled(m_program, c.setup, kWaitMs);
+            ASSERT_NE(setup, nullptr) << Shown(m_program);
+            ::PostMessageA(setup, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+        HWND view = nullptr, picture = nullptr;
+        ASSERT_TRUE(
+            WaitUntil([&] { return (view = DescendantWithId(main, c.view)) != nullptr; }, kWaitMs))
+            << Shown(m_program);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                HWND control = ::GetDlgItem(view, c.control);
+                picture = control ? DescendantOfClass(control, "KvTesterPictureView") : nullptr;
+                return picture != nullptr;
+            },
+            kWaitMs))
+            << "the control shows no tester picture";
+        ::SetForegroundWindow(main);
+        EXPECT_TRUE(
+            WaitUntil([&] { return ShowsColour(picture, PictureShade(c.picture)); }, kWaitMs))
+            << "picture " << c.picture;
+        EXPECT_FALSE(ShowsColour(picture, PictureShade(c.other)));
+        EXPECT_TRUE(ShowsColour(picture, RGB(160, 183, 207))) << "on the view's own colour";
         m_program.Kill();
     }
 }

@@ -10,6 +10,7 @@
 
 #include "kvui/CMetaFilePrinterDC.h"
 #include "kvui/CPreviewView.h"
+#include "kvtesting/EmfReader.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +24,10 @@ const std::string kSettings =
     "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
 
 // The texts a page's metafile draws, in order, joined by "|".
-int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-    auto* out = reinterpret_cast<std::string*>(data);
-    if (rec->iType == EMR_EXTTEXTOUTW) {
-        auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
-        auto* chars = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(rec) +
-                                                       t->emrtext.offString);
-        std::string s;
-        for (DWORD i = 0; i < t->emrtext.nChars; ++i)
-            s += static_cast<char>(chars[i]);
-        *out += s + "|";
-    } else if (rec->iType == EMR_EXTTEXTOUTA) {
-        auto* t = reinterpret_cast<const EMREXTTEXTOUTA*>(rec);
-        auto* chars = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
-        *out += std::string(chars, t->emrtext.nChars) + "|";
-    }
-    return 1;
-}
-
 std::string PageText(HENHMETAFILE page) {
     std::string text;
-    RECT whole{0, 0, 100, 100};
-    ::EnumEnhMetaFile(nullptr, page, &CollectText, &text, &whole);
+    for (const DrawnText& t : ReadMetafile(page).texts)
+        text += t.text + "|";
     return text;
 }
 

@@ -1,6 +1,7 @@
 // Opening a snapshot file in the real Kelvarin.exe: a new event file with the
 // snapshot's year, make and model and one live-data record, whose stream the
-// real live-data control loads again with the imported frames and values; a snapshot whose
+// real live-data control loads again with the imported frames and values and, on the
+// diagnostics tab, shows in its all-parameters view; a snapshot whose
 // definitions are missing says so, then that the file is not valid, and leaves no document.
 #include "DiagnosticsTabProgram.h"
 #include "EventFileTestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <dlgs.h>
 
 #include <memory>
@@ -39,6 +41,12 @@ constexpr int kPlaybackBarId = 231, kPlaybackPlay = 1007, kPlaybackNext = 1014,
 constexpr char kSettingsKey[] = "Software\\Darnovel\\Kelvarin\\Settings";
 constexpr char kParFolderValue[] = "Scan Tool Par Files Directory";
 constexpr char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
+
+std::string ClassOf(HWND w) {
+    char name[64] = {};
+    ::GetClassNameA(w, name, sizeof name);
+    return name;
+}
 
 // The captions of the document windows, for a failure's message.
 std::string DocumentTitles(HWND main) {
@@ -202,6 +210,37 @@ protected:
         ASSERT_FALSE(recordBytes.empty());
     }
 
+    // Two copies of the saved record in a new event file opened on the
+    // diagnostics tab; moving down the list shows one in its frame.
+    void ShowOnDiagnosticsTab(kvtest::DiagnosticsTabProgram& tab, HWND& frame) {
+        {
+            CEventStorage storage;
+            ASSERT_TRUE(storage.CreateScratchStorage());
+            CRecordItemList records;
+            for (const double stamp : {45000.75, 45000.25}) {
+                CRecordItemInfo header = recordHeader;
+                header.Timestamp = COleDateTime(stamp);
+                kvcom::com_ptr<IStream> stream;
+                ASSERT_TRUE(storage.CreateRecordStream(header, stream.put()));
+                ASSERT_EQ(S_OK, stream->Write(recordBytes.data(),
+                                              static_cast<ULONG>(recordBytes.size()), nullptr));
+                auto item = std::make_unique<CRecordItem>(header);
+                item->SetData(stream.get());
+                records.Add(std::move(item));
+            }
+            CDocumentPersistence layout;
+            layout.Selection = 1; // the diagnostics tab shows at open
+            ASSERT_TRUE(
+                storage.Save(tab.path.c_str(), records, NineSections(), layout, 1, nullptr));
+        }
+        ASSERT_TRUE(tab.Open());
+        frame = DescendantOfClass(tab.main, "Static", kRecordFrameId);
+        ASSERT_NE(frame, nullptr);
+        ::SendMessageA(tab.gridControl, WM_KEYDOWN, VK_DOWN, 0);
+        ASSERT_TRUE(WaitUntil([&] { return ::GetWindow(frame, GW_CHILD) != nullptr; }))
+            << "the record's control never showed";
+    }
+
     KelvarinProcess program;
     std::string folder;
     bool hadPrevious = false;
@@ -248,33 +287,9 @@ TEST_F(ProgramSnapshot, TheReopenedRecordLoadsOnItsThreadAndExportsItsSampleTabl
     ASSERT_NO_FATAL_FAILURE(ImportAndSave());
     const std::string expected = SampleTable(recordBytes);
     ASSERT_EQ(Lines(expected).size(), 7u) << expected;
-    // Two copies of the record, so that moving down the list opens one.
     kvtest::DiagnosticsTabProgram tab("snapshotreopen");
-    {
-        CEventStorage storage;
-        ASSERT_TRUE(storage.CreateScratchStorage());
-        CRecordItemList records;
-        for (const double stamp : {45000.75, 45000.25}) {
-            CRecordItemInfo header = recordHeader;
-            header.Timestamp = COleDateTime(stamp);
-            kvcom::com_ptr<IStream> stream;
-            ASSERT_TRUE(storage.CreateRecordStream(header, stream.put()));
-            ASSERT_EQ(S_OK, stream->Write(recordBytes.data(),
-                                          static_cast<ULONG>(recordBytes.size()), nullptr));
-            auto item = std::make_unique<CRecordItem>(header);
-            item->SetData(stream.get());
-            records.Add(std::move(item));
-        }
-        CDocumentPersistence layout;
-        layout.Selection = 1; // the diagnostics tab shows at open
-        ASSERT_TRUE(storage.Save(tab.path.c_str(), records, NineSections(), layout, 1, nullptr));
-    }
-    ASSERT_TRUE(tab.Open());
-    HWND frame = DescendantOfClass(tab.main, "Static", kRecordFrameId);
-    ASSERT_NE(frame, nullptr);
-    ::SendMessageA(tab.gridControl, WM_KEYDOWN, VK_DOWN, 0);
-    ASSERT_TRUE(WaitUntil([&] { return ::GetWindow(frame, GW_CHILD) != nullptr; }))
-        << "the record's control never showed";
+    HWND frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOnDiagnosticsTab(tab, frame));
     EXPECT_EQ(tab.program.WaitForMessageBox(1000), nullptr) << "a record that does not load";
 
     // The control shows the snapshot stopped at its first frame: its view
@@ -334,6 +349,42 @@ TEST_F(ProgramSnapshot, TheReopenedRecordLoadsOnItsThreadAndExportsItsSampleTabl
         return !::IsWindow(dialog) && !written.empty();
     })) << "no file exported";
     EXPECT_EQ(written, expected);
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+}
+
+// The imported record shown on the diagnostics tab by the real control:
+// its all-parameters view, report lists of three columns holding the one
+// parameter of the snapshot.
+TEST_F(ProgramSnapshot, TheImportedRecordShowsItsParametersInTheControlsAllParametersView) {
+    ASSERT_NO_FATAL_FAILURE(ImportAndSave());
+    kvtest::DiagnosticsTabProgram tab("snapshotview");
+    HWND frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOnDiagnosticsTab(tab, frame));
+    HWND view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        view = DescendantOfClass(frame, "KvAllParamsView");
+        return view != nullptr;
+    })) << "no all-parameters view";
+    EXPECT_EQ(::GetWindowLongA(view, GWL_EXSTYLE) & (WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME),
+              WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
+    // The rows are written once the view has laid its lists out.
+    int rows = 0;
+    std::vector<HWND> lists;
+    ASSERT_TRUE(WaitUntil([&] {
+        lists.clear();
+        rows = 0;
+        for (HWND c = ::GetWindow(view, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (ClassOf(c) == "SysListView32" && ::IsWindowVisible(c)) {
+                lists.push_back(c);
+                rows += static_cast<int>(::SendMessageA(c, LVM_GETITEMCOUNT, 0, 0));
+            }
+        return rows > 0;
+    })) << "the lists stay empty";
+    EXPECT_EQ(rows, 1) << "one parameter: Vehicle Speed";
+    for (HWND list : lists) {
+        HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+        EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 3) << "Parameter, Value, Units";
+    }
     EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "BenchSupport.h"
 
 #include "AllParamsView.h"
+#include "ViewBenchOwners.h"
 #include "kvlink/DataRecord.h"
 
 #include <commctrl.h>
@@ -19,55 +20,6 @@ namespace {
 constexpr long kSamples = 200;
 constexpr long kParameters = 200;
 constexpr int kBlocks = 5;
-
-class QuietOwner : public kvlink::IDataRecordOwner {
-public:
-    void SetupToolbarForDataType(long, long) override {}
-    void RefreshView() override {}
-    void UpdateMenuState() override {}
-    void ShowRecordedDataStep() override {}
-    void PostOwnerMessage(UINT, WPARAM, LPARAM) override {}
-    void NotifyDataValid(bool) override {}
-    void NotifyPrintReady(bool) override {}
-    void SetErrorDescription(UINT) override {}
-    void ShowWarning(UINT, UINT) override {}
-    void StopTesterLiveData() override {}
-    void RecordBarChanged() override {}
-    void StartPlayTimer(UINT) override {}
-    void StopPlayTimer() override {}
-    bool RunTriggerSetup(bool&, long&, long&, long&) override { return false; }
-    bool FrameNotesShown() const override { return false; }
-    void ShowFrameNotes(const kvlink::CSampleNote&, const std::wstring&) override {}
-    void HideFrameNotes() override {}
-    bool ReadFrameNotes(kvlink::CSampleNote&) override { return false; }
-    void SetNoteIcon(bool) override {}
-    void SendOwnerMessage(UINT, WPARAM, LPARAM) override {}
-    bool RunSelectParameters(const kvlink::OwnedList<kvlink::CParameterInfo>&, std::vector<long>&,
-                             long, bool) override {
-        return false;
-    }
-    bool RunCustomDataSetup(const kvlink::OwnedList<kvlink::CParameterInfo>&,
-                            kvlink::OwnedList<kvlink::CustomSlot>&, bool) override {
-        return false;
-    }
-    bool RunParameterRange(kvlink::ParameterRangeEdit&) override { return false; }
-    void DropViewWindow() override {}
-    void FireDataReady() override {}
-    HRESULT CopyTesterDtcs(kvlink::OwnedList<kvlink::CDtcInfo>&) override { return S_OK; }
-};
-
-class BenchViewOwner : public kvlink::IViewOwner {
-public:
-    explicit BenchViewOwner(const kvlink::CDataRecord& record) : m_record(record) {}
-    const kvlink::CDataRecord& ViewRecord() const override { return m_record; }
-    HMENU GetViewPopupMenu(int) override { return nullptr; }
-    HMENU GetToolbarPopupMenu(int) override { return nullptr; }
-    long ToolbarWidth() const override { return 0; }
-    long VciMode() const override { return 0; }
-
-private:
-    const kvlink::CDataRecord& m_record;
-};
 
 double ValueOf(long k, long p) {
     return (k * 7 + p) % 1000 + 0.5;
@@ -102,10 +54,10 @@ void Fill(kvlink::CDataRecord& record) {
 int main() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&icc);
-    QuietOwner quiet;
+    kvbench::QuietRecordOwner quiet;
     kvlink::CDataRecord record(quiet);
     Fill(record);
-    BenchViewOwner owner(record);
+    kvbench::RecordViewOwner owner(record);
     HWND frame = ::CreateWindowExA(0, "STATIC", "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                    1200, 700, nullptr, nullptr, nullptr, nullptr);
     kvlink::CAllParamsView view(owner);

@@ -34,6 +34,7 @@
 
 #include "kvlink/DataRecord.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace kvlink {
@@ -146,8 +147,10 @@ public:
     STDMETHODIMP EndPrint() override;
     // IDiagnosticExport
     STDMETHODIMP GetExportFormats(VARIANT* formats) override;
-    // Whether the view can draw its image into the export buffer.
-    bool CanExportViewImage(long) const { return false; }
+    // Whether the view shown draws an image for export format 1.
+    bool CanExportViewImage(long view) const {
+        return m_view && m_view->ViewType() == view && m_view->CanExportImage();
+    }
     STDMETHODIMP Export(long format, VARIANT* data) override;
     STDMETHODIMP BeginExport() override;
     STDMETHODIMP EndExport() override;
@@ -263,6 +266,13 @@ private:
     CSelectParameterDlg m_selectParameter;
     CCustomDataSetupDlg m_customSetup;
     std::unique_ptr<ILiveDataView> m_view;
+    // The packed bitmap of the last export of format 1: the host copies it
+    // before the next export call, which frees it.
+    struct FreeBlock {
+        void operator()(BYTE* block) const { std::free(block); }
+    };
+    std::unique_ptr<BYTE, FreeBlock> m_exportImage;
+    HRESULT ExportViewImage(VARIANT* data);
     CRecordBar m_recordBar;
     CPlaybackBar m_playbackBar;
     CFrameNotesWnd m_frameNotes;

@@ -4,6 +4,7 @@
 #include "LinkController.h"
 
 #include "kvcom/ErrorInfo.h"
+#include "kvgdi/Gdi.h"
 
 namespace kvlink {
 
@@ -229,6 +230,9 @@ STDMETHODIMP CKelvarinLinkController::Export(long format, VARIANT* data) {
     if (!data)
         return E_POINTER;
     ::VariantInit(data);
+    m_exportImage.reset();
+    if (format == 1)
+        return ExportViewImage(data);
     if (format < 3 || format > 6)
         return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
     std::wstring text;
@@ -267,7 +271,26 @@ bool CKelvarinLinkController::ReadImageOffer(bool& image) {
 
 // An export run keeps the display still: live data do not move while the
 // host reads the record's texts or image.
+HRESULT CKelvarinLinkController::ExportViewImage(VARIANT* data) {
+    if (!m_record.HasData() || !CanExportViewImage(m_record.GetCurrentView()))
+        return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
+    HBITMAP drawn = nullptr;
+    if (FAILED(m_view->ExportImage(&drawn)) || !drawn)
+        return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
+    kvcom::unique_hbitmap picture(drawn);
+    BYTE* dib = nullptr;
+    DWORD size = 0;
+    kvgdi::BitmapToDib(picture.get(), BI_RGB, nullptr, &dib, &size);
+    if (!dib)
+        return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
+    m_exportImage.reset(dib);
+    data->vt = VT_I4;
+    data->lVal = static_cast<LONG>(reinterpret_cast<INT_PTR>(dib));
+    return S_OK;
+}
+
 STDMETHODIMP CKelvarinLinkController::BeginExport() {
+    m_exportImage.reset();
     if (FAILED(m_record.FreezeDisplay(true)))
         return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
     bool image = false;
@@ -280,6 +303,7 @@ STDMETHODIMP CKelvarinLinkController::BeginExport() {
 }
 
 STDMETHODIMP CKelvarinLinkController::EndExport() {
+    m_exportImage.reset();
     bool image = false;
     const long view = m_record.GetCurrentView();
     const bool readable = ReadImageOffer(image);

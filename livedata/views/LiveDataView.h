@@ -27,6 +27,14 @@ public:
     // The vertical toolbar's width in its present state: 0, 68 or 150.
     virtual long ToolbarWidth() const = 0;
     virtual long VciMode() const = 0;
+    // Runs the "Select Parameter" dialog for the place of the view's list
+    // and on OK puts the chosen parameter there; S_FALSE when cancelled.
+    // E_NOTIMPL from an owner without the dialog.
+    virtual HRESULT ChangeViewParameter(long view, long position) {
+        (void)view;
+        (void)position;
+        return E_NOTIMPL;
+    }
 };
 
 // Messages the control sends to the split-line view: lParam 1 shows, 0 hides.

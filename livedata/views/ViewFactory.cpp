@@ -1,7 +1,9 @@
 #include "ViewFactory.h"
 
 #include "AllParamsView.h"
+#include "CustomListView.h"
 #include "DtcListView.h"
+#include "ObdMonitorView.h"
 #include "TesterPictureView.h"
 
 #include "kvlink/DataRecord.h"
@@ -23,7 +25,8 @@ std::unique_ptr<ILiveDataView> Made(HWND parent, const RECT& area, Args&&... arg
 } // namespace
 
 bool IsBuiltView(long viewType) {
-    return viewType == kViewAllParams || viewType == kViewDtcList || viewType == kViewTesterPicture;
+    return viewType == kViewAllParams || viewType == kViewCustomList || viewType == kViewDtcList ||
+           viewType == kViewObdMonitors || viewType == kViewTesterPicture;
 }
 
 std::unique_ptr<ILiveDataView> MakeBuiltView(long viewType, HWND parent, const RECT& area,
@@ -31,8 +34,12 @@ std::unique_ptr<ILiveDataView> MakeBuiltView(long viewType, HWND parent, const R
     switch (viewType) {
     case kViewAllParams:
         return Made<CAllParamsView>(parent, area, owner);
+    case kViewCustomList:
+        return Made<CCustomListView>(parent, area, owner);
     case kViewDtcList:
         return Made<CDtcListView>(parent, area, owner);
+    case kViewObdMonitors:
+        return Made<CObdMonitorView>(parent, area, owner);
     case kViewTesterPicture:
         return Made<CTesterPictureView>(parent, area, owner.ViewRecord().GetTesterType(), owner);
     default:

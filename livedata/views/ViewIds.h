@@ -18,6 +18,18 @@
 #define IDS_SYMPTOM 32805
 #define IDS_DTC_TITLE 205
 #define IDS_NO_CODES 32810
+// The monitor view's columns, texts and status dots.
+#define IDS_MONITOR 195
+#define IDS_SUPPORTED 196
+#define IDS_MONITOR_STATUS 197
+#define IDS_YES 198
+#define IDS_NO 199
+#define IDS_MONITOR_TITLE 200
+#define IDS_CONTINUOUS_MONITORS 201
+#define IDS_NON_CONTINUOUS_MONITORS 202
+#define IDB_DOT_GREY 202
+#define IDB_DOT_GREEN 203
+#define IDB_DOT_RED 204
 // The tester pictures: the testers alike, the gas analyzer, and the VCI pair.
 #define IDB_PICTURE_GAS_ANALYZER 276
 #define IDB_PICTURE_TESTER 277
@@ -33,3 +45,4 @@
 #define IDM_VIEW_CLEAR 32787
 #define IDM_TOOLBAR_PAUSE 32788
 #define IDM_VIEW_LAST_COMMAND 32795
+#define IDM_CHANGE_PARAMETER 32799

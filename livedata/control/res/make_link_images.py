@@ -102,6 +102,10 @@ def glyph(name):
 ICONS = (228, 229, 230, 260, 233, 232, 261, 274, 234, 270, 271)
 
 
+# The monitor view's status dots: red, grey and green discs on white.
+DOTS = {204: (220, 0, 0), 202: (128, 128, 128), 203: (0, 176, 0)}
+
+
 def framed(colour):
     def pixel(x, y, w=None, h=None):
         return colour
@@ -117,6 +121,9 @@ def main(folder):
         bmp(os.path.join(folder, "picture%d.bmp" % n), w, h,
             lambda x, y, s=shade: (40, 40, 40) if x < 2 or y < 2 or x >= w - 2 or y >= h - 2
             else (s, 160, 220 - s // 2))
+    for n, colour in DOTS.items():
+        bmp(os.path.join(folder, "dot%d.bmp" % n), 16, 16,
+            lambda x, y, c=colour: c if (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 36 else (255, 255, 255))
     for n in ICONS:
         ico(os.path.join(folder, "icon%d.ico" % n), glyph(n))
     for n in BUTTONS:

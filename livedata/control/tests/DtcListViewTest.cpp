@@ -387,3 +387,75 @@ TEST_F(ViewsHosted, TheTesterStateShowsTheTestersPictureAndItsVciPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// The items of a popup a right click opened, read inside its menu loop.
+std::vector<UINT>& SeenItems() {
+    static std::vector<UINT> items;
+    return items;
+}
+VOID CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+    HWND popup = ::FindWindowA("#32768", nullptr);
+    if (!popup || !::IsWindowVisible(popup))
+        return;
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(popup, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
+        SeenItems().push_back(::GetMenuItemID(menu, i));
+    ::EndMenu();
+}
+std::vector<UINT> PopupOf(HWND view) {
+    SeenItems().clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &ReadOpenMenu);
+    ::SendMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(20, 20)); // returns when the menu closed
+    ::KillTimer(nullptr, timer);
+    return SeenItems();
+}
+// The command the view posted on to the control: its id when lParam is 0.
+UINT PostedCommand(HWND view) {
+    MSG seen{};
+    if (!::PeekMessageA(&seen, ::GetParent(view), WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        return 0;
+    return seen.lParam == 0 ? LOWORD(seen.wParam) : 0;
+}
+
+TEST_F(ViewsHosted, TheTesterPictureOpensItsTestersPopupAndPassesItsCommandsOn) {
+    const struct {
+        _TESTERTYPE type;
+        std::vector<UINT> items; // a submenu's id reads as -1
+    } cases[] = {
+        {TYPE_FENNICK, {32794, 32793, 0xFFFFFFFFu}},
+        {TYPE_PAX1, {32789, 32790, 32791, 32793, 0xFFFFFFFFu, 32792}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(Hr{S_OK}, Hr{control->put_TesterType(c.type)});
+        ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+        PumpPending();
+        HWND picture = FindView("KvTesterPictureView");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(PopupOf(picture), c.items);
+        for (UINT command : {32784u, 32789u, 32795u}) {
+            ::SendMessageA(picture, WM_COMMAND, MAKEWPARAM(command, 0), 55);
+            EXPECT_EQ(PostedCommand(picture), command);
+        }
+        kvcom::com_ptr<IDiagnosticPrint> print;
+        ASSERT_EQ(Hr{S_OK}, Hr{control.query(print)});
+        short more = 1;
+        long bottom = 0;
+        EXPECT_EQ(Hr{static_cast<HRESULT>(0x8004040E)},
+                  Hr{print->PrintPage(0, 1, 0, 0, 100, 1000, 2000, &more, &bottom)});
+        EXPECT_EQ(more, 0);
+        ASSERT_EQ(Hr{S_OK}, Hr{control->Disconnect()});
+        PumpPending();
+    }
+}
+
+TEST_F(ViewsHosted, ARecordedTroubleCodeListOpensNoPopupAndPassesToolbarCommandsOn) {
+    Feed(2);
+    EXPECT_TRUE(PopupOf(view).empty()) << "the toolbar popup is for live mode only";
+    ::SendMessageA(view, WM_COMMAND, MAKEWPARAM(32786, 0), 9);
+    EXPECT_EQ(PostedCommand(view), 32786u);
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 #include "obdformats/BarChartFormatWnd.h"
 
-#include "obdformats/DisplayControlIds.h"
+#include "kvdisplay/DisplayControlIds.h"
 
 #include "obdgdi/GdiHelpers.h"
 
@@ -16,16 +16,16 @@ CBarChartFormatWnd::CBarChartFormatWnd(kvatl::CMessageMap* owner, const CViewRec
                                        CEcuRecord* ecu, std::int32_t ddp, BOOL available,
                                        CDdpInfo* info, int key)
     : CMeterControlWnd(owner, viewRecord, controller, dataContext, subviewNumber, live, requestKind,
-                       ecu, ddp, available, info, key, kFormatBarChart, displayctl::kBarEvents) {}
+                       ecu, ddp, available, info, key, kFormatBarChart, kvdisplay::kBarEvents) {}
 
 CBarChartFormatWnd::~CBarChartFormatWnd() = default;
 
 const CLSID& CBarChartFormatWnd::ControlClsid() const {
-    return displayctl::kBarClsid;
+    return kvdisplay::kBarClsid;
 }
 
 const IID& CBarChartFormatWnd::ControlDispatch() const {
-    return displayctl::kBarDispatch;
+    return kvdisplay::kBarDispatch;
 }
 
 DWORD CBarChartFormatWnd::HostStyle() const {
@@ -48,7 +48,7 @@ bool CBarChartFormatWnd::Layout() {
 
 HRESULT CBarChartFormatWnd::SetUpControl(IDispatch* bar) {
     kvatl::DispatchDriver d(bar);
-    HRESULT hr = d.Invoke1(displayctl::kMeterLook, I4(IsHighColour(m_hWnd) ? 11 : 9));
+    HRESULT hr = d.Invoke1(kvdisplay::kMeterLook, I4(IsHighColour(m_hWnd) ? 11 : 9));
     if (SUCCEEDED(hr))
         hr = SetBoldFont(bar);
     if (SUCCEEDED(hr))
@@ -56,24 +56,23 @@ HRESULT CBarChartFormatWnd::SetUpControl(IDispatch* bar) {
                           {DISPID_FORECOLOR, I4(RGB(255, 255, 255))}});
     kvcom::com_ptr<IDispatch> scale, ticks, labels, part;
     if (SUCCEEDED(hr))
-        hr = GetChildObject(bar, displayctl::kMeterScale, scale.put());
+        hr = GetChildObject(bar, kvdisplay::kMeterScale, scale.put());
     if (SUCCEEDED(hr))
-        hr = GetChildObject(scale.get(), displayctl::kScaleTicks, ticks.put());
+        hr = GetChildObject(scale.get(), kvdisplay::kScaleTicks, ticks.put());
     if (SUCCEEDED(hr))
-        hr = GetChildObject(scale.get(), displayctl::kScaleLabels, labels.put());
+        hr = GetChildObject(scale.get(), kvdisplay::kScaleLabels, labels.put());
     if (SUCCEEDED(hr))
         hr = Put(ticks.get(), 3, Bool(true));
     if (SUCCEEDED(hr))
         hr = PutText(scale.get(), DISPID_CAPTION, m_title.c_str());
     if (SUCCEEDED(hr))
-        hr = Put(scale.get(), displayctl::kScaleColour, I4(meterlook::kTitle));
+        hr = Put(scale.get(), kvdisplay::kScaleColour, I4(meterlook::kTitle));
     if (SUCCEEDED(hr))
         hr = Put(ticks.get(), 7, I4(5));
     if (SUCCEEDED(hr)) {
         const double low = m_info ? m_info->minimum : 0, high = m_info ? m_info->maximum : 0;
         BSTR picture = GetScaleNumberFormat(low, high);
-        hr =
-            picture ? PutText(scale.get(), displayctl::kScaleNumberFormat, picture) : E_OUTOFMEMORY;
+        hr = picture ? PutText(scale.get(), kvdisplay::kScaleNumberFormat, picture) : E_OUTOFMEMORY;
         ::SysFreeString(picture);
     }
     if (SUCCEEDED(hr))
@@ -82,19 +81,19 @@ HRESULT CBarChartFormatWnd::SetUpControl(IDispatch* bar) {
                                    {3, Bool(true)},
                                    {6, Bool(true)}});
     if (SUCCEEDED(hr))
-        hr = GetChildObject(bar, displayctl::kBarPart, part.put());
+        hr = GetChildObject(bar, kvdisplay::kBarPart, part.put());
     if (SUCCEEDED(hr))
         hr = PutAll(part.get(), {{8, I4(1)}, {2, I4(1)}, {6, I4(5)}, {4, I4(0)}});
     // The markers: the lowest value recorded in green, the highest in red.
     if (SUCCEEDED(hr))
         hr = AddPointer(bar, {{6, I4(3)},
-                              {displayctl::kPointerColour, I4(meterlook::kMinimumMarker)},
+                              {kvdisplay::kPointerColour, I4(meterlook::kMinimumMarker)},
                               {2, I4(2)},
                               {4, I4(RGB(169, 179, 203))},
                               {8, I4(1)}});
     if (SUCCEEDED(hr))
         hr = AddPointer(
-            bar, {{6, I4(3)}, {displayctl::kPointerColour, I4(meterlook::kMaximum)}, {8, I4(1)}});
+            bar, {{6, I4(3)}, {kvdisplay::kPointerColour, I4(meterlook::kMaximum)}, {8, I4(1)}});
     return hr;
 }
 

@@ -1,6 +1,6 @@
 #include "obdformats/GaugeFormatWnd.h"
 
-#include "obdformats/DisplayControlIds.h"
+#include "kvdisplay/DisplayControlIds.h"
 
 #include "obdgdi/GdiHelpers.h"
 
@@ -17,17 +17,17 @@ CGaugeFormatWnd::CGaugeFormatWnd(kvatl::CMessageMap* owner, const CViewRecord* v
                                  BOOL gauge)
     : CMeterControlWnd(owner, viewRecord, controller, dataContext, subviewNumber, live, requestKind,
                        ecu, ddp, available, info, key, gauge ? kFormatGauge : kFormatAnalogMeter,
-                       displayctl::kGaugeEvents),
+                       kvdisplay::kGaugeEvents),
       m_gauge(gauge) {}
 
 CGaugeFormatWnd::~CGaugeFormatWnd() = default;
 
 const CLSID& CGaugeFormatWnd::ControlClsid() const {
-    return displayctl::kGaugeClsid;
+    return kvdisplay::kGaugeClsid;
 }
 
 const IID& CGaugeFormatWnd::ControlDispatch() const {
-    return displayctl::kGaugeDispatch;
+    return kvdisplay::kGaugeDispatch;
 }
 
 DWORD CGaugeFormatWnd::HostStyle() const {
@@ -60,7 +60,7 @@ bool CGaugeFormatWnd::Layout() {
 HRESULT CGaugeFormatWnd::SetUpControl(IDispatch* gauge) {
     const bool high = IsHighColour(m_hWnd);
     const long look = m_gauge ? (high ? 7 : 1) : (high ? 8 : 2);
-    HRESULT hr = kvatl::DispatchDriver(gauge).Invoke1(displayctl::kMeterLook, I4(look));
+    HRESULT hr = kvatl::DispatchDriver(gauge).Invoke1(kvdisplay::kMeterLook, I4(look));
     if (SUCCEEDED(hr))
         hr = Put(gauge, DISPID_BACKCOLOR, I4(static_cast<long>(::GetSysColor(COLOR_BTNFACE))));
     if (SUCCEEDED(hr))
@@ -71,14 +71,14 @@ HRESULT CGaugeFormatWnd::SetUpControl(IDispatch* gauge) {
     if (SUCCEEDED(hr))
         hr = PutAll(
             needle.get(),
-            {{6, I4(5)}, {displayctl::kPointerColour, I4(RGB(0, 0, 0))}, {8, I4(1)}, {2, I4(0)}});
+            {{6, I4(5)}, {kvdisplay::kPointerColour, I4(RGB(0, 0, 0))}, {8, I4(1)}, {2, I4(0)}});
     if (SUCCEEDED(hr))
         hr = AddPointer(
             gauge,
-            {{6, I4(1)}, {displayctl::kPointerColour, I4(meterlook::kMinimumMarker)}, {8, I4(1)}});
+            {{6, I4(1)}, {kvdisplay::kPointerColour, I4(meterlook::kMinimumMarker)}, {8, I4(1)}});
     if (SUCCEEDED(hr))
         hr = AddPointer(
-            gauge, {{6, I4(1)}, {displayctl::kPointerColour, I4(meterlook::kMaximum)}, {8, I4(1)}});
+            gauge, {{6, I4(1)}, {kvdisplay::kPointerColour, I4(meterlook::kMaximum)}, {8, I4(1)}});
     return hr;
 }
 

@@ -1,6 +1,6 @@
 #include "obdformats/MeterControlWnd.h"
 
-#include "obdformats/DisplayControlIds.h"
+#include "kvdisplay/DisplayControlIds.h"
 
 #include "MeterCalls.h"
 
@@ -18,19 +18,19 @@ HRESULT SetBoldFont(IDispatch* control) {
     VARIANT size;
     ::VariantInit(&size);
     // A font that keeps no size yet has none to write back.
-    if (SUCCEEDED(kvatl::DispatchDriver::GetProperty(font.get(), displayctl::kFontSize, &size)))
-        hr = Put(font.get(), displayctl::kFontSize, size);
+    if (SUCCEEDED(kvatl::DispatchDriver::GetProperty(font.get(), kvdisplay::kFontSize, &size)))
+        hr = Put(font.get(), kvdisplay::kFontSize, size);
     ::VariantClear(&size);
     if (SUCCEEDED(hr))
-        hr = Put(font.get(), displayctl::kFontBold, Bool(true));
+        hr = Put(font.get(), kvdisplay::kFontBold, Bool(true));
     return hr;
 }
 
 HRESULT AddPointer(IDispatch* control, std::initializer_list<Setting> settings) {
     kvcom::com_ptr<IDispatch> pointers, added;
-    HRESULT hr = GetChildObject(control, displayctl::kMeterPointers, pointers.put());
+    HRESULT hr = GetChildObject(control, kvdisplay::kMeterPointers, pointers.put());
     if (SUCCEEDED(hr))
-        hr = CallObject(pointers.get(), displayctl::kPointerAdd, nullptr, added.put());
+        hr = CallObject(pointers.get(), kvdisplay::kPointerAdd, nullptr, added.put());
     if (SUCCEEDED(hr))
         hr = PutAll(added.get(), settings);
     return hr;
@@ -75,9 +75,9 @@ CMeterControlWnd::CMeterControlWnd(kvatl::CMessageMap* owner, const CViewRecord*
                                    DataFormatKind kind, const IID& events)
     : CMeterItemWnd(owner, viewRecord, controller, dataContext, subviewNumber, live, requestKind,
                     ecu, ddp, available, info, key, kind),
-      m_sink(static_cast<UINT>(key), events, displayctl::kLibId, displayctl::kLibMajor,
-             displayctl::kLibMinor) {
-    m_sink.On(displayctl::kMouseUp, this, &CMeterControlWnd::OnControlMouseUp);
+      m_sink(static_cast<UINT>(key), events, kvdisplay::kLibId, kvdisplay::kLibMajor,
+             kvdisplay::kLibMinor) {
+    m_sink.On(kvdisplay::kMouseUp, this, &CMeterControlWnd::OnControlMouseUp);
 }
 
 CMeterControlWnd::~CMeterControlWnd() {
@@ -85,7 +85,7 @@ CMeterControlWnd::~CMeterControlWnd() {
 }
 
 void CMeterControlWnd::OnControlMouseUp(short button, short, long, long) {
-    if (button == displayctl::kRightButton && m_hWnd)
+    if (button == kvdisplay::kRightButton && m_hWnd)
         PostContextRequest();
 }
 
@@ -134,11 +134,11 @@ void CMeterControlWnd::Rebuild() {
 HRESULT CMeterControlWnd::Pointer(int n, IDispatch** out, IDispatch* control) const {
     kvcom::com_ptr<IDispatch> pointers;
     HRESULT hr =
-        GetChildObject(control ? control : Control(), displayctl::kMeterPointers, pointers.put());
+        GetChildObject(control ? control : Control(), kvdisplay::kMeterPointers, pointers.put());
     if (FAILED(hr))
         return hr;
     const VARIANT index = R8(static_cast<double>(n));
-    return CallObject(pointers.get(), displayctl::kPointerItem, &index, out);
+    return CallObject(pointers.get(), kvdisplay::kPointerItem, &index, out);
 }
 
 void CMeterControlWnd::ShowValues() {
@@ -152,21 +152,21 @@ void CMeterControlWnd::ShowValues() {
         if (m_info)
             m_info->GetDisplayRange(low, high);
         kvcom::com_ptr<IDispatch> scale;
-        if (SUCCEEDED(GetChildObject(control, displayctl::kMeterScale, scale.put())))
-            kvatl::DispatchDriver(scale.get()).Invoke2(displayctl::kScaleRange, R8(low), R8(high));
+        if (SUCCEEDED(GetChildObject(control, kvdisplay::kMeterScale, scale.put())))
+            kvatl::DispatchDriver(scale.get()).Invoke2(kvdisplay::kScaleRange, R8(low), R8(high));
         auto shown = [&](double v) { return m_valid && low <= v && v <= high; };
         kvcom::com_ptr<IDispatch> needle;
         if (SUCCEEDED(Pointer(1, needle.put())))
-            Put(needle.get(), displayctl::kPointerVisible, Bool(shown(m_value)));
-        Put(control, displayctl::kMeterValue, R8(m_value));
+            Put(needle.get(), kvdisplay::kPointerVisible, Bool(shown(m_value)));
+        Put(control, kvdisplay::kMeterValue, R8(m_value));
         if (m_markers) {
             const double marks[2] = {m_rangeLow, m_rangeHigh};
             for (int i = 0; i < 2; ++i) {
                 kvcom::com_ptr<IDispatch> marker;
                 if (FAILED(Pointer(2 + i, marker.put())))
                     continue;
-                Put(marker.get(), displayctl::kPointerVisible, Bool(shown(marks[i])));
-                Put(marker.get(), displayctl::kPointerValue, R8(marks[i]));
+                Put(marker.get(), kvdisplay::kPointerVisible, Bool(shown(marks[i])));
+                Put(marker.get(), kvdisplay::kPointerValue, R8(marks[i]));
             }
         }
     }
@@ -183,7 +183,7 @@ void CMeterControlWnd::HideValue() {
     for (int n = 1; n <= (m_markers ? 3 : 1); ++n) {
         kvcom::com_ptr<IDispatch> pointer;
         if (SUCCEEDED(Pointer(n, pointer.put())))
-            Put(pointer.get(), displayctl::kPointerVisible, Bool(false));
+            Put(pointer.get(), kvdisplay::kPointerVisible, Bool(false));
     }
 }
 
@@ -211,7 +211,7 @@ void CMeterControlWnd::RenderControl(HDC dc) {
         return;
     }
     if (IDispatch* control = Control())
-        RenderPicture(control, displayctl::kMeterPicture, dc, m_controlRect);
+        RenderPicture(control, kvdisplay::kMeterPicture, dc, m_controlRect);
 }
 
 void CMeterControlWnd::AfterScreenPaint() {

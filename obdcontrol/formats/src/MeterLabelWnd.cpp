@@ -1,6 +1,6 @@
 #include "obdformats/MeterLabelWnd.h"
 
-#include "obdformats/DisplayControlIds.h"
+#include "kvdisplay/DisplayControlIds.h"
 
 #include "kvatlwin/DispatchDriver.h"
 
@@ -51,7 +51,7 @@ HRESULT RenderPicture(IDispatch* label, HDC dc, const RECT& box) {
     kvatl::DispatchDriver driver(label);
     VARIANT result;
     ::VariantInit(&result);
-    HRESULT hr = driver.Invoke0(displayctl::kLabelPicture, &result);
+    HRESULT hr = driver.Invoke0(kvdisplay::kLabelPicture, &result);
     if (FAILED(hr))
         return hr;
     if (result.vt != VT_DISPATCH || !result.pdispVal) {
@@ -78,13 +78,13 @@ HRESULT RenderPicture(IDispatch* label, HDC dc, const RECT& box) {
 } // namespace
 
 CMeterLabelWnd::CMeterLabelWnd(kvatl::CMessageMap* owner, BOOL sideTitle)
-    : m_firstSink(IDC_METER_LABEL_FIRST, displayctl::kLabelEvents, displayctl::kLibId,
-                  displayctl::kLibMajor, displayctl::kLibMinor),
-      m_secondSink(IDC_METER_LABEL_SECOND, displayctl::kLabelEvents, displayctl::kLibId,
-                   displayctl::kLibMajor, displayctl::kLibMinor),
+    : m_firstSink(IDC_METER_LABEL_FIRST, kvdisplay::kLabelEvents, kvdisplay::kLibId,
+                  kvdisplay::kLibMajor, kvdisplay::kLibMinor),
+      m_secondSink(IDC_METER_LABEL_SECOND, kvdisplay::kLabelEvents, kvdisplay::kLibId,
+                   kvdisplay::kLibMajor, kvdisplay::kLibMinor),
       m_owner(owner), m_sideTitle(sideTitle) {
-    m_firstSink.On(displayctl::kMouseUp, this, &CMeterLabelWnd::OnLabelMouseUp);
-    m_secondSink.On(displayctl::kMouseUp, this, &CMeterLabelWnd::OnLabelMouseUp);
+    m_firstSink.On(kvdisplay::kMouseUp, this, &CMeterLabelWnd::OnLabelMouseUp);
+    m_secondSink.On(kvdisplay::kMouseUp, this, &CMeterLabelWnd::OnLabelMouseUp);
 }
 
 CMeterLabelWnd::~CMeterLabelWnd() {
@@ -140,22 +140,22 @@ HRESULT CMeterLabelWnd::CreateControls() {
     m_titleRect = layout.title;
     auto setUp = [](IDispatch* label) -> HRESULT {
         kvatl::DispatchDriver d(label);
-        HRESULT hr = d.Invoke1(displayctl::kLabelSetStyle, I4(kLabelStyle));
+        HRESULT hr = d.Invoke1(kvdisplay::kLabelSetStyle, I4(kLabelStyle));
         if (SUCCEEDED(hr))
-            hr = d.PutProperty(displayctl::kLabelLitColour, I4(kLitColour));
+            hr = d.PutProperty(kvdisplay::kLabelLitColour, I4(kLitColour));
         if (SUCCEEDED(hr))
-            hr = d.PutProperty(displayctl::kLabelDarkColour, I4(kDarkColour));
+            hr = d.PutProperty(kvdisplay::kLabelDarkColour, I4(kDarkColour));
         if (SUCCEEDED(hr))
-            hr = d.PutProperty(displayctl::kLabelLook, I4(kLabelLook));
+            hr = d.PutProperty(kvdisplay::kLabelLook, I4(kLabelLook));
         return hr;
     };
-    HRESULT hr = m_firstHost.Create(m_hWnd, layout.first, kHostStyle, IDC_METER_LABEL_FIRST,
-                                    displayctl::kLabelClsid, displayctl::kLabelDispatch,
-                                    &m_firstSink, setUp);
+    HRESULT hr =
+        m_firstHost.Create(m_hWnd, layout.first, kHostStyle, IDC_METER_LABEL_FIRST,
+                           kvdisplay::kLabelClsid, kvdisplay::kLabelDispatch, &m_firstSink, setUp);
     if (FAILED(hr))
         return hr;
     return m_secondHost.Create(m_hWnd, layout.second, kHostStyle, IDC_METER_LABEL_SECOND,
-                               displayctl::kLabelClsid, displayctl::kLabelDispatch, &m_secondSink,
+                               kvdisplay::kLabelClsid, kvdisplay::kLabelDispatch, &m_secondSink,
                                setUp);
 }
 
@@ -166,13 +166,13 @@ HRESULT CMeterLabelWnd::SetTexts(const CWString& first, const CWString& second) 
     IDispatch* b = m_secondHost.Control();
     if (!a || !b)
         return E_POINTER;
-    HRESULT hr = PutText(a, displayctl::kLabelLitText, first);
+    HRESULT hr = PutText(a, kvdisplay::kLabelLitText, first);
     if (SUCCEEDED(hr))
-        hr = PutText(a, displayctl::kLabelDarkText, first);
+        hr = PutText(a, kvdisplay::kLabelDarkText, first);
     if (SUCCEEDED(hr))
-        hr = PutText(b, displayctl::kLabelLitText, second);
+        hr = PutText(b, kvdisplay::kLabelLitText, second);
     if (SUCCEEDED(hr))
-        hr = PutText(b, displayctl::kLabelDarkText, second);
+        hr = PutText(b, kvdisplay::kLabelDarkText, second);
     return hr;
 }
 
@@ -188,9 +188,9 @@ HRESULT CMeterLabelWnd::ShowLabel(int which) {
     IDispatch* b = m_secondHost.Control();
     if (!a || !b)
         return E_POINTER;
-    HRESULT hr = kvatl::DispatchDriver::PutProperty(a, displayctl::kLabelLit, Bool(which == 1));
+    HRESULT hr = kvatl::DispatchDriver::PutProperty(a, kvdisplay::kLabelLit, Bool(which == 1));
     if (SUCCEEDED(hr))
-        hr = kvatl::DispatchDriver::PutProperty(b, displayctl::kLabelLit, Bool(which != 1));
+        hr = kvatl::DispatchDriver::PutProperty(b, kvdisplay::kLabelLit, Bool(which != 1));
     return hr;
 }
 
@@ -224,7 +224,7 @@ HRESULT CMeterLabelWnd::PrintTo(HDC dc, int left, int top, int right, int bottom
 
 void CMeterLabelWnd::OnLabelMouseUp(short button, short, long, long) {
     // A right click on a label opens the owning format window's menu.
-    if (button == displayctl::kRightButton && m_hWnd)
+    if (button == kvdisplay::kRightButton && m_hWnd)
         ::SendMessageW(::GetParent(m_hWnd), WM_RBUTTONUP, 0, 0);
 }
 

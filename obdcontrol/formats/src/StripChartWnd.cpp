@@ -1,6 +1,6 @@
 #include "obdformats/StripChartWnd.h"
 
-#include "obdformats/DisplayControlIds.h"
+#include "kvdisplay/DisplayControlIds.h"
 #include "obdformats/GraphControlIds.h"
 
 #include "obdshared/ComHelpers.h"
@@ -42,10 +42,10 @@ CStripChartWnd::CStripChartWnd(kvatl::CMessageMap* owner, const CViewRecord* vie
                                DataFormatKind kind, BOOL timeAxis)
     : CMeterItemWnd(owner, viewRecord, controller, dataContext, subviewNumber, live, requestKind,
                     ecu, ddp, available, info, key, kind),
-      m_sink(static_cast<UINT>(key), graphctl::kEvents, displayctl::kLibId, displayctl::kLibMajor,
-             displayctl::kLibMinor),
+      m_sink(static_cast<UINT>(key), graphctl::kEvents, kvdisplay::kLibId, kvdisplay::kLibMajor,
+             kvdisplay::kLibMinor),
       m_timeAxis(timeAxis) {
-    m_sink.On(displayctl::kMouseUp, this, &CStripChartWnd::OnGraphMouseUp);
+    m_sink.On(kvdisplay::kMouseUp, this, &CStripChartWnd::OnGraphMouseUp);
     m_sink.On(graphctl::kCursorMoved, this, &CStripChartWnd::OnGraphCursorEvent);
 }
 
@@ -288,7 +288,7 @@ void CStripChartWnd::OnRButtonUp(POINT client) {
 }
 
 void CStripChartWnd::OnGraphMouseUp(short button, short, long, long) {
-    if (button != displayctl::kRightButton || !m_hWnd)
+    if (button != kvdisplay::kRightButton || !m_hWnd)
         return;
     try {
         POINT at{};

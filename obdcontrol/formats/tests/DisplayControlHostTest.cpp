@@ -4,7 +4,7 @@
 // that is not registered leaving the window blank.
 #include "TestFormatWindow.h"
 
-#include "obdformats/DisplayControlHost.h"
+#include "kvdisplay/DisplayControlHost.h"
 
 #include "kvatlwin/AxHost.h"
 #include "kvatlwin/DispatchDriver.h"
@@ -34,7 +34,7 @@ public:
     using TestFormatWnd::TestFormatWnd;
     kvatl::DispEventSink sink{kKey, kBarEvents, kLibId, 1, 6};
     kvatl::DispEventSink otherSink{kKey + 1, kBarEvents, kLibId, 1, 6};
-    CDisplayControlHost host;
+    kvdisplay::CDisplayControlHost host;
     void Wire() {
         sink.On(-607, [this](short button, short, long, long) {
             if (button == 2)

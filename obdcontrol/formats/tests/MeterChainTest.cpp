@@ -6,7 +6,7 @@
 
 #include "MeterTestSupport.h"
 
-#include "obdformats/DisplayControlIds.h"
+#include "kvdisplay/DisplayControlIds.h"
 
 #include "kvatlwin/DispatchDriver.h"
 
@@ -121,7 +121,7 @@ TEST_F(MeterChain, MeterWindowsShowTheFreezeFrameValuesOfTheChain) {
     kvatl::DispatchDriver barControl(bar->Control());
     VARIANT value;
     ::VariantInit(&value);
-    ASSERT_EQ(barControl.GetProperty(displayctl::kMeterValue, &value), S_OK);
+    ASSERT_EQ(barControl.GetProperty(kvdisplay::kMeterValue, &value), S_OK);
     EXPECT_NEAR(value.dblVal, 194.0, 0.01);
     EXPECT_TRUE(low <= 194.0 && 194.0 <= high) << low << " " << high;
 

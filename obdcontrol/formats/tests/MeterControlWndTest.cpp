@@ -5,7 +5,7 @@
 // draw-to and print modes.
 #include "MeterTestSupport.h"
 
-#include "obdformats/DisplayControlIds.h"
+#include "kvdisplay/DisplayControlIds.h"
 
 #include "kvatlwin/AxHost.h"
 #include "kvatlwin/DispatchDriver.h"
@@ -28,13 +28,13 @@ kvcom::com_ptr<IDispatch> ChildOf(IDispatch* d, DISPID id) {
 }
 
 kvcom::com_ptr<IDispatch> PointerOf(IDispatch* control, int n) {
-    kvcom::com_ptr<IDispatch> pointers = ChildOf(control, displayctl::kMeterPointers);
+    kvcom::com_ptr<IDispatch> pointers = ChildOf(control, kvdisplay::kMeterPointers);
     VARIANT index;
     index.vt = VT_R8;
     index.dblVal = n;
     kvcom::unique_variant r;
     EXPECT_EQ(
-        kvatl::DispatchDriver(pointers.get()).Invoke1(displayctl::kPointerItem, index, r.put()),
+        kvatl::DispatchDriver(pointers.get()).Invoke1(kvdisplay::kPointerItem, index, r.put()),
         S_OK);
     return r.get()->vt == VT_DISPATCH ? kvcom::com_ptr<IDispatch>(r.get()->pdispVal) : nullptr;
 }
@@ -51,16 +51,16 @@ double Number(IDispatch* d, DISPID id) {
 
 bool Visible(IDispatch* pointer) {
     kvcom::unique_variant v;
-    if (FAILED(kvatl::DispatchDriver::GetProperty(pointer, displayctl::kPointerVisible, v.put())))
+    if (FAILED(kvatl::DispatchDriver::GetProperty(pointer, kvdisplay::kPointerVisible, v.put())))
         return true; // a pointer never hidden shows
     return v.get()->vt == VT_BOOL && v.get()->boolVal != VARIANT_FALSE;
 }
 
 // The scale range the control was last given.
 std::pair<double, double> ScaleRange(IDispatch* control) {
-    kvcom::com_ptr<IDispatch> scale = ChildOf(control, displayctl::kMeterScale);
+    kvcom::com_ptr<IDispatch> scale = ChildOf(control, kvdisplay::kMeterScale);
     kvcom::unique_variant last;
-    kvatl::DispatchDriver::GetProperty(scale.get(), displayctl::kScaleRange, last.put());
+    kvatl::DispatchDriver::GetProperty(scale.get(), kvdisplay::kScaleRange, last.put());
     if (last.get()->vt != (VT_ARRAY | VT_VARIANT))
         return {-1, -1};
     double out[2] = {};
@@ -216,11 +216,11 @@ TEST(BarChartWindow, PointerShowsExactlyForValidValuesOnTheScaleMarkersAtTheReco
             kvcom::com_ptr<IDispatch> high = PointerOf(control, 3);
             EXPECT_EQ(Visible(needle.get()), s.needle) << s.what << gauge;
             if (s.item)
-                EXPECT_DOUBLE_EQ(Number(control, displayctl::kMeterValue), s.value) << s.what;
+                EXPECT_DOUBLE_EQ(Number(control, kvdisplay::kMeterValue), s.value) << s.what;
             EXPECT_EQ(Visible(low.get()), s.low) << s.what << gauge;
             EXPECT_EQ(Visible(high.get()), s.high) << s.what << gauge;
-            EXPECT_DOUBLE_EQ(Number(low.get(), displayctl::kPointerValue), s.lowValue) << s.what;
-            EXPECT_DOUBLE_EQ(Number(high.get(), displayctl::kPointerValue), s.highValue) << s.what;
+            EXPECT_DOUBLE_EQ(Number(low.get(), kvdisplay::kPointerValue), s.lowValue) << s.what;
+            EXPECT_DOUBLE_EQ(Number(high.get(), kvdisplay::kPointerValue), s.highValue) << s.what;
             if (!gauge && s.value != 0) {
                 // The bar shows in its colour (white) exactly while pointer 1 does.
                 const reporttest::Capture shot =
@@ -379,7 +379,7 @@ TEST(MeterWindowMenu, AUnitChoiceConvertsValueRangeAndTextsAndMarksTheControlMod
     EXPECT_EQ(bar->CaptionText(), bar->GetValueText() + L" MPH");
     const auto range = ScaleRange(bar->Control());
     EXPECT_DOUBLE_EQ(range.second, ConvertUnits(200.0, 12, 13));
-    EXPECT_DOUBLE_EQ(Number(bar->Control(), displayctl::kMeterValue), ConvertUnits(100.0, 12, 13));
+    EXPECT_DOUBLE_EQ(Number(bar->Control(), kvdisplay::kMeterValue), ConvertUnits(100.0, 12, 13));
     EXPECT_EQ(scene.controller.modified, 1);
     // A command that carries no unit (English of the menu itself) changes nothing.
     bar->OnMenuCommand(popup.menu.get(), 32817);

@@ -1,7 +1,7 @@
 // The meter label window over the display control kit, a child of a real
 // window: its two hosted labels, what it sets on them, its geometry, the
 // right click and its printed form.
-#include "obdformats/DisplayControlIds.h"
+#include "kvdisplay/DisplayControlIds.h"
 #include "obdformats/MeterLabelWnd.h"
 
 #include "kvatlwin/AxHost.h"
@@ -118,9 +118,9 @@ TEST_F(MeterLabel, HostsTwoLabelsSetUpAsTheFormatsExpect) {
         EXPECT_TRUE(control);
     }
     for (IDispatch* d : {label->FirstLabel(), label->SecondLabel()}) {
-        EXPECT_EQ(Get(d, displayctl::kLabelLitColour).get()->lVal, 0x0080FFFF);
-        EXPECT_EQ(Get(d, displayctl::kLabelDarkColour).get()->lVal, 0x00FFFFFF);
-        EXPECT_EQ(Get(d, displayctl::kLabelLook).get()->lVal, 3);
+        EXPECT_EQ(Get(d, kvdisplay::kLabelLitColour).get()->lVal, 0x0080FFFF);
+        EXPECT_EQ(Get(d, kvdisplay::kLabelDarkColour).get()->lVal, 0x00FFFFFF);
+        EXPECT_EQ(Get(d, kvdisplay::kLabelLook).get()->lVal, 3);
     }
     // Both labels got look 17 as a long (3 is VT_I4).
     size_t looks = 0;

@@ -68,6 +68,13 @@ int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
         r.page.clips.push_back(RECT{c.left, c.top, c.right, c.bottom});
         break;
     }
+    case EMR_STRETCHDIBITS: {
+        const auto* d = reinterpret_cast<const EMRSTRETCHDIBITS*>(record);
+        r.page.pictures.push_back(
+            {RECT{d->xDest, d->yDest, d->xDest + d->cxDest, d->yDest + d->cyDest}, d->cxSrc,
+             d->cySrc});
+        break;
+    }
     default:
         break;
     }

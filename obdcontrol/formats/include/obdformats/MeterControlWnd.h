@@ -4,7 +4,7 @@
 // pointer and markers, and the control's picture in print and draw-to modes.
 #pragma once
 
-#include "obdformats/DisplayControlHost.h"
+#include "kvdisplay/DisplayControlHost.h"
 #include "obdformats/MeterItemWnd.h"
 #include "obdformats/MeterLabelWnd.h"
 
@@ -65,7 +65,7 @@ protected:
     RECT m_captionRect{};
     const bool m_markers = true;
     kvatl::DispEventSink m_sink;
-    CDisplayControlHost m_host;
+    kvdisplay::CDisplayControlHost m_host;
     std::unique_ptr<CMeterLabelWnd> m_label;
 
 private:

@@ -3,7 +3,7 @@
 // bar chart a title strip running upward on the left.
 #pragma once
 
-#include "obdformats/DisplayControlHost.h"
+#include "kvdisplay/DisplayControlHost.h"
 #include "obdshared/CWString.h"
 
 #include "kvatlwin/EventSink.h"
@@ -61,8 +61,8 @@ private:
     CWString m_firstText;
     CWString m_secondText;
     int m_lit = 1;
-    CDisplayControlHost m_firstHost;
-    CDisplayControlHost m_secondHost;
+    kvdisplay::CDisplayControlHost m_firstHost;
+    kvdisplay::CDisplayControlHost m_secondHost;
     CWString m_title;
     RECT m_titleRect{};
     kvatl::unique_hfont m_titleFont;

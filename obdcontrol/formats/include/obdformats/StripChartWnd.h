@@ -5,7 +5,7 @@
 // graph's picture in print and draw-to, the units menu and the teardown.
 #pragma once
 
-#include "obdformats/DisplayControlHost.h"
+#include "kvdisplay/DisplayControlHost.h"
 #include "obdformats/MeterItemWnd.h"
 
 #include <functional>
@@ -103,7 +103,7 @@ protected:
     virtual void OnCursorMoved(short index, double x, double y) { (void)index, (void)x, (void)y; }
 
     kvatl::DispEventSink m_sink;
-    CDisplayControlHost m_host;
+    kvdisplay::CDisplayControlHost m_host;
     RECT m_chartRect{};
     BOOL m_timeAxis;
     bool m_dataLoaded = false;

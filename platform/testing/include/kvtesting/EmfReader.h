@@ -20,11 +20,17 @@ struct DrawnLine {
     POINT from, to;
     long penWidth;
 };
+// A bitmap drawn with StretchDIBits: where it lands and its source size.
+struct DrawnPicture {
+    RECT to;
+    long sourceWidth, sourceHeight;
+};
 struct PageContent {
     std::vector<DrawnText> texts;
     std::vector<std::pair<std::string, long>> fonts; // face, height
     std::vector<DrawnLine> lines;
     std::vector<RECT> clips; // each IntersectClipRect, in logical units
+    std::vector<DrawnPicture> pictures;
     // The first text equal to the given one (null when none).
     const DrawnText* Find(const std::string& text) const;
 };

@@ -1,5 +1,5 @@
-// One outside display control hosted in a child window of a format window:
-// a host window with the window's key as its id, the control created in
+// One outside display control hosted in a child window of its view:
+// a host window with the caller's id, the control created in
 // process from its class id, initialised, set up, its events advised and
 // attached. Teardown unadvises, releases and destroys the host.
 #pragma once
@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace obdcontrol {
+namespace kvdisplay {
 
 class CDisplayControlHost {
 public:
@@ -39,4 +39,4 @@ private:
     kvatl::EventSinkBase* m_sink = nullptr;
 };
 
-} // namespace obdcontrol
+} // namespace kvdisplay

@@ -1,15 +1,13 @@
-// The outside display controls as the format windows know them: class ids,
+// The outside display controls as the views that host them know them: class ids,
 // dispatch and event interfaces, their type library, and the dispids and
-// values the windows use. A shop's own kit registered under these ids takes
+// values the views use. A shop's own kit registered under these ids takes
 // the place of ours.
 #pragma once
 
 #include <windows.h>
 #include <oaidl.h>
 
-namespace obdcontrol {
-
-namespace displayctl {
+namespace kvdisplay {
 
 // {D940E4E4-6079-11CE-88CB-0020AF6845F6} version 1.6
 constexpr GUID kLibId = {
@@ -74,6 +72,4 @@ constexpr DISPID kPointerValue = 0;
 constexpr DISPID kPointerVisible = 7; // VT_BOOL
 constexpr DISPID kPointerColour = 9;
 
-} // namespace displayctl
-
-} // namespace obdcontrol
+} // namespace kvdisplay

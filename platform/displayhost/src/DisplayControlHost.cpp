@@ -1,10 +1,10 @@
-#include "obdformats/DisplayControlHost.h"
+#include "kvdisplay/DisplayControlHost.h"
 
 #include "kvatlwin/AxHost.h"
 
 #include <ocidl.h>
 
-namespace obdcontrol {
+namespace kvdisplay {
 
 HRESULT CDisplayControlHost::Create(HWND parent, const RECT& rc, DWORD style, UINT id,
                                     const CLSID& clsid, const IID& dispatch,
@@ -70,4 +70,4 @@ void CDisplayControlHost::Destroy() {
     m_host = nullptr;
 }
 
-} // namespace obdcontrol
+} // namespace kvdisplay
