@@ -134,6 +134,25 @@ std::string ClipboardText() {
     return text;
 }
 
+// A small picture on the clipboard, as a screen capture tool leaves one.
+bool PutBitmapOnTheClipboard() {
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 12);
+    ::ReleaseDC(nullptr, screen);
+    if (!bitmap || !OpenClipboardWithin(nullptr)) {
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        return false;
+    }
+    ::EmptyClipboard();
+    // The clipboard owns the bitmap once it takes it.
+    const bool put = ::SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+    ::CloseClipboard();
+    if (!put)
+        ::DeleteObject(bitmap);
+    return put;
+}
+
 void EmptyTheClipboard() {
     if (OpenClipboardWithin(nullptr)) {
         ::EmptyClipboard();
@@ -260,6 +279,28 @@ TEST_F(ProgramRecordCommands, CtrlACtrlCAndCtrlLCopyAndDeleteTheSelectedRecord) 
     EXPECT_EQ(std::count(origins.begin(), origins.end(), "picture"), 0) << "the selected one";
     for (const char* kept : {"newest", "oldest"})
         EXPECT_EQ(std::count(origins.begin(), origins.end(), kept), 1) << kept;
+}
+
+// Paste takes a picture from the clipboard (text is not a record): Ctrl+V in
+// the record list asks where to file it, and the saved file holds it.
+TEST_F(ProgramRecordCommands, CtrlVFilesAPictureOfTheClipboardAsANewRecord) {
+    ASSERT_NO_FATAL_FAILURE(SelectPictureRow());
+    ASSERT_TRUE(PutBitmapOnTheClipboard());
+    HWND dialog = nullptr;
+    // Pressed again until the dialog shows: the first key may reach the list
+    // while the record's thread still makes its control.
+    WaitFor([&] {
+        Chord(VK_CONTROL, 'V');
+        return (dialog = WaitForWindowTitled(tab.program, "Paste from Clipboard", 2000)) != nullptr;
+    });
+    ASSERT_NE(dialog, nullptr) << "Ctrl+V asked nothing";
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(dialog) != FALSE; }));
+    SaveScreenshot(TestFolder() + "recordcommands\\paste-dialog.bmp");
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return DocumentModified(); })) << "Ctrl+V filed nothing";
+    ASSERT_TRUE(tab.Save());
+    tab.program.Kill();
+    EXPECT_EQ(tab.ReadRecords().size(), 4u) << "the three records and the picture";
 }
 
 } // namespace
