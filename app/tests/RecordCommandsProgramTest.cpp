@@ -153,6 +153,35 @@ bool PutBitmapOnTheClipboard() {
     return put;
 }
 
+std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (::ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0)
+        bytes.append(chunk, read);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+void ClickCentre(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+void Wheel(POINT screen, int clicks) {
+    MouseAt(screen, 0);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.mouseData = static_cast<DWORD>(clicks * WHEEL_DELTA);
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    ::SendInput(1, &input, sizeof input);
+}
+
 void EmptyTheClipboard() {
     if (OpenClipboardWithin(nullptr)) {
         ::EmptyClipboard();
@@ -301,6 +330,65 @@ TEST_F(ProgramRecordCommands, CtrlVFilesAPictureOfTheClipboardAsANewRecord) {
     ASSERT_TRUE(tab.Save());
     tab.program.Kill();
     EXPECT_EQ(tab.ReadRecords().size(), 4u) << "the three records and the picture";
+}
+
+// Looking is not changing: selecting records, scrolling the list and a print
+// preview paged back and forth leave the document unmarked, the file as it
+// was, and the program closes without asking to save.
+TEST_F(ProgramRecordCommands, SelectingScrollingAndPagingAPrintPreviewChangeNothing) {
+    constexpr int kPreviewClose = 58112, kPreviewNext = 58114, kPreviewPrev = 58115;
+    const std::string before = FileBytes(tab.path);
+    ASSERT_FALSE(before.empty());
+    ASSERT_NO_FATAL_FAILURE(SelectPictureRow());
+    RECT grid{};
+    ::GetWindowRect(tab.gridControl, &grid);
+    Click({grid.left + 60, grid.top + 26});
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    Press(VK_UP);
+    Wheel({grid.left + 60, grid.top + 40}, -3);
+    Wheel({grid.left + 60, grid.top + 40}, 3);
+    // File > Print Preview by its mnemonics.
+    Chord(VK_MENU, 'F');
+    ASSERT_NE(OpenPopup(), nullptr) << "Alt+F opened no menu";
+    Press('V');
+    HWND next = nullptr, prev = nullptr, close = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        next = DescendantOfClass(main, "Button", kPreviewNext);
+        prev = DescendantOfClass(main, "Button", kPreviewPrev);
+        close = DescendantOfClass(main, "Button", kPreviewClose);
+        return next && prev && close && ::IsWindowVisible(close);
+    })) << "no print preview";
+    SaveScreenshot(TestFolder() + "recordcommands\\preview.bmp");
+    // Forward to the last page and back to the first, by the buttons: the
+    // same number of steps each way, and Prev is off on the first page.
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowEnabled(prev); })) << "Prev on page 1";
+    int forward = 0, back = 0;
+    while (::IsWindowEnabled(next) && forward < 50) {
+        ClickCentre(next);
+        ++forward;
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(prev) != FALSE; }))
+            << "Next did not turn page " << forward;
+        ::Sleep(200); // the toolbar's states follow at the next idle time
+    }
+    while (::IsWindowEnabled(prev) && back < 50) {
+        ClickCentre(prev);
+        ++back;
+        ::Sleep(200);
+    }
+    EXPECT_EQ(back, forward) << "pages forward and back";
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(next) != FALSE || forward == 0; }));
+    ClickCentre(close);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(close) || !::IsWindowVisible(close); }))
+        << "the preview did not close";
+    EXPECT_FALSE(DocumentModified()) << "looking marked the document modified";
+    // Closing asks nothing: the program ends.
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(tab.program.WaitForExit(kWaitMs))
+        << "the program asked something on exit: "
+        << DialogText(tab.program.WaitForMessageBox(1000));
+    tab.program.Kill();
+    EXPECT_TRUE(FileBytes(tab.path) == before) << "the file on disk changed";
 }
 
 } // namespace
