@@ -8,6 +8,7 @@
 
 #include "kvcom/ErrorInfo.h"
 #include "kvcom/SafeArray.h"
+#include "kvcom/ThreadSlot.h"
 #include "kvcom/Variant.h"
 
 #include <cstdio>
@@ -17,6 +18,9 @@
 namespace fennick {
 
 namespace {
+
+// Requests of any Fennick object waiting on this thread.
+kvcom::ThreadSlot<int> t_requestsInFlight;
 
 constexpr UINT kBrokerFinalRelease = WM_USER;
 constexpr UINT kBrokerCloseProtocol = WM_USER + 2;
@@ -147,9 +151,12 @@ void* CFennickProtocol::kvcomCast(CFennickProtocol* self, REFIID iid) noexcept {
     return nullptr;
 }
 
-int& CFennickProtocol::threadRequestsInFlight() noexcept {
-    thread_local int waiting = 0;
-    return waiting;
+int CFennickProtocol::threadRequestsInFlight() noexcept {
+    return t_requestsInFlight.get();
+}
+
+void CFennickProtocol::addThreadRequestInFlight(int change) noexcept {
+    t_requestsInFlight.set(t_requestsInFlight.get() + change);
 }
 
 void CFennickProtocol::initProtocol(const CLSID& source, const wchar_t* sourceName,

@@ -121,15 +121,16 @@ protected:
     // Requests of any Fennick object waiting on this thread. DnvMode keeps a
     // reply only inside its own wait, so no object may start a wait nested in
     // another's: the outer one's reply would be dispatched and lost.
-    static int& threadRequestsInFlight() noexcept;
+    static int threadRequestsInFlight() noexcept;
+    static void addThreadRequestInFlight(int change) noexcept;
     struct RequestScope {
         explicit RequestScope(int& n) noexcept : count(n) {
             ++count;
-            ++threadRequestsInFlight();
+            addThreadRequestInFlight(1);
         }
         ~RequestScope() {
             --count;
-            --threadRequestsInFlight();
+            addThreadRequestInFlight(-1);
         }
         RequestScope(const RequestScope&) = delete;
         RequestScope& operator=(const RequestScope&) = delete;

@@ -92,7 +92,9 @@ HRESULT CVcilinkController::FinalConstruct() {
     HRESULT hr = ensureWindowClass();
     if (FAILED(hr))
         return hr;
-    m_window.reset(CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    // A message-only window: it needs no desktop to draw on (a client with no
+    // display still gets its link) and no broadcast waits on this thread.
+    m_window.reset(CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    kvcom::Module::instance(), nullptr));
     if (!m_window)
         return hrFromWin32(GetLastError());

@@ -134,6 +134,54 @@ std::string ClipboardText() {
     return text;
 }
 
+// A small picture on the clipboard, as a screen capture tool leaves one.
+bool PutBitmapOnTheClipboard() {
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 12);
+    ::ReleaseDC(nullptr, screen);
+    if (!bitmap || !OpenClipboardWithin(nullptr)) {
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        return false;
+    }
+    ::EmptyClipboard();
+    // The clipboard owns the bitmap once it takes it.
+    const bool put = ::SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+    ::CloseClipboard();
+    if (!put)
+        ::DeleteObject(bitmap);
+    return put;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (::ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0)
+        bytes.append(chunk, read);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+void ClickCentre(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    Click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+void Wheel(POINT screen, int clicks) {
+    MouseAt(screen, 0);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.mouseData = static_cast<DWORD>(clicks * WHEEL_DELTA);
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    ::SendInput(1, &input, sizeof input);
+}
+
 void EmptyTheClipboard() {
     if (OpenClipboardWithin(nullptr)) {
         ::EmptyClipboard();
@@ -260,6 +308,87 @@ TEST_F(ProgramRecordCommands, CtrlACtrlCAndCtrlLCopyAndDeleteTheSelectedRecord) 
     EXPECT_EQ(std::count(origins.begin(), origins.end(), "picture"), 0) << "the selected one";
     for (const char* kept : {"newest", "oldest"})
         EXPECT_EQ(std::count(origins.begin(), origins.end(), kept), 1) << kept;
+}
+
+// Paste takes a picture from the clipboard (text is not a record): Ctrl+V in
+// the record list asks where to file it, and the saved file holds it.
+TEST_F(ProgramRecordCommands, CtrlVFilesAPictureOfTheClipboardAsANewRecord) {
+    ASSERT_NO_FATAL_FAILURE(SelectPictureRow());
+    ASSERT_TRUE(PutBitmapOnTheClipboard());
+    HWND dialog = nullptr;
+    // Pressed again until the dialog shows: the first key may reach the list
+    // while the record's thread still makes its control.
+    WaitFor([&] {
+        Chord(VK_CONTROL, 'V');
+        return (dialog = WaitForWindowTitled(tab.program, "Paste from Clipboard", 2000)) != nullptr;
+    });
+    ASSERT_NE(dialog, nullptr) << "Ctrl+V asked nothing";
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(dialog) != FALSE; }));
+    SaveScreenshot(TestFolder() + "recordcommands\\paste-dialog.bmp");
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return DocumentModified(); })) << "Ctrl+V filed nothing";
+    ASSERT_TRUE(tab.Save());
+    tab.program.Kill();
+    EXPECT_EQ(tab.ReadRecords().size(), 4u) << "the three records and the picture";
+}
+
+// Looking is not changing: selecting records, scrolling the list and a print
+// preview paged back and forth leave the document unmarked, the file as it
+// was, and the program closes without asking to save.
+TEST_F(ProgramRecordCommands, SelectingScrollingAndPagingAPrintPreviewChangeNothing) {
+    constexpr int kPreviewClose = 58112, kPreviewNext = 58114, kPreviewPrev = 58115;
+    const std::string before = FileBytes(tab.path);
+    ASSERT_FALSE(before.empty());
+    ASSERT_NO_FATAL_FAILURE(SelectPictureRow());
+    RECT grid{};
+    ::GetWindowRect(tab.gridControl, &grid);
+    Click({grid.left + 60, grid.top + 26});
+    Press(VK_DOWN);
+    Press(VK_DOWN);
+    Press(VK_UP);
+    Wheel({grid.left + 60, grid.top + 40}, -3);
+    Wheel({grid.left + 60, grid.top + 40}, 3);
+    // File > Print Preview by its mnemonics.
+    Chord(VK_MENU, 'F');
+    ASSERT_NE(OpenPopup(), nullptr) << "Alt+F opened no menu";
+    Press('V');
+    HWND next = nullptr, prev = nullptr, close = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        next = DescendantOfClass(main, "Button", kPreviewNext);
+        prev = DescendantOfClass(main, "Button", kPreviewPrev);
+        close = DescendantOfClass(main, "Button", kPreviewClose);
+        return next && prev && close && ::IsWindowVisible(close);
+    })) << "no print preview";
+    SaveScreenshot(TestFolder() + "recordcommands\\preview.bmp");
+    // Forward to the last page and back to the first, by the buttons: the
+    // same number of steps each way, and Prev is off on the first page.
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindowEnabled(prev); })) << "Prev on page 1";
+    int forward = 0, back = 0;
+    while (::IsWindowEnabled(next) && forward < 50) {
+        ClickCentre(next);
+        ++forward;
+        ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(prev) != FALSE; }))
+            << "Next did not turn page " << forward;
+        ::Sleep(200); // the toolbar's states follow at the next idle time
+    }
+    while (::IsWindowEnabled(prev) && back < 50) {
+        ClickCentre(prev);
+        ++back;
+        ::Sleep(200);
+    }
+    EXPECT_EQ(back, forward) << "pages forward and back";
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(next) != FALSE || forward == 0; }));
+    ClickCentre(close);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(close) || !::IsWindowVisible(close); }))
+        << "the preview did not close";
+    EXPECT_FALSE(DocumentModified()) << "looking marked the document modified";
+    // Closing asks nothing: the program ends.
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(tab.program.WaitForExit(kWaitMs))
+        << "the program asked something on exit: "
+        << DialogText(tab.program.WaitForMessageBox(1000));
+    tab.program.Kill();
+    EXPECT_TRUE(FileBytes(tab.path) == before) << "the file on disk changed";
 }
 
 } // namespace

@@ -171,4 +171,57 @@ TEST(VcilinkRegistration, ErrorInfoIsSupportedForTheLinkInterfaceOnly) {
     CoUninitialize();
 }
 
+// The windows of the current thread that Vcilink.dll made: message-only
+// ones, and ones on the desktop (which need a display and get broadcasts).
+struct LinkWindows {
+    int messageOnly = 0;
+    int onDesktop = 0;
+};
+
+struct Walk {
+    HMODULE dll;
+    int count;
+};
+
+BOOL CALLBACK countDesktopWindows(HWND w, LPARAM p) {
+    auto* walk = reinterpret_cast<Walk*>(p);
+    if (reinterpret_cast<HMODULE>(GetWindowLongPtrW(w, GWLP_HINSTANCE)) == walk->dll)
+        ++walk->count;
+    return TRUE;
+}
+
+LinkWindows linkWindows(HMODULE dll) {
+    LinkWindows found;
+    auto ours = [dll](HWND w) {
+        return reinterpret_cast<HMODULE>(GetWindowLongPtrW(w, GWLP_HINSTANCE)) == dll &&
+               GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId();
+    };
+    for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); w;
+         w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr))
+        found.messageOnly += ours(w) ? 1 : 0;
+    Walk walk{dll, 0};
+    EnumThreadWindows(GetCurrentThreadId(), &countDesktopWindows, reinterpret_cast<LPARAM>(&walk));
+    found.onDesktop = walk.count;
+    return found;
+}
+
+// A client with no display (a service, a script run without a desktop) must
+// still get the link: its window is message-only, not a hidden top-level one.
+TEST(VcilinkRegistration, TheLinkWindowIsMessageOnlySoNoDesktopIsNeeded) {
+    ASSERT_EQ(S_OK, CoInitialize(nullptr));
+    {
+        kvcom::com_ptr<IUnknown> link;
+        CLSID clsid;
+        ASSERT_EQ(S_OK, CLSIDFromProgID(L"Vcilink.VcilinkController", &clsid));
+        ASSERT_EQ(Hr{S_OK}, Hr{CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                                link.put_void())});
+        const HMODULE dll = GetModuleHandleW(L"Vcilink.dll");
+        ASSERT_NE(nullptr, dll);
+        const LinkWindows windows = linkWindows(dll);
+        EXPECT_EQ(1, windows.messageOnly);
+        EXPECT_EQ(0, windows.onDesktop);
+    }
+    CoUninitialize();
+}
+
 } // namespace

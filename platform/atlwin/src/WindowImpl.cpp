@@ -1,5 +1,7 @@
 #include "kvatlwin/WindowImpl.h"
 
+#include "kvcom/ThreadSlot.h"
+
 #include <exception>
 #include <utility>
 
@@ -10,8 +12,8 @@ namespace {
 // The object whose window is being created on this thread; taken by the
 // first message the new window receives. Windows and dialogs apart, since a
 // dialog's children are made before its procedure sees its first message.
-thread_local CWindowImplRoot* t_pendingWindow = nullptr;
-thread_local CWindowImplRoot* t_pendingDialog = nullptr;
+kvcom::ThreadSlot<CWindowImplRoot*> t_pendingWindow;
+kvcom::ThreadSlot<CWindowImplRoot*> t_pendingDialog;
 
 LONG_PTR GetProc(HWND hWnd, bool unicode) {
     return unicode ? ::GetWindowLongPtrW(hWnd, GWLP_WNDPROC)
@@ -86,17 +88,17 @@ HWND CWindowImplRoot::CreateImpl(ATOM atom, WNDPROC superProc, HWND parent, cons
     m_superProc = superProc;
     m_subclassed = false;
     HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)) : nullptr;
-    CWindowImplRoot* outer = std::exchange(t_pendingWindow, this);
+    CWindowImplRoot* outer = t_pendingWindow.exchange(this);
     HWND hWnd = ::CreateWindowExA(exStyle, MAKEINTATOM(atom), text ? text : "", style, rc.left,
                                   rc.top, rc.right - rc.left, rc.bottom - rc.top, parent, menu,
                                   ModuleInstance(), param);
-    t_pendingWindow = outer;
+    t_pendingWindow.set(outer);
     return hWnd;
 }
 
 LRESULT CALLBACK CWindowImplRoot::StartWindowProc(HWND hWnd, UINT msg, WPARAM wParam,
                                                   LPARAM lParam) {
-    CWindowImplRoot* self = std::exchange(t_pendingWindow, nullptr);
+    CWindowImplRoot* self = t_pendingWindow.exchange(nullptr);
     if (!self || !self->Bind(hWnd))
         return ::DefWindowProcA(hWnd, msg, wParam, lParam);
     SetProc(hWnd, self->m_unicode, self->m_thunk.Entry());
@@ -104,12 +106,12 @@ LRESULT CALLBACK CWindowImplRoot::StartWindowProc(HWND hWnd, UINT msg, WPARAM wP
 }
 
 void CWindowImplRoot::SetPendingDialog(CWindowImplRoot* self) {
-    t_pendingDialog = self;
+    t_pendingDialog.set(self);
 }
 
 INT_PTR CALLBACK CWindowImplRoot::StartDialogProc(HWND hWnd, UINT msg, WPARAM wParam,
                                                   LPARAM lParam) {
-    CWindowImplRoot* self = std::exchange(t_pendingDialog, nullptr);
+    CWindowImplRoot* self = t_pendingDialog.exchange(nullptr);
     if (!self || !self->Bind(hWnd))
         return FALSE;
     ::SetWindowLongPtrA(hWnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(self->m_thunk.Entry()));

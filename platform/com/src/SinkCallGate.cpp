@@ -1,24 +1,25 @@
 #include "kvcom/SinkCallGate.h"
 
+#include "kvcom/ThreadSlot.h"
+
 namespace kvcom {
 
 namespace {
 // The innermost pass on this thread's stack, whatever its gate; each pass
 // links to the one it was entered inside.
-thread_local SinkCallGate::Pass* t_innermost = nullptr;
+ThreadSlot<SinkCallGate::Pass*> t_innermost;
 } // namespace
 
 SinkCallGate::Pass::Pass(SinkCallGate* gate) noexcept : m_gate(gate) {
     if (m_gate) {
-        m_outer = t_innermost;
-        t_innermost = this;
+        m_outer = t_innermost.exchange(this);
     }
 }
 
 SinkCallGate::Pass::~Pass() {
     if (!m_gate)
         return;
-    t_innermost = m_outer;
+    t_innermost.set(m_outer);
     m_gate->leave();
 }
 
@@ -52,7 +53,7 @@ bool SinkCallGate::IsClosed() const noexcept {
 
 int SinkCallGate::ownCalls() const noexcept {
     int own = 0;
-    for (const Pass* p = t_innermost; p; p = p->m_outer)
+    for (const Pass* p = t_innermost.get(); p; p = p->m_outer)
         if (p->m_gate == this)
             ++own;
     return own;

@@ -14,10 +14,12 @@ namespace {
 using kvcom::com_ptr;
 using kvcomtest::Hr;
 
-// Components of several folders, none of which opens a window when made.
+// Components of several folders, none of which shows a window when made.
 const wchar_t* const kProgIds[] = {
-    L"KvComTest.TestObject.1", L"VersionInfo.VersionInfo.1",     L"DnvFennick.Fennick.1",
-    L"DnvPax1Comm.DnvPax1.1",  L"QM8800Comm.QM8800Controller.1",
+    L"KvComTest.TestObject.1",        L"VersionInfo.VersionInfo.1",
+    L"DnvFennick.Fennick.1",          L"DnvPax1Comm.DnvPax1.1",
+    L"QM8800Comm.QM8800Controller.1", L"Vcilink.VcilinkController.1",
+    L"Vehilink.VehicleController.1",
 };
 
 std::string narrow(const std::wstring& s) {
