@@ -8,6 +8,7 @@
 #pragma once
 
 #include "CustomDataSetupDlg.h"
+#include "ParameterRangeDlg.h"
 #include "DataSetDispatch.h"
 #include "FrameNotesWnd.h"
 #include "LinkToolbar.h"
@@ -237,6 +238,9 @@ private:
     // "Select Parameters..." (button 173, menu 32795, message 1046) and the
     // redisplay the record asks for (1038); true when handled.
     bool OnSelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Ends whichever of the five modal dialogs is open with IDCANCEL (as its
+    // Cancel does); false when none is.
+    bool EndOpenDialog();
 
     mutable kvcom::CriticalSection m_lock; // COMPort, BaudRate, Location, the VCI address and port
     bool m_liveMode = false;
@@ -265,6 +269,7 @@ private:
     CSelectParametersDlg m_selectParameters;
     CSelectParameterDlg m_selectParameter;
     CCustomDataSetupDlg m_customSetup;
+    CParameterRangeDlg m_parameterRange{m_record};
     std::unique_ptr<ILiveDataView> m_view;
     // The packed bitmap of the last export of format 1: the host copies it
     // before the next export call, which frees it.

@@ -1,6 +1,7 @@
 // The control's side of choosing what its views show: the "Select
-// Parameters..." command, the selection dialogs the data record runs, and
-// the redisplay of the current view after a change.
+// Parameters..." and "Manual Range..." commands, the selection and range
+// dialogs the data record runs, and the redisplay of the current view after
+// a change.
 #include "LinkController.h"
 
 #include "SelectionDialogIds.h"
@@ -20,6 +21,14 @@ bool CKelvarinLinkController::OnSelectionMessage(UINT msg, WPARAM wParam, LPARAM
         result = 0;
         return true;
     }
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDM_MANUAL_RANGE) {
+        // A view's menu names the parameter in lParam; the line views offer AutoScale.
+        const long view = m_record.GetCurrentView();
+        (void)m_record.EditManualRange(static_cast<long>(lParam),
+                                       view == kViewSplitLine || view == kViewMultiLine);
+        result = 0;
+        return true;
+    }
     if (msg == kMsgViewParametersChanged) {
         // The current view again when asked (lParam 1), else the view in wParam.
         const long view = lParam == 1 ? m_record.GetCurrentView() : static_cast<long>(wParam);
@@ -27,6 +36,17 @@ bool CKelvarinLinkController::OnSelectionMessage(UINT msg, WPARAM wParam, LPARAM
         result = 0;
         return true;
     }
+    return false;
+}
+
+bool CKelvarinLinkController::EndOpenDialog() {
+    kvatl::CDialogImpl* const dialogs[] = {&m_selectParameters, &m_selectParameter, &m_triggerSetup,
+                                           &m_customSetup, &m_parameterRange};
+    for (kvatl::CDialogImpl* dialog : dialogs)
+        if (dialog->m_hWnd && ::IsWindow(dialog->m_hWnd) && ::IsWindowVisible(dialog->m_hWnd)) {
+            ::SendMessageW(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return true;
+        }
     return false;
 }
 
@@ -48,10 +68,14 @@ bool CKelvarinLinkController::RunCustomDataSetup(const OwnedList<CParameterInfo>
     return m_customSetup.Run(m_hWnd ? m_hWnd : ::GetActiveWindow()) == IDOK;
 }
 
-bool CKelvarinLinkController::RunParameterRange(ParameterRangeEdit&) {
-    // The range dialog on the outside bar control is not built yet: nothing
-    // is accepted, so the parameter keeps its range.
-    return false;
+bool CKelvarinLinkController::RunParameterRange(ParameterRangeEdit& edit) {
+    m_parameterRange.SetUp(edit);
+    if (m_parameterRange.Run(m_hWnd ? m_hWnd : ::GetActiveWindow()) != IDOK)
+        return false;
+    edit.ResultLow = m_parameterRange.ResultLow();
+    edit.ResultHigh = m_parameterRange.ResultHigh();
+    edit.AutoScaleChosen = m_parameterRange.AutoScaleState();
+    return true;
 }
 
 void CKelvarinLinkController::DropViewWindow() {

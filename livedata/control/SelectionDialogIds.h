@@ -1,11 +1,12 @@
 // Resource ids of the parameter selection dialogs: "Select Parameters"
-// (130), "Select Parameter" (149) and "Build a Custom Display" (258), their
-// controls and their texts.
+// (130), "Select Parameter" (149), "Build a Custom Display" (258) and
+// "Select Parameter Range" (321), their controls and their texts.
 #pragma once
 
 #define IDD_SELECT_PARAMETERS 130
 #define IDD_SELECT_PARAMETER 149
 #define IDD_CUSTOM_DATA_SETUP 258
+#define IDD_PARAMETER_RANGE 321
 
 // "Select Parameters...": the toolbar button and the menu command.
 #define IDC_SELECT_PARAMETERS_BUTTON 173
@@ -29,6 +30,15 @@
 #define IDC_CUSTOM_CLEAR 182
 #define kCustomRows 6
 
+// Dialog 321: the label field, the bar's group box and host, AutoScale.
+#define IDC_RANGE_RESTORE 3
+#define IDC_RANGE_BAR 193
+#define IDC_RANGE_FRAME 246
+#define IDC_RANGE_LABEL 247
+#define IDC_RANGE_AUTOSCALE 248
+// "Manual Range..." of a view's menu, the parameter's index in lParam.
+#define IDM_MANUAL_RANGE 32798
+
 #define IDS_TOO_MANY_PARAMETERS 159
 #define IDS_DISPLAY_NONE 161
 #define IDS_DISPLAY_BAR_GRAPH 162
@@ -39,3 +49,5 @@
 #define IDS_TOO_MANY_LINE_GRAPHS 167
 #define IDS_NO_PARAMETER_CHOSEN 168
 #define IDS_STRING_NOT_DISPLAYABLE 169
+#define IDS_RANGE_MIN 258
+#define IDS_RANGE_MAX 259

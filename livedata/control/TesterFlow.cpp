@@ -488,8 +488,10 @@ void CTesterFlow::OnTesterError(WPARAM wParam, LPARAM lParam) {
     const HRESULT hr = static_cast<HRESULT>(lParam);
     if (m_progress && m_progress->Window()) {
         ::PostMessageW(m_progress->Window(), kMsgRequestDone, 0, lParam);
+    } else if (FAILED(hr) && m_control.EndOpenDialog()) {
+        // Reported again once the dialog's modal loop has ended.
+        ::PostMessageW(m_window.load(), kMsgTesterError, wParam, lParam);
     } else if (FAILED(hr) && !m_stopping) {
-        (void)wParam;
         StopTester(true);
         long vciMode = 0;
         {

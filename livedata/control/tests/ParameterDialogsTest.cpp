@@ -394,6 +394,43 @@ TEST_F(CustomDisplay, FiveLineGraphsAreRefusedAndFourTakeOneSlotPerRow) {
     EXPECT_EQ(slots[4].Params, std::vector<long>{5});
 }
 
+// Whether any pixel of the window shows this colour.
+bool Shows(HWND w, COLORREF colour) {
+    const kvtest::Capture shot = kvtest::CaptureWindow(w);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.At(x, y) == colour)
+                return true;
+    return false;
+}
+
+TEST_F(CustomDisplay, ASelectedParameterIsNavyAndAStringParameterGreyInTheCombos) {
+    CCustomDataSetupDlg dialog;
+    dialog.SetUp(params, slots, true);
+    HWND d = Show(dialog);
+    ASSERT_NE(d, nullptr);
+    HWND combo = ::GetDlgItem(d, 1033);
+    ::SetFocus(combo);
+    EXPECT_TRUE(Shows(combo, RGB(0, 0, 128))) << "P03, selected, in the combo's field";
+    // The open list: the selection navy, the text parameter grey.
+    ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+    ASSERT_NE(info.hwndList, nullptr);
+    ::SendMessageW(combo, CB_SETCURSEL, 10, 0); // P10, with VIN below it in view
+    kvtest::SaveCapture(kvtest::CaptureWindow(info.hwndList), "custom_display_list");
+    EXPECT_TRUE(Shows(info.hwndList, RGB(0, 0, 128)));
+    EXPECT_TRUE(Shows(info.hwndList, RGB(128, 128, 128))) << "VIN";
+    ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    // A selected string item is not navy: grey on white.
+    HWND second = ::GetDlgItem(d, 1034);
+    ::SetFocus(second);
+    ::SendMessageW(second, CB_SETCURSEL, 11, 0);
+    EXPECT_FALSE(Shows(second, RGB(0, 0, 128)));
+    EXPECT_TRUE(Shows(second, RGB(128, 128, 128)));
+}
+
 // ---- Through the control ------------------------------------------------------------
 
 class SelectThroughTheRecord : public linktest::InProcessControl {};

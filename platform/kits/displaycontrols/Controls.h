@@ -66,6 +66,11 @@ protected:
     kvcom::com_ptr<CKitCollection> m_pointers;
 };
 
+// Pointer 1 shows the value (257) as the bar's level unless its style 6 is
+// 3, a marker as every later pointer is. A pointer whose -514 is TRUE is
+// dragged along the scale with the left button; each move fires event 1
+// with its number. Collection 262 holds text annotations, each at a place
+// on the scale (2), drawn right of the trough.
 class CBarControl : public CMeterControl<CBarControl, CLSID_Bar, DIID__DBar, DIID__DBarEvents> {
 public:
     HRESULT FinalConstruct();
@@ -73,6 +78,18 @@ public:
 
 protected:
     const wchar_t* LogName() const override { return L"bar"; }
+    bool OnKitMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    struct Layout {
+        RECT title, trough;
+    };
+    Layout LayoutOf(const RECT& rc) const;
+    int YOf(const Layout& l, double value) const;
+    void FirePointerMoved(short pointer);
+
+    kvcom::com_ptr<CKitCollection> m_annotations;
+    int m_dragging = -1; // the pointer being dragged, from 0
 };
 
 class CGaugeControl

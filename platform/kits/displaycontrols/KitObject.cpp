@@ -232,6 +232,8 @@ const wchar_t* CKitObject::LogName() const {
         return L"annotation";
     case ObjectRole::Caption:
         return L"caption";
+    case ObjectRole::BarLabel:
+        return L"barlabel";
     default:
         return L"object";
     }

@@ -48,7 +48,33 @@ HRESULT CBarControl::FinalConstruct() {
     if (FAILED(hr = CKitObject::Make(ObjectRole::BarPart, State(), bar)))
         return hr;
     SetChild(261, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(bar.get())));
+    if (FAILED(
+            hr = CKitCollection::Make(ObjectRole::BarLabel, L"barlabels", State(), m_annotations)))
+        return hr;
+    SetChild(262, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(m_annotations.get())));
     return S_OK;
+}
+
+CBarControl::Layout CBarControl::LayoutOf(const RECT& rc) const {
+    const int h = rc.bottom - rc.top, w = rc.right - rc.left;
+    Layout l;
+    l.title = RECT{rc.left, rc.top, rc.right, rc.top + std::max(16, h / 8)};
+    // The trough: a third of the width in the middle, under the title; with
+    // annotations a sixth at the left third, the texts to its right.
+    const bool annotated = m_annotations && m_annotations->Count() > 0;
+    const int left = annotated ? rc.left + w / 4 : rc.left + w / 3;
+    const int right = annotated ? left + std::max(8, w / 6) : rc.right - w / 3;
+    l.trough = RECT{left, l.title.bottom + 4, right, rc.bottom - 18};
+    if (l.trough.bottom <= l.trough.top)
+        l.trough.bottom = l.trough.top + 1;
+    return l;
+}
+
+int CBarControl::YOf(const Layout& l, double value) const {
+    double low = 0, high = 100;
+    ScaleRange(low, high);
+    const int span = l.trough.bottom - l.trough.top;
+    return l.trough.bottom - static_cast<int>(Fraction(value, low, high) * span);
 }
 
 void CBarControl::Paint(HDC dc, const RECT& rc) {
@@ -56,45 +82,131 @@ void CBarControl::Paint(HDC dc, const RECT& rc) {
     const COLORREF fore = ToColor(Value(DISPID_FORECOLOR), RGB(0, 0, 160));
     Fill(dc, rc, back);
     kvatl::unique_hfont font(MakeFont(-12));
-    const int h = rc.bottom - rc.top, w = rc.right - rc.left;
-    RECT title{rc.left, rc.top, rc.right, rc.top + std::max(16, h / 8)};
-    TextIn(dc, font.get(), ScaleCaption(), title, DT_CENTER | DT_VCENTER, RGB(0, 0, 0));
+    const Layout l = LayoutOf(rc);
+    const RECT& trough = l.trough;
+    TextIn(dc, font.get(), ScaleCaption(), l.title, DT_CENTER | DT_VCENTER, RGB(0, 0, 0));
 
     double low = 0, high = 100;
     ScaleRange(low, high);
-    // The trough: a third of the width in the middle, under the title.
-    RECT trough{rc.left + w / 3, title.bottom + 4, rc.right - w / 3, rc.bottom - 18};
-    if (trough.bottom <= trough.top)
-        trough.bottom = trough.top + 1;
     // A dark trough, so that a light bar colour still shows.
     Fill(dc, trough, RGB(64, 64, 64));
     ::FrameRect(dc, &trough, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    const int span = trough.bottom - trough.top;
-    const double f = Fraction(Double(257), low, high);
-    RECT level{trough.left + 1, trough.bottom - static_cast<int>(f * span), trough.right - 1,
-               trough.bottom - 1};
+    RECT level{trough.left + 1, YOf(l, Double(257)), trough.right - 1, trough.bottom - 1};
     // Pointer 1 is the bar itself: hidden, no level shows.
+    CKitObject* first = m_pointers ? m_pointers->Item(0) : nullptr;
+    const bool levelShown = first && first->Long(6, 0) != 3;
     double unused = 0;
     COLORREF ignored = 0;
-    if (level.bottom > level.top && PointerShown(1, unused, ignored, fore))
+    if (levelShown && level.bottom > level.top && PointerShown(1, unused, ignored, fore))
         Fill(dc, level, fore);
-    // Markers of pointers 2 and 3 as lines across the trough.
-    for (std::size_t i = 2; i <= 3; ++i) {
+    // Markers as lines across the trough; a pointer the user may drag has a
+    // handle on its left.
+    const std::size_t count = m_pointers ? m_pointers->Count() : 0;
+    for (std::size_t i = levelShown ? 2 : 1; i <= count; ++i) {
         double v = 0;
         COLORREF c = 0;
         if (!PointerShown(i, v, c, RGB(255, 0, 0)))
             continue;
-        const int y = trough.bottom - static_cast<int>(Fraction(v, low, high) * span);
+        const int y = YOf(l, v);
         Line(dc, trough.left - 6, y, trough.right + 6, y, c, 3);
+        if (m_pointers->Item(i - 1)->Bool(DISPID_ENABLED)) {
+            kvatl::unique_hbrush brush(::CreateSolidBrush(c));
+            kvatl::unique_hpen pen(::CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+            HGDIOBJ oldBrush = ::SelectObject(dc, brush.get());
+            HGDIOBJ oldPen = ::SelectObject(dc, pen.get());
+            const POINT handle[3] = {
+                {trough.left - 6, y}, {trough.left - 16, y - 6}, {trough.left - 16, y + 6}};
+            ::Polygon(dc, handle, 3);
+            ::SelectObject(dc, oldPen);
+            ::SelectObject(dc, oldBrush);
+        }
+    }
+    for (std::size_t i = 0; m_annotations && i < m_annotations->Count(); ++i) {
+        CKitObject* a = m_annotations->Item(i);
+        const int y = YOf(l, a->Double(2));
+        TextIn(dc, font.get(), a->Text(1), RECT{trough.right + 8, y - 8, rc.right, y + 8},
+               DT_LEFT | DT_VCENTER, ToColor(a->Value(9), RGB(0, 0, 0)));
     }
     wchar_t lowText[32], highText[32];
     std::swprintf(lowText, 32, L"%g", low);
     std::swprintf(highText, 32, L"%g", high);
     TextIn(dc, font.get(), lowText,
-           RECT{rc.left, trough.bottom - 8, trough.left - 8, trough.bottom + 8},
+           RECT{rc.left, trough.bottom - 8, trough.left - 18, trough.bottom + 8},
            DT_RIGHT | DT_VCENTER, RGB(0, 0, 0));
-    TextIn(dc, font.get(), highText, RECT{rc.left, trough.top - 8, trough.left - 8, trough.top + 8},
-           DT_RIGHT | DT_VCENTER, RGB(0, 0, 0));
+    TextIn(dc, font.get(), highText,
+           RECT{rc.left, trough.top - 8, trough.left - 18, trough.top + 8}, DT_RIGHT | DT_VCENTER,
+           RGB(0, 0, 0));
+}
+
+void CBarControl::FirePointerMoved(short pointer) {
+    VARIANT arg;
+    arg.vt = VT_I2;
+    arg.iVal = pointer;
+    point(0).fire(1, &arg, 1);
+}
+
+bool CBarControl::OnKitMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
+    if (!m_hWnd || !m_pointers)
+        return false;
+    RECT rc{};
+    ::GetClientRect(m_hWnd, &rc);
+    const Layout l = LayoutOf(rc);
+    const int my = static_cast<short>(HIWORD(lParam));
+    switch (msg) {
+    case WM_LBUTTONDOWN: {
+        // The nearest draggable pointer within a few pixels of the click.
+        int best = -1, bestDistance = 6;
+        for (std::size_t i = 0; i < m_pointers->Count(); ++i) {
+            CKitObject* p = m_pointers->Item(i);
+            if (!p->Bool(DISPID_ENABLED) || !p->Bool(7, true))
+                continue;
+            const int distance = std::abs(YOf(l, p->Double(0)) - my);
+            if (distance < bestDistance) {
+                best = static_cast<int>(i);
+                bestDistance = distance;
+            }
+        }
+        if (best < 0)
+            return false;
+        m_dragging = best;
+        ::SetCapture(m_hWnd);
+        result = 0;
+        return true;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+        if (m_dragging < 0)
+            return false;
+        const int index = m_dragging;
+        if (msg == WM_LBUTTONUP) {
+            m_dragging = -1;
+            ::ReleaseCapture();
+        }
+        CKitObject* p = m_pointers->Item(static_cast<std::size_t>(index));
+        // A pointer locked meanwhile (by the event's handler) stays where it is.
+        if (p && p->Bool(DISPID_ENABLED)) {
+            double low = 0, high = 100;
+            ScaleRange(low, high);
+            const int span = l.trough.bottom - l.trough.top;
+            const int y = std::clamp(my, int(l.trough.top), int(l.trough.bottom));
+            VARIANT v;
+            v.vt = VT_R8;
+            v.dblVal = low + double(l.trough.bottom - y) / (span > 0 ? span : 1) * (high - low);
+            p->SetValue(0, kvcom::unique_variant::adopt(v));
+            State()->Changed();
+            FirePointerMoved(static_cast<short>(index + 1));
+        }
+        if (msg == WM_LBUTTONUP)
+            return false; // the mouse-up event follows
+        result = 0;
+        return true;
+    }
+    case WM_CAPTURECHANGED:
+        m_dragging = -1;
+        return false;
+    default:
+        return false;
+    }
 }
 
 void CGaugeControl::Paint(HDC dc, const RECT& rc) {

@@ -26,9 +26,10 @@ constexpr MemberSpec Method(DISPID id, VARTYPE a, VARTYPE b) {
 constexpr VARTYPE kColour = VT_UI4;
 
 constexpr MemberSpec kFont[] = {Value(2, VT_CY), Value(3, VT_BOOL)};
-constexpr MemberSpec kPointer[] = {Value(0, VT_R8), Value(7, VT_BOOL), Value(9, kColour),
-                                   Value(2, VT_I4), Value(4, VT_I4),   Value(6, VT_I4),
-                                   Value(8, VT_I4)};
+constexpr MemberSpec kPointer[] = {
+    Value(0, VT_R8), Value(7, VT_BOOL), Value(9, kColour), Value(2, VT_I4),
+    Value(4, VT_I4), Value(6, VT_I4),   Value(8, VT_I4),   Value(DISPID_ENABLED, VT_BOOL)};
+constexpr MemberSpec kBarLabel[] = {Value(1, VT_BSTR), Value(2, VT_R8), Value(9, kColour)};
 constexpr MemberSpec kBarPart[] = {Value(2, VT_I4), Value(4, VT_I4), Value(6, VT_I4),
                                    Value(8, VT_I4)};
 constexpr MemberSpec kScale[] = {Method(14, VT_R8, VT_R8),
@@ -88,6 +89,8 @@ MemberTable MembersOf(ObjectRole role) {
         return Table(kPointer);
     case ObjectRole::BarPart:
         return Table(kBarPart);
+    case ObjectRole::BarLabel:
+        return Table(kBarLabel);
     case ObjectRole::Scale:
         return Table(kScale);
     case ObjectRole::ScaleTicks:

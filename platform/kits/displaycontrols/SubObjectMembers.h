@@ -15,8 +15,10 @@ namespace kvkit {
 // The kinds of object the controls hand out.
 enum class ObjectRole {
     Font,        // stock font: 2 size, 3 bold
-    Pointer,     // meter pointer: 0 value, 7 visible, 9 colour, style numbers
+    Pointer,     // meter pointer: 0 value, 7 visible, 9 colour, style numbers,
+                 // -514 the user may drag it (bar)
     BarPart,     // the bar's own sub-object: style numbers
+    BarLabel,    // bar annotation: 1 text, 2 its place on the scale, 9 colour
     Scale,       // bar and gauge scale: 14 (low, high), sub-objects 12 and 10
     ScaleTicks,  // scale sub-object 12
     ScaleLabels, // scale sub-object 10

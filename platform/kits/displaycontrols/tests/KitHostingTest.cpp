@@ -11,6 +11,7 @@
 #include "kvtesting/Artifacts.h"
 
 #include <string>
+#include <tuple>
 
 using namespace kittest;
 using kvcom::com_ptr;
@@ -312,6 +313,85 @@ TEST_P(KitHosting, DraggingAGraphCursorFiresItsPosition) {
     com_ptr<IDispatch> cursor = ObjectResult(Call(Object(d.get(), 15).get(), 0, {&first}));
     EXPECT_NEAR(Get(cursor.get(), 1).get()->dblVal, 75, 1.0);
     kvcom::unadvise(control.get(), DIID__DGraphEvents, &cookie);
+    d.reset();
+    control.reset();
+    ::DestroyWindow(host);
+}
+
+// The range dialog's bar: pointers 1 and 2 as markers, 1 draggable, 2 locked.
+TEST_P(KitHosting, DraggingABarPointerFiresItsNumberAndALockedPointerStays) {
+    HWND host = ::CreateWindowExA(0, GetParam(), "", WS_CHILD | WS_VISIBLE, 10, 10, 240, 200, frame,
+                                  reinterpret_cast<HMENU>(193), nullptr, nullptr);
+    com_ptr<IUnknown> control;
+    com_ptr<IDispatch> d = CreateControl(CLSID_Bar, DIID__DBar, &control);
+    ASSERT_TRUE(d);
+    const auto lo = R8(0), hi = R8(100), one = R8(1), two = R8(2);
+    Call(Object(d.get(), 258).get(), 14, {&lo, &hi});
+    com_ptr<IDispatch> pointers = Object(d.get(), 260);
+    com_ptr<IDispatch> low = ObjectResult(Call(pointers.get(), 0, {&one}));
+    com_ptr<IDispatch> high = ObjectResult(Call(pointers.get(), 258));
+    ASSERT_TRUE(low && high);
+    EXPECT_EQ(ObjectResult(Call(pointers.get(), 0, {&two})).get(), high.get());
+    for (auto& [p, value, colour, movable] :
+         {std::tuple{low.get(), 20.0, RGB(0, 255, 0), true},
+          std::tuple{high.get(), 80.0, RGB(255, 0, 0), false}}) {
+        EXPECT_EQ(Hr{S_OK}, Hr{Put(p, 6, I4(3))});
+        EXPECT_EQ(Hr{S_OK}, Hr{Put(p, 9, I4(static_cast<long>(colour)))});
+        EXPECT_EQ(Hr{S_OK}, Hr{Put(p, 0, R8(value))});
+        EXPECT_EQ(Hr{S_OK}, Hr{Put(p, DISPID_ENABLED, Bool(movable))});
+    }
+    com_ptr<IDispatch> note = ObjectResult(Call(Object(d.get(), 262).get(), 258));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(Hr{S_OK}, Hr{Put(note.get(), 1, Text(L"Min: 20"))});
+    EXPECT_EQ(Hr{S_OK}, Hr{Put(note.get(), 2, R8(20))});
+    EXPECT_EQ(Hr{DISP_E_TYPEMISMATCH}, Hr{Put(note.get(), 2, Text(L"high"))});
+    com_ptr<RecordingSink> sink;
+    ASSERT_EQ(Hr{S_OK}, Hr{RecordingSink::Create(sink)});
+    sink->events = DIID__DBarEvents;
+    DWORD cookie = 0;
+    ASSERT_EQ(Hr{S_OK}, Hr{kvcom::advise(control.get(), DIID__DBarEvents,
+                                         static_cast<IDispatch*>(sink.get()), &cookie)});
+    ASSERT_EQ(Hr{S_OK}, Hr{Attach(control.get(), host)});
+    HWND window = ::GetWindow(host, GW_CHILD);
+    ASSERT_NE(window, nullptr);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    int w = 0, h = 0;
+    const auto px = Shoot(window, std::string("displaykit_bar_pointers_") + GetParam(), w, h);
+    // Each marker's row, found by its colour; no level shows.
+    auto rowOf = [&](COLORREF c) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (px[static_cast<size_t>(y * w + x)] == c)
+                    return y + 1; // the middle of the three-pixel line
+        return -1;
+    };
+    const int green = rowOf(RGB(0, 255, 0)), red = rowOf(RGB(255, 0, 0));
+    ASSERT_GT(green, red) << "the low marker below the high one";
+    EXPECT_EQ(CountColour(px, RGB(0, 0, 160)), 0) << "pointer 1 is a marker, not the level";
+    EXPECT_GT(CountColour(px, RGB(0, 0, 0)), 20) << "the annotation's text";
+
+    // The locked pointer does not move and fires nothing.
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w / 3, red));
+    ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w / 3, h - 1));
+    ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(w / 3, h - 1));
+    EXPECT_EQ(Get(high.get(), 0).get()->dblVal, 80.0);
+    // The draggable one follows the mouse to the top of the scale.
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w / 3, green));
+    ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w / 3, (green + red) / 2));
+    ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w / 3, 0));
+    ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(w / 3, 0));
+    Pump();
+    std::vector<Fired> moves;
+    for (const Fired& f : sink->fired)
+        if (f.id == 1)
+            moves.push_back(f);
+    ASSERT_EQ(moves.size(), 3u) << "two moves and the drop";
+    for (const Fired& f : moves) {
+        EXPECT_EQ(f.types, std::vector<VARTYPE>{VT_I2});
+        EXPECT_EQ(f.numbers, std::vector<double>{1});
+    }
+    EXPECT_EQ(Get(low.get(), 0).get()->dblVal, 100.0) << "clamped to the scale";
+    kvcom::unadvise(control.get(), DIID__DBarEvents, &cookie);
     d.reset();
     control.reset();
     ::DestroyWindow(host);
