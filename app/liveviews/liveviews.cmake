@@ -111,6 +111,21 @@ target_compile_definitions(kelvarin_vehicle_health_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 
+# Recent Vehicles in the real program after a scan, opened by clicks on its
+# button: it takes the foreground and the mouse.
+kv_add_test(kelvarin_recent_vehicles_program_test
+  SOURCES tests/RecentVehiclesProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui sim
+  FOCUS
+  TIMEOUT 300
+  LIBS kvregtestutil kvtesting ole32 comctl32 gdi32 advapi32)
+add_dependencies(kelvarin_recent_vehicles_program_test Kelvarin)
+target_include_directories(kelvarin_recent_vehicles_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_recent_vehicles_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+
 # A live view's print, preview, export, copy and tool bar mirroring in the
 # real main frame over the scriptable contract control; it uses the
 # clipboard of the slot's display.

@@ -325,6 +325,12 @@ TEST_F(ProgramRecordCommands, CtrlVFilesAPictureOfTheClipboardAsANewRecord) {
     ASSERT_NE(dialog, nullptr) << "Ctrl+V asked nothing";
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(dialog) != FALSE; }));
     SaveScreenshot(TestFolder() + "recordcommands\\paste-dialog.bmp");
+    // The dialog names the picture with the time the viewer took it. (Its
+    // record type and origin are the registered viewer's header: the tests'
+    // contract double, registered under the viewer's class, leaves them empty.)
+    char time[64] = {};
+    ::GetDlgItemTextA(dialog, 1029, time, sizeof time);
+    EXPECT_STRNE(time, "") << "no time stamp";
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(WaitFor([&] { return DocumentModified(); })) << "Ctrl+V filed nothing";
     ASSERT_TRUE(tab.Save());
