@@ -69,3 +69,14 @@ target_compile_definitions(kelvarin_shopmgmt_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/program_tmp")
+
+# The Ashgrove data access, item tree and RO line items by class id against
+# the LedgerPlus stand-in registered in the prefix, with a scenario per case.
+kv_add_test(kelvarin_ashgrove_data_test
+  SOURCES shopmgmt/tests/AGDataAccessTest.cpp ${KV_APP_RC}
+  LABELS com
+  LIBS kvregtestutil kelvarin_core advapi32 ole32 oleaut32)
+add_dependencies(kelvarin_ashgrove_data_test kelvarin_images kvledgerplussim kvledgerplusbroken)
+target_compile_definitions(kelvarin_ashgrove_data_test PRIVATE
+  LEDGERPLUS_BROKEN_PATH="$<TARGET_FILE:kvledgerplusbroken>")
+target_include_directories(kelvarin_ashgrove_data_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
