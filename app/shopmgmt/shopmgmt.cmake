@@ -62,9 +62,10 @@ kv_add_test(kelvarin_shopmgmt_program_test
   SOURCES shopmgmt/tests/ShopMgmtProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 90
-  LIBS ole32 comctl32 gdi32 advapi32 kvtesting)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
 add_dependencies(kelvarin_shopmgmt_program_test Kelvarin kvledgerplussim)
-target_include_directories(kelvarin_shopmgmt_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_include_directories(kelvarin_shopmgmt_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_shopmgmt_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
