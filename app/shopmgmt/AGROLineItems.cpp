@@ -1,7 +1,7 @@
 #include "AGROLineItems.h"
 
 #include "AGServerError.h"
-#include "areas/kelvarin_ids.h"
+#include "areas/shopmgmt_ids.h"
 #include "kvcom/Bstr.h"
 #include "kvcom/TextConversion.h"
 #include "shell/KelvarinSettings.h"

@@ -1,6 +1,6 @@
 #include "AGServerError.h"
 
-#include "areas/kelvarin_ids.h"
+#include "areas/shopmgmt_ids.h"
 #include "kvcom/ComPtr.h"
 #include "kvcom/TextConversion.h"
 #include "shell/KelvarinSettings.h"
