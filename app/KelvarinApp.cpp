@@ -177,14 +177,9 @@ void CKelvarinApp::DetectAGShopManagement() {
     // interface: a broken or half-removed installation is not installed.
     CShopMgtSystemInfo& info = m_shopMgtSystems[Ashgrove];
     info.installed = false;
-    kvcom::com_ptr<IUnknown> unknown;
-    HRESULT hr = ::CoCreateInstance(CLSID_AshgroveLedgerPlus, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                    unknown.put_void());
-    if (FAILED(hr) || !unknown)
-        return;
-    ::OleRun(unknown.get());
-    kvcom::com_ptr<IUnknown> server;
-    hr = unknown.query_to(IID_IAshgroveLedgerPlus, server.put_void());
+    kvcom::com_ptr<IAGRepairOrder> server;
+    const HRESULT hr =
+        CreateAGServerObject(CLSID_AGRepairOrder, IID_IAGRepairOrder, server.put_void());
     if (SUCCEEDED(hr) && server)
         info.installed = true;
 }

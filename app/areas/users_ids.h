@@ -29,4 +29,3 @@
 // Partner technician import.
 #define IDS_AG_NO_USER_LIST 62582
 #define IDS_CORVEL_NO_USER_LIST 62583
-#define IDS_AG_COM_EXCEPTION 62599

@@ -3,6 +3,7 @@
 // views fill in with the integration.
 #pragma once
 
+#include "AGServerError.h"
 #include "CrossRefCleanupDlg.h"
 #include "ROBrowserFrame.h"
 #include "ROBrowserView.h"
@@ -13,9 +14,8 @@
 
 #include <objbase.h>
 
-// Ashgrove LedgerPlus server and its repair-information viewer control.
-extern const CLSID CLSID_AshgroveLedgerPlus;
-extern const IID IID_IAshgroveLedgerPlus;
+// The Ashgrove repair-information viewer control (the partner's server
+// objects are declared in LedgerPlus.idl).
 extern const IID IID_IAshgroveRIViewer;
 inline constexpr char kAshgroveRIViewerProgID[] = "RevUr2.AshgroveRIViewer";
 

@@ -7,7 +7,10 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/ShopMgmt.cpp shopmgmt/ROItemTree.cpp shopmgmt/ROItemVehicleListSource.cpp
   shopmgmt/ROBrowserFrame.cpp shopmgmt/PreviewPane.cpp shopmgmt/ShopMgtDocument.cpp
   shopmgmt/RepairInfoPage.cpp shopmgmt/ROCrossReferenceStore.cpp
-  shopmgmt/CrossRefCleanupDlg.cpp)
+  shopmgmt/CrossRefCleanupDlg.cpp shopmgmt/AGServerError.cpp shopmgmt/AGDataAccess.cpp
+  shopmgmt/AGROItemTree.cpp shopmgmt/AGROLineItems.cpp)
+# The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
+target_link_libraries(kelvarin_core PUBLIC kvidl_LedgerPlus)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/shopmgmt.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/shopmgmt_ids.h)
@@ -59,10 +62,22 @@ kv_add_test(kelvarin_shopmgmt_program_test
   SOURCES shopmgmt/tests/ShopMgmtProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 90
-  LIBS ole32 comctl32 gdi32 advapi32 kvtesting)
-add_dependencies(kelvarin_shopmgmt_program_test Kelvarin AshgroveStandIn)
-target_include_directories(kelvarin_shopmgmt_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_shopmgmt_program_test Kelvarin kvledgerplussim)
+target_include_directories(kelvarin_shopmgmt_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_shopmgmt_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
-  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:AshgroveStandIn>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/program_tmp")
+
+# The Ashgrove data access, item tree and RO line items by class id against
+# the LedgerPlus stand-in registered in the prefix, with a scenario per case.
+kv_add_test(kelvarin_ashgrove_data_test
+  SOURCES shopmgmt/tests/AGDataAccessTest.cpp ${KV_APP_RC}
+  LABELS com
+  LIBS kvregtestutil kelvarin_core advapi32 ole32 oleaut32)
+add_dependencies(kelvarin_ashgrove_data_test kelvarin_images kvledgerplussim kvledgerplusbroken)
+target_compile_definitions(kelvarin_ashgrove_data_test PRIVATE
+  LEDGERPLUS_BROKEN_PATH="$<TARGET_FILE:kvledgerplusbroken>")
+target_include_directories(kelvarin_ashgrove_data_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

@@ -2,6 +2,7 @@
 // command line, messages and partner detection. Each case starts and ends
 // its own Kelvarin; settings and partner registrations are put back after.
 #include "KelvarinProcess.h"
+#include "RegTestUtil.h"
 #include "kvtesting/Artifacts.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -66,13 +68,16 @@ protected:
         SetDword(HKEY_CURRENT_USER, kSettingsKey, "Splash Page Enabled", 1);
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Enable");
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Selected");
+        // The prefix's registered partner stand-in comes back after the test.
+        m_ashgroveClass = std::make_unique<kvtest::KeySnapshot>(std::string("HKEY_CLASSES_ROOT\\") +
+                                                                kAshgroveClsidKey);
         DeleteTree(HKEY_CLASSES_ROOT, kAshgroveClsidKey);
         DeleteTree(HKEY_LOCAL_MACHINE, kCorvelKey);
     }
     void TearDown() override {
         first.Kill();
         second.Kill();
-        DeleteTree(HKEY_CLASSES_ROOT, kAshgroveClsidKey);
+        m_ashgroveClass.reset();
         DeleteTree(HKEY_LOCAL_MACHINE, kCorvelKey);
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Enable");
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Selected");
@@ -91,6 +96,7 @@ protected:
         return false;
     }
     KelvarinProcess first, second;
+    std::unique_ptr<kvtest::KeySnapshot> m_ashgroveClass;
 };
 
 TEST_F(KelvarinStartup, MainFrameComesUpMaximisedWithTitleMenusBarsAndStatusPanes) {

@@ -173,21 +173,27 @@ TEST_F(TechnicianImport, APartnerThatRepeatsAnIdEndsTheList) {
 TEST_F(TechnicianImport, AshgroveWithoutItsServerReportsAndKeepsTheUsers) {
     ImportAGTechnicians();
     const std::vector<std::string> expected = {
-        "COM Exception occurred - result code = 80040154\n",
+        "Error:  The class is not registered.\nMake sure the LedgerControls.DLL is installed and "
+        "registered.",
         "Unable to communicate with LedgerPlus to retrieve user list."};
     EXPECT_EQ(g_messages, expected);
     EXPECT_EQ(StoredUsers(), m_before);
     EXPECT_EQ(GetAppSettings()->GetCurrentUserID(), 2);
 }
 
-TEST_F(TechnicianImport, AshgroveWithItsServerButNoTechnicianListKeepsTheUsers) {
+// With the stand-in's demo shop the users become its two technicians of kind 3.
+TEST_F(TechnicianImport, AshgroveWithItsServerTakesThePartnersTechnicians) {
+    const std::string scenario = "HKEY_CURRENT_USER\\Software\\KelvarinTest\\LedgerPlus";
+    kvtest::KeySnapshot keptScenario(scenario);
+    kvtest::DeleteTree(scenario);
     const std::string server = kAshgroveClass + "\\InprocServer32";
     kvtest::WriteString(server, "", kvtest::WindowsPath(ASHGROVE_STANDIN_PATH));
     kvtest::WriteString(server, "ThreadingModel", "Apartment");
     ImportAGTechnicians();
     EXPECT_TRUE(g_messages.empty());
-    EXPECT_EQ(StoredUsers(), m_before);
-    EXPECT_EQ(GetAppSettings()->GetCurrentUserID(), 2);
+    const std::map<long, std::string> expected = {{7, "Miller|Pat|7|1"}, {8, "Chan|Lee|8|1"}};
+    EXPECT_EQ(StoredUsers(), expected);
+    EXPECT_EQ(GetAppSettings()->GetCurrentUserID(), 0);
 }
 
 TEST_F(TechnicianImport, CorvelWithoutATechnicianQueryKeepsTheUsers) {

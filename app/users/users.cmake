@@ -13,7 +13,7 @@ target_sources(kelvarin_core PRIVATE users/UserDatabaseDlg.cpp users/EditUserPro
 # The partners' technicians as users, with the technician calls of the
 # partners' data access.
 target_sources(kelvarin_core PRIVATE
-  users/TechnicianImport.cpp shopmgmt/AGDataAccess.cpp corvel/CorvelDataAccess.cpp)
+  users/TechnicianImport.cpp corvel/CorvelDataAccess.cpp)
 
 # The users on the program's real registry keys.
 set(kv_users_shell_rc ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests/ShellTests.rc)
@@ -33,9 +33,9 @@ kv_add_test(kelvarin_users_test
           ${KV_APP_RC}
   LABELS ui
   LIBS kvregtestutil kelvarin_core advapi32 comctl32 ole32)
-add_dependencies(kelvarin_users_test kelvarin_images AshgroveStandIn)
+add_dependencies(kelvarin_users_test kelvarin_images kvledgerplussim)
 target_compile_definitions(kelvarin_users_test PRIVATE
-  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:AshgroveStandIn>")
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")
 target_include_directories(kelvarin_users_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 
 # The program's resource script is rebuilt when this area's resources change.
