@@ -2,10 +2,8 @@
 
 #include "KelvarinDocArchDoc.h"
 #include "../MainFrame.h"
-#include "../corvel/Corvel.h"
 #include "../liveviews/DiagnosticsInfoPage.h"
 #include "areas/kelvarin_ids.h"
-#include "../shopmgmt/ShopMgmt.h"
 
 #include <memory>
 
@@ -124,11 +122,8 @@ CString GetChildFrameMenuText(CFrameWnd* frame) {
     CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
     if (!doc)
         return CString();
-    if (doc->IsKindOf(RUNTIME_CLASS(CAGShopMgtDocument)) ||
-        doc->IsKindOf(RUNTIME_CLASS(CCorvelShopMgtDocument))) {
-        if (auto* kv = dynamic_cast<CKelvarinDocArchDoc*>(doc))
-            return kv->GetTitle();
-    }
+    if (auto* kv = dynamic_cast<CKelvarinDocArchDoc*>(doc); kv && kv->IsShopMgtDocument())
+        return kv->GetTitle();
     CString text;
     frame->GetWindowText(text);
     return text;

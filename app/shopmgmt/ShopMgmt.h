@@ -37,6 +37,7 @@ public:
     void SetRODocumentKey(const CString& key);
     const CString& GetRODocumentKey() const { return m_roKey; }
     void OnCloseDocument() override;
+    bool IsShopMgtDocument() const override { return true; }
     void OnIdleRefresh() {}
 
 private:
