@@ -5,6 +5,7 @@
 #include "ControlBars.h"
 #include "UserSelectionDialogBar.h"
 #include "documents/AddRecordDlg.h"
+#include "documents/DocumentsFrame.h"
 #include "PostedTextQueue.h"
 #include "liveviews/VCIAppGroups.h"
 #include "liveviews/VCIResolver.h"
@@ -33,7 +34,7 @@ enum class KvTemplate;
 // number in a VCI configuration string.
 void ParseVCIConfiguration(const CString& configuration, int& kind, unsigned long& serial);
 
-class CMainFrame : public CSpawnMDIFrameWnd, public IMainViewFrame {
+class CMainFrame : public CSpawnMDIFrameWnd, public IMainViewFrame, public IDocumentsFrame {
 public:
     enum ToolbarKind {
         KindMain = 1,
@@ -111,7 +112,7 @@ public:
     void SetHomePageActive();
     void OnLiveFrameClosed(CFrameWnd* frame);
     void OnROBrowserClosed(CFrameWnd* frame);
-    void ForgetDocumentFrame(CKelvarinDocArchDoc* doc);
+    void ForgetDocumentFrame(CKelvarinDocArchDoc* doc) override;
     CImgKelvarinDoc* ForgetImageFrame(CImgKelvarinDoc* doc);
     CKelvarinDocArchDoc* GetTargetDocument() const;
     CKelvarinDocArchDoc* GetLastCaptureDocument() const { return m_pLastCaptureDocument; }

@@ -1,7 +1,8 @@
 #include "ChildFrame.h"
 
 #include "KelvarinDocArchDoc.h"
-#include "../MainFrame.h"
+#include "frame/MainFrameDocumentBar.h"
+#include "frame/FrameMessages.h"
 #include "../liveviews/DiagnosticsInfoPage.h"
 #include "areas/kelvarin_ids.h"
 
@@ -12,18 +13,13 @@ namespace {
 // The main frame's side of a child's activation: its document bar and the
 // document its commands go to.
 CDocumentBar* DocumentBarOf(CWnd* main) {
-    if (auto* link = dynamic_cast<IMainViewFrame*>(main))
-        return link->GetDocumentBar();
-    if (auto* frame = dynamic_cast<CMainFrame*>(main))
-        return frame->m_wndDocumentBar.m_hWnd ? &frame->m_wndDocumentBar : nullptr;
-    return nullptr;
+    auto* link = dynamic_cast<IMainViewFrame*>(main);
+    return link ? link->GetDocumentBar() : nullptr;
 }
 
 void SetTargetDocument(CWnd* main, CDocument* doc) {
     if (auto* link = dynamic_cast<IMainViewFrame*>(main))
         link->SetActiveDocumentFrame(doc);
-    else if (auto* frame = dynamic_cast<CMainFrame*>(main))
-        frame->m_pTargetDocument = dynamic_cast<CKelvarinDocArchDoc*>(doc);
 }
 
 CKelvarinView* TabbedViewOf(CDocument* doc) {

@@ -1,7 +1,7 @@
 #include "KvFileDocument.h"
 
 #include "EvnXmlReader.h"
-#include "../KelvarinApp.h"
+#include "OpenFileDocuments.h"
 #include "../liveviews/DiagnosticsInfoPage.h"
 #include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
@@ -170,7 +170,7 @@ BOOL CKvFileDocument::OpenEventFile(LPCTSTR path) {
     // Open documents are known by their full path: only the same file
     // brings its open document forward, whatever the file is called.
     CString key = NormalizeDocumentKey(path);
-    if (CKelvarinApp* app = GetKelvarinApp()) {
+    if (auto* app = dynamic_cast<IOpenFileDocuments*>(AfxGetApp())) {
         if (app->IsShopDocumentInOpenList(key)) {
             app->ActivateOpenDocument(key, TRUE);
             return FALSE;
@@ -390,14 +390,14 @@ void CKvFileDocument::SetFileKey(LPCTSTR path) {
         return;
     ForgetKey();
     m_fileKey = key;
-    if (CKelvarinApp* app = GetKelvarinApp())
+    if (auto* app = dynamic_cast<IOpenFileDocuments*>(AfxGetApp()))
         app->AddOpenFileKey(m_fileKey);
 }
 
 void CKvFileDocument::ForgetKey() {
     if (m_fileKey.IsEmpty())
         return;
-    if (CKelvarinApp* app = GetKelvarinApp())
+    if (auto* app = dynamic_cast<IOpenFileDocuments*>(AfxGetApp()))
         app->RemoveOpenFileKey(m_fileKey);
     m_fileKey.Empty();
 }
