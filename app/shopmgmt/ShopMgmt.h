@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../documents/ChildFrame.h"
+#include "../mainview/FileOnlyView.h"
 #include "../documents/KelvarinDocArchDoc.h"
 #include "../documents/KvServiceFileDocument.h"
 #include "ROBrowserSummary.h"
