@@ -6,7 +6,7 @@
 #include "../MainFrame.h"
 #include "../documents/AddRecordDlg.h"
 #include "areas/kelvarin_ids.h"
-#include "../pages/CustomFileDialog.h"
+#include "CustomFileDialog.h"
 #include "../pages/RecordKinds.h"
 #include "../shell/TextFunctions.h"
 

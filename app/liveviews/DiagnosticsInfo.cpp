@@ -2,7 +2,7 @@
 
 #include "RecordItemThread.h"
 #include "RecordThreadMessages.h"
-#include "ViewerControls.h"
+#include "documents/ViewerControls.h"
 
 #include "MainFrame.h"
 #include "documents/KelvarinDocArchDoc.h"
