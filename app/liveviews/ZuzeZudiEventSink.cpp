@@ -8,15 +8,15 @@
 CZuzeZudiEventSink::CZuzeZudiEventSink(CLiveS2View* owner)
     : COleDispatchSink(DIID_IZuzeZudiEvents), m_owner(owner) {
     using S = CZuzeZudiEventSink;
-    MapDispatch(1, this, &S::OnConnected);
-    MapDispatch(2, this, &S::OnDisconnected);
-    MapDispatch(3, this, &S::OnGraphicalViews);
-    MapDispatch(4, this, &S::OnInvalidConfiguration);
-    MapDispatch(6, this, &S::OnAppNotInstalled);
-    MapDispatch(7, this, &S::OnSubApplication);
-    MapDispatch(8, this, &S::OnVCISetup);
-    MapDispatch(9, this, &S::OnVCIBusy);
-    MapDispatch(10, this, &S::OnVCIConnect);
+    MapDispatch(ZZEV_OnConnected, this, &S::OnConnected);
+    MapDispatch(ZZEV_OnDisconnected, this, &S::OnDisconnected);
+    MapDispatch(ZZEV_OnGraphicalViews, this, &S::OnGraphicalViews);
+    MapDispatch(ZZEV_OnInvalidConfiguration, this, &S::OnInvalidConfiguration);
+    MapDispatch(ZZEV_OnAppNotInstalled, this, &S::OnAppNotInstalled);
+    MapDispatch(ZZEV_OnSubApplication, this, &S::OnSubApplication);
+    MapDispatch(ZZEV_OnVCISetup, this, &S::OnVCISetup);
+    MapDispatch(ZZEV_OnVCIBusy, this, &S::OnVCIBusy);
+    MapDispatch(ZZEV_OnVCIConnect, this, &S::OnVCIConnect);
 }
 
 void CZuzeZudiEventSink::PostToMain(UINT message, WPARAM wParam) const {
