@@ -4,7 +4,7 @@
 #include "RecordThreadMessages.h"
 #include "documents/ViewerControls.h"
 
-#include "MainFrame.h"
+#include "frame/FrameMessages.h"
 #include "documents/KelvarinDocArchDoc.h"
 #include "areas/kelvarin_ids.h"
 

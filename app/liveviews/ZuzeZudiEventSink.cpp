@@ -1,7 +1,8 @@
 #include "ZuzeZudiEventSink.h"
 
 #include "LiveS2View.h"
-#include "MainFrame.h"
+#include "LiveViewsFrame.h"
+#include "frame/FrameMessages.h"
 
 #include "ZuzeZudi.h"
 
@@ -20,13 +21,13 @@ CZuzeZudiEventSink::CZuzeZudiEventSink(CLiveS2View* owner)
 }
 
 void CZuzeZudiEventSink::PostToMain(UINT message, WPARAM wParam) const {
-    if (CMainFrame* main = m_owner->m_pMainFrame)
-        main->PostMessage(message, wParam, 0);
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame)
+        main->PostFrameMessage(message, wParam, 0);
 }
 
 void CZuzeZudiEventSink::OnConnected(long version) {
     m_owner->PostMessage(WM_KV_S2_CONNECTED, static_cast<WPARAM>(version), 0);
-    if (CMainFrame* main = m_owner->m_pMainFrame) {
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame) {
         main->SetS2DataValid(TRUE);
         main->UpdateDeviceToolbars();
         main->ReloadVCIApplicationGroups();
@@ -35,10 +36,10 @@ void CZuzeZudiEventSink::OnConnected(long version) {
 }
 
 void CZuzeZudiEventSink::OnDisconnected() {
-    if (CMainFrame* main = m_owner->m_pMainFrame) {
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame) {
         main->SetS2DataValid(FALSE);
         main->ResetScanToolTesterType();
-        main->PostMessage(WM_KV_VCI_CONFIGURATION_CHANGED, 0, 0);
+        main->PostFrameMessage(WM_KV_VCI_CONFIGURATION_CHANGED, 0, 0);
         main->UpdateDeviceToolbars();
     }
     m_owner->SetPrintReady(FALSE);
@@ -53,7 +54,7 @@ void CZuzeZudiEventSink::OnInvalidConfiguration() {
 }
 
 void CZuzeZudiEventSink::OnAppNotInstalled(LPCTSTR application) {
-    if (CMainFrame* main = m_owner->m_pMainFrame)
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame)
         main->PostVCIText(WM_KV_VCI_APP_NOT_INSTALLED, application);
 }
 
@@ -66,7 +67,7 @@ void CZuzeZudiEventSink::OnVCISetup() {
 }
 
 void CZuzeZudiEventSink::OnVCIBusy(LPCTSTR application) {
-    if (CMainFrame* main = m_owner->m_pMainFrame)
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame)
         main->PostVCIText(WM_KV_VCI_APPLICATION_BUSY, application);
 }
 
