@@ -145,21 +145,21 @@ bool CScanControl::OnCommand(UINT id) {
     }
     switch (id) {
     case ID_GRAPHICAL:
-        Fire(3);
+        Fire(ZZEV_OnGraphicalViews);
         return true;
     case ID_HOT_KEYS:
         ToggleHotKeys();
         return true;
     case ID_CONNECT:
         if (!Connected() && !m_busy)
-            Fire(10);
+            Fire(ZZEV_OnVCIConnect);
         return true;
     case ID_DISCONNECT:
         if (Connected() && !m_busy)
             Disconnect();
         return true;
     case ID_VCI_SETUP:
-        Fire(8);
+        Fire(ZZEV_OnVCISetup);
         return true;
     default:
         return false;
