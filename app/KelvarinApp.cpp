@@ -77,6 +77,7 @@ CKelvarinApp::~CKelvarinApp() {
     }
     m_openFileKeys.RemoveAll();
     m_openShopDocKeys.RemoveAll();
+    m_openShopROs.RemoveAll();
 }
 
 CMainFrame* CKelvarinApp::GetMainFrame() const {
@@ -288,7 +289,9 @@ BOOL CKelvarinApp::CreateMainFrame() {
 void CKelvarinApp::OfferCrossRefCleanup() {
     if (!IsAshgrovePresent() && !IsCorvelPresent())
         return;
-    CCrossRefCleanupDlg dialog;
+    CCrossRefCleanupDlg dialog(nullptr,
+                               IsAshgrovePresent() ? kAGCrossRefFileName : kCorvelCrossRefFileName,
+                               dynamic_cast<IROBrowserOwner*>(m_pMainWnd));
     if (dialog.IsCrossRefCleanupDue())
         dialog.DoModal();
 }

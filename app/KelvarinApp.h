@@ -6,7 +6,7 @@
 #include "kvui/kvui.h"
 #include "dialogs/ShopSystemsSource.h"
 #include "documents/OpenFileDocuments.h"
-#include "shopmgmt/OpenShopDocuments.h"
+#include "shopmgmt/ShopMgtHost.h"
 
 #include <array>
 #include <memory>
@@ -45,7 +45,7 @@ enum class KvTemplate {
 
 class CKelvarinApp : public CWinApp,
                      public IShopSystemsSource,
-                     public IOpenShopDocuments,
+                     public IShopMgtApp,
                      public IOpenFileDocuments {
 public:
     enum Partner { Ashgrove = 0, Corvel = 1 };
@@ -94,7 +94,8 @@ public:
         return m_templates[static_cast<size_t>(which)];
     }
 
-    // Open documents, by key (a normalised full path for event files).
+    // Open documents, by key (a normalised full path for event files; a
+    // shop-management document also by its RO number).
     BOOL IsShopDocumentInOpenList(const CString& key) const override;
     BOOL IsFileInOpenList(const CString& key) const override;
     void ActivateOpenDocument(const CString& key, BOOL shopDocuments) override;
@@ -102,6 +103,11 @@ public:
     void RemoveOpenFileKey(const CString& key) override;
     void AddOpenShopDocKey(const CString& key) override { m_openShopDocKeys.AddTail(key); }
     void RemoveOpenShopDocKey(const CString& key) override;
+    // The RO numbers of the open shop-management documents, newest first.
+    void AddOpenShopRO(const CString& roNumber) override { m_openShopROs.AddHead(roNumber); }
+    void RemoveOpenShopRO(const CString& roNumber) override;
+    BOOL HasOpenShopROs() const override { return !m_openShopROs.IsEmpty(); }
+    BOOL IsShopROInOpenList(const CString& roNumber) const;
 
     BOOL IsIdleTimeElapsed() const;
     BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }
@@ -115,6 +121,7 @@ public:
 
     std::array<CShopMgtSystemInfo, 2> m_shopMgtSystems;
     CStringList m_openShopDocKeys;
+    CStringList m_openShopROs;
     CStringList m_openFileKeys;
     CCorvelShopDataPtr* m_pCorvelShopData = nullptr;
     BOOL m_comModuleInitialised = FALSE;

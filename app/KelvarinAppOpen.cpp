@@ -303,6 +303,14 @@ void CKelvarinApp::RemoveOpenShopDocKey(const CString& key) {
     RemoveKey(m_openShopDocKeys, key);
 }
 
+void CKelvarinApp::RemoveOpenShopRO(const CString& roNumber) {
+    RemoveKey(m_openShopROs, roNumber);
+}
+
+BOOL CKelvarinApp::IsShopROInOpenList(const CString& roNumber) const {
+    return m_openShopROs.Find(roNumber) != nullptr;
+}
+
 void CKelvarinApp::ActivateOpenDocument(const CString& key, BOOL shopDocuments) {
     auto activate = [](CDocument* doc) {
         POSITION v = doc->GetFirstViewPosition();
@@ -316,7 +324,7 @@ void CKelvarinApp::ActivateOpenDocument(const CString& key, BOOL shopDocuments) 
             CDocument* doc = tmpl->GetNextDoc(d);
             if (shopDocuments) {
                 auto* shop = dynamic_cast<CShopMgtDocument*>(doc);
-                if (shop && shop->GetRODocumentKey() == key) {
+                if (shop && shop->HasKey(key)) {
                     activate(doc);
                     return;
                 }

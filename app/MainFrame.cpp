@@ -460,7 +460,38 @@ void CMainFrame::OnUpdateFrameTitle(BOOL) {
     SetWindowText(m_pApp ? m_pApp->GetProductTitle() : CString());
 }
 
+namespace {
+
+// Ctrl+A, C, V, X and Z typed into a text box are the box's own (select
+// all, copy, paste, cut, undo), as everywhere in Windows; the frame's
+// accelerators take them everywhere else.
+bool IsTextBoxEditingKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || ::GetKeyState(VK_CONTROL) >= 0 || ::GetKeyState(VK_MENU) < 0)
+        return false;
+    switch (msg.wParam) {
+    case 'A':
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Z':
+        break;
+    default:
+        return false;
+    }
+    char name[32] = {};
+    if (!msg.hwnd || !::GetClassNameA(msg.hwnd, name, sizeof name))
+        return false;
+    if (lstrcmpiA(name, "Edit") == 0)
+        return true;
+    name[8] = '\0'; // "RichEdit20A", "RichEdit50W", ...
+    return lstrcmpiA(name, "RichEdit") == 0;
+}
+
+} // namespace
+
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    if (IsTextBoxEditingKey(*msg))
+        return FALSE;
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
         if (m_nActiveViewKind == 7)
             return FALSE;
@@ -524,6 +555,9 @@ LRESULT CMainFrame::OnPartnerRefresh(WPARAM, LPARAM) {
         ;
     if (!m_pApp)
         return 0;
+    if (m_ashgrovePresent && m_pROBrowserFrame && ::IsWindow(m_pROBrowserFrame->m_hWnd))
+        if (auto* browser = dynamic_cast<CAGROBrowserView*>(m_pROBrowserFrame->GetView()))
+            browser->OnIdleRefresh();
     for (POSITION t = m_pApp->GetFirstDocTemplatePosition(); t;) {
         CDocTemplate* tmpl = m_pApp->GetNextDocTemplate(t);
         for (POSITION d = tmpl->GetFirstDocPosition(); d;) {

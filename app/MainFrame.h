@@ -11,6 +11,7 @@
 #include "liveviews/VCIAppGroups.h"
 #include "liveviews/VCIResolver.h"
 #include "frame/MainViewLinks.h"
+#include "shopmgmt/ShopMgtHost.h"
 #include "frame/FrameMessages.h"
 #include "frame/SpawnMDIFrameWnd.h"
 
@@ -37,6 +38,7 @@ void ParseVCIConfiguration(const CString& configuration, int& kind, unsigned lon
 
 class CMainFrame : public CSpawnMDIFrameWnd,
                    public IMainViewFrame,
+                   public IROBrowserOwner,
                    public IDocumentsFrame,
                    public ILiveViewsFrame {
 public:
@@ -81,6 +83,8 @@ public:
     // The new, visible event file a capture stores into; null when none
     // could be made.
     virtual CKelvarinDocArchDoc* OpenNewEventFile();
+    // The folder dialog of EnsureSaveDirectory; TRUE with the chosen folder.
+    virtual BOOL PickSaveDirectory(const CString& start, CString& chosen);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -105,7 +109,8 @@ public:
     // Active view kind bookkeeping, called by the frames, views and documents.
     int GetActiveViewKind() const { return m_nActiveViewKind; }
     void SetActiveLiveFrame(CFrameWnd* frame) override;
-    void SetROBrowserActive(CFrameWnd* frame);
+    void SetROBrowserActive(CFrameWnd* frame) override;
+    BOOL IsClosingAll() const override { return m_closing; }
     void SetActiveDocumentFrame(CKelvarinDocArchDoc* doc);
     // The tabbed views' side of the frame.
     void SetActiveDocumentFrame(CDocument* doc) override;
@@ -115,7 +120,16 @@ public:
     void SetActiveImageFrame(CImgKelvarinDoc* doc) override;
     void SetHomePageActive();
     void OnLiveFrameClosed(CFrameWnd* frame) override;
-    void OnROBrowserClosed(CFrameWnd* frame);
+    void OnROBrowserClosed(CFrameWnd* frame) override;
+    CROBrowserFrame* GetROBrowserFrame() const { return m_pROBrowserFrame; }
+    // The shop-management save directory, ending with a backslash; asks for
+    // a folder (at most twice) while the stored one is empty or missing.
+    BOOL EnsureSaveDirectory(CString& directory) override;
+    // The RO browser's horizontal splitter bar, for the RO viewer page.
+    void SetPreviewSplitterRect(int left, int top, int right, int bottom) {
+        m_previewSplitterRect = CRect(left, top, right, bottom);
+    }
+    const CRect& GetPreviewSplitterRect() const { return m_previewSplitterRect; }
     void ForgetDocumentFrame(CKelvarinDocArchDoc* doc) override;
     CImgKelvarinDoc* ForgetImageFrame(CImgKelvarinDoc* doc) override;
     CKelvarinDocArchDoc* GetTargetDocument() const override;
@@ -305,7 +319,10 @@ private:
     void OnCorvelROList();
     void OnUpdateAshgroveROList(CCmdUI* ui);
     void OnUpdateCorvelROList(CCmdUI* ui);
-    void OpenROBrowser(KvTemplate which, const char* failure);
+    void OpenROBrowser(KvTemplate which, UINT failureId);
+    // Opens the browser from a template: a frame that cannot connect is
+    // reported with the text and destroyed.
+    void OpenROBrowser(CMultiDocTemplate* tmpl, UINT failureId);
     void OnWindowClose();
     void OnUpdateWindowClose(CCmdUI* ui);
     void OnWindowCloseAll();
@@ -377,6 +394,7 @@ private:
     std::array<DeviceSlot, DeviceCount> m_devices{};
     CSplashScreenFrame* m_pHomePageFrame = nullptr;
     CROBrowserFrame* m_pROBrowserFrame = nullptr;
+    CRect m_previewSplitterRect;
     CKelvarinDocArchDoc* m_pLastCaptureDocument = nullptr;
     CImgKelvarinDoc* m_pActiveImageDocument = nullptr;
     bool m_statusBarVisible = true;

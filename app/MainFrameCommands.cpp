@@ -10,10 +10,12 @@
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
+#include "shell/SettingsNames.h"
 #include "dialogs/SetupOptionsDlg.h"
 #include "users/UserDatabaseDlg.h"
 #include "dialogs/VehicleSetupPropSheetDlg.h"
 #include "shopmgmt/ShopMgmt.h"
+#include "shell/SelectFolderDialog.h"
 
 void CMainFrame::OnUnavailable() {}
 
@@ -107,35 +109,77 @@ void CMainFrame::OnUpdateShowHomePage(CCmdUI* ui) {
         ui->SetCheck(m_nActiveViewKind == 8 ? 1 : 0);
 }
 
-void CMainFrame::OpenROBrowser(KvTemplate which, const char* failure) {
+void CMainFrame::OpenROBrowser(KvTemplate which, UINT failureId) {
+    OpenROBrowser(m_pApp ? m_pApp->Template(which) : nullptr, failureId);
+}
+
+void CMainFrame::OpenROBrowser(CMultiDocTemplate* tmpl, UINT failureId) {
     if (m_pROBrowserFrame && ::IsWindow(m_pROBrowserFrame->m_hWnd)) {
+        m_pROBrowserFrame->MDIActivate();
         m_pROBrowserFrame->ShowAndConnect();
-        m_nActiveViewKind = 12;
-        return;
+    } else {
+        auto* frame =
+            tmpl ? dynamic_cast<CROBrowserFrame*>(tmpl->CreateNewFrame(nullptr, nullptr)) : nullptr;
+        if (!frame)
+            return;
+        frame->SetOwner(this);
+        if (!frame->IsConnected()) {
+            AfxMessageBox(failureId, MB_OK);
+            frame->DestroyWindow();
+            return;
+        }
+        m_pROBrowserFrame = frame;
+        frame->RestoreWindowPlacement();
+        frame->ShowWindow(SW_SHOW);
+        frame->MDIActivate();
+        frame->ShowAndConnect();
+        frame->MDIMaximize();
     }
-    CWaitCursor wait;
-    CMultiDocTemplate* tmpl = m_pApp ? m_pApp->Template(which) : nullptr;
-    auto* frame =
-        tmpl ? dynamic_cast<CROBrowserFrame*>(tmpl->CreateNewFrame(nullptr, nullptr)) : nullptr;
-    if (!frame)
-        return;
-    if (!frame->CanConnect()) {
-        AfxMessageBox(failure, MB_OK);
-        frame->DestroyWindow();
-        return;
-    }
-    tmpl->InitialUpdateFrame(frame, nullptr, TRUE);
-    frame->ShowAndConnect();
-    m_pROBrowserFrame = frame;
-    m_nActiveViewKind = 12;
+    m_nActiveViewKind = ViewROBrowser;
+    UpdateDeviceToolbars();
 }
 
 void CMainFrame::OnAshgroveROList() {
-    OpenROBrowser(KvTemplate::AGROBrowser, "Unable to communicate with LedgerPlus.");
+    OpenROBrowser(KvTemplate::AGROBrowser, IDS_ROBROWSER_NO_PARTNER);
 }
 
 void CMainFrame::OnCorvelROList() {
-    OpenROBrowser(KvTemplate::CorvelROBrowser, "Unable to communicate with CORVEL Tallis.");
+    CWaitCursor wait;
+    OpenROBrowser(KvTemplate::CorvelROBrowser, IDS_ROBROWSER_NO_CORVEL);
+}
+
+BOOL CMainFrame::PickSaveDirectory(const CString& start, CString& chosen) {
+    CSelectFolderDialog dlg(FALSE, start, 6);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    chosen = dlg.GetSelectedFolder();
+    return TRUE;
+}
+
+BOOL CMainFrame::EnsureSaveDirectory(CString& directory) {
+    CKelvarinSettings* settings = GetAppSettings();
+    directory.Empty();
+    // The stored text as it stands: reading it must not make the folder.
+    if (settings)
+        settings->ReadString(kvreg::kHistory, kvreg::kSaveDir, "", directory);
+    directory.TrimLeft();
+    directory.TrimRight();
+    for (int asked = 0;; ++asked) {
+        if (!directory.IsEmpty() && IsDirectory(directory)) {
+            if (directory[directory.GetLength() - 1] != '\\')
+                directory += '\\';
+            return TRUE;
+        }
+        if (asked == 2)
+            return FALSE;
+        AfxMessageBox(IDS_SAVE_DIRECTORY_INVALID, MB_OK | MB_ICONWARNING);
+        CString chosen;
+        if (!PickSaveDirectory(directory, chosen))
+            return FALSE;
+        directory = chosen;
+        if (settings && !directory.IsEmpty() && IsDirectory(directory))
+            settings->SetSaveDirectory(directory);
+    }
 }
 
 void CMainFrame::OnUpdateAshgroveROList(CCmdUI* ui) {

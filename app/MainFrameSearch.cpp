@@ -51,7 +51,7 @@ int CMainFrame::GetCurrentROSummary(CString texts[5]) const {
         return CSearchFilesDlg::NoBrowser;
     if (m_nActiveViewKind != ViewROBrowser || !m_pApp)
         return CSearchFilesDlg::NoSummary;
-    CView* view = m_pROBrowserFrame->GetActiveView();
+    CROBrowserView* view = m_pROBrowserFrame->GetView();
     const CROBrowserSummaryHolder* holder = nullptr;
     if (m_pApp->IsAshgrovePresent())
         holder = dynamic_cast<CAGROBrowserView*>(view);

@@ -13,6 +13,7 @@
 #include "liveviews_ids.h"
 #include "sections_ids.h"
 #include "corvel_ids.h"
+#include "shopmgmt_ids.h"
 
 // Main frame: menu, accelerators, icon, owner-draw images, user bar template.
 #define IDR_MAINFRAME 128

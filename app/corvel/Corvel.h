@@ -66,8 +66,12 @@ private:
 };
 
 class CCorvelShopMgtDocument : public CShopMgtDocument {};
-class CCorvelShopMgtView : public CFileOnlyView {};
+class CCorvelShopMgtView : public CShopMgtView {};
 class CCorvelFileDocument : public CKvServiceFileDocument {};
 class CCorvelFileOnlyView : public CFileOnlyView {};
 class CCorvelROBrowserFrame : public CROBrowserFrame {};
-class CCorvelROBrowserView : public CView, public CROBrowserSummaryHolder {};
+class CCorvelROBrowserView : public CROBrowserView {
+public:
+    CCorvelROBrowserView() : CROBrowserView(kROBrowserFormTemplate) {}
+    BOOL OpenDataSource() override { return FALSE; }
+};

@@ -1,7 +1,9 @@
+#include "TemporaryFile.h"
 #include "EventStorage.h"
 
 #include "CompoundFileOnDisk.h"
 #include "EvnXmlWriter.h"
+#include "TemporaryFile.h"
 
 #include "areas/kelvarin_ids.h"
 #include "kvcom/UniqueHandle.h"
@@ -17,36 +19,6 @@ namespace {
 
 constexpr DWORD kOpenStream = STGM_READ | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kNewStream = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-
-// The temporary file of a save: deleted unless it was put in place.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    ~TemporaryFile() {
-        if (!m_path.IsEmpty())
-            ::DeleteFile(m_path);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    // A new empty file of a unique name in the folder of target.
-    HRESULT CreateBeside(const CString& target) {
-        char full[MAX_PATH] = {};
-        char* name = nullptr;
-        if (!::GetFullPathNameA(target, MAX_PATH, full, &name) || !name)
-            return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
-        *name = '\0';
-        char temp[MAX_PATH] = {};
-        if (!::GetTempFileNameA(full, "kvs", 0, temp))
-            return HRESULT_FROM_WIN32(::GetLastError());
-        m_path = temp;
-        return S_OK;
-    }
-    const CString& Path() const { return m_path; }
-    void Keep() { m_path.Empty(); }
-
-private:
-    CString m_path;
-};
 
 bool IsLockedResult(HRESULT hr) {
     return hr == STG_E_LOCKVIOLATION || hr == STG_E_SHAREVIOLATION;
@@ -316,7 +288,7 @@ bool CEventStorage::Save(LPCTSTR path, CRecordItemList& records, const CROWInfoA
         m_lastError = FAILED(hr) ? hr : E_FAIL;
         return false;
     };
-    TemporaryFile temp;
+    CTemporaryFile temp;
     HRESULT hr = temp.CreateBeside(path);
     if (FAILED(hr))
         return fail(hr);

@@ -401,6 +401,19 @@ bool CKelvarinDocArchDoc::GetVehicleFields(CString& year, CString& make, CString
     return true;
 }
 
+BOOL CKelvarinDocArchDoc::SetVehicleFields(const CString& year, const CString& make,
+                                           const CString& model, const CString& bodyStyle,
+                                           const CString& engine) {
+    CROWInfo* vehicle = FindSection(kROWVehicle);
+    if (!vehicle)
+        return FALSE;
+    const CString* in[] = {&year, &make, &model, &bodyStyle, &engine};
+    for (int i = 0; i < 5; ++i)
+        if (CROWItem* item = vehicle->GetItemAt(i))
+            item->Description = *in[i];
+    return TRUE;
+}
+
 void CKelvarinDocArchDoc::UpdateTitle() {
     CString title = FileNamePart(GetPathName());
     if (title.IsEmpty())

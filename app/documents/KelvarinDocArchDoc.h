@@ -68,6 +68,10 @@ public:
     CString GetFileNameFromRONumber() const;
     bool GetVehicleFields(CString& year, CString& make, CString& model, CString& bodyStyle,
                           CString& engine) const;
+    // The first five items of the Vehicle section (those that exist); FALSE
+    // without a Vehicle section.
+    BOOL SetVehicleFields(const CString& year, const CString& make, const CString& model,
+                          const CString& bodyStyle, const CString& engine);
     CString GetSectionItemValue(int type, const CString& caption) const;
     CString GetVehicleYearMakeModel() const;
 

@@ -72,8 +72,9 @@ BOOL CROViewerPage::AddSection(CROWInfo* record) {
     if (record->Type == kROWRONotes)
         section->SetNotePrintOption(m_notePrintOption);
     section->BindRecord(record);
-    section->SetEditable(!m_readOnly && record->Editable);
-    section->SetHasContextMenu(!m_readOnly && record->HasContextMenu);
+    const bool plain = m_readOnly || m_preview;
+    section->SetEditable(!plain && record->Editable);
+    section->SetHasContextMenu(!plain && record->HasContextMenu);
     section->SetExpanded(record->ExpandedState);
     if (record->Type >= 0 && record->Type < 9)
         section->SetHeaderImages(kHeaderImages[record->Type], kHeaderImages[record->Type] + 3);

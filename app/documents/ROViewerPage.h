@@ -21,6 +21,10 @@ public:
     void SetReadOnly(BOOL readOnly) { m_readOnly = readOnly != FALSE; }
     BOOL IsReadOnly() const { return m_readOnly; }
     void SetNotePrintOption(int option) { m_notePrintOption = option; }
+    // A preview page makes every section without editing or context menu,
+    // whatever the section's own switches say.
+    void SetPreview(BOOL preview) { m_preview = preview != FALSE; }
+    BOOL IsPreview() const { return m_preview; }
     IROViewerOwner* GetOwnerInterface() const { return m_owner; }
 
     // The section window for a record, a child of the host.
@@ -110,6 +114,7 @@ private:
     void ApplyScrollInfo();
 
     bool m_readOnly = false;
+    bool m_preview = false;
     bool m_repaintParentOnLayout = true;
     std::vector<std::unique_ptr<CKvDynamicRow>> m_sections;
     std::vector<int> m_tops, m_heights;

@@ -578,3 +578,45 @@ kv_add_test(kelvarin_n6_print_test
 add_dependencies(kelvarin_n6_print_test kelvarin_images DnvWBits PortCtl LinkController DnvComm)
 target_include_directories(kelvarin_n6_print_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 set_property(TEST kelvarin_n6_print_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)
+
+# The main view's record commands on the event file's menus and keys, pressed
+# and clicked in the real program; it takes the foreground and the clipboard.
+kv_add_test(kelvarin_record_commands_program_test
+  SOURCES tests/RecordCommandsProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp
+          tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  FOCUS
+  NO_MAIN
+  TIMEOUT 300
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_ContractSim)
+add_dependencies(kelvarin_record_commands_program_test Kelvarin kelvarin_images kvcontractsim
+  KvImageViewer)
+target_include_directories(kelvarin_record_commands_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_record_commands_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+
+# Tools > VCI in the real program over an open event file, the resolver
+# stand-in, the real scan tool control and the VCI simulator on 127.0.0.144:
+# the hot keys of the program's applications file, Tester Info and Data
+# Capture's image record, reopened by the image viewer's ProgID.
+kv_add_test(kelvarin_vci_record_program_test
+  SOURCES tests/VCIRecordProgramTest.cpp tests/KelvarinProcess.cpp
+          tests/DiagnosticsTabProgram.cpp tests/EventFileTestSupport.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 180
+  LIBS kvregtestutil kelvarin_core vcisim kvtesting ole32 comctl32 gdi32 advapi32 ws2_32
+       kvidl_ContractSim)
+add_dependencies(kelvarin_vci_record_program_test Kelvarin Scanwell Vcilink VCIResolverStandIn
+  kelvarin_images kvcontractsim)
+target_include_directories(kelvarin_vci_record_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_vci_record_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")

@@ -173,3 +173,27 @@ void CKelvarinSettings::SetLastVehicleMake(CString make) const {
 void CKelvarinSettings::SetLastVehicleModel(CString model) const {
     WriteString(kvreg::kSettings, kvreg::kLastVehicleModel, model);
 }
+
+void CKelvarinSettings::GetCrossRefLastCleanUpTime(CString& text) const {
+    ReadMachineString(m_strCrossRefFileKey, kvreg::kCrossRefLastCleanUpTime, text);
+}
+
+void CKelvarinSettings::SetCrossRefLastCleanUpTime(LPCSTR text) const {
+    WriteMachineString(m_strCrossRefFileKey, kvreg::kCrossRefLastCleanUpTime, text);
+}
+
+int CKelvarinSettings::GetCrossRefCleanupFrequency() const {
+    return ReadMachineInt(m_strCrossRefFileKey, kvreg::kCrossRefCleanupFrequency, -1);
+}
+
+void CKelvarinSettings::SetCrossRefCleanupFrequency(int days) const {
+    WriteMachineInt(m_strCrossRefFileKey, kvreg::kCrossRefCleanupFrequency, days);
+}
+
+int CKelvarinSettings::GetCrossRefCleanupPeriod() const {
+    return ReadMachineInt(m_strCrossRefFileKey, kvreg::kCrossRefCleanupPeriod, -1);
+}
+
+void CKelvarinSettings::SetCrossRefCleanupPeriod(int days) const {
+    WriteMachineInt(m_strCrossRefFileKey, kvreg::kCrossRefCleanupPeriod, days);
+}

@@ -77,6 +77,13 @@ public:
     const CString& GetListViewInfoKey() const { return m_strListViewInfoKey; }
     const CString& GetPartsLaborKey() const { return m_strPartsLaborKey; }
     const CString& GetCrossRefFileKey() const { return m_strCrossRefFileKey; }
+    // The cross-reference clean-up values; a missing number reads as -1.
+    void GetCrossRefLastCleanUpTime(CString& text) const;
+    void SetCrossRefLastCleanUpTime(LPCSTR text) const;
+    int GetCrossRefCleanupFrequency() const;
+    void SetCrossRefCleanupFrequency(int days) const;
+    int GetCrossRefCleanupPeriod() const;
+    void SetCrossRefCleanupPeriod(int days) const;
     const CString& GetShopMgmtSearchKey() const { return m_strShopSearchKey; }
     BOOL IsPreviewPaneEnabled() const { return m_bPreviewPaneEnabled; }
     BOOL GetTreeViewState() const { return m_bTreeViewState; }

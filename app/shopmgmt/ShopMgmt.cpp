@@ -1,7 +1,5 @@
 #include "ShopMgmt.h"
 
-#include "OpenShopDocuments.h"
-
 // {E2817276-CEF8-4590-95B9-5FC66E74D8EA}
 const CLSID CLSID_AshgroveLedgerPlus = {
     0xE2817276, 0xCEF8, 0x4590, {0x95, 0xB9, 0x5F, 0xC6, 0x6E, 0x74, 0xD8, 0xEA}};
@@ -11,31 +9,3 @@ const IID IID_IAshgroveLedgerPlus = {
 // {E35DAFAE-7E59-4AE1-B151-FE74B24C54BE}
 const IID IID_IAshgroveRIViewer = {
     0xE35DAFAE, 0x7E59, 0x4AE1, {0xB1, 0x51, 0xFE, 0x74, 0xB2, 0x4C, 0x54, 0xBE}};
-
-CShopMgtDocument::~CShopMgtDocument() {
-    SetRODocumentKey(CString());
-}
-
-void CShopMgtDocument::SetRODocumentKey(const CString& key) {
-    auto* app = dynamic_cast<IOpenShopDocuments*>(AfxGetApp());
-    if (!m_roKey.IsEmpty() && app)
-        app->RemoveOpenShopDocKey(m_roKey);
-    m_roKey = key;
-    if (!m_roKey.IsEmpty() && app)
-        app->AddOpenShopDocKey(m_roKey);
-}
-
-void CShopMgtDocument::OnCloseDocument() {
-    SetRODocumentKey(CString());
-    CKelvarinDocArchDoc::OnCloseDocument();
-}
-
-BOOL CCrossRefCleanupDlg::IsCrossRefCleanupDue() {
-    // The cross-reference files and their clean-up come with the
-    // shop-management work; until then there is nothing to clean.
-    return FALSE;
-}
-
-INT_PTR CCrossRefCleanupDlg::DoModal() {
-    return IDCANCEL;
-}

@@ -330,3 +330,90 @@ TEST_F(KelvarinAddRecord, AClosedObdViewLeavesNoPaintingBehind) {
 }
 
 } // namespace
+
+namespace {
+
+// The window's place on the screen as the screen shows it, children and all.
+std::vector<DWORD> ScreenPixels(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<DWORD> pixels;
+    if (w <= 0 || h <= 0)
+        return pixels;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const auto* p = static_cast<const DWORD*>(bits);
+    pixels.assign(p, p + static_cast<size_t>(w) * h);
+    for (DWORD& px : pixels)
+        px &= 0xFFFFFF;
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// Back from the generic OBD-II view to the event file it filed its record
+// into: the file's tabbed view shows what it paints itself, with nothing of
+// the live view's tool bars or panes left over on it. What the screen shows
+// is compared with a full repaint of the same window.
+TEST_F(KelvarinAddRecord, BackInTheEventFileNothingOfTheLiveViewStaysPainted) {
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    HWND dialog = ConnectAndShowHealth(main);
+    ASSERT_NE(nullptr, dialog) << "no Add Record dialog from the health data";
+    // Add files the record into a new event file.
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, kWaitMs));
+    HWND file = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND child : MdiChildren(main)) {
+                const std::string title = WindowText(child);
+                if (!title.empty() && title.back() == '*')
+                    file = child;
+            }
+            return file != nullptr;
+        },
+        kWaitMs));
+    HWND obd = ObdFrame(main);
+    ASSERT_NE(nullptr, obd);
+    // The live view in front, then the file again, as the Window menu does.
+    HWND client = ChildrenOfClass(main, "MDIClient").front();
+    ::SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(obd), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveFrame(main) == obd; }, kWaitMs));
+    ::Sleep(500); // the live view's bars are up and painted
+    ::SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(file), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveFrame(main) == file; }, kWaitMs));
+    // Settled: two looks a moment apart show the same.
+    std::vector<DWORD> shown, again;
+    ASSERT_TRUE(WaitUntil([&] {
+        again = ScreenPixels(file);
+        const bool same = !shown.empty() && PixelsDiffering(shown, again) == 0;
+        shown = again;
+        return same;
+    }));
+    SaveScreenshot(kvtest::ArtifactPath("event-file-after-live-view.bmp"));
+    ::RedrawWindow(main, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    long left = -1;
+    EXPECT_TRUE(
+        WaitUntil([&] { return (left = PixelsDiffering(shown, ScreenPixels(file))) == 0; }, 5000))
+        << left << " pixels differ from the window painted anew";
+    SaveScreenshot(kvtest::ArtifactPath("event-file-repainted.bmp"));
+}
+
+} // namespace

@@ -129,6 +129,18 @@ DialogAnswer::~DialogAnswer() {
     m_thread.join();
 }
 
+BOOL CTestMainFrame::PickSaveDirectory(const CString&, CString& chosen) {
+    ++foldersAsked;
+    if (folderChoices.empty())
+        return FALSE;
+    const std::string next = folderChoices.front();
+    folderChoices.erase(folderChoices.begin());
+    if (next.empty())
+        return FALSE;
+    chosen = next.c_str();
+    return TRUE;
+}
+
 CKelvarinDocArchDoc* CTestMainFrame::OpenNewEventFile() {
     return refuseNewFiles ? nullptr : CMainFrame::OpenNewEventFile();
 }

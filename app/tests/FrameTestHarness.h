@@ -46,6 +46,10 @@ class CTestMainFrame : public CMainFrame {
 public:
     CKelvarinDocArchDoc* OpenNewEventFile() override;
     bool refuseNewFiles = false;
+    // The folder dialog's answers in turn (empty: Cancel), and how often it came.
+    BOOL PickSaveDirectory(const CString& start, CString& chosen) override;
+    std::vector<std::string> folderChoices;
+    int foldersAsked = 0;
 };
 
 class FrameHarness {

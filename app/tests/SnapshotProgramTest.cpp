@@ -32,6 +32,10 @@ constexpr UINT kFileSave = 57603;
 constexpr UINT kExportRecord = 32833;
 constexpr int kExportAllFrames = 1143; // the export dialog's "all frames" choice
 constexpr int kRecordFrameId = 1112;   // the frame a record's control is shown in
+// The live-data control's playback bar and its buttons.
+constexpr int kPlaybackBarId = 231, kPlaybackPlay = 1007, kPlaybackNext = 1014,
+              kPlaybackLast = 32835, kPlaybackFirst = 32832, kPlaybackPrevious = 1013,
+              kPlaybackStatus = 1011;
 constexpr char kSettingsKey[] = "Software\\Darnovel\\Kelvarin\\Settings";
 constexpr char kParFolderValue[] = "Scan Tool Par Files Directory";
 constexpr char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
@@ -272,6 +276,37 @@ TEST_F(ProgramSnapshot, TheReopenedRecordLoadsOnItsThreadAndExportsItsSampleTabl
     ASSERT_TRUE(WaitUntil([&] { return ::GetWindow(frame, GW_CHILD) != nullptr; }))
         << "the record's control never showed";
     EXPECT_EQ(tab.program.WaitForMessageBox(1000), nullptr) << "a record that does not load";
+
+    // The control shows the snapshot stopped at its first frame: its view
+    // above its playback bar, which offers Play, Next and Last.
+    HWND bar = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        bar = DescendantOfClass(frame, "#32770", kPlaybackBarId);
+        return bar && ::IsWindowVisible(bar);
+    })) << "no playback bar";
+    const struct {
+        int id;
+        bool enabled;
+    } buttons[] = {{kPlaybackPlay, true},
+                   {kPlaybackNext, true},
+                   {kPlaybackLast, true},
+                   {kPlaybackFirst, false},
+                   {kPlaybackPrevious, false}};
+    for (const auto& b : buttons)
+        EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(bar, b.id)) != 0, b.enabled) << b.id;
+    EXPECT_EQ(WindowText(::GetDlgItem(bar, kPlaybackStatus)).rfind("Frame: -2", 0), 0u)
+        << WindowText(::GetDlgItem(bar, kPlaybackStatus));
+    HWND view = ::GetWindow(bar, GW_HWNDFIRST);
+    while (view && (view == bar || !::IsWindowVisible(view)))
+        view = ::GetWindow(view, GW_HWNDNEXT);
+    ASSERT_NE(view, nullptr) << "the record's view";
+    RECT viewRect{}, barRect{};
+    ::GetWindowRect(view, &viewRect);
+    ::GetWindowRect(bar, &barRect);
+    RECT controlRect{};
+    ::GetWindowRect(::GetParent(bar), &controlRect);
+    EXPECT_LE(viewRect.bottom, barRect.top) << "the view stands above the bar";
+    EXPECT_EQ(barRect.bottom, controlRect.bottom) << "the bar lies along the control's bottom";
 
     const std::string path = tab.folder + "table.csv";
     ::DeleteFileA(path.c_str());

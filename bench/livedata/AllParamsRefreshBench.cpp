@@ -41,6 +41,19 @@ public:
     void HideFrameNotes() override {}
     bool ReadFrameNotes(kvlink::CSampleNote&) override { return false; }
     void SetNoteIcon(bool) override {}
+    void SendOwnerMessage(UINT, WPARAM, LPARAM) override {}
+    bool RunSelectParameters(const kvlink::OwnedList<kvlink::CParameterInfo>&, std::vector<long>&,
+                             long, bool) override {
+        return false;
+    }
+    bool RunCustomDataSetup(const kvlink::OwnedList<kvlink::CParameterInfo>&,
+                            kvlink::OwnedList<kvlink::CustomSlot>&, bool) override {
+        return false;
+    }
+    bool RunParameterRange(kvlink::ParameterRangeEdit&) override { return false; }
+    void DropViewWindow() override {}
+    void FireDataReady() override {}
+    HRESULT CopyTesterDtcs(kvlink::OwnedList<kvlink::CDtcInfo>&) override { return S_OK; }
 };
 
 class BenchViewOwner : public kvlink::IViewOwner {
@@ -48,6 +61,9 @@ public:
     explicit BenchViewOwner(const kvlink::CDataRecord& record) : m_record(record) {}
     const kvlink::CDataRecord& ViewRecord() const override { return m_record; }
     HMENU GetViewPopupMenu(int) override { return nullptr; }
+    HMENU GetToolbarPopupMenu(int) override { return nullptr; }
+    long ToolbarWidth() const override { return 0; }
+    long VciMode() const override { return 0; }
 
 private:
     const kvlink::CDataRecord& m_record;

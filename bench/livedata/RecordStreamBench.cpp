@@ -40,6 +40,19 @@ public:
     void HideFrameNotes() override {}
     bool ReadFrameNotes(kvlink::CSampleNote&) override { return false; }
     void SetNoteIcon(bool) override {}
+    void SendOwnerMessage(UINT, WPARAM, LPARAM) override {}
+    bool RunSelectParameters(const kvlink::OwnedList<kvlink::CParameterInfo>&, std::vector<long>&,
+                             long, bool) override {
+        return false;
+    }
+    bool RunCustomDataSetup(const kvlink::OwnedList<kvlink::CParameterInfo>&,
+                            kvlink::OwnedList<kvlink::CustomSlot>&, bool) override {
+        return false;
+    }
+    bool RunParameterRange(kvlink::ParameterRangeEdit&) override { return false; }
+    void DropViewWindow() override {}
+    void FireDataReady() override {}
+    HRESULT CopyTesterDtcs(kvlink::OwnedList<kvlink::CDtcInfo>&) override { return S_OK; }
 };
 
 void Fill(kvlink::CDataRecord& record) {

@@ -1,7 +1,5 @@
-// The host/control contract as the viewer answers it: the record header and
-// the note, the data type, and the members whose work belongs to printing,
-// the clipboard and camera mode, which this build does not do yet and says
-// so (E_NOTIMPL).
+// The host/control contract as the viewer answers it: the record header,
+// the note and the data type.
 #include "ImageViewerCtrl.h"
 
 #include "kvcom/ErrorInfo.h"
@@ -91,61 +89,6 @@ STDMETHODIMP CImageViewerCtrl::GetRecordDataType(long* type) {
 
 STDMETHODIMP CImageViewerCtrl::SetRecordDataType(long type) {
     return type == kImageRecordDataType ? S_OK : E_INVALIDARG;
-}
-
-// ---- Not built yet: page printing, the clipboard, camera mode ----------------------
-
-STDMETHODIMP CImageViewerCtrl::PrintPage(OLE_HANDLE, long, long, long, long, long, long,
-                                         short* morePages, long* bottomReached) {
-    if (!morePages || !bottomReached)
-        return E_POINTER;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::BeginPrint() {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::EndPrint() {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::PrintImage() {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::LoadImageFromClipboard() {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::get_Mode(DNV_IMAGE_VIEWER_MODE* value) {
-    if (!value)
-        return E_POINTER;
-    *value = m_mode;
-    return S_OK;
-}
-
-STDMETHODIMP CImageViewerCtrl::put_Mode(DNV_IMAGE_VIEWER_MODE value) {
-    if (value == m_mode)
-        return S_OK;
-    if (value != DNV_IMAGE_VIEWER_MODE_NORMAL && value != DNV_IMAGE_VIEWER_MODE_CAMERA)
-        return E_INVALIDARG;
-    return E_NOTIMPL; // camera mode comes with acquisition
-}
-
-STDMETHODIMP CImageViewerCtrl::get_ImageCaptureDevice(BSTR* value) {
-    if (!value)
-        return E_POINTER;
-    *value = ::SysAllocString(m_captureDevice.get() ? m_captureDevice.get() : L"");
-    return *value ? S_OK : E_OUTOFMEMORY;
-}
-
-STDMETHODIMP CImageViewerCtrl::put_ImageCaptureDevice(BSTR) {
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CImageViewerCtrl::FreezeDisplay(long) {
-    return E_NOTIMPL;
 }
 
 } // namespace kvviewer

@@ -81,7 +81,8 @@ void CImageViewerCtrl::OnInitDialog() {
     UpdateZoomText();
 }
 
-void CImageViewerCtrl::CreateImagingKit() {
+// A kit made again for another acquired image stays hidden until shown.
+void CImageViewerCtrl::CreateImagingKit(bool show) {
     auto viewer = std::make_unique<kvkits::ImagingKitHolder>(this, 121);
     viewer->SetCallback(kvkits::kDispidMouseUp, &CImageViewerCtrl::OnImageMouseUp);
     viewer->SetCallback(kvkits::kDispidKeyUp, &CImageViewerCtrl::OnImageKeyUp);
@@ -98,13 +99,17 @@ void CImageViewerCtrl::CreateImagingKit() {
     (*viewer)->put_ScrollBars(0);
     (*viewer)->put_AutoSize(5);
     (*viewer)->put_BorderType(3);
+    if (!show)
+        (*viewer)->put_Visible(0);
     if (m_zoom != 1.0f)
         (*viewer)->put_ZoomFactor(m_zoom);
     m_imageWindow = window;
     m_viewer = std::move(viewer);
 }
 
-void CImageViewerCtrl::CreateAnnotationKit() {
+// Made again for an acquired image it always takes the defaults and leaves
+// the keyboard focus where it is.
+void CImageViewerCtrl::CreateAnnotationKit(bool firstTime) {
     if (!m_viewer)
         return;
     auto notes = std::make_unique<kvkits::AnnotationKitHolder>(this, 122);
@@ -130,7 +135,7 @@ void CImageViewerCtrl::CreateAnnotationKit() {
         m_layer = value;
         kit->put_LayerValue(value);
     }
-    if (!m_recordPresent)
+    if (!m_recordPresent || !firstTime)
         ApplyAnnotationDefaults();
     m_annotation->SetCallback(kvkits::kDispidNotify, &CImageViewerCtrl::OnAnnotationNotifyEvent);
     m_annotation->SetCallback(kvkits::kDispidAttributeChanged,
@@ -138,7 +143,8 @@ void CImageViewerCtrl::CreateAnnotationKit() {
     kit->SetLayerFlag(m_layer, 1, -1);
     PassImageSize();
     UpdateAnnotationTools();
-    ::SetFocus(m_hWnd);
+    if (firstTime)
+        ::SetFocus(m_hWnd);
 }
 
 void CImageViewerCtrl::OnDestroy() {
@@ -147,6 +153,7 @@ void CImageViewerCtrl::OnDestroy() {
             m_toolbar->DestroyWindow();
         m_toolbar.reset();
     }
+    m_bar.reset();
     if (m_viewer) {
         kvcom::unique_bstr empty(L"");
         (*m_viewer)->put_FileName(empty.get());
@@ -158,6 +165,7 @@ void CImageViewerCtrl::OnDestroy() {
             (*m_annotation)->DeleteLayer(m_layer);
     }
     m_layer = 0;
+    m_acquisition.reset();
     m_annotation.reset();
     m_viewer.reset();
     m_imageWindow = nullptr;
@@ -207,7 +215,7 @@ BOOL CImageViewerCtrl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, 
                 lResult = 0;
                 return TRUE;
             case WM_VIEWER_IMAGE_ACQUIRED:
-                lResult = 0; // acquisition comes with camera mode
+                lResult = OnImageAcquired();
                 return TRUE;
             case WM_COMMAND:
                 if (OnCommand(LOWORD(wParam))) {

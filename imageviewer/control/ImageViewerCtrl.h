@@ -5,6 +5,8 @@
 // with its marks and record header in its record stream.
 #pragma once
 
+#include "AcquiredImageBar.h"
+#include "AcquiredImageStore.h"
 #include "ImageViewerIds.h"
 #include "KvImageViewer.h"
 
@@ -48,7 +50,8 @@ class CImageViewerCtrl
           kvcom::ProvideClassInfo2<CLSID_ImageViewerCtrl, DIID__IImageViewerCtrlEvents>,
           kvcom::Dual<IDiagnosticResult>, kvcom::Dual<IDiagnosticInfo>,
           kvcom::Dual<IDiagnosticPrint>, kvcom::Dual<IDiagnosticExport>,
-          kvcom::Dual<IVerticalToolbar>> {
+          kvcom::Dual<IVerticalToolbar>>,
+      public AcquiredImageNavigator {
 public:
     static constexpr UINT IDD = IDD_IMAGEVIEWERCTRL;
     static constexpr DWORD kMiscStatus = 131473;
@@ -115,6 +118,14 @@ public:
     }
     long Layer() const { return m_layer; }
 
+    // The acquired-image list, as the navigation bar drives it.
+    void ShowAcquiredImage(int how, long step, bool saveFirst) override;
+    void DeleteAcquiredImage() override;
+    void DeleteAllAcquiredImages() override;
+    long GetAcquiredImageIndex() const override;
+    long GetAcquiredImageCount() const override;
+    void ShowAcquiredImageStatus(long position) override;
+
 protected:
     const CLSID& ControlClsid() const override { return CLSID_ImageViewerCtrl; }
     IConnectionPoint* PropertyNotifyPoint() override { return &point(0); }
@@ -125,8 +136,8 @@ private:
     // Window life.
     void OnInitDialog();
     void CreateToolbar();
-    void CreateImagingKit();
-    void CreateAnnotationKit();
+    void CreateImagingKit(bool show = true);
+    void CreateAnnotationKit(bool firstTime = true);
     void OnDestroy();
 
     // Commands, layout and zoom.
@@ -139,6 +150,25 @@ private:
     void ShowContextMenu();
     void OnToolbarStateCommand(long state);
     void MarkChanged();
+
+    // Camera mode and the acquired-image list.
+    void FireViewerEvent(DISPID event, bool value);
+    void EnableImageTools(bool enable);
+    void CreateAcquiredImageBar();
+    bool BindAcquisitionKit();
+    void OnAcquire();
+    void ShowAcquisitionError(HRESULT hr);
+    static void OnTwainImageEvent(void* owner, long id, std::span<const long> args);
+    LRESULT OnImageAcquired();
+    void SaveCurrentAcquiredImage();
+    void UpdateAcquiredImageBar();
+    HRESULT RecreateImageComponents();
+    void ResetAnnotationDefaults();
+    HRESULT SaveRecordInto(IStream* stream);
+    void ShowImageWindow();
+
+    // Images from the clipboard or a file.
+    void TakeLoadedImage(UINT equipmentId, DATE when);
 
     // Annotation.
     void EndAnnotationEdit();
@@ -194,6 +224,14 @@ private:
     HWND m_imageWindow = nullptr;
     long m_layer = 0;
     bool m_inLayout = false;
+    // A print run asks for a new page once for a picture too tall for it.
+    bool m_printAskedNewPage = false;
+
+    // Camera mode.
+    std::unique_ptr<kvkits::TwainKitHolder> m_acquisition;
+    std::unique_ptr<CAcquiredImageBar> m_bar;
+    AcquiredImageStore m_acquired;
+    long m_acquiredIndex = -1;
     bool m_endingEdit = false;
     // What the toolbar and the annotation kit were last told (-1: nothing yet).
     static constexpr UINT kNoButtonYet = UINT(-1);

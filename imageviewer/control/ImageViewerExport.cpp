@@ -43,10 +43,11 @@ private:
 
 } // namespace
 
-// A file the kit cannot write fails and leaves the shown picture as it was.
+// A file the kit cannot write fails and leaves the shown picture as it was;
+// without a window there is no picture and nothing to write.
 STDMETHODIMP CImageViewerCtrl::SaveImageFile(BSTR fileName) {
     if (!m_viewer)
-        return E_FAIL;
+        return S_OK;
     if (!fileName || !*fileName)
         return E_INVALIDARG;
     kvkits::IImagingKit* kit = m_viewer->get();
@@ -62,7 +63,10 @@ STDMETHODIMP CImageViewerCtrl::SaveImageFile(BSTR fileName) {
         hr = kit->get_ImagError(&error);
     if (FAILED(hr))
         return hr;
-    return error == 0 ? S_OK : E_FAIL;
+    if (error != 0)
+        return E_FAIL;
+    SetDirty(false);
+    return S_OK;
 }
 
 STDMETHODIMP CImageViewerCtrl::GetExportFormats(VARIANT* formats) {
@@ -73,7 +77,8 @@ STDMETHODIMP CImageViewerCtrl::GetExportFormats(VARIANT* formats) {
     if (!list)
         return E_OUTOFMEMORY;
     LONG index = 0;
-    LONG format = kExportBitmap;
+    // Without the imaging kit there is nothing to export: the list names 0.
+    LONG format = m_viewer ? kExportBitmap : 0;
     HRESULT hr = ::SafeArrayPutElement(list, &index, &format);
     if (FAILED(hr)) {
         ::SafeArrayDestroy(list);

@@ -41,8 +41,34 @@
 #define IDS_TIP_ELLIPSE 152
 #define IDS_TIP_POINTER 153
 #define IDS_TIP_DEFAULTS 154
+#define IDS_TIP_BAR_FIRST 120
+#define IDS_TIP_BAR_LAST 121
+#define IDS_TIP_BAR_NEXT 122
+#define IDS_TIP_BAR_PREVIOUS 123
+#define IDS_TIP_BAR_DELETE 124
+#define IDS_TIP_BAR_DELETE_ALL 125
+#define IDS_ACQUIRED_IMAGE 126
+#define IDS_ERR_NO_TWAIN 127
+#define IDS_ASK_DELETE_ALL 155
 #define IDS_CLIPBOARD 156
 #define IDS_FILE_IMPORT 157
+
+// The acquired-image navigation bar of camera mode, its controls and icons.
+#define IDD_ACQUIRED_IMAGE_BAR 102
+#define IDC_BAR_LEFT_TEXT 206
+#define IDC_BAR_FIRST 207
+#define IDC_BAR_PREVIOUS 209
+#define IDC_BAR_NEXT 210
+#define IDC_BAR_LAST 212
+#define IDC_BAR_RIGHT_TEXT 213
+#define IDC_BAR_DELETE 214
+#define IDC_BAR_DELETE_ALL 215
+#define IDI_BAR_NEXT 232
+#define IDI_BAR_PREVIOUS 233
+#define IDI_BAR_FIRST 260
+#define IDI_BAR_LAST 261
+#define IDI_BAR_DELETE 262
+#define IDI_BAR_DELETE_ALL 263
 
 // Toolbar buttons (command ids).
 #define ID_TB_ZOOM_IN 105

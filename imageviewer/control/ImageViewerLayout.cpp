@@ -36,6 +36,7 @@ constexpr ButtonSpec kButtons[] = {
 };
 
 constexpr int kZoomStripHeight = 15;
+constexpr int kNavigationBarHeight = 40;
 constexpr float kZoomMin = 0.25f;
 constexpr float kZoomMax = 8.0f;
 
@@ -56,7 +57,8 @@ void CImageViewerCtrl::CreateToolbar() {
     m_pressedButton = kNoButtonYet;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
-    RECT bar{0, 0, ToolbarWidth(), client.bottom - kZoomStripHeight};
+    const bool camera = m_mode == DNV_IMAGE_VIEWER_MODE_CAMERA;
+    RECT bar{0, 0, ToolbarWidth(), client.bottom - (camera ? 0 : kZoomStripHeight)};
     if (!m_toolbar->Create(m_hWnd, bar, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0))
         return;
     HINSTANCE module = kvatl::ModuleInstance();
@@ -91,14 +93,29 @@ void CImageViewerCtrl::Layout(int cx, int cy) {
         return;
     m_inLayout = true;
     const int bar = ToolbarWidth();
-    const int barHeight = std::max(0, cy - kZoomStripHeight);
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
-    if (m_toolbar && m_toolbar->m_hWnd)
-        ::SetWindowPos(m_toolbar->m_hWnd, nullptr, 0, 0, bar, barHeight, flags);
-    if (m_zoomText)
-        ::SetWindowPos(m_zoomText, nullptr, 0, barHeight, bar, cy - barHeight, flags);
-    if (m_imageWindow)
-        ::SetWindowPos(m_imageWindow, nullptr, bar, 0, std::max(0, cx - bar), cy, flags);
+    if (m_mode == DNV_IMAGE_VIEWER_MODE_CAMERA) {
+        // The toolbar takes the full height; the navigation bar the bottom
+        // right of it, under the picture.
+        const int navigation = m_bar && m_bar->m_hWnd ? kNavigationBarHeight : 0;
+        const int right = std::max(0, cx - bar);
+        if (m_toolbar && m_toolbar->m_hWnd)
+            ::SetWindowPos(m_toolbar->m_hWnd, nullptr, 0, 0, bar, cy, flags);
+        if (navigation)
+            ::SetWindowPos(m_bar->m_hWnd, nullptr, bar, std::max(0, cy - navigation), right,
+                           navigation, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (m_imageWindow)
+            ::SetWindowPos(m_imageWindow, nullptr, bar, 0, right, std::max(0, cy - navigation),
+                           flags);
+    } else {
+        const int barHeight = std::max(0, cy - kZoomStripHeight);
+        if (m_toolbar && m_toolbar->m_hWnd)
+            ::SetWindowPos(m_toolbar->m_hWnd, nullptr, 0, 0, bar, barHeight, flags);
+        if (m_zoomText)
+            ::SetWindowPos(m_zoomText, nullptr, 0, barHeight, bar, cy - barHeight, flags);
+        if (m_imageWindow)
+            ::SetWindowPos(m_imageWindow, nullptr, bar, 0, std::max(0, cx - bar), cy, flags);
+    }
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     m_inLayout = false;
 }
@@ -117,7 +134,8 @@ void CImageViewerCtrl::ApplyZoom(float factor) {
 }
 
 void CImageViewerCtrl::UpdateZoomText() {
-    if (!m_zoomText)
+    const bool onBar = m_mode == DNV_IMAGE_VIEWER_MODE_CAMERA && m_bar;
+    if (!m_zoomText && !onBar)
         return;
     std::wstring text = L"  ";
     if (m_mode == DNV_IMAGE_VIEWER_MODE_CAMERA || m_toolbarState == 2) {
@@ -128,7 +146,10 @@ void CImageViewerCtrl::UpdateZoomText() {
     wchar_t number[32];
     std::swprintf(number, 32, L"%.0f%%", static_cast<double>(m_zoom) * 100.0);
     text += number;
-    ::SetWindowTextW(m_zoomText, text.c_str());
+    if (onBar)
+        m_bar->SetRightText(text);
+    else
+        ::SetWindowTextW(m_zoomText, text.c_str());
 }
 
 void CImageViewerCtrl::MarkChanged() {
@@ -261,7 +282,9 @@ bool CImageViewerCtrl::OnCommand(UINT id) {
         return true;
     case ID_TB_ACQUIRE:
     case ID_MENU_ACQUIRE:
-        return true; // acquisition comes with camera mode
+        if (m_mode == DNV_IMAGE_VIEWER_MODE_CAMERA)
+            OnAcquire();
+        return true;
     case ID_MENU_TOOLBAR_HIDE:
         OnToolbarStateCommand(0);
         return true;

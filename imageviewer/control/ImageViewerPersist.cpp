@@ -8,6 +8,7 @@
 
 #include "TempFile.h"
 #include "ViewerClassResources.h"
+#include "WaitCursor.h"
 
 #include "kvcom/ErrorInfo.h"
 #include "kvcom/StreamIo.h"
@@ -21,17 +22,6 @@ namespace {
 
 // No record may make the control hold more than this much.
 constexpr std::uint64_t kMaxRecordBytes = 256u << 20;
-
-class WaitCursor {
-public:
-    WaitCursor() : m_before(::SetCursor(ViewerClassResources::Wait())) {}
-    ~WaitCursor() { ::SetCursor(m_before); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR m_before;
-};
 
 // Lets the kit free the buffer of its last save to memory, on every path.
 class SaveBufferGuard {
@@ -303,19 +293,25 @@ STDMETHODIMP CImageViewerCtrl::LoadImageFile(BSTR fileName) {
             return FAILED(hr) ? hr : E_FAIL;
         if (EndsInJpg(name))
             kit->put_SaveFileType(kvkits::kSaveJpeg);
-        put_ZoomFactor(1.0f);
-        PassImageSize();
-        SetLineWidthForImage();
-        SetDirty(false);
-        std::wstring equipment;
-        kvcom::loadString(IDS_FILE_IMPORT, equipment);
-        m_header.equipment = std::u16string(equipment.begin(), equipment.end());
-        m_header.maker = std::u16string();
-        m_header.timeStamp = FileTimeOrNow(name);
+        TakeLoadedImage(IDS_FILE_IMPORT, FileTimeOrNow(name));
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+}
+
+// A picture that came in from a file or the clipboard starts at 100 % with a
+// line width for its size, unchanged, its header naming where it came from.
+void CImageViewerCtrl::TakeLoadedImage(UINT equipmentId, DATE when) {
+    put_ZoomFactor(1.0f);
+    PassImageSize();
+    SetLineWidthForImage();
+    SetDirty(false);
+    std::wstring equipment;
+    kvcom::loadString(equipmentId, equipment);
+    m_header.equipment = std::u16string(equipment.begin(), equipment.end());
+    m_header.maker = std::u16string();
+    m_header.timeStamp = when;
 }
 
 } // namespace kvviewer

@@ -1,6 +1,7 @@
 // The control object: creation defaults, its properties and live mode, its
 // events and what its data record asks of it.
 #include "LinkController.h"
+#include "LinkToolbarIds.h"
 
 #include "ClassResources.h"
 #include "TesterFlow.h"
@@ -113,12 +114,15 @@ void CKelvarinLinkController::SetConnectionStatus(long status) {
     if (status == m_connectionStatus)
         return;
     m_connectionStatus = status;
+    if (m_vciMode != 0 && status != KVW_S2_STATUS_CONNECTED)
+        m_toolbar.Enable(ID_TB_CLEAR_VCI, true);
     FireShort(2, static_cast<short>(status));
 }
 
 // ---- What the data record asks ------------------------------------------------
 
 void CKelvarinLinkController::SetupToolbarForDataType(long dataType, long view) {
+    m_toolbar.SetupForDataType(dataType, ToolbarState());
     m_record.SetCurrentView(view);
     ShowViewAndBar(dataType, view);
 }
@@ -136,14 +140,17 @@ void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
         ::ShowWindow(m_recordBar.m_hWnd, live ? SW_SHOW : SW_HIDE);
     if (m_playbackBar.m_hWnd)
         ::ShowWindow(m_playbackBar.m_hWnd, snapshot ? SW_SHOW : SW_HIDE);
-    // Recorded data get their view; a control without data shows its own face.
-    if (dataType != kDataNone)
+    // Recorded data get their view, the tester state the tester's picture;
+    // a control without data outside live mode shows its own face.
+    if (dataType != kDataNone || (view == kViewTesterPicture && m_record.IsLiveMode()))
         m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0}, this);
     LayoutChildren();
     // Loaded in its rectangle; a view that cannot lay out yet tries again
-    // at its next resize.
-    if (m_view && view == kViewAllParams)
-        m_view->LoadData(0);
+    // at its next resize. The trouble codes take the tester type, the
+    // meters whether the record is more than a freeze frame.
+    if (m_view && view != kViewTesterPicture)
+        m_view->LoadData(view == kViewDtcList ? m_record.GetTesterType()
+                                              : (dataType != kDataFreezeFrame ? 1 : 0));
     RecordBarChanged();
     if (snapshot)
         m_record.ShowFrameNote(false); // a kept note opens with its frame
@@ -155,8 +162,9 @@ void CKelvarinLinkController::LayoutChildren() {
     RECT c{};
     ::GetClientRect(m_hWnd, &c);
     HWND bar = nullptr;
+    // The bar's own style: the control may be laid out while its host is still hidden.
     for (HWND b : {m_recordBar.m_hWnd, m_playbackBar.m_hWnd})
-        if (b && ::IsWindowVisible(b))
+        if (b && (::GetWindowLongW(b, GWL_STYLE) & WS_VISIBLE))
             bar = b;
     long barHeight = 0;
     if (bar) {
@@ -165,8 +173,14 @@ void CKelvarinLinkController::LayoutChildren() {
         barHeight = r.bottom - r.top;
         ::MoveWindow(bar, 0, c.bottom - barHeight, c.right, barHeight, TRUE);
     }
+    // Right of the toolbar's strip, one pixel apart, while there is a toolbar.
+    const long left = m_toolbar.Exists() ? CLinkToolbar::Width(m_toolbarState) + 1 : 0;
+    if (bar)
+        ::MoveWindow(bar, left, c.bottom - barHeight, std::max(0L, c.right - left), barHeight,
+                     TRUE);
     if (m_view && m_view->Window())
-        ::MoveWindow(m_view->Window(), 0, 0, c.right, std::max(0L, c.bottom - barHeight), TRUE);
+        ::MoveWindow(m_view->Window(), left, 0, std::max(0L, c.right - left),
+                     std::max(0L, c.bottom - barHeight), TRUE);
 }
 
 bool CKelvarinLinkController::FrameNotesShown() const {
@@ -231,6 +245,39 @@ HMENU CKelvarinLinkController::GetViewPopupMenu(int index) {
     return popup;
 }
 
+HMENU CKelvarinLinkController::GetToolbarPopupMenu(int which) {
+    if (!m_toolbarMenus)
+        m_toolbarMenus.reset(
+            ::LoadMenuW(kvatl::ModuleInstance(), MAKEINTRESOURCEW(IDR_TOOLBAR_MENUS)));
+    if (!m_toolbarMenus)
+        return nullptr;
+    if (which == 1) {
+        // Submenus 1, 2 and 3: the Fennick tester, the Pax1 tester, the gas analyzer.
+        const long type = m_record.GetTesterType();
+        return ::GetSubMenu(m_toolbarMenus.get(), type == 0 ? 1 : type == 1 ? 2 : 3);
+    }
+    HMENU popup = ::GetSubMenu(m_toolbarMenus.get(), 0);
+    if (!popup)
+        return nullptr;
+    ::DeleteMenu(popup, IDM_VIEW_CLEAR, MF_BYCOMMAND);
+    ::DeleteMenu(popup, IDM_TOOLBAR_PAUSE, MF_BYCOMMAND);
+    if (m_record.IsLiveMode()) {
+        const std::wstring pause = RecordText(IDS_TIP_PAUSE), clear = RecordText(IDS_MENU_CLEAR);
+        ::InsertMenuW(popup, 0, MF_BYPOSITION | MF_STRING, IDM_TOOLBAR_PAUSE, pause.c_str());
+        ::InsertMenuW(popup, 0, MF_BYPOSITION | MF_STRING, IDM_VIEW_CLEAR, clear.c_str());
+    }
+    return popup;
+}
+
+long CKelvarinLinkController::ToolbarWidth() const {
+    return m_toolbarState == 0 ? 0 : m_toolbarState == 1 ? 68 : 150;
+}
+
+long CKelvarinLinkController::VciMode() const {
+    kvcom::CriticalSectionLock guard(m_lock);
+    return m_vciMode;
+}
+
 void CKelvarinLinkController::UpdateMenuState() {}
 
 void CKelvarinLinkController::ShowRecordedDataStep() {
@@ -240,11 +287,6 @@ void CKelvarinLinkController::ShowRecordedDataStep() {
 void CKelvarinLinkController::ShowWarning(UINT textId, UINT captionId) {
     ::MessageBoxW(nullptr, RecordText(textId).c_str(), RecordText(captionId).c_str(),
                   MB_OK | MB_ICONWARNING);
-}
-
-void CKelvarinLinkController::StopTesterLiveData() {
-    // No tester streams into this control yet: its live data end with the record.
-    m_record.Reset();
 }
 
 void CKelvarinLinkController::RecordBarChanged() {
@@ -294,6 +336,17 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
                                                    LPARAM lParam, LRESULT& lResult, DWORD mapId) {
     if (mapId == 0 && m_tester->OnWindowMessage(hWnd, msg, wParam, lParam, lResult))
         return TRUE;
+    if (mapId == 0 &&
+        (OnRecordingMessage(msg, lResult) || OnSelectionMessage(msg, wParam, lParam, lResult) ||
+         m_barCommands.OnWindowMessage(hWnd, msg, wParam, lParam, lResult)))
+        return TRUE;
+    // The toolbar's buttons arrive in the alternate map 1.
+    if (mapId == 1 && msg == WM_COMMAND &&
+        (OnToolbarCommand(LOWORD(wParam)) ||
+         m_tester->OnWindowMessage(hWnd, msg, wParam, lParam, lResult))) {
+        lResult = 0;
+        return TRUE;
+    }
     if (mapId == 0 && msg == CFrameNotesWnd::kNoteClosed) {
         m_record.StoreFrameNote();
         RecordBarChanged();
@@ -311,8 +364,10 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
         ShowViewAndBar(m_record.GetDataType(), m_record.GetCurrentView());
     else if (mapId == 0 && msg == WM_SIZE)
         LayoutChildren();
-    else if (mapId == 0 && msg == WM_DESTROY)
+    else if (mapId == 0 && msg == WM_DESTROY) {
         DestroyLiveDataView(m_view);
+        m_toolbar.Destroy();
+    }
     return handled;
 }
 
@@ -343,6 +398,8 @@ STDMETHODIMP CKelvarinLinkController::get_ForeColor(OLE_COLOR* color) {
 // tester type that the commands connect through.
 STDMETHODIMP CKelvarinLinkController::ActivateLiveMode() {
     m_liveMode = true;
+    if (m_hWnd && m_toolbar.Create(m_hWnd, this, m_toolbarState))
+        LayoutChildren();
     m_record.EnterLiveMode();
     NotifyPrintReady(false);
     const long type = m_record.GetTesterType();
@@ -480,6 +537,8 @@ STDMETHODIMP CKelvarinLinkController::put_VCIMode(LONG mode) {
         kvcom::CriticalSectionLock guard(m_lock);
         m_vciMode = mode;
     }
+    if (m_view && m_view->ViewType() == kViewTesterPicture)
+        m_view->ReloadPicture();
     if (m_liveMode) {
         m_tester->EndTesterThread();
         m_liveMode = false;

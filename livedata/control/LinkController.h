@@ -7,11 +7,16 @@
 // the control lock and cannot change while a tester is connected.
 #pragma once
 
+#include "CustomDataSetupDlg.h"
 #include "DataSetDispatch.h"
 #include "FrameNotesWnd.h"
+#include "LinkToolbar.h"
 #include "LiveDataView.h"
 #include "PlaybackBar.h"
+#include "RecordBarCommands.h"
 #include "RecordBar.h"
+#include "SelectParameterDlg.h"
+#include "SelectParametersDlg.h"
 #include "TriggerSetupDlg.h"
 #include "KvLinkController.h"
 #include "LinkControllerIds.h"
@@ -51,7 +56,8 @@ class CKelvarinLinkController
           kvcom::Dual<IDiagnosticPrint>, kvcom::Dual<IDiagnosticExport>,
           kvcom::Dual<IVerticalToolbar>>,
       public IDataRecordOwner,
-      public IViewOwner {
+      public IViewOwner,
+      public IRecordBarHost {
 public:
     static constexpr UINT IDD = IDD_KELVARINLINKCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
@@ -169,10 +175,34 @@ public:
     void HideFrameNotes() override;
     bool ReadFrameNotes(CSampleNote& note) override;
     void SetNoteIcon(bool hasNote) override;
+    void SendOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    bool RunSelectParameters(const OwnedList<CParameterInfo>& params, std::vector<long>& chosen,
+                             long maximum, bool textExcluded) override;
+    bool RunCustomDataSetup(const OwnedList<CParameterInfo>& params, OwnedList<CustomSlot>& slots,
+                            bool lineGraphs) override;
+    bool RunParameterRange(ParameterRangeEdit& edit) override;
+    void DropViewWindow() override;
+    void FireDataReady() override;
+    HRESULT CopyTesterDtcs(OwnedList<CDtcInfo>& into) override;
+
+    // IRecordBarHost (LinkControllerBar.cpp)
+    CDataRecord& Record() override { return m_record; }
+    void UpdateRecordBar() override { RecordBarChanged(); }
+    void SetModified() override;
+    void RedrawView() override { RefreshView(); }
+    void ShowWaitCursor(bool show) override;
+    // The toolbar's buttons that are the control's own (Clear and Toggle of
+    // VCI mode, the views); true when handled.
+    bool OnToolbarCommand(UINT id);
+    void SwitchToView(long view);
+    ToolbarContext ToolbarState() const;
 
     // IViewOwner
     const CDataRecord& ViewRecord() const override { return m_record; }
     HMENU GetViewPopupMenu(int index) override;
+    HMENU GetToolbarPopupMenu(int which) override;
+    long ToolbarWidth() const override;
+    long VciMode() const override;
 
     // The tester flow's messages, the playback clock's ticks, then the
     // composite control's own messages.
@@ -199,8 +229,13 @@ private:
     // A data-record result as IDataSet returns it: negative unchanged, else S_OK.
     static HRESULT FeedResult(HRESULT hr) { return FAILED(hr) ? hr : S_OK; }
     void FireShort(DISPID id, short value);
+    // Messages 1052 and 1055 of the live recording; true when handled.
+    bool OnRecordingMessage(UINT msg, LRESULT& result);
+    // "Select Parameters..." (button 173, menu 32795, message 1046) and the
+    // redisplay the record asks for (1038); true when handled.
+    bool OnSelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-    kvcom::CriticalSection m_lock; // COMPort, BaudRate, Location, the VCI address and port
+    mutable kvcom::CriticalSection m_lock; // COMPort, BaudRate, Location, the VCI address and port
     bool m_liveMode = false;
     long m_connectionStatus = KVW_S2_STATUS_NOT_CONNECTED;
     bool m_modified = false;
@@ -221,13 +256,20 @@ private:
     void GoToFrame(long frame);
 
     CDataRecord m_record;
-    kvcom::unique_hmenu m_viewMenus; // menu 321, loaded at the first popup
+    kvcom::unique_hmenu m_viewMenus;    // menu 321, loaded at the first popup
+    kvcom::unique_hmenu m_toolbarMenus; // menu 323, loaded at the first popup
     CTriggerSetupDlg m_triggerSetup;
+    CSelectParametersDlg m_selectParameters;
+    CSelectParameterDlg m_selectParameter;
+    CCustomDataSetupDlg m_customSetup;
     std::unique_ptr<ILiveDataView> m_view;
     CRecordBar m_recordBar;
     CPlaybackBar m_playbackBar;
     CFrameNotesWnd m_frameNotes;
     std::unique_ptr<CTesterFlow> m_tester;
+    CRecordBarCommands m_barCommands{*this};
+    CLinkToolbar m_toolbar;
+    HCURSOR m_cursorBeforeWait = nullptr;
 };
 
 } // namespace kvlink

@@ -9,6 +9,15 @@ namespace kvlink {
 
 namespace {
 
+// The text views keep a page table that a print run starts and ends empty.
+bool IsPagedView(long type) {
+    return type == kViewAllParams || type == kViewDtcList || type == kViewObdMonitors;
+}
+
+} // namespace
+
+namespace {
+
 HRESULT CopyText(const Text& text, BSTR* out) {
     if (!out)
         return E_POINTER;
@@ -167,7 +176,7 @@ STDMETHODIMP CKelvarinLinkController::PrintPage(OLE_HANDLE dc, long page, long f
 STDMETHODIMP CKelvarinLinkController::BeginPrint() {
     if (m_record.GetCurrentView() == kViewTesterPicture)
         return Refuse(E_KVW_UNABLE_TO_PRINT, IDS_ERR_UNABLE_TO_PRINT);
-    if (m_view && m_view->ViewType() == kViewAllParams) {
+    if (m_view && IsPagedView(m_view->ViewType())) {
         m_view->ResetPrintPages();
         return S_OK;
     }
@@ -177,7 +186,7 @@ STDMETHODIMP CKelvarinLinkController::BeginPrint() {
 STDMETHODIMP CKelvarinLinkController::EndPrint() {
     if (m_record.GetCurrentView() == kViewTesterPicture)
         return E_FAIL;
-    if (m_view && m_view->ViewType() == kViewAllParams) {
+    if (m_view && IsPagedView(m_view->ViewType())) {
         m_view->ResetPrintPages();
         return S_OK;
     }
@@ -291,7 +300,13 @@ STDMETHODIMP CKelvarinLinkController::GetState(long* state) {
 STDMETHODIMP CKelvarinLinkController::SetState(long state) {
     if (state < 0 || state > 2)
         return E_INVALIDARG;
+    if (state == m_toolbarState)
+        return S_OK;
     m_toolbarState = state;
+    if (m_hWnd) {
+        m_toolbar.Place(m_hWnd, state);
+        LayoutChildren();
+    }
     return S_OK;
 }
 

@@ -35,10 +35,6 @@
 #define IDS_RECORD_FREEZE_FRAME 181
 #define IDS_RECORD_DTC 182
 #define IDS_RECORD_LIVE_DATA 183
-#define IDS_DTC 187
-#define IDS_SYSTEM 189
-#define IDS_TYPE 191
-#define IDS_DESCRIPTION 192
 #define IDS_SUPPORTED 196
 #define IDS_CONTINUOUS_MONITORS 201
 #define IDS_NON_CONTINUOUS_MONITORS 202
@@ -50,8 +46,6 @@
 #define IDS_SAMPLE_TIME 251
 #define IDS_SAMPLE_TIME_FORMAT 252
 #define IDS_FRAME_NUMBER 32803
-#define IDS_STATUS 32804
-#define IDS_SYMPTOM 32805
 // The record bar's status texts and the recording warning.
 #define IDS_TIME 155
 #define IDS_TRIGGER_READY 156

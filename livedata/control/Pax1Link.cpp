@@ -467,3 +467,11 @@ HRESULT CPax1Link::ReadDtcs(OwnedList<CDtcInfo>& list) {
 }
 
 } // namespace kvlink
+
+namespace kvlink {
+
+std::unique_ptr<CTesterLink> MakePax1Link() {
+    return std::make_unique<CPax1Link>();
+}
+
+} // namespace kvlink

@@ -1,6 +1,6 @@
 #include "PlaceholderView.h"
 
-#include "AllParamsView.h"
+#include "ViewFactory.h"
 
 #include "kvatlwin/Module.h"
 
@@ -63,12 +63,8 @@ std::unique_ptr<ILiveDataView> MakeLiveDataView(long viewType, HWND parent, cons
                                                 IViewOwner* owner) {
     if (viewType < 0 || viewType > 11)
         return nullptr;
-    if (viewType == 0 && owner) {
-        auto all = std::unique_ptr<CAllParamsView>(new (std::nothrow) CAllParamsView(*owner));
-        if (!all || !all->Create(parent, area))
-            return nullptr;
-        return all;
-    }
+    if (owner && IsBuiltView(viewType))
+        return MakeBuiltView(viewType, parent, area, *owner);
     auto view = std::unique_ptr<CPlaceholderView>(new (std::nothrow) CPlaceholderView(viewType));
     if (!view || !view->Create(parent, area))
         return nullptr;

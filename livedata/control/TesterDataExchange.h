@@ -7,6 +7,7 @@
 #include "TesterMessages.h"
 
 #include "kvcom/CriticalSection.h"
+#include "kvlink/DataContent.h"
 #include "kvlink/Elements.h"
 
 #include <memory>
@@ -14,16 +15,9 @@
 
 namespace kvlink {
 
-// The record-header block the links fill.
-struct TesterHeader {
-    long DatasetId = 0;
-    long SystemType = 0;
-    long EcuId = 0;
-    DATE TimeStamp = 0;
-    long SampleInterval = 0;
-    long TriggerIndex = 0;
-    Text VehicleTexts[4];
-};
+// The record-header block the links fill: a content's header, which the
+// record copies into the content it makes.
+using TesterHeader = CDataContent;
 
 // One queued item: samples (kinds 0-3) or trouble codes (kind 4).
 struct TesterItem {

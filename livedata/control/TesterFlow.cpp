@@ -1,13 +1,16 @@
 #include "TesterFlow.h"
 
 #include "LinkController.h"
-#include "Pax1Link.h"
+#include "LinkToolbarIds.h"
+#include "TesterLinks.h"
 #include "TesterErrorText.h"
 #include "TesterProgressDialog.h"
 #include "TesterStrings.h"
 
 #include "kvcom/ErrorInfo.h"
 #include "kvlink/DataContent.h"
+
+#include <algorithm>
 
 namespace kvlink {
 
@@ -18,9 +21,20 @@ constexpr LPARAM kAutoModeConnect = -1;
 constexpr long kStatusNotConnected = KVW_S2_STATUS_NOT_CONNECTED;
 constexpr long kStatusConnected = 1;
 constexpr long kStatusError = 5;
+constexpr long kMaxSnapshotSamples = 24000;
 
 bool IsPax1Type(long type) {
     return type == TYPE_PAX1 || type == TYPE_GASANALYSER;
+}
+
+bool SameParameters(const OwnedList<CParameterInfo>& a, const OwnedList<CParameterInfo>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].ParamId != b[i].ParamId || a[i].ParamType != b[i].ParamType ||
+            a[i].Label != b[i].Label)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -51,10 +65,11 @@ TesterSettings CTesterFlow::ReadSettings() {
 HRESULT CTesterFlow::StartTesterThread(long testerType) {
     EndTesterThread();
     m_window = m_control.m_hWnd;
-    if (!IsPax1Type(testerType))
-        return S_OK; // the Fennick link comes with its own server's road
+    if (!IsPax1Type(testerType) && testerType != TYPE_FENNICK)
+        return S_OK;
     auto thread = std::make_unique<CTesterThread>(
-        []() -> std::unique_ptr<CTesterLink> { return std::make_unique<CPax1Link>(); }, *this);
+        [testerType]() { return testerType == TYPE_FENNICK ? MakeFennickLink() : MakePax1Link(); },
+        *this);
     // Start waits a bounded time for the thread to make its window; a thread
     // that could not make it has ended and hands over no link.
     if (!thread->Start(THREAD_PRIORITY_HIGHEST) || !thread->Link() || !thread->Link()->Window()) {
@@ -118,6 +133,12 @@ HRESULT CTesterFlow::StopTester(bool disconnect) {
         }
     }
     m_control.m_record.Reset();
+    // The Fennick tester needs a moment before it can send its screen.
+    if (m_control.m_liveMode && TesterType() == TYPE_FENNICK) {
+        m_control.m_toolbar.Enable(ID_TB_GET_SCREEN, false);
+        if (HWND window = m_window.load())
+            ::SetTimer(window, kTimerGetScreenAgain, kGetScreenAgainMs, nullptr);
+    }
     m_stopping = false;
     return hr;
 }
@@ -284,8 +305,19 @@ HRESULT CTesterFlow::AutoMode() {
 }
 
 HRESULT CTesterFlow::GetData() {
-    // The Fennick link is not part of this thread yet: nothing is claimed.
-    return kvcom::setErrorDescription(E_FAIL, IDS_ERR_TESTER_THREAD, nullptr);
+    if (TesterType() != TYPE_FENNICK)
+        return E_FAIL;
+    m_snapshotComplete = false;
+    m_snapshotTotal = 0;
+    HRESULT hr = Prepare(true);
+    if (FAILED(hr))
+        return hr;
+    hr = ConnectWait(0);
+    if (FAILED(hr))
+        return hr;
+    m_requestPending = true;
+    ::PostMessageW(LinkWindow(), kMsgData, 0, 0);
+    return RunProgressDialog(0, INFINITE, nullptr);
 }
 
 HRESULT CTesterFlow::RunProgressDialog(UINT_PTR timer, DWORD timeout, WPARAM* value) {
@@ -381,6 +413,12 @@ bool CTesterFlow::OnWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM l
             OnTimer(wParam);
             return true;
         }
+        if (wParam == kTimerGetScreenAgain) {
+            ::KillTimer(window, kTimerGetScreenAgain);
+            if (m_control.m_liveMode && TesterType() == TYPE_FENNICK)
+                m_control.m_toolbar.Enable(ID_TB_GET_SCREEN, true);
+            return true;
+        }
         return false;
     case kMsgConnected:
         OnTesterConnected(lParam);
@@ -401,7 +439,8 @@ bool CTesterFlow::OnWindowMessage(HWND window, UINT msg, WPARAM wParam, LPARAM l
             m_progress->SetProgress(static_cast<long>(wParam), static_cast<long>(lParam));
         if (static_cast<long>(wParam) == static_cast<long>(lParam)) {
             m_snapshotComplete = true;
-            m_snapshotTotal = static_cast<long>(wParam);
+            // A tester may report more samples than a record keeps.
+            m_snapshotTotal = std::min(static_cast<long>(wParam), kMaxSnapshotSamples);
             CompleteSnapshotIfDone();
         }
         return true;
@@ -510,16 +549,21 @@ void CTesterFlow::OnTesterData() {
     TesterItem* item = nullptr;
     if (FAILED(exchange->PeekFront(&item)))
         return; // a stop emptied the queue after this message was posted
-    exchange->LockHeader();
+    const TesterHeader& header = exchange->LockHeader();
     const long kind = exchange->GetKind();
     if (kind == kKindLive || kind == kKindSnapshot) {
         const OwnedList<CParameterInfo>& infos = exchange->LockParameterInfos();
         for (const auto& sample : item->Samples) {
             if (kind == kKindLive)
-                FeedLiveSample(*sample, infos);
+                FeedLiveSample(*sample, infos, header);
             else
                 FeedSnapshotSample(*sample, infos);
         }
+        exchange->UnlockParameterInfos();
+    } else if (kind == kKindFreezeFrame || kind == kKindObdMonitor) {
+        const OwnedList<CParameterInfo>& infos = exchange->LockParameterInfos();
+        if (!item->Samples.empty())
+            FeedSingleSample(kind, item->Samples[0], infos);
         exchange->UnlockParameterInfos();
     } else if (kind == kKindDtcs) {
         FeedDtcs(item->Dtcs);
@@ -570,15 +614,18 @@ void CTesterFlow::CompleteSnapshotIfDone() {
     m_snapshotComplete = false;
     if (CTesterDataExchange* exchange = Exchange()) {
         const TesterHeader& header = exchange->LockHeader();
-        snapshot->TriggerIndex = header.TriggerIndex;
-        snapshot->SampleInterval = header.SampleInterval;
+        const long trigger = header.TriggerIndex, interval = header.SampleInterval;
+        snapshot->CopyHeader(header);
+        snapshot->TriggerIndex = trigger;
+        snapshot->SampleInterval = interval;
         exchange->UnlockHeader();
         CopyList(snapshot->Dtcs, exchange->LockDtcs());
         exchange->UnlockDtcs();
     }
     snapshot->SampleTimesValid = true;
     record.SetTriggerSampleIndex(snapshot->TriggerIndex);
-    record.TimeStamp = 0; // the Pax1 testers give no time stamp
+    // Only the Fennick tester gives its snapshot a time stamp.
+    record.TimeStamp = TesterType() == TYPE_FENNICK ? snapshot->DatasetTimestamp : 0;
     m_control.SetupToolbarForDataType(kDataSnapshot, kViewAllParams);
     m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
     m_control.NotifyDataValid(true);
@@ -602,38 +649,36 @@ void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes) {
     m_control.RefreshView();
 }
 
-// The latest live sample becomes the record's current one; the parameters
-// are taken again whenever the tester's list changes.
-void CTesterFlow::FeedLiveSample(const CSample& sample, const OwnedList<CParameterInfo>& infos) {
+// Live frames go into the record's ring. A tester whose parameter list
+// changed starts a new live content: the ring's frames belong to the old list.
+void CTesterFlow::FeedLiveSample(const CSample& sample, const OwnedList<CParameterInfo>& infos,
+                                 const CDataContent& header) {
     CDataRecord& record = m_control.m_record;
     CDataContent* content = nullptr;
     long type = kDataNone;
     record.GetContent(&content, &type);
-    auto* live = type == kDataLive ? static_cast<CLiveDataContent*>(content) : nullptr;
-    const bool rebuild = !live || live->Params.size() != infos.size() || live->Ring.empty();
-    if (rebuild) {
-        auto fresh = std::make_unique<CLiveDataContent>(false, 0, 0);
-        if (FAILED(CopyList(fresh->Params, infos)) ||
-            FAILED(fresh->Views.InitDefaults(fresh->Params)))
-            return;
-        auto first = std::make_unique<CSample>();
-        if (FAILED(fresh->Ring.Append(std::move(first))))
-            return;
-        fresh->Current = fresh->Ring.at(0);
-        live = fresh.get();
-        record.AdoptContent(std::move(fresh), kDataLive);
-    }
-    if (FAILED(live->Ring[0].CopyFrom(sample)))
+    if (type == kDataLive &&
+        !SameParameters(static_cast<CLiveDataContent*>(content)->Params, infos))
+        record.Reset();
+    const bool fresh = record.GetDataType() == kDataNone;
+    auto copy = std::unique_ptr<CSample>(new (std::nothrow) CSample());
+    if (!copy || FAILED(copy->CopyFrom(sample)))
         return;
-    for (size_t i = 0; i < live->Params.size() && i < sample.Values.size(); ++i)
-        if (live->Params[i].IsNumeric())
-            live->Params[i].UpdateMinMax(sample.Values[i].Value);
+    // Refused while a finished recording is shown, or when the ring is out of memory.
+    if (FAILED(record.AddLiveSample(std::move(copy), infos, header)))
+        return;
     ++m_liveSamples;
-    if (rebuild) {
-        m_control.SetupToolbarForDataType(kDataLive, kViewAllParams);
+    if (fresh)
         m_control.NotifyDataValid(true);
-    }
-    m_control.RefreshView();
+}
+
+HRESULT CTesterFlow::CopyDtcs(OwnedList<CDtcInfo>& into) {
+    CTesterDataExchange* exchange = Exchange();
+    if (!exchange)
+        return S_OK;
+    const HRESULT hr = CopyList(into, exchange->LockDtcs());
+    exchange->UnlockDtcs();
+    return hr;
 }
 
 void CTesterFlow::ShowWaitCursor() {

@@ -45,6 +45,8 @@ public:
     // What the tests read of the flow.
     long LiveSamplesReceived() const { return m_liveSamples; }
     CTesterDataExchange* Exchange() const;
+    // The trouble codes the link has read, under the exchange's lock.
+    HRESULT CopyDtcs(OwnedList<CDtcInfo>& into);
 
     // ITesterOwner, called on the tester thread.
     HWND ControlWindow() override { return m_window.load(); }
@@ -63,10 +65,13 @@ private:
     void OnTesterData();
     void OnTimer(UINT_PTR id);
     void OnProgressText(WPARAM autoFlag, LPARAM kind);
-    void FeedLiveSample(const CSample& sample, const OwnedList<CParameterInfo>& infos);
+    void FeedLiveSample(const CSample& sample, const OwnedList<CParameterInfo>& infos,
+                        const CDataContent& header);
     void FeedSnapshotSample(const CSample& sample, const OwnedList<CParameterInfo>& infos);
     void CompleteSnapshotIfDone();
     void FeedDtcs(const OwnedList<CDtcInfo>& codes);
+    // A freeze frame or an OBD monitor sample (TesterFlowContents.cpp).
+    void FeedSingleSample(long kind, const CSample& sample, const OwnedList<CParameterInfo>& infos);
     void ShowWaitCursor();
     void RestoreCursor();
     long TesterType() const;

@@ -29,7 +29,8 @@ enum : UINT_PTR {
     kTimerConnect = 170,
     kTimerRequest = 171,
     kTimerStopWait = 181,
-    kTimerDtcRetry = 190, // on the Pax1 link's window
+    kTimerGetScreenAgain = 189, // Get Screen waits after a Fennick stop
+    kTimerDtcRetry = 190,       // on the Pax1 link's window
 };
 
 enum : DWORD {
@@ -39,6 +40,7 @@ enum : DWORD {
     kDtcRetryMs = 30000,
     // How long the control waits for a tester thread to end before it is abandoned.
     kThreadEndMs = 5000,
+    kGetScreenAgainMs = 4000,
 };
 
 // The exchange's data kinds.

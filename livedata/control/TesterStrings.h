@@ -32,6 +32,13 @@
 #define IDS_PAX1_NO_RESPONSE 153
 #define IDS_PAX1_NO_SNAPSHOT 154
 #define IDS_ERROR_CODE_FORMAT 203
+// The Fennick tester's trouble codes: the group by system letter (kept
+// empty) or "N/A", and the status bits' texts.
+#define IDS_DTC_GROUP_POWERTRAIN 171
+#define IDS_DTC_GROUP_CHASSIS 172
+#define IDS_DTC_GROUP_BODY 173
+#define IDS_DTC_GROUP_NETWORK 174
+#define IDS_DTC_GROUP_NONE 204
 #define IDS_PROGRESS_RETRIEVING 209
 #define IDS_PROGRESS_LIVE 210
 #define IDS_ERROR_CAPTION 246
@@ -43,6 +50,11 @@
 #define IDS_PAX1_TYP_ERROR 32807
 #define IDS_PAX1_OPEN_SMT 32808
 #define IDS_PAX1_SMT_ERROR 32809
+#define IDS_DTC_MIL_REQUEST 32811
+#define IDS_DTC_FAILED_THIS_IGNITION 32812
+#define IDS_DTC_TEST_FAILED_SCC 32813
+#define IDS_DTC_NOT_RUN_SCC 32814
+#define IDS_DTC_LAST_TEST_FAILED 32815
 // The progress dialog's title and the failure of a tester thread's start.
 #define IDS_PROGRESS_TITLE 32900
 #define IDS_ERR_TESTER_THREAD 32901

@@ -1,6 +1,7 @@
 #include "AllParamsView.h"
 
 #include "ViewIds.h"
+#include "ViewText.h"
 
 #include "kvatlwin/AxHost.h"
 #include "kvatlwin/Module.h"
@@ -18,51 +19,8 @@ namespace kvlink {
 
 namespace {
 
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int n = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
-                                        nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n,
-                              nullptr, nullptr);
-    return out;
-}
-
-std::string ModuleText(UINT id) {
-    char text[256] = {};
-    ::LoadStringA(kvatl::ModuleInstance(), id, text, sizeof text);
-    return text;
-}
-
 HFONT MakeFont(long height, int weight) {
-    return ::CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                         OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DRAFT_QUALITY,
-                         VARIABLE_PITCH | FF_SWISS, weight == FW_BOLD ? "Verdana" : "Arial");
-}
-
-// One line away from 0, so that downward-positive and downward-negative
-// mapping modes print alike.
-long StepAway(long y, long line) {
-    return y >= 0 ? y + line : y - line;
-}
-long StepBack(long y, long line) {
-    return y >= 0 ? y - line : y + line;
-}
-
-void SetCell(HWND list, int row, int column, const std::string& text) {
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = const_cast<char*>(text.c_str());
-    ::SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
-                   reinterpret_cast<LPARAM>(&item));
-}
-
-long TextWidth(HDC dc, const std::string& text) {
-    SIZE size{};
-    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
+    return MakeViewFont(weight == FW_BOLD ? "Verdana" : "Arial", height, weight);
 }
 
 } // namespace
@@ -268,8 +226,8 @@ HRESULT CAllParamsView::FillLists() {
             item.iItem = row;
             item.pszText = label.data();
             ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-            SetCell(list, row, 1, value);
-            SetCell(list, row, 2, ToAnsi(texts.Units));
+            SetListCell(list, row, 1, value);
+            SetListCell(list, row, 2, ToAnsi(texts.Units));
             try {
                 m_valueCache.push_back(std::move(value));
             } catch (const std::bad_alloc&) {
@@ -279,7 +237,7 @@ HRESULT CAllParamsView::FillLists() {
                 return E_OUTOFMEMORY;
             }
         } else if (m_valueCache[static_cast<size_t>(i)] != value) {
-            SetCell(list, row, 1, value);
+            SetListCell(list, row, 1, value);
             m_valueCache[static_cast<size_t>(i)].swap(value);
         }
     }
@@ -441,22 +399,9 @@ HRESULT CAllParamsView::PrintPage(HDC dc, long page, bool, const RECT& area, sho
     const long groupWidth = labelWidth + valueWidth + unitsWidth + 900;
     const long count = static_cast<long>(params->size());
 
-    long first = 0, last = count - 1;
-    bool known = false;
-    for (const PageEntry& e : m_pages)
-        if (e.page == page) {
-            first = e.first;
-            last = e.last;
-            known = true;
-            break;
-        }
-    if (!known)
-        for (auto it = m_pages.begin(); it != m_pages.end(); ++it)
-            if (it->page == -1) {
-                first = it->first;
-                m_pages.erase(it);
-                break;
-            }
+    const CPageTable::Range range = m_pages.Find(page, count);
+    const long first = range.first, last = range.last;
+    const bool known = range.known;
 
     long x = area.left, y = area.top, rowsInColumn = 0;
     bool full = false;
@@ -486,18 +431,12 @@ HRESULT CAllParamsView::PrintPage(HDC dc, long page, bool, const RECT& area, sho
         ++rowsInColumn;
         *bottomReached = y;
     }
-    try {
-        if (full) {
-            if (!known) {
-                m_pages.push_back({page, first, p - 1});
-                m_pages.push_back({-1, p, 0});
-            }
-            *morePages = -1;
-        } else if (!known) {
-            m_pages.push_back({page, first, last});
-        }
-    } catch (const std::bad_alloc&) {
-        // The page is printed; only its table entry is missing.
+    if (full) {
+        if (!known)
+            m_pages.PageFull(page, first, p);
+        *morePages = -1;
+    } else if (!known) {
+        m_pages.PageDone(page, first, last);
     }
     // A page printed again from the table still says whether more follow.
     if (known && last < count - 1)

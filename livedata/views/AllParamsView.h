@@ -4,6 +4,7 @@
 #pragma once
 
 #include "LiveDataView.h"
+#include "PageTable.h"
 #include "ScrollingViewBase.h"
 
 #include "kvatlwin/WindowImpl.h"
@@ -40,7 +41,7 @@ public:
                       long* bottomReached) override;
     HRESULT ExportImage(HBITMAP* image) override;
     bool CanExportImage() const override { return false; }
-    void ResetPrintPages() override { m_pages.clear(); }
+    void ResetPrintPages() override { m_pages.Clear(); }
     void SaveSettings() override {}
     void DestroyWindow() override;
 
@@ -54,9 +55,6 @@ public:
     bool Loaded() const { return m_loaded; }
 
 private:
-    struct PageEntry {
-        long page, first, last; // page -1: a continuation mark, first = next parameter
-    };
     bool RecordData(CSample** sample, OwnedList<CParameterInfo>** params) const;
     HRESULT BuildLists(bool measure);
     bool CreateColumnLists(const RECT& area);
@@ -82,7 +80,7 @@ private:
     long m_rowsPerList = 0;
     long m_listCount = 0;
     long m_listWidth = 0;
-    std::vector<PageEntry> m_pages;
+    CPageTable m_pages;
     std::vector<std::string> m_valueCache; // ANSI value text of each row, in parameter order
 };
 

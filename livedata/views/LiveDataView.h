@@ -21,6 +21,12 @@ public:
     virtual ~IViewOwner() = default;
     virtual const CDataRecord& ViewRecord() const = 0;
     virtual HMENU GetViewPopupMenu(int index) = 0;
+    // Submenu 0 of menu 323 (the toolbar's, with "Pause" and "Clear" on top
+    // while live) or, with 1, the popup of the record's tester.
+    virtual HMENU GetToolbarPopupMenu(int which) = 0;
+    // The vertical toolbar's width in its present state: 0, 68 or 150.
+    virtual long ToolbarWidth() const = 0;
+    virtual long VciMode() const = 0;
 };
 
 // Messages the control sends to the split-line view: lParam 1 shows, 0 hides.
@@ -44,6 +50,8 @@ public:
     virtual void ResetPrintPages() = 0;
     virtual void SaveSettings() = 0;
     virtual void DestroyWindow() = 0;
+    // The tester picture loads its bitmap again after a change of VCIMode.
+    virtual void ReloadPicture() {}
 };
 
 // A view of the type as a child of parent over the area; null when the

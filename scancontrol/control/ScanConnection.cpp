@@ -265,6 +265,7 @@ void CScanControl::CheckReadiness() {
         return;
     Layout();
     if (m_view) {
+        m_view->SetLive();
         m_view->SetConnected(true);
         m_view->ShowLiveLayout(true);
         ::PostMessageW(m_view->Window(), WM_SIZE, 0, 0);

@@ -140,6 +140,8 @@ STDMETHODIMP CScanControl::get_KeypadOption(KarstS2KeypadOption* option) {
 
 STDMETHODIMP CScanControl::put_KeypadOption(KarstS2KeypadOption option) {
     m_keypad = option;
+    if (m_view)
+        m_view->OnKeypadOptionChanged();
     return S_OK;
 }
 
@@ -147,7 +149,7 @@ STDMETHODIMP CScanControl::Activate() {
     if (m_activated || !m_hWnd)
         return E_FAIL;
     try {
-        m_view = std::make_unique<CVciKeypadView>(m_shared);
+        m_view = std::make_unique<CVciKeypadView>(static_cast<KeypadOwner&>(*this), m_shared);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -298,6 +300,12 @@ BOOL CScanControl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
     if (mapId == 0) {
         lResult = 0;
         switch (msg) {
+        case WM_RBUTTONUP: {
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ::ClientToScreen(m_hWnd, &at);
+            ShowContextMenu(at);
+            return TRUE;
+        }
         case WM_LBUTTONDOWN:
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP:
@@ -364,32 +372,81 @@ BOOL CScanControl::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wParam, LPAR
     return CComCompositeControl::ProcessWindowMessage(hWnd, msg, wParam, lParam, lResult, mapId);
 }
 
-// Ctrl with a letter on its release runs the control's shortcut; the keypad's
-// own keys are the view's.
+// Ctrl with a letter on its release runs the control's shortcut; every other
+// key message is the keypad's.
 HRESULT CScanControl::OnTranslateAccelerator(MSG* msg) {
     if (!msg || !m_view)
         return S_FALSE;
     const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
-    if (msg->message != WM_KEYUP || !ctrl || shift)
-        return S_FALSE;
-    switch (msg->wParam) {
-    case 'I':
-    case 'J':
-    case 'K':
-    case 'L':
-        if (!m_busy && m_applicationButtons)
-            Launch(static_cast<int>(msg->wParam - 'I') + 1);
-        return S_OK;
-    case 'G':
-        Fire(ZZEV_OnGraphicalViews);
-        return S_OK;
-    case 'Q':
-        ToggleHotKeys();
-        return S_OK;
-    default:
-        return S_FALSE;
+    if (msg->message == WM_KEYUP && ctrl && !shift) {
+        switch (msg->wParam) {
+        case 'I':
+        case 'J':
+        case 'K':
+        case 'L':
+            if (!m_busy && m_applicationButtons)
+                Launch(static_cast<int>(msg->wParam - 'I') + 1);
+            return S_OK;
+        case 'G':
+            Fire(ZZEV_OnGraphicalViews);
+            return S_OK;
+        case 'Q':
+            ToggleHotKeys();
+            return S_OK;
+        default:
+            return S_FALSE;
+        }
     }
+    return RouteKey(*msg) ? S_OK : S_FALSE;
+}
+
+bool CScanControl::RouteKey(const MSG& msg) {
+    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+    // F10 comes as a system key; the keypad takes it as its own code.
+    constexpr int kF10 = -121;
+    switch (msg.message) {
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        if (msg.wParam != VK_F10 || ctrl || shift)
+            return false;
+        return msg.message == WM_SYSKEYDOWN ? m_view->OnKeyboardDown(kF10)
+                                            : m_view->OnKeyboardUp(kF10);
+    case WM_KEYDOWN:
+        return m_view->OnKeyboardDown(static_cast<int>(msg.wParam));
+    case WM_KEYUP:
+        return m_view->OnKeyboardUp(static_cast<int>(msg.wParam));
+    default:
+        return false;
+    }
+}
+
+// ---- The live screen view's owner -------------------------------------------------
+
+SYSTEMTIME CScanControl::RecordTime() const {
+    SYSTEMTIME time{};
+    if (m_captureTime == 0 || !::VariantTimeToSystemTime(m_captureTime, &time))
+        ::GetLocalTime(&time);
+    return time;
+}
+
+void CScanControl::KeyDown(int key) {
+    if (!Connected() || m_busy || m_suspended || !m_thread)
+        return;
+    ::PostMessageW(m_thread->LinkWindow(), kMsgKeyDown, 0, key);
+    // The VCI takes a key's press apart from its release.
+    ::Sleep(10);
+}
+
+void CScanControl::KeyUp(int key) {
+    if (!Connected() || m_busy || m_suspended || !m_thread)
+        return;
+    ::PostMessageW(m_thread->LinkWindow(), kMsgKeyUp, 0, key);
+}
+
+void CScanControl::ViewContextMenu(POINT screen) {
+    ShowContextMenu(screen);
 }
 
 // ---- Notifications of the I/O thread ----------------------------------------------

@@ -39,7 +39,8 @@ class CScanControl
                               kvcom::ProvideClassInfo2<CLSID_ScanControl, DIID_IZuzeZudiEvents>,
                               kvcom::Dual<IDiagnosticResult>, kvcom::Dual<IDiagnosticInfo>,
                               kvcom::Dual<IDiagnosticPrint>, kvcom::Dual<IDiagnosticExport>,
-                              kvcom::Dual<IVerticalToolbar>> {
+                              kvcom::Dual<IVerticalToolbar>>,
+      private KeypadOwner {
 public:
     static constexpr UINT IDD = IDD_SCANCONTROL;
     static constexpr DWORD kMiscStatus = 131473;
@@ -123,6 +124,20 @@ protected:
     void OnBeforeClose() override;
 
 private:
+    // KeypadOwner: what the live screen view reads and tells.
+    int KeypadOption() const override { return m_keypad; }
+    int ToolbarState() const override { return static_cast<int>(m_toolbarState); }
+    SYSTEMTIME RecordTime() const override;
+    HCURSOR KeyCursor() const override { return nullptr; }
+    void KeyDown(int key) override;
+    void KeyUp(int key) override;
+    void ViewContextMenu(POINT screen) override;
+    // The keypad's keys from the host's key messages; true when consumed.
+    bool RouteKey(const MSG& msg);
+    // The right-click menu, prepared for the control's state.
+    void ShowContextMenu(POINT screen);
+    void SetToolbarStateByUser(long state);
+
     struct FreeBuffer {
         void operator()(BYTE* p) const { std::free(p); }
     };

@@ -246,6 +246,9 @@ STDMETHODIMP CScanControl::SetState(long state) {
     if (state != m_toolbarState) {
         m_toolbarState = state;
         Layout();
+        // The idle picture starts where the toolbar ends.
+        if (m_view && m_view->Window())
+            ::InvalidateRect(m_view->Window(), nullptr, FALSE);
     }
     return S_OK;
 }

@@ -54,6 +54,17 @@
 #define ID_LAUNCH_FIRST 134 // applications 1 to 4: 134 to 137
 #define ID_VCI_SETUP 140
 
+// The right-click menu and its commands beside the toolbar's.
+#define IDR_CONTEXT_MENU 218
+#define ID_MENU_CONNECT 32768
+#define ID_MENU_DISCONNECT 32769
+#define ID_TOOLBAR_HIDE 32770
+#define ID_TOOLBAR_MINIMIZE 32771
+#define ID_TOOLBAR_MAXIMIZE 32772
+#define ID_MENU_GRAPHICAL 32773
+#define ID_MENU_HOT_KEYS 32775
+#define ID_MENU_VCI_SETUP 32776
+
 // Toolbar captions and tooltips.
 #define IDS_CONNECT 105
 #define IDS_DISCONNECT 106

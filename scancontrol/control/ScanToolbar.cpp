@@ -144,26 +144,68 @@ bool CScanControl::OnCommand(UINT id) {
         return true;
     }
     switch (id) {
+    case ID_TOOLBAR_HIDE:
+    case ID_TOOLBAR_MINIMIZE:
+    case ID_TOOLBAR_MAXIMIZE:
+        if (!m_busy)
+            SetToolbarStateByUser(static_cast<long>(id - ID_TOOLBAR_HIDE));
+        return true;
+    case ID_MENU_GRAPHICAL:
     case ID_GRAPHICAL:
         Fire(ZZEV_OnGraphicalViews);
         return true;
+    case ID_MENU_HOT_KEYS:
     case ID_HOT_KEYS:
         ToggleHotKeys();
         return true;
+    case ID_MENU_CONNECT:
     case ID_CONNECT:
         if (!Connected() && !m_busy)
             Fire(ZZEV_OnVCIConnect);
         return true;
+    case ID_MENU_DISCONNECT:
     case ID_DISCONNECT:
         if (Connected() && !m_busy)
             Disconnect();
         return true;
+    case ID_MENU_VCI_SETUP:
     case ID_VCI_SETUP:
         Fire(ZZEV_OnVCISetup);
         return true;
     default:
         return false;
     }
+}
+
+void CScanControl::SetToolbarStateByUser(long state) {
+    if (state == m_toolbarState)
+        return;
+    SetState(state);
+    VARIANT arg;
+    ::VariantInit(&arg);
+    arg.vt = VT_I4;
+    arg.lVal = state;
+    point(2).fire(1, &arg, 1);
+}
+
+void CScanControl::ShowContextMenu(POINT screen) {
+    kvcom::unique_hmenu menu(
+        ::LoadMenuW(kvatl::ModuleInstance(), MAKEINTRESOURCEW(IDR_CONTEXT_MENU)));
+    HMENU popup = menu ? ::GetSubMenu(menu.get(), 0) : nullptr;
+    if (!popup)
+        return;
+    const bool connected = Connected();
+    auto gray = [popup](UINT id, bool grayed) {
+        ::EnableMenuItem(popup, id, MF_BYCOMMAND | (grayed ? MF_GRAYED : MF_ENABLED));
+    };
+    gray(ID_MENU_CONNECT, connected);
+    gray(ID_MENU_VCI_SETUP, connected);
+    gray(ID_MENU_DISCONNECT, !connected);
+    ::CheckMenuItem(popup, ID_MENU_HOT_KEYS,
+                    MF_BYCOMMAND | (m_hotKeysShown ? MF_CHECKED : MF_UNCHECKED));
+    for (long state = 0; state <= 2; ++state)
+        gray(ID_TOOLBAR_HIDE + static_cast<UINT>(state), state == m_toolbarState);
+    ::TrackPopupMenu(popup, TPM_LEFTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
 }
 
 } // namespace scan

@@ -12,6 +12,7 @@
 #include "kvcom/Variant.h"
 #include "kvimagerecord/ImageRecordStream.h"
 #include "kvtesting/ComTestSupport.h"
+#include "kvtesting/ContractSuite.h"
 #include "kvtesting/DialogWatcher.h"
 #include "kvtesting/HostedControl.h"
 #include "kvtesting/TestSupport.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -158,6 +160,25 @@ TEST_F(ScanControl, ConnectsLaunchesAndShowsTheVcisScreen) {
     EXPECT_TRUE(black(15, 1));
     EXPECT_FALSE(black(0, 2));
     EXPECT_FALSE(black(16, 0));
+    // The strip under it at (2, 337), its frame black; inside it the record
+    // time, right-aligned in (206, 337)-(318, 357) and nowhere else.
+    EXPECT_TRUE(black(2, 345));
+    EXPECT_TRUE(black(317, 345));
+    EXPECT_TRUE(black(100, 337));
+    EXPECT_FALSE(black(100, 345));
+    int textLeft = 320, textRight = -1, textTop = 360, textBottom = -1;
+    for (int y = 338; y < 356; ++y)
+        for (int x = 3; x < 317; ++x)
+            if (black(x, y)) {
+                textLeft = std::min(textLeft, x);
+                textRight = std::max(textRight, x);
+                textTop = std::min(textTop, y);
+                textBottom = std::max(textBottom, y);
+            }
+    EXPECT_GE(textLeft, 206);
+    EXPECT_GE(textRight, 312);
+    EXPECT_LT(textRight - textLeft, 112);
+    EXPECT_LT(std::abs((textTop + textBottom) / 2 - 347), 4) << "vertically centred";
     EXPECT_EQ(Hr{E_INVALIDARG}, Hr{exporter->Export(2, dib.put())});
     EXPECT_EQ(Hr{S_OK}, Hr{exporter->EndExport()});
 
@@ -625,6 +646,17 @@ TEST_F(RecordHeader, NamesTheScanToolsCaptureForTheHost) {
     DATE today = 0;
     ::SystemTimeToVariantTime(&now, &today);
     EXPECT_NEAR(today, stamp, 1.0 / 24);
+}
+
+// The contract every record-keeping control answers alike: the host files
+// the capture under this ProgID though its own Load fails.
+TEST_F(RecordHeader, AnswersTheHostsContractAsAnImageRecord) {
+    kvtest::ExpectContract(control.get(), {L"ZuzeZudiControl.ScanControl",
+                                           L"Live Screen Capture",
+                                           L"Darnovel",
+                                           L"Karst S2",
+                                           8,
+                                           {3, 0, 1, 9, -1}});
 }
 
 } // namespace

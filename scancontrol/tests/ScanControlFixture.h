@@ -122,6 +122,10 @@ protected:
     void connectAndLaunch(int host, vcisim::ScanVciScript script = {}) {
         startVci(vcisim::scanVci(script), host);
         ASSERT_EQ(Hr{S_OK}, Hr{control->Activate()});
+        openAndLaunch();
+    }
+    // The same for a control already activated, with its VCI started.
+    void openAndLaunch() {
         ASSERT_EQ(Hr{S_OK}, Hr{control->OpenConnection()});
         ASSERT_EQ(KarstS2_STATE_CONNECTED, state());
         ASSERT_TRUE(kvtest::PumpUntil([&] { return count(kOnConnected) > 0; }));

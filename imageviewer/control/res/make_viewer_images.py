@@ -46,6 +46,41 @@ def cur(path, hot, black):
         f.write(head + entry + image)
 
 
+def ico(path, pixel):
+    """A 32 x 32 icon of 32-bit colour: pixel(x, y) gives (r, g, b) or None
+    for transparent."""
+    colour = bytearray()
+    mask = bytearray()
+    for y in range(31, -1, -1):
+        mrow = 0
+        for x in range(32):
+            p = pixel(x, y)
+            if p is None:
+                colour += bytes((0, 0, 0, 0))
+                mrow |= 1 << (31 - x)
+            else:
+                colour += bytes((p[2], p[1], p[0], 255))
+        mask += struct.pack(">I", mrow)
+    info = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
+    image = info + bytes(colour) + bytes(mask)
+    head = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", 32, 32, 0, 0, 1, 32, len(image), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(head + entry + image)
+
+
+def arrow(forward, bar):
+    """A triangle pointing forward or back, with a bar at its tip when asked."""
+    def pixel(x, y):
+        u = x if forward else 31 - x
+        if bar and 22 <= u <= 24 and 6 <= y <= 25:
+            return (0, 0, 128)
+        if 8 <= u <= 21 and abs(y - 16) <= (21 - u) * 10 // 13:
+            return (0, 0, 128)
+        return None
+    return pixel
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     bmp(os.path.join(folder, "toolbox102.bmp"), 16, 16,
@@ -60,6 +95,17 @@ def main(folder):
     cur(os.path.join(folder, "cursor227.cur"), (0, 0), lambda x, y: y < 16 and x <= y // 2 + 1)
     cur(os.path.join(folder, "cursor228.cur"), (15, 15),
         lambda x, y: (x == 15 and 4 <= y <= 26) or (y == 15 and 4 <= x <= 26))
+    # The acquired-image bar: next, previous, first, last, delete, delete all.
+    ico(os.path.join(folder, "icon232.ico"), arrow(True, False))
+    ico(os.path.join(folder, "icon233.ico"), arrow(False, False))
+    ico(os.path.join(folder, "icon260.ico"), arrow(False, True))
+    ico(os.path.join(folder, "icon261.ico"), arrow(True, True))
+    ico(os.path.join(folder, "icon262.ico"),
+        lambda x, y: (160, 0, 0) if 6 <= x <= 25 and abs(x - y) <= 1 or abs(31 - x - y) <= 1
+        and 6 <= x <= 25 else None)
+    ico(os.path.join(folder, "icon263.ico"),
+        lambda x, y: (160, 0, 0) if (4 <= x <= 27 and (abs(x - y) <= 1 or abs(31 - x - y) <= 1))
+        or x in (2, 29) and 2 <= y <= 29 or y in (2, 29) and 2 <= x <= 29 else None)
 
 
 if __name__ == "__main__":

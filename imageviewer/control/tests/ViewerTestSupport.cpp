@@ -209,7 +209,8 @@ HWND ImageWindowOf(HWND control) {
     HWND bar = ToolbarOf(control);
     for (HWND child = ::GetWindow(control, GW_CHILD); child;
          child = ::GetWindow(child, GW_HWNDNEXT))
-        if (child != bar && ::GetDlgCtrlID(child) != IDC_ZOOM_TEXT)
+        if (child != bar && ::GetDlgCtrlID(child) != IDC_ZOOM_TEXT &&
+            ::GetDlgCtrlID(child) != IDD_ACQUIRED_IMAGE_BAR)
             return child;
     return nullptr;
 }

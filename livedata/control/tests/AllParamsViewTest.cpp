@@ -5,6 +5,7 @@
 #include "LinkTestSupport.h"
 
 #include "kvcom/Variant.h"
+#include "kvtesting/EmfReader.h"
 #include "kvtesting/HostedControl.h"
 #include "kvtesting/TestSupport.h"
 
@@ -302,37 +303,8 @@ TEST_F(AllParams, AClickClearsTheSelectionAndADraggedWidthIsKeptForEveryList) {
     }));
 }
 
-// The text a metafile page draws: (x, y, text) in the order drawn, and the
-// heights of the fonts it makes.
-struct DrawnText {
-    long x, y;
-    std::string text;
-};
-struct PageContent {
-    std::vector<DrawnText> texts;
-    std::vector<std::pair<std::string, long>> fonts;
-};
-int CALLBACK CollectPage(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
-    auto* page = reinterpret_cast<PageContent*>(data);
-    if (record->iType == EMR_EXTTEXTOUTA || record->iType == EMR_EXTTEXTOUTW) {
-        const auto* t = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
-        const char* base = reinterpret_cast<const char*>(record);
-        std::string text;
-        for (DWORD i = 0; i < t->emrtext.nChars; ++i)
-            text += record->iType == EMR_EXTTEXTOUTW
-                        ? static_cast<char>(
-                              reinterpret_cast<const wchar_t*>(base + t->emrtext.offString)[i])
-                        : base[t->emrtext.offString + i];
-        page->texts.push_back({t->emrtext.ptlReference.x, t->emrtext.ptlReference.y, text});
-    } else if (record->iType == EMR_EXTCREATEFONTINDIRECTW) {
-        const auto* f = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
-        std::string face;
-        for (const wchar_t* c = f->elfw.elfLogFont.lfFaceName; *c; ++c)
-            face += static_cast<char>(*c);
-        page->fonts.push_back({face, f->elfw.elfLogFont.lfHeight});
-    }
-    return 1;
-}
+using kvtest::DrawnText;
+using kvtest::PageContent;
 
 struct PrintedPage {
     PageContent content;
@@ -343,15 +315,13 @@ struct PrintedPage {
 
 PrintedPage PrintInto(IDiagnosticPrint* print, long page, bool twips, RECT area) {
     PrintedPage out;
-    HDC dc = ::CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    if (twips)
-        ::SetMapMode(dc, MM_TWIPS);
-    out.hr = print->PrintPage(static_cast<OLE_HANDLE>(reinterpret_cast<INT_PTR>(dc)), page, 0,
-                              area.left, area.top, area.right, area.bottom, &out.more, &out.bottom);
-    HENHMETAFILE file = ::CloseEnhMetaFile(dc);
-    RECT whole{0, 0, 100, 100};
-    ::EnumEnhMetaFile(nullptr, file, &CollectPage, &out.content, &whole);
-    ::DeleteEnhMetaFile(file);
+    out.content = kvtest::RecordPage(
+        [&](HDC dc) {
+            out.hr = print->PrintPage(static_cast<OLE_HANDLE>(reinterpret_cast<INT_PTR>(dc)), page,
+                                      0, area.left, area.top, area.right, area.bottom, &out.more,
+                                      &out.bottom);
+        },
+        twips);
     return out;
 }
 

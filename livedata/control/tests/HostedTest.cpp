@@ -324,7 +324,167 @@ TEST_P(HostedLink, AReopenedSnapshotShowsItsViewAndAStoppedPlaybackBarAtItsFirst
         if (c != bar && ::IsWindowVisible(c))
             view = c;
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(kvtest::WindowTextOf(view), L"Tester Picture");
+    char name[64] = {};
+    ::GetClassNameA(view, name, sizeof name);
+    EXPECT_STREQ(name, "KvTesterPictureView") << "the saved record's view type 11";
 }
+
+} // namespace
+
+namespace {
+
+// The frame number the playback bar's time text shows ("Frame: +k ...").
+long ShownFrame(HWND bar) {
+    const std::wstring text = kvtest::WindowTextOf(::GetDlgItem(bar, 1011));
+    const size_t plus = text.find(L"Frame: +");
+    return plus == std::wstring::npos ? -1 : std::wcstol(text.c_str() + plus + 8, nullptr, 10);
+}
+
+TEST_P(HostedLink, AHeldStepButtonStepsOnceThenRepeatsUntilReleasedOrTheEnd) {
+    kvcom::com_ptr<IStream> stream = SavedSnapshot();
+    ASSERT_TRUE(stream);
+    kvcom::com_ptr<IPersistStreamInit> persist;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(persist)});
+    ASSERT_EQ(Hr{S_OK}, Hr{persist->Load(stream.get())});
+    HWND bar = ::GetDlgItem(::GetWindow(host, GW_CHILD), 231);
+    ASSERT_NE(bar, nullptr);
+    HWND next = ::GetDlgItem(bar, 1014);
+    ASSERT_EQ(ShownFrame(bar), 0);
+
+    // A press steps at once; the repeat waits 500 ms before its first step.
+    ::SendMessageW(next, BM_SETSTATE, TRUE, 0);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) == 1; }, 2000));
+    kvtest::PumpFor(300);
+    EXPECT_EQ(ShownFrame(bar), 1) << "no repeat before 500 ms";
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) >= 3; }, 5000));
+    ::SendMessageW(next, BM_SETSTATE, FALSE, 0);
+    kvtest::PumpFor(50);
+    const long released = ShownFrame(bar);
+    kvtest::PumpFor(400);
+    EXPECT_EQ(ShownFrame(bar), released) << "the release ends the repeat";
+
+    // Held to the end, the repeat stops at the last frame.
+    ::SendMessageW(next, BM_SETSTATE, TRUE, 0);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) == 9; }, 10000));
+    kvtest::PumpFor(300);
+    EXPECT_EQ(ShownFrame(bar), 9);
+    ::SendMessageW(next, BM_SETSTATE, FALSE, 0);
+    EXPECT_FALSE(::IsWindowEnabled(next)) << "Next at the last frame";
+
+    // First and Last run their steps from the bar's buttons.
+    ::SendMessageW(::GetDlgItem(bar, 32832), BM_CLICK, 0, 0);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) == 0; }, 2000));
+    ::SendMessageW(::GetDlgItem(bar, 32835), BM_CLICK, 0, 0);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return ShownFrame(bar) == 9; }, 2000));
+}
+
+} // namespace
+
+namespace {
+
+// The toolbar's button windows by command id, top to bottom.
+std::vector<int> ToolbarButtons(HWND surface, HWND* toolbar = nullptr) {
+    struct Found {
+        int id, top;
+        bool enabled;
+    };
+    std::vector<Found> found;
+    HWND strip = nullptr;
+    for (HWND c = ::GetWindow(surface, GW_CHILD); c && !strip; c = ::GetWindow(c, GW_HWNDNEXT))
+        for (HWND b = ::GetWindow(c, GW_CHILD); b; b = ::GetWindow(b, GW_HWNDNEXT))
+            if (::GetDlgCtrlID(b) == 159 || ::GetDlgCtrlID(b) == 147 || ::GetDlgCtrlID(b) == 142 ||
+                ::GetDlgCtrlID(b) == 196)
+                strip = c;
+    if (toolbar)
+        *toolbar = strip;
+    if (!strip)
+        return {};
+    for (HWND b = ::GetWindow(strip, GW_CHILD); b; b = ::GetWindow(b, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(b);
+        if (id <= 0 || !::IsWindowVisible(b))
+            continue;
+        RECT r{};
+        ::GetWindowRect(b, &r);
+        found.push_back({id, static_cast<int>(r.top), ::IsWindowEnabled(b) != 0});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.top < b.top; });
+    std::vector<int> ids;
+    for (const Found& f : found)
+        ids.push_back(f.enabled ? f.id : -f.id); // a disabled button as its negative id
+    return ids;
+}
+
+struct ToolbarCase {
+    const char* name;
+    _TESTERTYPE type;
+    long vciMode;
+    std::vector<int> buttons; // top to bottom; negative: disabled
+};
+
+class LinkToolbarGroups : public ::testing::TestWithParam<ToolbarCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+        m_real = std::make_unique<RealClassObject>();
+        ASSERT_TRUE(kvatl::AxWinInit());
+        frame = ::CreateWindowExA(0, "STATIC", "live-data host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  30, 30, 700, 700, nullptr, nullptr, nullptr, nullptr);
+        host =
+            ::CreateWindowExA(0, kvatl::kAxHostClassName, "KvLinkController.KelvarinLinkController",
+                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 680, 660, frame,
+                              nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        kvcom::com_ptr<IUnknown> unknown;
+        ASSERT_EQ(Hr{S_OK}, Hr{kvatl::AxGetControl(host, unknown.put())});
+        ASSERT_EQ(Hr{S_OK}, Hr{unknown.query(control)});
+    }
+    void TearDown() override {
+        control.reset();
+        if (frame)
+            ::DestroyWindow(frame);
+        kvtest::PumpFor(50);
+        m_real.reset();
+        ::OleUninitialize();
+    }
+    HWND frame = nullptr, host = nullptr;
+    kvcom::com_ptr<IKelvarinLinkController2> control;
+
+private:
+    std::unique_ptr<RealClassObject> m_real;
+};
+
+TEST_P(LinkToolbarGroups, LiveModeShowsTheTestersGroupOnAStripOfTheStatesWidth) {
+    const ToolbarCase c = GetParam();
+    ASSERT_EQ(Hr{S_OK}, Hr{control->put_TesterType(c.type)});
+    ASSERT_EQ(Hr{S_OK}, Hr{control->put_VCIMode(c.vciMode)});
+    ASSERT_EQ(Hr{S_OK}, Hr{control->ActivateLiveMode()});
+    kvtest::PumpFor(50);
+    HWND surface = ::GetWindow(host, GW_CHILD);
+    HWND strip = nullptr;
+    EXPECT_EQ(ToolbarButtons(surface, &strip), c.buttons);
+    ASSERT_NE(strip, nullptr);
+    // The strip on the left edge: 150, 68 or no pixels wide by the state,
+    // hidden in state 0.
+    kvcom::com_ptr<IVerticalToolbar> toolbar;
+    ASSERT_EQ(Hr{S_OK}, Hr{control.query(toolbar)});
+    for (const auto& [state, width] : {std::pair{2L, 150L}, {1L, 68L}, {0L, 0L}, {2L, 150L}}) {
+        ASSERT_EQ(Hr{S_OK}, Hr{toolbar->SetState(state)});
+        RECT r{};
+        ::GetWindowRect(strip, &r);
+        ::MapWindowPoints(nullptr, surface, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, 0) << "state " << state;
+        EXPECT_EQ(r.right - r.left, width) << "state " << state;
+        EXPECT_EQ(::IsWindowVisible(strip) != 0, state != 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Testers, LinkToolbarGroups,
+    ::testing::Values(ToolbarCase{"Fennick", TYPE_FENNICK, 0, {147, 187}},
+                      ToolbarCase{"FennickVci", TYPE_FENNICK, 1, {196, -197, 147}},
+                      ToolbarCase{"Pax1", TYPE_PAX1, 0, {191, 187, 142, 143, 172}},
+                      ToolbarCase{"Pax1Vci", TYPE_PAX1, 1, {196, -197, 142, 143}},
+                      ToolbarCase{"GasAnalyzer", TYPE_GASANALYSER, 0, {142, 143, 187}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

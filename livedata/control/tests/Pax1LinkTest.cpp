@@ -13,6 +13,7 @@
 
 #include <winsock2.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -125,6 +126,14 @@ protected:
         ::VariantClear(&v);
         return text;
     }
+    // The live record bar's frame count ("Frame: +n    Time: ..."); -1 without one.
+    long LiveFrameCount() {
+        const std::wstring text =
+            kvtest::WindowTextOf(::GetDlgItem(::GetDlgItem(ControlWindow(), 225), 1002));
+        if (text.rfind(L"Frame: +", 0) != 0)
+            return -1;
+        return std::wcstol(text.c_str() + 8, nullptr, 10);
+    }
     // A command as the toolbar gives it; the progress dialog it waits in
     // runs inside the pump.
     void Command(UINT id) { ::PostMessageW(ControlWindow(), WM_COMMAND, id, 0); }
@@ -167,6 +176,9 @@ TEST_P(Pax1LinkByTester, DataListConnectsAndBringsLiveDataUntilDisconnect) {
     EXPECT_TRUE(watcher.SawText(L"Retrieving Live Data from Diagnostic Tester.....Please Wait"));
     EXPECT_EQ(Hr{kAlreadyConnected}, Hr{control->put_VCIPortNumber(1)});
     EXPECT_EQ(Hr{kAlreadyConnected}, Hr{control->put_COMPort(2)});
+    // The frames are kept in the record's ring, which the live record bar counts.
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return LiveFrameCount() >= 3; }, 20000))
+        << "frame count " << LiveFrameCount();
 
     // Disconnect stops the tester's stream and closes the link.
     ASSERT_EQ(Hr{S_OK}, Hr{control->Disconnect()});

@@ -124,11 +124,15 @@ HRESULT CDataRecord::ShowRecordedData() {
             m_owner.SetupToolbarForDataType(kDataFreezeFrame, m_currentView);
         }
         return S_OK;
+    // Monitors and trouble codes have one view each: a record fed through
+    // IDataSet would otherwise show whatever view was current before it.
     case kDataObdMonitor:
+        m_currentView = kViewObdMonitors;
         m_owner.SetupToolbarForDataType(kDataObdMonitor, m_currentView);
         m_owner.RefreshView();
         return S_OK;
     case kDataDtc:
+        m_currentView = kViewDtcList;
         m_owner.SetupToolbarForDataType(kDataDtc, m_currentView);
         return S_OK;
     default:

@@ -100,6 +100,10 @@ HRESULT CDataRecord::AddLiveSample(std::unique_ptr<CSample> sample,
         }
         if (FAILED(hr = made->Views.InitDefaults(made->Params)))
             return hr;
+        // The gas analyzer reads no trouble codes; the other testers' codes
+        // read so far go with the recording.
+        if (m_testerType != TYPE_GASANALYSER && FAILED(hr = m_owner.CopyTesterDtcs(made->Dtcs)))
+            return hr;
         made->LiveState = 1;
         AdoptContent(std::move(made), kDataLive);
         fresh = true;
@@ -262,6 +266,7 @@ HRESULT CDataRecord::StopRecording() {
         m_owner.RefreshView();
         m_owner.NotifyDataValid(true);
         m_owner.NotifyPrintReady(true);
+        m_owner.FireDataReady();
         return S_OK;
     }
     if (auto* snap = As<CSnapshotContent>(kDataSnapshot)) {
@@ -273,6 +278,14 @@ HRESULT CDataRecord::StopRecording() {
         return S_OK;
     }
     return E_FAIL;
+}
+
+HRESULT CDataRecord::ToggleSnapshotTimePlot() {
+    if (!m_content)
+        return E_FAIL;
+    if (auto* snap = As<CSnapshotContent>(kDataSnapshot))
+        snap->TimePlot = !snap->TimePlot;
+    return S_OK;
 }
 
 HRESULT CDataRecord::PausedCopy(CLiveDataContent& live, bool saveCounter) {

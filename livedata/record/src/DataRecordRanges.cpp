@@ -368,4 +368,42 @@ HRESULT CDataRecord::DisableAutoScaleAll() {
     return S_OK;
 }
 
+HRESULT CDataRecord::EditManualRange(long index, bool autoScaleOffered) {
+    OwnedList<CParameterInfo>* params = Params();
+    if (m_dataType == kDataDtc || m_dataType == kDataNone || !params)
+        return E_FAIL;
+    CParameterInfo* p = index >= 0 ? params->at(static_cast<size_t>(index)) : nullptr;
+    if (!p)
+        return E_INVALIDARG;
+    ParameterRangeEdit edit;
+    edit.Label = p->Label.value_or(L"");
+    edit.DataLow = p->CurrentMin;
+    edit.DataHigh = p->CurrentMax;
+    edit.CurrentLow = p->AutoScale ? p->AutoMin : p->DisplayMin;
+    edit.CurrentHigh = p->AutoScale ? p->AutoMax : p->DisplayMax;
+    edit.DefaultLow = p->PlotMin;
+    edit.DefaultHigh = p->PlotMax;
+    CSample* current = nullptr;
+    if (SUCCEEDED(GetCurrentSample(&current)) && current &&
+        static_cast<size_t>(index) < current->Values.size()) {
+        const unsigned char flags = current->Values[static_cast<size_t>(index)].Flags;
+        edit.Decimals = flags == 255 ? 0 : flags & 7; // 255 marks a text value
+    }
+    edit.AutoScale = p->AutoScale;
+    edit.AutoScaleOffered = autoScaleOffered;
+    edit.Index = index;
+    if (!m_owner.RunParameterRange(edit))
+        return S_OK;
+    if (autoScaleOffered)
+        p->AutoScale = edit.AutoScaleChosen;
+    if (autoScaleOffered && edit.AutoScaleChosen) {
+        ApplyAutoScaleRule(*p);
+    } else {
+        p->DisplayMin = edit.ResultLow;
+        p->DisplayMax = edit.ResultHigh;
+    }
+    RefreshAndMenu();
+    return S_OK;
+}
+
 } // namespace kvlink

@@ -78,7 +78,8 @@ TEST_F(LiveFeed, TheFirstFrameMakesTheLiveContentAndShowsItsParameters) {
     ASSERT_EQ(live->Params.size(), 1u);
     EXPECT_EQ(live->Current, &live->Ring[0]);
     EXPECT_EQ(live->TimeOrigin, 5000);
-    EXPECT_EQ(owner.calls, (std::vector<std::string>{"switch 0 0", "print 1", "refresh", "bar"}));
+    EXPECT_EQ(owner.calls,
+              (std::vector<std::string>{"copy dtcs", "switch 0 0", "print 1", "refresh", "bar"}));
 }
 
 TEST_F(LiveFeed, The24001stFrameTakesPosition0AndTheOldestMovesOn) {
@@ -190,7 +191,30 @@ TEST_F(LiveFeed, StopAfterTheTriggerTurnsTheRecordingIntoAStoppedSnapshot) {
     EXPECT_TRUE(Has(owner.calls, "stop live data"));
     EXPECT_TRUE(Has(owner.calls, "valid 1"));
     EXPECT_TRUE(Has(owner.calls, "print 1"));
+    EXPECT_EQ(owner.calls.back(), "data ready") << "the host hears of the snapshot last";
     EXPECT_GT(record.TimeStamp, 0);
+}
+
+TEST_F(LiveFeed, ANewLiveContentTakesTheTestersTroubleCodesUnlessItIsTheGasAnalyzer) {
+    const struct {
+        long tester;
+        size_t codes;
+    } cases[] = {{TYPE_PAX1, 1}, {TYPE_FENNICK, 1}, {TYPE_GASANALYSER, 0}};
+    auto code = std::make_unique<CDtcInfo>();
+    code->Code = L"P0300";
+    owner.testerDtcs.Append(std::move(code));
+    for (const auto& c : cases) {
+        record.Reset();
+        record.SetTesterType(c.tester);
+        owner.calls.clear();
+        FeedFrames(2);
+        ASSERT_NE(Live(), nullptr);
+        ASSERT_EQ(Live()->Dtcs.size(), c.codes) << "tester " << c.tester;
+        if (c.codes)
+            EXPECT_EQ(Live()->Dtcs[0].Code, Text(L"P0300"));
+        EXPECT_EQ(std::count(owner.calls.begin(), owner.calls.end(), "copy dtcs"), c.codes ? 1 : 0)
+            << "copied once, when the content is made";
+    }
 }
 
 TEST_F(LiveFeed, PauseShowsACopyWhileTheRingGoesOnFilling) {

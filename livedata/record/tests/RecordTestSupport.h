@@ -6,7 +6,9 @@
 #include "kvlink/DataRecord.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvlinktest {
@@ -72,6 +74,59 @@ public:
         return true;
     }
     void SetNoteIcon(bool hasNote) override { noteIcon = hasNote; }
+    void SendOwnerMessage(UINT msg, WPARAM, LPARAM lParam) override {
+        calls.push_back("send " + std::to_string(msg) + " " + std::to_string(lParam));
+    }
+    bool RunSelectParameters(const kvlink::OwnedList<kvlink::CParameterInfo>&,
+                             std::vector<long>& chosen, long maximum, bool textExcluded) override {
+        calls.push_back("select " + std::to_string(maximum) + (textExcluded ? " text out" : ""));
+        offered = chosen;
+        if (!acceptSelection)
+            return false;
+        chosen = selection;
+        return true;
+    }
+    bool RunCustomDataSetup(const kvlink::OwnedList<kvlink::CParameterInfo>&,
+                            kvlink::OwnedList<kvlink::CustomSlot>& slots,
+                            bool lineGraphs) override {
+        calls.push_back(lineGraphs ? "custom setup" : "custom setup no line graphs");
+        if (!acceptSelection)
+            return false;
+        slots.clear();
+        for (const auto& [code, index] : customRows) {
+            auto slot = std::make_unique<kvlink::CustomSlot>();
+            slot->Code = code;
+            slot->Params.push_back(index);
+            slots.Append(std::move(slot));
+        }
+        return true;
+    }
+    bool RunParameterRange(kvlink::ParameterRangeEdit& edit) override {
+        calls.push_back("range");
+        rangeOffered = edit;
+        if (!acceptRange)
+            return false;
+        edit.ResultLow = rangeAnswer.ResultLow;
+        edit.ResultHigh = rangeAnswer.ResultHigh;
+        edit.AutoScaleChosen = rangeAnswer.AutoScaleChosen;
+        return true;
+    }
+    void DropViewWindow() override { calls.push_back("drop view"); }
+    void FireDataReady() override { calls.push_back("data ready"); }
+    HRESULT CopyTesterDtcs(kvlink::OwnedList<kvlink::CDtcInfo>& into) override {
+        calls.push_back("copy dtcs");
+        return kvlink::CopyList(into, testerDtcs);
+    }
+    // What the selection dialogs answer: accepted or not, the chosen list
+    // (custom display: code and parameter per row); what they were offered.
+    bool acceptSelection = false;
+    std::vector<long> selection, offered;
+    std::vector<std::pair<long, long>> customRows;
+    // What the range dialog was opened with and answers.
+    bool acceptRange = false;
+    kvlink::ParameterRangeEdit rangeOffered, rangeAnswer;
+    // The trouble codes the tester's exchange holds.
+    kvlink::OwnedList<kvlink::CDtcInfo> testerDtcs;
 
     // The frame-notes window: shown, what it shows, what the user typed.
     bool notesShown = false;

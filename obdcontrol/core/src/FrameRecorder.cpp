@@ -71,12 +71,6 @@ std::int32_t CFrameRecorder::TimeAt(std::int32_t index) const {
     return f ? f->timeStamp : kNoValue;
 }
 
-void CFrameRecorder::NotifyMoved() const {
-    if (m_owner) {
-        m_owner->SetModified();
-    }
-}
-
 void CFrameRecorder::ClearFrames() {
     if (m_frameCount > 0) {
         for (std::int32_t i = 0, idx = m_oldest; i < m_frameCount; ++i, idx = Mod(idx + 1)) {
@@ -521,7 +515,6 @@ bool CFrameRecorder::MoveCursorToStart() {
     m_latestPendingDtcs.CopyFrom(m_startPendingDtcs);
     ApplyFrame(At(m_windowFirst));
     ReseedValueRanges();
-    NotifyMoved();
     return true;
 }
 
@@ -535,9 +528,6 @@ bool CFrameRecorder::MoveCursorToEnd() {
         ApplyFrame(At(PosToIndex(m_cursor)));
         moved = true;
     }
-    if (moved) {
-        NotifyMoved();
-    }
     return moved;
 }
 
@@ -547,7 +537,6 @@ bool CFrameRecorder::StepCursorForward() {
     }
     ++m_cursor;
     ApplyFrame(At(PosToIndex(m_cursor)));
-    NotifyMoved();
     return true;
 }
 
@@ -557,7 +546,6 @@ bool CFrameRecorder::StepCursorBack() {
     }
     --m_cursor;
     RebuildAtCursor();
-    NotifyMoved();
     return true;
 }
 
@@ -567,7 +555,6 @@ bool CFrameRecorder::SetCursor(std::int32_t position) {
     }
     m_cursor = position;
     RebuildAtCursor();
-    NotifyMoved();
     return true;
 }
 

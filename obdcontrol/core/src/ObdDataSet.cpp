@@ -54,8 +54,6 @@ void CObdDataSet::Reset() {
 void CObdDataSet::SetOwner(IDataSetOwner* owner, CEcuList* ecuList) {
     m_owner = owner;
     m_ecuList = ecuList;
-    m_liveRecorder.SetOwner(owner);
-    m_frozenRecorder.SetOwner(owner);
 }
 
 void CObdDataSet::AddDdpInfo(std::int32_t ddp, std::unique_ptr<CDdpInfo> info) {

@@ -39,14 +39,6 @@ std::unique_ptr<CResultFrame> Dtcs(std::int32_t time, std::int32_t mode,
     return f;
 }
 
-struct Modified : IDataSetOwner {
-    int count = 0;
-    void SetModified() override { ++count; }
-    bool IsMenuOrViewBusy() override { return false; }
-    void SetRestartPending() override {}
-    void PostStopReport() override {}
-};
-
 class Recorder : public testing::Test {
 protected:
     void SetUp() override {
@@ -55,7 +47,6 @@ protected:
         info->ddpNumber = 12;
         map[12] = std::move(info);
         rec.SetSources(&map, &settings);
-        rec.SetOwner(&owner);
         rec.AllocateRing(CFrameRecorder::kRecordingRing);
         rec.AddValueRange(12);
         rec.SetRequestedKinds(true, false, false, false);
@@ -72,7 +63,6 @@ protected:
 
     CDdpInfoMap map;
     CTriggerSettings settings;
-    Modified owner;
     CFrameRecorder rec;
 };
 
@@ -278,9 +268,7 @@ TEST_F(Recorder, PlaybackCursor) {
     EXPECT_FALSE(rec.SetCursor(-14));
     EXPECT_FALSE(rec.SetCursor(6));
     EXPECT_FALSE(rec.SetCursor(-15));
-    const int before = owner.count;
     EXPECT_TRUE(rec.SetCursor(0));
-    EXPECT_GT(owner.count, before);
     EXPECT_EQ(rec.GetCursorTime(), 0);
     // The latest current data at the cursor is the trigger frame's value.
     const auto* set =

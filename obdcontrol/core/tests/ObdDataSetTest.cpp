@@ -5,6 +5,7 @@
 #include "TestConfig.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace obdcontrol;
 
@@ -272,6 +273,43 @@ TEST_F(DataSet, ConfigurationBuildsTheViewItems) {
     ds.SetOwner(&can, &ecus);
     ds.Start(config, nullptr, nullptr);
     EXPECT_EQ(ds.viewState.subviewState.subviewFlags[6], 0);
+}
+
+// Playing a loaded recording back is looking, not changing: no cursor move
+// tells the control that its record changed, so closing asks nothing.
+TEST_F(DataSet, PlaybackOfALoadedRecordingMarksNothingModified) {
+    ds.Start(config, nullptr, nullptr);
+    Add(Frame(0, 1));
+    for (int t = 1; t <= 5; ++t) {
+        Add(Frame(t * 100, 1));
+    }
+    ds.Stop();
+    const Bytes saved = WriteBytes(ds);
+    CObdDataSet loaded;
+    Owner o;
+    loaded.SetOwner(&o, &ecus);
+    ASSERT_TRUE(ReadBytes(loaded, saved));
+    loaded.MoveCursorToStart(); // wherever the save left it
+    std::int32_t start = 0;
+    ASSERT_TRUE(loaded.GetCursorPosition(start));
+    struct Move {
+        const char* name;
+        std::function<bool()> move;
+    } moves[] = {
+        {"step forward", [&] { return loaded.StepCursorForward(); }},
+        {"to end", [&] { return loaded.MoveCursorToEnd(); }},
+        {"step back", [&] { return loaded.StepCursorBack(); }},
+        {"to start", [&] { return loaded.MoveCursorToStart(); }},
+        {"set", [&] { return loaded.SetCursor(start + 2); }},
+    };
+    for (const Move& m : moves) {
+        EXPECT_TRUE(m.move()) << m.name << ": the cursor did not move";
+        EXPECT_EQ(o.modified, 0) << m.name;
+    }
+    // Where the cursor stands is still what a later save writes.
+    std::int32_t at = 0;
+    ASSERT_TRUE(loaded.GetCursorPosition(at));
+    EXPECT_EQ(at, start + 2);
 }
 
 TEST_F(DataSet, StreamRoundTripAndLoadedState) {

@@ -1,6 +1,7 @@
 // Our stand-in for the TWAIN kit: no real TWAIN source manager is on this
 // machine, so the sources are the names in the environment variable
-// KV_TWAIN_SOURCES ("|" between names; unset or empty: none). KV_TWAIN_FAIL
+// KV_TWAIN_SOURCES ("|" between names, an empty one a source without a name;
+// unset or empty: none). KV_TWAIN_FAIL
 // names one method ("PrepareSourceList", "get_SourceCount", "GetSourceName",
 // "SelectSource", "Acquire") that fails with KV_TWAIN_FAIL_HR (hex; default
 // the kit's own error, low word 1000, with the last error code 24 and its
@@ -139,8 +140,8 @@ public:
             size_t bar = all.find(L'|', start);
             if (bar == std::wstring::npos)
                 bar = all.size();
-            if (bar > start)
-                m_sources.push_back(all.substr(start, bar - start));
+            // An empty name between two bars is a source without a name.
+            m_sources.push_back(all.substr(start, bar - start));
             start = bar + 1;
         }
         m_prepared = true;
@@ -166,6 +167,8 @@ public:
             return hr;
         if (index < 0 || static_cast<size_t>(index) >= m_sources.size())
             return E_INVALIDARG;
+        if (m_sources[index].empty())
+            return S_OK; // a source without a name
         *name = SysAllocString(m_sources[index].c_str());
         return *name ? S_OK : E_OUTOFMEMORY;
     }

@@ -1,4 +1,5 @@
 #include "kvui/CDialog.h"
+#include "kvui/CFrameWnd.h"
 #include "kvui/CWinApp.h"
 
 #include "DialogTemplate.h"
@@ -298,6 +299,16 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
         return FALSE;
     if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
         return FALSE;
+    // A dialog that is a page inside a frame would swallow the frames'
+    // Ctrl accelerators in IsDialogMessage: the frames it lies in (not one
+    // that only owns its popup) see them first, as they do everywhere else
+    // in their windows.
+    if ((GetStyle() & WS_CHILD) && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
+        ::GetKeyState(VK_CONTROL) < 0)
+        for (CFrameWnd* frame = GetParentFrame(); frame && ::IsChild(frame->m_hWnd, m_hWnd);
+             frame = frame->GetParentFrame())
+            if (frame->PreTranslateMessage(msg))
+                return TRUE;
     // A control that wants every key (an in-place editor) keeps it.
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) &&
         (::SendMessage(msg->hwnd, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(msg)) &

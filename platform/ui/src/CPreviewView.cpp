@@ -35,35 +35,55 @@ BOOL CPreviewView::SetPrintView(CView* printView, CPrintInfo* ownedInfo) {
     }
     m_nPages = std::clamp<UINT>(info.m_nNumPreviewPages, 1, 2);
     m_nCurrentPage = info.GetMinPage();
-    CMetaFilePrinterDC probe(nullptr, m_pPrinterDC ? m_pPrinterDC->m_hDC : nullptr, m_pageMM);
-    m_pPrintView->OnBeginPrinting(&probe, &info);
+    LayOutPages();
     return TRUE;
 }
 
-HENHMETAFILE CPreviewView::RenderPage(UINT page) {
-    if (!m_pPrintView || !m_pPreviewInfo)
-        return nullptr;
+void CPreviewView::LayOutPages() {
+    m_laidOut.clear();
     CPrintInfo& info = *m_pPreviewInfo;
     CMetaFilePrinterDC dc(nullptr, m_pPrinterDC ? m_pPrinterDC->m_hDC : nullptr, m_pageMM);
+    m_pPrintView->OnBeginPrinting(&dc, &info);
     DOCINFO doc{sizeof(doc), _T("Preview"), nullptr, nullptr, 0};
     if (dc.StartDoc(&doc) < 0)
-        return nullptr;
-    info.m_nCurPage = page;
+        return;
+    // As the print loop runs it: a view may raise the last page while it
+    // prints, or end the job in its preparation of the next page.
     info.m_bContinuePrinting = TRUE;
-    info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-    m_pPrintView->OnPrepareDC(&dc, &info);
-    if (!info.m_bContinuePrinting)
-        return nullptr;
-    dc.DPtoLP(&info.m_rectDraw);
-    if (dc.StartPage() < 0)
-        return nullptr;
-    m_pPrintView->OnPrepareDC(&dc, &info);
-    m_pPrintView->OnPrint(&dc, &info);
-    dc.EndPage();
+    for (info.m_nCurPage = info.GetMinPage();
+         info.m_nCurPage <= info.GetMaxPage() &&
+         info.m_nCurPage < info.GetMinPage() + kMaxPreviewPages;
+         ++info.m_nCurPage) {
+        info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        m_pPrintView->OnPrepareDC(&dc, &info);
+        if (!info.m_bContinuePrinting)
+            break;
+        dc.DPtoLP(&info.m_rectDraw);
+        if (dc.StartPage() < 0)
+            break;
+        m_pPrintView->OnPrepareDC(&dc, &info);
+        m_pPrintView->OnPrint(&dc, &info);
+        if (dc.EndPage() < 0)
+            break;
+    }
     dc.EndDoc();
-    if (dc.Pages().empty())
+    for (HENHMETAFILE page : dc.Pages())
+        m_laidOut.emplace_back(::CopyEnhMetaFile(page, nullptr));
+    info.m_bContinuePrinting = TRUE;
+}
+
+UINT CPreviewView::LastPage() const {
+    const UINT first = m_pPreviewInfo ? m_pPreviewInfo->GetMinPage() : 1;
+    return m_laidOut.empty() ? first : first + GetPageCount() - 1;
+}
+
+HENHMETAFILE CPreviewView::RenderPage(UINT page) {
+    if (!m_pPreviewInfo || page < m_pPreviewInfo->GetMinPage())
         return nullptr;
-    return ::CopyEnhMetaFile(dc.Pages().front(), nullptr);
+    const UINT index = page - m_pPreviewInfo->GetMinPage();
+    if (index >= m_laidOut.size() || !m_laidOut[index])
+        return nullptr;
+    return ::CopyEnhMetaFile(m_laidOut[index].get(), nullptr);
 }
 
 CRect CPreviewView::PageRect(int slot) const {
@@ -95,7 +115,7 @@ void CPreviewView::OnDraw(CDC* dc) {
         return;
     for (UINT slot = 0; slot < m_nPages; ++slot) {
         UINT page = m_nCurrentPage + slot;
-        if (page > m_pPreviewInfo->GetMaxPage())
+        if (page > LastPage())
             break;
         CRect paper = PageRect(static_cast<int>(slot));
         if (paper.IsRectEmpty())
@@ -120,7 +140,7 @@ void CPreviewView::OnInitialUpdate() {
 void CPreviewView::SetCurrentPage(UINT page, BOOL redraw) {
     if (!m_pPreviewInfo)
         return;
-    page = std::clamp(page, m_pPreviewInfo->GetMinPage(), m_pPreviewInfo->GetMaxPage());
+    page = std::clamp(page, m_pPreviewInfo->GetMinPage(), LastPage());
     if (page == m_nCurrentPage)
         return;
     m_nCurrentPage = page;
@@ -156,7 +176,7 @@ void CPreviewView::OnZoomOut() {
 }
 
 void CPreviewView::OnUpdateNextPage(CCmdUI* ui) {
-    ui->Enable(m_pPreviewInfo && m_nCurrentPage + m_nPages - 1 < m_pPreviewInfo->GetMaxPage());
+    ui->Enable(m_pPreviewInfo && m_nCurrentPage + m_nPages - 1 < LastPage());
 }
 
 void CPreviewView::OnUpdatePrevPage(CCmdUI* ui) {
@@ -165,7 +185,7 @@ void CPreviewView::OnUpdatePrevPage(CCmdUI* ui) {
 
 void CPreviewView::OnUpdateNumPageChange(CCmdUI* ui) {
     ui->SetText(m_nPages == 1 ? _T("&Two Page") : _T("&One Page"));
-    ui->Enable(m_pPreviewInfo && m_pPreviewInfo->GetMaxPage() > m_pPreviewInfo->GetMinPage());
+    ui->Enable(m_pPreviewInfo && LastPage() > m_pPreviewInfo->GetMinPage());
 }
 
 void CPreviewView::OnUpdateZoomIn(CCmdUI* ui) {
@@ -207,4 +227,8 @@ void CPreviewView::OnPreviewClose() {
         frame->RecalcLayout();
     }
     DestroyWindow(); // the view deletes itself
+    // Where the pages and their tool bar were, the print view and its child
+    // windows paint themselves again in full.
+    ::RedrawWindow(orig->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }

@@ -95,6 +95,9 @@ public:
     HRESULT GetSplitLineParameters(std::vector<SplitLineEntry>** list, long* maximum) const;
     HRESULT GetCustomDisplaySlots(OwnedList<CustomSlot>** slots, long* count) const;
     HRESULT SetViewParameter(long position, long index);
+    // "Select Parameters...": the current view's parameters chosen in the
+    // owner's dialog; E_FAIL for a view without a selection list.
+    HRESULT EditViewParameters();
     bool SplitLineCursorsShown() const;
     bool SplitLineGridShown() const;
     HRESULT SetSplitLineHighlight(bool on, long position);
@@ -140,6 +143,8 @@ public:
     HRESULT EditTriggerSetup();
     // Message 1055: the live recording starts over with the stored setup.
     HRESULT ApplyTriggerSetup();
+    // A snapshot's time plot on or off; other contents keep theirs.
+    HRESULT ToggleSnapshotTimePlot();
     HRESULT Play();
     HRESULT PlayStep();
     HRESULT FirstSample();
@@ -168,6 +173,9 @@ public:
     HRESULT EnableAutoScaleAll();
     HRESULT DisableAutoScale(long index);
     HRESULT DisableAutoScaleAll();
+    // "Manual Range...": the parameter's display range set in the owner's
+    // range dialog; auto scale is offered only by the plot views (6 and 7).
+    HRESULT EditManualRange(long index, bool autoScaleOffered);
 
 private:
     struct PendingView {

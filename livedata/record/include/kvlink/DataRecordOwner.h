@@ -4,10 +4,29 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kvlink {
 
 class CSampleNote;
+class CDtcInfo;
+class CParameterInfo;
+struct CustomSlot;
+template <class T> class OwnedList;
+
+// What the parameter range dialog opens with and hands back.
+struct ParameterRangeEdit {
+    std::wstring Label;
+    double DataLow = 0, DataHigh = 0;       // the values seen, marked on the bar
+    double CurrentLow = 0, CurrentHigh = 0; // the range shown now
+    double DefaultLow = 0, DefaultHigh = 0; // the plot range "Restore Default" returns to
+    int Decimals = 0;
+    bool AutoScale = false, AutoScaleOffered = false;
+    long Index = 0;
+    // After OK.
+    double ResultLow = 0, ResultHigh = 0;
+    bool AutoScaleChosen = false;
+};
 
 class IDataRecordOwner {
 public:
@@ -41,6 +60,25 @@ public:
     // The note as edited in the window; false when it is not shown.
     virtual bool ReadFrameNotes(CSampleNote& note) = 0;
     virtual void SetNoteIcon(bool hasNote) = 0;
+    // A message sent (not posted) to the control's window.
+    virtual void SendOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+    // The parameter selection dialog over a view's ordered index list, at
+    // most `maximum` long; true when accepted (the list then holds the choice).
+    virtual bool RunSelectParameters(const OwnedList<CParameterInfo>& params,
+                                     std::vector<long>& chosen, long maximum,
+                                     bool textExcluded) = 0;
+    // The custom display's setup dialog over a working copy of its slots.
+    virtual bool RunCustomDataSetup(const OwnedList<CParameterInfo>& params,
+                                    OwnedList<CustomSlot>& slots, bool lineGraphs) = 0;
+    // The parameter range dialog; true when accepted (the results are set).
+    virtual bool RunParameterRange(ParameterRangeEdit& edit) = 0;
+    // The current view's window goes; the next redisplay builds it again.
+    virtual void DropViewWindow() = 0;
+    // The host's DataReady event: recorded data are complete.
+    virtual void FireDataReady() = 0;
+    // The trouble codes the tester reported so far, copied under the lock
+    // the tester's link fills them under.
+    virtual HRESULT CopyTesterDtcs(OwnedList<CDtcInfo>& into) = 0;
 
 protected:
     ~IDataRecordOwner() = default;

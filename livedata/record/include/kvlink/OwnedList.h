@@ -47,6 +47,7 @@ public:
     const T* at(size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
     T& back() { return *m_items.back(); }
     void clear() { m_items.clear(); }
+    void swap(OwnedList& other) noexcept { m_items.swap(other.m_items); }
     auto begin() { return m_items.begin(); }
     auto end() { return m_items.end(); }
     auto begin() const { return m_items.begin(); }

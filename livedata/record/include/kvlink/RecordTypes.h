@@ -24,6 +24,7 @@ constexpr HRESULT KvwError(_ERR_KVLINKCONTROLLER code) {
 
 // Messages the record posts or sends to its owner's window.
 constexpr UINT kMsgViewParametersChanged = 1038; // also: redisplay the view (lParam 1)
+constexpr UINT kMsgSelectParameters = 1046;      // the views' "Select Parameters..."
 constexpr UINT kMsgRecordingComplete = 1052;
 constexpr UINT kMsgTriggerSetupChanged = 1055;
 

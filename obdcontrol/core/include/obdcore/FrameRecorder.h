@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "obdcore/DataSetOwner.h"
 #include "obdcore/DdpInfo.h"
 #include "obdcore/ResultFrame.h"
 #include "obdcore/TriggerSettings.h"
@@ -42,7 +41,6 @@ public:
     CFrameRecorder& operator=(const CFrameRecorder&) = delete;
 
     // Set-up.
-    void SetOwner(IDataSetOwner* owner) { m_owner = owner; }
     void SetSources(CDdpInfoMap* ddpInfoMap, CTriggerSettings* settings) {
         m_ddpInfoMap = ddpInfoMap;
         m_triggerSettings = settings;
@@ -144,10 +142,8 @@ private:
     std::int32_t SearchForward(std::int32_t from, std::int32_t count, Pred atOrAfter) const;
     void MergeCurrentData(CResultFrame& latest, const CResultFrame& frame);
     bool MergeDtcs(CResultFrame& latest, const CResultFrame& frame) const;
-    void NotifyMoved() const;
     void ClearFrames();
 
-    IDataSetOwner* m_owner = nullptr;
     std::int32_t m_live = 1;
     CDdpInfoMap* m_ddpInfoMap = nullptr;
     std::map<std::int32_t, CValueRange> m_valueRanges;

@@ -6,6 +6,7 @@
 #include <array>
 #include <mutex>
 
+#include "obdcore/DataSetOwner.h"
 #include "obdcore/FrameRecorder.h"
 #include "obdcore/SnaplistConfigBase.h"
 #include "obdcore/ViewSettings.h"

@@ -45,9 +45,12 @@ struct Capture {
     }
 };
 
-inline Capture CaptureWindow(HWND wnd) {
-    ::RedrawWindow(wnd, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+// repaint false: the screen as the window's own painting left it, for tests
+// of what a window fails to paint again.
+inline Capture CaptureWindow(HWND wnd, bool repaint = true) {
+    if (repaint)
+        ::RedrawWindow(wnd, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     PumpFor(200);
     RECT r;
     ::GetWindowRect(wnd, &r);

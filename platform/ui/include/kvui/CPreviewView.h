@@ -1,16 +1,22 @@
 // Print preview: a view the program may derive from (run-time class given
 // to DoPrintPreview) that takes the print view's place in its frame, under a
 // tool bar made from dialog template 30723 (Print, Next, Previous, One/Two
-// pages, Zoom in/out, Close). Each page is printed by the print view into a
-// metafile of the printer's page (the default printer, else an A4 page of
-// the screen) and drawn scaled into the preview's window.
+// pages, Zoom in/out, Close). The print view prints the whole job once, as
+// a print run would, page after page into metafiles of the printer's page
+// (the default printer, else an A4 page of the screen); the preview draws
+// them scaled into its window. So a view that carries its report on from
+// page to page shows the same pages however the user pages back and forth,
+// and the page count is known before the first page is shown.
 #pragma once
 
 #include "kvui/CControlBar.h"
 #include "kvui/CPrintInfo.h"
 #include "kvui/CView.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <memory>
+#include <vector>
 
 // Commands of the preview tool bar (template AFX_IDD_PREVIEW_TOOLBAR).
 #ifndef AFX_ID_PREVIEW_CLOSE
@@ -48,6 +54,10 @@ public:
     CPrintInfo* GetPreviewInfo() const { return m_pPreviewInfo.get(); }
     // The page as it would be printed, or NULL (the caller deletes it).
     HENHMETAFILE RenderPage(UINT page);
+    // How many pages the job printed.
+    UINT GetPageCount() const { return static_cast<UINT>(m_laidOut.size()); }
+    // A job that never ends its pages is cut here.
+    static constexpr UINT kMaxPreviewPages = 500;
     // Where page slot index (0 or 1) is drawn in the client area.
     CRect PageRect(int slot) const;
 
@@ -71,6 +81,9 @@ public:
 protected:
     friend class CView;
     BOOL SetPrintView(CView* printView, CPrintInfo* ownedInfo);
+    // The print view's whole job, into m_laidOut.
+    void LayOutPages();
+    UINT LastPage() const;
 
     CView* m_pPrintView = nullptr;
     CView* m_pOrigView = nullptr;
@@ -78,6 +91,9 @@ protected:
     std::unique_ptr<CPrintPreviewState> m_pPreviewState;
     std::unique_ptr<CDialogBar> m_pToolBar;
     std::unique_ptr<CDC> m_pPrinterDC; // the printer the pages are laid out for
+    using unique_henhmetafile =
+        kvcom::unique_any<kvcom::handle_traits<HENHMETAFILE, &::DeleteEnhMetaFile>>;
+    std::vector<unique_henhmetafile> m_laidOut; // page 1 first
     UINT m_nCurrentPage = 1;
     UINT m_nPages = 1;
     int m_nZoomState = 0; // 0 whole page, 1 and 2 closer

@@ -12,6 +12,7 @@
 
 #include <cderr.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,119 @@ TEST_F(PreviewFrame, ShowsPageOneThenTwoInItsOwnPreviewView) {
     EXPECT_TRUE(m_view->IsWindowVisible());
     EXPECT_EQ(AFX_IDW_PANE_FIRST, m_view->GetDlgCtrlID());
     EXPECT_EQ(nullptr, ::GetDlgItem(m_frame->m_hWnd, AFX_IDW_PREVIEW_BAR));
+}
+
+// A report that carries on from page to page, as the program's reports do:
+// the running position lives in the view from OnBeginPrinting on, each page
+// takes the next three of its seven lines, and the last page is raised while
+// lines are left. Its screen is green.
+class ReportView : public CView {
+public:
+    BOOL OnPreparePrinting(CPrintInfo* info) override {
+        info->SetMaxPage(1);
+        info->m_nNumPreviewPages = 1;
+        return DoPreparePrinting(info);
+    }
+    void OnBeginPrinting(CDC*, CPrintInfo*) override { m_next = 1; }
+    void OnPrepareDC(CDC* dc, CPrintInfo* info) override {
+        CView::OnPrepareDC(dc, info);
+        if (info) // the screen keeps its pixels
+            dc->SetMapMode(MM_TWIPS);
+    }
+    void OnPrint(CDC* dc, CPrintInfo* info) override {
+        ++m_pagePrints;
+        const int last = std::min(m_next + 2, kLines);
+        CString text;
+        text.Format("Lines %d-%d", m_next, last);
+        dc->TextOut(1440, -1440, text);
+        m_next = last + 1;
+        if (m_next <= kLines && info->m_nCurPage == info->GetMaxPage())
+            info->SetMaxPage(info->GetMaxPage() + 1);
+    }
+    void OnDraw(CDC* dc) override {
+        CRect client;
+        GetClientRect(&client);
+        dc->FillSolidRect(&client, kScreen);
+    }
+    static constexpr int kLines = 7;
+    static constexpr COLORREF kScreen = RGB(0, 160, 0);
+    int m_next = 1, m_pagePrints = 0;
+};
+
+std::wstring PageTextOf(HENHMETAFILE page) {
+    PageRecords rec;
+    RECT whole{0, 0, 100, 100};
+    ::EnumEnhMetaFile(nullptr, page, &Collect, &rec, &whole);
+    ::DeleteEnhMetaFile(page);
+    std::wstring all;
+    for (const std::wstring& t : rec.texts)
+        all += t;
+    return all;
+}
+
+TEST(PrintPreview, PagesOfAReportThatCarriesOnStayTheSameBackAndForthAndTheCountIsKnown) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Report Preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              CRect(0, 0, 640, 600)));
+    auto* view = new ReportView;
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame,
+                             AFX_IDW_PANE_FIRST));
+    frame->SetActiveView(view);
+    frame->RecalcLayout();
+    ASSERT_TRUE(view->DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, view, RUNTIME_CLASS(TestPreviewView),
+                                     new CPrintPreviewState));
+    auto* preview = dynamic_cast<TestPreviewView*>(frame->GetActiveView());
+    ASSERT_NE(nullptr, preview);
+    EXPECT_EQ(3u, preview->GetPageCount()) << "known before the first page is shown";
+    HWND bar = ::GetDlgItem(frame->m_hWnd, AFX_IDW_PREVIEW_BAR);
+    ASSERT_NE(nullptr, bar);
+    const auto press = [&](int id) {
+        ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(bar, id)));
+        ::UpdateWindow(preview->m_hWnd); // painted as the user sees it
+    };
+    const struct Step {
+        int button; // 0: none, the first page as shown
+        UINT page;
+        const wchar_t* text;
+    } steps[] = {
+        {0, 1, L"Lines 1-3"},
+        {AFX_ID_PREVIEW_NEXT, 2, L"Lines 4-6"},
+        {AFX_ID_PREVIEW_NEXT, 3, L"Lines 7-7"},
+        {AFX_ID_PREVIEW_NEXT, 3, L"Lines 7-7"}, // the last page stays
+        {AFX_ID_PREVIEW_PREV, 2, L"Lines 4-6"},
+        {AFX_ID_PREVIEW_PREV, 1, L"Lines 1-3"},
+        {AFX_ID_PREVIEW_NEXT, 2, L"Lines 4-6"},
+    };
+    for (const Step& step : steps) {
+        if (step.button)
+            press(step.button);
+        SCOPED_TRACE(step.page);
+        EXPECT_EQ(step.page, preview->GetCurrentPage());
+        EXPECT_EQ(step.text, PageTextOf(preview->RenderPage(step.page)));
+    }
+    EXPECT_EQ(3, view->m_pagePrints) << "the report is printed once, whatever is shown";
+    EXPECT_EQ(nullptr, preview->RenderPage(4));
+
+    // After Close the view's whole screen is its own again: nothing of the
+    // pages or of their tool bar is left on it.
+    press(AFX_ID_PREVIEW_CLOSE);
+    kvtest::PumpFor(200);
+    ASSERT_EQ(view, frame->GetActiveView());
+    CRect shown;
+    view->GetWindowRect(&shown);
+    CRect frameOnScreen;
+    frame->GetWindowRect(&frameOnScreen);
+    shown.OffsetRect(-frameOnScreen.left, -frameOnScreen.top);
+    auto shot = kvtest::CaptureWindow(frame->m_hWnd, false);
+    EXPECT_TRUE(kvtest::SaveCapture(shot, "kvui_preview_closed"));
+    int other = 0, all = 0;
+    for (int y = shown.top + 1; y < shown.bottom - 1; y += 3)
+        for (int x = shown.left + 1; x < shown.right - 1; x += 3, ++all)
+            other += shot.At(x, y) != ReportView::kScreen;
+    EXPECT_GT(all, 0);
+    EXPECT_EQ(0, other) << "of " << all << " pixels of the view";
+    frame->DestroyWindow();
 }
 
 } // namespace

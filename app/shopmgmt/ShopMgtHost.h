@@ -1,0 +1,45 @@
+// What the shop-management classes need of the application and of the main
+// frame, as two narrow interfaces the program's own classes implement; the
+// browser and documents never reach up into the program's headers.
+#pragma once
+
+#include "kvui/kvui.h"
+
+// The application: its list of open shop-management ROs and the walk that
+// brings an open document forward.
+class IShopMgtApp {
+public:
+    // RO numbers of the open shop-management documents, newest first.
+    virtual void AddOpenShopRO(const CString& roNumber) = 0;
+    virtual void RemoveOpenShopRO(const CString& roNumber) = 0;
+    virtual BOOL HasOpenShopROs() const = 0;
+    // Normalised paths of the files the open shop-management documents hold.
+    virtual void AddOpenShopDocKey(const CString& key) = 0;
+    virtual void RemoveOpenShopDocKey(const CString& key) = 0;
+    // Kind TRUE: a shop-management document by RO number or file key;
+    // FALSE: an event-file document by file key.
+    virtual void ActivateOpenDocument(const CString& key, BOOL shopDocuments) = 0;
+
+protected:
+    ~IShopMgtApp() = default;
+};
+
+// The main frame, as the RO browser frame uses its owner.
+class IROBrowserOwner {
+public:
+    // TRUE while the main frame itself closes every window.
+    virtual BOOL IsClosingAll() const = 0;
+    virtual void SetROBrowserActive(CFrameWnd* frame) = 0;
+    virtual void OnROBrowserClosed(CFrameWnd* frame) = 0;
+    // The shop-management save directory, ending with a backslash; may ask
+    // the user for one. FALSE when none was obtained.
+    virtual BOOL EnsureSaveDirectory(CString& directory) = 0;
+
+protected:
+    ~IROBrowserOwner() = default;
+};
+
+// The running application's side, or null (a test process without one).
+inline IShopMgtApp* GetShopMgtApp() {
+    return dynamic_cast<IShopMgtApp*>(AfxGetApp());
+}

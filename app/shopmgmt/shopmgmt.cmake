@@ -1,0 +1,68 @@
+# Sources and tests of the shop-management area (the RO browser bases, the
+# item tree, the shop-management document bases and the Ashgrove
+# integration), beside its code; its texts and ids are in
+# areas/shopmgmt.rc and areas/shopmgmt_ids.h. app/CMakeLists.txt includes
+# it: paths are relative to app/.
+target_sources(kelvarin_core PRIVATE
+  shopmgmt/ShopMgmt.cpp shopmgmt/ROItemTree.cpp shopmgmt/ROItemVehicleListSource.cpp
+  shopmgmt/ROBrowserFrame.cpp shopmgmt/PreviewPane.cpp shopmgmt/ShopMgtDocument.cpp
+  shopmgmt/RepairInfoPage.cpp shopmgmt/ROCrossReferenceStore.cpp
+  shopmgmt/CrossRefCleanupDlg.cpp)
+
+set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/areas/shopmgmt.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/shopmgmt_ids.h)
+
+# The item tree's base answers and its catalogue adapter.
+kv_add_test(kelvarin_shopmgmt_unit_test
+  SOURCES shopmgmt/tests/ROItemTreeTest.cpp
+  LABELS unit
+  LIBS kelvarin_core)
+
+# The RO browser frame, view and preview pane bases and the shop-management
+# bases inside the real main frame.
+# The close rule and the placement as a test of their own.
+set(kv_browser_close_cases "ROBrowserFrameTest.*Close*:ROBrowserFrameTest.*Question*:ROBrowserFrameTest.Yes*:ROBrowserFrameTest.*Placement*")
+kv_add_frame_test(kelvarin_shopmgmt_browser_test shopmgmt/tests/ROBrowserFrameTest.cpp
+  ARGS --gtest_filter=-${kv_browser_close_cases})
+target_include_directories(kelvarin_shopmgmt_browser_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+kv_add_test_part(kelvarin_shopmgmt_browser_close_test kelvarin_shopmgmt_browser_test
+  ${kv_browser_close_cases})
+
+# The cross-reference store on real files, with a second process holding
+# the file; the files it leaves are read again by Debian's python3-olefile.
+add_executable(kvcrossrefholder shopmgmt/tests/CrossRefHolder.cpp)
+set(KV_CROSSREF_CHECK_DIR ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/crossref_check)
+file(MAKE_DIRECTORY ${KV_CROSSREF_CHECK_DIR})
+kv_add_test(kelvarin_crossref_test
+  SOURCES shopmgmt/tests/CrossRefStoreTest.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  LIBS kelvarin_core advapi32)
+add_dependencies(kelvarin_crossref_test kelvarin_images kvcrossrefholder)
+target_include_directories(kelvarin_crossref_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_crossref_test PRIVATE
+  CROSSREF_CHECK_DIR="${KV_CROSSREF_CHECK_DIR}"
+  CROSSREF_HOLDER_PATH="$<TARGET_FILE:kvcrossrefholder>")
+set_tests_properties(kelvarin_crossref_test PROPERTIES FIXTURES_SETUP kelvarin_crossref_written)
+add_test(NAME kelvarin_crossref_olefile_check
+  COMMAND ${KV_DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests/check_crossref.py
+          ${KV_CROSSREF_CHECK_DIR})
+set_tests_properties(kelvarin_crossref_olefile_check PROPERTIES LABELS unit
+  FIXTURES_REQUIRED kelvarin_crossref_written)
+
+# The real program under Xvfb with the Ashgrove integration over the start-up
+# stand-in.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/program_tmp)
+kv_add_test(kelvarin_shopmgmt_program_test
+  SOURCES shopmgmt/tests/ShopMgmtProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui
+  TIMEOUT 90
+  LIBS ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_shopmgmt_program_test Kelvarin AshgroveStandIn)
+target_include_directories(kelvarin_shopmgmt_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(kelvarin_shopmgmt_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:AshgroveStandIn>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/program_tmp")
