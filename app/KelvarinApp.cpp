@@ -8,6 +8,7 @@
 
 #include "corvel/CorvelShopData.h"
 #include "documents/ChildFrame.h"
+#include "mainview/FileOnlyView.h"
 #include "documents/KelvarinDocArchDoc.h"
 #include "documents/KvFileDocument.h"
 #include "liveviews/ImgKelvarinDoc.h"

@@ -5,6 +5,7 @@
 #include "kvcom/UniqueHandle.h"
 #include "kvui/kvui.h"
 #include "dialogs/ShopSystemsSource.h"
+#include "documents/OpenFileDocuments.h"
 #include "shopmgmt/ShopMgtHost.h"
 
 #include <array>
@@ -42,7 +43,10 @@ enum class KvTemplate {
     Count
 };
 
-class CKelvarinApp : public CWinApp, public IShopSystemsSource, public IShopMgtApp {
+class CKelvarinApp : public CWinApp,
+                     public IShopSystemsSource,
+                     public IShopMgtApp,
+                     public IOpenFileDocuments {
 public:
     enum Partner { Ashgrove = 0, Corvel = 1 };
     static constexpr char kInstanceName[] = "RXNZPPJSWMSDYMMSCSRABEYFDXLCGKI";
@@ -92,11 +96,11 @@ public:
 
     // Open documents, by key (a normalised full path for event files; a
     // shop-management document also by its RO number).
-    BOOL IsShopDocumentInOpenList(const CString& key) const;
-    BOOL IsFileInOpenList(const CString& key) const;
+    BOOL IsShopDocumentInOpenList(const CString& key) const override;
+    BOOL IsFileInOpenList(const CString& key) const override;
     void ActivateOpenDocument(const CString& key, BOOL shopDocuments) override;
-    void AddOpenFileKey(const CString& key) { m_openFileKeys.AddTail(key); }
-    void RemoveOpenFileKey(const CString& key);
+    void AddOpenFileKey(const CString& key) override { m_openFileKeys.AddTail(key); }
+    void RemoveOpenFileKey(const CString& key) override;
     void AddOpenShopDocKey(const CString& key) override { m_openShopDocKeys.AddTail(key); }
     void RemoveOpenShopDocKey(const CString& key) override;
     // The RO numbers of the open shop-management documents, newest first.

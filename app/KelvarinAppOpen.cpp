@@ -12,7 +12,7 @@
 #include "liveviews/DataImporter.h"
 #include "liveviews/ImgKelvarinDoc.h"
 #include "liveviews/SnapshotImporter.h"
-#include "pages/CustomFileDialog.h"
+#include "liveviews/CustomFileDialog.h"
 #include "shell/KVWPrintSetupDlg.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"

@@ -5,7 +5,9 @@
 #include "ControlBars.h"
 #include "UserSelectionDialogBar.h"
 #include "documents/AddRecordDlg.h"
+#include "documents/DocumentsFrame.h"
 #include "PostedTextQueue.h"
+#include "liveviews/LiveViewsFrame.h"
 #include "liveviews/VCIAppGroups.h"
 #include "liveviews/VCIResolver.h"
 #include "frame/MainViewLinks.h"
@@ -34,7 +36,11 @@ enum class KvTemplate;
 // number in a VCI configuration string.
 void ParseVCIConfiguration(const CString& configuration, int& kind, unsigned long& serial);
 
-class CMainFrame : public CSpawnMDIFrameWnd, public IMainViewFrame, public IROBrowserOwner {
+class CMainFrame : public CSpawnMDIFrameWnd,
+                   public IMainViewFrame,
+                   public IROBrowserOwner,
+                   public IDocumentsFrame,
+                   public ILiveViewsFrame {
 public:
     enum ToolbarKind {
         KindMain = 1,
@@ -102,7 +108,7 @@ public:
 
     // Active view kind bookkeeping, called by the frames, views and documents.
     int GetActiveViewKind() const { return m_nActiveViewKind; }
-    void SetActiveLiveFrame(CFrameWnd* frame);
+    void SetActiveLiveFrame(CFrameWnd* frame) override;
     void SetROBrowserActive(CFrameWnd* frame) override;
     BOOL IsClosingAll() const override { return m_closing; }
     void SetActiveDocumentFrame(CKelvarinDocArchDoc* doc);
@@ -111,9 +117,9 @@ public:
     CDocumentBar* GetDocumentBar() override {
         return m_wndDocumentBar.m_hWnd ? &m_wndDocumentBar : nullptr;
     }
-    void SetActiveImageFrame(CImgKelvarinDoc* doc);
+    void SetActiveImageFrame(CImgKelvarinDoc* doc) override;
     void SetHomePageActive();
-    void OnLiveFrameClosed(CFrameWnd* frame);
+    void OnLiveFrameClosed(CFrameWnd* frame) override;
     void OnROBrowserClosed(CFrameWnd* frame) override;
     CROBrowserFrame* GetROBrowserFrame() const { return m_pROBrowserFrame; }
     // The shop-management save directory, ending with a backslash; asks for
@@ -124,13 +130,17 @@ public:
         m_previewSplitterRect = CRect(left, top, right, bottom);
     }
     const CRect& GetPreviewSplitterRect() const { return m_previewSplitterRect; }
-    void ForgetDocumentFrame(CKelvarinDocArchDoc* doc);
-    CImgKelvarinDoc* ForgetImageFrame(CImgKelvarinDoc* doc);
-    CKelvarinDocArchDoc* GetTargetDocument() const;
+    void ForgetDocumentFrame(CKelvarinDocArchDoc* doc) override;
+    CImgKelvarinDoc* ForgetImageFrame(CImgKelvarinDoc* doc) override;
+    CKelvarinDocArchDoc* GetTargetDocument() const override;
     CKelvarinDocArchDoc* GetLastCaptureDocument() const { return m_pLastCaptureDocument; }
     CDocument* GetActiveViewDocument() const;
     void CommitTargetROViewer();
     void UpdateDeviceToolbars() override;
+    // The live views' side of the frame.
+    BOOL PostFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        return PostMessage(message, wParam, lParam);
+    }
     void UpdateUserBar(long userId);
     void OnCurrentUserChanged();
     CLiveViewChildFrame* GetDeviceFrame(Device device) const { return m_devices[device].frame; }
@@ -146,7 +156,7 @@ public:
     void ShowLiveViewToolbars() { ShowContextToolbars(KindCapture); }
     void ShowROViewerTabToolbars() override { ShowContextToolbars(KindROViewer); }
     void ShowHomePageToolbars();
-    void ShowImageViewToolbars() { ShowContextToolbars(KindImage); }
+    void ShowImageViewToolbars() override { ShowContextToolbars(KindImage); }
     void ShowROBrowserToolbars() override { ShowContextToolbars(KindROBrowser); }
     void ShowRepairInfoTabToolbars() { ShowContextToolbars(KindPartsLabor); }
     void ShowShopROViewerTabToolbars() { ShowContextToolbars(KindShopROViewer); }
@@ -159,7 +169,7 @@ public:
 
     // The vertical tool bar of the device controls.
     void SetVerticalToolbarState(int state);
-    int GetVerticalToolbarState() const { return m_verticalToolbarState; }
+    int GetVerticalToolbarState() const override { return m_verticalToolbarState; }
     void HideVerticalToolbar() { SetVerticalToolbarState(0); }
     void RestoreVerticalToolbarState();
 
@@ -169,45 +179,47 @@ public:
     void LeaveFullScreen();
 
     // Record capture.
-    void SetGasAnalyzerDataValid(BOOL valid) { SetDeviceDataValid(Gas, valid); }
-    void SetEngineAnalyzerDataValid(BOOL valid) { SetDeviceDataValid(Engine, valid); }
-    void SetScanToolDataValid(BOOL valid) { SetDeviceDataValid(ScanTool, valid); }
-    void SetCameraDataValid(BOOL valid) { SetDeviceDataValid(Camera, valid); }
-    void SetGenericOBDDataValid(BOOL valid) { SetDeviceDataValid(GenericOBD, valid); }
-    void SetN6DataValid(BOOL valid) { SetDeviceDataValid(N6, valid); }
-    void SetS2DataValid(BOOL valid) { SetDeviceDataValid(S2, valid); }
+    void SetGasAnalyzerDataValid(BOOL valid) override { SetDeviceDataValid(Gas, valid); }
+    void SetEngineAnalyzerDataValid(BOOL valid) override { SetDeviceDataValid(Engine, valid); }
+    void SetScanToolDataValid(BOOL valid) override { SetDeviceDataValid(ScanTool, valid); }
+    void SetCameraDataValid(BOOL valid) override { SetDeviceDataValid(Camera, valid); }
+    void SetGenericOBDDataValid(BOOL valid) override { SetDeviceDataValid(GenericOBD, valid); }
+    void SetN6DataValid(BOOL valid) override { SetDeviceDataValid(N6, valid); }
+    void SetS2DataValid(BOOL valid) override { SetDeviceDataValid(S2, valid); }
     BOOL IsActiveDeviceDataValid() const;
-    BOOL CaptureGasAnalyzerRecord();
-    BOOL CaptureScanToolRecord();
-    void CaptureGenericOBDRecord();
+    BOOL CaptureGasAnalyzerRecord() override;
+    BOOL CaptureScanToolRecord() override;
+    void CaptureGenericOBDRecord() override;
     BOOL CaptureImageRecord(IUnknown* control);
     BOOL FillAddRecordAndStore(IUnknown* control, int origin, int recordKind);
     // Stores the control's record in the document, or in a new event file
     // when doc is null (the new document comes back through doc). FALSE,
     // after telling the user, when the record could not be stored; the
     // record then stays in the device view.
-    BOOL StoreRecordInEventFile(IUnknown* control, const CString& notes, CKelvarinDocArchDoc*& doc);
-    BOOL AddCapturedRecord(IUnknown* control, const CString& notes, CKelvarinDocArchDoc* doc);
-    CAddRecordDlg& GetAddRecordDialog() { return m_dlgAddRecord; }
+    BOOL StoreRecordInEventFile(IUnknown* control, const CString& notes,
+                                CKelvarinDocArchDoc*& doc) override;
+    BOOL AddCapturedRecord(IUnknown* control, const CString& notes,
+                           CKelvarinDocArchDoc* doc) override;
+    CAddRecordDlg& GetAddRecordDialog() override { return m_dlgAddRecord; }
 
     // The VCI.
     CFVCIResolver& GetVCIResolver() { return m_resolver; }
-    DWORD GetVCIIPAddress() const { return m_vciIPAddress; }
+    DWORD GetVCIIPAddress() const override { return m_vciIPAddress; }
     int GetVCIConnectionKind() const { return m_vciConnectionKind; }
     unsigned long GetVCISerialNumber() const { return m_vciSerial; }
     void RestartResolving();
     void EnableVCIApplications(BOOL enable);
     // Keeps the text in the frame's queue and posts message (1181, 1188)
     // to the frame, which takes the text back when the notice arrives.
-    BOOL PostVCIText(UINT message, const CString& text);
+    BOOL PostVCIText(UINT message, const CString& text) override;
     size_t GetPostedTextCount() const { return m_postedTexts.Count(); }
     // After OnConnected: the installed applications into the groups, the
     // groups marked read and the application buttons on.
-    void ReloadVCIApplicationGroups();
+    void ReloadVCIApplicationGroups() override;
     const CVCIAppGroups& GetVCIAppGroups() const { return m_vciAppGroups; }
     BOOL AreVCIGroupsRead() const { return m_vciGroupsRead; }
     // After OnDisconnected: the scan tool's tester type is asked again.
-    void ResetScanToolTesterType();
+    void ResetScanToolTesterType() override;
     BOOL IsPartnerTimerRunning() const { return m_partnerTimer != 0; }
 
     CKelvarinDocArchDoc* m_pTargetDocument = nullptr;

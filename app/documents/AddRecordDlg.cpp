@@ -2,12 +2,10 @@
 
 #include "KelvarinDocArchDoc.h"
 
-#include "../corvel/Corvel.h"
 #include "areas/kelvarin_ids.h"
 #include "../shell/PathFunctions.h"
 #include "../pages/RecordKinds.h"
 #include "../shell/ShellStrings.h"
-#include "../shopmgmt/ShopMgmt.h"
 
 CAddRecordDlg::CAddRecordDlg(CWnd* parent) : CDialog(IDD_ADD_RECORD, parent) {
     MapCommand(IDC_ADDREC_ADD_ALL, &CAddRecordDlg::OnAddAll);
@@ -67,8 +65,7 @@ void CAddRecordDlg::FillDocumentList() {
                 auto* doc = dynamic_cast<CKelvarinDocArchDoc*>(tmpl->GetNextDoc(dp));
                 if (!doc)
                     continue;
-                const bool shop = doc->IsKindOf(RUNTIME_CLASS(CAGShopMgtDocument)) ||
-                                  doc->IsKindOf(RUNTIME_CLASS(CCorvelShopMgtDocument));
+                const bool shop = doc->IsShopMgtDocument();
                 CString name = shop ? doc->GetDefaultFileName() : doc->GetTitle();
                 LRESULT at = ::SendMessageA(combo, CB_ADDSTRING, 0,
                                             reinterpret_cast<LPARAM>(static_cast<LPCSTR>(name)));

@@ -1,39 +1,31 @@
 #include "ChildFrame.h"
 
 #include "KelvarinDocArchDoc.h"
-#include "../MainFrame.h"
-#include "../corvel/Corvel.h"
-#include "../liveviews/DiagnosticsInfoPage.h"
+#include "frame/MainFrameDocumentBar.h"
+#include "frame/FrameMessages.h"
+#include "TabbedDocumentView.h"
 #include "areas/kelvarin_ids.h"
-#include "../shopmgmt/ShopMgmt.h"
-
-#include <memory>
 
 namespace {
 
 // The main frame's side of a child's activation: its document bar and the
 // document its commands go to.
 CDocumentBar* DocumentBarOf(CWnd* main) {
-    if (auto* link = dynamic_cast<IMainViewFrame*>(main))
-        return link->GetDocumentBar();
-    if (auto* frame = dynamic_cast<CMainFrame*>(main))
-        return frame->m_wndDocumentBar.m_hWnd ? &frame->m_wndDocumentBar : nullptr;
-    return nullptr;
+    auto* link = dynamic_cast<IMainViewFrame*>(main);
+    return link ? link->GetDocumentBar() : nullptr;
 }
 
 void SetTargetDocument(CWnd* main, CDocument* doc) {
     if (auto* link = dynamic_cast<IMainViewFrame*>(main))
         link->SetActiveDocumentFrame(doc);
-    else if (auto* frame = dynamic_cast<CMainFrame*>(main))
-        frame->m_pTargetDocument = dynamic_cast<CKelvarinDocArchDoc*>(doc);
 }
 
-CKelvarinView* TabbedViewOf(CDocument* doc) {
+ITabbedDocumentView* TabbedViewOf(CDocument* doc) {
     if (!doc)
         return nullptr;
     POSITION pos = doc->GetFirstViewPosition();
     while (pos)
-        if (auto* view = dynamic_cast<CKelvarinView*>(doc->GetNextView(pos)))
+        if (auto* view = dynamic_cast<ITabbedDocumentView*>(doc->GetNextView(pos)))
             return view;
     return nullptr;
 }
@@ -108,7 +100,7 @@ void CChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivate
         if (m_pDocument) {
             SetDocumentActive(m_pDocument, TRUE);
             SetTargetDocument(main, m_pDocument);
-            if (CKelvarinView* view = TabbedViewOf(m_pDocument))
+            if (ITabbedDocumentView* view = TabbedViewOf(m_pDocument))
                 view->UpdatePageToolbars();
         } else {
             SetTargetDocument(main, nullptr);
@@ -124,100 +116,9 @@ CString GetChildFrameMenuText(CFrameWnd* frame) {
     CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
     if (!doc)
         return CString();
-    if (doc->IsKindOf(RUNTIME_CLASS(CAGShopMgtDocument)) ||
-        doc->IsKindOf(RUNTIME_CLASS(CCorvelShopMgtDocument))) {
-        if (auto* kv = dynamic_cast<CKelvarinDocArchDoc*>(doc))
-            return kv->GetTitle();
-    }
+    if (auto* kv = dynamic_cast<CKelvarinDocArchDoc*>(doc); kv && kv->IsShopMgtDocument())
+        return kv->GetTitle();
     CString text;
     frame->GetWindowText(text);
     return text;
-}
-
-// --- the event file's tabbed view
-
-void CFileOnlyView::CreatePages() {
-    if (CWnd* viewer = CreateROViewerPage())
-        AddPage(viewer, kPageROViewer, -1);
-    if (CWnd* diagnostics = CreateDiagnosticsPage())
-        AddPage(diagnostics, kPageDiagnostics, -1);
-}
-
-CWnd* CFileOnlyView::CreateDiagnosticsPage() {
-    auto* document = dynamic_cast<CKelvarinDocArchDoc*>(GetDocument());
-    if (!document)
-        return nullptr;
-    auto page = std::make_unique<CDiagnosticsInfoPage>(document);
-    if (!page->CreatePage(GetTabCtrl()))
-        return nullptr;
-    return page.release();
-}
-
-CWnd* CFileOnlyView::CreateROViewerPage() {
-    auto tab = std::make_unique<CFileROViewerPage>(&m_roViewerOwner);
-    if (!tab->CreateTab(GetTabCtrl()))
-        return nullptr;
-    return tab.release();
-}
-
-void CFileOnlyView::OnInitialUpdate() {
-    // The tab shows the document's own sections; the document's requests go
-    // to it while it exists.
-    auto* doc = dynamic_cast<CKelvarinDocArchDoc*>(GetDocument());
-    if (auto* tab = dynamic_cast<CROViewerPageTab*>(m_pROViewerWnd)) {
-        m_roViewerOwner.Bind(doc, tab);
-        if (doc)
-            doc->GetROViewerPage()->LinkWindowTab(tab);
-    }
-    CKelvarinView::OnInitialUpdate();
-    // The file's records are read by now.
-    if (auto* diagnostics = dynamic_cast<CDiagnosticsInfoPage*>(m_pDiagnosticsWnd))
-        diagnostics->LoadRecords();
-    auto* source = dynamic_cast<IRepairOrderDocument*>(GetDocument());
-    if (!source)
-        return;
-    int values[8] = {};
-    BOOL visible[2] = {};
-    if (m_pDiagnosticsPage && source->GetDiagnosticsLayout(values, visible))
-        m_pDiagnosticsPage->SetLayout(values, visible);
-    int stored = source->GetStoredTab();
-    CKelvarinTabCtrl* tabs = GetTabCtrl();
-    if (!tabs || stored == tabs->GetCurSel() || stored < 0 || stored >= GetPageCount())
-        return;
-    if (CWnd* current = GetPage(tabs->GetCurSel()))
-        current->ShowWindow(SW_HIDE);
-    tabs->SetCurSel(stored);
-    if (CWnd* page = GetPage(stored))
-        page->ShowWindow(SW_SHOW);
-    // As if the user had chosen the tab.
-    NMHDR change{tabs->m_hWnd, static_cast<UINT_PTR>(tabs->GetDlgCtrlID()), TCN_SELCHANGE};
-    SendMessage(WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
-}
-
-void CFileOnlyView::OnSectionsAdded() {
-    if (!m_pROViewerPage)
-        return;
-    for (int i = 0; i < m_pROViewerPage->GetSectionCount(); ++i) {
-        IROSectionWindow* section = m_pROViewerPage->GetSection(i);
-        if (!section)
-            continue;
-        switch (section->GetType()) {
-        case 5: // technician
-            section->SetState1(FALSE);
-            section->SetState2(TRUE);
-            section->SetDisplayMode(2);
-            break;
-        case 0: // vehicle
-            section->SetState2(TRUE);
-            section->SetDisplayMode(0);
-            section->SetState1(TRUE);
-            section->SetState3(TRUE);
-            break;
-        default:
-            section->SetState2(TRUE);
-            section->SetDisplayMode(0);
-            section->SetState1(TRUE);
-            break;
-        }
-    }
 }

@@ -1,10 +1,6 @@
-// The MDI child frame of every document that shows a repair order, and the
-// tabbed view of an event file (RO viewer and diagnostics pages, the stored
-// tab and the diagnostics layout restored on first display).
+// The MDI child frame of every document that shows a repair order.
 #pragma once
 
-#include "FileROViewerOwner.h"
-#include "../mainview/KelvarinView.h"
 #include "../frame/SpawnMDIFrameWnd.h"
 
 class CChildFrame : public CSpawnMDIChildWnd {
@@ -33,22 +29,3 @@ private:
 
 // The text of a child frame in the Window menu.
 CString GetChildFrameMenuText(CFrameWnd* frame);
-
-// The tabbed view of an event file.
-class CFileOnlyView : public CKelvarinView {
-public:
-    CFileOnlyView() = default;
-
-    void CreatePages() override;
-    void OnInitialUpdate() override;
-    void OnSectionsAdded() override;
-
-protected:
-    // The RO Viewer tab over the document's sections.
-    virtual CWnd* CreateROViewerPage();
-    // The diagnostics tab: the document's record list.
-    virtual CWnd* CreateDiagnosticsPage();
-
-private:
-    CFileROViewerOwner m_roViewerOwner;
-};

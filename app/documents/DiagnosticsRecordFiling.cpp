@@ -7,7 +7,7 @@
 #include "KelvarinDocArchDoc.h"
 #include "RecordItemInfo.h"
 
-#include "../liveviews/ViewerControls.h"
+#include "ViewerControls.h"
 #include "areas/kelvarin_ids.h"
 #include "../pages/ControlPersistence.h"
 #include "../shell/KelvarinSettings.h"

@@ -23,6 +23,27 @@ public:
     virtual void OnVerticalToolbarState(int state) { (void)state; }
 };
 
+// The diagnostics page's layout values, as the document stores them: pane
+// heights in pixels, the widths of list columns 3 to 7 in twips and the
+// selected grid row; -1 where nothing is set. Auto resize is not stored.
+struct CDiagnosticsLayoutValues {
+    static constexpr int kWidths = 5;
+    int listHeight = -1;
+    int notesHeight = -1;
+    int columnWidths[kWidths] = {-1, -1, -1, -1, -1};
+    int activeRecord = -1;
+    bool autoResize = false;
+    bool listVisible = true;
+    bool notesVisible = true;
+};
+
+// The shown diagnostics tab's layout, which the document stores when it is saved.
+class IDiagnosticsLayoutSource {
+public:
+    virtual ~IDiagnosticsLayoutSource() = default;
+    virtual CDiagnosticsLayoutValues GetLayout() = 0;
+};
+
 // What is built of the diagnostics page: filing a control's record into its
 // document (a header from the contract, a new record stream the control
 // saves itself into) and into the tab's record list once the tab is shown.

@@ -6,7 +6,7 @@
 
 #include "areas/kelvarin_ids.h"
 #include "kvcom/UniqueHandle.h"
-#include "liveviews/ViewerControls.h"
+#include "documents/ViewerControls.h"
 #include "shell/PathFunctions.h"
 
 #include <process.h>

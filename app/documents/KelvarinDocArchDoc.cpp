@@ -2,8 +2,9 @@
 
 #include "CustomEvnFileSaveDlg.h"
 #include "SelectUserDialog.h"
-#include "../KelvarinApp.h"
-#include "../MainFrame.h"
+#include "DocumentsFrame.h"
+#include "frame/MainFrameDocumentBar.h"
+#include "frame/MainViewLinks.h"
 #include "areas/kelvarin_ids.h"
 #include "kvui/CFileDialog.h"
 #include "shell/KelvarinSettings.h"
@@ -11,6 +12,12 @@
 #include "shell/SettingsNames.h"
 
 namespace {
+
+// The application's main window (not a UI thread's own).
+CWnd* ApplicationMainWindow() {
+    CWinApp* app = AfxGetApp();
+    return app ? app->m_pMainWnd : nullptr;
+}
 
 constexpr char kDatabaseEnable[] = "Setup Option Database Enable";
 // A year and a model this long together leave no room for the make.
@@ -74,9 +81,8 @@ BOOL CKelvarinDocArchDoc::OnSaveDocument(LPCTSTR path) {
 }
 
 void CKelvarinDocArchDoc::OnCloseDocument() {
-    if (CKelvarinApp* app = GetKelvarinApp())
-        if (CMainFrame* frame = app->GetMainFrame())
-            frame->ForgetDocumentFrame(this);
+    if (auto* frame = dynamic_cast<IDocumentsFrame*>(ApplicationMainWindow()))
+        frame->ForgetDocumentFrame(this);
     CDocument::OnCloseDocument();
 }
 
@@ -415,10 +421,9 @@ void CKelvarinDocArchDoc::UpdateTitle() {
     if (title.IsEmpty())
         return;
     SetTitle(title);
-    if (CKelvarinApp* app = GetKelvarinApp())
-        if (CMainFrame* frame = app->GetMainFrame())
-            if (frame->m_wndDocumentBar.m_hWnd)
-                frame->m_wndDocumentBar.SetCurrentDocumentTitle(title);
+    if (auto* frame = dynamic_cast<IMainViewFrame*>(ApplicationMainWindow()))
+        if (CDocumentBar* bar = frame->GetDocumentBar())
+            bar->SetCurrentDocumentTitle(title);
 }
 
 CString CKelvarinDocArchDoc::GetDefaultFileName() const {

@@ -26,6 +26,8 @@ public:
     // The main tabbed view of the document (its first view).
     CView* GetKelvarinView() const;
     CFrameWnd* GetFirstFrame() const;
+    // A shop-management system's repair order: its tab and lists show its file name.
+    virtual bool IsShopMgtDocument() const { return false; }
 
     BOOL OnNewDocument() override;
     // Called by the derived documents after they wrote the file.

@@ -1,11 +1,10 @@
 #include "KvFileDocument.h"
 
 #include "EvnXmlReader.h"
-#include "../KelvarinApp.h"
-#include "../liveviews/DiagnosticsInfoPage.h"
+#include "OpenFileDocuments.h"
+#include "TabbedDocumentView.h"
 #include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
-#include "mainview/KelvarinView.h"
 #include "shell/PathFunctions.h"
 #include "shell/SettingsNames.h"
 
@@ -170,7 +169,7 @@ BOOL CKvFileDocument::OpenEventFile(LPCTSTR path) {
     // Open documents are known by their full path: only the same file
     // brings its open document forward, whatever the file is called.
     CString key = NormalizeDocumentKey(path);
-    if (CKelvarinApp* app = GetKelvarinApp()) {
+    if (auto* app = dynamic_cast<IOpenFileDocuments*>(AfxGetApp())) {
         if (app->IsShopDocumentInOpenList(key)) {
             app->ActivateOpenDocument(key, TRUE);
             return FALSE;
@@ -267,7 +266,8 @@ void CKvFileDocument::CollectLayout() {
     CommitROViewer();
     GetDiagnosticsPage()->SaveRecords(); // a record that could not save keeps its last state
     // The diagnostics tab's panes and columns as they are now.
-    if (auto* page = dynamic_cast<CDiagnosticsInfoPage*>(GetDiagnosticsPage()->GetRecordList())) {
+    if (auto* page =
+            dynamic_cast<IDiagnosticsLayoutSource*>(GetDiagnosticsPage()->GetRecordList())) {
         const CDiagnosticsLayoutValues values = page->GetLayout();
         m_layout.ListPaneHeight = values.listHeight;
         m_layout.NotesPaneHeight = values.notesHeight;
@@ -281,9 +281,9 @@ void CKvFileDocument::CollectLayout() {
         m_layout.RecordNotesPaneVisible = values.notesVisible;
     }
     // The file opens again on the tab it was saved on.
-    if (auto* view = dynamic_cast<CKelvarinView*>(GetKelvarinView()))
-        if (CKelvarinTabCtrl* tabs = view->GetTabCtrl(); tabs && tabs->GetCurSel() >= 0)
-            m_layout.Selection = tabs->GetCurSel();
+    if (auto* view = dynamic_cast<ITabbedDocumentView*>(GetKelvarinView()))
+        if (const int tab = view->GetSelectedTab(); tab >= 0)
+            m_layout.Selection = tab;
 }
 
 std::vector<const ROWSection*> CKvFileDocument::GetSections() const {
@@ -390,14 +390,14 @@ void CKvFileDocument::SetFileKey(LPCTSTR path) {
         return;
     ForgetKey();
     m_fileKey = key;
-    if (CKelvarinApp* app = GetKelvarinApp())
+    if (auto* app = dynamic_cast<IOpenFileDocuments*>(AfxGetApp()))
         app->AddOpenFileKey(m_fileKey);
 }
 
 void CKvFileDocument::ForgetKey() {
     if (m_fileKey.IsEmpty())
         return;
-    if (CKelvarinApp* app = GetKelvarinApp())
+    if (auto* app = dynamic_cast<IOpenFileDocuments*>(AfxGetApp()))
         app->RemoveOpenFileKey(m_fileKey);
     m_fileKey.Empty();
 }

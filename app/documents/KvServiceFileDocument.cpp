@@ -1,7 +1,7 @@
 #include "KvServiceFileDocument.h"
 
 #include "EvnXmlReader.h"
-#include "../KelvarinApp.h"
+#include "dialogs/ShopSystemsSource.h"
 
 CKvServiceFileDocument::CKvServiceFileDocument() {
     // Nothing is known of the vehicle until a partner fills it in.
@@ -28,8 +28,9 @@ BOOL CKvServiceFileDocument::OnOpenDocument(LPCTSTR path) {
 }
 
 BOOL CKvServiceFileDocument::IsIntegrationActive() const {
-    CKelvarinApp* app = GetKelvarinApp();
-    return app && app->m_shopMgtSystems[0].selected;
+    // The first system listed is Ashgrove's.
+    auto* app = dynamic_cast<const IShopSystemsSource*>(AfxGetApp());
+    return app && app->GetShopMgtSystems()[0].selected;
 }
 
 BOOL CKvServiceFileDocument::OnSaveDocument(LPCTSTR path) {

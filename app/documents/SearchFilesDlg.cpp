@@ -1,7 +1,7 @@
 #include "SearchFilesDlg.h"
 
 #include "areas/kelvarin_ids.h"
-#include "liveviews/DataImporter.h"
+#include "EventFileImporter.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 #include "shell/SelectFolderDialog.h"

@@ -9,7 +9,8 @@ target_sources(kelvarin_core PRIVATE documents/ROWInfo.cpp documents/RecordItem.
                documents/SectionControls.cpp)
 target_sources(kelvarin_core PRIVATE documents/EvnFileSearch.cpp documents/SharedReadStorage.cpp
                documents/SearchFilesDlg.cpp)
-target_sources(kelvarin_core PRIVATE documents/DiagnosticsRecordFiling.cpp)
+target_sources(kelvarin_core PRIVATE documents/DiagnosticsRecordFiling.cpp documents/ViewerControls.cpp
+               documents/EventFileImporter.cpp)
 
 # The storage, the XML streams and the document on real files, with the
 # program's resources and scripted message boxes.

@@ -6,7 +6,7 @@
 #include "LiveViewChildFrame.h"
 #include "ReportPageLayout.h"
 #include "VerticalToolbarSink.h"
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
 #include "areas/kelvarin_ids.h"
 
 #include "shell/KVWPreviewView.h"
@@ -166,7 +166,7 @@ BOOL CLiveView::ConnectToolbarEvents(IUnknown* control, BOOL applyState) {
     if (!applyState)
         return advised;
     // A view made from a template has its main frame through its frame.
-    CMainFrame* main = m_pMainFrame;
+    ILiveViewsFrame* main = m_pMainFrame;
     if (!main)
         if (auto* frame = dynamic_cast<CLiveViewChildFrame*>(GetParentFrame()))
             main = frame->m_pMainFrame;

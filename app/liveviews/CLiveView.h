@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class CMainFrame;
+class ILiveViewsFrame;
 class CKelvarinSettings;
 class CVerticalToolbarSink;
 struct IVerticalToolbar;
@@ -53,7 +53,7 @@ public:
     // clipboard.
     void CopyToClipboard();
 
-    CMainFrame* m_pMainFrame = nullptr;
+    ILiveViewsFrame* m_pMainFrame = nullptr;
     // Where Print sends its pages instead of a printer from the print dialog
     // (a metafile printer); not owned.
     CDC* m_pPrintTarget = nullptr;

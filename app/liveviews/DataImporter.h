@@ -6,27 +6,15 @@
 
 #include "kvui/kvui.h"
 
+#include "documents/EventFileImporter.h"
+#include "pages/SectionTextImporter.h"
+
 #include "kvcom/ComPtr.h"
 
 #include <objbase.h>
 
 #include <memory>
 #include <vector>
-
-class CImporterBase {
-public:
-    virtual ~CImporterBase() = default;
-    // Reads what the preview needs.
-    virtual bool Open() = 0;
-    // Creates and fills a device control as a child of the parent window.
-    virtual bool Import() = 0;
-    // The index-th control Import made (borrowed), or null.
-    virtual IUnknown* GetControl(int index) = 0;
-    BOOL IsValid() const { return m_valid; }
-
-    CString m_path;
-    bool m_valid = false;
-};
 
 class CImageImporter : public CImporterBase {
 public:
@@ -44,33 +32,6 @@ private:
     CWnd* m_parent;
     std::unique_ptr<CWnd> m_host; // the control's window
     kvcom::com_ptr<IUnknown> m_control;
-};
-
-// The repair-order section types whose items fill the nine texts.
-class CSectionTextImporter : public CImporterBase {
-public:
-    CString GetVehicleText() const { return m_vehicle; }
-    CString GetCustomerText() const { return m_customer; }
-    CString GetRepairOrderText() const { return m_repairOrder; }
-    CString GetSymptomsText() const { return m_symptoms; }
-    // The text of a section type 0 to 8; null for any other type.
-    const CString* GetSectionText(int type) const;
-
-protected:
-    CString* SectionText(int type);
-    void ClearSectionTexts();
-
-    CString m_vehicle, m_repairOrder, m_symptoms, m_shopInfo, m_technician, m_customer, m_roNotes,
-        m_dezaveDire, m_techNotes;
-};
-
-// An event file (".evn"): its "ROBrowser" sections, nothing to import.
-class CEventFileImporter : public CSectionTextImporter {
-public:
-    explicit CEventFileImporter(CWnd* = nullptr) {}
-    bool Open() override;
-    bool Import() override { return false; }
-    IUnknown* GetControl(int) override { return nullptr; }
 };
 
 // An importer that makes controls; it holds one reference on each until it goes.

@@ -2,11 +2,10 @@
 
 #include "DataImporter.h"
 
-#include "../KelvarinApp.h"
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
 #include "../documents/AddRecordDlg.h"
 #include "areas/kelvarin_ids.h"
-#include "../pages/CustomFileDialog.h"
+#include "CustomFileDialog.h"
 #include "../pages/RecordKinds.h"
 #include "../shell/TextFunctions.h"
 
@@ -17,8 +16,8 @@
 
 namespace {
 
-CMainFrame* MainFrameOf() {
-    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+ILiveViewsFrame* MainFrameOf() {
+    return dynamic_cast<ILiveViewsFrame*>(AfxGetMainWnd());
 }
 
 } // namespace
@@ -96,11 +95,11 @@ INT_PTR CDiagnosticsImport::RunAddRecord(CAddRecordDlg& dlg) {
 
 BOOL CDiagnosticsImport::FileRecord(IUnknown* control, const CString& notes,
                                     CKelvarinDocArchDoc* doc) {
-    CMainFrame* frame = MainFrameOf();
+    ILiveViewsFrame* frame = MainFrameOf();
     return frame && frame->AddCapturedRecord(control, notes, doc);
 }
 
 CKelvarinDocArchDoc* CDiagnosticsImport::TargetDocument() const {
-    CMainFrame* frame = MainFrameOf();
+    ILiveViewsFrame* frame = MainFrameOf();
     return frame ? frame->GetTargetDocument() : nullptr;
 }

@@ -2,9 +2,9 @@
 
 #include "RecordItemThread.h"
 #include "RecordThreadMessages.h"
-#include "ViewerControls.h"
+#include "documents/ViewerControls.h"
 
-#include "MainFrame.h"
+#include "frame/FrameMessages.h"
 #include "documents/KelvarinDocArchDoc.h"
 #include "areas/kelvarin_ids.h"
 

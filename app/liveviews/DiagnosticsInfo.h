@@ -9,6 +9,7 @@
 #include "DiagnosticsRecordRow.h"
 #include "RecordThreads.h"
 
+#include "documents/DocumentPages.h"
 #include "shell/MSFlexGrid.h"
 
 #include "kvcom/ComPtr.h"
@@ -21,20 +22,6 @@
 
 class CKelvarinDocArchDoc;
 struct INotepaneCtrl;
-
-// The diagnostics page's layout values, as the document stores them: pane
-// heights in pixels, the widths of list columns 3 to 7 in twips and the
-// selected grid row; -1 where nothing is set. Auto resize is not stored.
-struct CDiagnosticsLayoutValues {
-    static constexpr int kWidths = 5;
-    int listHeight = -1;
-    int notesHeight = -1;
-    int columnWidths[kWidths] = {-1, -1, -1, -1, -1};
-    int activeRecord = -1;
-    bool autoResize = false;
-    bool listVisible = true;
-    bool notesVisible = true;
-};
 
 class CDiagnosticsInfo : public CMSFlexGrid, public CRecordThreadsListener {
 public:

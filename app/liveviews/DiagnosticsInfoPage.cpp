@@ -1,6 +1,6 @@
 #include "DiagnosticsInfoPage.h"
 
-#include "ViewerControls.h"
+#include "documents/ViewerControls.h"
 
 #include "documents/KelvarinDocArchDoc.h"
 #include "areas/kelvarin_ids.h"

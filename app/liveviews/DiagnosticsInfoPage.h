@@ -22,7 +22,10 @@
 
 class CKelvarinDocArchDoc;
 
-class CDiagnosticsInfoPage : public CDialog, public IDiagnosticsPage, public IRecordListSink {
+class CDiagnosticsInfoPage : public CDialog,
+                             public IDiagnosticsPage,
+                             public IRecordListSink,
+                             public IDiagnosticsLayoutSource {
 public:
     explicit CDiagnosticsInfoPage(CKelvarinDocArchDoc* document);
     ~CDiagnosticsInfoPage() override;
@@ -77,7 +80,7 @@ public:
     // The layout values the document stored, and what the page has now
     // (the list's column widths and selected row included).
     void SetLayout(const int values[8], const BOOL visible[2]) override;
-    CDiagnosticsLayoutValues GetLayout();
+    CDiagnosticsLayoutValues GetLayout() override;
     // The panes' rectangles from the client area and the layout values (the
     // pane heights as the rules bend them), then the windows moved there.
     void ComputeLayout();

@@ -4,7 +4,7 @@
 #include "DiagnosticContract.h"
 #include "DiagnosticsImport.h"
 #include "DiagnosticsInfoPage.h"
-#include "ViewerControls.h"
+#include "documents/ViewerControls.h"
 
 #include "areas/kelvarin_ids.h"
 #include "../shell/KelvarinSettings.h"

@@ -4,7 +4,8 @@
 // the context menu.
 #include "DiagnosticsInfoPage.h"
 
-#include "MainFrame.h"
+#include "LiveViewsFrame.h"
+#include "frame/FrameMessages.h"
 #include "documents/KelvarinDocArchDoc.h"
 #include "areas/kelvarin_ids.h"
 #include "style/StylePresets.h"
@@ -132,7 +133,7 @@ void CDiagnosticsInfoPage::ComputeLayout() {
 int CDiagnosticsInfoPage::BannerWidth() const {
     // The main window's state; a page outside the program takes its document's.
     int state = m_pDocument ? m_pDocument->GetVerticalToolbarState() : kMaximizedState;
-    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+    if (auto* main = dynamic_cast<ILiveViewsFrame*>(AfxGetMainWnd()))
         state = main->GetVerticalToolbarState();
     if (state == kMinimizedState)
         return GetBannerHeight();

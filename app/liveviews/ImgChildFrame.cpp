@@ -1,7 +1,9 @@
 #include "ImgChildFrame.h"
 
 #include "ImgKelvarinDoc.h"
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
+#include "frame/FrameMessages.h"
+#include "frame/MainFrameDocumentBar.h"
 
 namespace {
 // The image frames open in the program; one count for all of them.
@@ -35,10 +37,10 @@ BOOL CImgChildFrame::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) 
 
 void CImgChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
     CSpawnMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
-    auto* main = dynamic_cast<CMainFrame*>(CWnd::FromHandlePermanent(m_hMainWnd));
+    auto* main = dynamic_cast<ILiveViewsFrame*>(CWnd::FromHandlePermanent(m_hMainWnd));
     if (!main)
         return;
-    CDocumentBar* bar = main->m_wndDocumentBar.m_hWnd ? &main->m_wndDocumentBar : nullptr;
+    CDocumentBar* bar = main->GetDocumentBar();
     if (!activate) {
         if (bar)
             bar->DeselectDocumentTab(this);

@@ -3,7 +3,8 @@
 #include "ComponentCallError.h"
 #include "ExportedPicture.h"
 #include "ImgKelvarinDoc.h"
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
+#include "frame/MainFrameDocumentBar.h"
 #include "areas/kelvarin_ids.h"
 
 #include "pages/RecordExport.h"
@@ -60,7 +61,7 @@ CImgKelvarin::~CImgKelvarin() {
 int CImgKelvarin::OnCreate(LPCREATESTRUCT cs) {
     const int result = CFormView::OnCreate(cs);
     if (result == 0)
-        if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        if (auto* main = dynamic_cast<ILiveViewsFrame*>(AfxGetMainWnd()))
             main->ShowImageViewToolbars();
     return result;
 }
@@ -101,10 +102,9 @@ void CImgKelvarin::OnInitialUpdate() {
         SendMessage(WM_SIZE, SIZE_RESTORED, 0);
     }
     ResizeParentToFit(FALSE);
-    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (doc && main && main->m_wndDocumentBar.m_hWnd) {
-        main->m_wndDocumentBar.AddDocumentTab(this,
-                                              CImgKelvarinDoc::ImageKindOf(doc->GetPathName()));
+    auto* main = dynamic_cast<ILiveViewsFrame*>(AfxGetMainWnd());
+    if (CDocumentBar* bar = doc && main ? main->GetDocumentBar() : nullptr) {
+        bar->AddDocumentTab(this, CImgKelvarinDoc::ImageKindOf(doc->GetPathName()));
         m_tabAdded = true;
     }
 }
@@ -113,7 +113,7 @@ void CImgKelvarin::ConnectControl(IUnknown* control) {
     control->QueryInterface(IID_IDiagnosticPrint, m_print.put_void());
     control->QueryInterface(IID_IDiagnosticExport, m_export.put_void());
     control->QueryInterface(IID_IVerticalToolbar, m_toolbar.put_void());
-    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+    if (auto* main = dynamic_cast<ILiveViewsFrame*>(AfxGetMainWnd()))
         SetToolbarState(main->GetVerticalToolbarState());
     // A control without the tool bar's events is simply not mirrored.
     auto sink = std::make_unique<CVerticalToolbarSink>(this);
@@ -186,9 +186,9 @@ void CImgKelvarin::OnSize(UINT type, int cx, int cy) {
 
 void CImgKelvarin::OnDestroy() {
     DisconnectControl();
-    auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (m_tabAdded && main && main->m_wndDocumentBar.m_hWnd)
-        main->m_wndDocumentBar.RemoveDocumentTab(this);
+    auto* main = dynamic_cast<ILiveViewsFrame*>(AfxGetMainWnd());
+    if (CDocumentBar* bar = m_tabAdded && main ? main->GetDocumentBar() : nullptr)
+        bar->RemoveDocumentTab(this);
     m_tabAdded = false;
     CFormView::OnDestroy();
 }

@@ -1,6 +1,7 @@
 #include "ImgKelvarinDoc.h"
 
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
+#include "frame/MainFrameDocumentBar.h"
 #include "areas/kelvarin_ids.h"
 
 #include "documents/CustomFileSaveDlg.h"
@@ -53,9 +54,9 @@ BOOL CImgKelvarinDoc::OnSaveDocument(LPCTSTR path) {
     CImgKelvarin* view = GetImageView();
     if (!view || !view->SaveImageFile(path))
         return FALSE; // the document stays modified
-    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
-        if (main->m_wndDocumentBar.m_hWnd)
-            main->m_wndDocumentBar.SetCurrentDocumentTitle(path);
+    if (auto* main = dynamic_cast<ILiveViewsFrame*>(AfxGetMainWnd()))
+        if (CDocumentBar* bar = main->GetDocumentBar())
+            bar->SetCurrentDocumentTitle(path);
     m_bNewDocument = FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;
@@ -96,7 +97,7 @@ BOOL CImgKelvarinDoc::SaveModified() {
 }
 
 void CImgKelvarinDoc::OnCloseDocument() {
-    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+    if (auto* main = dynamic_cast<ILiveViewsFrame*>(AfxGetMainWnd()))
         main->ForgetImageFrame(this);
     CDocument::OnCloseDocument();
 }

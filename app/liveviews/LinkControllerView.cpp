@@ -2,7 +2,7 @@
 
 #include "ComponentCallError.h"
 #include "LiveViewChildFrame.h"
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
 
 #include "BstrText.h"
 #include "shell/KelvarinSettings.h"
@@ -22,7 +22,7 @@ CLinkControllerView::~CLinkControllerView() {
     ReleaseControl();
 }
 
-CMainFrame* CLinkControllerView::MainFrame() const {
+ILiveViewsFrame* CLinkControllerView::MainFrame() const {
     if (m_pMainFrame)
         return m_pMainFrame;
     auto* frame = dynamic_cast<CLiveViewChildFrame*>(GetParentFrame());
@@ -41,7 +41,7 @@ int CLinkControllerView::GetRecordDataType() const {
 }
 
 void CLinkControllerView::ApplyToolbarState() {
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         SetToolbarState(main->GetVerticalToolbarState());
 }
 
@@ -131,7 +131,7 @@ void CLinkControllerView::OnDataValid(BOOL valid) {
 }
 
 void CLinkControllerView::OnConnectionStatus(long) {
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         main->UpdateDeviceToolbars();
     if (!IsConnected())
         SetDeviceDataValid(FALSE);

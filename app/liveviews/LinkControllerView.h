@@ -48,7 +48,7 @@ protected:
     virtual UINT ControlMissingText() const = 0;
 
     IKelvarinLinkController2* Link() const { return m_link.get(); }
-    CMainFrame* MainFrame() const;
+    ILiveViewsFrame* MainFrame() const;
     // The main frame's vertical tool bar state given to the control.
     void ApplyToolbarState();
 

@@ -1,6 +1,6 @@
 #include "LiveEngineAnalyzerView.h"
 
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
 #include "ComponentCallError.h"
 #include "DeviceSetupDialogs.h"
 #include "EngineAnalyzerHost.h"
@@ -74,7 +74,7 @@ CLiveEngineAnalyzerView::CLiveEngineAnalyzerView() : CLiveView(IDD_LIVE_ENGINE_A
 
 CLiveEngineAnalyzerView::~CLiveEngineAnalyzerView() = default;
 
-CMainFrame* CLiveEngineAnalyzerView::MainFrame() const {
+ILiveViewsFrame* CLiveEngineAnalyzerView::MainFrame() const {
     if (m_pMainFrame)
         return m_pMainFrame;
     auto* frame = dynamic_cast<CLiveViewChildFrame*>(GetParentFrame());
@@ -104,7 +104,7 @@ int CLiveEngineAnalyzerView::CreateDeviceControl() {
     m_host = std::move(host);
     try {
         ApplyDeviceSettings();
-        if (CMainFrame* main = MainFrame())
+        if (ILiveViewsFrame* main = MainFrame())
             m_host->SetToolbarState(main->GetVerticalToolbarState());
         m_host->SetLiveMode(TRUE);
         // The control starts its live screen; the user connects from it.
@@ -171,7 +171,7 @@ void CLiveEngineAnalyzerView::ShowTesterInfo() {
 
 void CLiveEngineAnalyzerView::OnConnectionChanged(BOOL connected) {
     m_bConnected = connected;
-    if (CMainFrame* main = MainFrame()) {
+    if (ILiveViewsFrame* main = MainFrame()) {
         main->SetEngineAnalyzerDataValid(connected);
         main->UpdateDeviceToolbars();
     }
@@ -230,14 +230,14 @@ void CLiveEngineAnalyzerView::OnBitmapUploadComplete(const CString& fileName) {
 }
 
 void CLiveEngineAnalyzerView::StoreImageRecord(const CString& notes, CKelvarinDocArchDoc* doc) {
-    CMainFrame* main = MainFrame();
+    ILiveViewsFrame* main = MainFrame();
     if (main && main->StoreRecordInEventFile(GetControlUnknown(), notes, doc))
         m_pTargetDocument = doc;
 }
 
 void CLiveEngineAnalyzerView::AskForImageRecord(IUnknown* control, bool first,
                                                 const CString& fileName) {
-    CMainFrame* main = MainFrame();
+    ILiveViewsFrame* main = MainFrame();
     if (!main)
         return;
     kvcom::com_ptr<IDiagnosticResult> result;

@@ -43,7 +43,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    CMainFrame* MainFrame() const;
+    ILiveViewsFrame* MainFrame() const;
     void StoreImageRecord(const CString& notes, CKelvarinDocArchDoc* doc);
     // The Add Record dialog's answer for the current image.
     void AskForImageRecord(IUnknown* control, bool first, const CString& fileName);

@@ -1,7 +1,7 @@
 #include "LiveGasAnalyzerView.h"
 
 #include "ComponentCallError.h"
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
 #include "areas/kelvarin_ids.h"
 
 #include "shell/KelvarinSettings.h"
@@ -39,12 +39,12 @@ void CLiveGasAnalyzerView::ConfigureNewControl() {
 }
 
 void CLiveGasAnalyzerView::SetDeviceDataValid(BOOL valid) {
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         main->SetGasAnalyzerDataValid(valid);
 }
 
 void CLiveGasAnalyzerView::CaptureDeviceRecord() {
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         main->CaptureGasAnalyzerRecord();
 }
 

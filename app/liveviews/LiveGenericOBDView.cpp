@@ -1,7 +1,8 @@
 #include "LiveGenericOBDView.h"
 
 // Before the resource ids, whose message numbers it also declares.
-#include "MainFrame.h"
+#include "LiveViewsFrame.h"
+#include "frame/FrameMessages.h"
 
 #include "ComponentCallError.h"
 #include "DeviceVersionCheck.h"

@@ -1,6 +1,6 @@
 #include "LiveImageCaptureView.h"
 
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
 #include "BstrText.h"
 #include "CameraSetupDlg.h"
 #include "ComponentCallError.h"
@@ -28,7 +28,7 @@ CLiveImageCaptureView::~CLiveImageCaptureView() {
     ReleaseControl();
 }
 
-CMainFrame* CLiveImageCaptureView::MainFrame() const {
+ILiveViewsFrame* CLiveImageCaptureView::MainFrame() const {
     if (m_pMainFrame)
         return m_pMainFrame;
     auto* frame = dynamic_cast<CLiveViewChildFrame*>(GetParentFrame());
@@ -78,7 +78,7 @@ int CLiveImageCaptureView::CreateDeviceControl() {
     auto events = std::make_unique<CImageViewerEventSink>(this);
     if (events->Connect(control))
         m_events = std::move(events);
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         SetToolbarState(main->GetVerticalToolbarState());
     if (!ConnectToolbarEvents(control, FALSE))
         return S_OK;
@@ -113,12 +113,12 @@ void CLiveImageCaptureView::FreezeDisplay() {
 
 void CLiveImageCaptureView::OnConnectionState(BOOL connected) {
     m_bConnected = connected;
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         main->UpdateDeviceToolbars();
 }
 
 void CLiveImageCaptureView::OnDataValid(BOOL valid) {
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         main->SetCameraDataValid(valid);
 }
 

@@ -38,7 +38,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    CMainFrame* MainFrame() const;
+    ILiveViewsFrame* MainFrame() const;
     void ReleaseControl();
     LRESULT OnHelp(WPARAM, LPARAM);
 

@@ -1,7 +1,7 @@
 #include "LiveN6View.h"
 
 #include "LiveViewChildFrame.h"
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
 #include "areas/kelvarin_ids.h"
 
 #include "shell/KelvarinSettings.h"
@@ -22,7 +22,7 @@ CLiveN6View::~CLiveN6View() {
     ReleaseControl();
 }
 
-CMainFrame* CLiveN6View::MainFrame() const {
+ILiveViewsFrame* CLiveN6View::MainFrame() const {
     if (m_pMainFrame)
         return m_pMainFrame;
     auto* frame = dynamic_cast<CLiveViewChildFrame*>(GetParentFrame());
@@ -62,7 +62,7 @@ int CLiveN6View::CreateDeviceControl() {
         return E_NOINTERFACE;
     ApplyDeviceSettings();
     m_screen->put_TesterType(DNV_WBITS_TESTER_TYPE_NVH_N6);
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         SetToolbarState(main->GetVerticalToolbarState());
     kvcom::com_ptr<IDnvWBitsCtrl2> buttons;
     if (SUCCEEDED(control->QueryInterface(IID_IDnvWBitsCtrl2, buttons.put_void())) && buttons) {
@@ -119,14 +119,14 @@ int CLiveN6View::GetConnectionStatus() const {
 }
 
 void CLiveN6View::OnDataValid(BOOL valid) {
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         main->SetN6DataValid(valid);
     if (!valid)
         m_printReady = false;
 }
 
 void CLiveN6View::OnConnectionStatus(long status) {
-    CMainFrame* main = MainFrame();
+    ILiveViewsFrame* main = MainFrame();
     if (main)
         main->UpdateDeviceToolbars();
     // Ready keeps what was shown valid; any other state ends it.

@@ -41,7 +41,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    CMainFrame* MainFrame() const;
+    ILiveViewsFrame* MainFrame() const;
     void ReleaseControl();
 
     CWnd m_site;

@@ -1,7 +1,8 @@
 #include "LiveS2View.h"
 
 // Before the resource ids, whose message numbers it also declares.
-#include "MainFrame.h"
+#include "LiveViewsFrame.h"
+#include "frame/FrameMessages.h"
 
 #include "LiveS2ChildFrame.h"
 #include "S2ControlHost.h"
@@ -235,7 +236,7 @@ void CLiveS2View::ReadVCIApplicationGroups(CVCIAppGroups& groups) {
             group->m_caption = descriptions[i]; // a later one of the group wins
     if (ids.GetSize() > 0) {
         if (m_pMainFrame)
-            m_pMainFrame->PostMessage(WM_KV_VCI_APPLICATIONS_READ, 0, 0);
+            m_pMainFrame->PostFrameMessage(WM_KV_VCI_APPLICATIONS_READ, 0, 0);
     } else {
         AfxMessageBox(IDS_VCI_NO_APPLICATIONS, MB_OK | MB_ICONERROR);
     }
@@ -264,7 +265,7 @@ void CLiveS2View::ShowVCIInformation() {
 LRESULT CLiveS2View::OnConnectedVersion(WPARAM version, LPARAM) {
     DWORD installed = 0;
     if (GetVCIAppsVersion(installed) && installed != static_cast<DWORD>(version) && m_pMainFrame)
-        m_pMainFrame->PostMessage(WM_KV_VCI_VERSION_MISMATCH, 0, 0);
+        m_pMainFrame->PostFrameMessage(WM_KV_VCI_VERSION_MISMATCH, 0, 0);
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "BstrText.h"
 #include "ComponentCallError.h"
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
 #include "areas/kelvarin_ids.h"
 
 #include "shell/KelvarinSettings.h"
@@ -74,7 +74,7 @@ void CLiveScanToolView::ApplyVCIMode() {
     }
     RaiseIfFailed(Link()->put_VCIMode(1), IID_IKelvarinLinkController2);
     CString address;
-    CMainFrame* main = MainFrame();
+    ILiveViewsFrame* main = MainFrame();
     if (main && main->GetVCIIPAddress() != 0)
         FormatIPAddress(main->GetVCIIPAddress(), address);
     RaiseIfFailed(Link()->put_VCIIPAddress(BstrFromText(address).get()),
@@ -113,12 +113,12 @@ void CLiveScanToolView::SetTesterType(BOOL requested, int testerType) {
 }
 
 void CLiveScanToolView::SetDeviceDataValid(BOOL valid) {
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         main->SetScanToolDataValid(valid);
 }
 
 void CLiveScanToolView::CaptureDeviceRecord() {
-    if (CMainFrame* main = MainFrame())
+    if (ILiveViewsFrame* main = MainFrame())
         main->CaptureScanToolRecord();
 }
 

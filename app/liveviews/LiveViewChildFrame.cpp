@@ -1,6 +1,6 @@
 #include "LiveViewChildFrame.h"
 
-#include "../MainFrame.h"
+#include "LiveViewsFrame.h"
 
 BOOL CLiveViewChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CSpawnMDIChildWnd::PreCreateWindow(cs))

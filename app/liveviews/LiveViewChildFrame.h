@@ -35,7 +35,7 @@ public:
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
 
-    CMainFrame* m_pMainFrame = nullptr;
+    ILiveViewsFrame* m_pMainFrame = nullptr;
 
 protected:
     void SetLiveView(CLiveView* view) { m_pView = view; }

@@ -1,6 +1,6 @@
 #include "MemoDlg.h"
 
-#include "ViewerControls.h"
+#include "documents/ViewerControls.h"
 
 #include "areas/kelvarin_ids.h"
 #include "../shell/PathFunctions.h"

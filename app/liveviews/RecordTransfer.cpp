@@ -5,7 +5,7 @@
 #include "DiagnosticsImport.h"
 #include "DiagnosticsInfo.h"
 #include "ExportFolder.h"
-#include "ViewerControls.h"
+#include "documents/ViewerControls.h"
 
 #include "../documents/ExportDlg.h"
 #include "areas/kelvarin_ids.h"

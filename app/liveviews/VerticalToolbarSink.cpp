@@ -1,6 +1,6 @@
 #include "VerticalToolbarSink.h"
 
-#include "MainFrame.h"
+#include "frame/FrameMessages.h"
 
 #include "DiagnosticContract.h"
 

@@ -1,32 +1,33 @@
 #include "ZuzeZudiEventSink.h"
 
 #include "LiveS2View.h"
-#include "MainFrame.h"
+#include "LiveViewsFrame.h"
+#include "frame/FrameMessages.h"
 
 #include "ZuzeZudi.h"
 
 CZuzeZudiEventSink::CZuzeZudiEventSink(CLiveS2View* owner)
     : COleDispatchSink(DIID_IZuzeZudiEvents), m_owner(owner) {
     using S = CZuzeZudiEventSink;
-    MapDispatch(1, this, &S::OnConnected);
-    MapDispatch(2, this, &S::OnDisconnected);
-    MapDispatch(3, this, &S::OnGraphicalViews);
-    MapDispatch(4, this, &S::OnInvalidConfiguration);
-    MapDispatch(6, this, &S::OnAppNotInstalled);
-    MapDispatch(7, this, &S::OnSubApplication);
-    MapDispatch(8, this, &S::OnVCISetup);
-    MapDispatch(9, this, &S::OnVCIBusy);
-    MapDispatch(10, this, &S::OnVCIConnect);
+    MapDispatch(ZZEV_OnConnected, this, &S::OnConnected);
+    MapDispatch(ZZEV_OnDisconnected, this, &S::OnDisconnected);
+    MapDispatch(ZZEV_OnGraphicalViews, this, &S::OnGraphicalViews);
+    MapDispatch(ZZEV_OnInvalidConfiguration, this, &S::OnInvalidConfiguration);
+    MapDispatch(ZZEV_OnAppNotInstalled, this, &S::OnAppNotInstalled);
+    MapDispatch(ZZEV_OnSubApplication, this, &S::OnSubApplication);
+    MapDispatch(ZZEV_OnVCISetup, this, &S::OnVCISetup);
+    MapDispatch(ZZEV_OnVCIBusy, this, &S::OnVCIBusy);
+    MapDispatch(ZZEV_OnVCIConnect, this, &S::OnVCIConnect);
 }
 
 void CZuzeZudiEventSink::PostToMain(UINT message, WPARAM wParam) const {
-    if (CMainFrame* main = m_owner->m_pMainFrame)
-        main->PostMessage(message, wParam, 0);
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame)
+        main->PostFrameMessage(message, wParam, 0);
 }
 
 void CZuzeZudiEventSink::OnConnected(long version) {
     m_owner->PostMessage(WM_KV_S2_CONNECTED, static_cast<WPARAM>(version), 0);
-    if (CMainFrame* main = m_owner->m_pMainFrame) {
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame) {
         main->SetS2DataValid(TRUE);
         main->UpdateDeviceToolbars();
         main->ReloadVCIApplicationGroups();
@@ -35,10 +36,10 @@ void CZuzeZudiEventSink::OnConnected(long version) {
 }
 
 void CZuzeZudiEventSink::OnDisconnected() {
-    if (CMainFrame* main = m_owner->m_pMainFrame) {
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame) {
         main->SetS2DataValid(FALSE);
         main->ResetScanToolTesterType();
-        main->PostMessage(WM_KV_VCI_CONFIGURATION_CHANGED, 0, 0);
+        main->PostFrameMessage(WM_KV_VCI_CONFIGURATION_CHANGED, 0, 0);
         main->UpdateDeviceToolbars();
     }
     m_owner->SetPrintReady(FALSE);
@@ -53,7 +54,7 @@ void CZuzeZudiEventSink::OnInvalidConfiguration() {
 }
 
 void CZuzeZudiEventSink::OnAppNotInstalled(LPCTSTR application) {
-    if (CMainFrame* main = m_owner->m_pMainFrame)
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame)
         main->PostVCIText(WM_KV_VCI_APP_NOT_INSTALLED, application);
 }
 
@@ -66,7 +67,7 @@ void CZuzeZudiEventSink::OnVCISetup() {
 }
 
 void CZuzeZudiEventSink::OnVCIBusy(LPCTSTR application) {
-    if (CMainFrame* main = m_owner->m_pMainFrame)
+    if (ILiveViewsFrame* main = m_owner->m_pMainFrame)
         main->PostVCIText(WM_KV_VCI_APPLICATION_BUSY, application);
 }
 

@@ -21,7 +21,7 @@ target_sources(kelvarin_core PRIVATE liveviews/LiveImageCaptureView.cpp
 target_link_libraries(kelvarin_core PUBLIC kvtwainkit kvkitbinding)
 add_dependencies(Kelvarin twnpro3)
 target_link_libraries(kelvarin_core PUBLIC kvidl_EngineAnalyzerComm)
-target_sources(kelvarin_core PRIVATE liveviews/ViewerControls.cpp liveviews/MemoDlg.cpp
+target_sources(kelvarin_core PRIVATE liveviews/MemoDlg.cpp liveviews/CustomFileDialog.cpp
   liveviews/DiagnosticsImport.cpp liveviews/ExportFolder.cpp)
 target_sources(kelvarin_core PRIVATE liveviews/RecordTransfer.cpp liveviews/BatchExportWaitDlg.cpp
   liveviews/DiagnosticsInfoPageCommands.cpp)

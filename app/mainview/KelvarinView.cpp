@@ -5,9 +5,7 @@
 #include "ROWebSurferPageTab.h"
 #include "frame/MainFrameDocumentBar.h"
 #include "documents/KelvarinDocArchDoc.h"
-#include "corvel/Corvel.h"
 #include "areas/kelvarin_ids.h"
-#include "shopmgmt/ShopMgmt.h"
 
 #include <algorithm>
 
@@ -167,9 +165,8 @@ void CKelvarinView::OnInitialUpdate() {
     m_nCurrentPage = 0;
     if (IMainViewFrame* frame = MainFrame()) {
         if (CDocumentBar* bar = frame->GetDocumentBar()) {
-            CDocument* doc = GetDocument();
-            bool shop = doc && (doc->IsKindOf(RUNTIME_CLASS(CAGShopMgtDocument)) ||
-                                doc->IsKindOf(RUNTIME_CLASS(CCorvelShopMgtDocument)));
+            auto* doc = dynamic_cast<CKelvarinDocArchDoc*>(GetDocument());
+            bool shop = doc && doc->IsShopMgtDocument();
             bar->AddDocumentTab(this, shop ? 0 : 8);
         }
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "KelvarinTabCtrl.h"
+#include "documents/TabbedDocumentView.h"
 #include "frame/MainViewLinks.h"
 
 #include "kvui/CImageList.h"
@@ -26,7 +27,7 @@ enum KvPageKind {
     kPageWeb = 5
 };
 
-class CKelvarinView : public CView {
+class CKelvarinView : public CView, public ITabbedDocumentView {
 public:
     static constexpr int kMaxTabs = 20;
     static constexpr int kFirstBrowserId = 3300;
@@ -44,7 +45,7 @@ public:
     virtual void OnRecordStored() {}
     virtual BOOL CanActivatePage(int) { return TRUE; }
     virtual void OnSectionsAdded() {}
-    virtual void UpdatePageToolbars();
+    void UpdatePageToolbars() override;
 
     // The new tab's index; stringId -1 takes the page window's text.
     int AddPage(CWnd* page, int kind, int stringId);
@@ -63,6 +64,7 @@ public:
     CWnd* GetPage(int index) const;
     int GetCurrentPage() const { return m_nCurrentPage; }
     CKelvarinTabCtrl* GetTabCtrl() const { return m_pTabCtrl.get(); }
+    int GetSelectedTab() const override { return m_pTabCtrl ? m_pTabCtrl->GetCurSel() : -1; }
     const CRect& GetPageRect() const { return m_pageRect; }
     UINT_PTR GetStartupTimer() const { return m_nStartupTimer; }
     // The id the next web page tab gets: the smallest one no tab uses.

@@ -7,7 +7,8 @@ target_include_directories(kvshell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # page tabs.
 target_sources(kelvarin_core PRIVATE
   mainview/KelvarinTabCtrl.cpp mainview/KelvarinView.cpp mainview/KelvarinViewCommands.cpp
-  mainview/KelvarinViewPrint.cpp mainview/KelvarinViewMail.cpp mainview/ROWebSurferPageTab.cpp)
+  mainview/KelvarinViewPrint.cpp mainview/KelvarinViewMail.cpp mainview/ROWebSurferPageTab.cpp
+  mainview/FileOnlyView.cpp)
 
 set(KV_MAINVIEW_TEST_TMP ${CMAKE_CURRENT_BINARY_DIR}/tests/tmp_mainview)
 file(MAKE_DIRECTORY ${KV_MAINVIEW_TEST_TMP})

@@ -1,6 +1,6 @@
 #include "KvFileInfoDlg.h"
 
-#include "liveviews/DataImporter.h"
+#include "SectionTextImporter.h"
 #include "areas/kelvarin_ids.h"
 
 CKvFileInfoDlg::CKvFileInfoDlg() : CPropertyPage(IDD_FILE_INFO) {}

@@ -16,9 +16,9 @@ kv_add_test(kelvarin_startpage_test
   LIBS kvregtestutil kelvarin_core ws2_32 wininet advapi32)
 add_dependencies(kelvarin_startpage_test kelvarin_images)
 
-# Imaging kit binding and the open and import file dialog.
+# Imaging kit binding and the file preview page (the dialog is in liveviews/).
 target_sources(kelvarin_core PRIVATE pages/ImagingKitEventSink.cpp pages/ImagingKitSession.cpp
-               pages/CustomFileDialog.cpp pages/KvFileInfoDlg.cpp)
+               pages/KvFileInfoDlg.cpp pages/SectionTextImporter.cpp)
 target_link_libraries(kelvarin_core PUBLIC kvimagingkit kvkitbinding shlwapi)
 
 # The dialog takes the foreground, and the kit's registration is changed for

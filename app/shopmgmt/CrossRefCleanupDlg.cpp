@@ -1,7 +1,7 @@
 #include "CrossRefCleanupDlg.h"
 
 #include "ShopMgtHost.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 

@@ -1,6 +1,6 @@
 #include "PreviewPane.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/PathFunctions.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "ShopMgtDocument.h"
 #include "ShopMgtHost.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/TextFunctions.h"
 

@@ -6,7 +6,7 @@
 #include "kvcom/Bstr.h"
 #include "kvcom/UniqueHandle.h"
 #include "kvcom/Variant.h"
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 #include <cstdio>
 #include <cstring>

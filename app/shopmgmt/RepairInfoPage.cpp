@@ -1,6 +1,6 @@
 #include "RepairInfoPage.h"
 
-#include "resource.h"
+#include "areas/kelvarin_ids.h"
 
 CRepairInfoPage::CRepairInfoPage() : CPropertyPage(IDD_SHOP_REPAIR_INFO_PAGE) {}
 

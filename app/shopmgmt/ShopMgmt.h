@@ -11,6 +11,7 @@
 #include "ShopMgtView.h"
 #include "documents/ChildFrame.h"
 #include "documents/KvServiceFileDocument.h"
+#include "mainview/FileOnlyView.h"
 
 #include <objbase.h>
 

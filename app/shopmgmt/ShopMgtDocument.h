@@ -26,6 +26,7 @@ public:
     BOOL HasKey(const CString& key) const;
 
     void OnCloseDocument() override;
+    bool IsShopMgtDocument() const override { return true; }
     virtual void OnIdleRefresh() {}
 
 private:

@@ -5,6 +5,7 @@
 // diagnostics layout and sets up the RO viewer's section windows.
 #include "MainViewFixture.h"
 #include "documents/ChildFrame.h"
+#include "mainview/FileOnlyView.h"
 
 #include "kvui/CDocTemplate.h"
 

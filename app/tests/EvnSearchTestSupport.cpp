@@ -1,7 +1,7 @@
 #include "EvnSearchTestSupport.h"
 
 #include "documents/EventStorage.h"
-#include "liveviews/ViewerControls.h"
+#include "documents/ViewerControls.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // image records (type 8).
 #pragma once
 
-#include "liveviews/ViewerControls.h"
+#include "documents/ViewerControls.h"
 
 #include "DiagnosticContract.h"
 

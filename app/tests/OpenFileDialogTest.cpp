@@ -4,7 +4,7 @@
 #include "documents/EventStorage.h"
 #include "liveviews/DataImporter.h"
 #include "resource.h"
-#include "pages/CustomFileDialog.h"
+#include "liveviews/CustomFileDialog.h"
 #include "pages/ImagingKitEventSink.h"
 #include "pages/ImagingKitSession.h"
 #include "shell/KelvarinSettings.h"

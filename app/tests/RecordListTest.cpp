@@ -9,7 +9,7 @@
 #include "documents/KelvarinDocArchDoc.h"
 #include "liveviews/DiagnosticsInfoPage.h"
 #include "liveviews/RecordItemThread.h"
-#include "liveviews/ViewerControls.h"
+#include "documents/ViewerControls.h"
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
 

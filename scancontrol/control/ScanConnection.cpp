@@ -237,7 +237,7 @@ void CScanControl::Launch(int number) {
         return;
     }
     if (!m_addressValid) {
-        Fire(4);
+        Fire(ZZEV_OnInvalidConfiguration);
         m_pendingLaunch = 0;
         return;
     }
@@ -403,7 +403,7 @@ void CScanControl::UpdateToolbar() {
             m_view->SetConnected(false);
         // The hot-key pane and its splitter go with the connection.
         Layout();
-        Fire(2);
+        Fire(ZZEV_OnDisconnected);
     }
 }
 

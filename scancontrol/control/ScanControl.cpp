@@ -389,7 +389,7 @@ HRESULT CScanControl::OnTranslateAccelerator(MSG* msg) {
                 Launch(static_cast<int>(msg->wParam - 'I') + 1);
             return S_OK;
         case 'G':
-            Fire(3);
+            Fire(ZZEV_OnGraphicalViews);
             return S_OK;
         case 'Q':
             ToggleHotKeys();
@@ -469,7 +469,7 @@ void CScanControl::OnApplicationsComplete() {
     ::VariantInit(&version);
     version.vt = VT_I4;
     version.lVal = 0;
-    Fire(1, &version, 1);
+    Fire(ZZEV_OnConnected, &version, 1);
     if (m_pendingLaunch)
         SendLaunch();
     CheckReadiness();
@@ -530,7 +530,7 @@ void CScanControl::OnSubApplication(long id) {
     ::VariantInit(&arg);
     arg.vt = VT_INT;
     arg.intVal = static_cast<INT>(id);
-    Fire(7, &arg, 1);
+    Fire(ZZEV_OnSubApplication, &arg, 1);
 }
 
 void CScanControl::OnLamps() {
@@ -566,7 +566,7 @@ void CScanControl::OnVciBusy(int number) {
         std::lock_guard<CVciTesterInfo> guard(m_shared->info);
         m_shared->info.entry(number, app);
     }
-    FireText(9, app.description);
+    FireText(ZZEV_OnVCIBusy, app.description);
 }
 
 } // namespace scan

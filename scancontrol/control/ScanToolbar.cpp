@@ -152,7 +152,7 @@ bool CScanControl::OnCommand(UINT id) {
         return true;
     case ID_MENU_GRAPHICAL:
     case ID_GRAPHICAL:
-        Fire(3);
+        Fire(ZZEV_OnGraphicalViews);
         return true;
     case ID_MENU_HOT_KEYS:
     case ID_HOT_KEYS:
@@ -161,7 +161,7 @@ bool CScanControl::OnCommand(UINT id) {
     case ID_MENU_CONNECT:
     case ID_CONNECT:
         if (!Connected() && !m_busy)
-            Fire(10);
+            Fire(ZZEV_OnVCIConnect);
         return true;
     case ID_MENU_DISCONNECT:
     case ID_DISCONNECT:
@@ -170,7 +170,7 @@ bool CScanControl::OnCommand(UINT id) {
         return true;
     case ID_MENU_VCI_SETUP:
     case ID_VCI_SETUP:
-        Fire(8);
+        Fire(ZZEV_OnVCISetup);
         return true;
     default:
         return false;

@@ -1,6 +1,6 @@
 #include "CustomFileDialog.h"
 
-#include "liveviews/DataImporter.h"
+#include "DataImporter.h"
 #include "areas/kelvarin_ids.h"
 #include "shell/KelvarinSettings.h"
 

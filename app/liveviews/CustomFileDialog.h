@@ -4,8 +4,8 @@
 // opened. Without a working imaging kit there is simply no preview.
 #pragma once
 
-#include "ImagingKitSession.h"
-#include "KvFileInfoDlg.h"
+#include "pages/ImagingKitSession.h"
+#include "pages/KvFileInfoDlg.h"
 
 #include "kvui/kvui.h"
 #include "kvui/CFileDialog.h"
