@@ -6,7 +6,8 @@
 target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow.cpp
   corvel/CorvelShopData.cpp corvel/CorvelTechnician.cpp corvel/CorvelVehicData.cpp
   corvel/CorvelOrderRecord.cpp corvel/CorvelOrder.cpp corvel/CorvelLineItem.cpp
-  corvel/CorvelWorkOrder.cpp corvel/CorvelROItemTree.cpp corvel/CorvelROLineItems.cpp)
+  corvel/CorvelWorkOrder.cpp corvel/CorvelROItemTree.cpp corvel/CorvelROLineItems.cpp
+  corvel/VehicleHistoryModel.cpp corvel/CorvelVehicleHistoryModel.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel_ids.h)

@@ -6,6 +6,7 @@
 
 #include "corvel/CorvelROItemTree.h"
 #include "corvel/CorvelROLineItems.h"
+#include "corvel/CorvelVehicleHistoryModel.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,74 @@ TEST_F(CorvelItemTree, LineItemsGiveKindsLocaleFreeAmountsAndTheSymptomOnTheFirs
     EXPECT_TRUE(lines.WriteNote(1, "A note", 0));
     lines.SendTechnicianNote("me", "you", "text");
     EXPECT_TRUE(Executed().empty()) << DriverLog();
+}
+
+TEST_F(CorvelItemTree, TheHistoryOfTwoROsOfOneVehicleLoadsAsTwoVisitsWithTheirLines) {
+    CCorvelROItemTree tree;
+    const long handle = HandleOf(tree, 2);
+    ASSERT_GT(handle, 0);
+    // A day-first locale does not turn 3/4 into the 3rd of April.
+    const LCID locale = ::GetThreadLocale();
+    ::SetThreadLocale(MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT));
+    CCorvelVehicleHistoryModel model;
+    CString id;
+    id.Format("%ld", handle);
+    EXPECT_TRUE(model.Load(id));
+    ::SetThreadLocale(locale);
+    ASSERT_EQ(model.GetCount(), 2u);
+    struct Entry {
+        long type;
+        const char* text;
+    };
+    struct Visit {
+        const char *roNumber, *dateText, *odometer;
+        int month, day;
+        std::vector<Entry> entries;
+    } expected[] = {
+        {"1",
+         "3/4/2020 5:6:7",
+         "1000",
+         3,
+         4,
+         {{0, "A"},
+          {1, "Replace pads"},
+          {2, "Noise from the front left wheel"},
+          {3, "Brake pads\r\nFront axle"},
+          {4, "Customer waits\r\nCall when ready"}}},
+        {"2", "6/1/2020 8:0:0", "2000", 6, 1, {{2, "Brakes squeal"}, {3, "Rotor  front"}}},
+    };
+    size_t v = 0;
+    for (CVehicleHistoryVisit* visit = model.GetFirst(); visit; visit = model.GetNext(), ++v) {
+        ASSERT_LT(v, 2u);
+        const Visit& e = expected[v];
+        SCOPED_TRACE(e.roNumber);
+        EXPECT_STREQ(visit->roNumber, e.roNumber);
+        EXPECT_STREQ(visit->dateText, e.dateText);
+        EXPECT_STREQ(visit->odometer, e.odometer);
+        DATE date = 0;
+        ASSERT_TRUE(CVehicleHistoryModel::ParseVisitDate(visit->dateText, date));
+        EXPECT_EQ(COleDateTime(date).GetMonth(), e.month);
+        EXPECT_EQ(COleDateTime(date).GetDay(), e.day);
+        size_t n = 0;
+        for (CVehicleHistoryEntry* entry = visit->GetFirst(); entry;
+             entry = visit->GetNext(), ++n) {
+            ASSERT_LT(n, e.entries.size());
+            EXPECT_EQ(entry->type, e.entries[n].type);
+            EXPECT_STREQ(entry->text, e.entries[n].text);
+            if (entry->type == 3 && v == 0) {
+                EXPECT_STREQ(entry->text6, "AC Parts");
+                EXPECT_STREQ(entry->text8, "BP-100");
+                EXPECT_STREQ(entry->text9, "2.000000");
+            }
+            if (entry->type == 1)
+                EXPECT_STREQ(entry->text3, "1.500000");
+        }
+        EXPECT_EQ(n, e.entries.size());
+    }
+    // An RO that cannot be read gives no visit.
+    CCorvelVehicleHistoryModel none;
+    EXPECT_TRUE(none.Load("1000000"));
+    EXPECT_EQ(none.GetCount(), 0u);
 }
 
 TEST_F(CorvelItemTree, WithTheServerStoppedNothingIsAvailableAndStartedAgainANewAccessIs) {
