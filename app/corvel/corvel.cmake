@@ -4,7 +4,10 @@
 
 # The database layer over ODBC: statements, bindings and the row record.
 target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow.cpp
-  corvel/CorvelShopData.cpp corvel/CorvelTechnician.cpp corvel/CorvelVehicData.cpp)
+  corvel/CorvelShopData.cpp corvel/CorvelTechnician.cpp corvel/CorvelVehicData.cpp
+  corvel/CorvelOrderRecord.cpp corvel/CorvelOrder.cpp corvel/CorvelLineItem.cpp
+  corvel/CorvelWorkOrder.cpp corvel/CorvelROItemTree.cpp corvel/CorvelROLineItems.cpp
+  corvel/VehicleHistoryModel.cpp corvel/CorvelVehicleHistoryModel.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel_ids.h)
@@ -15,7 +18,8 @@ if(KV_HAVE_CORVEL_PEER)
   set(kv_corvel_rc ${KV_APP_RC})
   kv_add_test(kelvarin_corvel_db_test
     SOURCES corvel/tests/CorvelDatabaseTest.cpp corvel/tests/CorvelStatementTest.cpp
-            corvel/tests/CorvelQueriesTest.cpp
+            corvel/tests/CorvelQueriesTest.cpp corvel/tests/CorvelOrderTest.cpp
+            corvel/tests/CorvelItemTreeTest.cpp
             corvel/tests/CorvelPeer.cpp ${kv_corvel_rc}
     LABELS unit
     LIBS kelvarin_core kvcontroltesting advapi32)
@@ -31,9 +35,10 @@ if(KV_HAVE_CORVEL_PEER)
     SOURCES corvel/tests/CorvelProgramTest.cpp corvel/tests/CorvelPeer.cpp tests/KelvarinProcess.cpp
     LABELS ui
     TIMEOUT 90
-    LIBS kelvarin_core ole32 comctl32 gdi32 advapi32)
+    LIBS kelvarin_core kvregtestutil ole32 comctl32 gdi32 advapi32)
   target_include_directories(kelvarin_corvel_program_test PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
   add_dependencies(kelvarin_corvel_program_test Kelvarin kvfbodbc)
   target_compile_definitions(kelvarin_corvel_program_test PRIVATE
     KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"

@@ -196,9 +196,13 @@ TEST_F(TechnicianImport, AshgroveWithItsServerTakesThePartnersTechnicians) {
     EXPECT_EQ(GetAppSettings()->GetCurrentUserID(), 0);
 }
 
-TEST_F(TechnicianImport, CorvelWithoutATechnicianQueryKeepsTheUsers) {
+// Without the partner's database (no "serverpath" here) the data access is
+// not available: the import says so instead of storing an empty list.
+TEST_F(TechnicianImport, CorvelWithoutItsDatabaseReportsAndKeepsTheUsers) {
     ImportCorvelTechnicians();
-    EXPECT_TRUE(g_messages.empty());
+    const std::vector<std::string> expected = {
+        "Unable to communicate with CORVEL Tallis to retrieve the technician list."};
+    EXPECT_EQ(g_messages, expected);
     EXPECT_EQ(StoredUsers(), m_before);
     EXPECT_EQ(GetAppSettings()->GetCurrentUserID(), 2);
 }

@@ -10,7 +10,9 @@
 #       (by default every one)
 #   fbserver.sh serve <root> <dir>                     one slot's supervisor
 #
-# A slot's folder <root>/slot-<id> holds "port", "shop.fdb", "serverpath"
+# KV_CORVEL_SEED_COUNT, when set, is the number of generated ROs (seed.py).
+# A slot's folder <root>/slot-<id> holds "port", "shop.fdb", "empty.fdb" (the
+# tables without rows), "serverpath"
 # (what the tests store as "serverpath") and "control" (the ODBC driver's
 # test control). A test stops or restarts its own slot's server by writing
 # "stop" or "start" to "request"; the supervisor answers in "state"
@@ -63,7 +65,7 @@ build_seed() {
   (
     fb_env "$root/build"
     sec=$root/build/security3.fdb
-    rm -f "$sec" "$root/seed.fdb"
+    rm -f "$sec" "$root/seed.fdb" "$root/empty.fdb"
     # The security database, as the package makes its own, with our users.
     echo "create database '$sec';" | $isql -q -user SYSDBA >/dev/null
     # Test data: no forced writes, so building the files takes seconds.
@@ -78,7 +80,12 @@ EOF
       $isql -q -user SYSDBA >/dev/null
     gfix -write async -user SYSDBA "$root/seed.fdb"
     $isql -q -bail -user SYSDBA "$root/seed.fdb" -i "$src/schema.sql"
-    python3 "$src/seed.py" | $isql -q -bail -user SYSDBA "$root/seed.fdb"
+    python3 "$src/seed.py" ${KV_CORVEL_SEED_COUNT:-} | $isql -q -bail -user SYSDBA "$root/seed.fdb"
+    # The same tables with no rows at all.
+    echo "create database '$root/empty.fdb' default character set NONE;" |
+      $isql -q -user SYSDBA >/dev/null
+    gfix -write async -user SYSDBA "$root/empty.fdb"
+    $isql -q -bail -user SYSDBA "$root/empty.fdb" -i "$src/schema.sql"
   )
 }
 
@@ -163,6 +170,7 @@ case "$action" in
       echo "$port" >"$dir/port"
       make_root "$dir" "$port"
       cp "$root/seed.fdb" "$dir/shop.fdb"
+      cp "$root/empty.fdb" "$dir/empty.fdb"
       # A server keeps the files it opens to itself: each has its own.
       cp "$root/build/security3.fdb" "$dir/security3.fdb"
       printf 'localhost/%s:%s' "$port" "$dir/shop.fdb" >"$dir/serverpath"

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The seed of the Corvel test database, as SQL on standard output.
 
-Fixed rows the tests name (ROs 1 to 9 and their vehicles, customers and lines)
-and generated ROs from 100 on, so that a search meets more than two pages.
+Fixed rows the tests name (ROs 0 to 8 and their vehicles, customers and lines)
+and 2500 generated ROs from 100 on, all created in January 2024, so that a
+search of that month meets three pages.
 Usage: seed.py [generated-RO-count]"""
 import sys
 
-count = int(sys.argv[1]) if len(sys.argv) > 1 else 2600
+count = int(sys.argv[1]) if len(sys.argv) > 1 else 2500
 out = []
 
 
@@ -30,7 +31,7 @@ row("DEALER", NAME="Main Street Auto", ADDRESS1="12 Main St", ADDRESS2=" Unit 4"
 # Codes of one to five characters; names out of code order.
 for eid, code, name in [(1, "A", "Zimmer, Al"), (2, "BB", "Young, Bo"),
                         (3, "CCC", "Xu, Cy"), (4, "DDDD", "Walsh, Di"),
-                        (5, "EEEEE", "Vance, Ed")]:
+                        (5, "EEEEE", "Vance, Ed"), (6, "F", None)]:
     row("EMPLOYEE", EMPLOYEEID=eid, EMPCODE=code, NAME=name)
 row("MFG", MFG="AC", MFGNAME="AC Parts")
 row("MFG", MFG="MO", MFGNAME="Motor Co")
@@ -67,6 +68,9 @@ fixed = [
     (5, "Canceled", None, "EEEEE", None, 4, None, "2022-02-02 02:02:02"),
     (6, "Estimate^Draft", "A", "A", "Oil change", 5, 1, None),
     (7, "Repair Order", "BB", None, "", None, None, "2023-07-07 07:07:07"),
+    # The RO numbered 0 and one whose status is none of the four known.
+    (0, "Repair Order", "A", "A", "Zero note", 4, 1, "2019-09-09 09:09:09"),
+    (8, "Waiting on parts", "", "", "Waiting", 3, 2, "2023-08-08 08:08:08"),
 ]
 for rid, st, au, te, note, veh, cust, created in fixed:
     row("ROH", ROID=rid, ROSTATUS=st, AUTHOR=au, TECH=te, RONOTE=note, VEHID=veh, CUSTID=cust,

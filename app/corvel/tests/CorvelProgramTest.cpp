@@ -1,12 +1,18 @@
 // The real Kelvarin.exe finding the Corvel system at start-up: with the run's
 // Firebird server answering, the Corvel integration is active (its tool bar
-// button); with the server stopped it is not, and nothing is shown.
+// button) and the user bar lists the database's employees; with the server
+// stopped it is not, nothing is shown and the stored users stay.
 #include "CorvelPeer.h"
 #include "KelvarinProcess.h"
+#include "RegTestUtil.h"
+#include "StoredUsers.h"
 
 #include "kvtesting/Artifacts.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 namespace kvcorveltest {
 namespace {
@@ -14,6 +20,15 @@ namespace {
 constexpr DWORD kStartMs = 60000;
 constexpr char kSettingsKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
 constexpr UINT kTallis = 654, kROList = 32860;
+constexpr int kUserCombo = 1007;
+const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
+
+HWND UserCombo(HWND main) {
+    for (HWND combo : ChildrenOfClass(main, "ComboBox"))
+        if (::GetDlgCtrlID(combo) == kUserCombo)
+            return combo;
+    return nullptr;
+}
 
 struct ProgramCase {
     const char* name;
@@ -25,6 +40,9 @@ class CorvelProgram : public CorvelPeer, public ::testing::WithParamInterface<Pr
 protected:
     void SetUp() override {
         CorvelPeer::SetUp();
+        m_snapshot = std::make_unique<kvtest::KeySnapshot>(kProduct);
+        kvtest::DeleteTree(kvtest::kUsersKey);
+        kvtest::StoreUser(42, "Keeper", "Kim", "42");
         SetDword(HKEY_CURRENT_USER, kSettingsKey, "Splash Page Enabled", 1);
         SetDword(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Enable", 1);
         SetDword(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Selected", 1);
@@ -33,9 +51,11 @@ protected:
         program.Kill();
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Enable");
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Selected");
+        m_snapshot.reset();
         CorvelPeer::TearDown();
     }
     KelvarinProcess program;
+    std::unique_ptr<kvtest::KeySnapshot> m_snapshot;
 };
 
 TEST_P(CorvelProgram, TheCorvelSystemIsFoundWhenItsServerAnswers) {
@@ -53,7 +73,22 @@ TEST_P(CorvelProgram, TheCorvelSystemIsFoundWhenItsServerAnswers) {
     EXPECT_EQ(program.WaitForMessageBox(0), nullptr);
     EXPECT_TRUE(
         SaveScreenshot(kvtest::ArtifactPath(std::string("kelvarin_corvel_") + c.name + ".bmp")));
-    EXPECT_EQ(DriverCalls("connect UID=reporter PWDLEN=5"), c.serverRunning ? 2 : 1) << DriverLog();
+    // The employees became the users, numbered from 1 in the order of their
+    // names (the one without a name first), each shown in the user bar
+    // beside the generic user; without the server nobody was imported.
+    const std::map<long, std::string> expected =
+        c.serverRunning ? std::map<long, std::string>{{1, "||1|1"},          {2, "|Vance, Ed|2|1"},
+                                                      {3, "|Walsh, Di|3|1"}, {4, "|Xu, Cy|4|1"},
+                                                      {5, "|Young, Bo|5|1"}, {6, "|Zimmer, Al|6|1"}}
+                        : std::map<long, std::string>{{42, "Keeper|Kim|42|0"}};
+    EXPECT_EQ(kvtest::StoredUsers(), expected);
+    HWND combo = UserCombo(main);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(::SendMessageA(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(expected.size() + 1));
+    if (c.serverRunning)
+        EXPECT_EQ(DriverCalls("exec SELECT EMPLOYEE.EMPLOYEEID"), 1) << DriverLog();
+    else
+        EXPECT_EQ(DriverCalls("connect UID=reporter PWDLEN=5"), 1) << DriverLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Partner, CorvelProgram,

@@ -50,14 +50,29 @@ TEST_F(CorvelQueries, TheShopRecordComesFromTheDealerTable) {
     EXPECT_EQ(shop.Get(), nullptr);
 }
 
+TEST_F(CorvelQueries, AnEmptyDealerTableGivesTheShopNumberAndThirteenEmptyTexts) {
+    std::string path = ServerPath();
+    path.replace(path.rfind("shop.fdb"), 8, "empty.fdb");
+    SetServerPath(path);
+    CCorvelShopDataPtr shop;
+    ASSERT_EQ(shop.Initialize(), 0) << DriverLog();
+    const CCorvelShopRecord& r = shop.Get()->Record();
+    EXPECT_STREQ(r.shopNumber, "1");
+    for (const CString* field :
+         {&r.shopName, &r.street, &r.city, &r.state, &r.zipCode, &r.phoneNumber, &r.faxNumber,
+          &r.license1, &r.license2, &r.slogan, &r.comment, &r.managerName, &r.managerTitle})
+        EXPECT_STREQ(*field, "");
+    EXPECT_EQ(DriverCalls("exec SELECT DEALER.NAME"), 1) << DriverLog();
+}
+
 TEST_F(CorvelQueries, TechniciansComeByNameWithPaddedCodesAndStableNumbers) {
     struct Expected {
         long employeeId;
         const char* name;
         const char* code;
     } expected[] = {
-        {5, "Vance, Ed", "EEEEE"}, {4, "Walsh, Di", "DDDD"},  {3, "Xu, Cy", "CCC "},
-        {2, "Young, Bo", "BB  "},  {1, "Zimmer, Al", "A   "},
+        {6, "", "F   "},       {5, "Vance, Ed", "EEEEE"}, {4, "Walsh, Di", "DDDD"},
+        {3, "Xu, Cy", "CCC "}, {2, "Young, Bo", "BB  "},  {1, "Zimmer, Al", "A   "},
     };
     std::vector<long> firstNumbers;
     for (int read = 0; read < 2; ++read) {
@@ -65,7 +80,7 @@ TEST_F(CorvelQueries, TechniciansComeByNameWithPaddedCodesAndStableNumbers) {
         CCorvelDB_ITechnician technicians;
         ASSERT_EQ(technicians.Open(), 0);
         long number = technicians.GetFirst();
-        for (size_t i = 0; i < 5; ++i) {
+        for (size_t i = 0; i < 6; ++i) {
             SCOPED_TRACE(expected[i].name);
             ASSERT_NE(number, 0);
             const CCorvelTechnicianRecord& t = technicians.Current();
@@ -85,8 +100,8 @@ TEST_F(CorvelQueries, TechniciansComeByNameWithPaddedCodesAndStableNumbers) {
         EXPECT_STREQ(technicians.Current().name, "Zimmer, Al");
         technicians.Close();
     }
-    EXPECT_EQ(firstNumbers, (std::vector<long>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(CCorvelDB_ITechnician::ListSize(), 5u);
+    EXPECT_EQ(firstNumbers, (std::vector<long>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(CCorvelDB_ITechnician::ListSize(), 6u);
     EXPECT_EQ(DriverCalls("exec SELECT EMPLOYEE.EMPLOYEEID , EMPLOYEE.EMPCODE , EMPLOYEE.NAME "
                           "from EMPLOYEE  ORDER BY EMPLOYEE.NAME "),
               2)
@@ -94,12 +109,12 @@ TEST_F(CorvelQueries, TechniciansComeByNameWithPaddedCodesAndStableNumbers) {
     CCorvelTechnicianRecord record;
     record.name = "untouched";
     EXPECT_EQ(CCorvelDB_ITechnician::GetByNumber(0, record), -1);
-    EXPECT_EQ(CCorvelDB_ITechnician::GetByNumber(6, record), -1);
+    EXPECT_EQ(CCorvelDB_ITechnician::GetByNumber(7, record), -1);
     EXPECT_EQ(CCorvelDB_ITechnician::GetByEmployeeId(99, record), 1);
     EXPECT_STREQ(record.name, "untouched");
     EXPECT_EQ(CCorvelDB_ITechnician::GetByEmployeeId(3, record), 0);
     EXPECT_STREQ(record.name, "Xu, Cy");
-    EXPECT_EQ(record.number, 3);
+    EXPECT_EQ(record.number, 4);
 }
 
 using Items = std::set<std::pair<long, std::string>>;

@@ -47,8 +47,8 @@ TEST_F(CorvelStatementTest, TheComposedTextReachesTheDriverByteForByteAndTheServ
         int rows;
         const char* expected;
     } cases[] = {
-        {false, 0, 0, false, 7, "SELECT ROH.ROID , ROH.ROSTATUS FROM ROH  WHERE ROH.ROID < 8"},
-        {true, 0, 0, false, 7,
+        {false, 0, 0, false, 8, "SELECT ROH.ROID , ROH.ROSTATUS FROM ROH  WHERE ROH.ROID < 8"},
+        {true, 0, 0, false, 8,
          "SELECT  DISTINCT ROH.ROID , ROH.ROSTATUS FROM ROH  WHERE ROH.ROID < 8"},
         {false, 1000, 2000, true, 0,
          "SELECT  FIRST 1000  SKIP 2000 ROH.ROID , ROH.ROSTATUS FROM ROH  WHERE ROH.ROID < 8"
@@ -56,7 +56,7 @@ TEST_F(CorvelStatementTest, TheComposedTextReachesTheDriverByteForByteAndTheServ
         {false, 3, 0, true, 3,
          "SELECT  FIRST 3 ROH.ROID , ROH.ROSTATUS FROM ROH  WHERE ROH.ROID < 8"
          " ORDER BY  ROH.ROSTATUS  ,  ROH.ROID "},
-        {false, 0, 5, false, 2,
+        {false, 0, 5, false, 3,
          "SELECT  SKIP 5 ROH.ROID , ROH.ROSTATUS FROM ROH  WHERE ROH.ROID < 8"},
     };
     kvtest::DialogWatcher watcher;
@@ -219,7 +219,7 @@ TEST_F(CorvelStatementTest, ALostLinkClosesEveryConnectionAndSaysSo) {
     CCorvelStatement statement;
     statement.Open(&m_connection);
     statement.AddClause("FROM ROH ");
-    EXPECT_EQ(statement.Count(), 2607);
+    EXPECT_EQ(statement.Count(), 2509);
     ASSERT_TRUE(StopServer());
     m_stopped = true;
     kvtest::DialogWatcher watcher;
