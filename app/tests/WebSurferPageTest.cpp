@@ -7,6 +7,7 @@
 #include "MainViewFixture.h"
 #include "ROWebSurferPageTab.h"
 
+#include "InternetConnectThread.h"
 #include "KelvarinSettings.h"
 #include "SettingsNames.h"
 #include "areas/kelvarin_ids.h"
@@ -80,8 +81,7 @@ TEST_F(WebTab, IsAPageOnTemplate611WhoseBrowserFillsItAfterEveryResize) {
     ::GetWindowTextA(tab->m_hWnd, caption, sizeof caption);
     EXPECT_STREQ("DezaveDire", caption);
     LONG style = ::GetWindowLongA(tab->m_hWnd, GWL_STYLE);
-    EXPECT_EQ(WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS,
-              style & (WS_CHILD | WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS));
+    EXPECT_EQ(WS_CHILD | WS_CLIPSIBLINGS, style & (WS_CHILD | WS_POPUP | WS_CLIPSIBLINGS));
     LOGFONTA font{};
     ::GetObjectA(reinterpret_cast<HFONT>(tab->SendMessage(WM_GETFONT)), sizeof font, &font);
     EXPECT_STREQ("MS Sans Serif", font.lfFaceName);
@@ -89,6 +89,7 @@ TEST_F(WebTab, IsAPageOnTemplate611WhoseBrowserFillsItAfterEveryResize) {
     HRSRC res = ::FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_WEB_SURFER_PAGE), RT_DIALOG);
     ASSERT_NE(nullptr, res);
     auto* templ = static_cast<const DLGTEMPLATE*>(::LockResource(::LoadResource(nullptr, res)));
+    EXPECT_EQ(DWORD(WS_CHILD | WS_CAPTION | WS_CLIPSIBLINGS | DS_SETFONT), templ->style);
     EXPECT_EQ(287, templ->cx);
     EXPECT_EQ(98, templ->cy);
     EXPECT_FALSE(tab->IsSizingGuardSet());
@@ -301,6 +302,18 @@ TEST(WebPageLockdown, TheLocalMachineZoneIsLockedForTheProcess) {
     } else if (gone) {
         (void)page.release();
     }
+}
+
+TEST(ConnectivityWindow, WithoutItsThreadACheckRequestRunsNothingAndAnswersZero) {
+    CInternetConnectWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, nullptr, WS_CHILD, 0, 0, 0, 0, ::GetDesktopWindow(),
+                             nullptr, nullptr));
+    EXPECT_FALSE(::IsWindowVisible(wnd.m_hWnd));
+    EXPECT_EQ(0, wnd.SendMessage(WM_KV_RUN_CONNECT_CHECK));
+    MSG m;
+    EXPECT_FALSE(::PeekMessage(&m, nullptr, WM_KV_CONNECT_CHECK_RESULT, WM_KV_CONNECT_CHECK_RESULT,
+                               PM_REMOVE));
+    wnd.DestroyWindow();
 }
 
 } // namespace
