@@ -137,4 +137,6 @@ public:
     virtual void Print(BOOL withDialog) = 0;
     // The address shown, "blank" when there is none.
     virtual CString GetAddress() const = 0;
+    // The title of the page last loaded (the tab's text after 621).
+    virtual CString GetTitle() const = 0;
 };

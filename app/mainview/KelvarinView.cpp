@@ -302,8 +302,10 @@ void CKelvarinView::AddROWebSurferPage(const CString& address) {
         return;
     }
     int id = NextBrowserId();
-    auto page = std::make_unique<CROWebSurferPageTab>(id);
-    if (!page->Create(m_pTabCtrl.get(), m_pageRect, static_cast<UINT>(id + 100)))
+    auto page = std::make_unique<CROWebSurferPageTab>();
+    page->m_pMainFrame = MainFrame();
+    page->m_pOwner = this;
+    if (!page->CreatePage(IDD_WEB_SURFER_PAGE, m_pTabCtrl.get(), m_pageRect, static_cast<UINT>(id)))
         return;
     CROWebSurferPageTab* web = page.get();
     int index = AddPage(page.release(), kPageWeb, -1);
@@ -341,7 +343,8 @@ void CKelvarinView::OnWebTitle(int browserId, LPCTSTR title) {
     for (int i = 0; i < GetPageCount(); ++i) {
         auto* web = dynamic_cast<IWebSurferPage*>(GetPage(i));
         if (web && web->GetBrowserId() == browserId) {
-            m_pTabCtrl->SetTabText(i, title ? CString(title) : CString(), 12);
+            // A page posts 621 without a text: its title is read from it.
+            m_pTabCtrl->SetTabText(i, title ? CString(title) : web->GetTitle(), 12);
             return;
         }
     }

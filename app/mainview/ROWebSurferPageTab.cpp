@@ -1,89 +1,103 @@
 #include "ROWebSurferPageTab.h"
 
-#include "KelvarinSettings.h"
-#include "NavigationAddress.h"
-#include "SettingsNames.h"
+#include "areas/mainview_ids.h"
 
-CROWebSurferPageTab::CROWebSurferPageTab(int browserId) : m_browserId(browserId) {}
+#include <memory>
+
+CROWebSurferPageTab::CROWebSurferPageTab() : CPropertyPage(IDD_WEB_SURFER_PAGE) {}
+
+CROWebSurferPageTab::CROWebSurferPageTab(UINT templateId) : CPropertyPage(templateId) {}
 
 CROWebSurferPageTab::~CROWebSurferPageTab() {
     if (m_hWnd)
         DestroyWindow();
 }
 
-BOOL CROWebSurferPageTab::Create(CWnd* parent, const CRect& rect, UINT id) {
-    if (!CreateEx(0, nullptr, _T(""), WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect, parent,
-                  id))
-        return FALSE;
-    auto* browser = new CHtmlView;
-    CRect inside(0, 0, rect.Width(), rect.Height());
-    if (browser->Create(nullptr, _T(""), WS_CHILD | WS_VISIBLE, inside, this, m_browserId))
-        m_browser = browser;
-    // A browser that could not be made has deleted itself with its window,
-    // or never had one: then it is ours to delete.
-    else if (!browser->m_hWnd)
-        delete browser;
-    return TRUE;
+BOOL CROWebSurferPageTab::CreatePage(UINT templateId, CWnd* parent, const RECT& rect,
+                                     UINT controlId) {
+    m_nControlId = controlId;
+    // The template as it stands (a child with its caption bar), not made
+    // into a plain child as a sheet's page would be.
+    BOOL made = CDialog::Create(MAKEINTRESOURCE(LOWORD(templateId)), parent);
+    if (made) {
+        auto page = std::make_unique<CROWebSurferPage>();
+        page->m_pMainFrame = m_pMainFrame;
+        page->m_pOwner = m_pOwner;
+        BOOL gone = FALSE;
+        page->m_pDeletedFlag = &gone;
+        if (page->Create(nullptr, _T(""), WS_CHILD | WS_VISIBLE, rect, this, controlId)) {
+            m_pPage = page.release();
+            m_pPage->m_pDeletedFlag = nullptr;
+        } else if (gone) {
+            // Its window was made and destroyed again: it deleted itself.
+            (void)page.release();
+        }
+        MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+        ShowWindow(SW_SHOW);
+    }
+    m_bSizing = FALSE;
+    return made;
 }
 
 void CROWebSurferPageTab::OnSize(UINT type, int cx, int cy) {
-    CWnd::OnSize(type, cx, cy);
-    if (m_browser && m_browser->m_hWnd)
-        m_browser->MoveWindow(0, 0, cx, cy);
+    if (m_bSizing)
+        return;
+    m_bSizing = TRUE;
+    CPropertyPage::OnSize(type, cx, cy);
+    // Until CreatePage has made the page, the guard stays set: size messages
+    // of creation move nothing.
+    if (!m_pPage)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    if (m_pPage->m_hWnd)
+        m_pPage->MoveWindow(&client, TRUE);
+    m_bSizing = FALSE;
 }
 
 void CROWebSurferPageTab::NavigateTo(const CString& address) {
-    CString offline;
-    if (CKelvarinSettings* settings = GetAppSettings())
-        settings->ReadMachineString(kvreg::kSettings, "Splash Page Offline", offline);
-    if (address.IsEmpty() || !IsNavigableAddress(address, offline))
-        return;
-    m_navigated = address;
-    if (m_browser)
-        m_browser->Navigate2(address);
+    if (m_pPage)
+        m_pPage->NavigateTo(address);
 }
 
 void CROWebSurferPageTab::GoBackOrStop() {
-    if (!m_browser)
-        return;
-    if (m_browser->GetBusy())
-        m_browser->Stop();
-    else
-        m_browser->GoBack();
+    if (m_pPage)
+        m_pPage->OnGoBack();
 }
 
 void CROWebSurferPageTab::GoForwardOrStop() {
-    if (!m_browser)
-        return;
-    if (m_browser->GetBusy())
-        m_browser->Stop();
-    else
-        m_browser->GoForward();
+    if (m_pPage)
+        m_pPage->OnGoForward();
 }
 
 void CROWebSurferPageTab::Stop() {
-    if (m_browser)
-        m_browser->Stop();
+    if (m_pPage)
+        m_pPage->OnStopLoading();
 }
 
 void CROWebSurferPageTab::RefreshOrStop() {
-    if (!m_browser)
-        return;
-    if (m_browser->GetBusy())
-        m_browser->Stop();
-    else
-        m_browser->Refresh();
+    if (m_pPage)
+        m_pPage->OnRefreshPage();
 }
 
 void CROWebSurferPageTab::Print(BOOL withDialog) {
-    if (m_browser)
-        m_browser->ExecWB(OLECMDID_PRINT,
-                          withDialog ? OLECMDEXECOPT_PROMPTUSER : OLECMDEXECOPT_DONTPROMPTUSER);
+    if (!m_pPage)
+        return;
+    if (withDialog)
+        m_pPage->OnFilePrint();
+    else
+        m_pPage->OnFilePrintDirect();
 }
 
 CString CROWebSurferPageTab::GetAddress() const {
-    CString address = m_browser ? m_browser->GetLocationURL() : CString();
-    if (address.IsEmpty())
-        address = m_navigated;
+    CString address = GetNavigatedAddress();
     return address.IsEmpty() ? CString(_T("blank")) : address;
+}
+
+CString CROWebSurferPageTab::GetTitle() const {
+    return m_pPage ? m_pPage->GetTitle() : CString();
+}
+
+CString CROWebSurferPageTab::GetNavigatedAddress() const {
+    return m_pPage ? m_pPage->GetCurrentURL() : CString();
 }

@@ -1,20 +1,25 @@
-// A web page tab of the main tabbed view: a browser inside a page window.
-// Addresses come from repair orders and partners, so only web pages (and the
-// configured offline page) are navigated to.
+// A web page tab of the main tabbed view: a child page on template 611 that
+// hosts one browser view, which fills it after every resize.
 #pragma once
 
+#include "ROWebSurferPage.h"
 #include "frame/MainViewLinks.h"
 
-#include "kvui/CHtmlView.h"
+#include "kvui/CPropertySheet.h"
 
-class CROWebSurferPageTab : public CWnd, public IWebSurferPage {
+class CROWebSurferPageTab : public CPropertyPage, public IWebSurferPage {
 public:
-    explicit CROWebSurferPageTab(int browserId);
+    CROWebSurferPageTab();
+    explicit CROWebSurferPageTab(UINT templateId);
     ~CROWebSurferPageTab() override;
 
-    BOOL Create(CWnd* parent, const CRect& rect, UINT id);
+    // The tab's window from templateId (low 16 bits) under parent, moved to
+    // rect, with its page made inside it under controlId. The result is the
+    // dialog window's creation.
+    virtual BOOL CreatePage(UINT templateId, CWnd* parent, const RECT& rect, UINT controlId);
 
-    int GetBrowserId() const override { return m_browserId; }
+    // IWebSurferPage
+    int GetBrowserId() const override { return static_cast<int>(m_nControlId); }
     void NavigateTo(const CString& address) override;
     void GoBackOrStop() override;
     void GoForwardOrStop() override;
@@ -22,16 +27,24 @@ public:
     void RefreshOrStop() override;
     void Print(BOOL withDialog) override;
     CString GetAddress() const override;
+    CString GetTitle() const override;
 
-    // The address last handed to the browser; empty when none was allowed.
-    const CString& GetNavigatedAddress() const { return m_navigated; }
-    // The browser, null when the system has none.
-    CHtmlView* GetBrowserView() const { return m_browser; }
+    // The address the page last sent the browser to; empty when none was.
+    CString GetNavigatedAddress() const;
+    // The hosted page; null before CreatePage or when the system has no browser.
+    CROWebSurferPage* GetPage() const { return m_pPage; }
+    BOOL IsSizingGuardSet() const { return m_bSizing; }
 
+    IMainViewFrame* m_pMainFrame = nullptr; // not owned
+    CWnd* m_pOwner = nullptr;               // not owned
+
+protected:
+    void DoDataExchange(CDataExchange*) override {}
     void OnSize(UINT type, int cx, int cy) override;
+    void OnShowWindow(BOOL, UINT) override {}
 
 private:
-    int m_browserId;
-    CString m_navigated;
-    CHtmlView* m_browser = nullptr; // a child view: deletes itself with its window
+    CROWebSurferPage* m_pPage = nullptr; // a child view: deletes itself with its window
+    BOOL m_bSizing = FALSE;
+    UINT m_nControlId = 0;
 };

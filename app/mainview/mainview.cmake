@@ -7,8 +7,9 @@ target_include_directories(kvshell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # page tabs.
 target_sources(kelvarin_core PRIVATE
   mainview/KelvarinTabCtrl.cpp mainview/KelvarinView.cpp mainview/KelvarinViewCommands.cpp
-  mainview/KelvarinViewPrint.cpp mainview/KelvarinViewMail.cpp mainview/ROWebSurferPageTab.cpp
-  mainview/FileOnlyView.cpp)
+  mainview/KelvarinViewPrint.cpp mainview/KelvarinViewMail.cpp mainview/ROWebSurferPage.cpp
+  mainview/ROWebSurferPageTab.cpp mainview/FileOnlyView.cpp)
+target_link_libraries(kelvarin_core PUBLIC urlmon)
 
 set(KV_MAINVIEW_TEST_TMP ${CMAKE_CURRENT_BINARY_DIR}/tests/tmp_mainview)
 file(MAKE_DIRECTORY ${KV_MAINVIEW_TEST_TMP})
@@ -30,12 +31,12 @@ target_compile_definitions(kelvarin_print_setup_test PRIVATE
 # printing into metafile printers and print preview.
 kv_add_test(kelvarin_mainview_test
   SOURCES tests/MainTabbedViewTest.cpp tests/MainViewPrintTest.cpp tests/ChildFrameTest.cpp
-          tests/MainViewFixture.cpp
+          tests/MainViewFixture.cpp tests/WebSurferPageTest.cpp tests/LoopbackHttpServer.cpp
           tests/MessageBoxScript.cpp tests/MainViewKelvarinApp.cpp
           ${KV_APP_RC}
   LABELS ui
   FOCUS # the start-up tick gives the RO viewer the focus
-  LIBS kvregtestutil kelvarin_core kvcontroltesting advapi32 comdlg32)
+  LIBS kvregtestutil kelvarin_core kvcontroltesting advapi32 comdlg32 ws2_32 wininet urlmon)
 add_dependencies(kelvarin_mainview_test kelvarin_images)
 target_include_directories(kelvarin_mainview_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/shell ${CMAKE_CURRENT_SOURCE_DIR}/tests)

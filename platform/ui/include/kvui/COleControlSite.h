@@ -82,6 +82,9 @@ public:
     // The control's default event interface, when it has one.
     const IID& GetEventIid() const { return m_eventIid; }
     bool IsAdvised() const { return m_sink && m_sink->IsAdvised(); }
+    // The sink the control's events arrive at (null before it is made);
+    // borrowed. A test can fire an event into it as the control would.
+    IDispatch* GetEventSink() const { return m_sink.get(); }
     // Ambient properties offered to the control.
     HRESULT SetAmbientBackColor(OLE_COLOR color);
     HRESULT SetAmbientForeColor(OLE_COLOR color);
