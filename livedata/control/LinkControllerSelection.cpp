@@ -4,6 +4,7 @@
 #include "LinkController.h"
 
 #include "SelectionDialogIds.h"
+#include "ViewIds.h"
 
 #include "kvlink/RecordTypes.h"
 
@@ -20,6 +21,15 @@ bool CKelvarinLinkController::OnSelectionMessage(UINT msg, WPARAM wParam, LPARAM
         result = 0;
         return true;
     }
+    // "Manual Range..." of a meter view: the parameter's index comes along.
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDM_MANUAL_RANGE) {
+        const long view = m_record.GetCurrentView();
+        if (SUCCEEDED(m_record.EditManualRange(static_cast<long>(lParam),
+                                               view == kViewSplitLine || view == kViewMultiLine)))
+            m_modified = true;
+        result = 0;
+        return true;
+    }
     if (msg == kMsgViewParametersChanged) {
         // The current view again when asked (lParam 1), else the view in wParam.
         const long view = lParam == 1 ? m_record.GetCurrentView() : static_cast<long>(wParam);
@@ -28,6 +38,27 @@ bool CKelvarinLinkController::OnSelectionMessage(UINT msg, WPARAM wParam, LPARAM
         return true;
     }
     return false;
+}
+
+HRESULT CKelvarinLinkController::ChangeViewParameter(long, long position) {
+    OwnedList<CParameterInfo>* params = nullptr;
+    std::vector<long>* list = nullptr;
+    if (FAILED(m_record.GetParameterInfoList(&params)) || !params ||
+        FAILED(m_record.GetViewParameters(&list, nullptr, -1)) || !list)
+        return E_FAIL;
+    m_selectParameter.SetParameters(*params, *list, true);
+    HWND owner = ::GetActiveWindow();
+    if (m_selectParameter.Run(owner ? owner : m_hWnd) != IDOK ||
+        m_selectParameter.ChosenIndex() < 0)
+        return S_FALSE;
+    const HRESULT hr = m_record.SetViewParameter(position, m_selectParameter.ChosenIndex());
+    if (SUCCEEDED(hr))
+        m_modified = true;
+    return hr;
+}
+
+HRESULT CKelvarinLinkController::ResetParameterMinMax(long index) {
+    return m_record.ResetParameterMinMax(index);
 }
 
 void CKelvarinLinkController::SendOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
