@@ -207,6 +207,10 @@ public:
     HMENU GetToolbarPopupMenu(int which) override;
     long ToolbarWidth() const override;
     long VciMode() const override;
+    // "Change parameter...": dialog 149 for the place, then the record
+    // makes the view anew; S_FALSE when cancelled.
+    HRESULT ChangeViewParameter(long view, long position) override;
+    HRESULT ResetParameterMinMax(long index) override;
 
     // The tester flow's messages, the playback clock's ticks, then the
     // composite control's own messages.

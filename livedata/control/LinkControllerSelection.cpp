@@ -5,6 +5,7 @@
 #include "LinkController.h"
 
 #include "SelectionDialogIds.h"
+#include "ViewIds.h"
 
 #include "kvlink/RecordTypes.h"
 
@@ -21,11 +22,12 @@ bool CKelvarinLinkController::OnSelectionMessage(UINT msg, WPARAM wParam, LPARAM
         result = 0;
         return true;
     }
+    // "Manual Range..." of a meter view: the parameter's index comes along.
     if (msg == WM_COMMAND && LOWORD(wParam) == IDM_MANUAL_RANGE) {
-        // A view's menu names the parameter in lParam; the line views offer AutoScale.
         const long view = m_record.GetCurrentView();
-        (void)m_record.EditManualRange(static_cast<long>(lParam),
-                                       view == kViewSplitLine || view == kViewMultiLine);
+        if (SUCCEEDED(m_record.EditManualRange(static_cast<long>(lParam),
+                                               view == kViewSplitLine || view == kViewMultiLine)))
+            m_modified = true;
         result = 0;
         return true;
     }
@@ -48,6 +50,27 @@ bool CKelvarinLinkController::EndOpenDialog() {
             return true;
         }
     return false;
+}
+
+HRESULT CKelvarinLinkController::ChangeViewParameter(long, long position) {
+    OwnedList<CParameterInfo>* params = nullptr;
+    std::vector<long>* list = nullptr;
+    if (FAILED(m_record.GetParameterInfoList(&params)) || !params ||
+        FAILED(m_record.GetViewParameters(&list, nullptr, -1)) || !list)
+        return E_FAIL;
+    m_selectParameter.SetParameters(*params, *list, true);
+    HWND owner = ::GetActiveWindow();
+    if (m_selectParameter.Run(owner ? owner : m_hWnd) != IDOK ||
+        m_selectParameter.ChosenIndex() < 0)
+        return S_FALSE;
+    const HRESULT hr = m_record.SetViewParameter(position, m_selectParameter.ChosenIndex());
+    if (SUCCEEDED(hr))
+        m_modified = true;
+    return hr;
+}
+
+HRESULT CKelvarinLinkController::ResetParameterMinMax(long index) {
+    return m_record.ResetParameterMinMax(index);
 }
 
 void CKelvarinLinkController::SendOwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

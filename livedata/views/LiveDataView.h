@@ -35,6 +35,12 @@ public:
         (void)position;
         return E_NOTIMPL;
     }
+    // "Reset Min/Max" of a meter: the parameter's tracked minimum and
+    // maximum back to its value; the record refreshes the view.
+    virtual HRESULT ResetParameterMinMax(long index) {
+        (void)index;
+        return E_NOTIMPL;
+    }
 };
 
 // Messages the control sends to the split-line view: lParam 1 shows, 0 hides.

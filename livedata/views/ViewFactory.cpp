@@ -1,8 +1,11 @@
 #include "ViewFactory.h"
 
 #include "AllParamsView.h"
+#include "BarGraphView.h"
 #include "CustomListView.h"
+#include "DigitalMeterView.h"
 #include "DtcListView.h"
+#include "GaugeMeterView.h"
 #include "ObdMonitorView.h"
 #include "TesterPictureView.h"
 
@@ -25,7 +28,9 @@ std::unique_ptr<ILiveDataView> Made(HWND parent, const RECT& area, Args&&... arg
 } // namespace
 
 bool IsBuiltView(long viewType) {
-    return viewType == kViewAllParams || viewType == kViewCustomList || viewType == kViewDtcList ||
+    return viewType == kViewAllParams || viewType == kViewCustomList || viewType == kViewBarGraph ||
+           viewType == kViewGauge || viewType == kViewAnalogMeter ||
+           viewType == kViewDigitalMeter || viewType == kViewDtcList ||
            viewType == kViewObdMonitors || viewType == kViewTesterPicture;
 }
 
@@ -36,6 +41,14 @@ std::unique_ptr<ILiveDataView> MakeBuiltView(long viewType, HWND parent, const R
         return Made<CAllParamsView>(parent, area, owner);
     case kViewCustomList:
         return Made<CCustomListView>(parent, area, owner);
+    case kViewBarGraph:
+        return Made<CBarGraphView>(parent, area, owner);
+    case kViewGauge:
+        return Made<CGaugeMeterView>(parent, area, owner, true);
+    case kViewAnalogMeter:
+        return Made<CGaugeMeterView>(parent, area, owner, false);
+    case kViewDigitalMeter:
+        return Made<CDigitalMeterView>(parent, area, owner);
     case kViewDtcList:
         return Made<CDtcListView>(parent, area, owner);
     case kViewObdMonitors:

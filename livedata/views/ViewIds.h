@@ -17,6 +17,9 @@
 #define IDS_STATUS 32804
 #define IDS_SYMPTOM 32805
 #define IDS_DTC_TITLE 205
+// The digital meters' captions above the minimum and maximum boxes.
+#define IDS_MIN_CAPTION 206
+#define IDS_MAX_CAPTION 207
 #define IDS_NO_CODES 32810
 // The monitor view's columns, texts and status dots.
 #define IDS_MONITOR 195
@@ -46,3 +49,12 @@
 #define IDM_TOOLBAR_PAUSE 32788
 #define IDM_VIEW_LAST_COMMAND 32795
 #define IDM_CHANGE_PARAMETER 32799
+// The meter views' popup items (menu 321, submenus 2 "Bar", 3 "Digital", 4 "Gauge").
+#define IDM_VIEW_LIST 32770
+#define IDM_VIEW_BAR 32773
+#define IDM_VIEW_DIGITAL 32774
+#define IDM_VIEW_ANALOG 32775
+#define IDM_VIEW_GAUGE 32776
+#define IDM_VIEW_CUSTOM 32778
+#define IDM_MANUAL_RANGE 32798
+#define IDM_RESET_MIN_MAX 32800

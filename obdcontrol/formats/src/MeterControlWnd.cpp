@@ -8,64 +8,6 @@
 
 namespace obdcontrol {
 
-namespace metercalls {
-
-HRESULT SetBoldFont(IDispatch* control) {
-    kvcom::com_ptr<IDispatch> font;
-    HRESULT hr = GetChildObject(control, DISPID_FONT, font.put());
-    if (FAILED(hr))
-        return hr;
-    VARIANT size;
-    ::VariantInit(&size);
-    // A font that keeps no size yet has none to write back.
-    if (SUCCEEDED(kvatl::DispatchDriver::GetProperty(font.get(), kvdisplay::kFontSize, &size)))
-        hr = Put(font.get(), kvdisplay::kFontSize, size);
-    ::VariantClear(&size);
-    if (SUCCEEDED(hr))
-        hr = Put(font.get(), kvdisplay::kFontBold, Bool(true));
-    return hr;
-}
-
-HRESULT AddPointer(IDispatch* control, std::initializer_list<Setting> settings) {
-    kvcom::com_ptr<IDispatch> pointers, added;
-    HRESULT hr = GetChildObject(control, kvdisplay::kMeterPointers, pointers.put());
-    if (SUCCEEDED(hr))
-        hr = CallObject(pointers.get(), kvdisplay::kPointerAdd, nullptr, added.put());
-    if (SUCCEEDED(hr))
-        hr = PutAll(added.get(), settings);
-    return hr;
-}
-
-bool IsHighColour(HWND window) {
-    HDC dc = ::GetDC(window);
-    const int bits = dc ? ::GetDeviceCaps(dc, BITSPIXEL) * ::GetDeviceCaps(dc, PLANES) : 0;
-    if (dc)
-        ::ReleaseDC(window, dc);
-    return bits >= 16;
-}
-
-HRESULT RenderPicture(IDispatch* control, DISPID method, HDC dc, const RECT& box) {
-    kvcom::com_ptr<IDispatch> object;
-    HRESULT hr = CallObject(control, method, nullptr, object.put());
-    if (FAILED(hr))
-        return hr;
-    kvcom::com_ptr<IPicture> picture;
-    if (FAILED(hr = object->QueryInterface(IID_IPicture, picture.put_void())))
-        return hr;
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    picture->get_Width(&w);
-    picture->get_Height(&h);
-    hr = picture->Render(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, 0,
-                         h - 1, w, -h, nullptr);
-    OLE_HANDLE handle = 0;
-    if (SUCCEEDED(picture->get_Handle(&handle)) && handle)
-        ::DeleteEnhMetaFile(reinterpret_cast<HENHMETAFILE>(static_cast<UINT_PTR>(handle)));
-    return hr;
-}
-
-} // namespace metercalls
-
 using namespace metercalls;
 
 CMeterControlWnd::CMeterControlWnd(kvatl::CMessageMap* owner, const CViewRecord* viewRecord,
