@@ -8,8 +8,10 @@
 #include "KelvarinProcess.h"
 
 #include "ContractSim.h"
+#include "ScriptedRecordControl.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,10 @@ public:
     HWND main = nullptr, gridControl = nullptr;
 
 private:
+    // Held from the first scripted record on: the program then makes the
+    // double under the viewer's class id.
+    std::optional<ScriptedRecordRegistration> m_scripted;
+
     HWND DocumentFrame() const;
 };
 
