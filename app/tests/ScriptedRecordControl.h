@@ -50,8 +50,7 @@ private:
         return path;
     }
     static bool SetServer(const std::wstring& path) {
-        return ::RegSetKeyValueW(HKEY_CLASSES_ROOT, kViewerServerKey, nullptr, REG_SZ,
-                                 path.c_str(),
+        return ::RegSetKeyValueW(HKEY_CLASSES_ROOT, kViewerServerKey, nullptr, REG_SZ, path.c_str(),
                                  static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))) ==
                ERROR_SUCCESS;
     }
