@@ -421,7 +421,7 @@ target_compile_definitions(kelvarin_camera_setup_test PRIVATE
   KV_CONTRACTSIM_DLL="$<TARGET_FILE:kvcontractsim>")
 
 # Tools > Camera in the real program over the TWAIN kit's stand-in and the
-# image viewer's double. It takes the foreground and the single-instance
+# real image viewer control. It takes the foreground and the single-instance
 # name.
 kv_add_test(kelvarin_camera_program_test
   SOURCES tests/CameraProgramTest.cpp tests/KelvarinProcess.cpp
