@@ -53,6 +53,9 @@ public:
     // The records of the saved file (the program must have let it go).
     std::vector<StoredRecord> ReadRecords() const;
     std::string LogOf(const char* origin) const { return folder + origin + ".log"; }
+    // From now on the program makes the real viewer under its class id again
+    // (the file's scripted records no longer open).
+    void UseRealViewer() { m_scripted.reset(); }
     // Whether the call log holds a line of this call.
     static bool Logged(const std::string& log, const std::string& call);
 
