@@ -23,7 +23,7 @@ STDMETHODIMP CImageViewerCtrl::SaveImageFile(BSTR fileName) {
         return E_INVALIDARG;
     kvkits::IImagingKit* kit = m_viewer->get();
     EndAnnotationEdit();
-    MergedMarks merged(kit, AnnotationKit(), m_zoom);
+    MergedMarks merged(kit, ShownMarks(), m_zoom);
     HRESULT hr = kit->put_SaveToBuffer(0);
     if (SUCCEEDED(hr))
         hr = kit->put_SaveFileName(fileName);
@@ -74,7 +74,7 @@ STDMETHODIMP CImageViewerCtrl::Export(long format, VARIANT* data) {
     EndAnnotationEdit();
     kvcom::unique_hglobal dib;
     {
-        MergedMarks merged(kit, AnnotationKit(), m_zoom);
+        MergedMarks merged(kit, ShownMarks(), m_zoom);
         HRESULT hr = kit->CopyDIB(dib.put());
         if (FAILED(hr))
             return hr;

@@ -132,7 +132,7 @@ STDMETHODIMP CImageViewerCtrl::PrintPage(OLE_HANDLE dcHandle, long, long fit, lo
         {
             // The page shows the marks as the screen does.
             EndAnnotationEdit();
-            MergedMarks merged(kit, AnnotationKit(), m_zoom);
+            MergedMarks merged(kit, ShownMarks(), m_zoom);
             SavedDC saved(dc);
             hr = kit->put_PrintLeft(printLeft);
             if (SUCCEEDED(hr))
@@ -174,7 +174,7 @@ STDMETHODIMP CImageViewerCtrl::PrintImage() {
     if (!printer)
         return S_OK;
     EndAnnotationEdit();
-    MergedMarks merged(m_viewer->get(), AnnotationKit(), m_zoom);
+    MergedMarks merged(m_viewer->get(), ShownMarks(), m_zoom);
     PrintQuickPage(m_viewer->get(), printer.get());
     return S_OK;
 }
