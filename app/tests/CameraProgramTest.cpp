@@ -5,7 +5,8 @@
 // the view hosts the control in camera mode on it, the control's Acquire
 // button acquires from it, the status bar shows "Connected" while the
 // camera is busy and "No Connection" after, Setup > Camera is refused
-// meanwhile, and Print is enabled once the pictures are in.
+// meanwhile, Print is enabled once the pictures are in, and Data Capture
+// files the picture into a new event file.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ constexpr DWORD kStartMs = 60000;
 constexpr DWORD kWaitMs = 20000;
 constexpr UINT kToolsCamera = 140, kSetupCamera = 32843;
 constexpr int kCameraView = 1041, kCameraControl = 1041, kSourceList = 1000;
+constexpr UINT kDataCapture = 32772;
 constexpr UINT kFilePrint = 57608; // the main tool bar's Print (print direct)
 constexpr int kAcquireButton = 119, kZoomInButton = 105;
 constexpr char kHoldEvent[] = "KvCameraProgramTest.Hold";
@@ -206,6 +209,26 @@ TEST_F(KelvarinCamera, WithAStoredSourceTheViewHostsTheViewerInCameraModeAndFoll
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(setup, IDOK)));
     Click(setup, IDCANCEL);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(setup); }, kWaitMs));
+
+    // Data Capture files the shown picture: Add puts it into a new event
+    // file, whose frame is marked changed by it.
+    const std::vector<std::string> before = ChildFrameTitles(main);
+    ::PostMessageA(main, WM_COMMAND, kDataCapture, 0);
+    HWND add = WaitForWindowTitled(m_program, "Add Record", kWaitMs);
+    ASSERT_NE(add, nullptr) << "no Add Record dialog for the camera's picture";
+    Click(add, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(add); }, kWaitMs));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& title : ChildFrameTitles(main))
+                if (!title.empty() && title.back() == '*' &&
+                    std::find(before.begin(), before.end(), title) == before.end())
+                    return true;
+            return false;
+        },
+        kWaitMs))
+        << "no event file holding the captured picture";
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "no failure reported";
 }
 
 } // namespace
