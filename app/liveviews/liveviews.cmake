@@ -380,14 +380,17 @@ kv_add_test(kelvarin_engine_image_path_test
   SOURCES tests/EngineImagePathTest.cpp
   LIBS kelvarin_core)
 
-# Image documents in the real program: a picture on the command line, Edit
-# Copy, Save As through the image dialog and a file that is no picture. It
-# uses the clipboard and the single-instance name.
+# Image documents in the real program over the real image viewer control: a
+# picture on the command line, annotated with the control's tool and the
+# mouse, Edit Copy, the print preview, Save and Save As through the image
+# dialog and a file that is no picture. It uses the clipboard, the mouse and
+# the single-instance name.
 kv_add_test(kelvarin_image_program_test
   SOURCES tests/ImageDocumentsProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
+  FOCUS
   TIMEOUT 600
-  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 user32)
+  LIBS kvregtestutil kvtesting ole32 oleaut32 windowscodecs comctl32 gdi32 advapi32 user32)
 add_dependencies(kelvarin_image_program_test Kelvarin)
 target_include_directories(kelvarin_image_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
@@ -396,11 +399,15 @@ target_compile_definitions(kelvarin_image_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
 
 # Image documents in the real main frame: tab kinds, the last frame's notice,
-# the modified star and saving through the image dialog and the imaging kit.
+# the modified star and saving through the image dialog and the imaging kit,
+# over the image viewer's double registered in the test's own process.
 kv_add_frame_test(kelvarin_frame_images_test tests/ImageDocumentsTest.cpp tests/EmfReader.cpp)
+add_dependencies(kelvarin_frame_images_test kvcontractsim)
+target_compile_definitions(kelvarin_frame_images_test PRIVATE
+  KV_CONTRACTSIM_DLL="$<TARGET_FILE:kvcontractsim>")
 
 # An image document shown by the real image viewer control, its class object
-# registered for the test (the prefix names the contract double for it):
+# of the build registered for the test:
 # annotated with its tool, copied as a bitmap (OLE's clipboard: OLE on the
 # main thread), saved with the mark and reopened marked.
 kv_add_test(kelvarin_frame_real_viewer_test
@@ -425,9 +432,11 @@ kv_add_test(kelvarin_camera_setup_test
   TIMEOUT 300
   LIBS kelvarin_core advapi32 kvidl_ContractSim)
 add_dependencies(kelvarin_camera_setup_test kelvarin_images kvcontractsim twnpro3)
+target_compile_definitions(kelvarin_camera_setup_test PRIVATE
+  KV_CONTRACTSIM_DLL="$<TARGET_FILE:kvcontractsim>")
 
 # Tools > Camera in the real program over the TWAIN kit's stand-in and the
-# image viewer's double. It takes the foreground and the single-instance
+# real image viewer control. It takes the foreground and the single-instance
 # name.
 kv_add_test(kelvarin_camera_program_test
   SOURCES tests/CameraProgramTest.cpp tests/KelvarinProcess.cpp

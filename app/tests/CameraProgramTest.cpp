@@ -1,9 +1,12 @@
 // The camera in the real Kelvarin.exe over the TWAIN kit's stand-in beside it
-// (sources from KV_TWAIN_SOURCES) and the image viewer's double (its calls
-// logged to KV_CONTRACT_IMAGEVIEWER_LOG, its events fired on request): with
-// no stored source Tools > Camera asks for one first and Cancel makes no
-// view; with a stored source the view hosts the control in camera mode on
-// it; the status bar and Setup > Camera follow ConnectionState.
+// (sources from KV_TWAIN_SOURCES, an acquisition held until the test lets it
+// go) and the real image viewer control: with no stored source Tools >
+// Camera asks for one first and Cancel makes no view; with a stored source
+// the view hosts the control in camera mode on it, the control's Acquire
+// button acquires from it, the status bar shows "Connected" while the
+// camera is busy and "No Connection" after, Setup > Camera is refused
+// meanwhile, Print is enabled once the pictures are in, and Data Capture
+// files the picture into a new event file.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
@@ -12,9 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,10 @@ constexpr DWORD kStartMs = 60000;
 constexpr DWORD kWaitMs = 20000;
 constexpr UINT kToolsCamera = 140, kSetupCamera = 32843;
 constexpr int kCameraView = 1041, kCameraControl = 1041, kSourceList = 1000;
-constexpr UINT kConnectionState = WM_APP + 1;
+constexpr UINT kDataCapture = 32772;
+constexpr UINT kFilePrint = 57608; // the main tool bar's Print (print direct)
+constexpr int kAcquireButton = 119, kZoomInButton = 105;
+constexpr char kHoldEvent[] = "KvCameraProgramTest.Hold";
 const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
 const std::string kSettings = kUserRoot + "\\Settings";
 
@@ -45,26 +50,6 @@ std::string StatusPane(HWND main, int pane) {
     char text[512] = {};
     SendWithBuffer(bars.front(), SB_GETTEXTA, pane, text, sizeof(text) - 1);
     return text;
-}
-
-// The log's call names, without the thread ids.
-std::vector<std::string> Calls(const std::string& path) {
-    std::vector<std::string> calls;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        calls.push_back(line.substr(0, line.find('\t')));
-    }
-    return calls;
-}
-
-int IndexOf(const std::vector<std::string>& lines, const std::string& line) {
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i] == line)
-            return static_cast<int>(i);
-    return -1;
 }
 
 BOOL CALLBACK FindControl(HWND wnd, LPARAM param) {
@@ -95,6 +80,30 @@ std::vector<std::string> ChildFrameTitles(HWND main) {
     return titles;
 }
 
+BOOL CALLBACK FindViewerToolbar(HWND w, LPARAM found) {
+    if (::GetDlgItem(w, kAcquireButton) && ::GetDlgItem(w, kZoomInButton)) {
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The viewer control's tool bar once camera mode has put Acquire on it.
+HWND AcquireBar(HWND control) {
+    HWND found = nullptr;
+    if (control)
+        ::EnumChildWindows(control, FindViewerToolbar, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Whether the main window's tool bar shows the Print command enabled.
+bool PrintEnabled(HWND main) {
+    for (HWND bar : ChildrenOfClass(main, "ToolbarWindow32"))
+        if (::SendMessageA(bar, TB_COMMANDTOINDEX, kFilePrint, 0) >= 0)
+            return ::SendMessageA(bar, TB_ISBUTTONENABLED, kFilePrint, 0) != 0;
+    return false;
+}
+
 void Click(HWND dialog, int id) {
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
@@ -105,16 +114,22 @@ protected:
     void SetUp() override {
         m_settings = std::make_unique<kvtest::KeySnapshot>(kSettings);
         kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
-        m_log = kvtest::SlotFolder(KELVARIN_TEST_TMP) + "/imageviewer-log.txt";
-        ::CreateDirectoryA(kvtest::SlotFolder(KELVARIN_TEST_TMP).c_str(), nullptr);
-        ::DeleteFileA(m_log.c_str());
-        ::SetEnvironmentVariableA("KV_CONTRACT_IMAGEVIEWER_LOG", WindowsPath(m_log).c_str());
         ::SetEnvironmentVariableA("KV_TWAIN_SOURCES", "Bay Camera|Shop Camera 2");
+        // Each acquisition holds until the test lets it go (a minute at most).
+        m_hold = ::CreateEventA(nullptr, TRUE, FALSE, kHoldEvent);
+        ::SetEnvironmentVariableA("KV_TWAIN_HOLD_MS", "60000");
+        ::SetEnvironmentVariableA("KV_TWAIN_HOLD_EVENT", kHoldEvent);
+        ::SetEnvironmentVariableA("KV_TWAIN_PICTURES", "2");
     }
     void TearDown() override {
+        if (m_hold)
+            ::SetEvent(m_hold);
         m_program.Kill();
-        ::SetEnvironmentVariableA("KV_CONTRACT_IMAGEVIEWER_LOG", nullptr);
-        ::SetEnvironmentVariableA("KV_TWAIN_SOURCES", nullptr);
+        for (const char* name :
+             {"KV_TWAIN_SOURCES", "KV_TWAIN_HOLD_MS", "KV_TWAIN_HOLD_EVENT", "KV_TWAIN_PICTURES"})
+            ::SetEnvironmentVariableA(name, nullptr);
+        if (m_hold)
+            ::CloseHandle(m_hold);
         m_settings.reset();
     }
     HWND Start() {
@@ -122,11 +137,9 @@ protected:
             return nullptr;
         return m_program.WaitForMainWindow(kStartMs);
     }
-    HWND Fake() const { return ::FindWindowA("KvImageViewerFakeRequests", nullptr); }
-    bool Logged(const std::string& call) const { return IndexOf(Calls(m_log), call) >= 0; }
 
     KelvarinProcess m_program;
-    std::string m_log;
+    HANDLE m_hold = nullptr;
 
 private:
     std::unique_ptr<kvtest::KeySnapshot> m_settings;
@@ -148,7 +161,6 @@ TEST_F(KelvarinCamera, WithNoStoredSourceTheCameraAsksFirstAndCancelMakesNoView)
     ::SendMessageA(main, WM_NULL, 0, 0);
     EXPECT_EQ(ControlWindow(main), nullptr);
     EXPECT_EQ(ChildFrameTitles(main), before);
-    EXPECT_TRUE(Calls(m_log).empty()) << "an image viewer was made";
     EXPECT_EQ(kvtest::ReadRaw(kSettings, "Camera Device Name").AsString(), "");
 }
 
@@ -159,21 +171,19 @@ TEST_F(KelvarinCamera, WithAStoredSourceTheViewHostsTheViewerInCameraModeAndFoll
     ::PostMessageA(main, WM_COMMAND, kToolsCamera, 0);
     ASSERT_TRUE(WaitFor([&] { return ControlWindow(main) != nullptr; }, kWaitMs))
         << "no control in the camera view";
+    HWND bar = nullptr;
     ASSERT_TRUE(
-        WaitFor([&] { return Logged("IImageViewerCtrl2::put_ImageCaptureDevice Shop Camera 2"); },
-                kWaitMs));
-    const std::vector<std::string> calls = Calls(m_log);
-    const int mode = IndexOf(calls, "IImageViewerCtrl2::put_Mode 1");
-    const int device = IndexOf(calls, "IImageViewerCtrl2::put_ImageCaptureDevice Shop Camera 2");
-    ASSERT_GE(mode, 0) << "not in camera mode";
-    EXPECT_LT(mode, device);
+        WaitFor([&] { return (bar = AcquireBar(ControlWindow(main))) != nullptr; }, kWaitMs))
+        << "the real control in camera mode, Acquire on its tool bar";
     EXPECT_TRUE(WaitFor([&] { return StatusPane(main, 0) == "Shop Camera 2"; }, kWaitMs))
         << StatusPane(main, 0);
     EXPECT_TRUE(WaitFor([&] { return StatusPane(main, 6) == "No Connection"; }, kWaitMs))
         << StatusPane(main, 6);
-    ASSERT_TRUE(WaitFor([&] { return Fake() != nullptr; }, kWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return !PrintEnabled(main); }, kWaitMs))
+        << "nothing to print before an acquisition";
 
-    ::SendMessageA(Fake(), kConnectionState, 1, 0);
+    // Acquire from the control's own button; the camera stays busy until let go.
+    ::PostMessageA(::GetDlgItem(bar, kAcquireButton), BM_CLICK, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return StatusPane(main, 6) == "Connected"; }, kWaitMs))
         << StatusPane(main, 6);
     // Connected, Camera Setup is refused: the command ends without a dialog
@@ -185,9 +195,11 @@ TEST_F(KelvarinCamera, WithAStoredSourceTheViewHostsTheViewerInCameraModeAndFoll
     if (HWND refused = WaitForWindowTitled(m_program, "Camera Setup", 100))
         Click(refused, IDCANCEL);
 
-    ::SendMessageA(Fake(), kConnectionState, 0, 0);
+    ::SetEvent(m_hold);
     EXPECT_TRUE(WaitFor([&] { return StatusPane(main, 6) == "No Connection"; }, kWaitMs))
         << StatusPane(main, 6);
+    EXPECT_TRUE(WaitFor([&] { return PrintEnabled(main); }, kWaitMs))
+        << "Print once the pictures are in (PrintReady)";
     ::PostMessageA(main, WM_COMMAND, kSetupCamera, 0);
     HWND setup = WaitForWindowTitled(m_program, "Camera Setup", kWaitMs);
     ASSERT_NE(setup, nullptr) << "Camera Setup refused after ConnectionState (FALSE)";
@@ -197,6 +209,26 @@ TEST_F(KelvarinCamera, WithAStoredSourceTheViewHostsTheViewerInCameraModeAndFoll
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(setup, IDOK)));
     Click(setup, IDCANCEL);
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(setup); }, kWaitMs));
+
+    // Data Capture files the shown picture: Add puts it into a new event
+    // file, whose frame is marked changed by it.
+    const std::vector<std::string> before = ChildFrameTitles(main);
+    ::PostMessageA(main, WM_COMMAND, kDataCapture, 0);
+    HWND add = WaitForWindowTitled(m_program, "Add Record", kWaitMs);
+    ASSERT_NE(add, nullptr) << "no Add Record dialog for the camera's picture";
+    Click(add, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(add); }, kWaitMs));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& title : ChildFrameTitles(main))
+                if (!title.empty() && title.back() == '*' &&
+                    std::find(before.begin(), before.end(), title) == before.end())
+                    return true;
+            return false;
+        },
+        kWaitMs))
+        << "no event file holding the captured picture";
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "no failure reported";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "shell/KelvarinSettings.h"
 
 #include "kvcom/ComPtr.h"
+#include "kvtesting/ClassObjectRegistration.h"
 #include "kvkits/TwainKit.h"
 
 #include "ContractSim.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -405,6 +407,17 @@ TEST_F(Camera, AViewWithoutAStoredSourceAsksForOneAndCancelLeavesItWithoutAContr
 
 class CameraView : public Camera {
 protected:
+    // The view's side is tested over the viewer's double (its calls logged,
+    // its events fired on request), made here in the real control's place.
+    void SetUp() override {
+        Camera::SetUp();
+        m_viewerDouble.emplace(KV_CONTRACTSIM_DLL, CLSID_ImageViewerCtrl);
+        ASSERT_TRUE(m_viewerDouble->registered());
+    }
+    void TearDown() override {
+        m_viewerDouble.reset();
+        Camera::TearDown();
+    }
     CLiveImageCaptureView* Open() {
         Sources("Shop Camera 2|Bench Camera");
         settings->SetCameraDeviceName("Bench Camera");
@@ -435,6 +448,7 @@ protected:
         ASSERT_HRESULT_SUCCEEDED(script->FireDeviceEvent(dispid, Bool(value)));
         PumpMessages();
     }
+    std::optional<kvtest::ClassObjectRegistration> m_viewerDouble;
     com_ptr<IContractScript> script;
 };
 

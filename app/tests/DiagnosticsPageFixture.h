@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kvtest {
@@ -65,6 +66,9 @@ protected:
     // caller's header says otherwise); the id in the document.
     int AddContractRecord(CRecordItemInfo header,
                           const std::function<void(IContractScript*)>& setUp) {
+        if (!m_scripted)
+            m_scripted.emplace();
+        EXPECT_TRUE(m_scripted->active()) << "the double under the viewer's class id";
         kvcom::com_ptr<IContractScript> control;
         EXPECT_EQ(S_OK, control.create_instance(kScriptedRecordProgId));
         kvcom::com_ptr<IStream> stream;
@@ -121,6 +125,8 @@ protected:
     }
     void Key(WPARAM key) { ::SendMessage(GridWindow(), WM_KEYDOWN, key, 0); }
 
+    // The records are the double's, made under the viewer's class id.
+    std::optional<ScriptedRecordRegistration> m_scripted;
     CKelvarinDocArchDoc m_document;
     CWnd m_parent;
     std::unique_ptr<CDiagnosticsInfoPage> m_page;

@@ -49,6 +49,7 @@ protected:
         for (const std::string& f : FilesIn(folder))
             ::DeleteFileA((folder + f).c_str());
         path = folder + "panes.evn";
+        ASSERT_TRUE(m_scripted.active()) << "the double under the viewer's class id";
         ASSERT_NO_FATAL_FAILURE(WriteFile());
     }
     void TearDown() override {
@@ -160,6 +161,8 @@ protected:
         return nullptr;
     }
 
+    // The program opens the double's records under the viewer's class id.
+    kvtest::ScriptedRecordRegistration m_scripted;
     KelvarinProcess program;
     std::string folder, path;
     HWND main = nullptr, grid = nullptr, page = nullptr;

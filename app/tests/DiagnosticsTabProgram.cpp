@@ -38,6 +38,9 @@ DiagnosticsTabProgram::~DiagnosticsTabProgram() {
 }
 
 void DiagnosticsTabProgram::WriteFile(const std::vector<MadeRecord>& made) {
+    if (!m_scripted)
+        m_scripted.emplace();
+    ASSERT_TRUE(m_scripted->active()) << "the double under the viewer's class id";
     CEventStorage storage;
     ASSERT_TRUE(storage.CreateScratchStorage());
     CRecordItemList records;

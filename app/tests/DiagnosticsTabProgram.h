@@ -8,8 +8,10 @@
 #include "KelvarinProcess.h"
 
 #include "ContractSim.h"
+#include "ScriptedRecordControl.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ public:
     // The records of the saved file (the program must have let it go).
     std::vector<StoredRecord> ReadRecords() const;
     std::string LogOf(const char* origin) const { return folder + origin + ".log"; }
+    // From now on the program makes the real viewer under its class id again
+    // (the file's scripted records no longer open).
+    void UseRealViewer() { m_scripted.reset(); }
     // Whether the call log holds a line of this call.
     static bool Logged(const std::string& log, const std::string& call);
 
@@ -59,6 +64,10 @@ public:
     HWND main = nullptr, gridControl = nullptr;
 
 private:
+    // Held from the first scripted record on: the program then makes the
+    // double under the viewer's class id.
+    std::optional<ScriptedRecordRegistration> m_scripted;
+
     HWND DocumentFrame() const;
 };
 

@@ -2,15 +2,18 @@
 // opens in its own maximised frame, Edit Copy puts it on the clipboard as a
 // bitmap of its size, Save As through the image dialog writes a file of the
 // chosen type that the program opens again, and a file that is no picture
-// is reported. The picture is the image viewer double's (its requests
-// window marks it as a user's annotation would): the frame's title gets "*",
-// Copy and Save carry the mark; closing one of two image frames keeps the
-// image tool bar, closing the last one hides it.
+// is reported. The picture is shown by the real image viewer control and
+// marked with its own rectangle tool and the mouse: the frame's title gets
+// "*", Copy, Save and the print preview carry the mark, Save As a PNG writes
+// it into the file and keeps it an annotation the user can still delete;
+// closing one of two image frames keeps the image tool bar, closing the last
+// one hides it.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
 #include <kvtesting/SlotFolder.h>
 #include <commctrl.h>
+#include <wincodec.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +30,10 @@ constexpr DWORD kStartMs = 60000;
 constexpr DWORD kWaitMs = 20000;
 constexpr UINT kEditCopy = 57634, kFileSaveAs = 57604, kFileSave = 57603, kFileOpen = 57601;
 constexpr UINT kDataCapture = 32772;
-constexpr UINT kAnnotate = WM_APP + 4; // the image viewer double's request
+constexpr UINT kPrintPreview = 57609, kPreviewClose = 58112, kPreviewNext = 58114;
+constexpr int kZoomInButton = 105, kRectangleButton = 113; // the viewer's tool bar
+constexpr int kZoomStrip = 205;
+constexpr long kMarkRed = 0xFF0000L;
 const std::string kUserRoot = "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences";
 const std::string kSettings = kUserRoot + "\\Settings";
 
@@ -48,6 +54,107 @@ std::string Bitmap32x16() {
     for (size_t i = 54; i < bmp.size(); ++i)
         bmp[i] = static_cast<char>(i * 13);
     return bmp;
+}
+
+// A grey 24-bit bitmap file of 160 x 120 pixels.
+std::string GreyBitmap() {
+    const int w = 160, h = 120, row = (w * 3 + 3) & ~3;
+    std::string bmp(54 + size_t(row) * h, char(160));
+    BITMAPFILEHEADER file{0x4D42, DWORD(bmp.size()), 0, 0, 54};
+    BITMAPINFOHEADER info{40, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(&bmp[0], &file, 14);
+    std::memcpy(&bmp[14], &info, 40);
+    return bmp;
+}
+
+BOOL CALLBACK FindViewerToolbar(HWND w, LPARAM found) {
+    if (::GetDlgItem(w, kZoomInButton) && ::GetDlgItem(w, kRectangleButton)) {
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The viewer control's tool bar inside an image frame (the window holding
+// its zoom and rectangle buttons); null before the control shows.
+HWND ViewerToolbar(HWND frame) {
+    HWND found = nullptr;
+    ::EnumChildWindows(frame, FindViewerToolbar, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+BOOL CALLBACK FindPreviewBar(HWND w, LPARAM found) {
+    if (::GetDlgItem(w, kPreviewClose) && ::GetDlgItem(w, kPreviewNext)) {
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The print preview's tool bar in a frame (its Close and Next Page buttons).
+HWND PreviewBar(HWND frame) {
+    HWND found = nullptr;
+    ::EnumChildWindows(frame, FindPreviewBar, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The imaging window beside the tool bar and above the zoom strip.
+HWND ViewerPicture(HWND toolbar) {
+    HWND viewer = toolbar ? ::GetParent(toolbar) : nullptr;
+    for (HWND c = viewer ? ::GetWindow(viewer, GW_CHILD) : nullptr; c;
+         c = ::GetWindow(c, GW_HWNDNEXT))
+        if (c != toolbar && ::GetDlgCtrlID(c) != kZoomStrip && ::IsWindowVisible(c))
+            return c;
+    return nullptr;
+}
+
+void MouseTo(HWND window, int x, int y, DWORD flags = 0) {
+    POINT p{x, y};
+    ::ClientToScreen(window, &p);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = LONG((p.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = LONG((p.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    ::SendInput(1, &input, sizeof(input));
+}
+
+void PressKey(WORD key) {
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = key;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+}
+
+// The colour (0xRRGGBB) of pixel (x, y) of a picture file as Windows'
+// imaging components read it; -1 when they cannot.
+long WicPixel(const std::string& path, int x, int y) {
+    long colour = -1;
+    IWICImagingFactory* factory = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))))
+        return colour;
+    const std::wstring wide(path.begin(), path.end());
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    if (SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame)) &&
+        SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+                                        nullptr, 0, WICBitmapPaletteTypeCustom))) {
+        const WICRect one{x, y, 1, 1};
+        BYTE bgrx[4] = {};
+        if (SUCCEEDED(converter->CopyPixels(&one, 4, 4, bgrx)))
+            colour = long(bgrx[2]) << 16 | long(bgrx[1]) << 8 | long(bgrx[0]);
+    }
+    for (IUnknown* held : {static_cast<IUnknown*>(converter), static_cast<IUnknown*>(frame),
+                           static_cast<IUnknown*>(decoder), static_cast<IUnknown*>(factory)})
+        if (held)
+            held->Release();
+    return colour;
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -170,15 +277,12 @@ protected:
         kvtest::WriteDword(kSettings, "Splash Page Enabled", 0);
         m_folder = kvtest::SlotFolder(KELVARIN_TEST_TMP) + "/images";
         ::CreateDirectoryA(m_folder.c_str(), nullptr);
-        // The image viewer double takes requests while it has a log.
-        m_log = m_folder + "/viewer.log";
-        ::DeleteFileA(m_log.c_str());
-        ::SetEnvironmentVariableA("KV_CONTRACT_IMAGEVIEWER_LOG", WindowsPath(m_log).c_str());
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     }
     void TearDown() override {
         m_program.Kill();
-        ::SetEnvironmentVariableA("KV_CONTRACT_IMAGEVIEWER_LOG", nullptr);
         m_settings.reset();
+        ::CoUninitialize();
     }
     // Copy asked now and then until the clipboard holds a bitmap (the
     // command reaches the view once its frame is active); its pixel (x, y).
@@ -198,6 +302,21 @@ protected:
             kWaitMs);
         return colour;
     }
+    // The rectangle tool from the viewer's own button, then a drag over the
+    // picture from (20, 20) to (80, 60) with the mouse.
+    void DrawRectangle(HWND main, HWND frame) {
+        HWND toolbar = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (toolbar = ViewerToolbar(frame)) != nullptr; }, kWaitMs))
+            << "the real control, with its tool bar";
+        HWND picture = ViewerPicture(toolbar);
+        ASSERT_NE(picture, nullptr);
+        ::SetForegroundWindow(main);
+        ::SendMessageA(::GetDlgItem(toolbar, kRectangleButton), BM_CLICK, 0, 0);
+        MouseTo(picture, 20, 20);
+        MouseTo(picture, 20, 20, MOUSEEVENTF_LEFTDOWN);
+        MouseTo(picture, 50, 40);
+        MouseTo(picture, 80, 60, MOUSEEVENTF_LEFTUP);
+    }
     std::string File(const char* name) const { return m_folder + "/" + name; }
     HWND Start(const std::string& unixPath) {
         if (!m_program.Start("\"" + WindowsPath(unixPath) + "\""))
@@ -207,7 +326,6 @@ protected:
 
     KelvarinProcess m_program;
     std::string m_folder;
-    std::string m_log;
 
 private:
     std::unique_ptr<kvtest::KeySnapshot> m_settings;
@@ -279,11 +397,10 @@ TEST_F(KelvarinImages, SaveAsThroughTheImageDialogWritesTheChosenTypeAndKeepsThe
     EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "no failure reported";
 }
 
-TEST_F(KelvarinImages, AnAnnotationPutsAStarInTheTitleAndCopyAndSaveCarryTheMark) {
+TEST_F(KelvarinImages, AnAnnotationPutsAStarInTheTitleAndCopySaveAndPreviewCarryTheMark) {
     const std::string path = File("marked.bmp");
-    WriteFileBytes(path, Bitmap32x16());
-    const long original = FilePixel(Bitmap32x16(), 16, 8);
-    ASSERT_NE(original, 0xFF0000L);
+    WriteFileBytes(path, GreyBitmap());
+    const long grey = FilePixel(GreyBitmap(), 20, 40);
     HWND main = Start(path);
     ASSERT_NE(main, nullptr);
     HWND frame = nullptr;
@@ -291,13 +408,9 @@ TEST_F(KelvarinImages, AnAnnotationPutsAStarInTheTitleAndCopyAndSaveCarryTheMark
         WaitUntil([&] { return (frame = ChildTitled(main, "marked")) != nullptr; }, kWaitMs));
     ASSERT_TRUE(WaitForActive(main, frame));
     EXPECT_EQ(WindowText(frame).find('*'), std::string::npos) << WindowText(frame);
-    EXPECT_EQ(CopiedPixel(main, 16, 8), original) << "the picture as loaded";
+    EXPECT_EQ(CopiedPixel(main, 20, 40), grey) << "the picture as loaded";
 
-    HWND viewer = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] { return (viewer = ::FindWindowA("KvImageViewerFakeRequests", nullptr)) != nullptr; },
-        kWaitMs));
-    ::PostMessageA(viewer, kAnnotate, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(DrawRectangle(main, frame));
     EXPECT_TRUE(WaitUntil(
         [&] {
             const std::string title = WindowText(frame);
@@ -305,16 +418,94 @@ TEST_F(KelvarinImages, AnAnnotationPutsAStarInTheTitleAndCopyAndSaveCarryTheMark
         },
         kWaitMs))
         << WindowText(frame);
-    EXPECT_EQ(CopiedPixel(main, 16, 8), 0xFF0000L) << "Copy gives the marked picture";
+    EXPECT_EQ(CopiedPixel(main, 20, 40), kMarkRed) << "Copy gives the marked picture";
+    EXPECT_EQ(CopiedPixel(main, 120, 100), grey) << "and the picture itself";
+
+    // The print preview takes the view's place and gives it back; the page
+    // it lays out is read back in the frame's own test of the real viewer.
+    ::PostMessageA(main, WM_COMMAND, kPrintPreview, 0);
+    HWND bar = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            bar = PreviewBar(frame);
+            return bar && ::IsWindowVisible(bar);
+        },
+        kWaitMs))
+        << "the preview's tool bar";
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(ViewerToolbar(frame)); }, kWaitMs))
+        << "the preview in the view's place";
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "no failure reported";
+    HWND close = ::GetDlgItem(bar, kPreviewClose);
+    ASSERT_NE(close, nullptr);
+    ::PostMessageA(close, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(bar) || !::IsWindowVisible(bar); }, kWaitMs));
+    EXPECT_TRUE(
+        WaitUntil([&] { return ::IsWindowVisible(ViewerToolbar(frame)) != FALSE; }, kWaitMs))
+        << "the viewer back in its frame";
 
     ::PostMessageA(main, WM_COMMAND, kFileSave, 0);
-    EXPECT_TRUE(WaitUntil([&] { return FilePixel(ReadBytes(path), 16, 8) == 0xFF0000L; }, kWaitMs))
+    EXPECT_TRUE(WaitUntil([&] { return FilePixel(ReadBytes(path), 20, 40) == kMarkRed; }, kWaitMs))
         << "Save writes the mark into the file";
     EXPECT_TRUE(
         WaitUntil([&] { return WindowText(frame).find('*') == std::string::npos; }, kWaitMs))
         << WindowText(frame);
-    EXPECT_EQ(FilePixel(ReadBytes(path), 0, 0), FilePixel(Bitmap32x16(), 0, 0))
-        << "the rest of the picture stays";
+    EXPECT_EQ(FilePixel(ReadBytes(path), 120, 100), grey) << "the rest of the picture stays";
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "no failure reported";
+}
+
+TEST_F(KelvarinImages, SaveAsAPngWritesTheMarkAndKeepsItAnAnnotationTheUserCanDelete) {
+    const std::string path = File("layered.bmp");
+    WriteFileBytes(path, GreyBitmap());
+    const std::string target = File("layered-copy.png");
+    ::DeleteFileA(target.c_str());
+    HWND main = Start(path);
+    ASSERT_NE(main, nullptr);
+    HWND frame = nullptr;
+    ASSERT_TRUE(
+        WaitUntil([&] { return (frame = ChildTitled(main, "layered")) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(WaitForActive(main, frame));
+    ASSERT_NO_FATAL_FAILURE(DrawRectangle(main, frame));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(frame).back() == '*'; }, kWaitMs));
+
+    ::PostMessageA(main, WM_COMMAND, kFileSaveAs, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            dialog = m_program.WaitForMessageBox(100);
+            return dialog && ::IsWindowVisible(dialog);
+        },
+        kWaitMs))
+        << "the image dialog";
+    HWND name = ::GetDlgItem(dialog, 1148);
+    if (!name)
+        name = ::GetDlgItem(dialog, 1152);
+    ASSERT_NE(name, nullptr);
+    ::SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WindowsPath(target).c_str()));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    ASSERT_TRUE(WaitUntil([&] { return ChildTitled(main, "layered-copy") != nullptr; }, kWaitMs))
+        << "the frame takes the new name";
+    EXPECT_EQ(ReadBytes(target).substr(1, 3), "PNG");
+    EXPECT_EQ(WicPixel(WindowsPath(target), 20, 40), kMarkRed) << "the mark, burnt into the PNG";
+    EXPECT_EQ(WicPixel(WindowsPath(target), 120, 100), FilePixel(GreyBitmap(), 120, 100));
+    EXPECT_TRUE(
+        WaitUntil([&] { return WindowText(frame).find('*') == std::string::npos; }, kWaitMs))
+        << WindowText(frame);
+
+    // The mark is still an annotation of the control: a click into its
+    // white fill with the pointer selects it and Delete takes it off the
+    // picture again (a mark burnt into the picture could not be deleted).
+    HWND picture = ViewerPicture(ViewerToolbar(frame));
+    ASSERT_NE(picture, nullptr);
+    ::SetForegroundWindow(main);
+    MouseTo(picture, 50, 40);
+    MouseTo(picture, 50, 40, MOUSEEVENTF_LEFTDOWN);
+    MouseTo(picture, 50, 40, MOUSEEVENTF_LEFTUP);
+    PressKey(VK_DELETE);
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(frame).back() == '*'; }, kWaitMs))
+        << "the removal is a change";
+    EXPECT_EQ(CopiedPixel(main, 20, 40), FilePixel(GreyBitmap(), 20, 40))
+        << "Delete took the mark off the control's layer";
     EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr) << "no failure reported";
 }
 

@@ -13,6 +13,7 @@
 #include "shell/KelvarinSettings.h"
 
 #include "kvui/CMetaFilePrinterDC.h"
+#include "kvtesting/ClassObjectRegistration.h"
 
 #include "KvImageViewer.h"
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -157,6 +159,8 @@ protected:
     void SetUp() override {
         frame = harness.Create(FALSE);
         ASSERT_NE(frame, nullptr);
+        viewerDouble.emplace(KV_CONTRACTSIM_DLL, CLSID_ImageViewerCtrl);
+        ASSERT_TRUE(viewerDouble->registered());
         folder = TempFolder();
     }
     CImgKelvarinDoc* Open(const std::string& name, const std::string& bytes) {
@@ -193,6 +197,10 @@ protected:
         PumpMessages();
     }
 
+    // The documents' side is tested over the viewer's double (clicks mark
+    // its picture, its calls are logged), made here in the real control's
+    // place; the real control has its own tests in the frame and program.
+    std::optional<kvtest::ClassObjectRegistration> viewerDouble;
     FrameHarness harness;
     CTestMainFrame* frame = nullptr;
     std::string folder;
@@ -396,6 +404,7 @@ class ImageDocumentsWithoutTheViewer : public ImageDocuments,
                                        public ::testing::WithParamInterface<StandInCase> {};
 
 TEST_P(ImageDocumentsWithoutTheViewer, TheUserHearsTheControlCannotStartAndNothingIsSaved) {
+    viewerDouble.reset();
     StandInViewerClass stand(GetParam().makesObject);
     DWORD cookie = 0;
     ASSERT_EQ(::CoRegisterClassObject(CLSID_ImageViewerCtrl, &stand, CLSCTX_INPROC_SERVER,

@@ -1,6 +1,6 @@
 // An image document in the real main frame shown by the real image viewer
-// control (its class object registered for the test's thread, since the
-// prefix still names the contract double for its class id): the picture is
+// control (the class object of the build's DLL registered for the test's
+// thread, whatever the prefix holds): the picture is
 // annotated with the control's own tool and the mouse, the title gets its
 // "*" at idle, Copy puts the picture with its mark on the clipboard, and a
 // save writes the mark into the file, which reopens marked.
@@ -12,6 +12,8 @@
 #include "liveviews/ImgKelvarinDoc.h"
 
 #include "kvcom/ComPtr.h"
+#include "kvui/CMetaFilePrinterDC.h"
+#include "kvui/CPreviewView.h"
 #include "kvtesting/Artifacts.h"
 #include "kvtesting/TestSupport.h"
 
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -103,6 +106,45 @@ void MouseTo(HWND window, int x, int y, DWORD flags = 0) {
     ::SendInput(1, &input, sizeof(input));
 }
 
+int CALLBACK KeepPictureRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM param) {
+    if (record->iType == EMR_STRETCHDIBITS) {
+        const auto* bytes = reinterpret_cast<const BYTE*>(record);
+        reinterpret_cast<std::vector<std::vector<BYTE>>*>(param)->emplace_back(
+            bytes, bytes + record->nSize);
+    }
+    return 1;
+}
+
+// The pixel of a packed 24-bit DIB whose rows may run either way.
+COLORREF PagePixel(const std::vector<BYTE>& dib, int x, int y) {
+    const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+    const int height = std::abs(info->biHeight), row = (info->biWidth * 3 + 3) & ~3;
+    const int line = info->biHeight < 0 ? y : height - 1 - y;
+    const size_t at = info->biSize + size_t(line) * row + size_t(x) * 3;
+    if (x >= info->biWidth || y >= height || at + 2 >= dib.size())
+        return CLR_INVALID;
+    return RGB(dib[at + 2], dib[at + 1], dib[at]);
+}
+
+// The pictures a printed page stretched onto it, each as a packed DIB
+// (its header, then its pixels) as the page's record holds it.
+std::vector<std::vector<BYTE>> PicturesOnPage(HENHMETAFILE page) {
+    std::vector<std::vector<BYTE>> records, pictures;
+    ::EnumEnhMetaFile(nullptr, page, &KeepPictureRecord, &records, nullptr);
+    for (const std::vector<BYTE>& r : records) {
+        const auto* head = reinterpret_cast<const EMRSTRETCHDIBITS*>(r.data());
+        if (head->cbBmiSrc < sizeof(BITMAPINFOHEADER) ||
+            size_t(head->offBitsSrc) + head->cbBitsSrc > r.size())
+            continue;
+        std::vector<BYTE> dib(r.begin() + head->offBmiSrc,
+                              r.begin() + head->offBmiSrc + sizeof(BITMAPINFOHEADER));
+        dib.insert(dib.end(), r.begin() + head->offBitsSrc,
+                   r.begin() + head->offBitsSrc + head->cbBitsSrc);
+        pictures.push_back(std::move(dib));
+    }
+    return pictures;
+}
+
 class RealImageViewer : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,6 +220,21 @@ protected:
         return bytes;
     }
 
+    // The rectangle tool from its button, then a drag over the picture from
+    // (20, 20) to (80, 60); true once the document takes the change.
+    static bool DrawRectangle(CImgKelvarinDoc* doc) {
+        const HWND viewer = ViewerOf(doc);
+        const HWND picture = viewer ? PictureOf(viewer) : nullptr;
+        if (!picture || !ToolbarOf(viewer))
+            return false;
+        ::SendMessageW(::GetDlgItem(ToolbarOf(viewer), kRectangleButton), BM_CLICK, 0, 0);
+        MouseTo(picture, 20, 20);
+        MouseTo(picture, 20, 20, MOUSEEVENTF_LEFTDOWN);
+        MouseTo(picture, 50, 40);
+        MouseTo(picture, 80, 60, MOUSEEVENTF_LEFTUP);
+        return kvtest::PumpUntil([&] { return doc->IsModified() != FALSE; });
+    }
+
     FrameHarness harness;
     std::unique_ptr<RealViewerClass> m_viewerClass;
     CTestMainFrame* frame = nullptr;
@@ -239,6 +296,51 @@ TEST_F(RealImageViewer, AnAnnotatedImageDocumentIsCopiedAndSavedWithItsMarkAndRe
     const kvtest::Capture pixels = kvtest::CaptureWindow(PictureOf(shown));
     EXPECT_EQ(pixels.At(20, 40), kMarkRed) << "the mark, now in the picture's pixels";
     EXPECT_EQ(pixels.At(120, 100), RGB(160, 160, 160));
+}
+
+TEST_F(RealImageViewer, AnAnnotatedImageDocumentPrintsAndPreviewsItsPageWithTheMark) {
+    const std::string name = "real-viewer-print.bmp";
+    std::ofstream(folder + name, std::ios::binary) << GreyBitmap();
+    CImgKelvarinDoc* doc = Open(name);
+    ASSERT_NE(doc, nullptr);
+    CFrameWnd* f = FrameOf(doc);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(DrawRectangle(doc));
+    CImgKelvarin* view = doc->GetImageView();
+    ASSERT_NE(view, nullptr);
+
+    // Printed on the metafile printer: one page, the picture with its mark.
+    CMetaFilePrinterDC printer;
+    view->m_pPrintTarget = &printer;
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    view->m_pPrintTarget = nullptr;
+    ASSERT_EQ(printer.Pages().size(), 1u);
+    std::vector<std::vector<BYTE>> printed = PicturesOnPage(printer.Pages()[0]);
+    ASSERT_EQ(printed.size(), 1u);
+    const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(printed[0].data());
+    ASSERT_EQ(info->biWidth, 160);
+    ASSERT_EQ(info->biBitCount, 24);
+    EXPECT_EQ(PagePixel(printed[0], 20, 40), kMarkRed) << "the mark on the printed page";
+    EXPECT_EQ(PagePixel(printed[0], 120, 100), RGB(160, 160, 160));
+
+    // The preview lays the same page out in the view's place.
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    PumpMessages();
+    auto* preview = dynamic_cast<CPreviewView*>(f->GetActiveView());
+    ASSERT_NE(preview, nullptr) << "the preview takes the view's place";
+    kvtest::SaveCapture(kvtest::CaptureWindow(frame->m_hWnd), "real-viewer-preview");
+    HENHMETAFILE page = preview->RenderPage(1);
+    ASSERT_NE(page, nullptr);
+    std::vector<std::vector<BYTE>> previewed = PicturesOnPage(page);
+    ::DeleteEnhMetaFile(page);
+    ASSERT_EQ(previewed.size(), 1u);
+    EXPECT_EQ(PagePixel(previewed[0], 20, 40), kMarkRed) << "the mark on the previewed page";
+    HWND bar = ::GetDlgItem(f->m_hWnd, AFX_IDW_PREVIEW_BAR);
+    ASSERT_NE(bar, nullptr) << "the preview's tool bar";
+    ::SendMessageW(::GetDlgItem(bar, AFX_ID_PREVIEW_CLOSE), BM_CLICK, 0, 0);
+    PumpMessages();
+    EXPECT_EQ(f->GetActiveView(), view) << "the view back after the preview";
+    EXPECT_TRUE(doc->IsModified()) << "printing keeps the mark an unsaved change";
 }
 
 } // namespace

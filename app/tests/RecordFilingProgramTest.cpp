@@ -127,6 +127,7 @@ TEST_F(ProgramRecordFiling, AMemoIsFiledAsANoteRecordOnlyByAddToDocument) {
 
 TEST_F(ProgramRecordFiling, APastedPictureIsStoredAsAnImageRecordOfTheImageViewer) {
     ASSERT_TRUE(tab.Open());
+    tab.UseRealViewer(); // the pasted picture goes into the real control
     {
         ASSERT_TRUE(OpenClipboardWithin(nullptr));
         ::EmptyClipboard();
@@ -150,8 +151,10 @@ TEST_F(ProgramRecordFiling, APastedPictureIsStoredAsAnImageRecordOfTheImageViewe
     const StoredRecord& image = stored[0].header.RecordDataType == 8 ? stored[0] : stored[1];
     EXPECT_EQ(image.header.RecordDataType, 8);
     EXPECT_STREQ(image.header.ProgID, "KvImageViewer.ImageViewerCtrl");
-    EXPECT_TRUE(image.loaded) << "the stored picture loads into the image viewer";
-    EXPECT_EQ(image.formats, std::vector<long>{1}) << "the picture exports as a bitmap";
+    EXPECT_TRUE(image.loaded) << "the stored picture loads into the real image viewer";
+    // Loaded without a window, the real viewer has no picture kit yet: it
+    // offers its bitmap export only once shown.
+    EXPECT_EQ(image.formats, std::vector<long>{0});
 }
 
 // A record's control that fires its tool bar event once it is loaded (as

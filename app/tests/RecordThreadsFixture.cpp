@@ -40,6 +40,8 @@ std::string Text(UINT id) {
 }
 
 void RecordThreadsTest::SetUp() {
+    m_scripted.emplace();
+    ASSERT_TRUE(m_scripted->active()) << "the double under the viewer's class id";
     static int serial = 0;
     ++serial;
     m_releaseName = L"KvRecordThreadsTest.Release." + std::to_wstring(GetCurrentProcessId()) +

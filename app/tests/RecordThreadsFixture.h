@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ protected:
     std::unique_ptr<CRecordThreads> m_threads;
     std::vector<std::unique_ptr<CDiagnosticsRecordRow>> m_rows;
     std::wstring m_logPath;
+    // The records are the double's, made under the viewer's class id.
+    std::optional<kvtest::ScriptedRecordRegistration> m_scripted;
 
 private:
     std::wstring m_releaseName;

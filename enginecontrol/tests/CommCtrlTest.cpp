@@ -507,7 +507,13 @@ TEST_F(CommCtrlTest, ConnectedTheRecordCarriesTheScreenAndDisconnectedTheIdlePic
     kvcom::com_ptr<IStream> stream;
     ASSERT_EQ(Hr{S_OK}, Hr{::CreateStreamOnHGlobal(nullptr, TRUE, stream.put())});
     ASSERT_EQ(Hr{S_OK}, Hr{persist->Save(stream.get(), TRUE)});
-    // Reopened by the image viewer's ProgID, it shows the screen.
+    // Reopened by the image viewer's ProgID, it shows the screen; the
+    // viewer's double (made here in the real control's place) shows what the
+    // stream holds.
+    CLSID viewerId{};
+    ASSERT_EQ(Hr{S_OK}, Hr{::CLSIDFromProgID(L"KvImageViewer.ImageViewerCtrl", &viewerId)});
+    kvtest::ClassObjectRegistration viewerDouble(KV_CONTRACTSIM_DLL, viewerId);
+    ASSERT_TRUE(viewerDouble.registered());
     kvcom::com_ptr<IPersistStreamInit> viewer;
     ASSERT_EQ(Hr{S_OK}, Hr{viewer.create_instance(L"KvImageViewer.ImageViewerCtrl")});
     LARGE_INTEGER zero{};

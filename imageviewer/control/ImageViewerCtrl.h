@@ -117,6 +117,9 @@ public:
         return m_annotation ? m_annotation->get() : nullptr;
     }
     long Layer() const { return m_layer; }
+    // The annotation kit whose marks a copy, a file or a page carries: none
+    // while annotate is off, as the marks are hidden then.
+    kvkits::IAnnotationKit* ShownMarks() const { return m_annotate ? AnnotationKit() : nullptr; }
 
     // The acquired-image list, as the navigation bar drives it.
     void ShowAcquiredImage(int how, long step, bool saveFirst) override;

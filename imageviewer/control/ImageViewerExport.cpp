@@ -2,44 +2,15 @@
 // host's bitmap export. The marks are merged into a copy: the shown picture
 // keeps them as marks, and the kit's save type and zoom are kept.
 #include "ImageViewerCtrl.h"
+#include "MergedMarks.h"
 
 #include "kvcom/SafeArray.h"
-#include "kvcom/UniqueHandle.h"
 
 namespace kvviewer {
 
 namespace {
 
 constexpr long kExportBitmap = 1;
-
-// Burns the marks into the kit's picture for the life of the guard and puts
-// the picture as it was back afterwards.
-class MergedMarks {
-public:
-    MergedMarks(kvkits::IImagingKit* image, kvkits::IAnnotationKit* notes, float zoom)
-        : m_image(image), m_zoom(zoom) {
-        m_image->get_SaveFileType(&m_saveType);
-        if (!notes || FAILED(m_image->CopyDIB(m_before.put())))
-            return;
-        m_merged = SUCCEEDED(notes->MergeIntoImage(24));
-    }
-    ~MergedMarks() {
-        if (m_merged && m_before) {
-            m_image->SetDIB(m_before.get());
-            m_image->put_ZoomFactor(m_zoom);
-        }
-        m_image->put_SaveFileType(m_saveType);
-    }
-    MergedMarks(const MergedMarks&) = delete;
-    MergedMarks& operator=(const MergedMarks&) = delete;
-
-private:
-    kvkits::IImagingKit* m_image;
-    float m_zoom;
-    long m_saveType = 0;
-    kvcom::unique_hglobal m_before;
-    bool m_merged = false;
-};
 
 } // namespace
 
@@ -52,7 +23,7 @@ STDMETHODIMP CImageViewerCtrl::SaveImageFile(BSTR fileName) {
         return E_INVALIDARG;
     kvkits::IImagingKit* kit = m_viewer->get();
     EndAnnotationEdit();
-    MergedMarks merged(kit, AnnotationKit(), m_zoom);
+    MergedMarks merged(kit, ShownMarks(), m_zoom);
     HRESULT hr = kit->put_SaveToBuffer(0);
     if (SUCCEEDED(hr))
         hr = kit->put_SaveFileName(fileName);
@@ -103,7 +74,7 @@ STDMETHODIMP CImageViewerCtrl::Export(long format, VARIANT* data) {
     EndAnnotationEdit();
     kvcom::unique_hglobal dib;
     {
-        MergedMarks merged(kit, AnnotationKit(), m_zoom);
+        MergedMarks merged(kit, ShownMarks(), m_zoom);
         HRESULT hr = kit->CopyDIB(dib.put());
         if (FAILED(hr))
             return hr;

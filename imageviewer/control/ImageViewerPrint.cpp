@@ -5,6 +5,7 @@
 // MM_TWIPS) or a y-down one; heights are taken as absolute values and the
 // bottom reached steps away from the top in the rectangle's own direction.
 #include "ImageViewerCtrl.h"
+#include "MergedMarks.h"
 
 #include "QuickPrint.h"
 
@@ -129,6 +130,9 @@ STDMETHODIMP CImageViewerCtrl::PrintPage(OLE_HANDLE dcHandle, long, long fit, lo
             printTop = PreviewTwips(printTop, vy, wy, screen.y);
         }
         {
+            // The page shows the marks as the screen does.
+            EndAnnotationEdit();
+            MergedMarks merged(kit, ShownMarks(), m_zoom);
             SavedDC saved(dc);
             hr = kit->put_PrintLeft(printLeft);
             if (SUCCEEDED(hr))
@@ -169,6 +173,8 @@ STDMETHODIMP CImageViewerCtrl::PrintImage() {
     kvcom::unique_hdc printer = DefaultPrinterDC();
     if (!printer)
         return S_OK;
+    EndAnnotationEdit();
+    MergedMarks merged(m_viewer->get(), ShownMarks(), m_zoom);
     PrintQuickPage(m_viewer->get(), printer.get());
     return S_OK;
 }

@@ -7,6 +7,7 @@
 
 #include "kvcom/Bstr.h"
 #include "kvkits/ImagingKit.h"
+#include "kvtesting/ClassObjectRegistration.h"
 #include "kvtesting/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -508,7 +509,12 @@ TEST_F(ScreenRecord, ASentScreenGetsItsBannerAndPrintsExportsAndSavesAsShown) {
     ::GlobalFree(copy);
 
     // The host reopens the record with the image viewer's ProgID: it reads
-    // the header and shows the picture.
+    // the header and shows the picture (the viewer's double, made here in the
+    // real control's place, shows what the stream holds).
+    CLSID viewerId{};
+    ASSERT_EQ(::CLSIDFromProgID(L"KvImageViewer.ImageViewerCtrl", &viewerId), S_OK);
+    kvtest::ClassObjectRegistration viewerDouble(KV_CONTRACTSIM_DLL, viewerId);
+    ASSERT_TRUE(viewerDouble.registered());
     kvcom::com_ptr<IPersistStreamInit> viewer;
     ASSERT_EQ(viewer.create_instance(L"KvImageViewer.ImageViewerCtrl"), S_OK);
     file.Rewind();

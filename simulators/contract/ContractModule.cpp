@@ -43,6 +43,8 @@ const ModuleDefinition& moduleDefinition() {
         // is only handed out by DllGetClassObject, for a test that registers
         // it in its own process.
         ClassEntry{&CLSID_DnvWBitsCtrl, &createScreenControl},
+        // So is the image viewer: a test that scripts records points the
+        // viewer's class id at this DLL in its own slot for its run.
         ClassEntry{&CLSID_ImageViewerCtrl, &createImageViewer},
     };
     static const ModuleDefinition definition{classes};

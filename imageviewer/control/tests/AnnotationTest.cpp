@@ -5,7 +5,14 @@
 // the record changed.
 #include "HostedViewer.h"
 
+#include "kvcom/UniqueHandle.h"
+
 #include <gtest/gtest.h>
+
+#include <wincodec.h>
+
+#include <cstdlib>
+#include <string>
 
 using namespace viewertest;
 
@@ -239,5 +246,131 @@ TEST_F(Annotation, TheBitmapExportCarriesTheMarksAndTheShownPictureKeepsThemAsMa
     VARIANT other;
     EXPECT_EQ(Hr{E_INVALIDARG}, Hr{exporter->Export(2, &other)});
 }
+
+// The pixel (x, y) of a packed 24-bit DIB whose rows run either way.
+COLORREF DibAt(const BYTE* dib, SIZE_T size, int x, int y) {
+    const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(dib);
+    const int height = std::abs(info->biHeight), row = (info->biWidth * 3 + 3) & ~3;
+    const int line = info->biHeight < 0 ? y : height - 1 - y;
+    const SIZE_T at = info->biSize + SIZE_T(line) * row + SIZE_T(x) * 3;
+    if (info->biBitCount != 24 || x >= info->biWidth || y >= height || at + 2 >= size)
+        return CLR_INVALID;
+    return RGB(dib[at + 2], dib[at + 1], dib[at]);
+}
+
+// The pixel of a picture file as Windows' imaging components read it.
+COLORREF FilePixel(const std::wstring& path, int x, int y) {
+    kvcom::com_ptr<IWICImagingFactory> factory;
+    kvcom::com_ptr<IWICBitmapDecoder> decoder;
+    kvcom::com_ptr<IWICBitmapFrameDecode> frame;
+    kvcom::com_ptr<IWICFormatConverter> converter;
+    BYTE bgrx[4] = {};
+    const WICRect one{x, y, 1, 1};
+    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IWICImagingFactory, factory.put_void())) ||
+        FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, decoder.put())) ||
+        FAILED(decoder->GetFrame(0, frame.put())) ||
+        FAILED(factory->CreateFormatConverter(converter.put())) ||
+        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR,
+                                     WICBitmapDitherTypeNone, nullptr, 0,
+                                     WICBitmapPaletteTypeCustom)) ||
+        FAILED(converter->CopyPixels(&one, 4, 4, bgrx)))
+        return CLR_INVALID;
+    return RGB(bgrx[2], bgrx[1], bgrx[0]);
+}
+
+int CALLBACK KeepPagePicture(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM out) {
+    if (record->iType == EMR_STRETCHDIBITS) {
+        const auto* r = reinterpret_cast<const EMRSTRETCHDIBITS*>(record);
+        const auto* bytes = reinterpret_cast<const BYTE*>(record);
+        auto* dib = reinterpret_cast<std::vector<BYTE>*>(out);
+        dib->assign(bytes + r->offBmiSrc, bytes + r->offBmiSrc + sizeof(BITMAPINFOHEADER));
+        dib->insert(dib->end(), bytes + r->offBitsSrc, bytes + r->offBitsSrc + r->cbBitsSrc);
+    }
+    return 1;
+}
+
+// Where a marked picture goes and how its mark at (20, 40) is read back there.
+struct Road {
+    const char* name;
+    COLORREF (*markPixel)(IImageViewerCtrl2* viewer);
+};
+
+COLORREF ExportedMark(IImageViewerCtrl2* viewer) {
+    kvcom::com_ptr<IDiagnosticExport> exporter;
+    VARIANT picture;
+    ::VariantInit(&picture);
+    if (FAILED(viewer->QueryInterface(IID_IDiagnosticExport, exporter.put_void())) ||
+        FAILED(exporter->Export(1, &picture)))
+        return CLR_INVALID;
+    kvcom::unique_hglobal dib(reinterpret_cast<HGLOBAL>(static_cast<INT_PTR>(picture.lVal)));
+    const auto* bytes = static_cast<const BYTE*>(::GlobalLock(dib.get()));
+    const COLORREF at = bytes ? DibAt(bytes, ::GlobalSize(dib.get()), 20, 40) : CLR_INVALID;
+    ::GlobalUnlock(dib.get());
+    exporter->EndExport();
+    return at;
+}
+
+COLORREF SavedFileMark(IImageViewerCtrl2* viewer) {
+    const std::wstring path = WriteTempFile(L"viewer-marked.png", {});
+    ::DeleteFileW(path.c_str());
+    kvcom::unique_bstr file(path.c_str());
+    if (FAILED(viewer->SaveImageFile(file.get())))
+        return CLR_INVALID;
+    return FilePixel(path, 20, 40);
+}
+
+COLORREF PrintedMark(IImageViewerCtrl2* viewer) {
+    kvcom::com_ptr<IDiagnosticPrint> print;
+    if (FAILED(viewer->QueryInterface(IID_IDiagnosticPrint, print.put_void())))
+        return CLR_INVALID;
+    HDC dc = ::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    ::SetMapMode(dc, MM_TWIPS);
+    short more = 0;
+    long reached = 0;
+    print->BeginPrint();
+    const HRESULT hr = print->PrintPage(static_cast<OLE_HANDLE>(reinterpret_cast<INT_PTR>(dc)), 1,
+                                        0, 0, -720, 12000, -20000, &more, &reached);
+    print->EndPrint();
+    HENHMETAFILE page = ::CloseEnhMetaFile(dc);
+    std::vector<BYTE> dib;
+    ::EnumEnhMetaFile(nullptr, page, &KeepPagePicture, &dib, nullptr);
+    ::DeleteEnhMetaFile(page);
+    if (FAILED(hr) || dib.size() < sizeof(BITMAPINFOHEADER))
+        return CLR_INVALID;
+    return DibAt(dib.data(), dib.size(), 20, 40);
+}
+
+class MarkRoads : public Annotation, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(MarkRoads, CarryTheMarksBurntInOnlyWhileAnnotateIsOnAndKeepThemMarks) {
+    for (const long annotate : {1L, 0L}) {
+        SCOPED_TRACE(annotate ? "annotate on" : "annotate off");
+        if (!annotate) { // a fresh control
+            control.reset();
+            TearDown();
+            SetUp();
+        }
+        ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(200, 150)});
+        ASSERT_TRUE(DrawWith(ID_TB_RECTANGLE, {20, 20}, {80, 60}, 1));
+        ASSERT_EQ(Hr{S_OK}, Hr{control->put_Annotate(annotate)});
+        const COLORREF mark = GetParam().markPixel(control.get());
+        ASSERT_NE(mark, CLR_INVALID);
+        if (annotate)
+            EXPECT_EQ(mark, RGB(255, 0, 0)) << "the mark's left edge, burnt in";
+        else
+            EXPECT_EQ(mark, RGB(160, 160, 160)) << "hidden marks stay out";
+        EXPECT_EQ(SavedMarks().size(), 1u) << "still a mark of the shown picture";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MarkRoads,
+                         ::testing::Values(Road{"Export", &ExportedMark},
+                                           Road{"SaveImageFile", &SavedFileMark},
+                                           Road{"PrintPage", &PrintedMark}),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -5,9 +5,13 @@
 // before deleting everything, and freezing.
 #include "HostedViewer.h"
 
+#include "AcquiredImageStore.h"
+
 #include "kvtesting/DialogWatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace viewertest;
 
@@ -230,6 +234,60 @@ TEST_F(CameraViewer, MarksOnTheFirstImageSurviveLastThenFirst) {
     Press(IDC_BAR_FIRST);
     EXPECT_EQ(Status(), L" Acquired Image: 1/2");
     EXPECT_EQ(SavedMarks().size(), 1u);
+}
+
+TEST_F(CameraViewer, AnAcquisitionThatDeliversNothingIntoAnEmptyListEndsDisconnected) {
+    TwainScript script{{L"KV_TWAIN_SOURCES", L"Cam"}, {L"KV_TWAIN_PICTURES", L"0"}};
+    ToCamera(L"Cam");
+    Acquire();
+    EXPECT_EQ(Fired(), (EventList{{2, 0}, {3, 0}, {1, 1}, {1, 0}})) << "no data, nothing to print";
+    EXPECT_EQ(Status(), L"");
+    EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false, false, false}));
+}
+
+// The names of the streams the store's compound file holds now.
+std::vector<std::wstring> StreamNames(IStorage* storage) {
+    std::vector<std::wstring> names;
+    kvcom::com_ptr<IEnumSTATSTG> items;
+    if (!storage || FAILED(storage->EnumElements(0, nullptr, 0, items.put())))
+        return names;
+    STATSTG item{};
+    while (items->Next(1, &item, nullptr) == S_OK) {
+        if (item.type == STGTY_STREAM)
+            names.emplace_back(item.pwcsName);
+        ::CoTaskMemFree(item.pwcsName);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AcquiredImages, ANumberIsNeverGivenTwiceAndAFailedRecordLeavesNoStream) {
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    {
+        kvviewer::AcquiredImageStore store;
+        const auto record = [](IStream* stream) {
+            const char bytes[] = "record";
+            return stream->Write(bytes, sizeof bytes, nullptr);
+        };
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(Hr{S_OK}, Hr{store.Add(record)});
+        store.Remove(1); // the middle one
+        ASSERT_EQ(Hr{S_OK}, Hr{store.Add(record)});
+        ASSERT_EQ(store.Count(), 3u);
+        EXPECT_EQ(store.NameAt(1), L"3");
+        EXPECT_EQ(store.NameAt(2), L"4") << "the next image after deleting the middle one";
+        EXPECT_EQ(StreamNames(store.Storage()), (std::vector<std::wstring>{L"1", L"3", L"4"}));
+
+        EXPECT_EQ(Hr{E_FAIL}, Hr{store.Add([](IStream*) { return E_FAIL; })});
+        EXPECT_EQ(store.Count(), 3u);
+        EXPECT_EQ(StreamNames(store.Storage()), (std::vector<std::wstring>{L"1", L"3", L"4"}))
+            << "a half-written record leaves no stream behind";
+
+        store.RemoveAll();
+        ASSERT_EQ(Hr{S_OK}, Hr{store.Add(record)});
+        EXPECT_EQ(store.NameAt(0), L"6") << "after Delete All the list does not start at 1";
+    }
+    ::CoUninitialize();
 }
 
 } // namespace

@@ -753,6 +753,9 @@ bool NotateObject::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_LBUTTONDOWN: {
         if (m_tool == kvkits::kToolNone || !find(m_current))
             return false;
+        // The keys go where the user clicked: Delete then removes what the
+        // click selected.
+        SetFocus(window);
         if (m_tool == kvkits::kToolPointer) {
             Layer* l = find(m_current);
             const bool adding = (wParam & MK_SHIFT) != 0;

@@ -51,6 +51,8 @@ LRESULT CALLBACK viewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+        // The picture takes the keys once clicked into (its key-up events).
+        SetFocus(window);
         owner->fire(kDispidMouseDown, {message == WM_LBUTTONDOWN   ? 1L
                                        : message == WM_RBUTTONDOWN ? 2L
                                                                    : 4L,

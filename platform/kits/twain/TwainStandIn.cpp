@@ -49,6 +49,48 @@ long EnvCount(const wchar_t* name, long fallback) {
                                           : fallback;
 }
 
+constexpr unsigned long kMaxHoldMs = 60000;
+
+// KV_TWAIN_HOLD_MS: an acquisition holds this long before its first picture,
+// handling the caller's messages as a source's own dialog would, so that a
+// program shows what it shows while a camera is busy; setting the named event
+// of KV_TWAIN_HOLD_EVENT ends the hold early.
+void HoldAcquisition() {
+    const std::wstring text = Env(L"KV_TWAIN_HOLD_MS");
+    if (text.empty())
+        return;
+    wchar_t* end = nullptr;
+    unsigned long ms = wcstoul(text.c_str(), &end, 10);
+    if (!end || *end != 0 || ms == 0)
+        return;
+    if (ms > kMaxHoldMs)
+        ms = kMaxHoldMs;
+    const std::wstring name = Env(L"KV_TWAIN_HOLD_EVENT");
+    kvcom::unique_handle release(name.empty() ? nullptr
+                                              : OpenEventW(SYNCHRONIZE, FALSE, name.c_str()));
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= ms)
+            return;
+        HANDLE handle = release.get();
+        const DWORD count = handle ? 1 : 0;
+        const DWORD woke = MsgWaitForMultipleObjects(count, count ? &handle : nullptr, FALSE,
+                                                     ms - elapsed, QS_ALLINPUT);
+        if (count && woke == WAIT_OBJECT_0)
+            return;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
 // The colour of the n-th picture of an acquisition (from 1), 0x00BBGGRR.
 COLORREF PictureColour(long n) {
     return RGB((n * 40) & 0xFF, (255 - n * 30) & 0xFF, (n * 90) & 0xFF);
@@ -202,6 +244,7 @@ public:
             return E_UNEXPECTED;
         const long count = EnvCount(L"KV_TWAIN_PICTURES", 1);
         const long cancelAfter = EnvCount(L"KV_TWAIN_CANCEL_AFTER", -1);
+        HoldAcquisition();
         for (long n = 1; n <= count; ++n) {
             if (n - 1 == cancelAfter)
                 return kvkits::kTwainCancelled;

@@ -101,6 +101,8 @@ std::wstring TextOf(IDiagnosticResult* result,
 
 TEST(ContractCapture, TheViewerReadsTheHeaderAndShowsTheImageBlock) {
     kvcontractsimtest::ComScope com;
+    kvcontractsimtest::ViewerDoubleScope viewerDouble;
+    ASSERT_TRUE(viewerDouble.registered());
     const Bytes png = SmallPng();
     ASSERT_FALSE(png.empty());
     for (const wchar_t* aux : {static_cast<const wchar_t*>(nullptr), L"rpm 800"}) {
@@ -140,6 +142,8 @@ TEST(ContractCapture, TheViewerReadsTheHeaderAndShowsTheImageBlock) {
 
 TEST(ContractCapture, AShortOrDamagedRecordIsRefusedAndChangesNothing) {
     kvcontractsimtest::ComScope com;
+    kvcontractsimtest::ViewerDoubleScope viewerDouble;
+    ASSERT_TRUE(viewerDouble.registered());
     const Bytes png = SmallPng();
     const Bytes good = Record(png);
     struct Case {

@@ -43,6 +43,7 @@ struct DoubleCase {
 class ContractDouble : public ::testing::TestWithParam<DoubleCase> {
 protected:
     kvcontractsimtest::ComScope m_com;
+    kvcontractsimtest::ViewerDoubleScope m_viewer;
 };
 
 TEST_P(ContractDouble, AnswersUnderTheRecordControlsProgIdAndClassId) {
@@ -93,6 +94,8 @@ TEST(ContractViewers, TheNoteAndImageMembersStoreWhatTheyAreGiven) {
     EXPECT_EQ(SysStringLen(text.get()), 0u);
     EXPECT_EQ(Hr{E_POINTER}, Hr{note->get_Technician(nullptr)});
 
+    kvcontractsimtest::ViewerDoubleScope viewerDouble;
+    ASSERT_TRUE(viewerDouble.registered());
     com_ptr<IImageViewerCtrl2> viewer;
     ASSERT_EQ(Hr{S_OK}, Hr{viewer.create_instance(L"KvImageViewer.ImageViewerCtrl")});
     EXPECT_EQ(Hr{E_FAIL}, Hr{viewer->LoadImageFile(B(L"C:\\no\\such\\picture.bmp").get())});

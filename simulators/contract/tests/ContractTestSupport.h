@@ -4,6 +4,7 @@
 
 #include "ContractSim.h"
 #include "kvcom/ComPtr.h"
+#include "kvtesting/ClassObjectRegistration.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -37,6 +38,17 @@ public:
 
 private:
     HRESULT m_hr;
+};
+
+// The prefix registers the real image viewer under its class id; the
+// double's viewer entry is made in this apartment while this lives.
+class ViewerDoubleScope {
+public:
+    ViewerDoubleScope() : m_double(KV_CONTRACTSIM_DLL, CLSID_ImageViewerCtrl) {}
+    bool registered() const { return m_double.registered(); }
+
+private:
+    kvtest::ClassObjectRegistration m_double;
 };
 
 } // namespace kvcontractsimtest
