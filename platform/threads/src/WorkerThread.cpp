@@ -1,5 +1,8 @@
 #include "kvthreads/WorkerThread.h"
 
+#include <cstdarg>
+#include <cwchar>
+
 namespace kvthreads {
 
 namespace {
@@ -18,6 +21,7 @@ CWorkerThread::~CWorkerThread() {
 
 bool CWorkerThread::Start(int priority) {
     try {
+        TraceF(TraceLevel::kDebug, L"CWorkerThread::Start>");
         if (m_thread && IsRunning())
             return m_started;
         if (!m_start_event || !m_stop_event)
@@ -47,36 +51,71 @@ bool CWorkerThread::Start(int priority) {
         }
         SetThreadPriority(m_thread.get(), priority);
         ResumeThread(m_thread.get());
-        if (WaitForSingleObject(m_start_event.get(), kStartWaitMs) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(m_start_event.get(), kStartWaitMs) != WAIT_OBJECT_0) {
+            TraceF(TraceLevel::kDebug, L"CWorkerThread::Start > Wait timed out");
             return false;
+        }
         if (m_init_failed) {
             m_started = false;
             WaitForSingleObject(m_thread.get(), kStartWaitMs);
             return false;
         }
         // Initialized: started, even when its work is already done.
+        TraceF(TraceLevel::kDebug, L"[0x%x] CWorkerThread::Start> Thread started successfully",
+               m_thread_id);
         return true;
     } catch (...) {
+        TraceF(TraceLevel::kError, L"CWorkerThread::Start> Caught in exception 0x%x",
+               GetLastError());
         return false;
     }
 }
 
 void CWorkerThread::Cancel() {
+    TraceF(TraceLevel::kDebug, L"[0x%x] CWorkerThread::Cancel>", m_thread_id);
     m_cancelRequested = true;
     Close(kStartWaitMs);
 }
 
 bool CWorkerThread::Close(DWORD milliseconds) {
+    TraceF(TraceLevel::kDebug, L"[0x%x] CWorkerThread::Close >", m_thread_id);
+    TraceF(TraceLevel::kDebug,
+           L"CWorkerThread::Close() - tell worker thread to close, and then wait...");
     m_close = true;
     if (m_stop_event)
         SetEvent(m_stop_event.get());
-    if (!m_thread)
+    if (!m_thread) {
+        TraceF(TraceLevel::kError, L"[0x%x] CWorkerThread::Close> Wait failed (%ls [%d])",
+               m_thread_id, L"no thread", static_cast<int>(ERROR_INVALID_HANDLE));
         return true;
+    }
     if (GetCurrentThreadId() == m_thread_id)
         return false;
-    if (WaitForSingleObject(m_thread.get(), milliseconds) == WAIT_OBJECT_0)
+    const DWORD waited = WaitForSingleObject(m_thread.get(), milliseconds);
+    if (waited == WAIT_OBJECT_0) {
+        TraceF(TraceLevel::kDebug, L"[0x%x] CWorkerThread::Close> Wait ended normally",
+               m_thread_id);
         return true;
-    Terminate();
+    }
+    if (waited == WAIT_TIMEOUT) {
+        TraceF(TraceLevel::kDebug, L"[0x%x] CWorkerThread::Close> Wait timed out", m_thread_id);
+    } else {
+        const DWORD error = GetLastError();
+        wchar_t text[1024] = L"";
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, text, 1023, nullptr);
+        for (wchar_t* c = text; *c; ++c)
+            if (*c == L'\r' || *c == L'\n')
+                *c = L' ';
+        TraceF(TraceLevel::kError, L"[0x%x] CWorkerThread::Close> Wait failed (%ls [%d])",
+               m_thread_id, text, static_cast<int>(error));
+    }
+    if (IsRunning()) {
+        TraceF(TraceLevel::kDebug,
+               L"[0x%x] CWorkerThread::Close> Thread is still active, terminating the thread...",
+               m_thread_id);
+        Terminate();
+    }
     return false;
 }
 
@@ -89,6 +128,8 @@ void CWorkerThread::Terminate() {
     // Killing a thread that may be inside the vendor's DLL or hold a lock
     // would leave the process broken; the thread only loses its started flag
     // and ends when its current call returns (every wait of ours is aborted).
+    TraceF(TraceLevel::kDebug, L"[0x%x] CWorkerThread::Terminate> abandoning the thread",
+           m_thread_id);
     m_started = false;
 }
 
@@ -112,7 +153,9 @@ void CWorkerThread::Dispose(std::unique_ptr<CWorkerThread> worker, DWORD millise
 
 DWORD WINAPI CWorkerThread::ThreadProc(void* self) {
     auto* worker = static_cast<CWorkerThread*>(self);
+    const DWORD id = GetCurrentThreadId();
     DWORD code = 0;
+    worker->TraceF(TraceLevel::kDebug, L"[0x%x] CWorkerThread::ThreadProc>", id);
     try {
         if (!worker->Initialize()) {
             worker->m_init_failed = true;
@@ -122,16 +165,26 @@ DWORD WINAPI CWorkerThread::ThreadProc(void* self) {
         worker->m_init_failed = true;
         code = static_cast<DWORD>(-1);
     }
+    if (code != 0)
+        worker->TraceF(TraceLevel::kError,
+                       L"[0x%x] CWorkerThread::ThreadProc> Initialize Failed, Exiting....", id);
+    else
+        worker->TraceF(TraceLevel::kDebug,
+                       L"[0x%x] CWorkerThread::ThreadProc> Started successfully", id);
     SetEvent(worker->m_start_event.get());
     if (code == 0) {
         try {
             worker->Run();
         } catch (...) {
+            worker->TraceF(TraceLevel::kError, L"[0x%x] CWorkerThread::ThreadProc> Error = 0x%x",
+                           id, GetLastError());
         }
         try {
             worker->Uninitialize();
         } catch (...) {
         }
+        worker->TraceF(TraceLevel::kDebug, L"[0x%x] CWorkerThread::ThreadProc> Thread Exiting....",
+                       id);
     }
     HMODULE module = worker->m_pinned_module;
     worker->EndOfThread();
@@ -155,6 +208,23 @@ DWORD CWorkerThread::WaitFor(HANDLE handle, DWORD milliseconds) const {
     if (r == WAIT_OBJECT_0 + 1)
         return WAIT_OBJECT_0;
     return WAIT_TIMEOUT;
+}
+
+void CWorkerThread::OnTrace(TraceLevel, const std::wstring&) const {}
+
+void CWorkerThread::TraceF(TraceLevel level, const wchar_t* format, ...) const {
+    wchar_t text[1024];
+    va_list args;
+    va_start(args, format);
+    const int n = vswprintf(text, 1024, format, args);
+    va_end(args);
+    if (n < 0)
+        text[1023] = L'\0';
+    try {
+        OnTrace(level, text);
+    } catch (...) {
+        // A trace that fails loses its line, never the thread's work.
+    }
 }
 
 bool CWorkerThread::Sleep(DWORD milliseconds) const {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace kvthreads {
 
@@ -42,7 +43,15 @@ public:
     // still running is abandoned and destroys itself when its thread ends.
     static void Dispose(std::unique_ptr<CWorkerThread> worker, DWORD milliseconds);
 
+    // The level of a line handed to OnTrace.
+    enum class TraceLevel { kDebug, kError, kInfo };
+
 protected:
+    // Each step of start, close and cancel is described here; a program that
+    // keeps a debug trace overrides it. Called on the owner's and on the
+    // worker's thread, never after the object's own destructor has begun.
+    virtual void OnTrace(TraceLevel level, const std::wstring& line) const;
+
     virtual bool Initialize() = 0;
     virtual void Run() = 0;
     virtual void Uninitialize() = 0;
@@ -57,6 +66,7 @@ private:
     enum class Life { kRunning, kFinished, kAbandoned };
     static DWORD WINAPI ThreadProc(void* self);
     void EndOfThread();
+    void TraceF(TraceLevel level, const wchar_t* format, ...) const;
 
     DWORD m_thread_id = 0;
     kvcom::unique_handle m_start_event;
