@@ -20,13 +20,20 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 using testersim::Bytes;
 constexpr int kParameters = 16;
-constexpr long kSamples = 24000;
+// KV_BENCH_SAMPLES gives a shorter snapshot for a quick run on a loaded machine.
+long SampleCount() {
+    const char* text = std::getenv("KV_BENCH_SAMPLES");
+    const long n = text ? std::strtol(text, nullptr, 10) : 0;
+    return n > 0 && n <= 24000 ? n : 24000;
+}
+const long kSamples = SampleCount();
 constexpr int kBlocks = 1; // each road reads 24000 samples one request at a time
 constexpr short kDataset = 7;
 constexpr UINT kGetData = 147;
@@ -252,9 +259,9 @@ int main() {
             if (times) {
                 const double control = times->firstSeconds / kBlocks;
                 const double plain = times->secondSeconds / kBlocks;
-                std::printf("24000-sample snapshot: control %.2f s, Fennick alone %.2f s, "
+                std::printf("%ld-sample snapshot: control %.2f s, Fennick alone %.2f s, "
                             "ratio %.2f (goal <= 1.3)\n",
-                            control, plain, control / plain);
+                            kSamples, control, plain, control / plain);
                 rc = 0;
             }
         }

@@ -68,6 +68,8 @@ void CKelvarinLinkController::SetErrorDescription(UINT stringId) {
 // The record stream. A load replaces the record only when the whole stream
 // was read; a save that fails says so and the record stays modified.
 HRESULT CKelvarinLinkController::LoadState(IStream* stream) {
+    if (m_screenHost)
+        return E_FAIL;
     if (m_liveMode)
         return Refuse(E_KVW_LIVE_MODE, IDS_ERR_LIVE_MODE);
     HCURSOR before =
@@ -76,12 +78,20 @@ HRESULT CKelvarinLinkController::LoadState(IStream* stream) {
     ::SetCursor(before);
     if (hr != S_OK)
         return hr;
+    // The loaded record's toolbar groups and view.
+    if (m_hWnd && m_toolbar.Create(m_hWnd, this, m_toolbarState))
+        LayoutChildren();
     m_record.ShowRecordedData();
+    m_liveMode = false;
     NotifyPrintReady(true);
     return S_OK;
 }
 
 HRESULT CKelvarinLinkController::SaveState(IStream* stream) {
+    if (m_screenHost)
+        return m_screenHost->Save(stream, TRUE);
+    if (m_view && m_view->ViewType() == kViewSplitLine)
+        m_view->SaveSettings();
     HCURSOR before =
         ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)) /* the wait cursor */);
     const HRESULT hr = m_record.Serialize(stream, false);
@@ -89,6 +99,12 @@ HRESULT CKelvarinLinkController::SaveState(IStream* stream) {
     if (FAILED(hr))
         return hr;
     m_modified = false;
+    // A saved live record ends the live connection.
+    const long type = m_record.GetDataType();
+    if (m_liveMode && (type == kDataLive || type == kDataSnapshot || type == kDataFreezeFrame)) {
+        Disconnect();
+        m_resetRequested = true;
+    }
     return S_OK;
 }
 
@@ -130,7 +146,6 @@ void CKelvarinLinkController::SetupToolbarForDataType(long dataType, long view) 
 void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
     if (!m_hWnd)
         return; // made when the window is, from the record's state
-    DestroyLiveDataView(m_view);
     const bool live = dataType == kDataLive, snapshot = dataType == kDataSnapshot;
     if (live && !m_recordBar.m_hWnd)
         m_recordBar.Create(m_hWnd, m_hWnd, [this](long frame) { GoToFrame(frame); });
@@ -140,17 +155,7 @@ void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
         ::ShowWindow(m_recordBar.m_hWnd, live ? SW_SHOW : SW_HIDE);
     if (m_playbackBar.m_hWnd)
         ::ShowWindow(m_playbackBar.m_hWnd, snapshot ? SW_SHOW : SW_HIDE);
-    // Recorded data get their view, the tester state the tester's picture;
-    // a control without data outside live mode shows its own face.
-    if (dataType != kDataNone || (view == kViewTesterPicture && m_record.IsLiveMode()))
-        m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0}, this);
-    LayoutChildren();
-    // Loaded in its rectangle; a view that cannot lay out yet tries again
-    // at its next resize. The trouble codes take the tester type, the
-    // meters whether the record is more than a freeze frame.
-    if (m_view && view != kViewTesterPicture)
-        m_view->LoadData(view == kViewDtcList ? m_record.GetTesterType()
-                                              : (dataType != kDataFreezeFrame ? 1 : 0));
+    SwitchView(view);
     RecordBarChanged();
     if (snapshot)
         m_record.ShowFrameNote(false); // a kept note opens with its frame
@@ -161,6 +166,11 @@ void CKelvarinLinkController::LayoutChildren() {
         return;
     RECT c{};
     ::GetClientRect(m_hWnd, &c);
+    if (m_screenHost) {
+        // The screen control alone, over the whole client area.
+        ::MoveWindow(m_screenHost->Window(), 0, 0, c.right, c.bottom, TRUE);
+        return;
+    }
     HWND bar = nullptr;
     // The bar's own style: the control may be laid out while its host is still hidden.
     for (HWND b : {m_recordBar.m_hWnd, m_playbackBar.m_hWnd})
@@ -173,8 +183,13 @@ void CKelvarinLinkController::LayoutChildren() {
         barHeight = r.bottom - r.top;
         ::MoveWindow(bar, 0, c.bottom - barHeight, c.right, barHeight, TRUE);
     }
-    // Right of the toolbar's strip, one pixel apart, while there is a toolbar.
-    const long left = m_toolbar.Exists() ? CLinkToolbar::Width(m_toolbarState) + 1 : 0;
+    // Right of the toolbar's strip, one pixel apart; recorded trouble codes
+    // and monitors outside live mode have no toolbar and begin at the edge.
+    const long view = m_record.GetCurrentView();
+    const bool noToolbar = !m_liveMode && (view == kViewDtcList || view == kViewObdMonitors);
+    if (HWND toolbar = m_toolbar.Window())
+        ::ShowWindow(toolbar, !noToolbar && m_toolbarState != 0 ? SW_SHOW : SW_HIDE);
+    const long left = noToolbar ? 0 : CLinkToolbar::Width(m_toolbarState) + 1;
     if (bar)
         ::MoveWindow(bar, left, c.bottom - barHeight, std::max(0L, c.right - left), barHeight,
                      TRUE);
@@ -340,9 +355,20 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
         (OnRecordingMessage(msg, lResult) || OnSelectionMessage(msg, wParam, lParam, lResult) ||
          m_barCommands.OnWindowMessage(hWnd, msg, wParam, lParam, lResult)))
         return TRUE;
+    // The popup menus' commands; the scaling items carry a parameter index.
+    if (mapId == 0 && msg == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) >= IDM_VIEW_LIST &&
+        LOWORD(wParam) <= IDM_MANUAL_RANGE && OnViewCommand(LOWORD(wParam), lParam)) {
+        lResult = 0;
+        return TRUE;
+    }
+    if (mapId == 0 && msg == CScreenControlHost::kMsgClosed) {
+        CloseScreenHost();
+        lResult = 0;
+        return TRUE;
+    }
     // The toolbar's buttons arrive in the alternate map 1.
     if (mapId == 1 && msg == WM_COMMAND &&
-        (OnToolbarCommand(LOWORD(wParam)) ||
+        (OnToolbarCommand(LOWORD(wParam)) || OnViewCommand(LOWORD(wParam), 0) ||
          m_tester->OnWindowMessage(hWnd, msg, wParam, lParam, lResult))) {
         lResult = 0;
         return TRUE;
@@ -365,6 +391,7 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
     else if (mapId == 0 && msg == WM_SIZE)
         LayoutChildren();
     else if (mapId == 0 && msg == WM_DESTROY) {
+        m_screenHost.reset();
         DestroyLiveDataView(m_view);
         m_toolbar.Destroy();
     }
@@ -426,6 +453,16 @@ STDMETHODIMP CKelvarinLinkController::get_COMPort(SHORT* port) {
 }
 
 STDMETHODIMP CKelvarinLinkController::put_COMPort(SHORT port) {
+    if (m_screenHost) {
+        if (m_screenHost->IsConnected())
+            return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
+        const HRESULT hr = m_screenHost->SetComPort(port);
+        if (SUCCEEDED(hr)) {
+            kvcom::CriticalSectionLock guard(m_lock);
+            m_comPort = port;
+        }
+        return hr;
+    }
     if (Connected(m_connectionStatus))
         return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
     if (port < 1 || port > 4)
@@ -443,6 +480,15 @@ STDMETHODIMP CKelvarinLinkController::get_TesterType(_TESTERTYPE* type) {
 }
 
 STDMETHODIMP CKelvarinLinkController::put_TesterType(_TESTERTYPE type) {
+    if (m_screenHost) {
+        // The screen control's own numbering: its 2 would be the N6.
+        if (m_screenHost->IsConnected())
+            return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
+        const HRESULT hr = m_screenHost->SetTesterType(type);
+        if (SUCCEEDED(hr))
+            m_record.SetTesterType(type);
+        return hr;
+    }
     if (Connected(m_connectionStatus))
         return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
     if (type < TYPE_FENNICK || type > TYPE_GASANALYSER)
@@ -458,15 +504,21 @@ STDMETHODIMP CKelvarinLinkController::put_TesterType(_TESTERTYPE type) {
     return S_OK;
 }
 
-// Freezing belongs to the live recording, which is not part of this control yet.
-STDMETHODIMP CKelvarinLinkController::FreezeDisplay(VARIANT_BOOL) {
-    return E_NOTIMPL;
+STDMETHODIMP CKelvarinLinkController::FreezeDisplay(VARIANT_BOOL freeze) {
+    if (m_screenHost)
+        return m_screenHost->FreezeDisplay(freeze != 0);
+    if (FAILED(m_record.FreezeDisplay(freeze != 0)))
+        return Refuse(E_KVW_UNABLE_TO_PAUSE, IDS_ERR_UNABLE_TO_PAUSE);
+    return S_OK;
 }
 
 STDMETHODIMP CKelvarinLinkController::IsConnected(VARIANT_BOOL* connected) {
     if (!connected)
         return E_POINTER;
-    *connected = Connected(m_connectionStatus) ? 1 : 0;
+    if (m_screenHost)
+        *connected = m_screenHost->IsConnected() ? 1 : 0;
+    else
+        *connected = Connected(m_connectionStatus) ? 1 : 0;
     return S_OK;
 }
 
@@ -499,6 +551,16 @@ STDMETHODIMP CKelvarinLinkController::get_BaudRate(LONG* baud) {
 }
 
 STDMETHODIMP CKelvarinLinkController::put_BaudRate(LONG baud) {
+    if (m_screenHost) {
+        if (m_screenHost->IsConnected())
+            return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
+        const HRESULT hr = m_screenHost->SetBaudRate(baud);
+        if (SUCCEEDED(hr)) {
+            kvcom::CriticalSectionLock guard(m_lock);
+            m_baudRate = baud;
+        }
+        return hr;
+    }
     if (Connected(m_connectionStatus))
         return Refuse(E_KVW_ALREADY_CONNECTED, IDS_ERR_ALREADY_CONNECTED);
     if (baud < 110 || baud > 115200)
@@ -511,7 +573,10 @@ STDMETHODIMP CKelvarinLinkController::put_BaudRate(LONG baud) {
 STDMETHODIMP CKelvarinLinkController::get_ConnectionStatus(_KVW_S2_CONNECTION_STATUS* status) {
     if (!status)
         return E_POINTER;
-    *status = static_cast<_KVW_S2_CONNECTION_STATUS>(m_connectionStatus);
+    const long value = m_screenHost
+                           ? CScreenControlHost::LiveStatus(m_screenHost->GetConnectionStatus())
+                           : m_connectionStatus;
+    *status = static_cast<_KVW_S2_CONNECTION_STATUS>(value);
     return S_OK;
 }
 

@@ -16,6 +16,7 @@
 #include "PlaybackBar.h"
 #include "RecordBarCommands.h"
 #include "RecordBar.h"
+#include "ScreenControlHost.h"
 #include "SelectParameterDlg.h"
 #include "SelectParametersDlg.h"
 #include "TriggerSetupDlg.h"
@@ -59,7 +60,8 @@ class CKelvarinLinkController
           kvcom::Dual<IVerticalToolbar>>,
       public IDataRecordOwner,
       public IViewOwner,
-      public IRecordBarHost {
+      public IRecordBarHost,
+      public IScreenHostOwner {
 public:
     static constexpr UINT IDD = IDD_KELVARINLINKCONTROLLER;
     static constexpr DWORD kMiscStatus = 131473;
@@ -201,6 +203,25 @@ public:
     void SwitchToView(long view);
     ToolbarContext ToolbarState() const;
 
+    // IScreenHostOwner (LinkControllerScreen.cpp)
+    void ScreenStatusChanged(long status) override { SetConnectionStatus(status); }
+    void ScreenDataValid(bool valid) override { NotifyDataValid(valid); }
+    void ScreenPrintReady(bool ready) override { NotifyPrintReady(ready); }
+    void ScreenReturned() override;
+    void ScreenToolbarStateChanged(long state) override;
+    // "Get Screen": the tester screen control over the whole client area.
+    HRESULT GetScreen();
+    // Message 1056: the host goes, the tester's toolbar comes back.
+    void CloseScreenHost();
+    CScreenControlHost* ScreenHost() const { return m_screenHost.get(); }
+
+    // The current view replaced by one of the type, its toolbar button
+    // checked and the line views' buttons set (LinkControllerViews.cpp).
+    void SwitchView(long view);
+    // The toolbar state (0 hidden, 1 minimized, 2 maximized); a store-only
+    // state waits for the next layout.
+    void SetToolbarState(long state, bool storeOnly, bool force);
+
     // IViewOwner
     const CDataRecord& ViewRecord() const override { return m_record; }
     HMENU GetViewPopupMenu(int index) override;
@@ -289,6 +310,12 @@ private:
     CRecordBarCommands m_barCommands{*this};
     CLinkToolbar m_toolbar;
     HCURSOR m_cursorBeforeWait = nullptr;
+    std::unique_ptr<CScreenControlHost> m_screenHost;
+    // The commands of the views, the line views and the window state, from
+    // the toolbar and from the popup menus 321 and 323; true when handled.
+    bool OnViewCommand(UINT id, LPARAM lParam);
+    void FireToolbarState(long state);
+    void UpdateLineViewButtons(long view);
 };
 
 } // namespace kvlink

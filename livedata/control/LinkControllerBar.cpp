@@ -35,10 +35,8 @@ ToolbarContext CKelvarinLinkController::ToolbarState() const {
 }
 
 void CKelvarinLinkController::SwitchToView(long view) {
-    if (view != m_record.GetCurrentView()) {
-        m_record.SetCurrentView(view);
-        ShowViewAndBar(m_record.GetDataType(), view);
-    }
+    if (view != m_record.GetCurrentView())
+        SwitchView(view);
     SetModified();
 }
 

@@ -34,10 +34,14 @@ STDMETHODIMP CKelvarinLinkController::GetProgID(BSTR* value) {
 }
 
 STDMETHODIMP CKelvarinLinkController::GetDescription(BSTR* value) {
+    if (m_screenHost)
+        return m_screenHost->GetDescription(value);
     return CopyText(m_record.Notes, value);
 }
 
 STDMETHODIMP CKelvarinLinkController::GetTimeStamp(DATE* value) {
+    if (m_screenHost)
+        return m_screenHost->GetTimeStamp(value);
     if (!value)
         return E_POINTER;
     if (m_record.TimeStamp != 0) {
@@ -50,6 +54,8 @@ STDMETHODIMP CKelvarinLinkController::GetTimeStamp(DATE* value) {
 }
 
 STDMETHODIMP CKelvarinLinkController::GetRecordType(BSTR* value) {
+    if (m_screenHost)
+        return m_screenHost->GetRecordType(value);
     if (!value)
         return E_POINTER;
     UINT id = 0;
@@ -81,6 +87,8 @@ STDMETHODIMP CKelvarinLinkController::GetRecordType(BSTR* value) {
 }
 
 STDMETHODIMP CKelvarinLinkController::GetEquipmentID(BSTR* value) {
+    if (m_screenHost)
+        return m_screenHost->GetEquipmentID(value);
     if (!value)
         return E_POINTER;
     if (TextOr(m_record.EquipmentId).empty()) {
@@ -96,6 +104,8 @@ STDMETHODIMP CKelvarinLinkController::GetEquipmentID(BSTR* value) {
 }
 
 STDMETHODIMP CKelvarinLinkController::GetEquipmentMfg(BSTR* value) {
+    if (m_screenHost)
+        return m_screenHost->GetEquipmentMfg(value);
     return CopyText(m_record.EquipmentMfg, value);
 }
 
@@ -104,14 +114,22 @@ STDMETHODIMP CKelvarinLinkController::GetReserved(BSTR*) {
 }
 
 STDMETHODIMP CKelvarinLinkController::GetAuxiliaryInfo(BSTR* value) {
+    if (m_screenHost)
+        return m_screenHost->GetAuxiliaryInfo(value);
     return CopyText(m_record.AuxiliaryInfo, value);
 }
 
 STDMETHODIMP CKelvarinLinkController::GedAdaze(BSTR* note) {
+    if (m_screenHost)
+        return m_screenHost->GetDescription(note);
     return CopyText(m_record.Notes, note);
 }
 
 STDMETHODIMP CKelvarinLinkController::SedAdaze(BSTR note) {
+    if (m_screenHost) {
+        m_screenHost->SedAdaze(note);
+        return S_OK;
+    }
     m_record.Notes = std::wstring(note ? note : L"", note ? ::SysStringLen(note) : 0);
     m_modified = true;
     SetDirty(true); // the host's IsDirty asks for the note to be saved
@@ -121,6 +139,10 @@ STDMETHODIMP CKelvarinLinkController::SedAdaze(BSTR note) {
 STDMETHODIMP CKelvarinLinkController::GetRecordDataType(long* type) {
     if (!type)
         return E_POINTER;
+    if (m_screenHost) {
+        *type = m_screenHost->GetRecordDataType();
+        return S_OK;
+    }
     CDataContent* content = nullptr;
     long dataType = kDataNone;
     m_record.GetContent(&content, &dataType);
@@ -159,6 +181,9 @@ STDMETHODIMP CKelvarinLinkController::SetRecordDataType(long type) {
 STDMETHODIMP CKelvarinLinkController::PrintPage(OLE_HANDLE dc, long page, long fullPage, long left,
                                                 long top, long right, long bottom, short* morePages,
                                                 long* bottomReached) {
+    if (m_screenHost)
+        return m_screenHost->PrintPage(dc, page, fullPage, left, top, right, bottom, morePages,
+                                       bottomReached);
     if (morePages)
         *morePages = 0;
     if (bottomReached)
@@ -174,27 +199,34 @@ STDMETHODIMP CKelvarinLinkController::PrintPage(OLE_HANDLE dc, long page, long f
     return hr == E_NOTIMPL ? E_NOTIMPL : S_OK;
 }
 
+// A print run keeps the display still, as an export run does.
 STDMETHODIMP CKelvarinLinkController::BeginPrint() {
+    if (m_screenHost)
+        return m_screenHost->BeginPrint();
+    if (FAILED(m_record.FreezeDisplay(true)))
+        return Refuse(E_KVW_UNABLE_TO_PRINT, IDS_ERR_UNABLE_TO_PRINT);
     if (m_record.GetCurrentView() == kViewTesterPicture)
         return Refuse(E_KVW_UNABLE_TO_PRINT, IDS_ERR_UNABLE_TO_PRINT);
-    if (m_view && IsPagedView(m_view->ViewType())) {
+    if (m_view && IsPagedView(m_view->ViewType()))
         m_view->ResetPrintPages();
-        return S_OK;
-    }
-    return E_NOTIMPL;
+    return S_OK;
 }
 
 STDMETHODIMP CKelvarinLinkController::EndPrint() {
+    if (m_screenHost)
+        return m_screenHost->EndPrint();
+    if (FAILED(m_record.FreezeDisplay(false)))
+        return Refuse(E_KVW_UNABLE_TO_PRINT, IDS_ERR_UNABLE_TO_PRINT);
     if (m_record.GetCurrentView() == kViewTesterPicture)
         return E_FAIL;
-    if (m_view && IsPagedView(m_view->ViewType())) {
+    if (m_view && IsPagedView(m_view->ViewType()))
         m_view->ResetPrintPages();
-        return S_OK;
-    }
-    return E_NOTIMPL;
+    return S_OK;
 }
 
 STDMETHODIMP CKelvarinLinkController::GetExportFormats(VARIANT* formats) {
+    if (m_screenHost)
+        return m_screenHost->GetExportFormats(formats);
     if (!formats)
         return E_POINTER;
     ::VariantInit(formats);
@@ -227,6 +259,8 @@ STDMETHODIMP CKelvarinLinkController::GetExportFormats(VARIANT* formats) {
 }
 
 STDMETHODIMP CKelvarinLinkController::Export(long format, VARIANT* data) {
+    if (m_screenHost)
+        return m_screenHost->Export(format, data);
     if (!data)
         return E_POINTER;
     ::VariantInit(data);
@@ -291,6 +325,8 @@ HRESULT CKelvarinLinkController::ExportViewImage(VARIANT* data) {
 
 STDMETHODIMP CKelvarinLinkController::BeginExport() {
     m_exportImage.reset();
+    if (m_screenHost)
+        return m_screenHost->BeginExport();
     if (FAILED(m_record.FreezeDisplay(true)))
         return Refuse(E_KVW_UNABLE_TO_EXPORT, IDS_ERR_UNABLE_TO_EXPORT);
     bool image = false;
@@ -304,6 +340,8 @@ STDMETHODIMP CKelvarinLinkController::BeginExport() {
 
 STDMETHODIMP CKelvarinLinkController::EndExport() {
     m_exportImage.reset();
+    if (m_screenHost)
+        return m_screenHost->EndExport();
     bool image = false;
     const long view = m_record.GetCurrentView();
     const bool readable = ReadImageOffer(image);
@@ -315,6 +353,8 @@ STDMETHODIMP CKelvarinLinkController::EndExport() {
 }
 
 STDMETHODIMP CKelvarinLinkController::GetState(long* state) {
+    if (m_screenHost)
+        return m_screenHost->GetToolbarState(state);
     if (!state)
         return E_POINTER;
     *state = m_toolbarState;
@@ -322,15 +362,11 @@ STDMETHODIMP CKelvarinLinkController::GetState(long* state) {
 }
 
 STDMETHODIMP CKelvarinLinkController::SetState(long state) {
+    if (m_screenHost)
+        return m_screenHost->SetToolbarState(state);
     if (state < 0 || state > 2)
         return E_INVALIDARG;
-    if (state == m_toolbarState)
-        return S_OK;
-    m_toolbarState = state;
-    if (m_hWnd) {
-        m_toolbar.Place(m_hWnd, state);
-        LayoutChildren();
-    }
+    SetToolbarState(state, false, false);
     return S_OK;
 }
 

@@ -34,7 +34,7 @@ bool CKelvarinLinkController::OnSelectionMessage(UINT msg, WPARAM wParam, LPARAM
     if (msg == kMsgViewParametersChanged) {
         // The current view again when asked (lParam 1), else the view in wParam.
         const long view = lParam == 1 ? m_record.GetCurrentView() : static_cast<long>(wParam);
-        SetupToolbarForDataType(m_record.GetDataType(), view);
+        SwitchView(view);
         result = 0;
         return true;
     }

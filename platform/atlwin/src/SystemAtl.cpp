@@ -44,7 +44,13 @@ const AtlEntries& Entries() {
         Bind(e.module, "AtlAxGetControl", e.getControl);
         Bind(e.module, "AtlAxGetHost", e.getHost);
         Bind(e.module, "AtlAxAttachControl", e.attach);
-        e.ready = e.init && e.getControl && e.getHost && e.attach && e.init();
+        // A second module of the process that asks again finds the class
+        // there already, which Wine's AtlAxWinInit reports as a failure.
+        WNDCLASSEXA registered{};
+        registered.cbSize = sizeof registered;
+        e.ready =
+            e.init && e.getControl && e.getHost && e.attach &&
+            (e.init() || ::GetClassInfoExA(e.module, kSystemAxHostClassName, &registered) != FALSE);
         return e;
     }();
     return entries;
