@@ -7,7 +7,8 @@ target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow
   corvel/CorvelShopData.cpp corvel/CorvelTechnician.cpp corvel/CorvelVehicData.cpp
   corvel/CorvelOrderRecord.cpp corvel/CorvelOrder.cpp corvel/CorvelLineItem.cpp
   corvel/CorvelWorkOrder.cpp corvel/CorvelROItemTree.cpp corvel/CorvelROLineItems.cpp
-  corvel/VehicleHistoryModel.cpp corvel/CorvelVehicleHistoryModel.cpp)
+  corvel/VehicleHistoryModel.cpp corvel/CorvelVehicleHistoryModel.cpp
+  corvel/TaskInProgressDlg.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel_ids.h)
@@ -45,3 +46,10 @@ if(KV_HAVE_CORVEL_PEER)
     KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/corvel_tmp")
   set_property(TEST kelvarin_corvel_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
 endif()
+
+# The Task In Progress dialog run modally with the program's template.
+kv_add_test(kelvarin_corvel_task_test
+  SOURCES corvel/tests/TaskInProgressDlgTest.cpp ${KV_APP_RC}
+  LABELS ui
+  LIBS kelvarin_core comctl32)
+add_dependencies(kelvarin_corvel_task_test kelvarin_images)
