@@ -13,3 +13,8 @@
 #define IDC_TASK_STATUS 1204
 #define IDC_TASK_CLOCK 1205
 #define IDC_TASK_PROGRESS 1278
+
+// Retrieval or search worker to the window that asked (sent): one RO found,
+// its handle in wParam; the run has ended.
+#define WM_KV_CORVEL_RO_FOUND (WM_USER + 131)
+#define WM_KV_CORVEL_RO_LIST_DONE (WM_USER + 132)

@@ -8,7 +8,7 @@ target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow
   corvel/CorvelOrderRecord.cpp corvel/CorvelOrder.cpp corvel/CorvelLineItem.cpp
   corvel/CorvelWorkOrder.cpp corvel/CorvelROItemTree.cpp corvel/CorvelROLineItems.cpp
   corvel/VehicleHistoryModel.cpp corvel/CorvelVehicleHistoryModel.cpp
-  corvel/TaskInProgressDlg.cpp)
+  corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel_ids.h)
@@ -27,6 +27,17 @@ if(KV_HAVE_CORVEL_PEER)
   target_include_directories(kelvarin_corvel_db_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests)
   add_dependencies(kelvarin_corvel_db_test kvfbodbc kelvarin_images)
   set_property(TEST kelvarin_corvel_db_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+endif()
+
+# The browse list's retrieval under the real dialog against this run's server.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_test(kelvarin_corvel_retrieval_test
+    SOURCES corvel/tests/CorvelRORetrievalTest.cpp corvel/tests/CorvelPeer.cpp ${KV_APP_RC}
+    LABELS ui
+    LIBS kelvarin_core kvcontroltesting comctl32 advapi32)
+  target_include_directories(kelvarin_corvel_retrieval_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests)
+  add_dependencies(kelvarin_corvel_retrieval_test kvfbodbc kelvarin_images)
+  set_property(TEST kelvarin_corvel_retrieval_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
 endif()
 
 # The real program under Xvfb finding the Corvel system through this run's

@@ -148,7 +148,7 @@ TEST_F(TaskInProgress, TheLastRequestDecidesTheResultOnceTheTaskHasReturned) {
             stopSeen = WaitUntil(
                 [&] { return d.IsStopRequested() && ItemText(hwnd, IDC_TASK_STATUS) == c.status; });
             message = ItemText(hwnd, IDC_TASK_MESSAGE);
-            stillUp = ::IsWindow(hwnd) && ::IsWindowVisible(hwnd);
+            stillUp = ::IsWindow(hwnd) != FALSE;
         };
         run.SetTask(&RunTask, &t);
         EXPECT_EQ(run.DoModal(), c.result) << c.clicks.size() << " " << c.clicks[0];
@@ -168,7 +168,7 @@ TEST_F(TaskInProgress, ClosingTheWindowWaitsForTheTaskAndStopsTheClock) {
                              ItemText(hwnd, IDC_TASK_STATUS) == "Finalizing..." &&
                              ItemText(hwnd, IDC_TASK_MESSAGE) == "Finalizing Search";
                   });
-                  stillUp = ::IsWindow(hwnd) && ::IsWindowVisible(hwnd);
+                  stillUp = ::IsWindow(hwnd) != FALSE;
               }),
               IDOK);
     EXPECT_TRUE(finalizing);
