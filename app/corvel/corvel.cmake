@@ -7,7 +7,8 @@ target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow
   corvel/CorvelShopData.cpp corvel/CorvelTechnician.cpp corvel/CorvelVehicData.cpp
   corvel/CorvelOrderRecord.cpp corvel/CorvelOrder.cpp corvel/CorvelLineItem.cpp
   corvel/CorvelWorkOrder.cpp corvel/CorvelROItemTree.cpp corvel/CorvelROLineItems.cpp
-  corvel/VehicleHistoryModel.cpp corvel/CorvelVehicleHistoryModel.cpp)
+  corvel/VehicleHistoryModel.cpp corvel/CorvelVehicleHistoryModel.cpp
+  corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel_ids.h)
@@ -28,6 +29,17 @@ if(KV_HAVE_CORVEL_PEER)
   set_property(TEST kelvarin_corvel_db_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
 endif()
 
+# The browse list's retrieval under the real dialog against this run's server.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_test(kelvarin_corvel_retrieval_test
+    SOURCES corvel/tests/CorvelRORetrievalTest.cpp corvel/tests/CorvelPeer.cpp ${KV_APP_RC}
+    LABELS ui
+    LIBS kelvarin_core kvcontroltesting comctl32 advapi32)
+  target_include_directories(kelvarin_corvel_retrieval_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests)
+  add_dependencies(kelvarin_corvel_retrieval_test kvfbodbc kelvarin_images)
+  set_property(TEST kelvarin_corvel_retrieval_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+endif()
+
 # The real program under Xvfb finding the Corvel system through this run's
 # server, or not when it is stopped.
 if(KV_HAVE_CORVEL_PEER)
@@ -45,3 +57,10 @@ if(KV_HAVE_CORVEL_PEER)
     KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/corvel_tmp")
   set_property(TEST kelvarin_corvel_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
 endif()
+
+# The Task In Progress dialog run modally with the program's template.
+kv_add_test(kelvarin_corvel_task_test
+  SOURCES corvel/tests/TaskInProgressDlgTest.cpp ${KV_APP_RC}
+  LABELS ui
+  LIBS kelvarin_core comctl32)
+add_dependencies(kelvarin_corvel_task_test kelvarin_images)
