@@ -28,7 +28,8 @@ set(kv_browser_close_cases "ROBrowserFrameTest.*Close*:ROBrowserFrameTest.*Quest
 kv_add_frame_test(kelvarin_shopmgmt_browser_test shopmgmt/tests/ROBrowserFrameTest.cpp
   ARGS --gtest_filter=-${kv_browser_close_cases})
 target_include_directories(kelvarin_shopmgmt_browser_test PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_link_libraries(kelvarin_shopmgmt_browser_test PRIVATE kvregtestutil)
 kv_add_test_part(kelvarin_shopmgmt_browser_close_test kelvarin_shopmgmt_browser_test
   ${kv_browser_close_cases})
 

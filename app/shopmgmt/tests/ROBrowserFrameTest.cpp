@@ -4,6 +4,7 @@
 // over open shop-management documents, the stored placement, and the
 // shop-management bases' run-time classes and template.
 #include "FrameTestHarness.h"
+#include "RegTestUtil.h"
 #include "corvel/Corvel.h"
 #include "documents/EventStorage.h"
 #include "liveviews/DataImporter.h"
@@ -170,6 +171,11 @@ protected:
                 return true;
         return false;
     }
+    // Made before the frame and put back after it: with Ashgrove chosen the
+    // frame imports the stand-in's technicians into the slot's users, which
+    // later tests in the slot would start with.
+    kvtest::KeySnapshot m_product{"HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin"};
+    kvtest::KeySnapshot m_user{"HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin"};
     FrameHarness harness;
     CTestMainFrame* frame = nullptr;
     CMultiDocTemplate* tmpl = nullptr;
