@@ -280,7 +280,8 @@ kv_add_test(kelvarin_snapshot_program_test
   FOCUS
   NO_MAIN
   TIMEOUT 300
-  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_KvLinkController kvidl_ContractSim)
+  LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_KvLinkController kvidl_ContractSim
+       kvlinkrecord)
 add_dependencies(kelvarin_snapshot_program_test Kelvarin kelvarin_images KvLinkController
   kvcontractsim)
 target_include_directories(kelvarin_snapshot_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)

@@ -9,8 +9,11 @@
 #include "SnapshotFixtures.h"
 
 #include "documents/EvnXmlReader.h"
+#include "kvbytes/ComByteStream.h"
 #include "kvcom/SafeArrayData.h"
 #include "kvcom/Variant.h"
+#include "kvlink/RecordSerializer.h"
+#include "kvlink/RecordStream.h"
 
 #include "DiagnosticContract.h"
 #include "KvLinkController.h"
@@ -20,6 +23,7 @@
 #include <commctrl.h>
 #include <dlgs.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +129,61 @@ std::string SampleTable(const std::string& bytes) {
     return text;
 }
 
+// The record's stream again with the view it shows when opened: the
+// current view its header stores.
+std::string WithCurrentView(const std::string& bytes, long view) {
+    kvcom::com_ptr<IStream> in = MemoryStream(bytes);
+    kvbytes::CComByteStream source(in.get());
+    kvlink::CRecordStream reading(source, true);
+    kvlink::RecordHeader header;
+    std::unique_ptr<kvlink::CDataContent> content;
+    if (kvlink::ReadRecord(reading, header, content) != kvlink::ReadOutcome::Read || !content)
+        return {};
+    header.CurrentView = view;
+    kvcom::com_ptr<IStream> out = MemoryStream({});
+    kvbytes::CComByteStream sink(out.get());
+    kvlink::CRecordStream writing(sink, false);
+    kvlink::WriteRecord(writing, header, content.get());
+    if (writing.Finish() != kvlink::StreamFault::None)
+        return {};
+    return StreamBytes(out.get());
+}
+
+// The window's place on the screen as the screen shows it, one 0xBBGGRR a pixel.
+std::vector<COLORREF> ScreenPixels(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<COLORREF> pixels;
+    if (w <= 0 || h <= 0)
+        return pixels;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const auto* p = static_cast<const DWORD*>(bits);
+    for (long i = 0; i < static_cast<long>(w) * h; ++i)
+        pixels.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+long CountOf(const std::vector<COLORREF>& pixels, COLORREF colour) {
+    return static_cast<long>(std::count(pixels.begin(), pixels.end(), colour));
+}
+
 class ProgramSnapshot : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,23 +206,24 @@ protected:
         else
             DeleteValue(HKEY_LOCAL_MACHINE, kSettingsKey, kParFolderValue);
     }
-    std::string WriteSnapshot() {
+    // Five frames of the speed from `speed` up by 10 a frame.
+    std::string WriteSnapshot(int speed = 0) {
         Snapshot s;
         s.first = -2;
         s.last = 2;
         s.frames = EmptyFrames(5);
         for (int e = 0; e < 5; ++e)
-            s.frames[static_cast<size_t>(e)].bytes = {{2, 10 * e}};
+            s.frames[static_cast<size_t>(e)].bytes = {{2, speed + 10 * e}};
         const std::string path = folder + "recorded.snp";
         WriteBytes(path, s.Bytes());
         return path;
     }
     // Opens a generated snapshot in the program and saves the new event
     // file; its one record's header and stream bytes.
-    void ImportAndSave() {
+    void ImportAndSave(int speed = 0) {
         WriteBytes(folder + "1a.par", ParFile({ParLine("0", "B", "Vehicle_Speed", "0", "1", "%d",
                                                        "0", "100", "km/h")}));
-        const std::string snapshot = WriteSnapshot();
+        const std::string snapshot = WriteSnapshot(speed);
         ASSERT_TRUE(program.Start("\"" + snapshot + "\""));
         HWND main = program.WaitForMainWindow(kStartMs);
         ASSERT_NE(main, nullptr);
@@ -387,6 +447,120 @@ TEST_F(ProgramSnapshot, TheImportedRecordShowsItsParametersInTheControlsAllParam
     }
     EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
 }
+
+// The imported record saved in a meter view, shown on the diagnostics tab:
+// the view holds its parameter in the display kit's controls (or draws its
+// digital panel), and File > Print Preview shows the same picture on its page.
+struct MeterCase {
+    long view;
+    const char* viewClass;
+    int firstHost; // the first meter's host window, 0 for a drawn panel
+    COLORREF mark; // a colour the view shows of its parameter
+    const char* name;
+};
+
+class ProgramMeterViews : public ProgramSnapshot, public ::testing::WithParamInterface<MeterCase> {
+protected:
+    // One import for all the cases: the speed starts at 50 of 0-100, so a
+    // bar stands half full.
+    void ImportOnce() {
+        if (!s_bytes.empty()) {
+            recordHeader = s_header;
+            recordBytes = s_bytes;
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(ImportAndSave(50));
+        s_header = recordHeader;
+        s_bytes = recordBytes;
+    }
+    static inline CRecordItemInfo s_header;
+    static inline std::string s_bytes;
+};
+
+TEST_P(ProgramMeterViews, TheRecordShowsItsParameterInTheViewItWasSavedInAndItsPrintPreview) {
+    constexpr int kPreviewClose = 58112, kPreviewNext = 58114;
+    const MeterCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ImportOnce());
+    recordBytes = WithCurrentView(recordBytes, c.view);
+    ASSERT_FALSE(recordBytes.empty()) << "the record does not read back";
+    kvtest::DiagnosticsTabProgram tab(c.name);
+    HWND frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOnDiagnosticsTab(tab, frame));
+    HWND view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        view = DescendantOfClass(frame, c.viewClass);
+        return view && ::IsWindowVisible(view);
+    })) << "no "
+        << c.viewClass;
+    if (c.firstHost) {
+        // The kit's control in its host window, where the view laid it out.
+        HWND meter = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            meter = ::GetDlgItem(view, c.firstHost);
+            return meter && ::IsWindowVisible(meter) && ::GetWindow(meter, GW_CHILD);
+        })) << "no meter in host "
+            << c.firstHost;
+        EXPECT_EQ(ClassOf(meter), "KvAxWin");
+        EXPECT_EQ(::GetDlgItem(view, c.firstHost + 1), nullptr) << "one parameter, one meter";
+    }
+    std::vector<COLORREF> shown;
+    ASSERT_TRUE(WaitUntil([&] {
+        ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        shown = ScreenPixels(view);
+        return CountOf(shown, c.mark) > 20;
+    })) << "the view never showed its parameter";
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+
+    ::PostMessageA(tab.main, WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    HWND close = nullptr, next = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        close = DescendantOfClass(tab.main, "Button", kPreviewClose);
+        next = DescendantOfClass(tab.main, "Button", kPreviewNext);
+        return close && next && ::IsWindowVisible(close);
+    })) << "no print preview";
+    // The report's pages come first, then the record's: its page is drawn
+    // from the view's picture at the preview's scale.
+    // Whatever of the colour the program's own bars show is not counted:
+    // counted once the first page has settled on the screen.
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(view); }))
+        << "the preview stands in the record's place";
+    std::vector<COLORREF> before;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<COLORREF> now = ScreenPixels(::GetDesktopWindow());
+        const bool settled = now == before;
+        before = std::move(now);
+        if (!settled)
+            ::Sleep(250);
+        return settled;
+    }));
+    const long chrome = CountOf(before, c.mark);
+    bool previewed = false;
+    int turned = 0;
+    for (; !previewed && turned < 10; ++turned) {
+        previewed = WaitUntil(
+            [&] { return CountOf(ScreenPixels(::GetDesktopWindow()), c.mark) > chrome + 5; }, 3000);
+        if (previewed || !::IsWindowEnabled(next))
+            break;
+        ::PostMessageA(next, BM_CLICK, 0, 0);
+    }
+    SaveScreenshot(tab.folder + "preview.bmp");
+    ASSERT_TRUE(previewed) << "the preview's page lacks the view's picture: " << chrome << " then "
+                           << CountOf(ScreenPixels(::GetDesktopWindow()), c.mark) << " after "
+                           << turned << " pages";
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ProgramMeterViews,
+    ::testing::Values(
+        // The bar at half height in the first position's colour.
+        MeterCase{E_VIEW_TYPE_BAR_GRAPH, "KvBarGraphView", 116, RGB(255, 0, 0), "snapshotbar"},
+        // The gauge's title in the label colour.
+        MeterCase{E_VIEW_TYPE_GAUGE, "KvGaugeMeterView", 124, RGB(29, 67, 109), "snapshotgauge"},
+        // The panel's MIN box.
+        MeterCase{E_VIEW_TYPE_DIGITAL_METER, "KvDigitalMeterView", 0, RGB(0, 128, 0),
+                  "snapshotdigital"}),
+    [](const ::testing::TestParamInfo<MeterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {
     const std::string snapshot = WriteSnapshot();
