@@ -1,12 +1,14 @@
 // Kelvarin.exe under Xvfb with the Ashgrove integration active over the
-// LedgerPlus stand-in: the browser command reports that the partner cannot
-// be reached while the partner's view is still the base view, and leaves no
-// frame behind; the shop's users become the scenario's technicians.
+// LedgerPlus stand-in: the browser command opens the browser with the
+// scenario's technicians and open ROs; the shop's users become the
+// scenario's technicians.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 #include "StoredUsers.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <fstream>
@@ -89,27 +91,45 @@ protected:
     std::unique_ptr<kvtest::KeySnapshot> m_class, m_product, m_scenario;
 };
 
-TEST_F(AshgroveBrowserProgram, TheBrowserCommandSaysLedgerPlusCannotBeReachedAndLeavesNoFrame) {
+const char kBrowserShop[] = "technician 7 3 Pat|Miller\n"
+                            "technician 9 3 Lee|Chan\n"
+                            "ro 101 5001 2\n"
+                            "customer = Ann Fox|Fox|Ann|||||||\n"
+                            "vehicle = 2004|Ford|Focus|2.0L||||||\n"
+                            "technicians = 7\n"
+                            "ro 102 5002 2\n"
+                            "technicians = 9\n"
+                            "ro 103 5003 3\n"
+                            "ro 104 0 2\n";
+
+// The browser command opens the browser over the stand-in: the tree holds
+// the root and the technicians, the browse list its nine columns at their
+// default widths.
+TEST_F(AshgroveBrowserProgram, TheBrowserCommandListsTechniciansAndOpenROs) {
+    Scenario(kBrowserShop);
     ASSERT_TRUE(program.Start());
     HWND main = program.WaitForMainWindow(kStartMs);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(HasToolbarButton(main, kAshgroveROList))
         << "the Ashgrove integration is not active";
-    const std::vector<HWND> before = MdiChildren(main);
     ::PostMessageA(main, WM_COMMAND, kAshgroveROList, 0);
-    HWND box = program.WaitForMessageBox(kStartMs);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(DialogText(box), "Unable to communicate with LedgerPlus.");
-    CloseMessageBox(box);
-    // The frame goes once the box is answered.
-    auto browserFrames = [&] {
-        int n = 0;
-        for (HWND child : MdiChildren(main))
-            n += WindowText(child).find("RO Browser") != std::string::npos;
-        return n;
+    auto control = [&](int id) -> HWND {
+        for (HWND w : ChildrenOfClass(main, id == 1162 ? "SysTreeView32" : "SysListView32"))
+            if (::GetDlgCtrlID(w) == id)
+                return w;
+        return nullptr;
     };
-    EXPECT_TRUE(WaitUntil([&] { return browserFrames() == 0; }, 10000));
-    EXPECT_EQ(MdiChildren(main).size(), before.size());
+    ASSERT_TRUE(WaitUntil([&] { return control(1162) && control(1163); }, 20000));
+    HWND tree = control(1162);
+    HWND list = control(1163);
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(tree, TVM_GETCOUNT, 0, 0) == 3; }, 10000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) >= 1; }, 10000));
+    HWND header = ::GetWindow(list, GW_CHILD);
+    EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 9);
+    EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 53);
+    EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 2, 0), 153);
+    EXPECT_TRUE(::IsWindowVisible(list));
 }
 
 const char kTechnicians[] = "technician 7 3 Pat|Miller\n"
