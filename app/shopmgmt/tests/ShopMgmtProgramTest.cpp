@@ -11,7 +11,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,46 @@ constexpr UINT kAshgroveROList = 32860;
 constexpr int kUserCombo = 1007;
 const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 const std::string kScenarioKey = "HKEY_CURRENT_USER\\Software\\KelvarinTest\\LedgerPlus";
+
+// The RO Number column of a report list in the program's process.
+std::vector<std::string> FirstColumn(HWND list) {
+    std::vector<std::string> texts;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(list, &pid);
+    HANDLE process =
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return texts;
+    struct Block {
+        LVITEMA item;
+        char text[256];
+    };
+    if (auto* remote = static_cast<Block*>(
+            ::VirtualAllocEx(process, nullptr, sizeof(Block), MEM_COMMIT, PAGE_READWRITE))) {
+        const LRESULT rows = ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+        for (LRESULT row = 0; row < rows; ++row) {
+            Block block{};
+            block.item.pszText = remote->text;
+            block.item.cchTextMax = sizeof block.text;
+            SIZE_T n = 0;
+            if (!::WriteProcessMemory(process, remote, &block, sizeof block, &n))
+                break;
+            ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote));
+            if (!::ReadProcessMemory(process, remote, &block, sizeof block, &n))
+                break;
+            block.text[sizeof block.text - 1] = 0;
+            texts.emplace_back(block.text);
+        }
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return texts;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::vector<std::string> ComboEntries(HWND main) {
     std::vector<std::string> entries;
@@ -85,10 +127,13 @@ protected:
         const std::string path = std::string(KELVARIN_TEST_TMP) + "/scenario.txt";
         std::ofstream(path, std::ios::binary) << text;
         kvtest::WriteString(kScenarioKey, "Scenario", WindowsPath(path));
+        std::remove(m_log.c_str());
+        kvtest::WriteString(kScenarioKey, "Log", WindowsPath(m_log));
     }
 
     KelvarinProcess program;
     std::unique_ptr<kvtest::KeySnapshot> m_class, m_product, m_scenario;
+    const std::string m_log = std::string(KELVARIN_TEST_TMP) + "/ledger-calls.log";
 };
 
 const char kBrowserShop[] = "technician 7 3 Pat|Miller\n"
@@ -103,8 +148,9 @@ const char kBrowserShop[] = "technician 7 3 Pat|Miller\n"
                             "ro 104 0 2\n";
 
 // The browser command opens the browser over the stand-in: the tree holds
-// the root and the technicians, the browse list its nine columns at their
-// default widths.
+// the root and the technicians, the browse list exactly the repair orders
+// (order type 2) in the server's order, the RO without a number by its
+// handle, in nine columns at their default widths.
 TEST_F(AshgroveBrowserProgram, TheBrowserCommandListsTechniciansAndOpenROs) {
     Scenario(kBrowserShop);
     ASSERT_TRUE(program.Start());
@@ -123,8 +169,9 @@ TEST_F(AshgroveBrowserProgram, TheBrowserCommandListsTechniciansAndOpenROs) {
     HWND tree = control(1162);
     HWND list = control(1163);
     EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(tree, TVM_GETCOUNT, 0, 0) == 3; }, 10000));
-    EXPECT_TRUE(
-        WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) >= 1; }, 10000));
+    const std::vector<std::string> repairOrders = {"5001", "5002", "104"};
+    EXPECT_TRUE(WaitUntil([&] { return FirstColumn(list) == repairOrders; }, 10000));
+    EXPECT_EQ(FirstColumn(list), repairOrders) << "server calls:\n" << ReadAll(m_log);
     HWND header = ::GetWindow(list, GW_CHILD);
     EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 9);
     EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 53);
