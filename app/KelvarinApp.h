@@ -109,7 +109,7 @@ public:
     BOOL HasOpenShopROs() const override { return !m_openShopROs.IsEmpty(); }
     BOOL IsShopROInOpenList(const CString& roNumber) const;
 
-    BOOL IsIdleTimeElapsed() const;
+    BOOL IsIdleTimeElapsed() const override;
     BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }
     BOOL IsCorvelPresent() const { return m_shopMgtSystems[Corvel].selected; }
     CString GetProductTitle() const { return m_productTitle; }

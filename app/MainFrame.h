@@ -126,7 +126,7 @@ public:
     // a folder (at most twice) while the stored one is empty or missing.
     BOOL EnsureSaveDirectory(CString& directory) override;
     // The RO browser's horizontal splitter bar, for the RO viewer page.
-    void SetPreviewSplitterRect(int left, int top, int right, int bottom) {
+    void SetPreviewSplitterRect(int left, int top, int right, int bottom) override {
         m_previewSplitterRect = CRect(left, top, right, bottom);
     }
     const CRect& GetPreviewSplitterRect() const { return m_previewSplitterRect; }
@@ -142,6 +142,9 @@ public:
         return PostMessage(message, wParam, lParam);
     }
     void UpdateUserBar(long userId);
+    void RefreshROBrowserBars() override { UpdateDeviceToolbars(); }
+    void SelectROBrowserTechnician(long id) override { UpdateUserBar(id); }
+    void ReimportROBrowserTechnicians() override;
     void OnCurrentUserChanged();
     CLiveViewChildFrame* GetDeviceFrame(Device device) const { return m_devices[device].frame; }
     CSearchFilesDlg* GetSearchFilesDlg() const { return m_pSearchFilesDlg.get(); }

@@ -14,6 +14,7 @@
 #include "liveviews/ImgKelvarinDoc.h"
 #include "liveviews/LiveViews.h"
 #include "shell/KelvarinSettings.h"
+#include "users/TechnicianImport.h"
 #include "shopmgmt/ShopMgmt.h"
 
 namespace {
@@ -186,6 +187,11 @@ void CMainFrame::CommitTargetROViewer() {
 
 void CMainFrame::UpdateUserBar(long userId) {
     m_wndUserBar.SelectUserById(userId);
+}
+
+void CMainFrame::ReimportROBrowserTechnicians() {
+    ImportAGTechnicians();
+    m_wndUserBar.FillUserList();
 }
 
 void CMainFrame::OnCurrentUserChanged() {

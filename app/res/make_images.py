@@ -484,6 +484,13 @@ def main():
     backdrop.rect(18, 12, 45, 32, (200, 240, 200))
     backdrop.disc(32, 45, 6, YELLOW)
     write_bmp(os.path.join(out, "brava432.bmp"), backdrop)
+    # The RO browser: tree pictures (3 the open-RO root, 4 a technician) and
+    # the pane tool bar's Search, Browse and Hide, hot (338) and normal (339).
+    write_bmp(os.path.join(out, "rotree331.bmp"),
+              draw_strip([g_list, g_search, g_notes, g_list, g_home], 16, 16, WHITE, 0, 0))
+    pane = draw_strip([g_search, g_list, g_close], 16, 16, BACK, 0, 0)
+    write_bmp(os.path.join(out, "pane338.bmp"), pane)
+    write_bmp(os.path.join(out, "pane339.bmp"), grey_out(pane))
     icons = {"app": g_app_icon, "evn": g_notes, "shop": g_list, "image": g_capture,
              "live": g_obd, "home": g_home, "browser": g_tallis}
     for name, glyph in icons.items():

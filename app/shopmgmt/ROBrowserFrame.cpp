@@ -159,6 +159,10 @@ void CROBrowserFrame::RunCloseRule() {
 }
 
 BOOL CROBrowserFrame::CloseShopMgtDocuments() {
+    return CloseDocumentsWhere([](CShopMgtDocument*) { return true; });
+}
+
+BOOL CROBrowserFrame::CloseDocumentsWhere(const std::function<bool(CShopMgtDocument*)>& accept) {
     CWinApp* winApp = AfxGetApp();
     IShopMgtApp* app = GetShopMgtApp();
     if (!winApp)
@@ -169,7 +173,8 @@ BOOL CROBrowserFrame::CloseShopMgtDocuments() {
         CDocTemplate* tmpl = winApp->GetNextDocTemplate(t);
         for (POSITION d = tmpl->GetFirstDocPosition(); d;)
             if (auto* doc = dynamic_cast<CShopMgtDocument*>(tmpl->GetNextDoc(d)))
-                documents.push_back(doc);
+                if (accept(doc))
+                    documents.push_back(doc);
     }
     for (CShopMgtDocument* doc : documents) {
         CFrameWnd* frame = doc->GetFirstFrame();

@@ -6,7 +6,10 @@
 #include "ROBrowserView.h"
 #include "frame/SpawnMDIFrameWnd.h"
 
+#include <functional>
+
 class CKelvarinSettings;
+class CShopMgtDocument;
 class IROBrowserOwner;
 
 // TRUE only while the browser frame walks the open shop-management
@@ -49,6 +52,9 @@ public:
     void OnClose() override;
 
 protected:
+    // The close walk over the open shop documents the filter accepts.
+    BOOL CloseDocumentsWhere(const std::function<bool(CShopMgtDocument*)>& accept);
+
     // The partner frame's view, made in its OnCreateFrame; the view deletes
     // itself with its window.
     CROBrowserView* m_pView = nullptr;

@@ -3,12 +3,15 @@
 // views fill in with the integration.
 #pragma once
 
+#include "AGROBrowserFrame.h"
+#include "AGROBrowserView.h"
 #include "AGServerError.h"
 #include "CrossRefCleanupDlg.h"
 #include "ROBrowserFrame.h"
 #include "ROBrowserView.h"
 #include "ShopMgtDocument.h"
 #include "ShopMgtView.h"
+#include "areas/shopmgmt_ids.h"
 #include "documents/ChildFrame.h"
 #include "documents/KvServiceFileDocument.h"
 #include "mainview/FileOnlyView.h"
@@ -20,17 +23,8 @@
 extern const IID IID_IAshgroveRIViewer;
 inline constexpr char kAshgroveRIViewerProgID[] = "RevUr2.AshgroveRIViewer";
 
-// The browser's form (template 324); until the integration builds it the
-// view answers "not connected" and the frame makes none.
-inline constexpr UINT kROBrowserFormTemplate = 324;
-
-class CAGROBrowserFrame : public CROBrowserFrame {};
-class CAGROBrowserView : public CROBrowserView {
-public:
-    CAGROBrowserView() : CROBrowserView(kROBrowserFormTemplate) {}
-    BOOL OpenDataSource() override { return FALSE; }
-    void OnIdleRefresh() {}
-};
+// The browser form the partner views share.
+inline constexpr UINT kROBrowserFormTemplate = IDD_AG_ROBROWSER;
 
 class CAGShopMgtDocument : public CShopMgtDocument {};
 class CAGShopMgtView : public CShopMgtView {};

@@ -19,6 +19,9 @@ public:
     // Kind TRUE: a shop-management document by RO number or file key;
     // FALSE: an event-file document by file key.
     virtual void ActivateOpenDocument(const CString& key, BOOL shopDocuments) = 0;
+    // TRUE when the user has left the program alone long enough for a
+    // periodic refresh.
+    virtual BOOL IsIdleTimeElapsed() const { return FALSE; }
 
 protected:
     ~IShopMgtApp() = default;
@@ -34,6 +37,13 @@ public:
     // The shop-management save directory, ending with a backslash; may ask
     // the user for one. FALSE when none was obtained.
     virtual BOOL EnsureSaveDirectory(CString& directory) = 0;
+    // The browser view's side: the status and tool bars after a list
+    // changed, the user bar following the chosen technician, the
+    // technicians imported again as users, the preview splitter's place.
+    virtual void RefreshROBrowserBars() {}
+    virtual void SelectROBrowserTechnician(long) {}
+    virtual void ReimportROBrowserTechnicians() {}
+    virtual void SetPreviewSplitterRect(int, int, int, int) {}
 
 protected:
     ~IROBrowserOwner() = default;

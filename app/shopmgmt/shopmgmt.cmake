@@ -8,7 +8,9 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/ROBrowserFrame.cpp shopmgmt/PreviewPane.cpp shopmgmt/ShopMgtDocument.cpp
   shopmgmt/RepairInfoPage.cpp shopmgmt/ROCrossReferenceStore.cpp
   shopmgmt/CrossRefCleanupDlg.cpp shopmgmt/AGServerError.cpp shopmgmt/AGDataAccess.cpp
-  shopmgmt/AGROItemTree.cpp shopmgmt/AGROLineItems.cpp)
+  shopmgmt/AGROItemTree.cpp shopmgmt/AGROLineItems.cpp
+  shopmgmt/AGROBrowserFrame.cpp shopmgmt/AGROBrowserView.cpp shopmgmt/AGROBrowserPanes.cpp
+  shopmgmt/AGROBrowserLists.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
 target_link_libraries(kelvarin_core PUBLIC kvidl_LedgerPlus)
 

@@ -116,6 +116,7 @@ private:
     HRESULT VehicleId(int slot, int field, long* id);
     template <class Value, class Read> HRESULT Current(int slot, Value* out, Read read);
     bool Matches(const RepairOrder& ro) const;
+    void Advance(long* handle);
 
     long m_kind = 0, m_number = 0, m_handle = 0, m_technician = 0, m_status = 0;
     std::wstring m_year, m_make, m_model, m_engine, m_note, m_license, m_text;

@@ -234,14 +234,23 @@ STDMETHODIMP RepairOrderObject::SetSearchText(BSTR text) {
     });
 }
 
+// Walking the result positions the object on each RO it hands out, as the
+// server does: the list columns are read from the RO the walk stands on,
+// without a selection of their own.
+void RepairOrderObject::Advance(long* handle) {
+    if (m_next < m_results.size()) {
+        *handle = m_results[m_next++];
+        m_current = *handle;
+    }
+}
+
 STDMETHODIMP RepairOrderObject::GetFirstRO(long option, long* handle) {
     if (!handle)
         return E_POINTER;
     *handle = 0;
     return Answer(Object::RepairOrder, 19, Number(option), [&](Scenario&) {
         m_next = 0;
-        if (m_next < m_results.size())
-            *handle = m_results[m_next++];
+        Advance(handle);
         return S_OK;
     });
 }
@@ -251,8 +260,7 @@ STDMETHODIMP RepairOrderObject::GetNextRO(long* handle) {
         return E_POINTER;
     *handle = 0;
     return Answer(Object::RepairOrder, 20, L"", [&](Scenario&) {
-        if (m_next < m_results.size())
-            *handle = m_results[m_next++];
+        Advance(handle);
         return S_OK;
     });
 }

@@ -282,6 +282,33 @@ TEST_F(AGDataAccessTest, TechnicianROsAreSearchedByKindTwoAndTheTechnician) {
               (std::vector<std::string>{"8 2", "16 7", "9 0,0,0,0", "19 1"}));
 }
 
+// The browse list reads its columns from the RO the walk stands on, without
+// selecting it: each handle of a walk is the RO the field reads answer for.
+TEST_F(AGDataAccessTest, AWalkStandsOnEachROItHandsOut) {
+    struct Case {
+        const char* name;
+        long technician;                                // 0: the open ROs
+        std::vector<std::pair<long, std::string>> rows; // order type, RO Number
+    };
+    const Case cases[] = {
+        {"open ROs", 0, {{2, "5001"}, {2, "2"}, {2, "5004"}}},
+        {"technician 7", 7, {{2, "5001"}, {4, "5003"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAGROItemTree tree;
+        std::vector<std::pair<long, std::string>> rows;
+        for (long h = c.technician ? tree.FindTechnicianROs(c.technician) : tree.FindOpenROs();
+             h != 0; h = tree.GetNextROId()) {
+            CString number;
+            tree.GetROListField("RO Number", &number);
+            rows.emplace_back(tree.GetOrderType(), LPCSTR(number));
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+    EXPECT_TRUE(g_messages.empty());
+}
+
 TEST_F(AGDataAccessTest, TechniciansReadByNameOrTheirIdAndOthersWithoutAName) {
     CAGROItemTree tree;
     ASSERT_TRUE(tree.OpenTechnicianSource());

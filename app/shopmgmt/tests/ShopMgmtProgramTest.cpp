@@ -1,15 +1,19 @@
 // Kelvarin.exe under Xvfb with the Ashgrove integration active over the
-// LedgerPlus stand-in: the browser command reports that the partner cannot
-// be reached while the partner's view is still the base view, and leaves no
-// frame behind; the shop's users become the scenario's technicians.
+// LedgerPlus stand-in: the browser command opens the browser with the
+// scenario's technicians and open ROs; the shop's users become the
+// scenario's technicians.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 #include "StoredUsers.h"
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +27,46 @@ constexpr UINT kAshgroveROList = 32860;
 constexpr int kUserCombo = 1007;
 const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 const std::string kScenarioKey = "HKEY_CURRENT_USER\\Software\\KelvarinTest\\LedgerPlus";
+
+// The RO Number column of a report list in the program's process.
+std::vector<std::string> FirstColumn(HWND list) {
+    std::vector<std::string> texts;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(list, &pid);
+    HANDLE process =
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return texts;
+    struct Block {
+        LVITEMA item;
+        char text[256];
+    };
+    if (auto* remote = static_cast<Block*>(
+            ::VirtualAllocEx(process, nullptr, sizeof(Block), MEM_COMMIT, PAGE_READWRITE))) {
+        const LRESULT rows = ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+        for (LRESULT row = 0; row < rows; ++row) {
+            Block block{};
+            block.item.pszText = remote->text;
+            block.item.cchTextMax = sizeof block.text;
+            SIZE_T n = 0;
+            if (!::WriteProcessMemory(process, remote, &block, sizeof block, &n))
+                break;
+            ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote));
+            if (!::ReadProcessMemory(process, remote, &block, sizeof block, &n))
+                break;
+            block.text[sizeof block.text - 1] = 0;
+            texts.emplace_back(block.text);
+        }
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return texts;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::vector<std::string> ComboEntries(HWND main) {
     std::vector<std::string> entries;
@@ -83,33 +127,56 @@ protected:
         const std::string path = std::string(KELVARIN_TEST_TMP) + "/scenario.txt";
         std::ofstream(path, std::ios::binary) << text;
         kvtest::WriteString(kScenarioKey, "Scenario", WindowsPath(path));
+        std::remove(m_log.c_str());
+        kvtest::WriteString(kScenarioKey, "Log", WindowsPath(m_log));
     }
 
     KelvarinProcess program;
     std::unique_ptr<kvtest::KeySnapshot> m_class, m_product, m_scenario;
+    const std::string m_log = std::string(KELVARIN_TEST_TMP) + "/ledger-calls.log";
 };
 
-TEST_F(AshgroveBrowserProgram, TheBrowserCommandSaysLedgerPlusCannotBeReachedAndLeavesNoFrame) {
+const char kBrowserShop[] = "technician 7 3 Pat|Miller\n"
+                            "technician 9 3 Lee|Chan\n"
+                            "ro 101 5001 2\n"
+                            "customer = Ann Fox|Fox|Ann|||||||\n"
+                            "vehicle = 2004|Ford|Focus|2.0L||||||\n"
+                            "technicians = 7\n"
+                            "ro 102 5002 2\n"
+                            "technicians = 9\n"
+                            "ro 103 5003 3\n"
+                            "ro 104 0 2\n";
+
+// The browser command opens the browser over the stand-in: the tree holds
+// the root and the technicians, the browse list exactly the repair orders
+// (order type 2) in the server's order, the RO without a number by its
+// handle, in nine columns at their default widths.
+TEST_F(AshgroveBrowserProgram, TheBrowserCommandListsTechniciansAndOpenROs) {
+    Scenario(kBrowserShop);
     ASSERT_TRUE(program.Start());
     HWND main = program.WaitForMainWindow(kStartMs);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(HasToolbarButton(main, kAshgroveROList))
         << "the Ashgrove integration is not active";
-    const std::vector<HWND> before = MdiChildren(main);
     ::PostMessageA(main, WM_COMMAND, kAshgroveROList, 0);
-    HWND box = program.WaitForMessageBox(kStartMs);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(DialogText(box), "Unable to communicate with LedgerPlus.");
-    CloseMessageBox(box);
-    // The frame goes once the box is answered.
-    auto browserFrames = [&] {
-        int n = 0;
-        for (HWND child : MdiChildren(main))
-            n += WindowText(child).find("RO Browser") != std::string::npos;
-        return n;
+    auto control = [&](int id) -> HWND {
+        for (HWND w : ChildrenOfClass(main, id == 1162 ? "SysTreeView32" : "SysListView32"))
+            if (::GetDlgCtrlID(w) == id)
+                return w;
+        return nullptr;
     };
-    EXPECT_TRUE(WaitUntil([&] { return browserFrames() == 0; }, 10000));
-    EXPECT_EQ(MdiChildren(main).size(), before.size());
+    ASSERT_TRUE(WaitUntil([&] { return control(1162) && control(1163); }, 20000));
+    HWND tree = control(1162);
+    HWND list = control(1163);
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(tree, TVM_GETCOUNT, 0, 0) == 3; }, 10000));
+    const std::vector<std::string> repairOrders = {"5001", "5002", "104"};
+    EXPECT_TRUE(WaitUntil([&] { return FirstColumn(list) == repairOrders; }, 10000));
+    EXPECT_EQ(FirstColumn(list), repairOrders) << "server calls:\n" << ReadAll(m_log);
+    HWND header = ::GetWindow(list, GW_CHILD);
+    EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 9);
+    EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 53);
+    EXPECT_EQ(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 2, 0), 153);
+    EXPECT_TRUE(::IsWindowVisible(list));
 }
 
 const char kTechnicians[] = "technician 7 3 Pat|Miller\n"
