@@ -6,6 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KV_BUILD_DIR:-$root/build}
 bash "$root/tools/build.sh"
 sh "$build/register.sh"
+# The Ashgrove partner's stand-in server, which the tests register only for
+# their own runs: here the program finds it when Ashgrove is chosen in Options.
+ledger=$(find "$build/simulators/ledgerplus" -name kvledgerplussim.dll -print -quit 2>/dev/null || true)
+if [ -n "$ledger" ]; then
+  "$build/wine-run" regsvr32 /s "Z:$(echo "$ledger" | tr / '\\')" >/dev/null 2>&1 || true
+fi
 exe=$(find "$build/app" -name Kelvarin.exe -print -quit 2>/dev/null || true)
 if [ -z "$exe" ]; then
   echo "Built and registered; Kelvarin.exe is not part of this build yet."

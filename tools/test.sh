@@ -29,6 +29,12 @@ cleanup() {
 trap cleanup EXIT
 # Every component registered once into the build's prefix, then copied.
 WINEPREFIX="$build/wineprefix" sh "$build/register.sh"
+# The partner's stand-in server, which the run command registers, stays out of
+# the slots: the tests that use it register it for their own run.
+ledger=$(find "$build/simulators/ledgerplus" -name kvledgerplussim.dll -print -quit 2>/dev/null || true)
+if [ -n "$ledger" ]; then
+  WINEPREFIX="$build/wineprefix" "$build/wine-run" regsvr32 /s /u "Z:$(echo "$ledger" | tr / '\\')" >/dev/null 2>&1 || true
+fi
 bash "$root/tools/slots.sh" start "$build" "$slots"
 export KV_SLOTS_READY=1
 

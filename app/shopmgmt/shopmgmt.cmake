@@ -82,5 +82,6 @@ kv_add_test(kelvarin_ashgrove_data_test
   LIBS kvregtestutil kelvarin_core advapi32 ole32 oleaut32)
 add_dependencies(kelvarin_ashgrove_data_test kelvarin_images kvledgerplussim kvledgerplusbroken)
 target_compile_definitions(kelvarin_ashgrove_data_test PRIVATE
+  LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
   LEDGERPLUS_BROKEN_PATH="$<TARGET_FILE:kvledgerplusbroken>")
 target_include_directories(kelvarin_ashgrove_data_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

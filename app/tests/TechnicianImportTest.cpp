@@ -6,6 +6,7 @@
 #include "users/TechnicianImport.h"
 
 #include "RegTestUtil.h"
+#include "ServerRegistration.h"
 #include "StoredUsers.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,8 @@ TEST_F(TechnicianImport, AshgroveWithoutItsServerReportsAndKeepsTheUsers) {
 
 // With the stand-in's demo shop the users become its two technicians of kind 3.
 TEST_F(TechnicianImport, AshgroveWithItsServerTakesThePartnersTechnicians) {
+    const kvtest::ScopedServerRegistration registration(ASHGROVE_STANDIN_PATH);
+    ASSERT_TRUE(registration.Registered());
     const std::string scenario = "HKEY_CURRENT_USER\\Software\\KelvarinTest\\LedgerPlus";
     kvtest::KeySnapshot keptScenario(scenario);
     kvtest::DeleteTree(scenario);

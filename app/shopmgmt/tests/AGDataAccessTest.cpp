@@ -8,6 +8,7 @@
 #include "shopmgmt/AGServerError.h"
 
 #include "RegTestUtil.h"
+#include "ServerRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,8 @@ class AGFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        m_server = std::make_unique<kvtest::ScopedServerRegistration>(LEDGERPLUS_STANDIN_PATH);
+        ASSERT_TRUE(m_server->Registered());
         m_key = std::make_unique<kvtest::KeySnapshot>(kScenarioKey);
         m_class = std::make_unique<kvtest::KeySnapshot>(kROClass);
         GetAppSettings()->SetMessageHandler(CaptureMessage);
@@ -98,6 +101,7 @@ protected:
         GetAppSettings()->SetMessageHandler(nullptr);
         m_class.reset();
         m_key.reset();
+        m_server.reset();
         ::DeleteFileA(m_log.c_str());
         ::CoUninitialize();
     }
@@ -124,6 +128,7 @@ protected:
         return lines;
     }
 
+    std::unique_ptr<kvtest::ScopedServerRegistration> m_server;
     std::unique_ptr<kvtest::KeySnapshot> m_key, m_class;
     std::string m_log;
     int m_count = 0;

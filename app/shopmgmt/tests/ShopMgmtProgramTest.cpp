@@ -4,6 +4,7 @@
 // scenario's technicians.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
+#include "ServerRegistration.h"
 #include "StoredUsers.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,8 @@ std::vector<std::string> SortedEntries(HWND main) {
 class AshgroveBrowserProgram : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_server = std::make_unique<kvtest::ScopedServerRegistration>(ASHGROVE_STANDIN_PATH);
+        ASSERT_TRUE(m_server->Registered());
         m_class = std::make_unique<kvtest::KeySnapshot>(std::string("HKEY_CLASSES_ROOT\\") +
                                                         kAshgroveClsidKey);
         m_product = std::make_unique<kvtest::KeySnapshot>(kProduct);
@@ -114,6 +117,7 @@ protected:
         m_class.reset();
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Enable");
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Selected");
+        m_server.reset();
     }
     static std::vector<HWND> MdiChildren(HWND main) {
         std::vector<HWND> children;
@@ -132,6 +136,7 @@ protected:
     }
 
     KelvarinProcess program;
+    std::unique_ptr<kvtest::ScopedServerRegistration> m_server;
     std::unique_ptr<kvtest::KeySnapshot> m_class, m_product, m_scenario;
     const std::string m_log = std::string(KELVARIN_TEST_TMP) + "/ledger-calls.log";
 };

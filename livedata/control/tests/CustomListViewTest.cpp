@@ -319,7 +319,7 @@ TEST_F(CustomList, PrintingPlacesThePictureOrDefersItOnceThenShrinksIt) {
     ::GetClientRect(view, &client);
     kvcom::com_ptr<IDiagnosticPrint> print;
     ASSERT_EQ(Hr{S_OK}, Hr{control.query(print)});
-    EXPECT_EQ(Hr{E_NOTIMPL}, Hr{print->BeginPrint()}) << "no print pages to reset";
+    EXPECT_EQ(Hr{S_OK}, Hr{print->BeginPrint()}) << "the print run freezes the display";
     for (bool twips : {false, true}) {
         SCOPED_TRACE(twips ? "MM_TWIPS" : "y down");
         const long s = twips ? -1 : 1;
@@ -333,7 +333,8 @@ TEST_F(CustomList, PrintingPlacesThePictureOrDefersItOnceThenShrinksIt) {
         EXPECT_EQ(picture.sourceWidth, client.right);
         EXPECT_EQ(picture.sourceHeight, client.bottom);
         EXPECT_EQ(picture.to.top, s * 100);
-        EXPECT_EQ(picture.to.left + picture.to.right, 20000) << "centred";
+        // Centred to the pixel: an odd picture width leaves one twip over.
+        EXPECT_NEAR(picture.to.left + picture.to.right, 20000, 1) << "centred";
         EXPECT_EQ(p.bottom, picture.to.bottom);
 
         // Too low without fitting: nothing, another page; too low again: shrunk onto it.
@@ -356,6 +357,7 @@ TEST_F(CustomList, PrintingPlacesThePictureOrDefersItOnceThenShrinksIt) {
         ASSERT_EQ(p.content.pictures.size(), 1u);
         EXPECT_EQ(p.bottom, s * 1100);
     }
+    print->EndPrint();
 }
 
 } // namespace

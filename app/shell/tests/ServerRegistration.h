@@ -1,0 +1,50 @@
+// A COM server registered by its own DllRegisterServer for one test and
+// unregistered after it: servers that only some tests need stay out of the
+// slot's registry, where any later program start would find them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace kvtest {
+
+class ScopedServerRegistration {
+public:
+    explicit ScopedServerRegistration(std::string unixPath)
+        : m_path(ToWindows(std::move(unixPath))) {
+        m_registered = SUCCEEDED(Run("DllRegisterServer"));
+    }
+    ~ScopedServerRegistration() {
+        if (m_registered)
+            Run("DllUnregisterServer");
+    }
+    ScopedServerRegistration(const ScopedServerRegistration&) = delete;
+    ScopedServerRegistration& operator=(const ScopedServerRegistration&) = delete;
+    bool Registered() const { return m_registered; }
+
+private:
+    static std::string ToWindows(std::string p) {
+        if (!p.empty() && p[0] == '/')
+            p = "Z:" + p;
+        for (char& c : p)
+            if (c == '/')
+                c = '\\';
+        return p;
+    }
+    HRESULT Run(const char* entry) const {
+        HMODULE module = ::LoadLibraryA(m_path.c_str());
+        if (!module)
+            return HRESULT_FROM_WIN32(::GetLastError());
+        using Entry = HRESULT(WINAPI*)();
+        auto call =
+            reinterpret_cast<Entry>(reinterpret_cast<void*>(::GetProcAddress(module, entry)));
+        const HRESULT hr = call ? call() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+        ::FreeLibrary(module);
+        return hr;
+    }
+    std::string m_path;
+    bool m_registered = false;
+};
+
+} // namespace kvtest
