@@ -62,15 +62,19 @@ void CSortableListCtrl::PreSubclassWindow() {
     HFONT listFont = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     if (!listFont)
         listFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    m_baseFont = listFont;
     LOGFONT lf{};
     if (::GetObject(listFont, sizeof lf, &lf)) {
         MakeFont(m_boldFont, lf, FW_BOLD, FALSE);
         MakeFont(m_italicFont, lf, FW_NORMAL, TRUE);
         MakeFont(m_boldItalicFont, lf, FW_BOLD, TRUE);
     }
-    // The list asks for its row height again when its frame changes.
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // The list asks for its row height again when its size changes.
+    CRect window;
+    GetWindowRect(&window);
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.Width() + 1, window.Height(), flags);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.Width(), window.Height(), flags);
 }
 
 void CSortableListCtrl::EnableSortHeader(BOOL on) {
@@ -480,6 +484,9 @@ void CSortableListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
         ::SelectObject(dc, m_italicFont.m_hObject);
     else if (HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)))
         ::SelectObject(dc, font);
+    else if (m_baseFont)
+        // A list without a font of its own draws in the font its other fonts came from.
+        ::SelectObject(dc, m_baseFont);
 
     const UINT state = GetItemState(row, LVIS_SELECTED | LVIS_DROPHILITED | LVIS_FOCUSED);
     const bool highlighted =

@@ -102,5 +102,7 @@ protected:
 private:
     // The list's own row height, as first measured, before the extra height.
     int m_baseRowHeight = 0;
+    // The font the three row fonts were made from (not owned).
+    HFONT m_baseFont = nullptr;
     BOOL m_saveAfterTrack = FALSE;
 };
