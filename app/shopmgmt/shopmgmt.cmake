@@ -10,7 +10,9 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/CrossRefCleanupDlg.cpp shopmgmt/AGServerError.cpp shopmgmt/AGDataAccess.cpp
   shopmgmt/AGROItemTree.cpp shopmgmt/AGROLineItems.cpp
   shopmgmt/AGROBrowserFrame.cpp shopmgmt/AGROBrowserView.cpp shopmgmt/AGROBrowserPanes.cpp
-  shopmgmt/AGROBrowserLists.cpp)
+  shopmgmt/AGROBrowserLists.cpp
+  shopmgmt/SortHeaderCtrl.cpp shopmgmt/ListSorter.cpp shopmgmt/SortProgressCtrl.cpp
+  shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
 target_link_libraries(kelvarin_core PUBLIC kvidl_LedgerPlus)
 
@@ -85,3 +87,21 @@ target_compile_definitions(kelvarin_ashgrove_data_test PRIVATE
   LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
   LEDGERPLUS_BROKEN_PATH="$<TARGET_FILE:kvledgerplusbroken>")
 target_include_directories(kelvarin_ashgrove_data_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# The sortable list and tree list kit on real list windows under the display,
+# with an image strip made at build time.
+set(KV_LISTKIT_DIR ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/listkit)
+file(MAKE_DIRECTORY ${KV_LISTKIT_DIR})
+add_custom_command(OUTPUT ${KV_LISTKIT_DIR}/listkit_strip.bmp
+  COMMAND ${KV_DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests/make_list_strip.py
+          ${KV_LISTKIT_DIR}/listkit_strip.bmp
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests/make_list_strip.py)
+kv_add_test(kelvarin_listkit_test
+  SOURCES shopmgmt/tests/ListKitTest.cpp shopmgmt/tests/ListKitTest.rc
+  LABELS ui
+  TIMEOUT 90
+  LIBS kelvarin_core)
+set_source_files_properties(shopmgmt/tests/ListKitTest.rc PROPERTIES
+  OBJECT_DEPENDS ${KV_LISTKIT_DIR}/listkit_strip.bmp
+  INCLUDE_DIRECTORIES "${KV_LISTKIT_DIR};${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests")
+target_include_directories(kelvarin_listkit_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt)

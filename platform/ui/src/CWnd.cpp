@@ -264,6 +264,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (!hWnd || m_hWnd || FromHandlePermanent(hWnd))
         return FALSE;
     KvuiWndBinder::Bind(this, hWnd);
+    PreSubclassWindow();
     return TRUE;
 }
 
@@ -380,6 +381,9 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
         else if (msg >= WM_CTLCOLORMSGBOX)
             child = reinterpret_cast<HWND>(lParam);
         else if (msg != WM_MEASUREITEM)
+            child = ::GetDlgItem(m_hWnd, static_cast<int>(wParam));
+        else if (reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)->CtlType == ODT_LISTVIEW)
+            // An owner-drawn report list measures its own rows.
             child = ::GetDlgItem(m_hWnd, static_cast<int>(wParam));
         if (CWnd* c = FromHandlePermanent(child))
             if (c->OnChildNotify(msg, wParam, lParam, result))

@@ -32,6 +32,8 @@ public:
     HWND Detach();
     // Routes hWnd's messages through this object from now on.
     BOOL SubclassWindow(HWND hWnd);
+    // Called by SubclassWindow once the object is bound, before any further message.
+    virtual void PreSubclassWindow() {}
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
 

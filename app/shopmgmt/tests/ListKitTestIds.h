@@ -1,0 +1,2 @@
+#pragma once
+#define IDB_LISTKIT_STRIP 4801
