@@ -141,8 +141,11 @@ void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
     if (m_playbackBar.m_hWnd)
         ::ShowWindow(m_playbackBar.m_hWnd, snapshot ? SW_SHOW : SW_HIDE);
     // Recorded data get their view, the tester state the tester's picture;
-    // a control without data outside live mode shows its own face.
-    if (dataType != kDataNone || (view == kViewTesterPicture && m_record.IsLiveMode()))
+    // a control without data outside live mode shows its own face. The
+    // record is live from its construction, the control only once
+    // ActivateLiveMode has made the toolbar: a picture made before that
+    // would lie under the toolbar's place and be remade at once.
+    if (dataType != kDataNone || (view == kViewTesterPicture && m_liveMode))
         m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0}, this);
     LayoutChildren();
     // Loaded in its rectangle; a view that cannot lay out yet tries again
