@@ -111,7 +111,10 @@ HRESULT CTesterMaint::FinalConstruct() noexcept {
     }
     if (!registerWindowClass())
         return lastSystemError();
-    m_window = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    // A message-only window: it only carries posted work, and needs no display
+    // (a script or service without a desktop still gets the object).
+    SetLastError(0); // a failure reports its own cause, not an earlier call's
+    m_window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                kvcom::Module::instance(), nullptr);
     if (!m_window)
         return lastSystemError();

@@ -93,7 +93,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND createWindow() {
+// The object's window: message-only, as it only takes the port control's
+// posted events and the timers, and so it needs no display.
+HRESULT createWindow(HWND& window) {
+    window = nullptr;
     HINSTANCE module = nullptr;
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -103,10 +106,16 @@ HWND createWindow() {
         wc.lpfnWndProc = windowProc;
         wc.hInstance = module;
         wc.lpszClassName = kWindowClass;
-        ::RegisterClassW(&wc);
+        if (!::RegisterClassW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return HRESULT_FROM_WIN32(::GetLastError());
     }
-    return ::CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, module,
-                             nullptr);
+    ::SetLastError(0); // a failure reports its own cause
+    window = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module,
+                               nullptr);
+    if (window)
+        return S_OK;
+    const DWORD error = ::GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
 }
 
 } // namespace
@@ -184,10 +193,15 @@ STDMETHODIMP CPortEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p
     return S_OK;
 }
 
-CDnvPax1::CDnvPax1() {
-    m_window = createWindow();
-    if (m_window)
-        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+CDnvPax1::CDnvPax1() = default;
+
+// Without its window the object could take no reply: it is not made at all.
+HRESULT CDnvPax1::FinalConstruct() {
+    const HRESULT hr = createWindow(m_window);
+    if (FAILED(hr))
+        return hr;
+    ::SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return S_OK;
 }
 
 CDnvPax1::~CDnvPax1() {
@@ -339,6 +353,8 @@ HRESULT CDnvPax1::loadDefinitions() {
 }
 
 HRESULT CDnvPax1::openWith(short port, BSTR location, long baud, BSTR host) {
+    if (!m_window) // the port's events would have nowhere to arrive
+        return pax1Error(DNVERR_CONNECT);
     HRESULT hr = ensurePort();
     if (FAILED(hr))
         return hr;

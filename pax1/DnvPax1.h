@@ -1,6 +1,6 @@
 // DnvPax1: the Pax1 tester or gas analyzer behind the port control. Every
-// exchange (request, reply wait) runs on the creating thread, which owns an
-// invisible window; the port control's events arrive there as posted messages.
+// exchange (request, reply wait) runs on the creating thread, which owns a
+// message-only window; the port control's events arrive there as posted messages.
 #pragma once
 
 #include "DnvPax1Comm.h"
@@ -45,6 +45,7 @@ class CDnvPax1 : public kvcom::ComObject<CDnvPax1, Pax1Dual,
 public:
     CDnvPax1();
     ~CDnvPax1();
+    HRESULT FinalConstruct();
 
     STDMETHODIMP Open(short sPortNumber, BSTR bstrLocation, long lBaudRate) override;
     STDMETHODIMP Close() override;

@@ -217,6 +217,10 @@ TEST_F(KelvarinDevices, TheLiveDataDevicesShowTheirTestersPictureInTheRealContro
             << "picture " << c.picture;
         EXPECT_FALSE(ShowsColour(picture, PictureShade(c.other)));
         EXPECT_TRUE(ShowsColour(picture, RGB(160, 183, 207))) << "on the view's own colour";
+        // The picture is made once, when live mode starts: the one seen first
+        // is the one that stays.
+        EXPECT_TRUE(::IsWindow(picture)) << "the first picture was remade";
+        EXPECT_EQ(ChildrenOfClass(::GetDlgItem(view, c.control), "KvTesterPictureView").size(), 1u);
         m_program.Kill();
     }
 }

@@ -41,8 +41,11 @@ void CKelvarinLinkController::SwitchView(long view) {
     m_record.SetCurrentView(view);
     const long dataType = m_record.GetDataType();
     // Recorded data get their view, the tester state the tester's picture;
-    // a control without data outside live mode shows its own face.
-    if (dataType != kDataNone || (view == kViewTesterPicture && m_record.IsLiveMode()))
+    // a control without data outside live mode shows its own face. The
+    // record is live from its construction, the control only once
+    // ActivateLiveMode has made the toolbar: a picture made before that
+    // would lie under the toolbar's place and be remade at once.
+    if (dataType != kDataNone || (view == kViewTesterPicture && m_liveMode))
         m_view = MakeLiveDataView(view, m_hWnd, RECT{0, 0, 0, 0}, this);
     if (m_view && m_screenHost && m_view->Window())
         ::ShowWindow(m_view->Window(), SW_HIDE); // the screen control stays on top

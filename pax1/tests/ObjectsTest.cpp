@@ -329,3 +329,60 @@ TEST_F(Pax1Objects, ATroubleCodesStatusCollectionFollowsTheComRules) {
     ASSERT_HRESULT_SUCCEEDED(status->QueryInterface(IID_ISupportErrorInfo, support.put_void()));
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDnvPax1DTCStatus), S_OK);
 }
+
+namespace {
+
+// The windows of this thread that DnvPax1Comm.dll made: message-only ones,
+// and ones on the desktop (which need a display to be made at all).
+struct TesterWindows {
+    int messageOnly = 0;
+    int onDesktop = 0;
+};
+
+struct Walk {
+    HMODULE dll;
+    int count;
+};
+
+BOOL CALLBACK countDesktopWindows(HWND w, LPARAM p) {
+    auto* walk = reinterpret_cast<Walk*>(p);
+    if (reinterpret_cast<HMODULE>(GetWindowLongPtrW(w, GWLP_HINSTANCE)) == walk->dll)
+        ++walk->count;
+    return TRUE;
+}
+
+TesterWindows windowsOf(HMODULE dll) {
+    TesterWindows found;
+    for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); w;
+         w = FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr))
+        if (reinterpret_cast<HMODULE>(GetWindowLongPtrW(w, GWLP_HINSTANCE)) == dll &&
+            GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId())
+            ++found.messageOnly;
+    Walk walk{dll, 0};
+    EnumThreadWindows(GetCurrentThreadId(), &countDesktopWindows, reinterpret_cast<LPARAM>(&walk));
+    found.onDesktop = walk.count;
+    return found;
+}
+
+} // namespace
+
+// A client with no display (a service, a script run without a desktop) must
+// still get the tester object: each object's window is message-only, made
+// with the object and gone with it.
+TEST_F(Pax1Objects, EachTesterObjectsWindowIsMessageOnlySoNoDisplayIsNeeded) {
+    auto first = make<IDnvPax13>(L"DnvPax1Comm.DnvPax1");
+    ASSERT_TRUE(first);
+    const HMODULE dll = GetModuleHandleW(L"DnvPax1Comm.dll");
+    ASSERT_NE(dll, nullptr);
+    TesterWindows windows = windowsOf(dll);
+    EXPECT_EQ(windows.messageOnly, 1);
+    EXPECT_EQ(windows.onDesktop, 0);
+    auto second = make<IDnvPax13>(L"DnvPax1Comm.DnvPax1");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(windowsOf(dll).messageOnly, 2) << "one window per object";
+    first.reset();
+    second.reset();
+    windows = windowsOf(dll);
+    EXPECT_EQ(windows.messageOnly, 0) << "the windows go with their objects";
+    EXPECT_EQ(windows.onDesktop, 0);
+}

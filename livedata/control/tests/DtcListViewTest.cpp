@@ -386,6 +386,44 @@ TEST_F(ViewsHosted, TheTesterStateShowsTheTestersPictureAndItsVciPicture) {
     ASSERT_EQ(Hr{S_OK}, Hr{control->Disconnect()});
 }
 
+// The tester pictures this thread makes while the hook is set.
+int& PicturesMade() {
+    static int made = 0;
+    return made;
+}
+LRESULT CALLBACK CountPictures(int code, WPARAM wParam, LPARAM lParam) {
+    char name[64] = {};
+    if (code == HCBT_CREATEWND &&
+        ::GetClassNameA(reinterpret_cast<HWND>(wParam), name, sizeof name) &&
+        std::string(name) == "KvTesterPictureView")
+        ++PicturesMade();
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A hosted control shows its own face until ActivateLiveMode has made the
+// toolbar; then one picture is made, once, right of the toolbar's strip.
+TEST_F(ViewsHosted, TheTesterPictureIsMadeOnceByActivateLiveModeRightOfTheToolbar) {
+    PumpPending();
+    EXPECT_EQ(FindView("KvTesterPictureView"), nullptr) << "no picture before live mode";
+    PicturesMade() = 0;
+    HHOOK hook = ::SetWindowsHookExA(WH_CBT, &CountPictures, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const HRESULT activated = control->ActivateLiveMode();
+    PumpPending();
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_EQ(Hr{S_OK}, Hr{activated});
+    EXPECT_EQ(PicturesMade(), 1);
+    HWND picture = FindView("KvTesterPictureView");
+    ASSERT_NE(picture, nullptr);
+    HWND surface = ::GetParent(picture);
+    RECT place{};
+    ::GetWindowRect(picture, &place);
+    ::MapWindowPoints(nullptr, surface, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.left, 151) << "the maximised toolbar's 150 pixels and one apart";
+    EXPECT_EQ(place.top, 0);
+    ASSERT_EQ(Hr{S_OK}, Hr{control->Disconnect()});
+}
+
 } // namespace
 
 namespace {
