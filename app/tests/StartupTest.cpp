@@ -3,6 +3,7 @@
 // its own Kelvarin; settings and partner registrations are put back after.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
+#include "ServerRegistration.h"
 #include "kvtesting/Artifacts.h"
 
 #include <gtest/gtest.h>
@@ -275,8 +276,12 @@ class PartnerDetection : public KelvarinStartup,
 TEST_P(PartnerDetection, AtMostOnePartnerIsSelectedAndOnlyAnInstalledOne) {
     const PartnerCase& c = GetParam();
     std::string dll;
+    // The whole server for this case only: the slot's prefix has none.
+    std::unique_ptr<kvtest::ScopedServerRegistration> server;
     switch (c.ashgrove) {
     case Ashgrove::Full:
+        server = std::make_unique<kvtest::ScopedServerRegistration>(ASHGROVE_STANDIN_PATH);
+        ASSERT_TRUE(server->Registered());
         dll = WindowsPath(ASHGROVE_STANDIN_PATH);
         break;
     case Ashgrove::NoInterface:
