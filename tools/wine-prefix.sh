@@ -35,10 +35,20 @@ isolate_user_folders() {
   done
   echo disable > "$prefix/.update-timestamp"
 }
-if [ -f "$prefix/.kv-ready" ]; then install_fonts; isolate_user_folders; exit 0; fi
+reg() { wine reg add "$@" /f >/dev/null 2>&1; }
+# No X input method: nothing here types through one, and libX11 opening one
+# for many threads at once (each thread's first window) corrupts its heap.
+no_input_method() {
+  reg 'HKCU\Software\Wine\X11 Driver' /v UseXIM /t REG_SZ /d N
+  echo xim-off >> "$prefix/.kv-ready"
+}
+if [ -f "$prefix/.kv-ready" ]; then
+  install_fonts; isolate_user_folders
+  grep -q xim-off "$prefix/.kv-ready" || { no_input_method; wineserver -w; }
+  exit 0
+fi
 mkdir -p "$prefix"
 DISPLAY= wineboot -i >/dev/null 2>&1 || true
-reg() { wine reg add "$@" /f >/dev/null 2>&1; }
 # A crashed test must end, not wait for someone to close a dialog.
 reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
 reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 1
@@ -59,3 +69,5 @@ wineserver -w
 install_fonts
 isolate_user_folders
 touch "$prefix/.kv-ready"
+no_input_method
+wineserver -w

@@ -371,13 +371,19 @@ TEST_F(ProgramSnapshot, TheReopenedRecordLoadsOnItsThreadAndExportsItsSampleTabl
         EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(bar, b.id)) != 0, b.enabled) << b.id;
     EXPECT_EQ(WindowText(::GetDlgItem(bar, kPlaybackStatus)).rfind("Frame: -2", 0), 0u)
         << WindowText(::GetDlgItem(bar, kPlaybackStatus));
-    HWND view = ::GetWindow(bar, GW_HWNDFIRST);
-    while (view && (view == bar || !::IsWindowVisible(view)))
-        view = ::GetWindow(view, GW_HWNDNEXT);
-    ASSERT_NE(view, nullptr) << "the record's view";
+    // The record's view: the shown sibling over the bar's column (the
+    // toolbar's strip runs the control's height left of both).
     RECT viewRect{}, barRect{};
-    ::GetWindowRect(view, &viewRect);
     ::GetWindowRect(bar, &barRect);
+    HWND view = ::GetWindow(bar, GW_HWNDFIRST);
+    for (; view; view = ::GetWindow(view, GW_HWNDNEXT)) {
+        if (view == bar || !::IsWindowVisible(view))
+            continue;
+        ::GetWindowRect(view, &viewRect);
+        if (viewRect.left == barRect.left)
+            break;
+    }
+    ASSERT_NE(view, nullptr) << "the record's view";
     RECT controlRect{};
     ::GetWindowRect(::GetParent(bar), &controlRect);
     EXPECT_LE(viewRect.bottom, barRect.top) << "the view stands above the bar";
