@@ -3,6 +3,8 @@
 // slot's registry, where any later program start would find them.
 #pragma once
 
+#include "RegTestUtil.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,8 +13,7 @@ namespace kvtest {
 
 class ScopedServerRegistration {
 public:
-    explicit ScopedServerRegistration(std::string unixPath)
-        : m_path(ToWindows(std::move(unixPath))) {
+    explicit ScopedServerRegistration(const std::string& unixPath) : m_path(WindowsPath(unixPath)) {
         m_registered = SUCCEEDED(Run("DllRegisterServer"));
     }
     ~ScopedServerRegistration() {
@@ -24,14 +25,6 @@ public:
     bool Registered() const { return m_registered; }
 
 private:
-    static std::string ToWindows(std::string p) {
-        if (!p.empty() && p[0] == '/')
-            p = "Z:" + p;
-        for (char& c : p)
-            if (c == '/')
-                c = '\\';
-        return p;
-    }
     HRESULT Run(const char* entry) const {
         HMODULE module = ::LoadLibraryA(m_path.c_str());
         if (!module)
