@@ -119,6 +119,14 @@ void MouseTo(HWND window, int x, int y, DWORD flags = 0) {
     ::SendInput(1, &input, sizeof(input));
 }
 
+// The window with the keyboard focus in the thread that owns `window`.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+    return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
 void PressKey(WORD key) {
     INPUT keys[2] = {};
     keys[0].type = keys[1].type = INPUT_KEYBOARD;
@@ -498,9 +506,20 @@ TEST_F(KelvarinImages, SaveAsAPngWritesTheMarkAndKeepsItAnAnnotationTheUserCanDe
     HWND picture = ViewerPicture(ViewerToolbar(frame));
     ASSERT_NE(picture, nullptr);
     ::SetForegroundWindow(main);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; }, kWaitMs))
+        << "the program back in front after the dialog";
     MouseTo(picture, 50, 40);
     MouseTo(picture, 50, 40, MOUSEEVENTF_LEFTDOWN);
     MouseTo(picture, 50, 40, MOUSEEVENTF_LEFTUP);
+    // A key goes to the window that has the focus when it is sent: wait
+    // for the click to have given the picture the focus first.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            HWND focus = FocusOf(main);
+            return focus && (focus == picture || ::IsChild(picture, focus));
+        },
+        kWaitMs))
+        << "the click puts the focus in the picture";
     PressKey(VK_DELETE);
     EXPECT_TRUE(WaitUntil([&] { return WindowText(frame).back() == '*'; }, kWaitMs))
         << "the removal is a change";
