@@ -286,8 +286,12 @@ TEST(PropertySheet, ModalSheetActivatesPagesAndOkSavesThem) {
         if (!h)
             return;
         ::PostMessage(h, PSM_SETCURSEL, 0, 0);
-        ::Sleep(300);
-        HWND page = reinterpret_cast<HWND>(::SendMessage(h, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND page = nullptr;
+        for (int i = 0; i < 1000; ++i, ::Sleep(10)) {
+            page = reinterpret_cast<HWND>(::SendMessage(h, PSM_GETCURRENTPAGEHWND, 0, 0));
+            if (page && page == reinterpret_cast<HWND>(::SendMessage(h, PSM_INDEXTOHWND, 0, 0)))
+                break;
+        }
         ::SetDlgItemTextA(page, IDC_PAGE_TEXT, "edited");
         ::PostMessage(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });

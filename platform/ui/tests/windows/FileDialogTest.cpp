@@ -76,10 +76,12 @@ TEST(FileDialog, ChildTemplateAndFileOkHookVetoAName) {
         HWND h = kvtest::WaitForWindow("Save Test");
         if (!h)
             return;
-        ::Sleep(300);
-        char text[32] = {};
-        ::GetWindowTextA(::GetDlgItem(h, IDOK), text, sizeof text);
-        okRenamed = std::string(text) == "Keep";
+        // The dialog renames its button while it initialises.
+        for (int i = 0; i < 500 && !okRenamed; ++i, ::Sleep(10)) {
+            char text[32] = {};
+            ::GetWindowTextA(::GetDlgItem(h, IDOK), text, sizeof text);
+            okRenamed = std::string(text) == "Keep";
+        }
         Offer(h, "bad_name.evn");
         ::Sleep(500);
         stillOpenAfterVeto = ::IsWindow(h) && ::IsWindowVisible(h);

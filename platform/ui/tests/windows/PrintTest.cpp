@@ -206,7 +206,8 @@ TEST_F(PreviewFrame, ShowsPageOneThenTwoInItsOwnPreviewView) {
 
     ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, BN_CLICKED),
                   reinterpret_cast<LPARAM>(::GetDlgItem(bar, AFX_ID_PREVIEW_CLOSE)));
-    kvtest::PumpFor(100);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return m_view->IsWindowVisible() != FALSE; }))
+        << "the view back in the preview's place";
     EXPECT_EQ(m_view, m_frame->GetActiveView());
     EXPECT_TRUE(m_view->IsWindowVisible());
     EXPECT_EQ(AFX_IDW_PANE_FIRST, m_view->GetDlgCtrlID());
@@ -308,7 +309,11 @@ TEST(PrintPreview, PagesOfAReportThatCarriesOnStayTheSameBackAndForthAndTheCount
     // After Close the view's whole screen is its own again: nothing of the
     // pages or of their tool bar is left on it.
     press(AFX_ID_PREVIEW_CLOSE);
-    kvtest::PumpFor(200);
+    ASSERT_TRUE(kvtest::PumpUntil([&] {
+        return view->IsWindowVisible() && !::GetDlgItem(frame->m_hWnd, AFX_IDW_PREVIEW_BAR);
+    })) << "the view back and the preview's bar gone";
+    // Paint what Close left invalid, without invalidating anything more.
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     ASSERT_EQ(view, frame->GetActiveView());
     CRect shown;
     view->GetWindowRect(&shown);
