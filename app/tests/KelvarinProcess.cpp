@@ -1,5 +1,6 @@
 #include "KelvarinProcess.h"
 
+#include <kvtesting/ServerEntry.h>
 #include <kvtesting/SlotFolder.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -32,14 +33,7 @@ std::string ClassOf(HWND wnd) {
 } // namespace
 
 HRESULT RunDllRegistration(const std::string& unixPath, const char* entry) {
-    HMODULE module = ::LoadLibraryA(WindowsPath(unixPath).c_str());
-    if (!module)
-        return HRESULT_FROM_WIN32(::GetLastError());
-    using Entry = HRESULT(WINAPI*)();
-    auto call = reinterpret_cast<Entry>(reinterpret_cast<void*>(::GetProcAddress(module, entry)));
-    const HRESULT hr = call ? call() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-    ::FreeLibrary(module);
-    return hr;
+    return kvtest::CallServerEntry(WindowsPath(unixPath), entry);
 }
 
 std::string WindowsPath(std::string p) {

@@ -5,6 +5,8 @@
 
 #include "RegTestUtil.h"
 
+#include <kvtesting/ServerEntry.h>
+
 #include <windows.h>
 
 #include <string>
@@ -25,17 +27,7 @@ public:
     bool Registered() const { return m_registered; }
 
 private:
-    HRESULT Run(const char* entry) const {
-        HMODULE module = ::LoadLibraryA(m_path.c_str());
-        if (!module)
-            return HRESULT_FROM_WIN32(::GetLastError());
-        using Entry = HRESULT(WINAPI*)();
-        auto call =
-            reinterpret_cast<Entry>(reinterpret_cast<void*>(::GetProcAddress(module, entry)));
-        const HRESULT hr = call ? call() : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-        ::FreeLibrary(module);
-        return hr;
-    }
+    HRESULT Run(const char* entry) const { return CallServerEntry(m_path, entry); }
     std::string m_path;
     bool m_registered = false;
 };
