@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class CListCtrl;
@@ -34,6 +35,8 @@ public:
     static long EstimateComparisons(long rows);
     // Rows above this count report progress.
     static constexpr int kProgressRows = 255;
+    // The shortest time between two drawings of the progress.
+    static constexpr DWORD kProgressIntervalMs = 40;
 
 private:
     struct Key {
@@ -48,6 +51,7 @@ private:
     static int CALLBACK CompareOne(LPARAM a, LPARAM b, LPARAM self);
     static int CALLBACK CompareMany(LPARAM a, LPARAM b, LPARAM self);
     void Step();
+    const Record* RecordOf(LPARAM data) const;
 
     CListCtrl* m_list = nullptr;
     std::map<int, Comparator> m_comparators;
@@ -55,5 +59,9 @@ private:
     long m_estimate = 0;
     long m_made = 0;
     int m_lastPercent = -1;
+    DWORD m_lastDrawn = 0;
     ProgressStep m_progress;
+    // The rows' records by their own item data while a sort runs; empty when
+    // two rows share their data and the rows carry their records instead.
+    std::unordered_map<LPARAM, const Record*> m_byData;
 };

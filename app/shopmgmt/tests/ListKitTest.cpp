@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,6 +299,57 @@ TEST_F(ListKit, ALongSortOnTwoKeysShowsTheBarAndRemovesIt) {
                      c.twoKeys ? std::vector<std::pair<int, int>>{{2, 1}, {0, 1}}
                                : std::vector<std::pair<int, int>>{{2, 1}},
                      c.rows);
+        list.DestroyWindow();
+    }
+}
+
+// A sort finds each row's texts by the row's own data while that is unique,
+// and lets the rows carry their records when two rows share it: either way
+// every row ends with its own data, in order, on one key and on two.
+TEST_F(ListKit, EveryRowKeepsItsOwnDataWhetherOrNotRowsShareIt) {
+    struct Case {
+        const char* name;
+        int dataKinds; // the number of different data values among the rows
+        bool twoKeys;
+    } cases[] = {{"distinct", 300, false},
+                 {"distinct, two keys", 300, true},
+                 {"shared", 3, false},
+                 {"shared, two keys", 3, true},
+                 {"all zero", 1, true}};
+    for (const Case& c : cases) {
+        CSortableListCtrl list;
+        ASSERT_TRUE(list.SubclassWindow(MakeListWindow()));
+        list.InsertColumn(0, "Letter", LVCFMT_LEFT, 120);
+        list.InsertColumn(1, "Number", LVCFMT_LEFT, 120);
+        std::map<CString, DWORD_PTR> dataOf;
+        for (int i = 0; i < 300; ++i) {
+            CString letter, number;
+            letter.Format("%c", 'A' + (i * 7) % 4);
+            number.Format("%04d", (i * 7919) % 10007); // unique for every row
+            const DWORD_PTR data = c.dataKinds == 1 ? 0 : 1000 + i % c.dataKinds;
+            const int row = list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, letter, 0, 0, 0,
+                                            static_cast<LPARAM>(data));
+            list.SetItemText(row, 1, number);
+            dataOf[number] = data;
+        }
+        list.EnableSortHeader(TRUE);
+        if (c.twoKeys) {
+            ClickHeader(list, 0, false);
+            ClickHeader(list, 1, true);
+        } else {
+            ClickHeader(list, 1, false);
+        }
+        ASSERT_EQ(300, list.GetItemCount()) << c.name;
+        for (int r = 0; r < 300; ++r) {
+            const CString number = list.GetItemText(r, 1);
+            ASSERT_EQ(dataOf.at(number), list.GetItemData(r)) << c.name << ", row " << r;
+            if (r == 0)
+                continue;
+            int order = c.twoKeys ? list.GetItemText(r - 1, 0).Compare(list.GetItemText(r, 0)) : 0;
+            if (order == 0)
+                order = list.GetItemText(r - 1, 1).Compare(number);
+            ASSERT_LT(order, 0) << c.name << ", rows " << r - 1 << " and " << r;
+        }
         list.DestroyWindow();
     }
 }

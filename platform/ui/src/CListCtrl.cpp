@@ -1,5 +1,6 @@
 #include "kvui/CListCtrl.h"
 
+#include <iterator>
 #include <vector>
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
@@ -59,15 +60,15 @@ BOOL CListCtrl::SetItem(int index, int subItem, UINT mask, LPCTSTR text, int ima
 }
 
 CString CListCtrl::GetItemText(int index, int subItem) const {
-    // The control copies at most the buffer's size: grow until the text fits.
-    std::vector<TCHAR> buf(256);
+    // The control copies at most the buffer's size: most texts fit the first
+    // buffer, on the stack; a longer one gets a heap buffer grown until it fits.
+    TCHAR first[256];
+    int n = GetItemText(index, subItem, first, static_cast<int>(std::size(first)));
+    if (n < static_cast<int>(std::size(first)) - 1)
+        return CString(first, n);
+    std::vector<TCHAR> buf(std::size(first) * 2);
     for (;;) {
-        LVITEM item{};
-        item.iSubItem = subItem;
-        item.pszText = buf.data();
-        item.cchTextMax = static_cast<int>(buf.size());
-        int n = static_cast<int>(SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(index),
-                                             reinterpret_cast<LPARAM>(&item)));
+        n = GetItemText(index, subItem, buf.data(), static_cast<int>(buf.size()));
         if (n < static_cast<int>(buf.size()) - 1)
             return CString(buf.data(), n);
         buf.resize(buf.size() * 2);
