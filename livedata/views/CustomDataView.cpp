@@ -54,8 +54,11 @@ void CCustomDataView::DestroyWindow() {
 
 void CCustomDataView::DestroyChildren() {
     m_loaded = false;
-    for (Child& c : m_children)
-        DestroyLiveDataView(c.View); // each by its own class: window first, then the object
+    // Each by its own class: the window first, then the object.
+    for (Child& c : m_children) {
+        c.View->DestroyWindow();
+        c.View.reset();
+    }
     m_children.clear();
     m_places.clear();
     m_slotRects.clear();
@@ -139,12 +142,18 @@ HRESULT CCustomDataView::LayOutSlots() {
 }
 
 void CCustomDataView::OnSize() {
+    // The scroll bars shown or hidden here size the window again: that
+    // WM_SIZE comes back while this one runs.
+    if (m_inLayout)
+        return;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
+    m_inLayout = true;
     if (m_scrollWindow)
         UpdateScrollBars(client.right, client.bottom);
+    m_inLayout = false;
     // Laid out again at every resize; a layout that failed is tried again.
-    if (m_inLayout || !m_layoutWanted)
+    if (!m_layoutWanted)
         return;
     DestroyChildren();
     CreateSlotViews();

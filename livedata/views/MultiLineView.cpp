@@ -523,13 +523,19 @@ HRESULT CMultiLineView::ExportImage(HBITMAP* image) {
 // ---- Size, menu, commands -------------------------------------------------
 
 void CMultiLineView::OnSize() {
+    // The scroll bars shown or hidden here size the window again: that
+    // WM_SIZE comes back while this one runs.
+    if (m_inLayout)
+        return;
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
+    m_inLayout = true;
     if (m_scrollWindow)
         UpdateScrollBars(client.right, client.bottom);
+    m_inLayout = false;
     // A graph that could not be built (no control, no room) is tried again
     // at every resize, not only a loaded one rebuilt.
-    if (m_inLayout || !m_layoutWanted)
+    if (!m_layoutWanted)
         return;
     Teardown();
     Build();

@@ -68,9 +68,10 @@ protected:
                           Hr{set->AddSampleValue(n, 1, p.value + 10.0f * static_cast<float>(k),
                                                  Bstr(L"").get())});
         }
-        if (slots.empty())
+        if (slots.empty()) {
             for (UINT i = 0; i < params.size(); ++i)
                 ASSERT_EQ(Hr{S_OK}, Hr{set->AddViewParameter(type, i)});
+        }
         for (const Slot& s : slots)
             ASSERT_EQ(Hr{S_OK}, Hr{set->AddCustomViewParameter(s.kind, s.param)});
         ASSERT_EQ(Hr{S_OK}, Hr{set->put_SampleTimesValid(VARIANT_TRUE)});
@@ -138,9 +139,9 @@ const std::vector<Param> kFour = {{L"Engine Speed", PARAM_TYPE_NUMERIC, 100},
 // further in with its bottom 4 x (4 % of 510 + 1) + 11 above the frame's.
 TEST_F(GraphViews, FourCurvesShareOneGraphEachOnItsAxisInItsColourAsTheKitLogShows) {
     ::MoveWindow(host, 0, 0, 1000, 700, TRUE);
-    log.Clear();
     Feed(E_VIEW_TYPE_MULTI_LINE, kFour, "KvMultiLineView");
-    SizeClient(820, 520);
+    log.Clear();
+    SizeClient(820, 520); // built anew at the resize
     EXPECT_FALSE(::GetWindowLongA(view, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
     HWND graph = ::GetDlgItem(view, kGraphId);
     ASSERT_NE(graph, nullptr);
@@ -192,7 +193,7 @@ TEST_F(GraphViews, TheLegendHasARowPerCurveUnderTheGraphAndAFramedPictureIsExpor
         EXPECT_EQ(p.At(492, top + 3), RGB(255, 255, 255)) << "inside the value box";
         EXPECT_NE(p.At(373, top + 10), RGB(255, 255, 255)) << "the label area ends at 374";
     }
-    EXPECT_EQ(p.At(20, graphBottom + 5 + 84 + 5), ::GetSysColor(COLOR_BTNFACE)) << "four rows";
+    EXPECT_EQ(p.At(20, graphBottom + 5 + 84 + 2), ::GetSysColor(COLOR_BTNFACE)) << "four rows";
 }
 
 TEST_F(GraphViews, NoNumericParameterMakesNoGraph) {
@@ -225,7 +226,8 @@ TEST_F(GraphViews, TimePlotCountsDaysAndAResizeRebuildsTheGraphAndReloadsEveryPl
     EXPECT_EQ(CountOf(rebuilt, "plot 23 1 8197:- 8197:-"), 2) << rebuilt.substr(0, 3000);
     HWND graph = ::GetDlgItem(view, kGraphId);
     ASSERT_NE(graph, nullptr);
-    EXPECT_EQ(ChildRect(view, graph).right, 700 - 10);
+    // Both bars shown: the layout is the content less the vertical bar.
+    EXPECT_EQ(ChildRect(view, graph).right, 810 - ::GetSystemMetrics(SM_CXVSCROLL) - 10);
 }
 
 // Printed into a metafile (a display's technology: the prefix has no
