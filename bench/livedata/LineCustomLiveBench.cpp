@@ -16,6 +16,7 @@
 
 #include "kvatlwin/AxHost.h"
 #include "kvatlwin/DispatchDriver.h"
+#include "kvcom/Variant.h"
 #include "kvdisplay/DisplayCalls.h"
 #include "kvdisplay/DisplayControlHost.h"
 #include "kvdisplay/GraphControlIds.h"
@@ -187,11 +188,27 @@ int main() {
         for (long k = 0; k < kFrames; ++k) {
             if (!feed.Next(record))
                 return false;
-            ::RedrawWindow(lines.Window(), nullptr, nullptr, kRedraw);
+            // As the control refreshes it: the view invalidated; the view
+            // repaints its graph.
+            ::InvalidateRect(lines.Window(), nullptr, FALSE);
+            ::UpdateWindow(lines.Window());
         }
         return true;
     };
     auto graphRun = [&] {
+        // The curves from the record first, as the view reloads them after
+        // the frames the other road took.
+        std::vector<double> x, y;
+        for (long i = 0; i < 4; ++i) {
+            IDispatch* plot = plots[static_cast<size_t>(i)].get();
+            kvcom::unique_variant xs, ys;
+            if (FAILED(kvatl::DispatchDriver(plot).Invoke0(graph::kPlotClear)) ||
+                FAILED(record.GetPlotPoints(x, y, i)) || FAILED(DoubleArray(x, xs.put())) ||
+                FAILED(DoubleArray(y, ys.put())) ||
+                FAILED(
+                    kvatl::DispatchDriver(plot).Invoke2(graph::kPlotAppend, *xs.get(), *ys.get())))
+                return false;
+        }
         for (long k = 0; k < kFrames; ++k) {
             if (!feed.Next(record))
                 return false;

@@ -60,6 +60,8 @@ long CMultiLineLegend::RowAt(POINT content) const {
 void CMultiLineLegend::DeleteFonts() {
     m_labelFont.reset();
     m_valueFont.reset();
+    for (Row& row : m_rows)
+        row.Padded.clear();
 }
 
 void CMultiLineLegend::FitFonts(HDC dc, const WidestTexts& widest) {
@@ -80,21 +82,24 @@ void CMultiLineLegend::PadWithDots(HDC dc, std::string& text, long width) {
 }
 
 HRESULT CMultiLineLegend::DrawRow(HDC dc, long i, const std::wstring& label,
-                                  const std::wstring& valueText) const {
+                                  const std::wstring& valueText) {
     if (i < 0 || static_cast<std::size_t>(i) >= m_rows.size())
         return E_INVALIDARG;
-    const Row& row = m_rows[static_cast<std::size_t>(i)];
+    Row& row = m_rows[static_cast<std::size_t>(i)];
     if (i < 4) {
         kvcom::unique_hbrush colour(::CreateSolidBrush(MultiLinePlotColour(i)));
         ::FillRect(dc, &row.ColourBox, colour.get());
     }
 
     HGDIOBJ oldFont = m_labelFont ? ::SelectObject(dc, m_labelFont.get()) : nullptr;
-    std::string text = ToAnsi(label);
-    PadWithDots(dc, text, row.Label.right - row.Label.left);
+    if (row.Padded.empty() || row.Shown != label) {
+        row.Shown = label;
+        row.Padded = ToAnsi(label);
+        PadWithDots(dc, row.Padded, row.Label.right - row.Label.left);
+    }
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
     RECT area = row.Label;
-    ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area,
+    ::DrawTextA(dc, row.Padded.c_str(), static_cast<int>(row.Padded.size()), &area,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     ::SetBkMode(dc, oldMode);
     if (oldFont)

@@ -22,6 +22,8 @@ class CMultiLineLegend {
 public:
     struct Row {
         RECT Whole, ColourBox, Label, Value;
+        std::wstring Shown; // the label the padded text was made of
+        std::string Padded; // that label with its dot leaders
     };
 
     // Rows of 4 % of the frame's height under the graph (5 below it, then 1
@@ -34,10 +36,12 @@ public:
 
     // The fonts from the widest texts, when there are none yet.
     void FitFonts(HDC dc, const WidestTexts& widest);
+    bool HasFonts() const { return m_labelFont && m_valueFont; }
     void DeleteFonts();
     // One row: its colour box, the label with dot leaders, the value box.
     // E_FAIL when the value box cannot be copied onto dc.
-    HRESULT DrawRow(HDC dc, long i, const std::wstring& label, const std::wstring& valueText) const;
+    // The padded label is kept for the row until its label or the fonts change.
+    HRESULT DrawRow(HDC dc, long i, const std::wstring& label, const std::wstring& valueText);
 
     // Dots appended while the text is narrower than width in dc's font; a
     // font that hardly grows with a dot still ends.

@@ -347,9 +347,11 @@ HRESULT CMultiLineView::UpdateDisplay(HDC dc, const Lists& lists, bool append, b
     ::InflateRect(&inner, -1, -1);
     ::FrameRect(dc, &inner, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
 
-    WidestTexts widest;
-    BuildWidestParameterTexts(*lists.Sample, *lists.Params, widest);
-    m_legend.FitFonts(dc, widest);
+    if (!m_legend.HasFonts()) {
+        WidestTexts widest;
+        BuildWidestParameterTexts(*lists.Sample, *lists.Params, widest);
+        m_legend.FitFonts(dc, widest);
+    }
 
     kvcom::com_ptr<IDispatch> axes, plots, xAxis;
     HRESULT hr = GetChildObject(control, graph::kAxes, axes.put());
