@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,64 @@ TEST_F(GraphViews, TheMultiLinePagePrintsThePictureOnARasterDisplay) {
     const long top = 515 - 4 * 21 - 11 + 5;
     EXPECT_EQ(drawn.At(20, top + 10), RGB(0xCC, 0x33, 0x00));
     EXPECT_EQ(drawn.At(5, 5), RGB(0, 0, 0));
+}
+
+// What the popup a right click opened held, read inside its menu loop.
+std::map<UINT, UINT>& SeenStates() {
+    static std::map<UINT, UINT> states;
+    return states;
+}
+VOID CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+    HWND popup = ::FindWindowA("#32768", nullptr);
+    if (!popup || !::IsWindowVisible(popup))
+        return;
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(popup, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
+        SeenStates()[::GetMenuItemID(menu, i)] =
+            ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    ::EndMenu();
+}
+
+// A right click below the last legend row leaves the per-parameter items
+// greyed; over a row they follow its parameter, and "Enable Current
+// Parameter" goes to the control with that row's parameter, whose row then
+// offers "Disable Current Parameter" instead.
+TEST_F(GraphViews, TheLegendRowUnderARightClickNamesTheParameterOfThePerParameterItems) {
+    ::MoveWindow(host, 0, 0, 1000, 700, TRUE);
+    Feed(E_VIEW_TYPE_MULTI_LINE, kFour, "KvMultiLineView");
+    SizeClient(820, 520);
+    auto popupAt = [&](long x, long y) {
+        SeenStates().clear();
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &ReadOpenMenu);
+        ::SendMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+        ::KillTimer(nullptr, timer);
+        return SeenStates();
+    };
+    const long firstRow = 515 - 4 * 21 - 11 + 5;
+    auto states = popupAt(100, firstRow + 4 * 21 + 1);
+    ASSERT_TRUE(states.count(32799)) << "\"Change parameter...\" is in the Multi Line popup";
+    for (UINT id : {32799u, 32796u, 32797u, 32798u})
+        EXPECT_TRUE(states[id] & MF_GRAYED) << id << " below the last row";
+    EXPECT_TRUE(states[32777] & MF_GRAYED) << "the current view";
+    EXPECT_FALSE(states[32778] & MF_GRAYED) << "Custom";
+    EXPECT_FALSE(states[32779] & MF_GRAYED) << "a snapshot with its trigger offers Time Plot";
+    EXPECT_FALSE(states[32782] & MF_GRAYED) << "none is scaled automatically yet";
+    EXPECT_TRUE(states[32783] & MF_GRAYED);
+
+    const long thirdRow = firstRow + 2 * 21 + 10;
+    states = popupAt(100, thirdRow);
+    EXPECT_FALSE(states[32799] & MF_GRAYED);
+    EXPECT_FALSE(states[32798] & MF_GRAYED) << "a numeric parameter";
+    EXPECT_FALSE(states[32796] & MF_GRAYED);
+    EXPECT_TRUE(states[32797] & MF_GRAYED) << "already not scaled automatically";
+    // The command of the row last clicked reaches the control with its index.
+    ::SendMessageA(view, WM_COMMAND, 32796, 0);
+    PumpPending();
+    states = popupAt(100, thirdRow);
+    EXPECT_TRUE(states[32796] & MF_GRAYED) << "the third parameter now scales itself";
+    EXPECT_FALSE(states[32797] & MF_GRAYED);
+    states = popupAt(100, firstRow + 10);
+    EXPECT_FALSE(states[32796] & MF_GRAYED) << "the first one does not";
 }
 
 // ---- Custom data ----------------------------------------------------------
