@@ -195,6 +195,21 @@ TEST_F(GraphViews, TheLegendHasARowPerCurveUnderTheGraphAndAFramedPictureIsExpor
         EXPECT_NE(p.At(373, top + 10), RGB(255, 255, 255)) << "the label area ends at 374";
     }
     EXPECT_EQ(p.At(20, graphBottom + 5 + 84 + 2), ::GetSysColor(COLOR_BTNFACE)) << "four rows";
+
+    // On the screen as in the picture; the capture is kept with the run.
+    const kvtest::Capture shown = kvtest::CaptureWindow(view);
+    kvtest::SaveCapture(shown, "multiline-legend");
+    RECT window{};
+    ::GetWindowRect(view, &window);
+    POINT origin{0, 0};
+    ::ClientToScreen(view, &origin);
+    const int dx = origin.x - window.left, dy = origin.y - window.top;
+    for (long i = 0; i < 4; ++i) {
+        const COLORREF c = kCurveColours[i];
+        EXPECT_EQ(shown.At(dx + 20, dy + graphBottom + 15 + 21 * i),
+                  RGB(GetRValue(c), GetGValue(c), GetBValue(c)))
+            << i;
+    }
 }
 
 TEST_F(GraphViews, NoNumericParameterMakesNoGraph) {
@@ -367,6 +382,7 @@ TEST_F(CustomData, SixSlotsWithTwoLineGraphsAndABarUseTemplate6C) {
                     {"KvGaugeMeterView", {180, 322, 360, 645}},
                     {"KvDigitalMeterView", {360, 322, 540, 645}},
                     {"KvGaugeMeterView", {540, 322, 720, 645}}});
+    kvtest::SaveCapture(kvtest::CaptureWindow(view), "custom-data-6C");
     EXPECT_EQ(::SendMessageA(view, WM_PAINT, 0, 0), 1);
 }
 
