@@ -7,11 +7,13 @@
 #include "KitViewTestSupport.h"
 #include "LinkTestSupport.h"
 
+#include "kvtesting/DialogWatcher.h"
 #include "kvtesting/HostedControl.h"
 #include "kvtesting/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -462,6 +464,56 @@ TEST_F(CustomData, ASmallerWindowScrollsAndKeepsTheChildrenAtTheirPlaces) {
     const long scrolled = ::GetScrollPos(view, SB_VERT);
     EXPECT_GT(scrolled, 0);
     EXPECT_EQ(ChildRect(view, lower).top, 322 - scrolled) << "the child moves with its content";
+}
+
+// "Change parameter..." of a slot's bar (its own popup, "Custom" greyed
+// there) changes that slot's parameter: the view is made anew with the bar
+// of the chosen parameter.
+TEST_F(CustomData, ChangeParameterInASlotChangesThatSlotsParameter) {
+    ::MoveWindow(host, 0, 0, 1000, 800, TRUE);
+    FeedSlots({{E_VIEW_TYPE_DIGITAL_METER, 0}, {E_VIEW_TYPE_BAR_GRAPH, 1}});
+    SizeClient(720, 645);
+    std::vector<HWND> bars = ChildrenOf("KvBarGraphView");
+    ASSERT_EQ(bars.size(), 1u);
+    HWND meterHost = ::GetDlgItem(bars[0], 116);
+    ASSERT_NE(meterHost, nullptr);
+    HWND meter = ::GetWindow(meterHost, GW_CHILD);
+    ASSERT_NE(meter, nullptr);
+    RECT r{};
+    ::GetWindowRect(meterHost, &r);
+    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SeenStates().clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &ReadOpenMenu);
+    ::SendMessageA(meter, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    ::KillTimer(nullptr, timer);
+    auto states = SeenStates();
+    ASSERT_TRUE(states.count(32799)) << "the bar's popup";
+    EXPECT_FALSE(states[32799] & MF_GRAYED) << "over the bar";
+    EXPECT_TRUE(states[32778] & MF_GRAYED) << "\"Custom\" in a slot";
+
+    std::atomic<bool> chosen{false};
+    kvtest::DialogWatcher watcher([&](kvtest::DialogWatcher&, HWND d, const std::wstring& caption) {
+        if (caption != L"Select Parameter")
+            return false;
+        if (!chosen.exchange(true)) {
+            HWND list = ::GetDlgItem(d, 205);
+            const LRESULT at = ::SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(L"Throttle"));
+            ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+            ::SendMessageW(d, WM_COMMAND, MAKEWPARAM(205, LBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(list));
+            ::PostMessageW(d, WM_COMMAND, IDOK, 0);
+        }
+        return true;
+    });
+    log.Clear();
+    ::SendMessageA(bars[0], WM_COMMAND, 32799, 0);
+    EXPECT_TRUE(chosen);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return Has(log.All(), "-518 4 8:Throttle"); }))
+        << "the bar of the chosen parameter: " << log.All().substr(0, 2000);
+    FindView("KvCustomDataView");
+    EXPECT_EQ(ChildrenOf("KvBarGraphView").size(), 1u);
+    EXPECT_EQ(ChildrenOf("KvDigitalMeterView").size(), 1u) << "the other slot as it was";
 }
 
 // Export and printing compose every child at its place: the digital
