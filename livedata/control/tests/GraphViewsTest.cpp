@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -268,6 +269,20 @@ TEST_F(GraphViews, TheMultiLinePagePrintsThePictureOnARasterDisplay) {
     const long top = 515 - 4 * 21 - 11 + 5;
     EXPECT_EQ(drawn.At(20, top + 10), RGB(0xCC, 0x33, 0x00));
     EXPECT_EQ(drawn.At(5, 5), RGB(0, 0, 0));
+
+    // Too low for the picture and not to be shrunk: another page, where it
+    // is shrunk rather than deferred again (every page shows the same picture).
+    const RECT low{0, -100, 20000, -1100};
+    PrintedPage deferred = PrintInto(print.get(), 1, 0, low);
+    EXPECT_NE(deferred.more, 0);
+    EXPECT_TRUE(deferred.content.pictures.empty());
+    EXPECT_EQ(deferred.bottom, -100);
+    deferred = PrintInto(print.get(), 2, 0, low);
+    EXPECT_EQ(deferred.more, 0);
+    ASSERT_EQ(deferred.content.pictures.size(), 1u);
+    EXPECT_EQ(
+        std::labs(deferred.content.pictures[0].to.bottom - deferred.content.pictures[0].to.top),
+        1000);
 }
 
 // What the popup a right click opened held, read inside its menu loop.
