@@ -314,6 +314,20 @@ kv_add_test(kelvarin_record_list_test
 add_dependencies(kelvarin_record_list_test kelvarin_images kvcontractsim)
 target_include_directories(kelvarin_record_list_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 
+# A live-data record of the real control in its custom data view on the
+# diagnostics tab, printed onto a metafile printer as the main view asks.
+kv_add_test(kelvarin_custom_data_print_test
+  SOURCES tests/CustomDataPrintTest.cpp tests/MessageBoxScript.cpp tests/MainViewTestApp.cpp
+          tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  NO_MAIN
+  TIMEOUT 120
+  LIBS kelvarin_core advapi32 gdi32 ole32 oleaut32 kvidl_ContractSim kvidl_Notepane
+       kvidl_KvLinkController kvcontroltesting)
+add_dependencies(kelvarin_custom_data_print_test kelvarin_images kvcontractsim KvLinkController
+  DisplayControls)
+target_include_directories(kelvarin_custom_data_print_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
 # The record list in the real program over an event file of contract control
 # records; it starts the program, which takes the foreground.
 kv_add_test(kelvarin_record_list_program_test

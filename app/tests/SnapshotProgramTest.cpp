@@ -454,9 +454,10 @@ TEST_F(ProgramSnapshot, TheImportedRecordShowsItsParametersInTheControlsAllParam
     EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
 }
 
-// The imported record saved in a meter view, shown on the diagnostics tab:
-// the view holds its parameter in the display kit's controls (or draws its
-// digital panel), and File > Print Preview shows the same picture on its page.
+// The imported record saved in a meter, graph or custom data view, shown on
+// the diagnostics tab: the view holds its parameter in the display kit's
+// controls (or draws its digital panel), and File > Print Preview shows the
+// same picture on its page.
 struct MeterCase {
     long view;
     const char* viewClass;
@@ -565,7 +566,14 @@ INSTANTIATE_TEST_SUITE_P(
         MeterCase{E_VIEW_TYPE_GAUGE, "KvGaugeMeterView", 124, RGB(29, 67, 109), "snapshotgauge"},
         // The panel's MIN box.
         MeterCase{E_VIEW_TYPE_DIGITAL_METER, "KvDigitalMeterView", 0, RGB(0, 128, 0),
-                  "snapshotdigital"}),
+                  "snapshotdigital"},
+        // The multi-line graph in its host window, its legend's colour box
+        // and curve in the first curve's colour.
+        MeterCase{E_VIEW_TYPE_MULTI_LINE, "KvMultiLineView", 174, RGB(204, 51, 0),
+                  "snapshotmultiline"},
+        // The custom display's one slot, a bar in the first slot's colour.
+        MeterCase{E_VIEW_TYPE_CUSTOM_DATA, "KvCustomDataView", 0, RGB(255, 0, 0),
+                  "snapshotcustom"}),
     [](const ::testing::TestParamInfo<MeterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {

@@ -56,7 +56,10 @@ HRESULT CKelvarinLinkController::ChangeViewParameter(long, long position) {
     OwnedList<CParameterInfo>* params = nullptr;
     std::vector<long>* list = nullptr;
     if (FAILED(m_record.GetParameterInfoList(&params)) || !params ||
-        FAILED(m_record.GetViewParameters(&list, nullptr, -1)) || !list)
+        // In the custom data view the position is the slot whose parameter changes.
+        FAILED(m_record.GetViewParameters(
+            &list, nullptr, m_record.GetCurrentView() == kViewCustomData ? position : -1)) ||
+        !list)
         return E_FAIL;
     m_selectParameter.SetParameters(*params, *list, true);
     HWND owner = ::GetActiveWindow();

@@ -41,9 +41,8 @@ kvatl::CWndClassInfo& CBarGraphView::GetWndClassInfo() {
 }
 
 bool CBarGraphView::Create(HWND parent, const RECT& area) {
-    return kvatl::CWindowImpl<CBarGraphView>::Create(
-               parent, area, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
-               WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME) != nullptr;
+    return kvatl::CWindowImpl<CBarGraphView>::Create(parent, area, nullptr, WindowStyle(),
+                                                     WindowExStyle()) != nullptr;
 }
 
 COLORREF CBarGraphView::BarColour(long position) {

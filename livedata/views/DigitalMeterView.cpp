@@ -46,9 +46,8 @@ kvatl::CWndClassInfo& CDigitalMeterView::GetWndClassInfo() {
 }
 
 bool CDigitalMeterView::Create(HWND parent, const RECT& area) {
-    return kvatl::CWindowImpl<CDigitalMeterView>::Create(
-               parent, area, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
-               WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME) != nullptr;
+    return kvatl::CWindowImpl<CDigitalMeterView>::Create(parent, area, nullptr, WindowStyle(),
+                                                         WindowExStyle()) != nullptr;
 }
 
 std::vector<UINT> CDigitalMeterView::OwnViewItems() const {

@@ -44,9 +44,8 @@ kvatl::CWndClassInfo& CGaugeMeterView::GetWndClassInfo() {
 }
 
 bool CGaugeMeterView::Create(HWND parent, const RECT& area) {
-    return kvatl::CWindowImpl<CGaugeMeterView>::Create(
-               parent, area, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
-               WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME) != nullptr;
+    return kvatl::CWindowImpl<CGaugeMeterView>::Create(parent, area, nullptr, WindowStyle(),
+                                                       WindowExStyle()) != nullptr;
 }
 
 std::vector<UINT> CGaugeMeterView::OwnViewItems() const {

@@ -46,6 +46,11 @@ public:
     void DestroyWindow() override;
     // Inside a custom data slot (-1 stands alone).
     void SetSlot(long slot) { m_slot = slot; }
+    // Alone a bordered view; in a custom data slot a plain child.
+    DWORD WindowStyle() const {
+        return m_slot < 0 ? WS_CHILD | WS_VISIBLE | WS_BORDER : WS_CHILD | WS_VISIBLE;
+    }
+    DWORD WindowExStyle() const { return m_slot < 0 ? WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME : 0; }
     bool ShowsMinMax() const { return m_showMinMax; }
 
 protected:

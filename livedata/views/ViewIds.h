@@ -58,3 +58,9 @@
 #define IDM_VIEW_CUSTOM 32778
 #define IDM_MANUAL_RANGE 32798
 #define IDM_RESET_MIN_MAX 32800
+// The line views' popup items (submenus 5 "Split Line", 6 "Multi Line").
+#define IDM_TIME_PLOT 32779
+#define IDM_AUTOSCALE_ALL_ON 32782
+#define IDM_AUTOSCALE_ALL_OFF 32783
+#define IDM_AUTOSCALE_ON 32796
+#define IDM_AUTOSCALE_OFF 32797

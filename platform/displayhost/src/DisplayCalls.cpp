@@ -2,7 +2,11 @@
 
 #include "kvdisplay/DisplayControlIds.h"
 
+#include "kvcom/SafeArray.h"
+
 #include <olectl.h>
+
+#include <algorithm>
 
 namespace kvdisplay {
 
@@ -114,6 +118,25 @@ HRESULT RenderPicture(IDispatch* control, DISPID method, HDC dc, const RECT& box
     if (SUCCEEDED(picture->get_Handle(&handle)) && handle)
         ::DeleteEnhMetaFile(reinterpret_cast<HENHMETAFILE>(static_cast<UINT_PTR>(handle)));
     return hr;
+}
+
+HRESULT DoubleArray(const std::vector<double>& values, VARIANT* out) {
+    ::VariantInit(out);
+    kvcom::unique_safearray array =
+        kvcom::unique_safearray::vector(VT_R8, static_cast<ULONG>(values.size()));
+    if (!array)
+        return E_OUTOFMEMORY;
+    if (!values.empty()) {
+        void* data = nullptr;
+        HRESULT hr = ::SafeArrayAccessData(array.get(), &data);
+        if (FAILED(hr))
+            return hr;
+        std::copy(values.begin(), values.end(), static_cast<double*>(data));
+        ::SafeArrayUnaccessData(array.get());
+    }
+    out->vt = VT_ARRAY | VT_R8;
+    out->parray = array.release();
+    return S_OK;
 }
 
 } // namespace calls

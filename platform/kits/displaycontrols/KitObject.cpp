@@ -250,6 +250,8 @@ bool CKitObject::IsMethod(DISPID id) const {
         return id == 10;
     case ObjectRole::Caption:
         return id == 8;
+    case ObjectRole::AxisTitle:
+        return id == 258 || id == 259;
     default:
         return false;
     }
@@ -293,8 +295,20 @@ HRESULT CKitObject::AppendPoints(const VARIANT& x, const VARIANT& y, bool replac
     return S_OK;
 }
 
-HRESULT CKitObject::CallMethod(DISPID id, const Arguments& args, VARIANT*) {
+HRESULT CKitObject::CallMethod(DISPID id, const Arguments& args, VARIANT* result) {
     switch (m_role) {
+    case ObjectRole::AxisTitle: {
+        if (id == 259) {
+            m_items.clear();
+            return S_OK;
+        }
+        kvcom::com_ptr<CKitObject> item;
+        HRESULT hr = Make(ObjectRole::Caption, m_state, item);
+        if (FAILED(hr))
+            return hr;
+        m_items.push_back(item.copy());
+        return ReturnObject(static_cast<IDispatch*>(item.get()), result);
+    }
     case ObjectRole::Scale:
     case ObjectRole::Axis: {
         double lo = 0, hi = 0;

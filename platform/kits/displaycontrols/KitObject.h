@@ -135,6 +135,7 @@ private:
     ObjectRole m_role = ObjectRole::Font;
     StatePtr m_state;
     std::vector<std::pair<double, double>> m_points;
+    std::vector<kvcom::com_ptr<CKitObject>> m_items; // the axis title's own items
 };
 
 // Items by method 0 (index from 1 as VT_R8, VT_I2 or VT_I4, or a cursor's

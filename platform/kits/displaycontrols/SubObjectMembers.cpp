@@ -51,7 +51,10 @@ constexpr MemberSpec kAxisTicks[] = {Value(13, VT_BOOL), Value(14, VT_BOOL), Val
                                      Value(18, VT_BOOL), Value(15, kColour), Value(16, kColour),
                                      Value(19, kColour), Value(20, kColour)};
 constexpr MemberSpec kAxisLabels[] = {Value(5, VT_I4), Value(7, VT_I4)};
-constexpr MemberSpec kAxisTitle[] = {Value(1, VT_I4), Value(3, VT_BOOL), Value(4, VT_BOOL)};
+// The horizontal axis' sub-object also keeps items of its own: 259 drops
+// them, 258 adds one and returns it.
+constexpr MemberSpec kAxisTitle[] = {Value(1, VT_I4), Value(3, VT_BOOL), Value(4, VT_BOOL),
+                                     Method(258), Method(259)};
 // The points of 23 and 21 are two doubles or two arrays of doubles: the
 // method converts them itself.
 constexpr MemberSpec kPlot[] = {Value(4, VT_I2),

@@ -1,5 +1,7 @@
 #include "kvtesting/EmfReader.h"
 
+#include <cstdlib>
+
 namespace kvtest {
 
 namespace {
@@ -70,9 +72,31 @@ int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
     }
     case EMR_STRETCHDIBITS: {
         const auto* d = reinterpret_cast<const EMRSTRETCHDIBITS*>(record);
-        r.page.pictures.push_back(
-            {RECT{d->xDest, d->yDest, d->xDest + d->cxDest, d->yDest + d->cyDest}, d->cxSrc,
-             d->cySrc});
+        DrawnPicture picture{RECT{d->xDest, d->yDest, d->xDest + d->cxDest, d->yDest + d->cyDest},
+                             d->cxSrc,
+                             d->cySrc,
+                             {}};
+        const BYTE* base = reinterpret_cast<const BYTE*>(record);
+        const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(base + d->offBmiSrc);
+        const int bits = d->cbBmiSrc >= sizeof(BITMAPINFOHEADER) ? info->biBitCount : 0;
+        const long w = d->cbBmiSrc ? info->biWidth : 0, h = d->cbBmiSrc ? info->biHeight : 0;
+        if ((bits == 24 || bits == 32) && w == d->cxSrc && std::labs(h) == d->cySrc &&
+            d->cbBitsSrc) {
+            const size_t stride = ((static_cast<size_t>(w) * bits + 31) / 32) * 4;
+            const long rows = std::labs(h);
+            if (stride * static_cast<size_t>(rows) <= d->cbBitsSrc) {
+                const BYTE* pixels = base + d->offBitsSrc;
+                for (long y = 0; y < rows; ++y) {
+                    const BYTE* row =
+                        pixels + stride * static_cast<size_t>(h > 0 ? rows - 1 - y : y);
+                    for (long x = 0; x < w; ++x) {
+                        const BYTE* px = row + x * (bits / 8);
+                        picture.pixels.push_back(RGB(px[2], px[1], px[0]));
+                    }
+                }
+            }
+        }
+        r.page.pictures.push_back(std::move(picture));
         break;
     }
     default:

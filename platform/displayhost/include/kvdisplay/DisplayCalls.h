@@ -9,6 +9,7 @@
 #include <oleauto.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace kvdisplay {
 
@@ -62,6 +63,9 @@ bool IsHighColour(HWND window);
 // (picture coordinates run upward: from its top row down); its metafile
 // handle is deleted afterwards.
 HRESULT RenderPicture(IDispatch* control, DISPID method, HDC dc, const RECT& box);
+// The values as a VT_ARRAY | VT_R8 from lower bound 0; out is left empty on
+// failure. The caller clears it.
+HRESULT DoubleArray(const std::vector<double>& values, VARIANT* out);
 
 } // namespace calls
 

@@ -24,6 +24,10 @@ struct DrawnLine {
 struct DrawnPicture {
     RECT to;
     long sourceWidth, sourceHeight;
+    // The source's pixels (0xBBGGRR), top row first, of a 24- or 32-bit
+    // bitmap; empty for another depth.
+    std::vector<COLORREF> pixels;
+    COLORREF At(long x, long y) const { return pixels[static_cast<size_t>(y * sourceWidth + x)]; }
 };
 struct PageContent {
     std::vector<DrawnText> texts;
