@@ -34,6 +34,7 @@ constexpr char kDongle[] = "{22222222-0000-0000-0000-000000000002}";
 constexpr char kNameless[] = "{33333333-0000-0000-0000-000000000003}";
 constexpr char kUnregistered[] = "{44444444-0000-0000-0000-000000000004}";
 constexpr char kSecondDongle[] = "{55555555-0000-0000-0000-000000000005}";
+constexpr char kQuoted[] = "{66666666-0000-0000-0000-000000000006}";
 
 template <class Check> bool WaitUntil(Check check, DWORD ms = 20000) {
     for (const DWORD start = ::GetTickCount(); !check(); ::Sleep(50))
@@ -341,18 +342,42 @@ TEST_F(AdHocProgram, CancelOnAFailureOrAMissingAdapterLeavesTheDialogAsItIs) {
     EXPECT_EQ(ReadIni(L"F-VCI", L"LastDevice"), L"12345678");
 }
 
+TEST_F(AdHocProgram, PastedTextThatIsNoSerialIsRefusedBeforeAnyCommand) {
+    TracedProgram program;
+    ASSERT_TRUE(program.Start(L""));
+    HWND dialog = WaitForDialog(program);
+    ASSERT_TRUE(dialog);
+    // As a paste puts it, past the edit's digits-only style.
+    TypeSerial(dialog, L"1\" & x\"9");
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(dialog, IDOK); }));
+    Click(dialog, IDOK);
+    HWND box = WaitForDialog(program, dialog);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(BoxText(box),
+              L"Please enter the last 8 digits of the F-VCI Serial Number and then click Connect.");
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return WaitForDialog(program, dialog, 100) == nullptr; }));
+    Click(dialog, IDCANCEL);
+    ASSERT_TRUE(program.WaitForExit(20000));
+    EXPECT_TRUE(NetshCommands().empty());
+    EXPECT_TRUE(Lines(m_adapterLog).empty()) << "not even the adapters are looked for";
+    EXPECT_EQ(ReadIni(L"History", L"Device0"), L"<none>");
+}
+
 TEST_F(AdHocProgram, AdaptersAreListedWithTheReportedSizeAndTheFirstDongleWins) {
     Adapters({{kBuiltIn, "Intel(R) Centrino(R) Advanced-N 6205 Wireless"},
               {kUnregistered, "Realtek PCIe GBE Family Controller"},
               {kNameless, "USB 2.0 Ethernet Adapter"},
+              {kQuoted, "Edimax USB Wireless Adapter"},
               {kDongle, "Realtek RTL8187 Wireless LAN USB NIC"},
               {kSecondDongle, "TP-Link usb WiFi adapter"}});
     SeedConnection(kSecondDongle, L"Wi-Fi 3");
+    SeedConnection(kQuoted, L"Wi\" name=\"x");
     WriteIni(L"F-VCI", L"LastDevice", L"12345678");
     TracedProgram program;
     ASSERT_TRUE(program.Start(L"-auto"));
     ASSERT_TRUE(program.WaitForExit(30000));
-    const std::string all = std::to_string(5 * sizeof(IP_ADAPTER_INFO));
+    const std::string all = std::to_string(6 * sizeof(IP_ADAPTER_INFO));
     EXPECT_EQ(Lines(m_adapterLog),
               (std::vector<std::string>{"GetAdaptersInfo 648 -> 111 " + all,
                                         "GetAdaptersInfo " + all + " -> 0 " + all}))
@@ -362,7 +387,9 @@ TEST_F(AdHocProgram, AdaptersAreListedWithTheReportedSizeAndTheFirstDongleWins) 
     EXPECT_TRUE(program.Traced(L"getConnectionID(): registry path not found"));
     EXPECT_TRUE(program.Traced(L"getConnectionID(): 'Name' setting not found"))
         << "a Name that is no string is none";
-    EXPECT_TRUE(program.Traced(L"isDongle(): Using 'Realtek RTL8187 Wireless LAN USB NIC'"));
+    EXPECT_TRUE(program.Traced(L"isDongle(): Using 'Edimax USB Wireless Adapter'"));
+    EXPECT_TRUE(program.Traced(L"isDongle(): Using 'Realtek RTL8187 Wireless LAN USB NIC'"))
+        << "a name that cannot be quoted is passed over";
     EXPECT_FALSE(program.Traced(L"isDongle(): Using 'TP-Link usb WiFi adapter'"))
         << "the first accepted wins";
     EXPECT_EQ(NetshCommands(), (std::vector<std::string>{AddCommand(), kConnectCommand}));
@@ -457,6 +484,27 @@ TEST_F(AdHocProgram, TheHistoryMenuFillsTheEditAndASecondStartActivatesTheFirst)
     ASSERT_TRUE(first.WaitForExit(20000));
     EXPECT_EQ(ReadIni(L"History", L"Device0"), L"33333333");
     EXPECT_EQ(ReadIni(L"History", L"Device2"), L"22222222");
+}
+
+// A step that runs past 30 s: the runner's time-out, told as the Part's text.
+TEST_F(AdHocProgram, SlowAnAddStepPastThirtySecondsIsReportedAsTimedOut) {
+    ::SetEnvironmentVariableW(L"KV_NETSH_EXIT", L"wait");
+    TracedProgram program;
+    ASSERT_TRUE(program.Start(L""));
+    HWND dialog = WaitForDialog(program);
+    ASSERT_TRUE(dialog);
+    TypeSerial(dialog, L"12345678");
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(dialog, IDOK); }));
+    Click(dialog, IDOK);
+    HWND box = WaitForDialog(program, dialog, 60000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(BoxText(box), L"The attempt to add Ad Hoc profile for the selected device timed "
+                            L"out. To try again, click Retry. Otherwise click Cancel.");
+    EXPECT_TRUE(program.Traced(L"CFVCIAdHocSetupDlg::OnMsgAddProfileTimeout()"));
+    ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(dialog, IDOK); }));
+    Click(dialog, IDCANCEL);
+    ASSERT_TRUE(program.WaitForExit(20000));
 }
 
 TEST(AdHocProgramFile, AsksForAdministratorRightsAndCarriesVersion1005) {

@@ -190,6 +190,15 @@ TEST_F(GuiProgram, ShowsOnlyItsControlsAndEnablesInitAloneUntilTheLibraryIsIniti
 
     EXPECT_TRUE(kvtest::SaveCapture(kvtest::CaptureWindow(dialog), "resolvergui_dialog"));
 
+    // The log keeps its last line in view.
+    for (int i = 0; i < 30; ++i)
+        gui.Click(IDC_READ_INI);
+    ASSERT_TRUE(WaitUntil([&] { return gui.LogLines().size() >= 32; }));
+    const LRESULT lines = ::SendMessageW(gui.Item(IDC_LOG), EM_GETLINECOUNT, 0, 0);
+    const LRESULT first = ::SendMessageW(gui.Item(IDC_LOG), EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(first, 0);
+    EXPECT_GE(first, lines - 20) << "of " << lines << " lines";
+
     gui.Click(IDC_FREE);
     ASSERT_TRUE(WaitUntil([&] { return gui.LogHas(L"Free DLL's and threads [0]"); }));
     EXPECT_TRUE(WaitUntil([&] { return gui.Enabled(IDC_INIT) && !gui.Enabled(IDC_FREE); }));
