@@ -23,9 +23,9 @@ constexpr wchar_t kSectionDevice[] = L"F-VCI";
 constexpr wchar_t kKeyLastDevice[] = L"LastDevice";
 constexpr wchar_t kSectionHistory[] = L"History";
 
-// Administrators and the system full control, users read only; nothing
-// inherited from above.
-constexpr wchar_t kAdminsOnly[] = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;GRGX;;;BU)";
+// Owned by the administrators; they and the system have full control, users
+// read only; nothing inherited from above.
+constexpr wchar_t kAdminsOnly[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;GRGX;;;BU)";
 
 std::wstring WithBackslash(std::wstring folder) {
     if (!folder.empty() && folder.back() != L'\\')
@@ -67,15 +67,14 @@ std::wstring ProtectedProfileFolder() {
     if (!::CreateDirectoryW(folder.c_str(), &sa)) {
         if (::GetLastError() != ERROR_ALREADY_EXISTS)
             return {};
-        // Made earlier, maybe by someone else: its access is ours to set.
-        BOOL present = FALSE, defaulted = FALSE;
-        PACL dacl = nullptr;
-        if (!::GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted) ||
-            !::SetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, sd))
-            return {};
+        // Made earlier, maybe by a user who could create it: a real folder
+        // (no link to elsewhere) whose owner and access become ours, or none.
         const DWORD attributes = ::GetFileAttributesW(folder.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
             (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return {};
+        if (!::SetFileSecurityW(folder.c_str(),
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, sd))
             return {};
     }
     return WithBackslash(folder);

@@ -243,6 +243,9 @@ TEST_F(AdHocProgram, ConnectWritesTheProfileRunsBothCommandsAndRemembersTheSeria
     EXPECT_EQ(NetshCommands(), (std::vector<std::string>{AddCommand(), kConnectCommand}));
     EXPECT_EQ(NetshShows(), (std::vector<std::string>{"show=default", "show=default"}));
     EXPECT_EQ(ReadBytes(ProfilePath()), ReadBytes(kvtest::WindowsPathOf(KV_GOLDEN_PROFILE)));
+    // In the machine's application data, not the user's (Wine keeps no file
+    // access lists, so the folder's administrators-only access is not seen here).
+    EXPECT_EQ(ProfilePath().rfind(Folder(CSIDL_COMMON_APPDATA), 0), 0u);
     EXPECT_TRUE(program.Traced(L"CFVCIAdHocSetupDlg::CommandCompleteEvent(NETSH_ADD_COMMAND)"));
     EXPECT_TRUE(program.Traced(L"CFVCIAdHocSetupDlg::OnMsgConnectProfileComplete()"));
     EXPECT_TRUE(program.Traced(L"F-VCI Ad Hoc Wireless Setup: '" +
