@@ -464,6 +464,31 @@ TEST_F(AdHocProgram, TheHistoryMenuFillsTheEditAndASecondStartActivatesTheFirst)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(TextOf(::GetDlgItem(dialog, IDC_SERIAL)), L"33333333");
     EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_HISTORY)));
+    EXPECT_TRUE(kvtest::SaveCapture(kvtest::CaptureWindow(dialog), "adhocsetup_with_history"));
+    // The button opens the list below its right edge; the second entry is chosen.
+    Click(dialog, IDC_HISTORY);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        menu = nullptr;
+        for (HWND w = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w;
+             w = ::FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid == first.Id() && ::IsWindowVisible(w))
+                menu = w;
+        }
+        return menu != nullptr;
+    }));
+    RECT button{}, list{};
+    ::GetWindowRect(::GetDlgItem(dialog, IDC_HISTORY), &button);
+    ::GetWindowRect(menu, &list);
+    EXPECT_EQ(list.right, button.right);
+    EXPECT_EQ(list.top, button.bottom);
+    EXPECT_TRUE(kvtest::SaveCapture(kvtest::CaptureWindow(menu), "adhocsetup_history_menu"));
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN})
+        ::PostMessageW(menu, WM_KEYDOWN, key, 0);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(::GetDlgItem(dialog, IDC_SERIAL)) == L"11111111"; }))
+        << "the history menu's second entry";
     ::PostMessageW(dialog, WM_COMMAND, ID_HISTORY_FIRST + 2, 0);
     EXPECT_TRUE(WaitUntil([&] { return TextOf(::GetDlgItem(dialog, IDC_SERIAL)) == L"22222222"; }))
         << "the last device leads, the stored ones follow";
