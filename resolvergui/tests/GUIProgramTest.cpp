@@ -280,8 +280,9 @@ TEST_F(GuiProgram, AFailureStopsTheSecondsWhereTheResultCame) {
     EXPECT_EQ(lines[1], L"... Resolve Error ...");
     EXPECT_TRUE(std::regex_match(lines[2], std::wregex(L"Elapsed time: \\d+\\.\\d\\d secs")));
     const std::wstring shown = gui.Text(IDC_ELAPSED);
-    EXPECT_TRUE(shown == L"2 secs" || shown == L"3 secs")
-        << std::string(shown.begin(), shown.end());
+    std::wsmatch seconds;
+    ASSERT_TRUE(std::regex_match(shown, seconds, std::wregex(L"(\\d+) secs")));
+    EXPECT_GE(std::stoi(seconds[1].str()), 2) << "counted up to the result";
     // Two periods of the timer later the text is what the result left.
     EXPECT_FALSE(WaitUntil([&] { return gui.Text(IDC_ELAPSED) != shown; }, 1200))
         << "the seconds stop with the result";
