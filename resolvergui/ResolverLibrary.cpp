@@ -33,11 +33,6 @@ template <typename Fn> bool Bind(HMODULE module, const char* name, Fn& fn) {
 
 } // namespace
 
-CResolverLibrary::~CResolverLibrary() {
-    if (m_pinned)
-        m_module.release(); // pinned: the loader keeps it whatever we do
-}
-
 CResolverLibrary::LoadResult CResolverLibrary::Load() {
     if (IsLoaded())
         return LoadResult::kLoaded;
@@ -73,11 +68,11 @@ CResolverLibrary::LoadResult CResolverLibrary::Load() {
 }
 
 void CResolverLibrary::Pin() {
+    // A pinned module stays mapped whatever FreeLibrary is called later.
     HMODULE pinned = nullptr;
-    if (m_module &&
+    if (m_module)
         ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                             reinterpret_cast<LPCWSTR>(m_updateState), &pinned))
-        m_pinned = true;
+                             reinterpret_cast<LPCWSTR>(m_updateState), &pinned);
 }
 
 void CResolverLibrary::Unbind() {

@@ -15,7 +15,6 @@ public:
     enum class LoadResult { kLoaded, kNoSetting, kNotFullPath, kNotLoaded, kMissingEntry };
 
     CResolverLibrary() = default;
-    ~CResolverLibrary();
     CResolverLibrary(const CResolverLibrary&) = delete;
     CResolverLibrary& operator=(const CResolverLibrary&) = delete;
 
@@ -45,7 +44,6 @@ private:
     std::wstring m_path;
     DWORD m_loadError = 0;
     const char* m_missing = nullptr;
-    bool m_pinned = false;
     fvciresolver::StateFn m_errorState = nullptr;
     fvciresolver::StateFn m_updateState = nullptr;
     fvciresolver::StateFn m_progress = nullptr;
