@@ -33,6 +33,8 @@ inline constexpr UINT kMsgConnectProfileTimeout = WM_APP + 111;
 inline constexpr UINT kMsgConnectProfileComplete = WM_APP + 112;
 // Auto mode's connect, once the dialog's modal loop runs.
 inline constexpr UINT kMsgStartAuto = WM_APP + 1;
+// A start that lost the race to publish its window ends.
+inline constexpr UINT kMsgSecondInstance = WM_APP + 2;
 
 // The names that tag the runner's two commands.
 inline constexpr wchar_t NETSH_ADD_COMMAND[] = L"NETSH_ADD_COMMAND";

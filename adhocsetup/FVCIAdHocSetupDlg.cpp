@@ -65,7 +65,14 @@ CFVCIAdHocSetupDlg::~CFVCIAdHocSetupDlg() {
 BOOL CFVCIAdHocSetupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_checker.m_window = m_hWnd;
-    m_checker.PublishMainWindow();
+    // Another instance that started at the same moment published first:
+    // it is brought to the front and this one ends unseen.
+    if (!m_checker.PublishMainWindow() && m_checker.ActivateRunningInstance()) {
+        ::SetWindowPos(m_hWnd, nullptr, -2000, -2000, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PostMessage(kMsgSecondInstance);
+        return TRUE;
+    }
 
     CString about;
     about.LoadString(IDS_ABOUTBOX);
@@ -303,6 +310,9 @@ BOOL CFVCIAdHocSetupDlg::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     switch (msg) {
     case kMsgStartAuto:
         OnConnect();
+        break;
+    case kMsgSecondInstance:
+        EndDialog(IDCANCEL); // nothing of the first one's settings is touched
         break;
     case kMsgAddProfileComplete:
         OnMsgAddProfileComplete();

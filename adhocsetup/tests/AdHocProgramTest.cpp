@@ -514,6 +514,22 @@ TEST_F(AdHocProgram, TheHistoryMenuFillsTheEditAndASecondStartActivatesTheFirst)
     EXPECT_EQ(ReadIni(L"History", L"Device2"), L"22222222");
 }
 
+TEST_F(AdHocProgram, TwoStartedTogetherLeaveOneDialog) {
+    TracedProgram a, b;
+    ASSERT_TRUE(a.Start(L""));
+    ASSERT_TRUE(b.Start(L""));
+    ASSERT_TRUE(WaitUntil([&] { return a.WaitForExit(0) || b.WaitForExit(0); }, 30000))
+        << "one of them ends";
+    TracedProgram& first = a.WaitForExit(0) ? b : a;
+    TracedProgram& second = a.WaitForExit(0) ? a : b;
+    HWND dialog = WaitForDialog(first);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(first.WaitForExit(0));
+    EXPECT_EQ(WaitForDialog(second, nullptr, 0), nullptr);
+    Click(dialog, IDCANCEL);
+    ASSERT_TRUE(first.WaitForExit(20000));
+}
+
 // A step that runs past 30 s: the runner's time-out, told as the Part's text.
 TEST_F(AdHocProgram, SlowAnAddStepPastThirtySecondsIsReportedAsTimedOut) {
     ::SetEnvironmentVariableW(L"KV_NETSH_EXIT", L"wait");
