@@ -64,6 +64,7 @@ CFVCIAdHocSetupDlg::~CFVCIAdHocSetupDlg() {
 
 BOOL CFVCIAdHocSetupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_historyButton.SubclassDlgItem(IDC_HISTORY, this);
     m_checker.m_window = m_hWnd;
     // Another instance that started at the same moment published first:
     // it is brought to the front and this one ends unseen.
@@ -108,12 +109,10 @@ void CFVCIAdHocSetupDlg::PrepareInteractive() {
     SetDlgItemText(IDC_SERIAL, m_settings.Serial().c_str());
     SelectSerial();
 
-    HWND history = GetDlgItemHandle(IDC_HISTORY);
-    HICON arrow =
-        static_cast<HICON>(::LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDI_HISTORY_ARROW),
-                                        IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-    ::SendMessageW(history, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(arrow));
-    m_historyMenu.reset(::LoadMenuW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_HISTORY_MENU)));
+    m_historyButton.SetStyleFlags(CButtonSSL::kDropDown | CButtonSSL::kAutoSize |
+                                  CButtonSSL::kWholeButtonMenu);
+    m_historyButton.SetButtonIcon(IDI_HISTORY_ICON);
+    m_historyButton.SetButtonMenu(IDR_HISTORY_MENU);
     RebuildHistoryMenu();
 }
 
@@ -125,7 +124,7 @@ void CFVCIAdHocSetupDlg::SelectSerial() {
 }
 
 void CFVCIAdHocSetupDlg::RebuildHistoryMenu() {
-    HMENU popup = m_historyMenu ? ::GetSubMenu(m_historyMenu.get(), 0) : nullptr;
+    HMENU popup = m_historyButton.Menu() ? ::GetSubMenu(m_historyButton.Menu(), 0) : nullptr;
     if (!popup)
         return;
     while (::GetMenuItemCount(popup) > 0)
@@ -142,7 +141,7 @@ void CFVCIAdHocSetupDlg::RebuildHistoryMenu() {
 }
 
 void CFVCIAdHocSetupDlg::OnHistoryButton() {
-    HMENU popup = m_historyMenu ? ::GetSubMenu(m_historyMenu.get(), 0) : nullptr;
+    HMENU popup = m_historyButton.Menu() ? ::GetSubMenu(m_historyButton.Menu(), 0) : nullptr;
     if (!popup || ::GetMenuItemCount(popup) == 0)
         return;
     RECT r{};

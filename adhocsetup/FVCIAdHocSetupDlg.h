@@ -3,6 +3,7 @@
 // the network shell add it and connect, one step at a time on the runner.
 #include "AdHocIds.h"
 #include "AdHocSettings.h"
+#include "ButtonSSL.h"
 #include "CommandRunner.h"
 #include "ICommandRunnerListener.h"
 #include "InstanceChecker.h"
@@ -70,7 +71,7 @@ private:
     CDialogInstanceChecker m_checker;
     HICON m_icon = nullptr;
     CAdHocSettings m_settings;
-    kvcom::unique_hmenu m_historyMenu;
+    CButtonSSL m_historyButton;
     std::wstring m_interfaceName;
     std::unique_ptr<CCommandRunner> m_runner;
     bool m_stepRunning = false;

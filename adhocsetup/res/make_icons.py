@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the program's icons: the application icon (a wireless wave over a
-dot) and the history button's down arrow, each written as an .ico file."""
+dot) and the history button's clock, each written as an .ico file."""
 import struct
 import sys
 
@@ -40,14 +40,18 @@ def app_icon(size):
     return size, rows
 
 
-def arrow_icon(size):
+def history_icon(size):
+    """A clock face: the list of serials used before."""
     rows = []
+    c = (size - 1) / 2.0
     for y in range(size):
         row = bytearray()
         for x in range(size):
-            top, height = 6, 4
-            inside = top <= y < top + height and abs(x - 7.5) <= (top + height - y) - 0.5
-            row += bytes((0, 0, 0, 255) if inside else (0, 0, 0, 0))
+            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+            ring = abs(d - size * 0.42) <= 0.75
+            hand = (abs(x - c) <= 0.5 and c - size * 0.3 <= y <= c) or \
+                   (abs(y - c) <= 0.5 and c <= x <= c + size * 0.25)
+            row += bytes((0x40, 0x40, 0x40, 255) if ring or hand else (0, 0, 0, 0))
         rows.append(row)
     return size, rows
 
@@ -55,8 +59,8 @@ def arrow_icon(size):
 def main(folder):
     with open(folder + "/adhocsetup.ico", "wb") as f:
         f.write(ico([app_icon(32), app_icon(16)]))
-    with open(folder + "/history_arrow.ico", "wb") as f:
-        f.write(ico([arrow_icon(16)]))
+    with open(folder + "/history.ico", "wb") as f:
+        f.write(ico([history_icon(16)]))
 
 
 if __name__ == "__main__":

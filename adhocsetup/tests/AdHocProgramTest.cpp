@@ -465,8 +465,15 @@ TEST_F(AdHocProgram, TheHistoryMenuFillsTheEditAndASecondStartActivatesTheFirst)
     EXPECT_EQ(TextOf(::GetDlgItem(dialog, IDC_SERIAL)), L"33333333");
     EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, IDC_HISTORY)));
     EXPECT_TRUE(kvtest::SaveCapture(kvtest::CaptureWindow(dialog), "adhocsetup_with_history"));
-    // The button opens the list below its right edge; the second entry is chosen.
-    Click(dialog, IDC_HISTORY);
+    // The history button: an icon of 16 pixels and the drop-down part, sized
+    // to them; the whole button opens the list below its right edge, and the
+    // second entry is chosen.
+    HWND history = ::GetDlgItem(dialog, IDC_HISTORY);
+    RECT size{};
+    ::GetWindowRect(history, &size);
+    EXPECT_EQ(size.right - size.left, 41);
+    EXPECT_EQ(::GetWindowLongW(history, GWL_STYLE) & 0x0F, BS_OWNERDRAW);
+    ::PostMessageW(history, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
     HWND menu = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         menu = nullptr;
