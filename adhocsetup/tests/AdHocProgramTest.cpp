@@ -201,6 +201,30 @@ protected:
         return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE;
     }
 
+    struct TimeOutCase {
+        const wchar_t* answers;
+        const wchar_t* text;
+        const wchar_t* handler;
+    };
+    void ExpectTimeOut(const TimeOutCase& c) {
+        ::SetEnvironmentVariableW(L"KV_NETSH_EXIT", c.answers);
+        TracedProgram program;
+        ASSERT_TRUE(program.Start(L""));
+        HWND dialog = WaitForDialog(program);
+        ASSERT_TRUE(dialog);
+        TypeSerial(dialog, L"12345678");
+        ASSERT_TRUE(WaitUntil([&] { return Enabled(dialog, IDOK); }));
+        Click(dialog, IDOK);
+        HWND box = WaitForDialog(program, dialog, 60000);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(BoxText(box), c.text);
+        EXPECT_TRUE(program.Traced(c.handler));
+        ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Enabled(dialog, IDOK); }));
+        Click(dialog, IDCANCEL);
+        ASSERT_TRUE(program.WaitForExit(20000));
+    }
+
     std::wstring m_netshLog, m_adapterScript, m_adapterLog;
 };
 
@@ -538,24 +562,19 @@ TEST_F(AdHocProgram, TwoStartedTogetherLeaveOneDialog) {
 }
 
 // A step that runs past 30 s: the runner's time-out, told as the Part's text.
+// Each case is a slow test of its own.
 TEST_F(AdHocProgram, SlowAnAddStepPastThirtySecondsIsReportedAsTimedOut) {
-    ::SetEnvironmentVariableW(L"KV_NETSH_EXIT", L"wait");
-    TracedProgram program;
-    ASSERT_TRUE(program.Start(L""));
-    HWND dialog = WaitForDialog(program);
-    ASSERT_TRUE(dialog);
-    TypeSerial(dialog, L"12345678");
-    ASSERT_TRUE(WaitUntil([&] { return Enabled(dialog, IDOK); }));
-    Click(dialog, IDOK);
-    HWND box = WaitForDialog(program, dialog, 60000);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(BoxText(box), L"The attempt to add Ad Hoc profile for the selected device timed "
-                            L"out. To try again, click Retry. Otherwise click Cancel.");
-    EXPECT_TRUE(program.Traced(L"CFVCIAdHocSetupDlg::OnMsgAddProfileTimeout()"));
-    ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Enabled(dialog, IDOK); }));
-    Click(dialog, IDCANCEL);
-    ASSERT_TRUE(program.WaitForExit(20000));
+    ExpectTimeOut({L"wait",
+                   L"The attempt to add Ad Hoc profile for the selected device timed "
+                   L"out. To try again, click Retry. Otherwise click Cancel.",
+                   L"CFVCIAdHocSetupDlg::OnMsgAddProfileTimeout()"});
+}
+
+TEST_F(AdHocProgram, SlowAConnectStepPastThirtySecondsIsReportedAsTimedOut) {
+    ExpectTimeOut({L"0,wait",
+                   L"The attempt to connect to the Ad Hoc profile for the selected device "
+                   L"timed out. To try again, click Retry. Otherwise click Cancel.",
+                   L"CFVCIAdHocSetupDlg::OnMsgConnectProfileTimeout()"});
 }
 
 TEST(AdHocProgramFile, AsksForAdministratorRightsAndCarriesVersion1005) {
