@@ -132,7 +132,6 @@ void CFVCIAdHocSetupDlg::RebuildHistoryMenu() {
     const auto& history = m_settings.History();
     if (history.empty()) {
         ::ShowWindow(GetDlgItemHandle(IDC_HISTORY), SW_HIDE);
-        m_historyHidden = true;
         return;
     }
     // Only the commands of the first ten entries are handled.

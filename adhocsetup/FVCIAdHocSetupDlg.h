@@ -75,7 +75,6 @@ private:
     std::wstring m_interfaceName;
     std::unique_ptr<CCommandRunner> m_runner;
     bool m_stepRunning = false;
-    bool m_historyHidden = false;
 };
 
 } // namespace adhoc

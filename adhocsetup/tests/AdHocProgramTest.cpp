@@ -7,6 +7,7 @@
 
 #include "kvcom/UniqueHandle.h"
 #include "kvtesting/ClassObjectRegistration.h"
+#include "kvtesting/DialogTemplate.h"
 #include "kvtesting/SlotFolder.h"
 #include "kvtesting/TestSupport.h"
 
@@ -600,6 +601,14 @@ TEST(AdHocProgramFile, AsksForAdministratorRightsAndCarriesVersion1005) {
     EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
               std::string::npos);
     ::FreeLibrary(module);
+
+    const auto facts = kvtest::ReadDialogTemplate(exe, IDD_FVCIADHOCSETUP_DIALOG);
+    ASSERT_TRUE(facts.found);
+    EXPECT_EQ(facts.cx, 320);
+    EXPECT_EQ(facts.cy, 94);
+    EXPECT_EQ(facts.caption, kCaption);
+    EXPECT_EQ(facts.pointSize, 9);
+    EXPECT_EQ(facts.face, L"MS Shell Dlg");
 }
 
 } // namespace

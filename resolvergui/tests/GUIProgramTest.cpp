@@ -7,6 +7,7 @@
 
 #include "kvcom/UniqueHandle.h"
 #include "kvtesting/ClassObjectRegistration.h"
+#include "kvtesting/DialogTemplate.h"
 #include "kvtesting/SlotFolder.h"
 #include "kvtesting/TestSupport.h"
 
@@ -376,6 +377,17 @@ TEST_F(GuiProgram, WithoutAUsableLibraryItSaysSoAndKeepsTheFourButtonsDisabled) 
         EXPECT_TRUE(gui.Enabled(IDC_READ_INI));
     }
     EXPECT_TRUE(Calls().empty());
+}
+
+TEST(GuiProgramFile, TheDialogIs314By207UnitsInMsShellDlg8) {
+    const auto facts =
+        kvtest::ReadDialogTemplate(kvtest::WindowsPathOf(KV_GUI_EXE), IDD_GUI_DIALOG);
+    ASSERT_TRUE(facts.found);
+    EXPECT_EQ(facts.cx, 314);
+    EXPECT_EQ(facts.cy, 207);
+    EXPECT_EQ(facts.caption, guitest::kCaption);
+    EXPECT_EQ(facts.pointSize, 8);
+    EXPECT_EQ(facts.face, L"MS Shell Dlg");
 }
 
 } // namespace
