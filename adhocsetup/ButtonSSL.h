@@ -25,6 +25,8 @@ public:
     void SetButtonIcon(UINT iconId);
     void SetButtonMenu(UINT menuId);
     HMENU Menu() const { return m_menu.get(); }
+    bool IsHover() const { return m_hover; }
+    bool IsMenuOpen() const { return m_menuOpen; }
     void AutoSize();
 
     void DrawItem(LPDRAWITEMSTRUCT item) override;

@@ -5,7 +5,11 @@
 
 #include "kvui/CDialog.h"
 
+#include "kvtesting/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -70,6 +74,62 @@ TEST(MenuButton, SizesItselfToTextOrImagePlusTheDropDownPart) {
     text.GetWindowRect(&r);
     EXPECT_EQ(r.right - r.left, extent.cx + 6);
     EXPECT_EQ(r.bottom - r.top, extent.cy + 6);
+}
+
+TEST(MenuButton, HoversWhileThePointerIsOverItAndOpensItsMenuBelowItsRightEdge) {
+    ButtonsDialog dialog;
+    ASSERT_TRUE(dialog.m_hWnd);
+    adhoc::CButtonSSL& button = dialog.buttons[4];
+    ASSERT_TRUE(button.SubclassDlgItem(IDC_ICON_ONLY, &dialog));
+    button.SetStyleFlags(adhoc::CButtonSSL::kDropDown | adhoc::CButtonSSL::kAutoSize);
+    button.SetButtonIcon(IDI_TEST_ICON);
+    button.SetButtonMenu(IDR_TEST_MENU);
+    // Room on the left for a menu aligned to the button's right edge.
+    ::SetWindowPos(dialog.m_hWnd, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    kvtest::PumpFor(100);
+    EXPECT_TRUE(kvtest::SaveCapture(kvtest::CaptureWindow(button.m_hWnd), "menubutton_normal"));
+
+    RECT r{};
+    button.GetWindowRect(&r);
+    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(button.IsHover());
+    EXPECT_TRUE(
+        kvtest::SaveCapture(kvtest::CaptureWindow(button.m_hWnd, false), "menubutton_hover"));
+    // Away from it: the hover check (every 100 ms) ends the look.
+    ::SetCursorPos(r.right + 200, r.bottom + 200);
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return !button.IsHover(); }, 5000));
+
+    // A click in the drop-down part opens the menu; the chosen command goes
+    // to the dialog. The menu runs its own loop, so the answer is posted first.
+    UINT chosen = 0;
+    HWND menuWindow = nullptr;
+    std::thread chooser([&] {
+        for (int i = 0; i < 200 && !menuWindow; ++i) {
+            menuWindow = ::FindWindowW(L"#32768", nullptr);
+            ::Sleep(20);
+        }
+        if (menuWindow) {
+            RECT m{};
+            ::GetWindowRect(menuWindow, &m);
+            chosen = (m.right == r.right && m.top == r.bottom) ? 1 : 2;
+            for (WPARAM key : {VK_DOWN, VK_RETURN})
+                ::PostMessageW(menuWindow, WM_KEYDOWN, key, 0);
+        }
+    });
+    button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - r.left - 4, 4));
+    chooser.join();
+    ASSERT_TRUE(menuWindow);
+    EXPECT_EQ(chosen, 1u) << "right-aligned at the bottom-right corner";
+    MSG msg{};
+    EXPECT_TRUE(kvtest::PumpUntil(
+        [&] {
+            return ::PeekMessageW(&msg, dialog.m_hWnd, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) &&
+                   LOWORD(msg.wParam) == 2000;
+        },
+        5000))
+        << "the dialog receives the menu's command";
+    EXPECT_FALSE(button.IsMenuOpen());
 }
 
 } // namespace
