@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a test program of the ad-hoc setup program in a Wine prefix of these
-# tests' own: a copy of the slot's prefix (as the build's is made) whose
+# tests' own: a copy of the build's prefix (the one the slots copy) whose
 # system folder holds the recording netsh and the IP helper stand-in in place
 # of the system's, so that nothing the program runs changes a network
 # setting. The prefix is removed afterwards.
@@ -12,9 +12,11 @@ slot=""
 case "${CTEST_RESOURCE_GROUP_0_SLOTS:-}" in
   id:*) slot=${CTEST_RESOURCE_GROUP_0_SLOTS#id:}; slot=${slot%%,*} ;;
 esac
+# The copy is made from the build's prefix, which no server writes while the
+# tests run (a slot's own prefix is written by its running server, so a copy
+# of it could be torn); the slot gives its display.
 source_prefix=$build/wineprefix
 if [ -n "$slot" ] && [ -d "$build/slots/$slot/wineprefix" ]; then
-  source_prefix=$build/slots/$slot/wineprefix
   DISPLAY=$(cat "$build/slots/$slot/display"); export DISPLAY
   export KV_SLOT="$slot"
 fi
