@@ -1,0 +1,192 @@
+// The Corvel RO browser inside the real main frame over this run's Firebird
+// server: the order type chosen in the bar decides the retrieval and its
+// column, a click previews the RO with its notes and fills the summary the
+// file search reads, a double click hands the RO to the shop-management
+// template with or without its cross-referenced file, and a refresh keeps
+// the technician, the RO and the list's scroll position.
+#include "CorvelPeer.h"
+#include "FrameTestHarness.h"
+#include "RegTestUtil.h"
+
+#include "corvel/CorvelROBrowserView.h"
+#include "shopmgmt/ROBrowserFrame.h"
+#include "resource.h"
+#include "shell/KelvarinSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvcorveltest {
+namespace {
+
+class CorvelBrowserView : public CorvelPeer {
+protected:
+    void SetUp() override {
+        CorvelPeer::SetUp();
+        CTestKelvarinApp& app = TestApp();
+        app.m_shopMgtSystems[CKelvarinApp::Ashgrove].selected = false;
+        app.m_shopMgtSystems[CKelvarinApp::Corvel].selected = true;
+        m_saveDir = SlotDir() + "\\viewshop";
+        ::CreateDirectoryA(m_saveDir.c_str(), nullptr);
+        ::DeleteFileA((m_saveDir + "\\Corvel_Crossref.bin").c_str());
+        GetAppSettings()->SetSaveDirectory(m_saveDir.c_str());
+        GetAppSettings()->SetShopWindowPlacement("");
+        frame = harness.Create(FALSE);
+        ASSERT_NE(frame, nullptr);
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        PumpMessages();
+        app.shown.clear();
+        app.answers.clear();
+        // The first show retrieves the repair orders under its dialog,
+        // which closes by itself.
+        frame->SendMessage(WM_COMMAND, ID_CORVEL_ROLIST);
+        PumpMessages();
+        ASSERT_NE(View(), nullptr) << (app.shown.empty() ? "" : app.shown[0]);
+    }
+    void TearDown() override {
+        harness.Destroy();
+        CorvelPeer::TearDown();
+    }
+    CCorvelROBrowserView* View() const {
+        CROBrowserFrame* browser = frame->GetROBrowserFrame();
+        return browser ? dynamic_cast<CCorvelROBrowserView*>(browser->GetView()) : nullptr;
+    }
+    int RowOf(const char* number) {
+        CListCtrl& list = View()->BrowseList();
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if (list.GetItemText(i, 0) == number)
+                return i;
+        return -1;
+    }
+    void Notify(int control, UINT code) {
+        NMHDR hdr{};
+        hdr.hwndFrom = ::GetDlgItem(View()->m_hWnd, control);
+        hdr.idFrom = static_cast<UINT_PTR>(control);
+        hdr.code = code;
+        View()->SendMessage(WM_NOTIFY, static_cast<WPARAM>(control),
+                            reinterpret_cast<LPARAM>(&hdr));
+        PumpMessages();
+    }
+    void Pick(int row) {
+        CListCtrl& list = View()->BrowseList();
+        list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Notify(IDC_ROB_BROWSE_LIST, NM_CLICK);
+    }
+    std::vector<std::pair<std::string, std::string>> Items(int type) {
+        std::vector<std::pair<std::string, std::string>> items;
+        if (CROWInfo* section = View()->Preview()->FindSection(type))
+            for (const auto& item : section->Items)
+                items.emplace_back(static_cast<LPCSTR>(item->Name),
+                                   static_cast<LPCSTR>(item->Description));
+        return items;
+    }
+
+    kvtest::KeySnapshot m_product{"HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin"};
+    kvtest::KeySnapshot m_user{"HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin"};
+    FrameHarness harness;
+    CTestMainFrame* frame = nullptr;
+    std::string m_saveDir;
+};
+
+TEST_F(CorvelBrowserView, TheChosenOrderTypeIsRetrievedAndNamedInItsColumn) {
+    CCorvelROBrowserView* view = View();
+    EXPECT_EQ(view->GetSelectedOrderType(), 2);
+    CListCtrl& list = view->BrowseList();
+    ASSERT_GT(list.GetItemCount(), 400);
+    EXPECT_EQ(view->GetItemCount(), list.GetItemCount());
+    EXPECT_EQ(view->GetItemCount(), view->Retrieval().GetTotal());
+    EXPECT_NE(RowOf("1"), -1);
+    EXPECT_EQ(RowOf("4"), -1) << "an estimate among the repair orders";
+
+    // "Canceled" chosen; a double click on the root retrieves again.
+    view->OrderTypeCombo().SetCurSel(4);
+    EXPECT_EQ(view->GetSelectedOrderType(), 16);
+    Notify(IDC_ROB_TREE, NM_DBLCLK);
+    ASSERT_GT(list.GetItemCount(), 100);
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        ASSERT_EQ(list.GetItemText(i, 8), "Canceled") << i;
+    EXPECT_NE(RowOf("5"), -1);
+    const std::vector<std::string> executed = DriverLines("exec ");
+    ASSERT_FALSE(executed.empty());
+    EXPECT_NE(executed.back().find("ROH.ROSTATUS CONTAINING 'Canceled'"), std::string::npos)
+        << executed.back();
+}
+
+TEST_F(CorvelBrowserView, AClickPreviewsTheROWithEveryNoteAndFillsTheSummary) {
+    const int row = RowOf("1");
+    ASSERT_GE(row, 0);
+    Pick(row);
+    const std::vector<std::pair<std::string, std::string>> notes = {
+        {"Note 1", "Brake pads\r\nFront axle"}, {"Note 2", "Customer waits\r\nCall when ready"}};
+    EXPECT_EQ(Items(kROWRONotes), notes);
+    CROBrowserSummary summary;
+    ASSERT_TRUE(View()->GetCurrentROSummary(summary));
+    EXPECT_EQ(std::string(summary.Vehicle), "2004;Ford;Focus;2.0L");
+    EXPECT_EQ(std::string(summary.Customer), "Jane Q. Smith");
+    EXPECT_EQ(std::string(summary.ROInfo), "1");
+}
+
+TEST_F(CorvelBrowserView, ADoubleClickHandsTheROOverWithItsCrossReferencedFileOrNone) {
+    const int row = RowOf("7");
+    ASSERT_GE(row, 0);
+    const long handle = View()->RowHandle(TRUE, row);
+    Pick(row);
+    Notify(IDC_ROB_BROWSE_LIST, NM_DBLCLK);
+    EXPECT_EQ(std::string(g_strCorvelOpenRONumber), "7");
+    EXPECT_EQ(std::string(g_strCorvelOpenROId), std::to_string(handle));
+    EXPECT_EQ(g_nCorvelOpenROList, 1);
+    EXPECT_EQ(g_bCorvelOpenRONew, 1);
+    EXPECT_TRUE(TestApp().IsShopROInOpenList("7"));
+
+    // RO 1 has an event file in the cross-reference.
+    CROCrossRefMap map;
+    auto entry = std::make_unique<CROCrossReferenceEntry>();
+    entry->RONumber = 1;
+    entry->FilePath = (m_saveDir + "\\1.evn").c_str();
+    map.emplace(1, std::move(entry));
+    CROCrossReferenceStore store;
+    ASSERT_TRUE(store.Save((m_saveDir + "\\Corvel_Crossref.bin").c_str(), map));
+    const int first = RowOf("1");
+    ASSERT_GE(first, 0);
+    Pick(first);
+    TestApp().answers = {IDOK, IDOK, IDOK};
+    Notify(IDC_ROB_BROWSE_LIST, NM_DBLCLK);
+    EXPECT_EQ(std::string(g_strCorvelOpenRONumber), "1");
+    EXPECT_EQ(g_bCorvelOpenRONew, 0);
+    EXPECT_TRUE(TestApp().IsShopROInOpenList("1"));
+}
+
+TEST_F(CorvelBrowserView, ARefreshKeepsTheTechnicianTheROAndTheScrollPosition) {
+    CCorvelROBrowserView* view = View();
+    CTreeCtrl& tree = view->Tree();
+    HTREEITEM technician = nullptr;
+    for (HTREEITEM item = tree.GetChildItem(tree.GetRootItem()); item;
+         item = tree.GetNextSiblingItem(item))
+        if (tree.GetItemText(item) == "Walsh, Di")
+            technician = item;
+    ASSERT_NE(technician, nullptr);
+    tree.SelectItem(technician);
+    PumpMessages();
+    CListCtrl& list = view->BrowseList();
+    ASSERT_GT(list.GetItemCount(), 200);
+    list.EnsureVisible(150, FALSE);
+    Pick(150);
+    const CString number = list.GetItemText(150, 0);
+    const int top = list.GetTopIndex();
+    ASSERT_GT(top, 0);
+
+    view->SendMessage(WM_COMMAND, ID_ROBROWSER_REFRESH);
+    PumpMessages();
+    ASSERT_NE(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(std::string(tree.GetItemText(tree.GetSelectedItem())), "Walsh, Di");
+    const int selected = list.GetNextItem(-1, LVNI_SELECTED);
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(std::string(list.GetItemText(selected, 0)), std::string(number));
+    EXPECT_EQ(list.GetTopIndex(), top);
+}
+
+} // namespace
+} // namespace kvcorveltest
