@@ -393,12 +393,15 @@ void CCorvelROBrowserView::OnRefresh() {
             }
         }
     }
+    // Back to where the list stood, from wherever refilling it left it.
     CRect first;
     const int rowHeight =
         m_browseList.GetItemCount() > 0 && m_browseList.GetItemRect(0, &first, LVIR_BOUNDS)
             ? first.Height()
             : 0;
-    m_browseList.Scroll(CSize(horizontal, vertical * rowHeight));
+    const int nowVertical = ::GetScrollPos(m_browseList.m_hWnd, SB_VERT);
+    const int nowHorizontal = ::GetScrollPos(m_browseList.m_hWnd, SB_HORZ);
+    m_browseList.Scroll(CSize(horizontal - nowHorizontal, (vertical - nowVertical) * rowHeight));
 }
 
 void CCorvelROBrowserView::OnIdleRefresh() {

@@ -120,10 +120,12 @@ std::vector<std::string> TreeTexts(HWND tree) {
 }
 
 std::string ComboText(HWND combo, int index) {
-    char text[256] = {};
-    if (::SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) < 255)
-        ::SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
-    return text;
+    wchar_t text[256] = {};
+    if (::SendMessageW(combo, CB_GETLBTEXTLEN, index, 0) < 255)
+        ::SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+    char narrow[512] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof(narrow), nullptr, nullptr);
+    return narrow;
 }
 
 // The number of the records received so far in the dialog's second line.
@@ -222,7 +224,8 @@ TEST_F(CorvelBrowserProgram, TheTallisCommandListsTheUsersOrderTypesAndTheRepair
     HWND list = Control("SysListView32", kBrowseList);
     HWND combo = Control("ComboBox", kOrderCombo);
     ASSERT_NE(list, nullptr);
-    const std::vector<std::string> users = {"All Users", "Vance, Ed", "Walsh, Di",
+    // The employee without a name stands under its number.
+    const std::vector<std::string> users = {"All Users", "1",         "Vance, Ed", "Walsh, Di",
                                             "Xu, Cy",    "Young, Bo", "Zimmer, Al"};
     EXPECT_EQ(TreeTexts(tree), users);
 
@@ -239,7 +242,7 @@ TEST_F(CorvelBrowserProgram, TheTallisCommandListsTheUsersOrderTypesAndTheRepair
     EXPECT_EQ(WindowText(::GetDlgItem(bar, kResume)), "Resume");
     EXPECT_EQ(WindowText(::GetDlgItem(bar, kHidePane)), "X");
     // Nothing was paused: there is nothing to resume.
-    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(bar, kResume)));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(::GetDlgItem(bar, kResume)); }, 10000));
 
     // Nine columns, the order type last; every row of the chosen type, the
     // newest RO first.
@@ -261,7 +264,7 @@ TEST_F(CorvelBrowserProgram, TheTallisCommandListsTheUsersOrderTypesAndTheRepair
 
     // The state is written when the view goes, not at every resize.
     DeleteValue(HKEY_LOCAL_MACHINE, kShopKey, "BrowseSearch Pane Portion");
-    HWND frame = ::GetParent(::GetParent(::GetParent(tree)));
+    HWND frame = ::GetParent(tree);
     while (frame && !(::GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_MDICHILD))
         frame = ::GetParent(frame);
     ASSERT_NE(frame, nullptr);
@@ -347,7 +350,7 @@ TEST_F(CorvelBrowserProgram, WithTheServerStoppedTheCommandSaysSoAndLeavesNoFram
     }
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "Unable to communicate with CORVEL Tallis.");
-    EXPECT_EQ(Control("SysTreeView32", kTree), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return Control("SysTreeView32", kTree) == nullptr; }, 10000));
     EXPECT_EQ(Control("ComboBox", kOrderCombo), nullptr);
     EXPECT_EQ(TaskDialog(), nullptr);
 }

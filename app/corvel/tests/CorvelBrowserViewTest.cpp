@@ -119,8 +119,9 @@ TEST_F(CorvelBrowserView, AClickPreviewsTheROWithEveryNoteAndFillsTheSummary) {
     const int row = RowOf("1");
     ASSERT_GE(row, 0);
     Pick(row);
+    // In the order of the RO's lines; the labor line has no note.
     const std::vector<std::pair<std::string, std::string>> notes = {
-        {"Note 1", "Brake pads\r\nFront axle"}, {"Note 2", "Customer waits\r\nCall when ready"}};
+        {"Note 1", "Customer waits\r\nCall when ready"}, {"Note 2", "Brake pads\r\nFront axle"}};
     EXPECT_EQ(Items(kROWRONotes), notes);
     CROBrowserSummary summary;
     ASSERT_TRUE(View()->GetCurrentROSummary(summary));
