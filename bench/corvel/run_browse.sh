@@ -7,4 +7,10 @@ build=$1 src=$2 exe=$3 rounds=$4
 root=$build/corvel-browse-bench
 KV_CORVEL_SEED_COUNT=2500 bash "$src/fbserver.sh" setup "$root" "$src" browse
 trap 'bash "$src/fbserver.sh" teardown "$root" browse' EXIT
-"$build/wine-run" "$exe" "$(cat "$root/slot-browse/serverpath")" "$rounds"
+# The dialog needs a display: a private one when there is none.
+run=("$build/wine-run" "$exe" "$(cat "$root/slot-browse/serverpath")" "$rounds")
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb-run -a "${run[@]}"
+else
+  "${run[@]}"
+fi

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,60 @@ TEST_F(CorvelBrowserView, ARefreshKeepsTheTechnicianTheROAndTheScrollPosition) {
     ASSERT_GE(selected, 0);
     EXPECT_EQ(std::string(list.GetItemText(selected, 0)), std::string(number));
     EXPECT_EQ(list.GetTopIndex(), top);
+}
+
+TEST_F(CorvelBrowserView, TheFrameClosesOnlyTheCorvelShopDocuments) {
+    auto openDocument = [](KvTemplate which) {
+        CDocument* doc = TestApp().Template(which)->OpenDocumentFile(nullptr, TRUE);
+        PumpMessages();
+        return doc;
+    };
+    CDocument* ashgrove = openDocument(KvTemplate::AGShopMgt);
+    CDocument* corvel = openDocument(KvTemplate::CorvelShopMgt);
+    ASSERT_NE(ashgrove, nullptr);
+    ASSERT_NE(corvel, nullptr);
+    auto isOpen = [](CDocument* doc) {
+        for (POSITION t = TestApp().GetFirstDocTemplatePosition(); t;) {
+            CDocTemplate* tmpl = TestApp().GetNextDocTemplate(t);
+            for (POSITION d = tmpl->GetFirstDocPosition(); d;)
+                if (tmpl->GetNextDoc(d) == doc)
+                    return true;
+        }
+        return false;
+    };
+    TestApp().answers = {IDNO, IDNO, IDNO};
+    EXPECT_TRUE(frame->GetROBrowserFrame()->CloseShopMgtDocuments());
+    PumpMessages();
+    EXPECT_FALSE(isOpen(corvel));
+    EXPECT_TRUE(isOpen(ashgrove));
+}
+
+TEST_F(CorvelBrowserView, EmptyingTheSearchListLeavesAPausedBrowseListToResume) {
+    CCorvelROBrowserView* view = View();
+    {
+        // Paused as soon as the dialog is up: the rows so far stay.
+        DialogAnswer pause("Task In Progress...", IDOK);
+        Notify(IDC_ROB_TREE, NM_DBLCLK);
+        EXPECT_TRUE(pause.Seen());
+    }
+    ASSERT_TRUE(view->Retrieval().IsIncomplete());
+    const int received = view->Retrieval().GetRetrievedCount();
+    const int total = view->Retrieval().GetTotal();
+    ASSERT_LT(received, total);
+    view->ClearROList(FALSE);
+    EXPECT_EQ(view->Retrieval().GetRetrievedCount(), received);
+    EXPECT_TRUE(view->Retrieval().IsIncomplete());
+
+    // Resume appends the rest after the received rows, each RO once.
+    view->SendMessage(WM_COMMAND, ID_CORVEL_RESUME);
+    PumpMessages();
+    CListCtrl& list = view->BrowseList();
+    EXPECT_EQ(list.GetItemCount(), total);
+    EXPECT_FALSE(view->Retrieval().IsIncomplete());
+    std::set<std::string> numbers;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        numbers.insert(static_cast<LPCSTR>(list.GetItemText(i, 0)));
+    EXPECT_EQ(numbers.size(), static_cast<size_t>(total));
 }
 
 } // namespace
