@@ -129,6 +129,22 @@ TEST_F(CorvelBrowserView, AClickPreviewsTheROWithEveryNoteAndFillsTheSummary) {
     EXPECT_EQ(std::string(summary.Vehicle), "2004;Ford;Focus;2.0L");
     EXPECT_EQ(std::string(summary.Customer), "Jane Q. Smith");
     EXPECT_EQ(std::string(summary.ROInfo), "1");
+
+    // File > Search, with the browser active, starts from its vehicle.
+    frame->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+    PumpMessages();
+    HWND search = ::FindWindowA(nullptr, "Search Files");
+    ASSERT_NE(search, nullptr);
+    auto text = [&](int id) {
+        char buffer[128] = {};
+        ::GetDlgItemTextA(search, id, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(IDC_SEARCH_YEAR), "2004");
+    EXPECT_EQ(text(IDC_SEARCH_MAKE), "Ford");
+    EXPECT_EQ(text(IDC_SEARCH_MODEL), "Focus");
+    EXPECT_EQ(text(IDC_SEARCH_CUSTOMER), "Jane Q. Smith");
+    ::ShowWindow(search, SW_HIDE);
 }
 
 TEST_F(CorvelBrowserView, ADoubleClickHandsTheROOverWithItsCrossReferencedFileOrNone) {
