@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -204,6 +206,44 @@ TEST_F(CorvelBrowserView, ARefreshKeepsTheTechnicianTheROAndTheScrollPosition) {
     ASSERT_GE(selected, 0);
     EXPECT_EQ(std::string(list.GetItemText(selected, 0)), std::string(number));
     EXPECT_EQ(list.GetTopIndex(), top);
+}
+
+TEST_F(CorvelBrowserView, SortingTheSearchListLeavesTheBrowseListsOrder) {
+    CCorvelROBrowserView* view = View();
+    // Thirty repair orders in the search list, newest first, as a search
+    // would bring them.
+    CCorvelROItemTree tree;
+    ASSERT_TRUE(tree.ResetRepairOrder());
+    tree.SetSearchStatus(2);
+    tree.SetSearchSort(5, 0, 0, 1);
+    CListCtrl& search = view->SearchList();
+    view->ClearROList(FALSE);
+    int n = 0;
+    for (long ro = tree.FindOpenROs(); ro != 0 && n < 30; ro = tree.GetNextROId())
+        view->AddROItem(&tree, &search, n++, ro, FALSE);
+    view->FinishROList(FALSE);
+    ASSERT_EQ(search.GetItemCount(), 30);
+    auto column = [](CListCtrl& list) {
+        std::vector<long> numbers;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            numbers.push_back(std::atol(list.GetItemText(i, 0)));
+        return numbers;
+    };
+    const std::vector<long> browse = column(view->BrowseList());
+    const std::vector<long> before = column(search);
+
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = search.m_hWnd;
+    click.hdr.idFrom = IDC_ROB_SEARCH_LIST;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iSubItem = 0;
+    view->SendMessage(WM_NOTIFY, IDC_ROB_SEARCH_LIST, reinterpret_cast<LPARAM>(&click));
+    PumpMessages();
+    // Newest first before, by number ascending after the click.
+    const std::vector<long> sorted = column(search);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+    EXPECT_NE(sorted, before);
+    EXPECT_EQ(column(view->BrowseList()), browse);
 }
 
 TEST_F(CorvelBrowserView, TheFrameClosesOnlyTheCorvelShopDocuments) {
