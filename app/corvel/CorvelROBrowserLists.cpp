@@ -43,24 +43,6 @@ int CALLBACK SortCallback(LPARAM a, LPARAM b, LPARAM order) {
 
 } // namespace
 
-// The text of an order type in the list's ninth column.
-CString CorvelOrderTypeText(long type) {
-    switch (type) {
-    case 0:
-        return LoadText(IDS_CORVEL_ALL_ORDERS);
-    case 1:
-        return LoadText(IDS_CORVEL_ESTIMATE);
-    case 2:
-        return LoadText(IDS_CORVEL_REPAIR_ORDER);
-    case 4:
-        return LoadText(IDS_CORVEL_INVOICED);
-    case 16:
-        return LoadText(IDS_CORVEL_CANCELED);
-    default:
-        return CString();
-    }
-}
-
 long CCorvelROBrowserView::RowHandle(BOOL browse, int row) {
     CListCtrl& list = ListOf(browse);
     if (row < 0 || row >= list.GetItemCount())
@@ -117,7 +99,7 @@ void CCorvelROBrowserView::AddROItem(CROItemTree* tree, CListCtrl* list, int ind
     tree->GetROField("Promised Date/Time", &item->texts[5]);
     tree->GetROField("Scheduled Date/Time", &item->texts[6]);
     tree->GetROField("Writer", &item->texts[7]);
-    item->texts[8] = CorvelOrderTypeText(tree->GetOrderType());
+    item->texts[8] = OrderTypeText(tree->GetOrderType());
     item->scheduled = tree->GetScheduledDate();
     item->promised = tree->GetPromisedDate();
     const int row = list->InsertItem(LVIF_TEXT | LVIF_PARAM, index, item->texts[0], 0, 0, 0,

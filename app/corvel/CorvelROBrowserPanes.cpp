@@ -328,7 +328,12 @@ void CCorvelROBrowserView::RetrieveROs(long technician) {
     if (!m_pRetrieval || m_pRetrieval->IsRunning())
         return;
     m_retrievalTechnician = technician;
+    // A list that repaints for every row it gets takes many times longer
+    // than the rows themselves: it is drawn once the retrieval has ended.
+    m_browseList.SendMessage(WM_SETREDRAW, FALSE);
     const INT_PTR result = m_pRetrieval->Retrieve(technician, GetSelectedOrderType());
+    m_browseList.SendMessage(WM_SETREDRAW, TRUE);
+    m_browseList.Invalidate();
     if (result == IDCANCEL) {
         ClearROList(TRUE);
         if (HTREEITEM root = m_tree.GetRootItem())

@@ -85,6 +85,13 @@ CCorvelROBrowserView::CCorvelROBrowserView()
 
 CCorvelROBrowserView::~CCorvelROBrowserView() = default;
 
+CString CCorvelROBrowserView::OrderTypeText(long type) {
+    for (const OrderTypeEntry& entry : kOrderTypes)
+        if (entry.type == type)
+            return LoadText(entry.text);
+    return CString();
+}
+
 IROBrowserOwner* CCorvelROBrowserView::Owner() const {
     return dynamic_cast<IROBrowserOwner*>(m_pOwnerFrame);
 }

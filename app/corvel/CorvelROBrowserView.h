@@ -46,6 +46,9 @@ public:
     // The row of one RO; every order type is listed.
     void AddROItem(CROItemTree* tree, CListCtrl* list, int index, long roHandle, BOOL browse);
 
+    // The name of an order type, as the bar and the list's ninth column
+    // show it; "" for a type the bar does not offer.
+    static CString OrderTypeText(long type);
     // The item data of the order type chosen in the bar (0 without one).
     int GetSelectedOrderType();
     // Called by the Corvel shop-management document after a write-back.

@@ -97,9 +97,15 @@ double RetrieveIntoList(long& rows) {
     CCorvelRORetrieval retrieval(&tree, hwnd);
     Target target{&view, &retrieval, &tree, &list};
     ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&target));
+    // Shown, as the browser's list is, and held from drawing while the rows
+    // come in, as the browser holds it.
+    ::ShowWindow(hwnd, SW_SHOW);
     rows = -1;
+    list.SendMessage(WM_SETREDRAW, FALSE);
     if (tree.ResetRepairOrder() && retrieval.Retrieve(-1, 0) == IDOK)
         rows = list.GetItemCount();
+    list.SendMessage(WM_SETREDRAW, TRUE);
+    ::UpdateWindow(listWindow);
     const bool complete = rows >= kROs && retrieval.GetTotal() == rows;
     list.DeleteAllItems();
     list.Detach();

@@ -116,6 +116,19 @@ TEST_F(CorvelBrowserView, TheChosenOrderTypeIsRetrievedAndNamedInItsColumn) {
     ASSERT_FALSE(executed.empty());
     EXPECT_NE(executed.back().find("ROH.ROSTATUS CONTAINING 'Canceled'"), std::string::npos)
         << executed.back();
+
+    // Every order: each row names its type, an unknown status none.
+    view->OrderTypeCombo().SetCurSel(0);
+    EXPECT_EQ(view->GetSelectedOrderType(), 0);
+    Notify(IDC_ROB_TREE, NM_DBLCLK);
+    ASSERT_GT(list.GetItemCount(), 2000);
+    const std::vector<std::pair<const char*, const char*>> types = {
+        {"1", "Repair Order"}, {"4", "Estimate"}, {"5", "Canceled"}, {"8", ""}};
+    for (const auto& [number, type] : types) {
+        const int row = RowOf(number);
+        ASSERT_GE(row, 0) << number;
+        EXPECT_EQ(std::string(list.GetItemText(row, 8)), type) << number;
+    }
 }
 
 TEST_F(CorvelBrowserView, AClickPreviewsTheROWithEveryNoteAndFillsTheSummary) {
