@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -278,45 +279,55 @@ TEST_F(CorvelBrowserProgram, TheTallisCommandListsTheUsersOrderTypesAndTheRepair
 }
 
 TEST_F(CorvelBrowserProgram, APauseKeepsTheRowsResumeGoesOnAndCancelEmptiesTheList) {
+    // A distant server's pace: a new query waits for its first page long
+    // enough for a press to fall inside the retrieval.
+    SlowFetches(3);
     Start();
     OpenBrowser();
-    HWND dialog = PressWhenReceived(30, IDOK);
-    ASSERT_NE(dialog, nullptr);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = TaskDialog()) != nullptr; }, 30000));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(WaitForDialogGone());
     HWND list = Control("SysListView32", kBrowseList);
+    HWND tree = Control("SysTreeView32", kTree);
     HWND bar = ::GetParent(Control("ComboBox", kOrderCombo));
     HWND resume = ::GetDlgItem(bar, kResume);
-    const LRESULT paused = ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
-    EXPECT_GE(paused, 30);
+    auto rows = [&] { return static_cast<long>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); };
+    const long paused = rows();
+    EXPECT_GE(paused, 1);
     EXPECT_LT(paused, 400);
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(resume) != FALSE; }, 10000))
         << "Resume stays disabled after a pause";
     const int counts = DriverCalls("exec SELECT COUNT(*)");
 
-    // Resumed: the received count goes on from the rows already in.
+    // Resumed: the rest follows the rows already in, without a new count.
     ::PostMessageA(bar, WM_COMMAND, MAKEWPARAM(kResume, BN_CLICKED),
                    reinterpret_cast<LPARAM>(resume));
+    ASSERT_TRUE(WaitUntil([&] { return rows() > 400 && TaskDialog() == nullptr; }, 30000))
+        << rows() << " rows";
+    EXPECT_EQ(DriverCalls("exec SELECT COUNT(*)"), counts) << "the resume counted again";
+    const std::vector<std::string> numbers = Column(list, 0);
+    EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), numbers.size());
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(resume); }, 10000))
+        << "Resume stays enabled after the last RO";
+
+    // Choosing a technician runs a new query; cancelled, it empties the
+    // list and collapses the root.
+    const auto root = ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, root);
+    auto technician = static_cast<LPARAM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, root));
+    while (technician && TreeText(tree, reinterpret_cast<HTREEITEM>(technician)) != "Walsh, Di")
+        technician = ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, technician);
+    ASSERT_NE(technician, 0);
+    RECT place{};
+    *reinterpret_cast<LPARAM*>(&place) = technician;
+    SendWithBuffer(tree, TVM_GETITEMRECT, TRUE, &place, sizeof place);
+    const LPARAM at = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    ::PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(tree, WM_LBUTTONUP, 0, at);
     dialog = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (dialog = TaskDialog()) != nullptr; }, 30000));
-    long first = -1;
-    ASSERT_TRUE(WaitUntil([&] { return (first = ReceivedCount(dialog)) >= 0; }, 30000));
-    EXPECT_GE(first, paused);
-    EXPECT_TRUE(WaitUntil([&] { return ReceivedCount(dialog) >= paused + 30; }, 30000));
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitForDialogGone());
-    const LRESULT resumed = ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
-    EXPECT_GE(resumed, paused + 30);
-    EXPECT_EQ(DriverCalls("exec SELECT COUNT(*)"), counts) << "the resume counted again";
-    // No RO twice: the resumed rows follow the paused ones.
-    const std::vector<std::string> numbers = Column(list, 0);
-    for (size_t i = 1; i < numbers.size(); ++i)
-        ASSERT_NE(numbers[i], numbers[i - 1]) << i;
-
-    // Abandoned: the list is emptied and the tree's root collapsed.
-    ::PostMessageA(bar, WM_COMMAND, MAKEWPARAM(kResume, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(resume));
-    dialog = PressWhenReceived(resumed + 5, IDCANCEL);
-    ASSERT_NE(dialog, nullptr);
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     char status[128] = {};
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -326,11 +337,8 @@ TEST_F(CorvelBrowserProgram, APauseKeepsTheRowsResumeGoesOnAndCancelEmptiesTheLi
         },
         10000));
     ASSERT_TRUE(WaitForDialogGone());
-    EXPECT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
-    HWND tree = Control("SysTreeView32", kTree);
-    const auto root = ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    EXPECT_EQ(rows(), 0);
     EXPECT_EQ(::SendMessageA(tree, TVM_GETITEMSTATE, root, TVIS_EXPANDED) & TVIS_EXPANDED, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(resume); }, 10000));
 }
 
 TEST_F(CorvelBrowserProgram, WithTheServerStoppedTheCommandSaysSoAndLeavesNoFrame) {
