@@ -42,9 +42,45 @@ LRESULT CCorvelROBrowserView::OnLButtonDown(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CCorvelROBrowserView::OnMouseMove(WPARAM, LPARAM) {
-    if (m_dragState)
+BOOL CCorvelROBrowserView::OutOfRange(CPoint pt) const {
+    CRect c;
+    GetClientRect(&c);
+    if (m_dragState == 1)
+        return pt.x <= c.left + kEdge || pt.x >= c.right - kEdge;
+    return pt.y >= c.bottom - 4 || pt.y <= c.top + 4;
+}
+
+void CCorvelROBrowserView::EraseTracker() {
+    if (!m_tracker.IsRectEmpty()) {
+        ::InvalidateRect(m_hWnd, &m_tracker, TRUE);
+        ::UpdateWindow(m_hWnd);
+    }
+    m_tracker.SetRectEmpty();
+}
+
+void CCorvelROBrowserView::DrawTracker(CPoint pt) {
+    EraseTracker();
+    if (OutOfRange(pt)) {
+        ::MessageBeep(MB_ICONERROR);
+        return;
+    }
+    CRect bar = m_dragState == 1 ? m_vRect : m_hRect;
+    if (m_dragState == 1) {
+        bar.left = pt.x - 3;
+        bar.right = pt.x + 3;
+    } else {
+        bar.top = pt.y - 2;
+        bar.bottom = pt.y + 2;
+    }
+    DrawSplitterTracker(m_hWnd, bar);
+    m_tracker = bar;
+}
+
+LRESULT CCorvelROBrowserView::OnMouseMove(WPARAM, LPARAM lParam) {
+    if (m_dragState) {
         ::SetCursor(m_dragState == 1 ? m_cursorWE : m_cursorNS);
+        DrawTracker(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    }
     return 0;
 }
 
@@ -82,6 +118,7 @@ LRESULT CCorvelROBrowserView::OnLButtonUp(WPARAM, LPARAM lParam) {
         m_previewHeight = c.bottom - pt.y - 2;
     }
     m_dragState = 0;
+    EraseTracker();
     PostMessage(WM_SIZE, SIZE_RESTORED, 0);
     return 0;
 }

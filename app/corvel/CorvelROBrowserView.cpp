@@ -46,6 +46,7 @@ constexpr int kDefaultOrderTypeIndex = 1; // "Repair Order"
 CCorvelROBrowserView::CCorvelROBrowserView()
     : CROBrowserView(IDD_AG_ROBROWSER), m_pItemTree(std::make_unique<CCorvelROItemTree>()),
       m_pSettings(GetAppSettings()) {
+    m_tracker.SetRectEmpty();
     MapMessage(WM_LBUTTONDOWN, &CCorvelROBrowserView::OnLButtonDown);
     MapMessage(WM_LBUTTONUP, &CCorvelROBrowserView::OnLButtonUp);
     MapMessage(WM_MOUSEMOVE, &CCorvelROBrowserView::OnMouseMove);

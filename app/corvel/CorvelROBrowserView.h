@@ -99,6 +99,9 @@ private:
     LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+    BOOL OutOfRange(CPoint pt) const;
+    void DrawTracker(CPoint pt);
+    void EraseTracker();
 
     // Commands and menu.
     LRESULT OnShowSearchMessage(WPARAM, LPARAM);
@@ -179,7 +182,7 @@ private:
     CImageList m_paneHotImages, m_paneImages, m_treeImages;
     CDialogBar m_orderBar;
     CComboBox m_orderCombo;
-    CRect m_vRect, m_hRect;
+    CRect m_vRect, m_hRect, m_tracker;
     HCURSOR m_cursorNS = nullptr, m_cursorWE = nullptr, m_cursorArrow = nullptr;
     int m_dragState = 0;
 

@@ -105,3 +105,21 @@ void DrawROListSortArrow(CListCtrl& list, int column, BOOL ascending) {
         Header_SetItem(header, i, &shown);
     }
 }
+
+void DrawSplitterTracker(HWND wnd, const RECT& bar) {
+    HDC dc = ::GetDC(wnd);
+    if (!dc)
+        return;
+    static const WORD pattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+    HBITMAP bits = ::CreateBitmap(8, 8, 1, 1, pattern);
+    HBRUSH halftone = bits ? ::CreatePatternBrush(bits) : nullptr;
+    if (halftone) {
+        HGDIOBJ old = ::SelectObject(dc, halftone);
+        ::PatBlt(dc, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, PATINVERT);
+        ::SelectObject(dc, old);
+        ::DeleteObject(halftone);
+    }
+    if (bits)
+        ::DeleteObject(bits);
+    ::ReleaseDC(wnd, dc);
+}

@@ -259,6 +259,50 @@ TEST_F(CorvelBrowserView, SortingTheSearchListLeavesTheBrowseListsOrder) {
     EXPECT_EQ(column(view->BrowseList()), browse);
 }
 
+TEST_F(CorvelBrowserView, TheBarsXHidesTheLeftPaneWithTheBarAndBrowseBringsThemBack) {
+    CCorvelROBrowserView* view = View();
+    CDialogBar& bar = view->OrderTypeBar();
+    ASSERT_TRUE(bar.IsWindowVisible());
+    CRect barRect, treeRect;
+    bar.GetWindowRect(&barRect);
+    view->Tree().GetWindowRect(&treeRect);
+    EXPECT_LE(barRect.bottom, treeRect.top) << "the bar stands above the tree";
+    EXPECT_EQ(barRect.left, treeRect.left);
+
+    // The bar's "X" is a command of the view.
+    bar.SendMessage(WM_COMMAND, MAKEWPARAM(ID_ROBROWSER_HIDE_PANE, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(::GetDlgItem(bar.m_hWnd, ID_ROBROWSER_HIDE_PANE)));
+    PumpMessages();
+    EXPECT_FALSE(bar.IsWindowVisible());
+    EXPECT_FALSE(view->Tree().IsWindowVisible());
+    EXPECT_TRUE(view->BrowseList().IsWindowVisible());
+
+    view->SendMessage(WM_COMMAND, ID_ROBROWSER_SHOW_BROWSE);
+    PumpMessages();
+    EXPECT_TRUE(bar.IsWindowVisible());
+    EXPECT_TRUE(view->Tree().IsWindowVisible());
+}
+
+TEST_F(CorvelBrowserView, DraggingTheSplitterWidensTheLeftPaneWithItsBar) {
+    CCorvelROBrowserView* view = View();
+    auto widthOf = [&](CWnd& wnd) {
+        CRect r;
+        wnd.GetWindowRect(&r);
+        return r.Width();
+    };
+    CRect tree;
+    view->Tree().GetWindowRect(&tree);
+    view->ScreenToClient(&tree);
+    const int before = widthOf(view->Tree());
+    const int y = tree.top + 40;
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tree.right + 2, y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(tree.right + 102, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(tree.right + 102, y));
+    PumpMessages();
+    EXPECT_NEAR(widthOf(view->Tree()), before + 100, 4);
+    EXPECT_EQ(widthOf(view->OrderTypeBar()), widthOf(view->Tree()));
+}
+
 TEST_F(CorvelBrowserView, TheFrameClosesOnlyTheCorvelShopDocuments) {
     auto openDocument = [](KvTemplate which) {
         CDocument* doc = TestApp().Template(which)->OpenDocumentFile(nullptr, TRUE);
