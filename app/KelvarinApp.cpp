@@ -6,6 +6,8 @@
 #include "SplashScreen.h"
 #include "resource.h"
 
+#include "corvel/CorvelROBrowserFrame.h"
+#include "corvel/CorvelROBrowserView.h"
 #include "corvel/CorvelShopData.h"
 #include "documents/ChildFrame.h"
 #include "mainview/FileOnlyView.h"

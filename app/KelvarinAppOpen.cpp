@@ -311,6 +311,15 @@ BOOL CKelvarinApp::IsShopROInOpenList(const CString& roNumber) const {
     return m_openShopROs.Find(roNumber) != nullptr;
 }
 
+BOOL CKelvarinApp::OpenShopMgtDocument(int partner, const CString& path) {
+    CMultiDocTemplate* tmpl =
+        Template(partner == kShopPartnerCorvel ? KvTemplate::CorvelShopMgt : KvTemplate::AGShopMgt);
+    if (!tmpl)
+        return FALSE;
+    return tmpl->OpenDocumentFile(path.IsEmpty() ? nullptr : static_cast<LPCTSTR>(path), TRUE) !=
+           nullptr;
+}
+
 void CKelvarinApp::ActivateOpenDocument(const CString& key, BOOL shopDocuments) {
     auto activate = [](CDocument* doc) {
         POSITION v = doc->GetFirstViewPosition();

@@ -4,6 +4,7 @@
 
 #include "KelvarinApp.h"
 #include "corvel/Corvel.h"
+#include "corvel/CorvelROBrowserView.h"
 #include "documents/EventStorage.h"
 #include "documents/SearchFilesDlg.h"
 #include "shopmgmt/ShopMgmt.h"

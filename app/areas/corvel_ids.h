@@ -18,3 +18,18 @@
 // its handle in wParam; the run has ended.
 #define WM_KV_CORVEL_RO_FOUND (WM_USER + 131)
 #define WM_KV_CORVEL_RO_LIST_DONE (WM_USER + 132)
+
+// The Corvel RO browser: the order-type bar over its left pane, the Resume
+// command of a paused retrieval and its texts.
+#define IDD_CORVEL_ORDER_TYPE_BAR 472
+#define IDC_CORVEL_ORDER_TYPE 1209
+#define IDC_CORVEL_ORDER_BAR_SPACER 1220
+#define ID_CORVEL_RESUME 32942
+#define IDS_CORVEL_ALL_USERS 114
+#define IDS_CORVEL_ORDER_TYPE 62828
+#define IDS_CORVEL_ALL_ORDERS 62829
+#define IDS_CORVEL_REPAIR_ORDER 62830
+#define IDS_CORVEL_ESTIMATE 62831
+#define IDS_CORVEL_INVOICED 62832
+#define IDS_CORVEL_CANCELED 62833
+#define IDS_CORVEL_SEARCH_INTRO 62840

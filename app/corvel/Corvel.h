@@ -69,9 +69,3 @@ class CCorvelShopMgtDocument : public CShopMgtDocument {};
 class CCorvelShopMgtView : public CShopMgtView {};
 class CCorvelFileDocument : public CKvServiceFileDocument {};
 class CCorvelFileOnlyView : public CFileOnlyView {};
-class CCorvelROBrowserFrame : public CROBrowserFrame {};
-class CCorvelROBrowserView : public CROBrowserView {
-public:
-    CCorvelROBrowserView() : CROBrowserView(kROBrowserFormTemplate) {}
-    BOOL OpenDataSource() override { return FALSE; }
-};

@@ -44,6 +44,7 @@ void CCorvelRORetrieval::Run() {
         dialog->SetProgressPos(0);
     }
     int progress = 0;
+    DWORD shown = ::GetTickCount() - CTaskInProgressDlg::kCountUpdateMs;
     if (m_retrieved == 0) {
         // A new query: nothing of an earlier total may make it look unfinished.
         m_total = 0;
@@ -65,11 +66,18 @@ void CCorvelRORetrieval::Run() {
         if (next != 0)
             ::SendMessage(m_target, WM_KV_CORVEL_RO_FOUND, static_cast<WPARAM>(next), 0);
         if (dialog) {
-            dialog->SetMessageText("Received %ld of %ld records\r\n Please be patient",
-                                   static_cast<long>(m_retrieved), static_cast<long>(m_total));
             progress = (progress + 1) % 100;
-            dialog->SetProgressPos(progress);
-            if (dialog->IsStopRequested())
+            // Each text is a round trip to the dialog's thread: the count is
+            // shown as often as a person can read it, and always last.
+            const DWORD now = ::GetTickCount();
+            const bool stop = dialog->IsStopRequested();
+            if (next == 0 || stop || now - shown >= CTaskInProgressDlg::kCountUpdateMs) {
+                dialog->SetMessageText("Received %ld of %ld records\r\n Please be patient",
+                                       static_cast<long>(m_retrieved), static_cast<long>(m_total));
+                dialog->SetProgressPos(progress);
+                shown = now;
+            }
+            if (stop)
                 break;
         }
         if (next == 0)

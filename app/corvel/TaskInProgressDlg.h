@@ -15,6 +15,10 @@ class CTaskInProgressDlg : public CDialog {
 public:
     using TaskCallback = void(__stdcall*)(void* context);
 
+    // The shortest time between two updates of a task's running count: each
+    // text is a round trip to the dialog's thread.
+    static constexpr DWORD kCountUpdateMs = 50;
+
     // Result codes: what the user last asked for.
     enum { kResultNone = 0, kResultPause = 1, kResultAbort = 2 };
 

@@ -8,7 +8,9 @@ target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow
   corvel/CorvelOrderRecord.cpp corvel/CorvelOrder.cpp corvel/CorvelLineItem.cpp
   corvel/CorvelWorkOrder.cpp corvel/CorvelROItemTree.cpp corvel/CorvelROLineItems.cpp
   corvel/VehicleHistoryModel.cpp corvel/CorvelVehicleHistoryModel.cpp
-  corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp)
+  corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp
+  corvel/CorvelROBrowserView.cpp corvel/CorvelROBrowserPanes.cpp corvel/CorvelROBrowserLists.cpp
+  corvel/CorvelROBrowserFrame.cpp corvel/CorvelROSearchRetrieval.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel_ids.h)
@@ -32,7 +34,8 @@ endif()
 # The browse list's retrieval under the real dialog against this run's server.
 if(KV_HAVE_CORVEL_PEER)
   kv_add_test(kelvarin_corvel_retrieval_test
-    SOURCES corvel/tests/CorvelRORetrievalTest.cpp corvel/tests/CorvelPeer.cpp ${KV_APP_RC}
+    SOURCES corvel/tests/CorvelRORetrievalTest.cpp corvel/tests/CorvelROSearchRetrievalTest.cpp
+            corvel/tests/CorvelPeer.cpp ${KV_APP_RC}
     LABELS ui
     LIBS kelvarin_core kvcontroltesting comctl32 advapi32)
   target_include_directories(kelvarin_corvel_retrieval_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests)
@@ -58,9 +61,47 @@ if(KV_HAVE_CORVEL_PEER)
   set_property(TEST kelvarin_corvel_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
 endif()
 
+# The real program's Corvel RO browser over this run's server, and the
+# command's message with the server stopped.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_test(kelvarin_corvel_browser_program_test
+    SOURCES corvel/tests/CorvelBrowserProgramTest.cpp corvel/tests/CorvelPeer.cpp
+            tests/KelvarinProcess.cpp
+    LABELS ui
+    TIMEOUT 90
+    ARGS --gtest_filter=*TheTallisCommand*
+    LIBS kelvarin_core kvregtestutil ole32 comctl32 gdi32 advapi32)
+  target_include_directories(kelvarin_corvel_browser_program_test PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+  add_dependencies(kelvarin_corvel_browser_program_test Kelvarin kvfbodbc)
+  target_compile_definitions(kelvarin_corvel_browser_program_test PRIVATE
+    KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+    KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/corvel_browser_tmp")
+  set_property(TEST kelvarin_corvel_browser_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+  # Each case starts the program: one test each, to stay within the time-out.
+  kv_add_test_part(kelvarin_corvel_browser_pause_test kelvarin_corvel_browser_program_test
+    *APauseKeepsTheRows*)
+  kv_add_test_part(kelvarin_corvel_browser_stopped_test kelvarin_corvel_browser_program_test
+    *WithTheServerStopped*)
+endif()
+
 # The Task In Progress dialog run modally with the program's template.
 kv_add_test(kelvarin_corvel_task_test
   SOURCES corvel/tests/TaskInProgressDlgTest.cpp ${KV_APP_RC}
   LABELS ui
   LIBS kelvarin_core comctl32)
 add_dependencies(kelvarin_corvel_task_test kelvarin_images)
+
+# The Corvel RO browser inside the real main frame over this run's server:
+# order types, preview, summary, opening and refresh.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_frame_test(kelvarin_corvel_view_test corvel/tests/CorvelBrowserViewTest.cpp
+    corvel/tests/CorvelPeer.cpp)
+  target_include_directories(kelvarin_corvel_view_test PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+  target_link_libraries(kelvarin_corvel_view_test PRIVATE kvregtestutil)
+  add_dependencies(kelvarin_corvel_view_test kvfbodbc)
+  set_property(TEST kelvarin_corvel_view_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+endif()

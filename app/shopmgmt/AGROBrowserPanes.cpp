@@ -3,6 +3,7 @@
 #include "AGROBrowserView.h"
 
 #include "ROBrowserFrame.h"
+#include "ROListColumns.h"
 #include "ShopMgtHost.h"
 #include "areas/kelvarin_ids.h"
 #include "areas/shopmgmt_ids.h"
@@ -70,21 +71,7 @@ void CAGROBrowserView::DrawTracker(CPoint pt) {
         bar.top = pt.y - 2;
         bar.bottom = pt.y + 2;
     }
-    HDC dc = ::GetDC(m_hWnd);
-    if (!dc)
-        return;
-    static const WORD pattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
-    HBITMAP bits = ::CreateBitmap(8, 8, 1, 1, pattern);
-    HBRUSH halftone = bits ? ::CreatePatternBrush(bits) : nullptr;
-    if (halftone) {
-        HGDIOBJ old = ::SelectObject(dc, halftone);
-        ::PatBlt(dc, bar.left, bar.top, bar.Width(), bar.Height(), PATINVERT);
-        ::SelectObject(dc, old);
-        ::DeleteObject(halftone);
-    }
-    if (bits)
-        ::DeleteObject(bits);
-    ::ReleaseDC(m_hWnd, dc);
+    DrawSplitterTracker(m_hWnd, bar);
     m_tracker = bar;
 }
 

@@ -22,10 +22,21 @@ public:
     // TRUE when the user has left the program alone long enough for a
     // periodic refresh.
     virtual BOOL IsIdleTimeElapsed() const { return FALSE; }
+    // An event file opened from disk under this key, and a shop-management
+    // document open on this RO number.
+    virtual BOOL IsFileInOpenList(const CString&) const { return FALSE; }
+    virtual BOOL IsShopROInOpenList(const CString&) const { return FALSE; }
+    // The partner's shop-management document of the RO the browser handed
+    // over: the event file at path, or a new document when path is empty.
+    virtual BOOL OpenShopMgtDocument(int, const CString&) { return FALSE; }
 
 protected:
     ~IShopMgtApp() = default;
 };
+
+// The partners whose shop-management documents OpenShopMgtDocument opens.
+inline constexpr int kShopPartnerAshgrove = 0;
+inline constexpr int kShopPartnerCorvel = 1;
 
 // The main frame, as the RO browser frame uses its owner.
 class IROBrowserOwner {

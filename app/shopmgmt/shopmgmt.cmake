@@ -10,7 +10,7 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/CrossRefCleanupDlg.cpp shopmgmt/AGServerError.cpp shopmgmt/AGDataAccess.cpp
   shopmgmt/AGROItemTree.cpp shopmgmt/AGROLineItems.cpp
   shopmgmt/AGROBrowserFrame.cpp shopmgmt/AGROBrowserView.cpp shopmgmt/AGROBrowserPanes.cpp
-  shopmgmt/AGROBrowserLists.cpp
+  shopmgmt/AGROBrowserLists.cpp shopmgmt/ROListColumns.cpp
   shopmgmt/SortHeaderCtrl.cpp shopmgmt/ListSorter.cpp shopmgmt/SortProgressCtrl.cpp
   shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.

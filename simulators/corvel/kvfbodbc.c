@@ -7,6 +7,8 @@
  * at every connect and execution. Its lines:
  *   log <path>            append each call, text and marker value to <path>
  *   refuse <n> <STATE>    refuse the n-th execution from now with <STATE>
+ *   fetch-delay <ms>      wait so long before each row is fetched, as a
+ *                         distant server would (read at each execution)
  * The driver rewrites the refuse line as it counts down. */
 #define _GNU_SOURCE
 #include <ibase.h>
@@ -89,10 +91,12 @@ enum { K_ENV = 0x454e5631, K_DBC = 0x44424331, K_STMT = 0x53544d31 };
 /* ---- the test's control file and log ---------------------------------- */
 
 static char g_log[1024];
+static long g_fetch_delay_ms;
 
 static void read_control(int counting, char* refuse_state) {
     const char* path = getenv("KV_CORVEL_CONTROL");
     g_log[0] = 0;
+    g_fetch_delay_ms = 0;
     if (refuse_state)
         refuse_state[0] = 0;
     if (!path || !*path)
@@ -107,6 +111,8 @@ static void read_control(int counting, char* refuse_state) {
         l[strcspn(l, "\r\n")] = 0;
         if (!strncmp(l, "log ", 4)) {
             snprintf(g_log, sizeof g_log, "%s", l + 4);
+        } else if (!strncmp(l, "fetch-delay ", 12)) {
+            g_fetch_delay_ms = atol(l + 12);
         } else if (!strncmp(l, "refuse ", 7) && counting) {
             int left = 0;
             char state[16] = "";
@@ -1016,6 +1022,10 @@ EXPORT SQLRETURN SQL_API SQLFetch(SQLHSTMT h) {
     if (!s->open) {
         diag_add(&s->diag, "24000", 0, "no open cursor");
         return SQL_ERROR;
+    }
+    if (g_fetch_delay_ms > 0) {
+        struct timespec pause = {g_fetch_delay_ms / 1000, (g_fetch_delay_ms % 1000) * 1000000L};
+        nanosleep(&pause, NULL);
     }
     ISC_STATUS_ARRAY sv;
     ISC_STATUS rc = isc_dsql_fetch(sv, &s->st, 3, s->out);

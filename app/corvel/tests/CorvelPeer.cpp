@@ -107,6 +107,10 @@ void CorvelPeer::RefuseExecution(int n, const std::string& state) {
     WriteText(SlotDir() + "\\control", "refuse " + std::to_string(n) + " " + state + "\n", true);
 }
 
+void CorvelPeer::SlowFetches(int ms) {
+    WriteText(SlotDir() + "\\control", "fetch-delay " + std::to_string(ms) + "\n", true);
+}
+
 bool CorvelPeer::StopServer() {
     WriteText(SlotDir() + "\\request", "stop\n");
     return kvtest::PumpUntil(

@@ -28,6 +28,9 @@ protected:
     static void RemoveServerKey();
     // The driver refuses its n-th execution from now with this state.
     static void RefuseExecution(int n, const std::string& state);
+    // Each row the driver fetches from now on waits so long, as from a
+    // distant server: long lists then take long enough to pause.
+    static void SlowFetches(int ms);
     // Stops or starts the slot's server and waits until it is so.
     static bool StopServer();
     static bool StartServer();

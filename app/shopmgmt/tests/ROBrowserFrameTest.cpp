@@ -268,8 +268,8 @@ TEST_F(ROBrowserFrameTest, TheViewCoversTheClientAreaAfterAResize) {
 }
 
 TEST_F(ROBrowserFrameTest, AFrameWithoutAViewIsNotConnectedAndAResizeChangesNothing) {
-    // A partner's base frame makes no view.
-    tmpl->m_pFrameClass = RUNTIME_CLASS(CCorvelROBrowserFrame);
+    // The base frame makes no view of its own.
+    tmpl->m_pFrameClass = RUNTIME_CLASS(CROBrowserFrame);
     auto* browser = dynamic_cast<CROBrowserFrame*>(tmpl->CreateNewFrame(nullptr, nullptr));
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->GetView(), nullptr);
@@ -284,7 +284,7 @@ TEST_F(ROBrowserFrameTest, AFrameWithoutAViewIsNotConnectedAndAResizeChangesNoth
 }
 
 TEST_F(ROBrowserFrameTest, ThePartnersBaseViewIsReportedUnreachableAndNoFrameStays) {
-    tmpl->m_pFrameClass = RUNTIME_CLASS(CCorvelROBrowserFrame);
+    tmpl->m_pFrameClass = RUNTIME_CLASS(CROBrowserFrame);
     auto browserFrames = [this] {
         int n = 0;
         for (HWND c = ::GetWindow(frame->m_hWndMDIClient, GW_CHILD); c;

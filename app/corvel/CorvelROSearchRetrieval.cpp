@@ -1,0 +1,137 @@
+#include "CorvelROSearchRetrieval.h"
+
+#include "CorvelROItemTree.h"
+
+#include "areas/kelvarin_ids.h"
+
+#include <oleauto.h>
+
+#include <string>
+
+namespace {
+
+// The newest RO first, as the browse list.
+constexpr long kSortRoId = 5;
+
+// A date text of the form in the user's locale; 0 when empty or not a date.
+DATE ParseDate(const CString& text) {
+    if (text.IsEmpty())
+        return 0;
+    DATE date = 0;
+    const CStringW wide = KvWideFromAnsi(text);
+    std::wstring copy(static_cast<const wchar_t*>(wide));
+    if (FAILED(::VarDateFromStr(copy.data(), LOCALE_USER_DEFAULT, 0, &date)))
+        return 0;
+    return date;
+}
+
+} // namespace
+
+INT_PTR CCorvelROSearchRetrieval::Search(const CROSearchCriteria& criteria, long orderType) {
+    if (m_dialog)
+        return -1;
+    m_criteria = criteria;
+    m_orderType = orderType;
+    m_received = 0;
+    return Run();
+}
+
+INT_PTR CCorvelROSearchRetrieval::Resume() {
+    return m_dialog ? -1 : Run();
+}
+
+INT_PTR CCorvelROSearchRetrieval::Run() {
+    CTaskInProgressDlg dialog(nullptr);
+    dialog.SetTask(&CCorvelROSearchRetrieval::Callback, this);
+    m_dialog = &dialog;
+    const INT_PTR result = dialog.DoModal();
+    m_dialog = nullptr;
+    if (result == IDOK)
+        m_incomplete = m_received != m_total;
+    else if (result == IDCANCEL)
+        m_incomplete = FALSE;
+    return result;
+}
+
+void __stdcall CCorvelROSearchRetrieval::Callback(void* context) {
+    static_cast<CCorvelROSearchRetrieval*>(context)->Retrieve();
+}
+
+void CCorvelROSearchRetrieval::PutQuery() {
+    CCorvelROItemTree& tree = *m_tree;
+    tree.ResetRepairOrder();
+    tree.SetSearchKind(m_criteria.m_nSearchType);
+    tree.SetSearchSort(kSortRoId, 0, 0, 0);
+    // Every order type is a status filter, "All Orders" (0) included.
+    tree.SetSearchStatus(m_orderType);
+    if (m_criteria.m_nSearchType == kSearchByNumber) {
+        tree.SetSearchRONumber(m_criteria.m_nInvoiceNumber);
+        return;
+    }
+    if (m_criteria.m_nSearchType != kSearchCombined)
+        return;
+    if (!m_criteria.m_strVehicleYear.IsEmpty() || !m_criteria.m_strVehicleMake.IsEmpty() ||
+        !m_criteria.m_strEngine.IsEmpty())
+        tree.SetSearchVehicle(m_criteria.m_strVehicleYear, m_criteria.m_strVehicleMake,
+                              m_criteria.m_strVehicleModel, m_criteria.m_strEngine);
+    if (!m_criteria.m_strLicense.IsEmpty())
+        tree.SetSearchLicense(m_criteria.m_strLicense);
+    if (!m_criteria.m_strSymptom.IsEmpty())
+        tree.SetSearchNote(m_criteria.m_strSymptom);
+    const DATE from = ParseDate(m_criteria.m_strStartDate);
+    const DATE to = ParseDate(m_criteria.m_strEndDate);
+    if (from != 0)
+        tree.SetSearchDateRange(from, to);
+}
+
+void CCorvelROSearchRetrieval::Retrieve() {
+    CTaskInProgressDlg* dialog = m_dialog;
+    if (!m_tree)
+        return;
+    if (dialog) {
+        dialog->SetTitleText("%s", "Retreiving RO information");
+        dialog->SetMessageText("%s", "Establishing connection to Shop Management System...");
+        dialog->SetStatusText("%s", " Please Wait...");
+        dialog->SetProgressPos(0);
+    }
+    int progress = 0;
+    DWORD shown = ::GetTickCount() - CTaskInProgressDlg::kCountUpdateMs;
+    if (m_received == 0) {
+        // A new query owes nothing to the last one's total: a query that
+        // finds nothing is complete, and Resume does not run it again.
+        m_total = 0;
+        PutQuery();
+        const long first = m_tree->RunSearch(0);
+        if (first == 0) {
+            ::SendMessage(m_target, WM_KV_CORVEL_RO_LIST_DONE, 0, 0);
+            return;
+        }
+        m_total = m_tree->GetResultCount();
+        if (dialog)
+            dialog->SetStatusText("%ld records will be retreived", static_cast<long>(m_total));
+        ::SendMessage(m_target, WM_KV_CORVEL_RO_FOUND, static_cast<WPARAM>(first), 0);
+    }
+    for (;;) {
+        const long next = m_tree->GetNextSearchResult();
+        if (next != 0)
+            ::SendMessage(m_target, WM_KV_CORVEL_RO_FOUND, static_cast<WPARAM>(next), 0);
+        if (dialog) {
+            progress = (progress + 1) % 100;
+            // Each text is a round trip to the dialog's thread: the count is
+            // shown as often as a person can read it, and always last.
+            const DWORD now = ::GetTickCount();
+            const bool stop = dialog->IsStopRequested();
+            if (next == 0 || stop || now - shown >= CTaskInProgressDlg::kCountUpdateMs) {
+                dialog->SetMessageText("Received %ld of %ld records\r\n Please be patient",
+                                       static_cast<long>(m_received), static_cast<long>(m_total));
+                dialog->SetProgressPos(progress);
+                shown = now;
+            }
+            if (stop)
+                break;
+        }
+        if (next == 0)
+            break;
+    }
+    ::SendMessage(m_target, WM_KV_CORVEL_RO_LIST_DONE, 0, 0);
+}
