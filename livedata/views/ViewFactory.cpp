@@ -7,6 +7,7 @@
 #include "DtcListView.h"
 #include "GaugeMeterView.h"
 #include "ObdMonitorView.h"
+#include "SplitLineView.h"
 #include "TesterPictureView.h"
 
 #include "kvlink/DataRecord.h"
@@ -31,7 +32,8 @@ bool IsBuiltView(long viewType) {
     return viewType == kViewAllParams || viewType == kViewCustomList || viewType == kViewBarGraph ||
            viewType == kViewGauge || viewType == kViewAnalogMeter ||
            viewType == kViewDigitalMeter || viewType == kViewDtcList ||
-           viewType == kViewObdMonitors || viewType == kViewTesterPicture;
+           viewType == kViewObdMonitors || viewType == kViewTesterPicture ||
+           viewType == kViewSplitLine;
 }
 
 std::unique_ptr<ILiveDataView> MakeBuiltView(long viewType, HWND parent, const RECT& area,
@@ -49,6 +51,8 @@ std::unique_ptr<ILiveDataView> MakeBuiltView(long viewType, HWND parent, const R
         return Made<CGaugeMeterView>(parent, area, owner, false);
     case kViewDigitalMeter:
         return Made<CDigitalMeterView>(parent, area, owner);
+    case kViewSplitLine:
+        return Made<CSplitLineView>(parent, area, owner);
     case kViewDtcList:
         return Made<CDtcListView>(parent, area, owner);
     case kViewObdMonitors:

@@ -51,7 +51,10 @@ constexpr MemberSpec kAxisTicks[] = {Value(13, VT_BOOL), Value(14, VT_BOOL), Val
                                      Value(18, VT_BOOL), Value(15, kColour), Value(16, kColour),
                                      Value(19, kColour), Value(20, kColour)};
 constexpr MemberSpec kAxisLabels[] = {Value(5, VT_I4), Value(7, VT_I4)};
-constexpr MemberSpec kAxisTitle[] = {Value(1, VT_I4), Value(3, VT_BOOL), Value(4, VT_BOOL)};
+// 259 then 258 on the horizontal axis' title: the graph's own bookkeeping
+// of its title items; nothing a view reads back.
+constexpr MemberSpec kAxisTitle[] = {Value(1, VT_I4), Value(3, VT_BOOL), Value(4, VT_BOOL),
+                                     Method(258), Method(259)};
 // The points of 23 and 21 are two doubles or two arrays of doubles: the
 // method converts them itself.
 constexpr MemberSpec kPlot[] = {Value(4, VT_I2),
@@ -63,12 +66,14 @@ constexpr MemberSpec kPlot[] = {Value(4, VT_I2),
                                 Method(19),
                                 Method(23, VT_VARIANT, VT_VARIANT),
                                 Method(21, VT_VARIANT, VT_VARIANT)};
+// 11 moves the cursor to a point (x, y).
 constexpr MemberSpec kCursor[] = {
-    Value(1, VT_R8), Value(2, VT_R8), Value(3, VT_I4),    Value(4, VT_I4),
-    Value(5, VT_I4), Value(7, VT_I4), Value(10, VT_BSTR), Value(DISPID_ENABLED, VT_BOOL)};
+    Value(1, VT_R8),         Value(2, VT_R8), Value(3, VT_I4),    Value(4, VT_I4),
+    Value(5, VT_I4),         Value(7, VT_I4), Value(10, VT_BSTR), Value(DISPID_ENABLED, VT_BOOL),
+    Method(11, VT_R8, VT_R8)};
 constexpr MemberSpec kAnnotation[] = {Method(10, VT_I4), Object(6)};
 constexpr MemberSpec kCaption[] = {Value(1, VT_BSTR), Value(4, VT_I4), Value(6, VT_I4),
-                                   Method(8, VT_R8, VT_R8)};
+                                   Method(8, VT_R8, VT_R8), Object(5)};
 // An item by index (a number from 1) or, for cursors, by name.
 constexpr MemberSpec kCollection[] = {{DISPID_VALUE, MemberKind::Item, {VT_VARIANT, VT_EMPTY}, 1},
                                       Method(257, VT_VARIANT),
