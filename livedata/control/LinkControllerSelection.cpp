@@ -55,8 +55,17 @@ bool CKelvarinLinkController::EndOpenDialog() {
 HRESULT CKelvarinLinkController::ChangeViewParameter(long, long position) {
     OwnedList<CParameterInfo>* params = nullptr;
     std::vector<long>* list = nullptr;
+    // The split-line view keeps its parameters in its entries.
+    std::vector<long> splitLine;
+    std::vector<SplitLineEntry>* entries = nullptr;
+    if (m_record.GetCurrentView() == kViewSplitLine &&
+        SUCCEEDED(m_record.GetSplitLineParameters(&entries, nullptr)) && entries) {
+        for (const SplitLineEntry& e : *entries)
+            splitLine.push_back(e.ParamIndex);
+        list = &splitLine;
+    }
     if (FAILED(m_record.GetParameterInfoList(&params)) || !params ||
-        FAILED(m_record.GetViewParameters(&list, nullptr, -1)) || !list)
+        (!list && (FAILED(m_record.GetViewParameters(&list, nullptr, -1)) || !list)))
         return E_FAIL;
     m_selectParameter.SetParameters(*params, *list, true);
     HWND owner = ::GetActiveWindow();

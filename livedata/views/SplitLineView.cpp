@@ -133,7 +133,7 @@ void CSplitLineView::SelectPlots(std::vector<SplitLineEntry>& entries) {
         m_plots.push_back(entries[i].ParamIndex);
 }
 
-bool CSplitLineView::GetPlotLists(Lists& lists) {
+bool CSplitLineView::GetPlotLists(Lists& lists, bool select) {
     const CDataRecord& record = m_owner.ViewRecord();
     if (FAILED(record.GetCurrentSample(&lists.Sample)) || !lists.Sample ||
         FAILED(record.GetParameterInfoList(&lists.Params)) || !lists.Params)
@@ -141,7 +141,8 @@ bool CSplitLineView::GetPlotLists(Lists& lists) {
     if (m_slot < 0) {
         if (FAILED(record.GetSplitLineParameters(&lists.Entries, nullptr)) || !lists.Entries)
             return false;
-        SelectPlots(*lists.Entries);
+        if (select)
+            SelectPlots(*lists.Entries);
         return true;
     }
     std::vector<long>* list = nullptr;
@@ -235,6 +236,7 @@ HRESULT CSplitLineView::CreateGraphs(const Lists& lists) {
     if (n == 0)
         return E_FAIL;
     m_timePlot = m_owner.ViewRecord().IsTimePlotAvailable();
+    m_cursorsBuilt = m_cursorsShown && m_slot < 0 && m_owner.ViewRecord().IsSnapshot();
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
     if (m_slot < 0) {
@@ -280,6 +282,7 @@ HRESULT CSplitLineView::CreateGraphs(const Lists& lists) {
         ClampRight(s.Label, f);
         ClampRight(s.Value, f);
         ClampRight(s.Button, f);
+        s.Entry = m_enlarged ? m_enlargedAt : i;
         m_strips.push_back(s);
 
         auto host = std::make_unique<kvdisplay::CDisplayControlHost>();
@@ -324,7 +327,7 @@ HRESULT CSplitLineView::SetUpGraph(IDispatch* g, const Lists& lists, long positi
         hr = Put(axis.get(), graphctl::kAxisAutoScale, Bool(false));
     if (SUCCEEDED(hr))
         hr = graph::SetUpYAxisGrid(axis.get(), m_gridShown);
-    if (SUCCEEDED(hr) && m_cursorsShown && snapshot)
+    if (SUCCEEDED(hr) && m_cursorsBuilt)
         hr = SetUpCursors(g, lists, position);
     if (SUCCEEDED(hr) && snapshot)
         hr = graph::AddSampleCursor(g);
@@ -468,6 +471,7 @@ HRESULT CSplitLineView::LoadPlots(const Lists& lists) {
 
 void CSplitLineView::Teardown() {
     m_loaded = false;
+    m_cursorsBuilt = false;
     for (size_t i = 0; i < m_hosts.size(); ++i)
         m_hosts[i].reset(); // unadvises its sink, releases the graph, destroys the host
     for (HWND b : m_buttons)
@@ -572,7 +576,7 @@ HRESULT CSplitLineView::UpdateDisplay(const Lists& lists, bool pictures, bool ap
         double low = 0, high = 0;
         VerticalRange(*p, index, low, high);
         HRESULT hr = graph::SetAxisRange(g, 2, low, high);
-        if (SUCCEEDED(hr) && m_cursorsShown && snapshot && m_slot < 0)
+        if (SUCCEEDED(hr) && m_cursorsBuilt)
             hr = UpdateCursorTexts(g, lists, i);
         if (FAILED(hr))
             return hr;
@@ -808,7 +812,7 @@ void CSplitLineView::OnChangeParameter() {
 }
 
 HRESULT CSplitLineView::OnResetCursors() {
-    if (m_slot >= 0 || !m_cursorsShown)
+    if (!m_cursorsBuilt)
         return S_OK;
     const long at = PlotAtPoint(m_popupPoint);
     if (at < 0)
@@ -842,17 +846,21 @@ HRESULT CSplitLineView::OnResetCursors() {
 HRESULT CSplitLineView::SaveCursorState() {
     if (m_slot >= 0)
         return E_FAIL;
-    if (!m_cursorsShown || m_cursorStateSaved)
+    // Only graphs made with the measuring cursors hold any to read back.
+    if (!m_cursorsBuilt || m_cursorStateSaved)
         return S_OK;
+    // The strips as the graphs were built: the record's enlarged flags may
+    // have changed since (the view is then about to be made anew).
     Lists lists;
-    if (!GetPlotLists(lists))
+    if (!GetPlotLists(lists, false))
         return E_FAIL;
     m_cursorStateSaved = true;
     const CDataRecord& record = m_owner.ViewRecord();
-    const long strips = m_enlarged ? 1 : static_cast<long>(lists.Entries->size());
+    const long strips = static_cast<long>(m_strips.size());
     for (long i = 0; i < strips && i < kSplitLineMaxPlots; ++i) {
         IDispatch* g = GraphControl(i);
-        SplitLineEntry* e = EntryOf(lists, i);
+        const size_t at = static_cast<size_t>(m_strips[static_cast<size_t>(i)].Entry);
+        SplitLineEntry* e = at < lists.Entries->size() ? &(*lists.Entries)[at] : nullptr;
         if (!g || !e)
             continue;
         for (int j = 1; j <= 2; ++j) {
@@ -876,8 +884,11 @@ HRESULT CSplitLineView::OnShowCursors(bool on) {
         return E_FAIL;
     SaveCursorState();
     Lists lists;
-    if (!GetPlotLists(lists))
+    if (!GetPlotLists(lists, false))
         return E_FAIL;
+    // The places are in the record now; the core's save before the view is
+    // made anew must not read the sample cursor as cursor A.
+    m_cursorStateSaved = true;
     m_cursorsShown = on;
     for (SplitLineEntry& e : *lists.Entries)
         e.Cursor = on ? 1 : 0;
@@ -888,7 +899,7 @@ HRESULT CSplitLineView::OnShowGridLines(bool on) {
     if (m_slot >= 0)
         return E_FAIL;
     Lists lists;
-    if (!GetPlotLists(lists))
+    if (!GetPlotLists(lists, false))
         return E_FAIL;
     m_gridShown = on;
     for (SplitLineEntry& e : *lists.Entries)

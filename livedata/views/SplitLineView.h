@@ -50,6 +50,7 @@ public:
 
     struct Strip {
         RECT Frame, Graph, Label, Value, Button;
+        long Entry; // the record's split-line entry it shows
     };
     bool IsLoaded() const { return m_loaded; }
     bool IsEnlarged() const { return m_enlarged; }
@@ -67,7 +68,9 @@ private:
         OwnedList<CParameterInfo>* Params = nullptr;
         std::vector<SplitLineEntry>* Entries = nullptr; // standalone
     };
-    bool GetPlotLists(Lists& lists);
+    // select: the enlarged mode read anew from the record's entries (every
+    // build and paint); else the strips stay as built.
+    bool GetPlotLists(Lists& lists, bool select = true);
     // The enlarged mode from the record's entries; the plot list follows.
     void SelectPlots(std::vector<SplitLineEntry>& entries);
     const CParameterInfo* ParameterOf(const Lists& lists, long position) const;
@@ -109,6 +112,7 @@ private:
     bool m_layoutWanted = false; // LoadData asked for one: a failed one is retried at WM_SIZE
     bool m_inLayout = false;
     bool m_cursorsShown = false;
+    bool m_cursorsBuilt = false; // the graphs hold the measuring cursors
     bool m_gridShown = false;
     bool m_timePlot = false;
     bool m_cursorStateSaved = false;

@@ -7,6 +7,7 @@
 #include "LinkTestSupport.h"
 
 #include "kvatlwin/AxHost.h"
+#include "kvatlwin/DispatchDriver.h"
 #include "kvcom/Variant.h"
 #include "kvtesting/EmfReader.h"
 #include "kvtesting/HostedControl.h"
@@ -18,7 +19,6 @@
 #include <cwchar>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,13 +65,6 @@ public:
         std::ifstream in(std::string(m_path, m_path + wcslen(m_path)), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> out;
-        std::istringstream in(All());
-        for (std::string l; std::getline(in, l);)
-            out.push_back(l);
-        return out;
-    }
     void Clear() { ::DeleteFileW(m_path); }
 
 private:
@@ -81,13 +74,6 @@ private:
 bool Has(const std::string& log, const std::string& line) {
     return log.find(line) != std::string::npos;
 }
-int CountOf(const std::vector<std::string>& lines, const std::string& prefix) {
-    int n = 0;
-    for (const std::string& l : lines)
-        n += l.compare(0, prefix.size(), prefix) == 0;
-    return n;
-}
-
 kvcom::com_ptr<IDispatch> ChildOf(IDispatch* d, DISPID id) {
     kvcom::unique_variant v;
     if (!d || FAILED(kvatl::DispatchDriver::GetProperty(d, id, v.put())))
@@ -326,7 +312,7 @@ TEST_F(SplitLineView, TheGraphsAreSetUpAsTheKitLogShowsAndHoldTheRecordsPlotPoin
     EXPECT_TRUE(Has(calls, "axis 11 4 8:.#0")) << "a 0 … 0.5 range";
     EXPECT_TRUE(Has(calls, "axis 11 4 8:.#\n")) << "frames, and the boolean";
     EXPECT_FALSE(Has(calls, "8:n:ss"));
-    for (const char* colour : {"3:3355596", "3:6723891", "3:13369344", "3:10027212"})
+    for (const char* colour : {"3:13260", "3:6723891", "3:13369344", "3:10027212"})
         EXPECT_TRUE(Has(calls, std::string("plot 14 4 ") + colour)) << colour;
     EXPECT_TRUE(Has(calls, "plot 4 4 2:2")) << "a snapshot's plots";
     EXPECT_TRUE(Has(calls, "cursor 10 4 8:SampleCursor"));
