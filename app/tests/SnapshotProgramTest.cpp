@@ -650,16 +650,21 @@ TEST_F(ProgramSnapshot, TheSplitLineViewShowsItsStripAndKeepsADraggedCursorInThe
 
     // The shown copy keeps cursor A near frame 1 of -2 … 2; the other copy
     // keeps it unset or at the first frame.
-    CEventStorage storage;
-    ASSERT_TRUE(storage.Open(tab.path.c_str(), true));
+    std::vector<std::wstring> names;
+    {
+        CEventStorage storage;
+        ASSERT_TRUE(storage.Open(tab.path.c_str(), true));
+        for (int i = 0; i < storage.GetRecordInfoCount(); ++i) {
+            const std::string name = static_cast<LPCSTR>(storage.GetRecordInfoAt(i)->StreamName);
+            names.emplace_back(name.begin(), name.end());
+        }
+    }
+    ASSERT_EQ(names.size(), 2u);
     int moved = 0;
-    for (int i = 0; i < storage.GetRecordInfoCount(); ++i) {
-        const CRecordItemInfo header = *storage.GetRecordInfoAt(i);
-        const std::string name = static_cast<LPCSTR>(header.StreamName);
-        const std::wstring wide(name.begin(), name.end());
-        const std::vector<kvlink::SplitLineEntry> entries =
-            SplitLineOf(RootStream(tab.path, wide.c_str()));
-        ASSERT_EQ(entries.size(), 1u);
+    for (const std::wstring& name : names) {
+        const std::string bytes = RootStream(tab.path, name.c_str());
+        const std::vector<kvlink::SplitLineEntry> entries = SplitLineOf(bytes);
+        ASSERT_EQ(entries.size(), 1u) << bytes.size() << " bytes";
         if (entries[0].Cursor1X != kvlink::kCursorUnset && entries[0].Cursor1X > -1) {
             ++moved;
             EXPECT_NEAR(entries[0].Cursor1X, 1.0, 0.25);
