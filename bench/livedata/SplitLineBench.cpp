@@ -154,6 +154,9 @@ int main() {
     }
     view.CMeterViewBase::DestroyWindow();
     ::UpdateWindow(liveView.Window());
+    // Fresh plain graphs: both runs start from empty plots.
+    if (!plain.Make(frame))
+        return 1;
     long plainFed = 0;
     auto appendsPlain = [&] {
         for (long k = 0; k < kLiveFrames; ++k) {

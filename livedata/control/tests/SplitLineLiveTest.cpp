@@ -6,12 +6,10 @@
 #include "LinkControllerIds.h"
 
 #include "kvatlwin/AxHost.h"
+#include "kvtesting/DisplayKitLog.h"
 #include "kvtesting/TestSupport.h"
 
-#include <cwchar>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,36 +18,14 @@ namespace {
 using kvtest::Hr;
 using namespace kvlink;
 
-// The display kit's calls to the plots since the last Clear.
-class PlotLog {
-public:
-    PlotLog() {
-        wchar_t dir[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, dir);
-        std::swprintf(m_path, MAX_PATH, L"%lssplitlive%lu.log", dir,
-                      static_cast<unsigned long>(::GetCurrentProcessId()));
-        ::DeleteFileW(m_path);
-        ::SetEnvironmentVariableW(L"KV_DISPLAYKIT_LOG", m_path);
-    }
-    ~PlotLog() {
-        ::SetEnvironmentVariableW(L"KV_DISPLAYKIT_LOG", nullptr);
-        ::DeleteFileW(m_path);
-    }
-    PlotLog(const PlotLog&) = delete;
-    PlotLog& operator=(const PlotLog&) = delete;
-    void Clear() { ::DeleteFileW(m_path); }
-    std::vector<std::string> Lines(const std::string& prefix) const {
-        std::ifstream in(std::string(m_path, m_path + wcslen(m_path)), std::ios::binary);
-        std::vector<std::string> out;
-        for (std::string l; std::getline(in, l);)
-            if (l.compare(0, prefix.size(), prefix) == 0)
-                out.push_back(l);
-        return out;
-    }
-
-private:
-    wchar_t m_path[MAX_PATH];
-};
+// The kit's logged calls that begin with prefix.
+std::vector<std::string> LinesOf(const kvtest::DisplayKitLog& log, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& l : log.Lines())
+        if (l.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(l);
+    return out;
+}
 
 class SplitLineLive : public linktest::InProcessControl {
 protected:
@@ -108,7 +84,7 @@ protected:
     OwnedList<CParameterInfo> m_params;
     CDataContent m_header;
     long m_fed = 0;
-    PlotLog log;
+    kvtest::DisplayKitLog log;
 };
 
 TEST_F(SplitLineLive, OnePointPerNewFrameAJumpReloadsAndARepaintAddsNothing) {
@@ -116,13 +92,13 @@ TEST_F(SplitLineLive, OnePointPerNewFrameAJumpReloadsAndARepaintAddsNothing) {
     ::SendMessageW(object->m_hWnd, WM_COMMAND, IDM_VIEW_SPLIT_LINE, 0);
     ASSERT_TRUE(kvtest::PumpUntil([&] { return View() != nullptr; }));
     Paint();
-    EXPECT_TRUE(log.Lines("plot 4 4 ") == std::vector<std::string>{"plot 4 4 2:1"})
+    EXPECT_TRUE(LinesOf(log, "plot 4 4 ") == std::vector<std::string>{"plot 4 4 2:1"})
         << "a live plot";
     log.Clear();
 
     Feed(1);
     Paint();
-    const auto one = log.Lines("plot 23 1 ");
+    const auto one = LinesOf(log, "plot 23 1 ");
     ASSERT_EQ(one.size(), 1u) << "one new point";
     EXPECT_EQ(one[0].substr(0, 12), "plot 23 1 5:");
     EXPECT_NE(one[0].find(" 5:805"), std::string::npos) << one[0];
@@ -130,13 +106,13 @@ TEST_F(SplitLineLive, OnePointPerNewFrameAJumpReloadsAndARepaintAddsNothing) {
 
     ::InvalidateRect(View(), nullptr, FALSE);
     Paint();
-    EXPECT_TRUE(log.Lines("plot 23 ").empty()) << "the same frame again adds nothing";
-    EXPECT_TRUE(log.Lines("plot 19 ").empty());
+    EXPECT_TRUE(LinesOf(log, "plot 23 ").empty()) << "the same frame again adds nothing";
+    EXPECT_TRUE(LinesOf(log, "plot 19 ").empty());
 
     Feed(3);
     Paint();
-    EXPECT_EQ(log.Lines("plot 19 1").size(), 1u) << "three frames at once: the plot is reloaded";
-    const auto reload = log.Lines("plot 23 1 ");
+    EXPECT_EQ(LinesOf(log, "plot 19 1").size(), 1u) << "three frames at once: the plot is reloaded";
+    const auto reload = LinesOf(log, "plot 23 1 ");
     ASSERT_EQ(reload.size(), 1u);
     EXPECT_EQ(reload[0], "plot 23 1 8197:- 8197:-");
 }

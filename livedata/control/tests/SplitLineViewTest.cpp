@@ -9,6 +9,7 @@
 #include "kvatlwin/AxHost.h"
 #include "kvatlwin/DispatchDriver.h"
 #include "kvcom/Variant.h"
+#include "kvtesting/DisplayKitLog.h"
 #include "kvtesting/EmfReader.h"
 #include "kvtesting/HostedControl.h"
 #include "kvtesting/TestSupport.h"
@@ -17,7 +18,7 @@
 
 #include <cstdlib>
 #include <cwchar>
-#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,32 +45,13 @@ RECT ChildRect(HWND parent, HWND child) {
     return rc;
 }
 
-// The display kit's call log in a file of this process while it lives.
-class KitLog {
-public:
-    KitLog() {
-        wchar_t dir[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, dir);
-        std::swprintf(m_path, MAX_PATH, L"%lssplitline%lu.log", dir,
-                      static_cast<unsigned long>(::GetCurrentProcessId()));
-        ::DeleteFileW(m_path);
-        ::SetEnvironmentVariableW(L"KV_DISPLAYKIT_LOG", m_path);
-    }
-    ~KitLog() {
-        ::SetEnvironmentVariableW(L"KV_DISPLAYKIT_LOG", nullptr);
-        ::DeleteFileW(m_path);
-    }
-    KitLog(const KitLog&) = delete;
-    KitLog& operator=(const KitLog&) = delete;
-    std::string All() const {
-        std::ifstream in(std::string(m_path, m_path + wcslen(m_path)), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    void Clear() { ::DeleteFileW(m_path); }
-
-private:
-    wchar_t m_path[MAX_PATH];
-};
+// The kit's log as one text, property gets included.
+std::string AllOf(const kvtest::DisplayKitLog& log) {
+    std::string all;
+    for (const std::string& line : log.Lines(false))
+        all += line + "\n";
+    return all;
+}
 
 bool Has(const std::string& log, const std::string& line) {
     return log.find(line) != std::string::npos;
@@ -245,7 +227,7 @@ protected:
     }
 
     HWND view = nullptr;
-    KitLog log;
+    kvtest::DisplayKitLog log;
     std::vector<Param> m_params;
 
 private:
@@ -304,7 +286,7 @@ TEST_F(SplitLineView, TheGraphsAreSetUpAsTheKitLogShowsAndHoldTheRecordsPlotPoin
     params[2] = {L"Lambda", PARAM_TYPE_NUMERIC, 0, 0.5, L""};
     log.Clear();
     Feed(params);
-    const std::string calls = log.All();
+    const std::string calls = AllOf(log);
     EXPECT_TRUE(Has(calls, "graph 1 4 3:16777215")) << calls.substr(0, 3000);
     EXPECT_TRUE(Has(calls, "graph 22 4 3:8388608"));
     EXPECT_TRUE(Has(calls, "graph 38 4 3:1")) << "16 bpp or more";
@@ -347,7 +329,7 @@ TEST_F(SplitLineView, ATimePlotLabelsItsAxisInMinutesAndSecondsOverDays) {
     Feed({kFour[0]});
     log.Clear();
     Command(32779); // "Time Plot"
-    const std::string calls = log.All();
+    const std::string calls = AllOf(log);
     EXPECT_TRUE(Has(calls, "axis 11 4 8:n:ss")) << calls.substr(0, 2000);
     kvcom::com_ptr<IDispatch> plot = ItemOf(Graph(0).get(), 10, 1);
     const std::vector<double> xs = LastArray(plot.get(), 23, 0);
@@ -409,7 +391,7 @@ TEST_F(SplitLineView, ABooleanShowsItsStateTextsWithoutTheLineOrTheDifference) {
     EXPECT_EQ(TextOf(caption(1).get(), 1), L"Frame = -10, Value = ON");
     EXPECT_EQ(TextOf(caption(2).get(), 1), L"Frame = -10, Value = OFF");
     EXPECT_EQ(TextOf(caption(3).get(), 1), L"");
-    EXPECT_FALSE(Has(log.All(), "plot 21 1")) << "no grey line";
+    EXPECT_FALSE(Has(AllOf(log), "plot 21 1")) << "no grey line";
 }
 
 TEST_F(SplitLineView, ADraggedCursorIsReportedOnceAndKeptOverAResizeAndASave) {
@@ -481,7 +463,7 @@ TEST_F(SplitLineView, AStripButtonShowsThatStripAloneAndPressedAgainAllOfThem) {
     EXPECT_NE(::GetDlgItem(view, 133), nullptr);
     EXPECT_EQ(::SendMessageA(::GetDlgItem(view, 176), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(::GetDlgItem(view, 177), nullptr);
-    const std::string calls = log.All();
+    const std::string calls = AllOf(log);
     EXPECT_TRUE(Has(calls, "plot 14 4 3:13369344")) << "position 2's colour 0xCC0000";
     // The enlarged strip shows the third parameter (its range 5 … 100) at full label size.
     kvcom::com_ptr<IDispatch> graph = Graph(0);
@@ -495,6 +477,102 @@ TEST_F(SplitLineView, AStripButtonShowsThatStripAloneAndPressedAgainAllOfThem) {
     EXPECT_EQ(::SendMessageA(::GetDlgItem(view, 176), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_DOUBLE_EQ(
         Number(ChildOf(ChildOf(ItemOf(Graph(0).get(), 39, 1).get(), 6).get(), 5).get(), 2), 4);
+}
+
+// What the popup held, read inside its menu loop.
+std::map<UINT, UINT>& SeenStates() {
+    static std::map<UINT, UINT> states;
+    return states;
+}
+VOID CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+    HWND popup = ::FindWindowA("#32768", nullptr);
+    if (!popup || !::IsWindowVisible(popup))
+        return;
+    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(popup, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
+        SeenStates()[::GetMenuItemID(menu, i)] =
+            ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    ::EndMenu();
+}
+
+// The states of the popup a right click on target at the screen point opens.
+std::map<UINT, UINT> PopupStates(HWND target, POINT screen) {
+    SeenStates().clear();
+    ::SetCursorPos(screen.x, screen.y);
+    POINT client = screen;
+    ::ScreenToClient(target, &client);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &ReadOpenMenu);
+    ::SendMessageA(target, WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    ::KillTimer(nullptr, timer);
+    return SeenStates();
+}
+POINT MiddleOf(HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(SplitLineView, ThePopupOffersTheGraphsItemsOnlyOverAGraphAndTheViewsItemsByItsState) {
+    ::MoveWindow(host, 0, 0, 900, 800, TRUE);
+    Feed({kFour[0], {L"MIL", PARAM_TYPE_BOOLEAN, 0, 1, L""}});
+    RECT viewRect{};
+    ::GetWindowRect(view, &viewRect);
+    auto states = PopupStates(view, POINT{viewRect.left + 5, viewRect.top + 5});
+    ASSERT_TRUE(states.count(32799)) << "\"Change parameter...\" is in the Split Line popup";
+    EXPECT_TRUE(states[32799] & MF_GRAYED) << "not over a graph";
+    EXPECT_TRUE(states[32798] & MF_GRAYED);
+    EXPECT_TRUE(states[32796] & MF_GRAYED);
+    EXPECT_TRUE(states[32772] & MF_GRAYED) << "the current view";
+    EXPECT_FALSE(states[32778] & MF_GRAYED) << "Custom";
+    EXPECT_FALSE(states[32781] & MF_GRAYED) << "Cursors in a snapshot";
+    EXPECT_FALSE(states[32781] & MF_CHECKED);
+    EXPECT_TRUE(states[32801] & MF_GRAYED) << "no cursors to reset";
+    EXPECT_TRUE(states[32780] & MF_CHECKED) << "grid lines on";
+
+    // Over the numeric parameter's graph its own items; over the boolean's
+    // no range.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        HWND graph = ::GetWindow(::GetDlgItem(view, 133 + i), GW_CHILD);
+        states = PopupStates(graph, MiddleOf(graph));
+        ASSERT_TRUE(states.count(32799));
+        EXPECT_FALSE(states[32799] & MF_GRAYED) << "over a graph";
+        EXPECT_EQ((states[32798] & MF_GRAYED) != 0, i == 1) << "Manual Range...";
+        EXPECT_EQ((states[32796] & MF_GRAYED) != 0, i == 1) << "auto scale not yet on";
+        EXPECT_TRUE(states[32797] & MF_GRAYED) << "auto scale already off";
+    }
+}
+
+TEST_F(SplitLineView, ResetCursorsPutsBothOnTheCurrentSampleOfTheStripUnderThePopup) {
+    ::MoveWindow(host, 0, 0, 900, 800, TRUE);
+    Feed({kFour[0], kFour[1]});
+    Command(32781);
+    HWND second = ::GetWindow(::GetDlgItem(view, 134), GW_CHILD);
+    const auto states = PopupStates(second, MiddleOf(second));
+    EXPECT_FALSE(states.at(32801) & MF_GRAYED);
+    EXPECT_TRUE(states.at(32781) & MF_CHECKED);
+    ::SendMessageA(view, WM_COMMAND, 32801, 0);
+    PumpPending();
+    // The current sample is the first: frame -10, the load's 10 of 10 … 20.
+    kvcom::com_ptr<IDispatch> graph = Graph(1);
+    for (int j = 1; j <= 2; ++j) {
+        SCOPED_TRACE(j);
+        kvcom::com_ptr<IDispatch> cursor = ItemOf(graph.get(), 15, j);
+        EXPECT_DOUBLE_EQ(Number(cursor.get(), 1), -10);
+        EXPECT_NEAR(Number(cursor.get(), 2), 10, 1e-5);
+    }
+    EXPECT_DOUBLE_EQ(Number(ItemOf(Graph(0).get(), 15, 1).get(), 2), 50) << "the other strip";
+}
+
+TEST_F(SplitLineView, GridLinesOffRemakesTheGraphsWithoutThem) {
+    ::MoveWindow(host, 0, 0, 900, 800, TRUE);
+    Feed({kFour[0]});
+    EXPECT_TRUE(Has(AllOf(log), "object 13 4 11:True"));
+    log.Clear();
+    Command(32780); // "Grid Lines"
+    const std::string calls = AllOf(log);
+    EXPECT_TRUE(Has(calls, "object 13 4 11:False")) << calls.substr(0, 2000);
+    EXPECT_FALSE(Has(calls, "object 13 4 11:True"));
 }
 
 struct PrintedPage {
