@@ -5,6 +5,7 @@
 // labels, a cursor dragged in the graph reported to the container and kept
 // over a resize and a save, the strip buttons, and the page picture.
 #include "LinkTestSupport.h"
+#include "PopupStates.h"
 
 #include "kvatlwin/AxHost.h"
 #include "kvatlwin/DispatchDriver.h"
@@ -26,6 +27,8 @@
 namespace {
 
 using kvtest::Hr;
+using linktest::MiddleOf;
+using linktest::PopupStates;
 using linktest::RealClassObject;
 
 kvcom::unique_bstr Bstr(const std::wstring& text) {
@@ -477,39 +480,6 @@ TEST_F(SplitLineView, AStripButtonShowsThatStripAloneAndPressedAgainAllOfThem) {
     EXPECT_EQ(::SendMessageA(::GetDlgItem(view, 176), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_DOUBLE_EQ(
         Number(ChildOf(ChildOf(ItemOf(Graph(0).get(), 39, 1).get(), 6).get(), 5).get(), 2), 4);
-}
-
-// What the popup held, read inside its menu loop.
-std::map<UINT, UINT>& SeenStates() {
-    static std::map<UINT, UINT> states;
-    return states;
-}
-VOID CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
-    HWND popup = ::FindWindowA("#32768", nullptr);
-    if (!popup || !::IsWindowVisible(popup))
-        return;
-    HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(popup, 0x01E1 /* MN_GETHMENU */, 0, 0));
-    for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i)
-        SeenStates()[::GetMenuItemID(menu, i)] =
-            ::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    ::EndMenu();
-}
-
-// The states of the popup a right click on target at the screen point opens.
-std::map<UINT, UINT> PopupStates(HWND target, POINT screen) {
-    SeenStates().clear();
-    ::SetCursorPos(screen.x, screen.y);
-    POINT client = screen;
-    ::ScreenToClient(target, &client);
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &ReadOpenMenu);
-    ::SendMessageA(target, WM_RBUTTONUP, 0, MAKELPARAM(client.x, client.y));
-    ::KillTimer(nullptr, timer);
-    return SeenStates();
-}
-POINT MiddleOf(HWND w) {
-    RECT r{};
-    ::GetWindowRect(w, &r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 TEST_F(SplitLineView, ThePopupOffersTheGraphsItemsOnlyOverAGraphAndTheViewsItemsByItsState) {

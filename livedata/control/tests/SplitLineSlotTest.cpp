@@ -1,0 +1,108 @@
+// The split-line view as the "Line Graph" of a custom-data slot, made in
+// the test's own window over the control's record: the slot's one
+// parameter in the slot's colour, no buttons, scroll bars or cursors, and
+// its popup without the standalone view's items.
+#include "InProcessSupport.h"
+#include "PopupStates.h"
+
+#include "SplitLineView.h"
+
+#include "kvatlwin/AxHost.h"
+#include "kvtesting/DisplayKitLog.h"
+#include "kvtesting/TestSupport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kvtest::Hr;
+using namespace kvlink;
+
+kvcom::unique_bstr Bstr(const wchar_t* text) {
+    return kvcom::unique_bstr(::SysAllocString(text));
+}
+
+class SplitLineSlot : public linktest::InProcessControl {
+protected:
+    void SetUp() override {
+        InProcessControl::SetUp();
+        ASSERT_TRUE(kvatl::AxWinInit());
+        m_frame =
+            ::CreateWindowExA(0, "STATIC", "line graph slot", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20,
+                              20, 500, 300, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_frame, nullptr);
+        // Six line-graph slots, parameter i in slot i.
+        ASSERT_EQ(Hr{S_OK}, Hr{object->SetRecordDataType(0)});
+        ASSERT_EQ(Hr{S_OK}, Hr{object->Initialize()});
+        for (UINT i = 0; i < 6; ++i)
+            ASSERT_EQ(Hr{S_OK}, Hr{object->AddParameterInfo(
+                                    FORMAT_TYPE_DECIMAL, PARAM_TYPE_NUMERIC, i, 0, 100,
+                                    Bstr(L"Load").get(), Bstr(L"ON").get(), Bstr(L"OFF").get())});
+        for (long k = 0; k < 5; ++k) {
+            ULONG n = 0;
+            ASSERT_EQ(Hr{S_OK}, Hr{object->AddSnapshotSample(k * 100, nullptr, VARIANT_FALSE, 0, 0,
+                                                             0, 0, &n)});
+            for (UINT i = 0; i < 6; ++i)
+                ASSERT_EQ(Hr{S_OK}, Hr{object->AddSampleValue(n, 1, static_cast<float>(10 * k),
+                                                              Bstr(L"%").get())});
+        }
+        for (UINT i = 0; i < 6; ++i)
+            ASSERT_EQ(Hr{S_OK}, Hr{object->AddCustomViewParameter(E_VIEW_TYPE_SPLIT_LINE, i)});
+        ASSERT_EQ(Hr{S_OK}, Hr{object->SetCurrentView(E_VIEW_TYPE_CUSTOM_DATA)});
+        ASSERT_EQ(Hr{S_OK}, Hr{object->Complete()});
+    }
+    void TearDown() override {
+        if (m_frame)
+            ::DestroyWindow(m_frame);
+        kvtest::PumpFor(20);
+        InProcessControl::TearDown();
+    }
+    HWND m_frame = nullptr;
+    kvtest::DisplayKitLog log;
+};
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(SplitLineSlot, ALineGraphSlotShowsItsParameterInTheSlotsColourWithoutTheStandaloneParts) {
+    struct Case {
+        long slot;
+        const char* colour;
+    };
+    for (const Case c : {Case{4, "plot 14 4 3:8421376"}, Case{5, "plot 14 4 3:32896"},
+                         Case{0, "plot 14 4 3:13260"}}) {
+        SCOPED_TRACE(c.slot);
+        log.Clear();
+        CSplitLineView view(*static_cast<IViewOwner*>(object.get()));
+        view.SetSlot(c.slot);
+        // Smaller than a standalone view's content: a slot has no scroll bars.
+        ASSERT_TRUE(view.Create(m_frame, RECT{0, 0, 300, 120}));
+        ASSERT_EQ(Hr{S_OK}, Hr{view.LoadData(0)});
+        EXPECT_TRUE(view.IsLoaded());
+        HWND w = view.Window();
+        EXPECT_NE(::GetDlgItem(w, 133), nullptr);
+        EXPECT_EQ(::GetDlgItem(w, 134), nullptr) << "one parameter";
+        EXPECT_EQ(::GetDlgItem(w, 176), nullptr) << "no strip button";
+        EXPECT_EQ(::GetWindowLongA(w, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_TRUE(Has(lines, c.colour));
+        EXPECT_TRUE(Has(lines, "object 13 4 11:True")) << "grid lines always";
+        EXPECT_FALSE(Has(lines, "cursor 5 4 3:4")) << "no measuring cursors";
+        EXPECT_EQ(::SendMessageA(w, 1042, 0, 1), E_FAIL) << "Cursors is the standalone view's";
+        EXPECT_EQ(::SendMessageA(w, 1043, 0, 0), E_FAIL);
+        EXPECT_EQ(Hr{E_FAIL}, Hr{view.SaveCursorState()});
+
+        RECT r{};
+        ::GetWindowRect(w, &r);
+        auto states = linktest::PopupStates(w, POINT{r.left + 3, r.top + 3});
+        for (UINT id : {32779u, 32780u, 32781u, 32801u, 32778u})
+            EXPECT_TRUE(states[id] & MF_GRAYED) << id;
+        EXPECT_FALSE(states[32772] & MF_GRAYED) << "Split Line switches the whole view";
+        view.CMeterViewBase::DestroyWindow();
+    }
+}
+
+} // namespace
