@@ -8,6 +8,7 @@
 #include "SplitLineView.h"
 
 #include "kvatlwin/AxHost.h"
+#include "kvdisplay/GraphControlIds.h"
 #include "kvtesting/DisplayKitLog.h"
 #include "kvtesting/TestSupport.h"
 
@@ -103,6 +104,45 @@ TEST_F(SplitLineSlot, ALineGraphSlotShowsItsParameterInTheSlotsColourWithoutTheS
         EXPECT_FALSE(states[32772] & MF_GRAYED) << "Split Line switches the whole view";
         view.CMeterViewBase::DestroyWindow();
     }
+}
+
+// A class object for the graph's class id that makes nothing: the graph
+// control cannot be had while it is registered.
+class RefusingFactory : public IClassFactory {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IClassFactory)
+            return *out = static_cast<IClassFactory*>(this), S_OK;
+        return *out = nullptr, E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP CreateInstance(IUnknown*, REFIID, void** out) override {
+        *out = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+};
+
+TEST_F(SplitLineSlot, AViewWhoseGraphCouldNotBeMadeTriesAgainAtItsNextSize) {
+    RefusingFactory refusing;
+    DWORD cookie = 0;
+    ASSERT_EQ(Hr{S_OK},
+              Hr{::CoRegisterClassObject(kvdisplay::graphctl::kClsid, &refusing,
+                                         CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie)});
+    CSplitLineView view(*static_cast<IViewOwner*>(object.get()));
+    view.SetSlot(1);
+    ASSERT_TRUE(view.Create(m_frame, RECT{0, 0, 300, 120}));
+    EXPECT_EQ(Hr{E_OUTOFMEMORY}, Hr{view.LoadData(0)}) << "the creation's own error";
+    EXPECT_FALSE(view.IsLoaded());
+    EXPECT_EQ(::GetDlgItem(view.Window(), 133), nullptr) << "nothing of the failed layout stays";
+    ::CoRevokeClassObject(cookie);
+
+    ::SetWindowPos(view.Window(), nullptr, 0, 0, 320, 140, SWP_NOMOVE | SWP_NOZORDER);
+    kvtest::PumpFor(20);
+    EXPECT_TRUE(view.IsLoaded()) << "laid out again at the new size";
+    EXPECT_NE(::GetDlgItem(view.Window(), 133), nullptr);
+    view.CMeterViewBase::DestroyWindow();
 }
 
 } // namespace

@@ -339,6 +339,14 @@ TEST_F(SplitLineView, ATimePlotLabelsItsAxisInMinutesAndSecondsOverDays) {
     ASSERT_EQ(xs.size(), static_cast<size_t>(kFrames));
     EXPECT_NEAR(xs.front(), -2500.0 / 86400000.0, 1e-12);
     EXPECT_NEAR(xs.back(), 2500.0 / 86400000.0, 1e-12);
+
+    // The cursors' labels read their x as a time: A at the first sample,
+    // 2.5 s before the trigger; the difference label the time between them.
+    Command(32781);
+    kvcom::com_ptr<IDispatch> graph = Graph(0);
+    auto caption = [&](int k) { return ChildOf(ItemOf(graph.get(), 39, k).get(), 6); };
+    EXPECT_EQ(TextOf(caption(1).get(), 1), L"T = -02.500 sec, rpm = 50.0");
+    EXPECT_EQ(TextOf(caption(3).get(), 1), L"T = 00.000 sec, rpm = 25.0");
 }
 
 TEST_F(SplitLineView, CursorsStartAtTheFirstXAndTheReferenceMiddleWithTheirLabels) {
