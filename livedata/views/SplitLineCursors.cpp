@@ -2,11 +2,13 @@
 
 #include "ViewIds.h"
 
+#include "kvatlwin/DispatchDriver.h"
+#include "kvcom/Variant.h"
 #include "kvdisplay/GraphCalls.h"
 #include "kvlink/ValueTexts.h"
 
 #include <cmath>
-#include <cwchar>
+#include <cwctype>
 
 namespace kvlink {
 
@@ -71,6 +73,23 @@ std::wstring CursorLabelText(const LabelTexts& t, double x, double y) {
 std::wstring DifferenceLabelText(const LabelTexts& t, double dx, double dy) {
     const std::wstring lead = t.Units.empty() ? RecordText(IDS_CURSOR_VALUE) : t.Units + L" =";
     return XText(t, dx) + L", " + lead + L" " + FormatFixed(dy, t.Decimals);
+}
+
+double ReadNumber(IDispatch* d, DISPID id) {
+    kvcom::unique_variant v;
+    if (!d || FAILED(kvatl::DispatchDriver::GetProperty(d, id, v.put())) ||
+        FAILED(::VariantChangeType(v.get(), v.get(), 0, VT_R8)))
+        return 0;
+    return v.get()->dblVal;
+}
+
+std::wstring Trimmed(const std::wstring& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::iswspace(s[b]))
+        ++b;
+    while (e > b && std::iswspace(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
 }
 
 } // namespace splitcursors

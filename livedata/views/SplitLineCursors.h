@@ -5,6 +5,8 @@
 
 #include "kvlink/DataRecord.h"
 
+#include <oaidl.h>
+
 #include <string>
 
 namespace kvlink {
@@ -41,6 +43,11 @@ std::wstring XText(const LabelTexts& t, double x);
 std::wstring CursorLabelText(const LabelTexts& t, double x, double y);
 // "T = …, rpm = 12.5" of the two cursors' distances.
 std::wstring DifferenceLabelText(const LabelTexts& t, double dx, double dy);
+
+// A graph object's number (a cursor's x or y); 0 when it gives none.
+double ReadNumber(IDispatch* d, DISPID id);
+// Units as the labels show them: without white space at either end.
+std::wstring Trimmed(const std::wstring& s);
 
 } // namespace splitcursors
 
