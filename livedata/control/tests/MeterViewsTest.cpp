@@ -4,6 +4,7 @@
 // call log shows, a boolean as a state label window, the digital panels
 // drawn by the view, and the page image printed (deferred once, then
 // shrunk) and exported.
+#include "ExportedPicture.h"
 #include "LinkTestSupport.h"
 
 #include "kvcom/Variant.h"
@@ -24,6 +25,8 @@
 namespace {
 
 using kvtest::Hr;
+using linktest::Picture;
+using linktest::ReadDib;
 using linktest::RealClassObject;
 
 kvcom::unique_bstr Bstr(const std::wstring& text) {
@@ -69,40 +72,6 @@ public:
 private:
     wchar_t m_path[MAX_PATH];
 };
-
-struct Picture {
-    long width = 0, height = 0;
-    std::vector<COLORREF> pixels; // top-down
-    COLORREF At(long x, long y) const { return pixels[static_cast<size_t>(y * width + x)]; }
-    int Count(const RECT& r, COLORREF c) const {
-        int n = 0;
-        for (long y = r.top; y < r.bottom; ++y)
-            for (long x = r.left; x < r.right; ++x)
-                n += At(x, y) == c;
-        return n;
-    }
-};
-
-Picture ReadDib(const BYTE* dib) {
-    Picture p;
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib);
-    if (header->biBitCount != 24 && header->biBitCount != 32)
-        return p;
-    p.width = header->biWidth;
-    p.height = std::labs(header->biHeight);
-    const BYTE* bits = dib + header->biSize + header->biClrUsed * sizeof(RGBQUAD);
-    const int bytes = header->biBitCount / 8;
-    const size_t stride = ((static_cast<size_t>(p.width) * header->biBitCount + 31) / 32) * 4;
-    p.pixels.resize(static_cast<size_t>(p.width * p.height));
-    for (long y = 0; y < p.height; ++y) {
-        const BYTE* row = bits + stride * static_cast<size_t>(p.height - 1 - y);
-        for (long x = 0; x < p.width; ++x) {
-            const BYTE* px = row + x * bytes;
-            p.pixels[static_cast<size_t>(y * p.width + x)] = RGB(px[2], px[1], px[0]);
-        }
-    }
-    return p;
-}
 
 struct Param {
     const wchar_t* label;

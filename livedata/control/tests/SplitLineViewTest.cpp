@@ -4,6 +4,7 @@
 // recording loaded as the record plots it, the measuring cursors and their
 // labels, a cursor dragged in the graph reported to the container and kept
 // over a resize and a save, the strip buttons, and the page picture.
+#include "ExportedPicture.h"
 #include "LinkTestSupport.h"
 #include "PopupStates.h"
 
@@ -223,6 +224,21 @@ protected:
             n += ::GetDlgItem(view, 133 + i) != nullptr;
         return n;
     }
+    linktest::Picture Exported() {
+        kvcom::com_ptr<IDiagnosticExport> exporter;
+        EXPECT_EQ(Hr{S_OK}, Hr{control.query(exporter)});
+        if (!exporter)
+            return {};
+        EXPECT_EQ(Hr{S_OK}, Hr{exporter->BeginExport()});
+        kvcom::unique_variant data;
+        EXPECT_EQ(Hr{S_OK}, Hr{exporter->Export(1, data.put())});
+        linktest::Picture p;
+        if (data.get()->vt == VT_I4 && data.get()->lVal)
+            p = linktest::ReadDib(
+                reinterpret_cast<const BYTE*>(static_cast<INT_PTR>(data.get()->lVal)));
+        EXPECT_EQ(Hr{S_OK}, Hr{exporter->EndExport()});
+        return p;
+    }
     void Repaint() {
         ::InvalidateRect(view, nullptr, FALSE);
         ::UpdateWindow(view);
@@ -326,6 +342,46 @@ TEST_F(SplitLineView, TheGraphsAreSetUpAsTheKitLogShowsAndHoldTheRecordsPlotPoin
         EXPECT_EQ(TextOf(cursor.get(), 10), L"SampleCursor");
     }
 }
+
+// Runs of rows holding the label colour in the box: the lines of the label.
+int LabelLines(const linktest::Picture& p, const RECT& box) {
+    int lines = 0;
+    bool inLine = false;
+    for (long y = box.top; y < box.bottom && y < p.height; ++y) {
+        const bool ink = p.Count(RECT{box.left, y, box.right, y + 1}, RGB(29, 67, 109)) > 0;
+        lines += ink && !inLine;
+        inLine = ink;
+    }
+    return lines;
+}
+
+struct LabelCase {
+    const wchar_t* label;
+    int lines;
+    const char* name;
+};
+
+class SplitLineLabel : public SplitLineView, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(SplitLineLabel, ALabelWiderThanItsBoxBreaksAtItsFirstSpaceFromTheFifthCharacter) {
+    const LabelCase c = GetParam();
+    ::MoveWindow(host, 0, 0, 900, 800, TRUE);
+    Feed({{c.label, PARAM_TYPE_NUMERIC, 0, 100, L"kPa"}});
+    SizeClient(600, 400);
+    const linktest::Picture p = Exported();
+    ASSERT_EQ(p.width, 600);
+    // One strip in 600 x 400: frame (10, 10)-(590, 390), its label box
+    // (12, 48)-(149, 200); a second line goes below it.
+    EXPECT_EQ(LabelLines(p, RECT{12, 40, 149, 300}), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, SplitLineLabel,
+                         ::testing::Values(LabelCase{L"Manifold Pressure", 2, "TwoWords"},
+                                           LabelCase{L"ManifoldPressure", 1, "NoSpace"},
+                                           LabelCase{L"Load", 1, "Short"}),
+                         [](const ::testing::TestParamInfo<LabelCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SplitLineView, ATimePlotLabelsItsAxisInMinutesAndSecondsOverDays) {
     ::MoveWindow(host, 0, 0, 900, 800, TRUE);
