@@ -577,6 +577,23 @@ TEST_F(SplitLineView, ThePopupOffersTheGraphsItemsOnlyOverAGraphAndTheViewsItems
     }
 }
 
+TEST_F(SplitLineView, EnableCurrentParameterGoesToTheControlWithTheParameterUnderThePopup) {
+    ::MoveWindow(host, 0, 0, 900, 800, TRUE);
+    Feed({kFour[0], kFour[1]});
+    HWND second = ::GetWindow(::GetDlgItem(view, 134), GW_CHILD);
+    PopupStates(second, MiddleOf(second));
+    ::SendMessageA(view, WM_COMMAND, 32796, 0);
+    PumpPending();
+    // The second parameter's auto scale is on now, the first's still off.
+    auto states = PopupStates(second, MiddleOf(second));
+    EXPECT_TRUE(states[32796] & MF_GRAYED);
+    EXPECT_FALSE(states[32797] & MF_GRAYED);
+    HWND first = ::GetWindow(::GetDlgItem(view, 133), GW_CHILD);
+    states = PopupStates(first, MiddleOf(first));
+    EXPECT_FALSE(states[32796] & MF_GRAYED);
+    EXPECT_TRUE(states[32797] & MF_GRAYED);
+}
+
 TEST_F(SplitLineView, ResetCursorsPutsBothOnTheCurrentSampleOfTheStripUnderThePopup) {
     ::MoveWindow(host, 0, 0, 900, 800, TRUE);
     Feed({kFour[0], kFour[1]});
