@@ -24,7 +24,8 @@ namespace {
 constexpr long kSamples = 24000;
 constexpr long kPlots = 4;
 constexpr long kLiveFrames = 300;
-constexpr int kBlocks = 3;
+constexpr int kLoadBlocks = 12; // a load is short: more blocks steady the ratio
+constexpr int kLiveBlocks = 3;
 
 double ValueOf(long k, long p) {
     return (k * 7 + p * 13) % 100 + 0.5;
@@ -113,14 +114,15 @@ int main() {
         }
         return true;
     };
-    const auto loads = kvbench::TimeAlternately(kBlocks, plainLoad, viewLoad);
+    const auto loads = kvbench::TimeAlternately(kLoadBlocks, plainLoad, viewLoad);
     if (!loads) {
         std::printf("a snapshot load failed\n");
         return 1;
     }
     std::printf("snapshot of %ld x %ld: plain %.1f ms, view %.1f ms, ratio %.2f (goal <= 1.5)\n",
-                kPlots, kSamples, loads->firstSeconds * 1000 / kBlocks,
-                loads->secondSeconds * 1000 / kBlocks, loads->secondSeconds / loads->firstSeconds);
+                kPlots, kSamples, loads->firstSeconds * 1000 / kLoadBlocks,
+                loads->secondSeconds * 1000 / kLoadBlocks,
+                loads->secondSeconds / loads->firstSeconds);
 
     // Live: both runs feed a live record of their own frame by frame; the
     // view paints each frame (one point per strip), the plain run appends
@@ -182,14 +184,14 @@ int main() {
         }
         return true;
     };
-    const auto live = kvbench::TimeAlternately(kBlocks, appendsPlain, appendsView);
+    const auto live = kvbench::TimeAlternately(kLiveBlocks, appendsPlain, appendsView);
     if (!live) {
         std::printf("a live run failed\n");
         return 1;
     }
     std::printf("%ld frames of %ld strips: plain %.1f ms, view %.1f ms, ratio %.2f (goal <= 1.5)\n",
-                kLiveFrames, kPlots, live->firstSeconds * 1000 / kBlocks,
-                live->secondSeconds * 1000 / kBlocks, live->secondSeconds / live->firstSeconds);
+                kLiveFrames, kPlots, live->firstSeconds * 1000 / kLiveBlocks,
+                live->secondSeconds * 1000 / kLiveBlocks, live->secondSeconds / live->firstSeconds);
     liveView.CMeterViewBase::DestroyWindow();
     plain.hosts.clear();
     ::DestroyWindow(frame);

@@ -175,6 +175,8 @@ HRESULT CDataRecord::GetPlotPoints(std::vector<double>& x, std::vector<double>& 
         if (auto* snap = As<CSnapshotContent>(kDataSnapshot)) {
             const CSample* trigger = snap->Samples.at(static_cast<size_t>(snap->TriggerIndex));
             const long base = snap->SampleTimesValid && trigger ? trigger->Time : 0;
+            x.reserve(snap->Samples.size());
+            y.reserve(snap->Samples.size());
             for (size_t k = 0; k < snap->Samples.size(); ++k)
                 add(snap->Samples[k], snap->TimePlot ? snap->Samples[k].Time - base
                                                      : static_cast<long>(k) - snap->TriggerIndex);
