@@ -1,13 +1,17 @@
-// The split-line view as the "Line Graph" of a custom-data slot, made in
-// the test's own window over the control's record: the slot's one
-// parameter in the slot's colour, no buttons, scroll bars or cursors, and
-// its popup without the standalone view's items.
+// The split-line view made in the test's own window over the control's
+// record: as the "Line Graph" of a custom-data slot (the slot's one
+// parameter in the slot's colour, no buttons, scroll bars or cursors, its
+// popup without the standalone view's items), a layout that failed tried
+// again at the next size, and stored cursor places the view takes or
+// replaces.
 #include "InProcessSupport.h"
 #include "PopupStates.h"
 
+#include "SplitLineCursors.h"
 #include "SplitLineView.h"
 
 #include "kvatlwin/AxHost.h"
+#include "kvdisplay/GraphCalls.h"
 #include "kvdisplay/GraphControlIds.h"
 #include "kvtesting/DisplayKitLog.h"
 #include "kvtesting/TestSupport.h"
@@ -142,6 +146,38 @@ TEST_F(SplitLineSlot, AViewWhoseGraphCouldNotBeMadeTriesAgainAtItsNextSize) {
     kvtest::PumpFor(20);
     EXPECT_TRUE(view.IsLoaded()) << "laid out again at the new size";
     EXPECT_NE(::GetDlgItem(view.Window(), 133), nullptr);
+    view.CMeterViewBase::DestroyWindow();
+}
+
+// Cursors stored in the record's entries: a place within ±24000 frames is
+// taken, one beyond it or unset is replaced by the first frame; a y outside
+// the range by the default.
+TEST_F(SplitLineSlot, StoredCursorPlacesBeyondTheFrameLimitOrTheRangeGiveTheDefaults) {
+    ASSERT_EQ(Hr{S_OK}, Hr{object->SetCurrentView(E_VIEW_TYPE_SPLIT_LINE)});
+    Record().SetCurrentView(kViewSplitLine);
+    std::vector<SplitLineEntry>* entries = nullptr;
+    ASSERT_EQ(Hr{S_OK}, Hr{Record().GetSplitLineParameters(&entries, nullptr)});
+    ASSERT_FALSE(entries->empty());
+    SplitLineEntry& e = (*entries)[0];
+    e.Cursor = 1;
+    e.Cursor1X = 30000; // beyond the limit
+    e.Cursor1Y = 20;
+    e.Cursor2X = 3;
+    e.Cursor2Y = 150; // above 0 … 100
+    CSplitLineView view(*static_cast<IViewOwner*>(object.get()));
+    ASSERT_TRUE(view.Create(m_frame, RECT{0, 0, 400, 200}));
+    ASSERT_EQ(Hr{S_OK}, Hr{view.LoadData(0)});
+    IDispatch* graph = view.GraphControl(0);
+    ASSERT_NE(graph, nullptr);
+    auto cursor = [&](int j) {
+        kvcom::com_ptr<IDispatch> c;
+        kvdisplay::graph::Item(graph, kvdisplay::graphctl::kCursors, j, c.put());
+        return c;
+    };
+    EXPECT_DOUBLE_EQ(splitcursors::ReadNumber(cursor(1).get(), 1), 0) << "the first frame";
+    EXPECT_DOUBLE_EQ(splitcursors::ReadNumber(cursor(1).get(), 2), 20);
+    EXPECT_DOUBLE_EQ(splitcursors::ReadNumber(cursor(2).get(), 1), 3);
+    EXPECT_DOUBLE_EQ(splitcursors::ReadNumber(cursor(2).get(), 2), 25) << "the default of 0 … 100";
     view.CMeterViewBase::DestroyWindow();
 }
 
