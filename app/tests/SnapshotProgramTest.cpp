@@ -672,6 +672,34 @@ TEST_F(ProgramSnapshot, TheSplitLineViewShowsItsStripAndKeepsADraggedCursorInThe
         }
     }
     EXPECT_EQ(moved, 1);
+
+    // Reopened, the shown copy draws cursor A (the kit's movable cursors are
+    // orange) where it was left.
+    ASSERT_TRUE(tab.Open());
+    frame = DescendantOfClass(tab.main, "Static", kRecordFrameId);
+    ASSERT_NE(frame, nullptr);
+    ::SendMessageA(tab.gridControl, WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        view = DescendantOfClass(frame, "KvSplitLineView");
+        HWND host = view ? ::GetDlgItem(view, 133) : nullptr;
+        graph = host ? ::GetWindow(host, GW_CHILD) : nullptr;
+        return graph && ::IsWindowVisible(graph);
+    })) << "no split-line strip after reopening";
+    long drawn = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        ::RedrawWindow(graph, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const std::vector<COLORREF> shown = ScreenPixels(graph);
+        RECT r{};
+        ::GetWindowRect(graph, &r);
+        const long w = r.right - r.left;
+        drawn = 0;
+        for (size_t i = 0; w > 0 && i < shown.size(); ++i) {
+            const long x = static_cast<long>(i) % w;
+            drawn += x >= to - 4 && x <= to + 4 && shown[i] == RGB(255, 200, 0);
+        }
+        return drawn > 10;
+    })) << "cursor A is not drawn where it was left: "
+        << drawn;
 }
 
 TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {
