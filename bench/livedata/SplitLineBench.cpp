@@ -15,6 +15,7 @@
 #include "kvdisplay/GraphControlIds.h"
 #include "kvlink/DataRecord.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -119,6 +120,15 @@ int main() {
         std::printf("a snapshot load failed\n");
         return 1;
     }
+    // What of the view's time is the record's: its plot points fetched.
+    const auto fetchStart = std::chrono::steady_clock::now();
+    for (int b = 0; b < kLoadBlocks; ++b)
+        for (long p = 0; p < kPlots; ++p)
+            record.GetPlotPoints(xs[static_cast<size_t>(p)], ys[static_cast<size_t>(p)], p);
+    const double fetchMs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - fetchStart).count() *
+        1000 / kLoadBlocks;
+    std::printf("the record's plot points of the four strips: %.1f ms a load\n", fetchMs);
     std::printf("snapshot of %ld x %ld: plain %.1f ms, view %.1f ms, ratio %.2f (goal <= 1.5)\n",
                 kPlots, kSamples, loads->firstSeconds * 1000 / kLoadBlocks,
                 loads->secondSeconds * 1000 / kLoadBlocks,
