@@ -11,6 +11,7 @@
 #include "SplitLineView.h"
 
 #include "kvatlwin/AxHost.h"
+#include "kvdisplay/DisplayCalls.h"
 #include "kvdisplay/GraphCalls.h"
 #include "kvdisplay/GraphControlIds.h"
 #include "kvtesting/DisplayKitLog.h"
@@ -178,6 +179,37 @@ TEST_F(SplitLineSlot, StoredCursorPlacesBeyondTheFrameLimitOrTheRangeGiveTheDefa
     EXPECT_DOUBLE_EQ(splitcursors::ReadNumber(cursor(1).get(), 2), 20);
     EXPECT_DOUBLE_EQ(splitcursors::ReadNumber(cursor(2).get(), 1), 3);
     EXPECT_DOUBLE_EQ(splitcursors::ReadNumber(cursor(2).get(), 2), 25) << "the default of 0 … 100";
+    view.CMeterViewBase::DestroyWindow();
+}
+
+// Two cursors at one point: their labels' boxes overlap, so label 1 takes
+// the first of 6, 3, 7, 4 that clears label 2's box inside the ranges.
+TEST_F(SplitLineSlot, TwoCursorsAtOnePointMoveTheFirstLabelAside) {
+    ASSERT_EQ(Hr{S_OK}, Hr{object->SetCurrentView(E_VIEW_TYPE_SPLIT_LINE)});
+    Record().SetCurrentView(kViewSplitLine);
+    std::vector<SplitLineEntry>* entries = nullptr;
+    ASSERT_EQ(Hr{S_OK}, Hr{Record().GetSplitLineParameters(&entries, nullptr)});
+    SplitLineEntry& e = (*entries)[0];
+    e.Cursor = 1;
+    e.Cursor1X = e.Cursor2X = 0;
+    e.Cursor1Y = e.Cursor2Y = 20;
+    CSplitLineView view(*static_cast<IViewOwner*>(object.get()));
+    ASSERT_TRUE(view.Create(m_frame, RECT{0, 0, 400, 200}));
+    ASSERT_EQ(Hr{S_OK}, Hr{view.LoadData(0)});
+    ::UpdateWindow(view.Window());
+    IDispatch* graph = view.GraphControl(0);
+    ASSERT_NE(graph, nullptr);
+    auto code = [&](int k) {
+        kvcom::com_ptr<IDispatch> label, caption;
+        kvdisplay::graph::Item(graph, kvdisplay::graphctl::kAnnotations, k, label.put());
+        if (label)
+            kvdisplay::calls::GetChildObject(label.get(), 6, caption.put());
+        return splitcursors::ReadNumber(caption.get(), 6);
+    };
+    // Frames 0 … 4 (middle 2), 0 … 100 (middle 50): both below and left, 6.
+    EXPECT_DOUBLE_EQ(code(1), 3) << "6 overlaps label 2; 3, below the point, clears it";
+    EXPECT_DOUBLE_EQ(code(2), 6);
+    EXPECT_DOUBLE_EQ(code(3), 3) << "the difference label";
     view.CMeterViewBase::DestroyWindow();
 }
 
