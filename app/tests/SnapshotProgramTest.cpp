@@ -149,6 +149,43 @@ std::string WithCurrentView(const std::string& bytes, long view) {
     return StreamBytes(out.get());
 }
 
+// The record saved in the split-line view with its measuring cursors on.
+std::string WithSplitLineCursors(const std::string& bytes) {
+    kvcom::com_ptr<IStream> in = MemoryStream(bytes);
+    kvbytes::CComByteStream source(in.get());
+    kvlink::CRecordStream reading(source, true);
+    kvlink::RecordHeader header;
+    std::unique_ptr<kvlink::CDataContent> content;
+    if (kvlink::ReadRecord(reading, header, content) != kvlink::ReadOutcome::Read || !content)
+        return {};
+    auto* snapshot = dynamic_cast<kvlink::CSnapshotContent*>(content.get());
+    if (!snapshot || snapshot->Views.SplitLine.empty())
+        return {};
+    header.CurrentView = E_VIEW_TYPE_SPLIT_LINE;
+    for (kvlink::SplitLineEntry& e : snapshot->Views.SplitLine)
+        e.Cursor = 1;
+    kvcom::com_ptr<IStream> out = MemoryStream({});
+    kvbytes::CComByteStream sink(out.get());
+    kvlink::CRecordStream writing(sink, false);
+    kvlink::WriteRecord(writing, header, content.get());
+    if (writing.Finish() != kvlink::StreamFault::None)
+        return {};
+    return StreamBytes(out.get());
+}
+
+// The split-line entries of a stored record's stream.
+std::vector<kvlink::SplitLineEntry> SplitLineOf(const std::string& bytes) {
+    kvcom::com_ptr<IStream> in = MemoryStream(bytes);
+    kvbytes::CComByteStream source(in.get());
+    kvlink::CRecordStream reading(source, true);
+    kvlink::RecordHeader header;
+    std::unique_ptr<kvlink::CDataContent> content;
+    if (kvlink::ReadRecord(reading, header, content) != kvlink::ReadOutcome::Read)
+        return {};
+    auto* snapshot = dynamic_cast<kvlink::CSnapshotContent*>(content.get());
+    return snapshot ? snapshot->Views.SplitLine : std::vector<kvlink::SplitLineEntry>{};
+}
+
 // The window's place on the screen as the screen shows it, one 0xBBGGRR a pixel.
 std::vector<COLORREF> ScreenPixels(HWND wnd) {
     RECT r{};
@@ -575,6 +612,103 @@ INSTANTIATE_TEST_SUITE_P(
         MeterCase{E_VIEW_TYPE_CUSTOM_DATA, "KvCustomDataView", 0, RGB(255, 0, 0),
                   "snapshotcustom"}),
     [](const ::testing::TestParamInfo<MeterCase>& info) { return std::string(info.param.name); });
+
+// The record saved in the split-line view with "Cursors" on, on the
+// diagnostics tab: its strip's graph in its host with the strip's button;
+// cursor A dragged in the graph marks the event file changed, and the saved
+// file keeps it where it was left.
+TEST_F(ProgramSnapshot, TheSplitLineViewShowsItsStripAndKeepsADraggedCursorInTheSavedFile) {
+    ASSERT_NO_FATAL_FAILURE(ImportAndSave(50));
+    recordBytes = WithSplitLineCursors(recordBytes);
+    ASSERT_FALSE(recordBytes.empty()) << "the record does not read back";
+    kvtest::DiagnosticsTabProgram tab("snapshotsplit");
+    HWND frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOnDiagnosticsTab(tab, frame));
+    HWND view = nullptr, graph = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        view = DescendantOfClass(frame, "KvSplitLineView");
+        HWND host = view ? ::GetDlgItem(view, 133) : nullptr;
+        graph = host ? ::GetWindow(host, GW_CHILD) : nullptr;
+        return graph && ::IsWindowVisible(graph);
+    })) << "no split-line strip";
+    EXPECT_EQ(ClassOf(::GetDlgItem(view, 133)), "KvAxWin");
+    EXPECT_EQ(::GetDlgItem(view, 134), nullptr) << "one parameter, one strip";
+    EXPECT_NE(::GetDlgItem(view, 176), nullptr) << "the strip's button";
+    HWND document = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND c : DocumentWindows(tab.main))
+            document = c;
+        return document != nullptr;
+    }));
+    EXPECT_EQ(WindowText(document).find('*'), std::string::npos) << WindowText(document);
+
+    // Cursor A stands at the first frame, the left edge of the kit's plot
+    // area (40 pixels in); dragged three quarters across.
+    ::RedrawWindow(graph, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT client{};
+    ::GetClientRect(graph, &client);
+    const int left = 40, to = left + (client.right - 8 - left) * 3 / 4;
+    ::SendMessageA(graph, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(left, 20));
+    ::SendMessageA(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, 20));
+    ::SendMessageA(graph, WM_LBUTTONUP, 0, MAKELPARAM(to, 20));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(document).find('*') != std::string::npos; }))
+        << "the moved cursor did not mark the file changed";
+    ASSERT_TRUE(tab.Save());
+    tab.program.Kill();
+
+    // The shown copy keeps cursor A near frame 1 of -2 … 2; the other copy
+    // keeps it unset or at the first frame.
+    std::vector<std::wstring> names;
+    {
+        CEventStorage storage;
+        ASSERT_TRUE(storage.Open(tab.path.c_str(), true));
+        for (int i = 0; i < storage.GetRecordInfoCount(); ++i) {
+            const std::string name = static_cast<LPCSTR>(storage.GetRecordInfoAt(i)->StreamName);
+            names.emplace_back(name.begin(), name.end());
+        }
+    }
+    ASSERT_EQ(names.size(), 2u);
+    int moved = 0;
+    for (const std::wstring& name : names) {
+        const std::string bytes = RootStream(tab.path, name.c_str());
+        const std::vector<kvlink::SplitLineEntry> entries = SplitLineOf(bytes);
+        ASSERT_EQ(entries.size(), 1u) << bytes.size() << " bytes";
+        if (entries[0].Cursor1X != kvlink::kCursorUnset && entries[0].Cursor1X > -1) {
+            ++moved;
+            EXPECT_NEAR(entries[0].Cursor1X, 1.0, 0.25);
+            EXPECT_EQ(entries[0].Cursor, 1);
+        }
+    }
+    EXPECT_EQ(moved, 1);
+
+    // Reopened, the shown copy draws cursor A (the kit's movable cursors are
+    // orange) where it was left.
+    ASSERT_TRUE(tab.Open());
+    frame = DescendantOfClass(tab.main, "Static", kRecordFrameId);
+    ASSERT_NE(frame, nullptr);
+    ::SendMessageA(tab.gridControl, WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        view = DescendantOfClass(frame, "KvSplitLineView");
+        HWND host = view ? ::GetDlgItem(view, 133) : nullptr;
+        graph = host ? ::GetWindow(host, GW_CHILD) : nullptr;
+        return graph && ::IsWindowVisible(graph);
+    })) << "no split-line strip after reopening";
+    long drawn = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        ::RedrawWindow(graph, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const std::vector<COLORREF> shown = ScreenPixels(graph);
+        RECT r{};
+        ::GetWindowRect(graph, &r);
+        const long w = r.right - r.left;
+        drawn = 0;
+        for (size_t i = 0; w > 0 && i < shown.size(); ++i) {
+            const long x = static_cast<long>(i) % w;
+            drawn += x >= to - 4 && x <= to + 4 && shown[i] == RGB(255, 200, 0);
+        }
+        return drawn > 10;
+    })) << "cursor A is not drawn where it was left: "
+        << drawn;
+}
 
 TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {
     const std::string snapshot = WriteSnapshot();

@@ -160,20 +160,20 @@ int main() {
         return 1;
     }
     // The graph alone with four plots, fed the same points.
-    namespace graph = kvdisplay::graph;
+    namespace graphctl = kvdisplay::graphctl;
     using namespace kvdisplay::calls;
     std::vector<kvcom::com_ptr<IDispatch>> plots;
     kvdisplay::CDisplayControlHost host;
     HRESULT hr =
-        host.Create(frame, RECT{830, 10, 1630, 420}, WS_CHILD | WS_VISIBLE, 175, graph::kClsid,
-                    graph::kDispatch, nullptr, [&](IDispatch* g) {
+        host.Create(frame, RECT{830, 10, 1630, 420}, WS_CHILD | WS_VISIBLE, 175, graphctl::kClsid,
+                    graphctl::kDispatch, nullptr, [&](IDispatch* g) {
                         kvcom::com_ptr<IDispatch> all;
-                        HRESULT r = GetChildObject(g, graph::kPlots, all.put());
+                        HRESULT r = GetChildObject(g, graphctl::kPlots, all.put());
                         for (long i = 0; SUCCEEDED(r) && i < 4; ++i) {
                             kvcom::com_ptr<IDispatch> plot;
                             const VARIANT at = I4(i + 1);
-                            r = i == 0 ? CallObject(all.get(), graph::kItem, &at, plot.put())
-                                       : CallObject(all.get(), graph::kAdd, nullptr, plot.put());
+                            r = i == 0 ? CallObject(all.get(), graphctl::kItem, &at, plot.put())
+                                       : CallObject(all.get(), graphctl::kAdd, nullptr, plot.put());
                             plots.push_back(std::move(plot));
                         }
                         return r;
@@ -202,11 +202,11 @@ int main() {
         for (long i = 0; i < 4; ++i) {
             IDispatch* plot = plots[static_cast<size_t>(i)].get();
             kvcom::unique_variant xs, ys;
-            if (FAILED(kvatl::DispatchDriver(plot).Invoke0(graph::kPlotClear)) ||
+            if (FAILED(kvatl::DispatchDriver(plot).Invoke0(graphctl::kPlotClear)) ||
                 FAILED(record.GetPlotPoints(x, y, i)) || FAILED(DoubleArray(x, xs.put())) ||
                 FAILED(DoubleArray(y, ys.put())) ||
-                FAILED(
-                    kvatl::DispatchDriver(plot).Invoke2(graph::kPlotAppend, *xs.get(), *ys.get())))
+                FAILED(kvatl::DispatchDriver(plot).Invoke2(graphctl::kPlotAppend, *xs.get(),
+                                                           *ys.get())))
                 return false;
         }
         for (long k = 0; k < kFrames; ++k) {
@@ -214,7 +214,7 @@ int main() {
                 return false;
             for (long i = 0; i < 4; ++i)
                 if (FAILED(kvatl::DispatchDriver(plots[static_cast<size_t>(i)].get())
-                               .Invoke2(graph::kPlotAppend, R8(feed.Frame()),
+                               .Invoke2(graphctl::kPlotAppend, R8(feed.Frame()),
                                         R8(static_cast<double>(k % 1000)))))
                     return false;
             ::RedrawWindow(host.Host(), nullptr, nullptr, kRedraw);

@@ -55,11 +55,21 @@ bool CKelvarinLinkController::EndOpenDialog() {
 HRESULT CKelvarinLinkController::ChangeViewParameter(long, long position) {
     OwnedList<CParameterInfo>* params = nullptr;
     std::vector<long>* list = nullptr;
+    // The split-line view keeps its parameters in its entries.
+    std::vector<long> splitLine;
+    std::vector<SplitLineEntry>* entries = nullptr;
+    if (m_record.GetCurrentView() == kViewSplitLine &&
+        SUCCEEDED(m_record.GetSplitLineParameters(&entries, nullptr)) && entries) {
+        for (const SplitLineEntry& e : *entries)
+            splitLine.push_back(e.ParamIndex);
+        list = &splitLine;
+    }
     if (FAILED(m_record.GetParameterInfoList(&params)) || !params ||
         // In the custom data view the position is the slot whose parameter changes.
-        FAILED(m_record.GetViewParameters(
-            &list, nullptr, m_record.GetCurrentView() == kViewCustomData ? position : -1)) ||
-        !list)
+        (!list &&
+         (FAILED(m_record.GetViewParameters(
+              &list, nullptr, m_record.GetCurrentView() == kViewCustomData ? position : -1)) ||
+          !list)))
         return E_FAIL;
     m_selectParameter.SetParameters(*params, *list, true);
     HWND owner = ::GetActiveWindow();

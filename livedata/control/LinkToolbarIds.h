@@ -43,15 +43,7 @@
 #define IDS_TB_CLEAR_VCI_TIP 32820
 
 // Commands of the popup menus 321 and 323 that the control carries out
-// (the views pass them on; the first nine switch views).
-#define IDM_VIEW_LIST 32770
-#define IDM_VIEW_CUSTOM 32778
-#define IDM_TIME_PLOT 32779
-#define IDM_GRID_LINES 32780
-#define IDM_CURSORS 32781
-#define IDM_AUTOSCALE_ALL_ON 32782
-#define IDM_AUTOSCALE_ALL_OFF 32783
+// (the views pass them on; the first nine switch views). The views'
+// own items are declared with the views.
+#include "ViewIds.h"
 #define IDM_GET_SCREEN 32793
-#define IDM_AUTOSCALE_ON 32796
-#define IDM_AUTOSCALE_OFF 32797
-#define IDM_MANUAL_RANGE 32798

@@ -6,6 +6,8 @@
 // the record's end is reached (timer 192).
 #pragma once
 
+#include "LiveDataView.h"
+
 #include <windows.h>
 
 namespace kvlink {
@@ -27,12 +29,12 @@ protected:
 
 class CRecordBarCommands {
 public:
-    // Messages of the control's child windows (WM_USER based) declared
-    // nowhere else; the frame-notes window and the playback bar declare
+    // Messages of the control's child windows: the split-line view's, which
+    // it declares; the frame-notes window and the playback bar declare
     // theirs, the record its 1052 and 1055 (the control handles those).
     enum : UINT {
-        kMsgSplitLineHighlight = 1044, // wParam select flag, lParam plot index
-        kMsgModified = 1045,
+        kMsgSplitLineHighlight = kMsgSplitLineEnlarge, // wParam select flag, lParam plot index
+        kMsgModified = kMsgSplitLineCursorMoved,
     };
     static constexpr UINT_PTR kRepeatTimer = 192;
     static constexpr UINT kRepeatFirstMs = 500, kRepeatMs = 100;

@@ -46,6 +46,11 @@ public:
 // Messages the control sends to the split-line view: lParam 1 shows, 0 hides.
 constexpr UINT kMsgShowCursors = 1042;
 constexpr UINT kMsgShowGrid = 1043;
+// Messages the split-line view posts to the control: a strip's button
+// (wParam 1 and the strip to show it alone, 0 and 0 for all strips), and a
+// measuring cursor moved.
+constexpr UINT kMsgSplitLineEnlarge = 1044;
+constexpr UINT kMsgSplitLineCursorMoved = 1045;
 
 class ILiveDataView {
 public:

@@ -15,7 +15,7 @@ namespace kvlink {
 namespace {
 
 using namespace kvdisplay::calls;
-namespace graph = kvdisplay::graph;
+namespace graphctl = kvdisplay::graphctl;
 
 constexpr DWORD kGraphHostStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr double kMillisecondsPerDay = 86400000.0;
@@ -39,19 +39,19 @@ VARIANT Colour(COLORREF c) {
 
 HRESULT Item(IDispatch* collection, long index, IDispatch** out) {
     const VARIANT at = I4(index);
-    return CallObject(collection, graph::kItem, &at, out);
+    return CallObject(collection, graphctl::kItem, &at, out);
 }
 
 HRESULT SetRange(IDispatch* axis, double low, double high) {
     if (!axis)
         return E_POINTER;
-    return kvatl::DispatchDriver(axis).Invoke2(graph::kAxisRange, R8(low), R8(high));
+    return kvatl::DispatchDriver(axis).Invoke2(graphctl::kAxisRange, R8(low), R8(high));
 }
 
 } // namespace
 
 CMultiLineView::CMultiLineView(IViewOwner& owner)
-    : m_owner(owner), m_sink(kMultiLineGraphId, graph::kEvents, kvdisplay::kLibId,
+    : m_owner(owner), m_sink(kMultiLineGraphId, graphctl::kEvents, kvdisplay::kLibId,
                              kvdisplay::kLibMajor, kvdisplay::kLibMinor) {
     m_lineStep = 5;
     m_sink.On(kvdisplay::kMouseUp, this, &CMultiLineView::OnGraphMouseUp);
@@ -156,8 +156,8 @@ HRESULT CMultiLineView::CreateGraph(const Lists& lists) {
     RECT placed = m_graphRect;
     ::OffsetRect(&placed, m_hBarShown ? -m_hPos : 0, m_vBarShown ? -m_vPos : 0);
     auto host = std::make_unique<kvdisplay::CDisplayControlHost>();
-    HRESULT hr = host->Create(m_hWnd, placed, kGraphHostStyle, kMultiLineGraphId, graph::kClsid,
-                              graph::kDispatch, &m_sink,
+    HRESULT hr = host->Create(m_hWnd, placed, kGraphHostStyle, kMultiLineGraphId, graphctl::kClsid,
+                              graphctl::kDispatch, &m_sink,
                               [&](IDispatch* control) { return ConfigureGraph(control, lists); });
     if (FAILED(hr))
         return hr;
@@ -166,22 +166,22 @@ HRESULT CMultiLineView::CreateGraph(const Lists& lists) {
 }
 
 HRESULT CMultiLineView::ConfigureGraph(IDispatch* control, const Lists& lists) {
-    HRESULT hr = PutAll(control, {{graph::kDeepColours, I4(IsHighColour(m_hWnd) ? 1 : 0)},
-                                  {graph::kPlotAreaColour, Colour(0xFFFFFF)},
-                                  {graph::kFrameColour, Colour(0x800000)}});
+    HRESULT hr = PutAll(control, {{graphctl::kDeepColours, I4(IsHighColour(m_hWnd) ? 1 : 0)},
+                                  {graphctl::kPlotAreaColour, Colour(0xFFFFFF)},
+                                  {graphctl::kFrameColour, Colour(0x800000)}});
     kvcom::com_ptr<IDispatch> axes, plots, xAxis, xTicks, xLabels, xTitle;
     if (SUCCEEDED(hr))
-        hr = GetChildObject(control, graph::kAxes, axes.put());
+        hr = GetChildObject(control, graphctl::kAxes, axes.put());
     if (SUCCEEDED(hr))
-        hr = GetChildObject(control, graph::kPlots, plots.put());
+        hr = GetChildObject(control, graphctl::kPlots, plots.put());
     if (SUCCEEDED(hr))
         hr = Item(axes.get(), 1, xAxis.put());
     if (SUCCEEDED(hr))
-        hr = PutText(xAxis.get(), graph::kAxisLabelFormat, m_timePlot ? L"n:ss" : L".#");
+        hr = PutText(xAxis.get(), graphctl::kAxisLabelFormat, m_timePlot ? L"n:ss" : L".#");
     if (SUCCEEDED(hr))
-        hr = Put(xAxis.get(), graph::kAxisAutoScale, Bool(false));
+        hr = Put(xAxis.get(), graphctl::kAxisAutoScale, Bool(false));
     if (SUCCEEDED(hr))
-        hr = GetChildObject(xAxis.get(), graph::kAxisTicks, xTicks.put());
+        hr = GetChildObject(xAxis.get(), graphctl::kAxisTicks, xTicks.put());
     if (SUCCEEDED(hr))
         hr = PutAll(xTicks.get(), {{17, Bool(true)},
                                    {19, Colour(0)},
@@ -192,11 +192,11 @@ HRESULT CMultiLineView::ConfigureGraph(IDispatch* control, const Lists& lists) {
                                    {16, Colour(kGridColour)},
                                    {14, Bool(true)}});
     if (SUCCEEDED(hr))
-        hr = GetChildObject(xAxis.get(), graph::kAxisLabels, xLabels.put());
+        hr = GetChildObject(xAxis.get(), graphctl::kAxisLabels, xLabels.put());
     if (SUCCEEDED(hr))
-        hr = Put(xLabels.get(), graph::kAxisLabelColour, Colour(0));
+        hr = Put(xLabels.get(), graphctl::kAxisLabelColour, Colour(0));
     if (SUCCEEDED(hr))
-        hr = GetChildObject(xAxis.get(), graph::kAxisTitle, xTitle.put());
+        hr = GetChildObject(xAxis.get(), graphctl::kAxisTitle, xTitle.put());
     if (SUCCEEDED(hr))
         hr = PutAll(xTitle.get(), {{1, I4(0)}, {3, Bool(false)}, {4, Bool(true)}});
 
@@ -209,24 +209,24 @@ HRESULT CMultiLineView::ConfigureGraph(IDispatch* control, const Lists& lists) {
             if (SUCCEEDED(hr))
                 hr = Item(plots.get(), 1, plot.put());
         } else {
-            hr = CallObject(axes.get(), graph::kAdd, nullptr, axis.put());
+            hr = CallObject(axes.get(), graphctl::kAdd, nullptr, axis.put());
             if (SUCCEEDED(hr))
-                hr = CallObject(plots.get(), graph::kAdd, nullptr, plot.put());
+                hr = CallObject(plots.get(), graphctl::kAdd, nullptr, plot.put());
         }
         if (SUCCEEDED(hr))
-            hr = PutAll(plot.get(), {{graph::kPlotMode, I2(snapshot ? 2 : 1)},
-                                     {graph::kPlotYAxis, Object(axis.get())}});
+            hr = PutAll(plot.get(), {{graphctl::kPlotMode, I2(snapshot ? 2 : 1)},
+                                     {graphctl::kPlotYAxis, Object(axis.get())}});
         if (SUCCEEDED(hr))
-            hr = PutText(axis.get(), graph::kAxisLabelFormat, L".");
+            hr = PutText(axis.get(), graphctl::kAxisLabelFormat, L".");
         if (SUCCEEDED(hr))
-            hr = Put(axis.get(), graph::kAxisAutoScale, Bool(false));
+            hr = Put(axis.get(), graphctl::kAxisAutoScale, Bool(false));
         if (SUCCEEDED(hr))
-            hr = PutAll(plot.get(), {{graph::kPlotShown, Bool(true)},
-                                     {graph::kPlotWidth, I4(0)},
-                                     {graph::kPlotStyle, I4(1)},
-                                     {graph::kPlotColour, Colour(colour)}});
+            hr = PutAll(plot.get(), {{graphctl::kPlotShown, Bool(true)},
+                                     {graphctl::kPlotWidth, I4(0)},
+                                     {graphctl::kPlotStyle, I4(1)},
+                                     {graphctl::kPlotColour, Colour(colour)}});
         if (SUCCEEDED(hr))
-            hr = GetChildObject(axis.get(), graph::kAxisTicks, ticks.put());
+            hr = GetChildObject(axis.get(), graphctl::kAxisTicks, ticks.put());
         if (SUCCEEDED(hr))
             hr = PutAll(
                 ticks.get(),
@@ -234,13 +234,13 @@ HRESULT CMultiLineView::ConfigureGraph(IDispatch* control, const Lists& lists) {
     }
     if (SUCCEEDED(hr) && snapshot) {
         kvcom::com_ptr<IDispatch> cursors, cursor;
-        hr = GetChildObject(control, graph::kCursors, cursors.put());
+        hr = GetChildObject(control, graphctl::kCursors, cursors.put());
         if (SUCCEEDED(hr))
-            hr = CallObject(cursors.get(), graph::kAdd, nullptr, cursor.put());
+            hr = CallObject(cursors.get(), graphctl::kAdd, nullptr, cursor.put());
         if (SUCCEEDED(hr))
             hr = PutAll(cursor.get(), {{5, I4(2)}, {7, I4(0)}});
         if (SUCCEEDED(hr))
-            hr = PutText(cursor.get(), graph::kCursorName, L"SampleCursor");
+            hr = PutText(cursor.get(), graphctl::kCursorName, L"SampleCursor");
         if (SUCCEEDED(hr))
             hr = PutAll(cursor.get(), {{DISPID_ENABLED, Bool(false)}, {4, I4(0)}, {3, I4(0)}});
     }
@@ -252,9 +252,9 @@ HRESULT CMultiLineView::LoadPlots(const Lists& lists) {
     if (!control)
         return E_FAIL;
     kvcom::com_ptr<IDispatch> axes, plots, xAxis;
-    HRESULT hr = GetChildObject(control, graph::kAxes, axes.put());
+    HRESULT hr = GetChildObject(control, graphctl::kAxes, axes.put());
     if (SUCCEEDED(hr))
-        hr = GetChildObject(control, graph::kPlots, plots.put());
+        hr = GetChildObject(control, graphctl::kPlots, plots.put());
     if (FAILED(hr))
         return hr;
     const XRange range = GetXRange();
@@ -269,11 +269,11 @@ HRESULT CMultiLineView::LoadPlots(const Lists& lists) {
         if (SUCCEEDED(hr))
             hr = Item(plots.get(), static_cast<long>(i) + 1, plot.put());
         if (SUCCEEDED(hr))
-            hr = kvatl::DispatchDriver(plot.get()).Invoke0(graph::kPlotClear);
+            hr = kvatl::DispatchDriver(plot.get()).Invoke0(graphctl::kPlotClear);
         if (SUCCEEDED(hr))
-            hr = GetChildObject(axis.get(), graph::kAxisLabels, labels.put());
+            hr = GetChildObject(axis.get(), graphctl::kAxisLabels, labels.put());
         if (SUCCEEDED(hr))
-            hr = Put(labels.get(), graph::kAxisLabelColour,
+            hr = Put(labels.get(), graphctl::kAxisLabelColour,
                      Colour(MultiLinePlotColour(static_cast<long>(i))));
         if (SUCCEEDED(hr) && i == 0 && SUCCEEDED(hr = Item(axes.get(), 1, xAxis.put())))
             hr = SetRange(xAxis.get(), range.First, range.Last);
@@ -284,7 +284,7 @@ HRESULT CMultiLineView::LoadPlots(const Lists& lists) {
         double low = 0, high = 0;
         VerticalRange(*p, index, low, high);
         if (FAILED(hr = SetRange(axis.get(), low, high)) ||
-            FAILED(hr = Put(control, graph::kPointsPerPlot, I4(kLivePoints))))
+            FAILED(hr = Put(control, graphctl::kPointsPerPlot, I4(kLivePoints))))
             break;
         if (FAILED(record.GetPlotPoints(x, y, index)))
             continue; // nothing recorded for it: the curve stays empty
@@ -294,7 +294,7 @@ HRESULT CMultiLineView::LoadPlots(const Lists& lists) {
         kvcom::unique_variant xs, ys;
         if (FAILED(hr = DoubleArray(x, xs.put())) || FAILED(hr = DoubleArray(y, ys.put())))
             break;
-        hr = kvatl::DispatchDriver(plot.get()).Invoke2(graph::kPlotAppend, *xs.get(), *ys.get());
+        hr = kvatl::DispatchDriver(plot.get()).Invoke2(graphctl::kPlotAppend, *xs.get(), *ys.get());
     }
     return hr;
 }
@@ -354,9 +354,9 @@ HRESULT CMultiLineView::UpdateDisplay(HDC dc, const Lists& lists, bool append, b
     }
 
     kvcom::com_ptr<IDispatch> axes, plots, xAxis;
-    HRESULT hr = GetChildObject(control, graph::kAxes, axes.put());
+    HRESULT hr = GetChildObject(control, graphctl::kAxes, axes.put());
     if (SUCCEEDED(hr))
-        hr = GetChildObject(control, graph::kPlots, plots.put());
+        hr = GetChildObject(control, graphctl::kPlots, plots.put());
     if (SUCCEEDED(hr))
         hr = Item(axes.get(), 1, xAxis.put());
     if (FAILED(hr))
@@ -382,22 +382,22 @@ HRESULT CMultiLineView::UpdateDisplay(HDC dc, const Lists& lists, bool append, b
             break;
         if (snapshot) {
             kvcom::com_ptr<IDispatch> title, added, cursors, cursor;
-            hr = GetChildObject(xAxis.get(), graph::kAxisTitle, title.put());
+            hr = GetChildObject(xAxis.get(), graphctl::kAxisTitle, title.put());
             if (SUCCEEDED(hr))
-                hr = kvatl::DispatchDriver(title.get()).Invoke0(graph::kClear);
+                hr = kvatl::DispatchDriver(title.get()).Invoke0(graphctl::kRemoveAll);
             if (SUCCEEDED(hr))
-                hr = CallObject(title.get(), graph::kAdd, nullptr, added.put());
+                hr = CallObject(title.get(), graphctl::kAdd, nullptr, added.put());
             if (SUCCEEDED(hr) && i == 0)
                 hr = SetRange(xAxis.get(), range.First, range.Last);
             if (SUCCEEDED(hr))
-                hr = GetChildObject(control, graph::kCursors, cursors.put());
+                hr = GetChildObject(control, graphctl::kCursors, cursors.put());
             kvcom::unique_variant name;
             if (SUCCEEDED(hr)) {
                 name = kvcom::unique_variant::from_text(L"SampleCursor");
-                hr = CallObject(cursors.get(), graph::kItem, name.get(), cursor.put());
+                hr = CallObject(cursors.get(), graphctl::kItem, name.get(), cursor.put());
             }
             if (SUCCEEDED(hr))
-                hr = Put(cursor.get(), graph::kCursorX, R8(range.Current));
+                hr = Put(cursor.get(), graphctl::kCursorX, R8(range.Current));
         } else {
             kvcom::com_ptr<IDispatch> plot;
             hr = Item(plots.get(), static_cast<long>(i) + 1, plot.put());
@@ -405,12 +405,12 @@ HRESULT CMultiLineView::UpdateDisplay(HDC dc, const Lists& lists, bool append, b
                 hr = SetRange(xAxis.get(), range.First, range.Last);
             if (SUCCEEDED(hr) && append)
                 hr = kvatl::DispatchDriver(plot.get())
-                         .Invoke2(graph::kPlotAppend, R8(range.Current), R8(value));
+                         .Invoke2(graphctl::kPlotAppend, R8(range.Current), R8(value));
         }
     }
     if (FAILED(hr))
         return hr;
-    if (picture && FAILED(hr = RenderPicture(control, graph::kPicture, dc, m_graphRect)))
+    if (picture && FAILED(hr = RenderPicture(control, graphctl::kPicture, dc, m_graphRect)))
         return hr;
     if (!picture && m_graph && m_graph->Host()) {
         ::RedrawWindow(m_graph->Host(), nullptr, nullptr,

@@ -9,6 +9,7 @@
 #include "GaugeMeterView.h"
 #include "MultiLineView.h"
 #include "ObdMonitorView.h"
+#include "SplitLineView.h"
 #include "TesterPictureView.h"
 
 #include "kvlink/DataRecord.h"
@@ -48,7 +49,7 @@ bool IsBuiltView(long viewType) {
            viewType == kViewGauge || viewType == kViewAnalogMeter ||
            viewType == kViewDigitalMeter || viewType == kViewDtcList ||
            viewType == kViewObdMonitors || viewType == kViewTesterPicture ||
-           viewType == kViewMultiLine || viewType == kViewCustomData;
+           viewType == kViewSplitLine || viewType == kViewMultiLine || viewType == kViewCustomData;
 }
 
 std::unique_ptr<ILiveDataView> MakeBuiltView(long viewType, HWND parent, const RECT& area,
@@ -66,6 +67,8 @@ std::unique_ptr<ILiveDataView> MakeBuiltView(long viewType, HWND parent, const R
         return Made<CGaugeMeterView>(parent, area, owner, false);
     case kViewDigitalMeter:
         return Made<CDigitalMeterView>(parent, area, owner);
+    case kViewSplitLine:
+        return Made<CSplitLineView>(parent, area, owner);
     case kViewDtcList:
         return Made<CDtcListView>(parent, area, owner);
     case kViewObdMonitors:
@@ -92,8 +95,10 @@ std::unique_ptr<ILiveDataView> MakeSlotView(long viewType, long slot, HWND paren
         return MadeInSlot<CGaugeMeterView>(slot, parent, area, owner, false);
     case kViewDigitalMeter:
         return MadeInSlot<CDigitalMeterView>(slot, parent, area, owner);
+    case kViewSplitLine:
+        return MadeInSlot<CSplitLineView>(slot, parent, area, owner);
     default:
-        return nullptr; // the line graph's split-line view joins here once it is built
+        return nullptr;
     }
 }
 

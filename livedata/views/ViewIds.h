@@ -58,9 +58,17 @@
 #define IDM_VIEW_CUSTOM 32778
 #define IDM_MANUAL_RANGE 32798
 #define IDM_RESET_MIN_MAX 32800
-// The line views' popup items (submenus 5 "Split Line", 6 "Multi Line").
+// The split-line view's cursor-label texts; the line views' popup items
+// (submenus 5 "Split Line", 6 "Multi Line") and the split-line button icon.
+#define IDS_CURSOR_TIME 212
+#define IDS_CURSOR_VALUE 213
+#define IDS_CURSOR_FRAME 242
 #define IDM_TIME_PLOT 32779
+#define IDM_GRID_LINES 32780
+#define IDM_CURSORS 32781
 #define IDM_AUTOSCALE_ALL_ON 32782
 #define IDM_AUTOSCALE_ALL_OFF 32783
 #define IDM_AUTOSCALE_ON 32796
 #define IDM_AUTOSCALE_OFF 32797
+#define IDM_RESET_CURSORS 32801
+#define IDI_SPLIT_LINE_ENLARGE 257

@@ -92,14 +92,19 @@ def glyph(name):
             return INK if (2 <= y <= 5 and 4 <= x <= 11) or (x in (7, 8) and 5 <= y <= 14) else None
         return draw
 
+    def enlarge(x, y):
+        # The split-line strip's button: a frame with a strip across it.
+        frame = 2 <= x <= 13 and 2 <= y <= 13 and (x in (2, 13) or y in (2, 13))
+        return INK if frame or (5 <= y <= 10 and 5 <= x <= 10 and y in (5, 10) or x in (5, 10) and 5 <= y <= 10) else None
+
     return {
         228: play, 229: pause, 230: stop, 260: bar_arrow(False), 233: arrow(False),
         232: arrow(True), 261: bar_arrow(True), 274: note(False), 234: note(True),
-        270: pin(True), 271: pin(False),
+        270: pin(True), 271: pin(False), 257: enlarge,
     }[name]
 
 
-ICONS = (228, 229, 230, 260, 233, 232, 261, 274, 234, 270, 271)
+ICONS = (228, 229, 230, 260, 233, 232, 261, 274, 234, 270, 271, 257)
 
 
 # The monitor view's status dots: red, grey and green discs on white.

@@ -118,7 +118,7 @@ TEST_F(LineViewLive, ACurveGrowsByOnePointPerNewFrameAndIsReloadedAfterAJump) {
 class RefusingGraphClass : public IClassFactory {
 public:
     RefusingGraphClass() {
-        m_hr = ::CoRegisterClassObject(kvdisplay::graph::kClsid, this, CLSCTX_INPROC_SERVER,
+        m_hr = ::CoRegisterClassObject(kvdisplay::graphctl::kClsid, this, CLSCTX_INPROC_SERVER,
                                        REGCLS_MULTIPLEUSE, &m_cookie);
     }
     ~RefusingGraphClass() { Revoke(); }

@@ -25,6 +25,8 @@
 namespace {
 
 using kvtest::Hr;
+using linktest::Picture;
+using linktest::ReadDib;
 using linktest::RealClassObject;
 using namespace kitviews;
 

@@ -463,4 +463,29 @@ TEST_F(SelectThroughTheRecord, AcceptingTheDialogChangesTheViewsListAndCancelLea
     }
 }
 
+TEST_F(SelectThroughTheRecord, ChangeParameterOfASplitLineStripTakesTheChosenParameter) {
+    auto snap = std::make_unique<CSnapshotContent>();
+    snap->Params = Parameters();
+    snap->Views.InitDefaults(snap->Params);
+    CSnapshotContent* content = snap.get();
+    Record().AdoptContent(std::move(snap), kDataSnapshot);
+    Record().SetCurrentView(kViewSplitLine);
+    ASSERT_FALSE(content->Views.SplitLine.empty());
+    content->Views.SplitLine[0].Cursor1X = 5;
+    std::atomic<bool> done{false};
+    kvtest::DialogWatcher watcher([&](kvtest::DialogWatcher&, HWND d, const std::wstring& caption) {
+        if (caption != L"Select Parameter")
+            return false;
+        if (!done.exchange(true))
+            DoubleClickItem(::GetDlgItem(d, IDC_SELECT_ONE_LIST), L"P04");
+        return true;
+    });
+    // The split-line view's list is its entries' parameters.
+    ASSERT_EQ(Hr{S_OK},
+              Hr{static_cast<IViewOwner*>(object.get())->ChangeViewParameter(kViewSplitLine, 0)});
+    EXPECT_TRUE(done);
+    EXPECT_EQ(content->Views.SplitLine[0].ParamIndex, 4);
+    EXPECT_EQ(content->Views.SplitLine[0].Cursor1X, kCursorUnset) << "a new parameter's cursors";
+}
+
 } // namespace

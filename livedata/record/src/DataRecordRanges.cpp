@@ -3,6 +3,7 @@
 #include "kvlink/DataRecord.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvlink {
 
@@ -174,6 +175,8 @@ HRESULT CDataRecord::GetPlotPoints(std::vector<double>& x, std::vector<double>& 
         if (auto* snap = As<CSnapshotContent>(kDataSnapshot)) {
             const CSample* trigger = snap->Samples.at(static_cast<size_t>(snap->TriggerIndex));
             const long base = snap->SampleTimesValid && trigger ? trigger->Time : 0;
+            x.reserve(snap->Samples.size());
+            y.reserve(snap->Samples.size());
             for (size_t k = 0; k < snap->Samples.size(); ++k)
                 add(snap->Samples[k], snap->TimePlot ? snap->Samples[k].Time - base
                                                      : static_cast<long>(k) - snap->TriggerIndex);
@@ -239,6 +242,11 @@ long CDataRecord::TimeToFrameOffset(long time) const {
         snap ? snap->Samples.at(static_cast<size_t>(snap->TriggerIndex)) : nullptr;
     if (!trigger)
         return 0;
+    // A time that no sample holds (before the first, past the last) is
+    // the nearest sample's: a saved cursor stays where it was put rather
+    // than jump to the trigger frame.
+    size_t nearest = 0;
+    double distance = -1;
     for (size_t k = 0; k < snap->Samples.size(); ++k) {
         const long offset = snap->Samples[k].Time - trigger->Time;
         if (offset == time)
@@ -248,8 +256,13 @@ long CDataRecord::TimeToFrameOffset(long time) const {
             if (time > before && time < offset)
                 return static_cast<long>(k) - snap->TriggerIndex;
         }
+        const double d = std::fabs(static_cast<double>(offset) - static_cast<double>(time));
+        if (distance < 0 || d < distance) {
+            distance = d;
+            nearest = k;
+        }
     }
-    return 0;
+    return snap->Samples.empty() ? 0 : static_cast<long>(nearest) - snap->TriggerIndex;
 }
 
 HRESULT CDataRecord::GoToSample(long index) {

@@ -269,6 +269,24 @@ TEST_F(HostFeed, SnapshotFrameRangeAroundTheTrigger) {
     EXPECT_EQ(current, 30);
 }
 
+// Samples 100 ms apart, the trigger at sample 20: a time of a sample, one
+// between two, and times before the first and past the last, which no
+// sample holds and which keep the nearest sample rather than the trigger.
+TEST_F(HostFeed, TimesFindTheirFramesAndTimesOutsideTheRecordingTheNearestOne) {
+    Snapshot({PARAM_TYPE_NUMERIC}, 100);
+    record.SetTriggerSampleIndex(20);
+    ASSERT_EQ(record.Complete(), S_OK);
+    struct Case {
+        long time, frame;
+    };
+    for (const Case c : {Case{0, 0}, Case{500, 5}, Case{450, 5}, Case{-2000, -20}, Case{-2500, -20},
+                         Case{7900, 79}, Case{9000, 79}}) {
+        SCOPED_TRACE(c.time);
+        EXPECT_EQ(record.TimeToFrameOffset(c.time), c.frame);
+    }
+    EXPECT_EQ(record.FrameOffsetToTime(5), 500);
+}
+
 TEST_F(HostFeed, LiveTimeRangeOfATimedTrigger) {
     auto live = std::make_unique<CLiveDataContent>(true, 10, 100);
     for (long t : {1000L, 3000L, 5000L}) {

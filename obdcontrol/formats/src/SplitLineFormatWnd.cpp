@@ -27,63 +27,7 @@ namespace splitline {
 
 int GetAnnotationPlacement(double x, double y, double first, double last, double low, double high) {
     // The middle of the visible area, also when it does not start at 0.
-    const double midX = (first + last) * 0.5;
-    const double midY = (low + high) * 0.5;
-    const bool upper = y > midY;
-    if (x > midX)
-        return upper ? 4 : 7;
-    return upper ? 3 : 6;
-}
-
-Box GetAnnotationBox(double x, double y, int code, double dx, double dy) {
-    Box b{};
-    if (code == 7 || code == 4) {
-        b.xmin = x - dx * 0.25;
-        b.xmax = x;
-    } else {
-        b.xmin = x;
-        b.xmax = x + dx * 0.25;
-    }
-    if (code == 7 || code == 6) {
-        b.ymin = y;
-        b.ymax = y + dy * 0.1;
-    } else {
-        b.ymin = y - dy * 0.1;
-        b.ymax = y;
-    }
-    return b;
-}
-
-bool AnnotationBoxesOverlap(const Box& a, const Box& b) {
-    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
-}
-
-bool AnnotationBoxOutside(const Box& b, double first, double last, double low, double high) {
-    return b.xmin < first || b.ymin < low || b.xmax > last || b.ymax > high;
-}
-
-void ResolveOverlap(double xa, double ya, int& codeA, double xb, double yb, int& codeB,
-                    double first, double last, double low, double high) {
-    const double dx = last - first, dy = high - low;
-    const Box a = GetAnnotationBox(xa, ya, codeA, dx, dy);
-    const Box b = GetAnnotationBox(xb, yb, codeB, dx, dy);
-    if (!AnnotationBoxesOverlap(a, b))
-        return;
-    static const int kOrder[4] = {6, 3, 7, 4};
-    for (int code : kOrder) {
-        const Box t = GetAnnotationBox(xa, ya, code, dx, dy);
-        if (!AnnotationBoxesOverlap(t, b) && !AnnotationBoxOutside(t, first, last, low, high)) {
-            codeA = code;
-            return;
-        }
-    }
-    for (int code : kOrder) {
-        const Box t = GetAnnotationBox(xb, yb, code, dx, dy);
-        if (!AnnotationBoxesOverlap(t, a) && !AnnotationBoxOutside(t, first, last, low, high)) {
-            codeB = code;
-            return;
-        }
-    }
+    return kvdisplay::graph::LabelPlacement(x, y, (first + last) * 0.5, (low + high) * 0.5);
 }
 
 bool IsUnset(double v) {
@@ -211,7 +155,7 @@ void CSplitLineFormatWnd::CreateChart() {
     m_gridShown = grid;
     const short mode = m_live ? 1 : 2;
     HRESULT hr = CreateGraph(c, grid, TRUE, [&](IDispatch*) -> HRESULT {
-        kvcom::com_ptr<IDispatch> axis, ticks, labels, plot;
+        kvcom::com_ptr<IDispatch> axis, plot;
         HRESULT step = Item(graphctl::kAxes, 2, axis.put());
         if (SUCCEEDED(step) && m_info) {
             double low = 0, high = 0;
@@ -222,20 +166,7 @@ void CSplitLineFormatWnd::CreateChart() {
         if (SUCCEEDED(step))
             step = Put(axis.get(), graphctl::kAxisAutoScale, Bool(false));
         if (SUCCEEDED(step))
-            step = GetChildObject(axis.get(), graphctl::kAxisTicks, ticks.put());
-        if (SUCCEEDED(step))
-            step = PutAll(ticks.get(), {{17, Bool(true)},
-                                        {19, I4(0)},
-                                        {18, Bool(true)},
-                                        {20, I4(0)},
-                                        {16, I4(stripchart::kGridColour)},
-                                        {graphctl::kTickMinorGrid, Bool(grid)},
-                                        {15, I4(stripchart::kGridColour)},
-                                        {graphctl::kTickMajorGrid, Bool(grid)}});
-        if (SUCCEEDED(step))
-            step = GetChildObject(axis.get(), graphctl::kAxisLabels, labels.put());
-        if (SUCCEEDED(step))
-            step = PutAll(labels.get(), {{5, I4(0)}, {7, I4(5)}});
+            step = kvdisplay::graph::SetUpYAxisGrid(axis.get(), grid);
         if (SUCCEEDED(step))
             step = Item(graphctl::kPlots, m_mainPlot, plot.put());
         if (SUCCEEDED(step))
@@ -420,14 +351,8 @@ void CSplitLineFormatWnd::ShowCursors() {
     place(m_cursorA, m_settings->values[0], m_settings->values[1], false);
     place(m_cursorB, m_settings->values[2], m_settings->values[3], true);
     auto label = [&](int& index) {
-        kvcom::com_ptr<IDispatch> annotation, caption;
         index = ++m_labelCount;
-        if (FAILED(Add(graphctl::kAnnotations, annotation.put())))
-            return;
-        kvatl::DispatchDriver(annotation.get()).Invoke1(graphctl::kAnnotationPrepare, I4(0));
-        if (SUCCEEDED(
-                GetChildObject(annotation.get(), graphctl::kAnnotationCaption, caption.put())))
-            Put(caption.get(), 4, I4(0));
+        kvdisplay::graph::AddCursorLabel(Graph());
     };
     label(m_labelA);
     label(m_labelB);
@@ -562,29 +487,14 @@ void CSplitLineFormatWnd::DrawCursorLabels() {
     splitline::ResolveOverlap(xs[0], ys[0], m_labelCodes[0], xs[1], ys[1], m_labelCodes[1], first,
                               last, low, high);
     auto caption = [&](int label, int code, double x, double y, const CWString& text) {
-        kvcom::com_ptr<IDispatch> annotation, cap;
-        if (FAILED(Item(graphctl::kAnnotations, label, annotation.put())) ||
-            FAILED(GetChildObject(annotation.get(), graphctl::kAnnotationCaption, cap.put())))
-            return;
-        Put(cap.get(), graphctl::kCaptionPlacement, I4(code));
-        kvatl::DispatchDriver(cap.get()).Invoke2(graphctl::kCaptionAnchor, R8(x), R8(y));
-        PutText(cap.get(), graphctl::kCaptionText, text.c_str());
+        kvdisplay::graph::PlaceLabel(Graph(), label, code, x, y, text.c_str());
     };
     caption(m_labelA, m_labelCodes[0], xs[0], ys[0], m_labelTexts[0]);
     caption(m_labelB, m_labelCodes[1], xs[1], ys[1], m_labelTexts[1]);
     if (!m_differenceLabel)
         return;
     // The right angle from A to B through the corner.
-    const double cornerX = ys[1] > ys[0] ? xs[1] : xs[0];
-    const double cornerY = ys[1] > ys[0] ? ys[0] : ys[1];
-    const double px[3] = {xs[0], cornerX, xs[1]}, py[3] = {ys[0], cornerY, ys[1]};
-    kvcom::com_ptr<IDispatch> plot;
-    if (SUCCEEDED(Item(graphctl::kPlots, m_differencePlot, plot.put()))) {
-        kvcom::unique_variant ax, ay;
-        MakeDoubleSafeArray(px, 3, ax.put());
-        MakeDoubleSafeArray(py, 3, ay.put());
-        kvatl::DispatchDriver(plot.get()).Invoke2(graphctl::kPlotSetPoints, *ax.get(), *ay.get());
-    }
+    kvdisplay::graph::DrawCursorLine(Graph(), m_differencePlot, xs[0], ys[0], xs[1], ys[1]);
     CWString text = XText(std::fabs(xs[1] - xs[0])) + L"," + ValueLead();
     if (m_info && (kind == 1 || kind == 2)) {
         CWString value;
@@ -593,7 +503,7 @@ void CSplitLineFormatWnd::DrawCursorLabels() {
     }
     m_labelTexts[2] = text;
     m_labelCodes[2] = 3;
-    caption(m_labelDifference, 3, first, high, text);
+    caption(m_labelDifference, kvdisplay::graph::kDifferenceLabelCode, first, high, text);
 }
 
 void CSplitLineFormatWnd::DrawTitle(HDC dc) const {

@@ -26,15 +26,6 @@ bool RangeMoved(double oldFirst, double oldLast, double first, double last) {
 }
 } // namespace stripchart
 
-namespace {
-VARIANT I2(short v) {
-    VARIANT r;
-    r.vt = VT_I2;
-    r.iVal = v;
-    return r;
-}
-} // namespace
-
 CStripChartWnd::CStripChartWnd(kvatl::CMessageMap* owner, const CViewRecord* viewRecord,
                                ISubviewController& controller, CObdDataSet& dataContext,
                                int subviewNumber, int live, int requestKind, CEcuRecord* ecu,
@@ -81,56 +72,23 @@ BOOL CStripChartWnd::GetXRange(double& first, double& last, double& current) {
 }
 
 HRESULT CStripChartWnd::Item(DISPID collection, int index, IDispatch** out) const {
-    *out = nullptr;
-    kvcom::com_ptr<IDispatch> items;
-    HRESULT hr = GetChildObject(Graph(), collection, items.put());
-    if (FAILED(hr))
-        return hr;
-    const VARIANT key = I2(static_cast<short>(index));
-    return CallObject(items.get(), graphctl::kItem, &key, out);
+    return kvdisplay::graph::Item(Graph(), collection, index, out);
 }
 
 HRESULT CStripChartWnd::Cursor(const wchar_t* name, IDispatch** out) const {
-    *out = nullptr;
-    kvcom::com_ptr<IDispatch> cursors;
-    HRESULT hr = GetChildObject(Graph(), graphctl::kCursors, cursors.put());
-    if (FAILED(hr))
-        return hr;
-    VARIANT key;
-    key.vt = VT_BSTR;
-    key.bstrVal = ::SysAllocString(name);
-    if (!key.bstrVal)
-        return E_OUTOFMEMORY;
-    hr = CallObject(cursors.get(), graphctl::kItem, &key, out);
-    ::SysFreeString(key.bstrVal);
-    return hr;
+    return kvdisplay::graph::NamedCursor(Graph(), name, out);
 }
 
 HRESULT CStripChartWnd::Add(DISPID collection, IDispatch** out) const {
-    kvcom::com_ptr<IDispatch> items;
-    HRESULT hr = GetChildObject(Graph(), collection, items.put());
-    if (FAILED(hr))
-        return hr;
-    return CallObject(items.get(), graphctl::kAdd, nullptr, out);
+    return kvdisplay::graph::Add(Graph(), collection, out);
 }
 
 HRESULT CStripChartWnd::Remove(DISPID collection, int index) const {
-    kvcom::com_ptr<IDispatch> items;
-    HRESULT hr = GetChildObject(Graph(), collection, items.put());
-    if (FAILED(hr))
-        return hr;
-    if (index <= 0)
-        return kvatl::DispatchDriver(items.get()).Invoke0(graphctl::kRemoveAll);
-    return kvatl::DispatchDriver(items.get())
-        .Invoke1(graphctl::kRemove, I2(static_cast<short>(index)));
+    return kvdisplay::graph::Remove(Graph(), collection, index);
 }
 
 HRESULT CStripChartWnd::SetAxisRange(int axis, double low, double high) const {
-    kvcom::com_ptr<IDispatch> a;
-    HRESULT hr = Item(graphctl::kAxes, axis, a.put());
-    if (SUCCEEDED(hr))
-        hr = kvatl::DispatchDriver(a.get()).Invoke2(graphctl::kAxisRange, R8(low), R8(high));
-    return hr;
+    return kvdisplay::graph::SetAxisRange(Graph(), axis, low, high);
 }
 
 HRESULT CStripChartWnd::SetYRange(int axis, const CDdpInfo* info) const {
@@ -142,11 +100,7 @@ HRESULT CStripChartWnd::SetYRange(int axis, const CDdpInfo* info) const {
 }
 
 HRESULT CStripChartWnd::AppendPoint(int plot, double x, double y) const {
-    kvcom::com_ptr<IDispatch> p;
-    HRESULT hr = Item(graphctl::kPlots, plot, p.put());
-    if (SUCCEEDED(hr))
-        hr = kvatl::DispatchDriver(p.get()).Invoke2(graphctl::kPlotAppend, R8(x), R8(y));
-    return hr;
+    return kvdisplay::graph::AppendPoint(Graph(), plot, x, y);
 }
 
 HRESULT CStripChartWnd::SetCursorX(IDispatch* cursor, double x) const {
@@ -154,17 +108,7 @@ HRESULT CStripChartWnd::SetCursorX(IDispatch* cursor, double x) const {
 }
 
 HRESULT CStripChartWnd::AddSampleCursor(IDispatch* graph) {
-    kvcom::com_ptr<IDispatch> cursors, cursor;
-    HRESULT hr = GetChildObject(graph, graphctl::kCursors, cursors.put());
-    if (SUCCEEDED(hr))
-        hr = CallObject(cursors.get(), graphctl::kAdd, nullptr, cursor.put());
-    if (SUCCEEDED(hr))
-        hr = PutAll(cursor.get(), {{5, I4(2)}, {7, I4(0)}});
-    if (SUCCEEDED(hr))
-        hr = PutText(cursor.get(), graphctl::kCursorName, stripchart::kSampleCursorName);
-    if (SUCCEEDED(hr))
-        hr = PutAll(cursor.get(), {{DISPID_ENABLED, Bool(false)}, {4, I4(0)}, {3, I4(0)}});
-    return hr;
+    return kvdisplay::graph::AddSampleCursor(graph);
 }
 
 HRESULT CStripChartWnd::CreateGraph(const RECT& chart, BOOL grid, BOOL splitLine,
@@ -172,44 +116,12 @@ HRESULT CStripChartWnd::CreateGraph(const RECT& chart, BOOL grid, BOOL splitLine
     m_chartRect = chart;
     const bool deep = IsHighColour(m_hWnd);
     auto setUp = [&](IDispatch* graph) -> HRESULT {
-        HRESULT hr = Put(graph, graphctl::kPlotAreaColour, I4(0xFFFFFF));
-        if (SUCCEEDED(hr) && splitLine)
-            hr = Put(graph, graphctl::kFrameColour, I4(0x800000));
-        if (SUCCEEDED(hr))
-            hr = Put(graph, graphctl::kDeepColours, I4(deep ? 1 : 0));
+        const COLORREF frame = 0x800000;
+        HRESULT hr = kvdisplay::graph::SetUpGraph(graph, splitLine ? &frame : nullptr, deep);
         if (SUCCEEDED(hr))
             hr = Put(graph, graphctl::kPointsPerPlot, I4(stripchart::kPointsPerPlot));
-        kvcom::com_ptr<IDispatch> axes, xAxis, ticks, labels, title;
         if (SUCCEEDED(hr))
-            hr = GetChildObject(graph, graphctl::kAxes, axes.put());
-        if (SUCCEEDED(hr)) {
-            const VARIANT one = I2(1);
-            hr = CallObject(axes.get(), graphctl::kItem, &one, xAxis.put());
-        }
-        if (SUCCEEDED(hr))
-            hr = PutText(xAxis.get(), graphctl::kAxisLabelFormat,
-                         m_timeAxis ? stripchart::kTimeLabelFormat : stripchart::kFrameLabelFormat);
-        if (SUCCEEDED(hr))
-            hr = Put(xAxis.get(), graphctl::kAxisAutoScale, Bool(false));
-        if (SUCCEEDED(hr))
-            hr = GetChildObject(xAxis.get(), graphctl::kAxisTicks, ticks.put());
-        if (SUCCEEDED(hr))
-            hr = PutAll(ticks.get(), {{17, Bool(true)},
-                                      {19, I4(0)},
-                                      {18, Bool(true)},
-                                      {20, I4(0)},
-                                      {15, I4(stripchart::kGridColour)},
-                                      {16, I4(stripchart::kGridColour)},
-                                      {graphctl::kTickMajorGrid, Bool(grid != FALSE)},
-                                      {graphctl::kTickMinorGrid, Bool(grid != FALSE)}});
-        if (SUCCEEDED(hr))
-            hr = GetChildObject(xAxis.get(), graphctl::kAxisLabels, labels.put());
-        if (SUCCEEDED(hr))
-            hr = Put(labels.get(), 5, I4(0));
-        if (SUCCEEDED(hr))
-            hr = GetChildObject(xAxis.get(), graphctl::kAxisTitle, title.put());
-        if (SUCCEEDED(hr))
-            hr = PutAll(title.get(), {{1, I4(0)}, {3, Bool(false)}, {4, Bool(true)}});
+            hr = kvdisplay::graph::SetUpXAxis(graph, m_timeAxis != FALSE, grid != FALSE);
         if (SUCCEEDED(hr) && perTrace)
             hr = perTrace(graph);
         if (SUCCEEDED(hr) && !m_live)
@@ -251,15 +163,10 @@ std::int32_t CStripChartWnd::LoadSeries(int plot, int yAxis, std::uint32_t ecu, 
         SetAxisRange(1, first, last);
     SetYRange(yAxis, info);
     Put(Graph(), graphctl::kPointsPerPlot, I4(stripchart::kPointsPerPlot));
-    if (m_timeAxis)
-        for (std::int32_t i = 0; i < count; ++i)
-            m_bufferX[static_cast<std::size_t>(i)] *= 1.0 / stripchart::kMsPerDay;
-    kvcom::unique_variant xs, ys;
-    MakeDoubleSafeArray(m_bufferX.data(), count, xs.put());
-    MakeDoubleSafeArray(m_bufferY.data(), count, ys.put());
-    if (xs.get()->vt == VT_EMPTY || ys.get()->vt == VT_EMPTY)
+    if (kvdisplay::graph::AppendSeries(p.get(), m_bufferX, m_bufferY,
+                                       static_cast<std::size_t>(count),
+                                       m_timeAxis != FALSE) != S_OK)
         return 0;
-    kvatl::DispatchDriver(p.get()).Invoke2(graphctl::kPlotAppend, *xs.get(), *ys.get());
     return count;
 }
 

@@ -171,6 +171,15 @@ void CGraphControl::PaintCaptions(HDC dc, const RECT& area, double x0, double x1
             continue;
         const int x = area.left + static_cast<int>((ax.dblVal - x0) / (x1 - x0) * w);
         const int y = area.bottom - static_cast<int>((ay.dblVal - y0) / (y1 - y0) * h);
+        // The caption's font size (points as currency), 8 points by default.
+        double points = 8;
+        if (auto* font = static_cast<CKitObject*>(caption->Child(5)))
+            if (const VARIANT* cy = font->Value(2); cy && cy->vt == VT_CY)
+                points = static_cast<double>(cy->cyVal.int64) / 10000.0;
+        kvatl::unique_hfont face(::CreateFontW(
+            -::MulDiv(static_cast<int>(points * 10 + 0.5), ::GetDeviceCaps(dc, LOGPIXELSY), 720), 0,
+            0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY, 0, L"Arial"));
+        HGDIOBJ oldFont = ::SelectObject(dc, face.get());
         SIZE size{};
         ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         // Codes 4 and 7 put the caption left of its anchor, 3 and 6 right;
@@ -179,6 +188,7 @@ void CGraphControl::PaintCaptions(HDC dc, const RECT& area, double x0, double x1
         const int left = (code == 4 || code == 7) ? x - size.cx - 2 : x + 2;
         const int top = (code == 3 || code == 4) ? y + 2 : y - size.cy - 2;
         ::TextOutW(dc, left, top, text.c_str(), static_cast<int>(text.size()));
+        ::SelectObject(dc, oldFont);
     }
     ::SetTextColor(dc, oldColour);
     ::SetBkMode(dc, oldMode);

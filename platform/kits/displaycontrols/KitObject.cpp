@@ -208,6 +208,18 @@ HRESULT CKitObject::Make(ObjectRole role, StatePtr state, kvcom::com_ptr<CKitObj
         if (FAILED(hr = child(6, ObjectRole::Caption)))
             return hr;
         break;
+    case ObjectRole::Caption: {
+        // Its font (5), 8 points until the program sets another size.
+        kvcom::com_ptr<CKitObject> font;
+        if (FAILED(hr = Make(ObjectRole::Font, state, font)))
+            return hr;
+        VARIANT size;
+        size.vt = VT_CY;
+        size.cyVal.int64 = 80000;
+        font->SetValue(2, kvcom::unique_variant::adopt(size));
+        out->SetChild(5, kvcom::com_ptr<IDispatch>(static_cast<IDispatch*>(font.get())));
+        break;
+    }
     case ObjectRole::Cursor:
         out->SetValue(1, R8(0.0));
         out->SetValue(2, R8(0.0));
@@ -250,6 +262,8 @@ bool CKitObject::IsMethod(DISPID id) const {
         return id == 10;
     case ObjectRole::Caption:
         return id == 8;
+    case ObjectRole::Cursor:
+        return id == 11;
     case ObjectRole::AxisTitle:
         return id == 258 || id == 259;
     default:
@@ -329,6 +343,16 @@ HRESULT CKitObject::CallMethod(DISPID id, const Arguments& args, VARIANT* result
     case ObjectRole::Annotation:
     case ObjectRole::Caption:
         return S_OK;
+    case ObjectRole::Cursor: {
+        double x = 0, y = 0;
+        if (args.size() != 2)
+            return DISP_E_BADPARAMCOUNT;
+        if (FAILED(ToDouble(*args[0].get(), x)) || FAILED(ToDouble(*args[1].get(), y)))
+            return DISP_E_TYPEMISMATCH;
+        SetValue(1, R8(x));
+        SetValue(2, R8(y));
+        return S_OK;
+    }
     default:
         return DISP_E_MEMBERNOTFOUND;
     }

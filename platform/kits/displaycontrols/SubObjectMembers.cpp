@@ -66,12 +66,14 @@ constexpr MemberSpec kPlot[] = {Value(4, VT_I2),
                                 Method(19),
                                 Method(23, VT_VARIANT, VT_VARIANT),
                                 Method(21, VT_VARIANT, VT_VARIANT)};
+// 11 moves the cursor to a point (x, y).
 constexpr MemberSpec kCursor[] = {
-    Value(1, VT_R8), Value(2, VT_R8), Value(3, VT_I4),    Value(4, VT_I4),
-    Value(5, VT_I4), Value(7, VT_I4), Value(10, VT_BSTR), Value(DISPID_ENABLED, VT_BOOL)};
+    Value(1, VT_R8),         Value(2, VT_R8), Value(3, VT_I4),    Value(4, VT_I4),
+    Value(5, VT_I4),         Value(7, VT_I4), Value(10, VT_BSTR), Value(DISPID_ENABLED, VT_BOOL),
+    Method(11, VT_R8, VT_R8)};
 constexpr MemberSpec kAnnotation[] = {Method(10, VT_I4), Object(6)};
 constexpr MemberSpec kCaption[] = {Value(1, VT_BSTR), Value(4, VT_I4), Value(6, VT_I4),
-                                   Method(8, VT_R8, VT_R8)};
+                                   Method(8, VT_R8, VT_R8), Object(5)};
 // An item by index (a number from 1) or, for cursors, by name.
 constexpr MemberSpec kCollection[] = {{DISPID_VALUE, MemberKind::Item, {VT_VARIANT, VT_EMPTY}, 1},
                                       Method(257, VT_VARIANT),

@@ -20,18 +20,26 @@ class CSplitLineScale;
 
 namespace splitline {
 // A label's box in graph units.
-struct Box {
-    double xmin, xmax, ymin, ymax;
-};
+using Box = kvdisplay::graph::LabelBox;
 // Placement code of a cursor label: 4 right upper, 7 right lower, 3 left
-// upper, 6 left lower half of the visible area (x, y the cursor).
+// upper, 6 left lower half of the visible area (x, y the cursor), by the
+// middle of that area.
 int GetAnnotationPlacement(double x, double y, double first, double last, double low, double high);
-Box GetAnnotationBox(double x, double y, int code, double dx, double dy);
-bool AnnotationBoxesOverlap(const Box& a, const Box& b);
-bool AnnotationBoxOutside(const Box& b, double first, double last, double low, double high);
+// The shared label rules: boxes, overlap and the fallback of label A, then B.
+inline Box GetAnnotationBox(double x, double y, int code, double dx, double dy) {
+    return kvdisplay::graph::GetLabelBox(x, y, code, dx, dy);
+}
+inline bool AnnotationBoxesOverlap(const Box& a, const Box& b) {
+    return kvdisplay::graph::BoxesOverlap(a, b);
+}
+inline bool AnnotationBoxOutside(const Box& b, double first, double last, double low, double high) {
+    return kvdisplay::graph::BoxOutside(b, first, last, low, high);
+}
 // Codes of labels A and B after the overlap fallback.
-void ResolveOverlap(double xa, double ya, int& codeA, double xb, double yb, int& codeB,
-                    double first, double last, double low, double high);
+inline void ResolveOverlap(double xa, double ya, int& codeA, double xb, double yb, int& codeB,
+                           double first, double last, double low, double high) {
+    kvdisplay::graph::SeparateLabels(xa, ya, codeA, xb, yb, codeB, first, last, low, high);
+}
 // A record's coordinate that holds no position.
 bool IsUnset(double v);
 } // namespace splitline

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kvdisplay/DisplayControlHost.h"
+#include "kvdisplay/GraphCalls.h"
 #include "obdformats/MeterItemWnd.h"
 
 #include <functional>
@@ -16,24 +17,21 @@ namespace obdcontrol {
 namespace stripchart {
 // Trace colours by trace index (also the four split-line slots).
 constexpr COLORREF kTraceColours[4] = {0x0033CC, 0x669933, 0xCC0000, 0x9900CC};
-constexpr COLORREF kGridColour = 0xC0C0C0;
-constexpr COLORREF kDifferenceColour = 0x808080;
+constexpr COLORREF kGridColour = kvdisplay::graph::kGridColour;
+constexpr COLORREF kDifferenceColour = kvdisplay::graph::kCursorLineColour;
 // Points kept per plot, and the size of each load buffer.
 constexpr int kPointsPerPlot = 25000;
 // An end of the X range must move by more than this to be set again.
 constexpr double kRangeTolerance = 0.0001;
-constexpr double kMsPerDay = 86400000.0;
-constexpr const wchar_t* kSampleCursorName = L"SampleCursor";
-constexpr const wchar_t* kTimeLabelFormat = L"n:ss";
-constexpr const wchar_t* kFrameLabelFormat = L".#";
+constexpr double kMsPerDay = kvdisplay::graph::kMsPerDay;
+constexpr const wchar_t* kSampleCursorName = kvdisplay::graph::kSampleCursorName;
+constexpr const wchar_t* kTimeLabelFormat = kvdisplay::graph::kTimeLabelFormat;
+constexpr const wchar_t* kFrameLabelFormat = kvdisplay::graph::kFrameLabelFormat;
 // Strings of the cursor labels.
 constexpr UINT kIdsTimeLabel = 567;  // "T="
 constexpr UINT kIdsFrameLabel = 569; // "Frame="
 
-// X as the graph takes it: day fractions in time mode, frames unchanged.
-inline double ToGraphX(double x, bool timeAxis) {
-    return timeAxis ? x * (1.0 / kMsPerDay) : x;
-}
+using kvdisplay::graph::ToGraphX;
 // TRUE when either end moved by more than the tolerance.
 bool RangeMoved(double oldFirst, double oldLast, double first, double last);
 } // namespace stripchart
