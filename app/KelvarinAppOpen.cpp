@@ -311,6 +311,11 @@ BOOL CKelvarinApp::IsShopROInOpenList(const CString& roNumber) const {
     return m_openShopROs.Find(roNumber) != nullptr;
 }
 
+CDocument* CKelvarinApp::OpenAGShopMgtDocument(LPCTSTR path) {
+    CMultiDocTemplate* tmpl = Template(KvTemplate::AGShopMgt);
+    return tmpl ? tmpl->OpenDocumentFile(path, TRUE) : nullptr;
+}
+
 void CKelvarinApp::ActivateOpenDocument(const CString& key, BOOL shopDocuments) {
     auto activate = [](CDocument* doc) {
         POSITION v = doc->GetFirstViewPosition();

@@ -64,3 +64,48 @@
 #define IDS_ROB_NO_ITEMS 62570
 #define IDS_ROB_NO_VEHICLE 62577
 #define IDS_ROB_TREE_ROOT 62611
+
+// The Ashgrove RO search form (the browser's left pane in search mode), its
+// worker's messages and the texts of its checks.
+#define IDD_AG_ROSEARCH 332
+#define IDC_AGS_INTRO 1164
+#define IDC_AGS_NUMBER_OPTION 1165
+#define IDC_AGS_COMBINATION_OPTION 1166
+#define IDC_AGS_INVOICE 1202
+#define IDC_AGS_VEHICLE_FRAME 1229
+#define IDC_AGS_YEAR_LABEL 1225
+#define IDC_AGS_YEAR 1208
+#define IDC_AGS_MAKE_LABEL 1226
+#define IDC_AGS_MAKE 1200
+#define IDC_AGS_MODEL_LABEL 1227
+#define IDC_AGS_MODEL 1210
+#define IDC_AGS_BODY_LABEL 1228
+#define IDC_AGS_BODY 1211
+#define IDC_AGS_ENGINE_LABEL 1167
+#define IDC_AGS_ENGINE 1007
+#define IDC_AGS_LICENSE_LABEL 1230
+#define IDC_AGS_LICENSE 1216
+#define IDC_AGS_SYMPTOM_LABEL 1168
+#define IDC_AGS_SYMPTOM 1213
+#define IDC_AGS_DATES_LABEL 1169
+#define IDC_AGS_FROM 1215
+#define IDC_AGS_TO_LABEL 1170
+#define IDC_AGS_TO 1217
+#define IDC_AGS_SEARCH_NOW 1201
+#define IDC_AGS_NEW_SEARCH 1171
+#define IDC_AGS_HELP 1172
+// Search worker to form: one RO found (WPARAM its id), the search finished
+// (WPARAM the server's failure, S_OK when none); LPARAM the search's serial.
+#define WM_KV_ROSEARCH_RESULT (WM_USER + 131)
+#define WM_KV_ROSEARCH_DONE (WM_USER + 132)
+#define IDS_AGS_INVALID_INVOICE 62600
+#define IDS_AGS_INVALID_PARAMETERS 62601
+#define IDS_AGS_FROM_AFTER_TO 62602
+
+// Opening an RO from the Ashgrove browser and its cross-reference file.
+#define IDS_ROB_OPENED_MANUALLY 62560
+#define IDS_CROSSREF_CANNOT_CREATE 62623
+#define IDS_CROSSREF_CORRUPTED 62629
+#define IDS_CROSSREF_CANNOT_UPDATE 62630
+#define IDS_CROSSREF_UNABLE_TO_UPDATE 62631
+#define IDS_ROB_FILE_OUTSIDE_SHOP 62632

@@ -6,6 +6,7 @@
 
 #include "AGROItemTree.h"
 #include "PreviewPane.h"
+#include "ROCrossReferenceStore.h"
 #include "ROBrowserView.h"
 #include "ROListItem.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CAGROSearchView;
 class CKelvarinSettings;
 class CROBrowserFrame;
 class IROBrowserOwner;
@@ -31,6 +33,15 @@ public:
     void AddROItem(CListCtrl* list, int index, long roHandle, BOOL browse) override;
     void FinishROList(BOOL browse) override;
     BOOL OpenDataSource() override;
+
+    // The shop-management document's side: position the tree on its RO,
+    // refresh one of its sections from it (changed: whether a value moved),
+    // and save the cross-reference it has updated in this view's map.
+    BOOL SelectRO(long roHandle);
+    void RefreshROSection(CROWInfo& section, BOOL* changed);
+    void SaveCrossReference();
+    CROCrossRefMap& GetCrossReferenceMap() { return m_crossRef; }
+    BOOL IsCrossReferenceUsable() const { return m_crossRefUsable; }
 
     // The main frame's periodic refresh: now when the user is idle and the
     // view active, else at the next activation.
@@ -130,11 +141,39 @@ private:
     std::map<CString, long>& MapOf(BOOL browse) { return browse ? m_browseMap : m_searchMap; }
     BOOL HasRealSelection(CListCtrl& list);
 
-    // Preview and opening are the next stage's; they do nothing yet.
-    void ShowROInPreview(long) {}
-    void ClearPreview() {}
-    void OpenSelectedRO(BOOL) {}
+    // Preview (the visible list's RO of a handle; 0 changes nothing).
+    void ShowROInPreview(long roHandle);
+    int FindPreviewSection(int type) const;
+    void FillPreviewSection(int index);
+    void FillAllPreviewSections();
+    void ClearPreview();
+    void FillSectionValues(CROWInfo& section, BOOL* changed, BOOL clear);
+    void FillNotesSection(CROWInfo& section, BOOL* changed, long roHandle);
+    void FillSymptomsSection(CROWInfo& section, BOOL* changed, long roHandle);
+    void FillTechnicianSection(CROWInfo& section);
+    void SaveShopInfo();
+    void UpdateSummary();
 
+    // Opening an RO and its cross-reference file.
+    long GetSelectedROHandle(BOOL browse);
+    void OpenSelectedRO(BOOL browse);
+    void PrepareCrossReference();
+    BOOL BuildCrossReferencePath();
+    BOOL EnsureCrossReferenceFile();
+    BOOL CheckCrossReferenceFile();
+    void LoadCrossReference(BOOL emptyFirst);
+    BOOL StartNewCrossReferenceFile(const CString& messagePath);
+    // The normalised full path of the RO's event file when it lies inside
+    // the shop-management directory, else empty.
+    CString ShopFileKey(const CString& path) const;
+
+    std::unique_ptr<CAGROSearchView> m_pSearchView;
+    CROCrossRefMap m_crossRef;
+    std::unique_ptr<CROCrossReferenceStore> m_pCrossRefStore;
+    CString m_crossRefPath;
+    CString m_saveDirectory;
+    BOOL m_previewCleared = TRUE;
+    BOOL m_crossRefUsable = FALSE;
     CWnd m_toolbarPlace;
     std::unique_ptr<CAGROItemTree> m_pItemTree;
     std::unique_ptr<CPreviewPane> m_pPreview;

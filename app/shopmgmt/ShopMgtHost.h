@@ -13,6 +13,7 @@ public:
     virtual void AddOpenShopRO(const CString& roNumber) = 0;
     virtual void RemoveOpenShopRO(const CString& roNumber) = 0;
     virtual BOOL HasOpenShopROs() const = 0;
+    virtual BOOL IsShopROInOpenList(const CString&) const { return FALSE; }
     // Normalised paths of the files the open shop-management documents hold.
     virtual void AddOpenShopDocKey(const CString& key) = 0;
     virtual void RemoveOpenShopDocKey(const CString& key) = 0;
@@ -22,6 +23,9 @@ public:
     // TRUE when the user has left the program alone long enough for a
     // periodic refresh.
     virtual BOOL IsIdleTimeElapsed() const { return FALSE; }
+    // The Ashgrove shop-management template opens the event file, or makes
+    // a new document when path is null; null when no document came of it.
+    virtual CDocument* OpenAGShopMgtDocument(LPCTSTR) { return nullptr; }
 
 protected:
     ~IShopMgtApp() = default;

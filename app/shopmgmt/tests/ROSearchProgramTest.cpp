@@ -1,0 +1,309 @@
+// Kelvarin.exe under Xvfb over the LedgerPlus stand-in: the Ashgrove RO
+// browser's search form (the server calls of a search, its checks, its
+// saved criteria and type-ahead), the cross-reference file of the first
+// show, and opening an RO as a shop-management document.
+#include "AshgroveProgram.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+using namespace kvashgrove;
+
+constexpr int kBrowseList = 1163;
+constexpr int kSearchList = 1164;
+constexpr int kNumberOption = 1165;
+constexpr int kCombinationOption = 1166;
+constexpr int kInvoice = 1202;
+constexpr int kYear = 1208;
+constexpr int kMake = 1200;
+constexpr int kEngine = 1007;
+constexpr int kLicense = 1216;
+constexpr int kSymptom = 1213;
+constexpr int kFrom = 1215;
+constexpr int kTo = 1217;
+constexpr int kSearchNow = 1201;
+constexpr UINT kShowSearchMessage = WM_USER + 126;
+const std::string kSearchKey = kProduct + "\\AG_Plenmoor\\ShopMgmtSearch";
+const char kNoItems[] = "No RO Items Found.";
+
+const char kClosedROs[] = "technician 7 3 Pat|Miller\n"
+                          "year 1 2004\n"
+                          "year 2 2008\n"
+                          "year 3 2020\n"
+                          "make 1 10 Ford\n"
+                          "model 1 10 100 5 F-150\n"
+                          "body 1 10 100 200 Pickup\n"
+                          "engine 1 10 100 200 300 5.4L V8\n"
+                          "ro 11 5002 3\n"
+                          "vehicle = 2004|Ford|F-150|5.4L V8|||ABC999|VIN2|Pickup|2004 Ford F-150\n"
+                          "note = brakes grind\n"
+                          "scheduled = 2024-05-01 09:00\n"
+                          "ro 10 5001 2\n"
+                          "customer = Ann Fox|Fox|Ann|||||||\n"
+                          "vehicle = 2004|Ford|F-150|5.4L V8|||ABC123|VIN1|Pickup|2004 Ford F-150\n"
+                          "note = brakes squeal\n"
+                          "scheduled = 2024-03-05 08:30\n"
+                          "technicians = 7\n"
+                          "line = 5||0|||0|0|0|0|0||Squeal up front|First note|1|1\n"
+                          "line = 1|Pads|0|||0|0|0|0|0|7|Grinding|Not a note|2|0\n"
+                          "line = 5||0|||0|0|0|0|0||| \t |3|1\n"
+                          "line = 5||0|||0|0|0|0|0|||Second note|4|0\n"
+                          "ro 12 5003 4\n"
+                          "vehicle = 2008|Honda|Civic|1.8L I4|||XYZ1|VIN3|Sedan|2008 Honda Civic\n"
+                          "note = oil\n"
+                          "scheduled = 2024-04-01 10:00\n";
+
+// The server calls that make up a search, in order, from a call log.
+std::vector<std::string> SearchCalls(const std::string& log) {
+    static const char* const kept[] = {"ro 7",   "ro 8 ",  "ro 9 ",  "ro 10 ", "ro 11 ",
+                                       "ro 12 ", "ro 13 ", "ro 14 ", "ro 17 ", "ro 19 "};
+    std::vector<std::string> calls;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        for (const char* k : kept) {
+            const std::string prefix(k);
+            if (line == "ro 7" || (prefix != "ro 7" && line.rfind(prefix, 0) == 0)) {
+                calls.push_back(line);
+                break;
+            }
+        }
+    }
+    return calls;
+}
+
+HWND FocusOf(HWND anyWindowOfThread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = ::GetWindowThreadProcessId(anyWindowOfThread, nullptr);
+    return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+class AshgroveSearchProgram : public AshgroveBrowserProgram {
+protected:
+    HWND Control(int id, const char* cls = "SysListView32") const {
+        return DescendantOfClass(m_main, cls, id);
+    }
+    // Starts the program and opens the browser; false when it did not show.
+    bool OpenBrowser() {
+        if (!program.Start())
+            return false;
+        m_main = program.WaitForMainWindow(kStartMs);
+        if (!m_main)
+            return false;
+        ::PostMessageA(m_main, WM_COMMAND, kAshgroveROList, 0);
+        return WaitUntil([&] {
+            HWND list = Control(kBrowseList);
+            return list && ::IsWindowVisible(list) && !FirstColumn(list).empty();
+        });
+    }
+    // Shows the search pane; the form is the parent of its Search Now button.
+    bool ShowSearchForm() {
+        HWND view = ::GetParent(Control(kBrowseList));
+        ::PostMessageA(view, kShowSearchMessage, 0, 0);
+        if (!WaitUntil([&] {
+                HWND button = Control(kSearchNow, "Button");
+                return button && ::IsWindowVisible(button);
+            }))
+            return false;
+        m_form = ::GetParent(Control(kSearchNow, "Button"));
+        return true;
+    }
+    HWND Field(int id) const {
+        HWND w = ::GetDlgItem(m_form, id);
+        return w;
+    }
+    void Type(int id, const char* text) const {
+        ::SendMessageA(Field(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    }
+    std::string TextOf(int id) const { return WindowText(Field(id)); }
+    void Leave(int id) const {
+        ::SendMessageA(m_form, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
+                       reinterpret_cast<LPARAM>(Field(id)));
+    }
+    void Click(int id) const { ::PostMessageA(Field(id), BM_CLICK, 0, 0); }
+    void SearchNow() const {
+        ::PostMessageA(m_form, WM_COMMAND, MAKEWPARAM(kSearchNow, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(Field(kSearchNow)));
+    }
+    // Runs a search and waits for its list; the log then holds its calls.
+    std::vector<std::string> Search(const std::vector<std::string>& expected) {
+        std::remove(m_log.c_str());
+        SearchNow();
+        WaitUntil([&] { return FirstColumn(Control(kSearchList)) == expected; });
+        return FirstColumn(Control(kSearchList));
+    }
+    // The message box a search raises, its text, and where the focus went.
+    std::string RefusedSearch(HWND& focus) {
+        SearchNow();
+        HWND box = program.WaitForMessageBox(20000);
+        if (!box)
+            return "(no message box)";
+        const std::string text = DialogText(box);
+        CloseMessageBox(box);
+        WaitUntil([&] { return !::IsWindow(box); });
+        focus = FocusOf(m_form);
+        return text;
+    }
+    bool RowClick(HWND list, int row, UINT message) const {
+        RECT r{};
+        r.left = LVIR_LABEL;
+        if (!SendWithBuffer(list, LVM_GETITEMRECT, row, &r, sizeof r))
+            return false;
+        const LPARAM at = MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
+        ::PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(list, WM_LBUTTONUP, 0, at);
+        if (message == WM_LBUTTONDBLCLK) {
+            ::PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            ::PostMessageA(list, WM_LBUTTONUP, 0, at);
+        }
+        return true;
+    }
+
+    HWND m_main = nullptr;
+    HWND m_form = nullptr;
+};
+
+// A combination search asks the server for exactly its criteria (the body
+// style never, no status with order type 0, a date range from its from
+// date), sorted by date; the rows come in the server's order; nothing found
+// leaves the placeholder; an invoice search asks by number. Each search
+// leaves its criteria in the settings.
+TEST_F(AshgroveSearchProgram, SearchesAskTheServerForTheirCriteriaAndListItsAnswer) {
+    Scenario(kClosedROs);
+    ASSERT_TRUE(OpenBrowser()) << ReadAll(m_log);
+    ASSERT_TRUE(ShowSearchForm());
+    Type(kYear, "2004");
+    Type(kMake, "Ford");
+    Type(kEngine, "5.4L V8");
+    Type(kLicense, "ABC");
+    Type(kSymptom, "brakes");
+    Type(kFrom, "01/01/2024");
+    Type(kTo, "12/31/2024");
+    const std::vector<std::string> found = {"5001", "5002"};
+    EXPECT_EQ(Search(found), found);
+    const std::vector<std::string> combination = {
+        "ro 7",          "ro 8 6",           "ro 10 \"2004\",\"Ford\",\"\",\"5.4L V8\"",
+        "ro 13 \"ABC\"", "ro 12 \"brakes\"", "ro 14 45292.000000,45657.000000",
+        "ro 9 4,1,0,0",  "ro 19 0"};
+    EXPECT_EQ(SearchCalls(ReadAll(m_log)), combination) << ReadAll(m_log);
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "SearchType").AsDword(), 6u);
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "OrderType").AsDword(), 0u);
+
+    Type(kSymptom, "nothing like it");
+    EXPECT_EQ(Search({kNoItems}), std::vector<std::string>{kNoItems});
+
+    Click(kNumberOption);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(Field(kInvoice)); }));
+    Type(kInvoice, "5003");
+    EXPECT_EQ(Search({"5003"}), std::vector<std::string>{"5003"});
+    const std::vector<std::string> invoice = {"ro 7", "ro 8 3", "ro 11 5003", "ro 9 4,1,0,0",
+                                              "ro 19 0"};
+    EXPECT_EQ(SearchCalls(ReadAll(m_log)), invoice) << ReadAll(m_log);
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "SearchType").AsDword(), 3u);
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "InvoiceNumber").AsDword(), 5003u);
+}
+
+// Refused criteria say why and put the focus on the field; an invoice text
+// keeps only its leading digits; a date that does not read is removed; a
+// to date alone searches from 1971.
+TEST_F(AshgroveSearchProgram, ChecksRefuseBadCriteriaAndReadNumbersAndDates) {
+    Scenario(kClosedROs);
+    ASSERT_TRUE(OpenBrowser());
+    ASSERT_TRUE(ShowSearchForm());
+    HWND focus = nullptr;
+    EXPECT_EQ(RefusedSearch(focus), "Please enter valid search parameters.");
+    EXPECT_TRUE(focus == Field(kYear) || ::GetParent(focus) == Field(kYear));
+
+    Type(kFrom, "12/31/2024");
+    Type(kTo, "01/01/2024");
+    EXPECT_EQ(RefusedSearch(focus), "'From' date cannot be later than 'To' date.");
+    EXPECT_EQ(focus, Field(kFrom));
+
+    Type(kFrom, "abc");
+    Leave(kFrom);
+    EXPECT_EQ(TextOf(kFrom), "");
+    Type(kTo, "06/30/2024");
+    Search({"5001", "5003", "5002"});
+    const std::vector<std::string> calls = SearchCalls(ReadAll(m_log));
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ro 14 25934.000000,45473.000000"), calls.end())
+        << ReadAll(m_log);
+
+    Click(kNumberOption);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(Field(kInvoice)); }));
+    EXPECT_EQ(RefusedSearch(focus), "Please enter a valid invoice number.");
+    EXPECT_EQ(focus, Field(kInvoice));
+    Type(kInvoice, "x12");
+    Leave(kInvoice);
+    EXPECT_EQ(TextOf(kInvoice), "");
+    Type(kInvoice, "12x");
+    Leave(kInvoice);
+    EXPECT_EQ(TextOf(kInvoice), "12x");
+    Search({kNoItems});
+    const std::vector<std::string> number = SearchCalls(ReadAll(m_log));
+    EXPECT_NE(std::find(number.begin(), number.end(), "ro 11 12"), number.end()) << ReadAll(m_log);
+}
+
+// Typing in the year box completes the first year that begins so, with
+// only the completion selected; Backspace removes the completion and does
+// not complete again. The first form of a run is blank; the next run's
+// form shows the criteria of the last search.
+TEST_F(AshgroveSearchProgram, YearTypeAheadAndCriteriaOfTheNextRun) {
+    Scenario(kClosedROs);
+    ASSERT_TRUE(OpenBrowser());
+    ASSERT_TRUE(ShowSearchForm());
+    HWND edit = ::GetWindow(Field(kYear), GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    ::SendMessageA(edit, WM_CHAR, '2', 1);
+    ::SendMessageA(edit, WM_CHAR, '0', 1);
+    EXPECT_EQ(TextOf(kYear), "2004");
+    const DWORD selection = static_cast<DWORD>(::SendMessageA(Field(kYear), CB_GETEDITSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), 2);
+    EXPECT_EQ(HIWORD(selection), 4);
+    ::SendMessageA(edit, WM_CHAR, VK_BACK, 1);
+    EXPECT_EQ(TextOf(kYear), "20");
+
+    Type(kYear, "2008");
+    Type(kLicense, "XYZ");
+    EXPECT_EQ(Search({"5003"}), std::vector<std::string>{"5003"});
+    program.Kill();
+
+    ASSERT_TRUE(OpenBrowser());
+    ASSERT_TRUE(ShowSearchForm());
+    EXPECT_EQ(TextOf(kYear), "");
+    EXPECT_EQ(TextOf(kLicense), "");
+    EXPECT_EQ(::SendMessageA(Field(kCombinationOption), BM_GETCHECK, 0, 0), BST_CHECKED);
+    Type(kSymptom, "oil");
+    Search({"5003"});
+    // A second form of the same run would show them; a new run starts blank
+    // again, so the saved record is what the next form reads.
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "Symptom").AsString(), "oil");
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "License").AsString(), "");
+}
+
+// The first show makes the cross-reference file; a double click opens the
+// RO as a new shop-management document, and a second one brings that
+// document forward instead of opening another.
+TEST_F(AshgroveSearchProgram, OpeningAnROMakesOneDocumentAndTheFileExists) {
+    Scenario(kClosedROs);
+    ASSERT_TRUE(OpenBrowser());
+    EXPECT_TRUE(WaitUntil([&] {
+        return ::GetFileAttributesA(WindowsPath(m_shopDir + "/AG_Crossref.bin").c_str()) !=
+               INVALID_FILE_ATTRIBUTES;
+    }));
+    HWND list = Control(kBrowseList);
+    ASSERT_EQ(FirstColumn(list), std::vector<std::string>{"5001"});
+    const size_t before = MdiChildren(m_main).size();
+    ASSERT_TRUE(RowClick(list, 0, WM_LBUTTONDBLCLK));
+    EXPECT_TRUE(WaitUntil([&] { return MdiChildren(m_main).size() == before + 1; }))
+        << ReadAll(m_log);
+    ASSERT_TRUE(RowClick(list, 0, WM_LBUTTONDBLCLK));
+    HWND second = program.WaitForMessageBox(3000);
+    EXPECT_EQ(second, nullptr) << DialogText(second);
+    EXPECT_EQ(MdiChildren(m_main).size(), before + 1);
+}
+
+} // namespace
