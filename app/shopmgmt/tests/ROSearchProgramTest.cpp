@@ -119,7 +119,13 @@ protected:
     void Type(int id, const char* text) const {
         ::SendMessageA(Field(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     }
-    std::string TextOf(int id) const { return WindowText(Field(id)); }
+    // Asked of the control itself: another process's GetWindowText reads
+    // only the caption the system keeps, not an edit's text.
+    std::string TextOf(int id) const {
+        char text[256] = {};
+        ::SendMessageA(Field(id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
     void Leave(int id) const {
         ::SendMessageA(m_form, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
                        reinterpret_cast<LPARAM>(Field(id)));
