@@ -99,6 +99,8 @@ kv_add_test_part(kelvarin_shopmgmt_search_typeahead_test kelvarin_shopmgmt_searc
   *TypeAhead*)
 kv_add_test_part(kelvarin_shopmgmt_search_open_test kelvarin_shopmgmt_search_program_test
   *Opening*)
+kv_add_test_part(kelvarin_shopmgmt_crossref_program_test kelvarin_shopmgmt_search_program_test
+  *CrossReferenceFile*)
 
 # The Ashgrove data access, item tree and RO line items by class id against
 # the LedgerPlus stand-in registered in the prefix, with a scenario per case.

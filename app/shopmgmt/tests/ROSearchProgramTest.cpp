@@ -312,4 +312,58 @@ TEST_F(AshgroveSearchProgram, OpeningAnROMakesOneDocumentAndTheFileExists) {
     EXPECT_EQ(MdiChildren(m_main).size(), before + 1);
 }
 
+// A cross-reference file that lost its trailer but still reads is written
+// again with its trailer and no question; one that does not read asks
+// whether to start a new one: No keeps the browser hidden and the file as
+// it is, the next show asks again, and Yes starts a new file while a copy
+// of the old one stays beside it.
+TEST_F(AshgroveSearchProgram, ACrossReferenceFileIsRepairedOrReplacedWithACopy) {
+    Scenario(kClosedROs);
+    const std::string file = m_shopDir + "/AG_Crossref.bin";
+    const std::string trailer = "Kelvarin RO Cross Reference Header";
+    ASSERT_TRUE(OpenBrowser());
+    program.Kill();
+    std::string made = ReadAll(file);
+    ASSERT_GT(made.size(), trailer.size());
+    ASSERT_EQ(made.substr(made.size() - trailer.size()), trailer);
+    made.resize(made.size() - trailer.size());
+    WriteFileBytes(WindowsPath(file), made);
+
+    ASSERT_TRUE(OpenBrowser()) << "a readable file was not taken";
+    const std::string repaired = ReadAll(file);
+    EXPECT_EQ(repaired.substr(repaired.size() - trailer.size()), trailer);
+    program.Kill();
+
+    const std::string garbage = "not a compound file at all";
+    WriteFileBytes(WindowsPath(file), garbage);
+    ASSERT_TRUE(program.Start());
+    m_main = program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(m_main, nullptr);
+    ::PostMessageA(m_main, WM_COMMAND, kAshgroveROList, 0);
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(DialogText(box), "The Plenmoor Pro cross-reference database is corrupted. Do you "
+                               "want to start a new cross-reference database? ");
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+    HWND list = Control(kBrowseList);
+    EXPECT_TRUE(list == nullptr || !::IsWindowVisible(list));
+    EXPECT_EQ(ReadAll(file), garbage);
+
+    ::PostMessageA(m_main, WM_COMMAND, kAshgroveROList, 0);
+    box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr) << "the next show did not try again";
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string fresh = ReadAll(file);
+        return fresh.size() > trailer.size() &&
+               fresh.substr(fresh.size() - trailer.size()) == trailer;
+    })) << ReadAll(file);
+    EXPECT_EQ(ReadAll(file + ".old"), garbage);
+    EXPECT_TRUE(WaitUntil([&] {
+        HWND shown = Control(kBrowseList);
+        return shown && ::IsWindowVisible(shown);
+    }));
+}
+
 } // namespace
