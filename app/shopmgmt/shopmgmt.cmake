@@ -101,6 +101,8 @@ kv_add_test_part(kelvarin_shopmgmt_search_open_test kelvarin_shopmgmt_search_pro
   *Opening*)
 kv_add_test_part(kelvarin_shopmgmt_crossref_program_test kelvarin_shopmgmt_search_program_test
   *CrossReferenceFile*)
+kv_add_test_part(kelvarin_shopmgmt_preview_program_test kelvarin_shopmgmt_search_program_test
+  *Prefills*)
 
 # The Ashgrove data access, item tree and RO line items by class id against
 # the LedgerPlus stand-in registered in the prefix, with a scenario per case.

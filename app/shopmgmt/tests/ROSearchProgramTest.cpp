@@ -25,6 +25,14 @@ constexpr int kFrom = 1215;
 constexpr int kTo = 1217;
 constexpr int kSearchNow = 1201;
 constexpr UINT kShowSearchMessage = WM_USER + 126;
+constexpr UINT kFileSearch = 32805;
+constexpr int kSearchYear = 1087;
+constexpr int kSearchMake = 1088;
+constexpr int kSearchModel = 1089;
+constexpr int kSearchCustomer = 1090;
+constexpr int kSearchROInfo = 1091;
+constexpr int kSearchSymptoms = 1092;
+constexpr int kSearchOther = 1094;
 const std::string kSearchKey = kProduct + "\\AG_Plenmoor\\ShopMgmtSearch";
 const char kNoItems[] = "No RO Items Found.";
 
@@ -310,6 +318,32 @@ TEST_F(AshgroveSearchProgram, OpeningAnROMakesOneDocumentAndTheFileExists) {
     HWND second = program.WaitForMessageBox(3000);
     EXPECT_EQ(second, nullptr) << DialogText(second);
     EXPECT_EQ(MdiChildren(m_main).size(), before + 1);
+}
+
+// A click on a row previews its RO, and File > Search then starts from that
+// RO: its vehicle as year, make, model and engine, its customer, its number
+// and the symptoms of its lines.
+TEST_F(AshgroveSearchProgram, APreviewedROPrefillsFileSearch) {
+    Scenario(kClosedROs);
+    ASSERT_TRUE(OpenBrowser());
+    HWND list = Control(kBrowseList);
+    ASSERT_TRUE(RowClick(list, 0, WM_LBUTTONDOWN));
+    ::PostMessageA(m_main, WM_COMMAND, kFileSearch, 0);
+    HWND dialog = WaitForWindowTitled(program, "Search Files", 20000);
+    ASSERT_NE(dialog, nullptr);
+    auto text = [&](int id) {
+        char buffer[256] = {};
+        ::SendMessageA(::GetDlgItem(dialog, id), WM_GETTEXT, sizeof buffer,
+                       reinterpret_cast<LPARAM>(buffer));
+        return std::string(buffer);
+    };
+    EXPECT_EQ(text(kSearchYear), "2004");
+    EXPECT_EQ(text(kSearchMake), "Ford");
+    EXPECT_EQ(text(kSearchModel), "F-150");
+    EXPECT_EQ(text(kSearchOther), "5.4L V8");
+    EXPECT_EQ(text(kSearchCustomer), "Ann Fox");
+    EXPECT_EQ(text(kSearchROInfo), "5001");
+    EXPECT_EQ(text(kSearchSymptoms), "Squeal up front; Grinding");
 }
 
 // A cross-reference file that lost its trailer but still reads is written
