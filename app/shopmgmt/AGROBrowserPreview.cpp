@@ -2,7 +2,7 @@
 // shop-management document's section refresh and the current-RO summary.
 #include "AGROBrowserView.h"
 
-#include "AGROLineItems.h"
+#include "AGROSections.h"
 #include "areas/documents_ids.h"
 #include "areas/style_ids.h"
 #include "shell/KelvarinSettings.h"
@@ -14,26 +14,10 @@
 
 namespace {
 
-constexpr long kNoteLineType = 5;
-
 CString LoadText(UINT id) {
     CString text;
     text.LoadString(id);
     return text;
-}
-
-CString Numbered(UINT labelId, int n) {
-    CString name;
-    name.Format("%s %d", static_cast<LPCTSTR>(LoadText(labelId)), n);
-    return name;
-}
-
-// The Descriptions of a section's items, in order.
-std::vector<CString> Descriptions(const CROWInfo& section) {
-    std::vector<CString> texts;
-    for (const auto& item : section.Items)
-        texts.push_back(item->Description);
-    return texts;
 }
 
 } // namespace
@@ -144,60 +128,11 @@ void CAGROBrowserView::FillSectionValues(CROWInfo& section, BOOL* changed, BOOL 
 }
 
 void CAGROBrowserView::FillNotesSection(CROWInfo& section, BOOL* changed, long roHandle) {
-    *changed = FALSE;
-    const std::vector<CString> kept = Descriptions(section);
-    section.RemoveAllItems();
-    if (IsROHandle(roHandle)) {
-        CAGROLineItems lines;
-        if (lines.Open(roHandle)) {
-            int n = 0;
-            do {
-                if (lines.GetLineType() != kNoteLineType)
-                    continue;
-                const CString text = CleanPrintableText(lines.GetNoteText());
-                if (text.IsEmpty())
-                    continue;
-                ++n;
-                auto note = std::make_unique<CROWPrintableNoteItem>();
-                note->Name = Numbered(IDS_EVN_NOTE_LABEL, n);
-                note->Description = text;
-                note->NoteID = static_cast<int>(lines.GetNoteId());
-                note->PrintOnRepairOrder = lines.GetPrintFlag() != 0;
-                if (static_cast<size_t>(n) > kept.size() || CleanPrintableText(kept[n - 1]) != text)
-                    *changed = TRUE;
-                section.AppendItem(std::move(note));
-            } while (lines.MoveNext());
-        }
-    }
-    if (kept.size() != section.Items.size())
-        *changed = TRUE;
+    FillAGNotesSection(section, roHandle, changed);
 }
 
 void CAGROBrowserView::FillSymptomsSection(CROWInfo& section, BOOL* changed, long roHandle) {
-    *changed = FALSE;
-    const std::vector<CString> kept = Descriptions(section);
-    section.RemoveAllItems();
-    if (!IsROHandle(roHandle))
-        return;
-    CAGROLineItems lines;
-    if (lines.Open(roHandle)) {
-        int n = 0;
-        do {
-            CString text = lines.GetSymptom();
-            BlankNonPrintable(text);
-            if (text.IsEmpty())
-                continue;
-            ++n;
-            auto item = std::make_unique<CROWItem>();
-            item->Name = Numbered(IDS_EVN_SYMPTOM_LABEL, n);
-            item->Description = text;
-            if (static_cast<size_t>(n) > kept.size() || kept[n - 1] != text)
-                *changed = TRUE;
-            section.AppendItem(std::move(item));
-        } while (lines.MoveNext());
-    }
-    if (kept.size() != section.Items.size())
-        *changed = TRUE;
+    FillAGSymptomsSection(section, roHandle, changed);
 }
 
 void CAGROBrowserView::FillTechnicianSection(CROWInfo& section) {
