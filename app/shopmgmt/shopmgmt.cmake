@@ -104,6 +104,8 @@ kv_add_test_part(kelvarin_shopmgmt_crossref_program_test kelvarin_shopmgmt_searc
   *CrossReferenceFile*)
 kv_add_test_part(kelvarin_shopmgmt_preview_program_test kelvarin_shopmgmt_search_program_test
   *Prefills*)
+kv_add_test_part(kelvarin_shopmgmt_open_checks_program_test
+  kelvarin_shopmgmt_search_program_test *Outside*:*FromDisk*:*FailedOpen*)
 
 # The Ashgrove data access, item tree and RO line items by class id against
 # the LedgerPlus stand-in registered in the prefix, with a scenario per case.

@@ -4,6 +4,8 @@
 // show, and opening an RO as a shop-management document.
 #include "AshgroveProgram.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -92,6 +94,52 @@ HWND FocusOf(HWND anyWindowOfThread) {
 
 class AshgroveSearchProgram : public AshgroveBrowserProgram {
 protected:
+    // A cross-reference file with one entry, as the store writes it.
+    void WriteCrossReference(long roNumber, const std::string& filePath) const {
+        const std::string path = WindowsPath(m_shopDir + "/AG_Crossref.bin");
+        const std::wstring wide(path.begin(), path.end());
+        IStorage* storage = nullptr;
+        ASSERT_EQ(::StgCreateDocfile(wide.c_str(),
+                                     STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                     &storage),
+                  S_OK);
+        IStream* stream = nullptr;
+        ASSERT_EQ(storage->CreateStream(L"ROBrowser",
+                                        STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                        &stream),
+                  S_OK);
+        const std::string xml = "<Kelvarin Type=\"ROBrowser\">"
+                                "<CrossRefRepairOrders><RepairOrder RONumber=\"" +
+                                std::to_string(roNumber) + "\"><FilePath>" + filePath +
+                                "</FilePath><LastUpdateTime>01/02/2024  10:00</LastUpdateTime>"
+                                "</RepairOrder></CrossRefRepairOrders></Kelvarin>";
+        stream->Write(xml.data(), static_cast<ULONG>(xml.size()), nullptr);
+        stream->Release();
+        storage->Commit(STGC_DEFAULT);
+        storage->Release();
+        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        ::SetFilePointer(file, 0, nullptr, FILE_END);
+        const char trailer[] = "Kelvarin RO Cross Reference Header";
+        DWORD n = 0;
+        ::WriteFile(file, trailer, sizeof trailer - 1, &n, nullptr);
+        ::CloseHandle(file);
+    }
+    // Double-clicks the browse list's first row and answers with the
+    // message box that follows, if one comes within the time.
+    std::string OpenFirstRow(DWORD ms) {
+        HWND list = Control(kBrowseList);
+        if (!RowClick(list, 0, WM_LBUTTONDBLCLK))
+            return "(no row)";
+        HWND box = program.WaitForMessageBox(ms);
+        if (!box)
+            return "";
+        const std::string text = DialogText(box);
+        CloseMessageBox(box);
+        WaitUntil([&] { return !::IsWindow(box); });
+        return text;
+    }
     HWND Control(int id, const char* cls = "SysListView32") const {
         return DescendantOfClass(m_main, cls, id);
     }
@@ -344,6 +392,58 @@ TEST_F(AshgroveSearchProgram, APreviewedROPrefillsFileSearch) {
     EXPECT_EQ(text(kSearchCustomer), "Ann Fox");
     EXPECT_EQ(text(kSearchROInfo), "5001");
     EXPECT_EQ(text(kSearchSymptoms), "Squeal up front; Grinding");
+}
+
+// An entry of the shared cross-reference file that names a file outside
+// the shop-management directory is not opened, whatever it names.
+TEST_F(AshgroveSearchProgram, AnEntryOutsideTheShopDirectoryIsNotOpened) {
+    Scenario(kClosedROs);
+    WriteCrossReference(5001, "C:\\windows\\win.ini");
+    ASSERT_TRUE(OpenBrowser());
+    const size_t before = MdiChildren(m_main).size();
+    const std::string text = OpenFirstRow(20000);
+    EXPECT_EQ(text.rfind("The event file recorded for this RO lies outside the shop-management "
+                         "directory and was not opened:",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("C:\\windows\\win.ini"), std::string::npos) << text;
+    EXPECT_EQ(MdiChildren(m_main).size(), before);
+}
+
+// The RO's event file opened from disk (the shop directory's "<RO>.evn")
+// keeps the browser from opening the RO a second time.
+TEST_F(AshgroveSearchProgram, AnROWhoseEventFileIsOpenFromDiskIsNotOpenedAgain) {
+    Scenario(kClosedROs);
+    const std::string evn = WindowsPath(m_shopDir + "/5001.evn");
+    WriteEventFile(evn);
+    ASSERT_TRUE(program.Start("\"" + evn + "\""));
+    m_main = program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(m_main, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !DocumentWindows(m_main).empty(); }))
+        << "the event file did not open";
+    ::PostMessageA(m_main, WM_COMMAND, kAshgroveROList, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        HWND list = Control(kBrowseList);
+        return list && ::IsWindowVisible(list) && !FirstColumn(list).empty();
+    }));
+    const size_t before = MdiChildren(m_main).size();
+    EXPECT_EQ(OpenFirstRow(20000), "A file using the same RO number was opened manually. Please "
+                                   "close it before continuing.");
+    EXPECT_EQ(MdiChildren(m_main).size(), before);
+}
+
+// An open that fails (the cross-referenced file is gone) leaves the RO out
+// of the open list, so the next double click tries again.
+TEST_F(AshgroveSearchProgram, AFailedOpenLeavesTheROFreeToOpenAgain) {
+    Scenario(kClosedROs);
+    WriteCrossReference(5001, WindowsPath(m_shopDir + "/gone.evn"));
+    ASSERT_TRUE(OpenBrowser());
+    const size_t before = MdiChildren(m_main).size();
+    const std::string first = OpenFirstRow(20000);
+    EXPECT_NE(first, "");
+    EXPECT_EQ(MdiChildren(m_main).size(), before);
+    EXPECT_EQ(OpenFirstRow(20000), first) << "the second open did not try again";
 }
 
 // A cross-reference file that lost its trailer but still reads is written
