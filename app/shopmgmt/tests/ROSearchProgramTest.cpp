@@ -38,6 +38,12 @@ constexpr int kSearchOther = 1094;
 const std::string kSearchKey = kProduct + "\\AG_Plenmoor\\ShopMgmtSearch";
 const char kNoItems[] = "No RO Items Found.";
 
+std::string ClassOf(HWND wnd) {
+    char name[64] = {};
+    ::GetClassNameA(wnd, name, sizeof name);
+    return name;
+}
+
 const char kClosedROs[] = "technician 7 3 Pat|Miller\n"
                           "year 1 2004\n"
                           "year 2 2008\n"
@@ -328,9 +334,43 @@ TEST_F(AshgroveSearchProgram, YearTypeAheadAndCriteriaOfTheNextRun) {
     ::SendMessageA(edit, WM_CHAR, VK_BACK, 1);
     EXPECT_EQ(TextOf(kYear), "20");
 
+    // The form scrolls over its 700 pixels a fifth at a time, as far as
+    // the pane leaves hidden.
+    auto top = [&] {
+        RECT r{};
+        ::GetWindowRect(Field(kSearchNow), &r);
+        return static_cast<int>(r.top);
+    };
+    RECT client{};
+    ::GetClientRect(m_form, &client);
+    const int hidden = std::max(0, 700 - static_cast<int>(client.bottom));
+    const int start = top();
+    ::SendMessageA(m_form, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(start - top(), std::min(140, hidden));
+    ::SendMessageA(m_form, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(start - top(), hidden);
+    ::SendMessageA(m_form, WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(top(), start);
+
     Type(kYear, "2008");
     Type(kLicense, "XYZ");
     EXPECT_EQ(Search({"5003"}), std::vector<std::string>{"5003"});
+
+    // A form made after a search of this run starts from its criteria.
+    HWND frame = Control(kBrowseList);
+    while (frame && ::GetParent(frame) && ClassOf(::GetParent(frame)) != "MDIClient")
+        frame = ::GetParent(frame);
+    ASSERT_NE(frame, nullptr);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(frame); }));
+    ::PostMessageA(m_main, WM_COMMAND, kAshgroveROList, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        HWND list = Control(kBrowseList);
+        return list && ::IsWindowVisible(list);
+    }));
+    ASSERT_TRUE(ShowSearchForm());
+    EXPECT_EQ(TextOf(kYear), "2008");
+    EXPECT_EQ(TextOf(kLicense), "XYZ");
     program.Kill();
 
     ASSERT_TRUE(OpenBrowser());
