@@ -408,12 +408,19 @@ TEST_F(AshgroveSearchProgram, OpeningAnROMakesOneDocumentAndTheFileExists) {
     EXPECT_EQ(MdiChildren(m_main).size(), before + 1);
 }
 
-// A click on a row previews its RO, and File > Search then starts from that
+// The shop's section is stored at the first show. A click on a row
+// previews its RO, and File > Search then starts from that
 // RO: its vehicle as year, make, model and engine, its customer, its number
 // and the symptoms of its lines.
 TEST_F(AshgroveSearchProgram, APreviewedROPrefillsFileSearch) {
-    Scenario(kClosedROs);
+    Scenario(std::string(kClosedROs) + "shop Name = Test Garage\nshop City = Springfield\n");
     ASSERT_TRUE(OpenBrowser());
+    // The shop's section, which the printed reports head with, is stored
+    // at the first show.
+    const std::string shopInfo = kProduct + "\\Settings\\ROBrowserShopInfo";
+    EXPECT_EQ(kvtest::ReadRaw(shopInfo, "Name1").AsString(), "Shop Name");
+    EXPECT_EQ(kvtest::ReadRaw(shopInfo, "Value1").AsString(), "Test Garage");
+    EXPECT_EQ(kvtest::ReadRaw(shopInfo, "Value3").AsString(), "Springfield");
     HWND list = Control(kBrowseList);
     ASSERT_TRUE(RowClick(list, 0, WM_LBUTTONDOWN));
     ::PostMessageA(m_main, WM_COMMAND, kFileSearch, 0);
