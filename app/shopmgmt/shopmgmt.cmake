@@ -87,13 +87,14 @@ kv_add_test(kelvarin_shopmgmt_search_program_test
   LABELS ui
   TIMEOUT 90
   LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
-add_dependencies(kelvarin_shopmgmt_search_program_test Kelvarin kvledgerplussim)
+add_dependencies(kelvarin_shopmgmt_search_program_test Kelvarin kvledgerplussim kvcrossrefholder)
 target_include_directories(kelvarin_shopmgmt_search_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_shopmgmt_search_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/search_tmp")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/search_tmp"
+  CROSSREF_HOLDER_PATH="$<TARGET_FILE:kvcrossrefholder>")
 kv_add_test_part(kelvarin_shopmgmt_search_checks_test kelvarin_shopmgmt_search_program_test
   *Checks*)
 kv_add_test_part(kelvarin_shopmgmt_search_typeahead_test kelvarin_shopmgmt_search_program_test
@@ -101,7 +102,7 @@ kv_add_test_part(kelvarin_shopmgmt_search_typeahead_test kelvarin_shopmgmt_searc
 kv_add_test_part(kelvarin_shopmgmt_search_open_test kelvarin_shopmgmt_search_program_test
   *Opening*)
 kv_add_test_part(kelvarin_shopmgmt_crossref_program_test kelvarin_shopmgmt_search_program_test
-  *CrossReferenceFile*)
+  *CrossReferenceFile*:*BusyCrossReference*)
 kv_add_test_part(kelvarin_shopmgmt_preview_program_test kelvarin_shopmgmt_search_program_test
   *Prefills*)
 kv_add_test_part(kelvarin_shopmgmt_open_checks_program_test

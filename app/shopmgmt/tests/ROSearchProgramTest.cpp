@@ -547,4 +547,59 @@ TEST_F(AshgroveSearchProgram, ACrossReferenceFileIsRepairedOrReplacedWithACopy) 
     }));
 }
 
+// A file without its trailer that another workstation holds is left as
+// it is: the user is told it is busy, nothing asks to start a new one, and
+// the next show, once it is free, repairs it.
+TEST_F(AshgroveSearchProgram, ABusyCrossReferenceFileIsNeverReplaced) {
+    Scenario(kClosedROs);
+    const std::string file = m_shopDir + "/AG_Crossref.bin";
+    const std::string trailer = "Kelvarin RO Cross Reference Header";
+    ASSERT_TRUE(OpenBrowser());
+    program.Kill();
+    std::string made = ReadAll(file);
+    ASSERT_GT(made.size(), trailer.size());
+    made.resize(made.size() - trailer.size());
+    WriteFileBytes(WindowsPath(file), made);
+
+    const std::string ready = "kv_agsearch_ready_" + std::to_string(::GetCurrentProcessId());
+    const std::string release = "kv_agsearch_release_" + std::to_string(::GetCurrentProcessId());
+    HANDLE readyEvent = ::CreateEventA(nullptr, TRUE, FALSE, ready.c_str());
+    HANDLE releaseEvent = ::CreateEventA(nullptr, TRUE, FALSE, release.c_str());
+    std::string command = "\"" + WindowsPath(CROSSREF_HOLDER_PATH) + "\" \"" +
+                          WindowsPath(file) + "\" " + ready + " " + release;
+    STARTUPINFOA si{sizeof(si)};
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &si, &pi));
+    HANDLE waits[] = {readyEvent, pi.hProcess};
+    ASSERT_EQ(::WaitForMultipleObjects(2, waits, FALSE, 30000), WAIT_OBJECT_0);
+
+    ASSERT_TRUE(program.Start());
+    m_main = program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(m_main, nullptr);
+    ::PostMessageA(m_main, WM_COMMAND, kAshgroveROList, 0);
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(DialogText(box), "The Plenmoor Pro 'Shop Management document database' is busy. "
+                               "Please wait a minute and try again");
+    CloseMessageBox(box);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+    EXPECT_EQ(program.WaitForMessageBox(2000), nullptr) << "asked to start a new file";
+    EXPECT_EQ(ReadAll(file), made);
+    HWND list = Control(kBrowseList);
+    EXPECT_TRUE(list == nullptr || !::IsWindowVisible(list));
+
+    ::SetEvent(releaseEvent);
+    ::WaitForSingleObject(pi.hProcess, 30000);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(readyEvent);
+    ::CloseHandle(releaseEvent);
+    ::PostMessageA(m_main, WM_COMMAND, kAshgroveROList, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string now = ReadAll(file);
+        return now.size() > trailer.size() && now.substr(now.size() - trailer.size()) == trailer;
+    }));
+}
+
 } // namespace
