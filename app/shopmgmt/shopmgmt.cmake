@@ -104,7 +104,7 @@ kv_add_test_part(kelvarin_shopmgmt_search_open_test kelvarin_shopmgmt_search_pro
 kv_add_test_part(kelvarin_shopmgmt_crossref_program_test kelvarin_shopmgmt_search_program_test
   *CrossReferenceFile*:*BusyCrossReference*)
 kv_add_test_part(kelvarin_shopmgmt_preview_program_test kelvarin_shopmgmt_search_program_test
-  *Prefills*)
+  *Prefills*:*NoLongerSelects*)
 kv_add_test_part(kelvarin_shopmgmt_open_checks_program_test
   kelvarin_shopmgmt_search_program_test *Outside*:*FromDisk*:*FailedOpen*)
 

@@ -123,8 +123,8 @@ protected:
         stream->Release();
         storage->Commit(STGC_DEFAULT);
         storage->Release();
-        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+        HANDLE file =
+            ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         ::SetFilePointer(file, 0, nullptr, FILE_END);
         const char trailer[] = "Kelvarin RO Cross Reference Header";
@@ -441,6 +441,26 @@ TEST_F(AshgroveSearchProgram, APreviewedROPrefillsFileSearch) {
     EXPECT_EQ(text(kSearchSymptoms), "Squeal up front; Grinding");
 }
 
+// A row whose RO the server no longer selects clears the preview and the
+// summary: File > Search then starts from nothing.
+TEST_F(AshgroveSearchProgram, ARowTheServerNoLongerSelectsClearsTheSummary) {
+    Scenario(std::string(kClosedROs) + "fault ro 21 2 S_FALSE\n");
+    ASSERT_TRUE(OpenBrowser());
+    HWND list = Control(kBrowseList);
+    ASSERT_TRUE(RowClick(list, 0, WM_LBUTTONDOWN));
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(m_log).find("ro 21 10") != std::string::npos; }));
+    ASSERT_TRUE(RowClick(list, 0, WM_LBUTTONDOWN));
+    ::PostMessageA(m_main, WM_COMMAND, kFileSearch, 0);
+    HWND dialog = WaitForWindowTitled(program, "Search Files", 20000);
+    ASSERT_NE(dialog, nullptr);
+    char year[64] = {};
+    ::SendMessageA(::GetDlgItem(dialog, kSearchYear), WM_GETTEXT, sizeof year,
+                   reinterpret_cast<LPARAM>(year));
+    EXPECT_STREQ(year, "");
+    std::string log = ReadAll(m_log);
+    EXPECT_NE(log.find("ro 21 10"), log.rfind("ro 21 10")) << "the second click was not asked";
+}
+
 // An entry of the shared cross-reference file that names a file outside
 // the shop-management directory is not opened, whatever it names.
 TEST_F(AshgroveSearchProgram, AnEntryOutsideTheShopDirectoryIsNotOpened) {
@@ -565,8 +585,8 @@ TEST_F(AshgroveSearchProgram, ABusyCrossReferenceFileIsNeverReplaced) {
     const std::string release = "kv_agsearch_release_" + std::to_string(::GetCurrentProcessId());
     HANDLE readyEvent = ::CreateEventA(nullptr, TRUE, FALSE, ready.c_str());
     HANDLE releaseEvent = ::CreateEventA(nullptr, TRUE, FALSE, release.c_str());
-    std::string command = "\"" + WindowsPath(CROSSREF_HOLDER_PATH) + "\" \"" +
-                          WindowsPath(file) + "\" " + ready + " " + release;
+    std::string command = "\"" + WindowsPath(CROSSREF_HOLDER_PATH) + "\" \"" + WindowsPath(file) +
+                          "\" " + ready + " " + release;
     STARTUPINFOA si{sizeof(si)};
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
