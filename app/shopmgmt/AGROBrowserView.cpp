@@ -68,7 +68,7 @@ CAGROBrowserView::CAGROBrowserView()
 CAGROBrowserView::~CAGROBrowserView() {
     // The form's search stops before the tree it was given goes.
     m_pSearchView.reset();
-    m_crossRef.clear();
+    m_crossReference.Map().clear();
 }
 
 IROBrowserOwner* CAGROBrowserView::Owner() const {
@@ -162,10 +162,11 @@ void CAGROBrowserView::ResetSpacerText() {
 
 BOOL CAGROBrowserView::OpenDataSource() {
     if (m_initialised) {
-        if (!m_crossRefUsable)
-            PrepareCrossReference();
+        m_crossReference.SetOwner(Owner());
+        if (!m_crossReference.IsUsable())
+            m_crossReference.Prepare();
         PostMessage(WM_SIZE, SIZE_RESTORED, 0);
-        ShowWindow(m_crossRefUsable ? SW_SHOW : SW_HIDE);
+        ShowWindow(m_crossReference.IsUsable() ? SW_SHOW : SW_HIDE);
         return TRUE;
     }
     ShowWindow(SW_HIDE);
@@ -229,7 +230,8 @@ BOOL CAGROBrowserView::OpenDataSource() {
             SaveShopInfo();
         }
     }
-    PrepareCrossReference();
+    m_crossReference.SetOwner(Owner());
+    m_crossReference.Prepare();
     m_initialised = TRUE;
     m_searchPaneShown = FALSE;
     m_browsePaneShown = TRUE;
@@ -241,7 +243,7 @@ BOOL CAGROBrowserView::OpenDataSource() {
     if (m_sortColumn >= 0 && m_sortColumn < CROListItem::kColumns)
         SortLists(m_sortColumn, m_sortDirections[m_sortColumn]);
     PostMessage(WM_SIZE, SIZE_RESTORED, 0);
-    ShowWindow(m_crossRefUsable ? SW_SHOW : SW_HIDE);
+    ShowWindow(m_crossReference.IsUsable() ? SW_SHOW : SW_HIDE);
     return TRUE;
 }
 

@@ -6,7 +6,7 @@
 
 #include "AGROItemTree.h"
 #include "PreviewPane.h"
-#include "ROCrossReferenceStore.h"
+#include "AGCrossReference.h"
 #include "ROBrowserView.h"
 #include "ROListItem.h"
 
@@ -39,9 +39,9 @@ public:
     // and save the cross-reference it has updated in this view's map.
     BOOL SelectRO(long roHandle);
     void RefreshROSection(CROWInfo& section, BOOL* changed);
-    void SaveCrossReference();
-    CROCrossRefMap& GetCrossReferenceMap() { return m_crossRef; }
-    BOOL IsCrossReferenceUsable() const { return m_crossRefUsable; }
+    void SaveCrossReference() { m_crossReference.Save(); }
+    CROCrossRefMap& GetCrossReferenceMap() { return m_crossReference.Map(); }
+    BOOL IsCrossReferenceUsable() const { return m_crossReference.IsUsable(); }
 
     // The main frame's periodic refresh: now when the user is idle and the
     // view active, else at the next activation.
@@ -50,6 +50,7 @@ public:
     void SetFrame(CROBrowserFrame* frame, CFrameWnd* owner) {
         m_pFrame = frame;
         m_pOwnerFrame = owner;
+        m_crossReference.SetOwner(Owner());
     }
 
     // What tests and the frame read back.
@@ -157,23 +158,13 @@ private:
     // Opening an RO and its cross-reference file.
     long GetSelectedROHandle(BOOL browse);
     void OpenSelectedRO(BOOL browse);
-    void PrepareCrossReference();
-    BOOL BuildCrossReferencePath();
-    BOOL EnsureCrossReferenceFile();
-    BOOL CheckCrossReferenceFile();
-    void LoadCrossReference(BOOL emptyFirst);
-    BOOL StartNewCrossReferenceFile(const CString& messagePath);
     // The normalised full path of the RO's event file when it lies inside
     // the shop-management directory, else empty.
     CString ShopFileKey(const CString& path) const;
 
     std::unique_ptr<CAGROSearchView> m_pSearchView;
-    CROCrossRefMap m_crossRef;
-    std::unique_ptr<CROCrossReferenceStore> m_pCrossRefStore;
-    CString m_crossRefPath;
-    CString m_saveDirectory;
+    CAGCrossReference m_crossReference;
     BOOL m_previewCleared = TRUE;
-    BOOL m_crossRefUsable = FALSE;
     CWnd m_toolbarPlace;
     std::unique_ptr<CAGROItemTree> m_pItemTree;
     std::unique_ptr<CPreviewPane> m_pPreview;

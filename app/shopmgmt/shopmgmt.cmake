@@ -11,7 +11,7 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/AGROItemTree.cpp shopmgmt/AGROLineItems.cpp
   shopmgmt/AGROBrowserFrame.cpp shopmgmt/AGROBrowserView.cpp shopmgmt/AGROBrowserPanes.cpp
   shopmgmt/AGROBrowserLists.cpp shopmgmt/AGROBrowserPreview.cpp shopmgmt/AGROBrowserOpen.cpp
-  shopmgmt/AGROSections.cpp
+  shopmgmt/AGROSections.cpp shopmgmt/AGCrossReference.cpp
   shopmgmt/AGROSearchView.cpp shopmgmt/ROSearchWorker.cpp shopmgmt/AGOpenROValues.cpp
   shopmgmt/SortHeaderCtrl.cpp shopmgmt/ListSorter.cpp shopmgmt/SortProgressCtrl.cpp
   shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp)
