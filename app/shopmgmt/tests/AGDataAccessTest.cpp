@@ -3,6 +3,7 @@
 // its own; the stand-in's call log shows what reached the partner.
 #include "shell/KelvarinSettings.h"
 #include "shopmgmt/AGDataAccess.h"
+#include "shopmgmt/AGROBrowserView.h"
 #include "shopmgmt/AGROItemTree.h"
 #include "shopmgmt/AGROLineItems.h"
 #include "shopmgmt/AGROSections.h"
@@ -801,6 +802,41 @@ TEST_F(AGROSectionsTest, TheWorkerPostsItsResultsAndHoldsTheServersFailure) {
     EXPECT_TRUE(g_messages.empty()) << g_messages.front();
     CROSearchWorker::StopAndRelease(std::move(worker), 2000);
     ::DestroyWindow(window);
+}
+
+// A document's section refreshed from the browser's tree: the first fill
+// of a customer section changes it, a second with the same values does not,
+// and a changed name on the server does.
+TEST_F(AGROSectionsTest, ARefreshedSectionReportsOnlyRealChanges) {
+    const std::string customer = "ro 31 7001 3\n"
+                                 "  customer = Ann Fox|Fox|Ann||Springfield|||||\n";
+    Scenario(customer);
+    CROWInfo section;
+    section.Type = kROWCustomer;
+    for (const char* name : {"Last Name", "First Name", "City"}) {
+        auto item = std::make_unique<CROWItem>();
+        item->Name = name;
+        section.AppendItem(std::move(item));
+    }
+    BOOL changed = FALSE;
+    {
+        CAGROBrowserView view;
+        ASSERT_TRUE(view.SelectRO(31));
+        view.RefreshROSection(section, &changed);
+        EXPECT_TRUE(changed);
+        view.RefreshROSection(section, &changed);
+        EXPECT_FALSE(changed);
+    }
+    EXPECT_EQ(Items(section),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Last Name", "Fox"}, {"First Name", "Ann"}, {"City", "Springfield"}}));
+    Scenario("ro 31 7001 3\n  customer = Ann Wolf|Wolf|Ann||Springfield|||||\n");
+    CAGROBrowserView again;
+    ASSERT_TRUE(again.SelectRO(31));
+    again.RefreshROSection(section, &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_STREQ(section.Items.front()->Description, "Wolf");
+    EXPECT_TRUE(g_messages.empty());
 }
 
 } // namespace
