@@ -7,6 +7,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -277,7 +278,7 @@ TEST_F(AshgroveSearchProgram, SearchesAskTheServerForTheirCriteriaAndListItsAnsw
 
 // Refused criteria say why and put the focus on the field; an invoice text
 // keeps only its leading digits; a date that does not read is removed; a
-// to date alone searches from 1971.
+// to date alone searches from 1971, a from date alone up to a day past now.
 TEST_F(AshgroveSearchProgram, ChecksRefuseBadCriteriaAndReadNumbersAndDates) {
     Scenario(kClosedROs);
     ASSERT_TRUE(OpenBrowser());
@@ -299,6 +300,22 @@ TEST_F(AshgroveSearchProgram, ChecksRefuseBadCriteriaAndReadNumbersAndDates) {
     const std::vector<std::string> calls = SearchCalls(ReadAll(m_log));
     EXPECT_NE(std::find(calls.begin(), calls.end(), "ro 14 25934.000000,45473.000000"), calls.end())
         << ReadAll(m_log);
+
+    // A from date alone searches up to a day past now.
+    Type(kTo, "");
+    Type(kFrom, "01/01/2024");
+    Search({"5001", "5003", "5002"});
+    double from = 0, to = 0;
+    for (const std::string& call : SearchCalls(ReadAll(m_log)))
+        if (call.rfind("ro 14 ", 0) == 0)
+            std::sscanf(call.c_str() + 6, "%lf,%lf", &from, &to);
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    double today = 0;
+    ::SystemTimeToVariantTime(&now, &today);
+    EXPECT_EQ(from, 45292.0);
+    EXPECT_GT(to, today + 0.99);
+    EXPECT_LT(to, today + 1.01);
 
     Click(kNumberOption);
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(Field(kInvoice)); }));
