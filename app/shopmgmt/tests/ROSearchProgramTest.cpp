@@ -403,8 +403,8 @@ TEST_F(AshgroveSearchProgram, YearTypeAheadAndCriteriaOfTheNextRun) {
     EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "License").AsString(), "");
 }
 
-// The first show makes the cross-reference file; a double click opens the
-// RO as a new shop-management document, and a second one brings that
+// The first show makes the cross-reference file; Enter opens the RO as a
+// new shop-management document, and a double click then brings that
 // document forward instead of opening another.
 TEST_F(AshgroveSearchProgram, OpeningAnROMakesOneDocumentAndTheFileExists) {
     Scenario(kClosedROs);
@@ -416,7 +416,10 @@ TEST_F(AshgroveSearchProgram, OpeningAnROMakesOneDocumentAndTheFileExists) {
     HWND list = Control(kBrowseList);
     ASSERT_EQ(FirstColumn(list), std::vector<std::string>{"5001"});
     const size_t before = MdiChildren(m_main).size();
-    ASSERT_TRUE(RowClick(list, 0, WM_LBUTTONDBLCLK));
+    // Enter on the selected row opens it; a double click later brings the
+    // same document forward.
+    ASSERT_TRUE(RowClick(list, 0, WM_LBUTTONDOWN));
+    ::PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1);
     EXPECT_TRUE(WaitUntil([&] { return MdiChildren(m_main).size() == before + 1; }))
         << ReadAll(m_log);
     ASSERT_TRUE(RowClick(list, 0, WM_LBUTTONDBLCLK));
