@@ -96,7 +96,7 @@ target_compile_definitions(kelvarin_shopmgmt_search_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/search_tmp"
   CROSSREF_HOLDER_PATH="$<TARGET_FILE:kvcrossrefholder>")
 kv_add_test_part(kelvarin_shopmgmt_search_checks_test kelvarin_shopmgmt_search_program_test
-  *Checks*)
+  *Checks*:*ServerFailure*)
 kv_add_test_part(kelvarin_shopmgmt_search_typeahead_test kelvarin_shopmgmt_search_program_test
   *TypeAhead*)
 kv_add_test_part(kelvarin_shopmgmt_search_open_test kelvarin_shopmgmt_search_program_test

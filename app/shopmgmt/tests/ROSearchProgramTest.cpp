@@ -332,6 +332,28 @@ TEST_F(AshgroveSearchProgram, ChecksRefuseBadCriteriaAndReadNumbersAndDates) {
     EXPECT_NE(std::find(number.begin(), number.end(), "ro 11 12"), number.end()) << ReadAll(m_log);
 }
 
+// A failure of the server during a search is shown by the program's own
+// window thread, once the search has ended with its empty list.
+TEST_F(AshgroveSearchProgram, AServerFailureOfASearchIsShownOnTheWindowThread) {
+    Scenario(kClosedROs);
+    ASSERT_TRUE(OpenBrowser());
+    ASSERT_TRUE(ShowSearchForm());
+    // The search's own server objects load this one: their query fails.
+    const std::string failing = m_tmp + "/failing-scenario.txt";
+    std::ofstream(failing, std::ios::binary)
+        << std::string(kClosedROs) + "fault ro 9 1 0x80041004\n";
+    kvtest::WriteString(kScenarioKey, "Scenario", WindowsPath(failing));
+    Type(kSymptom, "brakes");
+    SearchNow();
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(DialogText(box), "Error:  LedgerControls database connection failed.");
+    EXPECT_EQ(::GetWindowThreadProcessId(box, nullptr),
+              ::GetWindowThreadProcessId(m_main, nullptr));
+    EXPECT_EQ(FirstColumn(Control(kSearchList)), std::vector<std::string>{kNoItems});
+    CloseMessageBox(box);
+}
+
 // Typing in the year box completes the first year that begins so, with
 // only the completion selected; Backspace removes the completion and does
 // not complete again. The first form of a run is blank; the next run's
