@@ -27,6 +27,7 @@ constexpr int kSymptom = 1213;
 constexpr int kFrom = 1215;
 constexpr int kTo = 1217;
 constexpr int kSearchNow = 1201;
+constexpr int kNewSearch = 1171;
 constexpr UINT kShowSearchMessage = WM_USER + 126;
 constexpr UINT kFileSearch = 32805;
 constexpr int kSearchYear = 1087;
@@ -410,6 +411,12 @@ TEST_F(AshgroveSearchProgram, YearTypeAheadAndCriteriaOfTheNextRun) {
     ASSERT_TRUE(ShowSearchForm());
     EXPECT_EQ(TextOf(kYear), "2008");
     EXPECT_EQ(TextOf(kLicense), "XYZ");
+    // New Search empties the fields, and a search reads them as they are.
+    ::SendMessageA(Field(kNewSearch), BM_CLICK, 0, 0);
+    EXPECT_EQ(TextOf(kYear), "");
+    EXPECT_EQ(TextOf(kLicense), "");
+    HWND focus = nullptr;
+    EXPECT_EQ(RefusedSearch(focus), "Please enter valid search parameters.");
     program.Kill();
 
     ASSERT_TRUE(OpenBrowser());
