@@ -57,7 +57,7 @@ long CAGROBrowserView::GetSelectedROHandle(BOOL browse) {
     return found == MapOf(browse).end() ? -1 : found->second;
 }
 
-CString CAGROBrowserView::ShopFileKey(const CString& path) const {
+CString CAGROBrowserView::ShopFilePath(const CString& path) const {
     if (m_crossReference.SaveDirectory().IsEmpty() || path.IsEmpty())
         return CString();
     const CString full = FullPath(path);
@@ -116,7 +116,7 @@ void CAGROBrowserView::OpenSelectedRO(BOOL browse) {
     if (!filePath.IsEmpty()) {
         // The shared file names the event file: only one in the shop's own
         // directory is opened, whatever an entry says.
-        openPath = ShopFileKey(filePath);
+        openPath = ShopFilePath(filePath);
         if (openPath.IsEmpty()) {
             ShowFormatted(IDS_ROB_FILE_OUTSIDE_SHOP, filePath, MB_OK | MB_ICONWARNING);
             return;

@@ -158,9 +158,9 @@ private:
     // Opening an RO and its cross-reference file.
     long GetSelectedROHandle(BOOL browse);
     void OpenSelectedRO(BOOL browse);
-    // The normalised full path of the RO's event file when it lies inside
+    // The full path of an event file that lies inside
     // the shop-management directory, else empty.
-    CString ShopFileKey(const CString& path) const;
+    CString ShopFilePath(const CString& path) const;
 
     std::unique_ptr<CAGROSearchView> m_pSearchView;
     CAGCrossReference m_crossReference;
