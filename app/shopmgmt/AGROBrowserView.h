@@ -158,8 +158,8 @@ private:
     // Opening an RO and its cross-reference file.
     long GetSelectedROHandle(BOOL browse);
     void OpenSelectedRO(BOOL browse);
-    // The full path of an event file that lies inside
-    // the shop-management directory, else empty.
+    // The full path of an event file inside the shop-management directory;
+    // empty for one anywhere else.
     CString ShopFilePath(const CString& path) const;
 
     std::unique_ptr<CAGROSearchView> m_pSearchView;
