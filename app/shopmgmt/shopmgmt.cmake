@@ -106,7 +106,7 @@ kv_add_test_part(kelvarin_shopmgmt_crossref_program_test kelvarin_shopmgmt_searc
 kv_add_test_part(kelvarin_shopmgmt_preview_program_test kelvarin_shopmgmt_search_program_test
   *Prefills*:*NoLongerSelects*)
 kv_add_test_part(kelvarin_shopmgmt_open_checks_program_test
-  kelvarin_shopmgmt_search_program_test *Outside*:*FromDisk*:*FailedOpen*)
+  kelvarin_shopmgmt_search_program_test *Outside*:*FromDisk*:*FailedOpen*:*CrossReferencedEventFile*)
 
 # The Ashgrove data access, item tree and RO line items by class id against
 # the LedgerPlus stand-in registered in the prefix, with a scenario per case.

@@ -549,6 +549,24 @@ TEST_F(AshgroveSearchProgram, AnROWhoseEventFileIsOpenFromDiskIsNotOpenedAgain) 
     EXPECT_EQ(MdiChildren(m_main).size(), before);
 }
 
+// An RO with a cross-referenced event file in the shop directory opens
+// that file.
+TEST_F(AshgroveSearchProgram, AnROOpensItsCrossReferencedEventFile) {
+    Scenario(kClosedROs);
+    const std::string evn = WindowsPath(m_shopDir + "/saved-5001.evn");
+    WriteEventFile(evn);
+    WriteCrossReference(5001, evn);
+    ASSERT_TRUE(OpenBrowser());
+    const size_t before = MdiChildren(m_main).size();
+    ASSERT_TRUE(RowClick(Control(kBrowseList), 0, WM_LBUTTONDBLCLK));
+    EXPECT_TRUE(WaitUntil([&] {
+        for (HWND w : MdiChildren(m_main))
+            if (WindowText(w).find("saved-5001") != std::string::npos)
+                return true;
+        return false;
+    })) << MdiChildren(m_main).size() - before;
+}
+
 // An open that fails (the cross-referenced file is gone) leaves the RO out
 // of the open list, so the next double click tries again.
 TEST_F(AshgroveSearchProgram, AFailedOpenLeavesTheROFreeToOpenAgain) {
