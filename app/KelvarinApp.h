@@ -108,7 +108,7 @@ public:
     void RemoveOpenShopRO(const CString& roNumber) override;
     BOOL HasOpenShopROs() const override { return !m_openShopROs.IsEmpty(); }
     BOOL IsShopROInOpenList(const CString& roNumber) const override;
-    BOOL OpenShopMgtDocument(int partner, const CString& path) override;
+    CDocument* OpenShopMgtDocument(int partner, LPCTSTR path) override;
 
     BOOL IsIdleTimeElapsed() const override;
     BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }

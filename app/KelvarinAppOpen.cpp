@@ -311,13 +311,10 @@ BOOL CKelvarinApp::IsShopROInOpenList(const CString& roNumber) const {
     return m_openShopROs.Find(roNumber) != nullptr;
 }
 
-BOOL CKelvarinApp::OpenShopMgtDocument(int partner, const CString& path) {
+CDocument* CKelvarinApp::OpenShopMgtDocument(int partner, LPCTSTR path) {
     CMultiDocTemplate* tmpl =
         Template(partner == kShopPartnerCorvel ? KvTemplate::CorvelShopMgt : KvTemplate::AGShopMgt);
-    if (!tmpl)
-        return FALSE;
-    return tmpl->OpenDocumentFile(path.IsEmpty() ? nullptr : static_cast<LPCTSTR>(path), TRUE) !=
-           nullptr;
+    return tmpl ? tmpl->OpenDocumentFile(path && *path ? path : nullptr, TRUE) : nullptr;
 }
 
 void CKelvarinApp::ActivateOpenDocument(const CString& key, BOOL shopDocuments) {

@@ -412,7 +412,7 @@ BOOL CCorvelROBrowserView::PrepareCrossReference() {
         }
     }
     if (!CROCrossReferenceStore::HasTrailer(m_crossRefPath)) {
-        if (AfxMessageBox(IDS_CROSSREF_CORRUPT, MB_YESNO) == IDNO)
+        if (AfxMessageBox(IDS_CROSSREF_CORRUPTED, MB_YESNO) == IDNO)
             return FALSE;
         CROCrossReferenceStore store;
         if (!store.Create(m_crossRefPath)) {
@@ -460,7 +460,7 @@ void CCorvelROBrowserView::OpenSelectedRO(BOOL browse) {
     if (!app)
         return;
     if (app->IsFileInOpenList(number)) {
-        AfxMessageBox(IDS_ROB_RO_OPEN_MANUALLY, MB_ICONWARNING);
+        AfxMessageBox(IDS_ROB_OPENED_MANUALLY, MB_ICONWARNING);
         app->ActivateOpenDocument(number, FALSE);
         return;
     }
@@ -475,5 +475,7 @@ void CCorvelROBrowserView::OpenSelectedRO(BOOL browse) {
     if (found != m_crossRef.end() && found->second)
         path = found->second->FilePath;
     g_bCorvelOpenRONew = path.IsEmpty() ? 1 : 0;
-    app->OpenShopMgtDocument(kShopPartnerCorvel, path);
+    // A failed open leaves the RO off the list, so it can be opened again.
+    if (!app->OpenShopMgtDocument(kShopPartnerCorvel, path))
+        app->RemoveOpenShopRO(number);
 }

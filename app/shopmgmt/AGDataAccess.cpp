@@ -5,7 +5,7 @@
 
 #include <exception>
 
-CAGDataAccess::CAGDataAccess() {
+CAGDataAccess::CAGDataAccess(bool holdErrors) : m_holdErrors(holdErrors) {
     try {
         HRESULT hr =
             CreateAGServerObject(CLSID_AGRepairOrder, IID_IAGRepairOrder, m_repairOrder.put_void());
@@ -21,7 +21,10 @@ CAGDataAccess::CAGDataAccess() {
         if (FAILED(hr))
             ReportComError(hr);
     } catch (const std::exception&) {
-        ReportAGUncaughtException();
+        if (m_holdErrors)
+            m_heldError = E_UNEXPECTED;
+        else
+            ReportAGUncaughtException();
         if (!m_repairOrder)
             m_available = FALSE;
     }
@@ -36,7 +39,16 @@ CAGDataAccess::~CAGDataAccess() {
 
 void CAGDataAccess::ReportComError(HRESULT hr) {
     m_available = FALSE;
-    ReportAGServerError(hr);
+    if (!m_holdErrors)
+        ReportAGServerError(hr);
+    else if (m_heldError == S_OK)
+        m_heldError = hr;
+}
+
+HRESULT CAGDataAccess::TakeHeldError() {
+    const HRESULT hr = m_heldError;
+    m_heldError = S_OK;
+    return hr;
 }
 
 BOOL CAGDataAccess::Succeeded(HRESULT hr) {

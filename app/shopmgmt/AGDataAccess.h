@@ -13,8 +13,10 @@
 
 class CAGDataAccess {
 public:
-    // Creates the repair-order and the vehicle catalogue objects.
-    CAGDataAccess();
+    // Creates the repair-order and the vehicle catalogue objects. An object
+    // that holds its errors (one used off the user-interface thread) shows
+    // none itself: its first failure waits in TakeHeldError.
+    explicit CAGDataAccess(bool holdErrors = false);
     virtual ~CAGDataAccess();
     CAGDataAccess(const CAGDataAccess&) = delete;
     CAGDataAccess& operator=(const CAGDataAccess&) = delete;
@@ -114,8 +116,11 @@ public:
                          long odometerIn, long odometerOut, const CString& license,
                          const CString& vin);
 
-    // Shows the failure's message and makes the object unavailable.
+    // Shows the failure's message (or holds it) and makes the object
+    // unavailable.
     void ReportComError(HRESULT hr);
+    // The first failure held since the last call, S_OK when none.
+    HRESULT TakeHeldError();
 
 private:
     template <class I> using TextMethod = HRESULT (STDMETHODCALLTYPE I::*)(BSTR*);
@@ -127,6 +132,8 @@ private:
     template <class Query> CIdStringList ReadList(Query query, bool models);
     template <class I> BOOL OpenSource(kvcom::com_ptr<I>& object, REFCLSID clsid, bool needsOK);
 
+    bool m_holdErrors = false;
+    HRESULT m_heldError = S_OK;
     long m_technicianCriterion; // set before use, as the searches do
     CString m_yearText, m_makeText, m_modelText, m_engineText;
     CString m_noteText;

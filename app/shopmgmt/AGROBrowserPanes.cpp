@@ -2,6 +2,8 @@
 // technician tree and refresh.
 #include "AGROBrowserView.h"
 
+#include "AGROSearchView.h"
+
 #include "ROBrowserFrame.h"
 #include "ROListColumns.h"
 #include "ShopMgtHost.h"
@@ -141,6 +143,8 @@ LRESULT CAGROBrowserView::OnShowBrowseMessage(WPARAM, LPARAM) {
 void CAGROBrowserView::OnSearchPane() {
     if (!m_initialised || (!m_browseMode && m_searchPaneShown))
         return;
+    if (m_pSearchView)
+        m_pSearchView->SetOwnerView(this);
     m_searchPaneShown = TRUE;
     m_browsePaneShown = FALSE;
     m_browseMode = FALSE;

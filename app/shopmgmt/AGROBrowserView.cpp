@@ -1,5 +1,7 @@
 #include "AGROBrowserView.h"
 
+#include "AGROSearchView.h"
+
 #include "ROBrowserFrame.h"
 #include "ShopMgtHost.h"
 #include "areas/kelvarin_ids.h"
@@ -63,7 +65,11 @@ CAGROBrowserView::CAGROBrowserView()
     MapCommand(ID_ROB_OPEN, &CAGROBrowserView::OnOpenSelected);
 }
 
-CAGROBrowserView::~CAGROBrowserView() = default;
+CAGROBrowserView::~CAGROBrowserView() {
+    // The form's search stops before the tree it was given goes.
+    m_pSearchView.reset();
+    m_crossReference.Map().clear();
+}
 
 IROBrowserOwner* CAGROBrowserView::Owner() const {
     return dynamic_cast<IROBrowserOwner*>(m_pOwnerFrame);
@@ -156,8 +162,11 @@ void CAGROBrowserView::ResetSpacerText() {
 
 BOOL CAGROBrowserView::OpenDataSource() {
     if (m_initialised) {
+        m_crossReference.SetOwner(Owner());
+        if (!m_crossReference.IsUsable())
+            m_crossReference.Prepare();
         PostMessage(WM_SIZE, SIZE_RESTORED, 0);
-        ShowWindow(SW_SHOW);
+        ShowWindow(m_crossReference.IsUsable() ? SW_SHOW : SW_HIDE);
         return TRUE;
     }
     ShowWindow(SW_HIDE);
@@ -181,6 +190,10 @@ BOOL CAGROBrowserView::OpenDataSource() {
     m_cursorNS = ::LoadCursor(nullptr, IDC_SIZENS);
     m_cursorWE = ::LoadCursor(nullptr, IDC_SIZEWE);
     m_cursorArrow = ::LoadCursor(nullptr, IDC_ARROW);
+    m_pSearchView = std::make_unique<CAGROSearchView>(this);
+    m_pSearchView->SetItemTree(m_pItemTree.get());
+    if (!m_pSearchView->CreateForm())
+        m_pSearchView.reset();
     m_pPreview = std::make_unique<CPreviewPane>();
     if (m_pPreview->Create(this, CRect(0, 0, 0, 0), 0)) {
         m_pPreview->ShowWindow(SW_SHOW);
@@ -210,6 +223,15 @@ BOOL CAGROBrowserView::OpenDataSource() {
         ShowAllOpenROs();
         m_tree.SetFocus();
     }
+    {
+        CWaitCursor wait;
+        if (m_pItemTree->OpenShopSource()) {
+            FillPreviewSection(FindPreviewSection(kROWShopInfo));
+            SaveShopInfo();
+        }
+    }
+    m_crossReference.SetOwner(Owner());
+    m_crossReference.Prepare();
     m_initialised = TRUE;
     m_searchPaneShown = FALSE;
     m_browsePaneShown = TRUE;
@@ -221,7 +243,7 @@ BOOL CAGROBrowserView::OpenDataSource() {
     if (m_sortColumn >= 0 && m_sortColumn < CROListItem::kColumns)
         SortLists(m_sortColumn, m_sortDirections[m_sortColumn]);
     PostMessage(WM_SIZE, SIZE_RESTORED, 0);
-    ShowWindow(SW_SHOW);
+    ShowWindow(m_crossReference.IsUsable() ? SW_SHOW : SW_HIDE);
     return TRUE;
 }
 
@@ -295,6 +317,11 @@ void CAGROBrowserView::RecalcLayout() {
         const CRect pane(c.left, c.top + kHeader, m_vRect.left, c.bottom);
         m_tree.MoveWindow(&pane);
         m_tree.ShowWindow(m_browsePaneShown ? SW_SHOW : SW_HIDE);
+        if (m_pSearchView && m_pSearchView->m_hWnd) {
+            m_pSearchView->MoveWindow(&pane);
+            m_pSearchView->FitToPaneHeight(pane.Height());
+            m_pSearchView->ShowWindow(m_searchPaneShown ? SW_SHOW : SW_HIDE);
+        }
         m_title.MoveWindow(c.left + 5, c.top + 3, std::min(m_paneWidth, 85) - 5, 23);
         m_title.ShowWindow(SW_SHOW);
         m_toolbarPlace.MoveWindow(c.left, c.top, m_paneWidth, kHeader);
@@ -306,6 +333,8 @@ void CAGROBrowserView::RecalcLayout() {
         m_title.ShowWindow(SW_HIDE);
         m_vSplitter.ShowWindow(SW_HIDE);
         m_tree.ShowWindow(SW_HIDE);
+        if (m_pSearchView && m_pSearchView->m_hWnd)
+            m_pSearchView->ShowWindow(SW_HIDE);
         m_toolbarPlace.ShowWindow(SW_HIDE);
     }
     if (m_previewShown) {

@@ -6,6 +6,7 @@
 
 #include "AGROItemTree.h"
 #include "PreviewPane.h"
+#include "AGCrossReference.h"
 #include "ROBrowserView.h"
 #include "ROListItem.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CAGROSearchView;
 class CKelvarinSettings;
 class CROBrowserFrame;
 class IROBrowserOwner;
@@ -32,6 +34,15 @@ public:
     void FinishROList(BOOL browse) override;
     BOOL OpenDataSource() override;
 
+    // The shop-management document's side: position the tree on its RO,
+    // refresh one of its sections from it (changed: whether a value moved),
+    // and save the cross-reference it has updated in this view's map.
+    BOOL SelectRO(long roHandle);
+    void RefreshROSection(CROWInfo& section, BOOL* changed);
+    void SaveCrossReference() { m_crossReference.Save(); }
+    CROCrossRefMap& GetCrossReferenceMap() { return m_crossReference.Map(); }
+    BOOL IsCrossReferenceUsable() const { return m_crossReference.IsUsable(); }
+
     // The main frame's periodic refresh: now when the user is idle and the
     // view active, else at the next activation.
     void OnIdleRefresh();
@@ -39,6 +50,7 @@ public:
     void SetFrame(CROBrowserFrame* frame, CFrameWnd* owner) {
         m_pFrame = frame;
         m_pOwnerFrame = owner;
+        m_crossReference.SetOwner(Owner());
     }
 
     // What tests and the frame read back.
@@ -130,11 +142,29 @@ private:
     std::map<CString, long>& MapOf(BOOL browse) { return browse ? m_browseMap : m_searchMap; }
     BOOL HasRealSelection(CListCtrl& list);
 
-    // Preview and opening are the next stage's; they do nothing yet.
-    void ShowROInPreview(long) {}
-    void ClearPreview() {}
-    void OpenSelectedRO(BOOL) {}
+    // Preview (the visible list's RO of a handle; 0 changes nothing).
+    void ShowROInPreview(long roHandle);
+    int FindPreviewSection(int type) const;
+    void FillPreviewSection(int index);
+    void FillAllPreviewSections();
+    void ClearPreview();
+    void FillSectionValues(CROWInfo& section, BOOL* changed, BOOL clear);
+    void FillNotesSection(CROWInfo& section, BOOL* changed, long roHandle);
+    void FillSymptomsSection(CROWInfo& section, BOOL* changed, long roHandle);
+    void FillTechnicianSection(CROWInfo& section);
+    void SaveShopInfo();
+    void UpdateSummary();
 
+    // Opening an RO and its cross-reference file.
+    long GetSelectedROHandle(BOOL browse);
+    void OpenSelectedRO(BOOL browse);
+    // The full path of an event file inside the shop-management directory;
+    // empty for one anywhere else.
+    CString ShopFilePath(const CString& path) const;
+
+    std::unique_ptr<CAGROSearchView> m_pSearchView;
+    CAGCrossReference m_crossReference;
+    BOOL m_previewCleared = TRUE;
     CWnd m_toolbarPlace;
     std::unique_ptr<CAGROItemTree> m_pItemTree;
     std::unique_ptr<CPreviewPane> m_pPreview;

@@ -119,7 +119,8 @@ CString OdometerOut(CAGDataAccess* access) {
 
 } // namespace
 
-CAGROItemTree::CAGROItemTree() : m_access(std::make_unique<CAGDataAccess>()) {}
+CAGROItemTree::CAGROItemTree(bool holdErrors)
+    : m_access(std::make_unique<CAGDataAccess>(holdErrors)) {}
 
 CAGROItemTree::~CAGROItemTree() = default;
 

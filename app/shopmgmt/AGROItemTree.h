@@ -10,7 +10,8 @@
 
 class CAGROItemTree : public CROItemTree {
 public:
-    CAGROItemTree();
+    // holdErrors: see CAGDataAccess.
+    explicit CAGROItemTree(bool holdErrors = false);
     ~CAGROItemTree() override;
 
     CIdStringList GetYearList() override;
@@ -54,6 +55,7 @@ public:
     long RunSearch(long option) override;
     long GetNextSearchResult() override;
     long GetOrderType() override;
+    HRESULT TakeHeldError() override { return m_access->TakeHeldError(); }
 
     // The data access the tree answers from (the parts-and-labor page reads
     // the technicians through it).

@@ -1,7 +1,7 @@
 // What a partner's repair-order browser view tells of the repair order it
 // shows: the vehicle as "year;make;model;other", the customer, the
-// repair-order text, the symptoms and the technician. The partner browsers
-// of this build hold none until their integration fills it.
+// repair-order text, the symptoms and the technician: what its preview
+// shows, empty while the preview is cleared.
 #pragma once
 
 #include "kvui/kvui.h"

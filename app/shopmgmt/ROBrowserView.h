@@ -27,6 +27,8 @@ public:
     // Builds the form on the first call, refreshes it on later ones.
     virtual BOOL OpenDataSource() = 0;
 
+    // The list the search forms fill.
+    CListCtrl* GetSearchResultList() { return &m_searchList; }
     BOOL IsSearchPaneShown() const { return m_searchPaneShown; }
     BOOL IsBrowsePaneShown() const { return m_browsePaneShown; }
 

@@ -86,6 +86,10 @@ public:
     virtual long RunSearch(long) { return kNoRO; }
     virtual long GetNextSearchResult() { return kNoRO; }
     virtual long GetOrderType() { return 0; }
+    // A tree that holds its server's failures instead of showing them (one
+    // used off the user-interface thread): the first one since the last
+    // call, S_OK when none.
+    virtual HRESULT TakeHeldError() { return S_OK; }
 };
 
 // True while a handle names an RO (the walks stop on anything else).

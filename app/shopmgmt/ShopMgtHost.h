@@ -13,6 +13,7 @@ public:
     virtual void AddOpenShopRO(const CString& roNumber) = 0;
     virtual void RemoveOpenShopRO(const CString& roNumber) = 0;
     virtual BOOL HasOpenShopROs() const = 0;
+    virtual BOOL IsShopROInOpenList(const CString&) const { return FALSE; }
     // Normalised paths of the files the open shop-management documents hold.
     virtual void AddOpenShopDocKey(const CString& key) = 0;
     virtual void RemoveOpenShopDocKey(const CString& key) = 0;
@@ -22,13 +23,12 @@ public:
     // TRUE when the user has left the program alone long enough for a
     // periodic refresh.
     virtual BOOL IsIdleTimeElapsed() const { return FALSE; }
-    // An event file opened from disk under this key, and a shop-management
-    // document open on this RO number.
+    // An event file opened from disk under this key.
     virtual BOOL IsFileInOpenList(const CString&) const { return FALSE; }
-    virtual BOOL IsShopROInOpenList(const CString&) const { return FALSE; }
-    // The partner's shop-management document of the RO the browser handed
-    // over: the event file at path, or a new document when path is empty.
-    virtual BOOL OpenShopMgtDocument(int, const CString&) { return FALSE; }
+    // The partner's shop-management template opens the event file, or makes
+    // a new document when path is null or empty; null when no document came
+    // of it.
+    virtual CDocument* OpenShopMgtDocument(int /*partner*/, LPCTSTR /*path*/) { return nullptr; }
 
 protected:
     ~IShopMgtApp() = default;

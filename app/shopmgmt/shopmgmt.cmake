@@ -11,6 +11,9 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/AGROItemTree.cpp shopmgmt/AGROLineItems.cpp
   shopmgmt/AGROBrowserFrame.cpp shopmgmt/AGROBrowserView.cpp shopmgmt/AGROBrowserPanes.cpp
   shopmgmt/AGROBrowserLists.cpp shopmgmt/ROListColumns.cpp
+  shopmgmt/AGROBrowserPreview.cpp shopmgmt/AGROBrowserOpen.cpp
+  shopmgmt/AGROSections.cpp shopmgmt/AGCrossReference.cpp
+  shopmgmt/AGROSearchView.cpp shopmgmt/ROSearchWorker.cpp shopmgmt/AGOpenROValues.cpp
   shopmgmt/SortHeaderCtrl.cpp shopmgmt/ListSorter.cpp shopmgmt/SortProgressCtrl.cpp
   shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
@@ -75,6 +78,36 @@ target_compile_definitions(kelvarin_shopmgmt_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/program_tmp")
+
+# The Ashgrove RO browser's search form, cross-reference file and RO opening
+# in the real program over the stand-in.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/search_tmp)
+kv_add_test(kelvarin_shopmgmt_search_program_test
+  SOURCES shopmgmt/tests/ROSearchProgramTest.cpp tests/KelvarinProcess.cpp
+  ARGS --gtest_filter=*Searches*
+  LABELS ui
+  TIMEOUT 90
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_shopmgmt_search_program_test Kelvarin kvledgerplussim kvcrossrefholder)
+target_include_directories(kelvarin_shopmgmt_search_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_shopmgmt_search_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/search_tmp"
+  CROSSREF_HOLDER_PATH="$<TARGET_FILE:kvcrossrefholder>")
+kv_add_test_part(kelvarin_shopmgmt_search_checks_test kelvarin_shopmgmt_search_program_test
+  *Checks*:*ServerFailure*)
+kv_add_test_part(kelvarin_shopmgmt_search_typeahead_test kelvarin_shopmgmt_search_program_test
+  *TypeAhead*)
+kv_add_test_part(kelvarin_shopmgmt_search_open_test kelvarin_shopmgmt_search_program_test
+  *Opening*)
+kv_add_test_part(kelvarin_shopmgmt_crossref_program_test kelvarin_shopmgmt_search_program_test
+  *CrossReferenceFile*:*BusyCrossReference*)
+kv_add_test_part(kelvarin_shopmgmt_preview_program_test kelvarin_shopmgmt_search_program_test
+  *Prefills*:*NoLongerSelects*)
+kv_add_test_part(kelvarin_shopmgmt_open_checks_program_test
+  kelvarin_shopmgmt_search_program_test *Outside*:*FromDisk*:*FailedOpen*:*CrossReferencedEventFile*)
 
 # The Ashgrove data access, item tree and RO line items by class id against
 # the LedgerPlus stand-in registered in the prefix, with a scenario per case.

@@ -3,8 +3,12 @@
 // its own; the stand-in's call log shows what reached the partner.
 #include "shell/KelvarinSettings.h"
 #include "shopmgmt/AGDataAccess.h"
+#include "shopmgmt/AGROBrowserView.h"
 #include "shopmgmt/AGROItemTree.h"
 #include "shopmgmt/AGROLineItems.h"
+#include "shopmgmt/AGROSections.h"
+#include "shopmgmt/ROSearchWorker.h"
+#include "areas/shopmgmt_ids.h"
 #include "shopmgmt/AGServerError.h"
 
 #include "RegTestUtil.h"
@@ -662,6 +666,177 @@ TEST_F(AGROLineItemsTest, WithoutAServerObjectEveryCallAnswersItsDefaultSilently
     EXPECT_TRUE(lines.GetNextHistoryRecord(&text));
     EXPECT_TRUE(g_messages.empty());
     EXPECT_TRUE(Log("detail 28").empty());
+}
+
+// --- the RO sections built from lines, and the RO search
+
+const char kNotedRO[] = R"(
+ro 21 6001 3
+  line = 5||||||||||||	First  note |11|1
+  line = 1||||||||||||Not a note|12|1
+  line = 5|||||||||||| 	 |13|1
+  line = 5||||||||||||Second note|14|0
+  line = 0|||||||||||Pads worn|A line's note|15|0
+  line = 9|||||||||||Grinding noise||0|0
+)";
+
+std::vector<std::pair<std::string, std::string>> Items(const CROWInfo& section) {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const auto& item : section.Items)
+        items.emplace_back(LPCSTR(item->Name), LPCSTR(item->Description));
+    return items;
+}
+
+using AGROSectionsTest = AGFixture;
+
+// Notes come from the note lines only, cleaned, numbered without gaps
+// where an empty note is skipped; symptoms from every line that has one.
+// A second fill of the same RO changes nothing; no RO empties the section.
+TEST_F(AGROSectionsTest, NotesAndSymptomsAreNumberedFromTheirLines) {
+    Scenario(kNotedRO);
+    CROWInfo notes;
+    notes.Type = kROWRONotes;
+    BOOL changed = FALSE;
+    FillAGNotesSection(notes, 21, &changed);
+    const std::vector<std::pair<std::string, std::string>> expectedNotes = {
+        {"Note 1", "First  note"}, {"Note 2", "Second note"}};
+    EXPECT_EQ(Items(notes), expectedNotes);
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(notes.Items.size(), 2u);
+    auto* first = dynamic_cast<CROWPrintableNoteItem*>(notes.Items.front().get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->NoteID, 11);
+    EXPECT_TRUE(first->PrintOnRepairOrder);
+    FillAGNotesSection(notes, 21, &changed);
+    EXPECT_FALSE(changed);
+    FillAGNotesSection(notes, 0, &changed);
+    EXPECT_TRUE(notes.Items.empty());
+    EXPECT_TRUE(changed);
+
+    CROWInfo symptoms;
+    symptoms.Type = kROWSymptoms;
+    FillAGSymptomsSection(symptoms, 21, &changed);
+    const std::vector<std::pair<std::string, std::string>> expectedSymptoms = {
+        {"Symptom 1", "Pads worn"}, {"Symptom 2", "Grinding noise"}};
+    EXPECT_EQ(Items(symptoms), expectedSymptoms);
+    EXPECT_TRUE(changed);
+    FillAGSymptomsSection(symptoms, 21, &changed);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(g_messages.empty());
+}
+
+// The calls of a search: a status only with an order type, the vehicle
+// only with a year, make or engine (never the body style), the date range
+// only with a from date.
+TEST_F(AGROSectionsTest, ASearchAsksOnlyForItsCriteria) {
+    Scenario(std::string(kShop) + std::string(kNotedRO));
+    CAGROItemTree tree;
+    struct Case {
+        const char* name;
+        CROSearchCriteria criteria;
+        std::vector<std::string> calls;
+    };
+    CROSearchCriteria modelOnly;
+    modelOnly.m_nSearchType = 6;
+    modelOnly.m_strVehicleModel = "F-150";
+    modelOnly.m_strBodyStyle = "Pickup";
+    modelOnly.m_strEndDate = "1/1/2025";
+    CROSearchCriteria status;
+    status.m_nSearchType = 3;
+    status.m_nOrderType = 4;
+    status.m_nInvoiceNumber = 5003;
+    const Case cases[] = {
+        {"model only", modelOnly, {"7", "8 6", "9 4,1,0,0", "19 0"}},
+        {"order type", status, {"7", "17 4", "8 3", "11 5003", "9 4,1,0,0", "19 0"}},
+    };
+    for (const Case& c : cases) {
+        ClearLog();
+        std::vector<long> found;
+        CROSearchWorker::RunSearch(tree, c.criteria, [&](long id) {
+            found.push_back(id);
+            return true;
+        });
+        std::vector<std::string> calls;
+        for (const std::string& line : Log("ro"))
+            if (line.rfind("0", 0) != 0 && line != "20")
+                calls.push_back(line);
+        EXPECT_EQ(calls, c.calls) << c.name;
+    }
+}
+
+// A search on its own thread reaches the form only by posted messages: the
+// results in order, then the end with the failure the server reported,
+// which nobody showed on the worker's thread.
+TEST_F(AGROSectionsTest, TheWorkerPostsItsResultsAndHoldsTheServersFailure) {
+    Scenario(std::string(kShop) + "fault ro 20 2 0x80041004\n");
+    HWND window =
+        ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    CROSearchCriteria all;
+    all.m_nSearchType = 6;
+    all.m_strEndDate = "1/1/2030";
+    auto worker = std::make_unique<CROSearchWorker>(
+        window, all, [] { return std::make_unique<CAGROItemTree>(true); }, 7);
+    ASSERT_TRUE(worker->StartSearch());
+    std::vector<long> results;
+    HRESULT failure = S_OK;
+    bool done = false;
+    const DWORD start = ::GetTickCount();
+    while (!done && ::GetTickCount() - start < 20000) {
+        MSG msg;
+        if (!::PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            continue;
+        }
+        EXPECT_EQ(msg.lParam, 7);
+        if (msg.message == WM_KV_ROSEARCH_RESULT)
+            results.push_back(static_cast<long>(msg.wParam));
+        else if (msg.message == WM_KV_ROSEARCH_DONE) {
+            failure = static_cast<HRESULT>(msg.wParam);
+            done = true;
+        }
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(results, (std::vector<long>{2, 3}));
+    EXPECT_EQ(failure, static_cast<HRESULT>(0x80041004));
+    EXPECT_TRUE(g_messages.empty()) << g_messages.front();
+    CROSearchWorker::StopAndRelease(std::move(worker), 2000);
+    ::DestroyWindow(window);
+}
+
+// A document's section refreshed from the browser's tree: the first fill
+// of a customer section changes it, a second with the same values does not,
+// and a changed name on the server does.
+TEST_F(AGROSectionsTest, ARefreshedSectionReportsOnlyRealChanges) {
+    const std::string customer = "ro 31 7001 3\n"
+                                 "  customer = Ann Fox|Fox|Ann||Springfield|||||\n";
+    Scenario(customer);
+    CROWInfo section;
+    section.Type = kROWCustomer;
+    for (const char* name : {"Last Name", "First Name", "City"}) {
+        auto item = std::make_unique<CROWItem>();
+        item->Name = name;
+        section.AppendItem(std::move(item));
+    }
+    BOOL changed = FALSE;
+    {
+        CAGROBrowserView view;
+        ASSERT_TRUE(view.SelectRO(31));
+        view.RefreshROSection(section, &changed);
+        EXPECT_TRUE(changed);
+        view.RefreshROSection(section, &changed);
+        EXPECT_FALSE(changed);
+    }
+    EXPECT_EQ(Items(section),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Last Name", "Fox"}, {"First Name", "Ann"}, {"City", "Springfield"}}));
+    Scenario("ro 31 7001 3\n  customer = Ann Wolf|Wolf|Ann||Springfield|||||\n");
+    CAGROBrowserView again;
+    ASSERT_TRUE(again.SelectRO(31));
+    again.RefreshROSection(section, &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_STREQ(section.Items.front()->Description, "Wolf");
+    EXPECT_TRUE(g_messages.empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
+#include "shopmgmt/AGCrossReference.h"
 #include "shopmgmt/CrossRefCleanupDlg.h"
 #include "shopmgmt/ROCrossReferenceStore.h"
 #include "shopmgmt/ShopMgtHost.h"
@@ -535,6 +536,111 @@ TEST_F(CrossRefCleanup, TheDialogDropsOldEntriesOnItsWorkerAndLeavesTheOtherPart
     CROCrossRefMap none;
     EXPECT_TRUE(writer.Open(path.c_str(), TRUE, &none));
     EXPECT_TRUE(none.empty());
+}
+
+// --- the Ashgrove browser's cross-reference
+
+class BrowserCrossReference : public CrossRefStore {
+protected:
+    // Another workstation's reader, which keeps others from writing, until
+    // the returned handle's release.
+    struct Holder {
+        kvcom::unique_handle process, thread, release;
+    };
+    Holder Hold() {
+        const std::string id = std::to_string(::GetCurrentProcessId());
+        const std::string ready = "kv_agxref_ready_" + id, release = "kv_agxref_release_" + id;
+        kvcom::unique_handle readyEvent(::CreateEventA(nullptr, TRUE, FALSE, ready.c_str()));
+        Holder holder;
+        holder.release.reset(::CreateEventA(nullptr, TRUE, FALSE, release.c_str()));
+        std::string program = CROSSREF_HOLDER_PATH;
+        if (!program.empty() && program[0] == '/')
+            program = "Z:" + program;
+        for (char& ch : program)
+            if (ch == '/')
+                ch = '\\';
+        std::string command = "\"" + program + "\" \"" + path + "\" " + ready + " " + release;
+        STARTUPINFOA si{sizeof(si)};
+        PROCESS_INFORMATION pi{};
+        if (::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &si, &pi)) {
+            holder.process.reset(pi.hProcess);
+            holder.thread.reset(pi.hThread);
+            HANDLE waits[] = {readyEvent.get(), pi.hProcess};
+            ::WaitForMultipleObjects(2, waits, FALSE, 30000);
+        }
+        return holder;
+    }
+    static void Release(Holder& holder) {
+        ::SetEvent(holder.release.get());
+        ::WaitForSingleObject(holder.process.get(), 30000);
+    }
+    CROCrossRefMap Read() {
+        CROCrossRefMap back;
+        QuietStore reader;
+        reader.Open(path.c_str(), TRUE, &back);
+        return back;
+    }
+};
+
+// A save the document asks for while another workstation holds the file
+// says it is busy, asks nothing, leaves the file alone and keeps the map,
+// which the next save writes.
+TEST_F(BrowserCrossReference, ASaveWhileTheFileIsHeldKeepsTheMapForTheNextSave) {
+    FolderOwner owner(folder);
+    CAGCrossReference crossReference;
+    crossReference.SetOwner(&owner);
+    ASSERT_TRUE(crossReference.Prepare());
+    EXPECT_TRUE(CROCrossReferenceStore::HasTrailer(path.c_str()));
+    crossReference.Map().emplace(7, Entry(7, "seven"));
+    crossReference.Save();
+    CROCrossRefMap saved = Read();
+    ASSERT_EQ(saved.count(7), 1u);
+    EXPECT_STREQ(saved[7]->FilePath, "seven");
+
+    const std::string before = ReadBytes(path);
+    Holder holder = Hold();
+    ASSERT_TRUE(holder.process);
+    crossReference.Map()[7]->FilePath = "seven again";
+    kvtest::ScriptedMessageBoxes::Get().Reset({IDYES, IDYES});
+    crossReference.Save();
+    const auto shown = kvtest::ScriptedMessageBoxes::Get().Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The Plenmoor Pro 'Shop Management document database' is busy. "
+                             "Please wait a minute and try again");
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_STREQ(crossReference.Map()[7]->FilePath, "seven again");
+
+    Release(holder);
+    crossReference.Save();
+    EXPECT_STREQ(Read()[7]->FilePath, "seven again");
+}
+
+// A file that lost its trailer but still reads is written again with its
+// entries, without a question, and the old bytes stay beside it.
+TEST_F(BrowserCrossReference, AReadableFileWithoutTrailerKeepsItsEntries) {
+    CROCrossRefMap map;
+    map.emplace(5, Entry(5, "five"));
+    QuietStore writer;
+    ASSERT_TRUE(writer.Save(path.c_str(), map));
+    std::string bytes = ReadBytes(path);
+    const size_t trailer = std::string(kCrossRefTrailer).size();
+    ASSERT_GT(bytes.size(), trailer);
+    bytes.resize(bytes.size() - trailer);
+    WriteBytes(path, bytes);
+    ASSERT_FALSE(CROCrossReferenceStore::HasTrailer(path.c_str()));
+
+    FolderOwner owner(folder);
+    CAGCrossReference crossReference;
+    crossReference.SetOwner(&owner);
+    kvtest::ScriptedMessageBoxes::Get().Reset({IDYES});
+    ASSERT_TRUE(crossReference.Prepare());
+    EXPECT_TRUE(kvtest::ScriptedMessageBoxes::Get().Shown().empty());
+    EXPECT_TRUE(CROCrossReferenceStore::HasTrailer(path.c_str()));
+    ASSERT_EQ(crossReference.Map().count(5), 1u);
+    EXPECT_STREQ(crossReference.Map()[5]->FilePath, "five");
+    EXPECT_STREQ(Read()[5]->FilePath, "five");
+    EXPECT_EQ(ReadBytes(path + ".old"), bytes);
 }
 
 } // namespace
