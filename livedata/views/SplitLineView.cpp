@@ -79,9 +79,8 @@ kvatl::CWndClassInfo& CSplitLineView::GetWndClassInfo() {
 }
 
 bool CSplitLineView::Create(HWND parent, const RECT& area) {
-    return kvatl::CWindowImpl<CSplitLineView>::Create(
-               parent, area, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
-               WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME) != nullptr;
+    return kvatl::CWindowImpl<CSplitLineView>::Create(parent, area, nullptr, WindowStyle(),
+                                                      WindowExStyle()) != nullptr;
 }
 
 COLORREF CSplitLineView::PlotColour(long position, bool slot) {

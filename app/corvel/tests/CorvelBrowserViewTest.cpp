@@ -189,7 +189,9 @@ TEST_F(CorvelBrowserView, ADoubleClickHandsTheROOverWithItsCrossReferencedFileOr
     Notify(IDC_ROB_BROWSE_LIST, NM_DBLCLK);
     EXPECT_EQ(std::string(g_strCorvelOpenRONumber), "1");
     EXPECT_EQ(g_bCorvelOpenRONew, 0);
-    EXPECT_TRUE(TestApp().IsShopROInOpenList("1"));
+    // Its event file is not there, so no document opened: the RO stays free
+    // to be opened again.
+    EXPECT_FALSE(TestApp().IsShopROInOpenList("1"));
 }
 
 TEST_F(CorvelBrowserView, ARefreshKeepsTheTechnicianTheROAndTheScrollPosition) {

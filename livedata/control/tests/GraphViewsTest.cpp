@@ -381,9 +381,9 @@ protected:
 };
 
 // Two line graphs and a bar among six slots: template 6C. The line graphs
-// take the two bands H/4 high at the top in slot order (their split-line
-// child is not made here yet: the bands stay empty); the bar, gauge, digital
-// and analog meters fill the four columns W/4 wide from H/2 down, in slot order.
+// (split-line views in slot mode) take the two bands H/4 high at the top in
+// slot order; the bar, gauge, digital and analog meters fill the four columns
+// W/4 wide from H/2 down, in slot order.
 TEST_F(CustomData, SixSlotsWithTwoLineGraphsAndABarUseTemplate6C) {
     ::MoveWindow(host, 0, 0, 1000, 800, TRUE);
     FeedSlots({{E_VIEW_TYPE_SPLIT_LINE, 0},
@@ -395,7 +395,9 @@ TEST_F(CustomData, SixSlotsWithTwoLineGraphsAndABarUseTemplate6C) {
     SizeClient(720, 645);
     EXPECT_TRUE(::GetWindowLongA(view, GWL_STYLE) & WS_CLIPCHILDREN);
     EXPECT_FALSE(::GetWindowLongA(view, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
-    ExpectChildren({{"KvBarGraphView", {0, 322, 180, 645}},
+    ExpectChildren({{"KvSplitLineView", {0, 0, 720, 161}},
+                    {"KvSplitLineView", {0, 161, 720, 322}},
+                    {"KvBarGraphView", {0, 322, 180, 645}},
                     {"KvGaugeMeterView", {180, 322, 360, 645}},
                     {"KvDigitalMeterView", {360, 322, 540, 645}},
                     {"KvGaugeMeterView", {540, 322, 720, 645}}});
