@@ -322,8 +322,9 @@ TEST_F(KelvarinDevices, TheGasAnalyzersToolbarAndTesterMenuSetTheToolbarsWidth) 
         EXPECT_TRUE(WaitUntil([&] { return InParent(picture).left == st.left; }, kWaitMs))
             << "the picture starts at x = " << InParent(picture).left;
         EXPECT_EQ(::IsWindowVisible(toolbar) != FALSE, st.shown);
-        if (st.shown)
+        if (st.shown) {
             EXPECT_EQ(InParent(toolbar).right - InParent(toolbar).left, st.left - 1);
+        }
         EXPECT_TRUE(
             SaveScreenshot(Artifact((std::string("gas-toolbar-") + st.name + ".bmp").c_str())));
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }));

@@ -646,10 +646,12 @@ int PointerRow(HWND bar, COLORREF colour) {
 // "Manual Range..." from the bar view's own menu, opened by a right click on
 // the bar: the range dialog (321) with its bar control, whose high pointer
 // (red) dragged down with the mouse and OK set the parameter's range; the
-// view's bar then stands higher for the same value.
+// view's bar then stands higher for the same value (its level half the
+// trough on 0-100, three quarters on 0-67).
 TEST_F(ProgramSnapshot, AManualRangeSetOnTheRangeDialogShowsOnTheBarView) {
     constexpr int kFirstBarHost = 116, kRangeBarHost = 193, kRangeLabel = 247;
-    constexpr COLORREF kBarColour = RGB(255, 0, 0), kLow = RGB(0, 255, 0), kHigh = RGB(255, 0, 0);
+    // The level in the view's fore colour; the range dialog's low and high pointers.
+    constexpr COLORREF kLevel = RGB(255, 255, 255), kLow = RGB(0, 255, 0), kHigh = RGB(255, 0, 0);
     ASSERT_NO_FATAL_FAILURE(ImportOnce());
     recordBytes = WithCurrentView(recordBytes, E_VIEW_TYPE_BAR_GRAPH);
     ASSERT_FALSE(recordBytes.empty());
@@ -667,7 +669,7 @@ TEST_F(ProgramSnapshot, AManualRangeSetOnTheRangeDialogShowsOnTheBarView) {
     long before = 0;
     ASSERT_TRUE(WaitUntil([&] {
         ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        before = CountOf(ScreenPixels(meter), kBarColour);
+        before = CountOf(ScreenPixels(meter), kLevel);
         return before > 20;
     })) << "the bar never showed";
 
@@ -719,8 +721,8 @@ TEST_F(ProgramSnapshot, AManualRangeSetOnTheRangeDialogShowsOnTheBarView) {
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }))
         << "OK did not close the dialog";
 
-    // 50 of about 0-67: three quarters of the bar's height, in the view the
-    // control shows again after the change.
+    // 50 of about 0-67: three quarters of the trough, half as much again, in
+    // the view the control shows again after the change.
     long after = 0;
     EXPECT_TRUE(WaitUntil([&] {
         view = DescendantOfClass(frame, "KvBarGraphView");
@@ -728,8 +730,8 @@ TEST_F(ProgramSnapshot, AManualRangeSetOnTheRangeDialogShowsOnTheBarView) {
         if (!meter || !::IsWindowVisible(meter))
             return false;
         ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        after = CountOf(ScreenPixels(meter), kBarColour);
-        return after * 4 > before * 5;
+        after = CountOf(ScreenPixels(meter), kLevel);
+        return after * 10 > before * 13 && after * 10 < before * 17;
     })) << "the bar shows the old range: "
         << before << " then " << after << " pixels";
     SaveScreenshot(tab.folder + "bar-ranged.bmp");
@@ -797,7 +799,7 @@ TEST_F(ProgramSnapshot, TheControlsToolbarButtonsAndViewMenusWorkByMouse) {
     // "Bar", ..., "Custom", a separator, "Hide", "Minimize", "Maximize") and to
     // "All" in the bar view's ("Change parameter...", "Manual Range...",
     // "Reset Min/Max", "Select Parameters...", a separator, "All").
-    constexpr int kToBar = 2, kToHide = 9, kToMinimize = 10, kToMaximize = 11, kBarMenuToAll = 5;
+    constexpr int kToHide = 9, kToMinimize = 10, kToMaximize = 11, kBarMenuToAll = 5;
     ASSERT_NO_FATAL_FAILURE(ImportOnce());
     kvtest::DiagnosticsTabProgram tab("snapshottoolbar");
     HWND frame = nullptr;
@@ -827,10 +829,12 @@ TEST_F(ProgramSnapshot, TheControlsToolbarButtonsAndViewMenusWorkByMouse) {
     HWND select = DescendantWithId(control, kSelect);
     ASSERT_TRUE(allButton && barButton && select) << "the toolbar lacks its view buttons";
     EXPECT_FALSE(::IsWindowEnabled(select)) << "no selection on the all-parameters view";
-    for (int hidden : {kGridLines, kCursors, kTimePlotButton})
-        if (HWND button = DescendantWithId(control, hidden))
+    for (int hidden : {kGridLines, kCursors, kTimePlotButton}) {
+        if (HWND button = DescendantWithId(control, hidden)) {
             EXPECT_FALSE(::IsWindowVisible(button))
                 << hidden << " shown on the all-parameters view";
+        }
+    }
     ASSERT_FALSE(modified()) << "the file starts unchanged";
 
     // "Time Plot" on view 0, as a view's menu sends it, does nothing; "All"
