@@ -129,6 +129,14 @@ protected:
                 return true;
         return false;
     }
+    // Where the event first comes among those fired, or -1.
+    long FirstAt(DISPID id, long value = 0) {
+        const auto seen = events.Events();
+        for (size_t i = 0; i < seen.size(); ++i)
+            if (seen[i].id == id && (id == kDataReady || seen[i].value == value))
+                return static_cast<long>(i);
+        return -1;
+    }
     std::wstring Exported() {
         kvcom::com_ptr<IDiagnosticExport> exporter;
         if (FAILED(control.query(exporter)))
@@ -192,6 +200,11 @@ TEST_P(FennickLinkByDataset, GetDataConnectsAndReadsTheCurrentDatasetByItsType) 
     EXPECT_TRUE(watcher.SawText(c.progress));
     EXPECT_EQ(StatusEvents(), std::vector<long>{1}) << "fired on changes only";
     EXPECT_EQ(Fired(kDataReady), c.ready);
+    if (c.ready) {
+        // DataReady last: the host files the record only once its data are valid.
+        EXPECT_LT(FirstAt(kDataValid, 1), FirstAt(kDataReady));
+        EXPECT_LT(FirstAt(kPrintReady, 1), FirstAt(kDataReady));
+    }
     VARIANT_BOOL connected = 0;
     ASSERT_EQ(Hr{S_OK}, Hr{control->IsConnected(&connected)});
     EXPECT_EQ(connected, 1);
