@@ -4,13 +4,16 @@
 // clicked on the control's toolbar uploads the analyzer's snapshot, whose
 // DataReady brings up the view's Add Record, and OK files it into the event
 // file, where it is stored as a live-data record of the G7 that loads again
-// with its sample table.
+// with its sample table and, reopened from the diagnostics list, shows its
+// gases over its playback bar.
 #include "DiagnosticsTabProgram.h"
 #include "RegTestUtil.h"
 
 #include "Pax1Tester.h"
 
 #include "kvtesting/Artifacts.h"
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +33,9 @@ constexpr int kSnapshot = 143, kDataList = 142;
 constexpr short kLinkPort = 3;  // the program's end of the tester line
 constexpr int kTesterPort = 26; // the analyzer's end
 constexpr int kAddRecordType = 1016;
-constexpr long kSampleTable = 6; // the export format of a snapshot's samples
+constexpr long kSampleTable = 6;     // the export format of a snapshot's samples
+constexpr int kRecordFrameId = 1112; // the frame a record's control is shown in
+constexpr int kPlaybackBarId = 231, kPlaybackPlay = 1007;
 const std::string kSettings =
     "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
 // Where the control finds the testers' definition files.
@@ -185,6 +190,29 @@ TEST_F(KelvarinGasAnalyzer, ASnapshotFromTheToolbarIsFiledIntoTheOpenEventFile) 
     EXPECT_NE(std::find(filed.formats.begin(), filed.formats.end(), kSampleTable),
               filed.formats.end())
         << "a snapshot exports its sample table";
+
+    // Reopened from the diagnostics list (newest first: the snapshot heads
+    // it), the record shows its gases in the control over its playback bar.
+    ASSERT_TRUE(tab.Open());
+    HWND recordFrame = DescendantOfClass(tab.main, "Static", kRecordFrameId);
+    ASSERT_NE(recordFrame, nullptr);
+    ::SendMessageA(tab.gridControl, WM_KEYDOWN, VK_DOWN, 0);
+    ::SendMessageA(tab.gridControl, WM_KEYDOWN, VK_UP, 0);
+    HWND bar = nullptr, list = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            bar = DescendantOfClass(recordFrame, "#32770", kPlaybackBarId);
+            HWND view = DescendantOfClass(recordFrame, "KvAllParamsView");
+            list = view ? DescendantOfClass(view, "SysListView32") : nullptr;
+            return bar && ::IsWindowVisible(bar) && list &&
+                   ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0;
+        },
+        kWaitMs))
+        << "the reopened snapshot shows no playback bar or no parameters";
+    EXPECT_EQ(ListItemText(list, 0, 0), "HC");
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kPlaybackPlay)) != FALSE);
+    SaveScreenshot(ArtifactPath("gas-snapshot-reopened.bmp"));
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
 }
 
 } // namespace
