@@ -667,8 +667,9 @@ set_property(TEST kelvarin_tester_program_test APPEND PROPERTY FIXTURES_REQUIRED
 
 # Tools > Gas Analyzer in the real program over the real live-data control and
 # the Pax1 server, with the simulator's G7 on the tests' tester line (COM3 is
-# its link end) and an event file open: a snapshot filed by Add Record. It
-# takes the foreground and the mouse.
+# its link end) and an event file open: a snapshot filed by Add Record; and
+# Get Screen with the screen sender on the line. It takes the foreground and
+# the mouse.
 kv_add_test(kelvarin_gas_program_test
   SOURCES tests/GasAnalyzerProgramTest.cpp tests/DiagnosticsTabProgram.cpp
           tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp tests/MessageBoxScript.cpp
@@ -677,10 +678,10 @@ kv_add_test(kelvarin_gas_program_test
   FOCUS
   NO_MAIN
   TIMEOUT 120
-  LIBS kvregtestutil kelvarin_core testersim ole32 comctl32 gdi32 advapi32 kvidl_ContractSim
-       kvidl_KvLinkController)
+  LIBS kvregtestutil kelvarin_core testersim screensender ole32 comctl32 gdi32 advapi32
+       kvidl_ContractSim kvidl_KvLinkController)
 add_dependencies(kelvarin_gas_program_test Kelvarin kelvarin_images kvcontractsim KvLinkController
-  DnvPax1Comm PortCtl)
+  DnvPax1Comm DnvWBits PortCtl)
 target_include_directories(kelvarin_gas_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_gas_program_test PRIVATE

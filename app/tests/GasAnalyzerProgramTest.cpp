@@ -10,6 +10,7 @@
 #include "RegTestUtil.h"
 
 #include "Pax1Tester.h"
+#include "ScreenSender.h"
 
 #include "kvtesting/Artifacts.h"
 
@@ -86,6 +87,12 @@ std::string Shown(const KelvarinProcess& program) {
         if (::IsWindowVisible(w))
             titles += "[" + WindowText(w) + ": " + DialogText(w) + "] ";
     return titles;
+}
+
+std::string WindowClassOf(HWND wnd) {
+    char name[64] = {};
+    ::GetClassNameA(wnd, name, sizeof name);
+    return name;
 }
 
 // The event file's frame shows it modified (its title ends with a star).
@@ -213,6 +220,101 @@ TEST_F(KelvarinGasAnalyzer, ASnapshotFromTheToolbarIsFiledIntoTheOpenEventFile) 
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kPlaybackPlay)) != FALSE);
     SaveScreenshot(ArtifactPath("gas-snapshot-reopened.bmp"));
     EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+}
+
+// The screen's dark pixels inside the window, as the screen shows them.
+long DarkPixels(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    HDC screen = ::GetDC(nullptr);
+    long dark = 0;
+    for (int y = r.top; y < r.bottom; y += 2)
+        for (int x = r.left; x < r.right; x += 2)
+            dark += ::GetPixel(screen, x, y) == RGB(0, 0, 0);
+    ::ReleaseDC(nullptr, screen);
+    return dark;
+}
+
+// Get Screen (187) clicked on the gas analyzer's toolbar: the tester screen
+// control takes the live-data control's whole client area in its host
+// window (186), opens the line, and shows the screen the G7 sends.
+class KelvarinGasScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_settings = std::make_unique<KeySnapshot>(kSettings);
+        WriteDword(kSettings, "Gas Analyzer Port", kLinkPort);
+        WriteDword(kSettings, "Gas Analyzer Baud", 9600);
+        WriteDword(kSettings, "Splash Page Enabled", 0);
+        ASSERT_TRUE(m_sender.start(kTesterPort)) << "the tester line's end COM26";
+    }
+    void TearDown() override {
+        m_program.Kill();
+        m_settings.reset();
+    }
+
+    KelvarinProcess m_program;
+    testersim::ScreenSender m_sender{9600};
+
+private:
+    std::unique_ptr<KeySnapshot> m_settings;
+};
+
+TEST_F(KelvarinGasScreen, GetScreenShowsTheScreenTheG7Sends) {
+    constexpr int kGetScreen = 187, kScreenHost = 186, kG7ScreenType = 1;
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kWaitMs);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kToolsGas, 0);
+    HWND control = nullptr, getScreen = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            HWND view = DescendantWithId(main, kGasView);
+            HWND host = view ? ::GetDlgItem(view, kGasControl) : nullptr;
+            HWND picture = host ? DescendantOfClass(host, "KvTesterPictureView") : nullptr;
+            control = picture ? ::GetParent(picture) : nullptr;
+            getScreen = control ? DescendantWithId(control, kGetScreen) : nullptr;
+            return getScreen && ::IsWindowVisible(getScreen);
+        },
+        kWaitMs))
+        << "no Get Screen on the gas analyzer's toolbar";
+    ::SetForegroundWindow(main);
+    ClickCentre(getScreen);
+    HWND screenHost = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            screenHost = ::GetDlgItem(control, kScreenHost);
+            return screenHost && ::IsWindowVisible(screenHost);
+        },
+        kWaitMs))
+        << "Get Screen hosted no screen control";
+    RECT client{}, placed{};
+    ::GetClientRect(control, &client);
+    ::GetWindowRect(screenHost, &placed);
+    ::MapWindowPoints(nullptr, control, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.left, 0);
+    EXPECT_EQ(placed.top, 0);
+    EXPECT_EQ(placed.right, client.right);
+    EXPECT_EQ(placed.bottom, client.bottom);
+    EXPECT_EQ(WindowClassOf(screenHost), "AtlAxWin");
+
+    // A dark screen sent until the control, once it has the line open, shows it.
+    const long before = DarkPixels(screenHost);
+    const auto dark = testersim::screenFrame(
+        kG7ScreenType, testersim::picture(kG7ScreenType, testersim::Picture::Dark));
+    const testersim::ScreenGeometry g = testersim::screenGeometry(kG7ScreenType);
+    const long wanted = before + g.width * g.height / 4 * 9 / 10; // every other pixel counted
+    long now = before;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            m_sender.write(dark);
+            for (int i = 0; i < 20 && (now = DarkPixels(screenHost)) < wanted; ++i)
+                ::Sleep(50);
+            return now >= wanted;
+        },
+        kWaitMs))
+        << "the G7's screen never showed: " << before << " then " << now << " dark pixels";
+    SaveScreenshot(ArtifactPath("gas-get-screen.bmp"));
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr);
 }
 
 } // namespace
