@@ -168,7 +168,8 @@ TEST_F(KelvarinScanTool, GetDataOnTheToolbarConnectsToTheS2AndShowsItsLiveData) 
     ::GetWindowRect(getData, &data);
     ::GetWindowRect(getScreen, &screen);
     EXPECT_LT(data.top, screen.top);
-    EXPECT_NE(ThreadWindowOf(m_program), nullptr) << "live mode starts the Fennick thread";
+    EXPECT_TRUE(WaitUntil([&] { return ThreadWindowOf(m_program) != nullptr; }, kWaitMs))
+        << "live mode starts the Fennick thread";
 
     ::SetForegroundWindow(main);
     ClickCentre(getData);
