@@ -186,8 +186,9 @@ TEST_F(KelvarinScanTool, GetDataOnTheToolbarConnectsToTheS2AndShowsItsLiveData) 
             return Joined(first).find("Engine speed=") != std::string::npos;
         },
         kWaitMs))
-        << "no live data shown; polls " << m_tester.controls->count(kLivePoll) << ", rows "
-        << Joined(first);
+        << "no live data shown; polls " << m_tester.controls->count(kLivePoll) << ", requests "
+        << m_tester.controls->requests().size() << ", rows " << Joined(first)
+        << (SaveScreenshot(kvtest::ArtifactPath("scan-tool-no-data.bmp")) ? "" : "");
     const std::string joined = Joined(first);
     for (const char* label : {"Coolant=", "Brake switch=", "Throttle="})
         EXPECT_NE(joined.find(label), std::string::npos) << label << " missing: " << joined;
