@@ -659,3 +659,47 @@ target_compile_definitions(kelvarin_vci_record_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   VCI_RESOLVER_STANDIN_PATH="$<TARGET_FILE:VCIResolverStandIn>")
+
+# Tools > Scan Tool in the real program over the real live-data control and
+# the Fennick server, with the simulator's S2 tester on the tests' tester line
+# (COM3 is its link end): Get Data and Clear clicked on the control's
+# toolbar. It takes the foreground and the mouse.
+kv_add_test(kelvarin_tester_program_test
+  SOURCES tests/TesterProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui sim
+  FOCUS
+  TIMEOUT 120
+  LIBS kvregtestutil kvtesting testersim ole32 comctl32 gdi32 advapi32 ws2_32)
+add_dependencies(kelvarin_tester_program_test Kelvarin KvLinkController DnvFennick PortCtl)
+target_include_directories(kelvarin_tester_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_tester_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KV_TESTER_SCENARIO_DIR="${CMAKE_SOURCE_DIR}/simulators/tester/scenarios")
+set_property(TEST kelvarin_tester_program_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)
+
+# Tools > Gas Analyzer in the real program over the real live-data control and
+# the Pax1 server, with the simulator's G7 on the tests' tester line (COM3 is
+# its link end) and an event file open: a snapshot filed by Add Record; and
+# Get Screen with the screen sender on the line. It takes the foreground and
+# the mouse.
+kv_add_test(kelvarin_gas_program_test
+  SOURCES tests/GasAnalyzerProgramTest.cpp tests/DiagnosticsTabProgram.cpp
+          tests/EventFileTestSupport.cpp tests/KelvarinProcess.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 120
+  LIBS kvregtestutil kelvarin_core testersim screensender ole32 comctl32 gdi32 advapi32
+       kvidl_ContractSim kvidl_KvLinkController)
+add_dependencies(kelvarin_gas_program_test Kelvarin kelvarin_images kvcontractsim KvLinkController
+  DnvPax1Comm DnvWBits PortCtl)
+target_include_directories(kelvarin_gas_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_gas_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
+  KV_PAX1_FIXTURES="${CMAKE_SOURCE_DIR}/pax1/tests/fixtures")
+set_property(TEST kelvarin_gas_program_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)

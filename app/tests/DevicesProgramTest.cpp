@@ -225,6 +225,113 @@ TEST_F(KelvarinDevices, TheLiveDataDevicesShowTheirTestersPictureInTheRealContro
     }
 }
 
+// The first descendant of a window with that child id.
+HWND WithId(HWND parent, int id) {
+    FoundId find{id};
+    ::EnumChildWindows(parent, FindId, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+// The window's rectangle in its parent's client coordinates.
+RECT InParent(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(wnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The program's shown popup menu (class #32768), waited for.
+HWND WaitForMenu(const KelvarinProcess& program) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND w : program.TopLevelWindows()) {
+            char cls[16] = {};
+            ::GetClassNameA(w, cls, sizeof cls);
+            if (std::string(cls) == "#32768" && ::IsWindowVisible(w))
+                found = w;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+void PressInMenu(HWND menu, WPARAM key) {
+    ::PostMessageA(menu, WM_KEYDOWN, key, 1);
+    ::PostMessageA(menu, WM_KEYUP, key, 0xC0000001);
+}
+
+// Tools > Gas Analyzer before a connection: the control's toolbar holds the
+// gas analyzer's group, Data List, Snapshot and Get Screen one under the
+// other, and its tester picture's menu (the gas analyzer's of the toolbar
+// menus) opened by a right click carries Toolbar > Hide, Minimize and
+// Maximize, which give the toolbar's strip 0, 68 and 150 pixels with the
+// picture one pixel right of it.
+TEST_F(KelvarinDevices, TheGasAnalyzersToolbarAndTesterMenuSetTheToolbarsWidth) {
+    kvtest::WriteDword(kSettings, "Gas Analyzer Port", 3);
+    kvtest::WriteDword(kSettings, "Gas Analyzer Baud", 19200);
+    HWND main = Start();
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kToolsGas, 0);
+    HWND picture = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            HWND view = DescendantWithId(main, kGasView);
+            HWND control = view ? ::GetDlgItem(view, kGasControl) : nullptr;
+            picture = control ? DescendantOfClass(control, "KvTesterPictureView") : nullptr;
+            return picture && ::IsWindowVisible(picture);
+        },
+        kWaitMs))
+        << Shown(m_program);
+    HWND control = ::GetParent(picture);
+    const int group[] = {142, 143, 187};
+    std::vector<RECT> places;
+    for (int id : group) {
+        HWND button = WithId(control, id);
+        ASSERT_NE(button, nullptr) << "no button " << id;
+        EXPECT_TRUE(::IsWindowVisible(button)) << id;
+        places.push_back(InParent(button));
+    }
+    EXPECT_LT(places[0].top, places[1].top);
+    EXPECT_LT(places[1].top, places[2].top);
+    EXPECT_EQ(places[0].left, places[2].left);
+    for (int absent : {152, 147, 191, 159, 173})
+        EXPECT_EQ(WithId(control, absent), nullptr) << absent << " is not the gas analyzer's";
+    HWND toolbar = ::GetParent(WithId(control, 142));
+    EXPECT_EQ(InParent(picture).left, InParent(toolbar).right + 1);
+
+    // Down to "Toolbar" (after Data List, Snapshot and Get Screen), Right
+    // into it on "Hide", then Down to the state wanted.
+    const struct {
+        int downs;
+        long left;
+        bool shown;
+        const char* name;
+    } states[] = {{1, 69, true, "Minimize"}, {0, 1, false, "Hide"}, {2, 151, true, "Maximize"}};
+    for (const auto& st : states) {
+        SCOPED_TRACE(st.name);
+        ::PostMessageA(picture, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 40));
+        ::PostMessageA(picture, WM_RBUTTONUP, 0, MAKELPARAM(40, 40));
+        HWND menu = WaitForMenu(m_program);
+        ASSERT_NE(menu, nullptr) << "the picture opened no menu";
+        for (int i = 0; i < 4; ++i)
+            PressInMenu(menu, VK_DOWN);
+        PressInMenu(menu, VK_RIGHT);
+        for (int i = 0; i < st.downs; ++i)
+            PressInMenu(menu, VK_DOWN);
+        PressInMenu(menu, VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return InParent(picture).left == st.left; }, kWaitMs))
+            << "the picture starts at x = " << InParent(picture).left;
+        EXPECT_EQ(::IsWindowVisible(toolbar) != FALSE, st.shown);
+        if (st.shown) {
+            EXPECT_EQ(InParent(toolbar).right - InParent(toolbar).left, st.left - 1);
+        }
+        EXPECT_TRUE(
+            SaveScreenshot(Artifact((std::string("gas-toolbar-") + st.name + ".bmp").c_str())));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }));
+    }
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr);
+}
+
 TEST_F(KelvarinDevices, TheN6AsksForItsMissingSettingsBeforeItsFirstOpening) {
     HWND main = Start();
     ASSERT_NE(main, nullptr);

@@ -228,6 +228,36 @@ LRESULT SendWithBuffer(HWND wnd, UINT msg, WPARAM wParam, void* buffer, size_t s
     return result;
 }
 
+std::string ListItemText(HWND list, int row, int column) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(list, &pid);
+    HANDLE process =
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return "<no process>";
+    // The item and its text buffer in one block of the list's process.
+    struct Block {
+        LVITEMA item;
+        char text[256];
+    } block{};
+    std::string text = "<unread>";
+    if (auto* remote = static_cast<Block*>(
+            ::VirtualAllocEx(process, nullptr, sizeof block, MEM_COMMIT, PAGE_READWRITE))) {
+        block.item.iSubItem = column;
+        block.item.pszText = remote->text;
+        block.item.cchTextMax = sizeof block.text;
+        SIZE_T n = 0;
+        if (::WriteProcessMemory(process, remote, &block, sizeof block, &n)) {
+            ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote));
+            if (::ReadProcessMemory(process, remote, &block, sizeof block, &n))
+                text = block.text;
+        }
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return text;
+}
+
 HWND WaitForWindowTitled(const KelvarinProcess& process, const char* title, DWORD ms) {
     DWORD start = ::GetTickCount();
     do {

@@ -63,6 +63,8 @@ bool SaveScreenshot(const std::string& path);
 // into and back out of the window's own process (for list, tab and other
 // common-control messages that another process cannot otherwise ask).
 LRESULT SendWithBuffer(HWND wnd, UINT msg, WPARAM wParam, void* buffer, size_t size);
+// A cell of a report list (SysListView32) of another process.
+std::string ListItemText(HWND list, int row, int column);
 // The top-level window of this process with that caption, waited for.
 HWND WaitForWindowTitled(const KelvarinProcess& process, const char* title, DWORD ms);
 

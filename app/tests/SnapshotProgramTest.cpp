@@ -24,6 +24,7 @@
 #include <dlgs.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,35 @@ std::string WithCurrentView(const std::string& bytes, long view) {
     kvbytes::CComByteStream sink(out.get());
     kvlink::CRecordStream writing(sink, false);
     kvlink::WriteRecord(writing, header, content.get());
+    if (writing.Finish() != kvlink::StreamFault::None)
+        return {};
+    return StreamBytes(out.get());
+}
+
+// The record's stream again as a freeze frame of its first frame, shown in
+// its all-parameters view.
+std::string AsFreezeFrame(const std::string& bytes) {
+    kvcom::com_ptr<IStream> in = MemoryStream(bytes);
+    kvbytes::CComByteStream source(in.get());
+    kvlink::CRecordStream reading(source, true);
+    kvlink::RecordHeader header;
+    std::unique_ptr<kvlink::CDataContent> content;
+    if (kvlink::ReadRecord(reading, header, content) != kvlink::ReadOutcome::Read || !content)
+        return {};
+    auto* snapshot = dynamic_cast<kvlink::CSnapshotContent*>(content.get());
+    if (!snapshot || snapshot->Samples.empty())
+        return {};
+    auto frame = std::make_unique<kvlink::CFreezeFrameContent>();
+    frame->Params.swap(snapshot->Params);
+    if (FAILED(frame->Sample.CopyFrom(snapshot->Samples[0])) ||
+        FAILED(frame->Views.CopyFrom(snapshot->Views)))
+        return {};
+    header.DataType = kvlink::kDataFreezeFrame;
+    header.CurrentView = 0;
+    kvcom::com_ptr<IStream> out = MemoryStream({});
+    kvbytes::CComByteStream sink(out.get());
+    kvlink::CRecordStream writing(sink, false);
+    kvlink::WriteRecord(writing, header, frame.get());
     if (writing.Finish() != kvlink::StreamFault::None)
         return {};
     return StreamBytes(out.get());
@@ -338,6 +368,21 @@ protected:
             << "the record's control never showed";
     }
 
+    // One import for all the meter cases: the speed starts at 50 of 0-100,
+    // so a bar stands half full.
+    void ImportOnce() {
+        if (!s_bytes.empty()) {
+            recordHeader = s_header;
+            recordBytes = s_bytes;
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(ImportAndSave(50));
+        s_header = recordHeader;
+        s_bytes = recordBytes;
+    }
+    static inline CRecordItemInfo s_header;
+    static inline std::string s_bytes;
+
     KelvarinProcess program;
     std::string folder;
     bool hadPrevious = false;
@@ -503,23 +548,8 @@ struct MeterCase {
     const char* name;
 };
 
-class ProgramMeterViews : public ProgramSnapshot, public ::testing::WithParamInterface<MeterCase> {
-protected:
-    // One import for all the cases: the speed starts at 50 of 0-100, so a
-    // bar stands half full.
-    void ImportOnce() {
-        if (!s_bytes.empty()) {
-            recordHeader = s_header;
-            recordBytes = s_bytes;
-            return;
-        }
-        ASSERT_NO_FATAL_FAILURE(ImportAndSave(50));
-        s_header = recordHeader;
-        s_bytes = recordBytes;
-    }
-    static inline CRecordItemInfo s_header;
-    static inline std::string s_bytes;
-};
+class ProgramMeterViews : public ProgramSnapshot,
+                          public ::testing::WithParamInterface<MeterCase> {};
 
 TEST_P(ProgramMeterViews, TheRecordShowsItsParameterInTheViewItWasSavedInAndItsPrintPreview) {
     constexpr int kPreviewClose = 58112, kPreviewNext = 58114;
@@ -708,6 +738,375 @@ TEST_F(ProgramSnapshot, TheSplitLineViewShowsItsStripAndKeepsADraggedCursorInThe
         return drawn > 10;
     })) << "cursor A is not drawn where it was left: "
         << drawn;
+}
+
+void MouseAt(POINT screen, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = LONG((screen.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = LONG((screen.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    ::SendInput(1, &input, sizeof input);
+}
+
+POINT CentreOf(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The program's shown context menu (class #32768), waited for.
+HWND WaitForContextMenu(const KelvarinProcess& program) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND w : program.TopLevelWindows())
+            if (ClassOf(w) == "#32768" && ::IsWindowVisible(w))
+                found = w;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// The screen row of a pointer's line on the range dialog's bar, found by its
+// colour where the pointers cross the trough; -1 when it is not there.
+int PointerRow(HWND bar, COLORREF colour) {
+    RECT client{};
+    ::GetClientRect(bar, &client);
+    RECT r{};
+    ::GetWindowRect(bar, &r);
+    POINT origin{0, 0};
+    ::ClientToScreen(bar, &origin);
+    const int w = r.right - r.left;
+    const int x = origin.x - r.left + client.right / 4 + client.right / 12;
+    const std::vector<COLORREF> pixels = ScreenPixels(bar);
+    for (int y = 0; w > 0 && y < static_cast<int>(pixels.size()) / w; ++y)
+        if (pixels[static_cast<size_t>(y * w + x)] == colour)
+            return r.top + y + 1; // the middle of the three-pixel line
+    return -1;
+}
+
+// "Manual Range..." from the bar view's own menu, opened by a right click on
+// the bar: the range dialog (321) with its bar control, whose high pointer
+// (red) dragged down with the mouse and OK set the parameter's range; the
+// view's bar then stands higher for the same value (its level half the
+// trough on 0-100, three quarters on 0-67).
+TEST_F(ProgramSnapshot, AManualRangeSetOnTheRangeDialogShowsOnTheBarView) {
+    constexpr int kFirstBarHost = 116, kRangeBarHost = 193, kRangeLabel = 247;
+    // The level in the view's fore colour; the range dialog's low and high pointers.
+    constexpr COLORREF kLevel = RGB(255, 255, 255), kLow = RGB(0, 255, 0), kHigh = RGB(255, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(ImportOnce());
+    recordBytes = WithCurrentView(recordBytes, E_VIEW_TYPE_BAR_GRAPH);
+    ASSERT_FALSE(recordBytes.empty());
+    kvtest::DiagnosticsTabProgram tab("snapshotrange");
+    HWND frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOnDiagnosticsTab(tab, frame));
+    HWND view = nullptr, meter = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        view = DescendantOfClass(frame, "KvBarGraphView");
+        meter = view ? ::GetDlgItem(view, kFirstBarHost) : nullptr;
+        return meter && ::IsWindowVisible(meter) && ::GetWindow(meter, GW_CHILD);
+    })) << "no bar in the bar view";
+    HWND barControl = ::GetWindow(meter, GW_CHILD);
+    // The speed of 50 on the range 0-100: the bar stands half high.
+    long before = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        before = CountOf(ScreenPixels(meter), kLevel);
+        return before > 20;
+    })) << "the bar never showed";
+
+    // A right click on the bar opens the view's menu; "Manual Range..." is
+    // its second item, chosen by the arrow keys and Enter.
+    const POINT at = CentreOf(barControl);
+    MouseAt(at, 0);
+    MouseAt(at, MOUSEEVENTF_RIGHTDOWN);
+    MouseAt(at, MOUSEEVENTF_RIGHTUP);
+    HWND menu = WaitForContextMenu(tab.program);
+    ASSERT_NE(menu, nullptr) << "no context menu opened";
+    SaveScreenshot(tab.folder + "bar-menu.bmp");
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        ::PostMessageA(menu, WM_KEYDOWN, key, 1);
+        ::PostMessageA(menu, WM_KEYUP, key, 0xC0000001);
+    }
+    HWND dialog = WaitForWindowTitled(tab.program, "Select Parameter Range", 20000);
+    ASSERT_NE(dialog, nullptr) << "no range dialog; windows: " << WindowTitles(tab.program);
+    HWND rangeBar = nullptr;
+    int low = -1, high = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        rangeBar = ::GetWindow(::GetDlgItem(dialog, kRangeBarHost), GW_CHILD);
+        if (!rangeBar)
+            return false;
+        low = PointerRow(rangeBar, kLow);
+        high = PointerRow(rangeBar, kHigh);
+        return low > 0 && high > 0 && high < low;
+    })) << "the range bar lacks its pointers";
+    EXPECT_EQ(WindowText(::GetDlgItem(dialog, kRangeLabel)), "Vehicle Speed");
+    SaveScreenshot(tab.folder + "range-dialog.bmp");
+
+    // The high end dragged a third of the way down to the low end: about 67.
+    RECT client{};
+    ::GetClientRect(rangeBar, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(rangeBar, &origin);
+    const int lineX = origin.x + client.right / 4 + client.right / 12;
+    const int target = high + (low - high) / 3;
+    MouseAt({lineX, high}, 0);
+    MouseAt({lineX, high}, MOUSEEVENTF_LEFTDOWN);
+    MouseAt({lineX, (high + target) / 2}, 0);
+    MouseAt({lineX, target}, 0);
+    MouseAt({lineX, target}, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(PointerRow(rangeBar, kHigh) - target) <= 2; }))
+        << "the high pointer stayed at row " << PointerRow(rangeBar, kHigh) << ", not " << target;
+    MouseAt(CentreOf(::GetDlgItem(dialog, IDOK)), 0);
+    MouseAt(CentreOf(::GetDlgItem(dialog, IDOK)), MOUSEEVENTF_LEFTDOWN);
+    MouseAt(CentreOf(::GetDlgItem(dialog, IDOK)), MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }))
+        << "OK did not close the dialog";
+
+    // 50 of about 0-67: three quarters of the trough, half as much again, in
+    // the view the control shows again after the change.
+    long after = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+        view = DescendantOfClass(frame, "KvBarGraphView");
+        meter = view ? ::GetDlgItem(view, kFirstBarHost) : nullptr;
+        if (!meter || !::IsWindowVisible(meter))
+            return false;
+        ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        after = CountOf(ScreenPixels(meter), kLevel);
+        return after * 10 > before * 13 && after * 10 < before * 17;
+    })) << "the bar shows the old range: "
+        << before << " then " << after << " pixels";
+    SaveScreenshot(tab.folder + "bar-ranged.bmp");
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+}
+
+struct FoundId {
+    int id;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindId(HWND wnd, LPARAM param) {
+    auto* find = reinterpret_cast<FoundId*>(param);
+    if (::GetDlgCtrlID(wnd) == find->id) {
+        find->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The first descendant with that child id, whatever its class.
+HWND DescendantWithId(HWND parent, int id) {
+    FoundId find{id};
+    ::EnumChildWindows(parent, FindId, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+void ClickAt(POINT at, DWORD down, DWORD up) {
+    MouseAt(at, 0);
+    MouseAt(at, down);
+    MouseAt(at, up);
+}
+
+// Picks the item of an open menu that lies `downs` presses of Down from
+// none chosen (separators are skipped), then Enter.
+void ChooseItem(HWND menu, int downs) {
+    for (int i = 0; i < downs; ++i) {
+        ::PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
+        ::PostMessageA(menu, WM_KEYUP, VK_DOWN, 0xC0000001);
+    }
+    ::PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
+    ::PostMessageA(menu, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+// The window's rectangle in its parent's client coordinates.
+RECT InParent(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(wnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The reopened snapshot's control worked as a technician works it: its
+// toolbar's buttons clicked with the mouse, the views' popup menus opened
+// by right clicks. "All" on the all-parameters view and "Time Plot" there
+// change no view, the first marking the record changed, the second not;
+// "Bar" and the bar view's "All" switch views; the window-state items of the
+// all-parameters view's menu give the toolbar's strip 68, 0 and 150 pixels,
+// the view starting one pixel right of it; the playback bar lies along the
+// bottom under the view.
+TEST_F(ProgramSnapshot, TheControlsToolbarButtonsAndViewMenusWorkByMouse) {
+    constexpr int kViewAll = 159, kViewBar = 161, kSelect = 173, kGridLines = 184, kCursors = 175,
+                  kTimePlotButton = 188, kMenuTimePlot = 32779;
+    // Presses of Down to each item of the all-parameters view's menu ("List",
+    // "Bar", ..., "Custom", a separator, "Hide", "Minimize", "Maximize") and to
+    // "All" in the bar view's ("Change parameter...", "Manual Range...",
+    // "Reset Min/Max", "Select Parameters...", a separator, "All").
+    constexpr int kToHide = 9, kToMinimize = 10, kToMaximize = 11, kBarMenuToAll = 5;
+    ASSERT_NO_FATAL_FAILURE(ImportOnce());
+    kvtest::DiagnosticsTabProgram tab("snapshottoolbar");
+    HWND frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOnDiagnosticsTab(tab, frame));
+    auto modified = [&] {
+        for (HWND document : DocumentWindows(tab.main))
+            if (WindowText(document).find('*') != std::string::npos)
+                return true;
+        return false;
+    };
+    auto shownView = [&](const char* cls) {
+        HWND view = nullptr;
+        WaitUntil([&] {
+            view = DescendantOfClass(frame, cls);
+            return view && ::IsWindowVisible(view);
+        });
+        return view;
+    };
+    HWND all = shownView("KvAllParamsView");
+    ASSERT_NE(all, nullptr) << "the record opens on its all-parameters view";
+    HWND control = ::GetParent(all);
+    HWND bar = DescendantOfClass(frame, "#32770", kPlaybackBarId);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(::GetParent(bar), control);
+    HWND allButton = DescendantWithId(control, kViewAll);
+    HWND barButton = DescendantWithId(control, kViewBar);
+    HWND select = DescendantWithId(control, kSelect);
+    ASSERT_TRUE(allButton && barButton && select) << "the toolbar lacks its view buttons";
+    EXPECT_FALSE(::IsWindowEnabled(select)) << "no selection on the all-parameters view";
+    for (int hidden : {kGridLines, kCursors, kTimePlotButton}) {
+        if (HWND button = DescendantWithId(control, hidden)) {
+            EXPECT_FALSE(::IsWindowVisible(button))
+                << hidden << " shown on the all-parameters view";
+        }
+    }
+    ASSERT_FALSE(modified()) << "the file starts unchanged";
+
+    // "Time Plot" on view 0, as a view's menu sends it, does nothing; "All"
+    // clicked there keeps the view and only marks the record changed.
+    ::SendMessageA(control, WM_COMMAND, kMenuTimePlot, 0);
+    EXPECT_FALSE(WaitUntil(modified, 2000)) << "Time Plot on view 0 marked the record changed";
+    EXPECT_TRUE(::IsWindow(all) && ::IsWindowVisible(all))
+        << "Time Plot on view 0 changed the view";
+    ClickAt(CentreOf(allButton), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitUntil(modified)) << "All on view 0 did not mark the record changed";
+    EXPECT_TRUE(::IsWindow(all) && ::IsWindowVisible(all)) << "All on view 0 remade the view";
+
+    // "Bar" clicked: the bar view, with Select offered.
+    ClickAt(CentreOf(barButton), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    HWND barView = shownView("KvBarGraphView");
+    ASSERT_NE(barView, nullptr) << "Bar switched to no bar view";
+    EXPECT_FALSE(::IsWindow(all)) << "the old view stays";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(select) != FALSE; }));
+    // Its meter's menu, "All": back on the all-parameters view.
+    HWND meter = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        meter = ::GetDlgItem(barView, 116);
+        return meter && ::GetWindow(meter, GW_CHILD);
+    }));
+    ClickAt(CentreOf(::GetWindow(meter, GW_CHILD)), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    HWND menu = WaitForContextMenu(tab.program);
+    ASSERT_NE(menu, nullptr) << "no menu on the bar";
+    ChooseItem(menu, kBarMenuToAll);
+    all = shownView("KvAllParamsView");
+    ASSERT_NE(all, nullptr) << "the bar view's All switched to no all-parameters view";
+    EXPECT_FALSE(::IsWindowEnabled(select));
+
+    // The window-state items of the all-parameters view's menu.
+    const struct {
+        int downs;
+        long left; // of the view, in the control's client area
+        bool toolbarShown;
+        const char* name;
+    } states[] = {{kToMinimize, 69, true, "Minimize"},
+                  {kToHide, 1, false, "Hide"},
+                  {kToMaximize, 151, true, "Maximize"}};
+    for (const auto& st : states) {
+        SCOPED_TRACE(st.name);
+        HWND list = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            all = DescendantOfClass(control, "KvAllParamsView");
+            list = all ? DescendantOfClass(all, "SysListView32") : nullptr;
+            return list && ::IsWindowVisible(list);
+        }));
+        RECT r{};
+        ::GetWindowRect(list, &r);
+        ClickAt({(r.left + r.right) / 2, r.top + 30}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        menu = WaitForContextMenu(tab.program);
+        ASSERT_NE(menu, nullptr) << "no menu on the all-parameters view";
+        ChooseItem(menu, st.downs);
+        ASSERT_TRUE(WaitUntil([&] { return InParent(all).left == st.left; }))
+            << "the view starts at x = " << InParent(all).left;
+        EXPECT_EQ(::IsWindowVisible(::GetParent(allButton)) != FALSE, st.toolbarShown);
+        SaveScreenshot(tab.folder + "toolbar-" + st.name + ".bmp");
+    }
+    // The playback bar along the control's bottom, right of the strip, the
+    // view standing on it.
+    RECT client{};
+    ::GetClientRect(control, &client);
+    const RECT barAt = InParent(bar), viewAt = InParent(all);
+    EXPECT_EQ(barAt.bottom, client.bottom);
+    EXPECT_EQ(barAt.left, 151);
+    EXPECT_EQ(viewAt.bottom, barAt.top);
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+}
+
+// A freeze frame in the program: its toolbar's "Split Line" and "Multi
+// Line" are disabled, and on its view's menu the two items are greyed:
+// chosen, they switch nothing, while "Bar" beside them does.
+TEST_F(ProgramSnapshot, AFreezeFrameDisablesTheLineViewsOnItsToolbarAndMenu) {
+    constexpr int kSplitLine = 165, kMultiLine = 166, kViewBar = 161;
+    // Presses of Down to "Bar", "Split Line" and "Multi Line" in the
+    // all-parameters view's menu.
+    constexpr int kToBar = 2, kToSplitLine = 6, kToMultiLine = 7;
+    ASSERT_NO_FATAL_FAILURE(ImportOnce());
+    recordBytes = AsFreezeFrame(recordBytes);
+    ASSERT_FALSE(recordBytes.empty()) << "no freeze frame made of the record";
+    kvtest::DiagnosticsTabProgram tab("freezeframe");
+    HWND frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowOnDiagnosticsTab(tab, frame));
+    HWND all = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        all = DescendantOfClass(frame, "KvAllParamsView");
+        return all && ::IsWindowVisible(all);
+    })) << "the freeze frame shows no all-parameters view";
+    HWND control = ::GetParent(all);
+    HWND bar = DescendantWithId(control, kViewBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(::IsWindowEnabled(bar));
+    for (int id : {kSplitLine, kMultiLine}) {
+        HWND button = DescendantWithId(control, id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(::IsWindowVisible(button)) << id;
+        EXPECT_FALSE(::IsWindowEnabled(button)) << id << " enabled on a freeze frame";
+    }
+    auto openMenu = [&]() -> HWND {
+        HWND list = DescendantOfClass(all, "SysListView32");
+        if (!list)
+            return nullptr;
+        RECT r{};
+        ::GetWindowRect(list, &r);
+        ClickAt({(r.left + r.right) / 2, r.top + 30}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        return WaitForContextMenu(tab.program);
+    };
+    for (int downs : {kToSplitLine, kToMultiLine}) {
+        SCOPED_TRACE(downs);
+        HWND menu = openMenu();
+        ASSERT_NE(menu, nullptr) << "no menu on the freeze frame's view";
+        ChooseItem(menu, downs);
+        // A greyed item runs nothing: the view stays.
+        EXPECT_FALSE(WaitUntil([&] { return !::IsWindow(all); }, 2000))
+            << "a greyed line view item switched the view";
+        if (::IsWindowVisible(menu)) {
+            ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }));
+        }
+    }
+    HWND menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    ChooseItem(menu, kToBar);
+    EXPECT_TRUE(WaitUntil([&] {
+        HWND view = DescendantOfClass(control, "KvBarGraphView");
+        return view && ::IsWindowVisible(view);
+    })) << "Bar on the same menu switched nothing either";
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
 }
 
 TEST_F(ProgramSnapshot, ASnapshotWithoutItsParFileLeavesNoDocument) {

@@ -183,4 +183,100 @@ TEST_F(KelvarinVCI, ToolsVCIConnectsToTheVciLaunchesAndShowsItsScreen) {
     EXPECT_TRUE(WaitUntil([&] { return OpenBoxes().empty(); }, kWaitMs)) << OpenBoxes();
 }
 
+struct FoundId {
+    int id;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindId(HWND wnd, LPARAM param) {
+    auto* find = reinterpret_cast<FoundId*>(param);
+    if (::GetDlgCtrlID(wnd) == find->id) {
+        find->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND DescendantWithId(HWND parent, int id) {
+    FoundId find{id};
+    ::EnumChildWindows(parent, FindId, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+// The MDI child frame that holds the window.
+HWND FrameOf(HWND wnd) {
+    while (wnd && !(::GetWindowLongA(wnd, GWL_EXSTYLE) & WS_EX_MDICHILD))
+        wnd = ::GetParent(wnd);
+    return wnd;
+}
+
+// With the VCI view open, Tools > Scan Tool opens the live-data control in
+// VCI mode: its toolbar starts with Toggle (196) and Clear (197), the latter
+// disabled until a connection's status leaves 1, then the tester's; Toggle
+// clicked fires SwitchToVCI, and the program brings its VCI view to the front.
+TEST_F(KelvarinVCI, ToggleOnTheScanToolsVciToolbarBringsTheVciViewBack) {
+    constexpr UINT kToolsScanTool = 139;
+    constexpr int kScanToolView = 139, kToggle = 196, kClearVci = 197, kGetData = 147,
+                  kDataList = 142;
+    StartVci();
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    ::PostMessageA(main, WM_COMMAND, kToolsVCI, 0);
+    HWND warning = WaitForBoxSaying("sub-application identification file is not installed");
+    ASSERT_NE(nullptr, warning) << OpenBoxes();
+    CloseMessageBox(warning);
+    ASSERT_TRUE(WaitUntil([&] { return KeypadView(main) != nullptr; }, kWaitMs));
+    HWND vciFrame = FrameOf(KeypadView(main));
+    ASSERT_NE(vciFrame, nullptr);
+    HWND client = ::GetParent(vciFrame);
+
+    ::PostMessageA(main, WM_COMMAND, kToolsScanTool, 0);
+    HWND toggle = nullptr, scanFrame = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            HWND view = DescendantWithId(main, kScanToolView);
+            toggle = view ? DescendantWithId(view, kToggle) : nullptr;
+            scanFrame = FrameOf(view);
+            return toggle && ::IsWindowVisible(toggle);
+        },
+        kWaitMs))
+        << "no Toggle on the scan tool's toolbar: " << OpenBoxes();
+    ASSERT_TRUE(WaitUntil([&] {
+        return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) == scanFrame;
+    })) << "the scan tool's view is not in front";
+    HWND control = ::GetParent(toggle);
+    HWND clearVci = DescendantWithId(control, kClearVci);
+    ASSERT_NE(clearVci, nullptr);
+    EXPECT_FALSE(::IsWindowEnabled(clearVci)) << "Clear before a connection";
+    // Then the group of the tester the VCI runs: Get Data (Fennick) or
+    // Data List (Pax1).
+    HWND first = DescendantWithId(control, kGetData);
+    if (!first)
+        first = DescendantWithId(control, kDataList);
+    ASSERT_NE(first, nullptr) << "no tester's button after Toggle and Clear";
+    RECT t{}, c{}, f{};
+    ::GetWindowRect(toggle, &t);
+    ::GetWindowRect(clearVci, &c);
+    ::GetWindowRect(first, &f);
+    EXPECT_LT(t.top, c.top);
+    EXPECT_LT(c.top, f.top);
+    ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveScreenshot(kvtest::ArtifactPath("scan-tool-vci-mode.bmp"));
+
+    // Toggle pressed and released by the mouse over it.
+    RECT inside{};
+    ::GetClientRect(toggle, &inside);
+    const LPARAM at = MAKELPARAM(inside.right / 2, inside.bottom / 2);
+    ::PostMessageA(toggle, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(toggle, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(toggle, WM_LBUTTONUP, 0, at);
+    EXPECT_TRUE(WaitUntil([&] {
+        return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) == vciFrame;
+    })) << "Toggle did not bring the VCI view back: "
+        << OpenBoxes();
+    EXPECT_TRUE(::IsWindow(scanFrame)) << "the scan tool's view stays open behind it";
+    EXPECT_EQ("", OpenBoxes());
+}
+
 } // namespace

@@ -57,36 +57,6 @@ HWND KeypadView(HWND main) {
     return found;
 }
 
-// A cell of a report list in the program's process.
-std::string ListText(HWND list, int row, int column) {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(list, &pid);
-    HANDLE process =
-        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
-        return "<no process>";
-    struct Block {
-        LVITEMA item;
-        char text[256];
-    } block{};
-    std::string text = "<unread>";
-    if (auto* remote = static_cast<Block*>(
-            ::VirtualAllocEx(process, nullptr, sizeof block, MEM_COMMIT, PAGE_READWRITE))) {
-        block.item.iSubItem = column;
-        block.item.pszText = remote->text;
-        block.item.cchTextMax = sizeof block.text;
-        SIZE_T n = 0;
-        if (::WriteProcessMemory(process, remote, &block, sizeof block, &n)) {
-            ::SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote));
-            if (::ReadProcessMemory(process, remote, &block, sizeof block, &n))
-                text = block.text;
-        }
-        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    }
-    ::CloseHandle(process);
-    return text;
-}
-
 std::string WindowClassOf(HWND wnd) {
     char name[64] = {};
     if (wnd)
@@ -195,11 +165,11 @@ TEST_F(KelvarinVCIRecord, HotKeysTesterInfoAndDataCaptureOfTheLiveVci) {
         },
         kWaitMs))
         << "the hot-key pane with the file's two rows";
-    EXPECT_EQ("F2", ListText(list, 0, 0));
-    EXPECT_EQ("Freeze", ListText(list, 0, 1));
-    EXPECT_EQ("Holds the frame", ListText(list, 0, 2));
-    EXPECT_EQ("Shift+R", ListText(list, 1, 0));
-    EXPECT_EQ("Starts a recording", ListText(list, 1, 2));
+    EXPECT_EQ("F2", ListItemText(list, 0, 0));
+    EXPECT_EQ("Freeze", ListItemText(list, 0, 1));
+    EXPECT_EQ("Holds the frame", ListItemText(list, 0, 2));
+    EXPECT_EQ("Shift+R", ListItemText(list, 1, 0));
+    EXPECT_EQ("Starts a recording", ListItemText(list, 1, 2));
     SaveScreenshot(ArtifactPath("vci-record-hot-keys.bmp"));
 
     // Tester Info: the VCI Configuration dialog with the VCI's own texts.

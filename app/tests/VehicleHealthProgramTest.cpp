@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <kvtesting/Artifacts.h>
+#include <kvtesting/TestSupport.h>
 
 #include <dlgs.h>
 
@@ -23,6 +24,10 @@ constexpr DWORD kVehicleMs = 120000;
 constexpr UINT kToolsGenericOBD = 32885;
 constexpr UINT kExportRecord = 32833;
 constexpr UINT kViewFullScreen = 130;
+constexpr UINT kPrintPreview = 57609;
+// The print preview's tool bar buttons and the pane it takes in its frame.
+constexpr int kPreviewClose = 58112, kPreviewNext = 58114, kPreviewPrev = 58115;
+constexpr int kFirstPane = 59648;
 // Commands of the OBD control's own windows: a new scan, the vehicle health
 // of the start view, and the subview buttons of the data view's tool bar.
 constexpr WORD kNewScan = 105;
@@ -202,6 +207,112 @@ TEST_F(KelvarinVehicleHealth, ToggledSubviewsAndFullScreenKeepTheFreezeFrameAndC
         EXPECT_EQ(BlocksTitled(Export(std::string(step.name) + ".csv"), wanted),
                   BlocksTitled(readCsv, wanted));
     }
+}
+
+// The pixels of a capture, row after row, for comparing two of them.
+std::vector<COLORREF> PixelsOf(const kvtest::Capture& c) {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            pixels.push_back(c.At(x, y));
+    return pixels;
+}
+
+// The window's pixels once two captures in a row agree (its painting done).
+std::vector<COLORREF> SettledPixels(HWND wnd) {
+    std::vector<COLORREF> last, now;
+    WaitUntil([&] {
+        now = PixelsOf(kvtest::CaptureWindow(wnd, false));
+        const bool same = !now.empty() && now == last;
+        last = now;
+        return same;
+    });
+    return now;
+}
+
+void ClickCentre(HWND button) {
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    for (DWORD flags : {DWORD(0), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = LONG((at.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+        input.mi.dy = LONG((at.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+        ::SendInput(1, &input, sizeof input);
+    }
+}
+
+// File > Print Preview of the scanned car's vehicle health: the report runs
+// over several pages, each one's picture its own (the next page carries on
+// where the last ended instead of drawing the first again), paging back by
+// the Previous button shows the first page as it was, and Close gives the
+// view back as it stood, with nothing of the preview left on it.
+TEST_F(KelvarinVehicleHealth, ThePrintPreviewPagesThroughTheWholeReportAndLeavesNothingBehind) {
+    ASSERT_NE(ShowHealth(), nullptr) << "the vehicle health did not arrive";
+    // What the scan read is on the screen before the preview starts.
+    ASSERT_TRUE(WaitUntil([&] {
+        return BlocksTitled(Export("before-preview.csv"), {"Current Data"}).size() == 1;
+    })) << "no current data";
+    HWND frame = ::GetParent(::GetParent(DescendantOfClass(m_main, "KvAxWin", kViewId)));
+    while (frame && ::GetParent(frame) && !(::GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_MDICHILD))
+        frame = ::GetParent(frame);
+    ASSERT_NE(frame, nullptr) << "the view's frame";
+    const std::vector<COLORREF> viewBefore = SettledPixels(frame);
+    Shot("health-before-preview.bmp");
+
+    ::PostMessageA(m_main, WM_COMMAND, kPrintPreview, 0);
+    HWND next = nullptr, prev = nullptr, close = nullptr, pane = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            next = DescendantOfClass(frame, "Button", kPreviewNext);
+            prev = DescendantOfClass(frame, "Button", kPreviewPrev);
+            close = DescendantOfClass(frame, "Button", kPreviewClose);
+            pane = ::GetDlgItem(frame, kFirstPane);
+            return next && prev && close && pane && ::IsWindowVisible(close) &&
+                   ::IsWindowVisible(pane);
+        },
+        kStartMs))
+        << "no print preview";
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(next) && !::IsWindowEnabled(prev); }))
+        << "the report has one page only, or Previous is offered on the first";
+
+    // Forward by the Next button, a page at a time, to the last page.
+    std::vector<std::vector<COLORREF>> pages{SettledPixels(pane)};
+    Shot("health-preview-page1.bmp");
+    while (::IsWindowEnabled(next) && pages.size() < 20) {
+        ClickCentre(next);
+        std::vector<COLORREF> shown;
+        ASSERT_TRUE(WaitUntil([&] {
+            shown = SettledPixels(pane);
+            return shown != pages.back();
+        })) << "Next did not turn page "
+            << pages.size();
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_NE(shown, pages[i]) << "page " << pages.size() + 1 << " repeats page " << i + 1;
+        pages.push_back(shown);
+        Shot(("health-preview-page" + std::to_string(pages.size()) + ".bmp").c_str());
+        // The tool bar's states follow at the next idle time.
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(prev) != FALSE; }));
+    }
+    EXPECT_GE(pages.size(), 2u);
+    EXPECT_FALSE(::IsWindowEnabled(next)) << "the report never ended";
+    // Back to the first page: the same picture as before.
+    for (size_t back = pages.size() - 1; back > 0; --back) {
+        ClickCentre(prev);
+        ASSERT_TRUE(WaitUntil([&] { return SettledPixels(pane) == pages[back - 1]; }))
+            << "Previous from page " << back + 1 << " did not show page " << back;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(prev); }));
+
+    ClickCentre(close);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(close); })) << "the preview did not close";
+    std::vector<COLORREF> viewAfter;
+    EXPECT_TRUE(WaitUntil([&] { return (viewAfter = SettledPixels(frame)) == viewBefore; }))
+        << "the view is not painted as it was before the preview";
+    Shot("health-after-preview.bmp");
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr);
 }
 
 // The exported CSV of the health view holds what its subviews show: every

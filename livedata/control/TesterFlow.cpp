@@ -629,10 +629,12 @@ void CTesterFlow::CompleteSnapshotIfDone() {
     // Only the Fennick tester gives its snapshot a time stamp.
     record.TimeStamp = TesterType() == TYPE_FENNICK ? snapshot->DatasetTimestamp : 0;
     m_control.SetupToolbarForDataType(kDataSnapshot, kViewAllParams);
-    m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
+    m_control.RefreshView();
     m_control.NotifyDataValid(true);
     m_control.NotifyPrintReady(true);
-    m_control.RefreshView();
+    // Last: a host files the record when it is ready, which it takes only
+    // from valid data.
+    m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
 }
 
 // Each trouble-code read replaces the codes the record shows.

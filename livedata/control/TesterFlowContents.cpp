@@ -30,10 +30,11 @@ void CTesterFlow::FeedSingleSample(long kind, const CSample& sample,
         record.TimeStamp = fresh->DatasetTimestamp;
         record.AdoptContent(std::move(fresh), kDataFreezeFrame);
         m_control.SetupToolbarForDataType(kDataFreezeFrame, kViewAllParams);
-        m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
+        m_control.RefreshView();
         m_control.NotifyDataValid(true);
         m_control.NotifyPrintReady(true);
-        m_control.RefreshView();
+        // Last, as for a snapshot: the host files only valid data.
+        m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
         return;
     }
     CDataContent* content = nullptr;

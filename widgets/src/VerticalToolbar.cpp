@@ -32,6 +32,10 @@ HWND CVerticalToolbar::Item::Window() const {
     return separator;
 }
 
+bool CVerticalToolbar::Item::InMessage() const {
+    return (button && button->IsInMessage()) || (menuButton && menuButton->IsInMessage());
+}
+
 CVerticalToolbar::CVerticalToolbar(kvatl::CMessageMap* owner) : m_owner(owner) {}
 
 CVerticalToolbar::~CVerticalToolbar() {
@@ -191,10 +195,15 @@ HWND CVerticalToolbar::ButtonWindow(UINT commandId) const {
 }
 
 void CVerticalToolbar::DestroyItems() {
+    std::erase_if(m_retired, [](const Item& item) { return !item.InMessage(); });
     for (Item& item : m_items) {
         HWND window = item.Window();
         if (window && ::IsWindow(window))
             ::DestroyWindow(window);
+        // A button clicked whose command removes the buttons (a view
+        // switch during its sequence) returns into its object afterwards.
+        if (item.InMessage())
+            m_retired.push_back(std::move(item));
     }
     m_items.clear();
     m_items.shrink_to_fit();

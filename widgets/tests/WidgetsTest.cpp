@@ -17,23 +17,27 @@
 
 #include <chrono>
 #include <memory>
+#include <functional>
 #include <vector>
 
 namespace {
 
 using kvwidgets::CVerticalToolbar;
 
-// What reaches the owner's alternate map 1.
+// What reaches the owner's alternate map 1; onCommand runs inside it.
 struct Owner : kvatl::CMessageMap {
     BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT& lResult,
                               DWORD mapId) override {
         if (mapId == 1 && (msg == WM_COMMAND || msg == WM_APP + 7)) {
             seen.push_back({msg, LOWORD(wParam)});
+            if (msg == WM_COMMAND && onCommand)
+                onCommand(LOWORD(wParam));
             lResult = 0;
             return TRUE;
         }
         return FALSE;
     }
+    std::function<void(WORD)> onCommand;
     struct Seen {
         UINT msg;
         WORD id;
@@ -291,6 +295,37 @@ TEST_F(Widgets, CommandsAndUnhandledMessagesReachTheOwnersMapAndTooltipsAreRegis
     ASSERT_TRUE(::SendMessageW(tip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)));
     EXPECT_EQ(tool.uFlags & (TTF_IDISHWND | TTF_SUBCLASS), UINT(TTF_IDISHWND | TTF_SUBCLASS));
     EXPECT_EQ(tool.hwnd, toolbar->m_hWnd);
+}
+
+// A command whose handler lays the toolbar out again (a view switch in the
+// clicked button's own sequence): the clicked button goes while its click is
+// still being handled, and the click returns into a live object; the new
+// buttons work, and a later removal frees what was kept.
+TEST_F(Widgets, AButtonRemovedByItsOwnClickOutlivesTheClick) {
+    MakeToolbar(150, 400);
+    ASSERT_EQ(Add(41), S_OK);
+    ASSERT_EQ(Add(42), S_OK);
+    HWND clicked = toolbar->ButtonWindow(41);
+    bool removedInside = false;
+    owner.onCommand = [&](WORD id) {
+        if (id != 41)
+            return;
+        toolbar->RemoveAllButtons();
+        removedInside = !::IsWindow(clicked);
+        // New buttons take the memory the old ones would have given back.
+        for (UINT k = 0; k < 8; ++k)
+            Add(60 + k);
+    };
+    ::SendMessageW(clicked, BM_CLICK, 0, 0);
+    EXPECT_TRUE(removedInside) << "the clicked button's window went inside its click";
+    EXPECT_EQ(toolbar->ButtonWindow(41), nullptr);
+    ASSERT_NE(toolbar->ButtonWindow(60), nullptr);
+    owner.onCommand = nullptr;
+    ::SendMessageW(toolbar->ButtonWindow(60), BM_CLICK, 0, 0);
+    ASSERT_FALSE(owner.seen.empty());
+    EXPECT_EQ(owner.seen.back().id, 60);
+    toolbar->RemoveAllButtons();
+    EXPECT_EQ(toolbar->ButtonWindow(60), nullptr);
 }
 
 // Rows of a button's capture with caption ink (the caption's white).

@@ -6,6 +6,7 @@
 // mapped text (no box in VCI mode).
 #include "LinkTestSupport.h"
 
+#include "FennickMaintenance.h"
 #include "FennickPersonality.h"
 #include "TesterSim.h"
 
@@ -44,71 +45,6 @@ HWND ThreadWindow() {
             return w;
     }
     return nullptr;
-}
-
-void put16(Bytes& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-    b.push_back(static_cast<std::uint8_t>(v));
-}
-void put32(Bytes& b, unsigned long v) {
-    put16(b, static_cast<unsigned>(v >> 16));
-    put16(b, static_cast<unsigned>(v & 0xFFFF));
-}
-void putText(Bytes& b, const std::string& s) {
-    b.push_back(0x05);
-    put16(b, static_cast<unsigned>(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-}
-
-// The tester's properties (message 1000): protocol generation, two software
-// images, the first one current.
-Bytes Properties(std::uint8_t protocol) {
-    Bytes b{protocol, 5, 0, 0, 0, 0};
-    put16(b, 0);        // a Fennick tester
-    put32(b, 0x200000); // card
-    b.push_back(2);     // images
-    put16(b, 0x10);
-    b.insert(b.end(), {3, 14});
-    put16(b, 2001);
-    putText(b, "Tester OS");
-    putText(b, "6.1");
-    put16(b, 0x0102);
-    b.insert(b.end(), {4, 15});
-    put16(b, 2002);
-    b.insert(b.end(), 6, 0);
-    b.push_back(0); // current image index
-    return b;
-}
-
-Bytes Owner() {
-    Bytes b;
-    putText(b, "USA");
-    put32(b, 123456);
-    putText(b, "D-77");
-    return b;
-}
-
-Bytes SoftwareImage() {
-    Bytes b{0};
-    put16(b, 1);
-    put16(b, 0x12);
-    put16(b, 2);
-    put16(b, 3);
-    b.insert(b.end(), {12, 31});
-    put16(b, 2000);
-    b.insert(b.end(), {1, 2, 3});
-    put16(b, 5);
-    put32(b, 0x100000);
-    put32(b, 0x20080);
-    put16(b, 3);
-    put16(b, 0);
-    b.push_back(0);
-    put32(b, 0);
-    put32(b, 0);
-    b.insert(b.end(), 3, 0);
-    putText(b, "Tester OS");
-    putText(b, "6.1");
-    return b;
 }
 
 Bytes TesterMessage(std::uint16_t code) {
@@ -156,9 +92,7 @@ protected:
             << error;
         tester.scenario.currentId = currentId;
         tester.scenario.currentType = currentType;
-        tester.payload[1000] = Properties(protocol);
-        tester.payload[1002] = Owner();
-        tester.payload[1007] = SoftwareImage();
+        testersim::AnswerMaintenance(tester, protocol);
         sim = std::make_unique<testersim::TesterSim>(tester.script());
         ASSERT_TRUE(sim->start());
         ASSERT_EQ(Hr{S_OK}, Hr{control->put_TesterType(TYPE_FENNICK)});
@@ -194,6 +128,14 @@ protected:
             if (e.id == id && (id == kDataReady || e.value == value))
                 return true;
         return false;
+    }
+    // Where the event first comes among those fired, or -1.
+    long FirstAt(DISPID id, long value = 0) {
+        const auto seen = events.Events();
+        for (size_t i = 0; i < seen.size(); ++i)
+            if (seen[i].id == id && (id == kDataReady || seen[i].value == value))
+                return static_cast<long>(i);
+        return -1;
     }
     std::wstring Exported() {
         kvcom::com_ptr<IDiagnosticExport> exporter;
@@ -258,6 +200,11 @@ TEST_P(FennickLinkByDataset, GetDataConnectsAndReadsTheCurrentDatasetByItsType) 
     EXPECT_TRUE(watcher.SawText(c.progress));
     EXPECT_EQ(StatusEvents(), std::vector<long>{1}) << "fired on changes only";
     EXPECT_EQ(Fired(kDataReady), c.ready);
+    if (c.ready) {
+        // DataReady last: the host files the record only once its data are valid.
+        EXPECT_LT(FirstAt(kDataValid, 1), FirstAt(kDataReady));
+        EXPECT_LT(FirstAt(kPrintReady, 1), FirstAt(kDataReady));
+    }
     VARIANT_BOOL connected = 0;
     ASSERT_EQ(Hr{S_OK}, Hr{control->IsConnected(&connected)});
     EXPECT_EQ(connected, 1);

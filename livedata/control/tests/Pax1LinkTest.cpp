@@ -113,6 +113,14 @@ protected:
                 return true;
         return false;
     }
+    // Where the event first comes among those fired, or -1.
+    long FirstAt(DISPID id, long value) {
+        const auto seen = events.Events();
+        for (size_t i = 0; i < seen.size(); ++i)
+            if (seen[i].id == id && (id == kDataReady || seen[i].value == value))
+                return static_cast<long>(i);
+        return -1;
+    }
     // The record as a text export.
     std::wstring Exported() {
         kvcom::com_ptr<IDiagnosticExport> exporter;
@@ -282,6 +290,9 @@ TEST_P(Pax1LinkByTester, ASnapshotUploadComesWholeWithItsProgressText) {
     ASSERT_TRUE(kvtest::PumpUntil([&] { return Fired(kDataReady, 0); }, 30000));
     EXPECT_TRUE(Fired(kDataValid, 1));
     EXPECT_TRUE(Fired(kPrintReady, 1));
+    // DataReady last: the host files the snapshot only once its data are valid.
+    EXPECT_LT(FirstAt(kDataValid, 1), FirstAt(kDataReady, 0));
+    EXPECT_LT(FirstAt(kPrintReady, 1), FirstAt(kDataReady, 0));
     EXPECT_TRUE(kvtest::PumpUntil([&] { return Status() == 1; }, 10000));
     EXPECT_TRUE(
         watcher.SawText(L"Retrieving Snapshot Data from Diagnostic Tester.....Please Wait"));

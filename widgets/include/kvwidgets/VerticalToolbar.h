@@ -58,6 +58,8 @@ private:
         std::unique_ptr<CToolbarMenuButton> menuButton;
         HWND separator = nullptr;
         HWND Window() const;
+        // Its button's handler is running (a click whose command removes it).
+        bool InMessage() const;
     };
 
     void StartNextRect();
@@ -75,6 +77,9 @@ private:
     int m_contentWidth = 0, m_contentHeight = 0;
     bool m_vBar = false, m_hBar = false;
     std::vector<Item> m_items;
+    // Removed buttons whose own message was still being handled: kept until
+    // it has returned, freed at the next removal or with the toolbar.
+    std::vector<Item> m_retired;
     int m_totalHeight = 0;
 };
 

@@ -27,6 +27,9 @@ public:
 
     // The message being routed (null outside routing).
     const MSG* GetCurrentMessage() const { return m_currentMsg; }
+    // Whether one of the window's messages is being routed now: its handler
+    // is on the stack, so the object must outlive it.
+    bool IsInMessage() const { return m_depth > 0; }
     // The procedure beneath ours: DefWindowProc, the superclass's or the
     // subclassed window's old one.
     LRESULT DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
