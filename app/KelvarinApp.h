@@ -107,7 +107,8 @@ public:
     void AddOpenShopRO(const CString& roNumber) override { m_openShopROs.AddHead(roNumber); }
     void RemoveOpenShopRO(const CString& roNumber) override;
     BOOL HasOpenShopROs() const override { return !m_openShopROs.IsEmpty(); }
-    BOOL IsShopROInOpenList(const CString& roNumber) const;
+    BOOL IsShopROInOpenList(const CString& roNumber) const override;
+    CDocTemplate* GetAGShopMgtTemplate() const override { return Template(KvTemplate::AGShopMgt); }
 
     BOOL IsIdleTimeElapsed() const override;
     BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }

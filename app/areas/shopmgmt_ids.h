@@ -64,3 +64,8 @@
 #define IDS_ROB_NO_ITEMS 62570
 #define IDS_ROB_NO_VEHICLE 62577
 #define IDS_ROB_TREE_ROOT 62611
+
+// The Ashgrove shop-management document and view.
+#define IDS_AG_SERVICE_INFORMATION 62572
+#define IDS_AG_OVERWRITE_RO_FILE 62633
+#define IDS_AG_WRITE_BACK_FAILED 62649

@@ -4,6 +4,7 @@
 // the Ashgrove item tree; its pane sizes, lists and tree keep their state.
 #pragma once
 
+#include "AGROBrowserLink.h"
 #include "AGROItemTree.h"
 #include "PreviewPane.h"
 #include "ROBrowserView.h"
@@ -20,7 +21,7 @@ class CKelvarinSettings;
 class CROBrowserFrame;
 class IROBrowserOwner;
 
-class CAGROBrowserView : public CROBrowserView {
+class CAGROBrowserView : public CROBrowserView, public IAGROBrowserLink {
 public:
     CAGROBrowserView();
     ~CAGROBrowserView() override;
@@ -34,7 +35,16 @@ public:
 
     // The main frame's periodic refresh: now when the user is idle and the
     // view active, else at the next activation.
-    void OnIdleRefresh();
+    void OnIdleRefresh() override;
+
+    // What the open shop-management documents ask (AGROBrowserDocumentLink.cpp).
+    CROItemTree* GetROItemTree() override { return m_pItemTree.get(); }
+    BOOL SelectRO(long roHandle) override;
+    void RefreshROSection(CROWInfo* section, BOOL* changed) override;
+    CROCrossRefMap& GetCrossRefMap() override { return m_crossRefMap; }
+    void SaveCrossReference() override;
+    // Re-reads the cross-reference file into the map (emptied first when asked).
+    BOOL LoadCrossReference(BOOL emptyFirst);
 
     void SetFrame(CROBrowserFrame* frame, CFrameWnd* owner) {
         m_pFrame = frame;
@@ -130,10 +140,14 @@ private:
     std::map<CString, long>& MapOf(BOOL browse) { return browse ? m_browseMap : m_searchMap; }
     BOOL HasRealSelection(CListCtrl& list);
 
-    // Preview and opening are the next stage's; they do nothing yet.
+    // Preview is the next stage's; it does nothing yet.
     void ShowROInPreview(long) {}
     void ClearPreview() {}
-    void OpenSelectedRO(BOOL) {}
+    // The selected row's RO as a shop-management document.
+    void OpenSelectedRO(BOOL browse);
+    BOOL CrossReferencePath(CString& path);
+    void FillNotes(CROWInfo& section, BOOL* changed);
+    void FillSymptoms(CROWInfo& section, BOOL* changed);
 
     CWnd m_toolbarPlace;
     std::unique_ptr<CAGROItemTree> m_pItemTree;
@@ -174,4 +188,6 @@ private:
     double m_paneRatio = 0.24;
     double m_previewRatio = 0.35;
     BOOL m_laidOut = FALSE;
+    CROCrossRefMap m_crossRefMap;
+    std::unique_ptr<CROCrossReferenceStore> m_crossRefStore;
 };

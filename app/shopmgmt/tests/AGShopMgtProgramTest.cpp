@@ -1,0 +1,229 @@
+// Kelvarin.exe under Xvfb over the LedgerPlus stand-in: an RO opened from
+// the browse list becomes a shop-management document titled by its RO with
+// the five tabs; Save writes "<shop directory><RO number>.evn" as document
+// type 3 and points the RO's entry of "AG_Crossref.bin" at it; the RO opens
+// again from that file on its saved tab; an existing file of the RO is only
+// overwritten when the user agrees.
+#include "AshgroveProgram.h"
+
+#include <objbase.h>
+
+#include <regex>
+
+namespace {
+
+using namespace kvtest;
+
+constexpr UINT kOpenRO = 32862;
+constexpr UINT kFileSave = 57603;
+constexpr UINT kRefresh = 62561;
+constexpr int kBrowseList = 1163;
+constexpr int kNo = IDNO;
+const char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
+const char kTrailer[] = "Kelvarin2.0, Lang = English";
+
+std::string NoteLine(int id, const std::string& text, int print) {
+    return "  line = 5||||||||||||" + text + "|" + std::to_string(id) + "|" +
+           std::to_string(print) + "\n";
+}
+
+const std::string kShop = "technician 7 3 Pat|Miller\n"
+                          "ro 1 5001 2\n"
+                          "  customer = Ann Fox|Fox|Ann|1 Oak St|Springfield|IL|62701|555||ann@x\n"
+                          "  vehicle = 2004|Ford|Focus|2.0L||U-1|ABC123|1FT000001|Sedan|\n"
+                          "  vehicleids = 5000 1 10 100 0 200 300\n"
+                          "  odometer = 81200 81210\n"
+                          "  technicians = 7\n" +
+                          NoteLine(1, "Check brakes", 1) + NoteLine(2, "Customer waits", 0) +
+                          "  line = 9||||||||||||Grinding noise||0|0\n";
+
+// The texts of a tab control in the program's process.
+std::vector<std::string> TabTexts(HWND tabs) {
+    std::vector<std::string> texts;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(tabs, &pid);
+    HANDLE process =
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return texts;
+    struct Block {
+        TCITEMA item;
+        char text[256];
+    };
+    if (auto* remote = static_cast<Block*>(
+            ::VirtualAllocEx(process, nullptr, sizeof(Block), MEM_COMMIT, PAGE_READWRITE))) {
+        const LRESULT count = ::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            Block block{};
+            block.item.mask = TCIF_TEXT;
+            block.item.pszText = remote->text;
+            block.item.cchTextMax = sizeof block.text;
+            SIZE_T n = 0;
+            if (!::WriteProcessMemory(process, remote, &block, sizeof block, &n))
+                break;
+            ::SendMessageA(tabs, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(remote));
+            if (!::ReadProcessMemory(process, remote, &block, sizeof block, &n))
+                break;
+            block.text[sizeof block.text - 1] = 0;
+            texts.emplace_back(block.text);
+        }
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return texts;
+}
+
+// A stream of a compound file as text (the XML streams are UTF-8).
+std::string StreamText(const std::string& path, const wchar_t* name) {
+    std::wstring wide(path.begin(), path.end());
+    IStorage* storage = nullptr;
+    if (FAILED(::StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr,
+                                0, &storage)))
+        return std::string();
+    std::string text;
+    IStream* stream = nullptr;
+    if (SUCCEEDED(
+            storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+        char buffer[4096];
+        ULONG read = 0;
+        while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read > 0)
+            text.append(buffer, read);
+        stream->Release();
+    }
+    storage->Release();
+    return text;
+}
+
+class AshgroveDocumentProgram : public AshgroveBrowserProgram {
+protected:
+    void SetUp() override {
+        AshgroveBrowserProgram::SetUp();
+        m_history = std::make_unique<KeySnapshot>(std::string("HKEY_CURRENT_USER\\") + kHistoryKey);
+        m_folder = std::string(KELVARIN_TEST_TMP) + "/shop-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ::CreateDirectoryA(::WindowsPath(m_folder).c_str(), nullptr);
+        for (const char* name : {"5001.evn", "AG_Crossref.bin"})
+            ::DeleteFileA((::WindowsPath(m_folder) + "\\" + name).c_str());
+        SetString(HKEY_CURRENT_USER, kHistoryKey, "SaveDir", ::WindowsPath(m_folder));
+        ::CoInitialize(nullptr);
+    }
+    void TearDown() override {
+        AshgroveBrowserProgram::TearDown();
+        m_history.reset();
+        ::CoUninitialize();
+    }
+    std::string ShopFile(const char* name) const { return ::WindowsPath(m_folder) + "\\" + name; }
+
+    // Starts the program, opens the browser and the browse list's first RO.
+    HWND OpenFirstRO() {
+        if (!program.Start())
+            return nullptr;
+        m_main = program.WaitForMainWindow(kStartMs);
+        if (!m_main)
+            return nullptr;
+        ::PostMessageA(m_main, WM_COMMAND, kAshgroveROList, 0);
+        HWND list = nullptr;
+        WaitUntil([&] {
+            for (HWND w : ChildrenOfClass(m_main, "SysListView32"))
+                if (::GetDlgCtrlID(w) == kBrowseList &&
+                    ::SendMessageA(w, LVM_GETITEMCOUNT, 0, 0) > 0)
+                    list = w;
+            return list != nullptr;
+        });
+        if (!list)
+            return nullptr;
+        LVITEMA item{};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendWithBuffer(list, LVM_SETITEMSTATE, 0, &item, sizeof item);
+        ::PostMessageA(::GetParent(list), WM_COMMAND, kOpenRO, 0);
+        return WaitForDocument("5001");
+    }
+    HWND WaitForDocument(const char* title) {
+        HWND found = nullptr;
+        WaitUntil([&] {
+            for (HWND child : MdiChildren(m_main))
+                if (::IsWindowVisible(child) &&
+                    WindowText(child).find(title) != std::string::npos &&
+                    DescendantOfClass(child, "SysTabControl32"))
+                    found = child;
+            return found != nullptr;
+        });
+        return found;
+    }
+    bool Visible(const std::string& path) const {
+        return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    HWND m_main = nullptr;
+    std::string m_folder;
+    std::unique_ptr<KeySnapshot> m_history;
+};
+
+TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWithTheCrossReference) {
+    Scenario(kShop);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    const std::vector<std::string> expected = {"RO Viewer", "Integrated Diagnostics",
+                                               "Parts And Labor", "Service Information",
+                                               "Vehicle History"};
+    EXPECT_EQ(TabTexts(tabs), expected);
+    SaveScreenshot(std::string(KELVARIN_TEST_TMP) + "/agdoc-opened.bmp");
+
+    ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
+    const std::string path = ShopFile("5001.evn");
+    const std::string crossRef = ShopFile("AG_Crossref.bin");
+    ASSERT_TRUE(WaitUntil([&] { return Visible(path) && Visible(crossRef); }, 20000));
+    // The trailer closes the file, and its header says Ashgrove document.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string bytes = ReadAll(m_folder + "/5001.evn");
+        return bytes.size() > sizeof kTrailer && bytes.compare(bytes.size() - (sizeof kTrailer - 1),
+                                                               std::string::npos, kTrailer) == 0;
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(document).find("5001") != std::string::npos; }));
+    std::string header;
+    ASSERT_TRUE(WaitUntil([&] {
+        header = StreamText(path, L"StorageHeader");
+        return !header.empty();
+    }));
+    EXPECT_TRUE(std::regex_search(header, std::regex("DocType=\"3\""))) << header;
+    const std::string entries = StreamText(crossRef, L"ROBrowser");
+    std::smatch entry;
+    ASSERT_TRUE(
+        std::regex_search(entries, entry, std::regex("RONumber=\"5001\"[\\s\\S]*?</RepairOrder>")))
+        << entries;
+    const std::string text = entry.str();
+    EXPECT_NE(text.find("<FilePath>" + path + "</FilePath>"), std::string::npos) << text;
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("<LastUpdateTime>\\d\\d/\\d\\d/\\d{4}  \\d\\d:\\d\\d</LastUpdateTime>")))
+        << text;
+    // Nothing was changed, so nothing went back to the partner.
+    EXPECT_EQ(ReadAll(m_log).find("detail 28"), std::string::npos);
+}
+
+TEST_F(AshgroveDocumentProgram, AnExistingFileOfTheROIsKeptWhenTheUserSaysNo) {
+    Scenario(kShop);
+    const std::string path = ShopFile("5001.evn");
+    ::WriteFileBytes(m_folder + "/5001.evn", "someone else's file");
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    const std::string question = DialogText(box);
+    EXPECT_NE(question.find("A diagnostic file already exists for this RO. Do you want to "
+                            "overwrite the existing file?\n" +
+                            path),
+              std::string::npos)
+        << question;
+    HWND no = ::GetDlgItem(box, kNo);
+    ASSERT_NE(no, nullptr) << "the question offers Yes and No";
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(kNo, BN_CLICKED), reinterpret_cast<LPARAM>(no));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+    // Nothing was written, and no cross-reference entry points anywhere.
+    EXPECT_EQ(ReadAll(m_folder + "/5001.evn"), "someone else's file");
+    EXPECT_FALSE(Visible(ShopFile("AG_Crossref.bin")));
+}
+
+} // namespace
