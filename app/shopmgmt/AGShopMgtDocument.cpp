@@ -82,9 +82,14 @@ CAGShopMgtDocument::CAGShopMgtDocument() {
     m_serviceInfo.YearId = m_serviceInfo.MakeId = m_serviceInfo.ModelId = -1;
     m_serviceInfo.GenericModelId = m_serviceInfo.BodyStyleId = m_serviceInfo.EngineId = -1;
     CreateSections();
+    MapUpdate(ID_TECH_NOTES, &CAGShopMgtDocument::OnUpdateTechNotes);
 }
 
 CAGShopMgtDocument::~CAGShopMgtDocument() = default;
+
+void CAGShopMgtDocument::OnUpdateTechNotes(CCmdUI* ui) {
+    ui->Enable(m_openedFromBrowseList == 1 && m_hasPartsAndLabor);
+}
 
 CString CAGShopMgtDocument::CaptionEmail() {
     return Loaded(IDS_KV_FIELD_EMAIL_ADDRESS);

@@ -30,6 +30,7 @@ public:
     BOOL CanCloseFrame(CFrameWnd* frame) override;
     void SetModifiedFlag(BOOL modified = TRUE) override;
     void OnFileSave() override;
+    BOOL DoSave(LPCTSTR path, BOOL replace = TRUE) override;
     void OnFileSaveAs() override;
     int AddRecordItem(CRecordItemInfo& header, kvcom::com_ptr<IStream>& stream) override;
     bool GetRecordItemStream(int id, IStream** stream) override;
@@ -85,6 +86,9 @@ protected:
     virtual IAGROBrowserLink* BrowserLink() const { return FindAGROBrowserLink(); }
 
 private:
+    // Tech Notes (command 2003) needs the RO's parts and labor, opened from
+    // the browse list.
+    void OnUpdateTechNotes(CCmdUI* ui);
     void CreateSections();
     BOOL LoadEventFile(LPCTSTR path);
     BOOL CheckSectionLayouts();

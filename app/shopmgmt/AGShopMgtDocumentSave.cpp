@@ -88,27 +88,28 @@ BOOL CAGShopMgtDocument::AskOverwrite(const CString& path) {
 }
 
 void CAGShopMgtDocument::OnFileSave() {
-    if (m_detached) {
-        CShopMgtDocument::OnFileSave();
-        return;
-    }
-    CommitROViewer();
-    CString path = GetPathName();
-    if (path.IsEmpty()) {
-        auto* owner = dynamic_cast<IROBrowserOwner*>(MainWindow());
-        CString directory;
-        if (owner && owner->EnsureSaveDirectory(directory)) {
-            path = BuildROFilePath(directory, m_baseRONumber);
-            if (path.IsEmpty()) {
-                AfxMessageBox(IDS_EVN_RO_NUMBER_MISSING, MB_OK | MB_ICONWARNING);
-                return;
-            }
-            if (FileExists(path) && !AskOverwrite(path))
-                return;
-        }
-    }
-    DoSave(path.IsEmpty() ? nullptr : static_cast<LPCSTR>(path), TRUE);
+    // The framework's save comes to DoSave, which names a new document's
+    // file from its RO number.
+    CShopMgtDocument::OnFileSave();
     UpdateROTitle();
+}
+
+BOOL CAGShopMgtDocument::DoSave(LPCTSTR path, BOOL replace) {
+    if ((path && *path) || !replace || m_detached || m_savingAs)
+        return CShopMgtDocument::DoSave(path, replace);
+    auto* owner = dynamic_cast<IROBrowserOwner*>(MainWindow());
+    CString directory;
+    if (!owner || !owner->EnsureSaveDirectory(directory))
+        return CShopMgtDocument::DoSave(path, replace);
+    const CString file = BuildROFilePath(directory, m_baseRONumber);
+    if (file.IsEmpty()) {
+        AfxMessageBox(IDS_EVN_RO_NUMBER_MISSING, MB_OK | MB_ICONWARNING);
+        return FALSE;
+    }
+    // Refusing to overwrite the RO's existing file saves nothing.
+    if (FileExists(file) && !AskOverwrite(file))
+        return FALSE;
+    return CShopMgtDocument::DoSave(file, replace);
 }
 
 void CAGShopMgtDocument::OnFileSaveAs() {

@@ -129,9 +129,12 @@ kv_add_test(kelvarin_agdoc_program_test
   TIMEOUT 90
   LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
 add_dependencies(kelvarin_agdoc_program_test Kelvarin kvledgerplussim)
+# A folder of its own: the browser's program test writes its scenario and
+# log under the same names at the same time.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/agdoc_tmp)
 target_include_directories(kelvarin_agdoc_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
 target_compile_definitions(kelvarin_agdoc_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
-  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/program_tmp")
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/agdoc_tmp")

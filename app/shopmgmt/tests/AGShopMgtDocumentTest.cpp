@@ -8,6 +8,7 @@
 #include "shopmgmt/AGROLineItems.h"
 #include "shopmgmt/AGShopMgtDocument.h"
 
+#include "areas/dialogs_ids.h"
 #include "areas/kelvarin_ids.h"
 #include "areas/shopmgmt_ids.h"
 #include "documents/ROWInfo.h"
@@ -15,12 +16,14 @@
 #include "shell/TextFunctions.h"
 
 #include "MessageBoxScript.h"
+#include "ModalStep.h"
 #include "RegTestUtil.h"
 #include "ServerRegistration.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -179,6 +182,10 @@ protected:
         return lines;
     }
     // The write-note calls of the log, in order.
+    std::string ReadLog() {
+        std::ifstream in(m_log, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     std::vector<std::string> NoteWrites() {
         std::vector<std::string> writes;
         for (const std::string& line : Log("detail"))
@@ -282,11 +289,6 @@ TEST_F(AGShopMgtDocumentTest, SavingWritesTheFileThenTheNotesRemovedFirstThenNew
                                                "0,\"Rotate tyres\",1"};
     EXPECT_EQ(NoteWrites(), expected);
     EXPECT_TRUE(Shown().empty()) << Shown().front();
-    int type = 0;
-    EXPECT_EQ(ReadEvnDocumentType(path.c_str(), type), S_OK);
-    EXPECT_EQ(type, kEvnAshgroveFile);
-    CString message;
-    EXPECT_TRUE(CEventStorage::IsValidEvnFile(path.c_str(), message)) << "no trailer";
 
     // The entry of the RO points at the file, with the day first.
     ASSERT_EQ(m_browser->map.count(5001), 1u);
@@ -301,6 +303,15 @@ TEST_F(AGShopMgtDocumentTest, SavingWritesTheFileThenTheNotesRemovedFirstThenNew
     ::DeleteFileA(m_log.c_str());
     ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
     EXPECT_TRUE(NoteWrites().empty()) << NoteWrites().front();
+
+    // An Ashgrove document closed by its trailer, as the event-file reader
+    // finds it once the document let the file go.
+    doc.reset();
+    int type = 0;
+    EXPECT_EQ(ReadEvnDocumentType(path.c_str(), type), S_OK);
+    EXPECT_EQ(type, kEvnAshgroveFile);
+    CString message;
+    EXPECT_TRUE(CEventStorage::IsValidEvnFile(path.c_str(), message)) << "no trailer";
 }
 
 TEST_F(AGShopMgtDocumentTest, AFailedWriteBackIsToldOnceKeepsTheRemovedNoteAndStillSavesTheFile) {
@@ -457,6 +468,74 @@ TEST_F(AGShopMgtDocumentTest, AReadOnlyFileWarnsOnceAtTheFirstChangeAndCannotBeS
         EXPECT_EQ(ShownCount(IDS_EVN_TARGET_READ_ONLY), 1);
     }
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+const char kCatalogue[] = "year 1 2004\n"
+                          "make 1 10 Ford\n"
+                          "model 1 10 100 0 Focus\n"
+                          "body 1 10 100 200 Sedan\n"
+                          "engine 1 10 100 200 300 2.0L\n";
+
+BOOL CALLBACK TakeVisibleDialog(HWND wnd, LPARAM out) {
+    char name[16] = {};
+    ::GetClassNameA(wnd, name, sizeof name);
+    if (std::string(name) == "#32770" && ::IsWindowVisible(wnd)) {
+        *reinterpret_cast<HWND*>(out) = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The visible dialog of this thread, if any.
+HWND ThreadDialog() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), TakeVisibleDialog,
+                        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(AGShopMgtDocumentTest, AnOdometerChangeIsStoredAndTheNextSaveWritesTheVehicleBack) {
+    Scenario(Shop() + kCatalogue);
+    auto doc = OpenNew();
+    BOOL idsChanged = TRUE;
+    {
+        StepWhenShown step(ThreadDialog, [](HWND dialog) {
+            ::SetDlgItemTextA(dialog, IDC_KV_MV_ODOMETER_OUT, "81300");
+            ::SendMessageA(::GetDlgItem(dialog, IDC_KV_MV_OK), BM_CLICK, 0, 0);
+        });
+        EXPECT_TRUE(doc->ModifyVehicle(&idsChanged));
+    }
+    EXPECT_FALSE(idsChanged);
+    EXPECT_EQ(doc->GetVehicleItem(8), "81300");
+    EXPECT_TRUE(doc->IsModified());
+
+    ::DeleteFileA(m_log.c_str());
+    ASSERT_TRUE(doc->OnSaveDocument(Path("vehicle.evn").c_str()));
+    std::vector<std::string> updates;
+    for (const std::string& line : Log("ro"))
+        if (line.rfind("63 ", 0) == 0)
+            updates.push_back(line);
+    ASSERT_EQ(updates.size(), 1u) << ReadLog();
+    EXPECT_NE(updates[0].find("81300"), std::string::npos) << updates[0];
+    EXPECT_EQ(m_browser->idleRefreshes, 1);
+
+    // Written once: the next save leaves the partner's vehicle alone.
+    ::DeleteFileA(m_log.c_str());
+    ASSERT_TRUE(doc->OnSaveDocument(Path("vehicle.evn").c_str()));
+    EXPECT_EQ(ReadLog().find("ro 63"), std::string::npos);
+}
+
+TEST_F(AGShopMgtDocumentTest, AModifyVehicleThatChangesNothingStoresNothing) {
+    Scenario(Shop() + kCatalogue);
+    auto doc = OpenNew();
+    BOOL idsChanged = TRUE;
+    {
+        StepWhenShown step(ThreadDialog, [](HWND dialog) {
+            ::SendMessageA(::GetDlgItem(dialog, IDC_KV_MV_OK), BM_CLICK, 0, 0);
+        });
+        EXPECT_FALSE(doc->ModifyVehicle(&idsChanged));
+    }
+    EXPECT_FALSE(doc->IsModified());
 }
 
 struct FileNameCase {

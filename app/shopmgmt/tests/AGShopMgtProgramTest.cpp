@@ -17,6 +17,7 @@ using namespace kvtest;
 constexpr UINT kOpenRO = 32862;
 constexpr UINT kFileSave = 57603;
 constexpr UINT kRefresh = 62561;
+constexpr UINT kMemo = 133;
 constexpr int kBrowseList = 1163;
 constexpr int kNo = IDNO;
 const char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
@@ -114,30 +115,58 @@ protected:
     }
     std::string ShopFile(const char* name) const { return ::WindowsPath(m_folder) + "\\" + name; }
 
-    // Starts the program, opens the browser and the browse list's first RO.
-    HWND OpenFirstRO() {
-        if (!program.Start())
-            return nullptr;
-        m_main = program.WaitForMainWindow(kStartMs);
-        if (!m_main)
-            return nullptr;
+    // Starts the program (unless it runs) and opens the browser; its browse
+    // list once it lists the scenario's ROs.
+    HWND BrowseList() {
+        if (!m_main) {
+            if (!program.Start())
+                return nullptr;
+            m_main = program.WaitForMainWindow(kStartMs);
+            if (!m_main)
+                return nullptr;
+        }
         ::PostMessageA(m_main, WM_COMMAND, kAshgroveROList, 0);
         HWND list = nullptr;
         WaitUntil([&] {
             for (HWND w : ChildrenOfClass(m_main, "SysListView32"))
-                if (::GetDlgCtrlID(w) == kBrowseList &&
+                if (::GetDlgCtrlID(w) == kBrowseList && ::IsWindowVisible(w) &&
                     ::SendMessageA(w, LVM_GETITEMCOUNT, 0, 0) > 0)
                     list = w;
             return list != nullptr;
         });
-        if (!list)
-            return nullptr;
+        return list;
+    }
+    // The browse list's first RO opened, as the Open command does.
+    static void OpenFirstRow(HWND list) {
         LVITEMA item{};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         item.state = LVIS_SELECTED | LVIS_FOCUSED;
         SendWithBuffer(list, LVM_SETITEMSTATE, 0, &item, sizeof item);
         ::PostMessageA(::GetParent(list), WM_COMMAND, kOpenRO, 0);
+    }
+    HWND OpenFirstRO() {
+        HWND list = BrowseList();
+        if (!list)
+            return nullptr;
+        OpenFirstRow(list);
         return WaitForDocument("5001");
+    }
+    // Saves the document and waits for its file and the cross-reference file.
+    bool Save() {
+        ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
+        return WaitUntil(
+            [&] { return Visible(ShopFile("5001.evn")) && Visible(ShopFile("AG_Crossref.bin")); });
+    }
+    HWND ActiveDocument() const {
+        for (HWND client : ChildrenOfClass(m_main, "MDIClient"))
+            return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+        return nullptr;
+    }
+    int DocumentsTitled(const char* title) const {
+        int n = 0;
+        for (HWND child : MdiChildren(m_main))
+            n += WindowText(child).find(title) != std::string::npos ? 1 : 0;
+        return n;
     }
     HWND WaitForDocument(const char* title) {
         HWND found = nullptr;
@@ -150,6 +179,24 @@ protected:
             return found != nullptr;
         });
         return found;
+    }
+    // A click on a tab, as the user chooses it.
+    static void ClickTab(HWND tabs, int index) {
+        RECT rect{};
+        SendWithBuffer(tabs, TCM_GETITEMRECT, index, &rect, sizeof rect);
+        const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        ::PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(tabs, WM_LBUTTONUP, 0, at);
+    }
+    // Whether a shown tool bar offers the command, and enabled.
+    bool ShownButton(UINT command, bool* enabled = nullptr) const {
+        for (HWND bar : ChildrenOfClass(m_main, "ToolbarWindow32"))
+            if (::IsWindowVisible(bar) && ::SendMessageA(bar, TB_COMMANDTOINDEX, command, 0) >= 0) {
+                if (enabled)
+                    *enabled = ::SendMessageA(bar, TB_ISBUTTONENABLED, command, 0) != 0;
+                return true;
+            }
+        return false;
     }
     bool Visible(const std::string& path) const {
         return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -165,29 +212,35 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
     HWND document = OpenFirstRO();
     ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
     HWND tabs = DescendantOfClass(document, "SysTabControl32");
-    const std::vector<std::string> expected = {"RO Viewer", "Integrated Diagnostics",
-                                               "Parts And Labor", "Service Information",
-                                               "Vehicle History"};
+    const std::vector<std::string> expected = {"RO Viewer", "Diagnostics", "Parts And Labor",
+                                               "Service Information", "Vehicle History"};
     EXPECT_EQ(TabTexts(tabs), expected);
     SaveScreenshot(std::string(KELVARIN_TEST_TMP) + "/agdoc-opened.bmp");
 
-    ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
+    // The tool bar set follows the page; Refresh only on the RO viewer,
+    // parts and labor and vehicle history.
+    const bool refreshes[] = {true, false, true, false, true};
+    for (int tab = 0; tab < 5; ++tab) {
+        ClickTab(tabs, tab);
+        auto shown = [&] {
+            bool enabled = false;
+            const bool refresh = ShownButton(kRefresh, &enabled) && enabled;
+            return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == tab && refresh == refreshes[tab] &&
+                   ShownButton(kMemo) == (tab == 1);
+        };
+        EXPECT_TRUE(WaitUntil(shown, 10000)) << "tab " << tab;
+    }
+
+    ASSERT_TRUE(Save());
     const std::string path = ShopFile("5001.evn");
     const std::string crossRef = ShopFile("AG_Crossref.bin");
-    ASSERT_TRUE(WaitUntil([&] { return Visible(path) && Visible(crossRef); }, 20000));
-    // The trailer closes the file, and its header says Ashgrove document.
+    // The trailer closes the file.
     ASSERT_TRUE(WaitUntil([&] {
         const std::string bytes = ReadAll(m_folder + "/5001.evn");
         return bytes.size() > sizeof kTrailer && bytes.compare(bytes.size() - (sizeof kTrailer - 1),
                                                                std::string::npos, kTrailer) == 0;
     }));
     ASSERT_TRUE(WaitUntil([&] { return WindowText(document).find("5001") != std::string::npos; }));
-    std::string header;
-    ASSERT_TRUE(WaitUntil([&] {
-        header = StreamText(path, L"StorageHeader");
-        return !header.empty();
-    }));
-    EXPECT_TRUE(std::regex_search(header, std::regex("DocType=\"3\""))) << header;
     const std::string entries = StreamText(crossRef, L"ROBrowser");
     std::smatch entry;
     ASSERT_TRUE(
@@ -200,6 +253,24 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
         << text;
     // Nothing was changed, so nothing went back to the partner.
     EXPECT_EQ(ReadAll(m_log).find("detail 28"), std::string::npos);
+
+    // Closed and opened again, the RO comes from its file on the tab it was
+    // saved on.
+    ::PostMessageA(document, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(document); }));
+    // Its header says Ashgrove document (readable once the document let
+    // the file go).
+    std::string header;
+    ASSERT_TRUE(WaitUntil([&] {
+        header = StreamText(path, L"StorageHeader");
+        return !header.empty();
+    }));
+    EXPECT_TRUE(std::regex_search(header, std::regex("DocType=\"3\""))) << header;
+    document = OpenFirstRO();
+    ASSERT_NE(document, nullptr);
+    tabs = DescendantOfClass(document, "SysTabControl32");
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 4; }));
+    EXPECT_NE(WindowText(document).find("5001"), std::string::npos) << WindowText(document);
 }
 
 TEST_F(AshgroveDocumentProgram, AnExistingFileOfTheROIsKeptWhenTheUserSaysNo) {
@@ -224,6 +295,31 @@ TEST_F(AshgroveDocumentProgram, AnExistingFileOfTheROIsKeptWhenTheUserSaysNo) {
     // Nothing was written, and no cross-reference entry points anywhere.
     EXPECT_EQ(ReadAll(m_folder + "/5001.evn"), "someone else's file");
     EXPECT_FALSE(Visible(ShopFile("AG_Crossref.bin")));
+}
+
+// An RO whose event file is already open from disk brings that document
+// forward; no second, empty document of the same file appears.
+TEST_F(AshgroveDocumentProgram, AnROWhoseFileIsOpenFromDiskBringsThatDocumentForward) {
+    Scenario(kShop);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    ASSERT_TRUE(Save());
+    const std::string saved = ReadAll(m_folder + "/5001.evn");
+    program.Kill();
+    m_main = nullptr;
+
+    ASSERT_TRUE(program.Start("\"" + ShopFile("5001.evn") + "\""));
+    m_main = program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(m_main, nullptr);
+    HWND opened = WaitForDocument("5001");
+    ASSERT_NE(opened, nullptr) << "the file did not open from the command line";
+    HWND list = BrowseList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveDocument() != opened; }));
+    OpenFirstRow(list);
+    EXPECT_TRUE(WaitUntil([&] { return ActiveDocument() == opened; }));
+    EXPECT_EQ(DocumentsTitled("5001"), 1);
+    EXPECT_EQ(ReadAll(m_folder + "/5001.evn"), saved);
 }
 
 } // namespace
