@@ -108,9 +108,11 @@ void CAGShopMgtView::OnSectionsAdded() {
             section->SetState2(TRUE);
             break;
         case kROWVehicle:
+            // The vehicle changes through Modify Vehicle only: no combo boxes.
             section->SetState1(FALSE);
             section->SetState2(TRUE);
             section->SetDisplayMode(kVehicleMenu);
+            section->SetState3(FALSE);
             break;
         default:
             section->SetState1(FALSE);

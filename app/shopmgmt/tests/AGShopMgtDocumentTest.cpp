@@ -67,7 +67,7 @@ std::string Shop(const std::string& vehicleIds = "5000 1 10 100 0 200 300",
            "  odometer = 81200 81210\n"
            "  texts = 12|PO-77|Dana\n" +
            NoteLine(1, "Check brakes", 1) + NoteLine(2, "Customer waits", 0) +
-           "  line = 9||||||||||||Grinding noise||0|0\n" + extraLines;
+           "  line = 9|||||||||||Grinding noise||0|0\n" + extraLines;
 }
 
 // The browser view as the document reaches it.

@@ -6,6 +6,8 @@
 // overwritten when the user agrees.
 #include "AshgroveProgram.h"
 
+#include "kvtesting/Artifacts.h"
+
 #include <objbase.h>
 
 #include <regex>
@@ -36,7 +38,7 @@ const std::string kShop = "technician 7 3 Pat|Miller\n"
                           "  odometer = 81200 81210\n"
                           "  technicians = 7\n" +
                           NoteLine(1, "Check brakes", 1) + NoteLine(2, "Customer waits", 0) +
-                          "  line = 9||||||||||||Grinding noise||0|0\n";
+                          "  line = 9|||||||||||Grinding noise||0|0\n";
 
 // The texts of a tab control in the program's process.
 std::vector<std::string> TabTexts(HWND tabs) {
@@ -215,7 +217,29 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
     const std::vector<std::string> expected = {"RO Viewer", "Diagnostics", "Parts And Labor",
                                                "Service Information", "Vehicle History"};
     EXPECT_EQ(TabTexts(tabs), expected);
-    SaveScreenshot(std::string(KELVARIN_TEST_TMP) + "/agdoc-opened.bmp");
+    // The RO viewer shows the nine sections, one under another.
+    auto shownSections = [&] {
+        std::vector<RECT> shown;
+        HWND viewer = ::GetWindow(tabs, GW_CHILD);
+        for (; viewer && !::IsWindowVisible(viewer); viewer = ::GetWindow(viewer, GW_HWNDNEXT))
+            ;
+        for (HWND s = viewer ? ::GetWindow(viewer, GW_CHILD) : nullptr; s;
+             s = ::GetWindow(s, GW_HWNDNEXT)) {
+            char name[16] = {};
+            ::GetClassNameA(s, name, sizeof name);
+            RECT rect{};
+            if (std::string(name) == "#32770" && ::IsWindowVisible(s) && ::GetWindowRect(s, &rect))
+                shown.push_back(rect);
+        }
+        return shown;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return shownSections().size() == 9; }, 10000))
+        << shownSections().size() << " sections shown";
+    // Painted before the picture is taken.
+    ::RedrawWindow(m_main, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::SendMessageA(m_main, WM_NULL, 0, 0);
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_agdoc_opened.bmp")));
 
     // The tool bar set follows the page; Refresh only on the RO viewer,
     // parts and labor and vehicle history.
@@ -241,11 +265,13 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
                                                                std::string::npos, kTrailer) == 0;
     }));
     ASSERT_TRUE(WaitUntil([&] { return WindowText(document).find("5001") != std::string::npos; }));
-    const std::string entries = StreamText(crossRef, L"ROBrowser");
+    std::string entries;
     std::smatch entry;
-    ASSERT_TRUE(
-        std::regex_search(entries, entry, std::regex("RONumber=\"5001\"[\\s\\S]*?</RepairOrder>")))
-        << entries;
+    ASSERT_TRUE(WaitUntil([&] {
+        entries = StreamText(crossRef, L"ROBrowser");
+        return std::regex_search(entries, entry,
+                                 std::regex("RONumber=\"5001\"[\\s\\S]*?</RepairOrder>"));
+    })) << entries;
     const std::string text = entry.str();
     EXPECT_NE(text.find("<FilePath>" + path + "</FilePath>"), std::string::npos) << text;
     EXPECT_TRUE(std::regex_search(
@@ -266,6 +292,20 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
         return !header.empty();
     }));
     EXPECT_TRUE(std::regex_search(header, std::regex("DocType=\"3\""))) << header;
+    // The sections in their order, RO Notes expanded and Customer,
+    // Technician and Shop Info collapsed.
+    const std::string sections = StreamText(path, L"ROBrowser");
+    std::vector<std::pair<std::string, std::string>> stored;
+    const std::regex section("ROWType=\"(\\d+)\"[\\s\\S]*?<ExpandedState>([^<]*)<");
+    for (std::sregex_iterator at(sections.begin(), sections.end(), section), end; at != end; ++at)
+        stored.emplace_back((*at)[1], (*at)[2]);
+    ASSERT_EQ(stored.size(), 9u) << sections;
+    const char* const types[] = {"2", "0", "3", "6", "1", "5", "4", "7", "8"};
+    const bool expanded[] = {true, true, true, true, false, false, false, true, true};
+    for (size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_EQ(stored[i].first, types[i]) << "section " << i;
+        EXPECT_EQ(stored[i].second == stored[0].second, expanded[i]) << "section " << i;
+    }
     document = OpenFirstRO();
     ASSERT_NE(document, nullptr);
     tabs = DescendantOfClass(document, "SysTabControl32");
