@@ -10,7 +10,9 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -20,6 +22,10 @@ constexpr UINT kOpenRO = 32862;
 constexpr UINT kFileSave = 57603;
 constexpr UINT kRefresh = 62561;
 constexpr UINT kMemo = 133;
+constexpr UINT kPrintOnRO = 32876;
+constexpr UINT kModifyVehicle = 32864;
+constexpr int kOdometerOut = 1204;
+constexpr int kModifyVehicleOK = 212;
 constexpr int kBrowseList = 1163;
 constexpr int kNo = IDNO;
 const char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
@@ -39,6 +45,12 @@ const std::string kShop = "technician 7 3 Pat|Miller\n"
                           "  technicians = 7\n" +
                           NoteLine(1, "Check brakes", 1) + NoteLine(2, "Customer waits", 0) +
                           "  line = 9|||||||||||Grinding noise||0|0\n";
+
+const std::string kCatalogue = "year 1 2004\n"
+                               "make 1 10 Ford\n"
+                               "model 1 10 100 0 Focus\n"
+                               "body 1 10 100 200 Sedan\n"
+                               "engine 1 10 100 200 300 2.0L\n";
 
 // The texts of a tab control in the program's process.
 std::vector<std::string> TabTexts(HWND tabs) {
@@ -159,6 +171,49 @@ protected:
         return WaitUntil(
             [&] { return Visible(ShopFile("5001.evn")) && Visible(ShopFile("AG_Crossref.bin")); });
     }
+    // The RO viewer's shown section windows, top to bottom.
+    static std::vector<HWND> SectionWindows(HWND tabs) {
+        std::vector<std::pair<LONG, HWND>> shown;
+        HWND viewer = ::GetWindow(tabs, GW_CHILD);
+        for (; viewer && !::IsWindowVisible(viewer); viewer = ::GetWindow(viewer, GW_HWNDNEXT))
+            ;
+        for (HWND s = viewer ? ::GetWindow(viewer, GW_CHILD) : nullptr; s;
+             s = ::GetWindow(s, GW_HWNDNEXT)) {
+            char name[16] = {};
+            ::GetClassNameA(s, name, sizeof name);
+            RECT rect{};
+            if (std::string(name) == "#32770" && ::IsWindowVisible(s) && ::GetWindowRect(s, &rect))
+                shown.emplace_back(rect.top, s);
+        }
+        std::sort(shown.begin(), shown.end());
+        std::vector<HWND> windows;
+        for (const auto& [top, wnd] : shown)
+            windows.push_back(wnd);
+        return windows;
+    }
+    // Closes the program's message boxes; how many there were.
+    int CloseMessageBoxes() {
+        int closed = 0;
+        while (HWND box = program.WaitForMessageBox(3000)) {
+            if (::GetDlgItem(box, kOdometerOut))
+                break;
+            CloseMessageBox(box);
+            WaitUntil([&] { return !::IsWindow(box); });
+            ++closed;
+        }
+        return closed;
+    }
+    std::vector<std::string> LogLines(const std::string& prefix) {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadAll(m_log));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line.substr(prefix.size()));
+        }
+        return lines;
+    }
     HWND ActiveDocument() const {
         for (HWND client : ChildrenOfClass(m_main, "MDIClient"))
             return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
@@ -218,23 +273,8 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
                                                "Service Information", "Vehicle History"};
     EXPECT_EQ(TabTexts(tabs), expected);
     // The RO viewer shows the nine sections, one under another.
-    auto shownSections = [&] {
-        std::vector<RECT> shown;
-        HWND viewer = ::GetWindow(tabs, GW_CHILD);
-        for (; viewer && !::IsWindowVisible(viewer); viewer = ::GetWindow(viewer, GW_HWNDNEXT))
-            ;
-        for (HWND s = viewer ? ::GetWindow(viewer, GW_CHILD) : nullptr; s;
-             s = ::GetWindow(s, GW_HWNDNEXT)) {
-            char name[16] = {};
-            ::GetClassNameA(s, name, sizeof name);
-            RECT rect{};
-            if (std::string(name) == "#32770" && ::IsWindowVisible(s) && ::GetWindowRect(s, &rect))
-                shown.push_back(rect);
-        }
-        return shown;
-    };
-    EXPECT_TRUE(WaitUntil([&] { return shownSections().size() == 9; }, 10000))
-        << shownSections().size() << " sections shown";
+    EXPECT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }, 10000))
+        << SectionWindows(tabs).size() << " sections shown";
     // Painted before the picture is taken.
     ::RedrawWindow(m_main, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -335,6 +375,63 @@ TEST_F(AshgroveDocumentProgram, AnExistingFileOfTheROIsKeptWhenTheUserSaysNo) {
     // Nothing was written, and no cross-reference entry points anywhere.
     EXPECT_EQ(ReadAll(m_folder + "/5001.evn"), "someone else's file");
     EXPECT_FALSE(Visible(ShopFile("AG_Crossref.bin")));
+}
+
+// The note's "Print on Repair Order" goes to the partner at once; a write
+// the partner refuses turns the tick back, so the next toggle asks for the
+// same flag again.
+TEST_F(AshgroveDocumentProgram, ThePrintToggleWritesTheNoteAndARefusedWriteTurnsItBack) {
+    Scenario(kShop);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    ASSERT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }));
+    // The toggle acts on the section's current row: the last note, not
+    // printed so far.
+    HWND notes = SectionWindows(tabs)[3];
+
+    Scenario(kShop);
+    ::PostMessageA(notes, WM_COMMAND, kPrintOnRO, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !LogLines("detail 28 ").empty(); }));
+    EXPECT_EQ(LogLines("detail 28 "), std::vector<std::string>{"2,\"Customer waits\",1"});
+
+    Scenario(kShop + "fault detail 28 0 0x80004005\n");
+    ::PostMessageA(notes, WM_COMMAND, kPrintOnRO, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !LogLines("detail 28 ").empty(); }));
+    EXPECT_EQ(LogLines("detail 28 "), std::vector<std::string>{"2,\"Customer waits\",0"});
+    CloseMessageBoxes();
+
+    Scenario(kShop);
+    ::PostMessageA(notes, WM_COMMAND, kPrintOnRO, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !LogLines("detail 28 ").empty(); }));
+    EXPECT_EQ(LogLines("detail 28 "), std::vector<std::string>{"2,\"Customer waits\",0"})
+        << "the refused write left the tick changed";
+}
+
+// Modify Vehicle stores the new odometer reading and saves at once: the
+// event file appears under the RO number and the vehicle goes back to the
+// partner (slot 63).
+TEST_F(AshgroveDocumentProgram, ModifyVehicleSavesAtOnceAndWritesTheVehicleBack) {
+    Scenario(kShop + kCatalogue);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    ASSERT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }));
+    ::PostMessageA(SectionWindows(tabs)[1], WM_COMMAND, kModifyVehicle, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = program.WaitForMessageBox(100);
+        return dialog && ::GetDlgItem(dialog, kOdometerOut);
+    }));
+    ::SetDlgItemTextA(dialog, kOdometerOut, "81300");
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kModifyVehicleOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kModifyVehicleOK)));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(ShopFile("5001.evn")); }))
+        << "no save followed Modify Vehicle";
+    ASSERT_TRUE(WaitUntil([&] { return !LogLines("ro 63 ").empty(); }));
+    const std::vector<std::string> updates = LogLines("ro 63 ");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_NE(updates[0].find("81300"), std::string::npos) << updates[0];
 }
 
 // An RO whose event file is already open from disk brings that document
