@@ -128,11 +128,23 @@ public:
 class TestDocument : public CAGShopMgtDocument {
 public:
     IAGROBrowserLink* link = nullptr;
+    // What the save dialogs answer.
+    std::string chosenName;
     CROWInfo* Notes() { return FindSection(kROWRONotes); }
     CROWNoteItem* Note(int index) { return dynamic_cast<CROWNoteItem*>(Notes()->GetItemAt(index)); }
 
 protected:
     IAGROBrowserLink* BrowserLink() const override { return link; }
+    BOOL AskPlainSaveName(CString& name, UINT) override { return Chosen(name); }
+    BOOL AskRepairOrderSaveName(CString& name, UINT, int) override { return Chosen(name); }
+
+private:
+    BOOL Chosen(CString& name) {
+        if (chosenName.empty())
+            return FALSE;
+        name = chosenName.c_str();
+        return TRUE;
+    }
 };
 
 class AGShopMgtDocumentTest : public ::testing::Test {
@@ -442,6 +454,56 @@ TEST_F(AGShopMgtDocumentTest, AnOldLayoutIsRebuiltAndMissingSectionsAreAdded) {
     ASSERT_NE(doc->FindSection(kROWTechNotes), nullptr);
     EXPECT_EQ(doc->FindSection(kROWTechNotes)->GetItemCount(), 0);
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(AGShopMgtDocumentTest, SaveAsDetachesTheDocumentFromTheCrossReference) {
+    const std::string first = Path("5001.evn"), copy = Path("copy.evn");
+    auto doc = OpenNew();
+    ASSERT_TRUE(doc->OnSaveDocument(first.c_str()));
+    EXPECT_EQ(m_browser->saves, 1);
+    doc->chosenName = copy;
+    doc->OnFileSaveAs();
+    EXPECT_TRUE(doc->IsDetached());
+    EXPECT_EQ(CString(doc->GetPathName()).CompareNoCase(copy.c_str()), 0)
+        << static_cast<LPCSTR>(doc->GetPathName());
+    // The entry still points at the RO's own file.
+    EXPECT_EQ(m_browser->map[5001]->FilePath, first.c_str());
+    EXPECT_EQ(m_browser->saves, 1);
+    // Later saves go to the copy and leave the cross-reference alone.
+    doc->SetModifiedFlag(TRUE);
+    doc->OnFileSave();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(m_browser->saves, 1);
+    EXPECT_EQ(m_browser->map[5001]->FilePath, first.c_str());
+}
+
+TEST_F(AGShopMgtDocumentTest, ACancelledSaveAsLeavesTheDocumentAttached) {
+    auto doc = OpenNew();
+    ASSERT_TRUE(doc->OnSaveDocument(Path("5001.evn").c_str()));
+    doc->OnFileSaveAs(); // no name chosen
+    EXPECT_FALSE(doc->IsDetached());
+}
+
+TEST_F(AGShopMgtDocumentTest, AnEventFileWithoutItsROStreamsOpensNothing) {
+    for (const wchar_t* stream : {L"ROBrowser", L"DocumentPersistence"}) {
+        const std::string path = Path("without.evn");
+        {
+            auto doc = OpenNew();
+            ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+        }
+        const std::wstring wide(path.begin(), path.end());
+        IStorage* storage = nullptr;
+        ASSERT_EQ(::StgOpenStorage(wide.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                   nullptr, 0, &storage),
+                  S_OK);
+        EXPECT_EQ(storage->DestroyElement(stream), S_OK);
+        storage->Release();
+        // The write session took the trailer: the file is an event file again.
+        ASSERT_TRUE(AppendEvnFileTrailer(path.c_str()));
+        kvtest::ScriptedMessageBoxes::Get().Reset();
+        OpenFile(path, FALSE);
+        EXPECT_EQ(ShownCount(IDS_FILE_CONTENT_INVALID), 1);
+    }
 }
 
 TEST_F(AGShopMgtDocumentTest, AFileThatIsNoEventFileOpensNothing) {
