@@ -165,11 +165,19 @@ protected:
         OpenFirstRow(list);
         return WaitForDocument("5001");
     }
-    // Saves the document and waits for its file and the cross-reference file.
+    // The RO's entry in the cross-reference file, empty while there is none.
+    std::string CrossRefEntry() const {
+        const std::string entries = StreamText(ShopFile("AG_Crossref.bin"), L"ROBrowser");
+        std::smatch entry;
+        if (!std::regex_search(entries, entry,
+                               std::regex("RONumber=\"5001\"[\\s\\S]*?</RepairOrder>")))
+            return std::string();
+        return entry.str();
+    }
+    // Saves the document and waits for its file and its cross-reference entry.
     bool Save() {
         ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
-        return WaitUntil(
-            [&] { return Visible(ShopFile("5001.evn")) && Visible(ShopFile("AG_Crossref.bin")); });
+        return WaitUntil([&] { return Visible(ShopFile("5001.evn")) && !CrossRefEntry().empty(); });
     }
     // The RO viewer's shown section windows, top to bottom.
     static std::vector<HWND> SectionWindows(HWND tabs) {
@@ -297,7 +305,6 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
 
     ASSERT_TRUE(Save());
     const std::string path = ShopFile("5001.evn");
-    const std::string crossRef = ShopFile("AG_Crossref.bin");
     // The trailer closes the file.
     ASSERT_TRUE(WaitUntil([&] {
         const std::string bytes = ReadAll(m_folder + "/5001.evn");
@@ -305,14 +312,7 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
                                                                std::string::npos, kTrailer) == 0;
     }));
     ASSERT_TRUE(WaitUntil([&] { return WindowText(document).find("5001") != std::string::npos; }));
-    std::string entries;
-    std::smatch entry;
-    ASSERT_TRUE(WaitUntil([&] {
-        entries = StreamText(crossRef, L"ROBrowser");
-        return std::regex_search(entries, entry,
-                                 std::regex("RONumber=\"5001\"[\\s\\S]*?</RepairOrder>"));
-    })) << entries;
-    const std::string text = entry.str();
+    const std::string text = CrossRefEntry();
     EXPECT_NE(text.find("<FilePath>" + path + "</FilePath>"), std::string::npos) << text;
     EXPECT_TRUE(std::regex_search(
         text, std::regex("<LastUpdateTime>\\d\\d/\\d\\d/\\d{4}  \\d\\d:\\d\\d</LastUpdateTime>")))
@@ -432,6 +432,32 @@ TEST_F(AshgroveDocumentProgram, ModifyVehicleSavesAtOnceAndWritesTheVehicleBack)
     const std::vector<std::string> updates = LogLines("ro 63 ");
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_NE(updates[0].find("81300"), std::string::npos) << updates[0];
+}
+
+// Closing the browser with an RO open asks first; once the user agreed the
+// document closes itself with the browser.
+TEST_F(AshgroveDocumentProgram, ClosingTheBrowserClosesTheOpenDocumentOnceAgreed) {
+    Scenario(kShop);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND browser = nullptr;
+    for (HWND child : MdiChildren(m_main))
+        if (child != document && DescendantOfClass(child, "SysTreeView32"))
+            browser = child;
+    ASSERT_NE(browser, nullptr);
+    ::PostMessageA(browser, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(
+        DialogText(box).find("Closing the RO Browser will also close associated RO documents."),
+        std::string::npos)
+        << DialogText(box);
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(box, IDYES)));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(document) && !::IsWindow(browser); }));
+    // Nothing was changed: nothing was asked or saved.
+    EXPECT_EQ(program.WaitForMessageBox(500), nullptr);
+    EXPECT_FALSE(Visible(ShopFile("5001.evn")));
 }
 
 // An RO whose event file is already open from disk brings that document
