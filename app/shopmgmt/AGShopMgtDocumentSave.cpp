@@ -156,7 +156,7 @@ BOOL CAGShopMgtDocument::WriteNotesToRO(BOOL* written) {
     if (notes)
         for (const auto& item : notes->Items)
             if (auto* note = dynamic_cast<CROWNoteItem*>(item.get()))
-                if (note->NoteID == kNoPartnerId ||
+                if ((note->NoteID == kNoPartnerId && !note->Description.IsEmpty()) ||
                     (note->NoteID != kWrittenWithoutId && note->Modified))
                     pending = true;
     if (!pending)
@@ -186,6 +186,10 @@ BOOL CAGShopMgtDocument::WriteNotesToRO(BOOL* written) {
         auto* printable = dynamic_cast<CROWPrintableNoteItem*>(note);
         const long print = !printable || printable->PrintOnRepairOrder ? 1 : 0;
         long id = 0;
+        CString text = note->Description;
+        text.Trim();
+        if (note->NoteID == kNoPartnerId && text.IsEmpty())
+            continue; // a row left empty is no note for the partner
         if (note->NoteID == kNoPartnerId)
             id = 0;
         else if (note->NoteID != kWrittenWithoutId && note->Modified)

@@ -293,6 +293,8 @@ TEST_F(AGShopMgtDocumentTest, SavingWritesTheFileThenTheNotesRemovedFirstThenNew
     auto added = std::make_unique<CROWPrintableNoteItem>();
     added->Description = "Rotate tyres";
     doc->Notes()->AppendItem(std::move(added));
+    // A row left empty is no note.
+    doc->Notes()->AppendItem(std::make_unique<CROWPrintableNoteItem>());
     ::DeleteFileA(m_log.c_str());
 
     const std::string path = Path("5001.evn");

@@ -26,6 +26,9 @@ constexpr UINT kPrintOnRO = 32876;
 constexpr UINT kModifyVehicle = 32864;
 constexpr int kOdometerOut = 1204;
 constexpr int kModifyVehicleOK = 212;
+constexpr UINT kDeleteRow = 32790;
+constexpr UINT kInsertLast = 32818;
+constexpr int kRowEditor = 1054;
 constexpr int kBrowseList = 1163;
 constexpr int kNo = IDNO;
 const char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
@@ -263,6 +266,11 @@ protected:
             }
         return false;
     }
+    static FILETIME WrittenAt(const std::string& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+        return data.ftLastWriteTime;
+    }
     bool Visible(const std::string& path) const {
         return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
@@ -375,6 +383,49 @@ TEST_F(AshgroveDocumentProgram, AnExistingFileOfTheROIsKeptWhenTheUserSaysNo) {
     // Nothing was written, and no cross-reference entry points anywhere.
     EXPECT_EQ(ReadAll(m_folder + "/5001.evn"), "someone else's file");
     EXPECT_FALSE(Visible(ShopFile("AG_Crossref.bin")));
+}
+
+// A removed and an added note go to the partner with the save, the removed
+// one first; the refresh that follows brings the partner's ids, so the next
+// save writes nothing again.
+TEST_F(AshgroveDocumentProgram, SavingWritesRemovedThenNewNotesAndTheRefreshBringsTheirIds) {
+    Scenario(kShop);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    ASSERT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }));
+    HWND notes = SectionWindows(tabs)[3];
+    // The current row is the last note.
+    ::PostMessageA(notes, WM_COMMAND, kDeleteRow, 0);
+    ::PostMessageA(notes, WM_COMMAND, kInsertLast, 0);
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        editor = ::GetDlgItem(notes, kRowEditor);
+        return editor && ::IsWindowVisible(editor);
+    }));
+    // Typed, and ended with Enter.
+    for (char c : std::string("Rotate tyres"))
+        ::PostMessageA(editor, WM_CHAR, static_cast<unsigned char>(c), 0);
+    ::PostMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(editor); })) << "the edit did not end";
+    ::DeleteFileA(m_log.c_str());
+    ASSERT_TRUE(Save());
+    const std::vector<std::string> written = {"2,\"\",0", "0,\"Rotate tyres\",1"};
+    ASSERT_TRUE(WaitUntil([&] { return LogLines("detail 28 ").size() >= 2; }));
+    EXPECT_EQ(LogLines("detail 28 "), written);
+    // The refresh posted after the write-back reads the RO's lines again.
+    EXPECT_TRUE(WaitUntil([&] { return !LogLines("detail 7 ").empty(); }))
+        << "no refresh after the write-back";
+    EXPECT_TRUE(WaitUntil([&] { return program.WaitForMessageBox(100) == nullptr; }));
+
+    ::DeleteFileA(m_log.c_str());
+    const FILETIME before = WrittenAt(ShopFile("5001.evn"));
+    ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        const FILETIME now = WrittenAt(ShopFile("5001.evn"));
+        return ::CompareFileTime(&now, &before) != 0;
+    })) << "the second save wrote no file";
+    EXPECT_TRUE(LogLines("detail 28 ").empty()) << ReadAll(m_log);
 }
 
 // The note's "Print on Repair Order" goes to the partner at once; a write
