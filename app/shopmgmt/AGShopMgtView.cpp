@@ -141,8 +141,6 @@ void CAGShopMgtView::UpdatePageToolbars() {
         break;
     case kPageServiceInfo:
         shop->ShowServiceInfoTabToolbars();
-        if (m_document)
-            m_document->ClearVehicleChanged();
         break;
     case kPageWeb:
         frame->ShowWebSurferTabToolbars();
