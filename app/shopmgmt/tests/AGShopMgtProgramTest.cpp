@@ -27,6 +27,7 @@ constexpr UINT kModifyVehicle = 32864;
 constexpr int kOdometerOut = 1204;
 constexpr int kModifyVehicleOK = 212;
 constexpr UINT kDeleteRow = 32790;
+constexpr UINT kPartnerRefresh = 1168;
 constexpr UINT kInsertLast = 32818;
 constexpr int kRowEditor = 1054;
 constexpr int kBrowseList = 1163;
@@ -509,6 +510,39 @@ TEST_F(AshgroveDocumentProgram, ClosingTheBrowserClosesTheOpenDocumentOnceAgreed
     // Nothing was changed: nothing was asked or saved.
     EXPECT_EQ(program.WaitForMessageBox(500), nullptr);
     EXPECT_FALSE(Visible(ShopFile("5001.evn")));
+}
+
+// The periodic refresh finds the user busy: the document refreshes at its
+// next activation, once.
+TEST_F(AshgroveDocumentProgram, ABusyPeriodicRefreshRunsAtTheNextActivationOnce) {
+    Scenario(kShop);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND browser = nullptr;
+    for (HWND child : MdiChildren(m_main))
+        if (child != document && DescendantOfClass(child, "SysTreeView32"))
+            browser = child;
+    ASSERT_NE(browser, nullptr);
+    HWND client = ::GetParent(document);
+    auto activate = [&](HWND child) {
+        ::SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+        return ActiveDocument() == child;
+    };
+    auto lineReads = [&] { return LogLines("detail 7 ").size(); };
+    ASSERT_TRUE(WaitUntil([&] { return ActiveDocument() == document; }));
+
+    Scenario(kShop);
+    ::SendMessageA(m_main, kPartnerRefresh, 0, 0);
+    EXPECT_EQ(lineReads(), 0u) << "refreshed while the user was busy";
+    ASSERT_TRUE(activate(browser));
+    ASSERT_TRUE(activate(document));
+    EXPECT_TRUE(WaitUntil([&] { return lineReads() > 0; })) << "no refresh at the activation";
+
+    Scenario(kShop);
+    ASSERT_TRUE(activate(browser));
+    ASSERT_TRUE(activate(document));
+    ::SendMessageA(m_main, WM_NULL, 0, 0);
+    EXPECT_EQ(lineReads(), 0u) << "the pending refresh ran twice";
 }
 
 // An RO whose event file is already open from disk brings that document
