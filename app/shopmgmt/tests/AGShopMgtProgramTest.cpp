@@ -121,8 +121,12 @@ protected:
         m_folder = std::string(KELVARIN_TEST_TMP) + "/shop-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         ::CreateDirectoryA(::WindowsPath(m_folder).c_str(), nullptr);
-        for (const char* name : {"5001.evn", "AG_Crossref.bin"})
-            ::DeleteFileA((::WindowsPath(m_folder) + "\\" + name).c_str());
+        // Files of an earlier run go; a program of that run may still be
+        // letting them go.
+        for (const char* name : {"5001.evn", "AG_Crossref.bin"}) {
+            const std::string file = ::WindowsPath(m_folder) + "\\" + name;
+            WaitUntil([&] { return ::DeleteFileA(file.c_str()) || !Visible(file); }, 10000);
+        }
         SetString(HKEY_CURRENT_USER, kHistoryKey, "SaveDir", ::WindowsPath(m_folder));
         ::CoInitialize(nullptr);
     }
@@ -167,7 +171,11 @@ protected:
         if (!list)
             return nullptr;
         OpenFirstRow(list);
-        return WaitForDocument("5001");
+        HWND document = WaitForDocument("5001");
+        // The frame's commands go to it once it is the active document.
+        if (document && !WaitUntil([&] { return ActiveDocument() == document; }))
+            return nullptr;
+        return document;
     }
     // The RO's entry in the cross-reference file, empty while there is none.
     std::string CrossRefEntry() const {
@@ -225,6 +233,15 @@ protected:
                 lines.push_back(line.substr(prefix.size()));
         }
         return lines;
+    }
+    // What the program shows when a wait failed.
+    std::string Diagnosis() const {
+        std::string text = "active: " + WindowText(ActiveDocument());
+        if (HWND box = program.WaitForMessageBox(100))
+            text += "; box: " + DialogText(box);
+        text += Visible(ShopFile("5001.evn")) ? "; file saved" : "; no file";
+        text += Visible(ShopFile("AG_Crossref.bin")) ? "; cross-reference file" : "";
+        return text + "; entry: " + CrossRefEntry();
     }
     HWND ActiveDocument() const {
         for (HWND client : ChildrenOfClass(m_main, "MDIClient"))
@@ -312,7 +329,7 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
         EXPECT_TRUE(WaitUntil(shown, 10000)) << "tab " << tab;
     }
 
-    ASSERT_TRUE(Save());
+    ASSERT_TRUE(Save()) << Diagnosis();
     const std::string path = ShopFile("5001.evn");
     // The trailer closes the file.
     ASSERT_TRUE(WaitUntil([&] {
@@ -410,7 +427,7 @@ TEST_F(AshgroveDocumentProgram, SavingWritesRemovedThenNewNotesAndTheRefreshBrin
     ::PostMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(editor); })) << "the edit did not end";
     ::DeleteFileA(m_log.c_str());
-    ASSERT_TRUE(Save());
+    ASSERT_TRUE(Save()) << Diagnosis();
     const std::vector<std::string> written = {"2,\"\",0", "0,\"Rotate tyres\",1"};
     ASSERT_TRUE(WaitUntil([&] { return LogLines("detail 28 ").size() >= 2; }));
     EXPECT_EQ(LogLines("detail 28 "), written);
@@ -551,7 +568,7 @@ TEST_F(AshgroveDocumentProgram, AnROWhoseFileIsOpenFromDiskBringsThatDocumentFor
     Scenario(kShop);
     HWND document = OpenFirstRO();
     ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
-    ASSERT_TRUE(Save());
+    ASSERT_TRUE(Save()) << Diagnosis();
     const std::string saved = ReadAll(m_folder + "/5001.evn");
     program.Kill();
     m_main = nullptr;
