@@ -39,6 +39,7 @@ void ParseVCIConfiguration(const CString& configuration, int& kind, unsigned lon
 class CMainFrame : public CSpawnMDIFrameWnd,
                    public IMainViewFrame,
                    public IROBrowserOwner,
+                   public IShopMgtFrame,
                    public IDocumentsFrame,
                    public ILiveViewsFrame {
 public:
@@ -121,7 +122,7 @@ public:
     void SetHomePageActive();
     void OnLiveFrameClosed(CFrameWnd* frame) override;
     void OnROBrowserClosed(CFrameWnd* frame) override;
-    CROBrowserFrame* GetROBrowserFrame() const { return m_pROBrowserFrame; }
+    CROBrowserFrame* GetROBrowserFrame() const override { return m_pROBrowserFrame; }
     // The shop-management save directory, ending with a backslash; asks for
     // a folder (at most twice) while the stored one is empty or missing.
     BOOL EnsureSaveDirectory(CString& directory) override;
@@ -161,10 +162,11 @@ public:
     void ShowHomePageToolbars();
     void ShowImageViewToolbars() override { ShowContextToolbars(KindImage); }
     void ShowROBrowserToolbars() override { ShowContextToolbars(KindROBrowser); }
-    void ShowRepairInfoTabToolbars() { ShowContextToolbars(KindPartsLabor); }
-    void ShowShopROViewerTabToolbars() { ShowContextToolbars(KindShopROViewer); }
+    void ShowRepairInfoTabToolbars() override { ShowContextToolbars(KindPartsLabor); }
+    void ShowShopROViewerTabToolbars() override { ShowContextToolbars(KindShopROViewer); }
+    void ShowNoDocumentToolbars() override { ShowContextToolbars(KindHomePage); }
     void ShowWebSurferTabToolbars() override { ShowContextToolbars(KindWebPage); }
-    void ShowServiceInfoTabToolbars() { ShowContextToolbars(0); }
+    void ShowServiceInfoTabToolbars() override { ShowContextToolbars(0); }
     int GetCurrentContextKind() const { return m_currentContextKind; }
     void ShowMainToolbarSet();
     void HideMainToolbarSet();

@@ -91,6 +91,30 @@ protected:
     // with the chosen user's fields.
     virtual BOOL ChooseTechnician(CString& lastName, CString& firstName, CString& userId);
 
+    // The event-file road every document over a CEventStorage takes
+    // (EventFileRoad.cpp): the file is held while the document is open,
+    // records are read from it on demand and a save writes a temporary file
+    // that then replaces the target.
+    // Records, sections and layout of the file; nothing changes on failure.
+    // A file from before the DezaveDire and Tech Notes sections gets copies
+    // of the document's own (empty) ones.
+    bool LoadEventFileContent(CEventStorage& storage, LPCTSTR path, CDocumentPersistence& layout);
+    // The view's pending edits, the diagnostics panes and the selected tab.
+    void CollectEventFileLayout(CDocumentPersistence& layout);
+    static void CopyDiagnosticsLayout(const CDocumentPersistence& layout, int values[8],
+                                      BOOL visible[2]);
+    // Writes and holds the file again; the modified flag is cleared.
+    BOOL WriteEventFileWith(CEventStorage& storage, LPCTSTR path,
+                            const CDocumentPersistence& layout, int docType,
+                            const CServiceInfo* serviceInfo);
+    // The record operations over the storage, each under the record lock.
+    int AddStoredRecordItem(CEventStorage& storage, CRecordItemInfo& header,
+                            kvcom::com_ptr<IStream>& stream);
+    bool DeleteStoredRecordItem(CEventStorage& storage, int id);
+    bool GetStoredRecordItemStream(CEventStorage& storage, int id, IStream** stream);
+    // The sections as the tabbed view reads them, kept in store.
+    std::vector<const ROWSection*> BuildSectionView(std::vector<ROWSection>& store) const;
+
     CROWInfoArray m_sections;
     CMutex m_recordMutex;
     CRecordItemList m_records;

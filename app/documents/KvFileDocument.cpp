@@ -12,18 +12,8 @@
 
 namespace {
 
-// Where the default DezaveDire and Tech Notes sections sit in a new document.
-constexpr size_t kDefaultDezaveDireAt = 7, kDefaultTechNotesAt = 8;
-
 void ShowContentInvalid() {
     AfxMessageBox(IDS_FILE_CONTENT_INVALID, MB_OK | MB_ICONERROR);
-}
-
-CROWInfo* FirstOfType(CROWInfoArray& sections, int type) {
-    for (auto& section : sections)
-        if (section->Type == type)
-            return section.get();
-    return nullptr;
 }
 
 CString Loaded(UINT id) {
@@ -60,8 +50,10 @@ void AddField(CROWInfo& section, UINT captionId, const CString& value) {
     section.AppendItem(std::move(item));
 }
 
+} // namespace
+
 // The current user as the user list keeps it, else the current-user record.
-CUserInfo CurrentUser(CKelvarinSettings& settings) {
+CUserInfo CurrentUserEntry(CKelvarinSettings& settings) {
     CUserInfo current;
     if (!settings.ReadCurrentUserID(current))
         settings.GetGenericUser(current);
@@ -73,7 +65,7 @@ CUserInfo CurrentUser(CKelvarinSettings& settings) {
     return current;
 }
 
-bool HeldByAnother(LPCTSTR path) {
+bool IsFileHeldByAnother(LPCTSTR path) {
     HANDLE file =
         ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -84,8 +76,6 @@ bool HeldByAnother(LPCTSTR path) {
     const DWORD error = ::GetLastError();
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
-
-} // namespace
 
 CString GetVehicleFieldCaption(int index) {
     static const UINT ids[] = {IDS_KV_FIELD_YEAR, IDS_KV_FIELD_MAKE, IDS_KV_FIELD_MODEL,
@@ -133,7 +123,7 @@ void CKvFileDocument::CreateDefaultSections() {
     m_sections.push_back(std::move(customer));
 
     auto technician = NewSection(kROWTechnician, false);
-    CUserInfo user = settings ? CurrentUser(*settings) : CUserInfo();
+    CUserInfo user = settings ? CurrentUserEntry(*settings) : CUserInfo();
     AddField(*technician, IDS_KV_FIELD_LAST_NAME, user.m_strLastName);
     AddField(*technician, IDS_KV_FIELD_FIRST_NAME, user.m_strFirstName);
     AddField(*technician, IDS_KV_FIELD_USER_ID, user.m_strTechNumber);
@@ -168,17 +158,8 @@ BOOL CKvFileDocument::OnOpenDocument(LPCTSTR path) {
 BOOL CKvFileDocument::OpenEventFile(LPCTSTR path) {
     // Open documents are known by their full path: only the same file
     // brings its open document forward, whatever the file is called.
-    CString key = NormalizeDocumentKey(path);
-    if (auto* app = dynamic_cast<IOpenFileDocuments*>(AfxGetApp())) {
-        if (app->IsShopDocumentInOpenList(key)) {
-            app->ActivateOpenDocument(key, TRUE);
-            return FALSE;
-        }
-        if (app->IsFileInOpenList(key)) {
-            app->ActivateOpenDocument(key, FALSE);
-            return FALSE;
-        }
-    }
+    if (ActivateDocumentHoldingFile(NormalizeDocumentKey(path)))
+        return FALSE;
     if (!FileExists(path)) {
         CString text;
         text.Format(IDS_EVN_FILE_GONE, path);
@@ -188,7 +169,7 @@ BOOL CKvFileDocument::OpenEventFile(LPCTSTR path) {
     // A file another program holds cannot be checked; opening it tells the
     // user who has it.
     CString ignored;
-    if ((!CEventStorage::IsValidEvnFile(path, ignored) && !HeldByAnother(path)) ||
+    if ((!CEventStorage::IsValidEvnFile(path, ignored) && !IsFileHeldByAnother(path)) ||
         !LoadFile(path)) {
         // Another holder was told about already.
         if (!m_storage.OpenLocked)
@@ -204,36 +185,8 @@ BOOL CKvFileDocument::OpenEventFile(LPCTSTR path) {
 }
 
 bool CKvFileDocument::LoadFile(LPCTSTR path) {
-    if (!m_storage.Open(path, true))
+    if (!LoadEventFileContent(m_storage, path, m_layout))
         return false;
-    CRecordItemList records;
-    for (int i = 0; i < m_storage.GetRecordInfoCount(); ++i) {
-        CRecordItemInfo header = *m_storage.GetRecordInfoAt(i);
-        header.State = kRecordStored;
-        records.Add(std::make_unique<CRecordItem>(header));
-    }
-    if (!m_storage.CreateScratchStorage())
-        return false;
-    CEvnXmlReader reader;
-    CROWInfoArray sections;
-    kvcom::com_ptr<IStream> stream;
-    if (!m_storage.OpenFileStream(evnfile::kROBrowser, stream.put()) ||
-        FAILED(reader.LoadROBrowserXml(stream.get(), sections)))
-        return false;
-    // Files written before the DezaveDire and Tech Notes sections existed
-    // get them empty at the end.
-    const std::pair<int, size_t> added[] = {{kROWDezaveDire, kDefaultDezaveDireAt},
-                                            {kROWTechNotes, kDefaultTechNotesAt}};
-    for (const auto& [type, at] : added)
-        if (!FirstOfType(sections, type) && at < m_sections.size())
-            sections.push_back(std::make_unique<CROWInfo>(*m_sections[at]));
-    CDocumentPersistence layout = m_layout;
-    if (!m_storage.OpenFileStream(evnfile::kDocumentPersistence, stream.put()) ||
-        FAILED(reader.LoadDocumentPersistenceXml(stream.get(), layout)))
-        return false;
-    m_records = std::move(records);
-    m_sections = std::move(sections);
-    m_layout = layout;
     NormalizeListSections();
     return true;
 }
@@ -263,44 +216,11 @@ void CKvFileDocument::NormalizeListSections() {
 }
 
 void CKvFileDocument::CollectLayout() {
-    CommitROViewer();
-    GetDiagnosticsPage()->SaveRecords(); // a record that could not save keeps its last state
-    // The diagnostics tab's panes and columns as they are now.
-    if (auto* page =
-            dynamic_cast<IDiagnosticsLayoutSource*>(GetDiagnosticsPage()->GetRecordList())) {
-        const CDiagnosticsLayoutValues values = page->GetLayout();
-        m_layout.ListPaneHeight = values.listHeight;
-        m_layout.NotesPaneHeight = values.notesHeight;
-        int* widths[] = {&m_layout.RecordTypeColumnWidth, &m_layout.OriginColumnWidth,
-                         &m_layout.TimestampColumnWidth, &m_layout.TechnicianColumnWidth,
-                         &m_layout.NotesColumnWidth};
-        for (int i = 0; i < CDiagnosticsLayoutValues::kWidths; ++i)
-            *widths[i] = values.columnWidths[i];
-        m_layout.ActiveRecordIndex = values.activeRecord;
-        m_layout.ResultsListPaneVisible = values.listVisible;
-        m_layout.RecordNotesPaneVisible = values.notesVisible;
-    }
-    // The file opens again on the tab it was saved on.
-    if (auto* view = dynamic_cast<ITabbedDocumentView*>(GetKelvarinView()))
-        if (const int tab = view->GetSelectedTab(); tab >= 0)
-            m_layout.Selection = tab;
+    CollectEventFileLayout(m_layout);
 }
 
 std::vector<const ROWSection*> CKvFileDocument::GetSections() const {
-    m_sectionView.clear();
-    m_sectionView.reserve(m_sections.size());
-    for (const auto& section : m_sections) {
-        ROWSection view;
-        view.type = section->Type;
-        view.caption = section->GetCaption();
-        for (const auto& item : section->Items)
-            view.items.push_back(ROWItem{item->Name, item->Description});
-        m_sectionView.push_back(std::move(view));
-    }
-    std::vector<const ROWSection*> out;
-    for (const ROWSection& section : m_sectionView)
-        out.push_back(&section);
-    return out;
+    return BuildSectionView(m_sectionView);
 }
 
 CString CKvFileDocument::GetEmailAddress() const {
@@ -310,13 +230,7 @@ CString CKvFileDocument::GetEmailAddress() const {
 }
 
 BOOL CKvFileDocument::GetDiagnosticsLayout(int values[8], BOOL visible[2]) const {
-    const int stored[8] = {m_layout.ListPaneHeight,        m_layout.NotesPaneHeight,
-                           m_layout.RecordTypeColumnWidth, m_layout.OriginColumnWidth,
-                           m_layout.TimestampColumnWidth,  m_layout.TechnicianColumnWidth,
-                           m_layout.NotesColumnWidth,      m_layout.ActiveRecordIndex};
-    std::copy(stored, stored + 8, values);
-    visible[0] = m_layout.ResultsListPaneVisible;
-    visible[1] = m_layout.RecordNotesPaneVisible;
+    CopyDiagnosticsLayout(m_layout, values, visible);
     return TRUE;
 }
 
@@ -336,14 +250,10 @@ BOOL CKvFileDocument::OnSaveDocument(LPCTSTR path) {
 }
 
 BOOL CKvFileDocument::WriteEventFile(LPCTSTR path, int docType, const CServiceInfo* serviceInfo) {
-    // The storage writes a temporary file and only then replaces the target,
-    // trailer included: a failure leaves the old file as it was.
-    if (!m_storage.Save(path, m_records, m_sections, m_layout, docType, serviceInfo))
+    if (!WriteEventFileWith(m_storage, path, m_layout, docType, serviceInfo))
         return FALSE;
-    m_storage.Open(path, false);
     SetFileKey(path);
-    CKelvarinDocArchDoc::SetModifiedFlag(FALSE);
-    return CKelvarinDocArchDoc::OnSaveDocument(path);
+    return TRUE;
 }
 
 void CKvFileDocument::OnCloseDocument() {
@@ -352,36 +262,15 @@ void CKvFileDocument::OnCloseDocument() {
 }
 
 int CKvFileDocument::AddRecordItem(CRecordItemInfo& header, kvcom::com_ptr<IStream>& stream) {
-    CRecordLock lock(m_recordMutex);
-    if (!m_storage.CreateRecordStream(header, stream.put()))
-        return -1;
-    return CKelvarinDocArchDoc::AddRecordItem(header, stream);
+    return AddStoredRecordItem(m_storage, header, stream);
 }
 
 bool CKvFileDocument::DeleteRecordItem(int id) {
-    CRecordLock lock(m_recordMutex);
-    CRecordItem* item = m_records.Find(id);
-    if (!item || !m_storage.DeleteRecordStream(item->StreamName))
-        return false;
-    return CKelvarinDocArchDoc::DeleteRecordItem(id);
+    return DeleteStoredRecordItem(m_storage, id);
 }
 
 bool CKvFileDocument::GetRecordItemStream(int id, IStream** stream) {
-    CRecordLock lock(m_recordMutex);
-    if (!stream)
-        return false;
-    *stream = nullptr;
-    CRecordItem* item = m_records.Find(id);
-    if (!item)
-        return false;
-    if (item->Loaded)
-        return CKelvarinDocArchDoc::GetRecordItemStream(id, stream);
-    kvcom::com_ptr<IStream> opened;
-    if (!m_storage.OpenRecordStream(item->StreamName, opened.put(), false) || !opened)
-        return false;
-    item->SetData(opened.get());
-    item->GetData(stream);
-    return *stream != nullptr;
+    return GetStoredRecordItemStream(m_storage, id, stream);
 }
 
 void CKvFileDocument::SetFileKey(LPCTSTR path) {

@@ -6,8 +6,11 @@
 
 #include "KelvarinDocArchDoc.h"
 #include "frame/MainViewLinks.h"
+#include "shell/UserInfo.h"
 
 #include <vector>
+
+class CKelvarinSettings;
 
 // It gives the tabbed view its repair order: the sections, the e-mail
 // address, the tab and diagnostics layout the file stored.
@@ -59,3 +62,7 @@ private:
 
 // The captions of the first five Vehicle fields; empty for another index.
 CString GetVehicleFieldCaption(int index);
+// The current user as the user list keeps it, else the current-user record.
+CUserInfo CurrentUserEntry(CKelvarinSettings& settings);
+// TRUE when another program holds the file (a sharing or lock violation).
+bool IsFileHeldByAnother(LPCTSTR path);

@@ -16,3 +16,21 @@ public:
     virtual void AddOpenFileKey(const CString& key) = 0;
     virtual void RemoveOpenFileKey(const CString& key) = 0;
 };
+
+// When a document of the application already holds the file (by its
+// normalised path), that document comes to the front and the answer is TRUE:
+// the caller then opens nothing.
+inline BOOL ActivateDocumentHoldingFile(const CString& key) {
+    auto* app = dynamic_cast<IOpenFileDocuments*>(AfxGetApp());
+    if (!app || key.IsEmpty())
+        return FALSE;
+    if (app->IsShopDocumentInOpenList(key)) {
+        app->ActivateOpenDocument(key, TRUE);
+        return TRUE;
+    }
+    if (app->IsFileInOpenList(key)) {
+        app->ActivateOpenDocument(key, FALSE);
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -104,6 +104,13 @@ protected:
     CWnd* m_pDiagnosticsWnd = nullptr;
     std::vector<int> m_sectionIds;
     IMainViewFrame* MainFrame() const;
+    // Shared by the event-file and shop-management views (KelvarinViewPages.cpp).
+    // The diagnostics tab over the document's record list, or null.
+    CWnd* CreateDiagnosticsInfoPage();
+    // After the first display: the diagnostics tab lists the file's records
+    // and takes the stored layout, and the stored tab is selected as if the
+    // user had chosen it (a tab beyond the pages leaves the first one).
+    void RestoreStoredLayout();
 
 private:
     // A block of one section on one page.

@@ -6,7 +6,7 @@ target_include_directories(kvshell PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The main tab control and tabbed view, its printing and e-mail, and the web
 # page tabs.
 target_sources(kelvarin_core PRIVATE
-  mainview/KelvarinTabCtrl.cpp mainview/KelvarinView.cpp mainview/KelvarinViewCommands.cpp
+  mainview/KelvarinTabCtrl.cpp mainview/KelvarinView.cpp mainview/KelvarinViewPages.cpp mainview/KelvarinViewCommands.cpp
   mainview/KelvarinViewPrint.cpp mainview/KelvarinViewMail.cpp mainview/ROWebSurferPage.cpp
   mainview/ROWebSurferPageTab.cpp mainview/FileOnlyView.cpp)
 target_link_libraries(kelvarin_core PUBLIC urlmon)

@@ -3,6 +3,7 @@
 #include "AGROBrowserView.h"
 
 #include "AGOpenROValues.h"
+#include "ROBrowserFrame.h"
 #include "ShopMgtDocument.h"
 #include "ShopMgtHost.h"
 #include "areas/shopmgmt_ids.h"
@@ -35,6 +36,14 @@ CString FullPath(const CString& path) {
 }
 
 } // namespace
+
+IAGROBrowserLink* FindAGROBrowserLink() {
+    IShopMgtFrame* frame = GetShopMgtFrame();
+    CROBrowserFrame* browser = frame ? frame->GetROBrowserFrame() : nullptr;
+    if (!browser || !browser->m_hWnd || !::IsWindow(browser->m_hWnd))
+        return nullptr;
+    return dynamic_cast<IAGROBrowserLink*>(browser->GetView());
+}
 
 // --- opening -------------------------------------------------------------------
 

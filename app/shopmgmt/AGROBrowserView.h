@@ -4,6 +4,7 @@
 // the Ashgrove item tree; its pane sizes, lists and tree keep their state.
 #pragma once
 
+#include "AGROBrowserLink.h"
 #include "AGROItemTree.h"
 #include "PreviewPane.h"
 #include "AGCrossReference.h"
@@ -22,7 +23,7 @@ class CKelvarinSettings;
 class CROBrowserFrame;
 class IROBrowserOwner;
 
-class CAGROBrowserView : public CROBrowserView {
+class CAGROBrowserView : public CROBrowserView, public IAGROBrowserLink {
 public:
     CAGROBrowserView();
     ~CAGROBrowserView() override;
@@ -34,18 +35,27 @@ public:
     void FinishROList(BOOL browse) override;
     BOOL OpenDataSource() override;
 
-    // The shop-management document's side: position the tree on its RO,
-    // refresh one of its sections from it (changed: whether a value moved),
-    // and save the cross-reference it has updated in this view's map.
-    BOOL SelectRO(long roHandle);
+    // The open shop-management documents' side (IAGROBrowserLink): the tree
+    // positioned on a document's RO, one of its sections refreshed from it
+    // (changed: whether a value moved), the cross-reference map the document
+    // updates and its save.
+    CROItemTree* GetROItemTree() override { return m_pItemTree.get(); }
+    BOOL SelectRO(long roHandle) override;
+    void RefreshROSection(CROWInfo* section, BOOL* changed) override {
+        if (section)
+            RefreshROSection(*section, changed);
+        else if (changed)
+            *changed = FALSE;
+    }
     void RefreshROSection(CROWInfo& section, BOOL* changed);
-    void SaveCrossReference() { m_crossReference.Save(); }
+    CROCrossRefMap& GetCrossRefMap() override { return m_crossReference.Map(); }
+    void SaveCrossReference() override { m_crossReference.Save(); }
     CROCrossRefMap& GetCrossReferenceMap() { return m_crossReference.Map(); }
     BOOL IsCrossReferenceUsable() const { return m_crossReference.IsUsable(); }
 
     // The main frame's periodic refresh: now when the user is idle and the
     // view active, else at the next activation.
-    void OnIdleRefresh();
+    void OnIdleRefresh() override;
 
     void SetFrame(CROBrowserFrame* frame, CFrameWnd* owner) {
         m_pFrame = frame;

@@ -5,6 +5,8 @@
 
 #include "AGROBrowserFrame.h"
 #include "AGROBrowserView.h"
+#include "AGShopMgtDocument.h"
+#include "AGShopMgtView.h"
 #include "AGServerError.h"
 #include "CrossRefCleanupDlg.h"
 #include "ROBrowserFrame.h"
@@ -26,7 +28,5 @@ inline constexpr char kAshgroveRIViewerProgID[] = "RevUr2.AshgroveRIViewer";
 // The browser form the partner views share.
 inline constexpr UINT kROBrowserFormTemplate = IDD_AG_ROBROWSER;
 
-class CAGShopMgtDocument : public CShopMgtDocument {};
-class CAGShopMgtView : public CShopMgtView {};
 class CAGFileDocument : public CKvServiceFileDocument {};
 class CAGFileOnlyView : public CFileOnlyView {};

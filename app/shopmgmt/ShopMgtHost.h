@@ -60,6 +60,30 @@ protected:
     ~IROBrowserOwner() = default;
 };
 
+class CROBrowserFrame;
+
+// The main frame, as the shop-management documents and views use it: the
+// RO browser frame they reach the partner through, and the tool bar sets of
+// their pages.
+class IShopMgtFrame {
+public:
+    // The RO browser frame, or null while none is open.
+    virtual CROBrowserFrame* GetROBrowserFrame() const = 0;
+    virtual void ShowShopROViewerTabToolbars() = 0;
+    virtual void ShowRepairInfoTabToolbars() = 0;
+    virtual void ShowServiceInfoTabToolbars() = 0;
+    // No document's page: the set the frame shows without one.
+    virtual void ShowNoDocumentToolbars() = 0;
+
+protected:
+    ~IShopMgtFrame() = default;
+};
+
+inline IShopMgtFrame* GetShopMgtFrame() {
+    CWinApp* app = AfxGetApp();
+    return app ? dynamic_cast<IShopMgtFrame*>(app->m_pMainWnd) : nullptr;
+}
+
 // The running application's side, or null (a test process without one).
 inline IShopMgtApp* GetShopMgtApp() {
     return dynamic_cast<IShopMgtApp*>(AfxGetApp());

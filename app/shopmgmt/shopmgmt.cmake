@@ -14,6 +14,7 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/AGROBrowserPreview.cpp shopmgmt/AGROBrowserOpen.cpp
   shopmgmt/AGROSections.cpp shopmgmt/AGCrossReference.cpp
   shopmgmt/AGROSearchView.cpp shopmgmt/ROSearchWorker.cpp shopmgmt/AGOpenROValues.cpp
+  shopmgmt/AGShopMgtDocument.cpp shopmgmt/AGShopMgtDocumentSave.cpp shopmgmt/AGShopMgtView.cpp
   shopmgmt/SortHeaderCtrl.cpp shopmgmt/ListSorter.cpp shopmgmt/SortProgressCtrl.cpp
   shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
@@ -138,3 +139,35 @@ set_source_files_properties(shopmgmt/tests/ListKitTest.rc PROPERTIES
   OBJECT_DEPENDS ${KV_LISTKIT_DIR}/listkit_strip.bmp
   INCLUDE_DIRECTORIES "${KV_LISTKIT_DIR};${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests")
 target_include_directories(kelvarin_listkit_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt)
+
+# The Ashgrove shop-management document over the LedgerPlus stand-in: its
+# sections, event file, write-back and cross-reference entry.
+kv_add_test(kelvarin_agdoc_test
+  SOURCES shopmgmt/tests/AGShopMgtDocumentTest.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS com
+  NO_MAIN
+  LIBS kvregtestutil kelvarin_core advapi32 ole32 oleaut32)
+add_dependencies(kelvarin_agdoc_test kelvarin_images kvledgerplussim)
+target_include_directories(kelvarin_agdoc_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_agdoc_test PRIVATE
+  LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")
+
+# The Ashgrove shop-management document in the real program: opened from the
+# browser, saved under its RO number with the cross-reference entry.
+kv_add_test(kelvarin_agdoc_program_test
+  SOURCES shopmgmt/tests/AGShopMgtProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui
+  TIMEOUT 90
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_agdoc_program_test Kelvarin kvledgerplussim)
+# A folder of its own: the browser's program test writes its scenario and
+# log under the same names at the same time.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/agdoc_tmp)
+target_include_directories(kelvarin_agdoc_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_agdoc_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/agdoc_tmp")

@@ -344,6 +344,9 @@ void Ledger::Refresh() {
 
 std::optional<HRESULT> Ledger::Call(Object object, int slot, const std::wstring& arguments) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    // A scenario rewritten while objects live (the partner's data changed
+    // between two reads) answers from the next call on.
+    Refresh();
     Log(object, slot, arguments);
     const int call = ++m_calls[{static_cast<int>(object), slot}];
     for (const Fault& fault : m_data.faults)

@@ -112,7 +112,8 @@ Scenario ParseScenario(const std::string& utf8);
 int64_t ParseAmount(const std::wstring& text);
 
 // The scenario the objects answer from, shared by every object of the
-// process and reloaded when the named file changes.
+// process and reloaded when the named file changes (checked at every
+// creation and every call).
 class Ledger {
 public:
     static Ledger& Instance();

@@ -25,6 +25,7 @@ inline constexpr char kSettingsKey[] = "Software\\Darnovel\\Kelvarin\\User Prefe
 inline constexpr char kHistoryKey[] = "Software\\Darnovel\\Kelvarin\\User Preferences\\History";
 inline constexpr char kAshgroveClsidKey[] = "CLSID\\{E2817276-CEF8-4590-95B9-5FC66E74D8EA}";
 inline constexpr UINT kAshgroveROList = 32860;
+inline constexpr int kUserCombo = 1007;
 inline const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 inline const std::string kScenarioKey = "HKEY_CURRENT_USER\\Software\\KelvarinTest\\LedgerPlus";
 

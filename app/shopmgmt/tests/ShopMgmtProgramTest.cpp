@@ -5,23 +5,12 @@
 #include "AshgroveProgram.h"
 #include "StoredUsers.h"
 
-#include <gtest/gtest.h>
-
-#include <commctrl.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
 using namespace kvashgrove;
 
-constexpr int kUserCombo = 1007;
 
 std::vector<std::string> ComboEntries(HWND main) {
     std::vector<std::string> entries;

@@ -1,0 +1,56 @@
+// The view of an Ashgrove shop-management document: the tabbed view with
+// the RO viewer, diagnostics, parts and labor, service information and
+// vehicle history pages of one RO; it restores the saved tab and layout,
+// sets which sections take edits, follows the page with the main frame's
+// tool bars and runs the document's refresh (command Refresh).
+#pragma once
+
+#include "ShopMgtView.h"
+
+#include "documents/ShopMgtROViewerPage.h"
+
+class CAGShopMgtDocument;
+class CAGShopMgtView;
+
+// The RO viewer's requests of the Ashgrove view and document.
+class CAGShopMgtROViewerOwner : public CShopMgtROViewerOwner {
+public:
+    void Bind(CAGShopMgtView* view, CAGShopMgtDocument* document);
+    void ModifyVehicle() override;
+    void OnNoteDeleted(int type, int row) override;
+    bool UpdatePartnerNotePrintFlag(CROWPrintableNoteItem& note) override;
+    void OnSectionModified(int type) override;
+    void OnContentsPasted() override;
+
+private:
+    CAGShopMgtView* m_view = nullptr;
+    CAGShopMgtDocument* m_document = nullptr;
+};
+
+class CAGShopMgtROViewerPage : public CShopMgtROViewerPage {
+public:
+    explicit CAGShopMgtROViewerPage(CShopMgtROViewerOwner* owner) : CShopMgtROViewerPage(owner) {}
+};
+
+class CAGShopMgtView : public CShopMgtView {
+public:
+    CAGShopMgtView();
+
+    void CreatePages() override;
+    void OnInitialUpdate() override;
+    void OnSectionsAdded() override;
+    void UpdatePageToolbars() override;
+    void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+
+    // The RO viewer's Modify Vehicle request.
+    void OnModifyVehicleRequest();
+    void OnRefresh();
+    CAGShopMgtDocument* GetShopDocument() const { return m_document; }
+
+private:
+    void OnUpdateRefresh(CCmdUI* ui);
+    CWnd* CreateEmptyPage(const CString& text);
+
+    CAGShopMgtDocument* m_document = nullptr;
+    CAGShopMgtROViewerOwner m_owner;
+};
