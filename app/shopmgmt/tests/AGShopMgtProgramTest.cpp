@@ -399,9 +399,10 @@ TEST_F(AshgroveDocumentProgram, AnExistingFileOfTheROIsKeptWhenTheUserSaysNo) {
     ASSERT_NE(no, nullptr) << "the question offers Yes and No";
     ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(kNo, BN_CLICKED), reinterpret_cast<LPARAM>(no));
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
-    // Nothing was written, and no cross-reference entry points anywhere.
+    // Nothing was written, and no cross-reference entry points anywhere (the
+    // browser keeps the shared file itself, without an entry for this RO).
     EXPECT_EQ(ReadAll(m_folder + "/5001.evn"), "someone else's file");
-    EXPECT_FALSE(Visible(ShopFile("AG_Crossref.bin")));
+    EXPECT_EQ(CrossRefEntry(), "");
 }
 
 // A removed and an added note go to the partner with the save, the removed
@@ -583,6 +584,14 @@ TEST_F(AshgroveDocumentProgram, AnROWhoseFileIsOpenFromDiskBringsThatDocumentFor
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ActiveDocument() != opened; }));
     OpenFirstRow(list);
+    // The browser says why the RO does not open as its own document, then
+    // brings the one from disk forward.
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(DialogText(box).find("A file using the same RO number was opened manually."),
+              std::string::npos)
+        << DialogText(box);
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(WaitUntil([&] { return ActiveDocument() == opened; }));
     EXPECT_EQ(DocumentsTitled("5001"), 1);
     EXPECT_EQ(ReadAll(m_folder + "/5001.evn"), saved);

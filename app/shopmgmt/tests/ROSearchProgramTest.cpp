@@ -576,7 +576,10 @@ TEST_F(AshgroveSearchProgram, AFailedOpenLeavesTheROFreeToOpenAgain) {
     const size_t before = MdiChildren(m_main).size();
     const std::string first = OpenFirstRow(20000);
     EXPECT_NE(first, "");
-    EXPECT_EQ(MdiChildren(m_main).size(), before);
+    // The frame the template made for the failed document goes once the
+    // failure has been told.
+    EXPECT_TRUE(WaitUntil([&] { return MdiChildren(m_main).size() == before; }))
+        << MdiChildren(m_main).size() << " windows, " << before << " before";
     EXPECT_EQ(OpenFirstRow(20000), first) << "the second open did not try again";
 }
 
