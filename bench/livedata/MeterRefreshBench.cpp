@@ -4,7 +4,9 @@
 // bars or gauges followed by their repaint, and the same digital panels
 // drawn straight into a bitmap copied onto a window. Every road feeds the
 // same frames into the record. Prints the time per sample of each, their
-// ratios and the ratio of the three together (goal: at most 1.5).
+// ratios and the ratio of the three together (goal: at most 1.5), and for
+// the bar and gauge views the share of a repaint that the children take
+// which the view's invalidation reaches.
 // Run (under a display, after build/register.sh, for example in a test slot):
 //   build/wine-run build/bench/livedata/meterrefresh_bench.exe
 #include "BenchSupport.h"
@@ -24,6 +26,7 @@
 #include "kvlink/DataRecord.h"
 #include "kvlink/LinkGdi.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -289,9 +292,14 @@ private:
     kvcom::unique_hfont m_valueFont, m_minMaxFont, m_labelFont;
 };
 
+struct RefreshPhases {
+    double withChildren = 0, withoutChildren = 0;
+};
+
 struct Result {
     const char* name;
     kvbench::AlternatingTimes times;
+    std::optional<RefreshPhases> phases;
 };
 
 // The view of one kind against its plain road, sample by sample.
@@ -326,6 +334,30 @@ RECT ViewArea(const kvlink::CMeterViewBase& view, long w, long h) {
     ::AdjustWindowRectEx(&r, view.WindowStyle(), FALSE, view.WindowExStyle());
     ::OffsetRect(&r, -r.left, -r.top);
     return r;
+}
+
+// One phase of the view's refresh, a sample's time: the view repainted on
+// the same sample as the control refreshes it (its window invalidated, which
+// reaches the children too: the view has no WS_CLIPCHILDREN), and repainted
+// with its children left valid.
+RefreshPhases TimeRefreshPhases(HWND view) {
+    constexpr int kRepaints = 200;
+    auto timed = [&](const std::function<void()>& repaint) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < kRepaints; ++k)
+            repaint();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1000 /
+               kRepaints;
+    };
+    RefreshPhases out;
+    out.withChildren = timed([view] {
+        ::InvalidateRect(view, nullptr, FALSE);
+        ::UpdateWindow(view);
+    });
+    out.withoutChildren = timed([view] {
+        ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+    });
+    return out;
 }
 
 bool ShowParameters(kvlink::CDataRecord& record, long viewType) {
@@ -380,7 +412,7 @@ int main() {
             std::printf("a bar graph block failed\n");
             return 1;
         }
-        results.push_back({"8 bars", *times});
+        results.push_back({"8 bars", *times, TimeRefreshPhases(bars.Window())});
         bars.CMeterViewBase::DestroyWindow();
     }
     // Eight gauges: 4 x 250 + 20 by 470.
@@ -403,7 +435,7 @@ int main() {
             std::printf("a gauge block failed\n");
             return 1;
         }
-        results.push_back({"8 gauges", *times});
+        results.push_back({"8 gauges", *times, TimeRefreshPhases(gauges.Window())});
         gauges.CMeterViewBase::DestroyWindow();
     }
     // Eight digital meters: 4 x 250 + 20 by 470.
@@ -425,7 +457,7 @@ int main() {
             std::printf("a digital meter block failed\n");
             return 1;
         }
-        results.push_back({"8 digital meters", *times});
+        results.push_back({"8 digital meters", *times, std::nullopt});
         digital.CMeterViewBase::DestroyWindow();
     }
     ::DestroyWindow(frame);
@@ -436,6 +468,10 @@ int main() {
         std::printf("%s: plain %.3f ms, view %.3f ms a sample, ratio %.2f (goal <= 1.5)\n", r.name,
                     r.times.firstSeconds * 1000 / samples, r.times.secondSeconds * 1000 / samples,
                     r.times.secondSeconds / r.times.firstSeconds);
+        if (r.phases)
+            std::printf("  phases: a repaint %.3f ms, of which %.3f ms the children the "
+                        "invalidation reached\n",
+                        r.phases->withChildren, r.phases->withChildren - r.phases->withoutChildren);
         plainTotal += r.times.firstSeconds;
         viewTotal += r.times.secondSeconds;
     }
