@@ -1,5 +1,6 @@
 #include "BarGraphView.h"
 
+#include "ValueBoxPainter.h"
 #include "ViewIds.h"
 
 #include "kvdisplay/DisplayCalls.h"
@@ -174,6 +175,7 @@ HRESULT CBarGraphView::UpdateDisplay(const Lists& lists, bool pictures) {
             ::SysAllocStringLen(widest.Value.data(), static_cast<UINT>(widest.Value.size()))));
     }
     HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    CValueBoxPainter boxes;
     for (long i = 0; i < n && static_cast<size_t>(i) < m_columns.size(); ++i) {
         const CParameterInfo* p = ParameterAt(lists, i);
         if (!p)
@@ -241,7 +243,7 @@ HRESULT CBarGraphView::UpdateDisplay(const Lists& lists, bool pictures) {
         }
         const std::wstring box =
             IsBoolean(*p) ? texts.Value + L" " : texts.Value + L" " + texts.Units;
-        DrawValueBox(dc, m_texts[static_cast<size_t>(i)], m_valueFont.get(), box);
+        boxes.Draw(dc, m_texts[static_cast<size_t>(i)], m_valueFont.get(), box);
     }
     return S_OK;
 }

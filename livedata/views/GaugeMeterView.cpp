@@ -1,5 +1,6 @@
 #include "GaugeMeterView.h"
 
+#include "ValueBoxPainter.h"
 #include "ViewIds.h"
 
 #include "kvdisplay/DisplayCalls.h"
@@ -137,6 +138,7 @@ HRESULT CGaugeMeterView::UpdateDisplay(const Lists& lists, bool pictures) {
     if (!m_labelFont)
         m_labelFont = FitFont(dc, m_labels[0], widest.Label);
     HBRUSH black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    CValueBoxPainter boxes;
     for (long i = 0; i < n && static_cast<size_t>(i) < m_cells.size(); ++i) {
         const CParameterInfo* p = ParameterAt(lists, i);
         if (!p)
@@ -204,7 +206,7 @@ HRESULT CGaugeMeterView::UpdateDisplay(const Lists& lists, bool pictures) {
         ::FrameRect(dc, &frame, black);
         ::InflateRect(&frame, -1, -1);
         ::FrameRect(dc, &frame, black);
-        DrawValueBox(dc, m_texts[static_cast<size_t>(i)], m_valueFont.get(), box);
+        boxes.Draw(dc, m_texts[static_cast<size_t>(i)], m_valueFont.get(), box);
         DrawCentredLine(dc, m_labels[static_cast<size_t>(i)], m_labelFont.get(), texts.Label,
                         kMeterTitleColour);
     }

@@ -46,22 +46,6 @@ void DrawCentredLine(HDC dc, RECT box, HFONT font, const std::wstring& text, COL
         ::SelectObject(dc, oldFont);
 }
 
-void DrawValueBox(HDC dc, const RECT& box, HFONT font, const std::wstring& text) {
-    const long w = box.right - box.left, h = box.bottom - box.top;
-    if (w <= 0 || h <= 0)
-        return;
-    kvcom::unique_hdc memory(::CreateCompatibleDC(dc));
-    kvcom::unique_hbitmap bitmap(::CreateCompatibleBitmap(dc, w, h));
-    if (!memory || !bitmap)
-        return;
-    HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
-    const RECT local{0, 0, w, h};
-    DrawValueBoxFrame(memory.get(), local);
-    DrawCentredLine(memory.get(), local, font, text, RGB(0, 0, 0));
-    BlitMemoryDC(box, memory.get(), dc);
-    ::SelectObject(memory.get(), old);
-}
-
 CMeterViewBase::CMeterViewBase(IViewOwner& owner, long viewType)
     : m_owner(owner), m_viewType(viewType) {
     m_lineStep = 5;

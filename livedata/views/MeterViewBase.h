@@ -23,9 +23,6 @@ long GetMeterColumnCount(long n);
 RECT MeterCell(const RECT& area, long n, long i);
 // White box, thin black outline, sunken edge.
 void DrawValueBoxFrame(HDC dc, const RECT& box);
-// A value box with one centred line of text, made in a memory bitmap and
-// copied onto dc.
-void DrawValueBox(HDC dc, const RECT& box, HFONT font, const std::wstring& text);
 // One line centred in box (inflated by -2) in font and colour, transparent.
 void DrawCentredLine(HDC dc, RECT box, HFONT font, const std::wstring& text, COLORREF colour);
 
