@@ -91,7 +91,7 @@ kv_add_test(kelvarin_crossref_cleanup_program_test
 kv_add_test_part(kelvarin_crossref_cleanup_due_test kelvarin_crossref_cleanup_program_test
   ${kv_cleanup_cases}/due_with_defaults:${kv_cleanup_cases}/due_period*)
 kv_add_test_part(kelvarin_crossref_cleanup_files_test kelvarin_crossref_cleanup_program_test
-  ${kv_cleanup_cases}/due_without_file:${kv_cleanup_cases}/due_file_without_trailer)
+  ${kv_cleanup_cases}/due_without_file:${kv_cleanup_cases}/due_file_without_trailer:CrossRefCleanupBusyProgram.*)
 add_dependencies(kelvarin_crossref_cleanup_program_test Kelvarin kvledgerplussim kvdialogprobe)
 target_include_directories(kelvarin_crossref_cleanup_program_test PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

@@ -399,3 +399,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+class CrossRefCleanupBusyProgram : public CrossRefCleanupProgram {};
+
+// Another workstation reads the file (others may not write) through a due
+// start-up: the run says the file is busy, leaves its bytes, still closes
+// its dialog, and the clean-up stays due.
+TEST_F(CrossRefCleanupBusyProgram, AHeldFileIsReportedBusyKeptAndLeftDue) {
+    const DATE now = Now();
+    const std::string lastBefore = LocaleText(now - 8);
+    kvtest::WriteString(kCrossRefKey, kLastTime, lastBefore);
+    const std::string ours = folder + "AG_Crossref.bin";
+    WriteCrossRef(ours, FileEntries(now), true);
+    const std::string before = ReadAll(ours);
+    HANDLE held = ::CreateFileA(ours.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    struct Closer {
+        HANDLE h;
+        ~Closer() { ::CloseHandle(h); }
+    } closer{held};
+
+    DialogProbe probe(folder + "dialog-probe.log");
+    ASSERT_TRUE(probe.Installed());
+    ASSERT_TRUE(program.Start());
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND w : program.TopLevelWindows()) {
+                char name[16] = {};
+                ::GetClassNameA(w, name, sizeof(name));
+                if (std::string(name) == "#32770" && ::IsWindowVisible(w) &&
+                    WindowText(w) != kCaption)
+                    box = w;
+            }
+            return box != nullptr;
+        },
+        kStartMs));
+    EXPECT_EQ(DialogText(box), "The Plenmoor Pro 'Shop Management document database' is busy. "
+                               "Please wait a minute and try again");
+    CloseMessageBox(box);
+    HWND main = program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(main, nullptr);
+
+    std::vector<std::string> seen;
+    for (const std::string& line : probe.Seen())
+        if (line.rfind(std::string(kCaption) + "|", 0) == 0)
+            seen.push_back(line);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::string(kCaption) + "|destroyed");
+    EXPECT_EQ(ReadAll(ours), before);
+    EXPECT_EQ(Value(kLastTime), lastBefore) << "a failed clean-up was counted as done";
+}
+
+} // namespace
