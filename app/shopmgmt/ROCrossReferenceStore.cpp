@@ -124,7 +124,7 @@ HRESULT ReadStream(IStream* stream, std::vector<std::unique_ptr<CROCrossReferenc
 }
 
 // The field's text as the DOM's save writes it: UTF-8, line ends as LF and
-// &, < and > as entities.
+// &, < and > as entities; other controls as blanks.
 void AppendText(std::string& out, const CString& text) {
     const char* bytes = text;
     int length = text.GetLength();
@@ -159,14 +159,20 @@ void AppendText(std::string& out, const CString& text) {
                 break;
             out += '\n';
             break;
-        default:
+        case '\t':
+        case '\n':
             out += bytes[i];
+            break;
+        default:
+            // A control XML cannot hold would make the file unreadable to
+            // every workstation: it becomes a blank.
+            out += static_cast<unsigned char>(bytes[i]) < 0x20 ? ' ' : bytes[i];
         }
     }
 }
 
 // The document of the entries not marked dropped, in ascending RO number,
-// exactly as the DOM would save it without its declaration. Written
+// as the DOM would save it without its declaration. Written
 // directly: a DOM of a large file's tens of thousands of nodes cost most of
 // a save.
 std::string EntriesXml(const CROCrossRefMap& map) {

@@ -274,6 +274,26 @@ TEST_F(CrossRefStore, TheStreamIsByteForByteWhatTheDomSavesAndReadsBackTheSameTe
     }
 }
 
+// Characters XML cannot hold (controls other than tab and line ends) come
+// from outside texts; written as they are they would make the shared file
+// unreadable for every workstation, and the next save would lose its entries.
+TEST_F(CrossRefStore, AControlCharacterInATextLeavesTheFileReadable) {
+    QuietStore store;
+    CROCrossRefMap map;
+    map.emplace(1, Entry(1, "a\x01"
+                            "b\x1f"
+                            "c\x7f"
+                            "d"));
+    map.emplace(2, Entry(2, "two"));
+    ASSERT_TRUE(store.Save(path.c_str(), map));
+    CROCrossRefMap back;
+    ASSERT_TRUE(store.Open(path.c_str(), TRUE, &back)) << StreamText(path);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_STREQ(back[1]->FilePath, "a b c\x7f"
+                                    "d");
+    EXPECT_STREQ(back[2]->FilePath, "two");
+}
+
 struct ReadCase {
     const char* name;
     std::string xml;
