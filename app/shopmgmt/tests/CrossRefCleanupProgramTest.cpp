@@ -334,9 +334,23 @@ TEST_P(CrossRefCleanupProgram, StartUp) {
         dialog + "destroyed",
     };
     std::vector<std::string> seen;
-    for (const std::string& line : probe.Seen())
-        if (line.rfind(dialog, 0) == 0)
+    std::string centre;
+    for (const std::string& line : probe.Seen()) {
+        if (line.rfind(dialog + "centre ", 0) == 0)
+            centre = line.substr(dialog.size() + 7);
+        else if (line.rfind(dialog, 0) == 0)
             seen.push_back(line);
+    }
+    if (due) {
+        // Shown where it stays: the middle of the work area (the main
+        // window is not up yet).
+        RECT area{};
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(centre.c_str(), "%d %d", &x, &y), 2) << centre;
+        EXPECT_NEAR(x, (area.left + area.right) / 2, 2);
+        EXPECT_NEAR(y, (area.top + area.bottom) / 2, 2);
+    }
     if (due)
         EXPECT_EQ(seen, expected);
     else

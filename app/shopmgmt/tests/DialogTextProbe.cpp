@@ -7,6 +7,7 @@
 //   <dialog caption>|text <control id> <text>      (line breaks as \n)
 //   <dialog caption>|enable <control id> <0|1>
 //   <dialog caption>|shown
+//   <dialog caption>|centre <x> <y>   (of its window, in screen pixels)
 //   <dialog caption>|destroyed
 #include <windows.h>
 
@@ -79,7 +80,11 @@ void See(const CWPSTRUCT& m) {
         Append(Caption(::GetParent(m.hwnd)) + "|enable " + std::to_string(::GetDlgCtrlID(m.hwnd)) +
                (m.wParam ? " 1" : " 0"));
     } else if (m.message == WM_SHOWWINDOW && m.wParam && IsDialog(m.hwnd)) {
+        RECT r{};
+        ::GetWindowRect(m.hwnd, &r);
         Append(Caption(m.hwnd) + "|shown");
+        Append(Caption(m.hwnd) + "|centre " + std::to_string((r.left + r.right) / 2) + " " +
+               std::to_string((r.top + r.bottom) / 2));
     } else if (m.message == WM_DESTROY && IsDialog(m.hwnd)) {
         Append(Caption(m.hwnd) + "|destroyed");
     }
