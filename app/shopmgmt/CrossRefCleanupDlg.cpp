@@ -102,6 +102,10 @@ BOOL CCrossRefCleanupDlg::OnInitDialog() {
     if (m_pOwner && m_pOwner->EnsureSaveDirectory(directory) && !m_fileName.IsEmpty())
         m_path = directory + m_fileName;
     m_store = std::make_unique<CWorkerStore>();
+    // On screen, in its place, before the work starts: a short run would
+    // otherwise end before the modal loop first goes idle and shows it.
+    CenterWindow();
+    ShowWindow(SW_SHOW);
     m_running = true;
     m_worker = std::thread([this] { Work(); });
     return TRUE;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using kvcom::com_ptr;
@@ -38,14 +39,15 @@ bool IsFile(LPCSTR path) {
 
 struct FieldName {
     const wchar_t* name;
+    const char* tag; // the same, as written
     CString CROCrossReferenceEntry::*field;
 };
 const FieldName kFields[] = {
-    {L"FilePath", &CROCrossReferenceEntry::FilePath},
-    {L"RepairTopic", &CROCrossReferenceEntry::RepairTopic},
-    {L"TSBTopic", &CROCrossReferenceEntry::TSBTopic},
-    {L"MaintenanceTopic", &CROCrossReferenceEntry::MaintenanceTopic},
-    {L"LastUpdateTime", &CROCrossReferenceEntry::LastUpdateTime},
+    {L"FilePath", "FilePath", &CROCrossReferenceEntry::FilePath},
+    {L"RepairTopic", "RepairTopic", &CROCrossReferenceEntry::RepairTopic},
+    {L"TSBTopic", "TSBTopic", &CROCrossReferenceEntry::TSBTopic},
+    {L"MaintenanceTopic", "MaintenanceTopic", &CROCrossReferenceEntry::MaintenanceTopic},
+    {L"LastUpdateTime", "LastUpdateTime", &CROCrossReferenceEntry::LastUpdateTime},
 };
 
 // One RepairOrder element; false (and nothing) when its number is not a
@@ -121,59 +123,85 @@ HRESULT ReadStream(IStream* stream, std::vector<std::unique_ptr<CROCrossReferenc
     return CollectEntries(first.get(), out, 0);
 }
 
-HRESULT AppendElement(IXMLDOMDocument* doc, IXMLDOMNode* parent, const wchar_t* name,
-                      com_ptr<IXMLDOMElement>& element) {
-    unique_bstr tag(name);
-    HRESULT hr = doc->createElement(tag.get(), element.put());
-    if (FAILED(hr))
-        return hr;
-    com_ptr<IXMLDOMNode> added;
-    return parent->appendChild(element.get(), added.put());
+// The field's text as the DOM's save writes it: UTF-8, line ends as LF and
+// &, < and > as entities; other controls as blanks.
+void AppendText(std::string& out, const CString& text) {
+    const char* bytes = text;
+    int length = text.GetLength();
+    std::string utf8;
+    for (int i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80)
+            continue;
+        const CStringW wide = KvWideFromText(text);
+        const int size =
+            ::WideCharToMultiByte(CP_UTF8, 0, wide, wide.GetLength(), nullptr, 0, nullptr, nullptr);
+        utf8.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        if (size > 0)
+            ::WideCharToMultiByte(CP_UTF8, 0, wide, wide.GetLength(), utf8.data(), size, nullptr,
+                                  nullptr);
+        bytes = utf8.data();
+        length = static_cast<int>(utf8.size());
+        break;
+    }
+    for (int i = 0; i < length; ++i) {
+        switch (bytes[i]) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            if (i + 1 < length && bytes[i + 1] == '\n')
+                break;
+            out += '\n';
+            break;
+        case '\t':
+        case '\n':
+            out += bytes[i];
+            break;
+        default:
+            // A control XML cannot hold would make the file unreadable to
+            // every workstation: it becomes a blank.
+            out += static_cast<unsigned char>(bytes[i]) < 0x20 ? ' ' : bytes[i];
+        }
+    }
 }
 
-HRESULT AppendField(IXMLDOMDocument* doc, IXMLDOMNode* parent, const wchar_t* name,
-                    const CString& text) {
-    com_ptr<IXMLDOMElement> element;
-    HRESULT hr = AppendElement(doc, parent, name, element);
-    if (FAILED(hr))
-        return hr;
-    unique_bstr value(KvWideFromText(text));
-    com_ptr<IXMLDOMText> node;
-    if (FAILED(hr = doc->createTextNode(value.get(), node.put())))
-        return hr;
-    com_ptr<IXMLDOMNode> added;
-    return element->appendChild(node.get(), added.put());
-}
-
-HRESULT BuildDocument(IXMLDOMDocument* doc, const CROCrossRefMap& map) {
-    com_ptr<IXMLDOMElement> root;
-    HRESULT hr = AppendElement(doc, doc, L"Kelvarin", root);
-    if (FAILED(hr))
-        return hr;
-    unique_bstr type(L"Type");
-    kvcom::unique_variant typeValue = kvcom::unique_variant::from_text(L"ROBrowser");
-    if (FAILED(hr = root->setAttribute(type.get(), *typeValue.get())))
-        return hr;
-    com_ptr<IXMLDOMElement> list;
+// The document of the entries not marked dropped, in ascending RO number,
+// as the DOM would save it without its declaration. Written
+// directly: a DOM of a large file's tens of thousands of nodes cost most of
+// a save.
+std::string EntriesXml(const CROCrossRefMap& map) {
+    std::string xml = "<Kelvarin Type=\"ROBrowser\"";
+    bool any = false;
     for (const auto& [number, entry] : map) {
         if (entry->dropped)
             continue;
-        if (!list && FAILED(hr = AppendElement(doc, root.get(), L"CrossRefRepairOrders", list)))
-            return hr;
-        com_ptr<IXMLDOMElement> order;
-        if (FAILED(hr = AppendElement(doc, list.get(), L"RepairOrder", order)))
-            return hr;
-        unique_bstr attr(L"RONumber");
-        kvcom::unique_variant value = kvcom::unique_variant::from_i4(number);
-        if (FAILED(hr = ::VariantChangeType(value.get(), value.get(), 0, VT_BSTR)))
-            return hr;
-        if (FAILED(hr = order->setAttribute(attr.get(), *value.get())))
-            return hr;
-        for (const FieldName& f : kFields)
-            if (FAILED(hr = AppendField(doc, order.get(), f.name, (*entry).*f.field)))
-                return hr;
+        if (!any) {
+            xml.reserve(map.size() * 256 + 128);
+            xml += "><CrossRefRepairOrders>";
+            any = true;
+        }
+        xml += "<RepairOrder RONumber=\"";
+        xml += std::to_string(number);
+        xml += "\">";
+        for (const FieldName& f : kFields) {
+            xml += '<';
+            xml += f.tag;
+            xml += '>';
+            AppendText(xml, (*entry).*f.field);
+            xml += "</";
+            xml += f.tag;
+            xml += '>';
+        }
+        xml += "</RepairOrder>";
     }
-    return S_OK;
+    xml += any ? "</CrossRefRepairOrders></Kelvarin>\n" : "/>\n";
+    return xml;
 }
 
 HRESULT AppendTrailer(HANDLE file) {
@@ -304,10 +332,11 @@ CrossRefStatus CROCrossReferenceStore::WriteFile(LPCSTR path, const CROCrossRefM
         com_ptr<IStream> stream;
         if (FAILED(storage->CreateStream(kStreamName, kNewFile, 0, 0, stream.put())))
             return CrossRefStatus::Failed;
-        com_ptr<IXMLDOMDocument> doc;
-        if (FAILED(evnxml::CreateDocument(doc)) || FAILED(BuildDocument(doc.get(), map)) ||
-            FAILED(evnxml::SaveDocument(doc.get(), stream.get())) ||
-            FAILED(stream->Commit(STGC_DEFAULT)) || FAILED(storage->Commit(STGC_DEFAULT)))
+        const std::string xml = EntriesXml(map);
+        ULONG written = 0;
+        if (FAILED(stream->Write(xml.data(), static_cast<ULONG>(xml.size()), &written)) ||
+            written != xml.size() || FAILED(stream->Commit(STGC_DEFAULT)) ||
+            FAILED(storage->Commit(STGC_DEFAULT)))
             return CrossRefStatus::Failed;
     }
     {

@@ -109,6 +109,31 @@ kv_add_test_part(kelvarin_shopmgmt_preview_program_test kelvarin_shopmgmt_search
   *Prefills*:*NoLongerSelects*)
 kv_add_test_part(kelvarin_shopmgmt_open_checks_program_test
   kelvarin_shopmgmt_search_program_test *Outside*:*FromDisk*:*FailedOpen*:*CrossReferencedEventFile*)
+# The start-up clean-up of the cross-reference file in the real program, its
+# dialog's texts seen through a hook that the test sets on the desktop; in
+# three tests of a few starts each.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/cleanup_tmp)
+add_library(kvdialogprobe SHARED shopmgmt/tests/DialogTextProbe.cpp)
+set_target_properties(kvdialogprobe PROPERTIES PREFIX "")
+set(kv_cleanup_cases "Table/CrossRefCleanupProgram.StartUp")
+kv_add_test(kelvarin_crossref_cleanup_program_test
+  SOURCES shopmgmt/tests/CrossRefCleanupProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui
+  TIMEOUT 90
+  ARGS --gtest_filter=CrossRefCleanupTemplate.*:${kv_cleanup_cases}/first*:${kv_cleanup_cases}/not*
+  LIBS kvregtestutil ole32 oleaut32 comctl32 gdi32 advapi32 kvtesting)
+kv_add_test_part(kelvarin_crossref_cleanup_due_test kelvarin_crossref_cleanup_program_test
+  ${kv_cleanup_cases}/due_with_defaults:${kv_cleanup_cases}/due_period*)
+kv_add_test_part(kelvarin_crossref_cleanup_files_test kelvarin_crossref_cleanup_program_test
+  ${kv_cleanup_cases}/due_without_file:${kv_cleanup_cases}/due_file_without_trailer:CrossRefCleanupBusyProgram.*)
+add_dependencies(kelvarin_crossref_cleanup_program_test Kelvarin kvledgerplussim kvdialogprobe)
+target_include_directories(kelvarin_crossref_cleanup_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_crossref_cleanup_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
+  DIALOG_PROBE_PATH="$<TARGET_FILE:kvdialogprobe>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/cleanup_tmp")
 
 # The Ashgrove data access, item tree and RO line items by class id against
 # the LedgerPlus stand-in registered in the prefix, with a scenario per case.

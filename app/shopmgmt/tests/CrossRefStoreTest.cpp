@@ -11,13 +11,18 @@
 #include "shopmgmt/CrossRefCleanupDlg.h"
 #include "shopmgmt/ROCrossReferenceStore.h"
 #include "shopmgmt/ShopMgtHost.h"
+#include "documents/EvnXmlDom.h"
 
+#include "kvcom/Bstr.h"
 #include "kvcom/ComPtr.h"
+#include "kvcom/Variant.h"
 #include "kvcom/UniqueHandle.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -166,6 +171,130 @@ TEST_F(CrossRefStore, EntriesAreWrittenAscendingEachWithItsFiveFieldsEmptyOnesIn
     EXPECT_STREQ(back[30]->LastUpdateTime, "05/03/2024  10:15");
 }
 
+// The texts a shop's entries may hold: markup characters, line ends of
+// every kind, blanks, characters of the ANSI code page beyond ASCII.
+struct TextCase {
+    const char* text;     // as the entry holds it (code page 1252)
+    const char* readBack; // as a reader gets it again
+};
+const TextCase kTexts[] = {
+    {"C:\\shop\\RO 1.evn", "C:\\shop\\RO 1.evn"},
+    {"Fuel & Emission > O2 <Bank 1>", "Fuel & Emission > O2 <Bank 1>"},
+    {"\"quoted\" 'single' ]]> end", "\"quoted\" 'single' ]]> end"},
+    {"a\r\nb\rc\nd\r\r\ne", "a\nb\nc\nd\n\ne"},
+    {"  blanks\tand tab  ", "  blanks\tand tab  "},
+    {"Caf\xe9 \x80 \xfc", "Caf\xe9 \x80 \xfc"},
+    {"", ""},
+};
+
+// The stream as the system's DOM saves the same entries (built node by
+// node), the way the store wrote it before it wrote the text itself.
+std::string DomBytes(const CROCrossRefMap& map) {
+    kvcom::com_ptr<IXMLDOMDocument> doc;
+    EXPECT_HRESULT_SUCCEEDED(evnxml::CreateDocument(doc));
+    auto append = [&](IXMLDOMNode* parent, const wchar_t* name) {
+        kvcom::com_ptr<IXMLDOMElement> element;
+        kvcom::unique_bstr tag(name);
+        EXPECT_HRESULT_SUCCEEDED(doc->createElement(tag.get(), element.put()));
+        kvcom::com_ptr<IXMLDOMNode> added;
+        EXPECT_HRESULT_SUCCEEDED(parent->appendChild(element.get(), added.put()));
+        return element;
+    };
+    auto setAttribute = [](IXMLDOMElement* element, const wchar_t* name, const wchar_t* value) {
+        kvcom::unique_bstr attr(name);
+        kvcom::unique_variant text = kvcom::unique_variant::from_text(value);
+        EXPECT_HRESULT_SUCCEEDED(element->setAttribute(attr.get(), *text.get()));
+    };
+    kvcom::com_ptr<IXMLDOMElement> root = append(doc.get(), L"Kelvarin");
+    setAttribute(root.get(), L"Type", L"ROBrowser");
+    kvcom::com_ptr<IXMLDOMElement> list;
+    for (const auto& [number, entry] : map) {
+        if (!list)
+            list = append(root.get(), L"CrossRefRepairOrders");
+        kvcom::com_ptr<IXMLDOMElement> order = append(list.get(), L"RepairOrder");
+        setAttribute(order.get(), L"RONumber", std::to_wstring(number).c_str());
+        const std::pair<const wchar_t*, const CString*> fields[] = {
+            {L"FilePath", &entry->FilePath},
+            {L"RepairTopic", &entry->RepairTopic},
+            {L"TSBTopic", &entry->TSBTopic},
+            {L"MaintenanceTopic", &entry->MaintenanceTopic},
+            {L"LastUpdateTime", &entry->LastUpdateTime}};
+        for (const auto& [name, text] : fields) {
+            kvcom::com_ptr<IXMLDOMElement> field = append(order.get(), name);
+            kvcom::unique_bstr value(KvWideFromText(*text));
+            kvcom::com_ptr<IXMLDOMText> node;
+            EXPECT_HRESULT_SUCCEEDED(doc->createTextNode(value.get(), node.put()));
+            kvcom::com_ptr<IXMLDOMNode> added;
+            EXPECT_HRESULT_SUCCEEDED(field->appendChild(node.get(), added.put()));
+        }
+    }
+    kvcom::com_ptr<IStream> stream;
+    EXPECT_HRESULT_SUCCEEDED(::CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
+    EXPECT_HRESULT_SUCCEEDED(evnxml::SaveDocument(doc.get(), stream.get()));
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::string bytes(static_cast<size_t>(stat.cbSize.QuadPart), '\0');
+    LARGE_INTEGER zero{};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    return bytes;
+}
+
+TEST_F(CrossRefStore, TheStreamIsByteForByteWhatTheDomSavesAndReadsBackTheSameTexts) {
+    QuietStore store;
+    CROCrossRefMap none;
+    ASSERT_TRUE(store.Save(path.c_str(), none));
+    EXPECT_EQ(StreamText(path), DomBytes(none));
+
+    // Every text in every field, and a negative RO number.
+    CROCrossRefMap map;
+    const int count = static_cast<int>(std::size(kTexts));
+    for (int i = 0; i < count; ++i) {
+        const long number = i == 0 ? -7 : i;
+        auto entry = Entry(number, kTexts[i].text, kTexts[(i + 1) % count].text);
+        entry->RepairTopic = kTexts[(i + 2) % count].text;
+        entry->TSBTopic = kTexts[(i + 3) % count].text;
+        entry->MaintenanceTopic = kTexts[(i + 4) % count].text;
+        map.emplace(number, std::move(entry));
+    }
+    ASSERT_TRUE(store.Save(path.c_str(), map));
+    EXPECT_EQ(StreamText(path), DomBytes(map));
+    ::CopyFileA(path.c_str(), (std::string(CROSSREF_CHECK_DIR) + "\\texts.bin").c_str(), FALSE);
+
+    CROCrossRefMap back;
+    ASSERT_TRUE(store.Open(path.c_str(), TRUE, &back));
+    ASSERT_EQ(back.size(), map.size());
+    for (int i = 0; i < count; ++i) {
+        const CROCrossReferenceEntry& e = *back[i == 0 ? -7 : i];
+        EXPECT_STREQ(e.FilePath, kTexts[i].readBack) << i;
+        EXPECT_STREQ(e.LastUpdateTime, kTexts[(i + 1) % count].readBack) << i;
+        EXPECT_STREQ(e.RepairTopic, kTexts[(i + 2) % count].readBack) << i;
+        EXPECT_STREQ(e.TSBTopic, kTexts[(i + 3) % count].readBack) << i;
+        EXPECT_STREQ(e.MaintenanceTopic, kTexts[(i + 4) % count].readBack) << i;
+    }
+}
+
+// Characters XML cannot hold (controls other than tab and line ends) come
+// from outside texts; written as they are they would make the shared file
+// unreadable for every workstation, and the next save would lose its entries.
+TEST_F(CrossRefStore, AControlCharacterInATextLeavesTheFileReadable) {
+    QuietStore store;
+    CROCrossRefMap map;
+    map.emplace(1, Entry(1, "a\x01"
+                            "b\x1f"
+                            "c\x7f"
+                            "d"));
+    map.emplace(2, Entry(2, "two"));
+    ASSERT_TRUE(store.Save(path.c_str(), map));
+    CROCrossRefMap back;
+    ASSERT_TRUE(store.Open(path.c_str(), TRUE, &back)) << StreamText(path);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_STREQ(back[1]->FilePath, "a b c\x7f"
+                                    "d");
+    EXPECT_STREQ(back[2]->FilePath, "two");
+}
+
 struct ReadCase {
     const char* name;
     std::string xml;
@@ -189,10 +318,12 @@ TEST_P(CrossRefReading, HandMadeFiles) {
             numbers.push_back(n);
     EXPECT_EQ(numbers, c.numbers);
     EXPECT_STREQ(map[999]->FilePath, "kept");
-    if (!numbers.empty() && c.firstPath)
+    if (!numbers.empty() && c.firstPath) {
         EXPECT_STREQ(map[numbers.front()]->FilePath, c.firstPath);
-    if (!c.opens)
+    }
+    if (!c.opens) {
         EXPECT_EQ(store.GetLastStatus(), CrossRefStatus::Corrupt);
+    }
 }
 
 std::string Order(const char* number, const char* path) {

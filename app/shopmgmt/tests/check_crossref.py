@@ -8,6 +8,17 @@ import xml.etree.ElementTree as ET
 import olefile
 
 TRAILER = b"Kelvarin RO Cross Reference Header"
+# The FilePath of each entry of the store test's file of texts, as any XML
+# reader must get it: markup, line ends made LF, characters beyond ASCII.
+TEXTS = {
+    -7: "C:\\shop\\RO 1.evn",
+    1: "Fuel & Emission > O2 <Bank 1>",
+    2: "\"quoted\" 'single' ]]> end",
+    3: "a\nb\nc\nd\n\ne",
+    4: "  blanks\tand tab  ",
+    5: "Caf\u00e9 \u20ac \u00fc",
+    6: "",
+}
 FIELDS = ["FilePath", "RepairTopic", "TSBTopic", "MaintenanceTopic", "LastUpdateTime"]
 
 
@@ -41,7 +52,13 @@ def main(folder):
         if [child.tag for child in order] != FIELDS:
             print("fields of", order.get("RONumber"), [child.tag for child in order])
             return 1
-    print("cross-reference files read back:", numbers)
+    root = read(folder + "/texts.bin")
+    paths = {int(o.get("RONumber")): o.findtext("FilePath")
+             for o in root.findall("CrossRefRepairOrders/RepairOrder")}
+    if paths != TEXTS:
+        print("texts read back:", paths)
+        return 1
+    print("cross-reference files read back:", numbers, sorted(paths))
     return 0
 
 
