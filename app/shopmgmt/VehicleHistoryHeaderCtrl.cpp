@@ -75,7 +75,8 @@ void CVehicleHistoryHeaderCtrl::TrackColumnAt(POINT point) {
             ::SendMessage(m_tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&old));
         }
         TTTOOLINFOA info = ToolInfo(m_hWnd, static_cast<UINT_PTR>(column));
-        info.uFlags = TTF_SUBCLASS;
+        // The mouse moves reach it through WindowProc's relay.
+        info.uFlags = 0;
         info.rect = item;
         info.lpszText = const_cast<LPSTR>(static_cast<LPCSTR>(GetCaption(column)));
         ::SendMessage(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));

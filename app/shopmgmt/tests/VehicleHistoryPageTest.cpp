@@ -429,17 +429,23 @@ TEST_F(HistoryPage, ScrollsByLinesAndPagesAndEighthsOfItsWidth) {
 
     // A header divider dragged: the content is measured again, the position kept.
     page.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40));
-    HDITEM item{};
-    item.mask = HDI_WIDTH;
-    item.cxy = 400;
-    page.GetHeader().SetItem(5, &item);
-    NMHEADERA drag{};
-    drag.hdr = {page.GetHeader().m_hWnd, 1, UINT(HDN_ENDTRACKA)};
-    drag.iItem = 5;
-    page.SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&drag));
-    EXPECT_EQ(975 + 150, page.GetContentWidth());
-    EXPECT_EQ(975 + 150 - 1, Bar(SB_HORZ).nMax);
-    EXPECT_EQ(40, Bar(SB_HORZ).nPos);
+    const struct {
+        UINT code;
+        int width;
+    } drags[] = {{UINT(HDN_ENDTRACKA), 400}, {UINT(HDN_ENDTRACKW), 300}};
+    for (const auto& d : drags) {
+        HDITEM item{};
+        item.mask = HDI_WIDTH;
+        item.cxy = d.width;
+        page.GetHeader().SetItem(5, &item);
+        NMHEADERA drag{};
+        drag.hdr = {page.GetHeader().m_hWnd, 1, d.code};
+        drag.iItem = 5;
+        page.SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&drag));
+        EXPECT_EQ(975 - 250 + d.width, page.GetContentWidth()) << d.code;
+        EXPECT_EQ(975 - 250 + d.width - 1, Bar(SB_HORZ).nMax) << d.code;
+        EXPECT_EQ(40, Bar(SB_HORZ).nPos) << d.code;
+    }
 }
 
 TEST_F(HistoryPage, TheWheelScrollsTheUsersLinesPerNotch) {
@@ -509,6 +515,16 @@ TEST_F(HistoryPage, ReloadKeepsExpandedVisitsWhenAsked) {
     page.Reload(FALSE);
     for (CVehicleHistoryVisit* visit : Visits())
         EXPECT_FALSE(visit->expanded);
+
+    // A refresh that brings a further visit measures the page again.
+    const int before = page.GetContentHeight();
+    WriteScenario(Scenario() + "history 1 5100^04/01/2024^82000^1^Rotate tyres^^^^^0.3^Pat\n");
+    page.Reload(TRUE);
+    EXPECT_EQ(4u, page.GetModel().GetCount());
+    EXPECT_GE(page.GetContentHeight(), before + 19);
+    EXPECT_EQ(page.GetContentHeight() > page.GetClientArea().Height() ? page.GetContentHeight() - 1
+                                                                      : 0,
+              Bar(SB_VERT).nMax);
 }
 
 TEST_F(HistoryPage, AFailedRecordCallEndsTheWalkWithOneMessage) {
