@@ -448,6 +448,25 @@ TEST_F(HistoryPage, ScrollsByLinesAndPagesAndEighthsOfItsWidth) {
     }
 }
 
+TEST_F(HistoryPage, DraggingADividerWithTheMouseLaysTheContentOutAgain) {
+    CAGVehicleHistoryPage& page = Open("1", {600, 300});
+    CVehicleHistoryHeaderCtrl& header = page.GetHeader();
+    RECT item{};
+    header.GetItemRect(5, &item);
+    const int y = (item.top + item.bottom) / 2;
+    // Press on the divider after "Item", drag it 100 pixels on, let go.
+    header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(item.right, y));
+    header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(item.right + 50, y));
+    header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(item.right + 100, y));
+    header.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(item.right + 100, y));
+    Pump();
+    RECT dragged{};
+    header.GetItemRect(5, &dragged);
+    ASSERT_EQ(350, dragged.right - dragged.left);
+    EXPECT_EQ(975 + 100, page.GetContentWidth());
+    EXPECT_EQ(975 + 100 - 1, Bar(SB_HORZ).nMax);
+}
+
 TEST_F(HistoryPage, TheWheelScrollsTheUsersLinesPerNotch) {
     struct Case {
         const char* wheelLines; // nullptr: the value absent
