@@ -1,6 +1,7 @@
 #include "VehicleHistoryModel.h"
 
 #include "kvcom/Bstr.h"
+#include "kvcom/TextConversion.h"
 
 #include <oleauto.h>
 
@@ -90,9 +91,7 @@ bool CVehicleHistoryModel::ReadVisitDate(const CString& text, DATE& date) const 
     }
     if (text.IsEmpty())
         return false;
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text, text.GetLength(), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text, text.GetLength(), wide.data(), length);
+    const std::wstring wide = kvcom::toWide(std::string_view(text, text.GetLength()));
     kvcom::unique_bstr bstr(::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
     DATE read = 0;
     if (!bstr.get() || FAILED(::VarDateFromStr(bstr.get(), m_textLocale, 0, &read)))

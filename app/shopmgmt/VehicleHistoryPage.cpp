@@ -3,21 +3,21 @@
 #include "dialogs/MemDC.h"
 
 #include "areas/shopmgmt_ids.h"
+#include "kvcom/UniqueHandle.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 int ReadWheelScrollLines() {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &key) !=
+    kvcom::unique_hkey key;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, key.put()) !=
         ERROR_SUCCESS)
         return 3;
     char text[32] = {};
     DWORD size = sizeof(text) - 1, type = 0;
-    const LONG read = ::RegQueryValueExA(key, "WheelScrollLines", nullptr, &type,
-                                         reinterpret_cast<BYTE*>(text), &size);
-    ::RegCloseKey(key);
-    if (read != ERROR_SUCCESS || type != REG_SZ)
+    if (::RegQueryValueExA(key.get(), "WheelScrollLines", nullptr, &type,
+                           reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
         return 3;
     return std::atoi(text);
 }
