@@ -50,7 +50,11 @@ int CAGVehicleHistoryPage::PictureOf(long type) {
 }
 
 CAGVehicleHistoryPage::CAGVehicleHistoryPage(IVehicleHistoryOwner* owner)
-    : CVehicleHistoryPage(owner), m_model(std::make_unique<CAGVehicleHistoryModel>()) {
+    : CAGVehicleHistoryPage(owner, std::make_unique<CAGVehicleHistoryModel>()) {}
+
+CAGVehicleHistoryPage::CAGVehicleHistoryPage(IVehicleHistoryOwner* owner,
+                                             std::unique_ptr<CVehicleHistoryModel> model)
+    : CVehicleHistoryPage(owner), m_model(std::move(model)) {
     LOGFONT font{};
     FillNoteFont(font);
     m_font.CreateFontIndirect(&font);

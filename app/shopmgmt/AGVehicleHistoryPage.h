@@ -34,6 +34,10 @@ public:
     static constexpr int kMinusImage = 1;
     static int PictureOf(long type);
 
+protected:
+    // The same page over another partner's model.
+    CAGVehicleHistoryPage(IVehicleHistoryOwner* owner, std::unique_ptr<CVehicleHistoryModel> model);
+
 private:
     int DrawVisit(CDC* dc, CVehicleHistoryVisit& visit, int top);
     int DrawCell(CDC* dc, int column, int top, const CString& text, UINT format,
@@ -44,7 +48,7 @@ private:
     CBrush m_firstBand;
     CBrush m_secondBand;
     CImageList m_images;
-    std::unique_ptr<CAGVehicleHistoryModel> m_model;
+    std::unique_ptr<CVehicleHistoryModel> m_model;
     int m_lineHeight = 0;
     std::vector<std::pair<CVehicleHistoryVisit*, CRect>> m_hotSpots;
     CString m_emptyText;
