@@ -403,6 +403,19 @@ TEST_F(HistoryPage, ScrollsByLinesAndPagesAndEighthsOfItsWidth) {
         EXPECT_EQ(step.expected < 0 ? lastTop : step.expected, Bar(SB_VERT).nPos)
             << "code " << step.code;
     }
+    // What is drawn moves with the bars.
+    page.UpdateWindow();
+    const CRect top = page.GetHotSpots()[0].second;
+    page.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0));
+    page.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 7));
+    page.UpdateWindow();
+    EXPECT_EQ(top.top - 10, page.GetHotSpots()[0].second.top);
+    EXPECT_EQ(top.left - 7, page.GetHotSpots()[0].second.left);
+    page.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0));
+    page.UpdateWindow();
+    EXPECT_TRUE(SaveWindowShot(m_host.m_hWnd, "vehicle-history-scrolled.bmp"));
+    page.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0));
+    page.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LEFT, 0));
 
     // Sideways in steps of an eighth, the last one landing on the right edge.
     const int w = page.GetClientArea().Width();
