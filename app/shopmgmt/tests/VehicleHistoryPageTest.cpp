@@ -511,6 +511,18 @@ TEST_F(HistoryPage, TheWheelScrollsTheUsersLinesPerNotch) {
             << (c.wheelLines ? c.wheelLines : "absent") << " " << c.delta;
         m_page.reset();
     }
+    // Turned over the window that took the focus when the page was shown,
+    // the wheel reaches the page too.
+    kvtest::DeleteRawValue(kDesktopKey, "WheelScrollLines");
+    CAGVehicleHistoryPage& page = Open("1", {420, 140});
+    for (auto& [visit, spot] : page.GetHotSpots())
+        visit->expanded = TRUE;
+    page.RecalcLayout();
+    const HWND focus = ::GetFocus();
+    ASSERT_TRUE(focus == page.m_hWnd || ::IsChild(page.m_hWnd, focus));
+    ::SendMessage(focus, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+    Pump();
+    EXPECT_EQ(30, Bar(SB_VERT).nPos);
 }
 
 TEST_F(HistoryPage, ShowingPostsTheScrollBarRefreshAndNarrowContentHasNoSidewaysRange) {
