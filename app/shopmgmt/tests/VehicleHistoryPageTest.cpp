@@ -35,8 +35,9 @@ std::string Words(size_t bytes) {
     return text.substr(0, bytes);
 }
 
-// RO handle 1: three visits of its vehicle (one record of "^" only and one of
-// an unknown kind among them); RO handle 2: none.
+// RO handle 1: three visits of its vehicle (one record of "^" only, one of an
+// unknown kind and one with a multi-line text of two kilobytes among them);
+// RO handle 2: none. "\n" in a scenario record is a line break.
 std::string Scenario() {
     return "ro 1 5010 2\nro 2 5020 2\n"
            "history 1 5001^03/05/2024^81200^1^Replace front pads^^^^^1.5^Pat^^Lee^^^^"
@@ -48,7 +49,7 @@ std::string Scenario() {
            "history 1 4800^06/15/2023^70000^9^Unknown kind\n"
            "history 1 4800^06/15/2023^70000^0^Wiper blades^WB-20^2^^Wipe\n"
            "history 1 4800^06/15/2023^70000^6^Inspection^^^^^^^^^^^^^^^^^" +
-           Words(2048) + "\n";
+           Words(700) + "\\n" + Words(700) + "\\n" + Words(648) + "\n";
 }
 
 std::vector<std::string> g_messages;
@@ -343,6 +344,11 @@ TEST_F(HistoryPage, DrawsThreeVisitsAsBandsAndExpandsOnlyTheClickedOne) {
         return t.text.rfind("worn", 0) == 0 || t.text.find("caliper") != std::string::npos;
     });
     EXPECT_GT(wrapped, 3u);
+    // The two kilobytes and their line breaks came through the server whole.
+    const CVehicleHistoryEntry* multiLine =
+        visits[0]->Find(CVehicleHistoryEntry::kMultiLineVisitText);
+    ASSERT_NE(nullptr, multiLine);
+    EXPECT_EQ(Words(700) + "\r\n" + Words(700) + "\r\n" + Words(648), std::string(multiLine->text));
     EXPECT_TRUE(SaveWindowShot(m_host.m_hWnd, "vehicle-history-expanded.bmp"));
 
     // A click beside the pictures changes nothing.
@@ -582,6 +588,22 @@ TEST_F(HistoryPage, AFailedRecordCallEndsTheWalkWithOneMessage) {
     EXPECT_STREQ("4990", visits[0]->roNumber);
     EXPECT_STREQ("5001", visits[1]->roNumber);
     EXPECT_EQ(4u, visits[1]->GetCount()); // field 17, labor, field 18, part
+}
+
+TEST_F(HistoryPage, WithoutThePartnersServerThePageSaysSoOnceAndShowsNoHistory) {
+    m_server.reset();
+    CAGVehicleHistoryPage& page = Open("1");
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_EQ("Error:  The class is not registered.\nMake sure the LedgerControls.DLL is "
+              "installed and registered.",
+              g_messages[0]);
+    EXPECT_EQ(0u, page.GetModel().GetCount());
+    const std::vector<kvtest::EmfText> texts = DrawnTexts();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ("[No history available for this repair order]", texts[0].text);
+    // A refresh asks again and says so again, no more.
+    page.Reload(TRUE);
+    EXPECT_EQ(2u, g_messages.size());
 }
 
 TEST_F(HistoryPage, ThePicturesAreNineSquaresOnTheMaskColour) {
