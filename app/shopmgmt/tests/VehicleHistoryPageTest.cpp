@@ -261,6 +261,17 @@ TEST_F(HistoryPage, ShowsTheTenColumnsUnderItsHeaderStrip) {
         EXPECT_EQ(columns[i].alignment, item.fmt & HDF_JUSTIFYMASK) << i;
         EXPECT_STREQ(columns[i].caption, header.GetCaption(i)) << i;
     }
+    // The page's own colours: white, on a transparent background.
+    HDC dc = ::GetDC(page.m_hWnd);
+    const HBRUSH brush = reinterpret_cast<HBRUSH>(page.SendMessage(
+        WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(page.m_hWnd)));
+    LOGBRUSH back{};
+    ASSERT_TRUE(::GetObject(brush, sizeof back, &back));
+    EXPECT_EQ(RGB(255, 255, 255), back.lbColor);
+    EXPECT_EQ(RGB(255, 255, 255), ::GetTextColor(dc));
+    EXPECT_EQ(TRANSPARENT, ::GetBkMode(dc));
+    ::ReleaseDC(page.m_hWnd, dc);
+
     // The header takes the note font.
     LOGFONT font{};
     ::GetObject(reinterpret_cast<HFONT>(header.SendMessage(WM_GETFONT)), sizeof font, &font);
