@@ -2,7 +2,7 @@
 // vehicle from the Corvel RO line access object.
 #pragma once
 
-#include "VehicleHistoryModel.h"
+#include "shopmgmt/VehicleHistoryModel.h"
 
 class CCorvelVehicleHistoryModel : public CVehicleHistoryModel {
 public:

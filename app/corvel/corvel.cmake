@@ -7,7 +7,7 @@ target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow
   corvel/CorvelShopData.cpp corvel/CorvelTechnician.cpp corvel/CorvelVehicData.cpp
   corvel/CorvelOrderRecord.cpp corvel/CorvelOrder.cpp corvel/CorvelLineItem.cpp
   corvel/CorvelWorkOrder.cpp corvel/CorvelROItemTree.cpp corvel/CorvelROLineItems.cpp
-  corvel/VehicleHistoryModel.cpp corvel/CorvelVehicleHistoryModel.cpp
+  corvel/CorvelVehicleHistoryModel.cpp
   corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp
   corvel/CorvelROBrowserView.cpp corvel/CorvelROBrowserPanes.cpp corvel/CorvelROBrowserLists.cpp
   corvel/CorvelROBrowserFrame.cpp corvel/CorvelROSearchRetrieval.cpp)

@@ -445,6 +445,80 @@ RECORD_KINDS = {174: g_import, 173: g_capture, 170: g_obd, 171: g_notes, 169: g_
                 172: g_engine, 167: g_nvh, 175: g_preview, 168: g_capture, 357: g_obd}
 
 
+# --- the vehicle history page's pictures, 18 x 18 on the mask colour ---------
+
+HISTORY_MASK = (177, 198, 176)
+
+
+def h_box(c, ox, oy, sign):
+    c.rect(ox + 4, oy + 4, ox + 13, oy + 13, WHITE, GREY)
+    c.line(ox + 6, oy + 8, ox + 11, oy + 8)
+    c.line(ox + 6, oy + 9, ox + 11, oy + 9)
+    if sign == "+":
+        c.line(ox + 8, oy + 6, ox + 8, oy + 11)
+        c.line(ox + 9, oy + 6, ox + 9, oy + 11)
+
+
+def h_notepad(c, ox, oy):
+    c.rect(ox + 3, oy + 2, ox + 14, oy + 16, (250, 240, 150))
+    c.rect(ox + 3, oy + 2, ox + 14, oy + 4, RED)
+    for y in (7, 10, 13):
+        c.line(ox + 5, oy + y, ox + 12, oy + y, BLUE)
+
+
+def h_stethoscope(c, ox, oy):
+    c.line(ox + 4, oy + 2, ox + 4, oy + 8, DGREY)
+    c.line(ox + 10, oy + 2, ox + 10, oy + 8, DGREY)
+    c.line(ox + 4, oy + 8, ox + 7, oy + 11, DGREY)
+    c.line(ox + 10, oy + 8, ox + 7, oy + 11, DGREY)
+    c.line(ox + 7, oy + 11, ox + 7, oy + 14, DGREY)
+    c.line(ox + 7, oy + 14, ox + 12, oy + 14, DGREY)
+    c.disc(ox + 13, oy + 12, 2, LBLUE, BLUE)
+
+
+def h_mechanic(c, ox, oy):
+    c.disc(ox + 9, oy + 5, 3, (240, 200, 160))
+    c.rect(ox + 5, oy + 2, ox + 13, oy + 3, BLUE, None)
+    c.poly([(ox + 3, oy + 16), (ox + 5, oy + 10), (ox + 13, oy + 10), (ox + 15, oy + 16)], BLUE)
+    c.line(ox + 12, oy + 12, ox + 16, oy + 8, GREY)
+
+
+def h_tyre(c, ox, oy):
+    c.disc(ox + 9, oy + 9, 7, (50, 50, 55))
+    c.disc(ox + 9, oy + 9, 3, (200, 200, 205))
+
+
+def h_sheet(c, ox, oy):
+    c.poly([(ox + 4, oy + 1), (ox + 11, oy + 1), (ox + 14, oy + 4), (ox + 14, oy + 16),
+            (ox + 4, oy + 16)], PAPER)
+    for y in (6, 9, 12):
+        c.line(ox + 6, oy + y, ox + 12, oy + y, GREY)
+
+
+def h_sheet_arrows(c, ox, oy):
+    h_sheet(c, ox, oy)
+    c.line(ox + 1, oy + 9, ox + 6, oy + 9, GREEN)
+    c.line(ox + 4, oy + 7, ox + 6, oy + 9, GREEN)
+    c.line(ox + 4, oy + 11, ox + 6, oy + 9, GREEN)
+    c.line(ox + 12, oy + 14, ox + 17, oy + 14, RED)
+    c.line(ox + 15, oy + 12, ox + 17, oy + 14, RED)
+    c.line(ox + 15, oy + 16, ox + 17, oy + 14, RED)
+
+
+def h_clipboard(c, ox, oy):
+    c.rect(ox + 3, oy + 2, ox + 14, oy + 16, BROWN)
+    c.rect(ox + 5, oy + 4, ox + 12, oy + 15, WHITE)
+    c.rect(ox + 6, oy + 1, ox + 11, oy + 3, GREY)
+    for (x, y) in ((6, 9), (7, 10), (8, 11), (9, 10), (10, 9), (11, 8)):
+        c.rect(ox + x, oy + y, ox + x, oy + y + 1, GREEN, None)
+
+
+# Bitmap 350: plus, minus, then the pictures of the line kinds.
+HISTORY_STRIP = [lambda c, x, y: h_box(c, x, y, "+"), lambda c, x, y: h_box(c, x, y, "-"),
+                 h_notepad, h_stethoscope, h_mechanic, h_tyre, h_sheet, h_sheet_arrows,
+                 h_clipboard]
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -491,6 +565,8 @@ def main():
     pane = draw_strip([g_search, g_list, g_close], 16, 16, BACK, 0, 0)
     write_bmp(os.path.join(out, "pane338.bmp"), pane)
     write_bmp(os.path.join(out, "pane339.bmp"), grey_out(pane))
+    write_bmp(os.path.join(out, "history350.bmp"),
+              draw_strip(HISTORY_STRIP, 18, 18, HISTORY_MASK, 0, 0))
     icons = {"app": g_app_icon, "evn": g_notes, "shop": g_list, "image": g_capture,
              "live": g_obd, "home": g_home, "browser": g_tallis}
     for name, glyph in icons.items():

@@ -16,7 +16,10 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/AGROSearchView.cpp shopmgmt/ROSearchWorker.cpp shopmgmt/AGOpenROValues.cpp
   shopmgmt/AGShopMgtDocument.cpp shopmgmt/AGShopMgtDocumentSave.cpp shopmgmt/AGShopMgtView.cpp
   shopmgmt/SortHeaderCtrl.cpp shopmgmt/ListSorter.cpp shopmgmt/SortProgressCtrl.cpp
-  shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp)
+  shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp
+  shopmgmt/HistoryRecord.cpp shopmgmt/VehicleHistoryModel.cpp shopmgmt/AGVehicleHistoryModel.cpp
+  shopmgmt/VehicleHistoryHeaderCtrl.cpp shopmgmt/VehicleHistoryPage.cpp
+  shopmgmt/AGVehicleHistoryPage.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
 target_link_libraries(kelvarin_core PUBLIC kvidl_LedgerPlus)
 
@@ -25,9 +28,9 @@ set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
 
 # The item tree's base answers and its catalogue adapter.
 kv_add_test(kelvarin_shopmgmt_unit_test
-  SOURCES shopmgmt/tests/ROItemTreeTest.cpp
+  SOURCES shopmgmt/tests/ROItemTreeTest.cpp shopmgmt/tests/VehicleHistoryModelTest.cpp
   LABELS unit
-  LIBS kelvarin_core)
+  LIBS kelvarin_core oleaut32)
 
 # The RO browser frame, view and preview pane bases and the shop-management
 # bases inside the real main frame.
@@ -196,3 +199,17 @@ target_compile_definitions(kelvarin_agdoc_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/agdoc_tmp")
+
+# The Ashgrove vehicle history page as the program makes it, over the
+# LedgerPlus stand-in registered for the run, read back from the screen and
+# from metafiles; its screenshots go to the run's artifacts.
+kv_add_test(kelvarin_history_page_test
+  SOURCES shopmgmt/tests/VehicleHistoryPageTest.cpp tests/EmfReader.cpp ${KV_APP_RC}
+  LABELS ui
+  TIMEOUT 90
+  LIBS kvregtestutil kelvarin_core advapi32 ole32 oleaut32 comctl32 gdi32)
+add_dependencies(kelvarin_history_page_test kelvarin_images kvledgerplussim)
+target_compile_definitions(kelvarin_history_page_test PRIVATE
+  LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")
+target_include_directories(kelvarin_history_page_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)

@@ -64,6 +64,21 @@ bool TakeNumbers(const std::wstring& text, size_t count, std::vector<long>& numb
     return true;
 }
 
+// "\n" in a history record stands for a line break ("\\" for a backslash), so
+// one scenario line can carry a multi-line text.
+std::wstring Unescape(const std::wstring& text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\\' && i + 1 < text.size() &&
+            (text[i + 1] == L'n' || text[i + 1] == L'\\')) {
+            out += text[++i] == L'n' ? std::wstring(L"\r\n") : std::wstring(L"\\");
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 DATE ParseDate(const std::wstring& text) {
     SYSTEMTIME time{};
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
@@ -276,7 +291,7 @@ Scenario ParseScenario(const std::string& utf8) {
             ro->number = n[1];
             ro->orderType = n[2];
         } else if (word == L"history" && TakeNumbers(rest, 1, n, name)) {
-            scenario.history.emplace(n[0], name);
+            scenario.history.emplace(n[0], Unescape(name));
         } else if (word == L"fault") {
             std::wistringstream f(rest);
             std::wstring object, result;

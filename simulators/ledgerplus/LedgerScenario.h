@@ -30,6 +30,7 @@
 //            labor hours|inventory|core flag|technician ids (blank separated)|
 //            symptom|note text|note id|print flag
 //   history <RO handle or number> <record text, fields separated by ^>
+//                              ("\n" in the text is a line break, "\\" a backslash)
 //   fault <object> <slot> <call> <HRESULT>
 //     object: ro, technicians, shop, catalog, detail; slot 0 is the creation;
 //     call n is the n-th call of that slot since the scenario was loaded, 0

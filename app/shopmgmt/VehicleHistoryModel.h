@@ -1,7 +1,9 @@
-// The vehicle history of a document's RO in memory: visits in date order,
-// each with its lines in kind order. (The common model of the history
-// pages, as much of it as the Corvel history model needs.)
+// The vehicle history of a document's RO in memory, the same for both
+// partners: visits in date order, each with its lines in kind order; the
+// partner models load it from their history records.
 #pragma once
+
+#include "HistoryRecord.h"
 
 #include "kvui/kvui.h"
 
@@ -10,13 +12,13 @@
 
 struct CVehicleHistoryEntry {
     // Kinds of lines.
-    static constexpr long kVisitText = 0;
-    static constexpr long kLabor = 1;
-    static constexpr long kMultiLineVisitText = 2;
-    static constexpr long kPart = 3;
-    static constexpr long kNote = 4;
-    static constexpr long kOneLine = 5;
-    static constexpr long kOneLineOther = 6;
+    static constexpr long kVisitText = kvhistory::kVisitText;
+    static constexpr long kLabor = kvhistory::kLabor;
+    static constexpr long kMultiLineVisitText = kvhistory::kMultiLineVisitText;
+    static constexpr long kPart = kvhistory::kPart;
+    static constexpr long kNote = kvhistory::kNote;
+    static constexpr long kOneLine = kvhistory::kOneLine;
+    static constexpr long kOneLineOther = kvhistory::kOneLineOther;
 
     long type = -1;
     CString text;
@@ -72,9 +74,14 @@ public:
     // "month/day/year[ hour:minute[:second]]", whatever the user's locale;
     // false when the text is no such date.
     static bool ParseVisitDate(const CString& text, DATE& date);
+    // A visit's date: the month/day/year form the partners write, else a
+    // date in the text locale's own form (the user's unless set).
+    bool ReadVisitDate(const CString& text, DATE& date) const;
+    void SetTextLocale(LCID locale) { m_textLocale = locale; }
 
 private:
     using Visits = std::multimap<DATE, std::unique_ptr<CVehicleHistoryVisit>>;
     Visits m_visits;
     Visits::iterator m_cursor = m_visits.end();
+    LCID m_textLocale = LOCALE_USER_DEFAULT;
 };
