@@ -102,7 +102,8 @@ kv_add_test(kelvarin_vehicle_health_program_test
   SOURCES tests/VehicleHealthProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui sim
   FOCUS
-  TIMEOUT 300
+  TIMEOUT 90
+  ARGS --gtest_filter=-*.ThePrintPreviewPages*
   LIBS kvregtestutil kvtesting ole32 comctl32 gdi32 advapi32)
 add_dependencies(kelvarin_vehicle_health_program_test Kelvarin)
 target_include_directories(kelvarin_vehicle_health_program_test PRIVATE
@@ -110,6 +111,9 @@ target_include_directories(kelvarin_vehicle_health_program_test PRIVATE
 target_compile_definitions(kelvarin_vehicle_health_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp")
+# The print preview paged through the whole report, in a part of its own.
+kv_add_test_part(kelvarin_vehicle_health_preview_program_test
+  kelvarin_vehicle_health_program_test *.ThePrintPreviewPages*)
 
 # Recent Vehicles in the real program after a scan, opened by clicks on its
 # button: it takes the foreground and the mouse.
@@ -279,11 +283,23 @@ kv_add_test(kelvarin_snapshot_program_test
   LABELS ui
   FOCUS
   NO_MAIN
-  TIMEOUT 300
+  TIMEOUT 90
+  ARGS --gtest_filter=ProgramSnapshot.Opening*:ProgramSnapshot.TheReopened*:ProgramSnapshot.TheImported*:ProgramSnapshot.ASnapshotWithout*
   LIBS kelvarin_core ole32 comctl32 gdi32 advapi32 kvidl_KvLinkController kvidl_ContractSim
        kvlinkrecord)
 add_dependencies(kelvarin_snapshot_program_test Kelvarin kelvarin_images KvLinkController
   kvcontractsim)
+# Its other cases in parts of their own, so each stays well under a minute:
+# the line views and the range dialog, the toolbar and menus by mouse, and
+# the records saved in each meter and graph view.
+kv_add_test_part(kelvarin_snapshot_lines_program_test kelvarin_snapshot_program_test
+  ProgramSnapshot.TheSplitLine*:ProgramSnapshot.AManualRange*)
+kv_add_test_part(kelvarin_snapshot_commands_program_test kelvarin_snapshot_program_test
+  ProgramSnapshot.TheControlsToolbar*:ProgramSnapshot.AFreezeFrame*)
+kv_add_test_part(kelvarin_snapshot_meters_program_test kelvarin_snapshot_program_test
+  Views/ProgramMeterViews.*/snapshotbar:Views/ProgramMeterViews.*/snapshotgauge:Views/ProgramMeterViews.*/snapshotdigital)
+kv_add_test_part(kelvarin_snapshot_graphs_program_test kelvarin_snapshot_program_test
+  Views/ProgramMeterViews.*/snapshotmultiline:Views/ProgramMeterViews.*/snapshotcustom)
 target_include_directories(kelvarin_snapshot_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_compile_definitions(kelvarin_snapshot_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"

@@ -188,6 +188,7 @@ kv_add_test(kelvarin_agdoc_program_test
   SOURCES shopmgmt/tests/AGShopMgtProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 90
+  ARGS --gtest_filter=*.AnROOpensAsItsDocument*:*.AnExistingFile*:*.SavingWrites*:*.ThePrintToggle*
   LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
 add_dependencies(kelvarin_agdoc_program_test Kelvarin kvledgerplussim)
 # A folder of its own: the browser's program test writes its scenario and
@@ -199,6 +200,8 @@ target_compile_definitions(kelvarin_agdoc_program_test PRIVATE
   KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
   ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/agdoc_tmp")
+kv_add_test_part(kelvarin_agdoc_follow_program_test kelvarin_agdoc_program_test
+  *.ModifyVehicle*:*.ClosingTheBrowser*:*.ABusyPeriodic*:*.AnROWhoseFile*)
 
 # The Ashgrove vehicle history page as the program makes it, over the
 # LedgerPlus stand-in registered for the run, read back from the screen and

@@ -93,9 +93,19 @@ std::vector<std::string> TabTexts(HWND tabs) {
     return texts;
 }
 
-// A stream of a compound file as text (the XML streams are UTF-8).
+// A stream of a compound file as text (the XML streams are UTF-8), read from
+// a copy: the program finds its shared file busy while any other process
+// holds it open, so the file itself is held only for one quick read.
 std::string StreamText(const std::string& path, const wchar_t* name) {
-    std::wstring wide(path.begin(), path.end());
+    const std::string bytes = ReadAll(path);
+    if (bytes.empty())
+        return std::string();
+    const std::string copy = path + ".test-copy";
+    {
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    std::wstring wide(copy.begin(), copy.end());
     IStorage* storage = nullptr;
     if (FAILED(::StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr,
                                 0, &storage)))
