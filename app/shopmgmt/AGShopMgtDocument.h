@@ -8,6 +8,7 @@
 
 #include "AGROBrowserLink.h"
 #include "ShopMgtDocument.h"
+#include "VehicleHistoryPage.h"
 
 #include "documents/DocumentPersistence.h"
 #include "documents/EventStorage.h"
@@ -18,7 +19,9 @@
 
 class CROWPrintableNoteItem;
 
-class CAGShopMgtDocument : public CShopMgtDocument, public IRepairOrderDocument {
+class CAGShopMgtDocument : public CShopMgtDocument,
+                           public IRepairOrderDocument,
+                           public IVehicleHistoryOwner {
 public:
     CAGShopMgtDocument();
     ~CAGShopMgtDocument() override;
@@ -65,6 +68,8 @@ public:
 
     // Read by the view and by tests.
     const CString& GetROId() const { return m_roId; }
+    // The vehicle history tab reads the visits of this RO's vehicle.
+    CString GetROIdText() const override { return m_roId; }
     const CString& GetDocumentRONumber() const { return m_baseRONumber; }
     BOOL IsDetached() const { return m_detached; }
     BOOL IsRefreshPending() const { return m_refreshPending; }

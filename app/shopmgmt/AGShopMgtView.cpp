@@ -1,6 +1,7 @@
 #include "AGShopMgtView.h"
 
 #include "AGShopMgtDocument.h"
+#include "AGVehicleHistoryPage.h"
 #include "RepairInfoPage.h"
 #include "ShopMgtHost.h"
 
@@ -51,8 +52,8 @@ CAGShopMgtView::CAGShopMgtView() {
 }
 
 CWnd* CAGShopMgtView::CreateEmptyPage(const CString& text) {
-    // The partner's parts-and-labor, service-information and vehicle-history
-    // pages fill these tabs; until then each is an empty page of its kind.
+    // The partner's parts-and-labor and service-information pages fill these
+    // tabs; until then each is an empty page of its kind.
     auto page = std::make_unique<CRepairInfoPage>();
     if (!page->Create(IDD_SHOP_REPAIR_INFO_PAGE, GetTabCtrl()))
         return nullptr;
@@ -71,8 +72,13 @@ void CAGShopMgtView::CreatePages() {
         AddPage(parts, kPagePartsLabor, -1);
     if (CWnd* service = CreateEmptyPage(CString()))
         AddPage(service, kPageServiceInfo, IDS_AG_SERVICE_INFORMATION);
-    if (CWnd* history = CreateEmptyPage("Vehicle History"))
-        AddPage(history, kPageVehicleHistory, -1);
+    // The visits of the RO's vehicle, read from the partner for this RO.
+    auto history =
+        std::make_unique<CAGVehicleHistoryPage>(dynamic_cast<CAGShopMgtDocument*>(GetDocument()));
+    if (history->Create(GetTabCtrl())) {
+        history->Reload(FALSE);
+        AddPage(history.release(), kPageVehicleHistory, -1);
+    }
 }
 
 void CAGShopMgtView::OnInitialUpdate() {

@@ -94,10 +94,22 @@ std::vector<std::string> TabTexts(HWND tabs) {
 }
 
 // A stream of a compound file as text (the XML streams are UTF-8), read from
-// a copy: the program finds its shared file busy while any other process
-// holds it open, so the file itself is held only for one quick read.
+// a copy: the program finds its shared file busy while another process holds
+// it in a way that keeps it from being replaced, so the file itself is held
+// only for one quick read that lets it be replaced.
 std::string StreamText(const std::string& path, const wchar_t* name) {
-    const std::string bytes = ReadAll(path);
+    // Opened so that the program may still replace the file meanwhile.
+    std::string bytes;
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        char buffer[4096];
+        DWORD read = 0;
+        while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+            bytes.append(buffer, read);
+        ::CloseHandle(file);
+    }
     if (bytes.empty())
         return std::string();
     const std::string copy = path + ".test-copy";
@@ -339,6 +351,23 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
         };
         EXPECT_TRUE(WaitUntil(shown, 10000)) << "tab " << tab;
     }
+    // The vehicle history tab is the history page: its header with the ten
+    // columns over the page the RO's visits are drawn on.
+    ClickTab(tabs, 4);
+    HWND historyHeader = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (HWND h : ChildrenOfClass(tabs, "SysHeader32"))
+                if (::IsWindowVisible(h) && ::SendMessageA(h, HDM_GETITEMCOUNT, 0, 0) == 10)
+                    historyHeader = h;
+            return historyHeader != nullptr;
+        },
+        10000))
+        << "no history header of ten columns on the vehicle history tab";
+    ::RedrawWindow(m_main, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::SendMessageA(m_main, WM_NULL, 0, 0);
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_agdoc_history.bmp")));
 
     ASSERT_TRUE(Save()) << Diagnosis();
     const std::string path = ShopFile("5001.evn");
