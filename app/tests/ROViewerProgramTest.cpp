@@ -428,12 +428,20 @@ TEST_F(ROViewerProgram, TheRightClickMenuOfAListSectionInsertsAnEntry) {
         EXPECT_TRUE(SaveScreenshot(
             kvtest::ArtifactPath(std::string("roviewer-context-menu-") + c.caption + ".bmp")));
         // Insert Last by its mnemonic, as on the keyboard; a greyed item
-        // would close the menu without a command.
-        ::PostMessageA(menu, WM_CHAR, 'l', 1);
+        // would close the menu without a command. A key that reaches the
+        // menu before its tracking has begun is lost: while the menu is
+        // still open with nothing inserted, the key is pressed again.
         HWND editor = ::GetDlgItem(sections[c.section].wnd, kEditorId);
         ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(editor) && FocusOf(tab) == editor; }))
-            << "Insert Last did nothing";
+        auto inserted = [&] { return ::IsWindowVisible(editor) && FocusOf(tab) == editor; };
+        bool done = false;
+        for (int attempt = 0; attempt < 4 && !done; ++attempt) {
+            if (!::IsWindow(menu) || !::IsWindowVisible(menu))
+                break;
+            ::PostMessageA(menu, WM_CHAR, 'l', 1);
+            done = WaitUntil(inserted, 5000);
+        }
+        ASSERT_TRUE(done || WaitUntil(inserted, 5000)) << "Insert Last did nothing";
         TypeText(tab, c.entry);
         ASSERT_TRUE(WaitUntil([&] { return Text(editor) == c.entry; }))
             << "the new entry's editor holds \"" << Text(editor) << "\"";
