@@ -72,6 +72,11 @@ protected:
         // The prefix's registered partner stand-in comes back after the test.
         m_ashgroveClass = std::make_unique<kvtest::KeySnapshot>(std::string("HKEY_CLASSES_ROOT\\") +
                                                                 kAshgroveClsidKey);
+        // The program's own keys too: a case that chooses Ashgrove imports
+        // the partner's technicians as users, which a later program start in
+        // this slot would find.
+        m_product = std::make_unique<kvtest::KeySnapshot>(
+            "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin");
         DeleteTree(HKEY_CLASSES_ROOT, kAshgroveClsidKey);
         DeleteTree(HKEY_LOCAL_MACHINE, kCorvelKey);
     }
@@ -79,6 +84,7 @@ protected:
         first.Kill();
         second.Kill();
         m_ashgroveClass.reset();
+        m_product.reset();
         DeleteTree(HKEY_LOCAL_MACHINE, kCorvelKey);
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Enable");
         DeleteValue(HKEY_CURRENT_USER, kSettingsKey, "Setup Option Database Selected");
@@ -97,7 +103,7 @@ protected:
         return false;
     }
     KelvarinProcess first, second;
-    std::unique_ptr<kvtest::KeySnapshot> m_ashgroveClass;
+    std::unique_ptr<kvtest::KeySnapshot> m_ashgroveClass, m_product;
 };
 
 TEST_F(KelvarinStartup, MainFrameComesUpMaximisedWithTitleMenusBarsAndStatusPanes) {

@@ -152,6 +152,11 @@ protected:
     void SetUp() override {
         m_server = std::make_unique<kvtest::ScopedServerRegistration>(LEDGERPLUS_STANDIN_PATH);
         ASSERT_TRUE(m_server->Registered());
+        // The program's own keys (imported technicians among them) are put
+        // back after the case: a later program start in this slot would
+        // find the partner's users otherwise.
+        m_product = std::make_unique<kvtest::KeySnapshot>(
+            "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin");
         m_key = std::make_unique<kvtest::KeySnapshot>(kScenarioKey);
         m_class = std::make_unique<kvtest::KeySnapshot>(kROClass);
         char temp[MAX_PATH] = {};
@@ -241,7 +246,7 @@ protected:
     std::string Path(const char* name) { return m_folder + name; }
 
     std::unique_ptr<kvtest::ScopedServerRegistration> m_server;
-    std::unique_ptr<kvtest::KeySnapshot> m_key, m_class;
+    std::unique_ptr<kvtest::KeySnapshot> m_key, m_class, m_product;
     std::unique_ptr<FakeBrowser> m_browser;
     std::string m_folder, m_log;
     int m_count = 0;
