@@ -8,7 +8,7 @@ target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow
   corvel/CorvelOrderRecord.cpp corvel/CorvelOrder.cpp corvel/CorvelLineItem.cpp
   corvel/CorvelWorkOrder.cpp corvel/CorvelROItemTree.cpp corvel/CorvelROLineItems.cpp
   corvel/CorvelVehicleHistoryModel.cpp
-  corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp
+  corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp corvel/CorvelROStream.cpp
   corvel/CorvelROBrowserView.cpp corvel/CorvelROBrowserPanes.cpp corvel/CorvelROBrowserLists.cpp
   corvel/CorvelROBrowserFrame.cpp corvel/CorvelROSearchRetrieval.cpp)
 
