@@ -471,7 +471,7 @@ HRESULT CSplitLineView::UpdateDisplay(const Lists& lists, bool pictures, bool ap
             hr = UpdateCursorTexts(g, lists, i);
         if (FAILED(hr))
             return hr;
-        DrawValueText(dc, s.Value, texts.Value + L" " + splitcursors::Trimmed(texts.Units));
+        DrawValueText(dc, s.Value, splitcursors::ValueBoxText(texts.Value, texts.Units));
         HWND host = ::GetDlgItem(m_hWnd, static_cast<int>(kSplitLineFirstGraphId + i));
         if (snapshot) {
             kvcom::com_ptr<IDispatch> axis, title, cursor;

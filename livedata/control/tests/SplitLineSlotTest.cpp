@@ -252,4 +252,15 @@ TEST_F(SplitLineSlot, TwoCursorsAtOnePointMoveTheFirstLabelAside) {
     view.CMeterViewBase::DestroyWindow();
 }
 
+TEST(SplitLineTexts, AValueBoxShowsTheValueThenItsUnitsWithoutTheirOuterBlanks) {
+    const struct {
+        const wchar_t *value, *units, *shown;
+    } cases[] = {{L"2850", L"rpm", L"2850 rpm"},
+                 {L"47.5", L"", L"47.5 "},
+                 {L"12.0", L"  % ", L"12.0 %"},
+                 {L"ON", L"\t", L"ON "}};
+    for (const auto& c : cases)
+        EXPECT_EQ(splitcursors::ValueBoxText(c.value, c.units), c.shown) << c.shown;
+}
+
 } // namespace
