@@ -83,6 +83,24 @@ target_compile_definitions(kelvarin_shopmgmt_program_test PRIVATE
   ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/program_tmp")
 
+# The Ashgrove RO browser's windows in the real program over the stand-in:
+# column texts, the item count, sorting by real header clicks, the pane
+# commands and the kept widths. It takes the foreground and the mouse.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/browser_tmp)
+kv_add_test(kelvarin_robrowser_program_test
+  SOURCES shopmgmt/tests/ROBrowserProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui
+  FOCUS
+  TIMEOUT 90
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_robrowser_program_test Kelvarin kvledgerplussim)
+target_include_directories(kelvarin_robrowser_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_robrowser_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/browser_tmp")
+
 # The Ashgrove RO browser's search form, cross-reference file and RO opening
 # in the real program over the stand-in.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/search_tmp)
