@@ -6,6 +6,7 @@
 
 #include "kvtesting/Artifacts.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,33 @@ TEST_F(AshgroveBrowserWindows, HideTakesTheLeftPaneAwayAndTheListsBrowseBringsIt
     }
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(tree) != FALSE; }, 10000))
         << "Browse did not show the technicians again";
+}
+
+// Choosing a technician in the tree lists only his ROs, asked of the server
+// as repair orders (search kind 2).
+TEST_F(AshgroveBrowserWindows, ATechnicianChosenInTheTreeListsHisROs) {
+    ASSERT_TRUE(OpenBrowser(kShop));
+    ASSERT_TRUE(WaitUntil([&] { return FirstColumn(list).size() == 3; }, 10000));
+    HTREEITEM root =
+        reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    ASSERT_NE(root, nullptr);
+    ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    HTREEITEM first = reinterpret_cast<HTREEITEM>(
+        ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+    ASSERT_NE(first, nullptr) << "no technicians under the root";
+    std::remove(m_log.c_str());
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+    // Pat Miller (7) works on RO 5001 only.
+    EXPECT_TRUE(
+        WaitUntil([&] { return FirstColumn(list) == std::vector<std::string>{"5001"}; }, 10000))
+        << FirstColumn(list).size() << " rows; server calls:\n"
+        << ReadAll(m_log);
+    // Repair orders (slot 8: kind 2) of technician 7 (slot 16).
+    const std::string calls = ReadAll(m_log);
+    EXPECT_NE(calls.find("ro 8 2\r\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("ro 16 7\r\n"), std::string::npos) << calls;
+    EXPECT_TRUE(WaitUntil([&] { return StatusText(main) == "1 Items"; }, 10000))
+        << "status \"" << StatusText(main) << "\"";
 }
 
 // A column's width set in one opening of the browser is there in the next.
