@@ -105,3 +105,9 @@ if(KV_HAVE_CORVEL_PEER)
   add_dependencies(kelvarin_corvel_view_test kvfbodbc)
   set_property(TEST kelvarin_corvel_view_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
 endif()
+
+# The shop-management document of a Corvel RO, its view and its vehicle
+# history tab.
+target_sources(kelvarin_core PRIVATE corvel/CorvelROBrowserDocuments.cpp
+  corvel/CorvelShopMgtDocument.cpp corvel/CorvelShopMgtView.cpp
+  corvel/CorvelVehicleHistoryPage.cpp)

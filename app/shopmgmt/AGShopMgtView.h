@@ -1,8 +1,7 @@
 // The view of an Ashgrove shop-management document: the tabbed view with
 // the RO viewer, diagnostics, parts and labor, service information and
-// vehicle history pages of one RO; it restores the saved tab and layout,
-// sets which sections take edits, follows the page with the main frame's
-// tool bars and runs the document's refresh (command Refresh).
+// vehicle history pages of one RO; it restores the saved tab and layout and
+// sets which sections take edits.
 #pragma once
 
 #include "ShopMgtView.h"
@@ -39,16 +38,12 @@ public:
     void CreatePages() override;
     void OnInitialUpdate() override;
     void OnSectionsAdded() override;
-    void UpdatePageToolbars() override;
-    void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
 
     // The RO viewer's Modify Vehicle request.
     void OnModifyVehicleRequest();
-    void OnRefresh();
     CAGShopMgtDocument* GetShopDocument() const { return m_document; }
 
 private:
-    void OnUpdateRefresh(CCmdUI* ui);
     CWnd* CreateEmptyPage(const CString& text);
 
     CAGShopMgtDocument* m_document = nullptr;

@@ -1,9 +1,24 @@
-// The tabbed view base of both partners' shop-management documents.
+// The tabbed view base of both partners' shop-management documents: it
+// follows the page with the main frame's tool bars and runs the document's
+// refresh (command Refresh), at once or, for a refresh that came due while
+// the view was inactive, at its next activation.
 #pragma once
 
 #include "mainview/KelvarinView.h"
 
+class CShopMgtDocument;
+
 class CShopMgtView : public CKelvarinView {
 public:
-    CShopMgtView() = default;
+    CShopMgtView();
+
+    void UpdatePageToolbars() override;
+    void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+    void OnRefresh();
+
+protected:
+    CShopMgtDocument* ShopDocument() const;
+
+private:
+    void OnUpdateRefresh(CCmdUI* ui);
 };

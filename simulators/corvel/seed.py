@@ -11,7 +11,13 @@ count = int(sys.argv[1]) if len(sys.argv) > 1 else 2500
 out = []
 
 
+class Raw(str):
+    """An SQL expression written as it stands."""
+
+
 def q(v):
+    if isinstance(v, Raw):
+        return str(v)
     if v is None:
         return "NULL"
     if isinstance(v, (int, float)):
@@ -98,5 +104,38 @@ for n in range(count):
         INVOICEDATE=None, CANCELEDDATE=None, PROMISEDDATE=None)
     if n % 500 == 499:
         out.append("COMMIT;")
+out.append("COMMIT;")
+
+
+def crlf(*parts):
+    """A text whose parts are joined by CR LF, as the partner stores them."""
+    return Raw(" || ASCII_CHAR(13) || ASCII_CHAR(10) || ".join(q(p) for p in parts))
+
+
+# Vehicle 31 with three ROs of technician BB whose labor texts hold CR LF,
+# for the vehicle history of a shop-management document.
+row("VEH", VEHID=31, MODELYEAR=2004, MAKE="Ford", MODEL="Focus", ENGINE="2.0L", COLOR="Blue",
+    LICENSENUM="HIS31", VIN="VIN00031", CURRENTODOMILAGE=64000.0, FIRSTODOMILAGE=10.0,
+    MAKECODE=11, MODELCODE=21, ENGINECODE=31)
+history = [
+    (31, "2022-04-01 09:00:00", [
+        (1, "Labor", crlf("Replace timing belt", "Check tensioner and idler pulley"), None, 3.0,
+         120.0),
+        (2, "Part", "Timing belt kit", None, 1.0, 89.5)]),
+    (32, "2023-05-02 10:30:00", [
+        (1, "Labor", crlf("Diagnose misfire", "Replaced coil pack 3", "Cleared codes"),
+         "Road tested twenty miles", 1.5, 95.0)]),
+    (33, "2024-06-03 14:15:00", [
+        (1, "Labor", "Rotate tires", None, 0.5, 40.0)]),
+]
+for rid, created, items in history:
+    row("ROH", ROID=rid, ROSTATUS="Repair Order", AUTHOR="BB", TECH="BB",
+        RONOTE="History visit %d" % rid, VEHID=31, CUSTID=1, ODOMETERIN=rid * 1000,
+        ODOMETEROUT=rid * 1000 + 3, CREATEDATE=created, COMPLETEDATE=None, INVOICEDATE=None,
+        CANCELEDDATE=None, PROMISEDDATE=None)
+    for seq, kind, text, note, qty, price in items:
+        row("ROITEM", ROID=rid, SEQNUM=seq, INDENTLEVEL=0, MFG=None, DESCRIPTION=text, QTY=qty,
+            NOTE=note, ITEM="H-%d-%d" % (rid, seq), ITEMTYPE=kind, PRICE=price, TECH="BB",
+            BILLEDHRS=qty if kind == "Labor" else 0.0, TOTALCOST=qty * price)
 out.append("COMMIT;")
 print("\n".join(out))
