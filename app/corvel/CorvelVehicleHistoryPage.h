@@ -14,6 +14,6 @@ public:
     static CString FirstLineOf(const CString& text);
 
 protected:
-    int DrawLaborText(CDC* dc, const CVehicleHistoryVisit& visit,
-                      const CVehicleHistoryEntry& entry, int top) override;
+    int DrawLaborText(CDC* dc, const CVehicleHistoryVisit& visit, const CVehicleHistoryEntry& entry,
+                      int top) override;
 };
