@@ -35,9 +35,10 @@ constexpr UINT kTallis = 654, kOpenRO = 32862, kFileSave = 57603, kInsertLast = 
 constexpr int kBrowseList = 1163, kGridId = 1035, kEditorId = 1054;
 constexpr char kTaskTitle[] = "Task In Progress...";
 constexpr char kTrailer[] = "Kelvarin2.0, Lang = English";
-// The technician of the seed's ROs 31 to 33 (employee BB) and the RO whose
-// labor text holds three lines.
-constexpr DWORD kHistoryTechnician = 2;
+// The technician of the seed's ROs 31 to 33 (employee BB, "Young, Bo", the
+// fifth of the user list the program imports by name) and the RO whose labor
+// text holds three lines.
+constexpr DWORD kHistoryTechnician = 5;
 constexpr char kRONumber[] = "32";
 const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 
