@@ -43,7 +43,7 @@ void CCorvelShopMgtView::CreatePages() {
     auto history = std::make_unique<CCorvelVehicleHistoryPage>(
         dynamic_cast<CCorvelShopMgtDocument*>(GetDocument()));
     if (history->Create(GetTabCtrl())) {
-        history->Reload(FALSE);
+        m_history = history.get();
         AddPage(history.release(), kPageVehicleHistory, -1);
     }
 }
@@ -58,6 +58,12 @@ void CCorvelShopMgtView::OnInitialUpdate() {
     // configured for them.
     CShopMgtView::OnInitialUpdate();
     RestoreStoredLayout();
+    ReloadPartnerPages(FALSE);
+}
+
+void CCorvelShopMgtView::ReloadPartnerPages(BOOL keepExpansion) {
+    if (m_history)
+        m_history->Reload(keepExpansion);
 }
 
 void CCorvelShopMgtView::OnSectionsAdded() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "../shopmgmt/ShopMgtView.h"
+#include "../shopmgmt/VehicleHistoryPage.h"
 
 #include "documents/ShopMgtROViewerPage.h"
 
@@ -41,10 +42,15 @@ public:
 
     CCorvelShopMgtDocument* GetShopDocument() const { return m_document; }
 
+protected:
+    void ReloadPartnerPages(BOOL keepExpansion) override;
+
 private:
     // The third tab; its page comes from one place.
     CWnd* CreatePartsAndLaborPage();
 
     CCorvelShopMgtDocument* m_document = nullptr;
     CCorvelShopMgtROViewerOwner m_owner;
+    // The tab control owns the page.
+    CVehicleHistoryPage* m_history = nullptr;
 };

@@ -73,7 +73,7 @@ void CAGShopMgtView::CreatePages() {
     auto history =
         std::make_unique<CAGVehicleHistoryPage>(dynamic_cast<CAGShopMgtDocument*>(GetDocument()));
     if (history->Create(GetTabCtrl())) {
-        history->Reload(FALSE);
+        m_history = history.get();
         AddPage(history.release(), kPageVehicleHistory, -1);
     }
 }
@@ -88,6 +88,12 @@ void CAGShopMgtView::OnInitialUpdate() {
     if (tab)
         tab->ConfigureSections();
     RestoreStoredLayout();
+    ReloadPartnerPages(FALSE);
+}
+
+void CAGShopMgtView::ReloadPartnerPages(BOOL keepExpansion) {
+    if (m_history)
+        m_history->Reload(keepExpansion);
 }
 
 void CAGShopMgtView::OnSectionsAdded() {

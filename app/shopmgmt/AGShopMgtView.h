@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ShopMgtView.h"
+#include "VehicleHistoryPage.h"
 
 #include "documents/ShopMgtROViewerPage.h"
 
@@ -43,9 +44,14 @@ public:
     void OnModifyVehicleRequest();
     CAGShopMgtDocument* GetShopDocument() const { return m_document; }
 
+protected:
+    void ReloadPartnerPages(BOOL keepExpansion) override;
+
 private:
     CWnd* CreateEmptyPage(const CString& text);
 
     CAGShopMgtDocument* m_document = nullptr;
     CAGShopMgtROViewerOwner m_owner;
+    // The tab control owns the page.
+    CVehicleHistoryPage* m_history = nullptr;
 };

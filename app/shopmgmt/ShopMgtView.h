@@ -18,6 +18,10 @@ public:
 
 protected:
     CShopMgtDocument* ShopDocument() const;
+    // The pages read from the partner for the document's RO (vehicle
+    // history): the view's pages exist before the document has its RO, so
+    // they load at the initial update and again with each refresh.
+    virtual void ReloadPartnerPages(BOOL /*keepExpansion*/) {}
 
 private:
     void OnUpdateRefresh(CCmdUI* ui);

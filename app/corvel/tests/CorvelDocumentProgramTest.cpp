@@ -35,10 +35,7 @@ constexpr UINT kTallis = 654, kOpenRO = 32862, kFileSave = 57603, kInsertLast = 
 constexpr int kBrowseList = 1163, kGridId = 1035, kEditorId = 1054;
 constexpr char kTaskTitle[] = "Task In Progress...";
 constexpr char kTrailer[] = "Kelvarin2.0, Lang = English";
-// The technician of the seed's ROs 31 to 33 (employee BB, "Young, Bo", the
-// fifth of the user list the program imports by name) and the RO whose labor
-// text holds three lines.
-constexpr DWORD kHistoryTechnician = 5;
+// The seed's RO whose labor text holds three lines, on a vehicle of three ROs.
 constexpr char kRONumber[] = "32";
 const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
 
@@ -147,8 +144,8 @@ protected:
             WaitUntil([&] { return ::DeleteFileA(file.c_str()) || !Visible(file); }, 10000);
         }
         SetString(HKEY_CURRENT_USER, kHistoryKey, "SaveDir", m_saveDir);
-        // The browser retrieves the history technician's ROs first.
-        SetDword(HKEY_LOCAL_MACHINE, kShopKey, "Last Selected TechID", kHistoryTechnician);
+        // The browser lists every user's repair orders.
+        DeleteValue(HKEY_LOCAL_MACHINE, kShopKey, "Last Selected TechID");
         ::CoInitialize(nullptr);
     }
     void TearDown() override {
@@ -184,8 +181,9 @@ protected:
                 *list = DescendantOfClass(m_main, "SysListView32", kBrowseList);
                 if (!*list || !::IsWindowVisible(*list) || TaskDialog())
                     return false;
-                const LRESULT rows = ::SendMessageA(*list, LVM_GETITEMCOUNT, 0, 0);
-                for (int r = 0; r < rows; ++r)
+                // The newest first: the seed's low numbers come last.
+                const int rows = static_cast<int>(::SendMessageA(*list, LVM_GETITEMCOUNT, 0, 0));
+                for (int r = rows - 1; r >= 0 && row < 0; --r)
                     if (ListItemText(*list, r, 0) == kRONumber)
                         row = r;
                 return row >= 0;
