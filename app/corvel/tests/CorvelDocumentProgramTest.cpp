@@ -411,36 +411,31 @@ TEST_F(CorvelDocumentProgram,
     EXPECT_GE(DriverCalls("param 1 long 31"), 1) << DriverLog();
     Repaint();
     EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_corvel_history_collapsed.bmp")));
-    // A frame short enough for the page to scroll, so that the bar's range
-    // tells the content's height.
-    ::SendMessageA(::GetParent(document), WM_MDIRESTORE, reinterpret_cast<WPARAM>(document), 0);
-    SCROLLINFO before{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE};
-    bool scrolls = false;
-    for (int height = 300; height >= 120 && !scrolls; height -= 20) {
-        ::SetWindowPos(document, nullptr, 0, 0, 760, height, SWP_NOZORDER | SWP_NOMOVE);
-        scrolls = WaitUntil(
-            [&] {
-                ::GetScrollInfo(page, SB_VERT, &before);
-                return before.nMax > 0;
-            },
-            1000);
-    }
-    ASSERT_TRUE(scrolls) << "the page never scrolls";
-    // The first visit's plus picture sits in column 0 just below the header.
-    RECT headerRect{};
+    // The visits lie in alternating bands, one line each while collapsed:
+    // a point a line and a half below the header lies in the second visit's
+    // band, and in the first one's once that visit shows all its lines.
+    RECT client{}, headerRect{};
+    ::GetClientRect(page, &client);
     ::GetWindowRect(header, &headerRect);
+    POINT probe{client.right - 20, 0};
+    ::ClientToScreen(page, &probe);
+    probe.y = headerRect.bottom + 28;
+    auto colourAt = [](POINT at) {
+        HDC screen = ::GetDC(nullptr);
+        const COLORREF colour = ::GetPixel(screen, at.x, at.y);
+        ::ReleaseDC(nullptr, screen);
+        return colour;
+    };
+    POINT firstBand{probe.x, headerRect.bottom + 4};
+    const COLORREF first = colourAt(firstBand), second = colourAt(probe);
+    ASSERT_NE(first, second) << "no second band a line and a half below the header";
+    // The first visit's plus picture sits in column 0 just below the header.
     POINT at{headerRect.left + 12, headerRect.bottom + 9};
     ::ScreenToClient(page, &at);
     ::PostMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     ::PostMessageA(page, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-    // The expanded visit is taller than the collapsed one: its lines and the
-    // wrapped labor text.
-    EXPECT_TRUE(WaitUntil([&] {
-        SCROLLINFO now{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE};
-        ::GetScrollInfo(page, SB_VERT, &now);
-        return now.nMax > before.nMax;
-    })) << "the first visit did not expand";
-    ::SendMessageA(::GetParent(document), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(document), 0);
+    EXPECT_TRUE(WaitUntil([&] { return colourAt(probe) == first; }))
+        << "the first visit did not grow over its lines";
     Repaint();
     EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_corvel_history_expanded.bmp")));
 }
