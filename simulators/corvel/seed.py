@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The seed of the Corvel test database, as SQL on standard output.
 
-Fixed rows the tests name (ROs 0 to 8 and their vehicles, customers and lines)
+Fixed rows the tests name (ROs 0 to 8 and their vehicles, customers and lines,
+ROs 31 to 33 of one vehicle for its history)
 and 2500 generated ROs from 100 on, all created in January 2024, so that a
 search of that month meets three pages.
 Usage: seed.py [generated-RO-count]"""
@@ -114,9 +115,11 @@ def crlf(*parts):
 
 # Vehicle 31 with three ROs of technician BB whose labor texts hold CR LF,
 # for the vehicle history of a shop-management document.
-row("VEH", VEHID=31, MODELYEAR=2004, MAKE="Ford", MODEL="Focus", ENGINE="2.0L", COLOR="Blue",
+# The catalogue's vehicle of 2010, so that catalogue lists and vehicle
+# searches of the fixed ROs stay as they are.
+row("VEH", VEHID=31, MODELYEAR=2010, MAKE="Honda", MODEL="Civic", ENGINE="1.8L", COLOR="Blue",
     LICENSENUM="HIS31", VIN="VIN00031", CURRENTODOMILAGE=64000.0, FIRSTODOMILAGE=10.0,
-    MAKECODE=11, MODELCODE=21, ENGINECODE=31)
+    MAKECODE=12, MODELCODE=23, ENGINECODE=33)
 history = [
     (31, "2022-04-01 09:00:00", [
         (1, "Labor", crlf("Replace timing belt", "Check tensioner and idler pulley"), None, 3.0,

@@ -14,6 +14,7 @@
 #include "corvel/CorvelShopMgtView.h"
 #include "corvel/CorvelVehicleHistoryPage.h"
 #include "shopmgmt/ROBrowserFrame.h"
+#include "areas/kelvarin_ids.h"
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
 
@@ -29,6 +30,12 @@ namespace {
 
 // The seed's RO with a labor text of three lines, on a vehicle of three ROs.
 constexpr char kRONumber[] = "32";
+
+class EnableCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    bool enabled = false;
+};
 
 class CorvelShopDocument : public CorvelPeer {
 protected:
@@ -111,7 +118,7 @@ TEST_F(CorvelShopDocument, OnlyDezaveDireAndTechNotesTakeEditsAndTheViewHasFourP
     EXPECT_EQ(std::string(doc->GetDocumentRONumber()), kRONumber);
     EXPECT_EQ(doc->GetOpenedFromBrowseList(), 1);
     // Filled from the RO: its vehicle and writer.
-    EXPECT_EQ(std::string(doc->GetVehicleItem(1)), "Ford");
+    EXPECT_EQ(std::string(doc->GetVehicleItem(1)), "Honda");
     EXPECT_EQ(std::string(doc->GetVehicleItem(6)), "HIS31");
     const std::vector<int> order = {kROWRepairOrder, kROWVehicle,    kROWSymptoms,
                                     kROWRONotes,     kROWCustomer,   kROWTechnician,
@@ -143,6 +150,21 @@ TEST_F(CorvelShopDocument, OnlyDezaveDireAndTechNotesTakeEditsAndTheViewHasFourP
         EXPECT_STREQ(text, texts[i]) << i;
     }
     tabs->SetCurSel(0);
+
+    // Tech Notes: offered for an RO of the browse list once its parts and
+    // labor are known, and choosing it changes nothing.
+    EnableCmdUI ui;
+    ui.m_nID = ID_TECH_NOTES;
+    ASSERT_TRUE(doc->OnCmdMsg(ID_TECH_NOTES, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_FALSE(ui.enabled) << "enabled without parts and labor";
+    doc->SetHasPartsAndLabor(TRUE);
+    ASSERT_TRUE(doc->OnCmdMsg(ID_TECH_NOTES, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_TRUE(ui.enabled);
+    const BOOL modified = doc->IsModified();
+    EXPECT_TRUE(doc->OnCmdMsg(ID_TECH_NOTES, CN_COMMAND, nullptr, nullptr));
+    PumpMessages();
+    EXPECT_EQ(doc->IsModified(), modified);
+    EXPECT_EQ(doc->FindSection(kROWTechNotes)->GetItemCount(), 0);
 }
 
 // The close test asks first; only a save the user agreed to points the RO's
