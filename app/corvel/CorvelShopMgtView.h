@@ -41,8 +41,6 @@ public:
     void OnSectionsAdded() override;
 
     CCorvelShopMgtDocument* GetShopDocument() const { return m_document; }
-
-protected:
     void ReloadPartnerPages(BOOL keepExpansion) override;
 
 private:

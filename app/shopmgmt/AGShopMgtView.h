@@ -43,8 +43,6 @@ public:
     // The RO viewer's Modify Vehicle request.
     void OnModifyVehicleRequest();
     CAGShopMgtDocument* GetShopDocument() const { return m_document; }
-
-protected:
     void ReloadPartnerPages(BOOL keepExpansion) override;
 
 private:

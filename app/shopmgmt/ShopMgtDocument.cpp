@@ -1,6 +1,7 @@
 #include "ShopMgtDocument.h"
 
 #include "ShopMgtHost.h"
+#include "ShopMgtView.h"
 
 #include "areas/kelvarin_ids.h"
 #include "documents/KvFileDocument.h"
@@ -311,6 +312,10 @@ BOOL CShopMgtDocument::RefreshFromRO(BOOL expandChanged, BOOL* changed) {
     m_removedNotes.clear();
     UpdateRONumber();
     UpdateROTitle();
+    // The pages read from the partner follow the RO as well.
+    for (POSITION p = GetFirstViewPosition(); p;)
+        if (auto* view = dynamic_cast<CShopMgtView*>(GetNextView(p)))
+            view->ReloadPartnerPages(expandChanged);
     if (changed)
         *changed = anyChange;
     return anyChange;

@@ -56,7 +56,6 @@ void CShopMgtView::OnRefresh() {
     CWaitCursor wait;
     BOOL changed = FALSE;
     document->RefreshFromRO(TRUE, &changed);
-    ReloadPartnerPages(TRUE);
     if (!changed)
         return;
     document->UpdateROTitle();

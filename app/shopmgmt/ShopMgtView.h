@@ -15,13 +15,13 @@ public:
     void UpdatePageToolbars() override;
     void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
     void OnRefresh();
+    // The pages read from the partner for the document's RO (vehicle
+    // history): loaded at the initial update (the pages exist before the
+    // document has its RO) and again with each refresh from the RO.
+    virtual void ReloadPartnerPages(BOOL /*keepExpansion*/) {}
 
 protected:
     CShopMgtDocument* ShopDocument() const;
-    // The pages read from the partner for the document's RO (vehicle
-    // history): the view's pages exist before the document has its RO, so
-    // they load at the initial update and again with each refresh.
-    virtual void ReloadPartnerPages(BOOL /*keepExpansion*/) {}
 
 private:
     void OnUpdateRefresh(CCmdUI* ui);

@@ -150,6 +150,10 @@ TEST_F(CorvelShopDocument, OnlyDezaveDireAndTechNotesTakeEditsAndTheViewHasFourP
         EXPECT_STREQ(text, texts[i]) << i;
     }
     tabs->SetCurSel(0);
+    // The history tab holds the visits of the RO's vehicle.
+    auto* history = dynamic_cast<CCorvelVehicleHistoryPage*>(view->GetPage(3));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->GetModel().GetCount(), 3u);
 
     // Tech Notes: offered for an RO of the browse list once its parts and
     // labor are known, and choosing it changes nothing.
