@@ -172,7 +172,7 @@ TEST_F(CorvelShopDocument, OnlyDezaveDireAndTechNotesTakeEditsAndTheViewHasFourP
 }
 
 // The close test asks first; only a save the user agreed to points the RO's
-// cross-reference entry at a file.
+// cross-reference entry at a file, whether the document has a file yet or not.
 TEST_F(CorvelShopDocument, ClosingUpdatesTheCrossReferenceOnlyFromARealSave) {
     CCorvelShopMgtDocument* doc = Open();
     ASSERT_NE(doc, nullptr) << (TestApp().shown.empty() ? "" : TestApp().shown[0]);
@@ -196,9 +196,14 @@ TEST_F(CorvelShopDocument, ClosingUpdatesTheCrossReferenceOnlyFromARealSave) {
                  }())
         << "the cross-reference file names the RO";
 
-    // Agreed: saved under its number as type 4, and the entry points at it.
+    // Agreed: saved under its number as type 4, and the entry points at it;
+    // nothing went to the partner, so no refresh follows.
+    PumpMessages();
     TestApp().answers = {IDYES};
     EXPECT_TRUE(doc->CanCloseFrame(child));
+    MSG posted{};
+    while (::PeekMessage(&posted, frame->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        EXPECT_NE(LOWORD(posted.wParam), ID_REFRESH) << "a refresh was posted after the save";
     ASSERT_TRUE(Exists(ShopFile("32.evn")));
     CString error;
     EXPECT_TRUE(CEventStorage::IsValidEvnFile(ShopFile("32.evn").c_str(), error));
@@ -212,6 +217,25 @@ TEST_F(CorvelShopDocument, ClosingUpdatesTheCrossReferenceOnlyFromARealSave) {
     ASSERT_EQ(read.count(32), 1u);
     EXPECT_EQ(std::string(read[32]->FilePath), ShopFile("32.evn"));
     EXPECT_FALSE(doc->IsModified());
+
+    // Changed again and closed without saving: the entry and the shared
+    // file stay as the save left them.
+    doc->SetModifiedFlag(TRUE);
+    entry->second->LastUpdateTime = "kept";
+    WIN32_FILE_ATTRIBUTE_DATA before{}, after{};
+    ::GetFileAttributesExA(ShopFile("Corvel_Crossref.bin").c_str(), GetFileExInfoStandard, &before);
+    TestApp().answers = {IDNO};
+    EXPECT_TRUE(doc->CanCloseFrame(child));
+    EXPECT_EQ(std::string(entry->second->LastUpdateTime), "kept");
+    ::GetFileAttributesExA(ShopFile("Corvel_Crossref.bin").c_str(), GetFileExInfoStandard, &after);
+    EXPECT_EQ(::CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime), 0)
+        << "the cross-reference file was written without a save";
+    // Its header, readable once the document let the file go.
+    doc->OnCloseDocument();
+    PumpMessages();
+    int type = 0;
+    EXPECT_EQ(ReadEvnDocumentType(ShopFile("32.evn").c_str(), type), S_OK);
+    EXPECT_EQ(type, kEvnCorvelFile);
 }
 
 TEST_F(CorvelShopDocument, AHistoryLaborTextShowsItsFirstLineCollapsedAndEveryLineExpanded) {
