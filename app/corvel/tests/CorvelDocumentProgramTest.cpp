@@ -438,6 +438,19 @@ TEST_F(CorvelDocumentProgram,
         << "the first visit did not grow over its lines";
     Repaint();
     EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_corvel_history_expanded.bmp")));
+
+    // Saved with this tab chosen, the RO opens again from its file on it.
+    const std::string path = ShopFile(std::string(kRONumber) + ".evn");
+    ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Visible(path) && !CrossRefEntry().empty(); }))
+        << Diagnosis();
+    ::PostMessageA(document, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(document); })) << Diagnosis();
+    document = OpenRO();
+    ASSERT_NE(document, nullptr) << Diagnosis();
+    tabs = DescendantOfClass(document, "SysTabControl32");
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 3; }))
+        << "reopened on tab " << ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
 }
 
 } // namespace
