@@ -154,6 +154,14 @@ TEST_F(CorvelShopDocument, OnlyDezaveDireAndTechNotesTakeEditsAndTheViewHasFourP
     auto* history = dynamic_cast<CCorvelVehicleHistoryPage*>(view->GetPage(3));
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->GetModel().GetCount(), 3u);
+    // A refresh reads the history again and keeps what was expanded.
+    history->GetModel().GetFirst()->expanded = TRUE;
+    const int reads = DriverCalls("param 1 long 31");
+    view->OnRefresh();
+    EXPECT_GT(DriverCalls("param 1 long 31"), reads) << "the refresh did not read the history";
+    ASSERT_EQ(history->GetModel().GetCount(), 3u);
+    EXPECT_TRUE(history->GetModel().GetFirst()->expanded);
+    EXPECT_FALSE(history->GetModel().GetNext()->expanded);
 
     // Tech Notes: offered for an RO of the browse list once its parts and
     // labor are known, and choosing it changes nothing.
