@@ -3,6 +3,8 @@
 #pragma once
 
 #include "../shopmgmt/ShopMgmt.h"
+#include "CorvelShopMgtDocument.h"
+#include "CorvelShopMgtView.h"
 
 #include <wincred.h>
 
@@ -65,7 +67,5 @@ private:
     std::mutex m_lock;
 };
 
-class CCorvelShopMgtDocument : public CShopMgtDocument {};
-class CCorvelShopMgtView : public CShopMgtView {};
 class CCorvelFileDocument : public CKvServiceFileDocument {};
 class CCorvelFileOnlyView : public CFileOnlyView {};

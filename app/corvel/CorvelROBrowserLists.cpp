@@ -7,6 +7,7 @@
 
 #include "../shopmgmt/ROBrowserFrame.h"
 #include "../shopmgmt/ROListColumns.h"
+#include "../shopmgmt/ShopMgtDocument.h"
 #include "../shopmgmt/ShopMgtHost.h"
 #include "areas/documents_ids.h"
 #include "areas/kelvarin_ids.h"
@@ -468,14 +469,21 @@ void CCorvelROBrowserView::OpenSelectedRO(BOOL browse) {
         app->ActivateOpenDocument(number, TRUE);
         return;
     }
-    app->AddOpenShopRO(number);
     LoadCrossReference(TRUE);
     CString path;
     const auto found = m_crossRef.find(std::atol(number));
     if (found != m_crossRef.end() && found->second)
         path = found->second->FilePath;
     g_bCorvelOpenRONew = path.IsEmpty() ? 1 : 0;
-    // A failed open leaves the RO off the list, so it can be opened again.
-    if (!app->OpenShopMgtDocument(kShopPartnerCorvel, path))
-        app->RemoveOpenShopRO(number);
+    CDocument* doc = app->OpenShopMgtDocument(kShopPartnerCorvel, path);
+    if (!doc)
+        return; // the template has said why; the RO can be opened again
+    // Listed once, by the document itself, and off the list again when it
+    // closes.
+    if (auto* shop = dynamic_cast<CShopMgtDocument*>(doc)) {
+        if (shop->GetRONumber() != number)
+            shop->SetRONumber(number);
+    } else if (!app->IsShopROInOpenList(number)) {
+        app->AddOpenShopRO(number);
+    }
 }

@@ -8,6 +8,7 @@
 #include "CorvelRORetrieval.h"
 
 #include "../shopmgmt/PreviewPane.h"
+#include "../shopmgmt/ROBrowserLink.h"
 #include "../shopmgmt/ROBrowserView.h"
 #include "../shopmgmt/ROCrossReferenceStore.h"
 #include "../shopmgmt/ROListItem.h"
@@ -33,7 +34,7 @@ extern CString g_strCorvelOpenRONumber;
 extern int g_nCorvelOpenROList;
 extern int g_bCorvelOpenRONew;
 
-class CCorvelROBrowserView : public CROBrowserView {
+class CCorvelROBrowserView : public CROBrowserView, public IROBrowserLink {
 public:
     CCorvelROBrowserView();
     ~CCorvelROBrowserView() override;
@@ -52,9 +53,14 @@ public:
     // The item data of the order type chosen in the bar (0 without one).
     int GetSelectedOrderType();
     // Called by the Corvel shop-management document after a write-back.
-    void OnIdleRefresh();
+    void OnIdleRefresh() override;
     // Positions the item tree on a document's RO.
-    BOOL SelectRO(long roHandle);
+    BOOL SelectRO(long roHandle) override;
+    // The open shop-management documents' side (CorvelROBrowserDocuments.cpp).
+    CROItemTree* GetROItemTree() override { return m_pItemTree.get(); }
+    void RefreshROSection(CROWInfo* section, BOOL* changed) override;
+    CROCrossRefMap& GetCrossRefMap() override { return m_crossRef; }
+    void SaveCrossReference() override;
 
     void SetFrame(CROBrowserFrame* frame, CFrameWnd* owner) {
         m_pFrame = frame;

@@ -105,3 +105,46 @@ if(KV_HAVE_CORVEL_PEER)
   add_dependencies(kelvarin_corvel_view_test kvfbodbc)
   set_property(TEST kelvarin_corvel_view_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
 endif()
+
+# The shop-management document of a Corvel RO, its view and its vehicle
+# history tab.
+target_sources(kelvarin_core PRIVATE corvel/CorvelROBrowserDocuments.cpp
+  corvel/CorvelShopMgtDocument.cpp corvel/CorvelShopMgtView.cpp
+  corvel/CorvelVehicleHistoryPage.cpp)
+
+# The Corvel shop-management document inside the real main frame over this
+# run's server, opened from the browser: its sections, pages, close test and
+# vehicle history drawing.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_frame_test(kelvarin_corvel_document_test corvel/tests/CorvelShopMgtDocumentTest.cpp
+    corvel/tests/CorvelPeer.cpp tests/EmfReader.cpp)
+  target_include_directories(kelvarin_corvel_document_test PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+  target_link_libraries(kelvarin_corvel_document_test PRIVATE kvregtestutil)
+  add_dependencies(kelvarin_corvel_document_test kvfbodbc)
+  set_property(TEST kelvarin_corvel_document_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+endif()
+
+# The real program opening, saving and reopening a Corvel RO from the browser
+# and showing its vehicle history; each case starts the program.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_test(kelvarin_corvel_document_program_test
+    SOURCES corvel/tests/CorvelDocumentProgramTest.cpp corvel/tests/CorvelPeer.cpp
+            tests/KelvarinProcess.cpp
+    LABELS ui
+    TIMEOUT 90
+    ARGS --gtest_filter=*AnROOpensReadOnly*
+    LIBS kelvarin_core kvregtestutil ole32 comctl32 gdi32 advapi32)
+  target_include_directories(kelvarin_corvel_document_program_test PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+  add_dependencies(kelvarin_corvel_document_program_test Kelvarin kvfbodbc)
+  target_compile_definitions(kelvarin_corvel_document_program_test PRIVATE
+    KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+    KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/corvel_document_tmp")
+  set_property(TEST kelvarin_corvel_document_program_test APPEND PROPERTY
+    FIXTURES_REQUIRED kv_corvel)
+  kv_add_test_part(kelvarin_corvel_history_program_test kelvarin_corvel_document_program_test
+    *TheVehicleHistory*)
+endif()

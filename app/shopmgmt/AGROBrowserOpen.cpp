@@ -42,7 +42,8 @@ IAGROBrowserLink* FindAGROBrowserLink() {
     CROBrowserFrame* browser = frame ? frame->GetROBrowserFrame() : nullptr;
     if (!browser || !browser->m_hWnd || !::IsWindow(browser->m_hWnd))
         return nullptr;
-    return dynamic_cast<IAGROBrowserLink*>(browser->GetView());
+    // Only the Ashgrove browser serves Ashgrove documents.
+    return dynamic_cast<CAGROBrowserView*>(browser->GetView());
 }
 
 // --- opening -------------------------------------------------------------------

@@ -1,19 +1,17 @@
-// Saving, write-back, the cross-reference entry and closing of the Ashgrove
-// shop-management document.
+// The Ashgrove document's write-back: the technician's notes and a changed
+// vehicle go to the partner after each save of the event file.
 #include "AGShopMgtDocument.h"
 
+#include "AGOpenROValues.h"
 #include "AGROLineItems.h"
-#include "ROBrowserFrame.h"
 #include "ShopMgtHost.h"
 
 #include "areas/kelvarin_ids.h"
 #include "areas/shopmgmt_ids.h"
 #include "dialogs/ModifyVehicleDlg.h"
 #include "documents/ROWInfo.h"
-#include "shell/PathFunctions.h"
 #include "ROItemVehicleListSource.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -38,115 +36,27 @@ void UpdateDeviceToolbars() {
         frame->UpdateDeviceToolbars();
 }
 
-bool IsDeviceName(const CString& name) {
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
-    CString upper = name;
-    upper.MakeUpper();
-    upper.TrimRight(' ');
-    for (const char* device : devices)
-        if (upper == device)
-            return true;
-    return upper.GetLength() == 4 && (upper.Left(3) == "COM" || upper.Left(3) == "LPT") &&
-           std::isdigit(static_cast<unsigned char>(upper[3]));
-}
-
 } // namespace
 
-CString CAGShopMgtDocument::BuildROFilePath(const CString& directory, const CString& roNumber) {
-    // The number comes from the partner's data: nothing of it may reach
-    // another folder, a drive or a device.
-    CString name;
-    for (int i = 0; i < roNumber.GetLength(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(roNumber[i]);
-        if (std::isalnum(c) || c == ' ' || c == '_' || c == '-')
-            name += static_cast<char>(c);
-    }
-    name.Trim();
-    if (name.IsEmpty() || IsDeviceName(name) || directory.IsEmpty())
-        return CString();
-    CString folder = directory;
-    if (folder.Right(1) != "\\" && folder.Right(1) != "/")
-        folder += "\\";
-    const CString path = folder + name + ".evn";
-    char full[MAX_PATH] = {}, base[MAX_PATH] = {};
-    if (!::GetFullPathNameA(path, MAX_PATH, full, nullptr) ||
-        !::GetFullPathNameA(folder, MAX_PATH, base, nullptr))
-        return CString();
-    CString fullPath = full, basePath = base;
-    if (fullPath.GetLength() <= basePath.GetLength() ||
-        fullPath.Left(basePath.GetLength()).CompareNoCase(basePath) != 0 ||
-        fullPath.Mid(basePath.GetLength()).FindOneOf("\\/") >= 0)
-        return CString();
-    return path;
+CAGShopMgtDocument::~CAGShopMgtDocument() = default;
+
+CShopMgtDocument::HandOver CAGShopMgtDocument::ReadHandOver() const {
+    HandOver values;
+    values.roId = g_strOpenROId;
+    values.roNumber = g_strOpenRONumber;
+    values.fromBrowseList = g_nOpenROList;
+    return values;
 }
 
-BOOL CAGShopMgtDocument::AskOverwrite(const CString& path) {
-    CString text;
-    text.LoadString(IDS_AG_OVERWRITE_RO_FILE);
-    text += "\n" + path;
-    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-void CAGShopMgtDocument::OnFileSave() {
-    // The framework's save comes to DoSave, which names a new document's
-    // file from its RO number.
-    CShopMgtDocument::OnFileSave();
-    UpdateROTitle();
-}
-
-BOOL CAGShopMgtDocument::DoSave(LPCTSTR path, BOOL replace) {
-    if ((path && *path) || !replace || m_detached || m_savingAs)
-        return CShopMgtDocument::DoSave(path, replace);
-    auto* owner = dynamic_cast<IROBrowserOwner*>(MainWindow());
-    CString directory;
-    if (!owner || !owner->EnsureSaveDirectory(directory))
-        return CShopMgtDocument::DoSave(path, replace);
-    const CString file = BuildROFilePath(directory, m_baseRONumber);
-    if (file.IsEmpty()) {
-        AfxMessageBox(IDS_EVN_RO_NUMBER_MISSING, MB_OK | MB_ICONWARNING);
-        return FALSE;
-    }
-    // Refusing to overwrite the RO's existing file saves nothing.
-    if (FileExists(file) && !AskOverwrite(file))
-        return FALSE;
-    return CShopMgtDocument::DoSave(file, replace);
-}
-
-void CAGShopMgtDocument::OnFileSaveAs() {
-    m_savingAs = TRUE;
-    const CString before = GetPathName();
-    CShopMgtDocument::OnFileSaveAs();
-    // Only a Save As that wrote its file detaches the document from the RO's
-    // cross-reference entry; a cancelled one changes nothing.
-    if (m_savingAs && !IsModified() && GetPathName() != before)
-        m_detached = TRUE;
-    m_savingAs = FALSE;
-}
-
-BOOL CAGShopMgtDocument::OnSaveDocument(LPCTSTR path) {
-    const DWORD attributes = ::GetFileAttributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        AfxMessageBox(IDS_EVN_TARGET_READ_ONLY, MB_OK | MB_ICONERROR);
-        return FALSE;
-    }
-    // The event file first: a save that fails leaves the partner as it was,
-    // and a retry writes nothing twice.
-    CollectEventFileLayout(m_layout);
-    if (!WriteEventFileWith(m_storage, path, m_layout, kEvnAshgroveFile, &m_serviceInfo))
-        return FALSE;
-    SetRODocumentKey(NormalizeDocumentKey(path));
+BOOL CAGShopMgtDocument::WriteBackToPartner(BOOL* refreshDue) {
     BOOL notesWritten = FALSE, vehicleWritten = FALSE;
     const BOOL notesOk = WriteNotesToRO(&notesWritten);
     const BOOL vehicleOk = WriteVehicleToRO(&vehicleWritten);
     // One message whatever failed; the event file is saved either way.
     if (!notesOk || !vehicleOk)
         AfxMessageBox(IDS_AG_WRITE_BACK_FAILED, MB_OK);
-    const BOOL refreshDue = notesWritten || vehicleWritten;
-    if (!m_savingAs && !m_detached)
-        UpdateCrossReference(path);
-    if (refreshDue)
-        PostToMainFrame(ID_REFRESH);
-    return TRUE;
+    *refreshDue = notesWritten || vehicleWritten;
+    return notesOk && vehicleOk;
 }
 
 BOOL CAGShopMgtDocument::WriteNotesToRO(BOOL* written) {
@@ -217,15 +127,6 @@ BOOL CAGShopMgtDocument::WriteNoteToRO(CROWPrintableNoteItem& note) {
     if (!reader.Open(std::atol(m_roId), &noError) || !noError)
         return FALSE;
     return reader.WriteNote(note.NoteID, note.Description, note.PrintOnRepairOrder ? 1 : 0);
-}
-
-void CAGShopMgtDocument::NoteRemoved(int type, int row) {
-    CROWInfo* notes = Section(kROWRONotes);
-    if (type != kROWRONotes || !notes || row < 0 || row >= notes->GetItemCount())
-        return;
-    auto* note = dynamic_cast<CROWNoteItem*>(notes->GetItemAt(row));
-    if (note && note->NoteID != kNoPartnerId && note->NoteID != kWrittenWithoutId)
-        m_removedNotes.push_front(note->NoteID);
 }
 
 BOOL CAGShopMgtDocument::WriteVehicleToRO(BOOL* written) {
@@ -332,41 +233,4 @@ BOOL CAGShopMgtDocument::SetVehicleItems(const CString& year, const CString& mak
     if (vehicle->GetItemCount() > 8)
         vehicle->GetItemAt(8)->Description.Format("%ld", odometerOut);
     return TRUE;
-}
-
-void CAGShopMgtDocument::UpdateCrossReference(const CString& path) {
-    // Only a real save of a document that still belongs to its RO points
-    // the RO's entry at a file.
-    IAGROBrowserLink* link = BrowserLink();
-    if (!link || path.IsEmpty() || m_detached)
-        return;
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    const CString time = FormatCrossRefTime(now);
-    const long key = std::atoi(m_baseRONumber);
-    CROCrossRefMap& map = link->GetCrossRefMap();
-    auto found = map.find(key);
-    if (found == map.end()) {
-        auto entry = std::make_unique<CROCrossReferenceEntry>();
-        entry->RONumber = key;
-        found = map.emplace(key, std::move(entry)).first;
-    }
-    found->second->FilePath = path;
-    found->second->LastUpdateTime = time;
-    found->second->dropped = false;
-    link->SaveCrossReference();
-}
-
-BOOL CAGShopMgtDocument::CanCloseFrame(CFrameWnd* frame) {
-    if (!frame)
-        return FALSE;
-    // The cross-reference follows real saves only (the framework's close
-    // test saves through OnSaveDocument when the user asks for it).
-    const BOOL closes = CShopMgtDocument::CanCloseFrame(frame);
-    if (closes && g_bClosingROBrowser)
-        OnCloseDocument();
-    return closes;
-}
-
-void CAGShopMgtDocument::OnCloseDocument() {
-    CShopMgtDocument::OnCloseDocument();
 }

@@ -46,10 +46,7 @@ void CAGShopMgtROViewerOwner::OnContentsPasted() {
         m_document->SetModifiedFlag(TRUE);
 }
 
-CAGShopMgtView::CAGShopMgtView() {
-    MapCommand(ID_REFRESH, &CAGShopMgtView::OnRefresh);
-    MapUpdate(ID_REFRESH, &CAGShopMgtView::OnUpdateRefresh);
-}
+CAGShopMgtView::CAGShopMgtView() = default;
 
 CWnd* CAGShopMgtView::CreateEmptyPage(const CString& text) {
     // The partner's parts-and-labor and service-information pages fill these
@@ -76,7 +73,7 @@ void CAGShopMgtView::CreatePages() {
     auto history =
         std::make_unique<CAGVehicleHistoryPage>(dynamic_cast<CAGShopMgtDocument*>(GetDocument()));
     if (history->Create(GetTabCtrl())) {
-        history->Reload(FALSE);
+        m_history = history.get();
         AddPage(history.release(), kPageVehicleHistory, -1);
     }
 }
@@ -91,6 +88,12 @@ void CAGShopMgtView::OnInitialUpdate() {
     if (tab)
         tab->ConfigureSections();
     RestoreStoredLayout();
+    ReloadPartnerPages(FALSE);
+}
+
+void CAGShopMgtView::ReloadPartnerPages(BOOL keepExpansion) {
+    if (m_history)
+        m_history->Reload(keepExpansion);
 }
 
 void CAGShopMgtView::OnSectionsAdded() {
@@ -126,63 +129,6 @@ void CAGShopMgtView::OnSectionsAdded() {
             break;
         }
     }
-}
-
-void CAGShopMgtView::UpdatePageToolbars() {
-    IShopMgtFrame* shop = GetShopMgtFrame();
-    IMainViewFrame* frame = MainFrame();
-    CKelvarinTabCtrl* tabs = GetTabCtrl();
-    if (!shop || !frame || !tabs || !tabs->m_hWnd)
-        return;
-    switch (tabs->GetCurSelPageKind()) {
-    case kPageROViewer:
-        shop->ShowShopROViewerTabToolbars();
-        break;
-    case kPageDiagnostics:
-        frame->ShowDiagnosticsTabToolbars();
-        break;
-    case kPagePartsLabor:
-    case kPageVehicleHistory:
-        shop->ShowRepairInfoTabToolbars();
-        break;
-    case kPageServiceInfo:
-        shop->ShowServiceInfoTabToolbars();
-        break;
-    case kPageWeb:
-        frame->ShowWebSurferTabToolbars();
-        break;
-    default:
-        break;
-    }
-}
-
-void CAGShopMgtView::OnUpdateRefresh(CCmdUI* ui) {
-    CKelvarinTabCtrl* tabs = GetTabCtrl();
-    const int kind = tabs && tabs->m_hWnd ? tabs->GetCurSelPageKind() : -1;
-    ui->Enable(kind == kPageROViewer || kind == kPagePartsLabor || kind == kPageVehicleHistory);
-}
-
-void CAGShopMgtView::OnRefresh() {
-    if (!m_document)
-        return;
-    CommitROViewer();
-    CWaitCursor wait;
-    BOOL changed = FALSE;
-    m_document->RefreshFromRO(TRUE, &changed);
-    if (!changed)
-        return;
-    m_document->UpdateROTitle();
-    if (IMainViewFrame* frame = MainFrame())
-        frame->UpdateDeviceToolbars();
-    m_document->SetModifiedFlag(TRUE);
-}
-
-void CAGShopMgtView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
-    if (activate && m_document && m_document->IsRefreshPending()) {
-        m_document->ClearRefreshPending();
-        OnRefresh();
-    }
-    CShopMgtView::OnActivateView(activate, activated, deactivated);
 }
 
 void CAGShopMgtView::OnModifyVehicleRequest() {

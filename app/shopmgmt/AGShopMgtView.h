@@ -1,11 +1,11 @@
 // The view of an Ashgrove shop-management document: the tabbed view with
 // the RO viewer, diagnostics, parts and labor, service information and
-// vehicle history pages of one RO; it restores the saved tab and layout,
-// sets which sections take edits, follows the page with the main frame's
-// tool bars and runs the document's refresh (command Refresh).
+// vehicle history pages of one RO; it restores the saved tab and layout and
+// sets which sections take edits.
 #pragma once
 
 #include "ShopMgtView.h"
+#include "VehicleHistoryPage.h"
 
 #include "documents/ShopMgtROViewerPage.h"
 
@@ -39,18 +39,17 @@ public:
     void CreatePages() override;
     void OnInitialUpdate() override;
     void OnSectionsAdded() override;
-    void UpdatePageToolbars() override;
-    void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
 
     // The RO viewer's Modify Vehicle request.
     void OnModifyVehicleRequest();
-    void OnRefresh();
     CAGShopMgtDocument* GetShopDocument() const { return m_document; }
+    void ReloadPartnerPages(BOOL keepExpansion) override;
 
 private:
-    void OnUpdateRefresh(CCmdUI* ui);
     CWnd* CreateEmptyPage(const CString& text);
 
     CAGShopMgtDocument* m_document = nullptr;
     CAGShopMgtROViewerOwner m_owner;
+    // The tab control owns the page.
+    CVehicleHistoryPage* m_history = nullptr;
 };

@@ -143,6 +143,15 @@ void CAGVehicleHistoryPage::DrawImage(CDC* dc, int column, int top, int height, 
                            ILD_TRANSPARENT);
 }
 
+int CAGVehicleHistoryPage::ItemColumn() {
+    return kItemColumn;
+}
+
+int CAGVehicleHistoryPage::DrawLaborText(CDC* dc, const CVehicleHistoryVisit&,
+                                         const CVehicleHistoryEntry& entry, int top) {
+    return DrawCell(dc, kItemColumn, top, entry.text, kOneLine);
+}
+
 int CAGVehicleHistoryPage::DrawVisit(CDC* dc, CVehicleHistoryVisit& visit, int top) {
     // The visit's first line: the plus or minus picture and its keys.
     const int imageHeight = std::min(kImageSize, m_lineHeight);
@@ -168,7 +177,7 @@ int CAGVehicleHistoryPage::DrawVisit(CDC* dc, CVehicleHistoryVisit& visit, int t
         int bottom = row + kMinRowHeight;
         switch (entry->type) {
         case CVehicleHistoryEntry::kLabor: {
-            bottom = std::max(bottom, DrawCell(dc, kItemColumn, row, entry->text, kOneLine));
+            bottom = std::max(bottom, DrawLaborText(dc, visit, *entry, row));
             CString labor;
             labor.Format("%s / %s", static_cast<LPCSTR>(entry->text3),
                          static_cast<LPCSTR>(entry->text4));

@@ -38,10 +38,18 @@ protected:
     // The same page over another partner's model.
     CAGVehicleHistoryPage(IVehicleHistoryOwner* owner, std::unique_ptr<CVehicleHistoryModel> model);
 
-private:
-    int DrawVisit(CDC* dc, CVehicleHistoryVisit& visit, int top);
+    // The text of a labor line in the item column; the row's bottom.
+    virtual int DrawLaborText(CDC* dc, const CVehicleHistoryVisit& visit,
+                              const CVehicleHistoryEntry& entry, int top);
+    // One cell of a row (spanToLast: on to the last column's right); the
+    // bottom of the text as drawn.
     int DrawCell(CDC* dc, int column, int top, const CString& text, UINT format,
                  BOOL spanToLast = FALSE);
+    // The item column's index.
+    static int ItemColumn();
+
+private:
+    int DrawVisit(CDC* dc, CVehicleHistoryVisit& visit, int top);
     void DrawImage(CDC* dc, int column, int top, int height, int image, CRect* drawn);
 
     CFont m_font;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The seed of the Corvel test database, as SQL on standard output.
 
-Fixed rows the tests name (ROs 0 to 8 and their vehicles, customers and lines)
+Fixed rows the tests name (ROs 0 to 8 and their vehicles, customers and lines,
+ROs 31 to 33 of one vehicle for its history)
 and 2500 generated ROs from 100 on, all created in January 2024, so that a
 search of that month meets three pages.
 Usage: seed.py [generated-RO-count]"""
@@ -11,7 +12,13 @@ count = int(sys.argv[1]) if len(sys.argv) > 1 else 2500
 out = []
 
 
+class Raw(str):
+    """An SQL expression written as it stands."""
+
+
 def q(v):
+    if isinstance(v, Raw):
+        return str(v)
     if v is None:
         return "NULL"
     if isinstance(v, (int, float)):
@@ -98,5 +105,40 @@ for n in range(count):
         INVOICEDATE=None, CANCELEDDATE=None, PROMISEDDATE=None)
     if n % 500 == 499:
         out.append("COMMIT;")
+out.append("COMMIT;")
+
+
+def crlf(*parts):
+    """A text whose parts are joined by CR LF, as the partner stores them."""
+    return Raw(" || ASCII_CHAR(13) || ASCII_CHAR(10) || ".join(q(p) for p in parts))
+
+
+# Vehicle 31 with three ROs of technician BB whose labor texts hold CR LF,
+# for the vehicle history of a shop-management document.
+# The catalogue's vehicle of 2010, so that catalogue lists and vehicle
+# searches of the fixed ROs stay as they are.
+row("VEH", VEHID=31, MODELYEAR=2010, MAKE="Honda", MODEL="Civic", ENGINE="1.8L", COLOR="Blue",
+    LICENSENUM="HIS31", VIN="VIN00031", CURRENTODOMILAGE=64000.0, FIRSTODOMILAGE=10.0,
+    MAKECODE=12, MODELCODE=23, ENGINECODE=33)
+history = [
+    (31, "2022-04-01 09:00:00", [
+        (1, "Labor", crlf("Replace timing belt", "Check tensioner and idler pulley"), None, 3.0,
+         120.0),
+        (2, "Part", "Timing belt kit", None, 1.0, 89.5)]),
+    (32, "2023-05-02 10:30:00", [
+        (1, "Labor", crlf("Diagnose misfire", "Replaced coil pack 3", "Cleared codes"),
+         "Road tested twenty miles", 1.5, 95.0)]),
+    (33, "2024-06-03 14:15:00", [
+        (1, "Labor", "Rotate tires", None, 0.5, 40.0)]),
+]
+for rid, created, items in history:
+    row("ROH", ROID=rid, ROSTATUS="Repair Order", AUTHOR="BB", TECH="BB",
+        RONOTE="History visit %d" % rid, VEHID=31, CUSTID=1, ODOMETERIN=rid * 1000,
+        ODOMETEROUT=rid * 1000 + 3, CREATEDATE=created, COMPLETEDATE=None, INVOICEDATE=None,
+        CANCELEDDATE=None, PROMISEDDATE=None)
+    for seq, kind, text, note, qty, price in items:
+        row("ROITEM", ROID=rid, SEQNUM=seq, INDENTLEVEL=0, MFG=None, DESCRIPTION=text, QTY=qty,
+            NOTE=note, ITEM="H-%d-%d" % (rid, seq), ITEMTYPE=kind, PRICE=price, TECH="BB",
+            BILLEDHRS=qty if kind == "Labor" else 0.0, TOTALCOST=qty * price)
 out.append("COMMIT;")
 print("\n".join(out))

@@ -364,6 +364,11 @@ TEST_F(AshgroveDocumentProgram, AnROOpensAsItsDocumentAndSavesUnderItsNumberWith
         },
         10000))
         << "no history header of ten columns on the vehicle history tab";
+    // Its visits were read for the document's RO (handle 1) once the
+    // document had it.
+    const std::vector<std::string> historyReads = LogLines("detail 29 ");
+    EXPECT_NE(std::find(historyReads.begin(), historyReads.end(), "1"), historyReads.end())
+        << ReadAll(m_log);
     ::RedrawWindow(m_main, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ::SendMessageA(m_main, WM_NULL, 0, 0);
