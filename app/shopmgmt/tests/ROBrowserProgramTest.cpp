@@ -1,6 +1,7 @@
 // The Ashgrove RO browser in Kelvarin.exe under Xvfb over the LedgerPlus
 // stand-in: its columns' texts and the item count in the status bar, an
-// empty shop's one row, sorting by real clicks on the column headers, the
+// empty shop's one row, a technician's ROs, sorting by real clicks on the
+// column headers, the areas between their splitters and a drag of one, the
 // pane commands, and the column widths kept from one opening to the next.
 #include "AshgroveProgram.h"
 
@@ -199,6 +200,62 @@ TEST_F(AshgroveBrowserWindows, ATechnicianChosenInTheTreeListsHisROs) {
     EXPECT_NE(calls.find("ro 16 7\r\n"), std::string::npos) << calls;
     EXPECT_TRUE(WaitUntil([&] { return StatusText(main) == "1 Items"; }, 10000))
         << "status \"" << StatusText(main) << "\"";
+}
+
+// A child's rectangle in its parent's client coordinates.
+RECT InParent(HWND child) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The left pane under its 26-pixel header, the 6-pixel splitters between
+// the areas; the vertical bar dragged by the real mouse to the far left
+// stops 6 pixels in.
+TEST_F(AshgroveBrowserWindows, TheAreasLieBetweenSixPixelSplittersAndADragLeftStopsSixIn) {
+    constexpr int kVertical = 1047, kHorizontal = 1045;
+    ASSERT_TRUE(OpenBrowser(kShop));
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(tree) != FALSE; }, 10000));
+    HWND view = ::GetParent(tree);
+    HWND vertical = ::GetDlgItem(view, kVertical), horizontal = ::GetDlgItem(view, kHorizontal);
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    // Laid out once the list reaches the view's right edge.
+    RECT client{};
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            ::GetClientRect(view, &client);
+            return client.right > 700 && InParent(list).right == client.right;
+        },
+        10000))
+        << "not laid out: list right " << InParent(list).right << ", view " << client.right;
+    const RECT t = InParent(tree), v = InParent(vertical), h = InParent(horizontal),
+               l = InParent(list);
+    EXPECT_EQ(t.top, 26) << "under the pane header";
+    EXPECT_EQ(t.right, v.left);
+    EXPECT_EQ(v.right - v.left, 6);
+    EXPECT_EQ(h.bottom - h.top, 6);
+    EXPECT_EQ(h.left, v.right) << "the preview starts right of the pane";
+    EXPECT_EQ(l.left, v.right);
+    EXPECT_LE(l.bottom, h.top);
+    EXPECT_EQ(h.right, client.right);
+
+    POINT from{(v.left + v.right) / 2, (v.top + v.bottom) / 2};
+    ::ClientToScreen(view, &from);
+    POINT to = from;
+    to.x -= (v.left + v.right) / 2 - 2; // two pixels from the view's left edge
+    MouseAt(from, 0);
+    MouseAt(from, MOUSEEVENTF_LEFTDOWN);
+    MouseAt(POINT{(from.x + to.x) / 2, from.y}, 0);
+    MouseAt(to, 0);
+    MouseAt(to, MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(WaitUntil([&] { return InParent(vertical).left != v.left; }, 10000))
+        << "the bar did not move";
+    const RECT moved = InParent(vertical);
+    // The drag's x stops at 6 from the left; the bar is centred there.
+    EXPECT_EQ((moved.left + moved.right) / 2, 6) << "left " << moved.left;
+    EXPECT_EQ(InParent(tree).right, moved.left);
 }
 
 // A column's width set in one opening of the browser is there in the next.
