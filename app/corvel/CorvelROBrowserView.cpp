@@ -126,8 +126,16 @@ void CCorvelROBrowserView::LoadState() {
     if (!m_pSettings)
         return;
     const CString& key = m_pSettings->GetShopManagementKey();
-    m_expandLabel = m_pSettings->GetTreeViewState();
-    m_previewShown = m_pSettings->IsPreviewPaneEnabled();
+    // Read again, not from the settings' start-up copy: an earlier browser
+    // of this run may have written them at its destruction.
+    m_expandLabel = m_pSettings->ReadMachineInt(key, kvreg::kTreeViewState,
+                                                m_pSettings->GetTreeViewState()) != 0
+                        ? TRUE
+                        : FALSE;
+    m_previewShown = m_pSettings->ReadMachineInt(key, kvreg::kPreviewPaneEnabled,
+                                                 m_pSettings->IsPreviewPaneEnabled()) != 0
+                         ? TRUE
+                         : FALSE;
     const int pane = m_pSettings->ReadMachineInt(key, kvreg::kBrowseSearchPanePortion, -1);
     m_paneRatio = pane < 0 ? 0.24 : pane * 0.0001;
     const int preview = m_pSettings->ReadMachineInt(key, kvreg::kPreviewPanePortion, -1);

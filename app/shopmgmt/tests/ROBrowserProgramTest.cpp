@@ -258,6 +258,60 @@ TEST_F(AshgroveBrowserWindows, TheAreasLieBetweenSixPixelSplittersAndADragLeftSt
     EXPECT_EQ(InParent(tree).right, moved.left);
 }
 
+// What the browser keeps at its destruction and shows at the next opening:
+// the chosen technician, the preview turned off, the panes' portions.
+TEST_F(AshgroveBrowserWindows, TheChosenTechnicianAndTheHiddenPreviewAreKeptForTheNextOpening) {
+    const std::string shopKey = kProduct + "\\AG_Plenmoor";
+    ASSERT_TRUE(OpenBrowser(kShop));
+    ASSERT_TRUE(WaitUntil([&] { return FirstColumn(list).size() == 3; }, 10000));
+    HTREEITEM root =
+        reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    HTREEITEM first = reinterpret_cast<HTREEITEM>(
+        ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+    ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FirstColumn(list) == std::vector<std::string>{"5001"}; }, 10000));
+    HWND view = ::GetParent(tree);
+    HWND horizontal = ::GetDlgItem(view, 1045);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(horizontal) != FALSE; }, 10000));
+    ::PostMessageA(view, WM_COMMAND, 143, 0); // Preview off
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(horizontal); }, 10000))
+        << "the preview's splitter stays";
+    RECT client{};
+    ::GetClientRect(view, &client);
+    const int paneWidth = InParent(tree).right;
+
+    HWND frame = view;
+    while (::GetParent(frame) && !(::GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_MDICHILD))
+        frame = ::GetParent(frame);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(list); }, 10000)) << "the browser stays";
+    EXPECT_EQ(kvtest::ReadRaw(shopKey, "Last Selected TechID").AsDword(), 7u);
+    EXPECT_EQ(kvtest::ReadRaw(shopKey, "Preview Pane Enabled").AsDword(), 0u);
+    const DWORD portion = kvtest::ReadRaw(shopKey, "BrowseSearch Pane Portion").AsDword();
+    EXPECT_NEAR(portion, 10000.0 * paneWidth / client.right, 2.0)
+        << "pane " << paneWidth << " of " << client.right;
+
+    ::PostMessageA(main, WM_COMMAND, kAshgroveROList, 0);
+    ASSERT_TRUE(
+        WaitUntil([&] { return (list = Control(kListId)) && (tree = Control(kTreeId)); }, 20000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return FirstColumn(list) == std::vector<std::string>{"5001"}; }, 10000))
+        << "the technician's ROs again: " << FirstColumn(list).size() << " rows";
+    HWND reopened = ::GetParent(tree);
+    HWND reopenedBar = ::GetDlgItem(reopened, 1045);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            RECT now{};
+            ::GetClientRect(reopened, &now);
+            return now.right > 700 && InParent(list).right == now.right;
+        },
+        10000))
+        << "not laid out";
+    EXPECT_FALSE(::IsWindowVisible(reopenedBar)) << "the preview shows again";
+}
+
 // A column's width set in one opening of the browser is there in the next.
 TEST_F(AshgroveBrowserWindows, AColumnWidthIsKeptForTheNextOpening) {
     ASSERT_TRUE(OpenBrowser(kShop));
