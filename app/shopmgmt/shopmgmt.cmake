@@ -220,6 +220,8 @@ target_compile_definitions(kelvarin_agdoc_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/agdoc_tmp")
 kv_add_test_part(kelvarin_agdoc_follow_program_test kelvarin_agdoc_program_test
   *.ModifyVehicle*:*.ClosingTheBrowser*:*.ABusyPeriodic*:*.AnROWhoseFile*)
+kv_add_test_part(kelvarin_agdoc_history_program_test kelvarin_agdoc_program_test
+  *.TheHistoryTab*)
 
 # The Ashgrove vehicle history page as the program makes it, over the
 # LedgerPlus stand-in registered for the run, read back from the screen and

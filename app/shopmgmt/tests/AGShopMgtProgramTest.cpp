@@ -641,4 +641,73 @@ TEST_F(AshgroveDocumentProgram, AnROWhoseFileIsOpenFromDiskBringsThatDocumentFor
     EXPECT_EQ(ReadAll(m_folder + "/5001.evn"), saved);
 }
 
+// The vehicle's three visits on the history tab: bands alternating in date
+// order, one line each while collapsed; the first visit's plus shows all
+// its lines. Screenshots of both.
+TEST_F(AshgroveDocumentProgram, TheHistoryTabShowsTheVehiclesVisitsInBandsAndExpandsOne) {
+    const std::string visits =
+        "history 1 5001^03/05/2024^81200^1^Replace front pads^^^^^1.5^Pat Miller\n"
+        "history 1 5001^03/05/2024^81200^0^Brake pads front^BP-100^1^P^Acme\n"
+        "history 1 4990^11/02/2023^76000^1^Oil change^^^^^0.5^Pat Miller\n"
+        "history 1 4990^11/02/2023^76000^5^Checked fluids\\nall levels good\n"
+        "history 1 4800^06/15/2023^70000^0^Wiper blades^WB-20^2^^Wipe\n"
+        "history 1 4800^06/15/2023^70000^1^Inspection^^^^^0.3^Pat Miller\n"
+        "history 1 4800^06/15/2023^70000^6^Wipers worn\n";
+    Scenario(kShop + visits);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    ClickTab(tabs, 4);
+    HWND header = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND h : ChildrenOfClass(tabs, "SysHeader32"))
+                if (::IsWindowVisible(h) && ::SendMessageA(h, HDM_GETITEMCOUNT, 0, 0) == 10)
+                    header = h;
+            return header != nullptr;
+        },
+        10000))
+        << "no history header of ten columns on the fifth tab";
+    HWND page = ::GetParent(header);
+    ::RedrawWindow(m_main, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::SendMessageA(m_main, WM_NULL, 0, 0);
+    auto colourAt = [](POINT at) {
+        HDC screen = ::GetDC(nullptr);
+        const COLORREF colour = ::GetPixel(screen, at.x, at.y);
+        ::ReleaseDC(nullptr, screen);
+        return colour;
+    };
+    RECT client{}, headerRect{};
+    ::GetClientRect(page, &client);
+    ::GetWindowRect(header, &headerRect);
+    POINT right{client.right - 20, 0};
+    ::ClientToScreen(page, &right);
+    // One line a visit, at least 19 pixels: the three visits' bands at 4,
+    // 4 + 19 and 4 + 38 pixels below the header, the first and third alike.
+    auto band = [&](int visit) {
+        return colourAt(POINT{right.x, headerRect.bottom + 4 + 21 * visit});
+    };
+    constexpr COLORREF kShaded = RGB(226, 226, 233), kWhite = RGB(255, 255, 255);
+    EXPECT_TRUE(WaitUntil([&] { return band(0) != band(1); }, 10000))
+        << std::hex << band(0) << " " << band(1);
+    EXPECT_EQ(band(0), band(2));
+    EXPECT_TRUE((band(0) == kShaded && band(1) == kWhite) ||
+                (band(0) == kWhite && band(1) == kShaded))
+        << std::hex << band(0) << " " << band(1);
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_agdoc_history_collapsed.bmp")));
+    // The oldest visit first; its plus in column 0 just below the header.
+    const COLORREF first = band(0);
+    POINT plus{headerRect.left + 12, headerRect.bottom + 9};
+    ::ScreenToClient(page, &plus);
+    ::PostMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(plus.x, plus.y));
+    ::PostMessageA(page, WM_LBUTTONUP, 0, MAKELPARAM(plus.x, plus.y));
+    EXPECT_TRUE(WaitUntil([&] { return band(1) == first; }, 10000))
+        << "the first visit did not grow over its lines";
+    ::RedrawWindow(m_main, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::SendMessageA(m_main, WM_NULL, 0, 0);
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_agdoc_history_expanded.bmp")));
+}
+
 } // namespace
