@@ -166,6 +166,8 @@ protected:
         kvtest::WriteString(kPreferences + "\\Settings", "Splash Page1",
                             m_server.Url("/shop.html"));
         kvtest::WriteDword(kPreferences + "\\Settings", "Setup Option Database Enable", 0);
+        // The Home button is there only while start pages are enabled.
+        kvtest::WriteDword(kPreferences + "\\Settings", "Splash Page Enabled", 1);
     }
     void TearDown() override {
         m_program.Kill();

@@ -12,6 +12,13 @@ bool LoopbackListener::open(unsigned long address, unsigned short wantedPort, bo
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(address);
     a.sin_port = htons(wantedPort);
+    // A fixed port taken again right after an earlier peer of the same test
+    // closed: its connections may still wait out TIME-WAIT there.
+    if (wantedPort != 0) {
+        const BOOL reuse = TRUE;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
+                   sizeof reuse);
+    }
     if (bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
         return false;
     int len = sizeof a;
