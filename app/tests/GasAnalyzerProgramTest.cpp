@@ -5,7 +5,8 @@
 // DataReady brings up the view's Add Record, and OK files it into the event
 // file, where it is stored as a live-data record of the G7 that loads again
 // with its sample table and, reopened from the diagnostics list, shows its
-// gases over its playback bar.
+// gases over its playback bar and exports its sample table as CSV through
+// the export dialog.
 #include "DiagnosticsTabProgram.h"
 #include "RegTestUtil.h"
 
@@ -15,6 +16,7 @@
 #include "kvtesting/Artifacts.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,8 @@ constexpr int kAddRecordType = 1016;
 constexpr long kSampleTable = 6;     // the export format of a snapshot's samples
 constexpr int kRecordFrameId = 1112; // the frame a record's control is shown in
 constexpr int kPlaybackBarId = 231, kPlaybackPlay = 1007;
+constexpr UINT kExportRecord = 32833;
+constexpr int kExportAllFrames = 1143; // the export dialog's "all frames" choice
 const std::string kSettings =
     "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
 // Where the control finds the testers' definition files.
@@ -87,6 +91,48 @@ std::string Shown(const KelvarinProcess& program) {
         if (::IsWindowVisible(w))
             titles += "[" + WindowText(w) + ": " + DialogText(w) + "] ";
     return titles;
+}
+
+// A line of quoted comma-separated cells, its cells unquoted ("<unquoted>"
+// for a cell without its quotes).
+std::vector<std::string> CsvCells(const std::string& line) {
+    std::vector<std::string> cells;
+    for (size_t at = 0; at <= line.size();) {
+        size_t end = line.find("\",\"", at);
+        std::string cell =
+            line.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"')
+            return {"<unquoted>"};
+        cells.push_back(cell.substr(1, cell.size() - 2));
+        if (end == std::string::npos)
+            break;
+        at = end + 2;
+    }
+    return cells;
+}
+
+std::vector<std::string> CrLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    if (at < text.size())
+        lines.push_back(text.substr(at) + "<no line end>");
+    return lines;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::string bytes;
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
+    ::CloseHandle(file);
+    return bytes;
 }
 
 std::string WindowClassOf(HWND wnd) {
@@ -219,6 +265,67 @@ TEST_F(KelvarinGasAnalyzer, ASnapshotFromTheToolbarIsFiledIntoTheOpenEventFile) 
     EXPECT_EQ(ListItemText(list, 0, 0), "HC");
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kPlaybackPlay)) != FALSE);
     SaveScreenshot(ArtifactPath("gas-snapshot-reopened.bmp"));
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+
+    // File > Export, all frames, as CSV: the snapshot's table of five frames
+    // numbered from the trigger (the analyzer's samples -2 to 2), its time
+    // column first, every gas with its units (Lambda's a plain "-") and the
+    // value the analyzer's frames carry, each cell quoted, each line ended by
+    // CR LF.
+    const std::string path = tab.folder + "gases.csv";
+    ::DeleteFileA(path.c_str());
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            ::PostMessageA(tab.main, WM_COMMAND, kExportRecord, 0);
+            dialog = WaitForWindowTitled(tab.program, "File Export", 5000);
+            return dialog != nullptr;
+        },
+        kWaitMs))
+        << "no export dialog; windows: " << Shown(tab.program);
+    HWND allFrames = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            allFrames = DescendantWithId(dialog, kExportAllFrames);
+            return allFrames && ::IsWindowVisible(allFrames);
+        },
+        kWaitMs))
+        << "a snapshot's CSV offers all frames";
+    ::SendMessageA(allFrames, BM_CLICK, 0, 0);
+    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    std::string written;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            written = ReadWhole(path);
+            return !::IsWindow(dialog) && !written.empty();
+        },
+        kWaitMs))
+        << "no file exported";
+    const std::vector<std::string> lines = CrLfLines(written);
+    ASSERT_EQ(lines.size(), 7u) << written;
+    EXPECT_EQ(CsvCells(lines[0]), (std::vector<std::string>{"Sample Time", "Frame Number", "HC",
+                                                            "CO", "CO2", "O2", "Lambda"}))
+        << lines[0];
+    EXPECT_EQ(CsvCells(lines[1]),
+              (std::vector<std::string>{"MM:SS.mmm", " ", "ppm", "%", "%", "%", "-"}))
+        << lines[1];
+    for (int frame = -2; frame <= 2; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<std::string> cells = CsvCells(lines[static_cast<size_t>(frame + 4)]);
+        ASSERT_EQ(cells.size(), 7u) << lines[static_cast<size_t>(frame + 4)];
+        // The time from the trigger's, signed, in seconds (the link stamps
+        // each uploaded sample as it arrives).
+        EXPECT_EQ(cells[0].rfind(" sec"), cells[0].size() - 4) << cells[0];
+        EXPECT_EQ(cells[0].find('-') == 0, frame < 0) << cells[0];
+        if (frame == 0)
+            EXPECT_EQ(cells[0], "00.000 sec");
+        EXPECT_EQ(cells[1], std::to_string(frame));
+        EXPECT_EQ(std::vector<std::string>(cells.begin() + 2, cells.end()),
+                  (std::vector<std::string>{"120", "0.40", "15.1", "1.2", "1.010"}));
+    }
+    ::WriteFileBytes(ArtifactPath("gas-snapshot-export.csv"), written);
     EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
 }
 
