@@ -137,13 +137,13 @@ protected:
                 return static_cast<long>(i);
         return -1;
     }
-    std::wstring Exported() {
+    std::wstring Exported(long format = 3) {
         kvcom::com_ptr<IDiagnosticExport> exporter;
         if (FAILED(control.query(exporter)))
             return {};
         VARIANT v;
         ::VariantInit(&v);
-        if (FAILED(exporter->Export(3, &v)) || v.vt != VT_BSTR)
+        if (FAILED(exporter->Export(format, &v)) || v.vt != VT_BSTR)
             return {};
         std::wstring text(v.bstrVal, ::SysStringLen(v.bstrVal));
         ::VariantClear(&v);
@@ -267,6 +267,55 @@ TEST_F(FennickLink, ATroubleCodeDatasetBringsUpperCaseCodesWithTheirGroups) {
     EXPECT_EQ(text.substr(longLine, text.find(L"\n", longLine) - longLine).find(L"N/A"),
               std::wstring::npos)
         << text;
+    EXPECT_EQ(Status(), 1);
+}
+
+// A snapshot the tester reports with 30000 samples: the record keeps the
+// first 24000, the most its ring and stream hold, numbered from the trigger
+// (the first sample) with the values the tester sent for each.
+TEST_F(FennickLink, ASnapshotOfThirtyThousandSamplesKeepsTheFirst24000) {
+    constexpr long kReported = 30000, kKept = 24000;
+    testersim::FennickDataset big;
+    big.id = 21;
+    big.type = 2;
+    big.samples = kReported;
+    big.trigger = 0;
+    big.interval = 100;
+    big.ecu = "ECU";
+    big.mode = "Mode";
+    big.name = "Engine";
+    big.vehicle.assign(9, "x");
+    testersim::FennickParameter speed;
+    speed.id = 1;
+    speed.kind = 1;
+    speed.format = 1;
+    speed.label = "Speed";
+    speed.unit = "u";
+    speed.max = 100000;
+    big.parameters.push_back(speed);
+    for (long k = 0; k < kReported; ++k)
+        big.samplesRecorded.push_back({k * 100, {std::to_string(k % 1000)}});
+    tester.scenario.datasets.push_back(big);
+    UseTester(21, 2);
+    Command(kGetData);
+    std::wstring table;
+    ASSERT_TRUE(kvtest::PumpUntil(
+        [&] {
+            if (!Fired(kDataReady))
+                return false;
+            table = Exported(4);
+            return !table.empty();
+        },
+        85000))
+        << "no snapshot; status " << Status();
+    std::vector<std::wstring> lines;
+    for (size_t at = 0, end; (end = table.find(L"\r\n", at)) != std::wstring::npos; at = end + 2)
+        lines.push_back(table.substr(at, end - at));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(2 + kKept)) << lines.front();
+    EXPECT_EQ(lines[0], L"Sample Time\tFrame Number\tSpeed");
+    EXPECT_EQ(lines[2].substr(lines[2].find(L'\t')), L"\t0\t0.0");
+    EXPECT_EQ(lines.back().substr(lines.back().find(L'\t')), L"\t23999\t99.9")
+        << "the last kept sample is the 24000th the tester sent";
     EXPECT_EQ(Status(), 1);
 }
 
