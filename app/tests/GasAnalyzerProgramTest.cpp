@@ -5,8 +5,9 @@
 // DataReady brings up the view's Add Record, and OK files it into the event
 // file, where it is stored as a live-data record of the G7 that loads again
 // with its sample table and, reopened from the diagnostics list, shows its
-// gases over its playback bar and exports its sample table as CSV through
-// the export dialog.
+// gases over its playback bar, exports its sample table as CSV through the
+// export dialog and prints, in the print preview, between the report's
+// header and its page number.
 #include "DiagnosticsTabProgram.h"
 #include "RegTestUtil.h"
 
@@ -14,6 +15,7 @@
 #include "ScreenSender.h"
 
 #include "kvtesting/Artifacts.h"
+#include "kvtesting/TestSupport.h"
 
 #include <commctrl.h>
 #include <dlgs.h>
@@ -40,6 +42,9 @@ constexpr long kSampleTable = 6;     // the export format of a snapshot's sample
 constexpr int kRecordFrameId = 1112; // the frame a record's control is shown in
 constexpr int kPlaybackBarId = 231, kPlaybackPlay = 1007;
 constexpr UINT kExportRecord = 32833;
+constexpr UINT kPrintPreview = 57609;
+// The print preview's Close button and the pane it takes in its frame.
+constexpr int kPreviewClose = 58112, kFirstPane = 59648;
 constexpr int kExportAllFrames = 1143; // the export dialog's "all frames" choice
 const std::string kSettings =
     "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
@@ -133,6 +138,50 @@ std::string ReadWhole(const std::string& path) {
         bytes.append(chunk, got);
     ::CloseHandle(file);
     return bytes;
+}
+
+// A band of rows holding ink (a dark pixel) on the white page a preview
+// pane shows, in fractions of the page's height from its top; wide when a
+// row of it has ink across most of the page (a section caption's rule).
+struct InkBand {
+    double from, to;
+    bool wide;
+};
+
+std::vector<InkBand> InkBands(HWND pane) {
+    kvtest::Capture shot, again = kvtest::CaptureWindow(pane, false);
+    do {
+        shot = again;
+        again = kvtest::CaptureWindow(pane, false);
+    } while (again.bits != shot.bits);
+    int top = shot.height, bottom = -1, left = shot.width, right = -1;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.At(x, y) == RGB(255, 255, 255)) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+    std::vector<InkBand> bands;
+    if (bottom <= top)
+        return bands;
+    const double height = bottom - top + 1;
+    int from = -1;
+    bool wide = false;
+    for (int y = top; y <= bottom + 1; ++y) {
+        int ink = 0;
+        for (int x = left; y <= bottom && x <= right; ++x) {
+            const COLORREF c = shot.At(x, y);
+            ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 384;
+        }
+        if (ink && from < 0)
+            from = y, wide = false;
+        wide |= ink > (right - left) * 7 / 10;
+        if (!ink && from >= 0) {
+            bands.push_back({(from - top) / height, (y - top) / height, wide});
+            from = -1;
+        }
+    }
+    return bands;
 }
 
 std::string WindowClassOf(HWND wnd) {
@@ -326,6 +375,47 @@ TEST_F(KelvarinGasAnalyzer, ASnapshotFromTheToolbarIsFiledIntoTheOpenEventFile) 
                   (std::vector<std::string>{"120", "0.40", "15.1", "1.2", "1.010"}));
     }
     ::WriteFileBytes(ArtifactPath("gas-snapshot-export.csv"), written);
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+
+    // File > Print Preview: the program prints the record's page through the
+    // metafile printer of its preview, the report's header at the page's
+    // top, its page number at the foot and, between them, the record's
+    // section: its caption, then the parameter list's lines.
+    ::PostMessageA(tab.main, WM_COMMAND, kPrintPreview, 0);
+    HWND close = nullptr, pane = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            close = DescendantOfClass(tab.main, "Button", kPreviewClose);
+            HWND frame = close;
+            while (frame && !(::GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_MDICHILD))
+                frame = ::GetParent(frame);
+            pane = frame ? ::GetDlgItem(frame, kFirstPane) : nullptr;
+            return close && pane && ::IsWindowVisible(close) && ::IsWindowVisible(pane);
+        },
+        kWaitMs))
+        << "no print preview; windows: " << Shown(tab.program);
+    EXPECT_EQ(tab.program.WaitForMessageBox(1000), nullptr) << "printing the record failed";
+    const auto bands = InkBands(pane);
+    SaveScreenshot(ArtifactPath("gas-snapshot-preview.bmp"));
+    std::string seen;
+    size_t header = 0, footer = 0, afterLastRule = 0;
+    for (const InkBand& b : bands) {
+        seen +=
+            "[" + std::to_string(b.from) + "," + std::to_string(b.to) + (b.wide ? " rule) " : ") ");
+        header += b.to <= 0.12;
+        footer += b.from >= 0.9;
+        if (b.wide)
+            afterLastRule = 0;
+        else if (b.from < 0.9)
+            ++afterLastRule;
+    }
+    EXPECT_GE(header, 2u) << "the print time and the report's title: " << seen;
+    EXPECT_GE(footer, 1u) << "the page number: " << seen;
+    // The record's section comes last, under its rule: a line per gas.
+    EXPECT_GE(afterLastRule, 5u) << "the record's five gases: " << seen;
+    ClickCentre(close);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(close) || !::IsWindowVisible(close); }, kWaitMs))
+        << "the preview did not close";
     EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
 }
 
