@@ -318,9 +318,9 @@ TEST_F(KelvarinGasAnalyzer, ASnapshotFromTheToolbarIsFiledIntoTheOpenEventFile) 
 
     // File > Export, all frames, as CSV: the snapshot's table of five frames
     // numbered from the trigger (the analyzer's samples -2 to 2), its time
-    // column first, every gas with its units (Lambda's a plain "-") and the
-    // value the analyzer's frames carry, each cell quoted, each line ended by
-    // CR LF.
+    // column first (a second a frame, the analyzer's interval), every gas
+    // with its units (Lambda's a plain "-") and the value the analyzer's
+    // frames carry, each cell quoted, each line ended by CR LF.
     const std::string path = tab.folder + "gases.csv";
     ::DeleteFileA(path.c_str());
     HWND dialog = nullptr;
@@ -364,12 +364,11 @@ TEST_F(KelvarinGasAnalyzer, ASnapshotFromTheToolbarIsFiledIntoTheOpenEventFile) 
         SCOPED_TRACE(frame);
         const std::vector<std::string> cells = CsvCells(lines[static_cast<size_t>(frame + 4)]);
         ASSERT_EQ(cells.size(), 7u) << lines[static_cast<size_t>(frame + 4)];
-        // The time from the trigger's, signed, in seconds (the link stamps
-        // each uploaded sample as it arrives).
-        EXPECT_EQ(cells[0].rfind(" sec"), cells[0].size() - 4) << cells[0];
-        EXPECT_EQ(cells[0].find('-') == 0, frame < 0) << cells[0];
-        if (frame == 0)
-            EXPECT_EQ(cells[0], "00.000 sec");
+        // The time from the trigger's: the analyzer's interval (1000 ms)
+        // a frame, not the upload's pace.
+        const char* const times[] = {"-02.000 sec", "-01.000 sec", "00.000 sec", "01.000 sec",
+                                     "02.000 sec"};
+        EXPECT_EQ(cells[0], times[frame + 2]);
         EXPECT_EQ(cells[1], std::to_string(frame));
         EXPECT_EQ(std::vector<std::string>(cells.begin() + 2, cells.end()),
                   (std::vector<std::string>{"120", "0.40", "15.1", "1.2", "1.010"}));
