@@ -36,6 +36,14 @@ BOOL CROWebSurferPageTab::CreatePage(UINT templateId, CWnd* parent, const RECT& 
         ShowWindow(SW_SHOW);
     }
     m_bSizing = FALSE;
+    // The browser was made at the page area's rectangle, which is in the tab
+    // control's coordinates, not this page's: fit it to the page now, or it
+    // sits offset and clipped until the first resize.
+    if (m_pPage && m_pPage->m_hWnd) {
+        CRect client;
+        GetClientRect(&client);
+        m_pPage->MoveWindow(&client, TRUE);
+    }
     return made;
 }
 

@@ -68,3 +68,18 @@ set_tests_properties(kelvarin_mail_nomapi_test PROPERTIES
   LABELS ui TIMEOUT 300 FIXTURES_REQUIRED kv_registered
   ENVIRONMENT "WINEDLLOVERRIDES=mapi32=d;KV_NO_MAIL_RUN=1")
 kv_slot_test(kelvarin_mail_nomapi_test)
+
+# A web tab opened from the Home button's drop-down in the real program, by
+# the real mouse and keyboard: it takes the foreground and the mouse.
+kv_add_test(kelvarin_webtab_program_test
+  SOURCES tests/WebTabProgramTest.cpp tests/KelvarinProcess.cpp tests/LoopbackHttpServer.cpp
+  LABELS ui
+  FOCUS
+  TIMEOUT 120
+  LIBS kvregtestutil kvtesting ole32 comctl32 gdi32 advapi32 ws2_32)
+add_dependencies(kelvarin_webtab_program_test Kelvarin)
+target_include_directories(kelvarin_webtab_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_webtab_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/webtab_tmp")

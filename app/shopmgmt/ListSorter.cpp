@@ -3,6 +3,7 @@
 #include "kvui/CListCtrl.h"
 
 #include <tchar.h>
+#include <iterator>
 
 namespace {
 int PlainCompare(LPCTSTR a, LPCTSTR b) {
@@ -94,10 +95,27 @@ BOOL CListSorter::Run() {
     bool distinct = true;
     for (int row = 0; row < rows; ++row) {
         Record& rec = records[static_cast<size_t>(row)];
-        rec.data = m_list->GetItemData(row);
         rec.texts.reserve(m_keys.size());
-        for (const Key& key : m_keys)
-            rec.texts.push_back(m_list->GetItemText(row, key.column));
+        // Straight to the list view's own procedure: tens of thousands of
+        // reads, each of which the window layer would otherwise route through
+        // its message maps first.
+        TCHAR text[256];
+        LVITEM item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        m_list->DefWindowProc(LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+        rec.data = static_cast<DWORD_PTR>(item.lParam);
+        for (const Key& key : m_keys) {
+            item.iSubItem = key.column;
+            item.pszText = text;
+            item.cchTextMax = static_cast<int>(std::size(text));
+            const int n = static_cast<int>(m_list->DefWindowProc(
+                LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+            // A text that filled the buffer may be longer: read it whole.
+            rec.texts.push_back(n < static_cast<int>(std::size(text)) - 1
+                                    ? CString(text, n)
+                                    : m_list->GetItemText(row, key.column));
+        }
         if (distinct && !m_byData.emplace(static_cast<LPARAM>(rec.data), &rec).second)
             distinct = false;
     }

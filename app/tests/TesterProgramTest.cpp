@@ -5,7 +5,8 @@
 // the tester's live dataset shows in the control's all-parameters view with
 // its values moving at every poll, a print preview freezes the display only
 // while it shows, and Clear ends the connection; the tester thread's hidden
-// window lives as long as the view.
+// window lives as long as the view. A custom display of five slots built
+// on the live data follows it and shows in the print preview.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
@@ -110,6 +111,38 @@ std::string Joined(const std::vector<std::string>& rows) {
     return all;
 }
 
+// A combo box item's index by its text (the system carries the text over
+// to the combo's process, as it does for list box and combo box strings).
+int ComboIndexOf(HWND combo, const char* text) {
+    return static_cast<int>(::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(text)));
+}
+
+// A window's pixels as they are on the screen.
+std::vector<COLORREF> PixelsOf(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    std::vector<COLORREF> pixels;
+    HDC screen = ::GetDC(nullptr);
+    for (int y = r.top; y < r.bottom; y += 3)
+        for (int x = r.left; x < r.right; x += 3)
+            pixels.push_back(::GetPixel(screen, x, y));
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// Clicks a button of the control's toolbar: by the mouse where it shows,
+// else (scrolled out of the toolbar's view) as the button's own click.
+void PressToolbarButton(HWND button) {
+    RECT r{}, bar{};
+    ::GetWindowRect(button, &r);
+    ::GetWindowRect(::GetParent(button), &bar);
+    if (::IsWindowVisible(button) && r.top >= bar.top && r.bottom <= bar.bottom)
+        ClickCentre(button);
+    else
+        ::PostMessageA(button, BM_CLICK, 0, 0);
+}
+
 class KelvarinScanTool : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -134,6 +167,38 @@ protected:
         m_sim.reset();
         ::WSACleanup();
         m_snapshot.reset();
+    }
+
+    // Tools > Scan Tool, Get Data clicked: the control and its all-parameters
+    // view once the live dataset shows.
+    bool ConnectLive(HWND& main, HWND& control, HWND& view) {
+        if (!m_program.Start() || !(main = m_program.WaitForMainWindow(kStartMs)))
+            return false;
+        ::PostMessageA(main, WM_COMMAND, kToolsScanTool, 0);
+        HWND getData = nullptr;
+        if (!WaitUntil(
+                [&] {
+                    HWND scan = DescendantWithId(main, kScanToolView);
+                    HWND host = scan ? ::GetDlgItem(scan, kScanToolControl) : nullptr;
+                    HWND picture = host ? DescendantOfClass(host, "KvTesterPictureView") : nullptr;
+                    control = picture ? ::GetParent(picture) : nullptr;
+                    getData = control ? DescendantWithId(control, kGetData) : nullptr;
+                    return getData && ::IsWindowVisible(getData);
+                },
+                kWaitMs))
+            return false;
+        ::SetForegroundWindow(main);
+        ClickCentre(getData);
+        const bool shown = WaitUntil(
+            [&] {
+                view = DescendantOfClass(control, "KvAllParamsView");
+                return view && ::IsWindowVisible(view) &&
+                       Joined(ShownRows(view)).find("Engine speed=") != std::string::npos;
+            },
+            kWaitMs);
+        if (!shown)
+            SaveScreenshot(kvtest::ArtifactPath("scan-tool-not-live.bmp"));
+        return shown;
     }
 
     KelvarinProcess m_program;
@@ -241,6 +306,103 @@ TEST_F(KelvarinScanTool, GetDataOnTheToolbarConnectsToTheS2AndShowsItsLiveData) 
     ::PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return ThreadWindowOf(m_program) == nullptr; }, kWaitMs))
         << "the tester thread's window outlives the view";
+}
+
+// A custom display built on the live S2 data: a bar, a gauge and a digital
+// meter of the engine speed and two line graphs (engine speed, throttle),
+// chosen in "Build a Custom Display"; the display follows the live values
+// and the print preview shows it.
+TEST_F(KelvarinScanTool, ACustomDisplayOfFiveSlotsFollowsTheLiveDataAndShowsInThePreview) {
+    constexpr int kViewCustom = 167, kSelect = 173;
+    constexpr int kParameterFirst = 1033, kDisplayFirst = 1039;
+    constexpr int kBar = 1, kGauge = 2, kDigital = 4, kLineGraph = 5;
+    HWND main = nullptr, control = nullptr, view = nullptr;
+    ASSERT_TRUE(ConnectLive(main, control, view))
+        << "no live data; polls " << m_tester.controls->count(kLivePoll);
+
+    HWND custom = DescendantWithId(control, kViewCustom);
+    ASSERT_NE(custom, nullptr) << "no Custom view button";
+    PressToolbarButton(custom);
+    HWND select = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            select = DescendantWithId(control, kSelect);
+            return select && ::IsWindowEnabled(select) &&
+                   DescendantOfClass(control, "KvCustomDataView") != nullptr;
+        },
+        kWaitMs))
+        << "the custom view with Select enabled";
+    // Pressed again until it opens: a press may come while the toolbar is
+    // still being made for the new view.
+    HWND setup = nullptr;
+    WaitUntil(
+        [&] {
+            if (HWND now = DescendantWithId(control, kSelect))
+                PressToolbarButton(now);
+            return (setup = WaitForWindowTitled(m_program, "Build a Custom Display", 3000)) !=
+                   nullptr;
+        },
+        kWaitMs);
+    ASSERT_NE(setup, nullptr) << "Select opened no custom display set-up"
+                              << (SaveScreenshot(kvtest::ArtifactPath("scan-tool-no-setup.bmp"))
+                                      ? ""
+                                      : "");
+    const struct {
+        const char* parameter;
+        int display;
+    } rows[] = {{"Engine speed", kBar},
+                {"Throttle", kGauge},
+                {"Engine speed", kDigital},
+                {"Engine speed", kLineGraph},
+                {"Throttle", kLineGraph}};
+    for (int row = 0; row < 5; ++row) {
+        HWND parameter = ::GetDlgItem(setup, kParameterFirst + row);
+        const int at = ComboIndexOf(parameter, rows[row].parameter);
+        ASSERT_GE(at, 0) << rows[row].parameter << " is not offered";
+        ::SendMessageA(parameter, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        ::SendMessageA(::GetDlgItem(setup, kDisplayFirst + row), CB_SETCURSEL,
+                       static_cast<WPARAM>(rows[row].display), 0);
+    }
+    ::PostMessageA(setup, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(setup); }, kWaitMs)) << "the set-up stays";
+
+    // Five slot views in the custom display.
+    HWND display = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            display = DescendantOfClass(control, "KvCustomDataView");
+            return display && ::IsWindowVisible(display) &&
+                   DescendantOfClass(display, "KvBarGraphView") &&
+                   DescendantOfClass(display, "KvGaugeMeterView") &&
+                   DescendantOfClass(display, "KvDigitalMeterView") &&
+                   ChildrenOfClass(display, "KvSplitLineView").size() == 2;
+        },
+        kWaitMs))
+        << "the custom display's slots";
+    // It follows the live data: what it shows changes from poll to poll.
+    const std::vector<COLORREF> before = PixelsOf(display);
+    EXPECT_TRUE(WaitUntil([&] { return PixelsOf(display) != before; }, kWaitMs))
+        << "the custom display stands still";
+    SaveScreenshot(kvtest::ArtifactPath("scan-tool-custom.bmp"));
+
+    const std::vector<COLORREF> shown = PixelsOf(main);
+    ::PostMessageA(main, WM_COMMAND, kPrintPreview, 0);
+    HWND close = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            close = DescendantOfClass(main, "Button", kPreviewClose);
+            return close && ::IsWindowVisible(close);
+        },
+        kWaitMs))
+        << "no print preview of the custom display";
+    // The preview's page drawn over the display.
+    EXPECT_TRUE(
+        WaitUntil([&] { return !::GetUpdateRect(main, nullptr, FALSE) && PixelsOf(main) != shown; },
+                  kWaitMs));
+    SaveScreenshot(kvtest::ArtifactPath("scan-tool-custom-preview.bmp"));
+    ClickCentre(close);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(close); }, kWaitMs)) << "the preview stays";
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr);
 }
 
 } // namespace

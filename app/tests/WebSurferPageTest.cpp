@@ -99,8 +99,15 @@ TEST_F(WebTab, IsAPageOnTemplate611WhoseBrowserFillsItAfterEveryResize) {
     EXPECT_EQ(3300u, page->GetControlId());
     EXPECT_EQ(tab->m_hWnd, ::GetParent(page->m_hWnd));
     EXPECT_TRUE(::GetWindowLongA(page->m_hWnd, GWL_STYLE) & WS_CLIPCHILDREN);
-    // Creation moved nothing: the page still has the rectangle it was made with.
-    EXPECT_EQ(view->GetPageRect(), RectInParent(page->m_hWnd));
+    // The page was made at the view's page area, a rectangle in the tab
+    // control's coordinates; once made it fills the tab (unless the page
+    // area starts at 0,0 this differs from where it was made).
+    {
+        CRect client;
+        tab->GetClientRect(&client);
+        EXPECT_EQ(client, RectInParent(page->m_hWnd));
+        EXPECT_NE(view->GetPageRect().TopLeft(), CPoint(0, 0));
+    }
     // Every resize of the view makes the page fill the tab again.
     for (CRect size : {CRect(0, 0, 700, 500), CRect(0, 0, 520, 610)}) {
         view->MoveWindow(&size);

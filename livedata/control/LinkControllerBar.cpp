@@ -51,6 +51,11 @@ bool CKelvarinLinkController::OnToolbarCommand(UINT id) {
     case ID_TB_VIEW_DTCS:
         SwitchToView(kViewDtcList);
         return true;
+    case ID_TB_SELECT:
+        // As "Select Parameters..." of the popup: the current view's dialog.
+        if (SUCCEEDED(m_record.EditViewParameters()))
+            m_modified = true;
+        return true;
     case ID_TB_TOGGLE_VCI:
         point(1).fire(LINKEV_SwitchToVCI, nullptr, 0);
         return true;

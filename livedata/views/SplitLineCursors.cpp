@@ -92,6 +92,10 @@ std::wstring Trimmed(const std::wstring& s) {
     return s.substr(b, e - b);
 }
 
+std::wstring ValueBoxText(const std::wstring& value, const std::wstring& units) {
+    return value + L" " + Trimmed(units);
+}
+
 } // namespace splitcursors
 
 } // namespace kvlink

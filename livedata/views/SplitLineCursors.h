@@ -48,6 +48,8 @@ std::wstring DifferenceLabelText(const LabelTexts& t, double dx, double dy);
 double ReadNumber(IDispatch* d, DISPID id);
 // Units as the labels show them: without white space at either end.
 std::wstring Trimmed(const std::wstring& s);
+// A strip's value box: "value units", or "value " for a parameter without units.
+std::wstring ValueBoxText(const std::wstring& value, const std::wstring& units);
 
 } // namespace splitcursors
 

@@ -331,8 +331,17 @@ HRESULT CSplitLineView::LoadPlots(const Lists& lists) {
         return E_FAIL;
     double first = 0, last = 0, current = 0;
     XRange(first, last, current);
-    std::vector<double> xs, ys;
-    for (long i = 0; i < static_cast<long>(m_plots.size()); ++i) {
+    // Every strip's points first, while the record's samples are still in
+    // the cache from the walk before, then the graphs.
+    const size_t n = m_plots.size();
+    m_pointsX.resize(n);
+    m_pointsY.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        HRESULT hr = m_owner.ViewRecord().GetPlotPoints(m_pointsX[i], m_pointsY[i], m_plots[i]);
+        if (FAILED(hr))
+            return hr;
+    }
+    for (long i = 0; i < static_cast<long>(n); ++i) {
         IDispatch* g = GraphControl(i);
         const CParameterInfo* p = ParameterOf(lists, i);
         if (!g || !p)
@@ -351,9 +360,9 @@ HRESULT CSplitLineView::LoadPlots(const Lists& lists) {
         if (SUCCEEDED(hr))
             hr = Put(g, graphctl::kPointsPerPlot, I4(kSplitLinePointsPerPlot));
         if (SUCCEEDED(hr))
-            hr = m_owner.ViewRecord().GetPlotPoints(xs, ys, index);
-        if (SUCCEEDED(hr))
-            hr = graph::AppendSeries(plot.get(), xs, ys, kSplitLinePointsPerPlot, m_timePlot);
+            hr = graph::AppendSeries(plot.get(), m_pointsX[static_cast<size_t>(i)],
+                                     m_pointsY[static_cast<size_t>(i)], kSplitLinePointsPerPlot,
+                                     m_timePlot);
         if (FAILED(hr))
             return hr;
     }
@@ -471,7 +480,7 @@ HRESULT CSplitLineView::UpdateDisplay(const Lists& lists, bool pictures, bool ap
             hr = UpdateCursorTexts(g, lists, i);
         if (FAILED(hr))
             return hr;
-        DrawValueText(dc, s.Value, texts.Value + L" " + splitcursors::Trimmed(texts.Units));
+        DrawValueText(dc, s.Value, splitcursors::ValueBoxText(texts.Value, texts.Units));
         HWND host = ::GetDlgItem(m_hWnd, static_cast<int>(kSplitLineFirstGraphId + i));
         if (snapshot) {
             kvcom::com_ptr<IDispatch> axis, title, cursor;

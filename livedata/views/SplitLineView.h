@@ -125,6 +125,8 @@ private:
     std::vector<std::unique_ptr<kvatl::DispEventSink>> m_sinks;
     std::vector<std::unique_ptr<kvdisplay::CDisplayControlHost>> m_hosts;
     std::vector<HWND> m_buttons;
+    // Each strip's plot points of a load, kept so that a reload reuses their memory.
+    std::vector<std::vector<double>> m_pointsX, m_pointsY;
 };
 
 } // namespace kvlink

@@ -297,6 +297,89 @@ TEST_F(Widgets, CommandsAndUnhandledMessagesReachTheOwnersMapAndTooltipsAreRegis
     EXPECT_EQ(tool.hwnd, toolbar->m_hWnd);
 }
 
+TEST_F(Widgets, EightButtonsInA300HighClientScrollOverTheirWholeHeight) {
+    MakeToolbar(200, 300);
+    for (UINT id = 1; id <= 8; ++id)
+        ASSERT_EQ(Add(id), S_OK);
+    SCROLLINFO info{sizeof info, SIF_ALL};
+    ASSERT_TRUE(::GetScrollInfo(toolbar->m_hWnd, SB_VERT, &info));
+    EXPECT_EQ(info.nMin, 0);
+    EXPECT_EQ(info.nMax, 360);
+    EXPECT_EQ(info.nPage, 300u);
+    ::SendMessageW(toolbar->m_hWnd, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(toolbar->ScrollPosition(), 61) << "360 - 300 + 1";
+    ASSERT_TRUE(::GetScrollInfo(toolbar->m_hWnd, SB_VERT, &info));
+    EXPECT_EQ(info.nPos, 61) << "the bar shows the content's position";
+
+    // A separator is not a button kind: nothing is added and nothing moves.
+    EXPECT_EQ(toolbar->AddButton(kvatl::ModuleInstance(), icon.get(), icon.get(), icon.get(), 9,
+                                 IDS_TEST_SHORT, IDS_TEST_TIP, CVerticalToolbar::kSeparator),
+              E_FAIL);
+    EXPECT_EQ(toolbar->ButtonWindow(9), nullptr);
+    EXPECT_EQ(toolbar->ContentHeight(), 360);
+}
+
+// A bitmap of one colour, of the icons' size.
+kvcom::unique_hbitmap SolidBitmap(COLORREF color) {
+    HDC screen = ::GetDC(nullptr);
+    kvcom::unique_hbitmap bitmap(::CreateCompatibleBitmap(screen, 24, 24));
+    HDC mem = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(mem, bitmap.get());
+    const RECT all{0, 0, 24, 24};
+    HBRUSH brush = ::CreateSolidBrush(color);
+    ::FillRect(mem, &all, brush);
+    ::DeleteObject(brush);
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+TEST_F(Widgets, ACheckedButtonDrawsItsPressedImageOnePixelDownAndRight) {
+    MakeToolbar(150, 400);
+    const kvcom::unique_hbitmap normal = SolidBitmap(RGB(200, 0, 0));
+    const kvcom::unique_hbitmap pressed = SolidBitmap(RGB(0, 0, 200));
+    ASSERT_EQ(toolbar->AddButton(kvatl::ModuleInstance(), normal.get(), normal.get(), pressed.get(),
+                                 21, IDS_TEST_SHORT, IDS_TEST_TIP, CVerticalToolbar::kButton),
+              S_OK);
+    // The icon is centred in the button's 39-pixel square: 7 .. 30 when up.
+    const struct {
+        BOOL down;
+        COLORREF image;
+        int first, last; // the image's first and last pixel on the diagonal
+    } states[] = {{FALSE, RGB(200, 0, 0), 7, 30},
+                  {TRUE, RGB(0, 0, 200), 8, 31},
+                  {FALSE, RGB(200, 0, 0), 7, 30}};
+    for (const auto& st : states) {
+        SCOPED_TRACE(st.down ? "checked" : "not checked");
+        ASSERT_EQ(toolbar->SetButtonDown(21, st.down), S_OK);
+        const kvtest::Capture shot = kvtest::CaptureWindow(toolbar->ButtonWindow(21));
+        EXPECT_EQ(shot.At(st.first - 1, st.first - 1), kvwidgets::kToolbarColor);
+        EXPECT_EQ(shot.At(st.first, st.first), st.image);
+        EXPECT_EQ(shot.At(st.last, st.last), st.image);
+        EXPECT_EQ(shot.At(st.last + 1, st.last + 1), kvwidgets::kToolbarColor);
+    }
+}
+
+TEST_F(Widgets, ADoubleClickGivesTwoCommands) {
+    MakeToolbar(150, 400);
+    ASSERT_EQ(Add(31), S_OK);
+    HWND button = toolbar->ButtonWindow(31);
+    const LPARAM at = MAKELPARAM(10, 10);
+    ::PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(button, WM_LBUTTONUP, 0, at);
+    ::PostMessageW(button, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::PostMessageW(button, WM_LBUTTONUP, 0, at);
+    auto commands = [&] {
+        int n = 0;
+        for (const Owner::Seen& seen : owner.seen)
+            n += seen.msg == WM_COMMAND && seen.id == 31;
+        return n;
+    };
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return commands() >= 2; }, 5000));
+    EXPECT_EQ(commands(), 2);
+}
+
 // A command whose handler lays the toolbar out again (a view switch in the
 // clicked button's own sequence): the clicked button goes while its click is
 // still being handled, and the click returns into a live object; the new

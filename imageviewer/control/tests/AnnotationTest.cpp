@@ -6,6 +6,7 @@
 #include "HostedViewer.h"
 
 #include "kvcom/UniqueHandle.h"
+#include "kvkits/AnnotationKit.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,32 @@ TEST_F(Annotation, EscapeClearsTheToolAndPointerTogglesWithTheCursorsFollowing) 
     EXPECT_TRUE(CursorBecomes(arrow, {100, 100})) << "a second Pointer selects no tool";
 }
 
+// Over the imaging window's scroll bars the arrow shows, even where the
+// picture lies under them. The imaging stand-in shows no scroll bars of its
+// own: the test gives its window the two bars, as the kit does for a picture
+// larger than the window.
+TEST_F(Annotation, TheScrollBarsShowTheArrowOverThePicture) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(1600, 1200)});
+    const std::vector<std::uint8_t> arrow = MaskOf(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    const std::vector<std::uint8_t> shape = ViewerCursor(IDC_CURSOR_SHAPE);
+    HWND image = Image();
+    ::SetWindowLongW(image, GWL_STYLE,
+                     ::GetWindowLongW(image, GWL_STYLE) | WS_VSCROLL | WS_HSCROLL);
+    ::SetWindowPos(image, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    RECT client{};
+    ::GetClientRect(image, &client);
+    ASSERT_GT(client.right, 200);
+    Press(ID_TB_RECTANGLE);
+    // Each place differs from the one before: a move to where the pointer
+    // already is asks no cursor.
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL) / 2;
+    EXPECT_TRUE(CursorBecomes(shape, {130, 110})) << "over the picture";
+    EXPECT_TRUE(CursorBecomes(arrow, {client.right + bar, 110})) << "on the vertical bar";
+    EXPECT_TRUE(CursorBecomes(shape, {140, 120}));
+    EXPECT_TRUE(CursorBecomes(arrow, {140, client.bottom + bar})) << "on the horizontal bar";
+}
+
 TEST_F(Annotation, DeleteRemovesTheSelectedMark) {
     ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
     ASSERT_TRUE(DrawWith(ID_TB_RECTANGLE, {40, 40}, {200, 120}, 1));
@@ -188,6 +215,29 @@ TEST_F(Annotation, AnnotateOffHidesTheToolButtonsAndOnShowsThemAgain) {
 }
 
 // A loaded record: a new mark and the Annotate command mark it changed.
+// The user changes a selected rectangle's fill in the kit (event 13): that
+// always marks the control changed, and the fill becomes the default of the
+// next rectangle or ellipse.
+TEST_F(Annotation, AChangedFillOfAMarkIsAChangeAndTheDefaultOfTheNextShapes) {
+    ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
+    ASSERT_TRUE(DrawWith(ID_TB_RECTANGLE, {40, 30}, {200, 90}, 1));
+    EXPECT_EQ(SavedMarks().back().flags, 2) << "filled by default";
+    EXPECT_EQ(Hr{S_FALSE}, Hr{IsDirty()});
+    Click(Image(), 120, 60); // selects it: the selection tool is on again
+    PumpPending();
+    const UINT change = ::RegisterWindowMessageW(kvkits::kNotateChangeSelectedMessage);
+    ASSERT_EQ(Hr{S_OK}, Hr{HRESULT(::SendMessageW(Image(), change, kvkits::kAttrFilled, 0))})
+        << "no mark selected";
+    EXPECT_EQ(Hr{S_OK}, Hr{IsDirty()}) << "an attribute change is one even without a record";
+    EXPECT_EQ(SavedMarks().back().flags, 0);
+    for (UINT button : {ID_TB_ELLIPSE, ID_TB_RECTANGLE}) {
+        SCOPED_TRACE(button);
+        const LONG y = button == ID_TB_ELLIPSE ? 130 : 210;
+        ASSERT_TRUE(DrawWith(button, {40, y}, {200, y + 50}, SavedMarks().size() + 1));
+        EXPECT_EQ(SavedMarks().back().flags, 0) << "the changed fill is the default now";
+    }
+}
+
 TEST_F(Annotation, ANewMarkOnALoadedRecordMarksItChanged) {
     ASSERT_EQ(Hr{S_OK}, Hr{LoadPicture(600, 300)});
     std::vector<std::uint8_t> record;

@@ -309,6 +309,48 @@ TEST_F(AllParams, AClickClearsTheSelectionAndADraggedWidthIsKeptForEveryList) {
     }));
 }
 
+void MouseAt(POINT screen, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = LONG((screen.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = LONG((screen.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    ::SendInput(1, &input, sizeof input);
+}
+
+// The header's own drag, by the real mouse: the divider after "Parameter"
+// pulled 30 pixels to the right gives every list the new width.
+TEST_F(AllParams, AMouseDragOnAHeaderDividerWidensThatColumnInEveryList) {
+    Feed(60);
+    HWND list = Lists()[0];
+    HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    const int before = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+    RECT item{};
+    ASSERT_TRUE(::SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
+    POINT at{item.right, (item.top + item.bottom) / 2};
+    ::ClientToScreen(header, &at);
+    ::SetForegroundWindow(::GetAncestor(header, GA_ROOT));
+    MouseAt(at, 0);
+    MouseAt(at, MOUSEEVENTF_LEFTDOWN);
+    for (int dx = 5; dx <= 30; dx += 5) {
+        PumpPending(); // the header tracks each move as it arrives
+        MouseAt(POINT{at.x + dx, at.y}, 0);
+    }
+    PumpPending();
+    MouseAt(POINT{at.x + 30, at.y}, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(kvtest::PumpUntil([&] {
+        const std::vector<HWND> lists = Lists();
+        if (lists.empty() || lists[0] == list)
+            return false; // not laid out again yet
+        for (HWND l : lists)
+            if (::SendMessageA(l, LVM_GETCOLUMNWIDTH, 0, 0) != before + 30)
+                return false;
+        return TotalRows() == 60;
+    })) << "column 0 of the first list is "
+        << ::SendMessageA(Lists()[0], LVM_GETCOLUMNWIDTH, 0, 0) << ", was " << before;
+}
+
 using kvtest::DrawnText;
 using kvtest::PageContent;
 

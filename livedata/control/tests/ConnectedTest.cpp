@@ -18,6 +18,30 @@ TEST_F(InProcessControl, StartsOnTheTesterPictureWithNoData) {
     EXPECT_TRUE(Record().IsLiveMode());
 }
 
+// The views' popup: "Clear" goes on top while live, once however often the
+// popup is asked for (a fed snapshot's popup has none: the hosted view
+// tests).
+TEST_F(InProcessControl, TheViewPopupPutsClearOnTopOnlyWhileLive) {
+    constexpr UINT kClear = 32787, kList = 32770;
+    auto clears = [](HMENU menu) {
+        int n = 0;
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+            n += ::GetMenuItemID(menu, i) == kClear;
+        return n;
+    };
+    ASSERT_EQ(Hr{S_OK}, Hr{object->ActivateLiveMode()});
+    for (int asked = 1; asked <= 2; ++asked) {
+        HMENU menu = object->GetViewPopupMenu(0);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(::GetMenuItemID(menu, 0), kClear) << asked;
+        EXPECT_EQ(::GetMenuItemID(menu, 1), kList) << asked;
+        EXPECT_EQ(clears(menu), 1) << asked;
+        char text[32] = {};
+        ::GetMenuStringA(menu, kClear, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, "Clear");
+    }
+}
+
 TEST_F(InProcessControl, ConnectedTesterKeepsItsSettings) {
     ASSERT_EQ(Hr{S_OK}, Hr{object->put_VCIIPAddress(kvcom::unique_bstr(L"10.0.0.7").get())});
     ASSERT_EQ(Hr{S_OK}, Hr{object->put_VCIPortNumber(5004)});

@@ -182,6 +182,45 @@ TEST_F(SplitLineSlot, StoredCursorPlacesBeyondTheFrameLimitOrTheRangeGiveTheDefa
     view.CMeterViewBase::DestroyWindow();
 }
 
+// Apart, each cursor's label takes the side its quadrant gives: right of the
+// middle 4 above and 7 below, left of it 3 above and 6 below.
+TEST_F(SplitLineSlot, ALabelTakesTheSideOfItsQuadrant) {
+    ASSERT_EQ(Hr{S_OK}, Hr{object->SetCurrentView(E_VIEW_TYPE_SPLIT_LINE)});
+    Record().SetCurrentView(kViewSplitLine);
+    // Frames 0 … 4 (middle 2), 0 … 100 (middle 50).
+    const struct {
+        double ax, ay, bx, by;
+        int codeA, codeB;
+    } cases[] = {{3, 80, 1, 20, 4, 6}, {1, 80, 3, 20, 3, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codeA);
+        std::vector<SplitLineEntry>* entries = nullptr;
+        ASSERT_EQ(Hr{S_OK}, Hr{Record().GetSplitLineParameters(&entries, nullptr)});
+        SplitLineEntry& e = (*entries)[0];
+        e.Cursor = 1;
+        e.Cursor1X = c.ax;
+        e.Cursor1Y = c.ay;
+        e.Cursor2X = c.bx;
+        e.Cursor2Y = c.by;
+        CSplitLineView view(*static_cast<IViewOwner*>(object.get()));
+        ASSERT_TRUE(view.Create(m_frame, RECT{0, 0, 400, 200}));
+        ASSERT_EQ(Hr{S_OK}, Hr{view.LoadData(0)});
+        ::UpdateWindow(view.Window());
+        IDispatch* graph = view.GraphControl(0);
+        ASSERT_NE(graph, nullptr);
+        auto code = [&](int k) {
+            kvcom::com_ptr<IDispatch> label, caption;
+            kvdisplay::graph::Item(graph, kvdisplay::graphctl::kAnnotations, k, label.put());
+            if (label)
+                kvdisplay::calls::GetChildObject(label.get(), 6, caption.put());
+            return splitcursors::ReadNumber(caption.get(), 6);
+        };
+        EXPECT_DOUBLE_EQ(code(1), c.codeA);
+        EXPECT_DOUBLE_EQ(code(2), c.codeB);
+        view.CMeterViewBase::DestroyWindow();
+    }
+}
+
 // Two cursors at one point: their labels' boxes overlap, so label 1 takes
 // the first of 6, 3, 7, 4 that clears label 2's box inside the ranges.
 TEST_F(SplitLineSlot, TwoCursorsAtOnePointMoveTheFirstLabelAside) {
@@ -211,6 +250,17 @@ TEST_F(SplitLineSlot, TwoCursorsAtOnePointMoveTheFirstLabelAside) {
     EXPECT_DOUBLE_EQ(code(2), 6);
     EXPECT_DOUBLE_EQ(code(3), 3) << "the difference label";
     view.CMeterViewBase::DestroyWindow();
+}
+
+TEST(SplitLineTexts, AValueBoxShowsTheValueThenItsUnitsWithoutTheirOuterBlanks) {
+    const struct {
+        const wchar_t *value, *units, *shown;
+    } cases[] = {{L"2850", L"rpm", L"2850 rpm"},
+                 {L"47.5", L"", L"47.5 "},
+                 {L"12.0", L"  % ", L"12.0 %"},
+                 {L"ON", L"\t", L"ON "}};
+    for (const auto& c : cases)
+        EXPECT_EQ(splitcursors::ValueBoxText(c.value, c.units), c.shown) << c.shown;
 }
 
 } // namespace

@@ -519,13 +519,76 @@ TEST_F(SplitLineView, ADraggedCursorIsReportedOnceAndKeptOverAResizeAndASave) {
     data->DUnadvise(cookie);
 }
 
+// The messages posted to one window on this thread, as its queue hands them
+// out; swallowed, they go on as WM_NULL and the window never sees them.
+class PostedTo {
+public:
+    explicit PostedTo(HWND target, bool swallow = false)
+        : m_hook(::SetWindowsHookExA(WH_GETMESSAGE, &Record, nullptr, ::GetCurrentThreadId())) {
+        Seen().clear();
+        Target() = target;
+        Swallow() = swallow;
+    }
+    ~PostedTo() {
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
+        Target() = nullptr;
+    }
+    PostedTo(const PostedTo&) = delete;
+    PostedTo& operator=(const PostedTo&) = delete;
+    bool Hooked() const { return m_hook != nullptr; }
+    struct Message {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Message&) const = default;
+    };
+    // Those of one message id, in order.
+    static std::vector<Message> Of(UINT msg) {
+        std::vector<Message> out;
+        for (const Message& m : Seen())
+            if (m.msg == msg)
+                out.push_back(m);
+        return out;
+    }
+
+private:
+    static std::vector<Message>& Seen() {
+        static std::vector<Message> seen;
+        return seen;
+    }
+    static HWND& Target() {
+        static HWND target = nullptr;
+        return target;
+    }
+    static bool& Swallow() {
+        static bool swallow = false;
+        return swallow;
+    }
+    static LRESULT CALLBACK Record(int code, WPARAM removed, LPARAM lParam) {
+        auto* m = reinterpret_cast<MSG*>(lParam);
+        if (code == HC_ACTION && removed == PM_REMOVE && m->hwnd == Target() &&
+            m->message != WM_NULL) {
+            Seen().push_back({m->message, m->wParam, m->lParam});
+            if (Swallow())
+                m->message = WM_NULL;
+        }
+        return ::CallNextHookEx(nullptr, code, removed, lParam);
+    }
+    HHOOK m_hook;
+};
+
 TEST_F(SplitLineView, AStripButtonShowsThatStripAloneAndPressedAgainAllOfThem) {
     ::MoveWindow(host, 0, 0, 900, 800, TRUE);
     Feed(kFour);
     Command(32781);
     log.Clear();
+    auto posted = std::make_unique<PostedTo>(::GetParent(view));
+    ASSERT_TRUE(posted->Hooked());
     ::SendMessageA(::GetDlgItem(view, 178), BM_CLICK, 0, 0);
     FindView();
+    EXPECT_EQ(PostedTo::Of(1044), (std::vector<PostedTo::Message>{{1044, 1, 2}}))
+        << "position 2 asks the control to enlarge it";
     ASSERT_EQ(StripCount(), 1);
     EXPECT_NE(::GetDlgItem(view, 133), nullptr);
     EXPECT_EQ(::SendMessageA(::GetDlgItem(view, 176), BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -538,8 +601,12 @@ TEST_F(SplitLineView, AStripButtonShowsThatStripAloneAndPressedAgainAllOfThem) {
     EXPECT_DOUBLE_EQ(
         Number(ChildOf(ChildOf(ItemOf(graph.get(), 39, 1).get(), 6).get(), 5).get(), 2), 8);
 
+    posted.reset(); // one watch at a time
+    posted = std::make_unique<PostedTo>(::GetParent(view));
     ::SendMessageA(::GetDlgItem(view, 176), BM_CLICK, 0, 0);
     FindView();
+    EXPECT_EQ(PostedTo::Of(1044), (std::vector<PostedTo::Message>{{1044, 0, 0}}));
+    posted.reset();
     EXPECT_EQ(StripCount(), 4);
     EXPECT_EQ(::SendMessageA(::GetDlgItem(view, 176), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_DOUBLE_EQ(
@@ -582,6 +649,18 @@ TEST_F(SplitLineView, EnableCurrentParameterGoesToTheControlWithTheParameterUnde
     Feed({kFour[0], kFour[1]});
     HWND second = ::GetWindow(::GetDlgItem(view, 134), GW_CHILD);
     PopupStates(second, MiddleOf(second));
+    {
+        // Each parameter command goes to the control with the index of the
+        // parameter under the popup (the second: 1); kept from the control
+        // here, which would open its range dialog.
+        PostedTo posted(::GetParent(view), true);
+        ASSERT_TRUE(posted.Hooked());
+        for (UINT id : {32797u, 32798u})
+            ::SendMessageA(view, WM_COMMAND, id, 0);
+        PumpPending();
+        EXPECT_EQ(PostedTo::Of(WM_COMMAND),
+                  (std::vector<PostedTo::Message>{{WM_COMMAND, 32797, 1}, {WM_COMMAND, 32798, 1}}));
+    }
     ::SendMessageA(view, WM_COMMAND, 32796, 0);
     PumpPending();
     // The second parameter's auto scale is on now, the first's still off.

@@ -742,6 +742,15 @@ void NotateObject::paintOver(HWND window) {
 
 bool NotateObject::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                              LRESULT& result) {
+    static const UINT changeSelected = RegisterWindowMessageW(kvkits::kNotateChangeSelectedMessage);
+    if (changeSelected && message == changeSelected) {
+        long mark = 0;
+        HRESULT hr = GetSelectedMark(m_current, &mark);
+        if (hr == S_OK)
+            hr = SetMarkAttribute(m_current, mark, long(wParam), long(lParam));
+        result = LRESULT(hr);
+        return true;
+    }
     const double scale = zoom();
     const long x = long(std::floor(GET_X_LPARAM(lParam) / scale));
     const long y = long(std::floor(GET_Y_LPARAM(lParam) / scale));

@@ -52,6 +52,13 @@ enum AnnotationDispid : DISPID {
     kDispidAttributeChanged = 13 // layer, mark, attribute
 };
 
+// The stand-in's way for a test to play the user who changes the selected
+// mark's attribute in the kit's own mark dialog: this registered message sent
+// to the attached window (wParam the attribute, lParam its value) changes the
+// current layer's selected mark as SetMarkAttribute does, event 13 included;
+// it answers the call's HRESULT, S_FALSE when no mark is selected.
+inline constexpr wchar_t kNotateChangeSelectedMessage[] = L"KvNotateChangeSelectedMark";
+
 // Notification codes of event 1.
 enum AnnotationNotify : long {
     kNotifyMarkAdded = 1001,
