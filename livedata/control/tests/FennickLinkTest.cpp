@@ -301,11 +301,12 @@ TEST_F(FennickLink, ATroubleCodeDatasetBringsUpperCaseCodesWithTheirGroups) {
     EXPECT_EQ(Status(), 1);
 }
 
-// A snapshot the tester reports with 30000 samples: the record keeps the
-// first 24000, the most its ring and stream hold, numbered from the trigger
-// (the first sample) with the values the tester sent for each.
-TEST_F(FennickLink, ASnapshotOfThirtyThousandSamplesKeepsTheFirst24000) {
-    constexpr long kReported = 30000, kKept = 24000;
+// A snapshot the tester reports with more samples than a record keeps
+// (25000; the server asks each one of the tester, which bounds the test's
+// length): the record keeps the first 24000, numbered from the trigger (the
+// first sample) with the values the tester sent for each.
+TEST_F(FennickLink, ASnapshotOfMoreThan24000SamplesKeepsTheFirst24000) {
+    constexpr long kReported = 25000, kKept = 24000;
     testersim::FennickDataset big;
     big.id = 21;
     big.type = 2;
