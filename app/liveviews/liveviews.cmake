@@ -722,3 +722,22 @@ target_compile_definitions(kelvarin_gas_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KV_PAX1_FIXTURES="${CMAKE_SOURCE_DIR}/pax1/tests/fixtures")
 set_property(TEST kelvarin_gas_program_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)
+
+# The gas analyzer's view in the real main frame over the real live-data
+# control and the Pax1 server, with the simulator's G7 on the tests' tester
+# line: an uploaded snapshot prints on a metafile printer between the
+# program's header and footer with the gases the analyzer sent.
+kv_add_test(kelvarin_gas_print_test
+  SOURCES tests/GasAnalyzerPrintTest.cpp tests/FrameTestHarness.cpp tests/OleTestMain.cpp
+          ${KV_APP_RC}
+  LABELS ui sim
+  FOCUS
+  NO_MAIN
+  TIMEOUT 90
+  LIBS kvregtestutil kelvarin_core testersim kvcontroltesting advapi32)
+add_dependencies(kelvarin_gas_print_test kelvarin_images KvLinkController DnvPax1Comm PortCtl)
+target_include_directories(kelvarin_gas_print_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_gas_print_test PRIVATE
+  KV_PAX1_FIXTURES="${CMAKE_SOURCE_DIR}/pax1/tests/fixtures")
+set_property(TEST kelvarin_gas_print_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)

@@ -5,7 +5,9 @@
 // DataReady brings up the view's Add Record, and OK files it into the event
 // file, where it is stored as a live-data record of the G7 that loads again
 // with its sample table and, reopened from the diagnostics list, shows its
-// gases over its playback bar.
+// gases over its playback bar, exports its sample table as CSV through the
+// export dialog and prints, in the print preview, between the report's
+// header and its page number.
 #include "DiagnosticsTabProgram.h"
 #include "RegTestUtil.h"
 
@@ -13,8 +15,10 @@
 #include "ScreenSender.h"
 
 #include "kvtesting/Artifacts.h"
+#include "kvtesting/TestSupport.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,11 @@ constexpr int kAddRecordType = 1016;
 constexpr long kSampleTable = 6;     // the export format of a snapshot's samples
 constexpr int kRecordFrameId = 1112; // the frame a record's control is shown in
 constexpr int kPlaybackBarId = 231, kPlaybackPlay = 1007;
+constexpr UINT kExportRecord = 32833;
+constexpr UINT kPrintPreview = 57609;
+// The print preview's Close button and the pane it takes in its frame.
+constexpr int kPreviewClose = 58112, kFirstPane = 59648;
+constexpr int kExportAllFrames = 1143; // the export dialog's "all frames" choice
 const std::string kSettings =
     "HKEY_CURRENT_USER\\Software\\Darnovel\\Kelvarin\\User Preferences\\Settings";
 // Where the control finds the testers' definition files.
@@ -87,6 +96,92 @@ std::string Shown(const KelvarinProcess& program) {
         if (::IsWindowVisible(w))
             titles += "[" + WindowText(w) + ": " + DialogText(w) + "] ";
     return titles;
+}
+
+// A line of quoted comma-separated cells, its cells unquoted ("<unquoted>"
+// for a cell without its quotes).
+std::vector<std::string> CsvCells(const std::string& line) {
+    std::vector<std::string> cells;
+    for (size_t at = 0; at <= line.size();) {
+        size_t end = line.find("\",\"", at);
+        std::string cell =
+            line.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"')
+            return {"<unquoted>"};
+        cells.push_back(cell.substr(1, cell.size() - 2));
+        if (end == std::string::npos)
+            break;
+        at = end + 2;
+    }
+    return cells;
+}
+
+std::vector<std::string> CrLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    if (at < text.size())
+        lines.push_back(text.substr(at) + "<no line end>");
+    return lines;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::string bytes;
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+// A band of rows holding ink (a dark pixel) on the white page a preview
+// pane shows, in fractions of the page's height from its top; wide when a
+// row of it has ink across most of the page (a section caption's rule).
+struct InkBand {
+    double from, to;
+    bool wide;
+};
+
+std::vector<InkBand> InkBands(HWND pane) {
+    kvtest::Capture shot, again = kvtest::CaptureWindow(pane, false);
+    do {
+        shot = again;
+        again = kvtest::CaptureWindow(pane, false);
+    } while (again.bits != shot.bits);
+    int top = shot.height, bottom = -1, left = shot.width, right = -1;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.At(x, y) == RGB(255, 255, 255)) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+    std::vector<InkBand> bands;
+    if (bottom <= top)
+        return bands;
+    const double height = bottom - top + 1;
+    int from = -1;
+    bool wide = false;
+    for (int y = top; y <= bottom + 1; ++y) {
+        int ink = 0;
+        for (int x = left; y <= bottom && x <= right; ++x) {
+            const COLORREF c = shot.At(x, y);
+            ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 384;
+        }
+        if (ink && from < 0)
+            from = y, wide = false;
+        wide |= ink > (right - left) * 7 / 10;
+        if (!ink && from >= 0) {
+            bands.push_back({(from - top) / height, (y - top) / height, wide});
+            from = -1;
+        }
+    }
+    return bands;
 }
 
 std::string WindowClassOf(HWND wnd) {
@@ -219,6 +314,107 @@ TEST_F(KelvarinGasAnalyzer, ASnapshotFromTheToolbarIsFiledIntoTheOpenEventFile) 
     EXPECT_EQ(ListItemText(list, 0, 0), "HC");
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kPlaybackPlay)) != FALSE);
     SaveScreenshot(ArtifactPath("gas-snapshot-reopened.bmp"));
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+
+    // File > Export, all frames, as CSV: the snapshot's table of five frames
+    // numbered from the trigger (the analyzer's samples -2 to 2), its time
+    // column first (a second a frame, the analyzer's interval), every gas
+    // with its units (Lambda's a plain "-") and the value the analyzer's
+    // frames carry, each cell quoted, each line ended by CR LF.
+    const std::string path = tab.folder + "gases.csv";
+    ::DeleteFileA(path.c_str());
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            ::PostMessageA(tab.main, WM_COMMAND, kExportRecord, 0);
+            dialog = WaitForWindowTitled(tab.program, "File Export", 5000);
+            return dialog != nullptr;
+        },
+        kWaitMs))
+        << "no export dialog; windows: " << Shown(tab.program);
+    HWND allFrames = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            allFrames = DescendantWithId(dialog, kExportAllFrames);
+            return allFrames && ::IsWindowVisible(allFrames);
+        },
+        kWaitMs))
+        << "a snapshot's CSV offers all frames";
+    ::SendMessageA(allFrames, BM_CLICK, 0, 0);
+    ::SendMessageA(::GetDlgItem(dialog, cmb13), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(path.c_str()));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    std::string written;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            written = ReadWhole(path);
+            return !::IsWindow(dialog) && !written.empty();
+        },
+        kWaitMs))
+        << "no file exported";
+    const std::vector<std::string> lines = CrLfLines(written);
+    ASSERT_EQ(lines.size(), 7u) << written;
+    EXPECT_EQ(CsvCells(lines[0]), (std::vector<std::string>{"Sample Time", "Frame Number", "HC",
+                                                            "CO", "CO2", "O2", "Lambda"}))
+        << lines[0];
+    EXPECT_EQ(CsvCells(lines[1]),
+              (std::vector<std::string>{"MM:SS.mmm", " ", "ppm", "%", "%", "%", "-"}))
+        << lines[1];
+    for (int frame = -2; frame <= 2; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<std::string> cells = CsvCells(lines[static_cast<size_t>(frame + 4)]);
+        ASSERT_EQ(cells.size(), 7u) << lines[static_cast<size_t>(frame + 4)];
+        // The time from the trigger's: the analyzer's interval (1000 ms)
+        // a frame, not the upload's pace.
+        const char* const times[] = {"-02.000 sec", "-01.000 sec", "00.000 sec", "01.000 sec",
+                                     "02.000 sec"};
+        EXPECT_EQ(cells[0], times[frame + 2]);
+        EXPECT_EQ(cells[1], std::to_string(frame));
+        EXPECT_EQ(std::vector<std::string>(cells.begin() + 2, cells.end()),
+                  (std::vector<std::string>{"120", "0.40", "15.1", "1.2", "1.010"}));
+    }
+    ::WriteFileBytes(ArtifactPath("gas-snapshot-export.csv"), written);
+    EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
+
+    // File > Print Preview: the program prints the record's page through the
+    // metafile printer of its preview, the report's header at the page's
+    // top, its page number at the foot and, between them, the record's
+    // section: its caption, then the parameter list's lines.
+    ::PostMessageA(tab.main, WM_COMMAND, kPrintPreview, 0);
+    HWND close = nullptr, pane = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            close = DescendantOfClass(tab.main, "Button", kPreviewClose);
+            HWND frame = close;
+            while (frame && !(::GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_MDICHILD))
+                frame = ::GetParent(frame);
+            pane = frame ? ::GetDlgItem(frame, kFirstPane) : nullptr;
+            return close && pane && ::IsWindowVisible(close) && ::IsWindowVisible(pane);
+        },
+        kWaitMs))
+        << "no print preview; windows: " << Shown(tab.program);
+    EXPECT_EQ(tab.program.WaitForMessageBox(1000), nullptr) << "printing the record failed";
+    const auto bands = InkBands(pane);
+    SaveScreenshot(ArtifactPath("gas-snapshot-preview.bmp"));
+    std::string seen;
+    size_t header = 0, footer = 0, afterLastRule = 0;
+    for (const InkBand& b : bands) {
+        seen +=
+            "[" + std::to_string(b.from) + "," + std::to_string(b.to) + (b.wide ? " rule) " : ") ");
+        header += b.to <= 0.12;
+        footer += b.from >= 0.9;
+        if (b.wide)
+            afterLastRule = 0;
+        else if (b.from < 0.9)
+            ++afterLastRule;
+    }
+    EXPECT_GE(header, 2u) << "the print time and the report's title: " << seen;
+    EXPECT_GE(footer, 1u) << "the page number: " << seen;
+    // The record's section comes last, under its rule: a line per gas.
+    EXPECT_GE(afterLastRule, 5u) << "the record's five gases: " << seen;
+    ClickCentre(close);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(close) || !::IsWindowVisible(close); }, kWaitMs))
+        << "the preview did not close";
     EXPECT_EQ(tab.program.WaitForMessageBox(500), nullptr);
 }
 

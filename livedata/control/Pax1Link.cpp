@@ -206,6 +206,8 @@ void CPax1Link::GetSnapshot(long testerType) {
         }
         m_rebuild = true;
         m_state = kSnapshot;
+        m_uploadSample = 0;
+        m_uploadInterval = -1;
         long samples = 0;
         const HRESULT hr = m_pax->GetSnapShotData(&samples);
         if (FAILED(hr)) {
@@ -395,7 +397,12 @@ HRESULT CPax1Link::OnLiveData() {
         Exchange().UnlockHeader();
     }
     m_rebuild = false;
-    sample->Time = static_cast<long>(::GetTickCount());
+    // An uploaded sample was taken when the tester recorded it, its interval
+    // apart from the one before; its arrival says nothing of that.
+    if (m_state == kSnapshot && m_uploadInterval > 0 && m_uploadSample > 0)
+        sample->Time = (m_uploadSample - 1) * m_uploadInterval;
+    else
+        sample->Time = static_cast<long>(::GetTickCount());
     if (FAILED(item->Samples.Append(std::move(sample))))
         return S_OK;
     Exchange().SetKind(m_state != kLive ? kKindSnapshot : kKindLive);
@@ -410,6 +417,8 @@ HRESULT CPax1Link::OnError(long hr) {
 }
 
 HRESULT CPax1Link::OnSnapshotStatus(long total, long current, long interval) {
+    m_uploadSample = current;
+    m_uploadInterval = interval;
     if (current == 1) {
         Exchange().LockHeader().SampleInterval = interval;
         Exchange().UnlockHeader();

@@ -51,6 +51,10 @@ private:
     bool m_connecting = false;
     bool m_disconnectAfterConnect = false;
     bool m_rebuild = false;
+    // The upload's place and the tester's sample interval (ms, -1 unknown),
+    // from its status before each uploaded sample.
+    long m_uploadSample = 0;
+    long m_uploadInterval = -1;
 };
 
 } // namespace kvlink

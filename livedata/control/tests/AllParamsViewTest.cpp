@@ -80,13 +80,15 @@ protected:
 
     // A snapshot of count numeric parameters over two frames; parameter i
     // reads i + 0.5 in frame 0 and, where changed(i), i + 100.5 in frame 1.
+    // Record data type 2 makes it a freeze frame of frame 0 alone.
     void Feed(
-        long count, const std::function<bool(long)>& changed = [](long) { return false; }) {
+        long count, const std::function<bool(long)>& changed = [](long) { return false; },
+        long recordDataType = 0) {
         kvcom::com_ptr<IDiagnosticInfo> info;
         kvcom::com_ptr<IDataSet> set;
         ASSERT_EQ(Hr{S_OK}, Hr{control.query(info)});
         ASSERT_EQ(Hr{S_OK}, Hr{control.query(set)});
-        ASSERT_EQ(Hr{S_OK}, Hr{info->SetRecordDataType(0)});
+        ASSERT_EQ(Hr{S_OK}, Hr{info->SetRecordDataType(recordDataType)});
         ASSERT_EQ(Hr{S_OK}, Hr{set->Initialize()});
         for (long i = 0; i < count; ++i) {
             const std::wstring label = L"Param " + std::to_wstring(i);
@@ -94,10 +96,14 @@ protected:
                                     FORMAT_TYPE_DECIMAL, PARAM_TYPE_NUMERIC, static_cast<UINT>(i),
                                     0, 1000, Bstr(label.c_str()).get(), nullptr, nullptr)});
         }
-        for (ULONG frame = 0; frame < 2; ++frame) {
+        for (ULONG frame = 0; frame < (recordDataType == 2 ? 1u : 2u); ++frame) {
             ULONG n = 99;
-            ASSERT_EQ(Hr{S_OK}, Hr{set->AddSnapshotSample(static_cast<LONG>(frame * 100), nullptr,
-                                                          VARIANT_FALSE, 0, 0, 0, 0, &n)});
+            if (recordDataType == 2)
+                ASSERT_EQ(Hr{S_OK}, Hr{set->AddFreezeFrameSample(0, &n)});
+            else
+                ASSERT_EQ(Hr{S_OK},
+                          Hr{set->AddSnapshotSample(static_cast<LONG>(frame * 100), nullptr,
+                                                    VARIANT_FALSE, 0, 0, 0, 0, &n)});
             for (long i = 0; i < count; ++i) {
                 const float value =
                     static_cast<float>(i) + 0.5f + (frame == 1 && changed(i) ? 100.0f : 0.0f);
@@ -530,6 +536,24 @@ TEST_F(AllParams, ARightClickShowsTheAllPopupPreparedByTheControl) {
     EXPECT_FALSE(states[32784] & MF_GRAYED);
     EXPECT_FALSE(states[32785] & MF_GRAYED);
     EXPECT_FALSE(states[32772] & MF_GRAYED) << "a snapshot has its split-line view";
+}
+
+// A freeze frame has one sample: the popup greys the two line views
+// (Split Line 32772, Multi Line 32777), read from the open menu itself.
+TEST_F(AllParams, AFreezeFrameGreysTheLineViewsOnThePopup) {
+    Feed(
+        3, [](long) { return false; }, 2);
+    Seen().items.clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &ReadOpenMenu);
+    ::SendMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(20, 20)); // returns when the menu closed
+    ::KillTimer(nullptr, timer);
+    ASSERT_FALSE(Seen().items.empty()) << "the popup opened";
+    std::map<UINT, UINT> states(Seen().items.begin(), Seen().items.end());
+    ASSERT_EQ(states.count(32772), 1u);
+    ASSERT_EQ(states.count(32777), 1u);
+    EXPECT_TRUE(states[32772] & MF_GRAYED) << "Split Line";
+    EXPECT_TRUE(states[32777] & MF_GRAYED) << "Multi Line";
+    EXPECT_FALSE(states[32773] & MF_GRAYED) << "Bar stays offered";
 }
 
 } // namespace

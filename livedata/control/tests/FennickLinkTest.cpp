@@ -4,6 +4,7 @@
 // and live-data objects and reads the tester's current dataset by its type,
 // and the tester's refusals and its own news end the connection with the
 // mapped text (no box in VCI mode).
+#include "ImportPatch.h"
 #include "LinkTestSupport.h"
 
 #include "FennickMaintenance.h"
@@ -18,7 +19,9 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 using namespace linktest;
 
@@ -45,6 +48,34 @@ HWND ThreadWindow() {
             return w;
     }
     return nullptr;
+}
+
+// The timers the control's module sets, as it sets them.
+struct SetTimerCall {
+    HWND window;
+    UINT_PTR id;
+    UINT elapse;
+};
+std::mutex g_timerLock;
+std::vector<SetTimerCall> g_timerCalls;
+using SetTimerFn = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
+SetTimerFn g_realSetTimer = nullptr;
+
+UINT_PTR WINAPI RecordingSetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    {
+        std::lock_guard<std::mutex> hold(g_timerLock);
+        g_timerCalls.push_back({window, id, elapse});
+    }
+    return g_realSetTimer(window, id, elapse, proc);
+}
+
+std::vector<SetTimerCall> TimersSetOn(HWND window) {
+    std::lock_guard<std::mutex> hold(g_timerLock);
+    std::vector<SetTimerCall> calls;
+    for (const SetTimerCall& c : g_timerCalls)
+        if (c.window == window)
+            calls.push_back(c);
+    return calls;
 }
 
 Bytes TesterMessage(std::uint16_t code) {
@@ -137,13 +168,13 @@ protected:
                 return static_cast<long>(i);
         return -1;
     }
-    std::wstring Exported() {
+    std::wstring Exported(long format = 3) {
         kvcom::com_ptr<IDiagnosticExport> exporter;
         if (FAILED(control.query(exporter)))
             return {};
         VARIANT v;
         ::VariantInit(&v);
-        if (FAILED(exporter->Export(3, &v)) || v.vt != VT_BSTR)
+        if (FAILED(exporter->Export(format, &v)) || v.vt != VT_BSTR)
             return {};
         std::wstring text(v.bstrVal, ::SysStringLen(v.bstrVal));
         ::VariantClear(&v);
@@ -270,6 +301,56 @@ TEST_F(FennickLink, ATroubleCodeDatasetBringsUpperCaseCodesWithTheirGroups) {
     EXPECT_EQ(Status(), 1);
 }
 
+// A snapshot the tester reports with more samples than a record keeps
+// (25000; the server asks each one of the tester, which bounds the test's
+// length): the record keeps the first 24000, numbered from the trigger (the
+// first sample) with the values the tester sent for each.
+TEST_F(FennickLink, ASnapshotOfMoreThan24000SamplesKeepsTheFirst24000) {
+    constexpr long kReported = 25000, kKept = 24000;
+    testersim::FennickDataset big;
+    big.id = 21;
+    big.type = 2;
+    big.samples = kReported;
+    big.trigger = 0;
+    big.interval = 100;
+    big.ecu = "ECU";
+    big.mode = "Mode";
+    big.name = "Engine";
+    big.vehicle.assign(9, "x");
+    testersim::FennickParameter speed;
+    speed.id = 1;
+    speed.kind = 1;
+    speed.format = 1;
+    speed.label = "Speed";
+    speed.unit = "u";
+    speed.max = 100000;
+    big.parameters.push_back(speed);
+    for (long k = 0; k < kReported; ++k)
+        big.samplesRecorded.push_back({k * 100, {std::to_string(k % 1000)}});
+    tester.scenario.datasets.push_back(big);
+    UseTester(21, 2);
+    Command(kGetData);
+    std::wstring table;
+    ASSERT_TRUE(kvtest::PumpUntil(
+        [&] {
+            if (!Fired(kDataReady))
+                return false;
+            table = Exported(4);
+            return !table.empty();
+        },
+        85000))
+        << "no snapshot; status " << Status();
+    std::vector<std::wstring> lines;
+    for (size_t at = 0, end; (end = table.find(L"\r\n", at)) != std::wstring::npos; at = end + 2)
+        lines.push_back(table.substr(at, end - at));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(2 + kKept)) << lines.front();
+    EXPECT_EQ(lines[0], L"Sample Time\tFrame Number\tSpeed");
+    EXPECT_EQ(lines[2].substr(lines[2].find(L'\t')), L"\t0\t0.0");
+    EXPECT_EQ(lines.back().substr(lines.back().find(L'\t')), L"\t23999\t99.9")
+        << "the last kept sample is the 24000th the tester sent";
+    EXPECT_EQ(Status(), 1);
+}
+
 TEST_F(FennickLink, ALiveDatasetIsPolledUntilClearStopsIt) {
     UseTester(0, 0);
     Command(kGetData);
@@ -333,6 +414,40 @@ TEST_F(FennickLink, AProtocolOfSevenIsRefusedWithTheUpgradeText) {
                                 L"compatible with this PC application.  Please upgrade the "
                                 L"Diagnostic Tester software. (Code:  334)"));
     EXPECT_EQ(sim->connections(), 1) << "no live-data object went to the tester";
+}
+
+// The connect wait gives up after 90 s on timer 170 of the control's window:
+// the wait's timer is read as the control sets it and its running out is
+// given at once, which ends the wait with the Fennick text of 0x80040510,
+// status 5 while the box shows, then 0.
+TEST_F(FennickLink, TheConnectWaitGivesUpAfterNinetySecondsWithTheNoAnswerText) {
+    constexpr UINT_PTR kConnectTimer = 170;
+    ImportPatch patch(::GetModuleHandleA("KvLinkController.dll"), "user32.dll", "SetTimer",
+                      reinterpret_cast<void*>(&RecordingSetTimer));
+    ASSERT_TRUE(patch.Active()) << "the control's module imports SetTimer";
+    g_realSetTimer = reinterpret_cast<SetTimerFn>(patch.Original());
+    UseTester(0, 0);
+    // A slow tester keeps the connect wait open.
+    tester.controls->setDelay(1000, std::chrono::milliseconds(4000));
+    const HWND window = ControlWindow();
+    bool expired = false;
+    whileProgressShows = [&] {
+        expired = true;
+        ::PostMessageW(window, WM_TIMER, kConnectTimer, 0);
+    };
+    Command(kGetData);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return expired && BoxShown(); }, 40000));
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return StatusEvents().size() >= 2; }, 10000));
+    EXPECT_EQ(StatusEvents(), (std::vector<long>{5, 0}));
+    EXPECT_TRUE(watcher.SawText(
+        L"An error response was received from the Diagnostic Tester. (Code:  510)"));
+    bool connectWait = false;
+    for (const SetTimerCall& c : TimersSetOn(window))
+        if (c.id == kConnectTimer) {
+            connectWait = true;
+            EXPECT_EQ(c.elapse, 90000u) << "the connect wait's bound";
+        }
+    EXPECT_TRUE(connectWait) << "the connect wait set no timer 170";
 }
 
 TEST_F(FennickLink, AResetDuringTheConnectWaitLeavesTheStatusAtZero) {

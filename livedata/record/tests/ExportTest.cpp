@@ -117,7 +117,10 @@ TEST(SampleTableExport, CellsFollowTheSharedFieldRule) {
     } cases[] = {{L"Say \"hi\"", 0, L"\"Say \"\"hi\"\"\",\"1\",\"rpm\"\r\n"},
                  {L"=HYPERLINK(1)", 0, L"\"'=HYPERLINK(1)\",\"1\",\"rpm\"\r\n"},
                  {L"a\tb", 1, L"a b\t1\trpm\r\n"},
-                 {L"-12.5", 0, L"\"-12.5\",\"1\",\"rpm\"\r\n"}};
+                 {L"-12.5", 0, L"\"-12.5\",\"1\",\"rpm\"\r\n"},
+                 // A lone sign (a unitless gas's "-") is text to a spreadsheet.
+                 {L"-", 0, L"\"-\",\"1\",\"rpm\"\r\n"},
+                 {L"-A1", 0, L"\"'-A1\",\"1\",\"rpm\"\r\n"}};
     for (const Case& k : cases) {
         Fixture f;
         f.Param(PARAM_TYPE_NUMERIC, k.label);

@@ -50,6 +50,9 @@ inline bool LooksLikeFormula(const std::wstring& s) {
     if (s.empty())
         return false;
     const wchar_t c = s[0];
+    // A sign alone (a unitless value's "-") is text to a spreadsheet, not a formula.
+    if (s.size() == 1 && (c == L'+' || c == L'-'))
+        return false;
     return (c == L'=' || c == L'+' || c == L'-' || c == L'@') && !csvdetail::IsNumber(s);
 }
 
