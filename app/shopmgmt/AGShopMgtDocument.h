@@ -12,6 +12,7 @@
 
 #include "documents/DocumentPersistence.h"
 #include "documents/EventStorage.h"
+#include "documents/KvServiceFileDocument.h"
 #include "frame/MainViewLinks.h"
 
 #include <list>
@@ -65,6 +66,13 @@ public:
                          const CString& bodyStyle, const CString& engine, long odometerIn,
                          long odometerOut, const CString& license, const CString& vin);
     void UpdateCrossReference(const CString& path);
+    // The service-information page's viewer state becomes the RO's
+    // cross-reference topic (written with the next cross-reference update);
+    // TRUE when one was stored.
+    BOOL StoreServiceTopic();
+    // The topic saved for the RO in the cross-reference map (empty without
+    // one); FALSE without an RO browser.
+    BOOL GetStoredServiceTopic(CString& topic) const;
 
     // Read by the view and by tests.
     const CString& GetROId() const { return m_roId; }
@@ -89,6 +97,8 @@ public:
 protected:
     // Overridable for tests of the document alone.
     virtual IAGROBrowserLink* BrowserLink() const { return FindAGROBrowserLink(); }
+    // The service-information page of the document's view, or null.
+    virtual CServiceInfoSource* ServiceInfoPage() const;
 
 private:
     // Tech Notes (command 2003) needs the RO's parts and labor, opened from

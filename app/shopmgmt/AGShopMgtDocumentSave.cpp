@@ -3,6 +3,8 @@
 #include "AGShopMgtDocument.h"
 
 #include "AGROLineItems.h"
+#include "AGShopMgtView.h"
+#include "AGTSBsPage.h"
 #include "ROBrowserFrame.h"
 #include "ShopMgtHost.h"
 
@@ -142,8 +144,10 @@ BOOL CAGShopMgtDocument::OnSaveDocument(LPCTSTR path) {
     if (!notesOk || !vehicleOk)
         AfxMessageBox(IDS_AG_WRITE_BACK_FAILED, MB_OK);
     const BOOL refreshDue = notesWritten || vehicleWritten;
-    if (!m_savingAs && !m_detached)
+    if (!m_savingAs && !m_detached) {
+        StoreServiceTopic();
         UpdateCrossReference(path);
+    }
     if (refreshDue)
         PostToMainFrame(ID_REFRESH);
     return TRUE;
@@ -356,9 +360,52 @@ void CAGShopMgtDocument::UpdateCrossReference(const CString& path) {
     link->SaveCrossReference();
 }
 
+CServiceInfoSource* CAGShopMgtDocument::ServiceInfoPage() const {
+    auto* view = dynamic_cast<CAGShopMgtView*>(GetKelvarinView());
+    return view ? view->GetServiceInfoPage() : nullptr;
+}
+
+BOOL CAGShopMgtDocument::StoreServiceTopic() {
+    CServiceInfoSource* page = ServiceInfoPage();
+    IAGROBrowserLink* link = BrowserLink();
+    const long key = std::atoi(m_baseRONumber);
+    if (!page || !link || key <= 0)
+        return FALSE;
+    const CString state = page->GetServiceHistoryText();
+    if (state.IsEmpty())
+        return FALSE;
+    CROCrossRefMap& map = link->GetCrossRefMap();
+    auto found = map.find(key);
+    if (found == map.end()) {
+        auto entry = std::make_unique<CROCrossReferenceEntry>();
+        entry->RONumber = key;
+        found = map.emplace(key, std::move(entry)).first;
+    }
+    found->second->RepairTopic = state;
+    found->second->TSBTopic.Empty();
+    found->second->MaintenanceTopic.Empty();
+    return TRUE;
+}
+
+BOOL CAGShopMgtDocument::GetStoredServiceTopic(CString& topic) const {
+    topic.Empty();
+    IAGROBrowserLink* link = BrowserLink();
+    if (!link)
+        return FALSE;
+    CROCrossRefMap& map = link->GetCrossRefMap();
+    auto found = map.find(std::atoi(m_baseRONumber));
+    if (found != map.end() && found->second)
+        topic = found->second->RepairTopic;
+    return TRUE;
+}
+
 BOOL CAGShopMgtDocument::CanCloseFrame(CFrameWnd* frame) {
     if (!frame)
         return FALSE;
+    // The view shown last comes back at the RO's next opening, saved or not.
+    if (!m_detached && StoreServiceTopic())
+        if (IAGROBrowserLink* link = BrowserLink())
+            link->SaveCrossReference();
     // The cross-reference follows real saves only (the framework's close
     // test saves through OnSaveDocument when the user asks for it).
     const BOOL closes = CShopMgtDocument::CanCloseFrame(frame);

@@ -11,6 +11,7 @@
 
 class CAGShopMgtDocument;
 class CAGShopMgtView;
+class CAGTSBsPage;
 
 // The RO viewer's requests of the Ashgrove view and document.
 class CAGShopMgtROViewerOwner : public CShopMgtROViewerOwner {
@@ -46,11 +47,17 @@ public:
     void OnModifyVehicleRequest();
     void OnRefresh();
     CAGShopMgtDocument* GetShopDocument() const { return m_document; }
+    // The service-information tab's page, or null.
+    CAGTSBsPage* GetServiceInfoPage() const { return m_pServiceInfoPage; }
 
 private:
     void OnUpdateRefresh(CCmdUI* ui);
     CWnd* CreateEmptyPage(const CString& text);
+    // The service-information tab was shown: the viewer shows the RO's
+    // vehicle or the view saved for the RO.
+    void ShowServiceInfoPage();
 
     CAGShopMgtDocument* m_document = nullptr;
+    CAGTSBsPage* m_pServiceInfoPage = nullptr;
     CAGShopMgtROViewerOwner m_owner;
 };
