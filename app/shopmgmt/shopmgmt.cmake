@@ -234,3 +234,10 @@ kv_add_test(kelvarin_tsbs_page_test
 add_dependencies(kelvarin_tsbs_page_test kelvarin_images kvriviewersim)
 target_include_directories(kelvarin_tsbs_page_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# The service-information tab in the real program over the viewer stand-in.
+kv_add_test_part(kelvarin_agdoc_service_program_test kelvarin_agdoc_program_test
+  *.TheServiceInformationTab*:*.TheServiceInformationReloads*)
+kv_add_test_part(kelvarin_agdoc_service_checks_program_test kelvarin_agdoc_program_test
+  *.AnOverLongTopic*:*.TheServiceInformationWithout*)
+add_dependencies(kelvarin_agdoc_program_test kvriviewersim)

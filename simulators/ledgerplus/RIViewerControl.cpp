@@ -4,6 +4,7 @@
 #include "kvcom/UniqueHandle.h"
 
 #include <new>
+#include <cwchar>
 #include <optional>
 
 namespace kvriviewer {
@@ -22,21 +23,25 @@ std::optional<DWORD> ReadDword(const wchar_t* name) {
     return value;
 }
 
-std::wstring ReadText(const wchar_t* name) {
+std::optional<std::wstring> ReadText(const wchar_t* name) {
     kvcom::unique_hkey key;
     if (::RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-        return std::wstring();
-    wchar_t text[MAX_PATH] = {};
-    DWORD size = sizeof text - sizeof(wchar_t), type = 0;
-    if (::RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) !=
-            ERROR_SUCCESS ||
+        return std::nullopt;
+    DWORD size = 0, type = 0;
+    if (::RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         type != REG_SZ)
-        return std::wstring();
+        return std::nullopt;
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (::RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
+                           &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    text.resize(::wcsnlen(text.c_str(), text.size()));
     return text;
 }
 
 void Log(const std::wstring& line) {
-    const std::wstring path = ReadText(L"Log");
+    const std::wstring path = ReadText(L"Log").value_or(std::wstring());
     if (path.empty())
         return;
     const kvcom::unique_handle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA,
@@ -117,10 +122,11 @@ STDMETHODIMP CRIViewerControl::GetState(BSTR* state) {
         return E_POINTER;
     *state = nullptr;
     try {
-        Log(L"11 " + Quote(m_state));
+        const std::wstring answer = ReadText(L"State11").value_or(m_state);
+        Log(L"11 " + Quote(answer));
         if (std::optional<HRESULT> injected = Injected(11))
             return *injected;
-        *state = ::SysAllocStringLen(m_state.data(), static_cast<UINT>(m_state.size()));
+        *state = ::SysAllocStringLen(answer.data(), static_cast<UINT>(answer.size()));
         return *state ? S_OK : E_OUTOFMEMORY;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -14,6 +14,7 @@
 //   "Interface" (DWORD) 0: the control made next offers no IAshgroveRIViewer
 //                       (a viewer of another make); missing or other: it does.
 //   "Fail7", "Fail11", "Fail12" (DWORD) an HRESULT that slot answers instead.
+//   "State11"   (text)  what slot 11 answers in place of the view's own state.
 #pragma once
 
 #include "AshgroveRIViewer.h"
