@@ -125,9 +125,17 @@ public:
     int idleRefreshes = 0;
 };
 
+// The service-information page's viewer state as the document reads it.
+class FakeServicePage : public CServiceInfoSource {
+public:
+    CString GetServiceHistoryText() override { return state; }
+    CString state;
+};
+
 class TestDocument : public CAGShopMgtDocument {
 public:
     IAGROBrowserLink* link = nullptr;
+    CServiceInfoSource* servicePage = nullptr;
     // What the save dialogs answer.
     std::string chosenName;
     CROWInfo* Notes() { return FindSection(kROWRONotes); }
@@ -135,6 +143,7 @@ public:
 
 protected:
     IAGROBrowserLink* BrowserLink() const override { return link; }
+    CServiceInfoSource* ServiceInfoPage() const override { return servicePage; }
     BOOL AskPlainSaveName(CString& name, UINT) override { return Chosen(name); }
     BOOL AskRepairOrderSaveName(CString& name, UINT, int) override { return Chosen(name); }
 
@@ -482,6 +491,44 @@ TEST_F(AGShopMgtDocumentTest, SaveAsDetachesTheDocumentFromTheCrossReference) {
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(m_browser->saves, 1);
     EXPECT_EQ(m_browser->map[5001]->FilePath, first.c_str());
+}
+
+TEST_F(AGShopMgtDocumentTest, SavingKeepsTheViewersStateAsTheROsRepairTopic) {
+    FakeServicePage page;
+    auto doc = OpenNew();
+    doc->servicePage = &page;
+    auto earlier = std::make_unique<CROCrossReferenceEntry>();
+    earlier->RONumber = 5001;
+    earlier->RepairTopic = "earlier view";
+    earlier->TSBTopic = "tsb";
+    earlier->MaintenanceTopic = "maintenance";
+    m_browser->map.emplace(5001, std::move(earlier));
+    // No state (no viewer, or a reload pending): the RO's topics stay.
+    ASSERT_TRUE(doc->OnSaveDocument(Path("5001.evn").c_str()));
+    CROCrossReferenceEntry& entry = *m_browser->map[5001];
+    EXPECT_EQ(entry.RepairTopic, "earlier view");
+    EXPECT_EQ(entry.TSBTopic, "tsb");
+    CString topic;
+    EXPECT_TRUE(doc->GetStoredServiceTopic(topic));
+    EXPECT_EQ(topic, "earlier view");
+    // The viewer's state replaces them, written with the entry.
+    page.state = "REPAIR;2004;10;100;0";
+    ASSERT_TRUE(doc->OnSaveDocument(Path("5001.evn").c_str()));
+    EXPECT_EQ(entry.RepairTopic, page.state);
+    EXPECT_TRUE(entry.TSBTopic.IsEmpty());
+    EXPECT_TRUE(entry.MaintenanceTopic.IsEmpty());
+    EXPECT_EQ(m_browser->saves, 2);
+    // An RO without an entry gets one holding only its number and topic.
+    m_browser->map.clear();
+    EXPECT_TRUE(doc->StoreServiceTopic());
+    ASSERT_EQ(m_browser->map.count(5001), 1u);
+    EXPECT_EQ(m_browser->map[5001]->RepairTopic, page.state);
+    EXPECT_TRUE(m_browser->map[5001]->FilePath.IsEmpty());
+    // Without the browser there is nothing to read or keep.
+    doc->link = nullptr;
+    EXPECT_FALSE(doc->GetStoredServiceTopic(topic));
+    EXPECT_TRUE(topic.IsEmpty());
+    EXPECT_FALSE(doc->StoreServiceTopic());
 }
 
 TEST_F(AGShopMgtDocumentTest, ACancelledSaveAsLeavesTheDocumentAttached) {
