@@ -68,7 +68,7 @@ public:
     void UpdateCrossReference(const CString& path);
     // The service-information page's viewer state becomes the RO's
     // cross-reference topic (written with the next cross-reference update);
-    // TRUE when one was stored.
+    // TRUE when the RO's entry changed.
     BOOL StoreServiceTopic();
     // The topic saved for the RO in the cross-reference map (empty without
     // one); FALSE without an RO browser.
@@ -110,6 +110,8 @@ private:
     void LockPartnerSections();
     void UpdateRONumber();
     BOOL RefreshVehicle(long roHandle);
+    // Another vehicle: the saved service views were of the one before.
+    void ForgetServiceTopics(IAGROBrowserLink& link, long key);
     void JoinOpenROList(const CString& roKey);
     CROWInfo* Section(int type) const;
     static CString CaptionEmail();

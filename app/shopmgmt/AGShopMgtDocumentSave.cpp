@@ -292,7 +292,9 @@ BOOL CAGShopMgtDocument::ModifyVehicle(BOOL* idsChanged) {
         dialog.m_nEngineId != m_serviceInfo.EngineId) {
         if (idsChanged)
             *idsChanged = TRUE;
-        m_serviceInfo.ServiceHistory.Empty();
+        // The RO's saved view too: the save that follows would keep it for
+        // the new vehicle while the viewer waits to load that one.
+        ForgetServiceTopics(*link, std::atoi(m_baseRONumber));
     } else if (odometerIn == GetVehicleItem(7) && odometerOut == GetVehicleItem(8) &&
                dialog.GetLicense() == GetVehicleItem(6) && dialog.GetVIN() == GetVehicleItem(5)) {
         return FALSE;
@@ -381,10 +383,13 @@ BOOL CAGShopMgtDocument::StoreServiceTopic() {
         entry->RONumber = key;
         found = map.emplace(key, std::move(entry)).first;
     }
-    found->second->RepairTopic = state;
-    found->second->TSBTopic.Empty();
-    found->second->MaintenanceTopic.Empty();
-    return TRUE;
+    CROCrossReferenceEntry& entry = *found->second;
+    const BOOL changed = entry.RepairTopic != state || !entry.TSBTopic.IsEmpty() ||
+                         !entry.MaintenanceTopic.IsEmpty();
+    entry.RepairTopic = state;
+    entry.TSBTopic.Empty();
+    entry.MaintenanceTopic.Empty();
+    return changed;
 }
 
 BOOL CAGShopMgtDocument::GetStoredServiceTopic(CString& topic) const {
@@ -402,7 +407,8 @@ BOOL CAGShopMgtDocument::GetStoredServiceTopic(CString& topic) const {
 BOOL CAGShopMgtDocument::CanCloseFrame(CFrameWnd* frame) {
     if (!frame)
         return FALSE;
-    // The view shown last comes back at the RO's next opening, saved or not.
+    // The view shown last comes back at the RO's next opening, saved or
+    // not; the shared file is written only when the topic changed.
     if (!m_detached && StoreServiceTopic())
         if (IAGROBrowserLink* link = BrowserLink())
             link->SaveCrossReference();
