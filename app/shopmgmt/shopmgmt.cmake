@@ -239,5 +239,5 @@ target_include_directories(kelvarin_tsbs_page_test PRIVATE ${CMAKE_CURRENT_SOURC
 kv_add_test_part(kelvarin_agdoc_service_program_test kelvarin_agdoc_program_test
   *.TheServiceInformationTab*:*.TheServiceInformationReloads*)
 kv_add_test_part(kelvarin_agdoc_service_checks_program_test kelvarin_agdoc_program_test
-  *.AnOverLongTopic*:*.TheServiceInformationWithout*)
+  *.AnOverLongTopic*:*.TheServiceInformationWithout*:*.AnotherVehicleChosen*)
 add_dependencies(kelvarin_agdoc_program_test kvriviewersim)

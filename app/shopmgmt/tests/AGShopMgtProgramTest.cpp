@@ -27,6 +27,7 @@ constexpr UINT kPrintOnRO = 32876;
 constexpr UINT kModifyVehicle = 32864;
 constexpr int kOdometerOut = 1204;
 constexpr int kModifyVehicleOK = 212;
+constexpr int kMakeList = 206, kModelList = 208, kBodyStyleList = 214, kEngineList = 210;
 constexpr UINT kDeleteRow = 32790;
 constexpr UINT kPartnerRefresh = 1168;
 constexpr UINT kInsertLast = 32818;
@@ -788,6 +789,55 @@ TEST_F(AshgroveServiceInfoProgram, TheServiceInformationReloadsAChangedVehicleAt
     const std::vector<std::string> calls = ViewerCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "created"), 2)
         << "the start-up probe's and the page's; " << ViewerLog();
+}
+
+// Another vehicle chosen in Modify Vehicle: the RO's saved view is
+// forgotten with the save that follows, and the viewer loads the new
+// vehicle at the tab's next show.
+TEST_F(AshgroveServiceInfoProgram, AnotherVehicleChosenInModifyVehicleLoadsAtTheTabsNextShow) {
+    Scenario(kShop + kCatalogue +
+             "make 1 11 Mazda\nmodel 1 11 110 0 Protege\n"
+             "body 1 11 110 210 Hatchback\nengine 1 11 110 210 310 1.8L\n");
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    ClickTab(tabs, 3);
+    ASSERT_TRUE(WaitUntil([&] { return Called(kLoaded); })) << ViewerLog();
+    ASSERT_TRUE(Save()) << Diagnosis();
+    ASSERT_TRUE(WaitUntil([&] { return CrossRefEntry().find(kState) != std::string::npos; }));
+    ClickTab(tabs, 0);
+    ASSERT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }));
+    ::PostMessageA(SectionWindows(tabs)[1], WM_COMMAND, kModifyVehicle, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = program.WaitForMessageBox(100);
+        return dialog && ::GetDlgItem(dialog, kOdometerOut);
+    }));
+    // Each list's last entry (the Mazda's), as a click chooses it.
+    for (int id : {kMakeList, kModelList, kBodyStyleList, kEngineList}) {
+        HWND list = ::GetDlgItem(dialog, id);
+        ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0; }));
+        ::SendMessageA(list, LB_SETCURSEL, ::SendMessageA(list, LB_GETCOUNT, 0, 0) - 1, 0);
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(list));
+    }
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kModifyVehicleOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kModifyVehicleOK)));
+    // The save at once writes the vehicle back and drops the old view.
+    ASSERT_TRUE(WaitUntil([&] { return !LogLines("ro 63 ").empty(); })) << ReadAll(m_log);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string entry = CrossRefEntry();
+        return !entry.empty() && entry.find(kState) == std::string::npos;
+    })) << CrossRefEntry();
+    ClickTab(tabs, 3);
+    EXPECT_TRUE(WaitUntil([&] { return Called("7 2004,11,110,0,\"REPAIR\""); })) << ViewerLog();
+    // The new vehicle's view is the one saved from now on.
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 3; }));
+    ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        return CrossRefEntry().find("<RepairTopic>REPAIR;2004;11;110;0</RepairTopic>") !=
+               std::string::npos;
+    })) << CrossRefEntry();
 }
 
 // A topic in the shared cross-reference file longer than any viewer state
