@@ -5,6 +5,7 @@
 // refused over-long state, the viewer without its interface, no viewer
 // installed, the viewer's failures and the viewer filling the page. The
 // viewer's call log is the record.
+#include "shell/KelvarinSettings.h"
 #include "shopmgmt/AGTSBsPage.h"
 
 #include "MessageBoxScript.h"
@@ -282,6 +283,23 @@ TEST_F(TSBsPage, TheViewerFillsThePageAfterEveryResizeAndGoesWithIt) {
     EXPECT_FALSE(::IsWindow(viewer));
     EXPECT_EQ(m_page->GetViewerWindow(), nullptr);
     EXPECT_EQ(Log().back(), "viewer closed");
+}
+
+int g_helpMessages = 0;
+int CountHelpMessage(LPCSTR text, UINT) {
+    if (std::string(text).find("Cannot find the help file.") == 0)
+        ++g_helpMessages;
+    return IDOK;
+}
+
+TEST_F(TSBsPage, F1OpensTheHelpAndSaysSoWhenTheHelpFileIsMissing) {
+    // Without the help file installed the reader's message says so.
+    g_helpMessages = 0;
+    GetAppSettings()->SetMessageHandler(CountHelpMessage);
+    HELPINFO info{sizeof info};
+    EXPECT_EQ(m_page->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+    GetAppSettings()->SetMessageHandler(nullptr);
+    EXPECT_EQ(g_helpMessages, 1);
 }
 
 } // namespace
