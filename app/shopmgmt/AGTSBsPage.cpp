@@ -1,10 +1,12 @@
 #include "AGTSBsPage.h"
 
+#include "AGServerError.h"
 #include "ShopMgtHost.h"
 
 #include "shell/ControlContainment.h"
 #include "areas/shopmgmt_ids.h"
 #include "kvcom/Bstr.h"
+#include "kvcom/TextConversion.h"
 #include "shell/PathFunctions.h"
 
 #include <exception>
@@ -17,27 +19,7 @@ constexpr char kCategory[] = "REPAIR";
 constexpr char kHelpTopic[] = "Service_Information_Tab.htm";
 
 kvcom::unique_bstr WideText(const CString& text) {
-    const int length = text.GetLength();
-    if (length == 0)
-        return kvcom::unique_bstr(L"");
-    const int wide = ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-    kvcom::unique_bstr result = kvcom::unique_bstr::adopt(::SysAllocStringLen(nullptr, wide));
-    if (result.get())
-        ::MultiByteToWideChar(CP_ACP, 0, text, length, result.get(), wide);
-    return result;
-}
-
-CString NarrowText(const kvcom::unique_bstr& text) {
-    const int length = static_cast<int>(text.length());
-    if (length == 0)
-        return CString();
-    const int bytes =
-        ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
-    CString result;
-    char* buffer = result.GetBuffer(bytes);
-    ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, buffer, bytes, nullptr, nullptr);
-    result.ReleaseBuffer(bytes);
-    return result;
+    return kvcom::unique_bstr(kvcom::toWide(LPCSTR(text)));
 }
 
 void ReportUncaught() {
@@ -186,7 +168,7 @@ CString CAGTSBsPage::GetViewerState() {
             ReportComError(hr);
             return CString();
         }
-        return NarrowText(state);
+        return AGText(state);
     } catch (const std::exception&) {
         ReportUncaught();
         return CString();

@@ -11,6 +11,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -698,6 +699,35 @@ protected:
         ::MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&control), 2);
         return ::EqualRect(&page, &at) && ::EqualRect(&inner, &control) && page.right > 0;
     }
+    // The RO's cross-reference entry once the program has written the file
+    // after the action. The file is not opened while the program may be
+    // writing it: a reader holding it then makes the program find the
+    // shared file busy.
+    std::string EntryWrittenBy(const std::function<void()>& action) {
+        const std::string path = ShopFile("AG_Crossref.bin");
+        const FILETIME before = WrittenAt(path);
+        action();
+        if (!WaitUntil([&] {
+                const FILETIME now = WrittenAt(path);
+                return ::CompareFileTime(&before, &now) != 0;
+            }))
+            return std::string();
+        // Settled: unchanged for a while.
+        for (FILETIME last = WrittenAt(path);;) {
+            ::Sleep(300);
+            const FILETIME now = WrittenAt(path);
+            if (::CompareFileTime(&last, &now) == 0)
+                break;
+            last = now;
+        }
+        return CrossRefEntry();
+    }
+    std::string SavedEntry() {
+        return EntryWrittenBy([&] { ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0); });
+    }
+    static std::string Topic(const std::string& text) {
+        return "<RepairTopic>" + text + "</RepairTopic>";
+    }
     // Closes the document and opens the RO again from the browser.
     HWND Reopen(HWND document) {
         ::PostMessageA(document, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -746,12 +776,9 @@ TEST_F(AshgroveServiceInfoProgram, TheServiceInformationTabShowsTheViewerAndReop
     EXPECT_EQ(SlotCalls("7"), 1u) << ViewerLog();
 
     // The save keeps slot 11's text as the RO's topic.
-    ASSERT_TRUE(Save()) << Diagnosis();
+    const std::string entry = SavedEntry();
+    EXPECT_NE(entry.find(Topic(kState)), std::string::npos) << entry << "\n" << Diagnosis();
     EXPECT_TRUE(Called("11 \"" + std::string(kState) + "\"")) << ViewerLog();
-    EXPECT_TRUE(WaitUntil([&] {
-        return CrossRefEntry().find("<RepairTopic>" + std::string(kState) + "</RepairTopic>") !=
-               std::string::npos;
-    })) << CrossRefEntry();
 
     // Opened again on the tab it was saved on: restored, not loaded.
     const size_t earlier = ViewerCalls().size();
@@ -803,8 +830,7 @@ TEST_F(AshgroveServiceInfoProgram, AnotherVehicleChosenInModifyVehicleLoadsAtThe
     HWND tabs = DescendantOfClass(document, "SysTabControl32");
     ClickTab(tabs, 3);
     ASSERT_TRUE(WaitUntil([&] { return Called(kLoaded); })) << ViewerLog();
-    ASSERT_TRUE(Save()) << Diagnosis();
-    ASSERT_TRUE(WaitUntil([&] { return CrossRefEntry().find(kState) != std::string::npos; }));
+    ASSERT_NE(SavedEntry().find(Topic(kState)), std::string::npos) << Diagnosis();
     ClickTab(tabs, 0);
     ASSERT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }));
     ::PostMessageA(SectionWindows(tabs)[1], WM_COMMAND, kModifyVehicle, 0);
@@ -821,23 +847,21 @@ TEST_F(AshgroveServiceInfoProgram, AnotherVehicleChosenInModifyVehicleLoadsAtThe
         ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(list));
     }
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kModifyVehicleOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kModifyVehicleOK)));
     // The save at once writes the vehicle back and drops the old view.
-    ASSERT_TRUE(WaitUntil([&] { return !LogLines("ro 63 ").empty(); })) << ReadAll(m_log);
-    EXPECT_TRUE(WaitUntil([&] {
-        const std::string entry = CrossRefEntry();
-        return !entry.empty() && entry.find(kState) == std::string::npos;
-    })) << CrossRefEntry();
+    const std::string entry = EntryWrittenBy([&] {
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kModifyVehicleOK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kModifyVehicleOK)));
+    });
+    EXPECT_FALSE(LogLines("ro 63 ").empty()) << ReadAll(m_log);
+    EXPECT_NE(entry.find(Topic("")), std::string::npos) << entry << "\n" << Diagnosis();
     ClickTab(tabs, 3);
     EXPECT_TRUE(WaitUntil([&] { return Called("7 2004,11,110,0,\"REPAIR\""); })) << ViewerLog();
     // The new vehicle's view is the one saved from now on.
     ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 3; }));
-    ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
-    EXPECT_TRUE(WaitUntil([&] {
-        return CrossRefEntry().find("<RepairTopic>REPAIR;2004;11;110;0</RepairTopic>") !=
-               std::string::npos;
-    })) << CrossRefEntry();
+    const std::string saved = SavedEntry();
+    EXPECT_NE(saved.find(Topic("REPAIR;2004;11;110;0")), std::string::npos) << saved << "\n"
+                                                                            << ViewerLog() << "\n"
+                                                                            << Diagnosis();
 }
 
 // A topic in the shared cross-reference file longer than any viewer state
@@ -850,11 +874,7 @@ TEST_F(AshgroveServiceInfoProgram, AnOverLongTopicOfTheCrossReferenceFileIsNotHa
     ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
     ClickTab(DescendantOfClass(document, "SysTabControl32"), 3);
     ASSERT_TRUE(WaitUntil([&] { return Called(kLoaded); })) << ViewerLog();
-    ASSERT_TRUE(Save()) << Diagnosis();
-    ASSERT_TRUE(WaitUntil([&] {
-        return CrossRefEntry().find("<RepairTopic>" + topic + "</RepairTopic>") !=
-               std::string::npos;
-    }));
+    ASSERT_NE(SavedEntry().find(Topic(topic)), std::string::npos) << Diagnosis();
     const size_t earlier = ViewerCalls().size();
     ASSERT_NE(document = Reopen(document), nullptr);
     EXPECT_TRUE(WaitUntil([&] { return Called(kLoaded, earlier); })) << ViewerLog();
@@ -903,8 +923,8 @@ TEST_F(AshgroveServiceInfoProgram, TheServiceInformationWithoutAViewerOrWithoutI
     ClickTab(tabs, 3);
     EXPECT_TRUE(WaitUntil([&] { return ViewerHost(tabs) != nullptr; })) << ViewerLog();
     EXPECT_TRUE(Called("created without interface")) << ViewerLog();
-    ASSERT_TRUE(Save()) << Diagnosis();
-    EXPECT_EQ(CrossRefEntry().find("REPAIR"), std::string::npos) << CrossRefEntry();
+    const std::string entry = SavedEntry();
+    EXPECT_NE(entry.find(Topic("")), std::string::npos) << entry << "\n" << Diagnosis();
     EXPECT_EQ(SlotCalls("7") + SlotCalls("11") + SlotCalls("12"), 0u) << ViewerLog();
     EXPECT_EQ(program.WaitForMessageBox(500), nullptr) << DialogText(program.WaitForMessageBox(1));
 }
