@@ -6,6 +6,7 @@
 // installed, the viewer's failures and the viewer filling the page. The
 // viewer's call log is the record.
 #include "shell/KelvarinSettings.h"
+#include "shell/ControlContainment.h"
 #include "shopmgmt/AGTSBsPage.h"
 
 #include "MessageBoxScript.h"
@@ -145,6 +146,22 @@ TEST_F(TSBsPage, TheFirstShowWithoutSavedStateHostsTheViewerAndLoadsTheVehicle) 
     // The state the viewer gives is what a save keeps.
     EXPECT_EQ(std::string(m_page->GetViewerState()), "REPAIR;2004;10;100;7");
     EXPECT_EQ(SlotCalls().back(), "11 \"REPAIR;2004;10;100;7\"");
+    // The stand-in's interface is dual: the same state late-bound.
+    kvcom::com_ptr<IUnknown> control;
+    ASSERT_EQ(GetHostedControl(viewer, control.put()), S_OK);
+    kvcom::com_ptr<IDispatch> dispatch;
+    ASSERT_EQ(control.query_to(IID_IDispatch, dispatch.put_void()), S_OK);
+    LPOLESTR name = const_cast<LPOLESTR>(L"GetState");
+    DISPID id = 0;
+    ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+    DISPPARAMS none{};
+    VARIANT result;
+    ::VariantInit(&result);
+    ASSERT_EQ(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
+              S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_STREQ(result.bstrVal, L"REPAIR;2004;10;100;7");
+    ::VariantClear(&result);
 }
 
 TEST_F(TSBsPage, TheYearIsTheYearTextsLeadingDigits) {
