@@ -1,6 +1,6 @@
 #include "KelvarinApp.h"
 
-#include "ControlContainment.h"
+#include "shell/ControlContainment.h"
 #include "MainFrame.h"
 #include "ShellFileTypes.h"
 #include "SplashScreen.h"

@@ -111,6 +111,7 @@ public:
     CDocument* OpenShopMgtDocument(int partner, LPCTSTR path) override;
 
     BOOL IsIdleTimeElapsed() const override;
+    BOOL IsAGRepairInfoViewerInstalled() const override { return m_agRepairInfoViewerInstalled; }
     BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }
     BOOL IsCorvelPresent() const { return m_shopMgtSystems[Corvel].selected; }
     CString GetProductTitle() const { return m_productTitle; }

@@ -130,3 +130,8 @@
 #define IDS_HISTORY_PART_NUMBER 62641
 #define IDS_HISTORY_QUANTITY 62642
 #define IDS_HISTORY_NONE 62665
+
+// The Ashgrove service-information page and the partner's viewer.
+#define IDS_AG_VIEWER_NOT_INSTALLED 62609
+#define IDS_AG_VIEWER_COM_EXCEPTION 62616
+#define IDS_AG_VIEWER_LOAD_FAILED 62617

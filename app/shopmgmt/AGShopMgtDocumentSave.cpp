@@ -4,6 +4,8 @@
 
 #include "AGOpenROValues.h"
 #include "AGROLineItems.h"
+#include "AGShopMgtView.h"
+#include "AGTSBsPage.h"
 #include "ShopMgtHost.h"
 
 #include "areas/kelvarin_ids.h"
@@ -189,7 +191,9 @@ BOOL CAGShopMgtDocument::ModifyVehicle(BOOL* idsChanged) {
         dialog.m_nEngineId != m_serviceInfo.EngineId) {
         if (idsChanged)
             *idsChanged = TRUE;
-        m_serviceInfo.ServiceHistory.Empty();
+        // The RO's saved view too: the save that follows would keep it for
+        // the new vehicle while the viewer waits to load that one.
+        ForgetServiceTopics(*link, std::atoi(GetDocumentRONumber()));
     } else if (odometerIn == GetVehicleItem(7) && odometerOut == GetVehicleItem(8) &&
                dialog.GetLicense() == GetVehicleItem(6) && dialog.GetVIN() == GetVehicleItem(5)) {
         return FALSE;
@@ -232,5 +236,47 @@ BOOL CAGShopMgtDocument::SetVehicleItems(const CString& year, const CString& mak
         vehicle->GetItemAt(7)->Description.Format("%ld", odometerIn);
     if (vehicle->GetItemCount() > 8)
         vehicle->GetItemAt(8)->Description.Format("%ld", odometerOut);
+    return TRUE;
+}
+
+CServiceInfoSource* CAGShopMgtDocument::ServiceInfoPage() const {
+    auto* view = dynamic_cast<CAGShopMgtView*>(GetKelvarinView());
+    return view ? view->GetServiceInfoPage() : nullptr;
+}
+
+BOOL CAGShopMgtDocument::StoreServiceTopic() {
+    CServiceInfoSource* page = ServiceInfoPage();
+    IAGROBrowserLink* link = BrowserLink();
+    const long key = std::atoi(GetDocumentRONumber());
+    if (!page || !link || key <= 0)
+        return FALSE;
+    const CString state = page->GetServiceHistoryText();
+    if (state.IsEmpty())
+        return FALSE;
+    CROCrossRefMap& map = link->GetCrossRefMap();
+    auto found = map.find(key);
+    if (found == map.end()) {
+        auto entry = std::make_unique<CROCrossReferenceEntry>();
+        entry->RONumber = key;
+        found = map.emplace(key, std::move(entry)).first;
+    }
+    CROCrossReferenceEntry& entry = *found->second;
+    const BOOL changed = entry.RepairTopic != state || !entry.TSBTopic.IsEmpty() ||
+                         !entry.MaintenanceTopic.IsEmpty();
+    entry.RepairTopic = state;
+    entry.TSBTopic.Empty();
+    entry.MaintenanceTopic.Empty();
+    return changed;
+}
+
+BOOL CAGShopMgtDocument::GetStoredServiceTopic(CString& topic) const {
+    topic.Empty();
+    IAGROBrowserLink* link = BrowserLink();
+    if (!link)
+        return FALSE;
+    CROCrossRefMap& map = link->GetCrossRefMap();
+    auto found = map.find(std::atoi(GetDocumentRONumber()));
+    if (found != map.end() && found->second)
+        topic = found->second->RepairTopic;
     return TRUE;
 }

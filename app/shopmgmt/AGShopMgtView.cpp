@@ -1,6 +1,7 @@
 #include "AGShopMgtView.h"
 
 #include "AGShopMgtDocument.h"
+#include "AGTSBsPage.h"
 #include "AGVehicleHistoryPage.h"
 #include "RepairInfoPage.h"
 #include "ShopMgtHost.h"
@@ -67,8 +68,12 @@ void CAGShopMgtView::CreatePages() {
         AddPage(diagnostics, kPageDiagnostics, -1);
     if (CWnd* parts = CreateEmptyPage(CString()))
         AddPage(parts, kPagePartsLabor, -1);
-    if (CWnd* service = CreateEmptyPage(CString()))
-        AddPage(service, kPageServiceInfo, IDS_AG_SERVICE_INFORMATION);
+    // The partner's viewer, created at the tab's first show.
+    auto service = std::make_unique<CAGTSBsPage>();
+    if (service->Create(GetTabCtrl())) {
+        m_pServiceInfoPage = service.get();
+        AddPage(service.release(), kPageServiceInfo, IDS_AG_SERVICE_INFORMATION);
+    }
     // The visits of the RO's vehicle, read from the partner for this RO.
     auto history =
         std::make_unique<CAGVehicleHistoryPage>(dynamic_cast<CAGShopMgtDocument*>(GetDocument()));
@@ -142,4 +147,19 @@ void CAGShopMgtView::OnModifyVehicleRequest() {
             tab->ExpandSection(kROWVehicle);
             tab->RecalcLayoutPage();
         }
+    // Another vehicle: the viewer loads it at the tab's next show.
+    if (idsChanged && m_pServiceInfoPage)
+        m_pServiceInfoPage->SetReloadPending(TRUE);
+}
+
+void CAGShopMgtView::ShowServiceInfoPage() {
+    CString saved;
+    if (!m_document || !m_pServiceInfoPage || !m_document->GetStoredServiceTopic(saved))
+        return;
+    if (m_document->IsVehicleChanged())
+        m_pServiceInfoPage->SetReloadPending(TRUE);
+    const CServiceInfo& info = m_document->GetServiceInfo();
+    m_pServiceInfoPage->ShowServiceInfo(saved, info.Year, info.MakeId, info.GenericModelId,
+                                        info.ModelId);
+    m_document->ClearVehicleChanged();
 }

@@ -11,6 +11,7 @@
 
 class CAGShopMgtDocument;
 class CAGShopMgtView;
+class CAGTSBsPage;
 
 // The RO viewer's requests of the Ashgrove view and document.
 class CAGShopMgtROViewerOwner : public CShopMgtROViewerOwner {
@@ -44,11 +45,20 @@ public:
     void OnModifyVehicleRequest();
     CAGShopMgtDocument* GetShopDocument() const { return m_document; }
     void ReloadPartnerPages(BOOL keepExpansion) override;
+    // The service-information tab's page, or null.
+    CAGTSBsPage* GetServiceInfoPage() const { return m_pServiceInfoPage; }
+
+protected:
+    // The service-information tab was shown: the viewer shows the RO's
+    // vehicle or the view saved for the RO.
+    void OnServiceInfoPageShown() override { ShowServiceInfoPage(); }
 
 private:
     CWnd* CreateEmptyPage(const CString& text);
+    void ShowServiceInfoPage();
 
     CAGShopMgtDocument* m_document = nullptr;
+    CAGTSBsPage* m_pServiceInfoPage = nullptr;
     CAGShopMgtROViewerOwner m_owner;
     // The tab control owns the page.
     CVehicleHistoryPage* m_history = nullptr;

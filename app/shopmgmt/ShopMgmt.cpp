@@ -1,5 +1,3 @@
+// The integration's classes live in their own files; this unit keeps the
+// header compiling on its own.
 #include "ShopMgmt.h"
-
-// {E35DAFAE-7E59-4AE1-B151-FE74B24C54BE}
-const IID IID_IAshgroveRIViewer = {
-    0xE35DAFAE, 0x7E59, 0x4AE1, {0xB1, 0x51, 0xFE, 0x74, 0xB2, 0x4C, 0x54, 0xBE}};

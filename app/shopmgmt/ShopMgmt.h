@@ -7,6 +7,7 @@
 #include "AGROBrowserView.h"
 #include "AGShopMgtDocument.h"
 #include "AGShopMgtView.h"
+#include "AGTSBsPage.h"
 #include "AGServerError.h"
 #include "CrossRefCleanupDlg.h"
 #include "ROBrowserFrame.h"
@@ -19,11 +20,6 @@
 #include "mainview/FileOnlyView.h"
 
 #include <objbase.h>
-
-// The Ashgrove repair-information viewer control (the partner's server
-// objects are declared in LedgerPlus.idl).
-extern const IID IID_IAshgroveRIViewer;
-inline constexpr char kAshgroveRIViewerProgID[] = "RevUr2.AshgroveRIViewer";
 
 // The browser form the partner views share.
 inline constexpr UINT kROBrowserFormTemplate = IDD_AG_ROBROWSER;

@@ -377,17 +377,21 @@ BOOL CShopMgtDocument::RefreshVehicle(long roHandle) {
     }
     // The service topics belonged to the vehicle the RO had before.
     if (!yearBefore.IsEmpty() && otherVehicle) {
-        m_serviceInfo.ServiceHistory.Empty();
-        CROCrossRefMap& map = link->GetCrossRefMap();
-        auto entry = map.find(std::atoi(GetRONumber()));
-        if (entry != map.end()) {
-            entry->second->RepairTopic.Empty();
-            entry->second->TSBTopic.Empty();
-            entry->second->MaintenanceTopic.Empty();
-        }
+        ForgetServiceTopics(*link, std::atoi(GetRONumber()));
         m_vehicleChanged = TRUE;
     }
     return changed;
+}
+
+void CShopMgtDocument::ForgetServiceTopics(IROBrowserLink& link, long key) {
+    m_serviceInfo.ServiceHistory.Empty();
+    CROCrossRefMap& map = link.GetCrossRefMap();
+    auto entry = map.find(key);
+    if (entry != map.end() && entry->second) {
+        entry->second->RepairTopic.Empty();
+        entry->second->TSBTopic.Empty();
+        entry->second->MaintenanceTopic.Empty();
+    }
 }
 
 void CShopMgtDocument::OnIdleRefresh() {

@@ -79,6 +79,9 @@ public:
     // The RO viewer's removal of a note the partner holds.
     void NoteRemoved(int type, int row);
     void UpdateCrossReference(const CString& path);
+    // The partner's saved service views for the RO, kept with the
+    // cross-reference entry; TRUE when the entry changed (none here).
+    virtual BOOL StoreServiceTopic() { return FALSE; }
 
     // Read by the view and by tests.
     const CString& GetROId() const { return m_roId; }
@@ -126,6 +129,8 @@ protected:
     }
     CROWInfo* Section(int type) const;
     static CString CaptionEmail();
+    // Another vehicle: the saved service views were of the one before.
+    void ForgetServiceTopics(IROBrowserLink& link, long key);
 
     CServiceInfo m_serviceInfo;
     CString m_roId;

@@ -129,8 +129,10 @@ BOOL CShopMgtDocument::OnSaveDocument(LPCTSTR path) {
     SetRODocumentKey(NormalizeDocumentKey(path));
     BOOL refreshDue = FALSE;
     WriteBackToPartner(&refreshDue);
-    if (!m_savingAs && !m_detached)
+    if (!m_savingAs && !m_detached) {
+        StoreServiceTopic();
         UpdateCrossReference(path);
+    }
     if (refreshDue)
         PostToMainFrame(ID_REFRESH);
     return TRUE;
@@ -170,6 +172,11 @@ void CShopMgtDocument::UpdateCrossReference(const CString& path) {
 BOOL CShopMgtDocument::CanCloseFrame(CFrameWnd* frame) {
     if (!frame)
         return FALSE;
+    // The service view shown last comes back at the RO's next opening,
+    // saved or not; the shared file is written only when it changed.
+    if (!m_detached && StoreServiceTopic())
+        if (IROBrowserLink* link = BrowserLink())
+            link->SaveCrossReference();
     // The cross-reference follows real saves only (the framework's close
     // test saves through OnSaveDocument when the user asks for it).
     const BOOL closes = CKelvarinHelperDoc::CanCloseFrame(frame);

@@ -33,6 +33,7 @@ void CShopMgtView::UpdatePageToolbars() {
         break;
     case kPageServiceInfo:
         shop->ShowServiceInfoTabToolbars();
+        OnServiceInfoPageShown();
         break;
     case kPageWeb:
         frame->ShowWebSurferTabToolbars();

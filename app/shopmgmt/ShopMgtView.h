@@ -21,6 +21,8 @@ public:
     virtual void ReloadPartnerPages(BOOL /*keepExpansion*/) {}
 
 protected:
+    // The service-information tab was chosen (after its tool bars show).
+    virtual void OnServiceInfoPageShown() {}
     CShopMgtDocument* ShopDocument() const;
 
 private:

@@ -236,3 +236,28 @@ target_compile_definitions(kelvarin_history_page_test PRIVATE
   LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")
 target_include_directories(kelvarin_history_page_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# The Ashgrove service-information tab over the partner's viewer control,
+# whose interface AshgroveRIViewer.idl declares.
+target_sources(kelvarin_core PRIVATE shopmgmt/AGTSBsPage.cpp)
+target_link_libraries(kelvarin_core PUBLIC kvidl_AshgroveRIViewer)
+
+# The service-information page hosting the viewer stand-in (registered into
+# the prefix) in atl.dll's host, its calls read from the stand-in's log.
+kv_add_test(kelvarin_tsbs_page_test
+  SOURCES shopmgmt/tests/AGTSBsPageTest.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS ui
+  TIMEOUT 90
+  NO_MAIN
+  LIBS kvregtestutil kelvarin_core advapi32 ole32 oleaut32)
+add_dependencies(kelvarin_tsbs_page_test kelvarin_images kvriviewersim)
+target_include_directories(kelvarin_tsbs_page_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# The service-information tab in the real program over the viewer stand-in.
+kv_add_test_part(kelvarin_agdoc_service_program_test kelvarin_agdoc_program_test
+  *.TheServiceInformationTab*:*.TheServiceInformationReloads*)
+kv_add_test_part(kelvarin_agdoc_service_checks_program_test kelvarin_agdoc_program_test
+  *.AnOverLongTopic*:*.TheServiceInformationWithout*:*.AnotherVehicleChosen*)
+add_dependencies(kelvarin_agdoc_program_test kvriviewersim)

@@ -125,9 +125,17 @@ public:
     int idleRefreshes = 0;
 };
 
+// The service-information page's viewer state as the document reads it.
+class FakeServicePage : public CServiceInfoSource {
+public:
+    CString GetServiceHistoryText() override { return state; }
+    CString state;
+};
+
 class TestDocument : public CAGShopMgtDocument {
 public:
     IAGROBrowserLink* link = nullptr;
+    CServiceInfoSource* servicePage = nullptr;
     // What the save dialogs answer.
     std::string chosenName;
     CROWInfo* Notes() { return FindSection(kROWRONotes); }
@@ -135,6 +143,7 @@ public:
 
 protected:
     IAGROBrowserLink* BrowserLink() const override { return link; }
+    CServiceInfoSource* ServiceInfoPage() const override { return servicePage; }
     BOOL AskPlainSaveName(CString& name, UINT) override { return Chosen(name); }
     BOOL AskRepairOrderSaveName(CString& name, UINT, int) override { return Chosen(name); }
 
@@ -484,6 +493,46 @@ TEST_F(AGShopMgtDocumentTest, SaveAsDetachesTheDocumentFromTheCrossReference) {
     EXPECT_EQ(m_browser->map[5001]->FilePath, first.c_str());
 }
 
+TEST_F(AGShopMgtDocumentTest, SavingKeepsTheViewersStateAsTheROsRepairTopic) {
+    FakeServicePage page;
+    auto doc = OpenNew();
+    doc->servicePage = &page;
+    auto earlier = std::make_unique<CROCrossReferenceEntry>();
+    earlier->RONumber = 5001;
+    earlier->RepairTopic = "earlier view";
+    earlier->TSBTopic = "tsb";
+    earlier->MaintenanceTopic = "maintenance";
+    m_browser->map.emplace(5001, std::move(earlier));
+    // No state (no viewer, or a reload pending): the RO's topics stay.
+    ASSERT_TRUE(doc->OnSaveDocument(Path("5001.evn").c_str()));
+    CROCrossReferenceEntry& entry = *m_browser->map[5001];
+    EXPECT_EQ(entry.RepairTopic, "earlier view");
+    EXPECT_EQ(entry.TSBTopic, "tsb");
+    CString topic;
+    EXPECT_TRUE(doc->GetStoredServiceTopic(topic));
+    EXPECT_EQ(topic, "earlier view");
+    // The viewer's state replaces them, written with the entry.
+    page.state = "REPAIR;2004;10;100;0";
+    ASSERT_TRUE(doc->OnSaveDocument(Path("5001.evn").c_str()));
+    EXPECT_EQ(entry.RepairTopic, page.state);
+    EXPECT_TRUE(entry.TSBTopic.IsEmpty());
+    EXPECT_TRUE(entry.MaintenanceTopic.IsEmpty());
+    EXPECT_EQ(m_browser->saves, 2);
+    // An RO without an entry gets one holding only its number and topic.
+    m_browser->map.clear();
+    EXPECT_TRUE(doc->StoreServiceTopic());
+    ASSERT_EQ(m_browser->map.count(5001), 1u);
+    EXPECT_EQ(m_browser->map[5001]->RepairTopic, page.state);
+    EXPECT_TRUE(m_browser->map[5001]->FilePath.IsEmpty());
+    // The same state again changes nothing (closing writes no file then).
+    EXPECT_FALSE(doc->StoreServiceTopic());
+    // Without the browser there is nothing to read or keep.
+    doc->link = nullptr;
+    EXPECT_FALSE(doc->GetStoredServiceTopic(topic));
+    EXPECT_TRUE(topic.IsEmpty());
+    EXPECT_FALSE(doc->StoreServiceTopic());
+}
+
 TEST_F(AGShopMgtDocumentTest, ACancelledSaveAsLeavesTheDocumentAttached) {
     auto doc = OpenNew();
     ASSERT_TRUE(doc->OnSaveDocument(Path("5001.evn").c_str()));
@@ -592,6 +641,49 @@ TEST_F(AGShopMgtDocumentTest, AnOdometerChangeIsStoredAndTheNextSaveWritesTheVeh
     ::DeleteFileA(m_log.c_str());
     ASSERT_TRUE(doc->OnSaveDocument(Path("vehicle.evn").c_str()));
     EXPECT_EQ(ReadLog().find("ro 63"), std::string::npos);
+}
+
+// Choosing another make, model, body style and engine: the RO's saved
+// service view belonged to the vehicle before, and goes with it.
+TEST_F(AGShopMgtDocumentTest, AModifyVehicleToAnotherVehicleForgetsTheROsServiceView) {
+    Scenario(Shop() + kCatalogue +
+             "make 1 11 Mazda\n"
+             "model 1 11 110 3 Protege\n"
+             "body 1 11 110 210 Hatchback\n"
+             "engine 1 11 110 210 310 1.8L\n");
+    auto doc = OpenNew();
+    auto entry = std::make_unique<CROCrossReferenceEntry>();
+    entry->RONumber = 5001;
+    entry->RepairTopic = "REPAIR;2004;10;100;0";
+    entry->TSBTopic = "tsb";
+    m_browser->map.emplace(5001, std::move(entry));
+    doc->GetServiceInfo().ServiceHistory = "REPAIR;2004;10;100;0";
+    BOOL idsChanged = FALSE;
+    {
+        StepWhenShown step(ThreadDialog, [](HWND dialog) {
+            // Each list in turn, its last entry (the Mazda's), as a click
+            // chooses it.
+            for (int id :
+                 {IDC_KV_MV_MAKE, IDC_KV_MV_MODEL, IDC_KV_MV_BODY_STYLE, IDC_KV_MV_ENGINE}) {
+                HWND list = ::GetDlgItem(dialog, id);
+                const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+                ::SendMessageA(list, LB_SETCURSEL, count - 1, 0);
+                ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(list));
+            }
+            ::SendMessageA(::GetDlgItem(dialog, IDC_KV_MV_OK), BM_CLICK, 0, 0);
+        });
+        EXPECT_TRUE(doc->ModifyVehicle(&idsChanged));
+    }
+    EXPECT_TRUE(idsChanged);
+    EXPECT_EQ(doc->GetServiceInfo().MakeId, 11);
+    EXPECT_EQ(doc->GetServiceInfo().GenericModelId, 3);
+    EXPECT_TRUE(doc->GetServiceInfo().ServiceHistory.IsEmpty());
+    EXPECT_TRUE(m_browser->map[5001]->RepairTopic.IsEmpty());
+    EXPECT_TRUE(m_browser->map[5001]->TSBTopic.IsEmpty());
+    CString topic;
+    EXPECT_TRUE(doc->GetStoredServiceTopic(topic));
+    EXPECT_TRUE(topic.IsEmpty());
 }
 
 TEST_F(AGShopMgtDocumentTest, AModifyVehicleThatChangesNothingStoresNothing) {

@@ -11,6 +11,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -27,6 +28,7 @@ constexpr UINT kPrintOnRO = 32876;
 constexpr UINT kModifyVehicle = 32864;
 constexpr int kOdometerOut = 1204;
 constexpr int kModifyVehicleOK = 212;
+constexpr int kMakeList = 206, kModelList = 208, kBodyStyleList = 214, kEngineList = 210;
 constexpr UINT kDeleteRow = 32790;
 constexpr UINT kPartnerRefresh = 1168;
 constexpr UINT kInsertLast = 32818;
@@ -708,6 +710,297 @@ TEST_F(AshgroveDocumentProgram, TheHistoryTabShowsTheVehiclesVisitsInBandsAndExp
                    RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ::SendMessageA(m_main, WM_NULL, 0, 0);
     EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_agdoc_history_expanded.bmp")));
+}
+
+// The service-information tab over the repair-information viewer stand-in
+// (registered into the prefix like every component); its calls are read
+// from its log.
+class AshgroveServiceInfoProgram : public AshgroveDocumentProgram {
+protected:
+    void SetUp() override {
+        AshgroveDocumentProgram::SetUp();
+        m_viewerKey = std::make_unique<KeySnapshot>(kViewerKey);
+        std::remove(m_viewerLog.c_str());
+        WriteString(kViewerKey, "Log", ::WindowsPath(m_viewerLog));
+    }
+    void TearDown() override {
+        AshgroveDocumentProgram::TearDown();
+        m_viewerKey.reset();
+    }
+    // The viewer's creations and calls ("created", "7 2004,...", ...), from
+    // the first one on.
+    std::vector<std::string> ViewerCalls(size_t first = 0) const {
+        std::vector<std::string> calls;
+        std::istringstream in(ReadAll(m_viewerLog));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("viewer ", 0) == 0)
+                calls.push_back(line.substr(7));
+        }
+        calls.erase(calls.begin(), calls.begin() + std::min(first, calls.size()));
+        return calls;
+    }
+    bool Called(const std::string& call, size_t first = 0) const {
+        const std::vector<std::string> calls = ViewerCalls(first);
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+    // Calls of one slot ("7", "11", "12").
+    size_t SlotCalls(const std::string& slot, size_t first = 0) const {
+        const std::vector<std::string> calls = ViewerCalls(first);
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const std::string& c) { return c.rfind(slot + " ", 0) == 0; });
+    }
+    std::string ViewerLog() const { return "viewer calls:\n" + ReadAll(m_viewerLog); }
+    // The shown host window of the viewer on the tabs' service page.
+    static HWND ViewerHost(HWND tabs) {
+        for (HWND page = ::GetWindow(tabs, GW_CHILD); page; page = ::GetWindow(page, GW_HWNDNEXT))
+            if (::IsWindowVisible(page))
+                for (HWND host : ChildrenOfClass(page, "AtlAxWin"))
+                    if (::IsWindowVisible(host) && ::GetWindow(host, GW_CHILD))
+                        return host;
+        return nullptr;
+    }
+    // Whether the host fills its page and the control its host.
+    static bool FillsItsPage(HWND host) {
+        RECT page{}, at{}, inner{}, control{};
+        ::GetClientRect(::GetParent(host), &page);
+        ::GetWindowRect(host, &at);
+        ::MapWindowPoints(nullptr, ::GetParent(host), reinterpret_cast<POINT*>(&at), 2);
+        ::GetClientRect(host, &inner);
+        HWND child = ::GetWindow(host, GW_CHILD);
+        ::GetWindowRect(child, &control);
+        ::MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&control), 2);
+        return ::EqualRect(&page, &at) && ::EqualRect(&inner, &control) && page.right > 0;
+    }
+    // The RO's cross-reference entry once the program has written the file
+    // after the action. The file is not opened while the program may be
+    // writing it: a reader holding it then makes the program find the
+    // shared file busy.
+    std::string EntryWrittenBy(const std::function<void()>& action) {
+        const std::string path = ShopFile("AG_Crossref.bin");
+        const FILETIME before = WrittenAt(path);
+        action();
+        if (!WaitUntil([&] {
+                const FILETIME now = WrittenAt(path);
+                return ::CompareFileTime(&before, &now) != 0;
+            }))
+            return std::string();
+        // Settled: unchanged for a while.
+        for (FILETIME last = WrittenAt(path);;) {
+            ::Sleep(300);
+            const FILETIME now = WrittenAt(path);
+            if (::CompareFileTime(&last, &now) == 0)
+                break;
+            last = now;
+        }
+        return CrossRefEntry();
+    }
+    std::string SavedEntry() {
+        return EntryWrittenBy([&] { ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0); });
+    }
+    static std::string Topic(const std::string& text) {
+        return "<RepairTopic>" + text + "</RepairTopic>";
+    }
+    // Closes the document and opens the RO again from the browser.
+    HWND Reopen(HWND document) {
+        ::PostMessageA(document, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (!WaitUntil([&] { return !::IsWindow(document); }))
+            return nullptr;
+        return OpenFirstRO();
+    }
+
+    static constexpr char kViewerKey[] =
+        "HKEY_CURRENT_USER\\Software\\KelvarinTest\\AshgroveRIViewer";
+    static constexpr char kLoaded[] = "7 2004,10,100,0,\"REPAIR\"";
+    static constexpr char kState[] = "REPAIR;2004;10;100;0";
+    std::unique_ptr<KeySnapshot> m_viewerKey;
+    const std::string m_viewerLog = m_tmp + "/viewer-calls.log";
+};
+
+// The fourth tab hosts the viewer on the RO's vehicle (model before generic
+// model, "REPAIR"), filling the page as the window changes size; saving
+// keeps the viewer's state as the RO's cross-reference topic, and the RO
+// opened again restores that view instead of loading the vehicle.
+TEST_F(AshgroveServiceInfoProgram, TheServiceInformationTabShowsTheViewerAndReopensOnItsSavedView) {
+    Scenario(kShop + kCatalogue);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    ClickTab(tabs, 3);
+    ASSERT_TRUE(WaitUntil([&] { return Called(kLoaded); })) << ViewerLog();
+    HWND host = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (host = ViewerHost(tabs)) != nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return FillsItsPage(host); }));
+    ::RedrawWindow(m_main, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::SendMessageA(m_main, WM_NULL, 0, 0);
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_agdoc_service_info.bmp")));
+
+    // A smaller window: the viewer still fills the page.
+    RECT before{};
+    ::GetClientRect(::GetParent(host), &before);
+    ::SendMessageA(::GetParent(document), WM_MDIRESTORE, reinterpret_cast<WPARAM>(document), 0);
+    ::SetWindowPos(document, nullptr, 0, 0, 520, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(WaitUntil([&] {
+        RECT now{};
+        ::GetClientRect(::GetParent(host), &now);
+        return now.right != before.right && FillsItsPage(host);
+    })) << "the viewer did not follow the page";
+    EXPECT_EQ(SlotCalls("7"), 1u) << ViewerLog();
+
+    // The save keeps slot 11's text as the RO's topic.
+    const std::string entry = SavedEntry();
+    EXPECT_NE(entry.find(Topic(kState)), std::string::npos) << entry << "\n" << Diagnosis();
+    EXPECT_TRUE(Called("11 \"" + std::string(kState) + "\"")) << ViewerLog();
+
+    // Opened again on the tab it was saved on: restored, not loaded.
+    const size_t earlier = ViewerCalls().size();
+    document = Reopen(document);
+    ASSERT_NE(document, nullptr);
+    tabs = DescendantOfClass(document, "SysTabControl32");
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return Called("12 \"" + std::string(kState) + "\"", earlier); }))
+        << ViewerLog();
+    EXPECT_EQ(SlotCalls("7", earlier), 0u) << ViewerLog();
+    EXPECT_TRUE(WaitUntil([&] { return ViewerHost(tabs) != nullptr; }));
+}
+
+// The RO's vehicle became another one: the viewer, already shown, loads it
+// at the tab's next show.
+TEST_F(AshgroveServiceInfoProgram, TheServiceInformationReloadsAChangedVehicleAtTheNextShow) {
+    Scenario(kShop + kCatalogue);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    ClickTab(tabs, 3);
+    ASSERT_TRUE(WaitUntil([&] { return Called(kLoaded); })) << ViewerLog();
+    ClickTab(tabs, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 0; }));
+    // Another make and model on the partner's side, brought in by Refresh.
+    std::string changed = kShop + kCatalogue;
+    const std::string ids = "vehicleids = 5000 1 10 100 0 200 300";
+    changed.replace(changed.find(ids), ids.size(), "vehicleids = 5000 1 11 110 0 200 300");
+    Scenario(changed);
+    ::PostMessageA(m_main, WM_COMMAND, kRefresh, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !LogLines("ro ").empty(); })) << "no refresh";
+    ClickTab(tabs, 3);
+    EXPECT_TRUE(WaitUntil([&] { return Called("7 2004,11,110,0,\"REPAIR\""); })) << ViewerLog();
+    // The same viewer loaded it: the page made one, beside start-up's probe.
+    const std::vector<std::string> calls = ViewerCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "created"), 2)
+        << "the start-up probe's and the page's; " << ViewerLog();
+}
+
+// Another vehicle chosen in Modify Vehicle: the RO's saved view is
+// forgotten with the save that follows, and the viewer loads the new
+// vehicle at the tab's next show.
+TEST_F(AshgroveServiceInfoProgram, AnotherVehicleChosenInModifyVehicleLoadsAtTheTabsNextShow) {
+    Scenario(kShop + kCatalogue +
+             "make 1 11 Mazda\nmodel 1 11 110 0 Protege\n"
+             "body 1 11 110 210 Hatchback\nengine 1 11 110 210 310 1.8L\n");
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    ClickTab(tabs, 3);
+    ASSERT_TRUE(WaitUntil([&] { return Called(kLoaded); })) << ViewerLog();
+    ASSERT_NE(SavedEntry().find(Topic(kState)), std::string::npos) << Diagnosis();
+    ClickTab(tabs, 0);
+    ASSERT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }));
+    ::PostMessageA(SectionWindows(tabs)[1], WM_COMMAND, kModifyVehicle, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = program.WaitForMessageBox(100);
+        return dialog && ::GetDlgItem(dialog, kOdometerOut);
+    }));
+    // Each list's last entry (the Mazda's), as a click chooses it.
+    for (int id : {kMakeList, kModelList, kBodyStyleList, kEngineList}) {
+        HWND list = ::GetDlgItem(dialog, id);
+        ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0; }));
+        ::SendMessageA(list, LB_SETCURSEL, ::SendMessageA(list, LB_GETCOUNT, 0, 0) - 1, 0);
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(list));
+    }
+    // The save at once writes the vehicle back and drops the old view.
+    const std::string entry = EntryWrittenBy([&] {
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kModifyVehicleOK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kModifyVehicleOK)));
+    });
+    EXPECT_FALSE(LogLines("ro 63 ").empty()) << ReadAll(m_log);
+    EXPECT_NE(entry.find(Topic("")), std::string::npos) << entry << "\n" << Diagnosis();
+    ClickTab(tabs, 3);
+    EXPECT_TRUE(WaitUntil([&] { return Called("7 2004,11,110,0,\"REPAIR\""); })) << ViewerLog();
+    // The new vehicle's view is the one saved from now on.
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 3; }));
+    const std::string saved = SavedEntry();
+    EXPECT_NE(saved.find(Topic("REPAIR;2004;11;110;0")), std::string::npos) << saved << "\n"
+                                                                            << ViewerLog() << "\n"
+                                                                            << Diagnosis();
+}
+
+// A topic in the shared cross-reference file longer than any viewer state
+// is not handed to the viewer: the RO's vehicle is loaded instead.
+TEST_F(AshgroveServiceInfoProgram, AnOverLongTopicOfTheCrossReferenceFileIsNotHandedToTheViewer) {
+    const std::string topic(5000, 'x');
+    WriteString(kViewerKey, "State11", topic);
+    Scenario(kShop + kCatalogue);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    ClickTab(DescendantOfClass(document, "SysTabControl32"), 3);
+    ASSERT_TRUE(WaitUntil([&] { return Called(kLoaded); })) << ViewerLog();
+    ASSERT_NE(SavedEntry().find(Topic(topic)), std::string::npos) << Diagnosis();
+    const size_t earlier = ViewerCalls().size();
+    ASSERT_NE(document = Reopen(document), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return Called(kLoaded, earlier); })) << ViewerLog();
+    EXPECT_EQ(SlotCalls("12", earlier), 0u) << "the over-long topic reached the viewer";
+}
+
+// Without a viewer at start-up, every show of the tab says so and creates
+// nothing; a viewer that lacks the interface is shown, loads nothing and
+// saves no topic.
+TEST_F(AshgroveServiceInfoProgram, TheServiceInformationWithoutAViewerOrWithoutItsInterface) {
+    WriteDword(kViewerKey, "Interface", 0);
+    Scenario(kShop + kCatalogue);
+    HWND document = OpenFirstRO();
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    const std::string text =
+        "In order to view service information within Plenmoor Pro, the Ashgrove RepairDesk "
+        "application must be installed on this PC.  If you have purchased the RepairDesk "
+        "application, install it on this PC and then restart Plenmoor Pro.";
+    for (int show = 0; show < 2; ++show) {
+        ClickTab(tabs, 3);
+        HWND box = program.WaitForMessageBox(20000);
+        ASSERT_NE(box, nullptr) << "show " << show;
+        EXPECT_EQ(DialogText(box), text);
+        CloseMessageBox(box);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+        ClickTab(tabs, 0);
+        ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 0; }));
+    }
+    // Only the start-up probe made one.
+    EXPECT_EQ(ViewerCalls(), (std::vector<std::string>{"created without interface", "closed"}));
+    EXPECT_EQ(ViewerHost(tabs), nullptr);
+    program.Kill();
+    m_main = nullptr;
+
+    // Found at start-up, without the interface when the tab hosts it.
+    std::remove(m_viewerLog.c_str());
+    DeleteValue(HKEY_CURRENT_USER, "Software\\KelvarinTest\\AshgroveRIViewer", "Interface");
+    ASSERT_TRUE(program.Start());
+    ASSERT_NE(m_main = program.WaitForMainWindow(kStartMs), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Called("closed"); })) << ViewerLog();
+    WriteDword(kViewerKey, "Interface", 0);
+    document = OpenFirstRO();
+    ASSERT_NE(document, nullptr);
+    tabs = DescendantOfClass(document, "SysTabControl32");
+    ClickTab(tabs, 3);
+    EXPECT_TRUE(WaitUntil([&] { return ViewerHost(tabs) != nullptr; })) << ViewerLog();
+    EXPECT_TRUE(Called("created without interface")) << ViewerLog();
+    const std::string entry = SavedEntry();
+    EXPECT_NE(entry.find(Topic("")), std::string::npos) << entry << "\n" << Diagnosis();
+    EXPECT_EQ(SlotCalls("7") + SlotCalls("11") + SlotCalls("12"), 0u) << ViewerLog();
+    EXPECT_EQ(program.WaitForMessageBox(500), nullptr) << DialogText(program.WaitForMessageBox(1));
 }
 
 } // namespace

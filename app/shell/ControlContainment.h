@@ -10,5 +10,7 @@ BOOL EnableControlContainer();
 BOOL IsControlContainerReady();
 // The control hosted in a host window (one reference for the caller), or null.
 IUnknown* GetHostedControl(HWND host);
+// The same with the host's answer: E_FAIL without a control host.
+HRESULT GetHostedControl(HWND host, IUnknown** control);
 // OLE's busy and not-responding dialogs stay off.
 void DisableOleBusyDialogs();

@@ -45,9 +45,25 @@ BOOL IsControlContainerReady() {
 
 IUnknown* GetHostedControl(HWND host) {
     IUnknown* control = nullptr;
-    if (!Host().ready || !host || FAILED(Host().getControl(host, &control)))
+    if (FAILED(GetHostedControl(host, &control)))
         return nullptr;
     return control;
+}
+
+HRESULT GetHostedControl(HWND host, IUnknown** control) {
+    if (!control)
+        return E_POINTER;
+    *control = nullptr;
+    if (!Host().ready || !host)
+        return E_FAIL;
+    const HRESULT hr = Host().getControl(host, control);
+    if (SUCCEEDED(hr) && !*control)
+        return E_FAIL;
+    if (FAILED(hr) && *control) {
+        (*control)->Release();
+        *control = nullptr;
+    }
+    return hr;
 }
 
 void DisableOleBusyDialogs() {
