@@ -109,6 +109,7 @@ public:
     BOOL HasOpenShopROs() const override { return !m_openShopROs.IsEmpty(); }
     BOOL IsShopROInOpenList(const CString& roNumber) const override;
     CDocument* OpenShopMgtDocument(int partner, LPCTSTR path) override;
+    BOOL IsRepairInfoViewerInstalled() const override { return m_agRepairInfoViewerInstalled; }
 
     BOOL IsIdleTimeElapsed() const override;
     BOOL IsAshgrovePresent() const { return m_shopMgtSystems[Ashgrove].selected; }

@@ -130,3 +130,8 @@
 #define IDS_HISTORY_PART_NUMBER 62641
 #define IDS_HISTORY_QUANTITY 62642
 #define IDS_HISTORY_NONE 62665
+
+// The partners' event files opened from disk: the vehicle check and the
+// service-information tab without the partner's viewer.
+#define IDS_FILE_INVALID_VEHICLE 62656
+#define IDS_AG_VIEWER_NOT_INSTALLED 62609

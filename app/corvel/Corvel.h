@@ -3,6 +3,8 @@
 #pragma once
 
 #include "../shopmgmt/ShopMgmt.h"
+#include "CorvelFileDocument.h"
+#include "CorvelFileOnlyView.h"
 
 #include <wincred.h>
 
@@ -67,5 +69,3 @@ private:
 
 class CCorvelShopMgtDocument : public CShopMgtDocument {};
 class CCorvelShopMgtView : public CShopMgtView {};
-class CCorvelFileDocument : public CKvServiceFileDocument {};
-class CCorvelFileOnlyView : public CFileOnlyView {};

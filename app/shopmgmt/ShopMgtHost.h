@@ -29,6 +29,8 @@ public:
     // a new document when path is null or empty; null when no document came
     // of it.
     virtual CDocument* OpenShopMgtDocument(int /*partner*/, LPCTSTR /*path*/) { return nullptr; }
+    // TRUE when start-up found the Ashgrove repair-info viewer.
+    virtual BOOL IsRepairInfoViewerInstalled() const { return FALSE; }
 
 protected:
     ~IShopMgtApp() = default;
