@@ -252,3 +252,5 @@ kv_add_test_part(kelvarin_agfile_nopartner_program_test kelvarin_agfile_program_
   *WithoutThePartner*)
 kv_add_test_part(kelvarin_agfile_modify_program_test kelvarin_agfile_program_test
   *ModifyVehicleChanging*)
+kv_add_test_part(kelvarin_agfile_viewer_program_test kelvarin_agfile_program_test
+  *TheServiceInformationTab*)

@@ -105,6 +105,12 @@ TEST_F(CorvelFileProgram, AFileShowsTwoTabsWarnsOfItsEngineAndKeepsItsTypeWhenSa
     EXPECT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }))
         << SectionWindows(tabs).size() << " sections shown";
     EXPECT_TRUE(KeepScreenshot(m_main, kvtest::ArtifactPath("kelvarin_corvelfile_opened.bmp")));
+    // Every section read-only without a menu, the vehicle lists hidden.
+    const std::vector<HWND> sections = SectionWindows(tabs);
+    ASSERT_EQ(sections.size(), 9u);
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_FALSE(ContextMenuOpens(program, sections[i])) << "section " << i;
+    EXPECT_FALSE(ShowsComboBoxes(sections[1]));
 
     const std::string written = ReadAll(path);
     ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);

@@ -88,6 +88,16 @@ TEST_F(AshgroveFileProgram, AFileOpensWithItsTabsWarnsOfItsVehicleAndKeepsItsTyp
     EXPECT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }))
         << SectionWindows(tabs).size() << " sections shown";
     EXPECT_TRUE(KeepScreenshot(m_main, ArtifactPath("kelvarin_agfile_opened.bmp")));
+    // RO Notes and the Technician section offer their menus, Repair Order,
+    // Symptoms, Customer and Shop Info none (the Vehicle section's menu is
+    // an administrator's); the Vehicle section shows no lists to choose from.
+    const std::vector<HWND> sections = SectionWindows(tabs);
+    ASSERT_EQ(sections.size(), 9u);
+    const std::pair<size_t, bool> menus[] = {{0, false}, {2, false}, {3, true},
+                                             {4, false}, {5, true},  {6, false}};
+    for (const auto& [index, menu] : menus)
+        EXPECT_EQ(ContextMenuOpens(program, sections[index]), menu) << "section " << index;
+    EXPECT_FALSE(ShowsComboBoxes(sections[1]));
 
     const std::string written = ReadAll(m_tmp + "/agfile-bad.evn");
     ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
@@ -148,6 +158,30 @@ TEST_F(AshgroveFileProgram, ModifyVehicleChangingOnlyTheGenericModelChangesNothi
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(m_document); }, 10000))
         << "closing asked: " << DialogText(program.WaitForMessageBox(100));
     EXPECT_EQ(ReadAll(m_tmp + "/agfile-good.evn"), before);
+}
+
+// Without the partner's repair-info viewer the service-information tab
+// says so and the RO viewer stays selected.
+TEST_F(AshgroveFileProgram, TheServiceInformationTabNeedsThePartnersViewer) {
+    const std::string path = MakeFile("agfile-viewer", kFocus);
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(Open(path, "agfile-viewer").empty());
+    ASSERT_NE(m_document, nullptr);
+    HWND tabs = DescendantOfClass(m_document, "SysTabControl32");
+    RECT rect{};
+    SendWithBuffer(tabs, TCM_GETITEMRECT, 2, &rect, sizeof rect);
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ::PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(tabs, WM_LBUTTONUP, 0, at);
+    HWND box = program.WaitForMessageBox(20000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(DialogText(box),
+              "In order to view service information within Plenmoor Pro, the Ashgrove RepairDesk "
+              "application must be installed on this PC.  If you have purchased the RepairDesk "
+              "application, install it on this PC and then restart Plenmoor Pro.");
+    CloseMessageBox(box);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+    EXPECT_EQ(::SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0);
 }
 
 } // namespace

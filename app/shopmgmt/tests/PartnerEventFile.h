@@ -62,6 +62,14 @@ inline bool WritePartnerFile(const std::string& path, int docType, const Vehicle
             add("RO Number", roNumber);
         else if (type == kROWRONotes)
             add("Note", "Brakes checked");
+        else if (type == kROWSymptoms)
+            add("Symptom", "Grinding noise");
+        else if (type == kROWCustomer)
+            add("Name", "Ann Fox");
+        else if (type == kROWTechnician)
+            add("Last Name", "Miller");
+        else if (type == kROWShopInfo)
+            add("Shop Name", "Demo Garage");
         sections.push_back(std::move(section));
     }
     CEventStorage storage;

@@ -125,6 +125,42 @@ inline std::vector<HWND> SectionWindows(HWND tabs) {
     return windows;
 }
 
+// Whether a right click on the section's first row opens a context menu;
+// an open one is closed again. The click goes as sent messages, handled in
+// their order: once a message sent after them returns, a menu that opens is
+// open (its loop answers the later message).
+inline bool ContextMenuOpens(const KelvarinProcess& program, HWND section) {
+    HWND grid = ::GetDlgItem(section, 1035);
+    HWND cells = grid ? ::GetWindow(grid, GW_CHILD) : nullptr;
+    if (!cells)
+        return false;
+    const LPARAM at = MAKELPARAM(30, 6);
+    ::SendNotifyMessageA(cells, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    ::SendNotifyMessageA(cells, WM_RBUTTONUP, 0, at);
+    ::SendMessageA(cells, WM_NULL, 0, 0);
+    HWND menu = nullptr;
+    for (HWND wnd : program.TopLevelWindows()) {
+        char cls[16] = {};
+        ::GetClassNameA(wnd, cls, sizeof cls);
+        if (std::string(cls) == "#32768" && ::IsWindowVisible(wnd))
+            menu = wnd;
+    }
+    if (!menu)
+        return false;
+    ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    WaitUntil([&] { return !::IsWindowVisible(menu); }, 5000);
+    return true;
+}
+
+// Whether the section shows any combo box (the Vehicle section's year, make
+// and model lists).
+inline bool ShowsComboBoxes(HWND section) {
+    for (HWND combo : ChildrenOfClass(section, "ComboBox"))
+        if (::IsWindowVisible(combo))
+            return true;
+    return false;
+}
+
 // Painted, then kept as a picture of the run.
 inline bool KeepScreenshot(HWND main, const std::string& path) {
     ::RedrawWindow(main, nullptr, nullptr,
