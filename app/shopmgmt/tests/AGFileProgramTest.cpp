@@ -23,7 +23,9 @@ const std::string kCatalogue = "year 1 2004\n"
                                "make 1 10 Ford\n"
                                "model 1 10 100 0 Focus\n"
                                "body 1 10 100 200 Sedan\n"
-                               "engine 1 10 100 200 300 2.0L\n";
+                               "engine 1 10 100 200 300 2.0L\n"
+                               "engine 1 10 100 200 301 1.6L Turbo\n";
+constexpr int kEngineList = 210;
 // The generic model the file stores is not the catalogue's.
 const Vehicle kFocus{"2004", "Ford", "Focus", "Sedan", "2.0L", 1, 10, 100, 5, 200, 300};
 const Fields kFields = {{"Year", "2004"}, {"Make", "Ford"}, {"Model", "Focus"}, {"Engine", "2.0L"}};
@@ -132,7 +134,8 @@ TEST_F(AshgroveFileProgram, WithoutThePartnerTheFileOpensAndSaysItCannotCommunic
 
 // A held vehicle opens without a warning; Modify Vehicle confirmed as the
 // dialog preselected it changes only the generic model, which changes
-// nothing: the document closes without asking to save.
+// nothing: the document closes without asking to save. Another engine
+// chosen changes the document, and the save stores it.
 TEST_F(AshgroveFileProgram, ModifyVehicleChangingOnlyTheGenericModelChangesNothing) {
     const std::string path = MakeFile("agfile-good", kFocus);
     const std::string before = ReadAll(m_tmp + "/agfile-good.evn");
@@ -142,22 +145,64 @@ TEST_F(AshgroveFileProgram, ModifyVehicleChangingOnlyTheGenericModelChangesNothi
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     HWND tabs = DescendantOfClass(m_document, "SysTabControl32");
     ASSERT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }));
-    ::PostMessageA(SectionWindows(tabs)[1], WM_COMMAND, kModifyVehicle, 0);
-    HWND dialog = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        dialog = program.WaitForMessageBox(100);
-        return dialog && ::GetDlgItem(dialog, kModifyVehicleOK);
-    })) << "Modify Vehicle did not open";
-    HWND ok = ::GetDlgItem(dialog, kModifyVehicleOK);
-    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(ok) != FALSE; }))
-        << "the stored vehicle was not preselected";
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kModifyVehicleOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(ok));
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+    // Modify Vehicle, preselected from the stored vehicle; the step may
+    // choose another engine before OK.
+    auto modify = [&](auto choose) {
+        ::PostMessageA(SectionWindows(tabs)[1], WM_COMMAND, kModifyVehicle, 0);
+        HWND dialog = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            dialog = program.WaitForMessageBox(100);
+            return dialog && ::GetDlgItem(dialog, kModifyVehicleOK);
+        })) << "Modify Vehicle did not open";
+        HWND ok = ::GetDlgItem(dialog, kModifyVehicleOK);
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(ok) != FALSE; }))
+            << "the stored vehicle was not preselected";
+        choose(dialog);
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kModifyVehicleOK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(ok));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+    };
+    modify([](HWND) {});
+    const std::string saved = m_tmp + "/agfile-good.evn";
+    const FILETIME unchanged = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+        return data.ftLastWriteTime;
+    }();
+    // A change would make the close ask; the answer No keeps the file.
     ::PostMessageA(m_document, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(m_document); }, 10000))
         << "closing asked: " << DialogText(program.WaitForMessageBox(100));
-    EXPECT_EQ(ReadAll(m_tmp + "/agfile-good.evn"), before);
+    EXPECT_EQ(ReadAll(saved), before);
+
+    ASSERT_TRUE(Open(path, "agfile-good").empty());
+    tabs = DescendantOfClass(m_document, "SysTabControl32");
+    ASSERT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }));
+    modify([](HWND dialog) {
+        HWND engines = ::GetDlgItem(dialog, kEngineList);
+        const LRESULT count = ::SendMessageA(engines, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i)
+            if (::SendMessageA(engines, LB_GETTEXTLEN, i, 0) == 10) { // "1.6L Turbo"
+                ::SendMessageA(engines, LB_SETCURSEL, i, 0);
+                ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kEngineList, LBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(engines));
+            }
+    });
+    ::PostMessageA(m_main, WM_COMMAND, kFileSave, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+        return ::CompareFileTime(&data.ftLastWriteTime, &unchanged) != 0;
+    })) << "the changed vehicle was not saved";
+    ::PostMessageA(m_document, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(m_document); }, 10000))
+        << "closing asked: " << DialogText(program.WaitForMessageBox(100));
+    const std::string info = StreamText(path, L"ServiceInfo");
+    EXPECT_NE(info.find("<EngineId>301</EngineId>"), std::string::npos) << info;
+    EXPECT_NE(info.find("1.6L Turbo"), std::string::npos) << info;
+    EXPECT_NE(StreamText(path, L"ROBrowser").find("1.6L Turbo"), std::string::npos)
+        << "the Vehicle section kept its engine";
+    EXPECT_EQ(StoredType(path), kEvnAshgroveFile);
 }
 
 // Without the partner's repair-info viewer the service-information tab

@@ -6,6 +6,7 @@
 #include "KelvarinProcess.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <string>
@@ -159,6 +160,27 @@ inline bool ShowsComboBoxes(HWND section) {
         if (::IsWindowVisible(combo))
             return true;
     return false;
+}
+
+// A root stream of a compound file as text ("" when it cannot be read).
+inline std::string StreamText(const std::string& path, const wchar_t* name) {
+    std::wstring wide(path.begin(), path.end());
+    IStorage* storage = nullptr;
+    if (FAILED(::StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr,
+                                0, &storage)))
+        return std::string();
+    std::string text;
+    IStream* stream = nullptr;
+    if (SUCCEEDED(
+            storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+        char buffer[4096];
+        ULONG read = 0;
+        while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read > 0)
+            text.append(buffer, read);
+        stream->Release();
+    }
+    storage->Release();
+    return text;
 }
 
 // Painted, then kept as a picture of the run.
