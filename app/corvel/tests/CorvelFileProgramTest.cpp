@@ -125,8 +125,9 @@ TEST_F(CorvelFileProgram, AFileShowsTwoTabsWarnsOfItsEngineAndKeepsItsTypeWhenSa
     EXPECT_EQ(type, kEvnCorvelFile);
 }
 
-// Every level by id and text: the held vehicle opens quietly; a model of id
-// 0 without text is no exception.
+// Every level by id and text: the held vehicle opens quietly (and Modify
+// Vehicle finds it in the same catalogue); a model of id 0 without text is
+// no exception.
 TEST_F(CorvelFileProgram, EveryLevelMustMatchByIdAndText) {
     const std::string good = MakeFile("corvelfile-good", kFocus);
     Vehicle noModel = kFocus;
@@ -137,6 +138,26 @@ TEST_F(CorvelFileProgram, EveryLevelMustMatchByIdAndText) {
     std::vector<std::string> boxes = Open(good, "corvelfile-good");
     ASSERT_NE(m_document, nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes[0];
+    // Modify Vehicle reads the same catalogue: the stored vehicle is
+    // preselected on all five levels, and confirming it changes nothing.
+    HWND tabs = DescendantOfClass(m_document, "SysTabControl32");
+    ASSERT_TRUE(WaitUntil([&] { return SectionWindows(tabs).size() == 9; }));
+    ::PostMessageA(SectionWindows(tabs)[1], WM_COMMAND, kModifyVehicle, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog = program.WaitForMessageBox(100);
+        return dialog && ::GetDlgItem(dialog, kModifyVehicleOK);
+    })) << "Modify Vehicle did not open";
+    HWND ok = ::GetDlgItem(dialog, kModifyVehicleOK);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(ok) != FALSE; }))
+        << "the stored vehicle was not preselected";
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kModifyVehicleOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(ok));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+    HWND first = m_document;
+    ::PostMessageA(first, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(first); }, 10000))
+        << "closing asked: " << DialogText(program.WaitForMessageBox(100));
     boxes = Open(open, "corvelfile-nomodel");
     ASSERT_NE(m_document, nullptr);
     EXPECT_EQ(boxes, std::vector<std::string>{kInvalid});
