@@ -27,14 +27,11 @@ CAGFileDocument::CAGFileDocument() {
 void CAGFileDocument::PlaceVehicleFields(CROWInfo& vehicle) {
     auto& items = vehicle.Items;
     // Fields are inserted, never renamed: what the file holds there stays.
-    const std::pair<int, int> fields[] = {{3, 3}, {4, 4}};
-    for (const auto& [index, caption] : fields) {
-        const CString name = GetVehicleFieldCaption(caption);
-        const int count = vehicle.GetItemCount();
-        if (count <= index)
-            items.push_back(EmptyField(caption));
-        else if (vehicle.GetItemAt(index)->Name != name)
-            items.insert(std::next(items.begin(), index), EmptyField(caption));
+    for (int index : {3, 4}) {
+        if (vehicle.GetItemCount() <= index)
+            items.push_back(EmptyField(index));
+        else if (vehicle.GetItemAt(index)->Name != GetVehicleFieldCaption(index))
+            items.insert(std::next(items.begin(), index), EmptyField(index));
     }
 }
 
