@@ -254,3 +254,13 @@ kv_add_test_part(kelvarin_agfile_modify_program_test kelvarin_agfile_program_tes
   *ModifyVehicleChanging*)
 kv_add_test_part(kelvarin_agfile_viewer_program_test kelvarin_agfile_program_test
   *TheServiceInformationTab*)
+
+# The Ashgrove file's view in the real main frame over the stand-in: the
+# service-information tab's conditions.
+kv_add_frame_test(kelvarin_agfile_view_test shopmgmt/tests/AGFileViewTest.cpp)
+target_include_directories(kelvarin_agfile_view_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests)
+target_link_libraries(kelvarin_agfile_view_test PRIVATE kvregtestutil)
+add_dependencies(kelvarin_agfile_view_test kvledgerplussim)
+target_compile_definitions(kelvarin_agfile_view_test PRIVATE
+  LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")
