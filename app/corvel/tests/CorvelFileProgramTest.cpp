@@ -130,10 +130,29 @@ TEST_F(CorvelFileProgram, AFileShowsTwoTabsWarnsOfItsEngineAndKeepsItsTypeWhenSa
 // no exception.
 TEST_F(CorvelFileProgram, EveryLevelMustMatchByIdAndText) {
     const std::string good = MakeFile("corvelfile-good", kFocus);
-    Vehicle noModel = kFocus;
-    noModel.modelId = 0;
-    noModel.model.clear();
-    const std::string open = MakeFile("corvelfile-nomodel", noModel);
+    // Each level off by its id or its text, and a model of id 0 without
+    // text.
+    struct Case {
+        const char* stem;
+        void (*change)(Vehicle&);
+    } cases[] = {
+        {"corvelfile-year", [](Vehicle& v) { v.year = "2005"; }},
+        {"corvelfile-make", [](Vehicle& v) { v.makeId = 12; }},
+        {"corvelfile-model", [](Vehicle& v) { v.model = "F-150"; }},
+        {"corvelfile-nomodel",
+         [](Vehicle& v) {
+             v.modelId = 0;
+             v.model.clear();
+         }},
+        {"corvelfile-body", [](Vehicle& v) { v.bodyStyleId = 2; }},
+        {"corvelfile-enginetext", [](Vehicle& v) { v.engine = "2.0"; }},
+    };
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        Vehicle vehicle = kFocus;
+        c.change(vehicle);
+        files.push_back(MakeFile(c.stem, vehicle));
+    }
     Start();
     std::vector<std::string> boxes = Open(good, "corvelfile-good");
     ASSERT_NE(m_document, nullptr);
@@ -158,9 +177,14 @@ TEST_F(CorvelFileProgram, EveryLevelMustMatchByIdAndText) {
     ::PostMessageA(first, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(first); }, 10000))
         << "closing asked: " << DialogText(program.WaitForMessageBox(100));
-    boxes = Open(open, "corvelfile-nomodel");
-    ASSERT_NE(m_document, nullptr);
-    EXPECT_EQ(boxes, std::vector<std::string>{kInvalid});
+    for (size_t i = 0; i < files.size(); ++i) {
+        boxes = Open(files[i], cases[i].stem);
+        ASSERT_NE(m_document, nullptr) << cases[i].stem;
+        EXPECT_EQ(boxes, std::vector<std::string>{kInvalid}) << cases[i].stem;
+        HWND opened = m_document;
+        ::PostMessageA(opened, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(opened); })) << cases[i].stem;
+    }
 }
 
 // The server stopped after start-up: the file opens and the check says it
