@@ -197,7 +197,9 @@ TEST_F(AshgroveFileProgram, ModifyVehicleChangingOnlyTheGenericModelChangesNothi
     ::PostMessageA(m_document, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(m_document); }, 10000))
         << "closing asked: " << DialogText(program.WaitForMessageBox(100));
-    const std::string info = StreamText(path, L"ServiceInfo");
+    // Readable once the program let the file go.
+    std::string info;
+    ASSERT_TRUE(WaitUntil([&] { return !(info = StreamText(path, L"ServiceInfo")).empty(); }));
     EXPECT_NE(info.find("<EngineId>301</EngineId>"), std::string::npos) << info;
     EXPECT_NE(info.find("1.6L Turbo"), std::string::npos) << info;
     EXPECT_NE(StreamText(path, L"ROBrowser").find("1.6L Turbo"), std::string::npos)
