@@ -135,3 +135,5 @@
 #define IDS_AG_VIEWER_NOT_INSTALLED 62609
 #define IDS_AG_VIEWER_COM_EXCEPTION 62616
 #define IDS_AG_VIEWER_LOAD_FAILED 62617
+// The partners' event files opened from disk: the vehicle check.
+#define IDS_FILE_INVALID_VEHICLE 62656

@@ -5,6 +5,8 @@
 #include "../shopmgmt/ShopMgmt.h"
 #include "CorvelShopMgtDocument.h"
 #include "CorvelShopMgtView.h"
+#include "CorvelFileDocument.h"
+#include "CorvelFileOnlyView.h"
 
 #include <wincred.h>
 
@@ -66,6 +68,3 @@ private:
     // thread waits for an attempt in progress instead of meeting it halfway.
     std::mutex m_lock;
 };
-
-class CCorvelFileDocument : public CKvServiceFileDocument {};
-class CCorvelFileOnlyView : public CFileOnlyView {};

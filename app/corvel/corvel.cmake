@@ -11,6 +11,7 @@ target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow
   corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp corvel/CorvelROStream.cpp
   corvel/CorvelROBrowserView.cpp corvel/CorvelROBrowserPanes.cpp corvel/CorvelROBrowserLists.cpp
   corvel/CorvelROBrowserFrame.cpp corvel/CorvelROSearchRetrieval.cpp)
+target_sources(kelvarin_core PRIVATE corvel/CorvelFileDocument.cpp corvel/CorvelFileOnlyView.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel_ids.h)
@@ -147,4 +148,27 @@ if(KV_HAVE_CORVEL_PEER)
     FIXTURES_REQUIRED kv_corvel)
   kv_add_test_part(kelvarin_corvel_history_program_test kelvarin_corvel_document_program_test
     *TheVehicleHistory*)
+
+# The Corvel event file opened through File > Open in the real program over
+# this run's server; the test writes its files with the program's writer.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_test(kelvarin_corvelfile_program_test
+    SOURCES corvel/tests/CorvelFileProgramTest.cpp corvel/tests/CorvelPeer.cpp
+            tests/KelvarinProcess.cpp ${KV_APP_RC}
+    LABELS ui
+    TIMEOUT 90
+    ARGS --gtest_filter=*AFileShowsTwoTabs*
+    LIBS kelvarin_core kvregtestutil kvtesting ole32 comctl32 gdi32 advapi32)
+  target_include_directories(kelvarin_corvelfile_program_test PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests)
+  add_dependencies(kelvarin_corvelfile_program_test Kelvarin kvfbodbc kelvarin_images)
+  target_compile_definitions(kelvarin_corvelfile_program_test PRIVATE
+    KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+    KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/corvelfile_tmp")
+  set_property(TEST kelvarin_corvelfile_program_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+  kv_add_test_part(kelvarin_corvelfile_levels_program_test kelvarin_corvelfile_program_test
+    *EveryLevelMustMatch*)
+  kv_add_test_part(kelvarin_corvelfile_stopped_program_test kelvarin_corvelfile_program_test
+    *WithTheServerStopped*)
 endif()

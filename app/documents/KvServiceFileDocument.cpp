@@ -43,5 +43,5 @@ BOOL CKvServiceFileDocument::OnSaveDocument(LPCTSTR path) {
             if (!history.IsEmpty())
                 m_serviceInfo.ServiceHistory = history;
         }
-    return WriteEventFile(path, kEvnServiceFile, &m_serviceInfo);
+    return WriteEventFile(path, GetStoredDocumentType(), &m_serviceInfo);
 }

@@ -1,5 +1,6 @@
 // A service file: an event file that also keeps the vehicle of a service
-// visit and its history text in "ServiceInfo", saved as document type 2.
+// visit and its history text in "ServiceInfo", saved as document type 2
+// (the partners' file documents keep their own type).
 #pragma once
 
 #include "KvFileDocument.h"
@@ -25,6 +26,9 @@ public:
     CServiceInfo& GetServiceInfo() { return m_serviceInfo; }
 
 protected:
+    // The document type a save stores: the partners' file documents keep
+    // theirs, so the file opens with their template again.
+    virtual int GetStoredDocumentType() const { return kEvnServiceFile; }
     // Whether the application's first shop-management integration is active.
     virtual BOOL IsIntegrationActive() const;
     // The service-information page of the document's view, or null.

@@ -3,6 +3,8 @@
 // views fill in with the integration.
 #pragma once
 
+#include "AGFileDocument.h"
+#include "AGFileOnlyView.h"
 #include "AGROBrowserFrame.h"
 #include "AGROBrowserView.h"
 #include "AGShopMgtDocument.h"
@@ -23,6 +25,3 @@
 
 // The browser form the partner views share.
 inline constexpr UINT kROBrowserFormTemplate = IDD_AG_ROBROWSER;
-
-class CAGFileDocument : public CKvServiceFileDocument {};
-class CAGFileOnlyView : public CFileOnlyView {};

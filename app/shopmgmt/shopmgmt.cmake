@@ -20,6 +20,7 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/HistoryRecord.cpp shopmgmt/VehicleHistoryModel.cpp shopmgmt/AGVehicleHistoryModel.cpp
   shopmgmt/VehicleHistoryHeaderCtrl.cpp shopmgmt/VehicleHistoryPage.cpp
   shopmgmt/AGVehicleHistoryPage.cpp)
+target_sources(kelvarin_core PRIVATE shopmgmt/AGFileDocument.cpp shopmgmt/AGFileOnlyView.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
 target_link_libraries(kelvarin_core PUBLIC kvidl_LedgerPlus)
 
@@ -261,3 +262,50 @@ kv_add_test_part(kelvarin_agdoc_service_program_test kelvarin_agdoc_program_test
 kv_add_test_part(kelvarin_agdoc_service_checks_program_test kelvarin_agdoc_program_test
   *.AnOverLongTopic*:*.TheServiceInformationWithout*:*.AnotherVehicleChosen*)
 add_dependencies(kelvarin_agdoc_program_test kvriviewersim)
+
+# The Ashgrove file document over the LedgerPlus stand-in: hand-made type-3
+# files, the catalogue check, Modify Vehicle and the stored type of a save.
+kv_add_test(kelvarin_agfile_test
+  SOURCES shopmgmt/tests/AGFileDocumentTest.cpp tests/MessageBoxScript.cpp
+          tests/MainViewTestApp.cpp tests/OleTestMain.cpp ${KV_APP_RC}
+  LABELS com
+  NO_MAIN
+  LIBS kvregtestutil kelvarin_core advapi32 ole32 oleaut32)
+add_dependencies(kelvarin_agfile_test kelvarin_images kvledgerplussim)
+target_include_directories(kelvarin_agfile_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests)
+target_compile_definitions(kelvarin_agfile_test PRIVATE
+  LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")
+
+# The Ashgrove event file opened through File > Open in the real program
+# over the stand-in; the test writes its files with the program's writer.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/agfile_tmp)
+kv_add_test(kelvarin_agfile_program_test
+  SOURCES shopmgmt/tests/AGFileProgramTest.cpp tests/KelvarinProcess.cpp ${KV_APP_RC}
+  LABELS ui
+  TIMEOUT 90
+  ARGS --gtest_filter=*AFileOpensWithItsTabs*
+  LIBS kelvarin_core kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_agfile_program_test Kelvarin kvledgerplussim kelvarin_images)
+target_include_directories(kelvarin_agfile_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests)
+target_compile_definitions(kelvarin_agfile_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/agfile_tmp")
+kv_add_test_part(kelvarin_agfile_nopartner_program_test kelvarin_agfile_program_test
+  *WithoutThePartner*)
+kv_add_test_part(kelvarin_agfile_modify_program_test kelvarin_agfile_program_test
+  *ModifyVehicleChanging*)
+kv_add_test_part(kelvarin_agfile_viewer_program_test kelvarin_agfile_program_test
+  *TheServiceInformationTab*)
+
+# The Ashgrove file's view in the real main frame over the stand-in: the
+# service-information tab's conditions.
+kv_add_frame_test(kelvarin_agfile_view_test shopmgmt/tests/AGFileViewTest.cpp)
+target_include_directories(kelvarin_agfile_view_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests ${CMAKE_CURRENT_SOURCE_DIR}/shopmgmt/tests)
+target_link_libraries(kelvarin_agfile_view_test PRIVATE kvregtestutil)
+add_dependencies(kelvarin_agfile_view_test kvledgerplussim)
+target_compile_definitions(kelvarin_agfile_view_test PRIVATE
+  LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")

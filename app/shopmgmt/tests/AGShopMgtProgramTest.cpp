@@ -613,7 +613,8 @@ TEST_F(AshgroveDocumentProgram, ABusyPeriodicRefreshRunsAtTheNextActivationOnce)
 // An RO whose event file is already open from disk brings that document
 // forward; no second, empty document of the same file appears.
 TEST_F(AshgroveDocumentProgram, AnROWhoseFileIsOpenFromDiskBringsThatDocumentForward) {
-    Scenario(kShop);
+    // The file opened from disk has its vehicle checked against the catalogue.
+    Scenario(kShop + kCatalogue);
     HWND document = OpenFirstRO();
     ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
     ASSERT_TRUE(Save()) << Diagnosis();
