@@ -148,6 +148,7 @@ if(KV_HAVE_CORVEL_PEER)
     FIXTURES_REQUIRED kv_corvel)
   kv_add_test_part(kelvarin_corvel_history_program_test kelvarin_corvel_document_program_test
     *TheVehicleHistory*)
+endif()
 
 # The Corvel event file opened through File > Open in the real program over
 # this run's server; the test writes its files with the program's writer.

@@ -210,6 +210,10 @@ TEST_F(AshgroveFileProgram, ModifyVehicleChangingOnlyTheGenericModelChangesNothi
 // Without the partner's repair-info viewer the service-information tab
 // says so and the RO viewer stays selected.
 TEST_F(AshgroveFileProgram, TheServiceInformationTabNeedsThePartnersViewer) {
+    // The viewer stand-in without its interface: start-up finds no viewer.
+    const std::string viewerKey = "HKEY_CURRENT_USER\\Software\\KelvarinTest\\AshgroveRIViewer";
+    kvtest::KeySnapshot viewer(viewerKey);
+    kvtest::WriteDword(viewerKey, "Interface", 0);
     const std::string path = MakeFile("agfile-viewer", kFocus);
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(Open(path, "agfile-viewer").empty());
