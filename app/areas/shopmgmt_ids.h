@@ -130,3 +130,10 @@
 #define IDS_HISTORY_PART_NUMBER 62641
 #define IDS_HISTORY_QUANTITY 62642
 #define IDS_HISTORY_NONE 62665
+
+// The technician note dialog (the Ashgrove document's Tech Notes command).
+#define IDD_TECHNICIAN_NOTE 347
+#define IDC_TECHNOTE_MESSAGE 1202
+#define IDC_TECHNOTE_SENDER 1203
+#define IDC_TECHNOTE_RECIPIENT 1204
+#define IDC_TECHNOTE_SEND 2001

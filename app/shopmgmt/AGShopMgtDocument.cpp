@@ -83,6 +83,7 @@ CAGShopMgtDocument::CAGShopMgtDocument() {
     m_serviceInfo.GenericModelId = m_serviceInfo.BodyStyleId = m_serviceInfo.EngineId = -1;
     CreateSections();
     MapUpdate(ID_TECH_NOTES, &CAGShopMgtDocument::OnUpdateTechNotes);
+    MapCommand(ID_TECH_NOTES, &CAGShopMgtDocument::OnTechNotes);
 }
 
 CAGShopMgtDocument::~CAGShopMgtDocument() = default;
@@ -277,6 +278,7 @@ BOOL CAGShopMgtDocument::RefreshFromRO(BOOL expandChanged, BOOL* changed) {
     }
     if (expandChanged && someSection && page)
         page->OnRelayout();
+    RefreshPartsAndLabor();
     m_removedNotes.clear();
     UpdateRONumber();
     UpdateROTitle();

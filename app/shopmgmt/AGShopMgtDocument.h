@@ -80,6 +80,11 @@ public:
     CDocumentPersistence& GetLayout() { return m_layout; }
     const std::list<long>& GetRemovedNotes() const { return m_removedNotes; }
     int GetOpenedFromBrowseList() const { return m_openedFromBrowseList; }
+    // Whether the RO's parts and labor list at least one row (a line of a
+    // type other than 5 and 9), as read at the last refresh.
+    bool HasPartsLaborRows() const { return m_hasPartsAndLabor != FALSE; }
+    // The first lines of a technician note: RO, vehicle, license, customer.
+    CString BuildTechNoteHeader() const;
 
     // The file an RO number names in the shop-management directory: only
     // letters, digits, blanks, "_" and "-" of the number are kept; empty
@@ -94,6 +99,14 @@ private:
     // Tech Notes (command 2003) needs the RO's parts and labor, opened from
     // the browse list.
     void OnUpdateTechNotes(CCmdUI* ui);
+    void OnTechNotes();
+    // The note's sender: the current user's "First Last", else the generic
+    // user's name.
+    static CString TechNoteSenderName();
+    // "First Last" of each of the shop's technicians, as the partner lists them.
+    static std::vector<CString> LoadTechnicians();
+    // Reads the RO's lines for Tech Notes' rule (AGShopMgtTechNotes.cpp).
+    void RefreshPartsAndLabor();
     void CreateSections();
     BOOL LoadEventFile(LPCTSTR path);
     BOOL CheckSectionLayouts();

@@ -19,7 +19,8 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp
   shopmgmt/HistoryRecord.cpp shopmgmt/VehicleHistoryModel.cpp shopmgmt/AGVehicleHistoryModel.cpp
   shopmgmt/VehicleHistoryHeaderCtrl.cpp shopmgmt/VehicleHistoryPage.cpp
-  shopmgmt/AGVehicleHistoryPage.cpp)
+  shopmgmt/AGVehicleHistoryPage.cpp
+  shopmgmt/TechnicianNoteDlg.cpp shopmgmt/AGShopMgtTechNotes.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
 target_link_libraries(kelvarin_core PUBLIC kvidl_LedgerPlus)
 
@@ -216,3 +217,24 @@ target_compile_definitions(kelvarin_history_page_test PRIVATE
   LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")
 target_include_directories(kelvarin_history_page_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# The technician note dialog of the Ashgrove document in the real program
+# over the stand-in, one program run a case.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/technote_tmp)
+kv_add_test(kelvarin_technote_program_test
+  SOURCES shopmgmt/tests/TechnicianNoteProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui
+  TIMEOUT 90
+  ARGS --gtest_filter=*.TechNotesOpens*
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_technote_program_test Kelvarin kvledgerplussim)
+target_include_directories(kelvarin_technote_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_technote_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/technote_tmp")
+kv_add_test_part(kelvarin_technote_send_program_test kelvarin_technote_program_test
+  *.AFailedSend*)
+kv_add_test_part(kelvarin_technote_noserver_program_test kelvarin_technote_program_test
+  *.WithoutTheServerObject*)
