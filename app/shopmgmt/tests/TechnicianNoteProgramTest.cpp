@@ -29,21 +29,26 @@ std::string NoteLine(int id, const std::string& text) {
 
 // RO 5001 has a part line; RO 5002 only a note and a symptom, so no parts
 // and labor. The writer "Le" begins two technicians' names.
-const std::string kShop = "technician 7 3 Pat|Miller\n"
-                          "technician 8 3 Lee|Chan\n"
-                          "technician 9 3 Leo|Front\n"
-                          "ro 1 5001 2\n"
-                          "  customer = Ann Fox|Fox|Ann|1 Oak St|Springfield|IL|62701|555||ann@x\n"
-                          "  vehicle = 2004|Ford|Focus|2.0L||U-1|ABC123|1FT000001|Sedan|\n"
-                          "  texts = 12|PO-77|Le\n"
-                          "  technicians = 7\n"
-                          "  line = 0|Brake pads|1|BP-100|P|89.95|0|0|4|0||||0|0\n" +
-                          NoteLine(1, "Check brakes") +
-                          "ro 2 5002 2\n"
-                          "  customer = Bo Lind|Lind|Bo|||||||\n"
-                          "  texts = ||Dana\n"
-                          "  technicians = 7\n" +
-                          NoteLine(3, "Only a note") + "  line = 9|||||||||||Rattle||0|0\n";
+std::string Shop(const std::string& writer = "Le") {
+    return "technician 7 3 Pat|Miller\n"
+           "technician 8 3 Lee|Chan\n"
+           "technician 9 3 Leo|Front\n"
+           "ro 1 5001 2\n"
+           "  customer = Ann Fox|Fox|Ann|1 Oak St|Springfield|IL|62701|555||ann@x\n"
+           "  vehicle = 2004|Ford|Focus|2.0L||U-1|ABC123|1FT000001|Sedan|\n"
+           "  texts = 12|PO-77|" +
+           writer +
+           "\n"
+           "  technicians = 7\n"
+           "  line = 0|Brake pads|1|BP-100|P|89.95|0|0|4|0||||0|0\n" +
+           NoteLine(1, "Check brakes") +
+           "ro 2 5002 2\n"
+           "  customer = Bo Lind|Lind|Bo|||||||\n"
+           "  texts = ||Dana\n"
+           "  technicians = 7\n" +
+           NoteLine(3, "Only a note") + "  line = 9|||||||||||Rattle||0|0\n";
+}
+const std::string kShop = Shop();
 
 const std::string kHeader = "RO: 5001\r\nVehicle: 2004 Ford Focus\r\nLicense: ABC123\r\n"
                             "Customer: Ann Fox\r\n\r\n";
@@ -144,17 +149,21 @@ TEST_F(TechnicianNoteProgram, TechNotesOpensTheNoteOfAnROWithPartsAndLaborOnly) 
 }
 
 TEST_F(TechnicianNoteProgram, AFailedSendKeepsTheNoteAndASentOneClosesTheDialog) {
-    Scenario(kShop);
+    Scenario(Shop("Dana"));
     ASSERT_NE(OpenRO("5001"), nullptr) << "server calls:\n" << ReadAll(m_log);
     ASSERT_TRUE(WaitUntil([&] { return TechNotesButton() == 1; }));
     HWND dialog = OpenNoteDialog();
     ASSERT_NE(dialog, nullptr);
     HWND recipient = ::GetDlgItem(dialog, kRecipient);
+    // A writer who is not among the technicians is added and chosen.
+    const std::vector<std::string> names = {"Dana", "Lee Chan", "Leo Front", "Pat Miller"};
+    EXPECT_EQ(ComboItems(recipient), names);
+    EXPECT_EQ(ControlText(recipient), "Dana");
     // A recipient typed into the list's edit field is sent as typed.
     ::SetWindowTextA(recipient, "Dana at the desk");
     Type(dialog, "Car is ready");
 
-    Scenario(kShop + "fault detail 9 0 0x80004005\n");
+    Scenario(Shop("Dana") + "fault detail 9 0 0x80004005\n");
     Press(dialog, kSendNote);
     HWND box = ShownDialog(nullptr, dialog);
     ASSERT_NE(box, nullptr) << "the failure was not shown";
@@ -166,7 +175,7 @@ TEST_F(TechnicianNoteProgram, AFailedSendKeepsTheNoteAndASentOneClosesTheDialog)
     EXPECT_TRUE(::IsWindowVisible(dialog)) << "the dialog closed on a failed send";
     EXPECT_EQ(ControlText(::GetDlgItem(dialog, kMessage)), kHeader + "Car is ready");
 
-    Scenario(kShop);
+    Scenario(Shop("Dana"));
     Press(dialog, kSendNote);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); })) << ReadAll(m_log);
     // The RO first, then the note: sender, recipient and the whole text.
