@@ -278,7 +278,7 @@ BOOL CAGShopMgtDocument::RefreshFromRO(BOOL expandChanged, BOOL* changed) {
     }
     if (expandChanged && someSection && page)
         page->OnRelayout();
-    RefreshPartsAndLabor();
+    ReadPartsLaborRows();
     m_removedNotes.clear();
     UpdateRONumber();
     UpdateROTitle();

@@ -105,8 +105,9 @@ private:
     static CString TechNoteSenderName();
     // "First Last" of each of the shop's technicians, as the partner lists them.
     static std::vector<CString> LoadTechnicians();
-    // Reads the RO's lines for Tech Notes' rule (AGShopMgtTechNotes.cpp).
-    void RefreshPartsAndLabor();
+    // Whether the RO's lines give parts-and-labor rows, read from the
+    // partner at each refresh for Tech Notes' rule (AGShopMgtTechNotes.cpp).
+    void ReadPartsLaborRows();
     void CreateSections();
     BOOL LoadEventFile(LPCTSTR path);
     BOOL CheckSectionLayouts();

@@ -28,7 +28,7 @@ bool MakesPartsLaborRow(long type) {
 
 } // namespace
 
-void CAGShopMgtDocument::RefreshPartsAndLabor() {
+void CAGShopMgtDocument::ReadPartsLaborRows() {
     m_hasPartsAndLabor = FALSE;
     CAGROLineItems lines;
     if (!lines.HasServer() || !lines.Open(std::atol(m_roId)))

@@ -225,7 +225,7 @@ kv_add_test(kelvarin_technote_program_test
   SOURCES shopmgmt/tests/TechnicianNoteProgramTest.cpp tests/KelvarinProcess.cpp
   LABELS ui
   TIMEOUT 90
-  ARGS --gtest_filter=*.TechNotesOpens*
+  ARGS --gtest_filter=*.TechNotesOpens*:*.TechNotesIsNotOffered*
   LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
 add_dependencies(kelvarin_technote_program_test Kelvarin kvledgerplussim)
 target_include_directories(kelvarin_technote_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests

@@ -19,6 +19,12 @@ constexpr int kMessage = 1202;
 constexpr int kSender = 1203;
 constexpr int kRecipient = 1204;
 constexpr int kSendNote = 2001;
+// The browser's search pane and the search form's invoice search.
+constexpr UINT kShowSearchPane = WM_USER + 126;
+constexpr int kSearchList = 1164;
+constexpr int kInvoiceOption = 1165;
+constexpr int kInvoice = 1202;
+constexpr int kSearchNow = 1201;
 // The system's message for F1, which the default window procedure turns
 // into WM_HELP (not in the compiler's headers).
 constexpr UINT kKeyF1 = 0x004D;
@@ -146,6 +152,42 @@ TEST_F(TechnicianNoteProgram, TechNotesOpensTheNoteOfAnROWithPartsAndLaborOnly) 
     Press(dialog, IDCANCEL);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
     EXPECT_TRUE(Sends().empty()) << ReadAll(m_log);
+}
+
+// An RO opened from the search list gets no Tech Notes, parts and labor or
+// not.
+TEST_F(TechnicianNoteProgram, TechNotesIsNotOfferedForAnROOfTheSearchList) {
+    Scenario(Shop() + "ro 3 5003 3\n  technicians = 7\n" +
+             "  line = 0|Oil filter|1|OF-1|P|9.5|0|0|2|0||||0|0\n");
+    ASSERT_NE(OpenRO("5001"), nullptr) << "server calls:\n" << ReadAll(m_log);
+    ASSERT_TRUE(WaitUntil([&] { return TechNotesButton() == 1; })) << TechNotesButton();
+
+    HWND view = ::GetParent(BrowseList(2));
+    ::PostMessageA(view, kShowSearchPane, 0, 0);
+    HWND searchNow = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        searchNow = DescendantOfClass(view, "Button", kSearchNow);
+        return searchNow && ::IsWindowVisible(searchNow);
+    }));
+    HWND form = ::GetParent(searchNow);
+    ::PostMessageA(::GetDlgItem(form, kInvoiceOption), BM_CLICK, 0, 0);
+    HWND invoice = ::GetDlgItem(form, kInvoice);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(invoice); }));
+    ::SendMessageA(invoice, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("5003"));
+    Press(form, kSearchNow);
+    HWND results = DescendantOfClass(view, "SysListView32", kSearchList);
+    ASSERT_TRUE(WaitUntil([&] { return FirstColumn(results) == std::vector<std::string>{"5003"}; }))
+        << ReadAll(m_log);
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendWithBuffer(results, LVM_SETITEMSTATE, 0, &item, sizeof item);
+    ::PostMessageA(view, WM_COMMAND, kOpenRO, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        HWND active = ActiveDocument();
+        return active && WindowText(active).find("5003") != std::string::npos;
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return TechNotesButton() == 0; })) << TechNotesButton();
 }
 
 TEST_F(TechnicianNoteProgram, AFailedSendKeepsTheNoteAndASentOneClosesTheDialog) {
