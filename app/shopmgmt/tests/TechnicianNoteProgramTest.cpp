@@ -19,6 +19,7 @@ constexpr int kMessage = 1202;
 constexpr int kSender = 1203;
 constexpr int kRecipient = 1204;
 constexpr int kSendNote = 2001;
+constexpr UINT kRefresh = 62561;
 // The browser's search pane and the search form's invoice search.
 constexpr UINT kShowSearchPane = WM_USER + 126;
 constexpr int kSearchList = 1164;
@@ -35,7 +36,7 @@ std::string NoteLine(int id, const std::string& text) {
 
 // RO 5001 has a part line; RO 5002 only a note and a symptom, so no parts
 // and labor. The writer "Le" begins two technicians' names.
-std::string Shop(const std::string& writer = "Le") {
+std::string Shop(const std::string& writer = "Le", bool partLine = true) {
     return "technician 7 3 Pat|Miller\n"
            "technician 8 3 Lee|Chan\n"
            "technician 9 3 Leo|Front\n"
@@ -45,8 +46,8 @@ std::string Shop(const std::string& writer = "Le") {
            "  texts = 12|PO-77|" +
            writer +
            "\n"
-           "  technicians = 7\n"
-           "  line = 0|Brake pads|1|BP-100|P|89.95|0|0|4|0||||0|0\n" +
+           "  technicians = 7\n" +
+           std::string(partLine ? "  line = 0|Brake pads|1|BP-100|P|89.95|0|0|4|0||||0|0\n" : "") +
            NoteLine(1, "Check brakes") +
            "ro 2 5002 2\n"
            "  customer = Bo Lind|Lind|Bo|||||||\n"
@@ -152,6 +153,11 @@ TEST_F(TechnicianNoteProgram, TechNotesOpensTheNoteOfAnROWithPartsAndLaborOnly) 
     Press(dialog, IDCANCEL);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
     EXPECT_TRUE(Sends().empty()) << ReadAll(m_log);
+
+    // The RO's part line gone, Refresh takes Tech Notes away.
+    Scenario(Shop("Le", false));
+    ::PostMessageA(m_main, WM_COMMAND, kRefresh, 0);
+    EXPECT_TRUE(WaitUntil([&] { return TechNotesButton() == 0; })) << ReadAll(m_log);
 }
 
 // An RO opened from the search list gets no Tech Notes, parts and labor or
