@@ -146,10 +146,12 @@ TEST_F(TechnicianNoteProgram, TechNotesOpensTheNoteOfAnROWithPartsAndLaborOnly) 
     EXPECT_EQ(ComboItems(recipient), technicians);
     EXPECT_EQ(ComboItems(sender).size(), 1u);
 
-    // Enter and Cancel send nothing; Cancel ends the dialog.
+    // Enter and Cancel send nothing; Cancel ends the dialog. (A key typed
+    // after Enter is taken only after it: the dialog was still there.)
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ::SendMessageA(dialog, WM_NULL, 0, 0);
+    Type(dialog, "x");
     EXPECT_TRUE(::IsWindowVisible(dialog)) << "Enter ended the dialog";
+    EXPECT_EQ(ControlText(::GetDlgItem(dialog, kMessage)), kHeader + "x");
     Press(dialog, IDCANCEL);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
     EXPECT_TRUE(Sends().empty()) << ReadAll(m_log);
