@@ -137,3 +137,9 @@
 #define IDS_AG_VIEWER_LOAD_FAILED 62617
 // The partners' event files opened from disk: the vehicle check.
 #define IDS_FILE_INVALID_VEHICLE 62656
+// The technician note dialog (the Ashgrove document's Tech Notes command).
+#define IDD_TECHNICIAN_NOTE 347
+#define IDC_TECHNOTE_MESSAGE 1202
+#define IDC_TECHNOTE_SENDER 1203
+#define IDC_TECHNOTE_RECIPIENT 1204
+#define IDC_TECHNOTE_SEND 2001

@@ -86,13 +86,13 @@ long CAGROLineItems::MoveNext() {
     return Number(&IAGRODetail::MoveNext);
 }
 
-void CAGROLineItems::SendTechnicianNote(const CString& sender, const CString& recipient,
+BOOL CAGROLineItems::SendTechnicianNote(const CString& sender, const CString& recipient,
                                         const CString& message) {
     if (!m_detail)
-        return;
+        return FALSE;
     const kvcom::unique_bstr from(kvcom::toWide(LPCSTR(sender))),
         to(kvcom::toWide(LPCSTR(recipient))), text(kvcom::toWide(LPCSTR(message)));
-    Succeeded(m_detail->SendTechnicianNote(from.get(), to.get(), text.get()));
+    return Succeeded(m_detail->SendTechnicianNote(from.get(), to.get(), text.get())) ? TRUE : FALSE;
 }
 
 // clang-format off

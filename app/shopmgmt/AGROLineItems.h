@@ -20,11 +20,17 @@ public:
     CAGROLineItems(const CAGROLineItems&) = delete;
     CAGROLineItems& operator=(const CAGROLineItems&) = delete;
 
+    // FALSE when the server object could not be made: every call then
+    // answers its default.
+    bool HasServer() const { return static_cast<bool>(m_detail); }
+
     // Nonzero when the order was found with its first line current;
     // *noError goes FALSE after a failure of the server.
     long Open(long roNumber, BOOL* noError = nullptr);
     long MoveNext();
-    void SendTechnicianNote(const CString& sender, const CString& recipient,
+    // TRUE when the server took the note; FALSE without a server object or
+    // after its failure (shown).
+    BOOL SendTechnicianNote(const CString& sender, const CString& recipient,
                             const CString& message);
     CString GetDescription();
     float GetQuantity();

@@ -8,11 +8,13 @@
 
 #include "documents/KvServiceFileDocument.h"
 
+#include <vector>
+
 class CROWPrintableNoteItem;
 
 class CAGShopMgtDocument : public CShopMgtDocument {
 public:
-    CAGShopMgtDocument() = default;
+    CAGShopMgtDocument();
     ~CAGShopMgtDocument() override;
 
     // Write-back (the view's and the RO viewer's requests).
@@ -28,6 +30,8 @@ public:
     // The topic saved for the RO in the cross-reference map (empty without
     // one); FALSE without an RO browser.
     BOOL GetStoredServiceTopic(CString& topic) const;
+    // The first lines of a technician note: RO, vehicle, license, customer.
+    CString BuildTechNoteHeader() const;
 
 protected:
     HandOver ReadHandOver() const override;
@@ -41,8 +45,19 @@ protected:
         return type == kROWRONotes || CShopMgtDocument::TakesEdits(type);
     }
     BOOL WriteBackToPartner(BOOL* refreshDue) override;
+    void OnRefreshedFromRO() override { ReadPartsLaborRows(); }
 
 private:
+    // Tech Notes (command 2003): the note dialog for the RO.
+    void OnTechNotes();
+    // The note's sender: the current user's "First Last", else the generic
+    // user's name.
+    static CString TechNoteSenderName();
+    // "First Last" of each of the shop's technicians, as the partner lists them.
+    static std::vector<CString> LoadTechnicians();
+    // Whether the RO's lines give parts-and-labor rows, read from the
+    // partner at each refresh for Tech Notes' rule (AGShopMgtTechNotes.cpp).
+    void ReadPartsLaborRows();
     BOOL WriteNotesToRO(BOOL* written);
     BOOL WriteVehicleToRO(BOOL* written);
 

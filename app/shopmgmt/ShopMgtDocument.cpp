@@ -309,6 +309,7 @@ BOOL CShopMgtDocument::RefreshFromRO(BOOL expandChanged, BOOL* changed) {
     }
     if (expandChanged && someSection && page)
         page->OnRelayout();
+    OnRefreshedFromRO();
     m_removedNotes.clear();
     UpdateRONumber();
     UpdateROTitle();

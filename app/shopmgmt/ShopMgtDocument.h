@@ -99,6 +99,9 @@ public:
     int GetOpenedFromBrowseList() const { return m_openedFromBrowseList; }
     // The parts-and-labor page found lines on the RO.
     void SetHasPartsAndLabor(BOOL has) { m_hasPartsAndLabor = has; }
+    // Whether the RO's parts and labor list at least one row, as read at
+    // the last refresh (Tech Notes' rule).
+    bool HasPartsLaborRows() const { return m_hasPartsAndLabor != FALSE; }
 
     // The file an RO number names in the shop-management directory: only
     // letters, digits, blanks, "_" and "-" of the number are kept; empty
@@ -127,6 +130,8 @@ protected:
         *refreshDue = FALSE;
         return TRUE;
     }
+    // At the end of each refresh from the RO: the partner's own pages.
+    virtual void OnRefreshedFromRO() {}
     CROWInfo* Section(int type) const;
     static CString CaptionEmail();
     // Another vehicle: the saved service views were of the one before.

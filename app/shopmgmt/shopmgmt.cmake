@@ -19,7 +19,8 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp
   shopmgmt/HistoryRecord.cpp shopmgmt/VehicleHistoryModel.cpp shopmgmt/AGVehicleHistoryModel.cpp
   shopmgmt/VehicleHistoryHeaderCtrl.cpp shopmgmt/VehicleHistoryPage.cpp
-  shopmgmt/AGVehicleHistoryPage.cpp)
+  shopmgmt/AGVehicleHistoryPage.cpp
+  shopmgmt/TechnicianNoteDlg.cpp shopmgmt/AGShopMgtTechNotes.cpp)
 target_sources(kelvarin_core PRIVATE shopmgmt/AGFileDocument.cpp shopmgmt/AGFileOnlyView.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
 target_link_libraries(kelvarin_core PUBLIC kvidl_LedgerPlus)
@@ -309,3 +310,58 @@ target_link_libraries(kelvarin_agfile_view_test PRIVATE kvregtestutil)
 add_dependencies(kelvarin_agfile_view_test kvledgerplussim)
 target_compile_definitions(kelvarin_agfile_view_test PRIVATE
   LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")
+
+# The technician note dialog of the Ashgrove document in the real program
+# over the stand-in, one program run a case.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/technote_tmp)
+kv_add_test(kelvarin_technote_program_test
+  SOURCES shopmgmt/tests/TechnicianNoteProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui
+  TIMEOUT 90
+  ARGS --gtest_filter=*.TechNotesOpens*:*.TechNotesIsNotOffered*
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_technote_program_test Kelvarin kvledgerplussim)
+target_include_directories(kelvarin_technote_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_technote_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/technote_tmp")
+kv_add_test_part(kelvarin_technote_send_program_test kelvarin_technote_program_test
+  *.AFailedSend*)
+kv_add_test_part(kelvarin_technote_noserver_program_test kelvarin_technote_program_test
+  *.WithoutTheServerObject*)
+
+# The Ashgrove browser's part in the documents it opens, and its help, in
+# the real program over the stand-in, one program run a case.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/rodoc_tmp)
+kv_add_test(kelvarin_rodoc_program_test
+  SOURCES shopmgmt/tests/ROBrowserDocumentProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui
+  TIMEOUT 90
+  ARGS --gtest_filter=*.TheTechnicianSection*
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_rodoc_program_test Kelvarin kvledgerplussim)
+target_include_directories(kelvarin_rodoc_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_rodoc_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/rodoc_tmp")
+# The shop directory of the failed cross-reference save: in place of the
+# lock file beside the cross-reference file a link to nowhere, which no
+# program can open or make.
+set(KV_BROKEN_LOCK_SHOP ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/rodoc_tmp/broken-lock-shop)
+file(MAKE_DIRECTORY ${KV_BROKEN_LOCK_SHOP})
+target_compile_definitions(kelvarin_rodoc_program_test PRIVATE
+  BROKEN_LOCK_SHOP="${KV_BROKEN_LOCK_SHOP}")
+add_test(NAME kelvarin_rodoc_broken_lock
+  COMMAND ln -sfn /nonexistent-kelvarin-folder/lock ${KV_BROKEN_LOCK_SHOP}/AG_Crossref.bin.lock)
+set_tests_properties(kelvarin_rodoc_broken_lock PROPERTIES LABELS unit
+  FIXTURES_SETUP kelvarin_rodoc_broken_lock)
+kv_add_test_part(kelvarin_rodoc_crossref_program_test kelvarin_rodoc_program_test
+  *.AFailedCrossReferenceSave*)
+set_property(TEST kelvarin_rodoc_crossref_program_test APPEND PROPERTY
+  FIXTURES_REQUIRED kelvarin_rodoc_broken_lock)
+kv_add_test_part(kelvarin_rodoc_help_program_test kelvarin_rodoc_program_test
+  *.TheBrowserAndItsSearchForm*)

@@ -394,7 +394,20 @@ void Ledger::Log(Object object, int slot, const std::wstring& arguments) {
 }
 
 std::wstring Quote(const wchar_t* text) {
-    return L"\"" + std::wstring(text ? text : L"") + L"\"";
+    // One call a line: line breaks inside a text (a technician note's
+    // header) are written as \r and \n, a backslash as \\.
+    std::wstring quoted = L"\"";
+    for (const wchar_t* c = text ? text : L""; *c; ++c) {
+        if (*c == L'\r')
+            quoted += L"\\r";
+        else if (*c == L'\n')
+            quoted += L"\\n";
+        else if (*c == L'\\')
+            quoted += L"\\\\";
+        else
+            quoted += *c;
+    }
+    return quoted + L"\"";
 }
 
 std::wstring Number(long value) {

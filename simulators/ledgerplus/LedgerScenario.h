@@ -3,7 +3,8 @@
 // HKCU\Software\KelvarinTest\LedgerPlus (the repo's demo scenario, built into
 // the DLL, when none is named); each call the objects take is appended to the
 // file the value "Log" names, one line per call: "<object> <slot> <arguments>",
-// texts in double quotes, arguments separated by commas.
+// texts in double quotes (a line break in a text as \r and \n, a backslash
+// as \\), arguments separated by commas.
 //
 // Scenario format (UTF-8 text, one item a line, '#' starts a comment line):
 //   shop <Field> = <text>      Field: Number Name Street City State ZipCode

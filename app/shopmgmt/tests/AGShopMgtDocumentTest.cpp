@@ -699,6 +699,39 @@ TEST_F(AGShopMgtDocumentTest, AModifyVehicleThatChangesNothingStoresNothing) {
     EXPECT_FALSE(doc->IsModified());
 }
 
+// The technician note's header from the RO's sections, and whether the
+// RO's lines give parts and labor (Tech Notes' rule), by RO.
+struct TechNoteCase {
+    const char* customer;
+    const char* vehicle;
+    const char* lines;
+    const char* header;
+    bool partsLabor;
+};
+
+TEST_F(AGShopMgtDocumentTest, TheTechNoteHeaderNamesOnlyWhatTheROHas) {
+    const TechNoteCase cases[] = {
+        {"Ann Fox|Fox|Ann|||||||", "2004|Ford|Focus|2.0L||U-1|ABC123|1FT0|Sedan|",
+         "  line = 1|Labor|0||L|120|0|1.5|0|0|7|||0|0\n",
+         "RO: 5001\r\nVehicle: 2004 Ford Focus\r\nLicense: ABC123\r\nCustomer: Ann "
+         "Fox\r\n\r\n",
+         true},
+        {"Ann Fox|Fox|Ann|||||||", "|||||||||", "  line = 5||||||||||||A note|1|0\n",
+         "RO: 5001\r\nCustomer: Ann Fox\r\n\r\n", false},
+        {"||||||||||", "|Ford||||||||", "  line = 9|||||||||||Rattle||0|0\n",
+         "RO: 5001\r\nVehicle: Ford \r\nCustomer:  \r\n\r\n", false},
+        {"||||||||||", "2004|||||||||", "", "RO: 5001\r\nVehicle: 2004 \r\nCustomer:  \r\n\r\n",
+         false},
+    };
+    for (const TechNoteCase& c : cases) {
+        Scenario(std::string("ro 1 5001 2\n  customer = ") + c.customer +
+                 "\n  vehicle = " + c.vehicle + "\n" + c.lines);
+        auto doc = OpenNew();
+        EXPECT_EQ(std::string(doc->BuildTechNoteHeader()), c.header) << c.vehicle;
+        EXPECT_EQ(doc->HasPartsLaborRows(), c.partsLabor) << c.lines;
+    }
+}
+
 struct FileNameCase {
     const char* number;
     const char* name; // empty: refused

@@ -4,7 +4,7 @@
 // type 3 and points the RO's entry of "AG_Crossref.bin" at it; the RO opens
 // again from that file on its saved tab; an existing file of the RO is only
 // overwritten when the user agrees.
-#include "AshgroveProgram.h"
+#include "AshgroveROProgram.h"
 
 #include "kvtesting/Artifacts.h"
 
@@ -93,49 +93,6 @@ std::vector<std::string> TabTexts(HWND tabs) {
     }
     ::CloseHandle(process);
     return texts;
-}
-
-// A stream of a compound file as text (the XML streams are UTF-8), read from
-// a copy: the program finds its shared file busy while another process holds
-// it in a way that keeps it from being replaced, so the file itself is held
-// only for one quick read that lets it be replaced.
-std::string StreamText(const std::string& path, const wchar_t* name) {
-    // Opened so that the program may still replace the file meanwhile.
-    std::string bytes;
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        char buffer[4096];
-        DWORD read = 0;
-        while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            bytes.append(buffer, read);
-        ::CloseHandle(file);
-    }
-    if (bytes.empty())
-        return std::string();
-    const std::string copy = path + ".test-copy";
-    {
-        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-    std::wstring wide(copy.begin(), copy.end());
-    IStorage* storage = nullptr;
-    if (FAILED(::StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr,
-                                0, &storage)))
-        return std::string();
-    std::string text;
-    IStream* stream = nullptr;
-    if (SUCCEEDED(
-            storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
-        char buffer[4096];
-        ULONG read = 0;
-        while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read > 0)
-            text.append(buffer, read);
-        stream->Release();
-    }
-    storage->Release();
-    return text;
 }
 
 class AshgroveDocumentProgram : public AshgroveBrowserProgram {
