@@ -105,3 +105,19 @@ if(KV_HAVE_CORVEL_PEER)
   add_dependencies(kelvarin_corvel_view_test kvfbodbc)
   set_property(TEST kelvarin_corvel_view_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
 endif()
+
+# The Corvel parts-and-labor page.
+target_sources(kelvarin_core PRIVATE corvel/CorvelRepairInfoPage.cpp)
+
+# The Corvel parts-and-labor page over this run's server, made as the Corvel
+# view makes it.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_test(kelvarin_corvel_parts_labor_test
+    SOURCES corvel/tests/CorvelRepairInfoPageTest.cpp corvel/tests/CorvelPeer.cpp ${KV_APP_RC}
+    LABELS ui
+    LIBS kelvarin_core kvregtestutil kvcontroltesting comctl32 advapi32)
+  target_include_directories(kelvarin_corvel_parts_labor_test PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+  add_dependencies(kelvarin_corvel_parts_labor_test kvfbodbc kelvarin_images)
+  set_property(TEST kelvarin_corvel_parts_labor_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+endif()

@@ -1,10 +1,12 @@
 #include "AGShopMgtDocument.h"
 
 #include "AGOpenROValues.h"
+#include "AGRepairInfoPage.h"
 #include "ShopMgtHost.h"
 
 #include "areas/kelvarin_ids.h"
 #include "documents/KvFileDocument.h"
+#include "mainview/KelvarinView.h"
 #include "documents/OpenFileDocuments.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
@@ -277,12 +279,31 @@ BOOL CAGShopMgtDocument::RefreshFromRO(BOOL expandChanged, BOOL* changed) {
     }
     if (expandChanged && someSection && page)
         page->OnRelayout();
+    RefreshPartsAndLabor();
     m_removedNotes.clear();
     UpdateRONumber();
     UpdateROTitle();
     if (changed)
         *changed = anyChange;
     return anyChange;
+}
+
+CAGRepairInfoPage* CAGShopMgtDocument::FindPartsLaborPage() const {
+    auto* view = dynamic_cast<CKelvarinView*>(GetKelvarinView());
+    if (!view)
+        return nullptr;
+    for (int i = 0; i < view->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CAGRepairInfoPage*>(view->GetPage(i)))
+            return page;
+    return nullptr;
+}
+
+void CAGShopMgtDocument::RefreshPartsAndLabor() {
+    CAGRepairInfoPage* page = FindPartsLaborPage();
+    if (!page)
+        return;
+    page->FillPartsAndLabor();
+    m_hasPartsAndLabor = page->GetRowCount() > 0;
 }
 
 BOOL CAGShopMgtDocument::RefreshVehicle(long roHandle) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "AGROBrowserLink.h"
+#include "PartsLaborPage.h"
 #include "ShopMgtDocument.h"
 #include "VehicleHistoryPage.h"
 
@@ -17,11 +18,13 @@
 #include <list>
 #include <vector>
 
+class CAGRepairInfoPage;
 class CROWPrintableNoteItem;
 
 class CAGShopMgtDocument : public CShopMgtDocument,
                            public IRepairOrderDocument,
-                           public IVehicleHistoryOwner {
+                           public IVehicleHistoryOwner,
+                           public IPartsLaborOwner {
 public:
     CAGShopMgtDocument();
     ~CAGShopMgtDocument() override;
@@ -68,8 +71,12 @@ public:
 
     // Read by the view and by tests.
     const CString& GetROId() const { return m_roId; }
-    // The vehicle history tab reads the visits of this RO's vehicle.
+    // The vehicle history and parts-and-labor tabs read this RO's visits and
+    // lines.
     CString GetROIdText() const override { return m_roId; }
+    // Whether the parts-and-labor tab listed a line at its last fill (Tech
+    // Notes needs one).
+    BOOL HasPartsLaborRows() const { return m_hasPartsAndLabor; }
     const CString& GetDocumentRONumber() const { return m_baseRONumber; }
     BOOL IsDetached() const { return m_detached; }
     BOOL IsRefreshPending() const { return m_refreshPending; }
@@ -100,6 +107,9 @@ private:
     void LockPartnerSections();
     void UpdateRONumber();
     BOOL RefreshVehicle(long roHandle);
+    // The parts-and-labor tab reads the RO's lines again.
+    void RefreshPartsAndLabor();
+    CAGRepairInfoPage* FindPartsLaborPage() const;
     void JoinOpenROList(const CString& roKey);
     CROWInfo* Section(int type) const;
     static CString CaptionEmail();

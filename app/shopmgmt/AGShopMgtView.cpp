@@ -1,5 +1,6 @@
 #include "AGShopMgtView.h"
 
+#include "AGRepairInfoPage.h"
 #include "AGShopMgtDocument.h"
 #include "AGVehicleHistoryPage.h"
 #include "RepairInfoPage.h"
@@ -68,8 +69,11 @@ void CAGShopMgtView::CreatePages() {
         AddPage(viewer.release(), kPageROViewer, -1);
     if (CWnd* diagnostics = CreateDiagnosticsInfoPage())
         AddPage(diagnostics, kPageDiagnostics, -1);
-    if (CWnd* parts = CreateEmptyPage(CString()))
-        AddPage(parts, kPagePartsLabor, -1);
+    // The RO's lines; the document fills them as it reads the RO.
+    auto parts = std::make_unique<CAGRepairInfoPage>();
+    parts->SetDocument(dynamic_cast<CAGShopMgtDocument*>(GetDocument()));
+    if (parts->Create(IDD_SHOP_REPAIR_INFO_PAGE, GetTabCtrl()))
+        AddPage(parts.release(), kPagePartsLabor, -1);
     if (CWnd* service = CreateEmptyPage(CString()))
         AddPage(service, kPageServiceInfo, IDS_AG_SERVICE_INFORMATION);
     // The visits of the RO's vehicle, read from the partner for this RO.
