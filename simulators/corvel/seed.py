@@ -108,29 +108,30 @@ for n in range(count):
 # A CR LF pair as an expression: inside a literal, isql does not store it as
 # it stands.
 CRLF = "' || ASCII_CHAR(13) || ASCII_CHAR(10) || '"
-# The parts-and-labor pages' ROs 30 and 31 on vehicle 30 (the catalogue entry
-# of vehicle 3, so the catalogue lists stay as they are): RO 30 with a labor
-# line naming two technicians, descriptions broken by CR LF, a note line, a
-# charge and a sublet, RO 31 done by a technician the shop does not employ.
+# The parts-and-labor pages' ROs 9030 and 9031 (past the ids the tests filter
+# by) on vehicle 30, the catalogue entry of vehicle 3 (so the catalogue lists
+# stay as they are): RO 9030 with a labor line naming two technicians,
+# descriptions broken by CR LF, a note line, a charge and a sublet; RO 9031
+# done by a technician the shop does not employ.
 row("VEH", VEHID=30, MODELYEAR=2010, MAKE="Honda", MODEL="Civic", ENGINE="1.8L", COLOR="Blue",
     LICENSENUM="CIV30", VIN="VIN00030", CURRENTODOMILAGE=64000.0, FIRSTODOMILAGE=10.0,
     MAKECODE=12, MODELCODE=23, ENGINECODE=33)
 for rid, st, te, note, created in [
-        (30, "Repair Order", "CCC", "Timing belt due", "2022-10-10 10:10:10"),
-        (31, "Invoiced", "ZZ", "Check engine light", "2022-11-11 11:11:11")]:
+        (9030, "Repair Order", "CCC", "Timing belt due", "2022-10-10 10:10:10"),
+        (9031, "Invoiced", "ZZ", "Check engine light", "2022-11-11 11:11:11")]:
     row("ROH", ROID=rid, ROSTATUS=st, AUTHOR="A", TECH=te, RONOTE=note, VEHID=30, CUSTID=1,
         ODOMETERIN=64000, ODOMETEROUT=64005, CREATEDATE=created, COMPLETEDATE=None,
         INVOICEDATE=None, CANCELEDDATE=None, PROMISEDDATE=None)
 parts_lines = [
-    (30, 1, 0, None, "Replace timing belt", 1.0, None, "LAB-2", "Labor", 110.0, "CCC,BB", 3.5,
+    (9030, 1, 0, None, "Replace timing belt", 1.0, None, "LAB-2", "Labor", 110.0, "CCC,BB", 3.5,
      385.0),
-    (30, 2, 1, "AC", Sql("'Timing belt" + CRLF + "kit'"), 1.5, None, "TB-7", "Part", 42.5,
+    (9030, 2, 1, "AC", Sql("'Timing belt" + CRLF + "kit'"), 1.5, None, "TB-7", "Part", 42.5,
      None, 0.0, 63.75),
-    (30, 3, 0, None, Sql("'Customer supplied" + CRLF + "tensioner'"), None, "Do not charge",
+    (9030, 3, 0, None, Sql("'Customer supplied" + CRLF + "tensioner'"), None, "Do not charge",
      None, "Note", None, None, None, None),
-    (30, 4, 0, None, "Head resurfacing", 1.0, None, "SUB-1", "Sublet", 60.0, None, 0.0, 60.0),
-    (30, 5, 0, None, "Shop supplies", 1.0, None, "SUP", "Charge", 5.5, None, 0.0, 5.5),
-    (31, 1, 0, None, "Scan for codes", 1.0, None, "LAB-9", "Labor", 80.0, "ZZ", 0.5, 40.0),
+    (9030, 4, 0, None, "Head resurfacing", 1.0, None, "SUB-1", "Sublet", 60.0, None, 0.0, 60.0),
+    (9030, 5, 0, None, "Shop supplies", 1.0, None, "SUP", "Charge", 5.5, None, 0.0, 5.5),
+    (9031, 1, 0, None, "Scan for codes", 1.0, None, "LAB-9", "Labor", 80.0, "ZZ", 0.5, 40.0),
 ]
 for l in parts_lines:
     row("ROITEM", ROID=l[0], SEQNUM=l[1], INDENTLEVEL=l[2], MFG=l[3], DESCRIPTION=l[4], QTY=l[5],

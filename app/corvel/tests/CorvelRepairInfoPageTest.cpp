@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(CorvelPartsLabor, TheDatabasesLinesShowWithPriceAndTotalAndNoStockFigure) {
-    const long handle = HandleOf(30);
+    const long handle = HandleOf(9030);
     ASSERT_GT(handle, 0);
     Open(handle);
     const int part = CPartsLaborPage::kPartImage;
@@ -164,7 +164,7 @@ TEST_F(CorvelPartsLabor, TheDatabasesLinesShowWithPriceAndTotalAndNoStockFigure)
 }
 
 TEST_F(CorvelPartsLabor, ATechnicianTheShopDoesNotEmployHasNoName) {
-    const long handle = HandleOf(31);
+    const long handle = HandleOf(9031);
     ASSERT_GT(handle, 0);
     Open(handle);
     ExpectRows({{CPartsLaborPage::kLaborImage,
