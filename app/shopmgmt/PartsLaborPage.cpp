@@ -20,10 +20,6 @@ constexpr int kImageWidth = 17;
 
 } // namespace
 
-int CPartsLaborPage::DefaultWidth(int column) {
-    return column >= 0 && column < kColumnCount ? kDefaultWidths[column] : 0;
-}
-
 CPartsLaborPage::CPartsLaborPage(UINT lastCaptionId) : m_settings(GetAppSettings()) {
     for (int i = 0; i < kColumnCount - 1; ++i)
         m_captions[i].LoadString(kCaptionIds[i]);
@@ -93,8 +89,10 @@ LRESULT CPartsLaborPage::OnHelp(WPARAM, LPARAM) {
 }
 
 void CPartsLaborPage::FillPartsAndLabor() {
+    if (!m_list.m_hWnd)
+        return;
     std::unique_ptr<IPartsLaborSource> source = CreateSource();
-    if (!source || !m_list.m_hWnd)
+    if (!source)
         return;
     m_list.DeleteAllItems();
     const long roId = m_owner ? std::atol(m_owner->GetROIdText()) : 0;

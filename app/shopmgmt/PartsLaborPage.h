@@ -79,7 +79,6 @@ public:
     CPartsListCtrl& GetList() { return m_list; }
     int GetRowCount() const { return m_list.m_hWnd ? m_list.GetItemCount() : 0; }
     const CList<int, int>& GetColumnWidths() const { return m_widths; }
-    static int DefaultWidth(int column);
 
 protected:
     // lastCaptionId: the caption of column 8, the one the partners differ in.
