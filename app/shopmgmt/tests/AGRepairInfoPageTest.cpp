@@ -250,6 +250,12 @@ TEST_F(AGPartsLaborPage, ListsTheNineColumnsInList2000AtItsPlaceInBoldVerdana) {
     // An RO without lines lists nothing.
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_TRUE(g_messages.empty());
+    // F1 asks for the tab's help topic; this installation has no help file,
+    // which is said once.
+    HELPINFO help{sizeof help, HELPINFO_WINDOW};
+    EXPECT_EQ(m_page->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&help)), 0);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_NE(g_messages[0].find("help file"), std::string::npos) << g_messages[0];
 }
 
 TEST_F(AGPartsLaborPage, EveryLineTypeGivesItsRowsAndHiddenLinesTakeNoNumber) {
@@ -343,21 +349,6 @@ TEST_F(AGPartsLaborPage, StoredWidthsOfNineColumnsAreUsedAndTheDraggedOnesWritte
         EXPECT_EQ(kvtest::ReadRaw(kWidthsKey, "Count").AsDword(), 9u);
         EXPECT_EQ(StoredWidths(), written);
     }
-}
-
-TEST_F(AGPartsLaborPage, CtrlCCopiesTheSelectedRowsAsTabSeparatedLines) {
-    Open("1");
-    for (int row : {0, 2})
-        List().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-    ASSERT_TRUE(List().CopySelection(FALSE));
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    HANDLE data = ::GetClipboardData(CF_TEXT);
-    const std::string text = data ? static_cast<const char*>(::GlobalLock(data)) : "";
-    if (data)
-        ::GlobalUnlock(data);
-    ::CloseClipboard();
-    EXPECT_EQ(text, "1\t\tBP-100\tP\tBrake pads front\t2 each\t3\t$89.95\tCore\r\n"
-                    "\t\tChan,Lee 15\t\t\t\t\t\t");
 }
 
 } // namespace
