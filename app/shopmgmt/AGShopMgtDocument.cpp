@@ -2,12 +2,13 @@
 
 #include "AGOpenROValues.h"
 #include "AGRepairInfoPage.h"
+#include "AGVehicleHistoryPage.h"
 #include "ShopMgtHost.h"
 
 #include "areas/kelvarin_ids.h"
 #include "documents/KvFileDocument.h"
-#include "mainview/KelvarinView.h"
 #include "documents/OpenFileDocuments.h"
+#include "mainview/KelvarinView.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/PathFunctions.h"
 
@@ -280,6 +281,7 @@ BOOL CAGShopMgtDocument::RefreshFromRO(BOOL expandChanged, BOOL* changed) {
     if (expandChanged && someSection && page)
         page->OnRelayout();
     RefreshPartsAndLabor();
+    RefreshVehicleHistory(expandChanged);
     m_removedNotes.clear();
     UpdateRONumber();
     UpdateROTitle();
@@ -288,22 +290,28 @@ BOOL CAGShopMgtDocument::RefreshFromRO(BOOL expandChanged, BOOL* changed) {
     return anyChange;
 }
 
-CAGRepairInfoPage* CAGShopMgtDocument::FindPartsLaborPage() const {
+template <class Page> Page* CAGShopMgtDocument::FindPage() const {
     auto* view = dynamic_cast<CKelvarinView*>(GetKelvarinView());
     if (!view)
         return nullptr;
     for (int i = 0; i < view->GetPageCount(); ++i)
-        if (auto* page = dynamic_cast<CAGRepairInfoPage*>(view->GetPage(i)))
+        if (auto* page = dynamic_cast<Page*>(view->GetPage(i)))
             return page;
     return nullptr;
 }
 
 void CAGShopMgtDocument::RefreshPartsAndLabor() {
-    CAGRepairInfoPage* page = FindPartsLaborPage();
+    auto* page = FindPage<CAGRepairInfoPage>();
     if (!page)
         return;
     page->FillPartsAndLabor();
     m_hasPartsAndLabor = page->GetRowCount() > 0;
+}
+
+void CAGShopMgtDocument::RefreshVehicleHistory(BOOL keepExpansion) {
+    // The view made the page before this document knew its RO.
+    if (auto* page = FindPage<CAGVehicleHistoryPage>())
+        page->Reload(keepExpansion);
 }
 
 BOOL CAGShopMgtDocument::RefreshVehicle(long roHandle) {

@@ -18,7 +18,6 @@
 #include <list>
 #include <vector>
 
-class CAGRepairInfoPage;
 class CROWPrintableNoteItem;
 
 class CAGShopMgtDocument : public CShopMgtDocument,
@@ -109,7 +108,9 @@ private:
     BOOL RefreshVehicle(long roHandle);
     // The parts-and-labor tab reads the RO's lines again.
     void RefreshPartsAndLabor();
-    CAGRepairInfoPage* FindPartsLaborPage() const;
+    // The vehicle history tab reads the visits of the RO's vehicle again.
+    void RefreshVehicleHistory(BOOL keepExpansion);
+    template <class Page> Page* FindPage() const;
     void JoinOpenROList(const CString& roKey);
     CROWInfo* Section(int type) const;
     static CString CaptionEmail();

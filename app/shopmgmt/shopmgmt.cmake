@@ -251,3 +251,5 @@ target_compile_definitions(kelvarin_parts_labor_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/partslabor_tmp")
 kv_add_test_part(kelvarin_parts_labor_empty_program_test kelvarin_parts_labor_program_test
   *.AnROWithoutLines*)
+kv_add_test_part(kelvarin_agdoc_history_program_test kelvarin_parts_labor_program_test
+  *.TheVehicleHistoryTab*)

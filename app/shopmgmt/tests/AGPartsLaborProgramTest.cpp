@@ -3,7 +3,8 @@
 // Labor": list 2000 filling the page with its nine columns, a row per line
 // and per further technician, technicians named from the browser's list;
 // Ctrl+C puts the selected rows on the clipboard; Tech Notes is enabled
-// only for an RO whose list has rows. A screenshot of the tab is kept.
+// only for an RO whose list has rows. A screenshot of the tab is kept. The
+// vehicle history tab beside it reads the visits of the document's RO.
 #include "AshgroveProgram.h"
 
 #include "kvtesting/Artifacts.h"
@@ -23,27 +24,30 @@ constexpr int kPartsList = 2000;
 // Line fields: type|description|quantity|part number|code|sale price|other
 // amount|labor hours|inventory|core flag|technician ids|symptom|note
 // text|note id|print flag.
-const std::string kShop = "technician 7 3 Pat|Miller\n"
-                          "technician 8 3 Lee|Chan\n"
-                          "ro 1 5001 2\n"
-                          "  customer = Ann Fox|Fox|Ann|1 Oak St|Springfield|IL|62701|555||ann@x\n"
-                          "  vehicle = 2004|Ford|Focus|2.0L||U-1|ABC123|1FT000001|Sedan|\n"
-                          "  vehicleids = 5000 1 10 100 0 200 300\n"
-                          "  technicians = 7\n"
-                          "  line = 0|Brake pads front|2|BP-100|P|89.95|0|0|4|1||||0|0\n"
-                          "  line = 9|||||||||||Grinding noise||0|0\n"
-                          "  line = 1|Replace front pads|0||L|120|0|1.5|0|0|7 8|||0|0\n"
-                          "  line = 5|||||0|0|0|0|0|||Customer waits|1|1\n"
-                          "  line = 0|Brake fluid|1.5|BF-1|P|12.5|0|0|2.5|0||||0|0\n"
-                          "  line = 4|Alignment at partner|0|||45|0|0|0|0||||0|0\n"
-                          "  line = 6|Shop supplies|0|SS-9|S|4.25|0|0|0|0||||0|0\n"
-                          "  line = 7|Parts discount|0|||-10|0|0|0|0||||0|0\n"
-                          "  line = 8|Labor discount|0|||-5|0|0|0|0||||0|0\n"
-                          "  line = 2|Hazardous waste fee|0|||3|0|0|0|0||||0|0\n"
-                          "ro 2 5002 2\n"
-                          "  customer = Bo Lane|Lane|Bo|2 Elm St|Springfield|IL|62702|556||\n"
-                          "  vehicle = 2004|Ford|Focus|2.0L||U-2|XYZ789|1FT000002|Sedan|\n"
-                          "  technicians = 7\n";
+const std::string kShop =
+    "technician 7 3 Pat|Miller\n"
+    "technician 8 3 Lee|Chan\n"
+    "ro 1 5001 2\n"
+    "  customer = Ann Fox|Fox|Ann|1 Oak St|Springfield|IL|62701|555||ann@x\n"
+    "  vehicle = 2004|Ford|Focus|2.0L||U-1|ABC123|1FT000001|Sedan|\n"
+    "  vehicleids = 5000 1 10 100 0 200 300\n"
+    "  technicians = 7\n"
+    "  line = 0|Brake pads front|2|BP-100|P|89.95|0|0|4|1||||0|0\n"
+    "  line = 9|||||||||||Grinding noise||0|0\n"
+    "  line = 1|Replace front pads|0||L|120|0|1.5|0|0|7 8|||0|0\n"
+    "  line = 5|||||0|0|0|0|0|||Customer waits|1|1\n"
+    "  line = 0|Brake fluid|1.5|BF-1|P|12.5|0|0|2.5|0||||0|0\n"
+    "  line = 4|Alignment at partner|0|||45|0|0|0|0||||0|0\n"
+    "  line = 6|Shop supplies|0|SS-9|S|4.25|0|0|0|0||||0|0\n"
+    "  line = 7|Parts discount|0|||-10|0|0|0|0||||0|0\n"
+    "  line = 8|Labor discount|0|||-5|0|0|0|0||||0|0\n"
+    "  line = 2|Hazardous waste fee|0|||3|0|0|0|0||||0|0\n"
+    "history 1 5001^03/05/2024^81200^1^Replace front pads^^^^^1.5^Pat Miller\n"
+    "history 1 4990^11/02/2023^76000^1^Oil change^^^^^0.5^Lee Chan\n"
+    "ro 2 5002 2\n"
+    "  customer = Bo Lane|Lane|Bo|2 Elm St|Springfield|IL|62702|556||\n"
+    "  vehicle = 2004|Ford|Focus|2.0L||U-2|XYZ789|1FT000002|Sedan|\n"
+    "  technicians = 7\n";
 
 void Key(WORD key, bool up) {
     INPUT input{};
@@ -334,6 +338,23 @@ TEST_F(AshgrovePartsLaborProgram, AnROWithoutLinesListsNothingAndLeavesTechNotes
     bool enabled = true;
     EXPECT_TRUE(WaitUntil([&] { return ShownButton(kTechNotes, &enabled) && !enabled; }, 10000))
         << "Tech Notes enabled for an RO without lines";
+}
+
+TEST_F(AshgrovePartsLaborProgram, TheVehicleHistoryTabReadsTheVisitsOfTheDocumentsRO) {
+    Scenario(kShop);
+    HWND document = OpenRO(0, "5001");
+    ASSERT_NE(document, nullptr) << "server calls:\n" << ReadAll(m_log);
+    // The first history record asked for RO handle 1, once the document
+    // knows its RO.
+    auto asked = [&] { return ReadAll(m_log).find("detail 29 1\r\n") != std::string::npos; };
+    EXPECT_TRUE(WaitUntil(asked, 10000)) << ReadAll(m_log);
+    HWND tabs = DescendantOfClass(document, "SysTabControl32");
+    ClickTab(tabs, 4);
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 4; }));
+    ::RedrawWindow(m_main, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::SendMessageA(m_main, WM_NULL, 0, 0);
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_agdoc_history_visits.bmp")));
 }
 
 } // namespace
