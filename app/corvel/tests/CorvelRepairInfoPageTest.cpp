@@ -13,6 +13,7 @@
 
 #include "areas/shopmgmt_ids.h"
 #include "RegTestUtil.h"
+#include "kvtesting/DialogWatcher.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -174,6 +175,17 @@ TEST_F(CorvelPartsLabor, ATechnicianTheShopDoesNotEmployHasNoName) {
 TEST_F(CorvelPartsLabor, AnUnknownHandleListsNothing) {
     Open(1000000);
     EXPECT_EQ(List().GetItemCount(), 0);
+}
+
+TEST_F(CorvelPartsLabor, WithTheServerStoppedTheListStaysEmptyAndNothingWaits) {
+    const long handle = HandleOf(9030);
+    ASSERT_GT(handle, 0);
+    ASSERT_TRUE(StopServer());
+    m_stopped = true;
+    kvtest::DialogWatcher watcher; // a box would wait for the user
+    Open(handle);
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_TRUE(watcher.Seen().empty());
 }
 
 CPartsLaborLine Line(long type, const char* description, const char* price = "1.00") {
