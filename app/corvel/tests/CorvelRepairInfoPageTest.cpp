@@ -81,10 +81,12 @@ protected:
         kvtest::WriteDword(kSettingsKey, "Setup Option Database Selected", 1);
         GetAppSettings()->LoadShopManagement();
         // The technician list the RO browser reads once per process.
-        CCorvelDB_ITechnician technicians;
-        ASSERT_EQ(technicians.Open(), 0);
-        for (long n = technicians.GetFirst(); n; n = technicians.GetNext())
-            ;
+        if (ReadsTechnicians()) {
+            CCorvelDB_ITechnician technicians;
+            ASSERT_EQ(technicians.Open(), 0);
+            for (long n = technicians.GetFirst(); n; n = technicians.GetNext())
+                ;
+        }
         LPCTSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursor(nullptr, IDC_ARROW),
                                           reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
         ASSERT_TRUE(m_host.CreateEx(0, cls, "Corvel parts and labor",
@@ -99,6 +101,7 @@ protected:
         GetAppSettings()->LoadShopManagement();
         CorvelPeer::TearDown();
     }
+    virtual bool ReadsTechnicians() const { return true; }
     // The handle of an RO by its number, through the item tree's search.
     static long HandleOf(long roNumber) {
         CCorvelROItemTree tree;
@@ -250,6 +253,22 @@ TEST_F(CorvelPartsLabor, TheColumnsEndInSaleTotalAndTheWidthsLiveUnderTheCorvelP
     m_page->DestroyWindow();
     EXPECT_EQ(kvtest::ReadRaw(kWidthsKey, "Width9").AsDword(), 102u);
     EXPECT_EQ(kvtest::ReadRaw(kWidthsKey, "Width1").AsDword(), 41u);
+}
+
+// Run in a process of its own: the list, once read, stays for the process.
+class CorvelPartsLaborUnreadList : public CorvelPartsLabor {
+protected:
+    bool ReadsTechnicians() const override { return false; }
+};
+
+TEST_F(CorvelPartsLaborUnreadList, BeforeTheTechnicianListIsReadALaborLineNamesNobody) {
+    ASSERT_EQ(CCorvelDB_ITechnician::ListSize(), 0u) << "the list was read in this process";
+    const long handle = HandleOf(9030);
+    ASSERT_GT(handle, 0);
+    Open(handle);
+    ASSERT_GE(List().GetItemCount(), 2);
+    EXPECT_EQ(List().GetItemText(1, CPartsLaborPage::kDescriptionColumn), "Replace timing belt");
+    EXPECT_EQ(List().GetItemText(1, CPartsLaborPage::kPartColumn), "");
 }
 
 } // namespace
