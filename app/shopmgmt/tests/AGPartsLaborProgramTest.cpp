@@ -3,7 +3,8 @@
 // Labor": list 2000 filling the page with its nine columns, a row per line
 // and per further technician, technicians named from the browser's list;
 // Ctrl+C puts the selected rows on the clipboard; Tech Notes is enabled
-// only for an RO whose list has rows. A screenshot of the tab is kept. The
+// only for an RO whose list has rows; a widened column is written to the
+// settings when the document closes. A screenshot of the tab is kept. The
 // vehicle history tab beside it reads the visits of the document's RO.
 #include "AshgroveProgram.h"
 
@@ -324,6 +325,21 @@ TEST_F(AshgrovePartsLaborProgram, TheThirdTabListsTheROsLinesAndCtrlCCopiesTheSe
         },
         10000))
         << copied;
+
+    // A column the user widened is the width of the next page: the page
+    // writes its nine widths when the document closes.
+    const std::string widthsKey = kProduct + "\\AG_Plenmoor\\PartsLabor";
+    ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 4, MAKELPARAM(240, 0));
+    ::PostMessageA(document, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        // A question about saving is answered No.
+        if (HWND box = program.WaitForMessageBox(0))
+            ::PostMessageA(box, WM_COMMAND, IDNO, 0);
+        return !::IsWindow(document);
+    }));
+    EXPECT_EQ(kvtest::ReadRaw(widthsKey, "Count").AsDword(), 9u);
+    EXPECT_EQ(kvtest::ReadRaw(widthsKey, "Width5").AsDword(), 240u);
+    EXPECT_EQ(kvtest::ReadRaw(widthsKey, "Width9").AsDword(), 102u);
 }
 
 TEST_F(AshgrovePartsLaborProgram, AnROWithoutLinesListsNothingAndLeavesTechNotesDisabled) {
