@@ -76,13 +76,12 @@ void CAGShopMgtView::CreatePages() {
         AddPage(parts.release(), kPagePartsLabor, -1);
     if (CWnd* service = CreateEmptyPage(CString()))
         AddPage(service, kPageServiceInfo, IDS_AG_SERVICE_INFORMATION);
-    // The visits of the RO's vehicle, read from the partner for this RO.
+    // The visits of the RO's vehicle; the document reads them once it knows
+    // its RO (asking now would ask the partner for RO 0).
     auto history =
         std::make_unique<CAGVehicleHistoryPage>(dynamic_cast<CAGShopMgtDocument*>(GetDocument()));
-    if (history->Create(GetTabCtrl())) {
-        history->Reload(FALSE);
+    if (history->Create(GetTabCtrl()))
         AddPage(history.release(), kPageVehicleHistory, -1);
-    }
 }
 
 void CAGShopMgtView::OnInitialUpdate() {

@@ -364,6 +364,8 @@ TEST_F(AshgrovePartsLaborProgram, TheVehicleHistoryTabReadsTheVisitsOfTheDocumen
     // knows its RO.
     auto asked = [&] { return ReadAll(m_log).find("detail 29 1\r\n") != std::string::npos; };
     EXPECT_TRUE(WaitUntil(asked, 10000)) << ReadAll(m_log);
+    // Never for an RO the document did not know yet.
+    EXPECT_EQ(ReadAll(m_log).find("detail 29 0\r\n"), std::string::npos) << ReadAll(m_log);
     HWND tabs = DescendantOfClass(document, "SysTabControl32");
     ClickTab(tabs, 4);
     ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == 4; }));
