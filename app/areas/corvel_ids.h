@@ -33,3 +33,7 @@
 #define IDS_CORVEL_INVOICED 62832
 #define IDS_CORVEL_CANCELED 62833
 #define IDS_CORVEL_SEARCH_INTRO 62840
+
+// The Corvel parts-and-labor page's own texts.
+#define IDS_CORVEL_PL_SALE_TOTAL 62882
+#define IDS_CORVEL_PL_NOTE 62883

@@ -1,6 +1,9 @@
 #include "CorvelShopMgtDocument.h"
 
 #include "CorvelROBrowserView.h"
+#include "CorvelRepairInfoPage.h"
+
+#include "mainview/KelvarinView.h"
 
 #include "../shopmgmt/ROBrowserFrame.h"
 #include "../shopmgmt/ShopMgtHost.h"
@@ -31,4 +34,14 @@ CShopMgtDocument::HandOver CCorvelShopMgtDocument::ReadHandOver() const {
 
 IROBrowserLink* CCorvelShopMgtDocument::BrowserLink() const {
     return FindCorvelROBrowserLink();
+}
+
+void CCorvelShopMgtDocument::OnRefreshedFromRO() {
+    auto* view = dynamic_cast<CKelvarinView*>(GetKelvarinView());
+    for (int i = 0; view && i < view->GetPageCount(); ++i)
+        if (auto* page = dynamic_cast<CCorvelRepairInfoPage*>(view->GetPage(i))) {
+            page->FillPartsAndLabor();
+            SetHasPartsAndLabor(page->GetRowCount() > 0);
+            return;
+        }
 }

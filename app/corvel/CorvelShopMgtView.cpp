@@ -1,9 +1,8 @@
 #include "CorvelShopMgtView.h"
 
+#include "CorvelRepairInfoPage.h"
 #include "CorvelShopMgtDocument.h"
 #include "CorvelVehicleHistoryPage.h"
-
-#include "../shopmgmt/RepairInfoPage.h"
 
 #include "areas/shopmgmt_ids.h"
 
@@ -26,7 +25,9 @@ void CCorvelShopMgtROViewerOwner::OnContentsPasted() {
 }
 
 CWnd* CCorvelShopMgtView::CreatePartsAndLaborPage() {
-    auto page = std::make_unique<CRepairInfoPage>();
+    // The RO's lines; the document fills them as it reads the RO.
+    auto page = std::make_unique<CCorvelRepairInfoPage>(
+        dynamic_cast<CCorvelShopMgtDocument*>(GetDocument()));
     if (!page->Create(IDD_SHOP_REPAIR_INFO_PAGE, GetTabCtrl()))
         return nullptr;
     return page.release();

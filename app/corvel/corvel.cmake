@@ -173,3 +173,23 @@ if(KV_HAVE_CORVEL_PEER)
   kv_add_test_part(kelvarin_corvelfile_stopped_program_test kelvarin_corvelfile_program_test
     *WithTheServerStopped*)
 endif()
+
+# The Corvel parts-and-labor page.
+target_sources(kelvarin_core PRIVATE corvel/CorvelRepairInfoPage.cpp)
+
+# The Corvel parts-and-labor page over this run's server, made as the Corvel
+# view makes it.
+if(KV_HAVE_CORVEL_PEER)
+  kv_add_test(kelvarin_corvel_parts_labor_test
+    SOURCES corvel/tests/CorvelRepairInfoPageTest.cpp corvel/tests/CorvelPeer.cpp ${KV_APP_RC}
+    LABELS ui
+    ARGS --gtest_filter=CorvelPartsLabor.*
+    LIBS kelvarin_core kvregtestutil kvcontroltesting comctl32 advapi32)
+  target_include_directories(kelvarin_corvel_parts_labor_test PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/corvel/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+  add_dependencies(kelvarin_corvel_parts_labor_test kvfbodbc kelvarin_images)
+  set_property(TEST kelvarin_corvel_parts_labor_test APPEND PROPERTY FIXTURES_REQUIRED kv_corvel)
+  # A process that has not read the technician list.
+  kv_add_test_part(kelvarin_corvel_parts_labor_unread_test kelvarin_corvel_parts_labor_test
+    CorvelPartsLaborUnreadList.*)
+endif()

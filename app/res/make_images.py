@@ -519,6 +519,51 @@ HISTORY_STRIP = [lambda c, x, y: h_box(c, x, y, "+"), lambda c, x, y: h_box(c, x
                  h_clipboard]
 
 
+# --- the parts-and-labor pages' "P/L" pictures, 17 x 16 on white -------------
+
+
+def p_part(c, ox, oy):
+    # A boxed part.
+    c.rect(ox + 2, oy + 5, ox + 13, oy + 14, (210, 170, 100))
+    c.poly([(ox + 2, oy + 5), (ox + 5, oy + 2), (ox + 16, oy + 2), (ox + 13, oy + 5)],
+           (235, 200, 130))
+    c.line(ox + 7, oy + 5, ox + 7, oy + 14, BROWN)
+
+
+def p_labor(c, ox, oy):
+    # A wrench.
+    c.ring(ox + 11, oy + 4, 3, DGREY, gap=lambda x, y: x < 0 and y > 0)
+    for d in range(3):
+        c.line(ox + 2 + d, oy + 14, ox + 9 + d, oy + 6, GREY)
+    c.line(ox + 1, oy + 14, ox + 9, oy + 5, INK)
+
+
+def p_note(c, ox, oy):
+    g_memo(c, ox, oy)
+
+
+def p_part_number(c, ox, oy):
+    # A price tag with a hash sign.
+    c.poly([(ox + 1, oy + 8), (ox + 6, oy + 3), (ox + 15, oy + 3), (ox + 15, oy + 13),
+            (ox + 6, oy + 13)], (250, 240, 150))
+    for x in (8, 11):
+        c.line(ox + x, oy + 5, ox + x, oy + 11, INK)
+    for y in (7, 9):
+        c.line(ox + 7, oy + y, ox + 13, oy + y, INK)
+
+
+def p_sublet(c, ox, oy):
+    # A truck: work done outside the shop.
+    c.rect(ox + 1, oy + 4, ox + 10, oy + 11, LBLUE)
+    c.rect(ox + 10, oy + 7, ox + 15, oy + 11, BLUE)
+    c.disc(ox + 4, oy + 13, 1, DGREY)
+    c.disc(ox + 12, oy + 13, 1, DGREY)
+
+
+# Bitmap 343: 0 part, 1 labor, 2 note, 3 a part shown by its number, 4 sublet.
+PARTS_STRIP = [p_part, p_labor, p_note, p_part_number, p_sublet]
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -567,6 +612,7 @@ def main():
     write_bmp(os.path.join(out, "pane339.bmp"), grey_out(pane))
     write_bmp(os.path.join(out, "history350.bmp"),
               draw_strip(HISTORY_STRIP, 18, 18, HISTORY_MASK, 0, 0))
+    write_bmp(os.path.join(out, "parts343.bmp"), draw_strip(PARTS_STRIP, 17, 16, WHITE, 0, 0))
     icons = {"app": g_app_icon, "evn": g_notes, "shop": g_list, "image": g_capture,
              "live": g_obd, "home": g_home, "browser": g_tallis}
     for name, glyph in icons.items():

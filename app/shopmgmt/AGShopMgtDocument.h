@@ -4,6 +4,8 @@
 #pragma once
 
 #include "AGROBrowserLink.h"
+#include "PartsLaborPage.h"
+#include "PartsLaborPage.h"
 #include "ShopMgtDocument.h"
 
 #include "documents/KvServiceFileDocument.h"
@@ -12,7 +14,7 @@
 
 class CROWPrintableNoteItem;
 
-class CAGShopMgtDocument : public CShopMgtDocument {
+class CAGShopMgtDocument : public CShopMgtDocument, public IPartsLaborOwner {
 public:
     CAGShopMgtDocument();
     ~CAGShopMgtDocument() override;
@@ -32,6 +34,9 @@ public:
     BOOL GetStoredServiceTopic(CString& topic) const;
     // The first lines of a technician note: RO, vehicle, license, customer.
     CString BuildTechNoteHeader() const;
+    // The parts-and-labor and vehicle history tabs read this RO's lines
+    // and visits.
+    CString GetROIdText() const override { return m_roId; }
 
 protected:
     HandOver ReadHandOver() const override;
@@ -45,7 +50,7 @@ protected:
         return type == kROWRONotes || CShopMgtDocument::TakesEdits(type);
     }
     BOOL WriteBackToPartner(BOOL* refreshDue) override;
-    void OnRefreshedFromRO() override { ReadPartsLaborRows(); }
+    void OnRefreshedFromRO() override;
 
 private:
     // Tech Notes (command 2003): the note dialog for the RO.
@@ -58,6 +63,9 @@ private:
     // Whether the RO's lines give parts-and-labor rows, read from the
     // partner at each refresh for Tech Notes' rule (AGShopMgtTechNotes.cpp).
     void ReadPartsLaborRows();
+    // The parts-and-labor tab reads the RO's lines again and tells whether
+    // it listed any.
+    void RefreshPartsAndLabor();
     BOOL WriteNotesToRO(BOOL* written);
     BOOL WriteVehicleToRO(BOOL* written);
 

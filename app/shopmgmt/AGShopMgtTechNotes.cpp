@@ -5,9 +5,11 @@
 
 #include "AGDataAccess.h"
 #include "AGROLineItems.h"
+#include "AGRepairInfoPage.h"
 #include "TechnicianNoteDlg.h"
 
 #include "areas/kelvarin_ids.h"
+#include "mainview/KelvarinView.h"
 #include "shell/KelvarinSettings.h"
 
 #include <cstdlib>
@@ -30,6 +32,25 @@ bool MakesPartsLaborRow(long type) {
 
 CAGShopMgtDocument::CAGShopMgtDocument() {
     MapCommand(ID_TECH_NOTES, &CAGShopMgtDocument::OnTechNotes);
+}
+
+void CAGShopMgtDocument::OnRefreshedFromRO() {
+    // The tab's own list when the view shows one; a document without its
+    // view reads the RO's lines for the rule alone.
+    RefreshPartsAndLabor();
+}
+
+void CAGShopMgtDocument::RefreshPartsAndLabor() {
+    auto* view = dynamic_cast<CKelvarinView*>(GetKelvarinView());
+    CAGRepairInfoPage* page = nullptr;
+    for (int i = 0; view && !page && i < view->GetPageCount(); ++i)
+        page = dynamic_cast<CAGRepairInfoPage*>(view->GetPage(i));
+    if (!page) {
+        ReadPartsLaborRows();
+        return;
+    }
+    page->FillPartsAndLabor();
+    SetHasPartsAndLabor(page->GetRowCount() > 0);
 }
 
 void CAGShopMgtDocument::ReadPartsLaborRows() {

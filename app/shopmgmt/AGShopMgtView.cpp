@@ -1,5 +1,6 @@
 #include "AGShopMgtView.h"
 
+#include "AGRepairInfoPage.h"
 #include "AGShopMgtDocument.h"
 #include "AGTSBsPage.h"
 #include "AGVehicleHistoryPage.h"
@@ -49,32 +50,25 @@ void CAGShopMgtROViewerOwner::OnContentsPasted() {
 
 CAGShopMgtView::CAGShopMgtView() = default;
 
-CWnd* CAGShopMgtView::CreateEmptyPage(const CString& text) {
-    // The partner's parts-and-labor and service-information pages fill these
-    // tabs; until then each is an empty page of its kind.
-    auto page = std::make_unique<CRepairInfoPage>();
-    if (!page->Create(IDD_SHOP_REPAIR_INFO_PAGE, GetTabCtrl()))
-        return nullptr;
-    if (!text.IsEmpty())
-        page->SetWindowText(text);
-    return page.release();
-}
-
 void CAGShopMgtView::CreatePages() {
     auto viewer = std::make_unique<CAGShopMgtROViewerPage>(&m_owner);
     if (viewer->CreateTab(GetTabCtrl()))
         AddPage(viewer.release(), kPageROViewer, -1);
     if (CWnd* diagnostics = CreateDiagnosticsInfoPage())
         AddPage(diagnostics, kPageDiagnostics, -1);
-    if (CWnd* parts = CreateEmptyPage(CString()))
-        AddPage(parts, kPagePartsLabor, -1);
+    // The RO's lines; the document fills them as it reads the RO.
+    auto parts = std::make_unique<CAGRepairInfoPage>();
+    parts->SetDocument(dynamic_cast<CAGShopMgtDocument*>(GetDocument()));
+    if (parts->Create(IDD_SHOP_REPAIR_INFO_PAGE, GetTabCtrl()))
+        AddPage(parts.release(), kPagePartsLabor, -1);
     // The partner's viewer, created at the tab's first show.
     auto service = std::make_unique<CAGTSBsPage>();
     if (service->Create(GetTabCtrl())) {
         m_pServiceInfoPage = service.get();
         AddPage(service.release(), kPageServiceInfo, IDS_AG_SERVICE_INFORMATION);
     }
-    // The visits of the RO's vehicle, read from the partner for this RO.
+    // The visits of the RO's vehicle, read from the partner once the
+    // document knows its RO.
     auto history =
         std::make_unique<CAGVehicleHistoryPage>(dynamic_cast<CAGShopMgtDocument*>(GetDocument()));
     if (history->Create(GetTabCtrl())) {

@@ -54,7 +54,6 @@ protected:
     void OnServiceInfoPageShown() override { ShowServiceInfoPage(); }
 
 private:
-    CWnd* CreateEmptyPage(const CString& text);
     void ShowServiceInfoPage();
 
     CAGShopMgtDocument* m_document = nullptr;

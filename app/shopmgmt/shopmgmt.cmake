@@ -365,3 +365,40 @@ set_property(TEST kelvarin_rodoc_crossref_program_test APPEND PROPERTY
   FIXTURES_REQUIRED kelvarin_rodoc_broken_lock)
 kv_add_test_part(kelvarin_rodoc_help_program_test kelvarin_rodoc_program_test
   *.TheBrowserAndItsSearchForm*)
+
+# The parts-and-labor pages' shared list and the Ashgrove page.
+target_sources(kelvarin_core PRIVATE shopmgmt/PartsLaborLine.cpp shopmgmt/PartsLaborPage.cpp
+  shopmgmt/AGRepairInfoPage.cpp)
+
+# The Ashgrove parts-and-labor page as the view makes it, over the LedgerPlus
+# stand-in registered for the run.
+kv_add_test(kelvarin_parts_labor_page_test
+  SOURCES shopmgmt/tests/AGRepairInfoPageTest.cpp ${KV_APP_RC}
+  LABELS ui
+  LIBS kvregtestutil kelvarin_core advapi32 ole32 oleaut32 comctl32 gdi32 user32)
+add_dependencies(kelvarin_parts_labor_page_test kelvarin_images kvledgerplussim)
+target_compile_definitions(kelvarin_parts_labor_page_test PRIVATE
+  LEDGERPLUS_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>")
+target_include_directories(kelvarin_parts_labor_page_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+
+# The Ashgrove document's parts-and-labor tab in the real program over the
+# stand-in: its list, rows, Ctrl+C and the Tech Notes rule.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/partslabor_tmp)
+kv_add_test(kelvarin_parts_labor_program_test
+  SOURCES shopmgmt/tests/AGPartsLaborProgramTest.cpp tests/KelvarinProcess.cpp
+  LABELS ui
+  TIMEOUT 90
+  ARGS --gtest_filter=*.TheThirdTab*
+  LIBS kvregtestutil ole32 comctl32 gdi32 advapi32 kvtesting)
+add_dependencies(kelvarin_parts_labor_program_test Kelvarin kvledgerplussim)
+target_include_directories(kelvarin_parts_labor_program_test PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests)
+target_compile_definitions(kelvarin_parts_labor_program_test PRIVATE
+  KELVARIN_EXE_PATH="$<TARGET_FILE:Kelvarin>"
+  ASHGROVE_STANDIN_PATH="$<TARGET_FILE:kvledgerplussim>"
+  KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/shopmgmt/partslabor_tmp")
+kv_add_test_part(kelvarin_parts_labor_empty_program_test kelvarin_parts_labor_program_test
+  *.AnROWithoutLines*)
+kv_add_test_part(kelvarin_parts_labor_history_program_test kelvarin_parts_labor_program_test
+  *.TheVehicleHistoryTab*)

@@ -16,11 +16,17 @@ class Raw(str):
     """An SQL expression written as it stands."""
 
 
+class Sql(str):
+    """A value written as SQL as it stands (an expression, not a text)."""
+
+
 def q(v):
     if isinstance(v, Raw):
         return str(v)
     if v is None:
         return "NULL"
+    if isinstance(v, Sql):
+        return str(v)
     if isinstance(v, (int, float)):
         return repr(v)
     return "'" + str(v).replace("'", "''") + "'"
@@ -105,6 +111,39 @@ for n in range(count):
         INVOICEDATE=None, CANCELEDDATE=None, PROMISEDDATE=None)
     if n % 500 == 499:
         out.append("COMMIT;")
+
+# A CR LF pair as an expression: inside a literal, isql does not store it as
+# it stands.
+CRLF = "' || ASCII_CHAR(13) || ASCII_CHAR(10) || '"
+# The parts-and-labor pages' ROs 9030 and 9031 (past the ids the tests filter
+# by) on vehicle 30, the catalogue entry of vehicle 3 (so the catalogue lists
+# stay as they are): RO 9030 with a labor line naming two technicians,
+# descriptions broken by CR LF, a note line, a charge and a sublet; RO 9031
+# done by a technician the shop does not employ.
+row("VEH", VEHID=30, MODELYEAR=2010, MAKE="Honda", MODEL="Civic", ENGINE="1.8L", COLOR="Blue",
+    LICENSENUM="CIV30", VIN="VIN00030", CURRENTODOMILAGE=64000.0, FIRSTODOMILAGE=10.0,
+    MAKECODE=12, MODELCODE=23, ENGINECODE=33)
+for rid, st, te, note, created in [
+        (9030, "Repair Order", "CCC", "Timing belt due", "2022-10-10 10:10:10"),
+        (9031, "Invoiced", "ZZ", "Check engine light", "2022-11-11 11:11:11")]:
+    row("ROH", ROID=rid, ROSTATUS=st, AUTHOR="A", TECH=te, RONOTE=note, VEHID=30, CUSTID=1,
+        ODOMETERIN=64000, ODOMETEROUT=64005, CREATEDATE=created, COMPLETEDATE=None,
+        INVOICEDATE=None, CANCELEDDATE=None, PROMISEDDATE=None)
+parts_lines = [
+    (9030, 1, 0, None, "Replace timing belt", 1.0, None, "LAB-2", "Labor", 110.0, "CCC,BB", 3.5,
+     385.0),
+    (9030, 2, 1, "AC", Sql("'Timing belt" + CRLF + "kit'"), 1.5, None, "TB-7", "Part", 42.5,
+     None, 0.0, 63.75),
+    (9030, 3, 0, None, Sql("'Customer supplied" + CRLF + "tensioner'"), None, "Do not charge",
+     None, "Note", None, None, None, None),
+    (9030, 4, 0, None, "Head resurfacing", 1.0, None, "SUB-1", "Sublet", 60.0, None, 0.0, 60.0),
+    (9030, 5, 0, None, "Shop supplies", 1.0, None, "SUP", "Charge", 5.5, None, 0.0, 5.5),
+    (9031, 1, 0, None, "Scan for codes", 1.0, None, "LAB-9", "Labor", 80.0, "ZZ", 0.5, 40.0),
+]
+for l in parts_lines:
+    row("ROITEM", ROID=l[0], SEQNUM=l[1], INDENTLEVEL=l[2], MFG=l[3], DESCRIPTION=l[4], QTY=l[5],
+        NOTE=l[6], ITEM=l[7], ITEMTYPE=l[8], PRICE=l[9], TECH=l[10], BILLEDHRS=l[11],
+        TOTALCOST=l[12])
 out.append("COMMIT;")
 
 

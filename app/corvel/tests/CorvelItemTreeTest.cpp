@@ -136,8 +136,8 @@ TEST_F(CorvelItemTree, OpenROsListEveryStatusUntilAStatusIsSetAndCountWhatTheyFo
         ++found;
         types.insert(tree.GetOrderType());
     }
-    EXPECT_EQ(tree.GetResultCount(), 2512);
-    EXPECT_EQ(found, 2512);
+    EXPECT_EQ(tree.GetResultCount(), 2514);
+    EXPECT_EQ(found, 2514);
     EXPECT_EQ(types, (std::set<long>{-1, 1, 2, 4, 16}));
     tree.SetSearchStatus(2);
     types.clear();

@@ -219,7 +219,7 @@ TEST_F(CorvelStatementTest, ALostLinkClosesEveryConnectionAndSaysSo) {
     CCorvelStatement statement;
     statement.Open(&m_connection);
     statement.AddClause("FROM ROH ");
-    EXPECT_EQ(statement.Count(), 2512);
+    EXPECT_EQ(statement.Count(), 2514);
     ASSERT_TRUE(StopServer());
     m_stopped = true;
     kvtest::DialogWatcher watcher;
