@@ -163,10 +163,13 @@ TEST_F(CorvelShopDocument, OnlyDezaveDireAndTechNotesTakeEditsAndTheViewHasFourP
     EXPECT_TRUE(history->GetModel().GetFirst()->expanded);
     EXPECT_FALSE(history->GetModel().GetNext()->expanded);
 
-    // Tech Notes: offered for an RO of the browse list once its parts and
-    // labor are known, and choosing it changes nothing.
+    // Tech Notes: offered for an RO of the browse list whose parts and labor
+    // tab lists lines (this RO's does), and choosing it changes nothing.
     EnableCmdUI ui;
     ui.m_nID = ID_TECH_NOTES;
+    ASSERT_TRUE(doc->OnCmdMsg(ID_TECH_NOTES, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_TRUE(ui.enabled) << "the RO's lines are listed";
+    doc->SetHasPartsAndLabor(FALSE);
     ASSERT_TRUE(doc->OnCmdMsg(ID_TECH_NOTES, CN_UPDATE_COMMAND_UI, &ui, nullptr));
     EXPECT_FALSE(ui.enabled) << "enabled without parts and labor";
     doc->SetHasPartsAndLabor(TRUE);
