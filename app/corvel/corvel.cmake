@@ -10,7 +10,7 @@ target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow
   corvel/CorvelVehicleHistoryModel.cpp
   corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp corvel/CorvelROStream.cpp
   corvel/CorvelROBrowserView.cpp corvel/CorvelROBrowserPanes.cpp corvel/CorvelROBrowserLists.cpp
-  corvel/CorvelROBrowserFrame.cpp corvel/CorvelROSearchRetrieval.cpp)
+  corvel/CorvelROBrowserFrame.cpp corvel/CorvelROSearchRetrieval.cpp corvel/CorvelROSearchView.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel.rc ${CMAKE_CURRENT_SOURCE_DIR}/areas/corvel_ids.h)
@@ -84,6 +84,10 @@ if(KV_HAVE_CORVEL_PEER)
     *APauseKeepsTheRows*)
   kv_add_test_part(kelvarin_corvel_browser_stopped_test kelvarin_corvel_browser_program_test
     *WithTheServerStopped*)
+  kv_add_test_part(kelvarin_corvel_search_program_test kelvarin_corvel_browser_program_test
+    *TheSearchForm*)
+  kv_add_test_part(kelvarin_corvel_search_pause_test kelvarin_corvel_browser_program_test
+    *APausedSearch*)
 endif()
 
 # The Task In Progress dialog run modally with the program's template.

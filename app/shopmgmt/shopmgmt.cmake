@@ -19,7 +19,7 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp
   shopmgmt/HistoryRecord.cpp shopmgmt/VehicleHistoryModel.cpp shopmgmt/AGVehicleHistoryModel.cpp
   shopmgmt/VehicleHistoryHeaderCtrl.cpp shopmgmt/VehicleHistoryPage.cpp
-  shopmgmt/AGVehicleHistoryPage.cpp)
+  shopmgmt/AGVehicleHistoryPage.cpp shopmgmt/ROSearchForm.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.
 target_link_libraries(kelvarin_core PUBLIC kvidl_LedgerPlus)
 
