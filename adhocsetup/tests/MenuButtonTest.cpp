@@ -28,9 +28,16 @@ protected:
 
 class ButtonsDialog : public CDialog {
 public:
-    ButtonsDialog() { Create(IDD_BUTTONS); }
+    ButtonsDialog() {
+        MapControl(BN_CLICKED, IDC_LINK, &ButtonsDialog::OnLinkClicked);
+        Create(IDD_BUTTONS);
+    }
     ~ButtonsDialog() override { DestroyWindow(); }
     RecordingButton buttons[8];
+    int linkClicks = 0;
+
+private:
+    void OnLinkClicked() { ++linkClicks; }
 };
 
 // Presses and releases the button as a mouse click on its left part does.
@@ -213,6 +220,7 @@ TEST(MenuButton, CheckAndRadioTypesKeepTheirCheckAndAPlainOneOpensOnlyWebAddress
                  {L"javascript:alert(1)", false},
                  {L"\\\\server\\share\\setup.exe", false},
                  {L"", false}};
+    int clicks = 0;
     for (const auto& c : links) {
         link.opened.clear();
         link.SetHyperlink(c.address);
@@ -222,6 +230,8 @@ TEST(MenuButton, CheckAndRadioTypesKeepTheirCheckAndAPlainOneOpensOnlyWebAddress
             EXPECT_EQ(link.opened[0], c.address);
         EXPECT_EQ(CheckOf(link), BST_UNCHECKED);
         EXPECT_FALSE(link.IsPressed()) << "the push button stayed pressed";
+        // The button's own handling leaves the click to the dialog too.
+        EXPECT_EQ(dialog.linkClicks, ++clicks) << c.address;
     }
     // The class keeps 259 characters of a link.
     link.SetHyperlink(CString(L'x', 400));
