@@ -459,6 +459,21 @@ TEST_F(CorvelBrowserProgram, TheSearchFormFindsByNumberAndByVehicleWithEveryValu
     Type(kInvoice, "987654");
     EXPECT_TRUE(SearchToTheEnd(list, {"No RO Items Found."}));
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(ResumeButton()); }, 10000));
+
+    // A form made after a search of its class opens with what was saved.
+    HWND frame = ::GetParent(list);
+    while (frame && !(::GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_MDICHILD))
+        frame = ::GetParent(frame);
+    ASSERT_NE(frame, nullptr);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(frame); }, 20000));
+    OpenBrowser();
+    ASSERT_TRUE(WaitUntil([&] { return TaskDialog() != nullptr; }, 30000));
+    ASSERT_TRUE(WaitForDialogGone());
+    ShowSearchForm();
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(m_form, kNumberOption), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(FieldText(kInvoice), "987654");
+    EXPECT_EQ(FieldText(kNumberOption), "RO Number");
 }
 
 TEST_F(CorvelBrowserProgram, APausedSearchResumesAfterItsLastRowAndACancelledOneEmptiesTheList) {
