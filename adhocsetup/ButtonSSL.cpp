@@ -218,8 +218,16 @@ BOOL CButtonSSL::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* resul
         *result = 0;
         return TRUE;
     case WM_LBUTTONUP:
+        // A click, if the release makes one, has been handled on return.
         *result = DefWindowProc(msg, wParam, lParam);
-        if (!IsCheckType() && !IsRadioType() && m_pressed) {
+        if (IsCheckType() || IsRadioType()) {
+            // Released away from the button: no click, and no pressed look
+            // left on a button that is not checked.
+            if (m_pressed != m_checked) {
+                m_pressed = m_checked;
+                Redraw();
+            }
+        } else if (m_pressed) {
             m_pressed = false;
             ::ReleaseCapture();
             Redraw();

@@ -188,6 +188,12 @@ TEST(MenuButton, CheckAndRadioTypesKeepTheirCheckAndAPlainOneOpensOnlyWebAddress
     Click(check);
     EXPECT_EQ(CheckOf(check), BST_UNCHECKED);
     EXPECT_FALSE(check.IsPressed());
+    // Pressed, then released away from it: no click, and not left pressed.
+    check.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    EXPECT_TRUE(check.IsPressed());
+    check.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(-50, -50));
+    EXPECT_EQ(CheckOf(check), BST_UNCHECKED);
+    EXPECT_FALSE(check.IsPressed()) << "an unchecked box was left looking pressed";
     Click(check);
 
     // A radio button checks itself and unchecks the other radio of its
