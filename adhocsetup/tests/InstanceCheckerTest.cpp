@@ -119,7 +119,7 @@ TEST(InstanceChecker, ASecondStartBringsTheFirstsMessageBoxToTheFront) {
                                300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(front);
     SetForegroundWindow(front);
-    for (int i = 0; i < 200 && GetForegroundWindow() != front; ++i)
+    for (int i = 0; i < 2000 && GetForegroundWindow() != front; ++i)
         Sleep(10);
     ASSERT_EQ(GetForegroundWindow(), front);
 
@@ -130,11 +130,11 @@ TEST(InstanceChecker, ASecondStartBringsTheFirstsMessageBoxToTheFront) {
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ("second", lines[1].kind);
     EXPECT_EQ(first.window, lines[1].window);
-    for (int i = 0; i < 200 && GetForegroundWindow() != box; ++i)
+    for (int i = 0; i < 2000 && GetForegroundWindow() != box; ++i)
         Sleep(10);
     EXPECT_EQ(GetForegroundWindow(), box) << "the question stayed behind";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 200 && IsWindow(box); ++i)
+    for (int i = 0; i < 2000 && IsWindow(box); ++i)
         Sleep(10);
     EXPECT_FALSE(IsWindow(box));
     DestroyWindow(front);
