@@ -1,6 +1,7 @@
 #include "ButtonSSL.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -23,6 +24,79 @@ void CButtonSSL::PreSubclassWindow() {
         if (source && ::GetObjectW(source, sizeof lf, &lf))
             m_font.reset(::CreateFontIndirectW(&lf));
     }
+}
+
+void CButtonSSL::SetHyperlink(const CString& address) {
+    m_hyperlink = address.Left(kMaxLinkLength);
+}
+
+bool CButtonSSL::IsWebAddress(const CString& text) {
+    for (const wchar_t* scheme : {L"http://", L"https://"}) {
+        const int n = static_cast<int>(wcslen(scheme));
+        if (text.GetLength() > n && text.Left(n).CompareNoCase(scheme) == 0)
+            return true;
+    }
+    return false;
+}
+
+void CButtonSSL::OpenHyperlink(const CString& address) {
+    ::ShellExecuteW(::GetParent(m_hWnd), L"open", address, nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+BOOL CButtonSSL::PreTranslateMessage(MSG* msg) {
+    // The tip sees every message first; no tool is ever added here, so it
+    // stays silent.
+    if (!m_tooltip.m_hWnd && m_tooltip.Create(this)) {
+        m_tooltip.Activate(FALSE);
+        m_tooltip.SetMaxTipWidth(kTipWidth);
+    }
+    if (m_tooltip.m_hWnd)
+        m_tooltip.RelayEvent(msg);
+    return COddButton::PreTranslateMessage(msg);
+}
+
+BOOL CButtonSSL::OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+        OnClicked();
+        // The dialog still hears of the click.
+        return FALSE;
+    }
+    if (msg == WM_CTLCOLORBTN) {
+        // Nothing is erased behind the button: it paints every pixel.
+        *result = reinterpret_cast<LRESULT>(::GetStockObject(HOLLOW_BRUSH));
+        return TRUE;
+    }
+    return COddButton::OnChildNotify(msg, wParam, lParam, result);
+}
+
+void CButtonSSL::SetChecked(bool checked) {
+    m_checked = checked;
+    m_pressed = checked;
+    Redraw();
+}
+
+void CButtonSSL::OnClicked() {
+    if (IsCheckType()) {
+        SetChecked(!m_checked);
+    } else if (IsRadioType()) {
+        CheckInGroup();
+    } else if (!m_hyperlink.IsEmpty() && IsWebAddress(m_hyperlink)) {
+        OpenHyperlink(m_hyperlink);
+    }
+}
+
+void CButtonSSL::CheckInGroup() {
+    SetChecked(true);
+    HWND dialog = ::GetParent(m_hWnd);
+    if (!dialog)
+        return;
+    // Every other radio button of the group, whichever way round the group
+    // wraps; a check box that shares the group keeps its own check.
+    for (BOOL previous : {FALSE, TRUE})
+        for (HWND other = ::GetNextDlgGroupItem(dialog, m_hWnd, previous); other && other != m_hWnd;
+             other = ::GetNextDlgGroupItem(dialog, other, previous))
+            if (::SendMessageW(other, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
+                ::SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
 }
 
 void CButtonSSL::SetStyleFlags(UINT flags) {
@@ -144,8 +218,16 @@ BOOL CButtonSSL::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* resul
         *result = 0;
         return TRUE;
     case WM_LBUTTONUP:
+        // A click, if the release makes one, has been handled on return.
         *result = DefWindowProc(msg, wParam, lParam);
-        if (!IsCheckType() && !IsRadioType() && m_pressed) {
+        if (IsCheckType() || IsRadioType()) {
+            // Released away from the button: no click, and no pressed look
+            // left on a button that is not checked.
+            if (m_pressed != m_checked) {
+                m_pressed = m_checked;
+                Redraw();
+            }
+        } else if (m_pressed) {
             m_pressed = false;
             ::ReleaseCapture();
             Redraw();
@@ -174,6 +256,13 @@ BOOL CButtonSSL::OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* resul
         *result = DefWindowProc(msg, wParam, lParam);
         Redraw();
         return TRUE;
+    case BM_GETCHECK:
+        *result = (IsCheckType() || IsRadioType()) && m_checked ? BST_CHECKED : BST_UNCHECKED;
+        return TRUE;
+    case BM_SETCHECK:
+        SetChecked(wParam == BST_CHECKED);
+        *result = 0;
+        return TRUE;
     default:
         return COddButton::OnWndMsg(msg, wParam, lParam, result);
     }
@@ -185,7 +274,8 @@ void CButtonSSL::DrawItem(LPDRAWITEMSTRUCT item) {
     const bool disabled = (item->itemState & ODS_DISABLED) != 0;
     const bool flat = (m_styleFlags & kFlat) != 0;
     const bool dropDown = (m_styleFlags & kDropDown) != 0;
-    const bool pressed = m_pressed || m_menuOpen;
+    // A check or radio button looks pressed while it is checked.
+    const bool pressed = m_pressed || m_menuOpen || ((IsCheckType() || IsRadioType()) && m_checked);
     if (m_bIsDefault)
         ::InflateRect(&r, -1, -1);
 

@@ -33,9 +33,11 @@ public:
             CloseHandle(p);
         }
     }
-    HANDLE Start() {
+    HANDLE Start(const wchar_t* extra = nullptr) {
         const std::wstring exe = kvtest::WindowsPathOf(KV_INSTANCE_PROBE);
         std::wstring cmd = L"\"" + exe + L"\" \"" + m_log + L"\"";
+        if (extra)
+            cmd += std::wstring(L" ") + extra;
         STARTUPINFOW si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
@@ -99,6 +101,43 @@ TEST(InstanceChecker, TheFirstPublishesAndASecondRestoresItAndEndsWithoutAWindow
     for (int i = 0; i < 200 && IsIconic(first.window); ++i)
         Sleep(10);
     EXPECT_FALSE(IsIconic(first.window));
+}
+
+TEST(InstanceChecker, ASecondStartBringsTheFirstsMessageBoxToTheFront) {
+    InstanceProbes probes;
+    ASSERT_TRUE(probes.Start(L"box"));
+    ASSERT_TRUE(probes.WaitForLines(1));
+    const Line first = probes.Lines()[0];
+    ASSERT_EQ("first", first.kind);
+    HWND box = nullptr;
+    for (int i = 0; i < 2000 && !(box && IsWindowVisible(box)); ++i, Sleep(10))
+        box = FindWindowW(L"#32770", L"Instance probe question");
+    ASSERT_TRUE(box) << "the first never asked its question";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), first.window);
+    // A window of another program in front of it.
+    HWND front = CreateWindowW(L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                               300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(front);
+    SetForegroundWindow(front);
+    for (int i = 0; i < 2000 && GetForegroundWindow() != front; ++i)
+        Sleep(10);
+    ASSERT_EQ(GetForegroundWindow(), front);
+
+    HANDLE second = probes.Start();
+    ASSERT_TRUE(second);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(second, 20000));
+    const auto lines = probes.Lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("second", lines[1].kind);
+    EXPECT_EQ(first.window, lines[1].window);
+    for (int i = 0; i < 2000 && GetForegroundWindow() != box; ++i)
+        Sleep(10);
+    EXPECT_EQ(GetForegroundWindow(), box) << "the question stayed behind";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 2000 && IsWindow(box); ++i)
+        Sleep(10);
+    EXPECT_FALSE(IsWindow(box));
+    DestroyWindow(front);
 }
 
 TEST(InstanceChecker, AfterTheFirstEndsANewStartIsFirstAgain) {

@@ -1,6 +1,7 @@
-// The single-instance guard in a small program: "instanceprobe <log>"
+// The single-instance guard in a small program: "instanceprobe <log> [box]"
 // appends "first <hwnd>" or "second <hwnd>" to the log; the first keeps its
-// window until it is closed.
+// window until it is closed, and with "box" first asks a question in a
+// message box the window owns.
 #include "InstanceChecker.h"
 
 #include <cstdio>
@@ -59,6 +60,8 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     Append(argv[1], "first", window);
+    if (argc > 2 && std::wstring(argv[2]) == L"box")
+        MessageBoxW(window, L"Keep the probe running?", L"Instance probe question", MB_OK);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -5,5 +5,7 @@
 #define IDC_RADIO 303
 #define IDC_CHECK 304
 #define IDC_ICON_ONLY 305
+#define IDC_RADIO2 306
+#define IDC_LINK 307
 #define IDI_TEST_ICON 310
 #define IDR_TEST_MENU 311

@@ -2,6 +2,8 @@
 // tree, retrieval and refresh.
 #include "CorvelROBrowserView.h"
 
+#include "CorvelROSearchView.h"
+
 #include "../shopmgmt/ROBrowserFrame.h"
 #include "../shopmgmt/ROListColumns.h"
 #include "../shopmgmt/ShopMgtHost.h"
@@ -138,6 +140,8 @@ LRESULT CCorvelROBrowserView::OnShowBrowseMessage(WPARAM, LPARAM) {
 void CCorvelROBrowserView::OnSearchPane() {
     if (!m_initialised || (!m_browseMode && m_searchPaneShown))
         return;
+    if (m_pSearchView)
+        m_pSearchView->SetOwnerView(this);
     m_searchPaneShown = TRUE;
     m_browsePaneShown = FALSE;
     m_browseMode = FALSE;
@@ -202,12 +206,16 @@ void CCorvelROBrowserView::OnUpdateRefresh(CCmdUI* ui) {
 void CCorvelROBrowserView::OnResume() {
     if (m_browsePaneShown)
         RetrieveROs(m_retrievalTechnician);
+    else if (m_searchPaneShown && m_pSearchView)
+        m_pSearchView->RunSearch();
 }
 
 void CCorvelROBrowserView::OnUpdateResume(CCmdUI* ui) {
     BOOL enable = FALSE;
     if (m_browsePaneShown)
         enable = m_pRetrieval && m_pRetrieval->IsIncomplete();
+    else if (m_searchPaneShown)
+        enable = m_pSearchView && m_pSearchView->IsIncomplete();
     ui->Enable(enable);
 }
 

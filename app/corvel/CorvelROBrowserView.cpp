@@ -1,10 +1,13 @@
 #include "CorvelROBrowserView.h"
 
+#include "CorvelROSearchView.h"
+
 #include "../shopmgmt/ROBrowserFrame.h"
 #include "../shopmgmt/ROListColumns.h"
 #include "../shopmgmt/ShopMgtHost.h"
 #include "areas/kelvarin_ids.h"
 #include "areas/shopmgmt_ids.h"
+#include "areas/style_ids.h"
 #include "shell/KelvarinSettings.h"
 #include "shell/SettingsNames.h"
 
@@ -84,7 +87,10 @@ CCorvelROBrowserView::CCorvelROBrowserView()
     MapUpdate(ID_CORVEL_RESUME, &CCorvelROBrowserView::OnUpdateResume);
 }
 
-CCorvelROBrowserView::~CCorvelROBrowserView() = default;
+CCorvelROBrowserView::~CCorvelROBrowserView() {
+    // The form goes while the lists its rows went to still stand.
+    m_pSearchView.reset();
+}
 
 CString CCorvelROBrowserView::OrderTypeText(long type) {
     for (const OrderTypeEntry& entry : kOrderTypes)
@@ -241,6 +247,13 @@ BOOL CCorvelROBrowserView::OpenDataSource() {
     m_cursorWE = ::LoadCursor(nullptr, IDC_SIZEWE);
     m_cursorArrow = ::LoadCursor(nullptr, IDC_ARROW);
     m_pRetrieval = std::make_unique<CCorvelRORetrieval>(m_pItemTree.get(), m_hWnd);
+    m_pSearchView = std::make_unique<CCorvelROSearchView>(this);
+    if (m_pSearchView->CreateForm()) {
+        m_pSearchView->SetDescriptionText(LoadText(IDS_CORVEL_SEARCH_INTRO));
+        m_pSearchView->SetNumberOptionText(LoadText(IDS_KV_FIELD_RO_NUMBER));
+    } else {
+        m_pSearchView.reset();
+    }
     m_pPreview = std::make_unique<CPreviewPane>();
     if (m_pPreview->Create(this, CRect(0, 0, 0, 0), 0)) {
         m_pPreview->ShowWindow(SW_SHOW);
@@ -367,6 +380,11 @@ void CCorvelROBrowserView::RecalcLayout() {
         const CRect pane(c.left, c.top + barHeight + toolHeight, m_vRect.left, c.bottom);
         m_tree.MoveWindow(&pane);
         m_tree.ShowWindow(m_browsePaneShown ? SW_SHOW : SW_HIDE);
+        if (m_pSearchView && m_pSearchView->m_hWnd) {
+            m_pSearchView->MoveWindow(&pane);
+            m_pSearchView->FitToPaneHeight(pane.Height());
+            m_pSearchView->ShowWindow(m_searchPaneShown ? SW_SHOW : SW_HIDE);
+        }
         m_vSplitter.MoveWindow(&m_vRect);
         m_vSplitter.ShowWindow(SW_SHOW);
         list.left = m_vRect.right;
@@ -375,6 +393,8 @@ void CCorvelROBrowserView::RecalcLayout() {
         m_paneToolBar.ShowWindow(SW_HIDE);
         m_vSplitter.ShowWindow(SW_HIDE);
         m_tree.ShowWindow(SW_HIDE);
+        if (m_pSearchView && m_pSearchView->m_hWnd)
+            m_pSearchView->ShowWindow(SW_HIDE);
     }
     if (m_previewShown) {
         m_hSplitter.MoveWindow(&m_hRect);

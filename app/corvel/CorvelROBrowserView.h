@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class CCorvelROSearchView;
 class CKelvarinSettings;
 class CROBrowserFrame;
 class IROBrowserOwner;
@@ -61,6 +62,8 @@ public:
     void RefreshROSection(CROWInfo* section, BOOL* changed) override;
     CROCrossRefMap& GetCrossRefMap() override { return m_crossRef; }
     void SaveCrossReference() override;
+    // Lets the main frame bring its bars up to date (the count, Resume).
+    void RefreshBars();
 
     void SetFrame(CROBrowserFrame* frame, CFrameWnd* owner) {
         m_pFrame = frame;
@@ -74,6 +77,7 @@ public:
     CComboBox& OrderTypeCombo() { return m_orderCombo; }
     CDialogBar& OrderTypeBar() { return m_orderBar; }
     CPreviewPane* Preview() const { return m_pPreview.get(); }
+    CCorvelROSearchView* SearchForm() const { return m_pSearchView.get(); }
     const CCorvelRORetrieval& Retrieval() const { return *m_pRetrieval; }
     BOOL IsBrowseMode() const { return m_browseMode; }
     long RowHandle(BOOL browse, int row);
@@ -98,7 +102,6 @@ private:
     int PaneHeaderHeight();
     BOOL LeftPaneShown() const { return m_searchPaneShown || m_browsePaneShown; }
     IROBrowserOwner* Owner() const;
-    void RefreshBars();
 
     // Splitters.
     LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
@@ -169,6 +172,7 @@ private:
 
     std::unique_ptr<CCorvelROItemTree> m_pItemTree;
     std::unique_ptr<CCorvelRORetrieval> m_pRetrieval;
+    std::unique_ptr<CCorvelROSearchView> m_pSearchView;
     std::unique_ptr<CPreviewPane> m_pPreview;
     std::unique_ptr<CROCrossReferenceStore> m_pCrossRefStore;
     CROCrossRefMap m_crossRef;

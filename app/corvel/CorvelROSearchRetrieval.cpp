@@ -3,28 +3,13 @@
 #include "CorvelROItemTree.h"
 #include "CorvelROStream.h"
 
+#include "../shopmgmt/ROSearchWorker.h"
 #include "areas/kelvarin_ids.h"
-
-#include <oleauto.h>
-
-#include <string>
 
 namespace {
 
 // The newest RO first, as the browse list.
 constexpr long kSortRoId = 5;
-
-// A date text of the form in the user's locale; 0 when empty or not a date.
-DATE ParseDate(const CString& text) {
-    if (text.IsEmpty())
-        return 0;
-    DATE date = 0;
-    const CStringW wide = KvWideFromAnsi(text);
-    std::wstring copy(static_cast<const wchar_t*>(wide));
-    if (FAILED(::VarDateFromStr(copy.data(), LOCALE_USER_DEFAULT, 0, &date)))
-        return 0;
-    return date;
-}
 
 } // namespace
 
@@ -79,8 +64,9 @@ void CCorvelROSearchRetrieval::PutQuery() {
         tree.SetSearchLicense(m_criteria.m_strLicense);
     if (!m_criteria.m_strSymptom.IsEmpty())
         tree.SetSearchNote(m_criteria.m_strSymptom);
-    const DATE from = ParseDate(m_criteria.m_strStartDate);
-    const DATE to = ParseDate(m_criteria.m_strEndDate);
+    // The form's own date texts, read as both search forms read them.
+    const DATE from = ParseSearchDate(m_criteria.m_strStartDate);
+    const DATE to = ParseSearchDate(m_criteria.m_strEndDate);
     if (from != 0)
         tree.SetSearchDateRange(from, to);
 }

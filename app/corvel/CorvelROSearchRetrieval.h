@@ -34,6 +34,12 @@ public:
     // Resume: goes on after the last RO received.
     INT_PTR Resume();
 
+    // The list was emptied: nothing is left to resume.
+    void Reset() {
+        m_received = 0;
+        m_total = 0;
+        m_incomplete = FALSE;
+    }
     void RowAdded() { ++m_received; }
     int GetReceivedCount() const { return m_received; }
     int GetTotal() const { return m_total; }

@@ -10,7 +10,7 @@ target_sources(kelvarin_core PRIVATE corvel/CorvelStatement.cpp corvel/CorvelRow
   corvel/CorvelVehicleHistoryModel.cpp
   corvel/TaskInProgressDlg.cpp corvel/CorvelRORetrieval.cpp corvel/CorvelROStream.cpp
   corvel/CorvelROBrowserView.cpp corvel/CorvelROBrowserPanes.cpp corvel/CorvelROBrowserLists.cpp
-  corvel/CorvelROBrowserFrame.cpp corvel/CorvelROSearchRetrieval.cpp)
+  corvel/CorvelROBrowserFrame.cpp corvel/CorvelROSearchRetrieval.cpp corvel/CorvelROSearchView.cpp)
 target_sources(kelvarin_core PRIVATE corvel/CorvelFileDocument.cpp corvel/CorvelFileOnlyView.cpp)
 
 set_property(SOURCE ${KV_APP_RC} APPEND PROPERTY OBJECT_DEPENDS
@@ -85,6 +85,10 @@ if(KV_HAVE_CORVEL_PEER)
     *APauseKeepsTheRows*)
   kv_add_test_part(kelvarin_corvel_browser_stopped_test kelvarin_corvel_browser_program_test
     *WithTheServerStopped*)
+  kv_add_test_part(kelvarin_corvel_search_program_test kelvarin_corvel_browser_program_test
+    *TheSearchForm*)
+  kv_add_test_part(kelvarin_corvel_search_pause_test kelvarin_corvel_browser_program_test
+    *APausedSearch*)
 endif()
 
 # The Task In Progress dialog run modally with the program's template.

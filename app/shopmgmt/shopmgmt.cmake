@@ -19,7 +19,7 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp
   shopmgmt/HistoryRecord.cpp shopmgmt/VehicleHistoryModel.cpp shopmgmt/AGVehicleHistoryModel.cpp
   shopmgmt/VehicleHistoryHeaderCtrl.cpp shopmgmt/VehicleHistoryPage.cpp
-  shopmgmt/AGVehicleHistoryPage.cpp
+  shopmgmt/AGVehicleHistoryPage.cpp shopmgmt/ROSearchForm.cpp
   shopmgmt/TechnicianNoteDlg.cpp shopmgmt/AGShopMgtTechNotes.cpp)
 target_sources(kelvarin_core PRIVATE shopmgmt/AGFileDocument.cpp shopmgmt/AGFileOnlyView.cpp)
 # The Ashgrove partner's server objects, as LedgerPlus.idl declares them.

@@ -13,7 +13,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -31,8 +33,12 @@ constexpr UINT kTallis = 654;
 constexpr int kTree = 1162, kBrowseList = 1163, kOrderCombo = 1209;
 constexpr int kResume = 32942, kHidePane = 32868;
 constexpr int kDialogMessage = 1203, kDialogStatus = 1204;
+constexpr int kSearchList = 1164, kIntro = 1164, kNumberOption = 1165, kCombinationOption = 1166;
+constexpr int kInvoice = 1202, kMake = 1200, kFrom = 1215, kTo = 1217, kSearchNow = 1201;
+constexpr UINT kShowSearchMessage = WM_USER + 126;
 constexpr char kTaskTitle[] = "Task In Progress...";
 const std::string kProduct = "HKEY_LOCAL_MACHINE\\Software\\Darnovel\\Kelvarin";
+const std::string kSearchKey = kProduct + "\\CORVEL_Plenmoor\\ShopMgmtSearch";
 
 // A block in the program's memory whose text buffer follows the item, so
 // the item's text pointer can point into it.
@@ -208,9 +214,53 @@ protected:
     bool WaitForDialogGone(DWORD ms = 60000) {
         return WaitUntil([&] { return TaskDialog() == nullptr; }, ms);
     }
+    // Shows the search pane; the form is the parent of its Search Now button.
+    void ShowSearchForm() {
+        HWND view = ::GetParent(Control("SysListView32", kBrowseList));
+        ::PostMessageA(view, kShowSearchMessage, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] {
+            HWND button = Control("Button", kSearchNow);
+            return button && ::IsWindowVisible(button);
+        }));
+        m_form = ::GetParent(Control("Button", kSearchNow));
+    }
+    // Asked of the control itself: another process's GetWindowText reads
+    // only the caption the system keeps, not an edit's text.
+    std::string FieldText(int id) const {
+        char text[256] = {};
+        ::SendMessageA(::GetDlgItem(m_form, id), WM_GETTEXT, sizeof text,
+                       reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    void Type(int id, const char* text) const {
+        ::SendMessageA(::GetDlgItem(m_form, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    }
+    void ChooseOption(int id) const { ::SendMessageA(::GetDlgItem(m_form, id), BM_CLICK, 0, 0); }
+    void ChooseOrderType(int index) const {
+        ::SendMessageA(Control("ComboBox", kOrderCombo), CB_SETCURSEL, index, 0);
+    }
+    void SearchNow() const {
+        ::PostMessageA(m_form, WM_COMMAND, MAKEWPARAM(kSearchNow, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(m_form, kSearchNow)));
+    }
+    // Runs a search that needs no press: a short one's dialog may come and
+    // go unseen, so what it ends with is waited for.
+    bool SearchToTheEnd(HWND list, const std::vector<std::string>& numbers) {
+        SearchNow();
+        return WaitUntil([&] { return TaskDialog() == nullptr && Column(list, 0) == numbers; },
+                         30000);
+    }
+    HWND ResumeButton() const {
+        return ::GetDlgItem(::GetParent(Control("ComboBox", kOrderCombo)), kResume);
+    }
+    void PressResume() const {
+        ::PostMessageA(::GetParent(ResumeButton()), WM_COMMAND, MAKEWPARAM(kResume, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(ResumeButton()));
+    }
 
     KelvarinProcess program;
     HWND m_main = nullptr;
+    HWND m_form = nullptr;
     std::string m_saveDir;
     std::unique_ptr<kvtest::KeySnapshot> m_snapshot;
 };
@@ -339,6 +389,159 @@ TEST_F(CorvelBrowserProgram, APauseKeepsTheRowsResumeGoesOnAndCancelEmptiesTheLi
     ASSERT_TRUE(WaitForDialogGone());
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(::SendMessageA(tree, TVM_GETITEMSTATE, root, TVIS_EXPANDED) & TVIS_EXPANDED, 0);
+}
+
+TEST_F(CorvelBrowserProgram, TheSearchFormFindsByNumberAndByVehicleWithEveryValueBound) {
+    Start();
+    OpenBrowser();
+    ASSERT_TRUE(WaitUntil([&] { return TaskDialog() != nullptr; }, 30000));
+    ASSERT_TRUE(WaitForDialogGone());
+    ShowSearchForm();
+    EXPECT_EQ(FieldText(kIntro), "Search Any type of order based on \"RO Number\" or a "
+                                 "combination of search criteria. ");
+    EXPECT_EQ(FieldText(kNumberOption), "RO Number");
+    HWND list = Control("SysListView32", kSearchList);
+    ASSERT_NE(list, nullptr);
+
+    // By number, every order type: the one RO, its status as the order type.
+    ChooseOrderType(0);
+    ChooseOption(kNumberOption);
+    Type(kInvoice, "4");
+    const size_t before = DriverLines("").size();
+    ASSERT_TRUE(SearchToTheEnd(list, {"4"})) << Column(list, 0).size() << " rows";
+    EXPECT_EQ(CellText(list, 0, 8), "Estimate");
+    std::vector<std::string> lines = DriverLines("");
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before));
+    std::string query;
+    for (size_t i = 0; i < lines.size() && query.empty(); ++i)
+        if (lines[i].rfind("exec SELECT", 0) == 0 && lines[i].find("COUNT(*)") == std::string::npos)
+            query = lines[i];
+    EXPECT_NE(query.find("ROH.ROID = ?"), std::string::npos) << query;
+    EXPECT_EQ(query.find("ROSTATUS CONTAINING"), std::string::npos)
+        << "All Orders filters nothing: " << query;
+    EXPECT_NE(query.find(" ROH.ROID "), std::string::npos) << query;
+    EXPECT_NE(query.find(" DESC "), std::string::npos) << query;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "param 1 long 4"), lines.end());
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "SearchType").AsDword(), 3u);
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "InvoiceNumber").AsDword(), 4u);
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "OrderType").AsDword(), 0u);
+
+    // By a make with a quote among the canceled orders: the text reaches the
+    // server as a value, never as part of the statement.
+    ChooseOrderType(4);
+    ChooseOption(kCombinationOption);
+    Type(kMake, "O'Brien");
+    const size_t second = DriverLines("").size();
+    ASSERT_TRUE(SearchToTheEnd(list, {"5"})) << Column(list, 0).size() << " rows";
+    EXPECT_EQ(CellText(list, 0, 8), "Canceled");
+    lines = DriverLines("");
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(second));
+    bool quoted = false, bound = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("exec SELECT", 0) == 0 &&
+            line.find("VEH.MAKE LIKE ?") != std::string::npos) {
+            quoted = quoted || line.find("Brien") != std::string::npos;
+            bound = bound || line.find("ROH.ROSTATUS CONTAINING 'Canceled'") != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(bound) << "no canceled-orders query with the make as a marker";
+    EXPECT_FALSE(quoted) << "the make was written into the statement";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "param 1 text '%O'Brien%'"), lines.end());
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "SearchType").AsDword(), 6u);
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "VehicleMake").AsString(), "O'Brien");
+    EXPECT_EQ(kvtest::ReadRaw(kSearchKey, "OrderType").AsDword(), 16u);
+    // Painted through before the picture: the search has only just ended.
+    ::RedrawWindow(m_main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(SaveScreenshot(kvtest::ArtifactPath("kelvarin_corvel_search.bmp")));
+
+    // A number nobody has: the list says so, and nothing is left to resume.
+    ChooseOption(kNumberOption);
+    Type(kInvoice, "987654");
+    EXPECT_TRUE(SearchToTheEnd(list, {"No RO Items Found."}));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(ResumeButton()); }, 10000));
+
+    // A form made after a search of its class opens with what was saved.
+    HWND frame = ::GetParent(list);
+    while (frame && !(::GetWindowLongA(frame, GWL_EXSTYLE) & WS_EX_MDICHILD))
+        frame = ::GetParent(frame);
+    ASSERT_NE(frame, nullptr);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(frame); }, 20000));
+    OpenBrowser();
+    ASSERT_TRUE(WaitUntil([&] { return TaskDialog() != nullptr; }, 30000));
+    ASSERT_TRUE(WaitForDialogGone());
+    ShowSearchForm();
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(m_form, kNumberOption), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(FieldText(kInvoice), "987654");
+    EXPECT_EQ(FieldText(kNumberOption), "RO Number");
+}
+
+TEST_F(CorvelBrowserProgram, APausedSearchResumesAfterItsLastRowAndACancelledOneEmptiesTheList) {
+    SlowFetches(3);
+    Start();
+    OpenBrowser();
+    // The browse list is paused at once: the search is what this is about.
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = TaskDialog()) != nullptr; }, 30000));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitForDialogGone());
+    ShowSearchForm();
+    HWND list = Control("SysListView32", kSearchList);
+    auto rows = [&] { return static_cast<long>(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); };
+    ChooseOrderType(0);
+    ChooseOption(kCombinationOption);
+    Type(kFrom, "1/1/2024");
+    Type(kTo, "12/31/2024");
+    SearchNow();
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = TaskDialog()) != nullptr; }, 30000));
+    char status[128] = {};
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(dialog) >= 50; }, 30000));
+    ::GetDlgItemTextA(dialog, kDialogStatus, status, sizeof status);
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitForDialogGone());
+    long total = 0;
+    char words[64] = {};
+    ASSERT_EQ(std::sscanf(status, "%ld %63[^\n]", &total, words), 2) << status;
+    EXPECT_STREQ(words, "records will be retreived");
+    EXPECT_GE(total, 2500);
+    const long paused = rows();
+    EXPECT_GE(paused, 50);
+    EXPECT_LT(paused, total);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(ResumeButton()) != FALSE; }, 10000))
+        << "Resume stays disabled after a paused search";
+    const int counts = DriverCalls("exec SELECT COUNT(*)");
+
+    // Resumed: the rows follow the ones in, with no new query, until paused again.
+    PressResume();
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = TaskDialog()) != nullptr; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(dialog) >= paused + 100; }, 30000));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitForDialogGone());
+    EXPECT_GE(rows(), paused + 100);
+    EXPECT_LT(rows(), total);
+    EXPECT_EQ(DriverCalls("exec SELECT COUNT(*)"), counts) << "the resume counted again";
+    const std::vector<std::string> numbers = Column(list, 0);
+    EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), numbers.size());
+    // The newest first, on from where the pause left off.
+    for (size_t i = 1; i < numbers.size(); ++i)
+        ASSERT_GT(std::atol(numbers[i - 1].c_str()), std::atol(numbers[i].c_str())) << i;
+
+    // A number nobody has after a paused search: that query is complete, and
+    // Resume does not run it again.
+    ChooseOption(kNumberOption);
+    Type(kInvoice, "987654");
+    EXPECT_TRUE(SearchToTheEnd(list, {"No RO Items Found."}));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(ResumeButton()); }, 10000))
+        << "a query that found nothing counts as paused";
+
+    // A new search cancelled: the search list is emptied and nothing is left.
+    ChooseOption(kCombinationOption);
+    SearchNow();
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = TaskDialog()) != nullptr; }, 30000));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitForDialogGone());
+    EXPECT_TRUE(WaitUntil([&] { return rows() == 0; }, 10000)) << rows() << " rows";
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(ResumeButton()); }, 10000));
 }
 
 TEST_F(CorvelBrowserProgram, WithTheServerStoppedTheCommandSaysSoAndLeavesNoFrame) {

@@ -8,7 +8,9 @@
 #include "FrameTestHarness.h"
 #include "RegTestUtil.h"
 
+#include "areas/shopmgmt_ids.h"
 #include "corvel/CorvelROBrowserView.h"
+#include "corvel/CorvelROSearchView.h"
 #include "shopmgmt/ROBrowserFrame.h"
 #include "resource.h"
 #include "shell/KelvarinSettings.h"
@@ -160,6 +162,41 @@ TEST_F(CorvelBrowserView, AClickPreviewsTheROWithEveryNoteAndFillsTheSummary) {
     EXPECT_EQ(text(IDC_SEARCH_MODEL), "Focus");
     EXPECT_EQ(text(IDC_SEARCH_CUSTOMER), "Jane Q. Smith");
     ::ShowWindow(search, SW_HIDE);
+}
+
+TEST_F(CorvelBrowserView, ARowTheSearchFormFoundPreviewsAndOpensAsASearchListRO) {
+    CCorvelROBrowserView* view = View();
+    view->SendMessage(WM_COMMAND, ID_ROBROWSER_SHOW_SEARCH);
+    PumpMessages();
+    CCorvelROSearchView* form = view->SearchForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->IsWindowVisible());
+    ::SendMessageA(::GetDlgItem(form->m_hWnd, IDC_AGS_NUMBER_OPTION), BM_CLICK, 0, 0);
+    ::SetDlgItemTextA(form->m_hWnd, IDC_AGS_INVOICE, "1");
+    // The search runs under its dialog, which closes by itself.
+    form->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_AGS_SEARCH_NOW, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(form->m_hWnd, IDC_AGS_SEARCH_NOW)));
+    PumpMessages();
+    CListCtrl& list = view->SearchList();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 0), "1");
+    EXPECT_EQ(view->GetItemCount(), 1);
+    EXPECT_EQ(form->GetResultCount(), 1);
+    EXPECT_FALSE(form->IsIncomplete());
+    EXPECT_FALSE(CCorvelROSearchView::IsFirstDisplay());
+
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Notify(IDC_ROB_SEARCH_LIST, NM_CLICK);
+    const std::vector<std::pair<std::string, std::string>> notes = {
+        {"Note 1", "Customer waits\r\nCall when ready"}, {"Note 2", "Brake pads\r\nFront axle"}};
+    EXPECT_EQ(Items(kROWRONotes), notes);
+    Notify(IDC_ROB_SEARCH_LIST, NM_DBLCLK);
+    EXPECT_EQ(std::string(g_strCorvelOpenRONumber), "1");
+    EXPECT_EQ(std::string(g_strCorvelOpenROId), std::to_string(view->RowHandle(FALSE, 0)));
+    EXPECT_EQ(g_nCorvelOpenROList, 0) << "picked in the search list";
+    EXPECT_TRUE(TestApp().IsShopROInOpenList("1"));
+    // The application outlives this case: the next finds RO 1 free.
+    TestApp().RemoveOpenShopRO("1");
 }
 
 TEST_F(CorvelBrowserView, ADoubleClickHandsTheROOverWithItsCrossReferencedFileOrNone) {

@@ -10,7 +10,9 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleauto.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +49,65 @@ struct FormWindow {
             return 0;
         }
         return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+};
+
+// The database's tree, with every query call it gets written down.
+class RecordingTree : public CCorvelROItemTree {
+public:
+    std::vector<std::string> calls;
+
+    BOOL ResetRepairOrder() override {
+        calls.push_back("ResetRepairOrder");
+        return CCorvelROItemTree::ResetRepairOrder();
+    }
+    void SetSearchKind(long kind) override {
+        calls.push_back("SetSearchKind " + std::to_string(kind));
+        CCorvelROItemTree::SetSearchKind(kind);
+    }
+    void SetSearchSort(long key1, long ascending1, long key2, long ascending2) override {
+        calls.push_back("SetSearchSort " + std::to_string(key1) + " " + std::to_string(ascending1) +
+                        " " + std::to_string(key2) + " " + std::to_string(ascending2));
+        CCorvelROItemTree::SetSearchSort(key1, ascending1, key2, ascending2);
+    }
+    void SetSearchStatus(long orderType) override {
+        calls.push_back("SetSearchStatus " + std::to_string(orderType));
+        CCorvelROItemTree::SetSearchStatus(orderType);
+    }
+    void SetSearchRONumber(long number) override {
+        calls.push_back("SetSearchRONumber " + std::to_string(number));
+        CCorvelROItemTree::SetSearchRONumber(number);
+    }
+    void SetSearchVehicle(CString year, CString make, CString model, CString engine) override {
+        calls.push_back("SetSearchVehicle " + std::string(year) + "|" + std::string(make) + "|" +
+                        std::string(model) + "|" + std::string(engine));
+        CCorvelROItemTree::SetSearchVehicle(year, make, model, engine);
+    }
+    void SetSearchLicense(CString text) override {
+        calls.push_back("SetSearchLicense " + std::string(text));
+        CCorvelROItemTree::SetSearchLicense(text);
+    }
+    void SetSearchNote(CString text) override {
+        calls.push_back("SetSearchNote " + std::string(text));
+        CCorvelROItemTree::SetSearchNote(text);
+    }
+    void SetSearchDateRange(DATE from, DATE to) override {
+        calls.push_back("SetSearchDateRange " + Day(from) + " " + Day(to));
+        CCorvelROItemTree::SetSearchDateRange(from, to);
+    }
+    long RunSearch(long option) override {
+        calls.push_back("RunSearch " + std::to_string(option));
+        return CCorvelROItemTree::RunSearch(option);
+    }
+
+private:
+    static std::string Day(DATE date) {
+        SYSTEMTIME t{};
+        if (!::VariantTimeToSystemTime(date, &t))
+            return "?";
+        char text[16];
+        std::snprintf(text, sizeof text, "%04u-%02u-%02u", t.wYear, t.wMonth, t.wDay);
+        return text;
     }
 };
 
@@ -102,6 +163,52 @@ protected:
     FormWindow form;
     std::unique_ptr<CCorvelROSearchRetrieval> search;
 };
+
+TEST_F(CorvelSearch, EachQueryIsPutToTheTreeInItsOrderWithTheOrderTypeAlwaysAFilter) {
+    CROSearchCriteria vehicle = Combined("1/1/2021", "12/31/2021");
+    vehicle.m_strVehicleYear = "2010";
+    vehicle.m_strVehicleMake = "Honda";
+    vehicle.m_strVehicleModel = "Civic";
+    vehicle.m_strLicense = "HON%1";
+    vehicle.m_strSymptom = "sure";
+    CROSearchCriteria modelOnly = Combined("", "");
+    modelOnly.m_strVehicleModel = "Civic";
+    const struct {
+        const char* name;
+        CROSearchCriteria criteria;
+        long orderType;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"by number, every type",
+         ByNumber(4),
+         0,
+         {"ResetRepairOrder", "SetSearchKind 3", "SetSearchSort 5 0 0 0", "SetSearchStatus 0",
+          "SetSearchRONumber 4", "RunSearch 0"}},
+        {"vehicle, license, symptom and dates, estimates",
+         vehicle,
+         1,
+         {"ResetRepairOrder", "SetSearchKind 6", "SetSearchSort 5 0 0 0", "SetSearchStatus 1",
+          "SetSearchVehicle 2010|Honda|Civic|", "SetSearchLicense HON%1", "SetSearchNote sure",
+          "SetSearchDateRange 2021-01-01 2021-12-31", "RunSearch 0"}},
+        // A model alone is no vehicle filter.
+        {"a model alone, canceled orders",
+         modelOnly,
+         16,
+         {"ResetRepairOrder", "SetSearchKind 6", "SetSearchSort 5 0 0 0", "SetSearchStatus 16",
+          "RunSearch 0"}},
+    };
+    for (const auto& c : cases) {
+        RecordingTree recording;
+        CCorvelROSearchRetrieval retrieval(&recording, hwnd);
+        form.search = &retrieval;
+        form.handles.clear();
+        PressAt(0, 0);
+        EXPECT_EQ(retrieval.Search(c.criteria, c.orderType), IDOK) << c.name;
+        EXPECT_EQ(recording.calls, c.calls) << c.name;
+        EXPECT_FALSE(retrieval.IsIncomplete()) << c.name;
+    }
+    form.search = search.get();
+}
 
 TEST_F(CorvelSearch, APausedSearchResumesAfterItsLastRowWithoutANewQuery) {
     PressAt(50, IDOK);

@@ -16,6 +16,7 @@ struct Trace {
     std::atomic<bool> destroyed{false};
     std::atomic<bool> wait_cut_short{false};
     std::atomic<bool> release_stuck_call{false};
+    std::atomic<bool> release_initialize{true};
     std::atomic<DWORD> run_thread{0};
 };
 
@@ -32,6 +33,9 @@ public:
 protected:
     bool Initialize() override {
         m_trace->initialized = true;
+        // A start-up that takes as long as the test wants.
+        while (!m_trace->release_initialize)
+            ::Sleep(5);
         return m_init_ok;
     }
     void Run() override {
@@ -91,6 +95,21 @@ TEST(WorkerThread, FailedInitializeIsReportedAsNotStarted) {
     EXPECT_TRUE(worker.Close(5000));
     EXPECT_EQ(worker.ExitCode(), static_cast<DWORD>(-1));
     EXPECT_FALSE(trace->ran);
+}
+
+TEST(WorkerThread, StartGivesUpOnAHeldStartUpAndTheWorkerStillEndsCleanly) {
+    auto trace = std::make_shared<Trace>();
+    trace->release_initialize = false;
+    TestWorker worker(trace, true, TestWorker::Work::kReturn);
+    // The hand-shake's wait is bounded: Start returns while the start-up is
+    // still held, and says it did not start.
+    EXPECT_FALSE(worker.Start(THREAD_PRIORITY_BELOW_NORMAL));
+    EXPECT_TRUE(trace->initialized);
+    EXPECT_FALSE(trace->ran);
+    trace->release_initialize = true;
+    EXPECT_TRUE(WaitUntil(trace->ran, 30000));
+    EXPECT_TRUE(worker.Close(10000));
+    EXPECT_TRUE(trace->uninitialized);
 }
 
 TEST(WorkerThread, CloseCutsAnAbortableWaitShort) {
