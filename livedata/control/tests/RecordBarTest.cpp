@@ -382,6 +382,43 @@ TEST_F(RecordBarInControl, LiesRightOfTheToolbarAlongTheBottomWithTheViewAboveIt
     }
 }
 
+// The range messages the slider receives.
+int& RangeSets() {
+    static int sets = 0;
+    return sets;
+}
+LRESULT CALLBACK CountRangeSets(HWND w, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR) {
+    if (msg == TBM_SETRANGE || msg == TBM_SETRANGEMIN || msg == TBM_SETRANGEMAX)
+        ++RangeSets();
+    return ::DefSubclassProc(w, msg, wParam, lParam);
+}
+
+// Each sample moves the slider and the text; the range is set again only
+// when the span changes, as the trigger does.
+TEST_F(RecordBarInControl, NewSamplesMoveTheSliderAndOnlyANewSpanSetsItsRange) {
+    Record().SetTriggerSetup({false, 60, 20, 50});
+    Feed(2);
+    kvtest::PumpFor(20);
+    HWND slider = ::GetDlgItem(Bar(), 1001);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0), 20) << "the frames before and after";
+    const LRESULT before = ::SendMessageW(slider, TBM_GETPOS, 0, 0);
+    const std::wstring text = kvtest::WindowTextOf(::GetDlgItem(Bar(), 1002));
+    RangeSets() = 0;
+    ASSERT_TRUE(::SetWindowSubclass(slider, CountRangeSets, 1, 0));
+    Feed(4);
+    kvtest::PumpFor(20);
+    EXPECT_EQ(RangeSets(), 0) << "an unchanged span keeps the range";
+    EXPECT_GT(::SendMessageW(slider, TBM_GETPOS, 0, 0), before);
+    EXPECT_NE(kvtest::WindowTextOf(::GetDlgItem(Bar(), 1002)), text);
+    Click(::GetDlgItem(Bar(), 32829));
+    EXPECT_GT(RangeSets(), 0) << "the recording's span is another";
+    EXPECT_EQ(::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0), 15)
+        << "from the first kept frame, five before the trigger, to ten after it";
+    ::RemoveWindowSubclass(slider, CountRangeSets, 1);
+}
+
 // Record, Pause and Stop clicked on the bar drive the recording through its
 // states to the snapshot, the bar's buttons following each state.
 TEST_F(RecordBarInControl, RecordPauseAndStopClickedDriveTheRecordingToASnapshot) {
