@@ -6,8 +6,9 @@
 // its values moving at every poll, a print preview freezes the display only
 // while it shows, and Clear ends the connection; the tester thread's hidden
 // window lives as long as the view. The live data's record bar along the
-// control's bottom: its buttons' tips as the mouse finds them, Record and
-// Stop clicked, and the recording it makes shown with its playback bar.
+// control's bottom: its buttons' tips as the mouse finds them, Trigger Setup,
+// Record, Pause and Stop clicked, and the recording it makes shown with its
+// playback bar.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
@@ -37,7 +38,7 @@ constexpr int kScanToolView = 139, kScanToolControl = 1048;
 constexpr int kGetData = 147, kGetScreen = 187, kClear = 152;
 constexpr int kRecordBar = 225, kPlaybackBar = 231, kBarStatus = 1002, kPlaybackStatus = 1011;
 constexpr int kRecord = 32829, kPause = 32831, kStop = 32830, kTriggerSetup = 32838;
-constexpr int kAddRecordType = 1016;
+constexpr int kAddRecordType = 1016, kTriggerByTime = 227;
 constexpr short kLinkPort = 3;  // the program's end of the tester line
 constexpr int kTesterPort = 26; // the tester's end
 constexpr int kLiveDataset = 0; // of the scenario: the live dataset
@@ -451,6 +452,25 @@ TEST_F(KelvarinScanTool, TheLiveRecordBarTipsItsButtonsAndRecordsAStoppedRecordi
         EXPECT_EQ(TipOver(m_program, button), t.tip);
     }
 
+    // Trigger Setup clicked: its dialog; a recording by time accepted makes
+    // the bar anew, on which the recording waits for its trigger again.
+    ClickCentre(::GetDlgItem(bar, kTriggerSetup));
+    HWND setup = WaitForWindowTitled(m_program, "Trigger Setup", kWaitMs);
+    ASSERT_NE(setup, nullptr) << "no Trigger Setup dialog";
+    ::SendMessageA(::GetDlgItem(setup, kTriggerByTime), BM_CLICK, 0, 0);
+    ::PostMessageA(setup, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND before = bar;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            bar = ::GetDlgItem(control, kRecordBar);
+            return bar && bar != before && ::IsWindowVisible(bar) &&
+                   WindowText(::GetDlgItem(bar, kBarStatus)).rfind("Frame:", 0) == 0;
+        },
+        kWaitMs))
+        << "the bar was not made anew";
+    EXPECT_FALSE(::IsWindow(before));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kRecord)));
+
     // Record clicked: the trigger is fixed and the bar says it records; Stop
     // is now offered, with its tip.
     ClickCentre(::GetDlgItem(bar, kRecord));
@@ -468,6 +488,23 @@ TEST_F(KelvarinScanTool, TheLiveRecordBarTipsItsButtonsAndRecordsAStoppedRecordi
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(bar, kTriggerSetup)));
     EXPECT_EQ(TipOver(m_program, ::GetDlgItem(bar, kStop)), "Stop");
     SaveScreenshot(kvtest::ArtifactPath("record-bar-recording.bmp"));
+
+    // Pause clicked: the bar holds its frame while the tester is polled on;
+    // clicked again, the recording goes on.
+    HWND pause = ::GetDlgItem(bar, kPause);
+    ClickCentre(pause);
+    // The click handled: Pause keeps its pressed look.
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(pause, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    const std::string held = WindowText(::GetDlgItem(bar, kBarStatus));
+    const size_t polls = m_tester.controls->count(kLivePoll);
+    ASSERT_TRUE(WaitUntil([&] { return m_tester.controls->count(kLivePoll) > polls + 3; }, kWaitMs))
+        << "the tester is not polled while paused";
+    EXPECT_EQ(WindowText(::GetDlgItem(bar, kBarStatus)), held) << "the paused bar moves on";
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kStop)));
+    ClickCentre(::GetDlgItem(bar, kPause));
+    EXPECT_TRUE(
+        WaitUntil([&] { return WindowText(::GetDlgItem(bar, kBarStatus)) != held; }, kWaitMs))
+        << "the recording stays paused: " << held;
 
     // Stop clicked: the recording becomes the shown snapshot, its playback
     // bar in the record bar's place from its first frame.
