@@ -241,6 +241,7 @@ TEST_F(KelvarinScanTool, GetDataOnTheToolbarConnectsToTheS2AndShowsItsLiveData) 
     ASSERT_TRUE(
         WaitUntil([&] { return DescendantOfClass(control, "KvTesterPictureView"); }, kWaitMs))
         << "Clear did not go back to the tester's picture";
+    EXPECT_EQ(::GetDlgItem(control, kRecordBar), nullptr) << "the live record bar goes with it";
     const size_t polls = m_tester.controls->count(kLivePoll);
     EXPECT_FALSE(WaitUntil([&] { return m_tester.controls->count(kLivePoll) > polls + 1; }, 2000))
         << "the polls go on after Clear";

@@ -382,6 +382,24 @@ TEST_F(RecordBarInControl, LiesRightOfTheToolbarAlongTheBottomWithTheViewAboveIt
     }
 }
 
+// The tester stopped: back to its picture, without a record bar; live data
+// again make a fresh one.
+TEST_F(RecordBarInControl, GoesWithTheLiveDataAndComesBackWithTheNext) {
+    Feed(2);
+    kvtest::PumpFor(20);
+    HWND first = Bar();
+    ASSERT_NE(first, nullptr);
+    Record().Reset();
+    kvtest::PumpFor(20);
+    EXPECT_EQ(Bar(), nullptr);
+    EXPECT_FALSE(::IsWindow(first)) << "destroyed, not hidden";
+    Feed(2);
+    kvtest::PumpFor(20);
+    ASSERT_NE(Bar(), nullptr);
+    EXPECT_TRUE(::IsWindowVisible(Bar()));
+    EXPECT_EQ(::GetDlgCtrlID(Bar()), 225);
+}
+
 // The range messages the slider receives.
 int& RangeSets() {
     static int sets = 0;
