@@ -542,4 +542,110 @@ TEST_F(KelvarinScanTool, TheLiveRecordBarTipsItsButtonsAndRecordsAStoppedRecordi
     SaveScreenshot(kvtest::ArtifactPath("record-bar-playback.bmp"));
 }
 
+// The program's shown popup menu (class #32768), waited for.
+HWND WaitForMenu(const KelvarinProcess& program) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND w : program.TopLevelWindows()) {
+            char cls[16] = {};
+            ::GetClassNameA(w, cls, sizeof cls);
+            if (std::string(cls) == "#32768" && ::IsWindowVisible(w))
+                found = w;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+void PressInMenu(HWND menu, WPARAM key) {
+    ::PostMessageA(menu, WM_KEYDOWN, key, 1);
+    ::PostMessageA(menu, WM_KEYUP, key, 0xC0000001);
+}
+
+// The S2's current dataset its trouble codes: Get Data shows them in the
+// control's trouble-code list, a row for each status the tester reports of a
+// code; a right click on the live list opens the toolbar popup with "Clear"
+// and "Pause" on top, its fourth item "Minimize".
+TEST_F(KelvarinScanTool, TheS2sTroubleCodesShowARowAStatusAndTheLivePopup) {
+    m_sim.reset();
+    testersim::FennickDataset codes;
+    codes.id = 11;
+    codes.type = 3;
+    codes.ecu = "ECU-1";
+    codes.mode = "Codes";
+    codes.name = "Engine";
+    codes.vehicle.assign(9, "x");
+    // MIL request, failed this ignition, last test failed; then test failed
+    // since the codes were cleared.
+    codes.dtcs.push_back({"P0301", "Cylinder 1 misfire", "Rough idle", 1, 0xC2, 0});
+    codes.dtcs.push_back({"P0171", "System too lean", "", 0, 0x08, 0});
+    m_tester.scenario.datasets.push_back(codes);
+    m_tester.scenario.currentId = 11;
+    m_tester.scenario.currentType = 3;
+    m_sim = std::make_unique<testersim::TesterSim>(m_tester.script());
+    ASSERT_TRUE(m_sim->startSerial(kTesterPort));
+
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kToolsScanTool, 0);
+    HWND control = nullptr, getData = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            HWND view = DescendantWithId(main, kScanToolView);
+            HWND host = view ? ::GetDlgItem(view, kScanToolControl) : nullptr;
+            HWND picture = host ? DescendantOfClass(host, "KvTesterPictureView") : nullptr;
+            control = picture ? ::GetParent(picture) : nullptr;
+            getData = control ? DescendantWithId(control, kGetData) : nullptr;
+            return getData && ::IsWindowVisible(getData);
+        },
+        kWaitMs))
+        << "no Get Data on the scan tool's toolbar";
+    ::SetForegroundWindow(main);
+    ClickCentre(getData);
+    HWND view = nullptr, list = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            view = DescendantOfClass(control, "KvDtcListView");
+            list = view ? DescendantOfClass(view, "SysListView32") : nullptr;
+            return list && ::IsWindowVisible(list) &&
+                   ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) >= 4;
+        },
+        kWaitMs))
+        << "no trouble codes shown"
+        << (SaveScreenshot(kvtest::ArtifactPath("scan-tool-no-codes.bmp")) ? "" : "");
+    EXPECT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 4);
+    EXPECT_EQ(InParent(view).left, 151) << "live: right of the toolbar";
+    const struct {
+        const char *code, *description, *status;
+    } rows[] = {
+        {"P0301", "Cylinder 1 misfire", "MIL Request"},
+        {"", "", "Failed This Ignition"},
+        {"", "", "Last Test Failed"},
+        {"P0171", "System too lean", "Test Failed SCC"},
+    };
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(ListItemText(list, r, 2), rows[r].code);
+        EXPECT_EQ(ListItemText(list, r, 3), rows[r].description);
+        EXPECT_EQ(ListItemText(list, r, 5), rows[r].status) << "each row a status";
+        if (!*rows[r].code)
+            for (int c : {0, 1, 4})
+                EXPECT_EQ(ListItemText(list, r, c), "") << "a further status has its own column";
+    }
+    SaveScreenshot(kvtest::ArtifactPath("scan-tool-live-codes.bmp"));
+
+    // Down four times from none: Clear, Pause, Hide, Minimize.
+    ::PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 20));
+    ::PostMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(40, 20));
+    HWND menu = WaitForMenu(m_program);
+    ASSERT_NE(menu, nullptr) << "the live trouble-code list opened no popup";
+    for (int i = 0; i < 4; ++i)
+        PressInMenu(menu, VK_DOWN);
+    PressInMenu(menu, VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return InParent(view).left == 69; }, kWaitMs))
+        << "the view starts at x = " << InParent(view).left;
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr);
+}
+
 } // namespace
