@@ -563,9 +563,9 @@ void PressInMenu(HWND menu, WPARAM key) {
 }
 
 // The S2's current dataset its trouble codes: Get Data shows them in the
-// control's trouble-code list, a row for each status the tester reports of a
-// code; a right click on the live list opens the toolbar popup with "Clear"
-// and "Pause" on top, its fourth item "Minimize".
+// control's trouble-code list under the read's system and collection mode, a
+// row for each status the tester reports of a code; a right click on the live list opens the
+// toolbar popup with "Clear" and "Pause" on top, its fourth item "Minimize".
 TEST_F(KelvarinScanTool, TheS2sTroubleCodesShowARowAStatusAndTheLivePopup) {
     m_sim.reset();
     testersim::FennickDataset codes;
@@ -629,6 +629,9 @@ TEST_F(KelvarinScanTool, TheS2sTroubleCodesShowARowAStatusAndTheLivePopup) {
         EXPECT_EQ(ListItemText(list, r, 2), rows[r].code);
         EXPECT_EQ(ListItemText(list, r, 3), rows[r].description);
         EXPECT_EQ(ListItemText(list, r, 5), rows[r].status) << "each row a status";
+        // The read's system and collection mode, on the first row only.
+        EXPECT_EQ(ListItemText(list, r, 0), r == 0 ? "Engine" : "");
+        EXPECT_EQ(ListItemText(list, r, 1), r == 0 ? "Codes" : "");
         if (!*rows[r].code)
             for (int c : {0, 1, 4})
                 EXPECT_EQ(ListItemText(list, r, c), "") << "a further status has its own column";

@@ -568,7 +568,7 @@ void CTesterFlow::OnTesterData() {
             FeedSingleSample(kind, item->Samples[0], infos);
         exchange->UnlockParameterInfos();
     } else if (kind == kKindDtcs) {
-        FeedDtcs(item->Dtcs);
+        FeedDtcs(item->Dtcs, header);
     }
     exchange->PopFront();
     exchange->UnlockHeader();
@@ -637,15 +637,29 @@ void CTesterFlow::CompleteSnapshotIfDone() {
     m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
 }
 
-// Each trouble-code read replaces the codes the record shows.
-void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes) {
+// The first trouble-code read makes the record's content with the read's
+// header (its system and collection texts); each further read replaces the
+// codes, unless they are paused.
+void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes, const CDataContent& header) {
     CDataRecord& record = m_control.m_record;
-    const bool first = record.GetDataType() != kDataDtc;
-    auto fresh = std::make_unique<CDtcContent>();
-    if (FAILED(CopyList(fresh->Dtcs, codes)))
-        return;
-    fresh->State = 1;
-    record.AdoptContent(std::move(fresh), kDataDtc);
+    CDataContent* content = nullptr;
+    long type = kDataNone;
+    record.GetContent(&content, &type);
+    auto* dtcs = type == kDataDtc ? static_cast<CDtcContent*>(content) : nullptr;
+    const bool first = !dtcs;
+    if (first) {
+        auto fresh = std::make_unique<CDtcContent>();
+        fresh->CopyHeader(header);
+        fresh->State = 1;
+        dtcs = fresh.get();
+        record.AdoptContent(std::move(fresh), kDataDtc);
+    }
+    if (dtcs->State == 1) {
+        OwnedList<CDtcInfo> copy;
+        if (FAILED(CopyList(copy, codes)))
+            return;
+        dtcs->Dtcs.swap(copy);
+    }
     if (first) {
         m_control.SetupToolbarForDataType(kDataDtc, kViewDtcList);
         m_control.NotifyDataValid(true);

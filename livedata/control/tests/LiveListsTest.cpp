@@ -1,11 +1,15 @@
 // Views 9 and 10 of the control's own class on what a live tester brings:
-// trouble codes with several statuses each and OBD monitors, shown right of
-// the toolbar; a right click on the view or on its lists opens the toolbar
-// popup with "Clear" and "Pause" on top, and a command chosen there reaches
-// the control and acts.
+// trouble codes with several statuses each, handed over as a tester link
+// does (the exchange's header and queue, then message 1032), and OBD
+// monitors, shown right of the toolbar; a right click on the view or on its
+// lists opens the toolbar popup with "Clear" and "Pause" on top, and a
+// command chosen there reaches the control and acts: paused codes stay as
+// they were shown.
 #include "InProcessSupport.h"
 
 #include "LinkControllerIds.h"
+#include "TesterDataExchange.h"
+#include "TesterFlow.h"
 #include "ViewIds.h"
 
 #include "kvatlwin/AxHost.h"
@@ -132,6 +136,12 @@ RECT InParent(HWND w) {
 const std::vector<UINT> kLivePopup = {IDM_VIEW_CLEAR, IDM_TOOLBAR_PAUSE, IDM_TOOLBAR_HIDE,
                                       IDM_TOOLBAR_HIDE + 1, IDM_TOOLBAR_HIDE + 2};
 
+// A trouble code and its status texts.
+struct Code {
+    const wchar_t* code;
+    std::vector<const wchar_t*> statuses;
+};
+
 class LiveLists : public linktest::InProcessControl {
 protected:
     void SetUp() override {
@@ -174,6 +184,38 @@ protected:
         object->RefreshView();
         kvtest::PumpFor(20);
     }
+    // Trouble codes as the link hands them over: its header, the item in
+    // the exchange's queue, and message 1032 to the control's window.
+    template <size_t N> void FeedTesterCodes(const Code (&codes)[N]) {
+        CTesterDataExchange* exchange = object->Tester().Exchange();
+        ASSERT_NE(exchange, nullptr);
+        exchange->SetActive(true);
+        {
+            CDataContent& header = exchange->LockHeader();
+            header.SystemName = L"Powertrain";
+            header.DtcCollectionMode = L"Current";
+            exchange->UnlockHeader();
+        }
+        auto item = std::make_unique<TesterItem>();
+        for (const Code& c : codes) {
+            auto info = std::make_unique<CDtcInfo>();
+            info->Code = c.code;
+            info->Description = std::wstring(L"About ") + c.code;
+            info->Symptom = L"Rough idle";
+            for (const wchar_t* text : c.statuses) {
+                auto status = std::make_unique<CDtcStatus>();
+                status->StatusText = text;
+                status->TypeText = L"OBD";
+                info->Statuses.Append(std::move(status));
+            }
+            item->Dtcs.Append(std::move(info));
+        }
+        exchange->SetKind(kKindDtcs);
+        ASSERT_EQ(Hr{S_OK}, Hr{exchange->Enqueue(std::move(item))});
+        ::PostMessageW(object->m_hWnd, kMsgData, 0, 0);
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return exchange->QueuedCount() == 0; }));
+        kvtest::PumpFor(20);
+    }
     long PausedState() {
         CDataContent* content = nullptr;
         long type = kDataNone;
@@ -212,31 +254,11 @@ protected:
 };
 
 TEST_F(LiveLists, TroubleCodesOfSeveralStatusesTakeARowEachAndTheLivePopupActs) {
-    auto dtcs = std::make_unique<CDtcContent>();
-    dtcs->State = 1;
-    dtcs->SystemName = L"Powertrain";
-    dtcs->DtcCollectionMode = L"Current";
-    const struct {
-        const wchar_t* code;
-        std::vector<const wchar_t*> statuses;
-    } codes[] = {{L"P0300", {L"Confirmed", L"Pending", L"Test failed"}},
-                 {L"P0171", {L"Stored"}},
-                 {L"P0420", {}},
-                 {L"P0128", {L"MIL on", L"History"}}};
-    for (const auto& c : codes) {
-        auto info = std::make_unique<CDtcInfo>();
-        info->Code = c.code;
-        info->Description = std::wstring(L"About ") + c.code;
-        info->Symptom = L"Rough idle";
-        for (const wchar_t* s : c.statuses) {
-            auto status = std::make_unique<CDtcStatus>();
-            status->StatusText = s;
-            status->TypeText = L"OBD";
-            info->Statuses.Append(std::move(status));
-        }
-        dtcs->Dtcs.Append(std::move(info));
-    }
-    Show(std::move(dtcs), kDataDtc, kViewDtcList);
+    const Code codes[] = {{L"P0300", {L"Confirmed", L"Pending", L"Test failed"}},
+                          {L"P0171", {L"Stored"}},
+                          {L"P0420", {}},
+                          {L"P0128", {L"MIL on", L"History"}}};
+    FeedTesterCodes(codes);
     HWND view = FindView("KvDtcListView");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(InParent(view).left, 151) << "live: right of the toolbar";
@@ -274,6 +296,25 @@ TEST_F(LiveLists, TroubleCodesOfSeveralStatusesTakeARowEachAndTheLivePopupActs) 
         EXPECT_EQ(ItemValue(list, r) != 0, row.light != 0);
     }
     ExpectTheLivePopup(view, lists);
+
+    // Paused, the next read changes nothing shown; Pause again and it does.
+    // (The resize made the list anew.)
+    ASSERT_EQ(ListsOf(view).size(), 1u);
+    list = ListsOf(view)[0];
+    const Code next[] = {{L"U0100", {L"Stored"}}};
+    FeedTesterCodes(next);
+    ::UpdateWindow(view);
+    kvtest::PumpFor(20);
+    EXPECT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 7) << "paused codes stay";
+    EXPECT_EQ(CellText(list, 0, 2), "P0300");
+    ::SendMessageA(view, WM_COMMAND, MAKEWPARAM(IDM_TOOLBAR_PAUSE, 0), 0);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return PausedState() == 1; }));
+    FeedTesterCodes(next);
+    EXPECT_TRUE(kvtest::PumpUntil([&] {
+        ::UpdateWindow(view);
+        return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 1 && CellText(list, 0, 2) == "U0100";
+    })) << "the next read after the pause ended is shown";
+    EXPECT_EQ(CellText(list, 0, 0), "Powertrain") << "the first read's header stays";
 }
 
 TEST_F(LiveLists, MonitorsOfALiveTesterOpenTheLivePopupFromTheViewAndBothLists) {
