@@ -1,10 +1,10 @@
 // Views 9 and 10 of the control's own class on what a live tester brings:
-// trouble codes with several statuses each, handed over as a tester link
-// does (the exchange's header and queue, then message 1032), and OBD
-// monitors, shown right of the toolbar; a right click on the view or on its
+// trouble codes with several statuses each and OBD monitors, handed over as
+// a tester link does (the exchange's header, informations and queue, then
+// message 1032), shown right of the toolbar; a right click on the view or on its
 // lists opens the toolbar popup with "Clear" and "Pause" on top, and a
-// command chosen there reaches the control and acts: paused codes stay as
-// they were shown.
+// command chosen there reaches the control and acts: paused codes and
+// monitors stay as they were shown.
 #include "InProcessSupport.h"
 
 #include "LinkControllerIds.h"
@@ -176,14 +176,6 @@ protected:
                 return c;
         return nullptr;
     }
-    // What the tester flow does with a live read: the record takes the
-    // content, the control its toolbar and view.
-    void Show(std::unique_ptr<CDataContent> content, long dataType, long view) {
-        Record().AdoptContent(std::move(content), dataType);
-        object->SetupToolbarForDataType(dataType, view);
-        object->RefreshView();
-        kvtest::PumpFor(20);
-    }
     // Trouble codes as the link hands them over: its header, the item in
     // the exchange's queue, and message 1032 to the control's window.
     template <size_t N> void FeedTesterCodes(const Code (&codes)[N]) {
@@ -211,6 +203,43 @@ protected:
             item->Dtcs.Append(std::move(info));
         }
         exchange->SetKind(kKindDtcs);
+        ASSERT_EQ(Hr{S_OK}, Hr{exchange->Enqueue(std::move(item))});
+        ::PostMessageW(object->m_hWnd, kMsgData, 0, 0);
+        ASSERT_TRUE(kvtest::PumpUntil([&] { return exchange->QueuedCount() == 0; }));
+        kvtest::PumpFor(20);
+    }
+    // Three monitors as the link hands a monitor read over: the parameter
+    // informations and one sample in the exchange, then message 1032; each
+    // monitor's status text as given.
+    void FeedTesterMonitors(const wchar_t* status) {
+        CTesterDataExchange* exchange = object->Tester().Exchange();
+        ASSERT_NE(exchange, nullptr);
+        exchange->SetActive(true);
+        const struct {
+            const wchar_t* name;
+            long continuous;
+            double code;
+        } entries[] = {{L"Misfire", 1, 2}, {L"Fuel System", 1, 3}, {L"Catalyst", 0, 4}};
+        auto item = std::make_unique<TesterItem>();
+        auto sample = std::make_unique<CSample>();
+        {
+            OwnedList<CParameterInfo>& infos = exchange->LockParameterInfos();
+            infos.clear();
+            for (const auto& e : entries) {
+                auto p = std::make_unique<CParameterInfo>();
+                p->Label = e.name;
+                p->FormatType = e.continuous;
+                p->PlotMin = 1; // supported
+                infos.Append(std::move(p));
+                CSampleValue v;
+                v.Value = e.code;
+                v.ValueText = status;
+                sample->Values.Append(v);
+            }
+            exchange->UnlockParameterInfos();
+        }
+        item->Samples.Append(std::move(sample));
+        exchange->SetKind(kKindObdMonitor);
         ASSERT_EQ(Hr{S_OK}, Hr{exchange->Enqueue(std::move(item))});
         ::PostMessageW(object->m_hWnd, kMsgData, 0, 0);
         ASSERT_TRUE(kvtest::PumpUntil([&] { return exchange->QueuedCount() == 0; }));
@@ -318,32 +347,33 @@ TEST_F(LiveLists, TroubleCodesOfSeveralStatusesTakeARowEachAndTheLivePopupActs) 
 }
 
 TEST_F(LiveLists, MonitorsOfALiveTesterOpenTheLivePopupFromTheViewAndBothLists) {
-    auto monitors = std::make_unique<CObdMonitorContent>();
-    monitors->State = 1;
-    const struct {
-        const wchar_t* name;
-        long continuous;
-        double plotMin;
-        double code;
-    } entries[] = {{L"Misfire", 1, 1, 2}, {L"Fuel System", 1, 1, 3}, {L"Catalyst", 0, 1, 4}};
-    for (const auto& e : entries) {
-        auto p = std::make_unique<CParameterInfo>();
-        p->Label = e.name;
-        p->FormatType = e.continuous;
-        p->PlotMin = e.plotMin;
-        monitors->Params.Append(std::move(p));
-        CSampleValue v;
-        v.Value = e.code;
-        v.ValueText = L"Complete";
-        monitors->Sample.Values.Append(v);
-    }
-    Show(std::move(monitors), kDataObdMonitor, kViewObdMonitors);
+    FeedTesterMonitors(L"Complete");
     HWND view = FindView("KvObdMonitorView");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(InParent(view).left, 151) << "live: right of the toolbar";
-    const std::vector<HWND> lists = ListsOf(view);
+    std::vector<HWND> lists = ListsOf(view);
     ASSERT_EQ(lists.size(), 2u) << "continuous and non-continuous";
+    ::UpdateWindow(view);
+    kvtest::PumpFor(20);
+    EXPECT_EQ(CellText(lists[0], 0, 0), "Misfire");
+    EXPECT_EQ(CellText(lists[0], 0, 2), "Complete");
     ExpectTheLivePopup(view, lists);
+
+    // Paused, the next read changes nothing shown; Pause again and it does.
+    // (The resize made the lists anew.)
+    lists = ListsOf(view);
+    ASSERT_EQ(lists.size(), 2u);
+    FeedTesterMonitors(L"Incomplete");
+    ::UpdateWindow(view);
+    kvtest::PumpFor(20);
+    EXPECT_EQ(CellText(lists[0], 0, 2), "Complete") << "paused monitors stay";
+    ::SendMessageA(view, WM_COMMAND, MAKEWPARAM(IDM_TOOLBAR_PAUSE, 0), 0);
+    ASSERT_TRUE(kvtest::PumpUntil([&] { return PausedState() == 1; }));
+    FeedTesterMonitors(L"Incomplete");
+    EXPECT_TRUE(kvtest::PumpUntil([&] {
+        ::UpdateWindow(view);
+        return CellText(lists[0], 0, 2) == "Incomplete";
+    })) << "the next read after the pause ended is shown";
 }
 
 } // namespace
