@@ -663,6 +663,7 @@ void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes, const CDataContent&
     if (first) {
         m_control.SetupToolbarForDataType(kDataDtc, kViewDtcList);
         m_control.NotifyDataValid(true);
+        m_control.NotifyPrintReady(true);
     }
     m_control.RefreshView();
 }

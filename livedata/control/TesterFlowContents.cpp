@@ -62,6 +62,7 @@ void CTesterFlow::FeedSingleSample(long kind, const CSample& sample,
     if (first) {
         m_control.SetupToolbarForDataType(kDataObdMonitor, kViewObdMonitors);
         m_control.NotifyDataValid(true);
+        m_control.NotifyPrintReady(true);
     }
     m_control.RefreshView();
 }

@@ -13,6 +13,7 @@
 #include "ViewIds.h"
 
 #include "kvatlwin/AxHost.h"
+#include "kvtesting/RecordingSink.h"
 #include "kvtesting/TestSupport.h"
 
 #include <commctrl.h>
@@ -156,6 +157,7 @@ protected:
         ASSERT_NE(m_host, nullptr);
         ASSERT_EQ(Hr{S_OK}, Hr{kvatl::AxAttachControl(
                                 static_cast<IKelvarinLinkController2*>(object.get()), m_host)});
+        ASSERT_EQ(Hr{S_OK}, Hr{object->AdviseHostSink(&events)});
         // The tester state of a live control: its toolbar, the picture.
         ASSERT_EQ(Hr{S_OK}, Hr{object->put_TesterType(TYPE_PAX1)});
         ASSERT_EQ(Hr{S_OK}, Hr{object->ActivateLiveMode()});
@@ -279,15 +281,32 @@ protected:
             << "at x = " << InParent(view).left;
     }
 
+    // The host's DataValid (1) and PrintReady (4) with the value, in order.
+    std::vector<std::pair<DISPID, long>> Readiness() {
+        std::vector<std::pair<DISPID, long>> seen;
+        for (const auto& e : events.Events())
+            if (e.id == 1 || e.id == 4)
+                seen.push_back({e.id, e.value});
+        return seen;
+    }
+
+    kvtest::RecordingSink events{DIID__IKelvarinLinkControllerEvents};
     HWND m_frame = nullptr, m_host = nullptr;
 };
+
+// The first read of codes or monitors makes them valid and printable for the
+// host; the next reads tell it nothing new.
+const std::vector<std::pair<DISPID, long>> kReadyOnce = {{1, 1}, {4, 1}};
 
 TEST_F(LiveLists, TroubleCodesOfSeveralStatusesTakeARowEachAndTheLivePopupActs) {
     const Code codes[] = {{L"P0300", {L"Confirmed", L"Pending", L"Test failed"}},
                           {L"P0171", {L"Stored"}},
                           {L"P0420", {}},
                           {L"P0128", {L"MIL on", L"History"}}};
+    events.Clear();
     FeedTesterCodes(codes);
+    FeedTesterCodes(codes);
+    EXPECT_EQ(Readiness(), kReadyOnce);
     HWND view = FindView("KvDtcListView");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(InParent(view).left, 151) << "live: right of the toolbar";
@@ -347,7 +366,10 @@ TEST_F(LiveLists, TroubleCodesOfSeveralStatusesTakeARowEachAndTheLivePopupActs) 
 }
 
 TEST_F(LiveLists, MonitorsOfALiveTesterOpenTheLivePopupFromTheViewAndBothLists) {
+    events.Clear();
     FeedTesterMonitors(L"Complete");
+    FeedTesterMonitors(L"Complete");
+    EXPECT_EQ(Readiness(), kReadyOnce);
     HWND view = FindView("KvObdMonitorView");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(InParent(view).left, 151) << "live: right of the toolbar";
