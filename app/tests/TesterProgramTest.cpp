@@ -133,6 +133,7 @@ protected:
             << error;
         m_tester.scenario.currentId = kLiveDataset;
         m_tester.scenario.currentType = kLiveType;
+        ChooseDataset(m_tester.scenario);
         testersim::AnswerMaintenance(m_tester);
         m_sim = std::make_unique<testersim::TesterSim>(m_tester.script());
         ASSERT_TRUE(m_sim->startSerial(kTesterPort)) << "the tester line's end COM26";
@@ -143,6 +144,9 @@ protected:
         ::WSACleanup();
         m_snapshot.reset();
     }
+
+    // The tester's datasets and its current one, before it starts.
+    virtual void ChooseDataset(testersim::FennickScenario&) {}
 
     KelvarinProcess m_program;
     testersim::FennickPersonality m_tester;
@@ -566,25 +570,28 @@ void PressInMenu(HWND menu, WPARAM key) {
 // control's trouble-code list under the read's system and collection mode, a
 // row for each status the tester reports of a code; a right click on the live list opens the
 // toolbar popup with "Clear" and "Pause" on top, its fourth item "Minimize".
-TEST_F(KelvarinScanTool, TheS2sTroubleCodesShowARowAStatusAndTheLivePopup) {
-    m_sim.reset();
-    testersim::FennickDataset codes;
-    codes.id = 11;
-    codes.type = 3;
-    codes.ecu = "ECU-1";
-    codes.mode = "Codes";
-    codes.name = "Engine";
-    codes.vehicle.assign(9, "x");
-    // MIL request, failed this ignition, last test failed; then test failed
-    // since the codes were cleared.
-    codes.dtcs.push_back({"P0301", "Cylinder 1 misfire", "Rough idle", 1, 0xC2, 0});
-    codes.dtcs.push_back({"P0171", "System too lean", "", 0, 0x08, 0});
-    m_tester.scenario.datasets.push_back(codes);
-    m_tester.scenario.currentId = 11;
-    m_tester.scenario.currentType = 3;
-    m_sim = std::make_unique<testersim::TesterSim>(m_tester.script());
-    ASSERT_TRUE(m_sim->startSerial(kTesterPort));
+// The S2 with its trouble-code dataset current.
+class KelvarinScanToolCodes : public KelvarinScanTool {
+protected:
+    void ChooseDataset(testersim::FennickScenario& scenario) override {
+        testersim::FennickDataset codes;
+        codes.id = 11;
+        codes.type = 3;
+        codes.ecu = "ECU-1";
+        codes.mode = "Codes";
+        codes.name = "Engine";
+        codes.vehicle.assign(9, "x");
+        // MIL request, failed this ignition, last test failed; then test
+        // failed since the codes were cleared.
+        codes.dtcs.push_back({"P0301", "Cylinder 1 misfire", "Rough idle", 1, 0xC2, 0});
+        codes.dtcs.push_back({"P0171", "System too lean", "", 0, 0x08, 0});
+        scenario.datasets.push_back(codes);
+        scenario.currentId = 11;
+        scenario.currentType = 3;
+    }
+};
 
+TEST_F(KelvarinScanToolCodes, TheS2sTroubleCodesShowARowAStatusAndTheLivePopup) {
     ASSERT_TRUE(m_program.Start());
     HWND main = m_program.WaitForMainWindow(kStartMs);
     ASSERT_NE(main, nullptr);
@@ -612,9 +619,13 @@ TEST_F(KelvarinScanTool, TheS2sTroubleCodesShowARowAStatusAndTheLivePopup) {
                    ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) >= 4;
         },
         kWaitMs))
-        << "no trouble codes shown"
+        << "no trouble codes shown; requests " << m_tester.controls->requests().size()
         << (SaveScreenshot(kvtest::ArtifactPath("scan-tool-no-codes.bmp")) ? "" : "");
     EXPECT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 4);
+    // The read's system and collection mode on the first row (a read the
+    // tester's change news brought before Get Data's may have had none).
+    EXPECT_TRUE(WaitUntil([&] { return ListItemText(list, 0, 0) == "Engine"; }, kWaitMs))
+        << ListItemText(list, 0, 0);
     EXPECT_EQ(InParent(view).left, 151) << "live: right of the toolbar";
     const struct {
         const char *code, *description, *status;
@@ -629,7 +640,7 @@ TEST_F(KelvarinScanTool, TheS2sTroubleCodesShowARowAStatusAndTheLivePopup) {
         EXPECT_EQ(ListItemText(list, r, 2), rows[r].code);
         EXPECT_EQ(ListItemText(list, r, 3), rows[r].description);
         EXPECT_EQ(ListItemText(list, r, 5), rows[r].status) << "each row a status";
-        // The read's system and collection mode, on the first row only.
+        // The system and collection mode on the first row only.
         EXPECT_EQ(ListItemText(list, r, 0), r == 0 ? "Engine" : "");
         EXPECT_EQ(ListItemText(list, r, 1), r == 0 ? "Codes" : "");
         if (!*rows[r].code)

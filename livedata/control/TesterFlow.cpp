@@ -637,9 +637,10 @@ void CTesterFlow::CompleteSnapshotIfDone() {
     m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
 }
 
-// The first trouble-code read makes the record's content with the read's
-// header (its system and collection texts); each further read replaces the
-// codes, unless they are paused.
+// The first trouble-code read makes the record's content; each read while
+// the codes are not paused brings its codes and its header (the system and
+// collection texts): a read the tester's change news bring can come before
+// the one that filled the header.
 void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes, const CDataContent& header) {
     CDataRecord& record = m_control.m_record;
     CDataContent* content = nullptr;
@@ -649,7 +650,6 @@ void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes, const CDataContent&
     const bool first = !dtcs;
     if (first) {
         auto fresh = std::make_unique<CDtcContent>();
-        fresh->CopyHeader(header);
         fresh->State = 1;
         dtcs = fresh.get();
         record.AdoptContent(std::move(fresh), kDataDtc);
@@ -658,6 +658,7 @@ void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes, const CDataContent&
         OwnedList<CDtcInfo> copy;
         if (FAILED(CopyList(copy, codes)))
             return;
+        dtcs->CopyHeader(header);
         dtcs->Dtcs.swap(copy);
     }
     if (first) {

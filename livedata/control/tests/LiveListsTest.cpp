@@ -362,7 +362,7 @@ TEST_F(LiveLists, TroubleCodesOfSeveralStatusesTakeARowEachAndTheLivePopupActs) 
         ::UpdateWindow(view);
         return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 1 && CellText(list, 0, 2) == "U0100";
     })) << "the next read after the pause ended is shown";
-    EXPECT_EQ(CellText(list, 0, 0), "Powertrain") << "the first read's header stays";
+    EXPECT_EQ(CellText(list, 0, 0), "Powertrain") << "the read's header";
 }
 
 TEST_F(LiveLists, MonitorsOfALiveTesterOpenTheLivePopupFromTheViewAndBothLists) {
