@@ -685,7 +685,7 @@ kv_add_test(kelvarin_tester_program_test
   LABELS ui sim
   FOCUS
   TIMEOUT 120
-  ARGS --gtest_filter=-*CustomDisplay*
+  ARGS --gtest_filter=*.GetDataOnTheToolbar*
   LIBS kvregtestutil kvtesting testersim ole32 comctl32 gdi32 advapi32 ws2_32)
 add_dependencies(kelvarin_tester_program_test Kelvarin KvLinkController DnvFennick PortCtl)
 target_include_directories(kelvarin_tester_program_test PRIVATE
@@ -695,8 +695,12 @@ target_compile_definitions(kelvarin_tester_program_test PRIVATE
   KELVARIN_TEST_TMP="${CMAKE_CURRENT_BINARY_DIR}/liveviews_tmp"
   KV_TESTER_SCENARIO_DIR="${CMAKE_SOURCE_DIR}/simulators/tester/scenarios")
 set_property(TEST kelvarin_tester_program_test APPEND PROPERTY FIXTURES_REQUIRED dnv_pty)
-# The custom display built on the live data, in a part of its own.
+# Each case starts the program and connects: parts of their own.
 kv_add_test_part(kelvarin_tester_custom_program_test kelvarin_tester_program_test *CustomDisplay*)
+kv_add_test_part(kelvarin_tester_recordbar_program_test kelvarin_tester_program_test
+  *.TheLiveRecordBar*)
+kv_add_test_part(kelvarin_tester_codes_program_test kelvarin_tester_program_test
+  *.TheS2sTroubleCodes*)
 
 # Tools > Gas Analyzer in the real program over the real live-data control and
 # the Pax1 server, with the simulator's G7 on the tests' tester line (COM3 is

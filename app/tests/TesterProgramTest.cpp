@@ -5,8 +5,11 @@
 // the tester's live dataset shows in the control's all-parameters view with
 // its values moving at every poll, a print preview freezes the display only
 // while it shows, and Clear ends the connection; the tester thread's hidden
-// window lives as long as the view. A custom display of five slots built
-// on the live data follows it and shows in the print preview.
+// window lives as long as the view. The live data's record bar along the
+// control's bottom: its buttons' tips as the mouse finds them, Trigger Setup,
+// Record, Pause and Stop clicked, and the recording it makes shown with its
+// playback bar. A custom display of five slots built on the live data
+// follows it and shows in the print preview.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 
@@ -20,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +37,9 @@ constexpr UINT kToolsScanTool = 139, kPrintPreview = 57609;
 constexpr int kPreviewClose = 58112;
 constexpr int kScanToolView = 139, kScanToolControl = 1048;
 constexpr int kGetData = 147, kGetScreen = 187, kClear = 152;
+constexpr int kRecordBar = 225, kPlaybackBar = 231, kBarStatus = 1002, kPlaybackStatus = 1011;
+constexpr int kRecord = 32829, kPause = 32831, kStop = 32830, kTriggerSetup = 32838;
+constexpr int kAddRecordType = 1016, kTriggerByTime = 227;
 constexpr short kLinkPort = 3;  // the program's end of the tester line
 constexpr int kTesterPort = 26; // the tester's end
 constexpr int kLiveDataset = 0; // of the scenario: the live dataset
@@ -158,6 +166,7 @@ protected:
             << error;
         m_tester.scenario.currentId = kLiveDataset;
         m_tester.scenario.currentType = kLiveType;
+        ChooseDataset(m_tester.scenario);
         testersim::AnswerMaintenance(m_tester);
         m_sim = std::make_unique<testersim::TesterSim>(m_tester.script());
         ASSERT_TRUE(m_sim->startSerial(kTesterPort)) << "the tester line's end COM26";
@@ -168,6 +177,9 @@ protected:
         ::WSACleanup();
         m_snapshot.reset();
     }
+
+    // The tester's datasets and its current one, before it starts.
+    virtual void ChooseDataset(testersim::FennickScenario&) {}
 
     // Tools > Scan Tool, Get Data clicked: the control and its all-parameters
     // view once the live dataset shows.
@@ -298,6 +310,7 @@ TEST_F(KelvarinScanTool, GetDataOnTheToolbarConnectsToTheS2AndShowsItsLiveData) 
     ASSERT_TRUE(
         WaitUntil([&] { return DescendantOfClass(control, "KvTesterPictureView"); }, kWaitMs))
         << "Clear did not go back to the tester's picture";
+    EXPECT_EQ(::GetDlgItem(control, kRecordBar), nullptr) << "the live record bar goes with it";
     const size_t polls = m_tester.controls->count(kLivePoll);
     EXPECT_FALSE(WaitUntil([&] { return m_tester.controls->count(kLivePoll) > polls + 1; }, 2000))
         << "the polls go on after Clear";
@@ -306,6 +319,412 @@ TEST_F(KelvarinScanTool, GetDataOnTheToolbarConnectsToTheS2AndShowsItsLiveData) 
     ::PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return ThreadWindowOf(m_program) == nullptr; }, kWaitMs))
         << "the tester thread's window outlives the view";
+}
+
+// A size in dialog units of a template in "MS Sans Serif" 8, in pixels, as
+// a dialog of this process made in the same font maps it.
+SIZE DialogUnits(int cx, int cy) {
+    struct alignas(4) {
+        DLGTEMPLATE head;
+        WORD menu, windowClass, title, pointSize;
+        wchar_t face[14];
+    } dialog{};
+    dialog.head.style = DS_SETFONT | WS_POPUP;
+    dialog.pointSize = 8;
+    std::wcscpy(dialog.face, L"MS Sans Serif");
+    HWND made = ::CreateDialogIndirectParamW(nullptr, &dialog.head, nullptr, nullptr, 0);
+    RECT r{0, 0, cx, cy};
+    if (made) {
+        ::MapDialogRect(made, &r);
+        ::DestroyWindow(made);
+    }
+    return SIZE{r.right, r.bottom};
+}
+
+RECT InParent(HWND wnd) {
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(wnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The text the program's tooltip window keeps for a button of the bar, read
+// in the program's own memory; empty when the tooltip does not know the button.
+std::string RegisteredTip(HWND tooltip, HWND bar, HWND button) {
+    struct Block {
+        TTTOOLINFOA info;
+        char text[80];
+    } block{};
+    block.info.cbSize = TTTOOLINFOA_V2_SIZE;
+    block.info.hwnd = bar;
+    block.info.uId = reinterpret_cast<UINT_PTR>(button);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(tooltip, &pid);
+    HANDLE process =
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return "";
+    std::string text;
+    if (auto* remote = static_cast<Block*>(
+            ::VirtualAllocEx(process, nullptr, sizeof block, MEM_COMMIT, PAGE_READWRITE))) {
+        block.info.lpszText = remote->text;
+        SIZE_T n = 0;
+        if (::WriteProcessMemory(process, remote, &block, sizeof block, &n) &&
+            ::SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(remote))) {
+            ::WriteProcessMemory(process, remote, &block, sizeof block, &n);
+            ::SendMessageA(tooltip, TTM_GETTEXTA, sizeof block.text,
+                           reinterpret_cast<LPARAM>(remote));
+            ::ReadProcessMemory(process, remote, &block, sizeof block, &n);
+            text.assign(block.text, strnlen(block.text, sizeof block.text));
+        }
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return text;
+}
+
+// The program's tooltip window that knows the button, or null.
+HWND TooltipOf(const KelvarinProcess& program, HWND bar, HWND button) {
+    for (HWND w : program.TopLevelWindows()) {
+        char name[64] = {};
+        ::GetClassNameA(w, name, sizeof name);
+        if (std::string(name) == "tooltips_class32" && !RegisteredTip(w, bar, button).empty())
+            return w;
+    }
+    return nullptr;
+}
+
+// The text of the tool a shown tooltip shows now, read in the program's
+// own memory; empty when it shows none.
+std::string CurrentTip(HWND tooltip, HWND* tool) {
+    struct Block {
+        TTTOOLINFOA info;
+        char text[80];
+    } block{};
+    block.info.cbSize = TTTOOLINFOA_V2_SIZE;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(tooltip, &pid);
+    HANDLE process =
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return "";
+    std::string text;
+    if (auto* remote = static_cast<Block*>(
+            ::VirtualAllocEx(process, nullptr, sizeof block, MEM_COMMIT, PAGE_READWRITE))) {
+        block.info.lpszText = remote->text;
+        SIZE_T n = 0;
+        if (::WriteProcessMemory(process, remote, &block, sizeof block, &n) &&
+            ::SendMessageA(tooltip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(remote)) &&
+            ::ReadProcessMemory(process, remote, &block, sizeof block, &n)) {
+            text.assign(block.text, strnlen(block.text, sizeof block.text));
+            *tool = reinterpret_cast<HWND>(block.info.uId);
+        }
+        ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(process);
+    return text;
+}
+
+// The tip of a button the mouse rests on: its tooltip shown, showing the
+// button's text.
+std::string TipOver(const KelvarinProcess& program, HWND button) {
+    HWND tooltip = TooltipOf(program, ::GetParent(button), button);
+    if (!tooltip)
+        return "<no tooltip>";
+    RECT r{};
+    ::GetWindowRect(button, &r);
+    // Off the button first, so that the tip starts afresh on it.
+    MouseAt(POINT{r.left + 4, r.top - 30}, 0);
+    WaitUntil([&] { return !::IsWindowVisible(tooltip); }, 3000);
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    std::string text;
+    for (int nudge = 0; nudge < 6 && text.empty(); ++nudge) {
+        // The tip shows after the mouse has rested a while; each small move
+        // is a new rest.
+        MouseAt(POINT{at.x + nudge % 2, at.y}, 0);
+        WaitUntil(
+            [&] {
+                HWND tool = nullptr;
+                if (::IsWindowVisible(tooltip))
+                    text = CurrentTip(tooltip, &tool);
+                if (tool != button)
+                    text.clear();
+                return !text.empty();
+            },
+            1500);
+    }
+    return text.empty() ? "<not shown>" : text;
+}
+
+TEST_F(KelvarinScanTool, TheLiveRecordBarTipsItsButtonsAndRecordsAStoppedRecordingForPlayback) {
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kToolsScanTool, 0);
+    HWND control = nullptr, getData = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            HWND view = DescendantWithId(main, kScanToolView);
+            HWND host = view ? ::GetDlgItem(view, kScanToolControl) : nullptr;
+            HWND picture = host ? DescendantOfClass(host, "KvTesterPictureView") : nullptr;
+            control = picture ? ::GetParent(picture) : nullptr;
+            getData = control ? DescendantWithId(control, kGetData) : nullptr;
+            return getData && ::IsWindowVisible(getData);
+        },
+        kWaitMs))
+        << "no Get Data on the scan tool's toolbar";
+    EXPECT_EQ(::GetDlgItem(control, kRecordBar), nullptr) << "no record bar before live data";
+    ::SetForegroundWindow(main);
+    ClickCentre(getData);
+    HWND bar = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            bar = ::GetDlgItem(control, kRecordBar);
+            return bar && ::IsWindowVisible(bar) &&
+                   WindowText(::GetDlgItem(bar, kBarStatus)).rfind("Frame:", 0) == 0;
+        },
+        kWaitMs))
+        << "no live record bar; polls " << m_tester.controls->count(kLivePoll)
+        << (SaveScreenshot(kvtest::ArtifactPath("record-bar-missing.bmp")) ? "" : "");
+
+    // Along the control's bottom, right of the maximised toolbar, its own
+    // client height and 10 more high; the view ends on it.
+    RECT client{};
+    ::GetClientRect(control, &client);
+    const RECT at = InParent(bar);
+    const SIZE dialog = DialogUnits(547, 25);
+    ASSERT_GT(dialog.cy, 0);
+    EXPECT_EQ(at.left, 151);
+    EXPECT_EQ(at.right, client.right);
+    EXPECT_EQ(at.bottom, client.bottom);
+    EXPECT_EQ(at.top, client.bottom - dialog.cy - 10) << "10 above its template's height";
+    HWND view = DescendantOfClass(control, "KvAllParamsView");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(InParent(view).bottom, at.top);
+    for (int id : {kRecord, kPause, kStop, kTriggerSetup})
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(bar, id))) << id;
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kRecord)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(bar, kStop))) << "nothing to stop yet";
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(bar, 1001))) << "the slider only shows";
+    ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveScreenshot(kvtest::ArtifactPath("record-bar-live.bmp"));
+
+    // The tips of the enabled buttons, as the mouse rests on each.
+    const struct {
+        int id;
+        const char* tip;
+    } tips[] = {{kRecord, "Record"}, {kPause, "Pause"}, {kTriggerSetup, "Trigger Setup"}};
+    for (const auto& t : tips) {
+        HWND button = ::GetDlgItem(bar, t.id);
+        HWND tooltip = TooltipOf(m_program, bar, button);
+        ASSERT_NE(tooltip, nullptr) << t.tip;
+        EXPECT_EQ(RegisteredTip(tooltip, bar, button), t.tip);
+        EXPECT_EQ(TipOver(m_program, button), t.tip);
+    }
+
+    // Trigger Setup clicked: its dialog; a recording by time accepted makes
+    // the bar anew, on which the recording waits for its trigger again.
+    ClickCentre(::GetDlgItem(bar, kTriggerSetup));
+    HWND setup = WaitForWindowTitled(m_program, "Trigger Setup", kWaitMs);
+    ASSERT_NE(setup, nullptr) << "no Trigger Setup dialog";
+    ::SendMessageA(::GetDlgItem(setup, kTriggerByTime), BM_CLICK, 0, 0);
+    ::PostMessageA(setup, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND before = bar;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            bar = ::GetDlgItem(control, kRecordBar);
+            return bar && bar != before && ::IsWindowVisible(bar) &&
+                   WindowText(::GetDlgItem(bar, kBarStatus)).rfind("Frame:", 0) == 0;
+        },
+        kWaitMs))
+        << "the bar was not made anew";
+    EXPECT_FALSE(::IsWindow(before));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kRecord)));
+
+    // Record clicked: the trigger is fixed and the bar says it records; Stop
+    // is now offered, with its tip.
+    ClickCentre(::GetDlgItem(bar, kRecord));
+    std::string status;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            status = WindowText(::GetDlgItem(bar, kBarStatus));
+            return status.find("Recording") != std::string::npos &&
+                   status.rfind("Frame: +2", 0) == 0;
+        },
+        kWaitMs))
+        << status;
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kStop)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(bar, kRecord)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(bar, kTriggerSetup)));
+    EXPECT_EQ(TipOver(m_program, ::GetDlgItem(bar, kStop)), "Stop");
+    SaveScreenshot(kvtest::ArtifactPath("record-bar-recording.bmp"));
+
+    // Pause clicked: the bar holds its frame while the tester is polled on;
+    // clicked again, the recording goes on.
+    HWND pause = ::GetDlgItem(bar, kPause);
+    ClickCentre(pause);
+    // The click handled: Pause keeps its pressed look.
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(pause, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    const std::string held = WindowText(::GetDlgItem(bar, kBarStatus));
+    const size_t polls = m_tester.controls->count(kLivePoll);
+    ASSERT_TRUE(WaitUntil([&] { return m_tester.controls->count(kLivePoll) > polls + 3; }, kWaitMs))
+        << "the tester is not polled while paused";
+    EXPECT_EQ(WindowText(::GetDlgItem(bar, kBarStatus)), held) << "the paused bar moves on";
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, kStop)));
+    ClickCentre(::GetDlgItem(bar, kPause));
+    EXPECT_TRUE(
+        WaitUntil([&] { return WindowText(::GetDlgItem(bar, kBarStatus)) != held; }, kWaitMs))
+        << "the recording stays paused: " << held;
+
+    // Stop clicked: the recording becomes the shown snapshot, its playback
+    // bar in the record bar's place from its first frame.
+    ClickCentre(::GetDlgItem(bar, kStop));
+    HWND playback = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            playback = ::GetDlgItem(control, kPlaybackBar);
+            return playback && ::IsWindowVisible(playback) && !::IsWindow(bar);
+        },
+        kWaitMs))
+        << "no playback bar after Stop"
+        << (SaveScreenshot(kvtest::ArtifactPath("record-bar-stopped.bmp")) ? "" : "");
+    // The finished recording is ready for the program, which offers to file it.
+    HWND add = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            add = WaitForWindowTitled(m_program, "Add Record", 200);
+            return add && ::IsWindowVisible(add);
+        },
+        kWaitMs))
+        << "no Add Record for the recording";
+    EXPECT_EQ(WindowText(::GetDlgItem(add, kAddRecordType)), "Live Snapshot");
+    SaveScreenshot(kvtest::ArtifactPath("record-bar-add-record.bmp"));
+    ::PostMessageA(add, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(add) || !::IsWindowVisible(add); }, kWaitMs));
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr);
+    EXPECT_EQ(InParent(playback).bottom, client.bottom);
+    EXPECT_EQ(InParent(playback).left, 151);
+    const std::string frame = WindowText(::GetDlgItem(playback, kPlaybackStatus));
+    // The default setup records all after the trigger: it begins there.
+    EXPECT_EQ(frame.rfind("Frame: +0", 0), 0u) << frame;
+    ::RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveScreenshot(kvtest::ArtifactPath("record-bar-playback.bmp"));
+}
+
+// The program's shown popup menu (class #32768), waited for.
+HWND WaitForMenu(const KelvarinProcess& program) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND w : program.TopLevelWindows()) {
+            char cls[16] = {};
+            ::GetClassNameA(w, cls, sizeof cls);
+            if (std::string(cls) == "#32768" && ::IsWindowVisible(w))
+                found = w;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+void PressInMenu(HWND menu, WPARAM key) {
+    ::PostMessageA(menu, WM_KEYDOWN, key, 1);
+    ::PostMessageA(menu, WM_KEYUP, key, 0xC0000001);
+}
+
+// The S2's current dataset its trouble codes: Get Data shows them in the
+// control's trouble-code list under the read's system and collection mode, a
+// row for each status the tester reports of a code; a right click on the live list opens the
+// toolbar popup with "Clear" and "Pause" on top, its fourth item "Minimize".
+// The S2 with its trouble-code dataset current.
+class KelvarinScanToolCodes : public KelvarinScanTool {
+protected:
+    void ChooseDataset(testersim::FennickScenario& scenario) override {
+        testersim::FennickDataset codes;
+        codes.id = 11;
+        codes.type = 3;
+        codes.ecu = "ECU-1";
+        codes.mode = "Codes";
+        codes.name = "Engine";
+        codes.vehicle.assign(9, "x");
+        // MIL request, failed this ignition, last test failed; then test
+        // failed since the codes were cleared.
+        codes.dtcs.push_back({"P0301", "Cylinder 1 misfire", "Rough idle", 1, 0xC2, 0});
+        codes.dtcs.push_back({"P0171", "System too lean", "", 0, 0x08, 0});
+        scenario.datasets.push_back(codes);
+        scenario.currentId = 11;
+        scenario.currentType = 3;
+    }
+};
+
+TEST_F(KelvarinScanToolCodes, TheS2sTroubleCodesShowARowAStatusAndTheLivePopup) {
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(main, nullptr);
+    ::PostMessageA(main, WM_COMMAND, kToolsScanTool, 0);
+    HWND control = nullptr, getData = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            HWND view = DescendantWithId(main, kScanToolView);
+            HWND host = view ? ::GetDlgItem(view, kScanToolControl) : nullptr;
+            HWND picture = host ? DescendantOfClass(host, "KvTesterPictureView") : nullptr;
+            control = picture ? ::GetParent(picture) : nullptr;
+            getData = control ? DescendantWithId(control, kGetData) : nullptr;
+            return getData && ::IsWindowVisible(getData);
+        },
+        kWaitMs))
+        << "no Get Data on the scan tool's toolbar";
+    ::SetForegroundWindow(main);
+    ClickCentre(getData);
+    HWND view = nullptr, list = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            view = DescendantOfClass(control, "KvDtcListView");
+            list = view ? DescendantOfClass(view, "SysListView32") : nullptr;
+            return list && ::IsWindowVisible(list) &&
+                   ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) >= 4;
+        },
+        kWaitMs))
+        << "no trouble codes shown; requests " << m_tester.controls->requests().size()
+        << (SaveScreenshot(kvtest::ArtifactPath("scan-tool-no-codes.bmp")) ? "" : "");
+    EXPECT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 4);
+    // The read's system and collection mode on the first row (a read the
+    // tester's change news brought before Get Data's may have had none).
+    EXPECT_TRUE(WaitUntil([&] { return ListItemText(list, 0, 0) == "Engine"; }, kWaitMs))
+        << ListItemText(list, 0, 0);
+    EXPECT_EQ(InParent(view).left, 151) << "live: right of the toolbar";
+    const struct {
+        const char *code, *description, *status;
+    } rows[] = {
+        {"P0301", "Cylinder 1 misfire", "MIL Request"},
+        {"", "", "Failed This Ignition"},
+        {"", "", "Last Test Failed"},
+        {"P0171", "System too lean", "Test Failed SCC"},
+    };
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(ListItemText(list, r, 2), rows[r].code);
+        EXPECT_EQ(ListItemText(list, r, 3), rows[r].description);
+        EXPECT_EQ(ListItemText(list, r, 5), rows[r].status) << "each row a status";
+        // The system and collection mode on the first row only.
+        EXPECT_EQ(ListItemText(list, r, 0), r == 0 ? "Engine" : "");
+        EXPECT_EQ(ListItemText(list, r, 1), r == 0 ? "Codes" : "");
+        if (!*rows[r].code)
+            for (int c : {0, 1, 4})
+                EXPECT_EQ(ListItemText(list, r, c), "") << "a further status has its own column";
+    }
+    SaveScreenshot(kvtest::ArtifactPath("scan-tool-live-codes.bmp"));
+
+    // Down four times from none: Clear, Pause, Hide, Minimize.
+    ::PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 20));
+    ::PostMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(40, 20));
+    HWND menu = WaitForMenu(m_program);
+    ASSERT_NE(menu, nullptr) << "the live trouble-code list opened no popup";
+    for (int i = 0; i < 4; ++i)
+        PressInMenu(menu, VK_DOWN);
+    PressInMenu(menu, VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return InParent(view).left == 69; }, kWaitMs))
+        << "the view starts at x = " << InParent(view).left;
+    EXPECT_EQ(m_program.WaitForMessageBox(500), nullptr);
 }
 
 // A custom display built on the live S2 data: a bar, a gauge and a digital

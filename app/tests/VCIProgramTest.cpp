@@ -3,7 +3,8 @@
 // test's own: the view warns of the missing sub-application file, the
 // control gets the resolved address and connects, the applications reach
 // their groups, a launch shows the VCI's screen, and two busy answers back to
-// back show two boxes, each with its own text.
+// back show two boxes, each with its own text. An open scan tool view goes
+// into VCI mode with it and shows the VCI's picture in place of the tester's.
 #include "KelvarinProcess.h"
 #include "RegTestUtil.h"
 #include "ScanVci.h"
@@ -276,6 +277,83 @@ TEST_F(KelvarinVCI, ToggleOnTheScanToolsVciToolbarBringsTheVciViewBack) {
     })) << "Toggle did not bring the VCI view back: "
         << OpenBoxes();
     EXPECT_TRUE(::IsWindow(scanFrame)) << "the scan tool's view stays open behind it";
+    EXPECT_EQ("", OpenBoxes());
+}
+
+// The shade the build draws each of the live-data control's tester pictures in.
+COLORREF PictureShade(int id) {
+    const int s = (id * 37) % 200;
+    return RGB(s, 160, 220 - s / 2);
+}
+
+// Whether the window's middle row shows the colour, as the screen shows it
+// (the window belongs to the program).
+bool ShowsColour(HWND wnd, COLORREF colour) {
+    RECT client{};
+    ::GetClientRect(wnd, &client);
+    POINT row{0, client.bottom / 2};
+    ::ClientToScreen(wnd, &row);
+    HDC screen = ::GetDC(nullptr);
+    bool found = false;
+    for (int x = 0; screen && x < client.right && !found; x += 2)
+        found = ::GetPixel(screen, row.x + x, row.y) == colour;
+    if (screen)
+        ::ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// Tools > Scan Tool with no scan tool type chosen shows the testers' picture
+// (277) in the real live-data control; Tools > VCI then puts that view into
+// VCI mode, and the same control shows the Fennick VCI's picture (355).
+TEST_F(KelvarinVCI, ToolsVCIPutsTheOpenScanToolIntoVciModeWithTheVcisPicture) {
+    constexpr UINT kToolsScanTool = 139;
+    constexpr int kScanToolView = 139, kScanToolControl = 1048;
+    StartVci();
+    ASSERT_TRUE(m_program.Start());
+    HWND main = m_program.WaitForMainWindow(kStartMs);
+    ASSERT_NE(nullptr, main);
+    ::PostMessageA(main, WM_COMMAND, kToolsScanTool, 0);
+    // A scan tool of no chosen type asks for its settings first.
+    HWND setup = WaitForWindowTitled(m_program, "Scan Tool Setup", kWaitMs);
+    ASSERT_NE(setup, nullptr) << OpenBoxes();
+    ::PostMessageA(setup, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND view = nullptr, control = nullptr, picture = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            view = DescendantWithId(main, kScanToolView);
+            control = view ? ::GetDlgItem(view, kScanToolControl) : nullptr;
+            picture = control ? DescendantOfClass(control, "KvTesterPictureView") : nullptr;
+            return picture && ::IsWindowVisible(picture);
+        },
+        kWaitMs))
+        << "no tester picture in the scan tool's control: " << OpenBoxes();
+    HWND scanFrame = FrameOf(view);
+    HWND client = ::GetParent(scanFrame);
+    ::SetForegroundWindow(main);
+    EXPECT_TRUE(WaitUntil([&] { return ShowsColour(picture, PictureShade(277)); }, kWaitMs))
+        << "the testers' picture";
+    EXPECT_FALSE(ShowsColour(picture, PictureShade(355)));
+
+    ::PostMessageA(main, WM_COMMAND, kToolsVCI, 0);
+    HWND warning = WaitForBoxSaying("sub-application identification file is not installed");
+    ASSERT_NE(nullptr, warning) << OpenBoxes();
+    CloseMessageBox(warning);
+    ASSERT_TRUE(WaitUntil([&] { return KeypadView(main) != nullptr; }, kWaitMs)) << OpenBoxes();
+    ASSERT_TRUE(::IsWindow(scanFrame)) << "the scan tool's view stays open";
+    // The scan tool's view brought to the front again, as from the Window menu.
+    ::SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(scanFrame), 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) == scanFrame;
+    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            picture = DescendantOfClass(control, "KvTesterPictureView");
+            return picture && ::IsWindowVisible(picture) && ShowsColour(picture, PictureShade(355));
+        },
+        kWaitMs))
+        << "no VCI picture after Tools > VCI: " << OpenBoxes();
+    EXPECT_FALSE(ShowsColour(picture, PictureShade(277))) << "the testers' picture is gone";
+    SaveScreenshot(kvtest::ArtifactPath("scan-tool-vci-picture.bmp"));
     EXPECT_EQ("", OpenBoxes());
 }
 

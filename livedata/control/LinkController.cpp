@@ -147,18 +147,33 @@ void CKelvarinLinkController::ShowViewAndBar(long dataType, long view) {
     if (!m_hWnd)
         return; // made when the window is, from the record's state
     const bool live = dataType == kDataLive, snapshot = dataType == kDataSnapshot;
-    if (live && !m_recordBar.m_hWnd)
-        m_recordBar.Create(m_hWnd, m_hWnd, [this](long frame) { GoToFrame(frame); });
+    if (!live)
+        m_recordBar.reset();
+    else if (!m_recordBar)
+        MakeRecordBar();
     if (snapshot && !m_playbackBar.m_hWnd)
         m_playbackBar.Create(m_hWnd, m_hWnd, [this](long frame) { GoToFrame(frame); });
-    if (m_recordBar.m_hWnd)
-        ::ShowWindow(m_recordBar.m_hWnd, live ? SW_SHOW : SW_HIDE);
     if (m_playbackBar.m_hWnd)
         ::ShowWindow(m_playbackBar.m_hWnd, snapshot ? SW_SHOW : SW_HIDE);
     SwitchView(view);
     RecordBarChanged();
     if (snapshot)
         m_record.ShowFrameNote(false); // a kept note opens with its frame
+}
+
+void CKelvarinLinkController::MakeRecordBar() {
+    auto bar = std::make_unique<CRecordBar>(*this);
+    if (!bar->Create(m_hWnd))
+        return;
+    ::ShowWindow(bar->m_hWnd, SW_SHOW);
+    m_recordBar = std::move(bar);
+}
+
+void CKelvarinLinkController::RecreateRecordBar() {
+    m_recordBar.reset();
+    if (m_hWnd && m_record.GetDataType() == kDataLive)
+        MakeRecordBar();
+    LayoutChildren();
 }
 
 void CKelvarinLinkController::LayoutChildren() {
@@ -172,16 +187,19 @@ void CKelvarinLinkController::LayoutChildren() {
         return;
     }
     HWND bar = nullptr;
-    // The bar's own style: the control may be laid out while its host is still hidden.
-    for (HWND b : {m_recordBar.m_hWnd, m_playbackBar.m_hWnd})
-        if (b && (::GetWindowLongW(b, GWL_STYLE) & WS_VISIBLE))
-            bar = b;
     long barHeight = 0;
-    if (bar) {
+    // The bar's own style: the control may be laid out while its host is still hidden.
+    if (m_playbackBar.m_hWnd && (::GetWindowLongW(m_playbackBar.m_hWnd, GWL_STYLE) & WS_VISIBLE)) {
+        bar = m_playbackBar.m_hWnd;
         RECT r{};
         ::GetWindowRect(bar, &r);
         barHeight = r.bottom - r.top;
-        ::MoveWindow(bar, 0, c.bottom - barHeight, c.right, barHeight, TRUE);
+    }
+    // The record bar takes its own client height and 10 pixels more above it.
+    if (m_recordBar && m_recordBar->m_hWnd &&
+        (::GetWindowLongW(m_recordBar->m_hWnd, GWL_STYLE) & WS_VISIBLE)) {
+        bar = m_recordBar->m_hWnd;
+        barHeight = m_recordBar->ClientHeight() + 10;
     }
     // Right of the toolbar's strip, one pixel apart; recorded trouble codes
     // and monitors outside live mode have no toolbar and begin at the edge.
@@ -266,14 +284,24 @@ HMENU CKelvarinLinkController::GetToolbarPopupMenu(int which) {
             ::LoadMenuW(kvatl::ModuleInstance(), MAKEINTRESOURCEW(IDR_TOOLBAR_MENUS)));
     if (!m_toolbarMenus)
         return nullptr;
+    // The present toolbar state's item greyed, in the tester popups'
+    // Toolbar submenu too.
+    auto greyState = [this](HMENU menu) {
+        for (long state = 0; state <= 2; ++state)
+            ::EnableMenuItem(menu, static_cast<UINT>(IDM_TOOLBAR_HIDE + state),
+                             MF_BYCOMMAND | (state == m_toolbarState ? MF_GRAYED : MF_ENABLED));
+        return menu;
+    };
     if (which == 1) {
         // Submenus 1, 2 and 3: the Fennick tester, the Pax1 tester, the gas analyzer.
         const long type = m_record.GetTesterType();
-        return ::GetSubMenu(m_toolbarMenus.get(), type == 0 ? 1 : type == 1 ? 2 : 3);
+        HMENU tester = ::GetSubMenu(m_toolbarMenus.get(), type == 0 ? 1 : type == 1 ? 2 : 3);
+        return tester ? greyState(tester) : nullptr;
     }
     HMENU popup = ::GetSubMenu(m_toolbarMenus.get(), 0);
     if (!popup)
         return nullptr;
+    greyState(popup);
     ::DeleteMenu(popup, IDM_VIEW_CLEAR, MF_BYCOMMAND);
     ::DeleteMenu(popup, IDM_TOOLBAR_PAUSE, MF_BYCOMMAND);
     if (m_record.IsLiveMode()) {
@@ -315,12 +343,16 @@ void CKelvarinLinkController::RecordBarChanged() {
             m_playbackBar.SetPosition(status.Position);
             m_playbackBar.SetTimeReferenceText(status.Text);
         }
-    } else if (m_record.GetDataType() == kDataLive && m_recordBar.m_hWnd) {
-        m_recordBar.SetButtonStates(available, enabled);
+    } else if (m_record.GetDataType() == kDataLive && m_recordBar && m_recordBar->m_hWnd) {
+        m_recordBar->EnableButtons(available, enabled);
         if (status.Shown) {
-            m_recordBar.SetRange(0, status.RangeMax);
-            m_recordBar.SetPosition(status.Position);
-            m_recordBar.SetText(status.Text);
+            m_recordBar->SetTimeText(status.Text.c_str());
+            // The range only follows a changed span.
+            long minimum = 0, maximum = 0;
+            m_recordBar->GetSliderRange(&minimum, &maximum);
+            if (minimum != 0 || maximum != status.RangeMax)
+                m_recordBar->SetSliderRange(0, status.RangeMax);
+            m_recordBar->SetSliderPos(status.Position);
         }
     }
 }
@@ -366,6 +398,10 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
         lResult = 0;
         return TRUE;
     }
+    // The record bar's buttons arrive in the alternate map 2, the bar as target.
+    if (mapId == CRecordBar::kOwnerMap)
+        return msg == WM_COMMAND &&
+               m_barCommands.OnWindowMessage(m_hWnd, msg, wParam, lParam, lResult);
     // The toolbar's buttons arrive in the alternate map 1.
     if (mapId == 1 && msg == WM_COMMAND &&
         (OnToolbarCommand(LOWORD(wParam)) || OnViewCommand(LOWORD(wParam), 0) ||
@@ -392,6 +428,7 @@ BOOL CKelvarinLinkController::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM w
         LayoutChildren();
     else if (mapId == 0 && msg == WM_DESTROY) {
         m_screenHost.reset();
+        m_recordBar.reset();
         DestroyLiveDataView(m_view);
         m_toolbar.Destroy();
     }

@@ -284,6 +284,9 @@ private:
     // The shown data type's view and bar: a live record bar, a snapshot's
     // playback bar, none for the other types.
     void ShowViewAndBar(long dataType, long view);
+    // Message 1055: the live record bar destroyed and made again, placed.
+    void RecreateRecordBar();
+    void MakeRecordBar();
     void LayoutChildren();
     void GoToFrame(long frame);
 
@@ -303,7 +306,9 @@ private:
     };
     std::unique_ptr<BYTE, FreeBlock> m_exportImage;
     HRESULT ExportViewImage(VARIANT* data);
-    CRecordBar m_recordBar;
+    // The live record bar while live data are shown; made anew when the
+    // trigger setup changed.
+    std::unique_ptr<CRecordBar> m_recordBar;
     CPlaybackBar m_playbackBar;
     CFrameNotesWnd m_frameNotes;
     std::unique_ptr<CTesterFlow> m_tester;

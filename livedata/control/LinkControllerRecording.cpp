@@ -18,6 +18,8 @@ bool CKelvarinLinkController::OnRecordingMessage(UINT msg, LRESULT& result) {
         // The ring keeps its frames; the recording starts over on the new setup.
         m_record.ApplyTriggerSetup();
         m_record.ToggleSnapshotTimePlot();
+        // A fresh bar: the pushed look of Record and Pause goes with the old one.
+        RecreateRecordBar();
         RecordBarChanged();
         break;
     default:

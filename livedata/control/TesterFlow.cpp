@@ -568,7 +568,7 @@ void CTesterFlow::OnTesterData() {
             FeedSingleSample(kind, item->Samples[0], infos);
         exchange->UnlockParameterInfos();
     } else if (kind == kKindDtcs) {
-        FeedDtcs(item->Dtcs);
+        FeedDtcs(item->Dtcs, header);
     }
     exchange->PopFront();
     exchange->UnlockHeader();
@@ -637,18 +637,34 @@ void CTesterFlow::CompleteSnapshotIfDone() {
     m_control.point(1).fire(LINKEV_DataReady, nullptr, 0);
 }
 
-// Each trouble-code read replaces the codes the record shows.
-void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes) {
+// The first trouble-code read makes the record's content; each read while
+// the codes are not paused brings its codes and its header (the system and
+// collection texts): a read the tester's change news bring can come before
+// the one that filled the header.
+void CTesterFlow::FeedDtcs(const OwnedList<CDtcInfo>& codes, const CDataContent& header) {
     CDataRecord& record = m_control.m_record;
-    const bool first = record.GetDataType() != kDataDtc;
-    auto fresh = std::make_unique<CDtcContent>();
-    if (FAILED(CopyList(fresh->Dtcs, codes)))
-        return;
-    fresh->State = 1;
-    record.AdoptContent(std::move(fresh), kDataDtc);
+    CDataContent* content = nullptr;
+    long type = kDataNone;
+    record.GetContent(&content, &type);
+    auto* dtcs = type == kDataDtc ? static_cast<CDtcContent*>(content) : nullptr;
+    const bool first = !dtcs;
+    if (first) {
+        auto fresh = std::make_unique<CDtcContent>();
+        fresh->State = 1;
+        dtcs = fresh.get();
+        record.AdoptContent(std::move(fresh), kDataDtc);
+    }
+    if (dtcs->State == 1) {
+        OwnedList<CDtcInfo> copy;
+        if (FAILED(CopyList(copy, codes)))
+            return;
+        dtcs->CopyHeader(header);
+        dtcs->Dtcs.swap(copy);
+    }
     if (first) {
         m_control.SetupToolbarForDataType(kDataDtc, kViewDtcList);
         m_control.NotifyDataValid(true);
+        m_control.NotifyPrintReady(true);
     }
     m_control.RefreshView();
 }

@@ -69,7 +69,7 @@ private:
                         const CDataContent& header);
     void FeedSnapshotSample(const CSample& sample, const OwnedList<CParameterInfo>& infos);
     void CompleteSnapshotIfDone();
-    void FeedDtcs(const OwnedList<CDtcInfo>& codes);
+    void FeedDtcs(const OwnedList<CDtcInfo>& codes, const CDataContent& header);
     // A freeze frame or an OBD monitor sample (TesterFlowContents.cpp).
     void FeedSingleSample(long kind, const CSample& sample, const OwnedList<CParameterInfo>& infos);
     void ShowWaitCursor();

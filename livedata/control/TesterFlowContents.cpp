@@ -54,11 +54,15 @@ void CTesterFlow::FeedSingleSample(long kind, const CSample& sample,
         monitors = fresh.get();
         record.AdoptContent(std::move(fresh), kDataObdMonitor);
     }
+    // Paused monitors stay as shown.
+    if (monitors->State != 1)
+        return;
     if (FAILED(monitors->Sample.CopyFrom(sample)))
         return;
     if (first) {
         m_control.SetupToolbarForDataType(kDataObdMonitor, kViewObdMonitors);
         m_control.NotifyDataValid(true);
+        m_control.NotifyPrintReady(true);
     }
     m_control.RefreshView();
 }

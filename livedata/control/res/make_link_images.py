@@ -2,7 +2,7 @@
 """Draws the live-data control's bitmaps into the folder given: the toolbox
 picture (101), the tester pictures (276, 277, 355, 356) and the toolbar's
 button pairs (normal and highlighted), as plain 24-bit BMP files, and the
-playback bar's and frame-notes window's icons."""
+playback bar's, the record bar's and the frame-notes window's icons."""
 import os
 import struct
 import sys
@@ -92,6 +92,16 @@ def glyph(name):
             return INK if (2 <= y <= 5 and 4 <= x <= 11) or (x in (7, 8) and 5 <= y <= 14) else None
         return draw
 
+    def record(x, y):
+        # A red dot.
+        return (200, 0, 0) if (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 20 else None
+
+    def trigger_setup(x, y):
+        # A clock face with its hands at three.
+        d = (x - 7.5) ** 2 + (y - 7.5) ** 2
+        return INK if 30 <= d <= 46 or (x in (7, 8) and 3 <= y <= 8) or (y in (7, 8) and 7 <= x <= 11) \
+            else None
+
     def enlarge(x, y):
         # The split-line strip's button: a frame with a strip across it.
         frame = 2 <= x <= 13 and 2 <= y <= 13 and (x in (2, 13) or y in (2, 13))
@@ -100,11 +110,11 @@ def glyph(name):
     return {
         228: play, 229: pause, 230: stop, 260: bar_arrow(False), 233: arrow(False),
         232: arrow(True), 261: bar_arrow(True), 274: note(False), 234: note(True),
-        270: pin(True), 271: pin(False), 257: enlarge,
+        270: pin(True), 271: pin(False), 257: enlarge, 227: record, 269: trigger_setup,
     }[name]
 
 
-ICONS = (228, 229, 230, 260, 233, 232, 261, 274, 234, 270, 271, 257)
+ICONS = (228, 229, 230, 260, 233, 232, 261, 274, 234, 270, 271, 257, 227, 269)
 
 
 # The monitor view's status dots: red, grey and green discs on white.

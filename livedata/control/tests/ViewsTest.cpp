@@ -1,12 +1,10 @@
-// The stand-in views of every view type and the live record bar on a real
-// display: views are the control's children and go window first; the bar's
-// slider, status text and buttons follow what it is told.
+// The stand-in views of every view type on a real display: views are the
+// control's children and go window first.
 #include "CustomDataLayout.h"
 #include "LinkControllerIds.h"
 #include "MultiLineLegend.h"
 #include "MultiLineView.h"
 #include "PlaceholderView.h"
-#include "RecordBar.h"
 
 #include "kvlink/RecordTypes.h"
 #include "kvtesting/DialogWatcher.h"
@@ -58,48 +56,6 @@ TEST_F(Views, EveryViewTypeHasAStandInThatRefusesPagesAndImages) {
     }
     EXPECT_EQ(MakeLiveDataView(12, m_parent, area), nullptr);
     EXPECT_EQ(MakeLiveDataView(-1, m_parent, area), nullptr);
-}
-
-TEST_F(Views, TheRecordBarTakesRangePositionTextAndItsButtonsFollowBothMasks) {
-    std::vector<long> frames;
-    CRecordBar bar;
-    ASSERT_NE(bar.Create(m_parent, m_parent, [&](long f) { frames.push_back(f); }), nullptr);
-    EXPECT_EQ(::GetDlgCtrlID(bar.m_hWnd), 225);
-    bar.SetRange(0, 120000);
-    long minimum = -1, maximum = -1;
-    bar.GetRange(&minimum, &maximum);
-    EXPECT_EQ(minimum, 0);
-    EXPECT_EQ(maximum, 120000) << "a time range in milliseconds";
-    bar.SetPosition(300);
-    HWND slider = ::GetDlgItem(bar.m_hWnd, IDC_RECORD_SLIDER);
-    EXPECT_EQ(::SendMessageW(slider, TBM_GETPOS, 0, 0), 300);
-    ::SendMessageW(bar.m_hWnd, WM_HSCROLL, TB_BOTTOM, reinterpret_cast<LPARAM>(slider));
-    EXPECT_EQ(frames, std::vector<long>{120000});
-    bar.SetText(L"Frame: +3    Time: 00.300 sec  Trigger Ready");
-    char text[128] = {};
-    ::GetWindowTextA(::GetDlgItem(bar.m_hWnd, IDC_RECORD_STATUS), text, sizeof text);
-    EXPECT_STREQ(text, "Frame: +3    Time: 00.300 sec  Trigger Ready");
-
-    const struct {
-        unsigned available, enabled;
-        bool record, stop, pause, setup;
-    } cases[] = {
-        // Live data running, recording, paused: the record's masks.
-        {kBarRecord | kBarPause | kBarStop | kBarTriggerSetup,
-         kBarRecord | kBarPause | kBarTriggerSetup, true, false, true, true},
-        {kBarRecord | kBarStop | kBarPause, kBarStop | kBarPause, false, true, true, false},
-        {kBarRecord | kBarStop | kBarPause | kBarTriggerSetup, kBarPause | kBarTriggerSetup, false,
-         false, true, true},
-        {0, 0x3FF, false, false, false, false},
-    };
-    for (const auto& c : cases) {
-        bar.SetButtonStates(c.available, c.enabled);
-        EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(bar.m_hWnd, IDC_RECORD_RECORD)) != 0, c.record);
-        EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(bar.m_hWnd, IDC_RECORD_STOP)) != 0, c.stop);
-        EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(bar.m_hWnd, IDC_RECORD_PAUSE)) != 0, c.pause);
-        EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(bar.m_hWnd, IDC_RECORD_TRIGGER_SETUP)) != 0,
-                  c.setup);
-    }
 }
 
 // The multi-line view prints on raster printers and cameras, and on raster
