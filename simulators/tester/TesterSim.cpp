@@ -596,6 +596,17 @@ void TesterSim::setLineRate(long baud) {
 void TesterSim::setLineRateLocked(long baud) {
     if (!m_serial || baud <= 0)
         return;
+    // A device changes its speed once what it sent has left it: bytes still
+    // waiting in the line's buffer would otherwise go out at the new speed,
+    // which the host, still at the old one, cannot read.
+    FlushFileBuffers(m_serial.get());
+    for (int waited = 0; waited < 200; ++waited) {
+        COMSTAT stat{};
+        DWORD errors = 0;
+        if (!ClearCommError(m_serial.get(), &errors, &stat) || stat.cbOutQue == 0)
+            break;
+        Sleep(5);
+    }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (GetCommState(m_serial.get(), &dcb)) {

@@ -9,6 +9,7 @@ import select
 import signal
 import sys
 import termios
+import time
 import tty
 
 
@@ -32,6 +33,21 @@ def rates(master):
     return attrs[4], attrs[5]  # input and output speed
 
 
+def matched(sender, receiver):
+    """Whether the two ends run at one rate, allowing the short moment in
+    which one end of a line that changes its speed has switched and the other
+    not yet: bytes that came then were written at the speed both had, and
+    are taken when both agree again soon after. A line whose ends stay apart
+    still passes nothing."""
+    deadline = time.monotonic() + 0.02
+    while True:
+        if rates(sender)[1] == rates(receiver)[0]:
+            return True
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.001)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -49,7 +65,7 @@ def main():
             except OSError:
                 continue
             other = masters[1 - i]
-            if rates(m)[1] == rates(other)[0]:
+            if matched(m, other):
                 os.write(other, data)
 
 
