@@ -157,7 +157,7 @@ TEST(ReportCsvExport, FormulaLikeTextIsNotRunNumbersStay) {
         {L"-2+3", L"\"'-2+3\"", L"'-2+3"},
         {L"@SUM(A1)", L"\"'@SUM(A1)\"", L"'@SUM(A1)"},
         {L"=\"a\"", L"\"'=\"\"a\"\"\"", L"'=\"a\""},
-        {L"-", L"\"'-\"", L"'-"},
+        {L"-", L"\"-\"", L"-"}, // a sign alone is text to a spreadsheet
         {L"-12.5", L"\"-12.5\"", L"-12.5"},
         {L"+7", L"\"+7\"", L"+7"},
         {L"-.5", L"\"-.5\"", L"-.5"},
