@@ -1,21 +1,14 @@
 #include "AGFileOnlyView.h"
 
 #include "AGFileDocument.h"
+#include "AGSectionRights.h"
 #include "AGTSBsPage.h"
 #include "ShopMgtHost.h"
 
 #include "areas/shopmgmt_ids.h"
 #include "documents/ROViewerPageTab.h"
 
-#include <algorithm>
 #include <memory>
-
-namespace {
-
-// The submenus of menu 193 the Vehicle and RO Notes sections show.
-constexpr int kVehicleMenu = 4, kRONotesMenu = 5;
-
-} // namespace
 
 void CAGFileROViewerOwner::ModifyVehicle() {
     if (m_view)
@@ -88,35 +81,7 @@ BOOL CAGFileOnlyView::CanActivatePage(int index) {
 void CAGFileOnlyView::OnSectionsAdded() {
     // Only the technician's notes take edits; the vehicle changes through
     // Modify Vehicle.
-    if (!m_pROViewerPage)
-        return;
-    const int count = std::min(7, m_pROViewerPage->GetSectionCount());
-    for (int i = 0; i < count; ++i) {
-        IROSectionWindow* section = m_pROViewerPage->GetSection(i);
-        if (!section)
-            continue;
-        switch (section->GetType()) {
-        case kROWRONotes:
-            section->SetState1(TRUE);
-            section->SetState2(TRUE);
-            section->SetDisplayMode(kRONotesMenu);
-            break;
-        case kROWTechnician:
-            section->SetState1(FALSE);
-            section->SetState2(TRUE);
-            break;
-        case kROWVehicle:
-            section->SetState1(FALSE);
-            section->SetState2(TRUE);
-            section->SetDisplayMode(kVehicleMenu);
-            section->SetState3(FALSE);
-            break;
-        default:
-            section->SetState1(FALSE);
-            section->SetState2(FALSE);
-            break;
-        }
-    }
+    ApplyAGSectionRights(m_pROViewerPage);
 }
 
 void CAGFileOnlyView::UpdatePageToolbars() {

@@ -1,6 +1,7 @@
 #include "AGShopMgtView.h"
 
 #include "AGRepairInfoPage.h"
+#include "AGSectionRights.h"
 #include "AGShopMgtDocument.h"
 #include "AGTSBsPage.h"
 #include "AGVehicleHistoryPage.h"
@@ -11,13 +12,6 @@
 #include "areas/shopmgmt_ids.h"
 
 #include <memory>
-
-namespace {
-
-// The submenus of menu 193 the Vehicle and RO Notes sections show.
-constexpr int kVehicleMenu = 4, kRONotesMenu = 5;
-
-} // namespace
 
 void CAGShopMgtROViewerOwner::Bind(CAGShopMgtView* view, CAGShopMgtDocument* document) {
     m_view = view;
@@ -98,36 +92,7 @@ void CAGShopMgtView::ReloadPartnerPages(BOOL keepExpansion) {
 void CAGShopMgtView::OnSectionsAdded() {
     // Only what the technician writes takes edits; the partner's sections
     // follow the RO.
-    if (!m_pROViewerPage)
-        return;
-    const int count = std::min(7, m_pROViewerPage->GetSectionCount());
-    for (int i = 0; i < count; ++i) {
-        IROSectionWindow* section = m_pROViewerPage->GetSection(i);
-        if (!section)
-            continue;
-        switch (section->GetType()) {
-        case kROWRONotes:
-            section->SetState1(TRUE);
-            section->SetState2(TRUE);
-            section->SetDisplayMode(kRONotesMenu);
-            break;
-        case kROWTechnician:
-            section->SetState1(FALSE);
-            section->SetState2(TRUE);
-            break;
-        case kROWVehicle:
-            // The vehicle changes through Modify Vehicle only: no combo boxes.
-            section->SetState1(FALSE);
-            section->SetState2(TRUE);
-            section->SetDisplayMode(kVehicleMenu);
-            section->SetState3(FALSE);
-            break;
-        default:
-            section->SetState1(FALSE);
-            section->SetState2(FALSE);
-            break;
-        }
-    }
+    ApplyAGSectionRights(m_pROViewerPage);
 }
 
 void CAGShopMgtView::OnModifyVehicleRequest() {

@@ -14,7 +14,7 @@ target_sources(kelvarin_core PRIVATE
   shopmgmt/AGROBrowserPreview.cpp shopmgmt/AGROBrowserOpen.cpp
   shopmgmt/AGROSections.cpp shopmgmt/AGCrossReference.cpp
   shopmgmt/AGROSearchView.cpp shopmgmt/ROSearchWorker.cpp shopmgmt/AGOpenROValues.cpp
-  shopmgmt/ShopMgtDocumentSave.cpp shopmgmt/ShopMgtView.cpp shopmgmt/AGShopMgtDocumentSave.cpp shopmgmt/AGShopMgtView.cpp
+  shopmgmt/ShopMgtDocumentSave.cpp shopmgmt/ShopMgtView.cpp shopmgmt/AGShopMgtDocumentSave.cpp shopmgmt/AGShopMgtView.cpp shopmgmt/AGSectionRights.cpp
   shopmgmt/SortHeaderCtrl.cpp shopmgmt/ListSorter.cpp shopmgmt/SortProgressCtrl.cpp
   shopmgmt/CellImageStrip.cpp shopmgmt/SortableListCtrl.cpp shopmgmt/TreeListCtrl.cpp
   shopmgmt/HistoryRecord.cpp shopmgmt/VehicleHistoryModel.cpp shopmgmt/AGVehicleHistoryModel.cpp
