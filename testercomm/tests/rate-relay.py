@@ -55,13 +55,8 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     ends = [make_end(sys.argv[1]), make_end(sys.argv[2])]
     masters = [ends[0][0], ends[1][0]]
-    # The ends' rates as last seen, a moment before any bytes now waiting
-    # were read: bytes an end wrote just before it changed its speed went
-    # out at the speed it had then.
-    before = [rates(m) for m in masters]
     while True:
-        ready, _, _ = select.select(masters, [], [], 0.002)
-        seen = [rates(m) for m in masters]
+        ready, _, _ = select.select(masters, [], [])
         for i, m in enumerate(masters):
             if m not in ready:
                 continue
@@ -69,11 +64,9 @@ def main():
                 data = os.read(m, 4096)
             except OSError:
                 continue
-            o = 1 - i
-            other = masters[o]
-            if before[i][1] == before[o][0] or matched(m, other):
+            other = masters[1 - i]
+            if matched(m, other):
                 os.write(other, data)
-        before = seen
 
 
 if __name__ == "__main__":
